@@ -1,0 +1,67 @@
+#pragma once
+// A small benchmark harness that runs under Wine: each case runs its body
+// for a growing number of rounds until it has taken at least a quarter of a
+// second, then prints the time per round and, when the case gives a byte
+// count, the throughput.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Case {
+    std::string name;
+    std::function<void(long rounds)> body;
+    double bytesPerRound;
+};
+
+inline std::vector<Case>& Registry()
+{
+    static std::vector<Case> cases;
+    return cases;
+}
+
+struct Register {
+    Register(const char* name, std::function<void(long)> body, double bytesPerRound = 0)
+    {
+        Registry().push_back({name, std::move(body), bytesPerRound});
+    }
+};
+
+inline double Seconds()
+{
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / f.QuadPart;
+}
+
+inline int RunAll()
+{
+    for (const Case& c : Registry()) {
+        long rounds = 1;
+        double elapsed = 0;
+        for (;;) {
+            double start = Seconds();
+            c.body(rounds);
+            elapsed = Seconds() - start;
+            if (elapsed >= 0.25 || rounds >= (1L << 30))
+                break;
+            rounds *= elapsed < 0.01 ? 10 : 2;
+        }
+        double ns = elapsed * 1e9 / rounds;
+        if (c.bytesPerRound > 0)
+            printf("%-40s %12.1f ns/round %10.1f MB/s\n", c.name.c_str(), ns, c.bytesPerRound * rounds / elapsed / 1e6);
+        else
+            printf("%-40s %12.1f ns/round\n", c.name.c_str(), ns);
+    }
+    return 0;
+}
+
+} // namespace bench
+
+#define BENCH_MAIN() \
+    int main() { return bench::RunAll(); }
