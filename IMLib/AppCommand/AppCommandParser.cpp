@@ -1,0 +1,6 @@
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+bool CNothingAppCommandParser::Parse(unsigned, WPARAM, LPARAM)
+{
+    return true;
+}
