@@ -29,6 +29,14 @@ std::string Hex(HRESULT hr)
     return text;
 }
 
+// Shows in the test's output what the platform answered to a call the
+// library makes.
+void Report(const char* call, HRESULT hr)
+{
+    ::testing::Test::RecordProperty(call, Hex(hr));
+    printf("[   INFO   ] %s: %s\n", call, Hex(hr).c_str());
+}
+
 // Wine's ALSA driver lists, besides "default", the ALSA devices named in these
 // values; it reads them when the process first enumerates endpoints.
 void ListAlsaDevices(bool list)
@@ -125,7 +133,7 @@ TEST_F(VoxmixNullDevices, EndpointLevelsFollowWhatWineImplements)
     ASSERT_HRESULT_SUCCEEDED(FindEndpoint(eCapture, L"Microphone")->Activate(
         __uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(probe.GetAddressOf())));
     HRESULT setter = probe->SetMasterVolumeLevelScalar(0.25f, nullptr);
-    RecordProperty("SetMasterVolumeLevelScalar", Hex(setter));
+    Report("IAudioEndpointVolume::SetMasterVolumeLevelScalar", setter);
 
     CVoxmixLibrary& v = Voxmix();
     ASSERT_NE(nullptr, v.CreateNewManager(1));
@@ -157,7 +165,7 @@ TEST_F(VoxmixNullDevices, StereoMixWorksWithoutWineTopology)
     ComPtr<IDeviceTopology> topology;
     HRESULT hr = FindEndpoint(eRender, L"Speaker")->Activate(__uuidof(IDeviceTopology), CLSCTX_ALL, nullptr,
                                                              reinterpret_cast<void**>(topology.GetAddressOf()));
-    RecordProperty("ActivateDeviceTopology", Hex(hr));
+    Report("IMMDevice::Activate(IDeviceTopology)", hr);
 
     CVoxmixLibrary& v = Voxmix();
     ASSERT_NE(nullptr, v.CreateNewManager(1));
