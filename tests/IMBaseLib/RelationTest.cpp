@@ -502,3 +502,30 @@ TEST(GroupCopies, CopyingAGroupLeavesTheCountsAlone)
     group.DelUser(5);
     EXPECT_EQ(0u, user.m_refCount);
 }
+
+TEST(FlockCopies, CardsCopyByValue)
+{
+    CIMUser user(5);
+    CFlock flock(kFlock, "flock");
+    stFlockUser member;
+    member.pUser = &user;
+    strcpy(member.szCardName, "card");
+    flock.AddMember(member);
+    stFlockUser* pMember = flock.GetMember(5);
+    ASSERT_NE(nullptr, pMember);
+    EXPECT_STREQ("", pMember->GetCardPhone());
+    pMember->SetCard("555-0100", std::string(100, 'm').c_str(), "note");
+    EXPECT_STREQ("555-0100", pMember->GetCardPhone());
+    EXPECT_EQ(std::string(80, 'm'), pMember->GetCardMail());
+
+    CFlock copy(flock);
+    EXPECT_EQ(1u, user.m_refCount) << "copies do not count";
+    copy.GetMember(5)->SetCard("other", "", "");
+    EXPECT_STREQ("555-0100", flock.GetMember(5)->GetCardPhone());
+    EXPECT_STREQ("card", copy.GetUserName(5));
+    stFlockUser assigned;
+    assigned = *flock.GetMember(5);
+    EXPECT_STREQ("note", assigned.GetCardNote());
+    flock.DelMember(5);
+    EXPECT_EQ(0u, user.m_refCount);
+}
