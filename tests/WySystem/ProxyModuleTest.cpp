@@ -1,6 +1,8 @@
 #include "WySystem/Net.h"
 #include "WySystem/ProxyModule.h"
 
+#include "NetTestSupport.h"
+
 #include "Support/LogCapture.h"
 #include "Support/LoopbackPeer.h"
 
@@ -45,14 +47,6 @@ public:
     using CProxyModule::Proxy_Base64CodingEncode;
 
     int m_nLastError = 0;
-};
-
-// Winsock for the life of a fixture; the first member, so it comes up
-// before the sockets of the others.
-struct CNetScope {
-    CNetScope() : nStarted(NetInit()) {}
-    ~CNetScope() { NetUnInit(); }
-    int nStarted;
 };
 
 // The test plays the proxy server: the module connects to a listener, and
