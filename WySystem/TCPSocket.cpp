@@ -70,6 +70,20 @@ void CTCPSocket::SetProxy(int nType, const char* pszHost, int nPort, const char*
     Proxy_SetProxy(nType, pszHost, nPort, pszUser, pszPassword, pszDomain);
 }
 
+bool CTCPSocket::Listen(int nBacklog)
+{
+    return listen(m_hSocket, nBacklog) != SOCKET_ERROR;
+}
+
+bool CTCPSocket::Accept(net::CSocket& socket, sockaddr* pAddress, int* pnLength)
+{
+    SOCKET hAccepted = accept(m_hSocket, pAddress, pnLength);
+    if (hAccepted == INVALID_SOCKET)
+        return false;
+    socket.SethSocket(hAccepted);
+    return true;
+}
+
 void CTCPSocket::Close()
 {
     Disconnect();

@@ -19,6 +19,9 @@ public:
     bool Create(unsigned short nLocalPort) override;
     void SetProxy(int nType, const char* pszHost, int nPort, const char* pszUser, const char* pszPassword,
                   const char* pszDomain) override;
+    // Server side, unused by the client: the accepted handle goes to socket.
+    bool Accept(net::CSocket& socket, sockaddr* pAddress, int* pnLength) override;
+    bool Listen(int nBacklog) override;
     void Close() override;
     // With a proxy set, connects to the proxy and sends the first request
     // (state 1); otherwise connects directly (state 2). In async mode the

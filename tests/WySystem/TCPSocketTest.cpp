@@ -170,6 +170,23 @@ TEST_F(TCPSocket, AsyncConnectIsRepeatedUntilItStands)
     reader.join();
 }
 
+TEST_F(TCPSocket, ListenAndAcceptHandTheConnectionToAnotherSocket)
+{
+    uint16_t nPort = m_listener.Port();
+    m_listener.Close();
+    CTCPSocket server, accepted;
+    ASSERT_TRUE(server.Create(nPort));
+    ASSERT_TRUE(server.Listen(1));
+    ASSERT_TRUE(m_socket.Connect("127.0.0.1", nPort, false));
+    sockaddr_in from = {};
+    int nLength = sizeof(from);
+    ASSERT_TRUE(server.Accept(accepted, reinterpret_cast<sockaddr*>(&from), &nLength));
+    EXPECT_EQ(htonl(INADDR_LOOPBACK), from.sin_addr.s_addr);
+    EXPECT_EQ(4, accepted.Send("back", 4));
+    ASSERT_TRUE(m_receiver.WaitFor(4));
+    EXPECT_EQ("back", m_receiver.Bytes());
+}
+
 TEST_F(TCPSocket, RefusedConnectLeavesState3AndItsError)
 {
     uint16_t nClosed = m_listener.Port();
