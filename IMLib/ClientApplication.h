@@ -22,11 +22,11 @@ class CClientApplication : public Singleton<CClientApplication> {
     friend class Singleton<CClientApplication>;
 
 public:
-    static const uint32_t kDelayQueueBytes = 0x400000;
-    static const uint32_t kDefaultFrameSize = 0x100000;
-    static const uint32_t kMaxFrameSize = 0x400000;
-    static const uint32_t kMinFrameSize = 1024;
-    static const UINT_PTR kPresenceTimerMs = 60000;
+    static constexpr uint32_t kDelayQueueBytes = 0x400000;
+    static constexpr uint32_t kDefaultFrameSize = 0x100000;
+    static constexpr uint32_t kMaxFrameSize = 0x400000;
+    static constexpr uint32_t kMinFrameSize = 1024;
+    static constexpr UINT_PTR kPresenceTimerMs = 60000;
 
     // Logon steps.
     enum { LOGON_NONE = 0, LOGON_SERVER = 1, LOGON_VERIFY = 2, LOGON_GATEWAY_PASSWORD = 3, LOGON_GATEWAY_TOKEN = 4,

@@ -7,9 +7,9 @@
 
 class CHelpHideWindow : public CWyWindow {
 public:
-    static const UINT kTimerState = 0;
-    static const UINT kTimerPresenceCheck = 1;
-    static const UINT kLastTimer = 5;
+    static constexpr UINT kTimerState = 0;
+    static constexpr UINT kTimerPresenceCheck = 1;
+    static constexpr UINT kLastTimer = 5;
 
     typedef std::function<void(UINT nTimer)> TimerHandler;
 

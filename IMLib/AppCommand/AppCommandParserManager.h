@@ -42,7 +42,7 @@ struct stAppParserEntry {
 
 class CAppCommandParserManager : public IAppCommandParserManager {
 public:
-    static const unsigned kSlots = 256;
+    static constexpr unsigned kSlots = 256;
 
     CAppCommandParserManager();
     // Deletes every parser held in a slot.

@@ -24,7 +24,7 @@ class CClientNetService : public IWYNetworkIO, public Singleton<CClientNetServic
     friend class Singleton<CClientNetService>;
 
 public:
-    static const uint32_t kReceiveQueueBytes = 0x200000;
+    static constexpr uint32_t kReceiveQueueBytes = 0x200000;
 
     ~CClientNetService() override;
 

@@ -10,10 +10,10 @@
 
 class BlockCipherTable {
 public:
-    static const int kRc5KeyBytes = 16;
-    static const int kRc5Rounds = 12;
-    static const int kDesKeyBytes = 8;
-    static const int kBlockBytes = 8;
+    static constexpr int kRc5KeyBytes = 16;
+    static constexpr int kRc5Rounds = 12;
+    static constexpr int kDesKeyBytes = 8;
+    static constexpr int kBlockBytes = 8;
 
     // DES with an 8-byte key; the parity bits are ignored.
     void DesSetKey(const uint8_t* pKey, DES_key_schedule* pSchedule) const;

@@ -8,7 +8,7 @@
 
 class CParserManager : public IParserManager {
 public:
-    static const unsigned kSlots = 256;
+    static constexpr unsigned kSlots = 256;
 
     CParserManager() = default;
     ~CParserManager() override;
