@@ -6,14 +6,28 @@
 #include "IMBaseLib/LocalDB/SQLiteDBConnHandle.h"
 #include "WySystem/StringConv.h"
 
+#include <windows.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 inline std::string Utf8(const std::wstring& text)
 {
     return appWideToAnsi(text, 65001);
+}
+
+// A file of the source tree (VORNA_SOURCE is the Linux path; Wine's Z: is /).
+inline std::wstring SourceFile(const std::wstring& relative)
+{
+    const char* pszRoot = getenv("VORNA_SOURCE");
+    std::wstring path = L"Z:" + appAnsiToWide(pszRoot ? pszRoot : "", CP_UTF8) + L"/" + relative;
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    return path;
 }
 
 class CQuietConn : public SQLiteDBConnHandle {
