@@ -71,6 +71,11 @@ std::string Utf8ToCodePage(const std::string& text)
     return appWideToAnsi(appAnsiToWide(text, CP_UTF8), CP_ACP);
 }
 
+std::string WideToUtf8(const wchar_t* pszText)
+{
+    return pszText ? appWideToAnsi(pszText, CP_UTF8) : std::string();
+}
+
 std::string PayloadToStored(const std::vector<uint8_t>& payload)
 {
     std::string out(payload.begin(), payload.begin() + std::min(payload.size(), kPayloadLimit));

@@ -37,6 +37,7 @@ std::string ToTimeTextA(const wchar_t* pszTime);
 // text.
 std::string CodePageToUtf8(const std::string& text);
 std::string Utf8ToCodePage(const std::string& text);
+std::string WideToUtf8(const wchar_t* pszText);
 
 // A system message's payload as stored: its first 5,000 bytes with every 0
 // byte written as a line feed; reading turns every line feed back into 0, so
