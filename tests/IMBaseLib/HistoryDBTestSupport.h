@@ -103,3 +103,69 @@ public:
 private:
     sqlite3* m_pDB = nullptr;
 };
+
+// A logged-on user's history: IM.db open on g_historyDB in a fresh folder,
+// with the relation and system-message managers the tables work on.
+#include "IMBaseLib/ChatMessage.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/SystemMessageManager.h"
+#include "Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+class CHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CRelationManager::NewInstance();
+        CSystemMessageManager::NewInstance();
+        ASSERT_TRUE(g_historyDB.Open(DBPath().c_str()));
+    }
+    void TearDown() override
+    {
+        g_historyDB.Close();
+        g_historyDB.BeginBatch();
+        CSystemMessageManager::RemoveInstance();
+        CRelationManager::RemoveInstance();
+    }
+
+    std::string DBPath() const { return Utf8(m_dir.File(L"IM.db")); }
+    CRelationManager& Relation() { return *CRelationManager::GetSingleton(); }
+    CSystemMessageManager& SysManager() { return *CSystemMessageManager::GetSingleton(); }
+    CIMUser& AddUser(uint32_t dwID) { return *Relation().AddUserToFriendGroup(1, dwID); }
+
+    // Commits what the connection holds, so a second connection sees it.
+    void Commit() { g_historyDB.CommitIfDue(true); }
+
+    CTempDir m_dir;
+};
+
+// A chat text: the 70-character font header and the body.
+inline std::string ChatText(const std::string& body)
+{
+    char header[80];
+    snprintf(header, sizeof(header), "%32s%4d%8d%3d%3d%10d%10d", "SimSun", 9, 0, 134, 0, 0, 0);
+    return std::string(header) + body;
+}
+
+// Dated 2011-03-23 08:05:09 plus nStep seconds (nStep below 50,000).
+inline CChatMessageManager::stP2PChatMessage ChatMessage(uint32_t dwFrom, uint32_t dwTo, const std::string& body, int nStep = 0)
+{
+    const int nSeconds = 8 * 3600 + 5 * 60 + 9 + nStep;
+    CChatMessageManager::stP2PChatMessage msg;
+    msg.senderId = dwFrom;
+    msg.receiverId = dwTo;
+    msg.senderName = "from" + std::to_string(dwFrom);
+    msg.receiverName = "to" + std::to_string(dwTo);
+    msg.text = ChatText(body);
+    msg.localTime.year = 2011;
+    msg.localTime.month = 3;
+    msg.localTime.day = 23;
+    msg.localTime.hour = nSeconds / 3600;
+    msg.localTime.minute = nSeconds / 60 % 60;
+    msg.localTime.second = nSeconds % 60;
+    return msg;
+}
