@@ -6,7 +6,9 @@
 # Usage: sqlcipher-cli-check.sh <db> <expected rows> <key as 32 hex digits>
 set -euo pipefail
 db=$1 expected=$2 key=$3
-query="SELECT ID, SRCUSERID, hex(SRCUSERNAME), DESUSERID, hex(DESUSERNAME), TIME, hex(MSG) FROM USERMSG_10001 ORDER BY ID;"
+query="SELECT ID, SRCUSERID, hex(SRCUSERNAME), DESUSERID, hex(DESUSERNAME), TIME, hex(MSG) FROM USERMSG_10001 ORDER BY ID;
+SELECT USERID, NEXTID, FULL FROM INDEXID;
+SELECT ID, TYPE, SRCUSERID, TIME, hex(CONTENT), hex(APPEND) FROM SYSMSG_1;"
 
 actual=$(printf "PRAGMA hexkey='%s';\n%s\n" "$key" "$query" | sqlcipher -batch "$db")
 if [ "$actual" != "$(cat "$expected")" ]; then
