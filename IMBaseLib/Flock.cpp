@@ -3,8 +3,38 @@
 #include "IMBaseLib/FixedText.h"
 #include "WySystem/Log.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 const uint32_t kModeBits = 0x0F;
+}
+
+stFlockUser::stFlockUser(const stFlockUser& other)
+    : pUser(other.pUser),
+      pCard(other.pCard ? new stFlockCard(*other.pCard) : nullptr),
+      dwMask(other.dwMask),
+      dwFlagBits(other.dwFlagBits)
+{
+    memcpy(szCardName, other.szCardName, sizeof(szCardName));
+}
+
+stFlockUser& stFlockUser::operator=(const stFlockUser& other)
+{
+    if (this != &other) {
+        stFlockUser copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void stFlockUser::SetCard(const char* pszPhone, const char* pszMail, const char* pszNote)
+{
+    if (!pCard)
+        pCard.reset(new stFlockCard);
+    appCopyText(pCard->szCardPhone, pszPhone);
+    appCopyText(pCard->szCardMail, pszMail);
+    appCopyText(pCard->szCardNote, pszNote);
 }
 
 CFlock::CFlock(uint32_t dwID, const char* pszName)
@@ -27,7 +57,7 @@ CFlock::CFlock(uint32_t dwID, const char* pszName)
 
 void CFlock::AddMember(const stFlockUser& member)
 {
-    if (!member.pUser || !m_members.emplace(member.pUser->m_id, member).second)
+    if (!member.pUser || !m_members.try_emplace(member.pUser->m_id, member).second)
         return;
     ++member.pUser->m_refCount;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 
 // Roles of a flock member.
 enum {
@@ -16,13 +17,31 @@ enum {
     FLOCKMASK_ADMIN = 2,
 };
 
-// One member of a flock with his card in it.
-struct stFlockUser {
-    CIMUser* pUser = nullptr;
-    char szCardName[33] = {};
+// The rarer parts of a member's card, which only a member-card record fills.
+struct stFlockCard {
     char szCardPhone[33] = {};
     char szCardMail[81] = {};
     char szCardNote[65] = {};
+};
+
+// One member of a flock with his card in it. A value: copies copy the card.
+// Large flocks hold tens of thousands of members, so the card's phone, mail
+// and note live apart and only once some arrived.
+struct stFlockUser {
+    stFlockUser() = default;
+    stFlockUser(const stFlockUser& other);
+    stFlockUser& operator=(const stFlockUser& other);
+    stFlockUser(stFlockUser&&) = default;
+    stFlockUser& operator=(stFlockUser&&) = default;
+
+    const char* GetCardPhone() const { return pCard ? pCard->szCardPhone : ""; }
+    const char* GetCardMail() const { return pCard ? pCard->szCardMail : ""; }
+    const char* GetCardNote() const { return pCard ? pCard->szCardNote : ""; }
+    void SetCard(const char* pszPhone, const char* pszMail, const char* pszNote);
+
+    CIMUser* pUser = nullptr;
+    char szCardName[33] = {};
+    std::unique_ptr<stFlockCard> pCard;  // null: phone, mail and note empty
     uint32_t dwMask = 0;      // FLOCKMASK_*, anything else an ordinary member
     uint32_t dwFlagBits = 0;  // bit 0 his messages shielded, bit 1 card name shown, bit 2 editable card
 };

@@ -33,7 +33,7 @@ struct stLatestItem {
 class CLatestGroup : public CIMUserGroup {
 public:
     typedef std::list<stLatestItem> ItemList;
-    static const size_t kMaxItems = 30;
+    static constexpr size_t kMaxItems = 30;
 
     // Puts the object first. False for a kind outside 1 to 4, a missing
     // object, and when it is first already. When the list was full, the

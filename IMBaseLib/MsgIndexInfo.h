@@ -17,8 +17,8 @@
 struct stMsgIndexInfo {
     typedef CChatMessageManager::stP2PChatMessage Message;
 
-    static const uint32_t kRingSize = 10000;
-    static const int32_t kNoneStored = -1;
+    static constexpr uint32_t kRingSize = 10000;
+    static constexpr int32_t kNoneStored = -1;
     enum { FULL_NOT_WRAPPED = 1, FULL_WRAPPED = 2 };
 
     // Takes the index row once; later calls change nothing.

@@ -27,7 +27,7 @@ public:
     };
 
     enum { KIND_COUNT = 4 };
-    static const uint32_t kRingSize = 10000;
+    static constexpr uint32_t kRingSize = 10000;
 
     CSystemMessageManager();
     ~CSystemMessageManager() override;

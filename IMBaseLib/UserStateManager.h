@@ -15,7 +15,7 @@ public:
         uint32_t dwTick;
     };
 
-    static const uint32_t kTimeOutMs = 240000;
+    static constexpr uint32_t kTimeOutMs = 240000;
 
     CUserStateManager();
     virtual ~CUserStateManager();
