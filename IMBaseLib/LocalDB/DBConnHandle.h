@@ -71,7 +71,8 @@ public:
     virtual bool GetTableNames(const char* pszSchema) = 0;
     // True when an object of that name exists (of any type).
     virtual bool IsTableExist(const char* pszTable, const char* pszSchema) = 0;
-    // True when a row matches; bValueOnError when the query fails.
+    // True when a row matches; bValueOnError when the query fails, a closed
+    // connection included (an unreadable file never reads as "no rows").
     virtual bool GetCount(const char* pszTable, const char* pszCondition, bool bValueOnError, const BindList& binds = BindList()) = 0;
     // The number of matching rows; 0 on failure.
     virtual uint32_t GetCountWhere(const char* pszTable, const char* pszCondition, const BindList& binds = BindList()) = 0;
