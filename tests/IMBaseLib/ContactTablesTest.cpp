@@ -1,6 +1,8 @@
 #include "ContactTestSupport.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMBaseLib/LocalDB/DiscussGroupTable.h"
+#include "IMBaseLib/LocalDB/FlockTable.h"
 #include "IMBaseLib/LocalDB/LatestTable.h"
 #include "IMBaseLib/LocalDB/TempChatTable.h"
 #include "IMBaseLib/LocalDB/UserTable.h"
@@ -399,6 +401,92 @@ TEST_F(LatestTableTest, UnknownUsersLoseTheirRowsWhileGroupsWaitForTheirLoads)
     SaveLatestToTable(kLatestTable);
     EXPECT_TRUE(TableExists("LATEST"));
     EXPECT_TRUE(Stored("SELECT * FROM LATEST;").empty());
+}
+
+} // namespace
+
+namespace {
+
+class ContactSchemaTest : public CContactTest {
+protected:
+    void LoadEverything()
+    {
+        LoadUsersFromTable(kUserTable);
+        LoadUserFromTable(kUserTable, kFriend);
+        LoadFriendGroupFromTable(kStrangerTable, RELATIONGROUPID_SYSTEM_STRANGER);
+        LoadFriendGroupFromTable(kBlackTable, RELATIONGROUPID_SYSTEM_BLACKLIST);
+        LoadTempChatFromTable(kTempChatTable);
+        LoadLatestFromTable(kLatestTable);
+        LoadLatestItemsFromTable(kLatestTable, 50001, LATEST_KIND_FLOCK);
+        Relation().AddDiscussGroup(60001, "talk");
+        Relation().AddFlock(50001, "flock");
+        LoadDiscussGroupFromTable(kDiscussGroupTable, 60001);
+        LoadDiscussUsersFromTable(kDiscussUserTable, 60001, true);
+        LoadFlockFromTables(kFlockUserTable, kFlockTable, 50001);
+    }
+    void SaveEverything()
+    {
+        SaveUsersToTable(kUserTable);
+        SaveFriendGroupToTable(kStrangerTable, RELATIONGROUPID_SYSTEM_STRANGER);
+        SaveFriendGroupToTable(kBlackTable, RELATIONGROUPID_SYSTEM_BLACKLIST);
+        SaveTempChatToTable(kTempChatTable);
+        SaveLatestToTable(kLatestTable);
+        SaveDiscussGroupToTables(kDiscussGroupTable, kDiscussUserTable, kUserTable, 60001, true);
+        SaveFlockToTables(kFlockTable, kFlockUserTable, kUserTable, 50001, true);
+    }
+    Rows Schema() { return Stored("SELECT name, sql FROM sqlite_master WHERE type='table' ORDER BY name;"); }
+};
+
+// An old file that has some of the tables: reading creates none of the
+// others, the first writes create them exactly as an old file holds them.
+TEST_F(ContactSchemaTest, ReadsCreateNoTableAndFirstWritesCreateTheExactOnes)
+{
+    // The file is made before the client opens it, as an old one was.
+    ASSERT_TRUE(g_historyDB.Close());
+    Write("CREATE TABLE INDEXID(USERID VARCHAR(32) PRIMARY KEY, NEXTID INTEGER, FULL INTEGER);");
+    ASSERT_TRUE(g_historyDB.Open(DBPath().c_str()));
+    LoadEverything();
+    EXPECT_EQ(1u, Schema().size());
+
+    SaveEverything();
+    EXPECT_EQ((Rows{
+                  {"BLACK", "CREATE TABLE BLACK(ID VARCHAR(32) PRIMARY KEY)"},
+                  {"DISCUSSGROUP", "CREATE TABLE DISCUSSGROUP(GROUPID INTEGER PRIMARY KEY, NAME VARCHAR(34), VERSION VARCHAR(34), "
+                                   "MSGTYPE VARCHAR(34))"},
+                  {"DISCUSSUSER", "CREATE TABLE DISCUSSUSER(GROUPID INTEGER, USERID INTEGER, USERMASK VARCHAR(34), "
+                                  "PRIMARY KEY(GROUPID, USERID))"},
+                  {"FLOCK", "CREATE TABLE FLOCK(FLOCKID INTEGER PRIMARY KEY, NAME VARCHAR(34), VERSION VARCHAR(35), MSGTYPE VARCHAR(35))"},
+                  {"FLOCKUSER", "CREATE TABLE FLOCKUSER(FLOCKID INTEGER, USERID INTEGER, USERNAME VARCHAR(34), USERMASK VARCHAR(35), "
+                                "FLAGBIT VARCHAR(35), PRIMARY KEY(FLOCKID, USERID))"},
+                  {"INDEXID", "CREATE TABLE INDEXID(USERID VARCHAR(32) PRIMARY KEY, NEXTID INTEGER, FULL INTEGER)"},
+                  {"LATEST", "CREATE TABLE LATEST(INDEXID INTEGER PRIMARY KEY, USERID VARCHAR(32), USERTYPE VARCHAR(32))"},
+                  {"STRANGER", "CREATE TABLE STRANGER(ID VARCHAR(32) PRIMARY KEY)"},
+                  {"TEMPCHATGROUP", "CREATE TABLE TEMPCHATGROUP(USERID INTEGER PRIMARY KEY, TEMPCHATTYPE INTEGER, GROUPID INTEGER, "
+                                    "LASTRECVTIME INTEGER)"},
+                  {"USER", "CREATE TABLE USER(ID VARCHAR(35) PRIMARY KEY, NAME VARCHAR(35), NICKNAME VARCHAR(35), LEVEL INTEGER, "
+                           "BETA_MEDAL INTEGER, MOOD VARCHAR(103), BLOG VARCHAR(131), SEX INTEGER, AGE INTEGER, STAR INTEGER, "
+                           "SHENGXIAO INTEGER, BIRTHDAY VARCHAR(35), COUNTRY VARCHAR(131), PROVINCE VARCHAR(67), CITY VARCHAR(67), "
+                           "REGION VARCHAR(67), MAILE VARCHAR(83), CELL VARCHAR(35), PHONE VARCHAR(35), MOTHERSCHOOL VARCHAR(35), "
+                           "MYWORD VARCHAR(257), PROFESSION VARCHAR(23), LANGUAGE VARCHAR(35), REMARKNAME VARCHAR(35), "
+                           "REMARKPHONE VARCHAR(35), REMARKMAIL VARCHAR(83), REMARKOTHER VARCHAR(67), FACEID INTEGER)"},
+              }),
+              Schema());
+}
+
+// A table dropped after the first save of the process (another user's
+// file, one made anew) is made again once the checks are forgotten.
+TEST_F(ContactSchemaTest, ForgottenChecksMakeTheGroupTablesAgain)
+{
+    Relation().AddDiscussGroup(60001, "talk");
+    Relation().AddFlock(50001, "flock");
+    SaveEverything();
+    Write("DROP TABLE FLOCK; ");
+    Write("DROP TABLE DISCUSSUSER;");
+    CCheckedTables::Forget();
+    SaveEverything();
+    EXPECT_TRUE(TableExists("FLOCK"));
+    EXPECT_TRUE(TableExists("DISCUSSUSER"));
+    EXPECT_EQ(1u, Stored("SELECT * FROM FLOCK;").size());
 }
 
 } // namespace
