@@ -185,8 +185,7 @@ bool LoadDiscussUsersFromTable(const wchar_t* pszMemberTable, uint32_t dwGroupID
     const bool bFound = rows.Count() > 0;
     g_historyDB.FreeResult();
     AddOwnUser(*pRelation, dwGroupID);
-    for (uint32_t dwUserID : loaded)
-        LoadUserFromTable(kUserTable, dwUserID);
+    LoadUserListFromTable(kUserTable, loaded);
     g_historyDB.FreeResult();
     return bFound;
 }

@@ -181,8 +181,7 @@ bool LoadFlockFromTables(const wchar_t* pszMemberTable, const wchar_t* pszFlockT
         const std::vector<uint32_t> loaded = AddStoredMembers(*pRelation, dwFlockID);
         bMembersFound = !loaded.empty();
         g_historyDB.FreeResult();
-        for (uint32_t dwUserID : loaded)
-            LoadUserFromTable(kUserTable, dwUserID);
+        LoadUserListFromTable(kUserTable, loaded);
     }
     LoadLatestItemsFromTable(kLatestTable, dwFlockID, LATEST_KIND_FLOCK);
     g_historyDB.FreeResult();

@@ -7,6 +7,7 @@
 #include "IMBaseLib/LocalDB/ResultRows.h"
 #include "IMBaseLib/RelationManager.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,21 @@ void LoadUserFromTable(const wchar_t* pszTable, uint32_t dwUserID)
     const std::string table = ToTableNameA(pszTable);
     if (g_historyDB.SelectAllWhere(table.c_str(), IdCondition(dwUserID).c_str()))
         ApplyUserRows(table.c_str(), true);
+}
+
+void LoadUserListFromTable(const wchar_t* pszTable, const std::vector<uint32_t>& userIDs)
+{
+    const size_t kIdsPerQuery = 500;
+    const std::string table = ToTableNameA(pszTable);
+    for (size_t first = 0; first < userIDs.size(); first += kIdsPerQuery) {
+        std::string condition = "ID IN (";
+        const size_t end = std::min(userIDs.size(), first + kIdsPerQuery);
+        for (size_t i = first; i < end; ++i)
+            condition += (i > first ? "," : "") + std::to_string(userIDs[i]);
+        condition += ")";
+        if (g_historyDB.SelectAllWhere(table.c_str(), condition.c_str()))
+            ApplyUserRows(table.c_str(), true);
+    }
 }
 
 void SaveFriendGroupToTable(const wchar_t* pszTable, uint16_t wGroupID)

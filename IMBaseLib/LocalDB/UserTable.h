@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // The tables of IM.db that keep contacts from one logon to the next: USER,
 // the profile of every known user (28 columns), and STRANGER and BLACK, the
@@ -26,6 +27,9 @@ void SaveUserToTable(const wchar_t* pszTable, uint32_t dwUserID);
 // later; the one-user read drops such a row.
 void LoadUsersFromTable(const wchar_t* pszTable);
 void LoadUserFromTable(const wchar_t* pszTable, uint32_t dwUserID);
+// LoadUserFromTable for each of the ids, a few hundred to a query: the
+// member reads of the group loads.
+void LoadUserListFromTable(const wchar_t* pszTable, const std::vector<uint32_t>& userIDs);
 
 // Rewrites the table from the friend group's members, in the group's order.
 void SaveFriendGroupToTable(const wchar_t* pszTable, uint16_t wGroupID);
