@@ -116,6 +116,15 @@ public:
     BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) { return ::Arc(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4); }
     BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) { return ::Pie(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4); }
 
+    // Paths
+    BOOL BeginPath() { return ::BeginPath(m_hDC); }
+    BOOL EndPath() { return ::EndPath(m_hDC); }
+    BOOL AbortPath() { return ::AbortPath(m_hDC); }
+    BOOL CloseFigure() { return ::CloseFigure(m_hDC); }
+    BOOL FillPath() { return ::FillPath(m_hDC); }
+    BOOL StrokePath() { return ::StrokePath(m_hDC); }
+    BOOL StrokeAndFillPath() { return ::StrokeAndFillPath(m_hDC); }
+
     // Fills and frames
     void FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, static_cast<HBRUSH>(pBrush->GetSafeHandle())); }
     void FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, static_cast<HBRUSH>(pBrush->GetSafeHandle())); }

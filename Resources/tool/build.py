@@ -12,6 +12,8 @@ import argparse
 import os
 import sys
 
+# The tool runs from the source tree; keep that tree free of byte code.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import controls  # noqa: E402
