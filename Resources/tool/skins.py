@@ -32,9 +32,10 @@ class Theme:
         self.accent = accent
 
 
-# Before logon (Panelset) and the default skin (Veneer): one family.
+# Before logon (Panelset) and the default skin (Veneer): one family, the
+# same client area and bottom band, the skin's caption a deeper blue.
 PANELSET = Theme((124, 190, 238), (78, 152, 214), (46, 103, 158), (241, 247, 252), (226, 237, 248), (196, 216, 236), (52, 128, 196))
-VENEER = Theme((92, 160, 220), (44, 108, 176), (30, 76, 126), (236, 243, 250), (218, 231, 244), (186, 207, 230), (36, 106, 178))
+VENEER = Theme((92, 160, 220), (44, 108, 176), (30, 76, 126), (241, 247, 252), (226, 237, 248), (196, 216, 236), (36, 106, 178))
 
 
 def _inside_region(x, y, w, h, n):

@@ -381,3 +381,21 @@ TEST_F(FreeUIHelper, DefaultControlSkinsFromTheImageLibrary)
     EXPECT_NE(nullptr, s.sliderBitmaps[3].GetSafeHandle()) << "grey copies go with the process";
     ::FreeLibrary(hPixbank);
 }
+
+TEST_F(FreeUIHelper, TransparentDrawingLeavesTheKeyOut)
+{
+    HBITMAP hPlain = MakeBitmap(4, 4, [](int x, int) { return x < 2 ? RGB(250, 0, 0) : RGB(0, 90, 0); });
+    HBITMAP hCopy = nullptr;
+    ASSERT_TRUE(CFreeUIHelper::ColorizeBitmapPair(hPlain, hCopy));
+    CCanvas canvas;
+    COLORREF key = CFreeUIHelper::GetBitmapKeyColor(hCopy);
+    EXPECT_EQ(Rgb(RGB(250, 0, 0)), Rgb(key));
+    CFreeUIHelper::DrawTransparentImage(CBitmap::FromHandle(hCopy), &canvas.Dc(), CPoint(1, 1), key);
+    EXPECT_EQ(Rgb(kBack), Rgb(canvas.At(1, 1)));
+    EXPECT_EQ(Rgb(RGB(0, 90, 0)), Rgb(canvas.At(4, 4)));
+    CBitmap plain;
+    plain.Attach(hPlain);
+    CFreeUIHelper::DrawTransparentImage(&plain, &canvas.Dc(), CPoint(10, 10), RGB(250, 0, 0));
+    EXPECT_EQ(Rgb(kBack), Rgb(canvas.At(10, 10)));
+    ::DeleteObject(hCopy);
+}

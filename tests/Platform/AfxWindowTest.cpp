@@ -362,7 +362,9 @@ public:
         ++m_nInits;
         if (m_nEndInInit)
             EndDialog(m_nEndInInit);
-        return TRUE;
+        // No focus: an inactive window leaves the screen without waiting
+        // for a window manager.
+        return FALSE;
     }
 
 protected:
