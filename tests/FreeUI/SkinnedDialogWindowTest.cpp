@@ -548,3 +548,69 @@ TEST_F(SkinnedDialog, CloseButtonKeepsItsHoverAndPressedColours)
     EXPECT_EQ(Rgb(crHover), Rgb(PixelOf(close.m_bmpState[1], 14, 10)));
     EXPECT_EQ(Rgb(PixelOf(close.m_bmpStatePlain[1], 14, 10)), Rgb(PixelOf(close.m_bmpState[1], 14, 10)));
 }
+
+namespace {
+// What a button paints, on a bitmap of its own size.
+HBITMAP PaintOf(CFreeUIButton& button)
+{
+    CRect rc;
+    button.GetClientRect(&rc);
+    CClientDC screen(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(screen, rc.Width(), rc.Height());
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    HGDIOBJ hOld = ::SelectObject(dc, hBitmap);
+    button.DrawButton(&dc);
+    ::SelectObject(dc, hOld);
+    return hBitmap;
+}
+} // namespace
+
+TEST_F(SkinnedDialog, PressedCaptionIsBlackWhateverTheTextColour)
+{
+    Create(CFreeUIDialog::ExitButton);
+    CFreeUIButton& ok = m_dlg->m_ok;
+    ok.m_crText = RGB(255, 0, 255);
+    CRect rc;
+    ok.GetClientRect(&rc);
+    ok.m_nState = CFreeUIButton::STATE_NORMAL;
+    HBITMAP hNormal = PaintOf(ok);
+    ok.m_nState = CFreeUIButton::STATE_PRESSED;
+    HBITMAP hPressed = PaintOf(ok);
+    EXPECT_GT(CountColour(hNormal, rc, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(0, CountColour(hPressed, rc, RGB(255, 0, 255)));
+    EXPECT_GT(CountColour(hPressed, rc, RGB(0, 0, 0)), 0);
+    ::DeleteObject(hNormal);
+    ::DeleteObject(hPressed);
+}
+
+TEST_F(SkinnedDialog, UnrecolouredStatesUseThePlainKeyColour)
+{
+    Create(CFreeUIDialog::ExitButton);
+    CTestColorizeManager manager;
+    manager.m_param.byHue = 150;
+    manager.m_param.bySaturation = 220;
+    manager.m_param.fAmount = 1.0f;
+    manager.UpdateColorizeTable();
+    CFreeUIHelper::RecolorizeSkinBitmaps();
+    CFreeUIButton& ok = m_dlg->m_ok;
+    ok.m_nNoColorizeMask = CFreeUIButton::STATE_HOVER;
+    ok.LoadColorizeParam();
+    ok.UpdateColorize();
+    EXPECT_EQ(CFreeUIHelper::ColorizeColor(FREEUI_KEY_COLOR), ok.m_crTransparentColorized);
+    EXPECT_NE(FREEUI_KEY_COLOR, ok.m_crTransparentColorized);
+    CRect rc;
+    ok.GetClientRect(&rc);
+    for (int state : {CFreeUIButton::STATE_NORMAL, CFreeUIButton::STATE_HOVER}) {
+        ok.m_nState = state;
+        HBITMAP h = PaintOf(ok);
+        EXPECT_EQ(0, CountColour(h, rc, FREEUI_KEY_COLOR)) << "state " << state;
+        EXPECT_EQ(0, CountColour(h, rc, ok.m_crTransparentColorized)) << "state " << state;
+        ::DeleteObject(h);
+    }
+    // The hover copy kept the plain picture.
+    // The hover copy kept the plain picture; the normal one took the tint
+    // (checked on the border, which has colour to tint).
+    EXPECT_EQ(Rgb(PixelOf(ok.m_bmpStatePlain[1], 0, 12)), Rgb(PixelOf(ok.m_bmpState[1], 0, 12)));
+    EXPECT_NE(Rgb(PixelOf(ok.m_bmpStatePlain[0], 0, 12)), Rgb(PixelOf(ok.m_bmpState[0], 0, 12)));
+}
