@@ -5,6 +5,7 @@
 #include "Platform/Afx/Afx.h"
 
 #include <string>
+#include <vector>
 
 // Binds wyImage.dll once for the test program.
 void BindImageLibrary();
@@ -40,4 +41,6 @@ HBITMAP MakeBitmap(int w, int h, Fn fn)
 }
 
 COLORREF PixelOf(HBITMAP hBitmap, int x, int y);
+// How many pixels of the rectangle have that colour.
+int CountColour(HBITMAP hBitmap, const RECT& rc, COLORREF c);
 std::string Rgb(COLORREF c);

@@ -238,17 +238,6 @@ protected:
     std::unique_ptr<CTestSkinDialog> m_dlg;
 };
 
-// Counts the pixels of one colour inside a rectangle of a picture.
-int CountColour(HBITMAP hBitmap, const RECT& rc, COLORREF c)
-{
-    int n = 0;
-    for (int y = rc.top; y < rc.bottom; ++y) {
-        for (int x = rc.left; x < rc.right; ++x)
-            n += PixelOf(hBitmap, x, y) == c;
-    }
-    return n;
-}
-
 // The rectangle of a child in the dialog's window coordinates.
 CRect RectIn(CWnd& parent, CWnd& child)
 {
