@@ -145,6 +145,10 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
 
 BOOL AfxPumpMessage()
 {
+    // The application's own pump, so its overrides apply in modal loops too.
+    CWinApp* pApp = AfxGetApp();
+    if (pApp)
+        return pApp->PumpMessage();
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
     if (!::GetMessageW(pMsg, nullptr, 0, 0))
         return FALSE;
