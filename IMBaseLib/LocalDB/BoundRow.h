@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 // The values of one row or condition, held here so that the bound values
 // that point at them stay valid while a statement runs. A value written as

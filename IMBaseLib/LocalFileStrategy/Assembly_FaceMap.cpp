@@ -34,7 +34,7 @@ bool EnsureFaceTable(const char* pszTable)
 }
 } // namespace
 
-void* CAssemblyFaceMap::Record(uint32_t nKind, uint32_t* pnSize) const
+void* CAssemblyFaceMap::Record(uint32_t nKind, uint32_t* pnSize)
 {
     stFaceMaps& maps = m_mainChar.m_faceMap;
     switch (nKind) {

@@ -48,7 +48,7 @@ public:
     bool CheckSysFaceMap(SYSANIMA_TYPE type) const;
 
 private:
-    void* Record(uint32_t nKind, uint32_t* pnSize) const;
+    void* Record(uint32_t nKind, uint32_t* pnSize);
     bool ReadRow(const char* pszTable, uint32_t nKind);
     void DeleteRow(const char* pszTable, uint32_t nKind);
     void ResetAll();
