@@ -8,7 +8,6 @@ namespace {
 const wchar_t kClassName[] = L"VornaPlainWindowTest";
 const UINT kPosted = WM_USER + 7;
 const UINT_PTR kTimerID = 3;
-const UINT_PTR kGiveUpTimerID = 99;
 
 // Records what reaches the object.
 class CRecordingWindow : public CWyWindow {
@@ -62,16 +61,16 @@ protected:
 
     // Pumps the thread's queue until the predicate holds or 5 s pass.
     template <class Pred>
-    static void PumpUntil(CRecordingWindow& w, Pred done)
+    static void PumpUntil(Pred done)
     {
-        SetTimer(w.GetHwnd(), kGiveUpTimerID, 5000, nullptr);
+        UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, nullptr);
         MSG msg;
         while (!done() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            DispatchMessageW(&msg);
-            if (msg.message == WM_TIMER && msg.wParam == kGiveUpTimerID)
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == giveUp)
                 break;
+            DispatchMessageW(&msg);
         }
-        KillTimer(w.GetHwnd(), kGiveUpTimerID);
+        KillTimer(nullptr, giveUp);
     }
 
     CWyWindowManager* m_pManager = nullptr;
@@ -81,13 +80,13 @@ protected:
 TEST_F(WindowManagerTest, RegisteredHiddenWindowGetsTimersPostsAndCommands)
 {
     CRecordingWindow w;
-    CreateHidden(w);
+    ASSERT_NO_FATAL_FAILURE(CreateHidden(w));
     EXPECT_FALSE(w.Saw(WM_CREATE));  // sent before AddWindow: default path
     ASSERT_EQ(1, m_pManager->AddWindow(w.GetHwnd(), &w));
 
     SetTimer(w.GetHwnd(), kTimerID, 10, nullptr);
     PostMessageW(w.GetHwnd(), kPosted, 1, 2);
-    PumpUntil(w, [&] { return !w.m_timers.empty() && w.Saw(kPosted); });
+    PumpUntil([&] { return !w.m_timers.empty() && w.Saw(kPosted); });
     KillTimer(w.GetHwnd(), kTimerID);
     ASSERT_FALSE(w.m_timers.empty());
     EXPECT_EQ(kTimerID, w.m_timers.front());
@@ -104,7 +103,7 @@ TEST_F(WindowManagerTest, RegisteredHiddenWindowGetsTimersPostsAndCommands)
 TEST_F(WindowManagerTest, SecondAddKeepsTheFirstObjectAndRemoveRestoresTheDefault)
 {
     CRecordingWindow first, second;
-    CreateHidden(first);
+    ASSERT_NO_FATAL_FAILURE(CreateHidden(first));
     HWND h = first.GetHwnd();
     ASSERT_EQ(1, m_pManager->AddWindow(h, &first));
     EXPECT_EQ(0, m_pManager->AddWindow(h, &second));
@@ -148,7 +147,7 @@ TEST_F(WindowManagerTest, CreateKeepsAnExistingWindowAndNeedsAClass)
 TEST_F(WindowManagerTest, DestroyedWindowLeavesNoStaleEntry)
 {
     CRecordingWindow w;
-    CreateHidden(w);
+    ASSERT_NO_FATAL_FAILURE(CreateHidden(w));
     HWND h = w.GetHwnd();
     ASSERT_EQ(1, m_pManager->AddWindow(h, &w));
     ASSERT_EQ(1, w.Destroy());
