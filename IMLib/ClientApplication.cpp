@@ -118,6 +118,8 @@ void CClientApplication::DestroyHideWindow()
 
 void CClientApplication::DestroyLibraryObjects()
 {
+    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
+        pTime->SetNetworkIO(nullptr);
     Remove<CClientNetService>();
     Remove<CIMTimeManager>();
     DestroyHideWindow();

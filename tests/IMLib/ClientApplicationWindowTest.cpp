@@ -120,10 +120,8 @@ TEST_F(ClientApplication, StartLibraryMakesTheSingletonsAndTheHiddenWindow)
     // No test.ini in the Windows folder: the default size.
     EXPECT_EQ(CClientApplication::kDefaultFrameSize, FrameAllocator::getHighWaterMark());
 
-    HWND hTry = CreateWindowExW(0, L"KestrinIM_Default", L"probe", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    printf("probe %p err %lu\n", (void*)hTry, GetLastError());
     HWND hHidden = FindWindowW(L"KestrinIM_Default", L"kestrin_im");
-    ASSERT_NE(nullptr, hHidden) << m_pApp->GetHideWindow()->GetHwnd() << " " << GetLastError();
+    ASSERT_NE(nullptr, hHidden);
     EXPECT_EQ(m_pApp->GetHideWindow()->GetHwnd(), hHidden);
     EXPECT_FALSE(IsWindowVisible(hHidden));
     std::vector<UINT> fired;
