@@ -6,14 +6,18 @@ endfunction()
 
 # One ctest test per test program; its cases run inside it. Programs whose
 # name ends in WindowTest make windows and run under a virtual display.
+# WRAPPER names a script that runs the Wine command line given to it, for
+# programs that need servers of the host started around them.
 function(vorna_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
   if(name MATCHES "WindowTest$")
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
              ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS window)
+  elseif(T_WRAPPER)
+    add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

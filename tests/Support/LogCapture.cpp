@@ -1,10 +1,10 @@
 #include "Support/LogCapture.h"
 
 #include "Support/TempDir.h"
+
 #include "WySystem/Log.h"
 
-namespace {
-std::string LogText()
+std::string ReadProcessLog()
 {
     CFileLog* pLog = dynamic_cast<CFileLog*>(&Engine_GetFileLog());
     if (!pLog)
@@ -17,11 +17,10 @@ std::string LogText()
     }
     return text;
 }
-} // namespace
 
 std::string LoggedBy(const std::function<void()>& fn)
 {
-    size_t before = LogText().size();
+    size_t nBefore = ReadProcessLog().size();
     fn();
-    return LogText().substr(before);
+    return ReadProcessLog().substr(nBefore);
 }

@@ -2,6 +2,7 @@
 #include "WySystem/StringConv.h"
 #include "WySystem/SystemInfo.h"
 
+#include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +16,6 @@ std::wstring LogPath()
 {
     CFileLog* pLog = dynamic_cast<CFileLog*>(&Engine_GetFileLog());
     return pLog ? pLog->GetFileName() : std::wstring();
-}
-
-// The log is a text file: line ends are CR LF on disk.
-std::string ReadLogText(const std::wstring& path)
-{
-    std::string raw = ReadWholeFile(path), text;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        text.push_back(raw[i]);
-    }
-    return text;
-}
-
-// What the process log gained while fn ran.
-template <class Fn>
-std::string LoggedBy(Fn fn)
-{
-    size_t before = ReadLogText(LogPath()).size();
-    fn();
-    return ReadLogText(LogPath()).substr(before);
 }
 
 const std::regex kStamp(R"(\[\d\d-\d\d-\d\d \d\d:\d\d:\d\d\] )");
