@@ -44,13 +44,13 @@ int CIMTimeManager::TimeToLocal(uint32_t dwSeconds, stIMDateTime& out)
     struct tm local;
     if (_localtime64_s(&local, &t) != 0)
         return 0;
-    out.nSecond = local.tm_sec;
-    out.nMinute = local.tm_min;
-    out.nHour = local.tm_hour;
-    out.nDay = local.tm_mday;
-    out.nMonth = local.tm_mon + 1;
-    out.nYear = local.tm_year + 1900;
-    out.nWeekDay = local.tm_wday;
+    out.second = local.tm_sec;
+    out.minute = local.tm_min;
+    out.hour = local.tm_hour;
+    out.day = local.tm_mday;
+    out.month = local.tm_mon + 1;
+    out.year = local.tm_year + 1900;
+    out.weekday = local.tm_wday;
     return 1;
 }
 
@@ -61,8 +61,8 @@ bool CIMTimeManager::IsServerDateReached(const stIMDateTime& t) const
     // One comparison of instants: field by field a time earlier on the day
     // before can look later than the first server date.
     const stIMDateTime& f = m_firstServerDate;
-    return std::tie(f.nYear, f.nMonth, f.nDay, f.nHour, f.nMinute, f.nSecond) >=
-           std::tie(t.nYear, t.nMonth, t.nDay, t.nHour, t.nMinute, t.nSecond);
+    return std::tie(f.year, f.month, f.day, f.hour, f.minute, f.second) >=
+           std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 void CIMTimeManager::Send()

@@ -2,23 +2,12 @@
 // Server time and keep-alive: the difference between the servers' clock and
 // the client's millisecond counter, so that every command sent carries the
 // server time and every time received can be shown in local time.
+#include "IMBaseLib/IMDateTime.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
 
 class IWYNetworkIO;
-
-// Local date and time: second, minute, hour, day (1-31), month (1-12),
-// four-digit year, weekday (0 Sunday).
-struct stIMDateTime {
-    int32_t nSecond = 0;
-    int32_t nMinute = 0;
-    int32_t nHour = 0;
-    int32_t nDay = 0;
-    int32_t nMonth = 0;
-    int32_t nYear = 0;
-    int32_t nWeekDay = 0;
-};
 
 class CIMTimeManager : public Singleton<CIMTimeManager> {
     friend class Singleton<CIMTimeManager>;

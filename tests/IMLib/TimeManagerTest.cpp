@@ -60,8 +60,8 @@ TEST_F(ServerTime, FirstServerDateIsTakenOnce)
     g_dwClock = 10000;
     m_pTime->SetServerTime(1300000000);
     stIMDateTime first = m_pTime->GetFirstServerDate();
-    EXPECT_EQ(2011, first.nYear);
-    EXPECT_EQ(3, first.nMonth);
+    EXPECT_EQ(2011, first.year);
+    EXPECT_EQ(3, first.month);
     m_pTime->SetServerTime(1400000000);
     EXPECT_EQ(1399999990, m_pTime->GetServerOffset());
     EXPECT_EQ(0, memcmp(&first, &m_pTime->GetFirstServerDate(), sizeof(first)));
@@ -71,13 +71,13 @@ TEST_F(ServerTime, ConvertsUnsignedSecondsToLocalDates)
 {
     stIMDateTime late;
     ASSERT_EQ(1, CIMTimeManager::TimeToLocal(0xFFFFFFFFu, late));
-    EXPECT_EQ(2106, late.nYear);
+    EXPECT_EQ(2106, late.year);
     stIMDateTime a, b;
     ASSERT_EQ(1, CIMTimeManager::TimeToLocal(1300000000, a));
     ASSERT_EQ(1, CIMTimeManager::TimeToLocal(1300000000 + 86400, b));
-    EXPECT_EQ((a.nWeekDay + 1) % 7, b.nWeekDay);
-    EXPECT_EQ(a.nHour, b.nHour);
-    EXPECT_EQ(a.nSecond, 40);
+    EXPECT_EQ((a.weekday + 1) % 7, b.weekday);
+    EXPECT_EQ(a.hour, b.hour);
+    EXPECT_EQ(a.second, 40);
 }
 
 TEST_F(ServerTime, ServerDateIsReachedByEveryEarlierInstant)
