@@ -35,6 +35,17 @@ bool CSystemMessageManager::PopFirstMessage(SystemMessage* pOut)
     return true;
 }
 
+bool CSystemMessageManager::RemoveMessage(uint32_t dwID)
+{
+    for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
+        if (it->id == dwID) {
+            m_messages.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 uint8_t CSystemMessageManager::GetMsgKind(uint16_t wType)
 {
     if (wType >= 1 && wType <= 19)

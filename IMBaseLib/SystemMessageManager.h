@@ -37,6 +37,9 @@ public:
     SystemMessage* GetFirstMessage();
     // Takes the oldest message off the queue; false when it is empty.
     bool PopFirstMessage(SystemMessage* pOut);
+    // Takes the message with that id off the queue once the history stored
+    // it; false when none is queued.
+    bool RemoveMessage(uint32_t dwID);
     const std::list<SystemMessage>& GetMessages() const { return m_messages; }
 
     // Types 1-19 kind 1, 100-106 kind 2, 200-203 kind 3, all others kind 0.

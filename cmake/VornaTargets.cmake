@@ -5,7 +5,10 @@ function(vorna_glob_sources out dir)
 endfunction()
 
 # One ctest test per test program; its cases run inside it. Programs whose
-# name ends in WindowTest make windows and run under a virtual display.
+# name ends in WindowTest make windows and run under a virtual display, in a
+# Wine prefix of their own and one at a time: a prefix's desktop belongs to
+# the display of the process that started it, and one started without a
+# display refuses every top-level window.
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them.
 function(vorna_add_test name)
@@ -14,8 +17,8 @@ function(vorna_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
   if(name MATCHES "WindowTest$")
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
-             ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS window)
+             ${CMAKE_SOURCE_DIR}/scripts/wine-run --display $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK vorna_display)
   elseif(T_WRAPPER)
     add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
   else()

@@ -1,0 +1,168 @@
+#include "IMBaseLib/LocalDB/MsgIndexTable.h"
+
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/MsgIndexInfo.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/SystemMessageManager.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+std::string RowCondition(uint32_t dwID)
+{
+    return "USERID='" + std::to_string(dwID) + "'";
+}
+
+stMsgIndexInfo* FindUserIndex(uint32_t dwID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(dwID) : nullptr;
+    return pUser ? &pUser->m_msgIndex : nullptr;
+}
+
+stMsgIndexInfo* FindFlockIndex(uint32_t dwID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwID) : nullptr;
+    return pFlock ? &pFlock->m_msgIndex : nullptr;
+}
+
+stMsgIndexInfo* FindDiscussGroupIndex(uint32_t dwID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwID) : nullptr;
+    return pGroup ? &pGroup->m_msgIndex : nullptr;
+}
+
+// Reads the row, inserting (id, 0, 1) when there is none; false when the
+// query failed and nothing may be handed on.
+bool LoadRow(const char* pszTable, uint32_t dwID, uint32_t& dwNext, uint8_t& byFull)
+{
+    bool bFound = false;
+    if (!ReadMsgIndexRow(pszTable, dwID, dwNext, byFull, bFound))
+        return false;
+    if (!bFound)
+        g_historyDB.Insert(pszTable, {"'" + std::to_string(dwID) + "'", "0", "1"});
+    return true;
+}
+
+void LoadIndex(const wchar_t* pszTable, uint32_t dwID, stMsgIndexInfo* (*find)(uint32_t))
+{
+    const std::string table = ToTableNameA(pszTable);
+    if (!EnsureMsgIndexTable(table.c_str()))
+        return;
+    stMsgIndexInfo* pIndex = find(dwID);
+    uint32_t dwNext = 0;
+    uint8_t byFull = 1;
+    if (pIndex && LoadRow(table.c_str(), dwID, dwNext, byFull))
+        pIndex->SetFromDB(byFull, dwNext);
+}
+
+void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFull)
+{
+    if (!EnsureMsgIndexTable(pszTable))
+        return;
+    const std::string condition = RowCondition(dwID);
+    const std::string next = std::to_string(dwNext);
+    const std::string full = std::to_string(byFull);
+    if (g_historyDB.GetCount(pszTable, condition.c_str(), false))
+        g_historyDB.UpdateColumns(pszTable, {{"NEXTID", next}, {"FULL", full}}, condition.c_str());
+    else
+        g_historyDB.Insert(pszTable, {"'" + std::to_string(dwID) + "'", next, full});
+}
+
+void WriteIndex(const char* pszTable, uint32_t dwID, const stMsgIndexInfo* pIndex)
+{
+    if (pIndex)
+        WriteRow(pszTable, dwID, pIndex->GetNextNumber(), pIndex->GetFullState());
+}
+} // namespace
+
+bool EnsureMsgIndexTable(const char* pszTable)
+{
+    if (g_historyDB.IsTableExist(pszTable, nullptr))
+        return true;
+    return g_historyDB.CreateTable(pszTable, {{"USERID", "VARCHAR(32)"}, {"NEXTID", "INTEGER"}, {"FULL", "INTEGER"}}, "USERID");
+}
+
+bool ReadMsgIndexRow(const char* pszTable, uint32_t dwID, uint32_t& dwNext, uint8_t& byFull, bool& bFound)
+{
+    dwNext = 0;
+    byFull = 1;
+    bFound = false;
+    if (!g_historyDB.SelectColumns(pszTable, {"NEXTID", "FULL"}, RowCondition(dwID).c_str()))
+        return false;
+    if (g_historyDB.GetRowCount() > 0) {
+        const char* const* cells = g_historyDB.GetResult() + g_historyDB.GetColumnCount();
+        dwNext = static_cast<uint32_t>(cells[0] ? _strtoi64(cells[0], nullptr, 10) : 0);
+        byFull = static_cast<uint8_t>(cells[1] ? _strtoi64(cells[1], nullptr, 10) : 0);
+        bFound = true;
+    }
+    g_historyDB.FreeResult();
+    return true;
+}
+
+void LoadAllUserMsgIndex(const wchar_t* pszTable)
+{
+    const std::string table = ToTableNameA(pszTable);
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !EnsureMsgIndexTable(table.c_str()))
+        return;
+    for (const auto& entry : pRelation->GetUserList()) {
+        uint32_t dwNext = 0;
+        uint8_t byFull = 1;
+        if (LoadRow(table.c_str(), entry.first, dwNext, byFull))
+            FindUserIndex(entry.first)->SetFromDB(byFull, dwNext);
+    }
+}
+
+void LoadUserMsgIndex(const wchar_t* pszTable, uint32_t dwUserID)
+{
+    LoadIndex(pszTable, dwUserID, FindUserIndex);
+}
+
+void LoadFlockMsgIndex(const wchar_t* pszTable, uint32_t dwFlockID)
+{
+    LoadIndex(pszTable, dwFlockID, FindFlockIndex);
+}
+
+void LoadDiscussGroupMsgIndex(const wchar_t* pszTable, uint32_t dwGroupID)
+{
+    LoadIndex(pszTable, dwGroupID, FindDiscussGroupIndex);
+}
+
+void LoadSysMsgIndex(const wchar_t* pszTable, uint8_t byKind)
+{
+    const std::string table = ToTableNameA(pszTable);
+    CSystemMessageManager* pManager = CSystemMessageManager::GetSingleton();
+    if (!EnsureMsgIndexTable(table.c_str()) || !pManager)
+        return;
+    uint32_t dwNext = 0;
+    uint8_t byFull = 1;
+    if (LoadRow(table.c_str(), byKind, dwNext, byFull))
+        pManager->SetTypeState(byFull, dwNext, byKind);
+}
+
+void WriteUserMsgIndex(const char* pszTable, uint32_t dwUserID)
+{
+    WriteIndex(pszTable, dwUserID, FindUserIndex(dwUserID));
+}
+
+void WriteFlockMsgIndex(const char* pszTable, uint32_t dwFlockID)
+{
+    WriteIndex(pszTable, dwFlockID, FindFlockIndex(dwFlockID));
+}
+
+void WriteDiscussGroupMsgIndex(const char* pszTable, uint32_t dwGroupID)
+{
+    WriteIndex(pszTable, dwGroupID, FindDiscussGroupIndex(dwGroupID));
+}
+
+void WriteSysMsgIndex(const char* pszTable, uint8_t byKind)
+{
+    CSystemMessageManager* pManager = CSystemMessageManager::GetSingleton();
+    if (pManager)
+        WriteRow(pszTable, byKind, pManager->GetTypeNumber(byKind), pManager->GetTypeState(byKind));
+}
