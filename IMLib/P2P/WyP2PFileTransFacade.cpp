@@ -35,6 +35,11 @@ bool CWyP2PFileTransDll::Load(const wchar_t* pszFileName)
 void CFileTransEvent::Post(UINT nMessage, uint32_t dwID, const char* pszPeer, uint32_t dwSize, uint32_t dwDone,
                            const char* pszFileName, uint32_t dwSpeed)
 {
+    {
+        CSafeLock guard(&m_refusedLock);
+        if (m_refused.count(dwID))
+            return;
+    }
     IP2PHost* pHost = m_pFacade->GetHost();
     HWND hWnd = pHost ? pHost->GetMainWindow() : nullptr;
     if (!hWnd)
@@ -53,6 +58,10 @@ void CFileTransEvent::OnRecvRequest(uint32_t dwID, const char* pszPeer, const ch
     // The name comes from the peer and becomes part of a path.
     if (!appIsBareFileNameA(pszFileName)) {
         Release_WriteLogF("p2p: refused the offered file name of %s\n", pszPeer ? pszPeer : "");
+        {
+            CSafeLock guard(&m_refusedLock);
+            m_refused.insert(dwID);
+        }
         m_pFacade->CancelFile(dwID);
         return;
     }

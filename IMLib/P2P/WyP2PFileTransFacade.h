@@ -9,9 +9,11 @@
 #include "IMLib/P2P/SignalingRelay.h"
 #include "Platform/Outside/wyP2PFileTrans/wyP2PFileTrans.h"
 #include "WySystem/DllBase.h"
+#include "WySystem/Lock.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class IP2PHost;
@@ -62,6 +64,9 @@ private:
     void Post(UINT nMessage, uint32_t dwID, const char* pszPeer, uint32_t dwSize, uint32_t dwDone, const char* pszFileName, uint32_t dwSpeed);
 
     CWyP2PFileTransFacade* m_pFacade;
+    // Offers refused for their name: their later events stay here too.
+    std::set<uint32_t> m_refused;
+    zLock m_refusedLock;
 };
 
 class CWyP2PFileTransFacade : public Singleton<CWyP2PFileTransFacade> {
