@@ -1,0 +1,222 @@
+#include "IMLib/ClientApplication.h"
+
+#include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/NetParser/NetCommandManager.h"
+#include "WySystem/FrameAllocator.h"
+#include "WySystem/Log.h"
+#include "WySystem/SystemInfo.h"
+#include "WySystem/TimeCounter.h"
+#include "WySystem/WyWindow.h"
+
+#include <cstring>
+
+std::map<uint32_t, uint32_t> CClientApplication::s_requestTimes;
+
+namespace {
+const wchar_t kHideWindowClass[] = L"KestrinIM_Default";
+const wchar_t kHideWindowTitle[] = L"kestrin_im";
+const uint32_t kLongDelayedCommand = 0x10000;
+
+template <class T>
+void Remove()
+{
+    if (Singleton<T>::GetSingleton())
+        Singleton<T>::RemoveInstance();
+}
+
+template <class T>
+T* Make()
+{
+    return Singleton<T>::GetSingleton() ? Singleton<T>::GetSingleton() : Singleton<T>::NewInstance();
+}
+} // namespace
+
+CClientApplication::CClientApplication() : m_pDelayQueue(new CSafeStreamQueue(kDelayQueueBytes))
+{
+    m_parsers.CreateParsers();
+}
+
+CClientApplication::~CClientApplication()
+{
+    EndUserSession();
+    if (IsLibraryStarted()) {
+        DestroyLibraryObjects();
+        m_byFlags &= ~FLAG_LIBRARY;
+    }
+    m_pDelayQueue.reset();
+    m_parsers.ClearParsers();
+    m_pHideWindow.reset();
+}
+
+int CClientApplication::StartLibrary()
+{
+    if (IsLibraryStarted()) {
+        EndUserSession();
+        DestroyLibraryObjects();
+        m_byFlags &= ~FLAG_LIBRARY;
+    }
+    CreateLibraryObjects();
+    m_byFlags |= FLAG_LIBRARY;
+    ClearLogFiles();
+    WriteLogSystemInfo();
+    return 1;
+}
+
+uint32_t CClientApplication::ReadFrameSize(const wchar_t* pszProfile)
+{
+    const UINT nSize = GetPrivateProfileIntW(L"Setting", L"FrameSize", kDefaultFrameSize, pszProfile);
+    if (nSize >= kMaxFrameSize)
+        return kMaxFrameSize;
+    if (nSize <= kMinFrameSize)
+        return kMinFrameSize;
+    return nSize;
+}
+
+void CClientApplication::CreateLibraryObjects()
+{
+    FrameAllocator::init(ReadFrameSize());
+    Make<CTimeCounter>();
+    Make<CRelationManager>();
+    Make<CSystemMessageManager>();
+    Make<CBackgroundMessageManager>();
+    CIMTimeManager* pTime = Make<CIMTimeManager>();
+    CClientNetService* pNet = Make<CClientNetService>();
+    pNet->Init();
+    pNet->GetReceiveQueue()->m_pParserManager = &m_parsers;
+    pTime->SetNetworkIO(pNet);
+    CreateHideWindow();
+}
+
+void CClientApplication::CreateHideWindow()
+{
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.hInstance = m_hInstance ? m_hInstance : GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(2));
+    wc.lpszClassName = kHideWindowClass;
+    CWyWindowManager::RegisterClassW(&wc);
+    if (!m_pHideWindow)
+        m_pHideWindow.reset(new CHelpHideWindow);
+    m_pHideWindow->CreateEx(0, kHideWindowClass, kHideWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, wc.hInstance, nullptr);
+    m_pHideWindow->ShowWindow(SW_HIDE);
+    Make<CWyWindowManager>()->AddWindow(m_pHideWindow->GetHwnd(), m_pHideWindow.get());
+    SetTimer(m_pHideWindow->GetHwnd(), CHelpHideWindow::kTimerPresenceCheck, kPresenceTimerMs, nullptr);
+}
+
+void CClientApplication::DestroyHideWindow()
+{
+    Remove<CWyWindowManager>();
+    if (m_pHideWindow)
+        m_pHideWindow->Destroy();
+}
+
+void CClientApplication::DestroyLibraryObjects()
+{
+    Remove<CClientNetService>();
+    Remove<CIMTimeManager>();
+    DestroyHideWindow();
+    Remove<CRelationManager>();
+    Remove<CBackgroundMessageManager>();
+    Remove<CSystemMessageManager>();
+    Remove<CTimeCounter>();
+    FrameAllocator::destroy();
+}
+
+int CClientApplication::BeginUserSession()
+{
+    if (IsUserSessionBegun())
+        return 1;
+    m_byFlags |= FLAG_SESSION;
+    return 1;
+}
+
+void CClientApplication::EndUserSession()
+{
+    if (!IsUserSessionBegun())
+        return;
+    m_byFlags &= ~FLAG_SESSION;
+}
+
+int CClientApplication::GetLogonPhase() const
+{
+    if (m_nLogonStep >= LOGON_SERVER && m_nLogonStep <= LOGON_DATA)
+        return 1;
+    return m_nLogonStep == LOGON_ONLINE ? 2 : 0;
+}
+
+int CClientApplication::ProcessNetCommand()
+{
+    if (!IsLibraryStarted())
+        return 0;
+    CClientNetService* pNet = CClientNetService::GetSingleton();
+    if (!pNet)
+        return 0;
+    // A broken connection while online is the reconnection policy's matter;
+    // what it received waits until then.
+    if (m_nLogonStep == LOGON_ONLINE && pNet->IsDisconnect())
+        return 0;
+    pNet->GetReceiveQueue()->ParaseCommand();
+    return 1;
+}
+
+bool CClientApplication::ParkDelayedCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (IsUserSessionBegun() || !m_pDelayQueue || !pCmd || nLen == 0)
+        return false;
+    m_pDelayQueue->Lock();
+    const bool bParked = m_pDelayQueue->Push(pCmd, nLen);
+    m_pDelayQueue->Unlock();
+    return bParked;
+}
+
+void CClientApplication::ProcessDelayMessage()
+{
+    if (!m_pDelayQueue)
+        return;
+    CClientNetService* pNet = CClientNetService::GetSingleton();
+    for (;;) {
+        SetFrameAllocator scope;
+        CStreamQueue::stMsg msg = {};
+        void* pCopy = nullptr;
+        m_pDelayQueue->Lock();
+        const int nResult = m_pDelayQueue->Pop(msg, UINT32_MAX);
+        if (nResult == CStreamQueue::Pop_Done && msg.nLength > 0) {
+            pCopy = FrameAllocator::alloc(msg.nLength);
+            if (pCopy)
+                memcpy(pCopy, msg.pData, msg.nLength);
+        }
+        m_pDelayQueue->Unlock();
+        if (nResult != CStreamQueue::Pop_Done)
+            break;
+        if (!pCopy)
+            continue;
+        if (msg.nLength > kLongDelayedCommand)
+            Release_WriteLogF("CClientApplication::ProcessDelayMessage. msg.size is %d\n", static_cast<int>(msg.nLength));
+        if (pNet)
+            pNet->NetSendCommandToMe(static_cast<const stNullUserCmd*>(pCopy), static_cast<int>(msg.nLength));
+        FrameAllocator::_free(pCopy);
+    }
+    m_pDelayQueue.reset();
+}
+
+void CClientApplication::SetUserRequestTime(uint32_t dwUserID)
+{
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    CTimeCounter* pCounter = CTimeCounter::GetSingleton();
+    s_requestTimes[dwUserID] = pTime ? pTime->GetServerTime() : (pCounter ? pCounter->GetMilliseconds() / 1000 : 0);
+}
+
+bool CClientApplication::GetUserRequestTime(uint32_t dwUserID, uint32_t& dwTime)
+{
+    std::map<uint32_t, uint32_t>::const_iterator it = s_requestTimes.find(dwUserID);
+    if (it == s_requestTimes.end())
+        return false;
+    dwTime = it->second;
+    return true;
+}
