@@ -1,0 +1,120 @@
+#pragma once
+// The skinned dialog: a frame drawn from nine part bitmaps and an optional
+// caption bitmap in place of the system frame, three caption buttons, a
+// double-buffered paint, a cut-corner window region, dragging by any point
+// and resizing by a thin border, and the colour scheme.
+//
+// Painting copies one prepared frame cache; the parts are recoloured and
+// the cache rebuilt only when the window is resized or reskinned, and a
+// scheme change recolours the cache in one library call.
+#include "FreeUI/ColorizeParam.h"
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIStatic.h"
+#include "Platform/Afx/Afx.h"
+
+#include <memory>
+
+class CFreeUIDialog : public CDialog {
+    DECLARE_DYNAMIC(CFreeUIDialog)
+public:
+    // Title-button flags.
+    enum { ExitButton = 2, MaximizeButton = 4, MinimizeButton = 8 };
+    // Parts, in the order of the part bitmaps.
+    enum {
+        PartTopLeft, PartTop, PartTopRight, PartLeft, PartCenter, PartRight, PartBottomLeft, PartBottom, PartBottomRight, PartCount
+    };
+
+    CFreeUIDialog(UINT nIDTemplate, CWnd* pParent, BOOL bColorize, int nTitleButton);
+    ~CFreeUIDialog() override;
+
+    BOOL OnInitDialog() override;
+
+    virtual void Repaint();
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    virtual BOOL SetBright(int nBright, int nContrast);
+    virtual void UpdateColorize();
+    virtual void CreateColorizeBitmaps();
+    // Hooks that derived dialogs use to hand the scheme on to their controls.
+    virtual BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    virtual BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    virtual BOOL SetChildrenBright(int nBright, int nContrast);
+    virtual void LoadColorizeParam();
+    // Recolours a bitmap of the derived dialog's own into its copy.
+    virtual BOOL ColorizeImage(CBitmap& plain, CBitmap& copy);
+    // Opens the off-screen DC of a paint, frame drawn; Flip shows it.
+    virtual CDC* BeginRender(CDC* pDC);
+    virtual void OnDrawClient();
+    void Flip(CDC* pDC);
+
+    // Part setters (module, bitmap id, fill mode); the fill mode has no
+    // effect on drawing.
+    BOOL SetTopLeftImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetTopImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetTopRightImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetLeftImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetCenterImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetRightImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetBottomLeftImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetBottomImage(HMODULE hModule, UINT nID, int nFillMode);
+    BOOL SetBottomRightImage(HMODULE hModule, UINT nID, int nFillMode);
+    void SetCaptionImage(HMODULE hModule, UINT nID);
+    // A negative x counts from the right edge of the client area from the
+    // next size change on.
+    void SetCloseButton(HMODULE hModule, UINT nNormal, UINT nHover, UINT nDown, UINT nDisable, int x, int y, COLORREF crKey);
+    void SetMinButton(HMODULE hModule, UINT nNormal, UINT nHover, UINT nDown, UINT nDisable, int x, int y, COLORREF crKey);
+    // Bitmaps 202, 203, 201, 202 of the module, key RGB(250, 0, 0), placed
+    // at x plus the client width at once.
+    void SetMaxButton(HMODULE hModule, int x, int y);
+
+    std::unique_ptr<CBitmap> m_pPartPlain[PartCount];
+    CBitmap m_bmpPart[PartCount];
+    SIZE m_sizePart[PartCount] = {};
+    bool m_bShowIcon = true;
+    bool m_bResizable = true;
+    bool m_bNoColorize;
+    int m_nTitleButton;
+    CFreeUIButton m_btnClose;
+    int m_nCloseX = 0, m_nCloseY = 0;
+    CFreeUIButton m_btnMin;
+    int m_nMinX = 0, m_nMinY = 0;
+    CFreeUIButton m_btnMax;
+    int m_nMaxX = 0, m_nMaxY = 0;
+    // The frame of the current size, recoloured and plain.
+    CBitmap m_bmpFrame;
+    CBitmap m_bmpFramePlain;
+    CBitmap m_bmpCaptionPlain;
+    CBitmap m_bmpCaption;
+    SIZE m_sizeCaption = {};
+    int m_nCaptionTop = 0;
+    int m_nCaptionRight = 0;
+    CFreeUIStatic m_stcCaption;
+    bool m_bWindowRgn = true;
+    int m_nCornerSize = 3;
+    stCOLORIZEPARAM m_colorizeParam{};
+    bool m_bColorizeOnly = false;
+    CDC m_MemDC;
+    CBitmap m_MemBitmap;
+    CBitmap* m_pMemBitmapOld = nullptr;
+
+protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+    // Rebuilds both frame caches at the client size.
+    void RebuildFrame(CDC* pDC);
+
+private:
+    BOOL SetPartImage(int nPart, HMODULE hModule, UINT nID);
+    void SetCaptionButton(CFreeUIButton& button, HMODULE hModule, const UINT ids[4], int x, int y, COLORREF crKey);
+    void BuildFrame(CDC* pDC, CBitmap& target, bool bPlain, int cx, int cy);
+    void SetWindowRegion(CDC* pDC, int cx, int cy);
+    void ReplaceCopy(CBitmap& plain, CBitmap& copy, CDC* pDC);
+};

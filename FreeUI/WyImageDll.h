@@ -1,0 +1,26 @@
+#pragma once
+// The binding of the image-effect library wyImage; one instance for the
+// process. Once start-up has bound it, the library calls its exports
+// without checking them.
+#include "FreeUI/DllBase.h"
+#include "Platform/Outside/wyImage/wyImage.h"
+
+class CWyImageDll : public CDllBase {
+public:
+    // True only when all ten exports were found; a missing one leaves its
+    // pointer null and keeps the others.
+    bool Load(const wchar_t* pszFileName) override;
+
+    PFN_GrayBitmap GrayBitmap = nullptr;
+    PFN_GrayHBITMAP GrayHBITMAP = nullptr;
+    PFN_MixHBITMAP MixHBITMAP = nullptr;
+    PFN_ShiftRGBHBITMAP ShiftRGBHBITMAP = nullptr;
+    PFN_BrightHBITMAP BrightHBITMAP = nullptr;
+    PFN_ColorizeHBITMAP ColorizeHBITMAP = nullptr;
+    PFN_HSLToRGBColor HSLToRGBColor = nullptr;
+    PFN_RGBToHSLColor RGBToHSLColor = nullptr;
+    PFN_EnBmpsToGIF EnBmpsToGIF = nullptr;
+    PFN_CreateImageObj CreateImageObj = nullptr;
+};
+
+extern CWyImageDll g_wyImageDll;

@@ -1,0 +1,18 @@
+#pragma once
+// The whole framework: what a window of the program includes.
+#include "Platform/Afx/AfxDef.h"
+#include "Platform/Afx/CmdTarget.h"
+#include "Platform/Afx/Controls.h"
+#include "Platform/Afx/DC.h"
+#include "Platform/Afx/Dialog.h"
+#include "Platform/Afx/DlgTemplate.h"
+#include "Platform/Afx/Exception.h"
+#include "Platform/Afx/GdiObject.h"
+#include "Platform/Afx/Geometry.h"
+#include "Platform/Afx/ImageList.h"
+#include "Platform/Afx/Menu.h"
+#include "Platform/Afx/MsgMap.h"
+#include "Platform/Afx/Object.h"
+#include "Platform/Afx/String.h"
+#include "Platform/Afx/WinApp.h"
+#include "Platform/Afx/Wnd.h"

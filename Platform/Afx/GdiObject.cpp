@@ -1,0 +1,162 @@
+#include "Platform/Afx/GdiObject.h"
+
+#include "Platform/Afx/AfxState.h"
+#include "Platform/Afx/DC.h"
+
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CFont, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
+IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
+
+HGDIOBJ CGdiObject::GetSafeHandle() const
+{
+    const CGdiObject* p = static_cast<const CGdiObject*>(AfxLaunder(this));
+    return p ? p->m_hObject : nullptr;
+}
+
+CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
+{
+    return AfxTempGdiObject<CGdiObject>(hObject);
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ hObject)
+{
+    if (!hObject)
+        return FALSE;
+    DeleteObject();
+    m_hObject = hObject;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    m_hObject = nullptr;
+    return h;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    HGDIOBJ h = Detach();
+    return ::DeleteObject(h);
+}
+
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
+{
+    return ::GetObjectW(m_hObject, nCount, lpObject);
+}
+
+BOOL CGdiObject::CreateStockObject(int nIndex)
+{
+    // Deleting a stock object later does nothing, so it may be held like any other.
+    HGDIOBJ h = ::GetStockObject(nIndex);
+    if (!h)
+        return FALSE;
+    DeleteObject();
+    m_hObject = h;
+    return TRUE;
+}
+
+CPen* PASCAL CPen::FromHandle(HPEN hPen)
+{
+    return AfxTempGdiObject<CPen>(hPen);
+}
+
+CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush)
+{
+    return AfxTempGdiObject<CBrush>(hBrush);
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
+{
+    return Attach(::CreatePatternBrush(static_cast<HBITMAP>(pBitmap->GetSafeHandle())));
+}
+
+CFont* PASCAL CFont::FromHandle(HFONT hFont)
+{
+    return AfxTempGdiObject<CFont>(hFont);
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCWSTR lpszFaceName, CDC* pDC)
+{
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfHeight = nPointSize;
+    lstrcpynW(lf.lfFaceName, lpszFaceName ? lpszFaceName : L"", LF_FACESIZE);
+    return CreatePointFontIndirect(&lf, pDC);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONTW* lpLogFont, CDC* pDC)
+{
+    HDC hDC = pDC ? pDC->m_hDC : ::GetDC(nullptr);
+    LOGFONTW lf = *lpLogFont;
+    // lfHeight holds tenths of a point; turn it into logical units.
+    POINT pt = {0, MulDiv(::GetDeviceCaps(hDC, LOGPIXELSY), lf.lfHeight, 720)};
+    ::DPtoLP(hDC, &pt, 1);
+    POINT ptOrg = {0, 0};
+    ::DPtoLP(hDC, &ptOrg, 1);
+    lf.lfHeight = -abs(pt.y - ptOrg.y);
+    if (!pDC)
+        ::ReleaseDC(nullptr, hDC);
+    return CreateFontIndirect(&lf);
+}
+
+CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap)
+{
+    return AfxTempGdiObject<CBitmap>(hBitmap);
+}
+
+BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
+{
+    HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, MAKEINTRESOURCEW(2));
+    return Attach(::LoadBitmapW(hInst, lpszResourceName));
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
+{
+    return Attach(::CreateCompatibleBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+}
+
+BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
+{
+    return Attach(::CreateDiscardableBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+}
+
+CSize CBitmap::SetBitmapDimension(int nWidth, int nHeight)
+{
+    SIZE size{};
+    ::SetBitmapDimensionEx(static_cast<HBITMAP>(m_hObject), nWidth, nHeight, &size);
+    return size;
+}
+
+CSize CBitmap::GetBitmapDimension() const
+{
+    SIZE size{};
+    ::GetBitmapDimensionEx(static_cast<HBITMAP>(m_hObject), &size);
+    return size;
+}
+
+CPalette* PASCAL CPalette::FromHandle(HPALETTE hPalette)
+{
+    return AfxTempGdiObject<CPalette>(hPalette);
+}
+
+CRgn* PASCAL CRgn::FromHandle(HRGN hRgn)
+{
+    return AfxTempGdiObject<CRgn>(hRgn);
+}
+
+BOOL CRgn::CreateFromPath(CDC* pDC)
+{
+    return Attach(::PathToRegion(pDC->GetSafeHdc()));
+}

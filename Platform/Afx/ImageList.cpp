@@ -1,0 +1,96 @@
+#include "Platform/Afx/ImageList.h"
+
+#include "Platform/Afx/AfxState.h"
+#include "Platform/Afx/DC.h"
+
+IMPLEMENT_DYNCREATE(CImageList, CObject)
+
+CImageList::~CImageList()
+{
+    DeleteImageList();
+}
+
+HIMAGELIST CImageList::GetSafeHandle() const
+{
+    const CImageList* p = static_cast<const CImageList*>(AfxLaunder(this));
+    return p ? p->m_hImageList : nullptr;
+}
+
+CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
+{
+    if (!hImageList)
+        return nullptr;
+    auto& temps = AfxGetThreadState()->m_temp.m_imageLists;
+    auto it = temps.find(hImageList);
+    if (it != temps.end())
+        return it->second;
+    CImageList* p = new CImageList;
+    p->m_hImageList = hImageList;
+    temps[hImageList] = p;
+    return p;
+}
+
+BOOL CImageList::Attach(HIMAGELIST hImageList)
+{
+    if (!hImageList)
+        return FALSE;
+    DeleteImageList();
+    m_hImageList = hImageList;
+    return TRUE;
+}
+
+HIMAGELIST CImageList::Detach()
+{
+    HIMAGELIST h = m_hImageList;
+    m_hImageList = nullptr;
+    return h;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_hImageList)
+        return FALSE;
+    return ImageList_Destroy(Detach());
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
+{
+    return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
+}
+
+BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCEW(nBitmapID), MAKEINTRESOURCEW(2));
+    return Attach(ImageList_LoadImageW(hInst, MAKEINTRESOURCEW(nBitmapID), cx, nGrow, crMask, IMAGE_BITMAP, LR_CREATEDIBSECTION));
+}
+
+BOOL CImageList::Create(CImageList* pImageList)
+{
+    return Attach(ImageList_Duplicate(pImageList->GetSafeHandle()));
+}
+
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Add(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), static_cast<HBITMAP>(pbmMask->GetSafeHandle()));
+}
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
+{
+    return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), crMask);
+}
+
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Replace(m_hImageList, nImage, static_cast<HBITMAP>(pbmImage->GetSafeHandle()),
+                             static_cast<HBITMAP>(pbmMask->GetSafeHandle()));
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
+{
+    return ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle);
+}
+
+BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle)
+{
+    return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
+}

@@ -1,0 +1,120 @@
+#include "Platform/Afx/Menu.h"
+
+#include "Platform/Afx/AfxState.h"
+#include "Platform/Afx/Wnd.h"
+
+IMPLEMENT_DYNCREATE(CMenu, CObject)
+
+namespace {
+bool MenuHasItem(HMENU hMenu, UINT nItemID)
+{
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub ? MenuHasItem(hSub, nItemID) : ::GetMenuItemID(hMenu, i) == nItemID)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
+
+HMENU CMenu::GetSafeHmenu() const
+{
+    const CMenu* p = static_cast<const CMenu*>(AfxLaunder(this));
+    return p ? p->m_hMenu : nullptr;
+}
+
+CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
+{
+    if (!hMenu)
+        return nullptr;
+    CMenu* pMenu = AfxFindPermanentMenu(hMenu);
+    if (pMenu)
+        return pMenu;
+    auto& temps = AfxGetThreadState()->m_temp.m_menus;
+    auto it = temps.find(hMenu);
+    if (it != temps.end())
+        return it->second;
+    pMenu = new CMenu;
+    pMenu->m_hMenu = hMenu;
+    temps[hMenu] = pMenu;
+    return pMenu;
+}
+
+CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)
+{
+    return AfxFindPermanentMenu(hMenu);
+}
+
+CMenu* PASCAL CMenu::FindPermanentMenuOfItem(UINT nItemID)
+{
+    AFX_MODULE_STATE* pState = AfxGetModuleState();
+    std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
+    for (auto& entry : pState->m_menus) {
+        if (::IsMenu(entry.first) && MenuHasItem(entry.first, nItemID))
+            return entry.second;
+    }
+    return nullptr;
+}
+
+BOOL CMenu::Attach(HMENU hMenu)
+{
+    if (!hMenu)
+        return FALSE;
+    DestroyMenu();
+    m_hMenu = hMenu;
+    AfxSetPermanentMenu(hMenu, this);
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU hMenu = m_hMenu;
+    if (hMenu)
+        AfxRemovePermanentMenu(hMenu, this);
+    m_hMenu = nullptr;
+    return hMenu;
+}
+
+BOOL CMenu::LoadMenu(LPCWSTR lpszResourceName)
+{
+    HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, MAKEINTRESOURCEW(4));
+    return Attach(::LoadMenuW(hInst, lpszResourceName));
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (!m_hMenu)
+        return FALSE;
+    return ::DestroyMenu(Detach());
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
+{
+    int nLen = ::GetMenuStringW(m_hMenu, nIDItem, nullptr, 0, nFlags);
+    if (nLen <= 0) {
+        rString.Empty();
+        return 0;
+    }
+    ::GetMenuStringW(m_hMenu, nIDItem, rString.GetBufferSetLength(nLen), nLen + 1, nFlags);
+    rString.ReleaseBuffer();
+    return rString.GetLength();
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
+{
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+}
+
+void CMenu::DrawItem(LPDRAWITEMSTRUCT)
+{
+}
+
+void CMenu::MeasureItem(LPMEASUREITEMSTRUCT)
+{
+}

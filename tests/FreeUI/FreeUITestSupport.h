@@ -1,0 +1,46 @@
+#pragma once
+// What the skinned-control tests share: the image library bound, a
+// colour scheme manager to drive, bitmaps to probe.
+#include "FreeUI/ColorizeParam.h"
+#include "Platform/Afx/Afx.h"
+
+#include <string>
+#include <vector>
+
+// Binds wyImage.dll once for the test program.
+void BindImageLibrary();
+
+// A scheme manager holding one record, with the brightness/contrast table
+// of the client's manager.
+class CTestColorizeManager : public IAppColorizeManager {
+public:
+    CTestColorizeManager();
+    ~CTestColorizeManager();
+    void GetColorizeParam(stCOLORIZEPARAM& param) override { param = m_param; }
+    void UpdateColorizeTable() override;
+
+    stCOLORIZEPARAM m_param{};
+};
+
+// A screen-compatible bitmap filled by fn(x, y) -> COLORREF.
+template <class Fn>
+HBITMAP MakeBitmap(int w, int h, Fn fn)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, w, h);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            ::SetPixelV(hDC, x, y, fn(x, y));
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    ::ReleaseDC(nullptr, hScreen);
+    return hBitmap;
+}
+
+COLORREF PixelOf(HBITMAP hBitmap, int x, int y);
+// How many pixels of the rectangle have that colour.
+int CountColour(HBITMAP hBitmap, const RECT& rc, COLORREF c);
+std::string Rgb(COLORREF c);
