@@ -1,11 +1,20 @@
 #include "WySystem/DllBase.h"
 
-CDllBase::~CDllBase() = default;
+CDllBase::~CDllBase()
+{
+    ReleaseModule();
+}
 
 bool CDllBase::LoadModule(const wchar_t* pszFileName)
 {
-    m_module.Reset();
-    if (pszFileName && *pszFileName)
-        m_module.Reset(LoadLibraryW(pszFileName));
-    return m_module.IsValid();
+    ReleaseModule();
+    m_hModule = pszFileName ? ::LoadLibraryW(pszFileName) : nullptr;
+    return m_hModule != nullptr;
+}
+
+void CDllBase::ReleaseModule()
+{
+    if (m_hModule)
+        ::FreeLibrary(m_hModule);
+    m_hModule = nullptr;
 }

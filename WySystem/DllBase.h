@@ -1,38 +1,34 @@
 #pragma once
-// Base of the run-time bindings of libraries that the client loads by name.
-// A subclass loads its library in Load and resolves each export into a
-// function-pointer member, null when the export is missing; the base holds
-// the module and frees it when the binding goes.
-#include "WySystem/ScopedHandle.h"
+// Base of the run-time bindings of libraries that the client loads by name,
+// shared by every layer. A subclass's Load resolves each export into a
+// function-pointer member (null when the export is missing); the module is
+// freed when the binding is destroyed.
 #include "WySystem/WySystemDef.h"
 
 #include <windows.h>
 
 class WYSYSTEM_API CDllBase {
 public:
-    CDllBase() = default;
+    virtual bool Load(const wchar_t* pszFileName) = 0;
     virtual ~CDllBase();
+
+    HMODULE GetModule() const { return m_hModule; }
+    bool IsLoaded() const { return m_hModule != nullptr; }
+
+protected:
+    CDllBase() = default;
     CDllBase(const CDllBase&) = delete;
     CDllBase& operator=(const CDllBase&) = delete;
 
-    // Frees a library held before, loads pszFileName and resolves the
-    // exports; true when the library and every export it needs are there.
-    virtual bool Load(const wchar_t* pszFileName) = 0;
-
-    bool IsLoaded() const { return m_module.IsValid(); }
-    HMODULE GetModule() const { return m_module.Get(); }
-
-protected:
-    // Frees what is held, then loads the file; true when it loaded.
+    // Frees a held module and loads the named one; false when it fails.
     bool LoadModule(const wchar_t* pszFileName);
-    void ReleaseModule() { m_module.Reset(); }
-    // The export's address cast to the member's type, or null.
-    template <class F>
-    F GetExport(const char* pszName) const
+    void ReleaseModule();
+    template <class T>
+    bool Resolve(T& pfn, const char* pszExport) const
     {
-        return m_module.IsValid() ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_module.Get(), pszName))) : nullptr;
+        pfn = m_hModule ? reinterpret_cast<T>(reinterpret_cast<void*>(::GetProcAddress(m_hModule, pszExport))) : nullptr;
+        return pfn != nullptr;
     }
 
-private:
-    CModuleHandle m_module;
+    HMODULE m_hModule = nullptr;
 };

@@ -11,8 +11,7 @@ bool TunneloProxy::CzICEEngineDll::Load(const wchar_t* pszFileName)
     m_pCreateICEEngine = nullptr;
     if (!LoadModule(pszFileName))
         return false;
-    m_pCreateICEEngine = GetExport<PFN_CreateICEEngine>("CreateICEEngine");
-    return m_pCreateICEEngine != nullptr;
+    return Resolve(m_pCreateICEEngine, "CreateICEEngine");
 }
 
 TunneloProxy::TunneloProxy() : TunneloProxy(L"Tunnelo.dll") {}

@@ -28,8 +28,7 @@ bool CWyP2PFileTransDll::Load(const wchar_t* pszFileName)
     m_pCreateLibJingleApp = nullptr;
     if (!LoadModule(pszFileName))
         return false;
-    m_pCreateLibJingleApp = GetExport<PFN_CreateLibJingleApp>("CreateLibJingleApp");
-    return m_pCreateLibJingleApp != nullptr;
+    return Resolve(m_pCreateLibJingleApp, "CreateLibJingleApp");
 }
 
 void CFileTransEvent::Post(UINT nMessage, uint32_t dwID, const char* pszPeer, uint32_t dwSize, uint32_t dwDone,

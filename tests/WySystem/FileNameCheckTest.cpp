@@ -64,9 +64,8 @@ public:
         m_pGetTickCount = nullptr;
         if (!LoadModule(pszFileName))
             return false;
-        m_pGetTickCount = GetExport<GetTick>("GetTickCount");
-        m_pMissing = GetExport<GetTick>("NoSuchExport");
-        return m_pGetTickCount != nullptr;
+        Resolve(m_pMissing, "NoSuchExport");
+        return Resolve(m_pGetTickCount, "GetTickCount");
     }
     GetTick m_pGetTickCount = nullptr;
     GetTick m_pMissing = nullptr;
