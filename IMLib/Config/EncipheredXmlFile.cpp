@@ -105,7 +105,13 @@ bool LoadEncipheredXml(const std::wstring& strPath, TiXmlDocument& doc)
     if (!bOpened)
         return false;
     const char* pszText = reinterpret_cast<const char*>(vecPlain.data());
-    bool bParsed = NestingWithin(pszText, kMaxDepth) && doc.Parse(pszText) && !doc.Error();
+    // The parser's result is null for a text that ends right after its root,
+    // so only its error flag tells a failure.
+    bool bParsed = NestingWithin(pszText, kMaxDepth);
+    if (bParsed) {
+        doc.Parse(pszText);
+        bParsed = !doc.Error();
+    }
     SecureWipe(vecPlain);
     if (!bParsed) {
         WipeXmlDocument(doc);
