@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef OPENSSL_SUPPRESS_DEPRECATED
+#define OPENSSL_SUPPRESS_DEPRECATED  // the tests check the files with the low-level RC5 calls
+#endif
 #include <openssl/rc5.h>
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+#define OPENSSL_SUPPRESS_DEPRECATED  // the expected DES block comes from the low-level call
 #include "IMLib/Config/ConfigKeys.h"
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/Logon/MachineIdentity.h"
