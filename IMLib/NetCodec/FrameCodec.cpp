@@ -3,8 +3,6 @@
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "WySystem/Log.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 namespace {
@@ -48,9 +46,9 @@ bool CFrameEncoder::Encode(const void* pCmd, uint32_t nLen, const stFrameCipherS
         m_buffer.resize(RoundUpToBlock(kHeadBytes + nLen));
         memcpy(m_buffer.data() + kHeadBytes, pCmd, nLen);
     } else {
-        uLongf nRoom = compressBound(nLen);
-        m_buffer.resize(RoundUpToBlock(kHeadBytes + nRoom));
-        int err = compress(m_buffer.data() + kHeadBytes, &nRoom, static_cast<const Bytef*>(pCmd), nLen);
+        size_t nRoom = compressBound(nLen);
+        m_buffer.resize(RoundUpToBlock(static_cast<uint32_t>(kHeadBytes + nRoom)));
+        int err = m_deflater.Compress(m_buffer.data() + kHeadBytes, nRoom, static_cast<const uint8_t*>(pCmd), nLen);
         if (err != Z_OK) {
             appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return false;
@@ -108,8 +106,8 @@ bool CFrameDecoder::Deliver(const uint8_t* pBody, uint32_t nLen, bool bCompresse
     }
     if (m_inflate.size() < protocol::kMaxCommandSize)
         m_inflate.resize(protocol::kMaxCommandSize);
-    uLongf nOut = protocol::kMaxCommandSize;
-    int err = uncompress(m_inflate.data(), &nOut, pBody, nLen);
+    size_t nOut = protocol::kMaxCommandSize;
+    int err = m_inflater.Uncompress(m_inflate.data(), nOut, pBody, nLen);
     if (err == Z_BUF_ERROR) {
         Release_WriteLogF("frame inflates past %u bytes, connection closed\n", protocol::kMaxCommandSize);
         return false;

@@ -3,6 +3,7 @@
 // command record (or its zlib stream, for records of 33 bytes and more),
 // zero padding to a multiple of 8 bytes, and the block cipher over it all.
 #include "IMLib/NetCodec/FrameCipher.h"
+#include "IMLib/NetCodec/ZStream.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@ private:
     std::vector<uint8_t> m_buffer;
     uint32_t m_nSize = 0;
     CFrameCipher m_cipher;
+    CDeflater m_deflater;
 };
 
 // Where a decoder's output goes. Both calls run on the thread that feeds it.
@@ -68,4 +70,5 @@ private:
     std::vector<uint8_t> m_plain;
     size_t m_nPlainPos = 0;
     std::vector<uint8_t> m_inflate;
+    CInflater m_inflater;
 };

@@ -1,0 +1,72 @@
+#include "IMBaseLib/CharBase.h"
+
+#include "WySystem/StringConv.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const uint32_t kOemCodePage = 1;
+const size_t kMaxShownChars = 33;
+}
+
+CCharBase::CCharBase() : CCharBase(0) {}
+
+CCharBase::CCharBase(uint32_t dwID)
+    : m_id(dwID),
+      m_headNumber(1),
+      m_headType(0),
+      m_userDefHead(),
+      m_nickName(),
+      m_signature(),
+      m_state(IMSTATE_OFFLINE),
+      m_prevState(0),
+      m_guildID(0),
+      m_guildName()
+{
+    ResetInfo();
+}
+
+CCharBase::~CCharBase() = default;
+
+void CCharBase::ResetInfo()
+{
+    memset(&m_info, 0, sizeof(m_info));
+    m_info.wLevel = 1;
+}
+
+std::string CCharBase::GetShowAccount() const
+{
+    const char* pszRemark = GetRemarkText();
+    if (pszRemark[0])
+        return pszRemark;
+    if (m_nickName[0])
+        return m_nickName;
+    char szID[16];
+    snprintf(szID, sizeof(szID), "%u", m_id);
+    return szID;
+}
+
+std::wstring CCharBase::GetShowAccountW() const
+{
+    std::wstring text = appAnsiToWide(GetShowAccount(), kOemCodePage);
+    if (text.size() > kMaxShownChars)
+        text.resize(kMaxShownChars);
+    return text;
+}
+
+CIMUser::CIMUser() : CIMUser(0) {}
+
+CIMUser::CIMUser(uint32_t dwID)
+    : CCharBase(dwID),
+      m_remarkName(),
+      m_remarkPhone(),
+      m_remarkMail(),
+      m_remarkOther(),
+      m_refCount(0),
+      m_infoLoaded(0),
+      m_blockInvite(0)
+{
+}
+
+CIMUser::~CIMUser() = default;
