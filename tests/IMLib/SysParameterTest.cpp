@@ -21,10 +21,10 @@ protected:
     std::string Config(const char* section, const char* key) const
     {
         char sz[512];
-        GetPrivateProfileStringA(section, key, "-", sz, sizeof(sz), appWideToAnsiPath(Path(L"config.ini")).c_str());
+        GetPrivateProfileStringA(section, key, "-", sz, sizeof(sz), AnsiPath(Path(L"config.ini")).c_str());
         return sz;
     }
-    static std::string appWideToAnsiPath(const std::wstring& path)
+    static std::string AnsiPath(const std::wstring& path)
     {
         char sz[MAX_PATH * 2] = {};
         WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, sz, sizeof(sz), nullptr, nullptr);
@@ -276,16 +276,16 @@ TEST_F(SysSettings, PurgeRules)
     entry.dwUserID = 7;
     for (const Case& c : kCases) {
         HistoryUserList list;
-        std::string spec = c.list;
-        for (size_t pos = 0; pos < spec.size();) {
-            size_t end = spec.find(' ', pos);
-            std::string item = spec.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string text = c.list;
+        for (size_t pos = 0; pos < text.size();) {
+            size_t end = text.find(' ', pos);
+            std::string item = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
             size_t slash = item.find('/');
             stHistoryUserInfo e;
             e.strAccount = item.substr(0, slash);
             e.dwUserID = static_cast<uint32_t>(std::stoul(item.substr(slash + 1)));
             list.push_back(e);
-            pos = end == std::string::npos ? spec.size() : end + 1;
+            pos = end == std::string::npos ? text.size() : end + 1;
         }
         EXPECT_EQ(c.removed, CSysParameter::RemoveStaleHistoryUsers(list, entry, c.bSameEntry)) << c.name;
         std::string out;
