@@ -47,11 +47,14 @@ const stPageKey kPageKeys[SETUP_PAGE_COUNT] = {
 };
 
 const char* const kFlashHosts[CSysParameter::kFlashHostCount] = {
-    "youku.com",    "tudou.com",    "ku6.com",     "56.com",       "6.cn",        "sina.com.cn", "sohu.com",
-    "qq.com",       "163.com",      "ifeng.com",   "cntv.cn",      "pptv.com",    "pps.tv",      "letv.com",
-    "iqiyi.com",    "qiyi.com",     "kankan.com",  "xunlei.com",   "joy.cn",      "m1905.com",   "yinyuetai.com",
-    "acfun.tv",     "bilibili.com", "baomihua.com","boosj.com",    "youtube.com", "ykimg.com",   "17173.com",
-    "umiwi.com",    "wasu.cn",      "hunantv.com", "fun.tv",
+    "youku.com", "tudou.com", "ku6.com", "56.com",
+    "6.cn", "sina.com.cn", "sohu.com", "qq.com",
+    "163.com", "ifeng.com", "cntv.cn", "pptv.com",
+    "pps.tv", "letv.com", "iqiyi.com", "qiyi.com",
+    "kankan.com", "xunlei.com", "joy.cn", "m1905.com",
+    "yinyuetai.com", "acfun.tv", "bilibili.com", "baomihua.com",
+    "boosj.com", "youtube.com", "ykimg.com", "17173.com",
+    "umiwi.com", "wasu.cn", "hunantv.com", "fun.tv",
 };
 
 const char kPassSection[] = "HistoryUser";
