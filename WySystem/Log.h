@@ -82,3 +82,8 @@ WYSYSTEM_API void ClearLogFiles();
 // Checks a condition and, when it fails, records it and goes on.
 #define WY_ASSERT(expr) \
     ((expr) ? (void)0 : (void)appAssertReleaseReport(#expr, __PRETTY_FUNCTION__, __FILE__, __LINE__))
+
+// The same under a text of the caller's choice; gives the condition, so
+// wrong use can be reported and refused in one step.
+#define WY_CHECK(expr, text) \
+    ((expr) ? true : (appAssertReleaseReport(text, __PRETTY_FUNCTION__, __FILE__, __LINE__), false))
