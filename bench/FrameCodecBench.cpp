@@ -34,20 +34,20 @@ const std::vector<uint8_t> g_command = MakeCommand();
 
 class CDiscard : public IFrameSink {
 public:
-    explicit CDiscard(const stFrameCipherSpec& spec) : m_spec(spec) {}
+    explicit CDiscard(const stFrameCipherSpec& cipherSpec) : m_spec(cipherSpec) {}
     stFrameCipherSpec GetReceiveCipher() override { return m_spec; }
     void OnCommand(const uint8_t* p, uint32_t n) override { m_nBytes += n; }
     stFrameCipherSpec m_spec;
     uint64_t m_nBytes = 0;
 };
 
-void CodecRounds(long rounds, const stFrameCipherSpec& spec)
+void CodecRounds(long rounds, const stFrameCipherSpec& cipherSpec)
 {
     CFrameEncoder encoder;
-    CDiscard sink(spec);
+    CDiscard sink(cipherSpec);
     CFrameDecoder decoder(&sink);
     for (long i = 0; i < rounds; ++i) {
-        encoder.Encode(g_command.data(), kCommand, spec);
+        encoder.Encode(g_command.data(), kCommand, cipherSpec);
         decoder.Feed(encoder.Data(), encoder.Size());
     }
     if (sink.m_nBytes != static_cast<uint64_t>(rounds) * kCommand)

@@ -164,13 +164,13 @@ void CClientSocket::OnCommand(const uint8_t* pCmd, uint32_t nLen)
 
 int CClientNetIOHelper::Send(CClientSocket* pSocket, const void* pData, int nLength)
 {
-    stFrameCipherSpec spec;
+    stFrameCipherSpec cipherSpec;
     {
         CSafeLock guard(&pSocket->m_cipherLock);
-        spec = pSocket->m_bSendRc5 ? stFrameCipherSpec::Rc5(pSocket->m_rc5Key)
+        cipherSpec = pSocket->m_bSendRc5 ? stFrameCipherSpec::Rc5(pSocket->m_rc5Key)
                                    : stFrameCipherSpec::Des(pSocket->m_sessionKey);
     }
-    if (nLength < 0 || !pSocket->m_encoder.Encode(pData, static_cast<uint32_t>(nLength), spec)) {
+    if (nLength < 0 || !pSocket->m_encoder.Encode(pData, static_cast<uint32_t>(nLength), cipherSpec)) {
         pSocket->Disconnect();
         return 0;
     }

@@ -9,18 +9,18 @@ const uint8_t kFrameRc5Key[16] = {0x5b, 0x0e, 0x27, 0xc9, 0xd1, 0x4a, 0x83, 0xf6
 
 stFrameCipherSpec stFrameCipherSpec::Rc5(const uint8_t* pKey)
 {
-    stFrameCipherSpec spec;
-    spec.eKind = FRAME_CIPHER_RC5;
-    memcpy(spec.key, pKey, BlockCipherTable::kRc5KeyBytes);
-    return spec;
+    stFrameCipherSpec cipherSpec;
+    cipherSpec.eKind = FRAME_CIPHER_RC5;
+    memcpy(cipherSpec.key, pKey, BlockCipherTable::kRc5KeyBytes);
+    return cipherSpec;
 }
 
 stFrameCipherSpec stFrameCipherSpec::Des(const uint8_t* pKey)
 {
-    stFrameCipherSpec spec;
-    spec.eKind = FRAME_CIPHER_DES;
-    memcpy(spec.key, pKey, BlockCipherTable::kDesKeyBytes);
-    return spec;
+    stFrameCipherSpec cipherSpec;
+    cipherSpec.eKind = FRAME_CIPHER_DES;
+    memcpy(cipherSpec.key, pKey, BlockCipherTable::kDesKeyBytes);
+    return cipherSpec;
 }
 
 bool stFrameCipherSpec::operator==(const stFrameCipherSpec& other) const
@@ -28,34 +28,34 @@ bool stFrameCipherSpec::operator==(const stFrameCipherSpec& other) const
     return eKind == other.eKind && memcmp(key, other.key, sizeof(key)) == 0;
 }
 
-void CFrameCipher::Prepare(const stFrameCipherSpec& spec)
+void CFrameCipher::Prepare(const stFrameCipherSpec& cipherSpec)
 {
-    if (m_bPrepared && m_spec == spec)
+    if (m_bPrepared && m_spec == cipherSpec)
         return;
-    if (spec.eKind == FRAME_CIPHER_RC5)
-        m_table.Rc5SetKey(&m_rc5, spec.key);
+    if (cipherSpec.eKind == FRAME_CIPHER_RC5)
+        m_table.Rc5SetKey(&m_rc5, cipherSpec.key);
     else
-        m_table.DesSetKey(spec.key, &m_des);
-    m_spec = spec;
+        m_table.DesSetKey(cipherSpec.key, &m_des);
+    m_spec = cipherSpec;
     m_bPrepared = true;
 }
 
-void CFrameCipher::Encrypt(const stFrameCipherSpec& spec, uint8_t* pData, size_t nBlocks)
+void CFrameCipher::Encrypt(const stFrameCipherSpec& cipherSpec, uint8_t* pData, size_t nBlocks)
 {
-    Prepare(spec);
+    Prepare(cipherSpec);
     for (size_t i = 0; i < nBlocks; ++i, pData += BlockCipherTable::kBlockBytes) {
-        if (spec.eKind == FRAME_CIPHER_RC5)
+        if (cipherSpec.eKind == FRAME_CIPHER_RC5)
             m_table.Rc5Encrypt(pData, &m_rc5);
         else
             m_table.DesBlock(pData, &m_des, true);
     }
 }
 
-void CFrameCipher::Decrypt(const stFrameCipherSpec& spec, uint8_t* pData, size_t nBlocks)
+void CFrameCipher::Decrypt(const stFrameCipherSpec& cipherSpec, uint8_t* pData, size_t nBlocks)
 {
-    Prepare(spec);
+    Prepare(cipherSpec);
     for (size_t i = 0; i < nBlocks; ++i, pData += BlockCipherTable::kBlockBytes) {
-        if (spec.eKind == FRAME_CIPHER_RC5)
+        if (cipherSpec.eKind == FRAME_CIPHER_RC5)
             m_table.Rc5Decrypt(pData, &m_rc5);
         else
             m_table.DesBlock(pData, &m_des, false);

@@ -28,11 +28,11 @@ struct stFrameCipherSpec {
 // only when its key or mode changes.
 class CFrameCipher {
 public:
-    void Encrypt(const stFrameCipherSpec& spec, uint8_t* pData, size_t nBlocks);
-    void Decrypt(const stFrameCipherSpec& spec, uint8_t* pData, size_t nBlocks);
+    void Encrypt(const stFrameCipherSpec& cipherSpec, uint8_t* pData, size_t nBlocks);
+    void Decrypt(const stFrameCipherSpec& cipherSpec, uint8_t* pData, size_t nBlocks);
 
 private:
-    void Prepare(const stFrameCipherSpec& spec);
+    void Prepare(const stFrameCipherSpec& cipherSpec);
 
     BlockCipherTable m_table;
     bool m_bPrepared = false;

@@ -33,7 +33,7 @@ CFrameEncoder::CFrameEncoder()
     m_buffer.reserve(2048);
 }
 
-bool CFrameEncoder::Encode(const void* pCmd, uint32_t nLen, const stFrameCipherSpec& spec)
+bool CFrameEncoder::Encode(const void* pCmd, uint32_t nLen, const stFrameCipherSpec& cipherSpec)
 {
     m_nSize = 0;
     if (nLen > stNetPacketHead::LENGTH_MASK / 2) {
@@ -59,7 +59,7 @@ bool CFrameEncoder::Encode(const void* pCmd, uint32_t nLen, const stFrameCipherS
     const uint32_t nTotal = RoundUpToBlock(kHeadBytes + nPayload);
     memset(m_buffer.data() + kHeadBytes + nPayload, 0, nTotal - kHeadBytes - nPayload);
     WriteLE32(m_buffer.data(), (nTotal - kHeadBytes) | dwFlags);
-    m_cipher.Encrypt(spec, m_buffer.data(), nTotal / protocol::kBlockSize);
+    m_cipher.Encrypt(cipherSpec, m_buffer.data(), nTotal / protocol::kBlockSize);
     m_nSize = nTotal;
     return true;
 }

@@ -15,7 +15,7 @@ public:
 
     // One frame for the command record of nLen bytes. False when zlib fails
     // or the frame would not fit its 24-bit length; the buffer is then empty.
-    bool Encode(const void* pCmd, uint32_t nLen, const stFrameCipherSpec& spec);
+    bool Encode(const void* pCmd, uint32_t nLen, const stFrameCipherSpec& cipherSpec);
 
     const uint8_t* Data() const { return m_buffer.data(); }
     uint32_t Size() const { return m_nSize; }

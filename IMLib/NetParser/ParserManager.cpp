@@ -1,7 +1,9 @@
 #include "IMLib/NetParser/ParserManager.h"
 
+#include "IMLib/NetParser/P2PFileTranParser.h"
 #include "IMLib/NetParser/TimerRoleParser.h"
 #include "IMLib/Protocol/BatchCmd.h"
+#include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/TimerCmd.h"
 #include "WySystem/Log.h"
@@ -23,6 +25,7 @@ CParserManager::~CParserManager()
 void CParserManager::CreateParsers()
 {
     SetParser(protocol::TIMER_CMD, new CTimerRoleParser);
+    SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
 }
 
 void CParserManager::SetParser(uint8_t byCategory, CNetCommandParser* pParser)

@@ -29,7 +29,7 @@ public:
         std::string record(reinterpret_cast<const char*>(pCmd), nLen);
         for (size_t i = 0; i < m_rules.size(); ++i) {
             if (nLen >= 2 && pCmd[0] == m_rules[i].cmd && pCmd[1] == m_rules[i].para) {
-                m_spec = m_rules[i].spec;
+                m_spec = m_rules[i].cipherSpec;
                 m_rules.erase(m_rules.begin() + i);
                 break;
             }
@@ -41,7 +41,7 @@ public:
 
     struct stRule {
         uint8_t cmd, para;
-        stFrameCipherSpec spec;
+        stFrameCipherSpec cipherSpec;
     };
     stFrameCipherSpec m_spec = stFrameCipherSpec::Rc5();
     std::vector<stRule> m_rules;
@@ -315,35 +315,35 @@ CFakeServer& CFakeServer::Flush(size_t nChunk)
     return Add([this, nChunk] { return WriteQueued(nChunk); });
 }
 
-CFakeServer& CFakeServer::UseSendCipher(const stFrameCipherSpec& spec)
+CFakeServer& CFakeServer::UseSendCipher(const stFrameCipherSpec& cipherSpec)
 {
-    return Add([this, spec] {
-        m_sendSpec = spec;
+    return Add([this, cipherSpec] {
+        m_sendSpec = cipherSpec;
         return true;
     });
 }
 
-CFakeServer& CFakeServer::UseReceiveCipher(const stFrameCipherSpec& spec)
+CFakeServer& CFakeServer::UseReceiveCipher(const stFrameCipherSpec& cipherSpec)
 {
-    return Add([this, spec] {
-        m_pSink->m_spec = spec;
+    return Add([this, cipherSpec] {
+        m_pSink->m_spec = cipherSpec;
         return true;
     });
 }
 
-CFakeServer& CFakeServer::UseReceiveCipherAfter(uint8_t cmd, uint8_t para, const stFrameCipherSpec& spec)
+CFakeServer& CFakeServer::UseReceiveCipherAfter(uint8_t cmd, uint8_t para, const stFrameCipherSpec& cipherSpec)
 {
-    return Add([this, cmd, para, spec] {
-        m_pSink->m_rules.push_back({cmd, para, spec});
+    return Add([this, cmd, para, cipherSpec] {
+        m_pSink->m_rules.push_back({cmd, para, cipherSpec});
         return true;
     });
 }
 
 CFakeServer& CFakeServer::UseDes(const uint8_t* pSessionKey)
 {
-    const stFrameCipherSpec spec = stFrameCipherSpec::Des(pSessionKey);
-    UseSendCipher(spec);
-    return UseReceiveCipher(spec);
+    const stFrameCipherSpec cipherSpec = stFrameCipherSpec::Des(pSessionKey);
+    UseSendCipher(cipherSpec);
+    return UseReceiveCipher(cipherSpec);
 }
 
 CFakeServer& CFakeServer::Do(std::function<void()> fn)

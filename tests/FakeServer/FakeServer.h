@@ -57,12 +57,12 @@ public:
     // Writes what is queued, in pieces of nChunk bytes (0: all at once).
     CFakeServer& Flush(size_t nChunk = 0);
     // Cipher of the frames queued from now on.
-    CFakeServer& UseSendCipher(const stFrameCipherSpec& spec);
+    CFakeServer& UseSendCipher(const stFrameCipherSpec& cipherSpec);
     // Cipher of the frames received from now on.
-    CFakeServer& UseReceiveCipher(const stFrameCipherSpec& spec);
+    CFakeServer& UseReceiveCipher(const stFrameCipherSpec& cipherSpec);
     // The receive cipher changes right after the client's next cmd/para, even
     // when later frames came in the same chunk.
-    CFakeServer& UseReceiveCipherAfter(uint8_t cmd, uint8_t para, const stFrameCipherSpec& spec);
+    CFakeServer& UseReceiveCipherAfter(uint8_t cmd, uint8_t para, const stFrameCipherSpec& cipherSpec);
     // Both directions DES under the session key, as after a gateway logon.
     CFakeServer& UseDes(const uint8_t* pSessionKey);
     // Runs fn on the server thread.

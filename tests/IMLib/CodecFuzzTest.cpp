@@ -114,17 +114,17 @@ public:
     }
 
     // One frame, possibly damaged before or after the cipher, or cut short.
-    Bytes Frame(const stFrameCipherSpec& spec)
+    Bytes Frame(const stFrameCipherSpec& cipherSpec)
     {
         Bytes cmd = Command();
-        m_encoder.Encode(cmd.data(), static_cast<uint32_t>(cmd.size()), spec);
+        m_encoder.Encode(cmd.data(), static_cast<uint32_t>(cmd.size()), cipherSpec);
         Bytes frame(m_encoder.Data(), m_encoder.Data() + m_encoder.Size());
         switch (Below(12)) {
         case 0: // damaged plain bytes, header included
-            m_cipher.Decrypt(spec, frame.data(), frame.size() / 8);
+            m_cipher.Decrypt(cipherSpec, frame.data(), frame.size() / 8);
             for (uint32_t n = 1 + Below(4); n > 0; --n)
                 frame[Below(static_cast<uint32_t>(frame.size()))] ^= static_cast<uint8_t>(1 + Below(255));
-            m_cipher.Encrypt(spec, frame.data(), frame.size() / 8);
+            m_cipher.Encrypt(cipherSpec, frame.data(), frame.size() / 8);
             break;
         case 1: // damaged cipher bytes
             frame[Below(static_cast<uint32_t>(frame.size()))] ^= static_cast<uint8_t>(1 + Below(255));

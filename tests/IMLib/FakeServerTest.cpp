@@ -47,10 +47,10 @@ public:
         closesocket(m_s);
         WSACleanup();
     }
-    void Send(const std::string& record, const stFrameCipherSpec& spec = stFrameCipherSpec::Rc5())
+    void Send(const std::string& record, const stFrameCipherSpec& cipherSpec = stFrameCipherSpec::Rc5())
     {
         CFrameEncoder encoder;
-        encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), spec);
+        encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), cipherSpec);
         send(m_s, reinterpret_cast<const char*>(encoder.Data()), static_cast<int>(encoder.Size()), 0);
     }
     // Reads until n commands have arrived or the peer closes; counts reads.

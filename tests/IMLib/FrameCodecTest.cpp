@@ -26,23 +26,23 @@ Bytes Record(uint32_t nLen, uint8_t cmd = 4, uint8_t para = 1)
     return b;
 }
 
-Bytes Frame(const Bytes& record, const stFrameCipherSpec& spec = stFrameCipherSpec::Rc5())
+Bytes Frame(const Bytes& record, const stFrameCipherSpec& cipherSpec = stFrameCipherSpec::Rc5())
 {
     CFrameEncoder encoder;
-    EXPECT_TRUE(encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), spec));
+    EXPECT_TRUE(encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), cipherSpec));
     return Bytes(encoder.Data(), encoder.Data() + encoder.Size());
 }
 
 // Undoes the cipher with the table directly, independent of the codec.
-Bytes Decipher(Bytes frame, const stFrameCipherSpec& spec)
+Bytes Decipher(Bytes frame, const stFrameCipherSpec& cipherSpec)
 {
     BlockCipherTable table;
     RC5_32_KEY rc5;
     DES_key_schedule des;
-    table.Rc5SetKey(&rc5, spec.key);
-    table.DesSetKey(spec.key, &des);
+    table.Rc5SetKey(&rc5, cipherSpec.key);
+    table.DesSetKey(cipherSpec.key, &des);
     for (size_t i = 0; i + 8 <= frame.size(); i += 8) {
-        if (spec.eKind == FRAME_CIPHER_RC5)
+        if (cipherSpec.eKind == FRAME_CIPHER_RC5)
             table.Rc5Decrypt(&frame[i], &rc5);
         else
             table.DesBlock(&frame[i], &des, false);
@@ -107,11 +107,11 @@ TEST(FrameEncoder, LaysOutHeaderPayloadAndPadding)
         {"32-byte record", 32, 40, 0x80000024},
     };
     for (const Case& c : kCases) {
-        for (const stFrameCipherSpec& spec : {stFrameCipherSpec::Rc5(), stFrameCipherSpec::Des(kSessionKey)}) {
+        for (const stFrameCipherSpec& cipherSpec : {stFrameCipherSpec::Rc5(), stFrameCipherSpec::Des(kSessionKey)}) {
             Bytes record = Record(c.nRecord);
-            Bytes frame = Frame(record, spec);
+            Bytes frame = Frame(record, cipherSpec);
             ASSERT_EQ(c.nFrame, frame.size()) << c.name;
-            Bytes plain = Decipher(frame, spec);
+            Bytes plain = Decipher(frame, cipherSpec);
             EXPECT_EQ(c.dwHead, HeadOf(plain)) << c.name;
             EXPECT_EQ(record, Bytes(plain.begin() + 4, plain.begin() + 4 + c.nRecord)) << c.name;
             EXPECT_EQ(Bytes(c.nFrame - 4 - c.nRecord, 0), Bytes(plain.begin() + 4 + c.nRecord, plain.end())) << c.name;

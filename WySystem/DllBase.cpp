@@ -1,4 +1,4 @@
-#include "FreeUI/DllBase.h"
+#include "WySystem/DllBase.h"
 
 CDllBase::~CDllBase()
 {

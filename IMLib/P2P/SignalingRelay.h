@@ -1,0 +1,31 @@
+#pragma once
+// Carries a peer-to-peer library's signalling to the peer through the
+// server: each "<iq" stanza of the text gets a from attribute naming the
+// own user and goes out as 11/9 to the user of its to attribute; a query
+// (type="get") is answered with 11/10 instead. Records reach the main
+// connection through the main frame (WM_IM_SEND_NET_COMMAND), so this may
+// run on any thread.
+#include <cstdint>
+#include <string>
+
+class IP2PHost;
+
+// The product's chat domain in the relayed from attributes.
+extern const char kP2PChatDomain[];
+
+class CSignalingRelay {
+public:
+    explicit CSignalingRelay(uint8_t byChannel) : m_byChannel(byChannel) {}
+
+    void SetHost(IP2PHost* pHost) { m_pHost = pHost; }
+
+    // Texts of kMaxSignalText bytes or more are refused whole.
+    void ProcessXmppIqs(const char* pszText, int nLen);
+    void TransformAdapterIq(const std::string& stanza, bool bSelfClosing);
+
+private:
+    void Send(const void* pRecord, size_t nLen);
+
+    uint8_t m_byChannel;
+    IP2PHost* m_pHost = nullptr;
+};
