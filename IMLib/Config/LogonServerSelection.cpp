@@ -1,6 +1,7 @@
 #include "IMLib/Config/LogonServerSelection.h"
 
 #include "IMLib/Config/ConfigFolder.h"
+#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Logon/SecureRandom.h"
 #include "WySystem/Log.h"
 
@@ -12,7 +13,6 @@ const char kDefaultVerifyAddress[] = "verify.vorna.example";
 } // namespace config
 
 namespace {
-const size_t kMaxPortDigits = 255;
 
 CProfileFile ProductFile()
 {
@@ -26,41 +26,6 @@ std::string Bounded(const char* psz)
     return s;
 }
 } // namespace
-
-std::vector<std::string> SplitAddressText(const std::string& strText)
-{
-    std::vector<std::string> out;
-    size_t nStart = 0;
-    while (nStart <= strText.size()) {
-        size_t nEnd = strText.find(':', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strText.size();
-        if (nEnd > nStart)
-            out.push_back(strText.substr(nStart, nEnd - nStart));
-        nStart = nEnd + 1;
-    }
-    return out;
-}
-
-std::vector<int> SplitPortText(const std::string& strText)
-{
-    std::vector<int> out;
-    size_t i = 0;
-    while (i < strText.size()) {
-        if (strText[i] < '0' || strText[i] > '9') {
-            ++i;
-            continue;
-        }
-        size_t nRun = 0;
-        while (i + nRun < strText.size() && strText[i + nRun] >= '0' && strText[i + nRun] <= '9')
-            ++nRun;
-        std::string strDigits = strText.substr(i, nRun < kMaxPortDigits ? nRun : kMaxPortDigits);
-        long nValue = strtol(strDigits.c_str(), nullptr, 10);
-        out.push_back(nValue > INT32_MAX ? INT32_MAX : static_cast<int>(nValue));
-        i += nRun;
-    }
-    return out;
-}
 
 CLogonServerSelection& CLogonServerSelection::Get()
 {
@@ -103,8 +68,8 @@ void CLogonServerSelection::LoadVerifyServerList(const CProfileFile& setup)
         pSource = &setup;
         strAddresses = setup.GetString("Server", "verifyAddress", config::kDefaultVerifyAddress, 4095);
     }
-    m_vecVerifyAddresses = SplitAddressText(strAddresses);
-    m_vecVerifyPorts = SplitPortText(pSource->GetString("Server", "verifyPort", config::kDefaultVerifyPort, 4095));
+    SplitAddressList(m_vecVerifyAddresses, strAddresses);
+    SplitPortList(m_vecVerifyPorts, pSource->GetString("Server", "verifyPort", config::kDefaultVerifyPort, 4095));
     if (m_vecVerifyPorts.size() >= m_vecVerifyAddresses.size())
         return;
     if (m_vecVerifyPorts.empty())

@@ -18,11 +18,6 @@ const char kDefaultVerifyPort[] = "10521";
 const int kDefaultVerifyPortNumber = 10521;
 } // namespace config
 
-// Every piece of the text between ':' characters, empty pieces skipped.
-std::vector<std::string> SplitAddressText(const std::string& strText);
-// The value of every run of decimal digits (read as at most 255 digits);
-// anything else separates.
-std::vector<int> SplitPortText(const std::string& strText);
 
 class CLogonServerSelection {
 public:

@@ -8,6 +8,7 @@
 #include "WySystem/TimeCounter.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 void SplitAddressList(std::vector<std::string>& list, const std::string& text)
@@ -35,8 +36,9 @@ void SplitPortList(std::vector<int>& list, const std::string& text)
         size_t nEnd = i;
         while (nEnd < text.size() && isdigit(static_cast<unsigned char>(text[nEnd])))
             ++nEnd;
-        // A run is read as at most 255 digits.
-        list.push_back(atoi(text.substr(i, std::min<size_t>(nEnd - i, 255)).c_str()));
+        // A run is read as at most 255 digits, and clamped to the int range.
+        long nValue = strtol(text.substr(i, std::min<size_t>(nEnd - i, 255)).c_str(), nullptr, 10);
+        list.push_back(nValue > INT32_MAX ? INT32_MAX : static_cast<int>(nValue));
         i = nEnd;
     }
 }

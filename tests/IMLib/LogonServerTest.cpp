@@ -3,6 +3,7 @@
 #include "IMLib/Logon/SecureRandom.h"
 
 #include "ConfigFolderFixture.h"
+#include "IMLib/Net/ClientNetService.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,19 @@ protected:
         return address + ":" + port;
     }
 };
+std::vector<std::string> SplitAddressText(const std::string& text)
+{
+    std::vector<std::string> list;
+    SplitAddressList(list, text);
+    return list;
+}
+
+std::vector<int> SplitPortText(const std::string& text)
+{
+    std::vector<int> list;
+    SplitPortList(list, text);
+    return list;
+}
 } // namespace
 
 TEST(ServerTexts, SplitIntoAddressesAndPorts)
