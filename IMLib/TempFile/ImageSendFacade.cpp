@@ -40,7 +40,7 @@ void CImageSendFacade::EnsureTempFileManagers()
 bool CImageSendFacade::RegisterSendImage(const stNullUserCmd* pCmd, int nLen, const wchar_t* const* ppszPaths,
                                          const uint32_t* pIDs, uint32_t nCount)
 {
-    if (!pCmd || nLen <= 0)
+    if (!pCmd || nLen <= 0 || (nCount && !ppszPaths))
         return false;
     if (nCount == 0) {
         if (CClientNetService* pNet = CClientNetService::GetSingleton())

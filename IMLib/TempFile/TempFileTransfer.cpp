@@ -80,10 +80,10 @@ void CTempFileTransfer::StopWorker()
     // The worker may be inside a SendMessage to this thread's main frame:
     // answer those while waiting, or neither side would ever go on.
     HANDLE hThread = m_thread.GetHandle();
-    while (MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+    do {
         MSG msg;
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    } while (MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0);
     m_thread.WaitEndThread();
 }
 

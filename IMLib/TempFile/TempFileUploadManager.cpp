@@ -24,7 +24,7 @@ CTempFileUploadManager::~CTempFileUploadManager()
 
 bool CTempFileUploadManager::AddUploadFiles(uint32_t nCount, const wchar_t* const* ppszPaths, const uint32_t* pIDs)
 {
-    if (m_bTransmitting)
+    if (m_bTransmitting || (nCount && !ppszPaths))
         return false;
     for (uint32_t i = 0; i < nCount; ++i) {
         stEntry entry;

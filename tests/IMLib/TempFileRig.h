@@ -85,6 +85,12 @@ inline std::string Record(const void* p, size_t n)
     return std::string(static_cast<const char*>(p), n);
 }
 
+template <class T>
+std::string RecordOf(const T& record)
+{
+    return Record(&record, sizeof(T));
+}
+
 // A 15/11 chunk as the server sends it.
 inline std::string DataChunk(const std::string& name, const std::string& data, bool bLast)
 {

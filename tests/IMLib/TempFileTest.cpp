@@ -399,3 +399,60 @@ TEST_F(TempFiles, ManagerGoesAwayWhileItsWorkerAsksTheMainFrame)
     EXPECT_EQ(nullptr, CTempFileUploadManager::GetSingleton());
     ExpectServersDone();
 }
+
+TEST_F(TempFiles, SmallFileHasTheStepTimeForItsDataAndLeavesNothingWhenItRunsOut)
+{
+    DownloadReplies();
+    m_files.Reply(FileSize(1000)).Reply(DataChunk("small.png", std::string(1000, 's'), true));
+    ASSERT_TRUE(m_pDownload->AddDownloadFile(L"small.png", 3));
+    ASSERT_TRUE(Pump([&] { return GetFileAttributesW((m_receive + L"small.png").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    uint32_t nAdvanced = 0;
+    const std::string logged = LoggedBy([&] {
+        ASSERT_TRUE(Pump([&] {
+            if (!m_completions.m_done.empty())
+                return true;
+            g_dwClock += 500;
+            nAdvanced += 500;
+            return false;
+        }));
+    });
+    EXPECT_EQ(TEMPFILE_STATUS_FAILED, m_completions.m_done[0].nStatus);
+    EXPECT_GE(nAdvanced, 10000u);
+    EXPECT_NE(std::string::npos, logged.find(appWideToAnsi(L"download处理流程超时！(等待数据下载完毕)\n"))) << logged;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((m_receive + L"small.png").c_str()));
+    ExpectServersDone();
+}
+
+namespace {
+struct stUploadRefusal {
+    const char* name;
+    std::string reply;  // the file server's answer once the chunks are in
+    const wchar_t* log;
+};
+} // namespace
+
+TEST_F(TempFiles, RefusalsFailTheUploadWithTheirLogLine)
+{
+    const stUploadRefusal kCases[] = {
+        {"transfer failed", RecordOf(TransferRet(0, 0)), L"上传失败!\n"},
+        {"logon refused", RecordOf(LogonRet(0, 1)), L"上传服务登录申请失败\n"},
+    };
+    const std::wstring path = WriteFile(L"r.png", Pattern(10, 1));
+    size_t nCase = 0;
+    for (const stUploadRefusal& c : kCases) {
+        SCOPED_TRACE(c.name);
+        UploadReplies();
+        // Each refusal closes the connection: every case logs on anew.
+        m_files.Accept().Expect(15, 1);
+        if (nCase == 0)
+            m_files.Reply(LogonRet(0)).Expect(15, 10).Expect(15, 10);
+        m_files.Reply(c.reply);
+        const std::string logged = LoggedBy([&] {
+            ASSERT_TRUE(Upload({path}, {1}));
+            ASSERT_TRUE(Completed(++nCase));
+        });
+        EXPECT_EQ(TEMPFILE_STATUS_FAILED, m_completions.m_done.back().nStatus);
+        EXPECT_NE(std::string::npos, logged.find(appWideToAnsi(c.log))) << logged;
+    }
+    ExpectServersDone();
+}
