@@ -456,3 +456,32 @@ TEST_F(TempFiles, RefusalsFailTheUploadWithTheirLogLine)
     }
     ExpectServersDone();
 }
+
+TEST_F(TempFiles, PicturesAreRefusedWhileChunksGoOutAndTakenBetweenFiles)
+{
+    CP2PRichMsgSendStrategy strategy;
+    const std::wstring big = WriteFile(L"big.png", Pattern(200000, 4)), next = WriteFile(L"next.png", "n");
+    const wchar_t* paths[] = {next.c_str()};
+    const uint32_t ids[] = {7};
+    const std::string message = Cmd(4, 1, std::string(40, 'm'));
+    UploadReplies();
+    m_files.Expect(15, 1).Reply(LogonRet(0));
+    for (int i = 0; i < 5; ++i)
+        m_files.Expect(15, 10);
+    ASSERT_TRUE(Upload({big}, {1}));
+    // The server holds its result back: the file stays in transmission.
+    ASSERT_TRUE(Pump([&] { return m_files.WaitDone(0); }));
+    EXPECT_TRUE(m_pUpload->IsTransmitting());
+    EXPECT_FALSE(strategy.SendRichMessage(AsCmd(message), static_cast<int>(message.size()), paths, ids, 1));
+    EXPECT_EQ(0u, strategy.GetPendingCount());
+
+    m_files.Reply(RecordOf(TransferRet(0, 1)));
+    ASSERT_TRUE(Completed(1));
+    EXPECT_EQ(TEMPFILE_STATUS_OK, m_completions.m_done[0].nStatus);
+    ASSERT_TRUE(Pump([&] { return !m_pUpload->IsTransmitting(); }));
+    UploadReplies(protocol::TEMPFILE_ALREADY_THERE);
+    m_gateway.Expect(4, 1);
+    EXPECT_TRUE(strategy.SendRichMessage(AsCmd(message), static_cast<int>(message.size()), paths, ids, 1));
+    ASSERT_TRUE(Completed(2));
+    ExpectServersDone();
+}
