@@ -47,8 +47,9 @@ public:
             m_files.Reply(rig::DataChunk("large.png", m_data.substr(nPos, kChunk), nPos + kChunk >= kFileBytes));
         m_files.Reply(rig::TransferRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 1));
         const size_t nDone = m_completions.m_done.size();
-        return m_pDownload->AddDownloadFile(L"large.png", 2) && Pump([&] { return m_completions.m_done.size() > nDone; }, 120000) &&
-               m_completions.m_done.back().nStatus == TEMPFILE_STATUS_OK;
+        return m_pDownload->AddDownloadFile(L"large.png", 2)
+            && Pump([&] { return m_completions.m_done.size() > nDone; }, 120000)
+            && m_completions.m_done.back().nStatus == TEMPFILE_STATUS_OK;
     }
 
     bool m_bStarted = false;

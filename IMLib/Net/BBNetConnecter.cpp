@@ -2,8 +2,6 @@
 
 #include "WySystem/Log.h"
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 CWYNetConnecter::CWYNetConnecter() : m_pSocket(new CTCPSocket(false))
 {
     m_pSocket->SetRecvDataCallback(&CWYNetConnecter::Client_ReadData, this);
@@ -20,7 +18,7 @@ CWYNetConnecter::~CWYNetConnecter()
 bool CWYNetConnecter::Create(unsigned nPort)
 {
     if (!m_pSocket) {
-        REPORT("m_pSocket");
+        appAssertReleaseReport("m_pSocket", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     return m_pSocket->Create(static_cast<unsigned short>(nPort));
@@ -29,7 +27,7 @@ bool CWYNetConnecter::Create(unsigned nPort)
 bool CWYNetConnecter::Connect(const char* pszHost, int nPort)
 {
     if (!m_pSocket) {
-        REPORT("m_pSocket");
+        appAssertReleaseReport("m_pSocket", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     return m_pSocket->Connect(pszHost, nPort, false);
@@ -38,7 +36,7 @@ bool CWYNetConnecter::Connect(const char* pszHost, int nPort)
 int CWYNetConnecter::Send(const void* pData, int nLen)
 {
     if (!m_pSocket) {
-        REPORT("m_pSocket");
+        appAssertReleaseReport("m_pSocket", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return 0;
     }
     return m_pSocket->Send(pData, nLen);
@@ -47,7 +45,7 @@ int CWYNetConnecter::Send(const void* pData, int nLen)
 void CWYNetConnecter::Disconnect()
 {
     if (!m_pSocket) {
-        REPORT("m_pSocket");
+        appAssertReleaseReport("m_pSocket", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
     m_pSocket->Disconnect();
@@ -56,7 +54,7 @@ void CWYNetConnecter::Disconnect()
 void CWYNetConnecter::SetNetParser(IBBNetRecv* pRecv)
 {
     if (m_pNetRecv)
-        REPORT("m_pNetRecv == NULL");
+        appAssertReleaseReport("m_pNetRecv == NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     m_pNetRecv = pRecv;
 }
 
@@ -83,7 +81,7 @@ int CWYNetConnecter::Client_ReadData(void* pContext, void* pData, unsigned int n
 {
     CWYNetConnecter* pThis = static_cast<CWYNetConnecter*>(pContext);
     if (!pThis || !pThis->m_pNetRecv) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return 0;
     }
     return pThis->m_pNetRecv->OnRecv(pData, nLen);

@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 CBBNetWorkIOManager::CBBNetWorkIOManager()
-    : m_hWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : m_hWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     m_thread.BeginThread(&CBBNetWorkIOManager::WorkerProc, 0, this, CThread::ThreadInit_Run);
 }
@@ -26,7 +25,7 @@ CBBNetWorkIOManager::~CBBNetWorkIOManager()
 void CBBNetWorkIOManager::Init(IParserManager* pMgr)
 {
     if (!pMgr)
-        REPORT("pMgr");
+        appAssertReleaseReport("pMgr", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     if (m_nInitialised)
         return;
     m_pParserManager = pMgr;
@@ -110,7 +109,7 @@ CBBNetWorkIOManager* Manager()
 {
     CBBNetWorkIOManager* pMgr = CBBNetWorkIOManager::GetSingleton();
     if (!pMgr)
-        REPORT("pNetWorkMgr");
+        appAssertReleaseReport("pNetWorkMgr", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     return pMgr;
 }
 } // namespace
@@ -158,7 +157,7 @@ uint32_t CBBNetWorkIOManager::CSmartNetIO::GetPreUseTime()
 {
     CNetClient* pClient = Find();
     if (!pClient) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return 0;
     }
     return pClient->GetPreUseTime();

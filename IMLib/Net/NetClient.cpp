@@ -9,8 +9,6 @@
 
 #include <cstring>
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 CBBNetIO::CBBNetIO() : m_dwPreUseTime(NetNowMs()) {}
 
 CBBNetIO::~CBBNetIO()
@@ -27,7 +25,7 @@ void CBBNetIO::AddLayer(IBBNetLayer* pLayer)
 void CBBNetIO::SetConnecter(IBBNetConnecter* pConnecter)
 {
     if (m_pNetConnecter) {
-        REPORT("m_pNetConnecter == NULL");
+        appAssertReleaseReport("m_pNetConnecter == NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         delete pConnecter;
         return;
     }
@@ -61,7 +59,7 @@ int CBBNetIO::SendData(const void* pData, uint32_t nLen, bool bToMe)
     if (bToMe)
         return OnRecv(pFrame, nFrame) == 0 ? static_cast<int>(nFrame) : 0;
     if (!m_pNetConnecter) {
-        REPORT("m_pNetConnecter");
+        appAssertReleaseReport("m_pNetConnecter", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return 0;
     }
     return m_pNetConnecter->Send(pFrame, static_cast<int>(nFrame));
@@ -71,7 +69,7 @@ void CBBNetIO::Disconnect()
 {
     CSafeLock guard(&m_lock);
     if (!m_pNetConnecter)
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     else
         m_pNetConnecter->Disconnect();
     for (std::unique_ptr<IBBNetLayer>& pLayer : m_layers)
@@ -114,12 +112,12 @@ CNetClient::~CNetClient() = default;
 bool CNetClient::Stamp(const stNullUserCmd* pCmd, int nLen, std::vector<uint8_t>& out)
 {
     if (!pCmd) {
-        REPORT("pCmd != NULL");
+        appAssertReleaseReport("pCmd != NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     if (nLen <= 4) {
         static const std::string s_note = appWideToAnsi(L"bufferSize > 4 确定你没有对指针取sizeof");
-        REPORT(s_note.c_str());
+        appAssertReleaseReport(s_note.c_str(), __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     out.assign(reinterpret_cast<const uint8_t*>(pCmd), reinterpret_cast<const uint8_t*>(pCmd) + nLen);

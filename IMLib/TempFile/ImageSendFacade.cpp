@@ -7,8 +7,6 @@
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "WySystem/Log.h"
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 namespace {
 template <class T>
 T* Make()
@@ -89,7 +87,7 @@ bool CImageSendFacade::RegisterSendImage(uint32_t nCount, const wchar_t* const* 
 {
     CTempFileUploadManager* pUpload = CTempFileUploadManager::GetSingleton();
     if (!pUpload) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     return pUpload->AddUploadFiles(nCount, ppszPaths, pIDs);
@@ -99,7 +97,7 @@ bool CImageSendFacade::RegisterRecvImage(const wchar_t* pszFileName, uint32_t dw
 {
     CTempFileDownloadManager* pDownload = CTempFileDownloadManager::GetSingleton();
     if (!pDownload) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     return pDownload->AddDownloadFile(pszFileName ? pszFileName : L"", dwID);

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <string>
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 namespace {
 void LogWide(const wchar_t* pszText)
 {
@@ -60,7 +58,7 @@ uint32_t CTempFileDownloadManager::GetDownLoadTime()
 {
     CSafeLock guard(&m_lock);
     if (m_fileSize == 0)
-        REPORT("m_fileSize");
+        appAssertReleaseReport("m_fileSize", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     return DownLoadTimeFor(m_fileSize);
 }
 
@@ -87,7 +85,8 @@ std::wstring CTempFileDownloadManager::MakeReceiveFolder()
     return folder;
 }
 
-void CTempFileDownloadManager::DownloadTempFile(const std::string& oemName, const void* pData, uint32_t nLen, bool bLast)
+void CTempFileDownloadManager::DownloadTempFile(
+    const std::string& oemName, const void* pData, uint32_t nLen, bool bLast)
 {
     CSafeLock guard(&m_lock);
     stEntry entry;
@@ -98,14 +97,14 @@ void CTempFileDownloadManager::DownloadTempFile(const std::string& oemName, cons
     if (!m_bOpened) {
         const std::wstring path = MakeReceiveFolder() + entry.name;
         if (!m_stream.open(path.c_str(), FileStream::Write)) {
-            REPORT("0");
+            appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return;
         }
         m_bOpened = true;
         m_openPath = path;
     }
     if (nLen && !m_stream.write(pData, nLen))
-        REPORT("m_stream.write");
+        appAssertReleaseReport("m_stream.write", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     else
         m_nWritten += nLen;
     if (bLast) {
@@ -156,7 +155,7 @@ bool CTempFileDownloadManager::ReqDownloadTempFile(const stEntry& entry)
 {
     IWYNetworkIO* pNetwork = Network();
     if (!pNetwork) {
-        REPORT("m_pNetwork");
+        appAssertReleaseReport("m_pNetwork", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     stTempFileChunkCmd cmd(protocol::TEMPFILE_PARA_DOWNLOAD);
@@ -170,7 +169,7 @@ bool CTempFileDownloadManager::RunFile()
 {
     stEntry entry;
     if (!PeekOldest(entry)) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     if (!ReqServer(entry.oemName))

@@ -8,8 +8,6 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 namespace {
 void LogWide(const std::wstring& text)
 {
@@ -68,7 +66,7 @@ bool CTempFileParser::OnRetLoginTempFileServer(CRecordReader& in)
         } else if (cmd.byService == protocol::TEMPFILE_SERVICE_NOTICE) {
             LogWide(std::wstring(L"收到断开前消息") + std::wstring(37, L'！') + L"\n");
         } else {
-            REPORT("0");
+            appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         }
         return true;
     }
@@ -90,7 +88,7 @@ bool CTempFileParser::OnRetTempFileServer(CRecordReader& in)
     const bool bUpload = cmd.byService == protocol::TEMPFILE_SERVICE_UPLOAD;
     const bool bDownload = cmd.byService == protocol::TEMPFILE_SERVICE_DOWNLOAD;
     if (!bUpload && !bDownload) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return true;
     }
     if (cmd.byResult == protocol::TEMPFILE_SERVER_GIVEN) {
@@ -98,7 +96,7 @@ bool CTempFileParser::OnRetTempFileServer(CRecordReader& in)
         CTempFileTransfer* pMgr = bUpload ? static_cast<CTempFileTransfer*>(Upload()) : Download();
         if (!pNet || !pMgr) {
             if (bUpload)
-                REPORT("0");
+                appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return true;
         }
         pMgr->SetNetworkIOAndToken(pNet->GetNetIO(cmd.dwIP, cmd.wPort), cmd.dwToken);

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <climits>
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 namespace {
 const wchar_t kNotifyClass[] = L"VornaTempFileNotify";
 const UINT WM_TEMPFILE_COMPLETIONS = WM_APP + 15;
@@ -90,7 +88,7 @@ void CTempFileTransfer::StopWorker()
 void CTempFileTransfer::OnAttach(ITempFileCompleteEvent* pEvent)
 {
     if (!pEvent) {
-        REPORT("pEvent");
+        appAssertReleaseReport("pEvent", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
     m_events.push_back(pEvent);
@@ -109,7 +107,7 @@ void CTempFileTransfer::SetNetworkIOAndToken(IWYNetworkIO* pNetwork, uint32_t dw
     {
         CSafeLock guard(&m_lock);
         if (m_pNetwork || m_dwToken)
-            REPORT("m_pNetwork == NULL && m_dwToken == 0");
+            appAssertReleaseReport("m_pNetwork == NULL && m_dwToken == 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         if (m_pNetwork) {
             pRefused.reset(pNetwork);
         } else {
@@ -128,7 +126,7 @@ bool CTempFileTransfer::IsWorking()
 void CTempFileTransfer::GoNextStep()
 {
     if (!IsWorking()) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
     ReleaseSemaphore(m_hStepEvent.Get(), 1, nullptr);
@@ -182,7 +180,7 @@ bool CTempFileTransfer::ReqServer(const std::string& oemName)
 {
     CClientApplication* pApp = CClientApplication::GetSingleton();
     if (!pApp || !pApp->GetMainFrame()) {
-        REPORT("pApp");
+        appAssertReleaseReport("pApp", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     stTempFileServerReqCmd cmd;
@@ -196,7 +194,7 @@ bool CTempFileTransfer::ReqLoginServer()
 {
     IWYNetworkIO* pNetwork = Network();
     if (!pNetwork) {
-        REPORT("m_pNetwork");
+        appAssertReleaseReport("m_pNetwork", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     if (!pNetwork->IsDisconnect()) {
@@ -204,7 +202,7 @@ bool CTempFileTransfer::ReqLoginServer()
         return true;
     }
     if (!pNetwork->Connect()) {
-        REPORT("pNetwork->Connect()");
+        appAssertReleaseReport("pNetwork->Connect()", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     stTempFileLogonCmd cmd;
@@ -212,7 +210,7 @@ bool CTempFileTransfer::ReqLoginServer()
     cmd.dwToken = Token();
     cmd.byService = m_byService;
     if (cmd.dwToken == 0)
-        REPORT("m_dwToken");
+        appAssertReleaseReport("m_dwToken", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     pNetwork->NetSendCommand(cmd, sizeof(cmd));
     return true;
 }
@@ -225,11 +223,11 @@ CTempFileTransfer::enStep CTempFileTransfer::WaitStep(uint32_t nMilliseconds, co
     if (eWait == NET_WAIT_SIGNALLED)
         return STEP_DONE;
     if (eWait == NET_WAIT_FAILED)
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     Release_WriteLogF("%s", appWideToAnsi(pszTimeoutLog).c_str());
     IWYNetworkIO* pNetwork = Network();
     if (pNetwork && pNetwork->IsDisconnect())
-        REPORT(m_pszKind);
+        appAssertReleaseReport(m_pszKind, __PRETTY_FUNCTION__, __FILE__, __LINE__);
     return STEP_TIMEOUT;
 }
 

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#define REPORT(expr) appAssertReleaseReport(expr, __PRETTY_FUNCTION__, __FILE__, __LINE__)
-
 CTempFileUploadManager::CTempFileUploadManager()
     : CTempFileTransfer(protocol::TEMPFILE_SERVICE_UPLOAD, "!pUploadMgr->IsDisconnect()")
 {
@@ -58,7 +56,7 @@ bool CTempFileUploadManager::RunFile()
 {
     stEntry entry;
     if (!PeekOldest(entry)) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     if (entry.oemName.empty()) {
@@ -89,12 +87,12 @@ bool CTempFileUploadManager::UploadTempFile(const stEntry& entry)
     m_bTransmitting = true;
     IWYNetworkIO* pNetwork = Network();
     if (!pNetwork) {
-        REPORT("m_pNetwork");
+        appAssertReleaseReport("m_pNetwork", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     FileStream file;
     if (!file.open(entry.name.c_str(), FileStream::Read)) {
-        REPORT("0");
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     std::vector<uint8_t> record(sizeof(stTempFileChunkCmd) + protocol::kTempFileChunkBytes);
@@ -107,7 +105,7 @@ bool CTempFileUploadManager::UploadTempFile(const stEntry& entry)
         uint32_t nRead = 0;
         file.read(record.data() + sizeof(head), protocol::kTempFileChunkBytes, &nRead);
         if (file.getStatus() != Stream::StreamOk && file.getStatus() != Stream::StreamEOS) {
-            REPORT("file.read");
+            appAssertReleaseReport("file.read", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return false;
         }
         if (nRead == 0)

@@ -35,7 +35,8 @@ TEST(TempFileApp, DownloadRunsOnTheLibraryPumpAndShutDownStopsTheWorkersFirst)
     pDownload->OnAttach(&done);
 
     const std::string picture = Pattern(20000, 5);
-    gateway.Expect(15, 3).Reply(ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, files.GetPort()));
+    gateway.Expect(15, 3).Reply(
+        ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, files.GetPort()));
     files.Expect(15, 1).Reply(LogonRet(protocol::TEMPFILE_SERVICE_DOWNLOAD)).Expect(15, 11);
     files.Reply(FileSize(20000)).Reply(DataChunk("p.png", picture, true)).Reply(TransferRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 1));
     ASSERT_TRUE(CImageSendFacade::RegisterRecvImage(L"p.png", 1));

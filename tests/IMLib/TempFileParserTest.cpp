@@ -20,7 +20,8 @@ std::string Rec(uint8_t para, const std::string& body = "")
 bool Parse(const std::string& record)
 {
     CTempFileParser parser;
-    return parser.ParaseCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<unsigned>(record.size()));
+    return parser.ParaseCommand(
+        reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<unsigned>(record.size()));
 }
 
 struct stFull {

@@ -23,7 +23,8 @@ protected:
     }
     void DownloadReplies()
     {
-        m_gateway.Expect(15, 3).Reply(ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, FilesPort()));
+        m_gateway.Expect(15, 3).Reply(
+            ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, FilesPort()));
         m_files.Expect(15, 1).Reply(LogonRet(protocol::TEMPFILE_SERVICE_DOWNLOAD)).Expect(15, 11);
     }
     bool Upload(const std::vector<std::wstring>& paths, const std::vector<uint32_t>& ids)
