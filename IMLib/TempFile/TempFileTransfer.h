@@ -7,7 +7,9 @@
 // The lock guards the queue, the connection, the token and the step flags.
 // Nothing under it sends a window message or touches a socket. Completions
 // are handed to the UI thread through a message of the manager's own window,
-// so every completion event runs there.
+// so every completion event runs there; a manager is made on the UI thread.
+// Replies are counted, not merely flagged, so a size and a result that
+// arrive together both reach the worker.
 #include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/TempFile/TempFileCompleteEvent.h"
 #include "WySystem/Lock.h"
