@@ -5,7 +5,9 @@
 #include "IMLib/Protocol/BatchCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "IMLib/TempFile/TempFileParser.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -26,6 +28,7 @@ void CParserManager::CreateParsers()
 {
     SetParser(protocol::TIMER_CMD, new CTimerRoleParser);
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
+    SetParser(protocol::TEMPFILE_CMD, new CTempFileParser);
 }
 
 void CParserManager::SetParser(uint8_t byCategory, CNetCommandParser* pParser)
