@@ -109,7 +109,7 @@ Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text
 
 bool CChatParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
-    if (nLen < sizeof(stNullUserCmd)) {
+    if (!pCmd || nLen < sizeof(stNullUserCmd)) {
         CRecordReader(pCmd, nLen).Reject("chat header");
         return false;
     }
