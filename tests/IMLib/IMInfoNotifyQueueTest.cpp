@@ -92,8 +92,9 @@ TEST_F(NotifyQueue, GetNotifyFindsTheNewestMatchAndRemovesOnlyIt)
     for (const Case& c : kCases) {
         Item out(99, 99, 99);
         EXPECT_EQ(c.found, m_pQueue->GetNotify(false, c.kind, c.id, out)) << c.name;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(c.item, Show({out})) << c.name;
+        }
     }
     EXPECT_EQ(6u, m_pQueue->GetCount());
 
