@@ -6,9 +6,11 @@
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 const wchar_t kMainCharVersion[] = L"20090801";
@@ -167,6 +169,7 @@ const stRecord kRecords[] = {
 };
 #undef VORNA_RECORD
 
+const size_t kAgencyRecord = 7;
 const size_t kColorizeRecord = 10;
 const size_t kVoiceChannelRecord = 11;
 const size_t kVoiceChannelExtraRecord = 12;
@@ -191,6 +194,78 @@ void ReadRecord(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
 void WriteRecord(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
 {
     WritePrivateProfileStructW(r.pszSection, r.pszKey, RecordBytes(s, r), static_cast<UINT>(r.nSize), pszPath);
+}
+
+// The proxy password never lies in the file as it is: the record keeps an
+// empty field and the password goes beside it, protected for this Windows
+// user. A file of an older client may still hold one in the record; it is
+// read and leaves the record at the next save.
+const wchar_t kAgencySecretKey[] = L"SysAgencySetInfoSecret";
+
+std::wstring ToHex(const uint8_t* p, size_t n)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring out;
+    for (size_t i = 0; i < n; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    return out;
+}
+
+bool FromHex(const std::wstring& text, std::string& out)
+{
+    if (text.size() % 2)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const wchar_t pair[3] = {text[i], text[i + 1], 0};
+        wchar_t* pEnd = nullptr;
+        const unsigned long value = wcstoul(pair, &pEnd, 16);
+        if (pEnd != pair + 2)
+            return false;
+        out += static_cast<char>(value);
+    }
+    return true;
+}
+
+void WriteAgencyRecord(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
+{
+    stSysSet copy;
+    memcpy(&copy.agencySet, &s.agencySet, sizeof(copy.agencySet));
+    char* pszPassword = copy.agencySet.szPassword;
+    const DWORD nLength = static_cast<DWORD>(strnlen(pszPassword, sizeof(copy.agencySet.szPassword)));
+    std::wstring secret;
+    if (nLength > 0) {
+        DATA_BLOB in = {nLength, reinterpret_cast<BYTE*>(pszPassword)};
+        DATA_BLOB out = {};
+        if (CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+            secret = ToHex(out.pbData, out.cbData);
+            LocalFree(out.pbData);
+        }
+    }
+    SecureZeroMemory(pszPassword, sizeof(copy.agencySet.szPassword));
+    WriteRecord(pszPath, copy, r);
+    SecureZeroMemory(&copy.agencySet, sizeof(copy.agencySet));
+    WritePrivateProfileStringW(r.pszSection, kAgencySecretKey, secret.empty() ? nullptr : secret.c_str(), pszPath);
+}
+
+void ReadAgencySecret(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
+{
+    wchar_t szSecret[1024] = {};
+    GetPrivateProfileStringW(r.pszSection, kAgencySecretKey, L"", szSecret, 1024, pszPath);
+    std::string bytes;
+    if (!szSecret[0] || !FromHex(szSecret, bytes))
+        return;
+    DATA_BLOB in = {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(&bytes[0])};
+    DATA_BLOB out = {};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return;
+    std::string password(reinterpret_cast<const char*>(out.pbData), out.cbData);
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    appCopyText(s.agencySet.szPassword, password.c_str());
+    SecureZeroMemory(&password[0], password.size());
 }
 
 void ReadHideCurrentWnd(const wchar_t* pszPath, stSysSet& s)
@@ -224,6 +299,7 @@ void ReadMainCharSettings(const wchar_t* pszPath, CMainCharBase& mainChar)
             ReadHideCurrentWnd(pszPath, s);
         ReadRecord(pszPath, s, kRecords[i]);
     }
+    ReadAgencySecret(pszPath, s, kRecords[kAgencyRecord]);
     if (s.voiceChannelSetExtra.dwValue <= kVoiceChannelExtraMinimum)
         s.voiceChannelSetExtra.dwValue = kVoiceChannelExtraDefault;
 }
@@ -238,7 +314,9 @@ void LoadMainCharSetting(CMainCharBase& mainChar)
 void WriteMainCharSettings(CMainCharBase& mainChar, const wchar_t* pszPath)
 {
     for (const stRecord& r : kRecords) {
-        if (r.bSavedAtLogout)
+        if (&r == &kRecords[kAgencyRecord])
+            WriteAgencyRecord(pszPath, mainChar.m_sysSet, r);
+        else if (r.bSavedAtLogout)
             WriteRecord(pszPath, mainChar.m_sysSet, r);
     }
 }

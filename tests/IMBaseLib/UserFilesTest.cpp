@@ -221,4 +221,42 @@ TEST_F(UserFilesTest, LogoutLeavesTheRecordsThatWindowsWriteThemselves)
     EXPECT_EQ(L"", Value(IniPath(), L"DelayUpdateSysSet", L"DelayUpdateSysSetValue"));
 }
 
+TEST_F(UserFilesTest, TheProxyPasswordIsNeverInTheFileAsItIs)
+{
+    MakeUserDir();
+    CMainCharBase writer;
+    writer.m_id = kUser;
+    LoadMainCharSetting(writer);
+    snprintf(writer.m_sysSet.agencySet.szServer, sizeof(writer.m_sysSet.agencySet.szServer), "proxy");
+    snprintf(writer.m_sysSet.agencySet.szPassword, sizeof(writer.m_sysSet.agencySet.szPassword), "Secr3t");
+    SaveMainCharSetting(writer);
+    EXPECT_EQ("Secr3t", std::string(writer.m_sysSet.agencySet.szPassword)) << "the model keeps it";
+    const std::string file = ReadWholeFile(IniPath());
+    EXPECT_EQ(std::string::npos, file.find("Secr3t"));
+    EXPECT_EQ(std::string::npos, file.find("536563723374")) << "not even as hexadecimal digits";
+    EXPECT_NE(std::string::npos, file.find("SysAgencySetInfoSecret="));
+
+    CMainCharBase reader;
+    reader.m_id = kUser;
+    LoadMainCharSetting(reader);
+    EXPECT_EQ("proxy", std::string(reader.m_sysSet.agencySet.szServer));
+    EXPECT_EQ("Secr3t", std::string(reader.m_sysSet.agencySet.szPassword));
+
+    // An older file's password in the record is read, and leaves the record
+    // at the next save; an empty password leaves no secret.
+    WritePrivateProfileStringW(L"SysAgencySetInfo", L"SysAgencySetInfoSecret", nullptr, IniPath().c_str());
+    stSysAgencySetInfo legacy = {};
+    snprintf(legacy.szPassword, sizeof(legacy.szPassword), "old");
+    WritePrivateProfileStructW(L"SysAgencySetInfo", L"SysAgencySetInfoValue", &legacy, sizeof(legacy), IniPath().c_str());
+    CMainCharBase older;
+    older.m_id = kUser;
+    LoadMainCharSetting(older);
+    EXPECT_EQ("old", std::string(older.m_sysSet.agencySet.szPassword));
+    SaveMainCharSetting(older);
+    EXPECT_EQ(std::string::npos, ReadWholeFile(IniPath()).find("6F6C64"));
+    older.m_sysSet.agencySet.szPassword[0] = 0;
+    SaveMainCharSetting(older);
+    EXPECT_EQ(std::string::npos, ReadWholeFile(IniPath()).find("SysAgencySetInfoSecret"));
+}
+
 } // namespace
