@@ -2,6 +2,12 @@
 #include "IMBaseLib/ChatMessage.h"
 #include "IMBaseLib/SystemMessageManager.h"
 
+// The rest of the family: faces (SaveFaceInfoToLocalDB), the settings file
+// (SaveMainCharSetting) and the chat-record export and import entry points.
+#include "IMBaseLib/LocalDB/HistoryExport.h"
+#include "IMBaseLib/LocalFileStrategy/Assembly_FaceMap.h"
+#include "IMBaseLib/MainCharSettingsFile.h"
+
 #include <cstdint>
 #include <list>
 
