@@ -1,0 +1,15 @@
+#include "IMLib/NetParser/GroupCommandSend.h"
+
+#include "IMLib/Net/ClientNetService.h"
+#include "WySystem/Log.h"
+
+void SendGroupCommand(const stNullUserCmd& cmd, int nLen, IWYNetworkIO* pNet)
+{
+    if (!pNet)
+        pNet = CClientNetService::GetSingleton();
+    if (!pNet) {
+        appAssertReleaseReport("pNet", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    pNet->NetSendCommand(&cmd, nLen);
+}
