@@ -1,0 +1,352 @@
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+
+#include "IMBaseLib/LocalDB/DiscussGroupTable.h"
+#include "IMBaseLib/LocalDB/FlockTable.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/LatestTable.h"
+#include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgTable.h"
+#include "IMBaseLib/LocalDB/UserTable.h"
+#include "IMBaseLib/RelationManager.h"
+
+#include <string>
+
+namespace {
+typedef CChatMessageManager::stP2PChatMessage ChatMessage;
+typedef CSystemMessageManager::SystemMessage SysMessage;
+
+void ReportWrite()
+{
+    g_historyDB.CommitIfDue(false);
+}
+
+// The tables of one kind of conversation; null prefix for a kind that has
+// none.
+struct stKindTables {
+    const wchar_t* pszPrefix;
+    const wchar_t* pszIndexTable;
+};
+
+stKindTables TablesOf(uint8_t byKind)
+{
+    switch (byKind) {
+    case MSGKIND_SYSTEM:
+    case MSGKIND_SYSTEM_TRANSFER:
+        return {kSysMsgPrefix, kSysIndexTable};
+    case MSGKIND_USER:
+        return {kUserMsgPrefix, kUserIndexTable};
+    case MSGKIND_FLOCK:
+        return {kFlockMsgPrefix, kFlockIndexTable};
+    case MSGKIND_DISCUSSGROUP:
+        return {kDiscussGroupMsgPrefix, kDiscussGroupIndexTable};
+    default:
+        return {nullptr, nullptr};
+    }
+}
+
+bool IsChatKind(uint8_t byKind)
+{
+    return byKind == MSGKIND_USER || byKind == MSGKIND_FLOCK || byKind == MSGKIND_DISCUSSGROUP;
+}
+
+bool IsStoredKind(uint8_t byKind)
+{
+    return byKind == MSGKIND_SYSTEM || IsChatKind(byKind);
+}
+
+std::wstring TableOf(uint8_t byKind, uint32_t dwID)
+{
+    return MakeMsgTableName(TablesOf(byKind).pszPrefix, dwID);
+}
+
+stMsgIndexInfo* IndexOf(uint32_t dwID, uint8_t byKind)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return nullptr;
+    if (byKind == MSGKIND_USER) {
+        CIMUser* pUser = pRelation->GetUser(dwID);
+        return pUser ? &pUser->m_msgIndex : nullptr;
+    }
+    if (byKind == MSGKIND_FLOCK) {
+        CFlock* pFlock = pRelation->GetFlock(dwID);
+        return pFlock ? &pFlock->m_msgIndex : nullptr;
+    }
+    if (byKind == MSGKIND_DISCUSSGROUP) {
+        CDiscussGroup* pGroup = pRelation->GetDiscussGroup(dwID);
+        return pGroup ? &pGroup->m_msgIndex : nullptr;
+    }
+    return nullptr;
+}
+
+void StoreCache(uint32_t dwID, uint8_t byKind, bool bFlush)
+{
+    typedef void (*Store)(const wchar_t*, uint32_t, const wchar_t*);
+    static const Store kSave[] = {SaveUserMsgCache, SaveFlockMsgCache, SaveDiscussGroupMsgCache};
+    static const Store kFlush[] = {FlushUserMsgCache, FlushFlockMsgCache, FlushDiscussGroupMsgCache};
+    if (!IsChatKind(byKind))
+        return;
+    const Store store = (bFlush ? kFlush : kSave)[byKind - MSGKIND_USER];
+    store(TableOf(byKind, dwID).c_str(), dwID, TablesOf(byKind).pszIndexTable);
+    ReportWrite();
+}
+
+bool StoreSysMsg(const SysMessage& msg)
+{
+    const uint8_t byTable = CSystemMessageManager::GetMsgKind(msg.type);
+    return SaveSysMsg(TableOf(MSGKIND_SYSTEM, byTable).c_str(), kSysIndexTable, msg, byTable);
+}
+
+void SearchOne(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, const wchar_t* pszPrefix, uint32_t dwID)
+{
+    ChatMessageList found;
+    SearchMsgTable(pszText, found, MakeMsgTableName(pszPrefix, dwID).c_str());
+    for (const ChatMessage& msg : found)
+        hits.push_back({byHitKind, dwID, msg});
+}
+
+template <typename Map>
+void SearchEach(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, const wchar_t* pszPrefix, const Map& map)
+{
+    for (const auto& entry : map)
+        SearchOne(hits, pszText, byHitKind, pszPrefix, entry.first);
+}
+} // namespace
+
+void LoadUserInfoFromLocalDB(uint32_t dwUserID)
+{
+    LoadUserFromTable(kUserTable, dwUserID);
+}
+
+bool LoadDiscussGroupFromLocalDB(uint32_t dwGroupID)
+{
+    return LoadDiscussGroupFromTable(kDiscussGroupTable, dwGroupID);
+}
+
+bool LoadDiscussUserFromLocalDB(uint32_t dwGroupID, bool bAddAll)
+{
+    return LoadDiscussUsersFromTable(kDiscussUserTable, dwGroupID, bAddAll);
+}
+
+bool LoadFlockFromLocalDB(uint32_t dwFlockID)
+{
+    return LoadFlockFromTables(kFlockUserTable, kFlockTable, dwFlockID);
+}
+
+void LoadLatestItemFromLocalDB(uint32_t dwID, uint8_t byKind)
+{
+    LoadLatestItemsFromTable(kLatestTable, dwID, byKind);
+}
+
+void SaveUserInfoToLocalDB(uint32_t dwUserID)
+{
+    SaveUserToTable(kUserTable, dwUserID);
+    ReportWrite();
+}
+
+void SaveDiscussGroupToLocalDB(uint32_t dwGroupID, bool bWithMembers)
+{
+    SaveDiscussGroupToTables(kDiscussGroupTable, kDiscussUserTable, kUserTable, dwGroupID, bWithMembers);
+    ReportWrite();
+}
+
+void SaveDiscussGroupUserToLocalDB(uint32_t dwGroupID, uint32_t dwUserID)
+{
+    SaveDiscussGroupUserToTables(kDiscussGroupTable, kDiscussUserTable, kUserTable, dwGroupID, dwUserID);
+    ReportWrite();
+}
+
+void SaveFlockToLocalDB(uint32_t dwFlockID, bool bWithMembers)
+{
+    SaveFlockToTables(kFlockTable, kFlockUserTable, kUserTable, dwFlockID, bWithMembers);
+    ReportWrite();
+}
+
+void SaveFlockUserToLocalDB(uint32_t dwFlockID, uint32_t dwUserID, bool bMember)
+{
+    SaveFlockUserToTables(kFlockTable, kFlockUserTable, kUserTable, dwFlockID, dwUserID, bMember);
+    ReportWrite();
+}
+
+void SaveMsgCacheToLocalDB(uint32_t dwID, uint8_t byKind)
+{
+    StoreCache(dwID, byKind, false);
+}
+
+void FlushMsgCacheToLocalDB(uint32_t dwID, uint8_t byKind)
+{
+    StoreCache(dwID, byKind, true);
+}
+
+void SaveSysMsgToLocalDB(CSystemMessageManager::SystemMessage msg)
+{
+    if (!CSystemMessageManager::GetSingleton())
+        return;
+    if (StoreSysMsg(msg))
+        ReportWrite();
+}
+
+void FlushSysMsgToLocalDB()
+{
+    CSystemMessageManager* pManager = CSystemMessageManager::GetSingleton();
+    if (!pManager)
+        return;
+    // A stored message leaves the queue by itself; one the history refuses
+    // stays, and the pass stops there so the queue keeps its order.
+    const std::list<SysMessage> queued = pManager->GetMessages();
+    for (const SysMessage& msg : queued) {
+        if (!StoreSysMsg(msg))
+            break;
+    }
+    ReportWrite();
+}
+
+void LoadMsgIndexInfo(uint32_t dwID, uint8_t byKind)
+{
+    switch (byKind) {
+    case MSGKIND_USER:
+        LoadUserMsgIndex(kUserIndexTable, dwID);
+        break;
+    case MSGKIND_FLOCK:
+        LoadFlockMsgIndex(kFlockIndexTable, dwID);
+        break;
+    case MSGKIND_DISCUSSGROUP:
+        LoadDiscussGroupMsgIndex(kDiscussGroupIndexTable, dwID);
+        break;
+    default:
+        break;
+    }
+}
+
+void SaveMsgIndexInfo(uint32_t dwID, uint8_t byKind)
+{
+    const stKindTables tables = TablesOf(byKind);
+    if (!tables.pszIndexTable || byKind == MSGKIND_SYSTEM)
+        return;
+    const std::string indexTable = ToTableNameA(tables.pszIndexTable);
+    switch (byKind) {
+    case MSGKIND_USER:
+        WriteUserMsgIndex(indexTable.c_str(), dwID);
+        break;
+    case MSGKIND_FLOCK:
+        WriteFlockMsgIndex(indexTable.c_str(), dwID);
+        break;
+    case MSGKIND_DISCUSSGROUP:
+        WriteDiscussGroupMsgIndex(indexTable.c_str(), dwID);
+        break;
+    case MSGKIND_SYSTEM_TRANSFER:
+        if (dwID < CSystemMessageManager::KIND_COUNT)
+            WriteSysMsgIndex(indexTable.c_str(), static_cast<uint8_t>(dwID));
+        break;
+    default:
+        break;
+    }
+}
+
+bool LoadMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, CChatMessageManager::stP2PChatMessage& msg)
+{
+    if (!IsChatKind(byKind))
+        return false;
+    return ReadMsgRow(TableOf(byKind, dwID).c_str(), dwNumber, msg);
+}
+
+bool LoadLocalMsgRecords(uint32_t dwID, uint8_t byKind, LocalMsgList& list, uint32_t nPage, uint32_t nPageCount)
+{
+    typedef bool (*ReadPage)(const wchar_t*, ChatMessageList&, uint32_t, uint32_t, uint32_t);
+    static const ReadPage kReaders[] = {ReadUserMsgPage, ReadFlockMsgPage, ReadDiscussGroupMsgPage};
+    if (!IsChatKind(byKind))
+        return false;
+    const size_t nBefore = list.size();
+    kReaders[byKind - MSGKIND_USER](TableOf(byKind, dwID).c_str(), list, dwID, nPage, nPageCount);
+    return list.size() > nBefore;
+}
+
+bool LoadSysMsgRecords(uint8_t byTable, LocalSysMsgList& list, uint32_t nPage)
+{
+    const size_t nBefore = list.size();
+    ReadSysMsgPage(nPage, list, TableOf(MSGKIND_SYSTEM, byTable).c_str(), byTable);
+    return list.size() > nBefore;
+}
+
+bool LoadAllLocalMsgRecords(uint32_t dwID, uint8_t byKind, LocalMsgList& list)
+{
+    if (!IsChatKind(byKind))
+        return false;
+    return ReadAllMsgRows(TableOf(byKind, dwID).c_str(), list);
+}
+
+bool LoadAllSysMsgRecords(uint8_t byTable, LocalSysMsgList& list)
+{
+    return ReadAllSysMsgRows(TableOf(MSGKIND_SYSTEM, byTable).c_str(), list);
+}
+
+uint32_t GetLocalMsgCount(uint32_t dwID, uint8_t byKind, uint32_t& dwPageCount)
+{
+    if (!IsStoredKind(byKind))
+        return 0;
+    return GetMsgPageCount(TablesOf(byKind).pszIndexTable, TableOf(byKind, dwID).c_str(), dwPageCount, dwID);
+}
+
+uint32_t GetLocalMsgCountBetween(uint32_t dwID, uint8_t byKind, const wchar_t* pszFrom, const wchar_t* pszTo)
+{
+    if (!IsStoredKind(byKind))
+        return 0;
+    return CountMsgRowsBetween(pszFrom, TableOf(byKind, dwID).c_str(), pszTo);
+}
+
+uint32_t GetLocalMsgCountBefore(uint32_t dwID, uint8_t byKind, const wchar_t* pszTime)
+{
+    if (!IsStoredKind(byKind))
+        return 0;
+    return CountMsgRowsBefore(pszTime, TableOf(byKind, dwID).c_str());
+}
+
+void SearchLocalMsgRecords(LocalMsgHitList& hits, int nScope, const wchar_t* pszText, uint32_t dwID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !pszText)
+        return;
+    const bool bUsers = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_USERS;
+    const bool bDiscussGroups = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_DISCUSSGROUPS;
+    const bool bFlocks = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_FLOCKS;
+    if (bUsers)
+        SearchEach(hits, pszText, stLocalMsgSearchHit::USER, kUserMsgPrefix, pRelation->GetUserList());
+    if (bDiscussGroups)
+        SearchEach(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, kDiscussGroupMsgPrefix, pRelation->GetDiscussGroups());
+    if (bFlocks)
+        SearchEach(hits, pszText, stLocalMsgSearchHit::FLOCK, kFlockMsgPrefix, pRelation->GetFlocks());
+    if (nScope == MSGSEARCH_ONE_USER)
+        SearchOne(hits, pszText, stLocalMsgSearchHit::USER, kUserMsgPrefix, dwID);
+    else if (nScope == MSGSEARCH_ONE_FLOCK)
+        SearchOne(hits, pszText, stLocalMsgSearchHit::FLOCK, kFlockMsgPrefix, dwID);
+    else if (nScope == MSGSEARCH_ONE_DISCUSSGROUP)
+        SearchOne(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, kDiscussGroupMsgPrefix, dwID);
+}
+
+void DeleteLocalMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, const wchar_t* pszTime)
+{
+    if (!IsStoredKind(byKind))
+        return;
+    DeleteMsgRow(pszTime, TableOf(byKind, dwID).c_str(), dwNumber);
+    if (stMsgIndexInfo* pIndex = IndexOf(dwID, byKind))
+        pIndex->RemoveMsg(dwNumber);
+    ReportWrite();
+}
+
+void DeleteLocalMsgBefore(uint32_t dwID, uint8_t byKind, const wchar_t* pszTime)
+{
+    if (!IsStoredKind(byKind))
+        return;
+    DeleteMsgRowsBefore(pszTime, TableOf(byKind, dwID).c_str());
+    if (byKind == MSGKIND_USER)
+        ReportWrite();
+}
+
+void DeleteLocalMsgTable(uint32_t dwID, uint8_t byKind)
+{
+    if (IsStoredKind(byKind))
+        DeleteMsgHistory(TablesOf(byKind).pszIndexTable, dwID, TableOf(byKind, dwID).c_str());
+    ReportWrite();
+}
