@@ -1,13 +1,12 @@
 #include "IMLib/NetParser/MainCharInfoParser.h"
 
-#include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
-#include "IMLib/NetParser/ParserBus.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/RecordText.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
-#include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 
 #include <string>
@@ -16,36 +15,7 @@ namespace {
 // Longest user-defined head-image name the main character keeps.
 const size_t kMaxHeadName = 64;
 
-template <size_t N, size_t M>
-void CopyField(char (&dest)[N], const char (&source)[M])
-{
-    SetFieldText(dest, FieldText(source));
-}
-
-// A head-image name from the server becomes part of a path: only a bare
-// file name is kept.
-template <size_t N, size_t M>
-void CopyHeadName(char (&dest)[N], const char (&source)[M])
-{
-    const std::string name = FieldText(source);
-    SetFieldText(dest, name.empty() || appIsBareFileNameA(name.c_str()) ? name : std::string());
-}
-
-bool ReadWhole(CRecordReader& in, void* pOut, size_t nSize, const char* pszWhat)
-{
-    if (in.ReadBytes(pOut, nSize))
-        return true;
-    return in.Reject(pszWhat);
-}
 } // namespace
-
-CMainCharBase* CMainCharInfoParser::MainChar() const
-{
-    CMainCharBase* pMainChar = m_pMainChar ? m_pMainChar : GetHistoryMainChar();
-    if (!pMainChar)
-        appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-    return pMainChar;
-}
 
 bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
@@ -67,7 +37,7 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
         OnNotebook(in);
         break;
     case protocol::MAINCHAR_PARA_NOTEBOOK_SAVED:
-        RaiseBusEvent(APPCMD_MAINCHAR, 8, 0, 0);
+        RaiseParserEvent(APPCMD_MAINCHAR, 8, 0, 0);
         break;
     case protocol::MAINCHAR_PARA_NICKNAME:
         OnContactNickName(in);
@@ -98,7 +68,7 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
         };
         for (const auto& entry : kForwarded) {
             if (entry.para == pCmd->para)
-                RaiseBusEvent(APPCMD_MAINCHAR, entry.nSubId, pCmd, nLen);
+                RaiseParserEvent(APPCMD_MAINCHAR, entry.nSubId, reinterpret_cast<WPARAM>(pCmd), nLen);
         }
         break;
     }
@@ -109,9 +79,9 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
 void CMainCharInfoParser::ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data)
 {
     mainChar.m_id = data.dwUserID;
-    CopyField(mainChar.m_info.szName, data.szName);
-    CopyField(mainChar.m_nickName, data.szNickName);
-    CopyField(mainChar.m_signature, data.szMood);
+    CopyRecordText(mainChar.m_info.szName, data.szName);
+    CopyRecordText(mainChar.m_nickName, data.szNickName);
+    CopyRecordText(mainChar.m_signature, data.szMood);
     mainChar.SetHeadNumber(data.dwHeadNumber);
     mainChar.m_privacy[2] = data.byShowTyping;
     mainChar.m_privacy[3] = data.byShowLocation;
@@ -119,7 +89,7 @@ void CMainCharInfoParser::ApplyMainData(CMainCharBase& mainChar, const stUserMai
     mainChar.m_privacy[5] = data.byCameraVisible;
     mainChar.m_displayMode = data.byDisplayMode;
     mainChar.m_headType = data.byHeadType;
-    CopyHeadName(mainChar.m_userDefHead, data.szUserDefHead);
+    CopyRecordFileName(mainChar.m_userDefHead, data.szUserDefHead);
     mainChar.m_info.wLevel = data.wLevel;
     mainChar.m_points = data.dwPoints;
     mainChar.m_onlineDays = data.wOnlineTime / 10;
@@ -134,48 +104,48 @@ void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
     stUserMainDataMainCharCmd data;
-    if (!ReadWhole(in, &data, sizeof(data), "3/1 main data"))
+    if (!ReadRecord(in, data, "3/1 main data"))
         return;
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     ApplyMainData(*pMainChar, data);
     // Running games learn the own data from the record itself.
-    RaiseBusEvent(APPCMD_GAME, 71, pCmd, 0);
+    RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(pCmd), 0);
 }
 
 void CMainCharInfoParser::OnContactMood(CRecordReader& in)
 {
     stUserMoodMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/3 mood"))
+    if (!ReadRecord(in, cmd, "3/3 mood"))
         return;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
     if (!pUser)
         return;
-    CopyField(pUser->m_signature, cmd.szMood);
-    RaiseBusEvent(APPCMD_MAINCHAR, 14, cmd.dwUserID, 0);
+    CopyRecordText(pUser->m_signature, cmd.szMood);
+    RaiseParserEvent(APPCMD_MAINCHAR, 14, cmd.dwUserID, 0);
 }
 
 void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
 {
     stUserNickNameMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/18 nickname"))
+    if (!ReadRecord(in, cmd, "3/18 nickname"))
         return;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
     if (!pUser)
         return;
-    CopyField(pUser->m_nickName, cmd.szNickName);
-    RaiseBusEvent(APPCMD_MAINCHAR, 13, cmd.dwUserID, 0);
+    CopyRecordText(pUser->m_nickName, cmd.szNickName);
+    RaiseParserEvent(APPCMD_MAINCHAR, 13, cmd.dwUserID, 0);
 }
 
 void CMainCharInfoParser::OnSettings(CRecordReader& in)
 {
     stUserSettingsMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/12 settings"))
+    if (!ReadRecord(in, cmd, "3/12 settings"))
         return;
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     pMainChar->m_privacy[0] = static_cast<uint8_t>(cmd.dwAddFriendRule);
@@ -184,31 +154,31 @@ void CMainCharInfoParser::OnSettings(CRecordReader& in)
     pMainChar->m_privacy[4] = cmd.byShowGame;
     pMainChar->m_privacy[5] = cmd.byCameraVisible;
     pMainChar->m_privacy[6] = cmd.byGuildVisible;
-    RaiseBusEvent(APPCMD_MAINCHAR, 5, 4, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 4, 0);
 }
 
 void CMainCharInfoParser::OnNotebook(CRecordReader& in)
 {
     stNotebookMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/16 notebook"))
+    if (!ReadRecord(in, cmd, "3/16 notebook"))
         return;
     if (!in.Fits(cmd.wLength, 1)) {
         in.Reject("3/16 notebook length");
         return;
     }
-    RaiseBusEvent(APPCMD_MAINCHAR, 7, in.Current(), cmd.wLength);
+    RaiseParserEvent(APPCMD_MAINCHAR, 7, reinterpret_cast<WPARAM>(in.Current()), cmd.wLength);
 }
 
 void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
 {
     stUserDefHeadsMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/22 head images"))
+    if (!ReadRecord(in, cmd, "3/22 head images"))
         return;
     if (!in.Fits(cmd.dwSize, 1)) {
         in.Reject("3/22 head images size");
         return;
     }
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     const char* p = reinterpret_cast<const char*>(in.Current());
@@ -217,7 +187,7 @@ void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
         if (p[i])
             continue;
         const std::string name(p + nStart, std::min(i - nStart, kMaxHeadName));
-        if (!name.empty() && appIsBareFileNameA(name.c_str()))
+        if (!name.empty() && IsAcceptableFileName(name))
             pMainChar->AddUserDefHead(name);
         else if (!name.empty())
             Release_WriteLogF("3/22 head image name refused\n");
@@ -228,74 +198,74 @@ void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
 void CMainCharInfoParser::OnLevel(CRecordReader& in)
 {
     stLevelMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/35 level"))
+    if (!ReadRecord(in, cmd, "3/35 level"))
         return;
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     pMainChar->m_info.wLevel = cmd.wLevel;
     pMainChar->m_points = cmd.dwPoints;
     pMainChar->m_onlineDays = cmd.wOnlineTime / 10;
     pMainChar->m_daysToNextLevel = cmd.wDaysToNextLevel;
-    RaiseBusEvent(APPCMD_MAINCHAR, 17, 0, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, 17, 0, 0);
 }
 
 void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
 {
     stUserBaseInfoMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/40 base information"))
+    if (!ReadRecord(in, cmd, "3/40 base information"))
         return;
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     stCharInfo& info = pMainChar->m_info;
     pMainChar->m_id = cmd.dwUserID;
-    CopyField(info.szName, cmd.szName);
-    CopyField(pMainChar->m_nickName, cmd.szNickName);
+    CopyRecordText(info.szName, cmd.szName);
+    CopyRecordText(pMainChar->m_nickName, cmd.szNickName);
     info.wLevel = cmd.wLevel;
-    CopyField(pMainChar->m_signature, cmd.szMood);
-    CopyField(info.szBlog, cmd.szBlog);
+    CopyRecordText(pMainChar->m_signature, cmd.szMood);
+    CopyRecordText(info.szBlog, cmd.szBlog);
     info.bySex = cmd.bySex;
     info.byAge = cmd.byAge;
     info.byStar = cmd.byStar;
     info.byShengXiao = cmd.byShengXiao;
-    CopyField(info.szBirthday, cmd.szBirthday);
-    CopyField(info.szCountry, cmd.szCountry);
-    CopyField(info.szProvince, cmd.szProvince);
-    CopyField(info.szCity, cmd.szCity);
+    CopyRecordText(info.szBirthday, cmd.szBirthday);
+    CopyRecordText(info.szCountry, cmd.szCountry);
+    CopyRecordText(info.szProvince, cmd.szProvince);
+    CopyRecordText(info.szCity, cmd.szCity);
     info.dwBadgeFlags = cmd.dwBadgeFlags;
-    RaiseBusEvent(APPCMD_MAINCHAR, 5, 1, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 1, 0);
 }
 
 void CMainCharInfoParser::OnGuild(CRecordReader& in)
 {
     stUserGuildMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/43 guild"))
+    if (!ReadRecord(in, cmd, "3/43 guild"))
         return;
-    if (CMainCharBase* pMainChar = MainChar())
+    if (CMainCharBase* pMainChar = GetParserMainChar())
         pMainChar->m_guildID = cmd.qwGuildID;
 }
 
 void CMainCharInfoParser::OnDetailInfo(CRecordReader& in)
 {
     stUserDetailInfoMainCharCmd cmd;
-    if (!ReadWhole(in, &cmd, sizeof(cmd), "3/44 detail information"))
+    if (!ReadRecord(in, cmd, "3/44 detail information"))
         return;
-    CMainCharBase* pMainChar = MainChar();
+    CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     stCharInfo& info = pMainChar->m_info;
     pMainChar->m_privacy[1] = cmd.byDisclosure;
-    CopyField(info.szCell, cmd.szCell);
-    CopyField(info.szPhone, cmd.szPhone);
-    CopyField(info.szMail, cmd.szMail);
+    CopyRecordText(info.szCell, cmd.szCell);
+    CopyRecordText(info.szPhone, cmd.szPhone);
+    CopyRecordText(info.szMail, cmd.szMail);
     info.dwLanguage = cmd.dwLanguage;
-    CopyField(info.szProfession, cmd.szProfession);
-    CopyField(info.szUniversity, cmd.szUniversity);
-    CopyField(info.szMyWord, cmd.szMyWord);
-    CopyField(info.szHighSchool, cmd.szHighSchool);
-    CopyField(info.szCompany, cmd.szCompany);
-    CopyField(info.szFirstGame, cmd.szFirstGame);
-    CopyField(info.szSecondGame, cmd.szSecondGame);
-    RaiseBusEvent(APPCMD_MAINCHAR, 5, 2, 0);
+    CopyRecordText(info.szProfession, cmd.szProfession);
+    CopyRecordText(info.szUniversity, cmd.szUniversity);
+    CopyRecordText(info.szMyWord, cmd.szMyWord);
+    CopyRecordText(info.szHighSchool, cmd.szHighSchool);
+    CopyRecordText(info.szCompany, cmd.szCompany);
+    CopyRecordText(info.szFirstGame, cmd.szFirstGame);
+    CopyRecordText(info.szSecondGame, cmd.szSecondGame);
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 2, 0);
 }

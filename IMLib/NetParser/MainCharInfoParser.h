@@ -13,9 +13,6 @@ struct stUserMainDataMainCharCmd;
 
 class CMainCharInfoParser : public CNetCommandParser {
 public:
-    // Without a main character the parser uses the session's.
-    explicit CMainCharInfoParser(CMainCharBase* pMainChar = nullptr) : m_pMainChar(pMainChar) {}
-
     // Returns false for every para: the dispatcher does not use the result.
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
@@ -24,8 +21,6 @@ public:
     static void ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data);
 
 private:
-    CMainCharBase* MainChar() const;
-
     void OnMainData(const stNullUserCmd* pCmd, unsigned nLen);
     void OnContactMood(CRecordReader& in);
     void OnContactNickName(CRecordReader& in);
@@ -36,6 +31,4 @@ private:
     void OnBaseInfo(CRecordReader& in);
     void OnGuild(CRecordReader& in);
     void OnDetailInfo(CRecordReader& in);
-
-    CMainCharBase* m_pMainChar;
 };
