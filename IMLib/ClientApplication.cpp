@@ -3,6 +3,7 @@
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
@@ -83,6 +84,7 @@ void CClientApplication::CreateLibraryObjects()
     Make<CRelationManager>();
     Make<CSystemMessageManager>();
     Make<CBackgroundMessageManager>();
+    Make<CIMInfoNotifyQueue>();
     CIMTimeManager* pTime = Make<CIMTimeManager>();
     CClientNetService* pNet = Make<CClientNetService>();
     pNet->Init();
@@ -124,6 +126,7 @@ void CClientApplication::DestroyLibraryObjects()
     Remove<CIMTimeManager>();
     DestroyHideWindow();
     Remove<CRelationManager>();
+    Remove<CIMInfoNotifyQueue>();
     Remove<CBackgroundMessageManager>();
     Remove<CSystemMessageManager>();
     Remove<CTimeCounter>();

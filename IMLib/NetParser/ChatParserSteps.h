@@ -18,13 +18,6 @@ class CMainCharBase;
 class CUserStateManager;
 struct stMsgIndexInfo;
 
-// Conversation kinds of the message numbering and the history.
-enum enChatConversationKind : uint8_t {
-    CONVERSATION_USER = 6,
-    CONVERSATION_FLOCK = 7,
-    CONVERSATION_DISCUSSGROUP = 8,
-};
-
 // What the steps use of the logged-on user's objects, which exist only
 // while a user is logged on. Whoever makes those objects registers a host
 // with SetChatParserHost and withdraws it before they go; tests register
@@ -66,11 +59,16 @@ bool DelayUntilUserSession(const stNullUserCmd* pCmd, unsigned nLen);
 // lie in 165..405.
 bool IsMsgFaceCodeInRange(const char* pszText, unsigned nTextLen);
 
-// True when every picture code of a chat text names a bare file name
-// (appIsBareFileName) or no name at all; the chat windows later join these
-// names to the picture folder. A text that does not convert from the OEM
-// code page has no codes to check and passes.
+// True when every picture code of a chat text ("【i" name "?" minutes "】")
+// names a bare file name (appIsBareFileName) or no name at all: the chat
+// windows later join these names to the picture folder.
 bool AreChatPictureNamesBare(const std::string& text);
+
+// True when the movie and thumbnail file names of an animated-emoticon text
+// (the part after the last "/" of its first URL up to ".swf", of its second
+// URL up to ".gif") are bare file names; a text without such a URL names no
+// file and passes. The emoticon player joins them to its folder.
+bool AreMagicFaceFileNamesBare(const std::string& text);
 
 // Sender resolution: a friend (my friends or a custom group), else a member
 // of the strangers group. Anyone else is added to the strangers group
@@ -84,8 +82,9 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID);
 // manager nothing happens.
 void BumpSenderPresence(CIMUser* pPerson);
 
-// Buffering: loads the conversation's numbering when it is not loaded yet,
-// then appends a copy of the message to the buffer, which numbers it.
+// Buffering: loads the conversation's numbering when it is not loaded yet
+// (byKind as the history store takes it: MSGKIND_USER, _FLOCK or
+// _DISCUSSGROUP), then appends a copy of the message to the buffer, which numbers it.
 // Returns the number given (0 to 9999). The bus handler stores the buffer.
 uint32_t BufferChatMessage(stMsgIndexInfo& index, uint32_t dwConversationID, uint8_t byKind,
                            const CChatMessageManager::stP2PChatMessage& msg);

@@ -1,8 +1,12 @@
 #include "IMLib/NetParser/ParserManager.h"
 
+#include "IMLib/NetParser/ApplicationParser.h"
+#include "IMLib/NetParser/ChatParser.h"
 #include "IMLib/NetParser/P2PFileTranParser.h"
 #include "IMLib/NetParser/TimerRoleParser.h"
+#include "IMLib/Protocol/ApplicationCmd.h"
 #include "IMLib/Protocol/BatchCmd.h"
+#include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/TimerCmd.h"
@@ -25,7 +29,9 @@ CParserManager::~CParserManager()
 void CParserManager::CreateParsers()
 {
     SetParser(protocol::TIMER_CMD, new CTimerRoleParser);
+    SetParser(protocol::CHAT_CMD, new CChatParser);
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
+    SetParser(protocol::APPLICATION_CMD, new CApplicationParser);
 }
 
 void CParserManager::SetParser(uint8_t byCategory, CNetCommandParser* pParser)

@@ -1,0 +1,373 @@
+#include "IMLib/NetParser/ChatParser.h"
+
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/UserInfoRequestCmd.h"
+
+#include <cstring>
+
+namespace {
+typedef CChatMessageManager::stP2PChatMessage Message;
+
+// Chat events of the command bus.
+enum {
+    CHATEVT_REFRESH_NOTICES = 0,
+    CHATEVT_INPUT_NOTIFY = 1,
+    CHATEVT_MESSAGE_NEW = 2,
+    CHATEVT_RECV_GLIMMER = 3,
+    CHATEVT_SYSTEXT_304 = 4,
+    CHATEVT_SHAKE_WINDOW = 6,
+    CHATEVT_SYSTEXT_305 = 7,
+    CHATEVT_PRIVATE_RECEIVED = 8,
+    CHATEVT_TEMP_MESSAGE_NEW = 9,
+    CHATEVT_TEMP_RECEIVED = 10,
+    CHATEVT_NOTICE = 11,
+};
+
+// The longest text a record can carry: its length field is 16 bits wide.
+const size_t kAnyText = 0xFFFF;
+
+LPARAM AsParam(const stNullUserCmd* pCmd)
+{
+    return reinterpret_cast<LPARAM>(pCmd);
+}
+
+// The local date of a server time as messages carry it: the weekday stays 0.
+stIMDateTime LocalDateOf(uint32_t dwTime)
+{
+    stIMDateTime date;
+    CIMTimeManager::TimeToLocal(dwTime, date);
+    date.weekday = 0;
+    return date;
+}
+
+stIMDateTime LocalClockDate()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    stIMDateTime date;
+    date.second = st.wSecond;
+    date.minute = st.wMinute;
+    date.hour = st.wHour;
+    date.day = st.wDay;
+    date.month = st.wMonth;
+    date.year = st.wYear;
+    return date;
+}
+
+std::string NickNameOf(const CCharBase& person)
+{
+    return FieldText(person.m_nickName);
+}
+
+// The own nickname, else the own full name, else the own id.
+std::string OwnShownName(const CMainCharBase& self)
+{
+    std::string name = FieldText(self.m_nickName);
+    if (name.empty())
+        name = FieldText(self.m_info.szName);
+    if (name.empty())
+        name = std::to_string(self.m_id);
+    return name;
+}
+
+// A temporary chat starts from a flock the sender is an active member of,
+// or from a discussion group he belongs to.
+bool IsMemberOfChatGroup(const CRelationManager& relation, uint32_t dwUserID, uint8_t byChatType, uint32_t dwGroupID)
+{
+    if (byChatType == TEMPCHAT_FROM_FLOCK)
+        return relation.IsUserInFlock(dwUserID, dwGroupID);
+    if (byChatType == TEMPCHAT_FROM_DISCUSS)
+        return relation.IsUserInDiscussGroup(dwUserID, dwGroupID);
+    return false;
+}
+
+bool ShowsNickNames()
+{
+    CUserParameter* pParameter = CUserParameter::GetSingleton();
+    return pParameter && pParameter->ShowsNickName();
+}
+
+Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text, const CMainCharBase& self)
+{
+    Message msg;
+    msg.time = dwTime;
+    msg.senderId = dwSenderID;
+    msg.text = text;
+    msg.localTime = LocalDateOf(dwTime);
+    msg.receiverId = self.m_id;
+    return msg;
+}
+} // namespace
+
+bool CChatParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (nLen < sizeof(stNullUserCmd)) {
+        CRecordReader(pCmd, nLen).Reject("chat header");
+        return false;
+    }
+    switch (pCmd->para) {
+    case protocol::CHAT_PARA_MESSAGE:
+    case protocol::CHAT_PARA_MESSAGE_2:
+        OnChatMessage(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_INPUT_NOTIFY:
+        OnInputNotify(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_SYSTEM_TEXT:
+        OnSystemText(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_SHAKE_WINDOW:
+        OnShackFriendWindow(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_MAGIC_FACE:
+        OnPlayMagicFace(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_NOTICE:
+        OnNotice(pCmd, nLen);
+        break;
+    case protocol::CHAT_PARA_TEMP_MESSAGE:
+    case protocol::CHAT_PARA_TEMP_MESSAGE_2:
+        ProcessTempChatMsg(pCmd, nLen);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CChatParser::IsBlackListed(uint32_t dwUserID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    return pRelation && pRelation->GetUserInGroup(dwUserID, RELATIONGROUPID_SYSTEM_BLACKLIST);
+}
+
+void CChatParser::OnChatMessage(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (DelayUntilUserSession(pCmd, nLen))
+        return;
+    CRecordReader in(pCmd, nLen);
+    stSendChatMsgChatUserCmd head;
+    if (!in.Read(head)) {
+        in.Reject("private message");
+        return;
+    }
+    const char* pszText = reinterpret_cast<const char*>(in.Current());
+    std::string text;
+    if (!in.ReadText(text, head.wTextLen, kAnyText)) {
+        in.Reject("private message text");
+        return;
+    }
+    if (!IsMsgFaceCodeInRange(pszText, head.wTextLen) || IsBlackListed(head.dwPeerID))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (head.byRelation == protocol::CHAT_RELATION_NOT_FRIEND && !(pRelation && pRelation->GetFriend(head.dwPeerID)))
+        return;
+    if (!AreChatPictureNamesBare(text)) {
+        in.Reject("picture name");
+        return;
+    }
+    if (ProcessChatMsg(head.dwTimestamp, head.dwPeerID, text) && head.para == protocol::CHAT_PARA_MESSAGE)
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_PRIVATE_RECEIVED, head.dwPeerID, 0);
+}
+
+bool CChatParser::ProcessChatMsg(uint32_t dwTime, uint32_t dwSenderID, const std::string& text)
+{
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return false;
+    Message msg = NewMessage(dwTime, dwSenderID, text, *pMainChar);
+    CIMUser* pSender = ResolveChatSender(dwSenderID);
+    if (!pSender)
+        return false;
+    msg.senderName = ShowsNickNames() ? NickNameOf(*pSender) : pSender->GetShowAccount();
+    msg.receiverName = NickNameOf(*pMainChar);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSenderID, MSGKIND_USER, msg);
+    BumpSenderPresence(pSender);
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_MESSAGE_NEW, dwSenderID, dwNumber);
+    return true;
+}
+
+void CChatParser::OnInputNotify(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stInputNotifyChatUserCmd rec;
+    if (!in.Read(rec)) {
+        in.Reject("typing notice");
+        return;
+    }
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_INPUT_NOTIFY, rec.dwSenderID, rec.byTyping);
+}
+
+void CChatParser::OnSystemText(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (DelayUntilUserSession(pCmd, nLen))
+        return;
+    CRecordReader in(pCmd, nLen);
+    stSysMsgChatUserCmd head;
+    std::string text;
+    if (!in.Read(head) || !in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
+        in.Reject("system text");
+        return;
+    }
+    if (head.wType == protocol::CHAT_SYSTEXT_RECORD_304)
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_304, AsParam(pCmd), 0);
+    else if (head.wType == protocol::CHAT_SYSTEXT_RECORD_305)
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_305, AsParam(pCmd), 0);
+    else
+        QueueSystemText(head.wType, text);
+}
+
+void CChatParser::QueueSystemText(uint16_t wType, const std::string& text)
+{
+    CSystemMessageManager::SystemMessage msg;
+    msg.type = wType;
+    msg.text = text;
+    msg.sourceId = 0;
+    msg.localTime = LocalClockDate();
+    AddAndDeliverSystemMessage(msg);
+}
+
+void CChatParser::OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stShakeWindowChatUserCmd rec;
+    if (!in.Read(rec)) {
+        in.Reject("window shake");
+        return;
+    }
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar || pMainChar->m_sysSet.baseSet.byIgnoreShake || IsBlackListed(rec.dwSenderID))
+        return;
+    CIMUser* pSender = ResolveChatSender(rec.dwSenderID);
+    if (!pSender)
+        return;
+    BumpSenderPresence(pSender);
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_SHAKE_WINDOW, rec.dwSenderID, 0);
+}
+
+void CChatParser::OnPlayMagicFace(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stPlayMagicFaceChatUserCmd head;
+    std::string text;
+    // The text runs to its NUL whatever the length field says; one whose
+    // NUL was not received is cut short.
+    if (!in.Read(head) || !memchr(in.Current(), 0, in.Remaining()) ||
+        !in.ReadZText(text, protocol::kMaxChatNoticeText)) {
+        in.Reject("animated emoticon");
+        return;
+    }
+    if (IsBlackListed(head.dwSenderID))
+        return;
+    if (!AreMagicFaceFileNamesBare(text)) {
+        in.Reject("animated emoticon file name");
+        return;
+    }
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    CIMUser* pSender = ResolveChatSender(head.dwSenderID);
+    if (!pSender)
+        return;
+    Message msg = NewMessage(head.dwTimestamp, head.dwSenderID, text, *pMainChar);
+    msg.bGlimmer = 1;
+    msg.senderName = pSender->GetShowAccount();
+    msg.receiverName = NickNameOf(*pMainChar);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, head.dwSenderID, MSGKIND_USER, msg);
+    BumpSenderPresence(pSender);
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_RECV_GLIMMER, head.dwSenderID, dwNumber);
+}
+
+void CChatParser::OnNotice(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (DelayUntilUserSession(pCmd, nLen))
+        return;
+    CRecordReader in(pCmd, nLen);
+    stNoticeChatUserCmd head;
+    std::string text;
+    if (!in.Read(head) || !in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
+        in.Reject("notice");
+        return;
+    }
+    switch (head.byKind) {
+    case protocol::CHAT_NOTICE_TEXT:
+    case protocol::CHAT_NOTICE_WEB:
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_NOTICE, AsParam(pCmd), 0);
+        break;
+    case protocol::CHAT_NOTICE_SYSTEM_MESSAGE:
+        QueueSystemText(protocol::CHAT_NOTICE_MESSAGE_TYPE, text);
+        break;
+    default:
+        break;
+    }
+}
+
+void CChatParser::ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    if (DelayUntilUserSession(pCmd, nLen))
+        return;
+    CRecordReader in(pCmd, nLen);
+    stTempChatMsgChatUserCmd head;
+    if (!in.Read(head)) {
+        in.Reject("temporary-chat message");
+        return;
+    }
+    const char* pszText = reinterpret_cast<const char*>(in.Current());
+    std::string text;
+    if (!in.ReadText(text, head.wTextLen, kAnyText)) {
+        in.Reject("temporary-chat message text");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !IsMsgFaceCodeInRange(pszText, head.wTextLen) || IsBlackListed(head.dwSenderID))
+        return;
+    if (!AreChatPictureNamesBare(text)) {
+        in.Reject("picture name");
+        return;
+    }
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    const uint32_t dwSender = head.dwSenderID;
+    if (pRelation->IsTempChat(dwSender)) {
+        pRelation->UpdateTempChat(dwSender, head.byChatType, head.dwGroupID);
+    } else {
+        if (!IsMemberOfChatGroup(*pRelation, dwSender, head.byChatType, head.dwGroupID))
+            return;
+        pRelation->AddUserToTempChat(dwSender, head.dwGroupID, head.byChatType);
+    }
+    stTempChatInfo* pChat = pRelation->GetTempChatGroup().GetTempChat(dwSender);
+    CIMUser* pSender = pRelation->GetUser(dwSender);
+    if (!pChat || !pSender)
+        return;
+    pChat->dwLastReceiveTime = head.dwTimestamp;
+    if (!pSender->m_infoLoaded)
+        RequestUserInfo(dwSender);
+    Message msg = NewMessage(head.dwTimestamp, dwSender, text, *pMainChar);
+    msg.senderName = pSender->GetShowAccount();
+    msg.receiverName = OwnShownName(*pMainChar);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSender, MSGKIND_USER, msg);
+    BumpSenderPresence(pSender);
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, AsParam(pCmd), dwNumber);
+    if (head.para == protocol::CHAT_PARA_TEMP_MESSAGE)
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_TEMP_RECEIVED, AsParam(pCmd), 0);
+}
+
+void CChatParser::RequestUserInfo(uint32_t dwUserID)
+{
+    CClientNetService* pNet = CClientNetService::GetSingleton();
+    if (!pNet)
+        return;
+    stRequestUserInfoCmd rec;
+    rec.dwUserID = dwUserID;
+    pNet->NetSendCommand(&rec, sizeof(rec));
+}
