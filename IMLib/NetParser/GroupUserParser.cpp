@@ -366,7 +366,7 @@ void CGroupUserParser::OnFlockData(CRecordReader& in)
     if (cmd.byFlag == 1)
         pFlock->m_flag = 1;
     if (LoadFlockFromLocalDB(cmd.dwFlockID)) {
-        LoadMsgIndexInfo(cmd.dwFlockID, CONVERSATION_FLOCK);
+        LoadMsgIndexInfo(cmd.dwFlockID, MSGKIND_FLOCK);
         RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
         SendRequestFlockInfo(cmd.dwFlockID);
         return;

@@ -1,4 +1,5 @@
 // The chat messages of flocks and discussion groups in category 6.
+#include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
@@ -99,7 +100,7 @@ void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
     msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
-    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, CONVERSATION_FLOCK, msg);
+    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
     RaiseParserEvent(APPCMD_FLOCK, 20, head.dwGroupID, dwNumber);
 }
 
@@ -124,7 +125,7 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
     msg.bGlimmer = 1;
     msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
     msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
-    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, CONVERSATION_FLOCK, msg);
+    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
     RaiseParserEvent(APPCMD_FLOCK, 25, AsParam(RecordStart(in)), dwNumber);
 }
 
@@ -153,6 +154,6 @@ void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     msg.senderName = OrDecimalId(FieldText(pSender->m_nickName), head.dwSenderID);
     msg.receiverName = FormatOemText(L"讨论组：%s", FieldText(pGroup->m_name).c_str());
-    const uint32_t dwNumber = BufferChatMessage(pGroup->m_msgIndex, head.dwGroupID, CONVERSATION_DISCUSSGROUP, msg);
+    const uint32_t dwNumber = BufferChatMessage(pGroup->m_msgIndex, head.dwGroupID, MSGKIND_DISCUSSGROUP, msg);
     RaiseParserEvent(APPCMD_DISCUSSGROUP, 3, head.dwGroupID, dwNumber);
 }

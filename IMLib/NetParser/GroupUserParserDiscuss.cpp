@@ -42,7 +42,7 @@ void CGroupUserParser::OnDiscussGroupNew(CRecordReader& in)
     if (!ReadRecord(in, cmd, "6/71 new discussion group") || !pRelation)
         return;
     pRelation->AddDiscussGroup(cmd.dwID, "");
-    LoadMsgIndexInfo(cmd.dwID, CONVERSATION_DISCUSSGROUP);
+    LoadMsgIndexInfo(cmd.dwID, MSGKIND_DISCUSSGROUP);
     RaiseParserEvent(APPCMD_DISCUSSGROUP, 1, cmd.dwID, 0);
     RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, cmd.dwID, 0);
 }
@@ -67,7 +67,7 @@ void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
     } else {
         pRelation->AddDiscussGroup(head.dwGroupID, name.c_str());
         pRelation->GetDiscussGroup(head.dwGroupID)->m_version = head.dwVersion;
-        LoadMsgIndexInfo(head.dwGroupID, CONVERSATION_DISCUSSGROUP);
+        LoadMsgIndexInfo(head.dwGroupID, MSGKIND_DISCUSSGROUP);
         RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, head.dwGroupID, 0);
     }
     LoadDiscussUserFromLocalDB(head.dwGroupID, false);
@@ -163,7 +163,7 @@ void CGroupUserParser::OnDiscussGroupInfo(CRecordReader& in)
         pRelation->GetDiscussGroup(cmd.dwGroupID)->m_version = cmd.dwVersion;
         SendRequestDiscussMembers(cmd.dwGroupID);
     }
-    LoadMsgIndexInfo(cmd.dwGroupID, CONVERSATION_DISCUSSGROUP);
+    LoadMsgIndexInfo(cmd.dwGroupID, MSGKIND_DISCUSSGROUP);
     CDiscussGroup* pGroup = pRelation->GetDiscussGroup(cmd.dwGroupID);
     if (!pGroup)
         return;

@@ -347,7 +347,7 @@ void CRelationParser::OnAddedToGroup(CRecordReader& in)
         return;
     pRelation->UpdateUserBaseInfo(SafeBaseInfo(cmd.info));
     if (bNew)
-        LoadMsgIndexInfo(dwUserID, CONVERSATION_USER);
+        LoadMsgIndexInfo(dwUserID, MSGKIND_USER);
     // He is a friend now; the group he was just put into keeps him.
     for (uint16_t wSystem : {RELATIONGROUPID_SYSTEM_STRANGER, RELATIONGROUPID_SYSTEM_BLACKLIST}) {
         if (wSystem != cmd.wGroupID)
@@ -393,7 +393,7 @@ void CRelationParser::OnBuddyImIdUpdate(CRecordReader& in)
                     pRelation->CopyUserInfoToOtherUser(entry.dwOldID, entry.dwNewID);
                     SetPresence(pNew, pOld->m_state);
                     SetPresence(pOld, IMSTATE_OFFLINE);
-                    LoadMsgIndexInfo(entry.dwNewID, CONVERSATION_USER);
+                    LoadMsgIndexInfo(entry.dwNewID, MSGKIND_USER);
                 }
                 RaiseParserEvent(APPCMD_RELATION, 0, entry.dwNewID, wGroupID);
             }
