@@ -17,10 +17,13 @@
 
 namespace {
 const size_t kNameField = 33;
+// Where 6/4 and 6/24 carry the flock's name and data.
+const size_t kFlockDataOffset = 10;
+const uint16_t kOffline = IMSTATE_OFFLINE;
 
 uint16_t ReadState(uint16_t wState)
 {
-    return wState ? wState : IMSTATE_OFFLINE;
+    return wState ? wState : kOffline;
 }
 
 CFlock* HeldFlock(uint32_t dwFlockID)
@@ -169,7 +172,7 @@ void CGroupUserParser::OnGroupMainData(CRecordReader& in)
     if (!ReadRecord(in, cmd, "6/4 flock created") || !pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
-    const stFlockData data = FlockDataAt(in, offsetof(stGroupMainDataGroupUserCmd, szName));
+    const stFlockData data = FlockDataAt(in, kFlockDataOffset);
     RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
     RaiseParserEvent(APPCMD_FLOCK, 1, AsParam(RecordStart(in)), 0);
     CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
@@ -207,7 +210,7 @@ void CGroupUserParser::OnMemberStates(CRecordReader& in)
         if (listed.count(member.first))
             continue;
         const bool bOwn = dwOwnID != 0 && member.first == dwOwnID;
-        ApplyMemberState(member.second.pUser, bOwn && pOwn ? pOwn->m_state : IMSTATE_OFFLINE);
+        ApplyMemberState(member.second.pUser, bOwn && pOwn ? pOwn->m_state : kOffline);
     }
     for (const stFlockMemberStateEntry& entry : entries) {
         CIMUser* pUser = pFlock->GetUser(entry.dwUserID);
@@ -356,7 +359,7 @@ void CGroupUserParser::OnFlockData(CRecordReader& in)
     if (!ReadRecord(in, cmd, "6/24 flock data") || !pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.data.szName).c_str());
-    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(&cmd.data));
+    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;

@@ -111,6 +111,11 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
     if (!ReadRecord(in, head, "6/95 flock emoticon"))
         return;
     in.ReadZText(text, in.Remaining());
+    // The emoticon's file names become paths in the emoticon player.
+    if (!AreMagicFaceFileNamesBare(text)) {
+        in.Reject("6/95 emoticon file name");
+        return;
+    }
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CFlock* pFlock = pRelation ? pRelation->GetFlock(head.dwGroupID) : nullptr;
     if (!pFlock)

@@ -191,7 +191,7 @@ void CGroupUserParser::OnDiscussInvited(CRecordReader& in)
     stDiscussInvitedGroupUserCmd cmd;
     if (!ReadRecord(in, cmd, "6/84 invited"))
         return;
-    DeliverNotice(17, FormatOemText(L"用户[%d]将您加入了讨论组。", cmd.dwUserID), 0, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+    DeliverNotice(17, FormatOemText(L"用户[%d]将您加入了讨论组。", cmd.dwUserID), 0, CNoticePayload().Bytes(RecordStart(in), sizeof(cmd)));
 }
 
 void CGroupUserParser::OnDiscussMemberChangeID(CRecordReader& in)

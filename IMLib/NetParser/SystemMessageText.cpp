@@ -47,6 +47,13 @@ std::string FormatOemText(const wchar_t* pszFormat, ...)
     return out;
 }
 
+CNoticePayload& CNoticePayload::Bytes(const void* p, size_t n)
+{
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    m_bytes.insert(m_bytes.end(), b, b + n);
+    return *this;
+}
+
 CNoticePayload& CNoticePayload::Field(const std::string& text, size_t n)
 {
     const size_t nText = text.size() < n ? text.size() : n;

@@ -19,12 +19,7 @@ std::string FormatOemText(const wchar_t* pszFormat, ...);
 // The payload of a system message, built field by field.
 class CNoticePayload {
 public:
-    CNoticePayload& Bytes(const void* p, size_t n)
-    {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
-        return *this;
-    }
+    CNoticePayload& Bytes(const void* p, size_t n);
     template <class T>
     CNoticePayload& Value(const T& value)
     {
