@@ -279,7 +279,10 @@ void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
     CopyRecordText(info.szCompany, cmd.szCompany);
     CopyRecordText(info.szFirstGame, cmd.szFirstGame);
     CopyRecordText(info.szSecondGame, cmd.szSecondGame);
-    SaveUserInfoToLocalDB(cmd.dwUserID);
+    // The user table keeps known users only: writing a passing person would
+    // delete the row a group's members are read from later.
+    if (pHeld)
+        SaveUserInfoToLocalDB(cmd.dwUserID);
 
     switch (cmd.dwPurpose) {
     case protocol::FULLINFO_SEE_INFO:
