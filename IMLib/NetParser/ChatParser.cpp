@@ -1,6 +1,5 @@
 #include "IMLib/NetParser/ChatParser.h"
 
-#include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
@@ -110,7 +109,7 @@ Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text
 
 bool CChatParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
-    if (nLen < sizeof(stNullUserCmd)) {
+    if (!pCmd || nLen < sizeof(stNullUserCmd)) {
         CRecordReader(pCmd, nLen).Reject("chat header");
         return false;
     }
@@ -190,7 +189,7 @@ bool CChatParser::ProcessChatMsg(uint32_t dwTime, uint32_t dwSenderID, const std
         return false;
     msg.senderName = ShowsNickNames() ? NickNameOf(*pSender) : pSender->GetShowAccount();
     msg.receiverName = NickNameOf(*pMainChar);
-    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSenderID, MSGKIND_USER, msg);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSenderID, CONVERSATION_USER, msg);
     BumpSenderPresence(pSender);
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_MESSAGE_NEW, dwSenderID, dwNumber);
     return true;
@@ -282,7 +281,7 @@ void CChatParser::OnPlayMagicFace(const stNullUserCmd* pCmd, unsigned nLen)
     msg.bGlimmer = 1;
     msg.senderName = pSender->GetShowAccount();
     msg.receiverName = NickNameOf(*pMainChar);
-    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, head.dwSenderID, MSGKIND_USER, msg);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, head.dwSenderID, CONVERSATION_USER, msg);
     BumpSenderPresence(pSender);
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_RECV_GLIMMER, head.dwSenderID, dwNumber);
 }
@@ -355,7 +354,7 @@ void CChatParser::ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen)
     Message msg = NewMessage(head.dwTimestamp, dwSender, text, *pMainChar);
     msg.senderName = pSender->GetShowAccount();
     msg.receiverName = OwnShownName(*pMainChar);
-    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSender, MSGKIND_USER, msg);
+    const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSender, CONVERSATION_USER, msg);
     BumpSenderPresence(pSender);
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, AsParam(pCmd), dwNumber);
     if (head.para == protocol::CHAT_PARA_TEMP_MESSAGE)

@@ -9,10 +9,6 @@
 #include <cstdint>
 #include <string>
 
-class CRecordReader;
-class CIMUser;
-class CMainCharBase;
-
 class CChatParser : public CNetCommandParser {
 public:
     // False for every para, handled or not.

@@ -12,6 +12,10 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+static_assert(int(CONVERSATION_USER) == int(MSGKIND_USER) && int(CONVERSATION_FLOCK) == int(MSGKIND_FLOCK) &&
+                  int(CONVERSATION_DISCUSSGROUP) == int(MSGKIND_DISCUSSGROUP),
+              "the conversation kinds are the history store's");
+
 namespace {
 IChatParserHost* g_pHost = nullptr;
 
@@ -160,7 +164,7 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID)
         return pStranger;
     pRelation->AddFriend(dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER, StrangerGroupName().c_str());
     CIMUser* pStranger = pRelation->GetUserInGroup(dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER);
-    LoadMsgIndexInfo(dwSenderID, MSGKIND_USER);
+    LoadMsgIndexInfo(dwSenderID, CONVERSATION_USER);
     RaiseParserEvent(APPCMD_RELATION, 0, dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER);
     return pStranger;
 }

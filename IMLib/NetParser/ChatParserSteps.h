@@ -18,6 +18,14 @@ class CMainCharBase;
 class CUserStateManager;
 struct stMsgIndexInfo;
 
+// Conversation kinds of the message numbering and the history (the history
+// store's MSGKIND_USER, _FLOCK and _DISCUSSGROUP).
+enum enChatConversationKind : uint8_t {
+    CONVERSATION_USER = 6,
+    CONVERSATION_FLOCK = 7,
+    CONVERSATION_DISCUSSGROUP = 8,
+};
+
 // What the steps use of the logged-on user's objects, which exist only
 // while a user is logged on. Whoever makes those objects registers a host
 // with SetChatParserHost and withdraws it before they go; tests register
@@ -82,9 +90,9 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID);
 // manager nothing happens.
 void BumpSenderPresence(CIMUser* pPerson);
 
-// Buffering: loads the conversation's numbering when it is not loaded yet
-// (byKind as the history store takes it: MSGKIND_USER, _FLOCK or
-// _DISCUSSGROUP), then appends a copy of the message to the buffer, which numbers it.
+// Buffering: loads the conversation's numbering (byKind one of the
+// conversation kinds above) when it is not loaded yet, then appends a copy
+// of the message to the buffer, which numbers it.
 // Returns the number given (0 to 9999). The bus handler stores the buffer.
 uint32_t BufferChatMessage(stMsgIndexInfo& index, uint32_t dwConversationID, uint8_t byKind,
                            const CChatMessageManager::stP2PChatMessage& msg);

@@ -34,7 +34,7 @@ namespace {
 uint32_t g_dwClock = 0;
 uint32_t FakeClock() { return g_dwClock; }
 
-const uint32_t kTime = 1300000000;
+const uint32_t kTime = 1300100000;  // a Monday: the weekday must still read 0
 const uint32_t kSelf = 1000;
 const uint32_t kFriend = 11, kStranger = 22, kBlack = 33, kUnknown = 44, kMember = 55;
 const uint32_t kFlock = 500, kDiscuss = 600;
@@ -620,4 +620,18 @@ TEST_F(ChatParser, TextLengthsBeyondTheRecordAreRefused)
     }
     EXPECT_EQ("", m_bus.Joined());
     EXPECT_TRUE(SystemMessages().empty());
+}
+
+TEST_F(ChatParser, SystemMessagesWaitWhenNoBusCanOpenThem)
+{
+    m_host.m_self.m_sysSet.baseSet.byAutoPopChat = 1;
+    m_pApp->SetCommandBus(nullptr);
+    CSystemMessageManager::SystemMessage msg;
+    msg.type = 106;
+    msg.sourceId = 77;
+    EXPECT_TRUE(AddAndDeliverSystemMessage(msg));
+    EXPECT_EQ("(0,106,4294967295)", Notifications());
+    ASSERT_EQ(1u, SystemMessages().size());
+    EXPECT_EQ(77u, SystemMessages().front().sourceId);
+    m_pApp->SetCommandBus(&m_bus);
 }
