@@ -63,6 +63,11 @@ public:
 
     void ResetQuickFaces();
 
+    // Write their records into MainChar.ini at once: the channel speaking
+    // settings (both records) and the update postponement.
+    void SaveVoiceChannelSysSet();
+    void SaveDelayUpdateSysSet();
+
     void AddUserDefHead(const std::string& fileName);
     void DelUserDefHead(const std::string& fileName);
 

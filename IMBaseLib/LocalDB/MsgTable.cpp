@@ -141,33 +141,35 @@ const NameList& SysMsgColumns()
     return columns;
 }
 
+const std::vector<stColumnDef>& ChatMsgColumnDefs()
+{
+    static const std::vector<stColumnDef> columns = {{"ID", "INTEGER"},           {"SRCUSERID", "INTEGER"},
+                                                     {"SRCUSERNAME", "VARCHAR(32)"}, {"DESUSERID", "INTEGER"},
+                                                     {"DESUSERNAME", "VARCHAR(32)"}, {"TIME", "VARCHAR(22)"},
+                                                     {"MSG", LongText()}};
+    return columns;
+}
+
+const std::vector<stColumnDef>& SysMsgColumnDefs()
+{
+    static const std::vector<stColumnDef> columns = {{"ID", "INTEGER"},          {"TYPE", "INTEGER"},
+                                                     {"SRCUSERID", "INTEGER"},   {"TIME", "VARCHAR(22)"},
+                                                     {"CONTENT", LongText()},    {"APPEND", LongText()}};
+    return columns;
+}
+
 bool EnsureMsgTable(const char* pszTable)
 {
     if (g_historyDB.IsTableExist(pszTable, nullptr))
         return true;
-    return g_historyDB.CreateTable(pszTable,
-                                   {{"ID", "INTEGER"},
-                                    {"SRCUSERID", "INTEGER"},
-                                    {"SRCUSERNAME", "VARCHAR(32)"},
-                                    {"DESUSERID", "INTEGER"},
-                                    {"DESUSERNAME", "VARCHAR(32)"},
-                                    {"TIME", "VARCHAR(22)"},
-                                    {"MSG", LongText()}},
-                                   "ID");
+    return g_historyDB.CreateTable(pszTable, ChatMsgColumnDefs(), "ID");
 }
 
 bool EnsureSysMsgTable(const char* pszTable)
 {
     if (g_historyDB.IsTableExist(pszTable, nullptr))
         return true;
-    return g_historyDB.CreateTable(pszTable,
-                                   {{"ID", "INTEGER"},
-                                    {"TYPE", "INTEGER"},
-                                    {"SRCUSERID", "INTEGER"},
-                                    {"TIME", "VARCHAR(22)"},
-                                    {"CONTENT", LongText()},
-                                    {"APPEND", LongText()}},
-                                   "ID");
+    return g_historyDB.CreateTable(pszTable, SysMsgColumnDefs(), "ID");
 }
 
 void SaveUserMsgCache(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t* pszIndexTable)

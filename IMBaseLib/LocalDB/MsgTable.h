@@ -4,6 +4,7 @@
 #include "IMBaseLib/SystemMessageManager.h"
 
 #include <cstdint>
+#include <vector>
 
 // The message tables of IM.db: one per conversation (USERMSG_, FLOCKMSG_,
 // DISCUSSGROUPMSG_ and the id) holding its numbered messages, and one per
@@ -55,6 +56,11 @@ bool ReadMsgRow(const wchar_t* pszTable, uint32_t dwNumber, CChatMessageManager:
 // data row, in table column order.
 CChatMessageManager::stP2PChatMessage ChatRowToMessage(const char* const* cells);
 CSystemMessageManager::SystemMessage SysRowToMessage(const char* const* cells);
+
+// The tables' columns with their declared types (ID the primary key), as
+// every message table is created.
+const std::vector<stColumnDef>& ChatMsgColumnDefs();
+const std::vector<stColumnDef>& SysMsgColumnDefs();
 
 // The columns the readers ask for, in table order.
 const NameList& ChatMsgColumns();

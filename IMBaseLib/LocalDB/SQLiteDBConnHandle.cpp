@@ -557,7 +557,14 @@ bool SQLiteDBConnHandle::Attach(const char* pszPath, const char* pszAlias)
     if (!pszPath || !IsIdentifier(pszAlias))
         return false;
     std::string path(pszPath);
-    return Run(std::string("ATTACH ? AS ") + pszAlias, {stBindValue::Text(path)}, false);
+    // The key is given again: without it the attached file is read with the
+    // main file's derived key, which fits no other existing file.
+    stDBKey key;
+    GetDBKey(key);
+    const bool ok = Run(std::string("ATTACH ? AS ") + pszAlias + " KEY ?",
+                        {stBindValue::Text(path), stBindValue::Blob(key.bytes, sizeof(key.bytes))}, false);
+    SecureZeroMemory(&key, sizeof(key));
+    return ok;
 }
 
 bool SQLiteDBConnHandle::Detach(const char* pszAlias)

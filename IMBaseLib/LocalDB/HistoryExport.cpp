@@ -1,0 +1,462 @@
+#include "IMBaseLib/LocalDB/HistoryExport.h"
+
+#include "IMBaseLib/LocalDB/BoundRow.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistorySession.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgTable.h"
+#include "IMBaseLib/LocalDB/ResultRows.h"
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/UserPaths.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <windows.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+SQLiteDBConnHandle g_exportDB;
+
+namespace {
+const char kExportAlias[] = "export_db";
+const char kImportAlias[] = "inport_db";
+const int kBusyWaitMs = 5000;
+const size_t kKeptRows = stMsgIndexInfo::kRingSize;
+
+typedef std::vector<std::string> Row;
+
+// How the merge reads one kind of message table.
+struct stLayout {
+    const NameList& columns;
+    const std::vector<stColumnDef>& defs;
+    std::vector<bool> isNumber;  // bound as an integer, else as text
+    size_t nSource;              // SRCUSERID
+    size_t nTime;                // TIME
+    bool bZeroSourceIsKey;       // system tables: every row is a duplicate key
+};
+
+const stLayout& ChatLayout()
+{
+    static const stLayout layout = {ChatMsgColumns(), ChatMsgColumnDefs(), {true, true, false, true, false, false, false}, 1, 5, false};
+    return layout;
+}
+
+const stLayout& SysLayout()
+{
+    static const stLayout layout = {SysMsgColumns(), SysMsgColumnDefs(), {true, true, true, false, false, false}, 2, 3, true};
+    return layout;
+}
+
+std::string ColumnList(const NameList& columns)
+{
+    std::string out;
+    for (const std::string& c : columns)
+        out += (out.empty() ? "" : ",") + c;
+    return out;
+}
+
+uint32_t ToNumber(const std::string& cell)
+{
+    return static_cast<uint32_t>(_strtoi64(cell.c_str(), nullptr, 10));
+}
+
+void PrepareConnection(SQLiteDBConnHandle& db)
+{
+    // The UI connection commits now and then; a worker waits for it instead
+    // of failing.
+    sqlite3_busy_timeout(db.GetDB(), kBusyWaitMs);
+}
+
+bool OpenUserDB(SQLiteDBConnHandle& db, uint32_t dwUserID)
+{
+    const std::wstring path = GetIMDBPath(dwUserID);
+    if (path.empty() || !db.Open(appWideToAnsi(path, CP_UTF8).c_str()))
+        return false;
+    PrepareConnection(db);
+    // No transaction stays open: each statement takes its locks and lets go.
+    db.EndBatch();
+    return true;
+}
+
+// Every row of a query, as texts (null cells as "").
+bool Query(SQLiteDBConnHandle& db, const std::string& sql, std::vector<Row>& rows)
+{
+    if (!db.Execute(sql.c_str(), true))
+        return false;
+    CResultRows result(db);
+    const int32_t nColumns = db.GetColumnCount();
+    for (int32_t r = 0; r < result.Count(); ++r) {
+        Row row;
+        for (int32_t c = 0; c < nColumns; ++c)
+            row.push_back(result.Text(r, c));
+        rows.push_back(row);
+    }
+    db.FreeResult();
+    return true;
+}
+
+// True when the table has exactly the layout's columns, in order.
+bool HasColumns(SQLiteDBConnHandle& db, const char* pszSchema, const std::string& table, const stLayout& layout)
+{
+    std::vector<Row> info;
+    if (!Query(db, std::string("PRAGMA ") + pszSchema + ".table_info(" + table + ");", info) || info.size() != layout.columns.size())
+        return false;
+    for (size_t i = 0; i < info.size(); ++i) {
+        if (info[i].size() < 2 || _stricmp(info[i][1].c_str(), layout.columns[i].c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::string NormalTime(const std::string& text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    ParseHistoryTime(text.c_str(), y, mo, d, h, mi, s);
+    return FormatHistoryTime(y, mo, d, h, mi, s);
+}
+
+// Messages are the same when their sender and their moment are.
+std::string DuplicateKey(const Row& row, const stLayout& layout)
+{
+    return NormalTime(row[layout.nTime]) + "|" + std::to_string(ToNumber(row[layout.nSource]));
+}
+
+bool IsKey(const Row& row, const stLayout& layout)
+{
+    return layout.bZeroSourceIsKey || ToNumber(row[layout.nSource]) > 0;
+}
+
+// Fills the table with the rows numbered 0, 1, 2, ... through one prepared
+// statement with an explicit column list.
+bool InsertRows(const std::string& table, const std::vector<Row>& rows, const stLayout& layout)
+{
+    std::string sql = "INSERT INTO " + table + " (" + ColumnList(layout.columns) + ") VALUES (";
+    for (size_t i = 0; i < layout.columns.size(); ++i)
+        sql += i ? ",?" : "?";
+    sql += ");";
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(g_transferDB.GetDB(), sql.c_str(), -1, &pStmt, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (size_t r = 0; ok && r < rows.size(); ++r) {
+        sqlite3_reset(pStmt);
+        sqlite3_bind_int64(pStmt, 1, static_cast<sqlite3_int64>(r));
+        for (size_t c = 1; c < layout.columns.size(); ++c) {
+            const int nParam = static_cast<int>(c + 1);
+            if (layout.isNumber[c])
+                sqlite3_bind_int64(pStmt, nParam, ToNumber(rows[r][c]));
+            else
+                sqlite3_bind_text(pStmt, nParam, rows[r][c].data(), static_cast<int>(rows[r][c].size()), SQLITE_STATIC);
+        }
+        ok = sqlite3_step(pStmt) == SQLITE_DONE;
+    }
+    if (!ok)
+        Release_WriteLogF("merging into %s failed: %s\n", table.c_str(), sqlite3_errmsg(g_transferDB.GetDB()));
+    sqlite3_finalize(pStmt);
+    return ok;
+}
+
+// Replaces the local table's rows in one transaction; on failure it is as
+// it was.
+bool ReplaceRows(const std::string& table, bool bExists, const std::vector<Row>& rows, const stLayout& layout)
+{
+    if (!g_transferDB.Execute("BEGIN IMMEDIATE;", false))
+        return false;
+    bool ok = bExists ? g_transferDB.Execute(("DELETE FROM " + table + ";").c_str(), false)
+                      : g_transferDB.CreateTable(table.c_str(), layout.defs, "ID");
+    ok = ok && InsertRows(table, rows, layout);
+    if (ok && g_transferDB.Execute("COMMIT;", false))
+        return true;
+    g_transferDB.Execute("ROLLBACK;", false);
+    return false;
+}
+
+bool Merge(const wchar_t* pszTable, int& nRows, int& nMerged, const stLayout& layout)
+{
+    nRows = 0;
+    nMerged = 0;
+    const std::string table = ToTableNameA(pszTable);
+    if (!HasColumns(g_transferDB, kImportAlias, table, layout)) {
+        Release_WriteLogF("the import file's %s is missing or not a message table; it is left out\n", table.c_str());
+        return false;
+    }
+    const std::string columns = ColumnList(layout.columns);
+    std::vector<Row> imported;
+    if (!Query(g_transferDB, "SELECT " + columns + " FROM " + kImportAlias + "." + table + " WHERE ID IS NOT NULL;", imported))
+        return false;
+    if (imported.empty())
+        return true;
+
+    const bool bExists = g_transferDB.IsTableExist(table.c_str(), nullptr);
+    std::vector<Row> merged;
+    if (bExists && (!HasColumns(g_transferDB, "main", table, layout) ||
+                    !Query(g_transferDB, "SELECT " + columns + " FROM main." + table + " ORDER BY ID;", merged)))
+        return false;
+    std::set<std::string> keys;
+    for (const Row& row : merged) {
+        if (IsKey(row, layout))
+            keys.insert(DuplicateKey(row, layout));
+    }
+    // The key set is not extended: equal messages inside the file are all taken.
+    int nNew = 0;
+    for (Row& row : imported) {
+        if (keys.count(DuplicateKey(row, layout)))
+            continue;
+        row[layout.nTime] = NormalTime(row[layout.nTime]);
+        merged.push_back(std::move(row));
+        ++nNew;
+    }
+    if (nNew == 0)
+        return true;
+    std::stable_sort(merged.begin(), merged.end(),
+                     [&layout](const Row& a, const Row& b) { return a[layout.nTime] < b[layout.nTime]; });
+    const size_t nTotal = merged.size();
+    if (nTotal > kKeptRows)
+        merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(nTotal - kKeptRows));
+    if (!ReplaceRows(table, bExists, merged, layout))
+        return false;
+    nRows = nTotal > kKeptRows ? static_cast<int>(kKeptRows) + 1 : static_cast<int>(nTotal);
+    nMerged = nNew;
+    return true;
+}
+
+// The table name of a transfer kind; empty for another kind.
+std::wstring TransferTable(uint32_t dwID, uint8_t byKind)
+{
+    switch (byKind) {
+    case MSGKIND_USER:
+        return MakeMsgTableName(kUserMsgPrefix, dwID);
+    case MSGKIND_FLOCK:
+        return MakeMsgTableName(kFlockMsgPrefix, dwID);
+    case MSGKIND_DISCUSSGROUP:
+        return MakeMsgTableName(kDiscussGroupMsgPrefix, dwID);
+    case MSGKIND_SYSTEM_TRANSFER:
+        return MakeMsgTableName(kSysMsgPrefix, dwID);
+    default:
+        return std::wstring();
+    }
+}
+
+// "USERMSG_12abc" gives user conversation 12; a name without digits after
+// its prefix, or with a number past 32 bits, gives nothing.
+bool ParseImportTable(const std::string& name, stImportTable& out)
+{
+    static const struct {
+        const char* pszPrefix;
+        uint8_t byKind;
+    } kPrefixes[] = {{"USERMSG_", MSGKIND_USER},
+                     {"FLOCKMSG_", MSGKIND_FLOCK},
+                     {"DISCUSSGROUPMSG_", MSGKIND_DISCUSSGROUP},
+                     {"SYSMSG_", MSGKIND_SYSTEM_TRANSFER}};
+    for (const auto& prefix : kPrefixes) {
+        const size_t n = strlen(prefix.pszPrefix);
+        if (name.compare(0, n, prefix.pszPrefix) != 0)
+            continue;
+        uint64_t value = 0;
+        size_t i = n;
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && i - n < 10; ++i)
+            value = value * 10 + static_cast<uint64_t>(name[i] - '0');
+        if (i == n || value > UINT32_MAX)
+            return false;
+        out = {static_cast<uint32_t>(value), prefix.byKind};
+        return true;
+    }
+    return false;
+}
+
+void WriteIndexRowOf(uint32_t dwID, const wchar_t* pszIndexTable, int nRows)
+{
+    stMsgIndexInfo numbering;
+    numbering.Renumber(nRows);
+    const std::string table = ToTableNameA(pszIndexTable);
+    if (!EnsureMsgIndexTable(table.c_str()))
+        return;
+    CBoundRow condition;
+    condition.QuotedNumber(dwID);
+    g_historyDB.Delete(table.c_str(), "USERID=?", condition.Binds());
+    CBoundRow row;
+    row.QuotedNumber(dwID).Number(numbering.GetNextNumber()).Number(numbering.GetFullState());
+    g_historyDB.InsertWithBinds(table.c_str(), row.Binds());
+}
+
+stMsgIndexInfo* KnownNumbering(uint32_t dwID, uint8_t byKind)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return nullptr;
+    if (byKind == MSGKIND_USER) {
+        CIMUser* pUser = pRelation->GetUser(dwID);
+        return pUser ? &pUser->m_msgIndex : nullptr;
+    }
+    if (byKind == MSGKIND_FLOCK) {
+        CFlock* pFlock = pRelation->GetFlock(dwID);
+        return pFlock ? &pFlock->m_msgIndex : nullptr;
+    }
+    if (byKind == MSGKIND_DISCUSSGROUP) {
+        CDiscussGroup* pGroup = pRelation->GetDiscussGroup(dwID);
+        return pGroup ? &pGroup->m_msgIndex : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool ExportMsgTable(const wchar_t* pszTable)
+{
+    const std::string table = ToTableNameA(pszTable);
+    const std::string sysPrefix = ToTableNameA(kSysMsgPrefix);
+    const stLayout& layout = table.compare(0, sysPrefix.size(), sysPrefix) == 0 ? SysLayout() : ChatLayout();
+    if (!g_exportDB.IsTableExist(table.c_str(), nullptr) || !HasColumns(g_exportDB, "main", table, layout))
+        return false;
+    const std::string sql = std::string("CREATE TABLE ") + kExportAlias + "." + table + " AS SELECT " + ColumnList(layout.columns) +
+                            " FROM main." + table + ";";
+    return g_exportDB.Execute(sql.c_str(), false);
+}
+
+bool ExportLocalMsgTable(const std::wstring& exportPath)
+{
+    CMainCharBase* pMainChar = GetHistoryMainChar();
+    if (!pMainChar)
+        return false;
+    // What the UI connection holds in its open transaction goes into the file.
+    g_historyDB.CommitIfDue(true);
+    if (!OpenUserDB(g_exportDB, pMainChar->m_id))
+        return false;
+    if (!g_exportDB.Attach(appWideToAnsi(exportPath, CP_UTF8).c_str(), kExportAlias)) {
+        g_exportDB.Close();
+        return false;
+    }
+    const std::string sql = std::string("CREATE TABLE ") + kExportAlias + ".owner AS SELECT username FROM main.owner;";
+    g_exportDB.Execute(sql.c_str(), false);
+    return true;
+}
+
+bool ExportLocalMsgTables(uint32_t dwID, uint8_t byKind)
+{
+    const std::wstring table = TransferTable(dwID, byKind);
+    return !table.empty() && g_exportDB.GetDB() && ExportMsgTable(table.c_str());
+}
+
+void EndExportLocalMsgTable()
+{
+    if (!g_exportDB.GetDB())
+        return;
+    g_exportDB.Detach(kExportAlias);
+    g_exportDB.Close();
+}
+
+bool CheckImportOwner(const char* pszAccount)
+{
+    if (!pszAccount || !*pszAccount || !g_transferDB.GetDB())
+        return false;
+    sqlite3_stmt* pStmt = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + kImportAlias + ".owner WHERE username=?;";
+    if (sqlite3_prepare_v2(g_transferDB.GetDB(), sql.c_str(), -1, &pStmt, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(pStmt, 1, pszAccount, -1, SQLITE_STATIC);
+    const bool bOwner = sqlite3_step(pStmt) == SQLITE_ROW && sqlite3_column_int64(pStmt, 0) > 0;
+    sqlite3_finalize(pStmt);
+    return bOwner;
+}
+
+bool CheckImportDBOwner(const char* pszAccount, const std::wstring& importPath, uint32_t dwUserID)
+{
+    if (!OpenUserDB(g_transferDB, dwUserID))
+        return false;
+    if (!g_transferDB.Attach(appWideToAnsi(importPath, CP_UTF8).c_str(), kImportAlias))
+        return false;
+    return CheckImportOwner(pszAccount);
+}
+
+bool GetImportMsgTables(std::vector<stImportTable>& tables, uint32_t& dwTotalRows)
+{
+    dwTotalRows = 0;
+    std::vector<Row> names;
+    if (!g_transferDB.GetTableNames(kImportAlias))
+        return false;
+    CResultRows result(g_transferDB);
+    for (int32_t r = 0; r < result.Count(); ++r)
+        names.push_back({result.Text(r, 0)});
+    g_transferDB.FreeResult();
+    for (const Row& name : names) {
+        stImportTable entry;
+        if (!ParseImportTable(name[0], entry))
+            continue;
+        const bool bListed = std::any_of(tables.begin(), tables.end(), [&entry](const stImportTable& t) {
+            return t.dwID == entry.dwID && t.byKind == entry.byKind;
+        });
+        if (!bListed)
+            tables.push_back(entry);
+    }
+    for (const stImportTable& t : tables) {
+        std::vector<Row> count;
+        const std::string table = ToTableNameA(TransferTable(t.dwID, t.byKind).c_str());
+        if (Query(g_transferDB, std::string("SELECT COUNT(*) FROM ") + kImportAlias + "." + table + ";", count) && !count.empty())
+            dwTotalRows += ToNumber(count[0][0]);
+    }
+    return true;
+}
+
+bool MergeMsgTable(const wchar_t* pszTable, int& nRows, int& nMerged)
+{
+    return Merge(pszTable, nRows, nMerged, ChatLayout());
+}
+
+bool MergeSysMsgTable(const wchar_t* pszTable, int& nRows, int& nMerged)
+{
+    return Merge(pszTable, nRows, nMerged, SysLayout());
+}
+
+bool ImportLocalMsgTables(uint32_t dwID, int& nRows, int& nMerged, uint8_t byKind)
+{
+    nRows = 0;
+    nMerged = 0;
+    const std::wstring table = TransferTable(dwID, byKind);
+    if (table.empty())
+        return true;
+    if (byKind == MSGKIND_SYSTEM_TRANSFER)
+        MergeSysMsgTable(table.c_str(), nRows, nMerged);
+    else
+        MergeMsgTable(table.c_str(), nRows, nMerged);
+    return true;
+}
+
+void CloseImportDB()
+{
+    if (!g_transferDB.GetDB())
+        return;
+    g_transferDB.Detach(kImportAlias);
+    g_transferDB.BeginBatch();
+    g_transferDB.Close();
+}
+
+void RenumberImportedConversation(uint32_t dwID, uint8_t byKind, int nRows)
+{
+    if (byKind == MSGKIND_SYSTEM_TRANSFER) {
+        CSystemMessageManager* pManager = CSystemMessageManager::GetSingleton();
+        if (!pManager || dwID >= CSystemMessageManager::KIND_COUNT)
+            return;
+        pManager->RenumberType(static_cast<uint8_t>(dwID), nRows);
+        SaveMsgIndexInfo(dwID, byKind);
+        return;
+    }
+    static const wchar_t* const kIndexTables[] = {kUserIndexTable, kFlockIndexTable, kDiscussGroupIndexTable};
+    if (byKind < MSGKIND_USER || byKind > MSGKIND_DISCUSSGROUP)
+        return;
+    if (stMsgIndexInfo* pIndex = KnownNumbering(dwID, byKind)) {
+        pIndex->Renumber(nRows);
+        SaveMsgIndexInfo(dwID, byKind);
+        return;
+    }
+    // A conversation the model does not hold yet still needs its row, or
+    // its first message would take number 0 over a merged row.
+    WriteIndexRowOf(dwID, kIndexTables[byKind - MSGKIND_USER], nRows);
+}
