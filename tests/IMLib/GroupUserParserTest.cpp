@@ -381,6 +381,8 @@ std::vector<stGoldenCase> DiscussCases()
              EXPECT_TRUE(w.Relation().IsUserInDiscussGroup(20, kGroup));
              EXPECT_EQ(6u, Group(w)->m_version);
          }},
+        {"6/85 naming the same id twice keeps the member", GroupOf2, Rec(6, 85, U32(kGroup) + U32(2) + U32(2) + U32(6)),
+         "", [](CParserWorld& w) { EXPECT_TRUE(w.Relation().IsUserInDiscussGroup(2, kGroup)); }},
         {"6/90 forwarded", nullptr, Rec(6, 90, U32(0) + U16(3) + U16(4)), "7/9(3,4)", nullptr},
     };
 }
@@ -434,6 +436,9 @@ std::vector<stGoldenCase> ChatCases()
              EXPECT_EQ(1, m.bGlimmer);
              EXPECT_EQ("smile", m.text);
          }},
+        {"6/95 naming a movie outside the player's folder", FlockOf3,
+         Rec(6, 95, U32(kFlock) + U32(2) + U16(0) + "http://h/a\\..\\x.swf" + U8(0)), "",
+         [](CParserWorld& w) { EXPECT_EQ(0u, Flock(w)->m_msgIndex.GetBufferedCount()); }},
         {"6/95 from someone who is no member", FlockOf3, Rec(6, 95, U32(kFlock) + U32(9) + U16(5) + "smile" + U8(0)), "",
          nullptr},
         {"6/79 from a member with an empty nickname: his id", GroupOf2, ChatRecord(79, kGroup, 2, ChatText("yo")),
