@@ -2,13 +2,19 @@
 
 #include "IMLib/NetParser/ApplicationParser.h"
 #include "IMLib/NetParser/ChatParser.h"
+#include "IMLib/NetParser/GroupUserParser.h"
+#include "IMLib/NetParser/MainCharInfoParser.h"
 #include "IMLib/NetParser/P2PFileTranParser.h"
+#include "IMLib/NetParser/RelationParser.h"
 #include "IMLib/NetParser/TimerRoleParser.h"
 #include "IMLib/Protocol/ApplicationCmd.h"
 #include "IMLib/Protocol/BatchCmd.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/TempFile/TempFileParser.h"
@@ -31,7 +37,10 @@ CParserManager::~CParserManager()
 void CParserManager::CreateParsers()
 {
     SetParser(protocol::TIMER_CMD, new CTimerRoleParser);
+    SetParser(protocol::MAINCHAR_CMD, new CMainCharInfoParser);
     SetParser(protocol::CHAT_CMD, new CChatParser);
+    SetParser(protocol::RELATION_CMD, new CRelationParser);
+    SetParser(protocol::GROUPUSER_CMD, new CGroupUserParser);
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
     SetParser(protocol::TEMPFILE_CMD, new CTempFileParser);
     SetParser(protocol::APPLICATION_CMD, new CApplicationParser);

@@ -1,0 +1,673 @@
+#include "IMLib/NetParser/GroupUserParser.h"
+
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/FlockCommands.h"
+#include "IMLib/NetParser/ParserPeople.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/NetParser/SystemMessageText.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/Log.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+const size_t kNameField = 33;
+// Where 6/4 and 6/24 carry the flock's name and data.
+const size_t kFlockDataOffset = 10;
+const uint16_t kOffline = IMSTATE_OFFLINE;
+
+uint16_t ReadState(uint16_t wState)
+{
+    return wState ? wState : kOffline;
+}
+
+CFlock* HeldFlock(uint32_t dwFlockID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    return pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+}
+
+// A flock that must exist for the command: a missing one is reported.
+CFlock* RequiredFlock(uint32_t dwFlockID)
+{
+    CFlock* pFlock = HeldFlock(dwFlockID);
+    if (!pFlock)
+        appAssertReleaseReport("pFlock", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+    return pFlock;
+}
+
+void TakeVersion(CFlock& flock, uint32_t dwVersion)
+{
+    flock.m_version = dwVersion;
+    flock.m_serverVersion = dwVersion;
+}
+
+// A member's presence from a flock record; a change raises 8/22.
+void ApplyMemberState(CIMUser* pUser, uint16_t wState)
+{
+    if (!pUser || pUser->m_state == wState)
+        return;
+    SetPresence(pUser, wState);
+    RaiseParserEvent(APPCMD_FLOCK, 22, pUser->m_id, 0);
+}
+
+// The flock's name as the system messages carry it: a byte count and the
+// bytes.
+void AddFlockName(CNoticePayload& payload, const CFlock& flock)
+{
+    const std::string name = FieldText(flock.m_name);
+    payload.Value(static_cast<uint8_t>(name.size())).Bytes(name.data(), name.size());
+}
+
+std::string NameOrId(const std::string& name, uint32_t dwID)
+{
+    return name.empty() ? FormatOemText(L"%u", dwID) : name;
+}
+
+// The flock data an event hands on: always the whole layout, zero where the
+// record ended early.
+stFlockData FlockDataAt(const CRecordReader& in, size_t nOffset)
+{
+    stFlockData data = {};
+    if (in.Size() > nOffset) {
+        const size_t n = std::min(in.Size() - nOffset, sizeof(data));
+        memcpy(&data, RecordStart(in) + nOffset, n);
+    }
+    return data;
+}
+} // namespace
+
+bool CGroupUserParser::IsNextVersion(const CFlock& flock, uint32_t dwVersion)
+{
+    return flock.m_version != 0 && dwVersion == flock.m_version + 1;
+}
+
+bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    const uint8_t para = pCmd->para;
+    // Commands that wait for the user interface until the session begins.
+    if ((para == protocol::GROUPUSER_PARA_CHAT || para == protocol::GROUPUSER_PARA_FLOCK_DATA ||
+         para == protocol::GROUPUSER_PARA_RECEIVE_MODE || para == protocol::GROUPUSER_PARA_DISCUSS_INFO ||
+         para == protocol::GROUPUSER_PARA_DISCUSS_CHAT) &&
+        DelayUntilUserSession(pCmd, nLen))
+        return false;
+
+    switch (para) {
+    case protocol::GROUPUSER_PARA_RESULT: OnResult(in); break;
+    case protocol::GROUPUSER_PARA_MAIN_DATA: OnGroupMainData(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_STATES: OnMemberStates(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_LIST: OnMemberList(in); break;
+    case protocol::GROUPUSER_PARA_CHAT: OnGroupChatMsgGroupUser(in); break;
+    case protocol::GROUPUSER_PARA_APPLY: OnApply(in); break;
+    case protocol::GROUPUSER_PARA_INVITE: OnInvite(in); break;
+    case protocol::GROUPUSER_PARA_INVITE_ANSWER: OnInviteAnswer(in); break;
+    case protocol::GROUPUSER_PARA_MEMBERS_ADDED: OnMembersAdded(in); break;
+    case protocol::GROUPUSER_PARA_APPLY_REFUSED: OnApplyRefused(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_LEFT: OnMemberLeft(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_REMOVED: OnMemberRemoved(in); break;
+    case protocol::GROUPUSER_PARA_FLOCK_DATA: OnFlockData(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_ROLE: OnMemberRole(in); break;
+    case protocol::GROUPUSER_PARA_NOTICE: OnNotice(in); break;
+    case protocol::GROUPUSER_PARA_DISSOLVED: OnDissolved(in); break;
+    case protocol::GROUPUSER_PARA_SYSMSG_34: OnSysMsg34(in); break;
+    case protocol::GROUPUSER_PARA_SYSMSG_35: OnSysMsg35(in); break;
+    case protocol::GROUPUSER_PARA_CREATOR: OnCreatorTransfer(in); break;
+    case protocol::GROUPUSER_PARA_CARD_NAME: OnCardName(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_STATE: OnMemberState(in); break;
+    case protocol::GROUPUSER_PARA_RECEIVE_MODE: OnReceiveMode(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_ID: OnGroupMemberChangeID(in); break;
+    case protocol::GROUPUSER_PARA_MEMBER_CARD: OnMemberCard(in); break;
+    case protocol::GROUPUSER_PARA_SYSMSG_53: OnSysMsg53(in); break;
+    case protocol::GROUPUSER_PARA_SYSMSG_56: OnSysMsg56(in); break;
+    case protocol::GROUPUSER_PARA_MAGIC_FACE: OnFlockPlayMagicFace(in); break;
+    case protocol::GROUPUSER_PARA_FLOCK_FLAG: OnFlockFlag(in); break;
+    case protocol::GROUPUSER_PARA_APPLY_AGREED: OnApplyAgreed(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_NEW: OnDiscussGroupNew(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_GROUP: OnNotifyDiscussGroup(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_ADD: OnNotifyAddDiscussMember(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_LEFT: OnNotifyLeaveDiscussGroup(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_INFO: OnDiscussGroupInfo(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_CHAT: OnDiscussGroupChatMsg(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_PUBLIC: OnDisscusUpdatePublicInfo(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_INVITED: OnDiscussInvited(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_MEMBER_ID: OnDiscussMemberChangeID(in); break;
+    case protocol::GROUPUSER_PARA_DISCUSS_FORWARD_82:
+    case protocol::GROUPUSER_PARA_DISCUSS_FORWARD_90: OnDiscussForward(pCmd, in); break;
+    default: {
+        // Records the flock windows read themselves.
+        static const struct { uint8_t para; unsigned nSubId; } kForwarded[] = {
+            {protocol::GROUPUSER_PARA_FORWARD_10, 2},   {protocol::GROUPUSER_PARA_FORWARD_26, 5},
+            {protocol::GROUPUSER_PARA_UPDATE_GROUP, 4}, {protocol::GROUPUSER_PARA_FORWARD_54, 28},
+            {protocol::GROUPUSER_PARA_FORWARD_91, 21},  {protocol::GROUPUSER_PARA_FORWARD_93, 24},
+        };
+        for (const auto& entry : kForwarded) {
+            if (entry.para == para)
+                RaiseParserEvent(APPCMD_FLOCK, entry.nSubId, AsParam(pCmd), 0);
+        }
+        break;
+    }
+    }
+    return false;
+}
+
+// ---- flocks ----
+
+void CGroupUserParser::OnResult(CRecordReader& in)
+{
+    stFlockByteGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/3 result"))
+        RaiseParserEvent(APPCMD_FLOCK, 0, cmd.byValue, 0);
+}
+
+void CGroupUserParser::OnGroupMainData(CRecordReader& in)
+{
+    stGroupMainDataGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/4 flock created") || !pRelation)
+        return;
+    pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
+    const stFlockData data = FlockDataAt(in, kFlockDataOffset);
+    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
+    RaiseParserEvent(APPCMD_FLOCK, 1, AsParam(RecordStart(in)), 0);
+    CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    pFlock->m_mainDataNumber = cmd.dwMainDataNumber;
+    TakeVersion(*pFlock, cmd.dwVersion);
+    pFlock->m_mainData1 = cmd.wMainData1;
+    pFlock->m_mainData2 = cmd.wMainData2;
+    pFlock->m_mainDataByte = cmd.byMainData;
+    SendRequestFlockInfo(cmd.dwFlockID);
+}
+
+void CGroupUserParser::OnMemberStates(CRecordReader& in)
+{
+    stFlockMembersGroupUserCmd head;
+    if (!ReadRecord(in, head, "6/5 member states"))
+        return;
+    if (!in.Fits(head.wCount, sizeof(stFlockMemberStateEntry))) {
+        in.Reject("6/5 member count");
+        return;
+    }
+    CFlock* pFlock = RequiredFlock(head.dwFlockID);
+    if (!pFlock)
+        return;
+    std::vector<stFlockMemberStateEntry> entries(head.wCount);
+    std::set<uint32_t> listed;
+    for (stFlockMemberStateEntry& entry : entries) {
+        in.Read(entry);
+        listed.insert(entry.dwUserID);
+    }
+    const uint32_t dwOwnID = GetOwnID();
+    CMainCharBase* pOwn = GetOwnUser();
+    for (const auto& member : pFlock->GetMembers()) {
+        if (listed.count(member.first))
+            continue;
+        const bool bOwn = dwOwnID != 0 && member.first == dwOwnID;
+        ApplyMemberState(member.second.pUser, bOwn && pOwn ? pOwn->m_state : kOffline);
+    }
+    for (const stFlockMemberStateEntry& entry : entries) {
+        CIMUser* pUser = pFlock->GetUser(entry.dwUserID);
+        if (!pUser)
+            continue;
+        ApplyMemberState(pUser, entry.wState);
+        pUser->m_info.bySex = entry.bySex;
+    }
+    RaiseParserEvent(APPCMD_FLOCK, 17, head.dwFlockID, 5);
+}
+
+void CGroupUserParser::OnMemberList(CRecordReader& in)
+{
+    stFlockMembersGroupUserCmd head;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, head, "6/6 member list") || !pRelation)
+        return;
+    if (!in.Fits(head.wCount, sizeof(stFlockMemberEntry))) {
+        in.Reject("6/6 member count");
+        return;
+    }
+    CFlock* pFlock = RequiredFlock(head.dwFlockID);
+    if (!pFlock)
+        return;
+    std::vector<stFlockMemberEntry> entries(head.wCount);
+    std::set<uint32_t> listed;
+    for (stFlockMemberEntry& entry : entries) {
+        in.Read(entry);
+        listed.insert(entry.dwUserID);
+    }
+    // The list replaces the members. Those who stay keep their entries, so
+    // the user's own marks on them (shielded messages) and their profiles
+    // survive; everyone else goes.
+    std::vector<uint32_t> gone;
+    for (const auto& member : pFlock->GetMembers()) {
+        if (!listed.count(member.first))
+            gone.push_back(member.first);
+    }
+    for (uint32_t dwUserID : gone)
+        pRelation->DelUserFromFlock(dwUserID, head.dwFlockID);
+
+    const uint32_t dwOwnID = GetOwnID();
+    for (const stFlockMemberEntry& entry : entries) {
+        const std::string card = FieldText(entry.szCardName);
+        CIMUser* pUser = nullptr;
+        if (stFlockUser* pMember = pFlock->GetMember(entry.dwUserID)) {
+            pMember->dwMask = entry.dwMask;
+            SetFieldText(pMember->szCardName, card);
+            pFlock->SetUserFlagBit1(entry.dwUserID, entry.byCardNameShown != 0);
+            pUser = pMember->pUser;
+        } else {
+            pUser = pRelation->AddUserToFlock(head.dwFlockID, entry.dwUserID, entry.dwMask, card.c_str(), entry.byCardNameShown != 0);
+        }
+        if (!pUser)
+            continue;
+        if (entry.dwUserID != dwOwnID && !pRelation->GetFriend(entry.dwUserID))
+            pUser->SetHeadNumber(entry.dwHeadNumber);
+        ApplyMemberState(pUser, ReadState(entry.wState));
+        pUser->m_info.bySex = entry.bySex;
+    }
+    // A full list is the state the server announced last: later changes
+    // count from it.
+    if (pFlock->m_serverVersion != 0)
+        pFlock->m_version = pFlock->m_serverVersion;
+    RaiseParserEvent(APPCMD_FLOCK, 18, head.dwFlockID, 6);
+    SaveFlockToLocalDB(head.dwFlockID, true);
+}
+
+void CGroupUserParser::OnMembersAdded(CRecordReader& in)
+{
+    stMembersAddedGroupUserCmd head;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, head, "6/18 members added") || !pRelation)
+        return;
+    if (!in.Fits(head.dwCount, sizeof(stMemberAddedEntry))) {
+        in.Reject("6/18 member count");
+        return;
+    }
+    CFlock* pFlock = RequiredFlock(head.dwFlockID);
+    if (!pFlock || !IsNextVersion(*pFlock, head.dwVersion))
+        return;
+    TakeVersion(*pFlock, head.dwVersion);
+    for (uint32_t i = 0; i < head.dwCount; ++i) {
+        stMemberAddedEntry entry;
+        in.Read(entry);
+        CIMUser* pUser = pRelation->AddUserToFlock(head.dwFlockID, entry.dwUserID, 0, FieldText(entry.szCardName).c_str(), false);
+        if (!pUser)
+            continue;
+        pUser->SetHeadNumber(entry.dwHeadNumber);
+        ApplyMemberState(pUser, ReadState(entry.wState));
+        pUser->m_info.bySex = entry.bySex;
+        SaveFlockUserToLocalDB(head.dwFlockID, entry.dwUserID, true);
+    }
+    RaiseParserEvent(APPCMD_FLOCK, 10, AsParam(RecordStart(in)), 0);
+}
+
+void CGroupUserParser::OnMemberLeft(CRecordReader& in)
+{
+    stMemberLeftGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/20 member left") || !pRelation)
+        return;
+    const bool bOwn = cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID();
+    if (bOwn) {
+        CNoticePayload payload;
+        payload.Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.byValue == 0 ? 1 : 0));
+        payload.Bytes(cmd.byText1, sizeof(cmd.byText1)).Bytes(cmd.byText2, sizeof(cmd.byText2));
+        DeliverNotice(16, std::string(), cmd.dwOperatorID, payload);
+    }
+    RaiseParserEvent(APPCMD_FLOCK, 3, AsParam(RecordStart(in)), 0);
+    if (bOwn) {
+        pRelation->DeleteFlock(cmd.dwFlockID);
+        return;
+    }
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
+        return;
+    TakeVersion(*pFlock, cmd.dwVersion);
+    pRelation->DelUserFromFlock(cmd.dwUserID, cmd.dwFlockID);
+    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, false);
+}
+
+void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
+{
+    stMemberRemovedGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/22 member removed") || !pRelation)
+        return;
+    RaiseParserEvent(APPCMD_FLOCK, 8, cmd.dwFlockID, cmd.dwUserID);
+    if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID()) {
+        pRelation->DeleteFlock(cmd.dwFlockID);
+        return;
+    }
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
+        return;
+    TakeVersion(*pFlock, cmd.dwVersion);
+    pRelation->DelUserFromFlock(cmd.dwUserID, cmd.dwFlockID);
+    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, false);
+}
+
+void CGroupUserParser::OnFlockData(CRecordReader& in)
+{
+    stFlockDataGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/24 flock data") || !pRelation)
+        return;
+    pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.data.szName).c_str());
+    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    pFlock->m_serverVersion = cmd.dwServerVersion;
+    pFlock->m_pictureAllowance = cmd.dwNumber1;
+    pFlock->m_memberLimit = cmd.dwNumber2;
+    if (cmd.byFlag == 1)
+        pFlock->m_flag = 1;
+    if (LoadFlockFromLocalDB(cmd.dwFlockID)) {
+        LoadMsgIndexInfo(cmd.dwFlockID, MSGKIND_FLOCK);
+        RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
+        SendRequestFlockInfo(cmd.dwFlockID);
+        return;
+    }
+    pFlock = HeldFlock(cmd.dwFlockID);
+    SendRequestFlockMembers(cmd.dwFlockID, pFlock ? pFlock->m_version : 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
+}
+
+void CGroupUserParser::OnMemberRole(CRecordReader& in)
+{
+    stMemberRoleGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/29 member role"))
+        return;
+    CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID())
+        DeliverNotice(5, std::string(), 0,
+                      CNoticePayload().Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.dwMask != 0 ? 1 : 0)));
+    RaiseParserEvent(APPCMD_FLOCK, 13, AsParam(RecordStart(in)), 0);
+    if (!IsNextVersion(*pFlock, cmd.dwVersion))
+        return;
+    if (pFlock->HasUser(cmd.dwUserID))
+        pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
+    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+    TakeVersion(*pFlock, cmd.dwVersion);
+    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+}
+
+void CGroupUserParser::OnNotice(CRecordReader& in)
+{
+    stFlockByteGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/30 notice") && cmd.byValue == 1)
+        RaiseParserEvent(APPCMD_FLOCK, 19, cmd.dwFlockID, 0);
+}
+
+void CGroupUserParser::OnDissolved(CRecordReader& in)
+{
+    stOneIdGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/32 dissolved") || !pRelation)
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwID);
+    if (!pFlock)
+        return;
+    RaiseParserEvent(APPCMD_FLOCK, 15, cmd.dwID, 0);
+    CIMUser* pCreator = pFlock->GetCreator();
+    const uint32_t dwCreatorID = pCreator ? pCreator->m_id : 0;
+    if (dwCreatorID != GetOwnID() || dwCreatorID == 0) {
+        const std::string flockName = NameOrId(FieldText(pFlock->m_name), cmd.dwID);
+        const std::string creatorName = NameOrId(pFlock->GetUserName(dwCreatorID), dwCreatorID);
+        const std::string text =
+            FormatOemText(L"群%s(%u)已被群主%s(%u)解散。", flockName.c_str(), cmd.dwID, creatorName.c_str(), dwCreatorID);
+        CNoticePayload payload;
+        payload.Value(cmd.dwID).Field(pFlock->GetUserName(dwCreatorID), kNameField).Field(FieldText(pFlock->m_name), kNameField);
+        DeliverNotice(6, text, dwCreatorID, payload);
+    } else {
+        RaiseParserEvent(APPCMD_FLOCK, 16, cmd.dwID, 0);
+    }
+    pRelation->DeleteFlock(cmd.dwID);
+}
+
+void CGroupUserParser::OnCreatorTransfer(CRecordReader& in)
+{
+    stCreatorGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/36 creator"))
+        return;
+    CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    if (cmd.dwNewCreatorID != 0 && cmd.dwNewCreatorID == GetOwnID())
+        DeliverNotice(7, FormatOemText(L"您已成为群(%u)的群主。", cmd.dwFlockID), 0, CNoticePayload());
+    RaiseParserEvent(APPCMD_FLOCK, 11, cmd.dwFlockID, cmd.dwNewCreatorID);
+    if (!IsNextVersion(*pFlock, cmd.dwVersion))
+        return;
+    CIMUser* pOld = pFlock->GetCreator();
+    const uint32_t dwOldID = pOld ? pOld->m_id : 0;
+    if (pOld)
+        pFlock->SetUserMask(dwOldID, 0);
+    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, dwOldID);
+    if (pFlock->HasUser(cmd.dwNewCreatorID))
+        pFlock->SetUserMask(cmd.dwNewCreatorID, FLOCKMASK_CREATOR);
+    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwNewCreatorID);
+    TakeVersion(*pFlock, cmd.dwVersion);
+    if (pOld)
+        SaveFlockUserToLocalDB(cmd.dwFlockID, dwOldID, true);
+    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwNewCreatorID, true);
+}
+
+void CGroupUserParser::OnCardName(CRecordReader& in)
+{
+    stCardNameGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/37 card name"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
+        return;
+    TakeVersion(*pFlock, cmd.dwVersion);
+    if (pFlock->HasUser(cmd.dwUserID)) {
+        pFlock->SetUserFlagBit1(cmd.dwUserID, cmd.byCardNameShown != 0);
+        pFlock->SetUserName(cmd.dwUserID, FieldText(cmd.szCardName).c_str());
+        SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+    }
+    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+}
+
+void CGroupUserParser::OnMemberState(CRecordReader& in)
+{
+    stMemberStateGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/38 member state"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    ApplyMemberState(pFlock->GetUser(cmd.dwUserID), ReadState(cmd.wState));
+    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+}
+
+void CGroupUserParser::OnReceiveMode(CRecordReader& in)
+{
+    stFlockByteGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/45 receive mode"))
+        RaiseParserEvent(APPCMD_FLOCK, 7, cmd.dwFlockID, cmd.byValue);
+}
+
+void CGroupUserParser::OnGroupMemberChangeID(CRecordReader& in)
+{
+    stMemberIdGroupUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "6/49 member id") || !pRelation)
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwGroupID);
+    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion) || cmd.dwOldID == cmd.dwNewID)
+        return;
+    const stFlockUser* pOldMember = pFlock->GetMember(cmd.dwOldID);
+    if (!pOldMember) {
+        appAssertReleaseReport("pOldFlockMember", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    if (!pFlock->HasUser(cmd.dwNewID)) {
+        const std::string card = FieldText(pOldMember->szCardName);
+        pRelation->AddUserToFlock(cmd.dwGroupID, cmd.dwNewID, pOldMember->dwMask, card.c_str(),
+                                  pFlock->TestUserFlagBit1(cmd.dwOldID));
+    }
+    CIMUser* pNewUser = pRelation->GetUser(cmd.dwNewID);
+    CIMUser* pOldUser = pRelation->GetUser(cmd.dwOldID);
+    if (!pNewUser || !pOldUser) {
+        appAssertReleaseReport("pNewUser && pOldUser", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    pRelation->CopyUserInfoToOtherUser(cmd.dwOldID, cmd.dwNewID);
+    SetPresence(pNewUser, pOldUser->m_state);
+    pRelation->DelUserFromFlock(cmd.dwOldID, cmd.dwGroupID);
+    TakeVersion(*pFlock, cmd.dwVersion);
+    SaveFlockToLocalDB(cmd.dwGroupID, true);
+    RaiseParserEvent(APPCMD_FLOCK, 23, cmd.dwGroupID, 0);
+}
+
+void CGroupUserParser::OnMemberCard(CRecordReader& in)
+{
+    stMemberCardGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/51 member card"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    stFlockUser* pMember = pFlock ? pFlock->GetMember(cmd.dwUserID) : nullptr;
+    if (!pMember)
+        return;
+    SetFieldText(pMember->szCardName, FieldText(cmd.szCardName));
+    pMember->SetCard(FieldText(cmd.szCardPhone).c_str(), FieldText(cmd.szCardMail).c_str(), FieldText(cmd.szCardNote).c_str());
+    if (cmd.byFixedCard == 0)
+        pMember->dwFlagBits |= 4u;
+    else
+        pMember->dwFlagBits &= ~4u;
+    if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID()) {
+        pFlock->m_pictureAllowance = 1;
+        RaiseParserEvent(APPCMD_FLOCK, 26, cmd.dwFlockID, 0);
+    } else {
+        RaiseParserEvent(APPCMD_FLOCK, 27, cmd.dwFlockID, cmd.dwUserID);
+    }
+}
+
+void CGroupUserParser::OnFlockFlag(CRecordReader& in)
+{
+    stFlockFlagGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/96 flock flag"))
+        return;
+    if (CFlock* pFlock = HeldFlock(cmd.dwFlockID))
+        pFlock->m_flag = cmd.byFlag != 0 ? 1 : 0;
+    RaiseParserEvent(APPCMD_FLOCK, 29, AsParam(RecordStart(in)), 0);
+}
+
+// ---- system messages of flocks ----
+
+void CGroupUserParser::OnApply(CRecordReader& in)
+{
+    stApplyGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/12 application"))
+        return;
+    const std::string text = FormatOemText(L"%s(%d)申请加入群%s(%d)。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
+                                           FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    CNoticePayload payload;
+    payload.Value(cmd.dwFlockID).Value(cmd.dwValue).Bytes(cmd.byText, sizeof(cmd.byText));
+    payload.Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    DeliverNotice(13, text, cmd.dwUserID, payload);
+}
+
+void CGroupUserParser::OnInvite(CRecordReader& in)
+{
+    stInviteGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/15 invitation"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (pFlock && pFlock->HasUser(cmd.dwUserID))
+        return;
+    CNoticePayload payload;
+    payload.Value(cmd.dwFlockID);
+    if (cmd.byKind == 1) {
+        payload.Value(cmd.dwValue).Value(cmd.byValue).Value(static_cast<uint8_t>(cmd.byAnswer == 2 ? 1 : 0));
+        payload.Bytes(cmd.byName, sizeof(cmd.byName)).Bytes(cmd.byFlockName, sizeof(cmd.byFlockName));
+        DeliverNotice(14, FieldText(cmd.szText), cmd.dwUserID, payload);
+    } else if (cmd.byKind == 2) {
+        payload.Value(cmd.byAnswer).Bytes(cmd.byName, sizeof(cmd.byName)).Bytes(cmd.byFlockName, sizeof(cmd.byFlockName));
+        DeliverNotice(12, std::string(), cmd.dwUserID, payload);
+    }
+}
+
+void CGroupUserParser::OnInviteAnswer(CRecordReader& in)
+{
+    stTwoIdsGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/17 invitation answer"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFirst);
+    if (!pFlock)
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwSecond) : nullptr;
+    const std::string nick = NameOrId(pUser ? FieldText(pUser->m_nickName) : std::string(), cmd.dwSecond);
+    CNoticePayload payload;
+    payload.Value(cmd.dwFirst).Value(static_cast<uint8_t>(kNameField)).Field(nick, kNameField);
+    AddFlockName(payload, *pFlock);
+    DeliverNotice(15, std::string(), cmd.dwSecond, payload);
+}
+
+void CGroupUserParser::OnApplyRefused(CRecordReader& in)
+{
+    stOneIdGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/19 application refused"))
+        DeliverNotice(18, std::string(), cmd.dwID, CNoticePayload());
+}
+
+void CGroupUserParser::OnSysMsg34(CRecordReader& in)
+{
+    stTwoIdsGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/34 notice"))
+        DeliverNotice(10, std::string(), cmd.dwSecond, CNoticePayload().Value(cmd.dwFirst));
+}
+
+void CGroupUserParser::OnSysMsg35(CRecordReader& in)
+{
+    stFlockNoticeGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/35 notice"))
+        return;
+    const uint16_t wType = cmd.byKind >= 1 && cmd.byKind <= 4 ? cmd.byKind : 0;
+    DeliverNotice(wType, std::string(), cmd.dwUserID, CNoticePayload().Value(cmd.dwFlockID));
+    if (cmd.byKind == 1)
+        RaiseParserEvent(APPCMD_FLOCK, 6, cmd.dwFlockID, 0);
+}
+
+void CGroupUserParser::OnSysMsg53(CRecordReader& in)
+{
+    stFlockUserNoticeGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/53 notice"))
+        return;
+    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
+    if (!pFlock)
+        return;
+    CNoticePayload payload;
+    payload.Value(cmd.dwValue).Value(cmd.dwFlockID).Value(static_cast<uint8_t>(kNameField)).Bytes(cmd.byName, sizeof(cmd.byName));
+    AddFlockName(payload, *pFlock);
+    DeliverNotice(19, std::string(), cmd.dwSourceID, payload);
+}
+
+void CGroupUserParser::OnSysMsg56(CRecordReader& in)
+{
+    stFlockValueNoticeGroupUserCmd cmd;
+    if (ReadRecord(in, cmd, "6/56 notice"))
+        DeliverNotice(20, std::string(), cmd.dwSourceID, CNoticePayload().Value(cmd.dwValue).Value(cmd.byKind));
+}
+
+void CGroupUserParser::OnApplyAgreed(CRecordReader& in)
+{
+    stApplyAgreedGroupUserCmd cmd;
+    if (!ReadRecord(in, cmd, "6/97 application agreed"))
+        return;
+    const std::string text = FormatOemText(L"%s(%u)已经同意加入群%s<%u>。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
+                                           FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    CNoticePayload payload;
+    payload.Value(cmd.dwValue).Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    DeliverNotice(21, text, cmd.dwUserID, payload);
+}

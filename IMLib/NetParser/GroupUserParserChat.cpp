@@ -1,0 +1,164 @@
+// The chat messages of flocks and discussion groups in category 6.
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/GroupUserParser.h"
+#include "IMLib/NetParser/ParserPeople.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/NetParser/SystemMessageText.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/Log.h"
+
+#include <string>
+
+namespace {
+// The flock's message prompt mode that blocks everything.
+const int kBlockEverything = 4;
+
+typedef CChatMessageManager::stP2PChatMessage ChatMessage;
+
+bool ShowsNickName()
+{
+    CUserParameter* pSettings = CUserParameter::GetSingleton();
+    return pSettings && pSettings->ShowsNickName();
+}
+
+// How a flock member is named in the flock's chat: his card name when he is
+// no friend or his card name is to be shown, else as friends are named.
+std::string FlockSenderName(const CFlock& flock, uint32_t dwSenderID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pFriend = pRelation ? pRelation->GetFriend(dwSenderID) : nullptr;
+    if (!pFriend || flock.TestUserFlagBit1(dwSenderID))
+        return flock.GetUserName(dwSenderID);
+    return ShowsNickName() ? FieldText(pFriend->m_nickName) : pFriend->GetShowAccount();
+}
+
+// Messages of a member the user shields, and every message of a flock set
+// to block everything, are not shown.
+bool IsFlockMessageBlocked(const CFlock& flock, uint32_t dwSenderID)
+{
+    return flock.TestUserFlagBit0(dwSenderID) || flock.GetFlockLevel() == kBlockEverything;
+}
+
+ChatMessage MakeGroupMessage(const stNullUserCmd& head, uint32_t dwSenderID, uint32_t dwGroupID, const std::string& text)
+{
+    ChatMessage msg;
+    msg.time = head.dwTimestamp;
+    msg.senderId = dwSenderID;
+    msg.receiverId = dwGroupID;
+    msg.text = text;
+    if (CIMTimeManager::TimeToLocal(head.dwTimestamp, msg.localTime))
+        msg.localTime.weekday = 0;
+    return msg;
+}
+
+std::string OrDecimalId(const std::string& name, uint32_t dwID)
+{
+    return name.empty() ? FormatOemText(L"%d", dwID) : name;
+}
+
+// The chat text of a message record: wLength bytes, read up to a NUL.
+bool ReadChatText(CRecordReader& in, const stGroupChatMsgGroupUserCmd& head, std::string& text)
+{
+    const char* pszText = reinterpret_cast<const char*>(in.Current());
+    if (!in.Fits(head.wLength, 1))
+        return in.Reject("group chat text length");
+    if (!IsMsgFaceCodeInRange(pszText, head.wLength))
+        return false;
+    in.ReadText(text, head.wLength, head.wLength);
+    // Picture names in the text become paths in the chat windows.
+    if (!AreChatPictureNamesBare(text)) {
+        Release_WriteLogF("group %u: chat message from %u names a picture outside its folder, dropped\n", head.dwGroupID,
+                          head.dwSenderID);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
+{
+    stFlockChatMsgGroupUserCmd head;
+    std::string text;
+    if (!ReadRecord(in, head, "6/8 flock chat") || !ReadChatText(in, head, text))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(head.dwGroupID) : nullptr;
+    if (!pFlock)
+        return;
+    if (!pFlock->HasUser(head.dwSenderID)) {
+        Release_WriteLogF("flock %u: chat message from %u, who is no member, dropped\n", head.dwGroupID, head.dwSenderID);
+        return;
+    }
+    if (IsFlockMessageBlocked(*pFlock, head.dwSenderID))
+        return;
+    ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
+    msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
+    msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
+    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
+    RaiseParserEvent(APPCMD_FLOCK, 20, head.dwGroupID, dwNumber);
+}
+
+void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
+{
+    stGroupChatMsgGroupUserCmd head;
+    std::string text;
+    if (!ReadRecord(in, head, "6/95 flock emoticon"))
+        return;
+    in.ReadZText(text, in.Remaining());
+    // The emoticon's file names become paths in the emoticon player.
+    if (!AreMagicFaceFileNamesBare(text)) {
+        in.Reject("6/95 emoticon file name");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(head.dwGroupID) : nullptr;
+    if (!pFlock)
+        return;
+    if (!pFlock->HasUser(head.dwSenderID)) {
+        Release_WriteLogF("flock %u: emoticon from %u, who is no member, dropped\n", head.dwGroupID, head.dwSenderID);
+        return;
+    }
+    if (IsFlockMessageBlocked(*pFlock, head.dwSenderID))
+        return;
+    ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
+    msg.bGlimmer = 1;
+    msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
+    msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
+    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
+    RaiseParserEvent(APPCMD_FLOCK, 25, AsParam(RecordStart(in)), dwNumber);
+}
+
+void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)
+{
+    stDisGrpChatMsgGroupUserCmd head;
+    std::string text;
+    if (!ReadRecord(in, head, "6/79 discussion chat") || head.wLength == 0 || !ReadChatText(in, head, text))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(head.dwGroupID) : nullptr;
+    if (!pGroup) {
+        appAssertReleaseReport("pGrp", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    if (pGroup->m_msgSetting == kBlockEverything)
+        return;
+    CIMUser* pSender = pRelation->GetUser(head.dwSenderID);
+    if (!pSender)
+        return;
+    if (!pRelation->IsUserInDiscussGroup(head.dwSenderID, head.dwGroupID)) {
+        Release_WriteLogF("discussion group %u: chat message from %u, who is no member, dropped\n", head.dwGroupID,
+                          head.dwSenderID);
+        return;
+    }
+    ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
+    msg.senderName = OrDecimalId(FieldText(pSender->m_nickName), head.dwSenderID);
+    msg.receiverName = FormatOemText(L"讨论组：%s", FieldText(pGroup->m_name).c_str());
+    const uint32_t dwNumber = BufferChatMessage(pGroup->m_msgIndex, head.dwGroupID, MSGKIND_DISCUSSGROUP, msg);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, 3, head.dwGroupID, dwNumber);
+}

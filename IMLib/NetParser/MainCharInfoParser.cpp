@@ -1,0 +1,271 @@
+#include "IMLib/NetParser/MainCharInfoParser.h"
+
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "WySystem/Log.h"
+
+#include <string>
+
+namespace {
+// Longest user-defined head-image name the main character keeps.
+const size_t kMaxHeadName = 64;
+
+} // namespace
+
+bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    switch (pCmd->para) {
+    case protocol::MAINCHAR_PARA_MAIN_DATA:
+        OnMainData(pCmd, nLen);
+        break;
+    case protocol::MAINCHAR_PARA_STATE_CHANGE:
+        Release_WriteLogF("recv state change\n");
+        break;
+    case protocol::MAINCHAR_PARA_MOOD:
+        OnContactMood(in);
+        break;
+    case protocol::MAINCHAR_PARA_SETTINGS:
+        OnSettings(in);
+        break;
+    case protocol::MAINCHAR_PARA_NOTEBOOK:
+        OnNotebook(in);
+        break;
+    case protocol::MAINCHAR_PARA_NOTEBOOK_SAVED:
+        RaiseParserEvent(APPCMD_MAINCHAR, 8, 0, 0);
+        break;
+    case protocol::MAINCHAR_PARA_NICKNAME:
+        OnContactNickName(in);
+        break;
+    case protocol::MAINCHAR_PARA_USERDEF_HEADS:
+        OnUserDefHeads(in);
+        break;
+    case protocol::MAINCHAR_PARA_LEVEL:
+        OnLevel(in);
+        break;
+    case protocol::MAINCHAR_PARA_BASE_INFO:
+        OnBaseInfo(in);
+        break;
+    case protocol::MAINCHAR_PARA_GUILD:
+        OnGuild(in);
+        break;
+    case protocol::MAINCHAR_PARA_DETAIL_INFO:
+        OnDetailInfo(in);
+        break;
+    default: {
+        // Replies read by the main-character handlers themselves.
+        static const struct { uint8_t para; unsigned nSubId; } kForwarded[] = {
+            {protocol::MAINCHAR_PARA_SEARCH_RESULT, 1},       {protocol::MAINCHAR_PARA_SET_HEAD_RESULT, 2},
+            {protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY, 3},  {protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED, 4},
+            {protocol::MAINCHAR_PARA_INFO_SAVED, 9},          {protocol::MAINCHAR_PARA_CONDITION_SEARCH, 12},
+            {protocol::MAINCHAR_PARA_RESIDENT_GUILD, 16},     {protocol::MAINCHAR_PARA_GAME_LIST, 18},
+            {protocol::MAINCHAR_PARA_FRIEND_SEARCH, 20},
+        };
+        for (const auto& entry : kForwarded) {
+            if (entry.para == pCmd->para)
+                RaiseParserEvent(APPCMD_MAINCHAR, entry.nSubId, reinterpret_cast<WPARAM>(pCmd), nLen);
+        }
+        break;
+    }
+    }
+    return false;
+}
+
+void CMainCharInfoParser::ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data)
+{
+    mainChar.m_id = data.dwUserID;
+    CopyRecordText(mainChar.m_info.szName, data.szName);
+    CopyRecordText(mainChar.m_nickName, data.szNickName);
+    CopyRecordText(mainChar.m_signature, data.szMood);
+    mainChar.SetHeadNumber(data.dwHeadNumber);
+    mainChar.m_privacy[2] = data.byShowTyping;
+    mainChar.m_privacy[3] = data.byShowLocation;
+    mainChar.m_privacy[4] = data.byShowGame;
+    mainChar.m_privacy[5] = data.byCameraVisible;
+    mainChar.m_displayMode = data.byDisplayMode;
+    mainChar.m_headType = data.byHeadType;
+    CopyRecordFileName(mainChar.m_userDefHead, data.szUserDefHead);
+    mainChar.m_info.wLevel = data.wLevel;
+    mainChar.m_points = data.dwPoints;
+    mainChar.m_onlineDays = data.wOnlineTime / 10;
+    mainChar.m_daysToNextLevel = data.wDaysToNextLevel;
+    mainChar.m_info.byBetaMedal = data.byBetaMedal;
+    mainChar.m_info.dwBadgeFlags = data.dwBadgeFlags;
+    mainChar.m_info.bySex = data.bySex;
+    mainChar.m_info.dwNameColorFlags = data.wNameColorFlags;
+}
+
+void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stUserMainDataMainCharCmd data;
+    if (!ReadRecord(in, data, "3/1 main data"))
+        return;
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    ApplyMainData(*pMainChar, data);
+    // Running games learn the own data from the record itself.
+    RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(pCmd), 0);
+}
+
+void CMainCharInfoParser::OnContactMood(CRecordReader& in)
+{
+    stUserMoodMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/3 mood"))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
+    if (!pUser)
+        return;
+    CopyRecordText(pUser->m_signature, cmd.szMood);
+    RaiseParserEvent(APPCMD_MAINCHAR, 14, cmd.dwUserID, 0);
+}
+
+void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
+{
+    stUserNickNameMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/18 nickname"))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
+    if (!pUser)
+        return;
+    CopyRecordText(pUser->m_nickName, cmd.szNickName);
+    RaiseParserEvent(APPCMD_MAINCHAR, 13, cmd.dwUserID, 0);
+}
+
+void CMainCharInfoParser::OnSettings(CRecordReader& in)
+{
+    stUserSettingsMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/12 settings"))
+        return;
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    pMainChar->m_privacy[0] = static_cast<uint8_t>(cmd.dwAddFriendRule);
+    pMainChar->m_privacy[2] = cmd.byShowTyping;
+    pMainChar->m_privacy[3] = cmd.byShowLocation;
+    pMainChar->m_privacy[4] = cmd.byShowGame;
+    pMainChar->m_privacy[5] = cmd.byCameraVisible;
+    pMainChar->m_privacy[6] = cmd.byGuildVisible;
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 4, 0);
+}
+
+void CMainCharInfoParser::OnNotebook(CRecordReader& in)
+{
+    stNotebookMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/16 notebook"))
+        return;
+    if (!in.Fits(cmd.wLength, 1)) {
+        in.Reject("3/16 notebook length");
+        return;
+    }
+    RaiseParserEvent(APPCMD_MAINCHAR, 7, reinterpret_cast<WPARAM>(in.Current()), cmd.wLength);
+}
+
+void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
+{
+    stUserDefHeadsMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/22 head images"))
+        return;
+    if (!in.Fits(cmd.dwSize, 1)) {
+        in.Reject("3/22 head images size");
+        return;
+    }
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    const char* p = reinterpret_cast<const char*>(in.Current());
+    size_t nStart = 0;
+    for (size_t i = 0; i < cmd.dwSize; ++i) {
+        if (p[i])
+            continue;
+        const std::string name(p + nStart, std::min(i - nStart, kMaxHeadName));
+        if (!name.empty() && IsAcceptableFileName(name))
+            pMainChar->AddUserDefHead(name);
+        else if (!name.empty())
+            Release_WriteLogF("3/22 head image name refused\n");
+        nStart = i + 1;
+    }
+}
+
+void CMainCharInfoParser::OnLevel(CRecordReader& in)
+{
+    stLevelMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/35 level"))
+        return;
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    pMainChar->m_info.wLevel = cmd.wLevel;
+    pMainChar->m_points = cmd.dwPoints;
+    pMainChar->m_onlineDays = cmd.wOnlineTime / 10;
+    pMainChar->m_daysToNextLevel = cmd.wDaysToNextLevel;
+    RaiseParserEvent(APPCMD_MAINCHAR, 17, 0, 0);
+}
+
+void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
+{
+    stUserBaseInfoMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/40 base information"))
+        return;
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    stCharInfo& info = pMainChar->m_info;
+    pMainChar->m_id = cmd.dwUserID;
+    CopyRecordText(info.szName, cmd.szName);
+    CopyRecordText(pMainChar->m_nickName, cmd.szNickName);
+    info.wLevel = cmd.wLevel;
+    CopyRecordText(pMainChar->m_signature, cmd.szMood);
+    CopyRecordText(info.szBlog, cmd.szBlog);
+    info.bySex = cmd.bySex;
+    info.byAge = cmd.byAge;
+    info.byStar = cmd.byStar;
+    info.byShengXiao = cmd.byShengXiao;
+    CopyRecordText(info.szBirthday, cmd.szBirthday);
+    CopyRecordText(info.szCountry, cmd.szCountry);
+    CopyRecordText(info.szProvince, cmd.szProvince);
+    CopyRecordText(info.szCity, cmd.szCity);
+    info.dwBadgeFlags = cmd.dwBadgeFlags;
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 1, 0);
+}
+
+void CMainCharInfoParser::OnGuild(CRecordReader& in)
+{
+    stUserGuildMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/43 guild"))
+        return;
+    if (CMainCharBase* pMainChar = GetParserMainChar())
+        pMainChar->m_guildID = cmd.qwGuildID;
+}
+
+void CMainCharInfoParser::OnDetailInfo(CRecordReader& in)
+{
+    stUserDetailInfoMainCharCmd cmd;
+    if (!ReadRecord(in, cmd, "3/44 detail information"))
+        return;
+    CMainCharBase* pMainChar = GetParserMainChar();
+    if (!pMainChar)
+        return;
+    stCharInfo& info = pMainChar->m_info;
+    pMainChar->m_privacy[1] = cmd.byDisclosure;
+    CopyRecordText(info.szCell, cmd.szCell);
+    CopyRecordText(info.szPhone, cmd.szPhone);
+    CopyRecordText(info.szMail, cmd.szMail);
+    info.dwLanguage = cmd.dwLanguage;
+    CopyRecordText(info.szProfession, cmd.szProfession);
+    CopyRecordText(info.szUniversity, cmd.szUniversity);
+    CopyRecordText(info.szMyWord, cmd.szMyWord);
+    CopyRecordText(info.szHighSchool, cmd.szHighSchool);
+    CopyRecordText(info.szCompany, cmd.szCompany);
+    CopyRecordText(info.szFirstGame, cmd.szFirstGame);
+    CopyRecordText(info.szSecondGame, cmd.szSecondGame);
+    RaiseParserEvent(APPCMD_MAINCHAR, 5, 2, 0);
+}

@@ -1,0 +1,32 @@
+#include "IMLib/NetParser/ParserPeople.h"
+
+#include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/UserStateManager.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+
+CMainCharBase* GetOwnUser()
+{
+    IChatParserHost* pHost = GetChatParserHost();
+    return pHost ? pHost->GetMainChar() : nullptr;
+}
+
+uint32_t GetOwnID()
+{
+    CMainCharBase* pOwn = GetOwnUser();
+    return pOwn ? pOwn->m_id : 0;
+}
+
+void SetPresence(CCharBase* pPerson, uint16_t wState)
+{
+    if (!pPerson)
+        return;
+    IChatParserHost* pHost = GetChatParserHost();
+    if (CUserStateManager* pStates = pHost ? pHost->GetStateManager() : nullptr) {
+        pStates->ChangeUserState(pPerson, wState);
+        return;
+    }
+    if (pPerson->m_state != wState) {
+        pPerson->m_prevState = pPerson->m_state;
+        pPerson->m_state = wState;
+    }
+}

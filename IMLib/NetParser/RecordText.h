@@ -1,0 +1,42 @@
+#pragma once
+// Copies of record texts into the model's fixed fields, for the parsers of
+// categories 3, 5 and 6: bounded by both fields, always NUL-terminated.
+#include "IMLib/Protocol/RecordReader.h"
+#include "WySystem/FileNameCheck.h"
+
+#include <windows.h>
+
+#include <string>
+
+// The first byte of the record the reader reads.
+inline const uint8_t* RecordStart(const CRecordReader& in)
+{
+    return in.Current() - in.Position();
+}
+
+// Reads a whole fixed record; a shorter one is refused (logged once).
+template <class T>
+bool ReadRecord(CRecordReader& in, T& out, const char* pszWhat)
+{
+    return in.Read(out) || in.Reject(pszWhat);
+}
+
+template <size_t N, size_t M>
+void CopyRecordText(char (&dest)[N], const char (&source)[M])
+{
+    SetFieldText(dest, FieldText(source));
+}
+
+// A head-image or face name from the server becomes part of a path later:
+// only a bare file name is kept, anything else leaves the field empty.
+inline bool IsAcceptableFileName(const std::string& name)
+{
+    return name.empty() || appIsBareFileNameA(name.c_str(), CP_OEMCP);
+}
+
+template <size_t N, size_t M>
+void CopyRecordFileName(char (&dest)[N], const char (&source)[M])
+{
+    const std::string name = FieldText(source);
+    SetFieldText(dest, IsAcceptableFileName(name) ? name : std::string());
+}

@@ -1,0 +1,409 @@
+#include "IMLib/NetParser/RelationParser.h"
+
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/UserStateManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/ParserPeople.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/NetParser/SystemMessageText.h"
+#include "IMLib/Protocol/RelationCmd.h"
+#include "WySystem/Log.h"
+
+#include <vector>
+
+namespace {
+bool IsShownOffline(uint16_t wState)
+{
+    return wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE;
+}
+
+// A friend or a member of the strangers group: the people whose presence
+// the lists keep.
+CIMUser* FriendOrStranger(CRelationManager& relation, uint32_t dwUserID)
+{
+    CIMUser* pUser = relation.GetFriend(dwUserID);
+    return pUser ? pUser : relation.GetUserInGroup(dwUserID, RELATIONGROUPID_SYSTEM_STRANGER);
+}
+
+bool IsListedGroup(uint16_t wGroupID)
+{
+    return wGroupID != 0 && (wGroupID < 5 || wGroupID > 9);
+}
+
+// Base information from the wire with a head-image name that is no bare
+// file name cleared.
+stUserBaseInfo SafeBaseInfo(const stUserBaseInfo& info)
+{
+    stUserBaseInfo out = info;
+    if (!IsAcceptableFileName(FieldText(info.szUserDefHead))) {
+        Release_WriteLogF("user %u: head image name refused\n", info.dwUserID);
+        memset(out.szUserDefHead, 0, sizeof(out.szUserDefHead));
+    }
+    return out;
+}
+
+} // namespace
+
+bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    switch (pCmd->para) {
+    case protocol::RELATION_PARA_GROUP_LIST:
+        OnFriendGroups(in);
+        break;
+    case protocol::RELATION_PARA_STATE:
+        OnUserState(in);
+        break;
+    case protocol::RELATION_PARA_STATE_LIST:
+        OnUserStateList(in);
+        break;
+    case protocol::RELATION_PARA_ADD_REPLY:
+        RaiseParserEvent(APPCMD_RELATION, 2, AsParam(pCmd), 0);
+        break;
+    case protocol::RELATION_PARA_ADDED_BY:
+        OnAddedBy(in);
+        break;
+    case protocol::RELATION_PARA_ADD_SUCCEEDED:
+        RaiseParserEvent(APPCMD_RELATION, 1, AsParam(pCmd), 0);
+        break;
+    case protocol::RELATION_PARA_REQUEST:
+        OnFriendRequest(in);
+        break;
+    case protocol::RELATION_PARA_ACCEPTED:
+        OnRequestAccepted(in);
+        break;
+    case protocol::RELATION_PARA_REFUSED:
+        OnRequestRefused(in);
+        break;
+    case protocol::RELATION_PARA_LIST_FULL:
+        RaiseParserEvent(APPCMD_RELATION, 3, 0, 0);
+        break;
+    case protocol::RELATION_PARA_FULL_INFO:
+        OnRevUserFullInfo(in);
+        break;
+    case protocol::RELATION_PARA_REMARK:
+        OnUserRemark(in);
+        break;
+    case protocol::RELATION_PARA_BASE_INFO_LIST:
+        OnBaseInfoList(pCmd, in);
+        break;
+    case protocol::RELATION_PARA_ADDED_TO_GROUP:
+        OnAddedToGroup(in);
+        break;
+    case protocol::RELATION_PARA_ID_CHANGES:
+        OnBuddyImIdUpdate(in);
+        break;
+    case protocol::RELATION_PARA_CHANNEL_LEVEL:
+        RaiseParserEvent(APPCMD_RELATION, 16, AsParam(pCmd), nLen);
+        break;
+    case protocol::RELATION_PARA_CHANNEL_LEVEL_BADGES:
+        RaiseParserEvent(APPCMD_RELATION, 17, AsParam(pCmd), nLen);
+        break;
+    case protocol::RELATION_PARA_CURRENT_CHANNEL:
+        RaiseParserEvent(APPCMD_RELATION, 15, AsParam(pCmd), 0);
+        break;
+    case protocol::RELATION_PARA_GROUP_ORDER:
+        RaiseParserEvent(APPCMD_RELATION, 18, AsParam(pCmd), nLen);
+        break;
+    case protocol::RELATION_PARA_GUILD_INFO:
+        RaiseParserEvent(APPCMD_RELATION, 19, AsParam(pCmd), nLen);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CRelationParser::OnFriendGroups(CRecordReader& in)
+{
+    stFriendGroupListRelationUserCmd head;
+    if (!ReadRecord(in, head, "5/1 friend groups"))
+        return;
+    // The whole list is checked before any group is applied, so a list
+    // that runs past the record changes nothing.
+    const size_t nFirstGroup = in.Position();
+    for (uint16_t i = 0; i < head.wCount; ++i) {
+        stFriendGroupEntry group;
+        if (!in.Read(group) || !in.Fits(group.wMemberCount, sizeof(uint32_t)) || !in.Skip(group.wMemberCount * 4u)) {
+            in.Reject("5/1 friend group");
+            return;
+        }
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
+    in.Seek(nFirstGroup);
+    for (uint16_t i = 0; i < head.wCount; ++i) {
+        stFriendGroupEntry group;
+        in.Read(group);
+        const std::string name = FieldText(group.szName);
+        if (!IsListedGroup(group.wGroupID)) {
+            in.Skip(group.wMemberCount * 4u);
+            continue;
+        }
+        if (group.wMemberCount == 0)
+            pRelation->AddFriendGroup(group.wGroupID, name.c_str());
+        for (uint16_t m = 0; m < group.wMemberCount; ++m) {
+            uint32_t dwUserID = 0;
+            in.Read(dwUserID);
+            pRelation->AddFriend(dwUserID, group.wGroupID, name.c_str());
+        }
+    }
+}
+
+void CRelationParser::OnUserState(CRecordReader& in)
+{
+    stUserStateRelationUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "5/8 presence") || !pRelation)
+        return;
+    if (CIMUser* pFriend = pRelation->GetFriend(cmd.dwUserID)) {
+        if (pFriend->m_state == cmd.wState)
+            return;
+        const uint16_t wPrevious = pFriend->m_state;
+        SetPresence(pFriend, cmd.wState);
+        RaiseParserEvent(APPCMD_MAINCHAR, 6, cmd.dwUserID, 0);
+        if (!IsShownOffline(cmd.wState) && IsShownOffline(wPrevious))
+            RaiseParserEvent(APPCMD_RELATION, 11, cmd.dwUserID, 0);
+    } else if (CIMUser* pStranger = pRelation->GetUserInGroup(cmd.dwUserID, RELATIONGROUPID_SYSTEM_STRANGER)) {
+        SetPresence(pStranger, cmd.wState);
+        RaiseParserEvent(APPCMD_MAINCHAR, 6, cmd.dwUserID, RELATIONGROUPID_SYSTEM_STRANGER);
+    }
+    RaiseParserEvent(APPCMD_MAINCHAR, 11, cmd.dwUserID, 0);
+}
+
+void CRelationParser::OnUserStateList(CRecordReader& in)
+{
+    stUserStateListRelationUserCmd head;
+    if (!ReadRecord(in, head, "5/9 presence list"))
+        return;
+    if (!in.Fits(head.wCount, sizeof(stUserStateEntry))) {
+        in.Reject("5/9 presence count");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
+    for (uint16_t i = 0; i < head.wCount; ++i) {
+        stUserStateEntry entry;
+        in.Read(entry);
+        if (CIMUser* pUser = FriendOrStranger(*pRelation, entry.dwUserID))
+            SetPresence(pUser, entry.wState);
+    }
+    RaiseParserEvent(APPCMD_MAINCHAR, 21, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, 10, 0, 0);
+}
+
+void CRelationParser::OnAddedBy(CRecordReader& in)
+{
+    stAddedByRelationUserCmd cmd;
+    if (ReadRecord(in, cmd, "5/13 added by"))
+        DeliverNotice(106, FormatOemText(L"%d将您列入好友名单", cmd.dwUserID), 0, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+}
+
+void CRelationParser::OnFriendRequest(CRecordReader& in)
+{
+    stFriendRequestRelationUserCmd cmd;
+    if (!ReadRecord(in, cmd, "5/16 friend request"))
+        return;
+    // A request from someone already answered this session is not asked again.
+    uint32_t dwAnswered = 0;
+    if (CClientApplication::GetUserRequestTime(cmd.dwUserID, dwAnswered))
+        return;
+    DeliverNotice(105, FieldText(cmd.szText), cmd.dwUserID, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+}
+
+void CRelationParser::OnRequestAccepted(CRecordReader& in)
+{
+    stRequestAcceptedRelationUserCmd cmd;
+    if (ReadRecord(in, cmd, "5/18 request accepted"))
+        DeliverNotice(104, std::string(), cmd.dwUserID, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+}
+
+void CRelationParser::OnRequestRefused(CRecordReader& in)
+{
+    stRequestRefusedRelationUserCmd cmd;
+    if (!ReadRecord(in, cmd, "5/21 request refused"))
+        return;
+    if (!in.Fits(cmd.wLength, 1)) {
+        in.Reject("5/21 reason length");
+        return;
+    }
+    DeliverNotice(102, FormatOemText(L"%d拒绝您的请求. ", cmd.dwUserID), 0,
+                  CNoticePayload().Bytes(RecordStart(in), sizeof(cmd) + cmd.wLength));
+}
+
+void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
+{
+    stUserFullInfoRelationUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "5/25 full information") || !pRelation)
+        return;
+    CIMUser* pHeld = pRelation->GetUser(cmd.dwUserID);
+    // Someone the relation manager does not hold is shown from a person
+    // made for this reply only.
+    CIMUser passing(cmd.dwUserID);
+    CIMUser* pUser = pHeld ? pHeld : &passing;
+
+    pUser->m_infoLoaded = 1;
+    stCharInfo& info = pUser->m_info;
+    CopyRecordText(info.szName, cmd.szName);
+    CopyRecordText(pUser->m_nickName, cmd.szNickName);
+    info.wLevel = cmd.wLevel;
+    CopyRecordText(pUser->m_signature, cmd.szMood);
+    CopyRecordText(info.szBlog, cmd.szBlog);
+    info.bySex = cmd.bySex;
+    info.byAge = cmd.byAge;
+    info.byStar = cmd.byStar;
+    info.byShengXiao = cmd.byShengXiao;
+    CopyRecordText(info.szBirthday, cmd.szBirthday);
+    CopyRecordText(info.szCountry, cmd.szCountry);
+    CopyRecordText(info.szProvince, cmd.szProvince);
+    CopyRecordText(info.szCity, cmd.szCity);
+    info.byBetaMedal = cmd.byBetaMedal;
+    info.dwBadgeFlags = cmd.dwBadgeFlags;
+    CopyRecordText(info.szCell, cmd.szCell);
+    CopyRecordText(info.szPhone, cmd.szPhone);
+    CopyRecordText(info.szMail, cmd.szMail);
+    info.dwLanguage = cmd.dwLanguage;
+    CopyRecordText(info.szProfession, cmd.szProfession);
+    CopyRecordText(info.szUniversity, cmd.szUniversity);
+    CopyRecordText(info.szMyWord, cmd.szMyWord);
+    pUser->SetHeadNumber(cmd.dwHeadNumber);
+    pUser->m_headType = cmd.byHeadType;
+    CopyRecordFileName(pUser->m_userDefHead, cmd.szUserDefHead);
+    CopyRecordText(info.szHighSchool, cmd.szHighSchool);
+    CopyRecordText(info.szCompany, cmd.szCompany);
+    CopyRecordText(info.szFirstGame, cmd.szFirstGame);
+    CopyRecordText(info.szSecondGame, cmd.szSecondGame);
+    // The user table keeps known users only: writing a passing person would
+    // delete the row a group's members are read from later.
+    if (pHeld)
+        SaveUserInfoToLocalDB(cmd.dwUserID);
+
+    switch (cmd.dwPurpose) {
+    case protocol::FULLINFO_SEE_INFO:
+        RaiseParserEvent(APPCMD_RELATION, 8, AsParam(pUser), 0);
+        break;
+    case protocol::FULLINFO_SEE_INFO_NO_ADD:
+        RaiseParserEvent(APPCMD_RELATION, 9, AsParam(pUser), 0);
+        break;
+    case protocol::FULLINFO_FOR_LIST:
+        RaiseParserEvent(APPCMD_RELATION, 10, cmd.dwUserID, 0);
+        break;
+    default:
+        break;
+    }
+    if (pHeld)
+        RaiseParserEvent(APPCMD_MAINCHAR, 15, cmd.dwUserID, 0);
+}
+
+void CRelationParser::OnUserRemark(CRecordReader& in)
+{
+    stUserRemarkInfoRelationUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "5/27 remark") || !pRelation)
+        return;
+    CIMUser* pUser = pRelation->GetUser(cmd.dwUserID);
+    if (!pUser)
+        return;
+    CopyRecordText(pUser->m_remarkName, cmd.szRemarkName);
+    CopyRecordText(pUser->m_remarkPhone, cmd.szRemarkPhone);
+    CopyRecordText(pUser->m_remarkMail, cmd.szRemarkMail);
+    CopyRecordText(pUser->m_remarkOther, cmd.szRemarkOther);
+    SaveUserInfoToLocalDB(cmd.dwUserID);
+    RaiseParserEvent(APPCMD_RELATION, 12, AsParam(pUser), 0);
+}
+
+void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& in)
+{
+    stUserBaseInfoListRelationUserCmd head;
+    if (!ReadRecord(in, head, "5/28 base information"))
+        return;
+    if (!in.Fits(head.wCount, sizeof(stUserBaseInfo))) {
+        in.Reject("5/28 base information count");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
+    for (uint16_t i = 0; i < head.wCount; ++i) {
+        stUserBaseInfo info;
+        in.Read(info);
+        pRelation->UpdateUserBaseInfo(SafeBaseInfo(info));
+    }
+    RaiseParserEvent(APPCMD_RELATION, 20, AsParam(pCmd), 0);
+}
+
+void CRelationParser::OnAddedToGroup(CRecordReader& in)
+{
+    stAddedToGroupRelationUserCmd cmd;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "5/29 added to a group") || !pRelation)
+        return;
+    const uint32_t dwUserID = cmd.info.dwUserID;
+    const bool bNew = pRelation->GetUser(dwUserID) == nullptr;
+    if (!pRelation->AddUserToFriendGroup(cmd.wGroupID, dwUserID))
+        return;
+    pRelation->UpdateUserBaseInfo(SafeBaseInfo(cmd.info));
+    if (bNew)
+        LoadMsgIndexInfo(dwUserID, MSGKIND_USER);
+    // He is a friend now; the group he was just put into keeps him.
+    for (uint16_t wSystem : {RELATIONGROUPID_SYSTEM_STRANGER, RELATIONGROUPID_SYSTEM_BLACKLIST}) {
+        if (wSystem != cmd.wGroupID)
+            pRelation->DelUserFromFriendGroup(dwUserID, wSystem);
+    }
+    RaiseParserEvent(APPCMD_RELATION, 0, dwUserID, cmd.wGroupID);
+}
+
+void CRelationParser::OnBuddyImIdUpdate(CRecordReader& in)
+{
+    stIdChangesRelationUserCmd head;
+    if (!ReadRecord(in, head, "5/38 id changes"))
+        return;
+    if (!in.Fits(head.wCount, sizeof(stIdChangeEntry))) {
+        in.Reject("5/38 id change count");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
+    for (uint16_t i = 0; i < head.wCount; ++i) {
+        stIdChangeEntry entry;
+        in.Read(entry);
+        // An entry naming the same id twice would delete the friend it keeps.
+        if (entry.dwNewID == entry.dwOldID)
+            continue;
+        CIMUser* pOld = pRelation->GetFriend(entry.dwOldID);
+        if (pOld && entry.dwNewID != 0) {
+            std::vector<uint16_t> groups;
+            for (const auto& group : pRelation->GetFriendGroups()) {
+                if (group.second.HasUser(entry.dwOldID))
+                    groups.push_back(group.first);
+            }
+            bool bFirst = true;
+            for (uint16_t wGroupID : groups) {
+                CIMUser* pNew = pRelation->AddUserToFriendGroup(wGroupID, entry.dwNewID);
+                if (!pNew) {
+                    appAssertReleaseReport("pUser", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+                    continue;
+                }
+                if (bFirst) {
+                    bFirst = false;
+                    pRelation->CopyUserInfoToOtherUser(entry.dwOldID, entry.dwNewID);
+                    SetPresence(pNew, pOld->m_state);
+                    SetPresence(pOld, IMSTATE_OFFLINE);
+                    LoadMsgIndexInfo(entry.dwNewID, MSGKIND_USER);
+                }
+                RaiseParserEvent(APPCMD_RELATION, 0, entry.dwNewID, wGroupID);
+            }
+            RaiseParserEvent(APPCMD_MAINCHAR, 6, entry.dwNewID, 0);
+            RaiseParserEvent(APPCMD_MAINCHAR, 6, entry.dwOldID, 0);
+        }
+        RaiseParserEvent(APPCMD_RELATION, 13, entry.dwOldID, 0);
+        pRelation->DeleteUser(entry.dwOldID);
+    }
+}

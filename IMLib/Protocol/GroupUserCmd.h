@@ -1,0 +1,401 @@
+#pragma once
+// Category 6: flocks (persistent groups with roles and member cards) and
+// discussion groups, their member lists, notices and chat messages. Texts
+// are 8-bit in the system code page and need not end inside their fields.
+// Every change of a member list carries the list's new version.
+#include "IMLib/Protocol/NullUserCmd.h"
+
+namespace protocol {
+const uint8_t GROUPUSER_CMD = 6;
+
+// Flocks.
+const uint8_t GROUPUSER_PARA_RESULT = 3;
+const uint8_t GROUPUSER_PARA_MAIN_DATA = 4;
+const uint8_t GROUPUSER_PARA_MEMBER_STATES = 5;
+const uint8_t GROUPUSER_PARA_MEMBER_LIST = 6;
+const uint8_t GROUPUSER_PARA_REQUEST_MEMBERS = 7;
+const uint8_t GROUPUSER_PARA_CHAT = 8;
+const uint8_t GROUPUSER_PARA_FORWARD_10 = 10;
+const uint8_t GROUPUSER_PARA_APPLY = 12;
+const uint8_t GROUPUSER_PARA_INVITE = 15;
+const uint8_t GROUPUSER_PARA_INVITE_ANSWER = 17;
+const uint8_t GROUPUSER_PARA_MEMBERS_ADDED = 18;
+const uint8_t GROUPUSER_PARA_APPLY_REFUSED = 19;
+const uint8_t GROUPUSER_PARA_MEMBER_LEFT = 20;
+const uint8_t GROUPUSER_PARA_MEMBER_REMOVED = 22;
+const uint8_t GROUPUSER_PARA_REQUEST_FLOCK = 23;
+const uint8_t GROUPUSER_PARA_FLOCK_DATA = 24;
+const uint8_t GROUPUSER_PARA_FORWARD_26 = 26;
+const uint8_t GROUPUSER_PARA_UPDATE_GROUP = 28;
+const uint8_t GROUPUSER_PARA_MEMBER_ROLE = 29;
+const uint8_t GROUPUSER_PARA_NOTICE = 30;
+const uint8_t GROUPUSER_PARA_DISSOLVED = 32;
+const uint8_t GROUPUSER_PARA_SYSMSG_34 = 34;
+const uint8_t GROUPUSER_PARA_SYSMSG_35 = 35;
+const uint8_t GROUPUSER_PARA_CREATOR = 36;
+const uint8_t GROUPUSER_PARA_CARD_NAME = 37;
+const uint8_t GROUPUSER_PARA_MEMBER_STATE = 38;
+const uint8_t GROUPUSER_PARA_RECEIVE_MODE = 45;
+const uint8_t GROUPUSER_PARA_MEMBER_ID = 49;
+const uint8_t GROUPUSER_PARA_MEMBER_CARD = 51;
+const uint8_t GROUPUSER_PARA_SYSMSG_53 = 53;
+const uint8_t GROUPUSER_PARA_FORWARD_54 = 54;
+const uint8_t GROUPUSER_PARA_SYSMSG_56 = 56;
+const uint8_t GROUPUSER_PARA_FORWARD_91 = 91;
+const uint8_t GROUPUSER_PARA_FORWARD_93 = 93;
+const uint8_t GROUPUSER_PARA_MAGIC_FACE = 95;
+const uint8_t GROUPUSER_PARA_FLOCK_FLAG = 96;
+const uint8_t GROUPUSER_PARA_APPLY_AGREED = 97;
+
+// Discussion groups.
+const uint8_t GROUPUSER_PARA_DISCUSS_FIRST = 71;
+const uint8_t GROUPUSER_PARA_DISCUSS_NEW = 71;
+const uint8_t GROUPUSER_PARA_DISCUSS_GROUP = 72;
+const uint8_t GROUPUSER_PARA_DISCUSS_ADD = 74;
+const uint8_t GROUPUSER_PARA_DISCUSS_LEAVE = 75;
+const uint8_t GROUPUSER_PARA_DISCUSS_LEFT = 76;
+const uint8_t GROUPUSER_PARA_DISCUSS_INFO = 78;
+const uint8_t GROUPUSER_PARA_DISCUSS_CHAT = 79;
+const uint8_t GROUPUSER_PARA_DISCUSS_MEMBERS = 80;
+const uint8_t GROUPUSER_PARA_DISCUSS_FORWARD_82 = 82;
+const uint8_t GROUPUSER_PARA_DISCUSS_PUBLIC = 83;
+const uint8_t GROUPUSER_PARA_DISCUSS_INVITED = 84;
+const uint8_t GROUPUSER_PARA_DISCUSS_MEMBER_ID = 85;
+const uint8_t GROUPUSER_PARA_DISCUSS_FORWARD_90 = 90;
+const uint8_t GROUPUSER_PARA_DISCUSS_LAST = 90;
+} // namespace protocol
+
+#pragma pack(push, 1)
+
+// A flock's name and basic data as 6/4 and 6/24 carry them from offset 10.
+// Only the name and the main-data numbers are read here; the flock windows
+// read the rest.
+struct stFlockData {
+    char szName[33];
+    uint32_t dwMainDataNumber;
+    uint32_t dwVersion;
+    uint16_t wMainData1;
+    uint16_t wMainData2;
+    uint8_t byMainData;
+    uint8_t byRest[116];
+};
+static_assert(sizeof(stFlockData) == 162, "flock data is 162 bytes");
+
+// A flock id and one byte: 6/3 (result), 6/30 (notice), 6/45 (receive mode).
+struct stFlockByteGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint8_t byValue = 0;
+};
+static_assert(sizeof(stFlockByteGroupUserCmd) == 11, "6/3, 6/30 and 6/45 are 11 bytes");
+
+// 6/4: a flock I created; its data up to the main-data byte.
+struct stGroupMainDataGroupUserCmd : stNullUserCmd {
+    stGroupMainDataGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MAIN_DATA) {}
+    uint32_t dwFlockID = 0;
+    char szName[33] = {};
+    uint32_t dwMainDataNumber = 0;
+    uint32_t dwVersion = 0;
+    uint16_t wMainData1 = 0;
+    uint16_t wMainData2 = 0;
+    uint8_t byMainData = 0;
+};
+static_assert(sizeof(stGroupMainDataGroupUserCmd) == 56, "6/4 is read up to 56 bytes");
+
+// 6/5 and 6/6 head: wCount entries follow.
+struct stFlockMembersGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stFlockMembersGroupUserCmd) == 12, "6/5 and 6/6 heads are 12 bytes");
+
+struct stFlockMemberStateEntry {
+    uint32_t dwUserID;
+    uint16_t wState;
+    uint8_t bySex;
+};
+static_assert(sizeof(stFlockMemberStateEntry) == 7, "a 6/5 entry is 7 bytes");
+
+struct stFlockMemberEntry {
+    uint32_t dwUserID;
+    uint16_t wState;        // 0 read as 1
+    uint32_t dwHeadNumber;  // 0 read as 1
+    uint32_t dwMask;
+    uint8_t bySex;
+    char szCardName[33];
+    uint8_t byCardNameShown;
+};
+static_assert(sizeof(stFlockMemberEntry) == 49, "a 6/6 entry is 49 bytes");
+
+// 6/7 (member data of a flock, with the version held) and 6/23 (a flock's data).
+struct stRequestFlockMembersGroupUserCmd : stNullUserCmd {
+    stRequestFlockMembersGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_MEMBERS) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stRequestFlockMembersGroupUserCmd) == 14, "6/7 is 14 bytes");
+
+struct stRequestFlockGroupUserCmd : stNullUserCmd {
+    stRequestFlockGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_FLOCK) {}
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stRequestFlockGroupUserCmd) == 10, "6/23 is 10 bytes");
+
+// 6/8 (flock) and 6/79 (discussion group) chat messages, and the head of the
+// flock's animated emoticon 6/95: wLength bytes of text follow (6/95 reads
+// its text up to the NUL instead).
+struct stGroupChatMsgGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint32_t dwSenderID = 0;
+    uint16_t wLength = 0;
+};
+static_assert(sizeof(stGroupChatMsgGroupUserCmd) == 16, "6/8, 6/79 and 6/95 heads are 16 bytes");
+typedef stGroupChatMsgGroupUserCmd stFlockChatMsgGroupUserCmd;
+typedef stGroupChatMsgGroupUserCmd stDisGrpChatMsgGroupUserCmd;
+
+// 6/12: someone applies to join a flock I manage.
+struct stApplyGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    char szUserName[33] = {};
+    uint8_t byText[33] = {};
+    char szFlockName[33] = {};
+    uint32_t dwValue = 0;
+};
+static_assert(sizeof(stApplyGroupUserCmd) == 117, "6/12 is 117 bytes");
+
+// 6/15: an invitation into a flock (byKind 1) or its answer (byKind 2).
+struct stInviteGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint8_t byName[33] = {};
+    uint8_t byValue = 0;
+    char szText[33] = {};
+    uint8_t byKind = 0;
+    uint8_t byAnswer = 0;
+    uint32_t dwValue = 0;
+    uint8_t byFlockName[33] = {};
+};
+static_assert(sizeof(stInviteGroupUserCmd) == 120, "6/15 is 120 bytes");
+
+// Two numbers: 6/17 (flock, user), 6/34 (u32, user), 6/82 (forwarded as is).
+struct stTwoIdsGroupUserCmd : stNullUserCmd {
+    uint32_t dwFirst = 0;
+    uint32_t dwSecond = 0;
+};
+static_assert(sizeof(stTwoIdsGroupUserCmd) == 14, "two-number records are 14 bytes");
+
+// One number: 6/19, 6/32 (the flock dissolved), 6/71 (a new discussion group).
+struct stOneIdGroupUserCmd : stNullUserCmd {
+    uint32_t dwID = 0;
+};
+static_assert(sizeof(stOneIdGroupUserCmd) == 10, "one-number records are 10 bytes");
+
+// 6/18: members added; wCount entries follow.
+struct stMembersAddedGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwVersion = 0;
+    uint32_t dwCount = 0;
+    uint8_t byRest[5] = {};
+};
+static_assert(sizeof(stMembersAddedGroupUserCmd) == 23, "6/18 head is 23 bytes");
+
+struct stMemberAddedEntry {
+    uint32_t dwUserID;
+    uint32_t dwHeadNumber;  // 0 read as 1
+    uint16_t wState;        // 0 read as 1
+    uint8_t byRest[2];
+    uint8_t bySex;
+    char szCardName[33];
+};
+static_assert(sizeof(stMemberAddedEntry) == 46, "a 6/18 entry is 46 bytes");
+
+// 6/20: a member left, or was put out by an operator.
+struct stMemberLeftGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwOperatorID = 0;
+    uint8_t byText1[33] = {};
+    uint8_t byText2[33] = {};
+    uint32_t dwVersion = 0;
+    uint8_t byValue = 0;
+};
+static_assert(sizeof(stMemberLeftGroupUserCmd) == 89, "6/20 is 89 bytes");
+
+// 6/22: a member removed.
+struct stMemberRemovedGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwVersion = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stMemberRemovedGroupUserCmd) == 18, "6/22 is 18 bytes");
+
+// 6/24: a flock's data after logon.
+struct stFlockDataGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    stFlockData data = {};
+    uint32_t dwServerVersion = 0;
+    uint32_t dwNumber1 = 0;
+    uint32_t dwNumber2 = 0;
+    uint8_t byFlag = 0;
+};
+static_assert(sizeof(stFlockDataGroupUserCmd) == 185, "6/24 is 185 bytes");
+
+// 6/29: a member's new role.
+struct stMemberRoleGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwMask = 0;
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stMemberRoleGroupUserCmd) == 22, "6/29 is 22 bytes");
+
+// 6/35: a flock notice of a kind (1 to 4).
+struct stFlockNoticeGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint8_t byKind = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stFlockNoticeGroupUserCmd) == 15, "6/35 is 15 bytes");
+
+// 6/36: the creator role moved.
+struct stCreatorGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwNewCreatorID = 0;
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stCreatorGroupUserCmd) == 18, "6/36 is 18 bytes");
+
+// 6/37: a member's card name; the client sends the same layout with
+// version 0.
+struct stCardNameGroupUserCmd : stNullUserCmd {
+    stCardNameGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CARD_NAME) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    char szCardName[33] = {};
+    uint32_t dwVersion = 0;
+    uint8_t byCardNameShown = 0;
+};
+static_assert(sizeof(stCardNameGroupUserCmd) == 52, "6/37 is 52 bytes");
+
+// 6/38: a member's presence.
+struct stMemberStateGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wState = 0;  // 0 read as 1
+};
+static_assert(sizeof(stMemberStateGroupUserCmd) == 16, "6/38 is 16 bytes");
+
+// 6/49 (flock) and 6/85 (discussion group): a member's id changed.
+struct stMemberIdGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint32_t dwOldID = 0;
+    uint32_t dwNewID = 0;
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stMemberIdGroupUserCmd) == 22, "6/49 and 6/85 are 22 bytes");
+
+// 6/51: a member's whole card.
+struct stMemberCardGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    char szCardName[33] = {};
+    char szCardPhone[33] = {};
+    char szCardMail[81] = {};
+    char szCardNote[65] = {};
+    uint8_t byFixedCard = 0;  // 0 sets flag bit 2
+};
+static_assert(sizeof(stMemberCardGroupUserCmd) == 227, "6/51 is 227 bytes");
+
+// 6/53: a notice about a user and a flock.
+struct stFlockUserNoticeGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwValue = 0;
+    uint32_t dwSourceID = 0;
+    uint8_t byName[33] = {};
+};
+static_assert(sizeof(stFlockUserNoticeGroupUserCmd) == 51, "6/53 is 51 bytes");
+
+// 6/56: a notice with a byte.
+struct stFlockValueNoticeGroupUserCmd : stNullUserCmd {
+    uint32_t dwValue = 0;
+    uint32_t dwSourceID = 0;
+    uint8_t byRest[33] = {};
+    uint8_t byKind = 0;
+};
+static_assert(sizeof(stFlockValueNoticeGroupUserCmd) == 48, "6/56 is 48 bytes");
+
+// 6/96: the flock's flag.
+struct stFlockFlagGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwValue = 0;
+    uint8_t byFlag = 0;
+};
+static_assert(sizeof(stFlockFlagGroupUserCmd) == 15, "6/96 is 15 bytes");
+
+// 6/97: my application to a flock was agreed.
+struct stApplyAgreedGroupUserCmd : stNullUserCmd {
+    uint32_t dwFlockID = 0;
+    uint32_t dwValue = 0;
+    char szFlockName[33] = {};
+    uint32_t dwUserID = 0;
+    char szUserName[33] = {};
+};
+static_assert(sizeof(stApplyAgreedGroupUserCmd) == 84, "6/97 is 84 bytes");
+
+// 6/72: a discussion group whole; byCount member ids (u32) follow.
+struct stDiscussGroupGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint8_t byCount = 0;
+    uint32_t dwVersion = 0;
+    char szName[33] = {};
+};
+static_assert(sizeof(stDiscussGroupGroupUserCmd) == 48, "6/72 head is 48 bytes");
+
+// 6/74: members added to a discussion group; dwCount ids (u32) follow.
+struct stDiscussAddGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint32_t dwVersion = 0;
+    uint32_t dwCount = 0;
+};
+static_assert(sizeof(stDiscussAddGroupUserCmd) == 18, "6/74 head is 18 bytes");
+
+// 6/76: a member left a discussion group.
+struct stDiscussLeftGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint32_t dwVersion = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stDiscussLeftGroupUserCmd) == 18, "6/76 is 18 bytes");
+
+// 6/78 (a discussion group's head) and 6/83 (its public data changed).
+struct stDiscussInfoGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    char szName[33] = {};
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stDiscussInfoGroupUserCmd) == 47, "6/78 and 6/83 are 47 bytes");
+
+// 6/75 (leave a discussion group) and 6/80 (ask for its member list).
+struct stDiscussRequestGroupUserCmd : stNullUserCmd {
+    explicit stDiscussRequestGroupUserCmd(uint8_t byPara = protocol::GROUPUSER_PARA_DISCUSS_MEMBERS)
+        : stNullUserCmd(protocol::GROUPUSER_CMD, byPara) {}
+    uint32_t dwGroupID = 0;
+};
+static_assert(sizeof(stDiscussRequestGroupUserCmd) == 10, "6/75 and 6/80 are 10 bytes");
+
+// 6/84: another user added me to a discussion group.
+struct stDiscussInvitedGroupUserCmd : stNullUserCmd {
+    uint32_t dwGroupID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stDiscussInvitedGroupUserCmd) == 14, "6/84 is 14 bytes");
+
+// 6/90: two numbers forwarded as they are.
+struct stDiscussForwardGroupUserCmd : stNullUserCmd {
+    uint32_t dwUnused = 0;
+    uint16_t wFirst = 0;
+    uint16_t wSecond = 0;
+};
+static_assert(sizeof(stDiscussForwardGroupUserCmd) == 14, "6/90 is 14 bytes");
+
+#pragma pack(pop)

@@ -1,0 +1,165 @@
+#pragma once
+// Category 3: the logged-on user's own data, two changes of a contact, and
+// the server's replies to own-data requests. Texts are 8-bit in the system
+// code page and need not end inside their fields.
+#include "IMLib/Protocol/NullUserCmd.h"
+
+namespace protocol {
+const uint8_t MAINCHAR_CMD = 3;
+const uint8_t MAINCHAR_PARA_MAIN_DATA = 1;
+const uint8_t MAINCHAR_PARA_STATE_CHANGE = 2;
+const uint8_t MAINCHAR_PARA_MOOD = 3;
+const uint8_t MAINCHAR_PARA_SEARCH_RESULT = 4;
+const uint8_t MAINCHAR_PARA_SETTINGS = 12;
+const uint8_t MAINCHAR_PARA_SET_HEAD_RESULT = 13;
+const uint8_t MAINCHAR_PARA_NOTEBOOK = 16;
+const uint8_t MAINCHAR_PARA_NOTEBOOK_SAVED = 17;
+const uint8_t MAINCHAR_PARA_NICKNAME = 18;
+const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REPLY = 20;
+const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
+const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
+const uint8_t MAINCHAR_PARA_INFO_SAVED = 31;
+const uint8_t MAINCHAR_PARA_LEVEL = 35;
+const uint8_t MAINCHAR_PARA_CONDITION_SEARCH = 37;
+const uint8_t MAINCHAR_PARA_RESIDENT_GUILD = 39;
+const uint8_t MAINCHAR_PARA_BASE_INFO = 40;
+const uint8_t MAINCHAR_PARA_GAME_LIST = 42;
+const uint8_t MAINCHAR_PARA_GUILD = 43;
+const uint8_t MAINCHAR_PARA_DETAIL_INFO = 44;
+const uint8_t MAINCHAR_PARA_FRIEND_SEARCH = 49;
+} // namespace protocol
+
+#pragma pack(push, 1)
+
+// 3/1: the own main data, sent once after logon.
+struct stUserMainDataMainCharCmd : stNullUserCmd {
+    stUserMainDataMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA) {}
+    uint32_t dwUserID = 0;
+    char szName[33] = {};
+    char szNickName[33] = {};
+    char szMood[101] = {};
+    uint32_t dwHeadNumber = 0;  // below 1 is taken as 1
+    uint8_t byShowTyping = 0;
+    uint8_t byUnused1 = 0;
+    uint8_t byUnused2 = 0;
+    uint8_t byShowLocation = 0;
+    uint8_t byShowGame = 0;
+    uint8_t byCameraVisible = 0;
+    uint8_t byDisplayMode = 0;
+    uint8_t byHeadType = 0;
+    char szUserDefHead[65] = {};
+    uint16_t wLevel = 0;
+    uint32_t dwPoints = 0;
+    uint16_t wOnlineTime = 0;   // tenths of the online-day count
+    uint16_t wDaysToNextLevel = 0;
+    uint8_t byBetaMedal = 0;
+    uint32_t dwBadgeFlags = 0;
+    uint8_t bySex = 0;
+    uint16_t wNameColorFlags = 0;
+};
+static_assert(sizeof(stUserMainDataMainCharCmd) == 272, "3/1 is 272 bytes");
+
+// 3/3: a contact's new mood text.
+struct stUserMoodMainCharCmd : stNullUserCmd {
+    stUserMoodMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MOOD) {}
+    uint32_t dwUserID = 0;
+    char szMood[101] = {};
+};
+static_assert(sizeof(stUserMoodMainCharCmd) == 111, "3/3 is 111 bytes");
+
+// 3/12: the own privacy settings; the client sends the same layout.
+struct stUserSettingsMainCharCmd : stNullUserCmd {
+    stUserSettingsMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SETTINGS) {}
+    uint8_t byShowTyping = 0;
+    uint8_t byReserved1 = 1;
+    uint8_t byReserved2 = 1;
+    uint8_t byShowLocation = 0;
+    uint8_t byShowGame = 0;
+    uint8_t byCameraVisible = 0;
+    uint32_t dwAddFriendRule = 0;  // 1 anyone, 2 verification, 3 nobody; the low byte counts
+    uint8_t byGuildVisible = 0;
+};
+static_assert(sizeof(stUserSettingsMainCharCmd) == 17, "3/12 is 17 bytes");
+
+// 3/16: the notebook text; wLength bytes follow.
+struct stNotebookMainCharCmd : stNullUserCmd {
+    stNotebookMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK) {}
+    uint16_t wLength = 0;
+};
+static_assert(sizeof(stNotebookMainCharCmd) == 8, "3/16 head is 8 bytes");
+
+// 3/18: a contact's new nickname.
+struct stUserNickNameMainCharCmd : stNullUserCmd {
+    stUserNickNameMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NICKNAME) {}
+    uint32_t dwUserID = 0;
+    char szNickName[33] = {};
+};
+static_assert(sizeof(stUserNickNameMainCharCmd) == 43, "3/18 is 43 bytes");
+
+// 3/22: the own user-defined head images; dwSize bytes of NUL-terminated
+// file names follow, one after another.
+struct stUserDefHeadsMainCharCmd : stNullUserCmd {
+    stUserDefHeadsMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEADS) {}
+    uint32_t dwSize = 0;
+};
+static_assert(sizeof(stUserDefHeadsMainCharCmd) == 10, "3/22 head is 10 bytes");
+
+// 3/35: level and points.
+struct stLevelMainCharCmd : stNullUserCmd {
+    stLevelMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_LEVEL) {}
+    uint16_t wLevel = 0;
+    uint32_t dwPoints = 0;
+    uint16_t wOnlineTime = 0;
+    uint16_t wDaysToNextLevel = 0;
+};
+static_assert(sizeof(stLevelMainCharCmd) == 16, "3/35 is 16 bytes");
+
+// 3/40: the own base information; the client sends the same layout with
+// the badge flags zero.
+struct stUserBaseInfoMainCharCmd : stNullUserCmd {
+    stUserBaseInfoMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO) {}
+    uint32_t dwUserID = 0;
+    char szName[33] = {};
+    char szNickName[33] = {};
+    uint16_t wLevel = 0;
+    char szMood[101] = {};
+    char szBlog[129] = {};
+    uint8_t bySex = 0;
+    uint8_t byAge = 0;
+    uint8_t byStar = 0;
+    uint8_t byShengXiao = 0;
+    char szBirthday[33] = {};
+    char szCountry[129] = {};
+    char szProvince[65] = {};
+    char szCity[65] = {};
+    uint8_t byReserved[66] = {};
+    uint32_t dwBadgeFlags = 0;
+};
+static_assert(sizeof(stUserBaseInfoMainCharCmd) == 674, "3/40 is 674 bytes");
+
+// 3/43: the own guild.
+struct stUserGuildMainCharCmd : stNullUserCmd {
+    stUserGuildMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_GUILD) {}
+    uint64_t qwGuildID = 0;
+};
+static_assert(sizeof(stUserGuildMainCharCmd) == 14, "3/43 is 14 bytes");
+
+// 3/44: the own detail information; the client sends the same layout.
+struct stUserDetailInfoMainCharCmd : stNullUserCmd {
+    stUserDetailInfoMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_DETAIL_INFO) {}
+    uint8_t byDisclosure = 0;
+    char szCell[21] = {};
+    char szPhone[33] = {};
+    char szMail[81] = {};
+    uint32_t dwLanguage = 0;
+    char szProfession[21] = {};
+    char szUniversity[33] = {};
+    char szMyWord[258] = {};
+    char szHighSchool[33] = {};
+    char szCompany[41] = {};
+    char szFirstGame[41] = {};
+    char szSecondGame[41] = {};
+};
+static_assert(sizeof(stUserDetailInfoMainCharCmd) == 614, "3/44 is 614 bytes");
+
+#pragma pack(pop)
