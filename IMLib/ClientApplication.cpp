@@ -4,6 +4,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/IMStateManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "WySystem/FrameAllocator.h"
@@ -89,6 +91,8 @@ void CClientApplication::CreateLibraryObjects()
     pNet->GetReceiveQueue()->m_pParserManager = &m_parsers;
     pTime->SetNetworkIO(pNet);
     CreateHideWindow();
+    Make<CIMStateManager>();
+    Make<CMainCharacter>();
 }
 
 void CClientApplication::CreateHideWindow()
@@ -120,6 +124,8 @@ void CClientApplication::DestroyLibraryObjects()
 {
     if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
         pTime->SetNetworkIO(nullptr);
+    Remove<CMainCharacter>();
+    Remove<CIMStateManager>();
     Remove<CClientNetService>();
     Remove<CIMTimeManager>();
     DestroyHideWindow();

@@ -1,8 +1,10 @@
 #include "IMLib/NetParser/ParserManager.h"
 
+#include "IMLib/Logon/LogonParser.h"
 #include "IMLib/NetParser/P2PFileTranParser.h"
 #include "IMLib/NetParser/TimerRoleParser.h"
 #include "IMLib/Protocol/BatchCmd.h"
+#include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/TimerCmd.h"
@@ -26,6 +28,8 @@ void CParserManager::CreateParsers()
 {
     SetParser(protocol::TIMER_CMD, new CTimerRoleParser);
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
+    SetParser(protocol::TOKEN_CMD, new CTokenLogonParser);
+    SetParser(protocol::LOGON_CMD, new CLogonParser);
 }
 
 void CParserManager::SetParser(uint8_t byCategory, CNetCommandParser* pParser)
