@@ -8,6 +8,7 @@
 #include "IMLib/AutoLoginHelper.h"
 #include "IMLib/Logon/MachineIdentity.h"
 #include "IMLib/Logon/PendingLogon.h"
+#include "IMLib/Protocol/TimerCmd.h"
 #include "ConfigFolderFixture.h"
 #include "NetTestKit.h"
 #include "Support/TempDir.h"
@@ -16,6 +17,7 @@
 
 #include <winsock2.h>
 
+#include <atomic>
 #include <cstring>
 
 using namespace logontest;
@@ -191,6 +193,100 @@ TEST_F(Logon, PasswordLogonSendsEachStepsRecordsAndEndsOnline)
     EXPECT_FALSE(CClientNetService::GetSingleton()->GetSocket().IsSendRc5());
     const stPendingLogon& pending = GetPendingLogon();
     EXPECT_EQ(std::string(65, '\0'), std::string(reinterpret_cast<const char*>(pending.password), 65));
+}
+
+TEST_F(Logon, NumericAccountLogsOnAtTheVornaLogonServer)
+{
+    ASSERT_TRUE(StartRig());
+    CLogonServerSelection::Get().SetVornaLoginServer("127.0.0.1", std::to_string(m_logon.GetPort()).c_str());
+    m_logon.Expect(104, 120).Expect(104, 15).Reply(Challenge(104, 16)).Expect(104, 20).Reply(LogonOK(m_gateway.GetPort()));
+    m_gateway.Expect(104, 23);
+    ScriptGatewayAccepts(m_gateway, SessionKeyAt(5));
+    const std::string block = ProtectPassword(kPassword);
+    ASSERT_TRUE(Me().Login("12345", block.c_str(), ACCOUNT_VORNA_NUMBER, CMainCharacter::LOGIN_PASSWORD, 6, 14));
+    ASSERT_TRUE(Pump([&] { return m_pRig->Online() || m_pRig->HasFailure(); }));
+    ASSERT_TRUE(m_pRig->Online());
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+
+    const std::string number = m_logon.Received().at(2);
+    ASSERT_EQ(105u, number.size());
+    std::string fixed = Golden(104, 20, 105);
+    Put<uint32_t>(fixed, 6, 12345);
+    Put<uint16_t>(fixed, 43, 11);
+    Put<uint16_t>(fixed, 45, 1);
+    PutText(fixed, 54, MacText());
+    Put<uint16_t>(fixed, 103, 1);
+    EXPECT_EQ(fixed.substr(0, 10), Body(number, 10));
+    EXPECT_EQ(fixed.substr(43, 24), number.substr(43, 24));
+    EXPECT_EQ(fixed.substr(92, 13), number.substr(92, 13));
+    EXPECT_EQ(kPassword, RecoverPassword(reinterpret_cast<const uint8_t*>(number.data()) + 10, kChallenge));
+    EXPECT_EQ(3, m_gateway.Received().at(0)[28]) << "logon kind: numeric account with password";
+}
+
+TEST_F(Logon, LastStepAfterTheUserCancelledRaisesNothingAndTimesOut)
+{
+    ASSERT_TRUE(StartRig());
+    m_logon.Expect(104, 120).Expect(104, 15).Reply(Challenge(104, 16)).Expect(104, 2).Reply(LogonOK(m_gateway.GetPort()));
+    const stFrameCipherSpec des = stFrameCipherSpec::Des(SessionKeyAt(5).data());
+    m_gateway.Expect(104, 23).UseReceiveCipherAfter(104, 24, des).Reply(ByteReply(104, 6, 0)).UseSendCipher(des);
+    for (uint8_t step = 0; step <= 5; ++step)
+        m_gateway.Reply(ByteReply(104, 7, step));
+    m_gateway.Expect(104, 24);
+    ASSERT_TRUE(PasswordLogin());
+    Me().m_logonCancelled = 1;
+    ASSERT_TRUE(Pump([&] { return m_pRig->EventsOf(APPCMD_LOGON, 0).size() == 5; }));
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+    Pump([] { return false; }, 100);
+    EXPECT_EQ(5u, m_pRig->EventsOf(APPCMD_LOGON, 0).size()) << "steps 0 to 4 only";
+    EXPECT_EQ(CClientApplication::LOGON_DATA, m_pRig->Step());
+    m_pRig->FireTimer(2);
+    EXPECT_EQ(std::vector<unsigned>{107}, FailureCodes());
+    EXPECT_EQ(1, Me().m_state);
+}
+
+TEST_F(Logon, NumberWithoutAPassAccountIsToldToLogOnAsKestrin)
+{
+    ASSERT_TRUE(StartRig());
+    CLogonServerSelection::Get().SetVornaLoginServer("127.0.0.1", std::to_string(m_logon.GetPort()).c_str());
+    std::atomic<bool> bGo(false);
+    std::string useKestrin = Golden(104, 21, 55);
+    PutText(useKestrin, 6, "pass_name");
+    m_logon.Expect(104, 120).Expect(104, 15).Reply(Challenge(104, 16)).Expect(104, 20).Do([&] {
+        while (!bGo)
+            Sleep(1);
+    });
+    m_logon.Reply(useKestrin).Accept().Expect(104, 120).Expect(104, 15).Reply(Challenge(104, 16)).Expect(104, 2);
+    const std::string block = ProtectPassword(kPassword);
+    ASSERT_TRUE(Me().Login("12345", block.c_str(), ACCOUNT_VORNA_NUMBER, CMainCharacter::LOGIN_PASSWORD, 6, 14));
+    ASSERT_TRUE(Pump([&] { return m_logon.Received().size() == 3; }));
+    // The second request for a challenge comes 3 s after the first.
+    Clock() += CMainCharacter::kRequestSpacingMs;
+    bGo = true;
+    ASSERT_TRUE(Pump([&] { return m_logon.Received().size() == 6; })) << m_logon.GetError();
+    ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
+    EXPECT_EQ(0u, Me().m_accountType);
+    EXPECT_STREQ("pass_name", Me().m_account);
+    std::string account(48, '\0');
+    PutText(account, 0, "pass_name");
+    EXPECT_EQ(account, m_logon.Received().at(5).substr(6, 48));
+    Me().ChangeState(1, IIMState::enUser);
+}
+
+TEST_F(Logon, LoginWhileOnlineRefusesTheSameAccountAndLeavesForAnother)
+{
+    ASSERT_TRUE(StartRig());
+    ASSERT_TRUE(LogOnFully());
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+    EXPECT_FALSE(PasswordLogin(kAccount));
+    EXPECT_TRUE(m_pRig->Online());
+    Clock() += CMainCharacter::kRequestSpacingMs;
+    m_logon.Accept().Expect(104, 120);
+    EXPECT_TRUE(PasswordLogin("another_user"));
+    EXPECT_EQ((std::vector<stEvent>{{2, 0, 1, 6}}), m_pRig->EventsOf(APPCMD_MAINCHAR, 0)) << "offline first";
+    EXPECT_EQ(CClientApplication::LOGON_SERVER, m_pRig->Step());
+    ASSERT_TRUE(Pump([&] { return m_logon.Received().size() >= 4; }));
+    ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
+    Me().ChangeState(1, IIMState::enUser);
 }
 
 struct TokenCase {
@@ -393,6 +489,11 @@ TEST_F(Logon, LostGatewayIsReconnectedInTheBackgroundAndComesBackOnline)
     Me().m_id = 5001;
     std::vector<CKeepingParser::stSeen> seen;
     m_pRig->m_pApp->GetParserManager().SetParser(4, new CKeepingParser(&seen));
+    // A new keep-alive base also renews the value the reconnection carries.
+    stKeepAliveBaseCmd base;
+    base.dwStartTick = 0x22222222;
+    m_gateway.Reply(base).Flush();
+    ASSERT_TRUE(Pump([&] { return Me().m_sessionValue == 0x22222222; }));
     const std::vector<uint8_t> key = SessionKeyAt(5);
     const stFrameCipherSpec des = stFrameCipherSpec::Des(key.data());
     m_gateway.Close().Accept().UseReceiveCipherAfter(104, 17, des).Expect(104, 17)
@@ -407,7 +508,7 @@ TEST_F(Logon, LostGatewayIsReconnectedInTheBackgroundAndComesBackOnline)
     const std::vector<std::string> got = m_gateway.Received();
     ASSERT_EQ(5u, got.size());
     std::string reconnect = Golden(104, 17, 14);
-    Put<uint32_t>(reconnect, 6, 0x5E5510A1);
+    Put<uint32_t>(reconnect, 6, 0x22222222);
     Put<uint32_t>(reconnect, 10, 5001);
     EXPECT_EQ(reconnect, Body(got[3], 14));
     std::string state = Golden(3, 2, 8);
