@@ -1,11 +1,27 @@
 #include "IMLib/Logon/IMStateManager.h"
 
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
-CIMStateManager::CIMStateManager() = default;
+namespace {
+void OnPresenceCheckTimer(UINT)
+{
+    if (CIMStateManager* pMgr = CIMStateManager::GetSingleton())
+        pMgr->OnCheckTimer();
+}
+} // namespace
+
+// The library start runs timer 1 of the hidden window; its ticks re-check
+// the presence of users shown online only because a message came.
+CIMStateManager::CIMStateManager()
+{
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    if (pApp && pApp->GetHideWindow())
+        pApp->GetHideWindow()->SetTimerHandler(CHelpHideWindow::kTimerPresenceCheck, OnPresenceCheckTimer);
+}
 CIMStateManager::~CIMStateManager() = default;
 
 void CIMStateManager::OnUserTimeOut(uint32_t dwUserID)

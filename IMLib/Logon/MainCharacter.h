@@ -54,7 +54,8 @@ public:
     void SetAutoLogon(uint8_t byAutoLogon) override;
 
     // The logon window's and the offline state's way in. pszPassword is the
-    // protected password block (password mode) or the token in decimal.
+    // 65-byte protected password block (password mode) or the token in
+    // decimal (token mode).
     bool Login(const char* pszAccount, const char* pszPassword, enumAccountType eType, enLoginMode eMode,
                uint16_t wInitialState, uint32_t nPasswordLength);
     bool DoPassLogin(bool bNumeric, const char* pszAccount, const char* pszPassword, uint32_t nLength);

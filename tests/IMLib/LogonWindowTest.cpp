@@ -11,6 +11,7 @@
 #include "IMLib/Protocol/TimerCmd.h"
 #include "ConfigFolderFixture.h"
 #include "NetTestKit.h"
+#include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,21 @@ TEST_F(Logon, LoginWhileOnlineRefusesTheSameAccountAndLeavesForAnother)
     EXPECT_EQ(CClientApplication::LOGON_SERVER, m_pRig->Step());
     ASSERT_TRUE(Pump([&] { return m_logon.Received().size() >= 4; }));
     ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
+    Me().ChangeState(1, IIMState::enUser);
+}
+
+TEST_F(Logon, ASecondConnectSuccessOnTheSameStepSendsNothingMore)
+{
+    ASSERT_TRUE(StartRig());
+    m_logon.Expect(104, 120).Expect(104, 15);
+    ASSERT_TRUE(PasswordLogin());
+    ASSERT_TRUE(Pump([&] { return m_logon.Received().size() >= 2; }));
+    ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
+    CClientNetService::GetSingleton()->m_bAsync = true;
+    const std::string logged = LoggedBy([&] { Me().OnTryConnect(); });
+    EXPECT_NE(std::string::npos, logged.find(appWideToAnsi(L"连接平台多次OnConnect"))) << logged;
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(2u, m_logon.Received().size());
     Me().ChangeState(1, IIMState::enUser);
 }
 
@@ -785,4 +801,20 @@ TEST_F(OwnUser, MainDataIsAppliedWithItsConversions)
     strcpy(rec.szUserDefHead, "head.png");
     Me().ApplyMainData(&rec);
     EXPECT_STREQ("head.png", Me().m_userDefHead);
+}
+
+TEST_F(OwnUser, PresenceShownByAMessageTimesOutToThePreviousState)
+{
+    CIMUser* pUser = CRelationManager::GetSingleton()->AddUserToFriendGroup(1, 77);
+    ASSERT_NE(nullptr, pUser);
+    pUser->m_state = 6;
+    pUser->m_prevState = 1;
+    CIMStateManager::GetSingleton()->AddUserTick(77);
+    Clock() += CUserStateManager::kTimeOutMs - 1;
+    m_pRig->FireTimer(CHelpHideWindow::kTimerPresenceCheck);
+    EXPECT_EQ(6, pUser->m_state);
+    Clock() += 1;
+    m_pRig->FireTimer(CHelpHideWindow::kTimerPresenceCheck);
+    EXPECT_EQ(1, pUser->m_state);
+    EXPECT_EQ((std::vector<stEvent>{{2, 6, 77, 0}}), m_pRig->EventsOf(APPCMD_MAINCHAR, 6));
 }
