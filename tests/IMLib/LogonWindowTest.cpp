@@ -532,6 +532,29 @@ TEST_F(Logon, LostGatewayIsReconnectedInTheBackgroundAndComesBackOnline)
     EXPECT_EQ(state, Body(got[4], 8)) << "sent under DES after the reconnection";
 }
 
+TEST_F(Logon, UnreachableGatewayAfterADropEndsOfflineWhenTheAttemptsAreUsedUp)
+{
+    ASSERT_TRUE(StartRig());
+    ASSERT_TRUE(LogOnFully());
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+    CClientNetService* pNet = CClientNetService::GetSingleton();
+    pNet->SetAddressList({"127.0.0.1"}, {ClosedPort()});
+    m_gateway.Close();
+    ASSERT_TRUE(Pump([&] { return Me().m_reconnectState == CMainCharacter::RECONNECT_RUNNING; }));
+    // Each poll of the reconnect timer is one attempt.
+    for (int i = 0; i < 10 && Me().m_state != 1; ++i) {
+        m_pRig->FireTimer(4);
+        Pump([&] { return Me().m_state == 1; }, 50);
+    }
+    EXPECT_EQ(1, Me().m_state);
+    EXPECT_EQ(CMainCharacter::RECONNECT_GIVEN_UP, Me().m_reconnectState);
+    EXPECT_EQ(IIMState::enReConnectEnd, CIMStateManager::GetSingleton()->GetOffline().GetChangeType());
+    EXPECT_FALSE(m_pRig->HasFailure()) << "a lost connection is no logon failure";
+    m_pRig->FireTimer(5);
+    EXPECT_EQ(CMainCharacter::kReconnectAttempts, Me().m_reconnectLeft) << "the budget comes back after 30 s";
+    EXPECT_EQ(CMainCharacter::RECONNECT_IDLE, Me().m_reconnectState);
+}
+
 class ReconnectRefused : public Logon, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(ReconnectRefused, OfflineLogsOnAgainAfterAMinuteOnlyWithAHeldToken)
