@@ -6,8 +6,11 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/IMStateManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
+#include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "IMLib/TempFile/TempFileUploadManager.h"
 #include "WySystem/FrameAllocator.h"
 #include "WySystem/Log.h"
 #include "WySystem/SystemInfo.h"
@@ -90,6 +93,7 @@ void CClientApplication::CreateLibraryObjects()
     pNet->Init();
     pNet->GetReceiveQueue()->m_pParserManager = &m_parsers;
     pTime->SetNetworkIO(pNet);
+    Make<CBBNetWorkIOManager>()->Init(&m_parsers);
     CreateHideWindow();
     Make<CIMStateManager>();
     Make<CMainCharacter>();
@@ -122,6 +126,11 @@ void CClientApplication::DestroyHideWindow()
 
 void CClientApplication::DestroyLibraryObjects()
 {
+    // The temporary-file workers use the secondary connections and the main
+    // frame: they stop before either goes.
+    Remove<CTempFileUploadManager>();
+    Remove<CTempFileDownloadManager>();
+    Remove<CBBNetWorkIOManager>();
     if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
         pTime->SetNetworkIO(nullptr);
     Remove<CMainCharacter>();
@@ -170,6 +179,8 @@ int CClientApplication::ProcessNetCommand()
     if (m_nLogonStep == LOGON_ONLINE && pNet->IsDisconnect())
         return 0;
     pNet->GetReceiveQueue()->ParaseCommand();
+    if (CBBNetWorkIOManager* pSecondary = CBBNetWorkIOManager::GetSingleton())
+        pSecondary->DispatchAll();
     return 1;
 }
 

@@ -22,26 +22,29 @@ thread_local unsigned char t_uncompressIn[kUncompressInSize];
 thread_local unsigned char t_uncompressOut[kUncompressOutSize];
 
 // Ends the deflater or inflater on every way out.
-class CDeflater {
+template <int (*pfnEnd)(z_streamp)>
+class CZStreamOwner {
 public:
-    explicit CDeflater(int nLevel) : m_bReady(false)
-    {
-        m_z = z_stream();
-        m_nInit = deflateInit2(&m_z, nLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY);
-        m_bReady = m_nInit == Z_OK;
-    }
-    ~CDeflater() { End(); }
-    CDeflater(const CDeflater&) = delete;
-    CDeflater& operator=(const CDeflater&) = delete;
+    ~CZStreamOwner() { End(); }
+    CZStreamOwner(const CZStreamOwner&) = delete;
+    CZStreamOwner& operator=(const CZStreamOwner&) = delete;
     int End()
     {
         if (!m_bReady)
             return Z_OK;
         m_bReady = false;
-        return deflateEnd(&m_z);
+        return pfnEnd(&m_z);
     }
     int InitResult() const { return m_nInit; }
     z_stream& Z() { return m_z; }
+
+protected:
+    CZStreamOwner() : m_z(), m_nInit(Z_STREAM_ERROR), m_bReady(false) {}
+    void SetInitResult(int nInit)
+    {
+        m_nInit = nInit;
+        m_bReady = nInit == Z_OK;
+    }
 
 private:
     z_stream m_z;
@@ -49,31 +52,17 @@ private:
     bool m_bReady;
 };
 
-class CInflater {
+class CDeflater : public CZStreamOwner<deflateEnd> {
 public:
-    CInflater() : m_bReady(false)
+    explicit CDeflater(int nLevel)
     {
-        m_z = z_stream();
-        m_nInit = inflateInit2(&m_z, kWindowBits);
-        m_bReady = m_nInit == Z_OK;
+        SetInitResult(deflateInit2(&Z(), nLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY));
     }
-    ~CInflater() { End(); }
-    CInflater(const CInflater&) = delete;
-    CInflater& operator=(const CInflater&) = delete;
-    int End()
-    {
-        if (!m_bReady)
-            return Z_OK;
-        m_bReady = false;
-        return inflateEnd(&m_z);
-    }
-    int InitResult() const { return m_nInit; }
-    z_stream& Z() { return m_z; }
+};
 
-private:
-    z_stream m_z;
-    int m_nInit;
-    bool m_bReady;
+class CInflater : public CZStreamOwner<inflateEnd> {
+public:
+    CInflater() { SetInitResult(inflateInit2(&Z(), kWindowBits)); }
 };
 
 // A read that gives nothing at the end of the input, rather than by an error.

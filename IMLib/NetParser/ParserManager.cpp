@@ -7,7 +7,9 @@
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "IMLib/TempFile/TempFileParser.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -30,6 +32,7 @@ void CParserManager::CreateParsers()
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
     SetParser(protocol::TOKEN_CMD, new CTokenLogonParser);
     SetParser(protocol::LOGON_CMD, new CLogonParser);
+    SetParser(protocol::TEMPFILE_CMD, new CTempFileParser);
 }
 
 void CParserManager::SetParser(uint8_t byCategory, CNetCommandParser* pParser)

@@ -24,8 +24,8 @@ inline const stNullUserCmd* AsCmd(const std::string& record)
 }
 
 // A message-only window standing in for the shell's hidden main frame: it
-// drains the main queue on WM_USER+100 and answers WM_USER+101 with a
-// keep-alive.
+// drains the main queue on WM_USER+100, answers WM_USER+101 with a
+// keep-alive and sends the record of a WM_USER+500 on the main connection.
 class CTestMainFrame {
 public:
     CTestMainFrame()
@@ -46,6 +46,7 @@ public:
 
     int m_nCommandPosts = 0;
     int m_nProbePosts = 0;
+    int m_nSendRequests = 0;
     // Drains through the application's pump when set, else the queue itself.
     bool m_bUsePump = false;
 
@@ -60,6 +61,13 @@ private:
                 pApp->ProcessNetCommand();
             else if (CClientNetService::GetSingleton())
                 CClientNetService::GetSingleton()->GetReceiveQueue()->ParaseCommand();
+            return 0;
+        }
+        if (pThis && uMsg == WM_USER + 500) {
+            ++pThis->m_nSendRequests;
+            if (CClientNetService::GetSingleton())
+                CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(wParam),
+                                                                  static_cast<int>(lParam));
             return 0;
         }
         if (pThis && uMsg == WM_NET_TIME_PROBE) {

@@ -1,0 +1,87 @@
+// Loopback throughput of a 10 MB picture through the temporary-file path:
+// up in 15/10 chunks and down in 15/11 chunks, against the scripted gateway
+// and file server. Each round is one whole file, the gateway's answer and
+// the server's result included; the one logon is made before timing.
+#include "Bench.h"
+
+#include "IMLib/TempFileRig.h"
+
+#include <cstdio>
+
+namespace {
+const size_t kFileBytes = 10 * 1024 * 1024;
+const uint32_t kChunk = protocol::kTempFileChunkBytes;
+
+class CBenchRig : public rig::CTempFileRig {
+public:
+    CBenchRig() : m_data(rig::Pattern(kFileBytes, 2026))
+    {
+        m_bStarted = Start();
+        m_path = WriteFile(L"large.png", m_data);
+    }
+    ~CBenchRig() { Stop(); }
+
+    bool UploadOnce()
+    {
+        m_gateway.Expect(15, 3).Reply(
+            rig::ServerRet(protocol::TEMPFILE_SERVICE_UPLOAD, protocol::TEMPFILE_SERVER_GIVEN, m_files.GetPort()));
+        if (!m_bLoggedOn)
+            m_files.Expect(15, 1).Reply(rig::LogonRet(protocol::TEMPFILE_SERVICE_UPLOAD));
+        m_bLoggedOn = true;
+        for (size_t n = 0; n <= (kFileBytes + kChunk - 1) / kChunk; ++n)
+            m_files.Expect(15, 10);
+        m_files.Reply(rig::Record("\x0f\x0e\0\0\0\0", 6));
+        const size_t nDone = m_completions.m_done.size();
+        const wchar_t* paths[] = {m_path.c_str()};
+        const uint32_t ids[] = {1};
+        return m_pUpload->AddUploadFiles(1, paths, ids) && Completed(nDone + 1) &&
+               m_completions.m_done.back().nStatus == TEMPFILE_STATUS_OK;
+    }
+
+    bool DownloadOnce()
+    {
+        m_gateway.Expect(15, 3).Reply(
+            rig::ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, m_files.GetPort()));
+        m_files.Expect(15, 11).Reply(rig::FileSize(static_cast<uint32_t>(kFileBytes)));
+        for (size_t nPos = 0; nPos < kFileBytes; nPos += kChunk)
+            m_files.Reply(rig::DataChunk("large.png", m_data.substr(nPos, kChunk), nPos + kChunk >= kFileBytes));
+        m_files.Reply(rig::TransferRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 1));
+        const size_t nDone = m_completions.m_done.size();
+        return m_pDownload->AddDownloadFile(L"large.png", 2)
+            && Pump([&] { return m_completions.m_done.size() > nDone; }, 120000)
+            && m_completions.m_done.back().nStatus == TEMPFILE_STATUS_OK;
+    }
+
+    bool m_bStarted = false;
+    bool m_bLoggedOn = false;
+    std::string m_data;
+    std::wstring m_path;
+};
+
+CBenchRig& Rig()
+{
+    static CBenchRig s_rig;
+    return s_rig;
+}
+
+void Check(bool bOk, const char* pszWhat)
+{
+    if (!bOk) {
+        fprintf(stderr, "%s failed\n", pszWhat);
+        ExitProcess(1);
+    }
+}
+
+bench::Register upload("temp file upload, 10 MB", [](long rounds) {
+    Check(Rig().m_bStarted, "start");
+    for (long i = 0; i < rounds; ++i)
+        Check(Rig().UploadOnce(), "upload");
+}, kFileBytes);
+
+bench::Register download("temp file download, 10 MB", [](long rounds) {
+    for (long i = 0; i < rounds; ++i)
+        Check(Rig().DownloadOnce(), "download");
+}, kFileBytes);
+} // namespace
+
+BENCH_MAIN()
