@@ -5,6 +5,8 @@
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/IMStateManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
@@ -95,6 +97,8 @@ void CClientApplication::CreateLibraryObjects()
     pTime->SetNetworkIO(pNet);
     Make<CBBNetWorkIOManager>()->Init(&m_parsers);
     CreateHideWindow();
+    Make<CIMStateManager>();
+    Make<CMainCharacter>();
 }
 
 void CClientApplication::CreateHideWindow()
@@ -131,6 +135,8 @@ void CClientApplication::DestroyLibraryObjects()
     Remove<CBBNetWorkIOManager>();
     if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
         pTime->SetNetworkIO(nullptr);
+    Remove<CMainCharacter>();
+    Remove<CIMStateManager>();
     Remove<CClientNetService>();
     Remove<CIMTimeManager>();
     DestroyHideWindow();

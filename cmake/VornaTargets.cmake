@@ -10,13 +10,14 @@ endfunction()
 # the display of the process that started it, and one started without a
 # display refuses every top-level window.
 # WRAPPER names a script that runs the Wine command line given to it, for
-# programs that need servers of the host started around them.
+# programs that need servers of the host started around them (around the
+# virtual display, for a window program).
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
   if(name MATCHES "WindowTest$")
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+    add_test(NAME ${name} COMMAND ${T_WRAPPER} xvfb-run -a -s "-screen 0 1280x1024x24"
              ${CMAKE_SOURCE_DIR}/scripts/wine-run --display $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK vorna_display)
   elseif(T_WRAPPER)

@@ -1,5 +1,6 @@
 #include "IMLib/NetParser/ParserManager.h"
 
+#include "IMLib/Logon/LogonParser.h"
 #include "IMLib/NetParser/ApplicationParser.h"
 #include "IMLib/NetParser/ChatParser.h"
 #include "IMLib/NetParser/GroupUserParser.h"
@@ -11,6 +12,7 @@
 #include "IMLib/Protocol/BatchCmd.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -43,6 +45,8 @@ void CParserManager::CreateParsers()
     SetParser(protocol::GROUPUSER_CMD, new CGroupUserParser);
     SetParser(protocol::P2P_CMD, new CP2PFileTranParser);
     SetParser(protocol::TEMPFILE_CMD, new CTempFileParser);
+    SetParser(protocol::TOKEN_CMD, new CTokenLogonParser);
+    SetParser(protocol::LOGON_CMD, new CLogonParser);
     SetParser(protocol::APPLICATION_CMD, new CApplicationParser);
 }
 

@@ -1,6 +1,7 @@
 #include "IMLib/NetParser/TimerRoleParser.h"
 
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/TimerCmd.h"
 #include "WySystem/Log.h"
@@ -48,6 +49,9 @@ bool CTimerRoleParser::OnKeepAliveBase(const stNullUserCmd* pCmd, unsigned nLen)
         return in.Reject("keep-alive base");
     if (CIMTimeManager* pTime = TimeManager())
         pTime->SetKeepAliveBase(rec.dwBase, rec.dwStartTick);
+    // A later background reconnection (104/17) carries the new value.
+    if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
+        pMainChar->m_sessionValue = rec.dwStartTick;
     return true;
 }
 
