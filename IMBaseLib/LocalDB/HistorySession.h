@@ -4,9 +4,9 @@
 class CMainCharBase;
 class CUserStateManager;
 
-// What the contact and face tables need of the logged-on session, which this
+// What the tables and the parsers need of the logged-on session, which this
 // library cannot reach by itself: the session sets them when it begins and
-// clears them when it ends. UI thread only.
+// clears them when it ends; tests set their own. UI thread only.
 
 // The logged-on user's main character and the presence manager; either may
 // be null, and the tables then leave alone what needs it.

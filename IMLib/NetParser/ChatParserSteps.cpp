@@ -17,8 +17,6 @@ static_assert(int(CONVERSATION_USER) == int(MSGKIND_USER) && int(CONVERSATION_FL
               "the conversation kinds are the history store's");
 
 namespace {
-IChatParserHost* g_pHost = nullptr;
-
 // The font header of every chat text, and where its height field lies.
 const unsigned kFontHeaderChars = 70;
 const unsigned kHeightField = 32;
@@ -55,19 +53,9 @@ bool IsBareUrlFileName(const std::wstring& text, size_t nStart, const wchar_t* p
 }
 } // namespace
 
-void SetChatParserHost(IChatParserHost* pHost)
-{
-    g_pHost = pHost;
-}
-
-IChatParserHost* GetChatParserHost()
-{
-    return g_pHost;
-}
-
 CMainCharBase* GetParserMainChar()
 {
-    CMainCharBase* pMainChar = g_pHost ? g_pHost->GetMainChar() : nullptr;
+    CMainCharBase* pMainChar = GetHistoryMainChar();
     if (!pMainChar)
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     return pMainChar;
@@ -171,7 +159,7 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID)
 
 void BumpSenderPresence(CIMUser* pPerson)
 {
-    CUserStateManager* pState = g_pHost ? g_pHost->GetStateManager() : nullptr;
+    CUserStateManager* pState = GetHistoryStateManager();
     if (!pPerson || !pState)
         return;
     if (pPerson->m_state != IMSTATE_OFFLINE && pPerson->m_state != IMSTATE_INVISIBLE) {
@@ -207,7 +195,7 @@ bool AddAndDeliverSystemMessage(const CSystemMessageManager::SystemMessage& msg)
 void DeliverSystemMessage(const CSystemMessageManager::SystemMessage& msg)
 {
     CClientApplication* pApp = CClientApplication::GetSingleton();
-    CMainCharBase* pMainChar = g_pHost ? g_pHost->GetMainChar() : nullptr;
+    CMainCharBase* pMainChar = GetHistoryMainChar();
     const bool bPopUp = pMainChar && pMainChar->m_sysSet.baseSet.byAutoPopChat;
     if (bPopUp && pApp && pApp->GetCommandBus()) {
         RaiseParserEvent(APPCMD_CHAT, 5, reinterpret_cast<WPARAM>(&msg), 0);

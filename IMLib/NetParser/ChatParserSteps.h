@@ -5,6 +5,7 @@
 // the system-message hand-off, and the raising of command-bus events. All of
 // them run on the UI thread, inside a parser's ParaseCommand.
 #include "IMBaseLib/ChatMessage.h"
+#include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 
@@ -25,23 +26,6 @@ enum enChatConversationKind : uint8_t {
     CONVERSATION_FLOCK = 7,
     CONVERSATION_DISCUSSGROUP = 8,
 };
-
-// What the steps use of the logged-on user's objects, which exist only
-// while a user is logged on. Whoever makes those objects registers a host
-// with SetChatParserHost and withdraws it before they go; tests register
-// their own.
-class IChatParserHost {
-public:
-    virtual ~IChatParserHost() = default;
-    // The logged-on user; null when there is none.
-    virtual CMainCharBase* GetMainChar() = 0;
-    // The presence manager of other people; null when there is none.
-    virtual CUserStateManager* GetStateManager() = 0;
-};
-
-// Not owned; null withdraws the host.
-void SetChatParserHost(IChatParserHost* pHost);
-IChatParserHost* GetChatParserHost();
 
 // The logged-on user for a parser that is about to build a message; a
 // missing one is reported ("pMainChar") and the caller builds nothing.

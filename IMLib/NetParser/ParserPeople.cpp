@@ -6,8 +6,7 @@
 
 CMainCharBase* GetOwnUser()
 {
-    IChatParserHost* pHost = GetChatParserHost();
-    return pHost ? pHost->GetMainChar() : nullptr;
+    return GetHistoryMainChar();
 }
 
 uint32_t GetOwnID()
@@ -20,8 +19,7 @@ void SetPresence(CCharBase* pPerson, uint16_t wState)
 {
     if (!pPerson)
         return;
-    IChatParserHost* pHost = GetChatParserHost();
-    if (CUserStateManager* pStates = pHost ? pHost->GetStateManager() : nullptr) {
+    if (CUserStateManager* pStates = GetHistoryStateManager()) {
         pStates->ChangeUserState(pPerson, wState);
         return;
     }

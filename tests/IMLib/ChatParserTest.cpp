@@ -138,14 +138,9 @@ std::string TempMessage(uint32_t dwSender, uint32_t dwGroup, uint8_t byChatType,
 const char kGlimmer[] = "http://glimmer.example/magic/dance.swf,http://glimmer.example/magic/dance.gif,a,b,xDancex,";
 
 // The logged-on user and the presence manager, as the logon would give them.
-class CTestHost : public IChatParserHost {
-public:
-    CMainCharBase* GetMainChar() override { return m_bHasMainChar ? &m_self : nullptr; }
-    CUserStateManager* GetStateManager() override { return m_pStates.get(); }
-
+struct stTestSession {
     CMainCharBase m_self;
     std::unique_ptr<CUserStateManager> m_pStates;
-    bool m_bHasMainChar = true;
 };
 
 class ChatParser : public ::testing::Test {
@@ -165,7 +160,6 @@ protected:
         m_pNet->GetReceiveQueue()->m_pParserManager = &m_pApp->GetParserManager();
         m_pTime->SetNetworkIO(m_pNet);
         ASSERT_TRUE(g_historyDB.Open(appWideToAnsi(m_dir.File(L"IM.db"), CP_UTF8).c_str()));
-        SetChatParserHost(&m_host);
         ResetModel();
         DescribeEvents();
         ASSERT_TRUE(m_server.Start());
@@ -175,7 +169,7 @@ protected:
     void TearDown() override
     {
         m_pNet->Disconnect();
-        SetChatParserHost(nullptr);
+        SetHistorySession(nullptr, nullptr);
         g_historyDB.Close();
         Singleton<CUserParameter>::RemoveInstance();
         Singleton<CIMInfoNotifyQueue>::RemoveInstance();
@@ -205,8 +199,8 @@ protected:
         m_host.m_self = CMainCharBase();
         m_host.m_self.m_id = kSelf;
         SetFieldText(m_host.m_self.m_nickName, "me");
-        m_host.m_bHasMainChar = true;
         m_host.m_pStates.reset(new CUserStateManager);
+        SetHistorySession(&m_host.m_self, m_host.m_pStates.get());
 
         CRelationManager& rel = Relation();
         rel.AddFriend(kFriend, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
@@ -293,7 +287,7 @@ protected:
     CTempDir m_dir;
     CTestMainFrame m_frame;
     CRecordingBus m_bus;
-    CTestHost m_host;
+    stTestSession m_host;
     CIMTimeManager* m_pTime = nullptr;
     CClientApplication* m_pApp = nullptr;
     CClientNetService* m_pNet = nullptr;
@@ -414,7 +408,7 @@ TEST_F(ChatParser, ReceivedRecordsChangeTheModelAndRaiseEvents)
          {PrivateMessage(kFriend, ChatText(L" 180", L"look 【i..\\..\\evil.img?123】"))}, "", nullptr},
         {"a picture code with a bare name passes", nullptr,
          {PrivateMessage(kFriend, ChatText(L" 180", L"look 【i0123456789abcdef.img?123】"))}, "4/2(11,0) 4/8(11,0)", nullptr},
-        {"a message without a main character is not built", [&] { m_host.m_bHasMainChar = false; },
+        {"a message without a main character is not built", [&] { SetHistorySession(nullptr, m_host.m_pStates.get()); },
          {PrivateMessage(kUnknown, hello)}, "", [&] { EXPECT_EQ(nullptr, Relation().GetUser(kUnknown)); }},
         {"a typing notice", nullptr, {Typing(kFriend, 1), Typing(kUnknown, 0)}, "4/1(11,1) 4/1(44,0)",
          [&] { EXPECT_EQ(nullptr, Relation().GetUser(kUnknown)); }},

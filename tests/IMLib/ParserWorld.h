@@ -96,10 +96,8 @@ private:
     std::function<void(const stSeenEvent&)>* m_pHook;
 };
 
-class CTestParserHost : public IChatParserHost {
-public:
-    CMainCharBase* GetMainChar() override { return &m_own; }
-    CUserStateManager* GetStateManager() override { return &m_states; }
+// The logged-on user and the presence manager, as the logon would give them.
+struct stTestSession {
     CMainCharBase m_own;
     CUserStateManager m_states;
 };
@@ -125,13 +123,13 @@ public:
         m_host.m_own.m_id = kOwnID;
         m_host.m_own.m_state = IMSTATE_ONLINE;
         strcpy(m_host.m_own.m_nickName, "me");
-        SetChatParserHost(&m_host);
+        SetHistorySession(&m_host.m_own, &m_host.m_states);
         SetGroupRequestNetIO(&m_net);
     }
     ~CParserWorld()
     {
         SetGroupRequestNetIO(nullptr);
-        SetChatParserHost(nullptr);
+        SetHistorySession(nullptr, nullptr);
         CClientApplication::RemoveInstance();
         CUserParameter::RemoveInstance();
         CIMInfoNotifyQueue::RemoveInstance();
@@ -203,7 +201,7 @@ public:
     std::vector<stSeenEvent> m_events;
     std::function<void(const stSeenEvent&)> m_onEvent;
     CRecordingNetIO m_net;
-    CTestParserHost m_host;
+    stTestSession m_host;
 
 private:
     std::string Arg(WPARAM v) const
