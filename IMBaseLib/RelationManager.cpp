@@ -483,3 +483,24 @@ void CRelationManager::UpdateTempChat(uint32_t dwUserID, uint8_t byChatType, uin
         pChat->dwGroupID = dwGroupID;
     }
 }
+
+stMsgIndexInfo* FindUserMsgIndex(uint32_t dwUserID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
+    return pUser ? &pUser->m_msgIndex : nullptr;
+}
+
+stMsgIndexInfo* FindFlockMsgIndex(uint32_t dwFlockID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+    return pFlock ? &pFlock->m_msgIndex : nullptr;
+}
+
+stMsgIndexInfo* FindDiscussGroupMsgIndex(uint32_t dwGroupID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwGroupID) : nullptr;
+    return pGroup ? &pGroup->m_msgIndex : nullptr;
+}

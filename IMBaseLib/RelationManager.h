@@ -114,3 +114,9 @@ private:
     FlockMap m_flocks;
     CTempChatGroup m_tempChats;
 };
+
+// The message numbering of a known user, flock or discussion group; null
+// without the relation manager or for an id it does not hold.
+stMsgIndexInfo* FindUserMsgIndex(uint32_t dwUserID);
+stMsgIndexInfo* FindFlockMsgIndex(uint32_t dwFlockID);
+stMsgIndexInfo* FindDiscussGroupMsgIndex(uint32_t dwGroupID);

@@ -288,25 +288,6 @@ void WriteIndexRowOf(uint32_t dwID, const wchar_t* pszIndexTable, int nRows)
     g_historyDB.InsertWithBinds(table.c_str(), row.Binds());
 }
 
-stMsgIndexInfo* KnownNumbering(uint32_t dwID, uint8_t byKind)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!pRelation)
-        return nullptr;
-    if (byKind == MSGKIND_USER) {
-        CIMUser* pUser = pRelation->GetUser(dwID);
-        return pUser ? &pUser->m_msgIndex : nullptr;
-    }
-    if (byKind == MSGKIND_FLOCK) {
-        CFlock* pFlock = pRelation->GetFlock(dwID);
-        return pFlock ? &pFlock->m_msgIndex : nullptr;
-    }
-    if (byKind == MSGKIND_DISCUSSGROUP) {
-        CDiscussGroup* pGroup = pRelation->GetDiscussGroup(dwID);
-        return pGroup ? &pGroup->m_msgIndex : nullptr;
-    }
-    return nullptr;
-}
 } // namespace
 
 bool ExportMsgTable(const wchar_t* pszTable)
@@ -451,7 +432,7 @@ void RenumberImportedConversation(uint32_t dwID, uint8_t byKind, int nRows)
     static const wchar_t* const kIndexTables[] = {kUserIndexTable, kFlockIndexTable, kDiscussGroupIndexTable};
     if (byKind < MSGKIND_USER || byKind > MSGKIND_DISCUSSGROUP)
         return;
-    if (stMsgIndexInfo* pIndex = KnownNumbering(dwID, byKind)) {
+    if (stMsgIndexInfo* pIndex = FindMsgIndexInfo(dwID, byKind)) {
         pIndex->Renumber(nRows);
         SaveMsgIndexInfo(dwID, byKind);
         return;

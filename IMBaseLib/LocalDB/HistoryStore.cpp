@@ -61,26 +61,6 @@ std::wstring TableOf(uint8_t byKind, uint32_t dwID)
     return MakeMsgTableName(TablesOf(byKind).pszPrefix, dwID);
 }
 
-stMsgIndexInfo* IndexOf(uint32_t dwID, uint8_t byKind)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!pRelation)
-        return nullptr;
-    if (byKind == MSGKIND_USER) {
-        CIMUser* pUser = pRelation->GetUser(dwID);
-        return pUser ? &pUser->m_msgIndex : nullptr;
-    }
-    if (byKind == MSGKIND_FLOCK) {
-        CFlock* pFlock = pRelation->GetFlock(dwID);
-        return pFlock ? &pFlock->m_msgIndex : nullptr;
-    }
-    if (byKind == MSGKIND_DISCUSSGROUP) {
-        CDiscussGroup* pGroup = pRelation->GetDiscussGroup(dwID);
-        return pGroup ? &pGroup->m_msgIndex : nullptr;
-    }
-    return nullptr;
-}
-
 void StoreCache(uint32_t dwID, uint8_t byKind, bool bFlush)
 {
     typedef void (*Store)(const wchar_t*, uint32_t, const wchar_t*);
@@ -330,7 +310,7 @@ void DeleteLocalMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, cons
     if (!IsStoredKind(byKind))
         return;
     DeleteMsgRow(pszTime, TableOf(byKind, dwID).c_str(), dwNumber);
-    if (stMsgIndexInfo* pIndex = IndexOf(dwID, byKind))
+    if (stMsgIndexInfo* pIndex = FindMsgIndexInfo(dwID, byKind))
         pIndex->RemoveMsg(dwNumber);
     ReportWrite();
 }
@@ -349,4 +329,18 @@ void DeleteLocalMsgTable(uint32_t dwID, uint8_t byKind)
     if (IsStoredKind(byKind))
         DeleteMsgHistory(TablesOf(byKind).pszIndexTable, dwID, TableOf(byKind, dwID).c_str());
     ReportWrite();
+}
+
+stMsgIndexInfo* FindMsgIndexInfo(uint32_t dwID, uint8_t byKind)
+{
+    switch (byKind) {
+    case MSGKIND_USER:
+        return FindUserMsgIndex(dwID);
+    case MSGKIND_FLOCK:
+        return FindFlockMsgIndex(dwID);
+    case MSGKIND_DISCUSSGROUP:
+        return FindDiscussGroupMsgIndex(dwID);
+    default:
+        return nullptr;
+    }
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <list>
 
+struct stMsgIndexInfo;
+
 // The one way the rest of the client stores and reads its history: each
 // function picks the tables of the conversation or object it is given, runs
 // the table code, and, where said, reports its write to g_historyDB's batch
@@ -80,6 +82,9 @@ void FlushSysMsgToLocalDB();
 void LoadMsgIndexInfo(uint32_t dwID, uint8_t byKind);
 // Kinds 6 to 8, and 9 with the system table number as the id.
 void SaveMsgIndexInfo(uint32_t dwID, uint8_t byKind);
+// The numbering of a conversation the model holds (kinds 6 to 8); null for
+// an unknown one or another kind.
+stMsgIndexInfo* FindMsgIndexInfo(uint32_t dwID, uint8_t byKind);
 bool LoadMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, CChatMessageManager::stP2PChatMessage& msg);
 // One page (from 1) of nPageCount, in ring order; the last page also carries
 // the buffered messages. True when the list grew.

@@ -15,27 +15,6 @@ std::string RowCondition(uint32_t dwID)
     return "USERID='" + std::to_string(dwID) + "'";
 }
 
-stMsgIndexInfo* FindUserIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CIMUser* pUser = pRelation ? pRelation->GetUser(dwID) : nullptr;
-    return pUser ? &pUser->m_msgIndex : nullptr;
-}
-
-stMsgIndexInfo* FindFlockIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwID) : nullptr;
-    return pFlock ? &pFlock->m_msgIndex : nullptr;
-}
-
-stMsgIndexInfo* FindDiscussGroupIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwID) : nullptr;
-    return pGroup ? &pGroup->m_msgIndex : nullptr;
-}
-
 // Reads the row, inserting (id, 0, 1) when there is none; false when the
 // query failed and nothing may be handed on.
 bool LoadRow(const char* pszTable, uint32_t dwID, uint32_t& dwNext, uint8_t& byFull)
@@ -114,23 +93,23 @@ void LoadAllUserMsgIndex(const wchar_t* pszTable)
         uint32_t dwNext = 0;
         uint8_t byFull = 1;
         if (LoadRow(table.c_str(), entry.first, dwNext, byFull))
-            FindUserIndex(entry.first)->SetFromDB(byFull, dwNext);
+            FindUserMsgIndex(entry.first)->SetFromDB(byFull, dwNext);
     }
 }
 
 void LoadUserMsgIndex(const wchar_t* pszTable, uint32_t dwUserID)
 {
-    LoadIndex(pszTable, dwUserID, FindUserIndex);
+    LoadIndex(pszTable, dwUserID, FindUserMsgIndex);
 }
 
 void LoadFlockMsgIndex(const wchar_t* pszTable, uint32_t dwFlockID)
 {
-    LoadIndex(pszTable, dwFlockID, FindFlockIndex);
+    LoadIndex(pszTable, dwFlockID, FindFlockMsgIndex);
 }
 
 void LoadDiscussGroupMsgIndex(const wchar_t* pszTable, uint32_t dwGroupID)
 {
-    LoadIndex(pszTable, dwGroupID, FindDiscussGroupIndex);
+    LoadIndex(pszTable, dwGroupID, FindDiscussGroupMsgIndex);
 }
 
 void LoadSysMsgIndex(const wchar_t* pszTable, uint8_t byKind)
@@ -147,17 +126,17 @@ void LoadSysMsgIndex(const wchar_t* pszTable, uint8_t byKind)
 
 void WriteUserMsgIndex(const char* pszTable, uint32_t dwUserID)
 {
-    WriteIndex(pszTable, dwUserID, FindUserIndex(dwUserID));
+    WriteIndex(pszTable, dwUserID, FindUserMsgIndex(dwUserID));
 }
 
 void WriteFlockMsgIndex(const char* pszTable, uint32_t dwFlockID)
 {
-    WriteIndex(pszTable, dwFlockID, FindFlockIndex(dwFlockID));
+    WriteIndex(pszTable, dwFlockID, FindFlockMsgIndex(dwFlockID));
 }
 
 void WriteDiscussGroupMsgIndex(const char* pszTable, uint32_t dwGroupID)
 {
-    WriteIndex(pszTable, dwGroupID, FindDiscussGroupIndex(dwGroupID));
+    WriteIndex(pszTable, dwGroupID, FindDiscussGroupMsgIndex(dwGroupID));
 }
 
 void WriteSysMsgIndex(const char* pszTable, uint8_t byKind)

@@ -83,34 +83,13 @@ int WriteRows(stMsgIndexInfo* pIndex, int n, const char* pszTable)
     return nTaken;
 }
 
-stMsgIndexInfo* UserIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CIMUser* pUser = pRelation ? pRelation->GetUser(dwID) : nullptr;
-    return pUser ? &pUser->m_msgIndex : nullptr;
-}
-
-stMsgIndexInfo* FlockIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwID) : nullptr;
-    return pFlock ? &pFlock->m_msgIndex : nullptr;
-}
-
-stMsgIndexInfo* DiscussGroupIndex(uint32_t dwID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwID) : nullptr;
-    return pGroup ? &pGroup->m_msgIndex : nullptr;
-}
-
 struct stConversationKind {
     stMsgIndexInfo* (*find)(uint32_t);
     void (*writeIndex)(const char*, uint32_t);
 };
-const stConversationKind kUserKind = {UserIndex, WriteUserMsgIndex};
-const stConversationKind kFlockKind = {FlockIndex, WriteFlockMsgIndex};
-const stConversationKind kDiscussGroupKind = {DiscussGroupIndex, WriteDiscussGroupMsgIndex};
+const stConversationKind kUserKind = {FindUserMsgIndex, WriteUserMsgIndex};
+const stConversationKind kFlockKind = {FindFlockMsgIndex, WriteFlockMsgIndex};
+const stConversationKind kDiscussGroupKind = {FindDiscussGroupMsgIndex, WriteDiscussGroupMsgIndex};
 
 void StoreCache(const stConversationKind& kind, const wchar_t* pszTable, uint32_t dwID, const wchar_t* pszIndexTable, size_t nMinimum)
 {
@@ -204,17 +183,17 @@ void FlushDiscussGroupMsgCache(const wchar_t* pszTable, uint32_t dwGroupID, cons
 
 int WriteUserMsgRows(uint32_t dwUserID, int n, const char* pszTable)
 {
-    return WriteRows(UserIndex(dwUserID), n, pszTable);
+    return WriteRows(FindUserMsgIndex(dwUserID), n, pszTable);
 }
 
 int WriteFlockMsgRows(uint32_t dwFlockID, int n, const char* pszTable)
 {
-    return WriteRows(FlockIndex(dwFlockID), n, pszTable);
+    return WriteRows(FindFlockMsgIndex(dwFlockID), n, pszTable);
 }
 
 int WriteDiscussGroupMsgRows(uint32_t dwGroupID, int n, const char* pszTable)
 {
-    return WriteRows(DiscussGroupIndex(dwGroupID), n, pszTable);
+    return WriteRows(FindDiscussGroupMsgIndex(dwGroupID), n, pszTable);
 }
 
 bool SaveSysMsg(const wchar_t* pszTable, const wchar_t* pszIndexTable, SysMessage msg, uint8_t byKind)
