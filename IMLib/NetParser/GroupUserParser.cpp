@@ -47,6 +47,18 @@ void TakeVersion(CFlock& flock, uint32_t dwVersion)
     flock.m_serverVersion = dwVersion;
 }
 
+// A member who left or was removed, when the change is the next one of the
+// flock's member list; an out-of-sequence change leaves him in.
+void RemoveMemberInSequence(CRelationManager& relation, uint32_t dwFlockID, uint32_t dwUserID, uint32_t dwVersion)
+{
+    CFlock* pFlock = HeldFlock(dwFlockID);
+    if (!pFlock || !CGroupUserParser::IsNextVersion(*pFlock, dwVersion))
+        return;
+    TakeVersion(*pFlock, dwVersion);
+    relation.DelUserFromFlock(dwUserID, dwFlockID);
+    SaveFlockUserToLocalDB(dwFlockID, dwUserID, false);
+}
+
 // A member's presence from a flock record; a change raises 8/22.
 void ApplyMemberState(CIMUser* pUser, uint16_t wState)
 {
@@ -325,12 +337,7 @@ void CGroupUserParser::OnMemberLeft(CRecordReader& in)
         pRelation->DeleteFlock(cmd.dwFlockID);
         return;
     }
-    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
-    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
-        return;
-    TakeVersion(*pFlock, cmd.dwVersion);
-    pRelation->DelUserFromFlock(cmd.dwUserID, cmd.dwFlockID);
-    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, false);
+    RemoveMemberInSequence(*pRelation, cmd.dwFlockID, cmd.dwUserID, cmd.dwVersion);
 }
 
 void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
@@ -344,12 +351,7 @@ void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
         pRelation->DeleteFlock(cmd.dwFlockID);
         return;
     }
-    CFlock* pFlock = HeldFlock(cmd.dwFlockID);
-    if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
-        return;
-    TakeVersion(*pFlock, cmd.dwVersion);
-    pRelation->DelUserFromFlock(cmd.dwUserID, cmd.dwFlockID);
-    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, false);
+    RemoveMemberInSequence(*pRelation, cmd.dwFlockID, cmd.dwUserID, cmd.dwVersion);
 }
 
 void CGroupUserParser::OnFlockData(CRecordReader& in)

@@ -79,6 +79,29 @@ bool ReadChatText(CRecordReader& in, const stGroupChatMsgGroupUserCmd& head, std
     }
     return true;
 }
+// The flock of a message its sender may send there: a held flock, a current
+// member, and not one the user blocks. Anyone else is dropped (non-members
+// with a log line).
+CFlock* AcceptedFlockSender(uint32_t dwFlockID, uint32_t dwSenderID, const char* pszWhat)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+    if (!pFlock)
+        return nullptr;
+    if (!pFlock->HasUser(dwSenderID)) {
+        Release_WriteLogF("flock %u: %s from %u, who is no member, dropped\n", dwFlockID, pszWhat, dwSenderID);
+        return nullptr;
+    }
+    return IsFlockMessageBlocked(*pFlock, dwSenderID) ? nullptr : pFlock;
+}
+
+// Names the message as the flock window shows it and buffers it; the number given.
+uint32_t BufferFlockMessage(CFlock& flock, uint32_t dwSenderID, ChatMessage& msg)
+{
+    msg.senderName = OrDecimalId(FlockSenderName(flock, dwSenderID), dwSenderID);
+    msg.receiverName = FormatOemText(L"群：%s", FieldText(flock.m_name).c_str());
+    return BufferChatMessage(flock.m_msgIndex, flock.m_id, MSGKIND_FLOCK, msg);
+}
 } // namespace
 
 void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
@@ -87,20 +110,11 @@ void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
     std::string text;
     if (!ReadRecord(in, head, "6/8 flock chat") || !ReadChatText(in, head, text))
         return;
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(head.dwGroupID) : nullptr;
+    CFlock* pFlock = AcceptedFlockSender(head.dwGroupID, head.dwSenderID, "chat message");
     if (!pFlock)
         return;
-    if (!pFlock->HasUser(head.dwSenderID)) {
-        Release_WriteLogF("flock %u: chat message from %u, who is no member, dropped\n", head.dwGroupID, head.dwSenderID);
-        return;
-    }
-    if (IsFlockMessageBlocked(*pFlock, head.dwSenderID))
-        return;
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
-    msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
-    msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
-    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
+    const uint32_t dwNumber = BufferFlockMessage(*pFlock, head.dwSenderID, msg);
     RaiseParserEvent(APPCMD_FLOCK, 20, head.dwGroupID, dwNumber);
 }
 
@@ -116,21 +130,12 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
         in.Reject("6/95 emoticon file name");
         return;
     }
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(head.dwGroupID) : nullptr;
+    CFlock* pFlock = AcceptedFlockSender(head.dwGroupID, head.dwSenderID, "emoticon");
     if (!pFlock)
-        return;
-    if (!pFlock->HasUser(head.dwSenderID)) {
-        Release_WriteLogF("flock %u: emoticon from %u, who is no member, dropped\n", head.dwGroupID, head.dwSenderID);
-        return;
-    }
-    if (IsFlockMessageBlocked(*pFlock, head.dwSenderID))
         return;
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     msg.bGlimmer = 1;
-    msg.senderName = OrDecimalId(FlockSenderName(*pFlock, head.dwSenderID), head.dwSenderID);
-    msg.receiverName = FormatOemText(L"群：%s", FieldText(pFlock->m_name).c_str());
-    const uint32_t dwNumber = BufferChatMessage(pFlock->m_msgIndex, head.dwGroupID, MSGKIND_FLOCK, msg);
+    const uint32_t dwNumber = BufferFlockMessage(*pFlock, head.dwSenderID, msg);
     RaiseParserEvent(APPCMD_FLOCK, 25, AsParam(RecordStart(in)), dwNumber);
 }
 
