@@ -5,7 +5,7 @@
 #include "IMLib/Logon/IMStateManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
-#include "IMLib/Protocol/OwnProfileCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/TimeCounter.h"
 
@@ -79,7 +79,7 @@ void CIMStateBase::StartTimer()
 
 void CIMStateBase::SendState() const
 {
-    stChangeStateCmd cmd;
+    stChangeStateMainCharCmd cmd;
     cmd.wState = m_wState;
     if (CMainCharacter* p = MainChar())
         p->SendNetCommand(&cmd, sizeof(cmd));

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-struct stMainDataCmd;
+struct stUserMainDataMainCharCmd;
 
 // Codes of a failed logon raised on the bus (category 1, sub-id 1).
 enum enLogonFailure {
@@ -98,8 +98,12 @@ public:
     bool SendUserSettings();
     bool SendChannelUserInfo(uint32_t dwLow, uint32_t dwHigh);
     void SetNickName(const char* pszNickName);
-    // Copies reply 3/1 (at least 272 bytes) into the own data.
-    bool ApplyMainData(const stMainDataCmd* pCmd);
+    // Copies reply 3/1 into the own data; false for a null record.
+    bool ApplyMainData(const stUserMainDataMainCharCmd* pCmd);
+    // The same into any main character, for the reader of category 3 once it
+    // has read the whole record. A user-defined head image whose name is no
+    // bare file name leaves the name empty.
+    static void ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data);
 
     uint32_t m_gatewayTicket = 0;
     uint32_t m_sessionValue = 0;

@@ -2,12 +2,13 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Protocol/OwnProfileCmd.h"
-#include "IMLib/Protocol/RecordReader.h"
-#include "WySystem/FileNameCheck.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 // A fixed field copied into a record field of another width: at most the
@@ -24,17 +25,18 @@ void CopyField(char (&out)[NOut], const char (&in)[NIn])
 
 bool CMainCharacter::SendUserBaseInfo()
 {
-    stUserBaseInfoCmd cmd;
+    // The badge flags stay zero: only the server's copy carries them.
+    stUserBaseInfoMainCharCmd cmd;
     cmd.dwUserID = m_id;
-    CopyField(cmd.szFullName, m_info.szName);
+    CopyField(cmd.szName, m_info.szName);
     CopyField(cmd.szNickName, m_nickName);
     cmd.wLevel = m_info.wLevel;
-    CopyField(cmd.szSignature, m_signature);
-    CopyField(cmd.szHomepage, m_info.szBlog);
+    CopyField(cmd.szMood, m_signature);
+    CopyField(cmd.szBlog, m_info.szBlog);
     cmd.bySex = m_info.bySex;
     cmd.byAge = m_info.byAge;
     cmd.byStar = m_info.byStar;
-    cmd.byZodiac = m_info.byShengXiao;
+    cmd.byShengXiao = m_info.byShengXiao;
     CopyField(cmd.szBirthday, m_info.szBirthday);
     CopyField(cmd.szCountry, m_info.szCountry);
     CopyField(cmd.szProvince, m_info.szProvince);
@@ -45,17 +47,17 @@ bool CMainCharacter::SendUserBaseInfo()
 
 bool CMainCharacter::SendUserDetailInfo()
 {
-    stUserDetailInfoCmd cmd;
+    stUserDetailInfoMainCharCmd cmd;
     cmd.byDisclosure = m_privacy[1];
     // The mobile number takes all 21 bytes of its field, with no NUL when it
     // is that long: the server reads the field by its width.
-    CopyField(cmd.szMobile, m_info.szCell);
+    CopyField(cmd.szCell, m_info.szCell);
     CopyField(cmd.szPhone, m_info.szPhone);
     CopyField(cmd.szMail, m_info.szMail);
     cmd.dwLanguage = m_info.dwLanguage;
     CopyField(cmd.szProfession, m_info.szProfession);
     CopyField(cmd.szUniversity, m_info.szUniversity);
-    CopyField(cmd.szDescription, m_info.szMyWord);
+    CopyField(cmd.szMyWord, m_info.szMyWord);
     CopyField(cmd.szHighSchool, m_info.szHighSchool);
     CopyField(cmd.szCompany, m_info.szCompany);
     CopyField(cmd.szFirstGame, m_info.szFirstGame);
@@ -66,12 +68,12 @@ bool CMainCharacter::SendUserDetailInfo()
 
 bool CMainCharacter::SendUserSettings()
 {
-    stUserSettingsCmd cmd;
+    stUserSettingsMainCharCmd cmd;
     cmd.byShowTyping = m_privacy[2];
     cmd.byShowLocation = m_privacy[3];
     cmd.byShowGame = m_privacy[4];
     cmd.byCameraVisible = m_privacy[5];
-    cmd.dwAddRule = m_privacy[0];
+    cmd.dwAddFriendRule = m_privacy[0];
     cmd.byGuildVisible = m_privacy[6];
     SendNetCommand(&cmd, sizeof(cmd));
     return true;
@@ -79,7 +81,7 @@ bool CMainCharacter::SendUserSettings()
 
 bool CMainCharacter::SendChannelUserInfo(uint32_t dwLow, uint32_t dwHigh)
 {
-    stChannelUserInfoCmd cmd;
+    stChannelCardMainCharCmd cmd;
     cmd.dwChannelLow = dwLow;
     cmd.dwChannelHigh = dwHigh;
     CopyField(cmd.szNickName, m_channelNickName);
@@ -98,45 +100,49 @@ void CMainCharacter::SetNickName(const char* pszNickName)
             // Where the own card name is shown, it stays.
             if (pMember && (pMember->dwFlagBits & 2u))
                 continue;
-            stFlockCardNameCmd cmd;
+            stCardNameGroupUserCmd cmd;
             cmd.dwFlockID = entry.first;
             cmd.dwUserID = m_id;
-            appCopyText(cmd.szNickName, pszNickName);
+            appCopyText(cmd.szCardName, pszNickName);
             SendNetCommand(&cmd, sizeof(cmd));
         }
     }
     appCopyText(m_nickName, pszNickName);
 }
 
-bool CMainCharacter::ApplyMainData(const stMainDataCmd* pCmd)
+bool CMainCharacter::ApplyMainData(const stUserMainDataMainCharCmd* pCmd)
 {
     if (!pCmd)
         return false;
-    const stMainDataCmd& in = *pCmd;
-    m_id = in.dwUserID;
-    appCopyText(m_info.szName, FieldText(in.szFullName).c_str());
-    appCopyText(m_nickName, FieldText(in.szNickName).c_str());
-    appCopyText(m_signature, FieldText(in.szSignature).c_str());
-    SetHeadNumber(in.dwHeadNumber);
-    m_privacy[2] = in.byShowTyping;
-    m_privacy[3] = in.byShowLocation;
-    m_privacy[4] = in.byShowGame;
-    m_privacy[5] = in.byCameraVisible;
-    m_displayMode = in.byDisplayMode;
-    m_headType = in.byHeadType;
-    // The head image's file name becomes part of a path: a bare name only.
-    const std::string head = FieldText(in.szUserDefHead);
-    if (head.empty() || appIsBareFileNameA(head.c_str()))
-        appCopyText(m_userDefHead, head.c_str());
-    else
-        Release_WriteLogF("3/1 head image name refused\n");
-    m_info.wLevel = in.wLevel;
-    m_points = in.dwPoints;
-    m_onlineDays = static_cast<uint16_t>(in.wOnlineTime / 10);
-    m_daysToNextLevel = in.wDaysToNextLevel;
-    m_info.byBetaMedal = in.byBetaMedal;
-    m_info.dwBadgeFlags = in.dwBadgeFlags;
-    m_info.bySex = in.bySex;
-    m_info.dwNameColorFlags = in.wNameColorFlags;
+    ApplyMainData(*this, *pCmd);
     return true;
+}
+
+void CMainCharacter::ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data)
+{
+    mainChar.m_id = data.dwUserID;
+    CopyRecordText(mainChar.m_info.szName, data.szName);
+    CopyRecordText(mainChar.m_nickName, data.szNickName);
+    CopyRecordText(mainChar.m_signature, data.szMood);
+    mainChar.SetHeadNumber(data.dwHeadNumber);
+    mainChar.m_privacy[2] = data.byShowTyping;
+    mainChar.m_privacy[3] = data.byShowLocation;
+    mainChar.m_privacy[4] = data.byShowGame;
+    mainChar.m_privacy[5] = data.byCameraVisible;
+    mainChar.m_displayMode = data.byDisplayMode;
+    mainChar.m_headType = data.byHeadType;
+    // The head image's file name becomes part of a path: a bare name only.
+    const std::string head = FieldText(data.szUserDefHead);
+    const bool bBare = IsAcceptableFileName(head);
+    if (!bBare)
+        Release_WriteLogF("3/1 head image name refused\n");
+    SetFieldText(mainChar.m_userDefHead, bBare ? head : std::string());
+    mainChar.m_info.wLevel = data.wLevel;
+    mainChar.m_points = data.dwPoints;
+    mainChar.m_onlineDays = data.wOnlineTime / 10;
+    mainChar.m_daysToNextLevel = data.wDaysToNextLevel;
+    mainChar.m_info.byBetaMedal = data.byBetaMedal;
+    mainChar.m_info.dwBadgeFlags = data.dwBadgeFlags;
+    mainChar.m_info.bySex = data.bySex;
+    mainChar.m_info.dwNameColorFlags = data.wNameColorFlags;
 }

@@ -3,6 +3,7 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -76,30 +77,6 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
     return false;
 }
 
-void CMainCharInfoParser::ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data)
-{
-    mainChar.m_id = data.dwUserID;
-    CopyRecordText(mainChar.m_info.szName, data.szName);
-    CopyRecordText(mainChar.m_nickName, data.szNickName);
-    CopyRecordText(mainChar.m_signature, data.szMood);
-    mainChar.SetHeadNumber(data.dwHeadNumber);
-    mainChar.m_privacy[2] = data.byShowTyping;
-    mainChar.m_privacy[3] = data.byShowLocation;
-    mainChar.m_privacy[4] = data.byShowGame;
-    mainChar.m_privacy[5] = data.byCameraVisible;
-    mainChar.m_displayMode = data.byDisplayMode;
-    mainChar.m_headType = data.byHeadType;
-    CopyRecordFileName(mainChar.m_userDefHead, data.szUserDefHead);
-    mainChar.m_info.wLevel = data.wLevel;
-    mainChar.m_points = data.dwPoints;
-    mainChar.m_onlineDays = data.wOnlineTime / 10;
-    mainChar.m_daysToNextLevel = data.wDaysToNextLevel;
-    mainChar.m_info.byBetaMedal = data.byBetaMedal;
-    mainChar.m_info.dwBadgeFlags = data.dwBadgeFlags;
-    mainChar.m_info.bySex = data.bySex;
-    mainChar.m_info.dwNameColorFlags = data.wNameColorFlags;
-}
-
 void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
@@ -109,7 +86,7 @@ void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
-    ApplyMainData(*pMainChar, data);
+    CMainCharacter::ApplyMainData(*pMainChar, data);
     // Running games learn the own data from the record itself.
     RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(pCmd), 0);
 }

@@ -7,18 +7,12 @@
 
 #include <cstdint>
 
-class CMainCharBase;
 class CRecordReader;
-struct stUserMainDataMainCharCmd;
 
 class CMainCharInfoParser : public CNetCommandParser {
 public:
     // Returns false for every para: the dispatcher does not use the result.
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
-
-    // The own main data of 3/1 into the main character. A user-defined head
-    // image whose name is no bare file name is dropped.
-    static void ApplyMainData(CMainCharBase& mainChar, const stUserMainDataMainCharCmd& data);
 
 private:
     void OnMainData(const stNullUserCmd* pCmd, unsigned nLen);

@@ -1,7 +1,8 @@
 #pragma once
-// Category 3: the logged-on user's own data, two changes of a contact, and
-// the server's replies to own-data requests. Texts are 8-bit in the system
-// code page and need not end inside their fields.
+// Category 3: the logged-on user's own data, two changes of a contact, the
+// server's replies to own-data requests, and the own records the client
+// sends. Texts are 8-bit in the system code page and need not end inside
+// their fields.
 #include "IMLib/Protocol/NullUserCmd.h"
 
 namespace protocol {
@@ -18,6 +19,7 @@ const uint8_t MAINCHAR_PARA_NICKNAME = 18;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REPLY = 20;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
 const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
+const uint8_t MAINCHAR_PARA_CHANNEL_CARD = 27;
 const uint8_t MAINCHAR_PARA_INFO_SAVED = 31;
 const uint8_t MAINCHAR_PARA_LEVEL = 35;
 const uint8_t MAINCHAR_PARA_CONDITION_SEARCH = 37;
@@ -58,6 +60,13 @@ struct stUserMainDataMainCharCmd : stNullUserCmd {
     uint16_t wNameColorFlags = 0;
 };
 static_assert(sizeof(stUserMainDataMainCharCmd) == 272, "3/1 is 272 bytes");
+
+// 3/2: the own presence state the client sends.
+struct stChangeStateMainCharCmd : stNullUserCmd {
+    stChangeStateMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_STATE_CHANGE) {}
+    uint16_t wState = 0;
+};
+static_assert(sizeof(stChangeStateMainCharCmd) == 8, "3/2 is 8 bytes");
 
 // 3/3: a contact's new mood text.
 struct stUserMoodMainCharCmd : stNullUserCmd {
@@ -103,6 +112,17 @@ struct stUserDefHeadsMainCharCmd : stNullUserCmd {
     uint32_t dwSize = 0;
 };
 static_assert(sizeof(stUserDefHeadsMainCharCmd) == 10, "3/22 head is 10 bytes");
+
+// 3/27: the own voice-channel card the client sends; both id words are zero
+// outside any channel.
+struct stChannelCardMainCharCmd : stNullUserCmd {
+    stChannelCardMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_CHANNEL_CARD) {}
+    uint32_t dwChannelLow = 0;
+    uint32_t dwChannelHigh = 0;
+    char szNickName[33] = {};
+    uint8_t byReserved[101] = {};
+};
+static_assert(sizeof(stChannelCardMainCharCmd) == 148, "3/27 is 148 bytes");
 
 // 3/35: level and points.
 struct stLevelMainCharCmd : stNullUserCmd {

@@ -17,7 +17,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "IMLib/Protocol/LogonCmd.h"
-#include "IMLib/Protocol/OwnProfileCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"

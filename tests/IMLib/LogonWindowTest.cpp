@@ -803,9 +803,7 @@ TEST_F(OwnUser, ProfileRecordsMatchTheirGoldenBytes)
 
 TEST_F(OwnUser, MainDataIsAppliedWithItsConversions)
 {
-    stMainDataCmd rec = {};
-    rec.cmd = 3;
-    rec.para = 1;
+    stUserMainDataMainCharCmd rec;
     rec.dwUserID = 5001;
     strcpy(rec.szNickName, "nick");
     rec.dwHeadNumber = 0;
