@@ -1,8 +1,16 @@
 #include "IMLib/ClientApplication.h"
 
 #include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
+#include "IMBaseLib/LocalDB/HistorySession.h"
+#include "IMBaseLib/MainCharSettingsFile.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
+#include "IMBaseLib/UserPaths.h"
+#include "IMLib/Config/SkinParameter.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/DataList/AnimationFaceHelp.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/IMStateManager.h"
@@ -10,6 +18,10 @@
 #include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/NetCommandManager.h"
+#include "IMLib/P2P/P2PHost.h"
+#include "IMLib/P2P/TunneloProxy.h"
+#include "IMLib/P2P/WyP2PFileTransFacade.h"
+#include "IMLib/SoundManager.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "WySystem/FrameAllocator.h"
@@ -19,6 +31,7 @@
 #include "WySystem/WyWindow.h"
 
 #include <cstring>
+#include <string>
 
 std::map<uint32_t, uint32_t> CClientApplication::s_requestTimes;
 
@@ -26,6 +39,8 @@ namespace {
 const wchar_t kHideWindowClass[] = L"KestrinIM_Default";
 const wchar_t kHideWindowTitle[] = L"kestrin_im";
 const uint32_t kLongDelayedCommand = 0x10000;
+// The presence state that keeps the event sounds silent.
+const uint16_t kMuteState = 5;
 
 template <class T>
 void Remove()
@@ -39,6 +54,57 @@ T* Make()
 {
     return Singleton<T>::GetSingleton() ? Singleton<T>::GetSingleton() : Singleton<T>::NewInstance();
 }
+
+// What the peer-to-peer bindings reach of the running client.
+class CClientP2PHost : public IP2PHost {
+public:
+    HWND GetMainWindow() override
+    {
+        CClientApplication* pApp = CClientApplication::GetSingleton();
+        return pApp ? pApp->GetMainFrame() : nullptr;
+    }
+    bool GetMainCharID(uint32_t& dwID) override
+    {
+        CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+        if (!pMainChar)
+            return false;
+        dwID = pMainChar->m_id;
+        return true;
+    }
+    IWYNetworkIO* GetMainConnection() override { return CClientNetService::GetSingleton(); }
+};
+
+// Lives for the process, so it outlives the bindings that keep it.
+CClientP2PHost g_p2pHost;
+
+std::string AccountOf(const CMainCharBase& mainChar)
+{
+    return std::string(mainChar.m_account, strnlen(mainChar.m_account, sizeof(mainChar.m_account)));
+}
+
+// The user's config.ini is written before his history opens, and on his
+// first logon here his folder does not exist yet.
+void MakeUserFolder(uint32_t dwUserID)
+{
+    CreateUsersFolder();
+    const std::wstring folder = GetUserFolderPath(dwUserID);
+    if (!folder.empty())
+        CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+// The temporary-file servers are logged on to as the user, and his pictures
+// go into his own folder; the chat windows may not have made the managers
+// yet.
+void GiveTempFilesTheUser(uint32_t dwUserID)
+{
+    CTempFileDownloadManager* pDownload = Make<CTempFileDownloadManager>();
+    if (pDownload) {
+        pDownload->SetUserID(dwUserID);
+        pDownload->SetReceiveFolder(GetSRImagePath(dwUserID));
+    }
+    if (CTempFileUploadManager* pUpload = Make<CTempFileUploadManager>())
+        pUpload->SetUserID(dwUserID);
+}
 } // namespace
 
 CClientApplication::CClientApplication() : m_pDelayQueue(new CSafeStreamQueue(kDelayQueueBytes))
@@ -50,6 +116,7 @@ CClientApplication::~CClientApplication()
 {
     EndUserSession();
     if (IsLibraryStarted()) {
+        DestroyUserObjects();
         DestroyLibraryObjects();
         m_byFlags &= ~FLAG_LIBRARY;
     }
@@ -62,10 +129,12 @@ int CClientApplication::StartLibrary()
 {
     if (IsLibraryStarted()) {
         EndUserSession();
+        DestroyUserObjects();
         DestroyLibraryObjects();
         m_byFlags &= ~FLAG_LIBRARY;
     }
     CreateLibraryObjects();
+    CreateUserObjects();
     m_byFlags |= FLAG_LIBRARY;
     ClearLogFiles();
     WriteLogSystemInfo();
@@ -90,15 +159,49 @@ void CClientApplication::CreateLibraryObjects()
     Make<CSystemMessageManager>();
     Make<CBackgroundMessageManager>();
     Make<CIMInfoNotifyQueue>();
+    CMainCharacter* pMainChar = Make<CMainCharacter>();
+    if (CSysParameter* pSys = Make<CSysParameter>())
+        pSys->LoadParameter();
     CIMTimeManager* pTime = Make<CIMTimeManager>();
     CClientNetService* pNet = Make<CClientNetService>();
     pNet->Init();
     pNet->GetReceiveQueue()->m_pParserManager = &m_parsers;
     pTime->SetNetworkIO(pNet);
-    Make<CBBNetWorkIOManager>()->Init(&m_parsers);
+    // The presence manager puts its handler on the hidden window's timer.
     CreateHideWindow();
-    Make<CIMStateManager>();
-    Make<CMainCharacter>();
+    CIMStateManager* pStates = Make<CIMStateManager>();
+    // The tables and parsers reach the user and the presence of others
+    // through the session, from the logon's data phase on.
+    SetHistorySession(pMainChar, pStates);
+}
+
+void CClientApplication::CreateUserObjects()
+{
+    if (CUserParameter* pUser = Make<CUserParameter>())
+        pUser->SetConfigPathSource(GetUserConfigPath);
+    Make<CSkinParameter>();
+    if (CBBNetWorkIOManager* pSecondary = Make<CBBNetWorkIOManager>())
+        pSecondary->Init(&m_parsers);
+    if (CWyP2PFileTransFacade* pFacade = Make<CWyP2PFileTransFacade>())
+        pFacade->SetHost(&g_p2pHost);
+    if (TunneloProxy* pProxy = Make<TunneloProxy>())
+        pProxy->SetHost(&g_p2pHost);
+    if (CSoundManager* pSound = Make<CSoundManager>())
+        pSound->SetMainChar(CMainCharacter::GetSingleton());
+}
+
+void CClientApplication::DestroyUserObjects()
+{
+    // The temporary-file workers use the secondary connections: they stop
+    // before those go.
+    Remove<CTempFileUploadManager>();
+    Remove<CTempFileDownloadManager>();
+    Remove<CUserParameter>();
+    Remove<CSkinParameter>();
+    Remove<CBBNetWorkIOManager>();
+    Remove<CSoundManager>();
+    Remove<TunneloProxy>();
+    Remove<CWyP2PFileTransFacade>();
 }
 
 void CClientApplication::CreateHideWindow()
@@ -132,13 +235,14 @@ void CClientApplication::DestroyLibraryObjects()
     // frame: they stop before either goes.
     Remove<CTempFileUploadManager>();
     Remove<CTempFileDownloadManager>();
-    Remove<CBBNetWorkIOManager>();
+    SetHistorySession(nullptr, nullptr);
     if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
         pTime->SetNetworkIO(nullptr);
     Remove<CMainCharacter>();
-    Remove<CIMStateManager>();
     Remove<CClientNetService>();
+    Remove<CIMStateManager>();
     Remove<CIMTimeManager>();
+    Remove<CSysParameter>();
     DestroyHideWindow();
     Remove<CRelationManager>();
     Remove<CIMInfoNotifyQueue>();
@@ -152,14 +256,47 @@ int CClientApplication::BeginUserSession()
 {
     if (IsUserSessionBegun())
         return 1;
+    if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
+        LoadUserSession(*pMainChar);
     m_byFlags |= FLAG_SESSION;
     return 1;
+}
+
+void CClientApplication::LoadUserSession(CMainCharacter& mainChar)
+{
+    const uint32_t dwUserID = mainChar.m_id;
+    const std::string account = AccountOf(mainChar);
+    MakeUserFolder(dwUserID);
+    if (CSysParameter* pSys = CSysParameter::GetSingleton()) {
+        pSys->AddHistoryUser(account.c_str(), dwUserID);
+        pSys->SaveConfigFile(true);
+    }
+    CUserParameter* pUser = CUserParameter::GetSingleton();
+    if (pUser)
+        pUser->LoadUserParameter(dwUserID, mainChar.m_initialState);
+    if (CSkinParameter* pSkin = CSkinParameter::GetSingleton())
+        pSkin->LoadSkinParameter();
+    CAnimationFaceHelp::GetSingleton(&mainChar);
+    OpenLocalDB(mainChar);
+    if (pUser && pUser->GetDefaultState() == kMuteState)
+        mainChar.m_sysSet.voiceSetExtra.byAllSoundsOff = 1;
+    GiveTempFilesTheUser(dwUserID);
 }
 
 void CClientApplication::EndUserSession()
 {
     if (!IsUserSessionBegun())
         return;
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (pMainChar) {
+        StopHideTimer(CHelpHideWindow::kTimerState);
+        SaveMainCharSetting(*pMainChar);
+        SaveAllToLocalDB(*pMainChar);
+    }
+    if (CUserParameter* pUser = CUserParameter::GetSingleton())
+        pUser->SaveUserParameter(pMainChar ? AccountOf(*pMainChar).c_str() : nullptr);
+    if (CSysParameter* pSys = CSysParameter::GetSingleton())
+        pSys->SaveConfigFile(false);
     m_byFlags &= ~FLAG_SESSION;
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+class CMainCharacter;
 class IAppCommandParserManager;
 
 class CClientApplication : public Singleton<CClientApplication> {
@@ -44,11 +45,16 @@ public:
     int StartLibrary();
     void CreateLibraryObjects();
     void DestroyLibraryObjects();
+    // The objects that serve the logged-on user: settings, skin, secondary
+    // connections, peer-to-peer bindings, sounds.
+    void CreateUserObjects();
+    void DestroyUserObjects();
     bool IsLibraryStarted() const { return (m_byFlags & FLAG_LIBRARY) != 0; }
 
-    // After a complete logon: loads the user's settings once.
+    // After a complete logon: loads the main character's settings and opens
+    // his history, once. Without a main character only the session begins.
     int BeginUserSession();
-    // At exit: writes everything back.
+    // At exit: writes everything back and closes the history.
     void EndUserSession();
     bool IsUserSessionBegun() const { return (m_byFlags & FLAG_SESSION) != 0; }
 
@@ -94,6 +100,7 @@ private:
 
     void CreateHideWindow();
     void DestroyHideWindow();
+    void LoadUserSession(CMainCharacter& mainChar);
 
     IAppCommandParserManager* m_pCommandBus = nullptr;
     HWND m_hMainFrame = nullptr;

@@ -1,21 +1,39 @@
 // The client application with its hidden window, the library's singletons,
-// the delayed queue and a round trip through the scripted server.
+// the user session's files, the delayed queue and a round trip through the
+// scripted server.
 #include "FakeServer/FakeServer.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/Config/SkinParameter.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/Logon/IMStateManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/BBNetWorkIOManager.h"
+#include "IMLib/P2P/TunneloProxy.h"
+#include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/BatchCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "IMLib/SoundManager.h"
+#include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "IMLib/TempFile/TempFileUploadManager.h"
+#include "MessageBoxWatcher.h"
 #include "NetTestKit.h"
+#include "ProgramFolderKit.h"
 
 #include "Support/TempDir.h"
 #include "WySystem/FrameAllocator.h"
 #include "WySystem/Net.h"
+#include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
 #include "WySystem/WyWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -62,6 +80,7 @@ class ClientApplication : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseProgramFolder(m_program.Path());
         ASSERT_EQ(1, NetInit());
         g_dwClock = 0;
         CTimeCounter::SetClockSource(FakeClock);
@@ -74,9 +93,11 @@ protected:
         Singleton<CClientApplication>::RemoveInstance();
         CTimeCounter::SetClockSource(nullptr);
         NetUnInit();
+        LeaveProgramFolder();
     }
     CClientNetService* Net() { return CClientNetService::GetSingleton(); }
 
+    CTempDir m_program;
     CTestMainFrame m_frame;
     CClientApplication* m_pApp = nullptr;
 };
@@ -141,6 +162,12 @@ TEST_F(ClientApplication, StartLibraryMakesTheSingletonsAndTheHiddenWindow)
     EXPECT_EQ(nullptr, CRelationManager::GetSingleton());
     EXPECT_EQ(nullptr, CTimeCounter::GetSingleton());
     EXPECT_EQ(nullptr, CWyWindowManager::GetSingleton());
+    EXPECT_EQ(nullptr, CUserParameter::GetSingleton());
+    EXPECT_EQ(nullptr, CBBNetWorkIOManager::GetSingleton());
+    EXPECT_EQ(nullptr, CWyP2PFileTransFacade::GetSingleton());
+    EXPECT_EQ(nullptr, CSysParameter::GetSingleton());
+    EXPECT_EQ(nullptr, GetHistoryMainChar());
+    EXPECT_EQ(nullptr, GetHistoryStateManager());
     EXPECT_EQ(nullptr, FindWindowW(L"KestrinIM_Default", L"kestrin_im"));
     EXPECT_EQ(0u, FrameAllocator::getHighWaterMark());
 }
@@ -162,6 +189,85 @@ TEST_F(ClientApplication, UserSessionBeginsOnceAndEnds)
         m_pApp->SetLogonStep(c.step);
         EXPECT_EQ(c.phase, m_pApp->GetLogonPhase()) << c.step;
     }
+}
+
+namespace {
+std::wstring Profile(const std::wstring& path, const wchar_t* pszSection, const wchar_t* pszKey)
+{
+    wchar_t sz[256] = {};
+    GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 256, path.c_str());
+    return sz;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+} // namespace
+
+TEST_F(ClientApplication, EachUsersSessionOpensAndWritesBackHisOwnFiles)
+{
+    CMessageBoxWatcher watcher(L"client-session");
+    ASSERT_EQ(1, m_pApp->StartLibrary());
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    ASSERT_NE(nullptr, pMainChar);
+    ASSERT_NE(nullptr, CUserParameter::GetSingleton());
+    EXPECT_NE(nullptr, CSkinParameter::GetSingleton());
+    EXPECT_NE(nullptr, CBBNetWorkIOManager::GetSingleton());
+    EXPECT_NE(nullptr, CWyP2PFileTransFacade::GetSingleton());
+    EXPECT_NE(nullptr, TunneloProxy::GetSingleton());
+    EXPECT_NE(nullptr, CSoundManager::GetSingleton());
+    ASSERT_NE(nullptr, CSysParameter::GetSingleton());
+    // The logon's data phase already reaches the user and the presence manager.
+    EXPECT_EQ(pMainChar, GetHistoryMainChar());
+    EXPECT_EQ(CIMStateManager::GetSingleton(), GetHistoryStateManager());
+
+    struct User {
+        uint32_t dwID;
+        const char* pszAccount;
+        uint16_t wLogonState;
+        const wchar_t* pszShader;
+    };
+    const User kUsers[] = {{4001, "alice", 6, L"3"}, {4002, "bob", 5, L"7"}};
+    for (const User& u : kUsers) {
+        SCOPED_TRACE(u.pszAccount);
+        pMainChar->m_id = u.dwID;
+        snprintf(pMainChar->m_account, sizeof(pMainChar->m_account), "%s", u.pszAccount);
+        pMainChar->m_initialState = u.wLogonState;
+        const std::wstring folder = m_program.File(L"users\\" + std::to_wstring(u.dwID) + L"\\");
+        ASSERT_FALSE(Exists(folder));
+
+        ASSERT_EQ(1, m_pApp->BeginUserSession());
+        EXPECT_NE(nullptr, g_historyDB.GetDB());
+        EXPECT_NE(nullptr, g_faceDB.GetDB());
+        EXPECT_TRUE(Exists(folder + L"IM.db"));
+        EXPECT_TRUE(Exists(folder + L"Face.db"));
+        EXPECT_EQ(m_program.File(L"skin\\defaultskin\\"), CSkinParameter::GetCurSkinPath());
+        // Logging on muted keeps the event sounds silent.
+        EXPECT_EQ(u.wLogonState == 5, pMainChar->m_sysSet.voiceSetExtra.byAllSoundsOff != 0);
+        CTempFileDownloadManager* pDownload = CTempFileDownloadManager::GetSingleton();
+        ASSERT_NE(nullptr, pDownload);
+        ASSERT_NE(nullptr, CTempFileUploadManager::GetSingleton());
+        EXPECT_EQ(u.dwID, pDownload->GetUserID());
+        EXPECT_EQ(u.dwID, CTempFileUploadManager::GetSingleton()->GetUserID());
+        EXPECT_EQ(folder + L"SRImage\\", pDownload->GetReceiveFolder());
+        // The state chosen for this logon is kept even on his first logon here.
+        EXPECT_EQ(std::to_wstring(u.wLogonState), Profile(folder + L"config.ini", L"DefaultState", L"DefaultState"));
+        EXPECT_EQ(appAnsiToWide(u.pszAccount), Profile(m_program.File(L"config.ini"), L"HistoryUser", L"User0"));
+        CUserParameter::GetSingleton()->m_nShaderIndex = std::stoi(u.pszShader);
+
+        m_pApp->EndUserSession();
+        EXPECT_EQ(nullptr, g_historyDB.GetDB());
+        EXPECT_EQ(nullptr, g_faceDB.GetDB());
+        EXPECT_EQ(L"20090801", Profile(folder + L"MainChar.ini", L"IMVersion", L"MainCharVersion"));
+        EXPECT_NE(L"", Profile(folder + L"MainChar.ini", L"SysBaseSetInfo", L"SysBaseSetInfoValue"));
+        EXPECT_EQ(u.pszShader, Profile(folder + L"config.ini", L"UI", L"ShaderIndex"));
+        EXPECT_EQ(appAnsiToWide(u.pszAccount), Profile(folder + L"config.ini", L"UserAccountInfo", L"Account"));
+    }
+    // The first user's files are his still.
+    EXPECT_EQ(L"alice", Profile(m_program.File(L"users\\4001\\config.ini"), L"UserAccountInfo", L"Account"));
+    EXPECT_EQ(L"2", Profile(m_program.File(L"config.ini"), L"HistoryUser", L"UserCount"));
+    EXPECT_TRUE(watcher.Shown().empty());
 }
 
 TEST_F(ClientApplication, CommandsParkedBeforeTheSessionAreReplayedInOrder)

@@ -5,6 +5,7 @@
 // the logon and main-character categories of the command bus, a driven
 // clock and idle source, and builders of the servers' replies.
 #include "FakeServer/FakeServer.h"
+#include "ProgramFolderKit.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/ConfigFolder.h"
@@ -151,8 +152,7 @@ class CLogonRig {
 public:
     explicit CLogonRig(const std::wstring& strFolder)
     {
-        CreateDirectoryW((strFolder + L"\\data").c_str(), nullptr);
-        SetConfigFolder(strFolder);
+        UseProgramFolder(strFolder);
         CLogonServerSelection::Get().Reset();
         NetInit();
         Clock() = 100000;
@@ -168,13 +168,12 @@ public:
     }
     ~CLogonRig()
     {
-        Singleton<CSysParameter>::RemoveInstance();
         Singleton<CClientApplication>::RemoveInstance();
         CTimeCounter::SetClockSource(nullptr);
         SetInputIdleSource(nullptr);
         NetUnInit();
         CLogonServerSelection::Get().Reset();
-        SetConfigFolder(L"");
+        LeaveProgramFolder();
     }
 
     // Names the servers in the setup file and starts the library.
@@ -189,8 +188,7 @@ public:
         // The counter starts at 0 with the library; the logon server's
         // request spacing would hold the first logon back otherwise.
         Clock() += CMainCharacter::kRequestSpacingMs;
-        m_pSys = Singleton<CSysParameter>::NewInstance();
-        m_pSys->LoadParameter();
+        m_pSys = CSysParameter::GetSingleton();
         m_pMainChar = CMainCharacter::GetSingleton();
         return m_pMainChar != nullptr;
     }
