@@ -1,4 +1,5 @@
 #pragma once
+#include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/LocalDB/DBConnHandle.h"
 
 #include <cstdint>
@@ -38,10 +39,3 @@ private:
     int32_t m_nRows;
     int32_t m_nColumns;
 };
-
-// The text of a fixed field up to its terminator, never past the field.
-template <size_t N>
-inline std::string FieldText(const char (&szField)[N])
-{
-    return std::string(szField, strnlen(szField, N));
-}

@@ -3,6 +3,7 @@
 // the record's length: it succeeds in full, or fails and leaves the position
 // where it was. Texts are bounded by their field and by what remains; counts
 // are checked against what remains before any entry is read.
+#include "IMBaseLib/FixedText.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <cstddef>
@@ -76,23 +77,3 @@ private:
     size_t m_nPos = 0;
     bool m_bRejected = false;
 };
-
-// The text of a fixed NUL-terminated field of a record that has been read:
-// a field that holds no NUL gives all of its N bytes.
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    size_t n = 0;
-    while (n < N && field[n])
-        ++n;
-    return std::string(field, n);
-}
-
-// Copies a text into a fixed field, cut to N - 1 bytes and NUL-filled.
-template <size_t N>
-void SetFieldText(char (&field)[N], const std::string& text)
-{
-    const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    memset(field, 0, N);
-    memcpy(field, text.data(), n);
-}
