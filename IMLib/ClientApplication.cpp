@@ -77,6 +77,13 @@ public:
 // Lives for the process, so it outlives the bindings that keep it.
 CClientP2PHost g_p2pHost;
 
+// The history ages its rows by the server's clock once the server has told it.
+uint32_t KnownServerSeconds()
+{
+    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    return pTime && pTime->GetServerOffset() != 0 ? pTime->GetServerTime() : 0;
+}
+
 std::string AccountOf(const CMainCharBase& mainChar)
 {
     return std::string(mainChar.m_account, strnlen(mainChar.m_account, sizeof(mainChar.m_account)));
@@ -173,6 +180,7 @@ void CClientApplication::CreateLibraryObjects()
     // The tables and parsers reach the user and the presence of others
     // through the session, from the logon's data phase on.
     SetHistorySession(pMainChar, pStates);
+    SetServerSecondsSource(KnownServerSeconds);
 }
 
 void CClientApplication::CreateUserObjects()
@@ -236,6 +244,7 @@ void CClientApplication::DestroyLibraryObjects()
     Remove<CTempFileUploadManager>();
     Remove<CTempFileDownloadManager>();
     SetHistorySession(nullptr, nullptr);
+    SetServerSecondsSource(nullptr);
     if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
         pTime->SetNetworkIO(nullptr);
     Remove<CMainCharacter>();

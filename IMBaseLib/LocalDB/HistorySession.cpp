@@ -33,9 +33,8 @@ void SetServerSecondsSource(ServerSecondsSource pfnSource)
 
 uint32_t GetServerSeconds()
 {
-    if (g_pfnServerSeconds)
-        return g_pfnServerSeconds();
-    return static_cast<uint32_t>(time(nullptr));
+    const uint32_t dwServer = g_pfnServerSeconds ? g_pfnServerSeconds() : 0;
+    return dwServer ? dwServer : static_cast<uint32_t>(time(nullptr));
 }
 
 bool CCheckedTables::IsChecked(Kind kind)

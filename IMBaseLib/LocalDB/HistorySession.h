@@ -14,9 +14,9 @@ void SetHistorySession(CMainCharBase* pMainChar, CUserStateManager* pStates);
 CMainCharBase* GetHistoryMainChar();
 CUserStateManager* GetHistoryStateManager();
 
-// The server's time in seconds. Without a source it is the local clock
-// (seconds since 1970, UTC), which is what the server time reads before the
-// server has told its offset.
+// The server's time in seconds. Without a source, or while the source gives
+// 0 (the server has not told its time yet), it is the local clock (seconds
+// since 1970, UTC).
 typedef uint32_t (*ServerSecondsSource)();
 void SetServerSecondsSource(ServerSecondsSource pfnSource);
 uint32_t GetServerSeconds();

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 
 namespace {
@@ -150,6 +151,12 @@ TEST_F(ClientApplication, StartLibraryMakesTheSingletonsAndTheHiddenWindow)
     EXPECT_EQ(0, SendMessageW(hHidden, WM_TIMER, 1, 0));
     EXPECT_EQ(1, SendMessageW(hHidden, WM_TIMER, 6, 0));
     EXPECT_EQ(std::vector<UINT>{1}, fired);
+
+    // The history's clock is the local one until the server tells its time.
+    const uint32_t dwLocal = static_cast<uint32_t>(time(nullptr));
+    EXPECT_LE(dwLocal, GetServerSeconds());
+    CIMTimeManager::GetSingleton()->SetServerTime(dwLocal - 86400);
+    EXPECT_NEAR(double(dwLocal - 86400), double(GetServerSeconds()), 5.0);
 
     // Starting again builds everything anew.
     ASSERT_EQ(1, m_pApp->StartLibrary());
