@@ -195,22 +195,9 @@ void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
-    stCharInfo& info = pMainChar->m_info;
     pMainChar->m_id = cmd.dwUserID;
-    CopyRecordText(info.szName, cmd.szName);
-    CopyRecordText(pMainChar->m_nickName, cmd.szNickName);
-    info.wLevel = cmd.wLevel;
-    CopyRecordText(pMainChar->m_signature, cmd.szMood);
-    CopyRecordText(info.szBlog, cmd.szBlog);
-    info.bySex = cmd.bySex;
-    info.byAge = cmd.byAge;
-    info.byStar = cmd.byStar;
-    info.byShengXiao = cmd.byShengXiao;
-    CopyRecordText(info.szBirthday, cmd.szBirthday);
-    CopyRecordText(info.szCountry, cmd.szCountry);
-    CopyRecordText(info.szProvince, cmd.szProvince);
-    CopyRecordText(info.szCity, cmd.szCity);
-    info.dwBadgeFlags = cmd.dwBadgeFlags;
+    ApplyPersonBaseInfo(*pMainChar, cmd);
+    pMainChar->m_info.dwBadgeFlags = cmd.dwBadgeFlags;
     RaiseParserEvent(APPCMD_MAINCHAR, 5, 1, 0);
 }
 

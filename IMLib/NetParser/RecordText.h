@@ -1,6 +1,7 @@
 #pragma once
 // Copies of record texts into the model's fixed fields, for the parsers of
 // categories 3, 5 and 6: bounded by both fields, always NUL-terminated.
+#include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/FileNameCheck.h"
 
@@ -39,4 +40,25 @@ void CopyRecordFileName(char (&dest)[N], const char (&source)[M])
 {
     const std::string name = FieldText(source);
     SetFieldText(dest, IsAcceptableFileName(name) ? name : std::string());
+}
+
+// The person fields that the own base information (3/40) and a user's full
+// information (5/25) carry under the same names.
+template <class TRecord>
+void ApplyPersonBaseInfo(CCharBase& person, const TRecord& cmd)
+{
+    stCharInfo& info = person.m_info;
+    CopyRecordText(info.szName, cmd.szName);
+    CopyRecordText(person.m_nickName, cmd.szNickName);
+    info.wLevel = cmd.wLevel;
+    CopyRecordText(person.m_signature, cmd.szMood);
+    CopyRecordText(info.szBlog, cmd.szBlog);
+    info.bySex = cmd.bySex;
+    info.byAge = cmd.byAge;
+    info.byStar = cmd.byStar;
+    info.byShengXiao = cmd.byShengXiao;
+    CopyRecordText(info.szBirthday, cmd.szBirthday);
+    CopyRecordText(info.szCountry, cmd.szCountry);
+    CopyRecordText(info.szProvince, cmd.szProvince);
+    CopyRecordText(info.szCity, cmd.szCity);
 }

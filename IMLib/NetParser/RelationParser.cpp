@@ -249,20 +249,8 @@ void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
     CIMUser* pUser = pHeld ? pHeld : &passing;
 
     pUser->m_infoLoaded = 1;
+    ApplyPersonBaseInfo(*pUser, cmd);
     stCharInfo& info = pUser->m_info;
-    CopyRecordText(info.szName, cmd.szName);
-    CopyRecordText(pUser->m_nickName, cmd.szNickName);
-    info.wLevel = cmd.wLevel;
-    CopyRecordText(pUser->m_signature, cmd.szMood);
-    CopyRecordText(info.szBlog, cmd.szBlog);
-    info.bySex = cmd.bySex;
-    info.byAge = cmd.byAge;
-    info.byStar = cmd.byStar;
-    info.byShengXiao = cmd.byShengXiao;
-    CopyRecordText(info.szBirthday, cmd.szBirthday);
-    CopyRecordText(info.szCountry, cmd.szCountry);
-    CopyRecordText(info.szProvince, cmd.szProvince);
-    CopyRecordText(info.szCity, cmd.szCity);
     info.byBetaMedal = cmd.byBetaMedal;
     info.dwBadgeFlags = cmd.dwBadgeFlags;
     CopyRecordText(info.szCell, cmd.szCell);
