@@ -11,24 +11,20 @@ endfunction()
 # display refuses every top-level window.
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them (around the
-# virtual display, for a window program). Such programs run one at a time:
-# each wrapper run sets the proxy test account's password, and two password
-# changes at once fail on the system's account lock.
+# virtual display, for a window program). Such programs run alone: each
+# wrapper run sets the proxy test account's password (two changes at once
+# fail on the system's account lock), and a proxied logon has been seen to
+# stall while the rest of the suite ran beside it.
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
-  set(T_WRAPPER_LOCK "")
-  if(T_WRAPPER)
-    set(T_WRAPPER_LOCK vorna_wrapper)
-  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
   if(name MATCHES "WindowTest$")
     add_test(NAME ${name} COMMAND ${T_WRAPPER} xvfb-run -a -s "-screen 0 1280x1024x24"
              ${CMAKE_SOURCE_DIR}/scripts/wine-run --display $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK "vorna_display;${T_WRAPPER_LOCK}")
+    set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK vorna_display)
   elseif(T_WRAPPER)
     add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK vorna_wrapper)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -37,4 +33,7 @@ function(vorna_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
+  if(T_WRAPPER)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
