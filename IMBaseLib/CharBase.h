@@ -62,6 +62,15 @@ public:
     std::string GetShowAccount() const;
     std::wstring GetShowAccountW() const;
 
+    // A new presence state; the one it replaces is kept as the previous.
+    void ChangeState(uint16_t wState)
+    {
+        if (m_state == wState)
+            return;
+        m_prevState = m_state;
+        m_state = wState;
+    }
+
     // The friend-group online count takes states 3 to 7 as online.
     static bool IsOnlineState(uint16_t wState) { return wState >= 3 && wState <= 7; }
 

@@ -52,10 +52,7 @@ void CUserStateManager::ChangeUserState(CCharBase* pPerson, uint16_t wState)
 {
     if (!pPerson)
         return;
-    if (pPerson->m_state != wState) {
-        pPerson->m_prevState = pPerson->m_state;
-        pPerson->m_state = wState;
-    }
+    pPerson->ChangeState(wState);
     RemoveTick(pPerson->m_id);
 }
 
@@ -71,11 +68,7 @@ void CUserStateManager::SetAllUsersOffline()
 {
     if (CRelationManager* pRelation = CRelationManager::GetSingleton()) {
         for (const auto& entry : pRelation->GetUserList()) {
-            CIMUser* pUser = pRelation->GetUser(entry.first);
-            if (pUser->m_state != IMSTATE_OFFLINE) {
-                pUser->m_prevState = pUser->m_state;
-                pUser->m_state = IMSTATE_OFFLINE;
-            }
+            pRelation->GetUser(entry.first)->ChangeState(IMSTATE_OFFLINE);
         }
     }
     m_ticks.clear();

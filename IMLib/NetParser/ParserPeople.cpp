@@ -23,8 +23,5 @@ void SetPresence(CCharBase* pPerson, uint16_t wState)
         pStates->ChangeUserState(pPerson, wState);
         return;
     }
-    if (pPerson->m_state != wState) {
-        pPerson->m_prevState = pPerson->m_state;
-        pPerson->m_state = wState;
-    }
+    pPerson->ChangeState(wState);
 }
