@@ -4,9 +4,9 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/Config/UserParameter.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/SystemMessageText.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
@@ -37,29 +37,6 @@ const size_t kAnyText = 0xFFFF;
 LPARAM AsParam(const stNullUserCmd* pCmd)
 {
     return reinterpret_cast<LPARAM>(pCmd);
-}
-
-// The local date of a server time as messages carry it: the weekday stays 0.
-stIMDateTime LocalDateOf(uint32_t dwTime)
-{
-    stIMDateTime date;
-    CIMTimeManager::TimeToLocal(dwTime, date);
-    date.weekday = 0;
-    return date;
-}
-
-stIMDateTime LocalClockDate()
-{
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    stIMDateTime date;
-    date.second = st.wSecond;
-    date.minute = st.wMinute;
-    date.hour = st.wHour;
-    date.day = st.wDay;
-    date.month = st.wMonth;
-    date.year = st.wYear;
-    return date;
 }
 
 std::string NickNameOf(const CCharBase& person)
@@ -101,7 +78,7 @@ Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text
     msg.time = dwTime;
     msg.senderId = dwSenderID;
     msg.text = text;
-    msg.localTime = LocalDateOf(dwTime);
+    msg.localTime = MessageLocalDate(dwTime);
     msg.receiverId = self.m_id;
     return msg;
 }
@@ -227,12 +204,7 @@ void CChatParser::OnSystemText(const stNullUserCmd* pCmd, unsigned nLen)
 
 void CChatParser::QueueSystemText(uint16_t wType, const std::string& text)
 {
-    CSystemMessageManager::SystemMessage msg;
-    msg.type = wType;
-    msg.text = text;
-    msg.sourceId = 0;
-    msg.localTime = LocalClockDate();
-    AddAndDeliverSystemMessage(msg);
+    AddAndDeliverSystemMessage(MakeSystemMessage(wType, text, 0));
 }
 
 void CChatParser::OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen)

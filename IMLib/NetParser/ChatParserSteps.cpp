@@ -8,6 +8,7 @@
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMInfoNotifyQueue.h"
+#include "IMLib/IMTimeManager.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -169,6 +170,14 @@ void BumpSenderPresence(CIMUser* pPerson)
     pState->ChangeUserState(pPerson, IMSTATE_ONLINE);
     pState->AddUserTick(pPerson->m_id);
     RaiseParserEvent(APPCMD_MAINCHAR, 6, pPerson->m_id, 0);
+}
+
+stIMDateTime MessageLocalDate(uint32_t dwTime)
+{
+    stIMDateTime date;
+    CIMTimeManager::TimeToLocal(dwTime, date);
+    date.weekday = 0;
+    return date;
 }
 
 uint32_t BufferChatMessage(stMsgIndexInfo& index, uint32_t dwConversationID, uint8_t byKind,

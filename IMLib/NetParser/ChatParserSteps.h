@@ -74,6 +74,10 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID);
 // manager nothing happens.
 void BumpSenderPresence(CIMUser* pPerson);
 
+// The local date of a command's server time as chat messages carry it: the
+// weekday stays 0.
+stIMDateTime MessageLocalDate(uint32_t dwTime);
+
 // Buffering: loads the conversation's numbering (byKind one of the
 // conversation kinds above) when it is not loaded yet, then appends a copy
 // of the message to the buffer, which numbers it.

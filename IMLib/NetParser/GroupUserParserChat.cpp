@@ -4,7 +4,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/Config/UserParameter.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/GroupUserParser.h"
 #include "IMLib/NetParser/ParserPeople.h"
@@ -52,8 +51,7 @@ ChatMessage MakeGroupMessage(const stNullUserCmd& head, uint32_t dwSenderID, uin
     msg.senderId = dwSenderID;
     msg.receiverId = dwGroupID;
     msg.text = text;
-    if (CIMTimeManager::TimeToLocal(head.dwTimestamp, msg.localTime))
-        msg.localTime.weekday = 0;
+    msg.localTime = MessageLocalDate(head.dwTimestamp);
     return msg;
 }
 
