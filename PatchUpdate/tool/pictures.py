@@ -16,6 +16,9 @@ BLUE = (33, 102, 186)
 DEEP = (16, 52, 110)
 WHITE = (255, 255, 255)
 GREEN = (74, 178, 92)
+# The side picture control (91 x 154 dialog units) in pixels under the
+# dialog's font; the control stretches a picture of another size.
+SIDE_SIZE = (159, 270)
 
 
 def arrow(c, cx, top, bottom, width, colour):
@@ -59,10 +62,9 @@ def write(path, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', required=True)
-    parser.add_argument('--side', default='137x231', help='side picture size in pixels')
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    width, height = (int(v) for v in args.side.split('x'))
+    width, height = SIDE_SIZE
     ico = os.path.join(os.path.abspath(args.out), 'Renewer.ico').replace('\\', '/')
     bmp = os.path.join(os.path.abspath(args.out), 'UpdateSide.bmp').replace('\\', '/')
     write(ico, formats.ico(icon()))
