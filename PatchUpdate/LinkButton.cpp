@@ -10,7 +10,6 @@ BEGIN_MESSAGE_MAP(CLinkButton, CStatic)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
-    ON_WM_DESTROY()
     ON_MESSAGE(WM_SETFONT, OnSetFont)
 END_MESSAGE_MAP()
 
@@ -97,7 +96,11 @@ void CLinkButton::PreSubclassWindow()
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), FALSE);
     FitToText();
     LoadLinkCursor();
-    CreateToolTip();
+    if (m_toolTip.Create(this)) {
+        CRect client;
+        GetClientRect(&client);
+        m_toolTip.AddTool(this, m_strURL, &client, kToolId);
+    }
 }
 
 void CLinkButton::MakeLinkFont(HFONT hBase)
@@ -179,39 +182,20 @@ void CLinkButton::LoadLinkCursor()
         m_hLinkCursor = static_cast<HCURSOR>(::CopyImage(hCursor, IMAGE_CURSOR, 0, 0, 0));
 }
 
-void CLinkButton::CreateToolTip()
-{
-    m_hToolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
-    if (!m_hToolTip)
-        return;
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof(ti);
-    ti.hwnd = m_hWnd;
-    ti.uId = kToolId;
-    ti.lpszText = const_cast<LPWSTR>(m_strURL.GetString());
-    GetClientRect(&ti.rect);
-    ::SendMessageW(m_hToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
 void CLinkButton::UpdateToolTip()
 {
-    if (!m_hToolTip)
+    if (!m_toolTip.GetSafeHwnd())
         return;
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof(ti);
-    ti.hwnd = m_hWnd;
-    ti.uId = kToolId;
-    ti.lpszText = const_cast<LPWSTR>(m_strURL.GetString());
-    GetClientRect(&ti.rect);
-    ::SendMessageW(m_hToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-    ::SendMessageW(m_hToolTip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+    CRect client;
+    GetClientRect(&client);
+    m_toolTip.UpdateTipText(m_strURL, this, kToolId);
+    m_toolTip.SetToolRect(this, kToolId, &client);
 }
 
 BOOL CLinkButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hToolTip)
-        ::SendMessageW(m_hToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(pMsg);
     return CStatic::PreTranslateMessage(pMsg);
 }
 
@@ -329,12 +313,4 @@ CString CLinkButton::ErrorText(int nResult)
     CString unknown;
     unknown.Format(L"Unknown Error (%d) occurred.", nResult);
     return text + unknown;
-}
-
-void CLinkButton::OnDestroy()
-{
-    if (m_hToolTip)
-        ::DestroyWindow(m_hToolTip);
-    m_hToolTip = nullptr;
-    CStatic::OnDestroy();
 }

@@ -31,7 +31,6 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnClicked();
-    afx_msg void OnDestroy();
     afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -42,7 +41,6 @@ private:
     void FitToText();
     void RedrawLink();
     void LoadLinkCursor();
-    void CreateToolTip();
     void UpdateToolTip();
 
     COLORREF m_crLink;
@@ -54,6 +52,6 @@ private:
     bool m_bAdjustToFit = true;
     CString m_strURL;
     CFont m_font;
-    HWND m_hToolTip = nullptr;
+    CToolTipCtrl m_toolTip;
     HCURSOR m_hLinkCursor = nullptr;
 };

@@ -4,13 +4,21 @@
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CTextProgressCtrl, CWnd)
+BEGIN_MESSAGE_MAP(CTextProgressCtrl, CProgressCtrl)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_GETTEXT, OnGetText)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+    ON_MESSAGE(PBM_SETPOS, OnSetPos)
+    ON_MESSAGE(PBM_DELTAPOS, OnDeltaPos)
+    ON_MESSAGE(PBM_GETPOS, OnGetPos)
+    ON_MESSAGE(PBM_SETRANGE, OnSetRange)
+    ON_MESSAGE(PBM_SETRANGE32, OnSetRange32)
+    ON_MESSAGE(PBM_GETRANGE, OnGetRange)
+    ON_MESSAGE(PBM_SETSTEP, OnSetStep)
+    ON_MESSAGE(PBM_STEPIT, OnStepIt)
 END_MESSAGE_MAP()
 
 CTextProgressCtrl::CTextProgressCtrl()
@@ -29,28 +37,22 @@ int CTextProgressCtrl::BarWidth() const
     return static_cast<int>(client.Width() * fraction);
 }
 
-int CTextProgressCtrl::SetPos(int nPos)
+int CTextProgressCtrl::MoveTo(int nPos)
 {
     int nOld = m_nPos;
     m_nPos = nPos;
-    if (m_hWnd && BarWidth() != m_nBarWidth)
+    if (BarWidth() != m_nBarWidth)
         Invalidate();
     return nOld;
 }
 
-void CTextProgressCtrl::SetRange(int nLower, int nUpper)
+LRESULT CTextProgressCtrl::ChangeRange(int nLower, int nUpper)
 {
+    LRESULT old = MAKELRESULT(m_nMin, m_nMax);
     m_nMin = nLower;
     m_nMax = nUpper;
-    m_nBarWidth = -1;
-    if (m_hWnd)
-        Invalidate();
-}
-
-void CTextProgressCtrl::GetRange(int& nLower, int& nUpper) const
-{
-    nLower = m_nMin;
-    nUpper = m_nMax;
+    Invalidate();
+    return old;
 }
 
 BOOL CTextProgressCtrl::OnEraseBkgnd(CDC*)
@@ -74,8 +76,6 @@ void CTextProgressCtrl::OnPaint()
     CMemDC dc(&paintDC);
     dc.FillSolidRect(&bar, m_crBar);
     dc.FillSolidRect(&rest, m_crBk);
-    if (!m_bShowText)
-        return;
     CString text = m_strText;
     if (text.IsEmpty())
         text.Format(L"%d%%", static_cast<int>(static_cast<double>(m_nPos - m_nMin) / (m_nMax - m_nMin) * 100));
@@ -99,7 +99,7 @@ void CTextProgressCtrl::OnPaint()
 
 void CTextProgressCtrl::OnSize(UINT nType, int cx, int cy)
 {
-    CWnd::OnSize(nType, cx, cy);
+    CProgressCtrl::OnSize(nType, cx, cy);
     m_nBarWidth = -1;
 }
 
@@ -126,4 +126,50 @@ LRESULT CTextProgressCtrl::OnGetText(WPARAM wParam, LPARAM lParam)
 LRESULT CTextProgressCtrl::OnGetTextLength(WPARAM, LPARAM)
 {
     return m_strText.GetLength();
+}
+
+LRESULT CTextProgressCtrl::OnSetPos(WPARAM wParam, LPARAM)
+{
+    return MoveTo(static_cast<int>(wParam));
+}
+
+LRESULT CTextProgressCtrl::OnDeltaPos(WPARAM wParam, LPARAM)
+{
+    return MoveTo(m_nPos + static_cast<int>(wParam));
+}
+
+LRESULT CTextProgressCtrl::OnGetPos(WPARAM, LPARAM)
+{
+    return m_nPos;
+}
+
+LRESULT CTextProgressCtrl::OnSetRange(WPARAM, LPARAM lParam)
+{
+    return ChangeRange(LOWORD(lParam), HIWORD(lParam));
+}
+
+LRESULT CTextProgressCtrl::OnSetRange32(WPARAM wParam, LPARAM lParam)
+{
+    return ChangeRange(static_cast<int>(wParam), static_cast<int>(lParam));
+}
+
+LRESULT CTextProgressCtrl::OnGetRange(WPARAM wParam, LPARAM lParam)
+{
+    if (PBRANGE* pRange = reinterpret_cast<PBRANGE*>(lParam)) {
+        pRange->iLow = m_nMin;
+        pRange->iHigh = m_nMax;
+    }
+    return wParam ? m_nMin : m_nMax;
+}
+
+LRESULT CTextProgressCtrl::OnSetStep(WPARAM wParam, LPARAM)
+{
+    int nOld = m_nStepSize;
+    m_nStepSize = static_cast<int>(wParam);
+    return nOld;
+}
+
+LRESULT CTextProgressCtrl::OnStepIt(WPARAM, LPARAM)
+{
+    return MoveTo(m_nPos + m_nStepSize);
 }
