@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <cstring>
+#include <cstdlib>
 
 namespace {
 struct ProviderTraits {
@@ -47,17 +47,6 @@ private:
     CScopedHandle<ProviderTraits> m_prov;
     CScopedHandle<HashTraits> m_hash;
 };
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 bool Md5OfFile(const std::wstring& path, Md5Digest& digest)
@@ -96,16 +85,9 @@ const Md5Digest& EmptyMd5()
 
 bool ParseMd5(const std::string& text, Md5Digest& digest)
 {
-    if (text.size() != digest.size() * 2)
+    if (text.size() != digest.size() * 2 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
-    Md5Digest parsed{};
-    for (size_t i = 0; i < parsed.size(); ++i) {
-        int hi = HexValue(text[2 * i]);
-        int lo = HexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        parsed[i] = static_cast<uint8_t>(hi * 16 + lo);
-    }
-    digest = parsed;
+    for (size_t i = 0; i < digest.size(); ++i)
+        digest[i] = static_cast<uint8_t>(strtoul(text.substr(2 * i, 2).c_str(), nullptr, 16));
     return true;
 }

@@ -132,13 +132,20 @@ bool CWorkThread::DownloadProductList(const PatchServerEntry& entry)
     // A session or connection that cannot be made ends the whole run.
     m_http.Connect(Wide(entry.address).c_str(), static_cast<uint16_t>(entry.port), nullptr, nullptr);
     CDisconnectGuard guard(m_http);
+    return FetchList(entry.listPath, ProgramFile(L"srvproductlist.xml"), L"productlist.xml");
+}
+
+bool CWorkThread::FetchList(const std::string& object, const std::wstring& file, const wchar_t* pszName)
+{
     FileStream out;
-    if (!out.open(ProgramFile(L"srvproductlist.xml").c_str(), FileStream::Write))
+    if (!out.open(file.c_str(), FileStream::Write)) {
+        RenewerLog(L"Download flist.xml fail. Pause... \n");
         return false;
+    }
     try {
-        bool bOk = m_http.Get2(entry.listPath, &out, -1, 1) != 0;
+        bool bOk = m_http.Get2(object.c_str(), &out, -1, 1) != 0;
         out.close();
-        RenewerLog(bOk ? L"Download productlist.xml success! \n" : L"Download productlist.xml false! \n");
+        RenewerLog(std::wstring(L"Download ") + pszName + (bOk ? L" success! \n" : L" false! \n"));
         return bOk;
     } catch (const char*) {
         RenewerLog(L"Download flist.xml fail. Pause... \n");
@@ -174,20 +181,7 @@ bool CWorkThread::DownloadFListOnce()
     uint8_t downloaded = 0;
     if (DownloadFile("flist.xml", list, -1, nullptr, downloaded))
         return true;
-    FileStream out;
-    if (!out.open(list.c_str(), FileStream::Write)) {
-        RenewerLog(L"Download flist.xml fail. Pause... \n");
-        return false;
-    }
-    try {
-        bool bOk = m_http.Get2((m_product.path + "/flist.xml").c_str(), &out, -1, 1) != 0;
-        out.close();
-        RenewerLog(bOk ? L"Download flist.xml success! \n" : L"Download flist.xml false! \n");
-        return bOk;
-    } catch (const char*) {
-        RenewerLog(L"Download flist.xml fail. Pause... \n");
-        return false;
-    }
+    return FetchList(m_product.path + "/flist.xml", list, L"flist.xml");
 }
 
 void CWorkThread::LoadFileList()

@@ -42,6 +42,8 @@ private:
     void Run();
     bool ChoosePatchServer();
     bool DownloadProductList(const PatchServerEntry& entry);
+    // Fetches a list uncompressed into file; name is for the log.
+    bool FetchList(const std::string& object, const std::wstring& file, const wchar_t* pszName);
     void CheckProductVersion() const;
     bool DownloadFListWithReserve();
     bool DownloadFListOnce();

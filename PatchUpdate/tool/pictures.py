@@ -10,6 +10,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'Resources', 'tool'))
 
 import formats  # noqa: E402
+from build import write_if_changed  # noqa: E402
 from raster import Canvas, mix  # noqa: E402
 
 BLUE = (33, 102, 186)
@@ -50,15 +51,6 @@ def side(width, height):
     return c
 
 
-def write(path, data):
-    if os.path.exists(path):
-        with open(path, 'rb') as f:
-            if f.read() == data:
-                return
-    with open(path, 'wb') as f:
-        f.write(data)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', required=True)
@@ -67,8 +59,8 @@ def main():
     width, height = SIDE_SIZE
     ico = os.path.join(os.path.abspath(args.out), 'Renewer.ico').replace('\\', '/')
     bmp = os.path.join(os.path.abspath(args.out), 'UpdateSide.bmp').replace('\\', '/')
-    write(ico, formats.ico(icon()))
-    write(bmp, formats.bmp(side(width, height)))
+    write_if_changed(ico, formats.ico(icon()))
+    write_if_changed(bmp, formats.bmp(side(width, height)))
     lines = ['// Drawn by PatchUpdate/tool/pictures.py; change the tool, not this file.',
              'IDR_MAINFRAME ICON "%s"' % ico,
              'IDB_UPDATE_SIDE BITMAP "%s"' % bmp]

@@ -1,5 +1,7 @@
 #include "ReferenceImage.h"
 
+#include "FreeUI/Screenshot.h"
+
 #include <objidl.h>
 // objidl.h first: the lean Windows headers leave out what GDI+ needs.
 #include <gdiplus.h>
@@ -19,33 +21,6 @@ struct Pixels {
     std::vector<uint32_t> argb;
 };
 
-bool StartGdiplus()
-{
-    static bool s_ok = [] {
-        Gdiplus::GdiplusStartupInput input;
-        ULONG_PTR token = 0;
-        return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    }();
-    return s_ok;
-}
-
-bool EncoderOf(const wchar_t* pszMime, CLSID* pClsid)
-{
-    UINT nCount = 0, nSize = 0;
-    Gdiplus::GetImageEncodersSize(&nCount, &nSize);
-    std::vector<BYTE> buffer(nSize);
-    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (!nSize || Gdiplus::GetImageEncoders(nCount, nSize, pCodecs) != Gdiplus::Ok)
-        return false;
-    for (UINT i = 0; i < nCount; ++i) {
-        if (lstrcmpiW(pCodecs[i].MimeType, pszMime) == 0) {
-            *pClsid = pCodecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ReadPixels(Gdiplus::Bitmap& bitmap, Pixels& out)
 {
     out.width = static_cast<int>(bitmap.GetWidth());
@@ -61,14 +36,19 @@ bool ReadPixels(Gdiplus::Bitmap& bitmap, Pixels& out)
     return true;
 }
 
-bool SavePixels(const Pixels& pixels, const std::wstring& path)
+// Saves through the screenshots of the build; answers the file written.
+std::wstring SavePixels(const Pixels& pixels, const std::wstring& name)
 {
-    CLSID clsid;
-    if (!EncoderOf(L"image/png", &clsid))
-        return false;
-    Gdiplus::Bitmap bitmap(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppARGB,
-                           reinterpret_cast<BYTE*>(const_cast<uint32_t*>(pixels.argb.data())));
-    return bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (!hBitmap)
+        return std::wstring();
+    memcpy(pBits, pixels.argb.data(), pixels.argb.size() * 4);
+    std::wstring path = SaveScreenshot(hBitmap, name);
+    ::DeleteObject(hBitmap);
+    return path;
 }
 
 std::wstring Environment(const wchar_t* pszName)
@@ -89,61 +69,57 @@ std::wstring ReferencePath(const std::wstring& name)
     return L"Z:" + source + L"\\tests\\PatchUpdate\\reference\\" + name + L".png";
 }
 
-std::wstring ScreenshotPath(const std::wstring& name)
-{
-    wchar_t szDir[MAX_PATH];
-    ::GetCurrentDirectoryW(MAX_PATH, szDir);
-    std::wstring folder = std::wstring(szDir) + L"\\..\\screenshots\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + name + L".png";
-}
-
-int Channel(uint32_t argb, int nShift)
-{
-    return static_cast<int>((argb >> nShift) & 0xFF);
-}
-
 bool Close(uint32_t a, uint32_t b)
 {
     for (int nShift : {0, 8, 16}) {
-        if (std::abs(Channel(a, nShift) - Channel(b, nShift)) > kChannelTolerance)
+        int nA = static_cast<int>((a >> nShift) & 0xFF), nB = static_cast<int>((b >> nShift) & 0xFF);
+        if (std::abs(nA - nB) > kChannelTolerance)
             return false;
     }
     return true;
+}
+
+bool ReadCapture(HBITMAP hCapture, Pixels& capture)
+{
+    Gdiplus::Bitmap bitmap(hCapture, nullptr);
+    return ReadPixels(bitmap, capture);
 }
 } // namespace
 
 ReferenceComparison CompareWithReference(HBITMAP hCapture, const std::wstring& name)
 {
     ReferenceComparison result;
-    if (!StartGdiplus()) {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) {
         result.message = "GDI+ did not start";
         return result;
     }
+    std::unique_ptr<ULONG_PTR, void (*)(ULONG_PTR*)> gdiplus(&token, [](ULONG_PTR* p) { Gdiplus::GdiplusShutdown(*p); });
     Pixels capture;
-    {
-        Gdiplus::Bitmap bitmap(hCapture, nullptr);
-        if (!ReadPixels(bitmap, capture)) {
-            result.message = "the capture cannot be read";
-            return result;
-        }
+    if (!ReadCapture(hCapture, capture)) {
+        result.message = "the capture cannot be read";
+        return result;
     }
     const std::wstring reference = ReferencePath(name);
-    std::unique_ptr<Gdiplus::Bitmap> pReference(Gdiplus::Bitmap::FromFile(reference.c_str()));
     Pixels expected;
-    if (!pReference || pReference->GetLastStatus() != Gdiplus::Ok || !ReadPixels(*pReference, expected)) {
-        if (Environment(L"VORNA_WRITE_REFERENCES") == L"1" && SavePixels(capture, reference)) {
-            result.bMatched = true;
-            result.message = "reference written";
+    {
+        Gdiplus::Bitmap bitmap(reference.c_str());
+        if (bitmap.GetLastStatus() != Gdiplus::Ok || !ReadPixels(bitmap, expected)) {
+            std::wstring actual = SavePixels(capture, name + L"-actual");
+            if (Environment(L"VORNA_WRITE_REFERENCES") == L"1" && ::CopyFileW(actual.c_str(), reference.c_str(), TRUE)) {
+                result.bMatched = true;
+                result.message = "reference written";
+                return result;
+            }
+            result.message = "no reference picture (VORNA_WRITE_REFERENCES=1 writes it)";
             return result;
         }
-        result.message = "no reference picture (VORNA_WRITE_REFERENCES=1 writes it)";
-        return result;
     }
     if (expected.width != capture.width || expected.height != capture.height) {
         result.message = "size " + std::to_string(capture.width) + "x" + std::to_string(capture.height) + ", reference " +
                          std::to_string(expected.width) + "x" + std::to_string(expected.height);
-        SavePixels(capture, ScreenshotPath(name + L"-actual"));
+        SavePixels(capture, name + L"-actual");
         return result;
     }
     Pixels diff = capture;
@@ -156,8 +132,8 @@ ReferenceComparison CompareWithReference(HBITMAP hCapture, const std::wstring& n
     result.bMatched = nOutliers <= kAllowedOutliers;
     result.message = std::to_string(nOutliers) + " pixels differ";
     if (!result.bMatched) {
-        SavePixels(diff, ScreenshotPath(name + L"-diff"));
-        SavePixels(capture, ScreenshotPath(name + L"-actual"));
+        SavePixels(diff, name + L"-diff");
+        SavePixels(capture, name + L"-actual");
     }
     return result;
 }
