@@ -18,8 +18,10 @@ BOOL CFrameWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwSt
     if (lpszMenuName) {
         HINSTANCE hInst = AfxFindResourceHandle(lpszMenuName, RT_MENU);
         hMenu = ::LoadMenuW(hInst, lpszMenuName);
-        if (!hMenu)
+        if (!hMenu) {
+            PostNcDestroy();
             return FALSE;
+        }
     }
     int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
     if (rectDefault == rect) {

@@ -28,7 +28,8 @@ public:
 
     // No class name takes the frame class of the framework. A menu name
     // loads that menu from the resource modules. pContext reaches OnCreate
-    // in the CREATESTRUCT and makes the first pane from its class.
+    // in the CREATESTRUCT and makes the first pane from its class. When
+    // Create fails the frame has been deleted (PostNcDestroy), window or not.
     virtual BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
                         const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCWSTR lpszMenuName = nullptr,
                         DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
