@@ -1,5 +1,6 @@
 #include "Platform/Afx/Image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -136,6 +137,33 @@ bool ReadJpegSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
     return false;
 }
 
+// A GIF's logical screen, widened to its first frame: decoders size the
+// picture by one or the other.
+void ReadGifSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
+{
+    nWidth = LE16(p + 6);
+    nHeight = LE16(p + 8);
+    size_t i = 13;
+    if (p[10] & 0x80)
+        i += static_cast<size_t>(3) << ((p[10] & 7) + 1);
+    while (i < n) {
+        if (p[i] == 0x2C) {
+            if (i + 9 > n)
+                return;
+            nWidth = std::max<LONGLONG>(nWidth, LE16(p + i + 1) + LE16(p + i + 5));
+            nHeight = std::max<LONGLONG>(nHeight, LE16(p + i + 3) + LE16(p + i + 7));
+            return;
+        }
+        if (p[i] != 0x21)
+            return;
+        // An extension: introducer, label, then sized blocks up to an empty one.
+        i += 2;
+        while (i < n && p[i] != 0)
+            i += 1 + p[i];
+        ++i;
+    }
+}
+
 // The size that the header of a PNG, GIF, BMP or JPEG picture declares;
 // false for other formats, whose size is known only once decoded.
 bool ReadDeclaredSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
@@ -146,9 +174,8 @@ bool ReadDeclaredSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeig
         nHeight = BE32(p + 20);
         return true;
     }
-    if (n >= 10 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
-        nWidth = LE16(p + 6);
-        nHeight = LE16(p + 8);
+    if (n >= 13 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
+        ReadGifSize(p, n, nWidth, nHeight);
         return true;
     }
     if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
@@ -302,6 +329,40 @@ GpImagePtr ReduceToPalette(Gdiplus::GpImage* pSource, int nWidth, int nHeight, b
     return indexed;
 }
 
+// Whether the rows of a DIB section are stored bottom-up. Not every
+// system keeps the sign of the height in the header GetObject answers, so
+// a header that does not say top-down is checked: the top-left pixel is
+// changed through GDI and looked for in the row stored first, and both
+// candidate rows get their bytes back.
+bool RowsRunBottomUp(HBITMAP hBitmap, const DIBSECTION& ds)
+{
+    if (ds.dsBmih.biHeight < 0)
+        return false;
+    if (ds.dsBm.bmHeight < 2)
+        return true;
+    BYTE* pFirstStored = static_cast<BYTE*>(ds.dsBm.bmBits);
+    BYTE* pLastStored = pFirstStored + static_cast<ptrdiff_t>(ds.dsBm.bmHeight - 1) * ds.dsBm.bmWidthBytes;
+    size_t nBytes = ds.dsBm.bmBitsPixel >= 8 ? ds.dsBm.bmBitsPixel / 8 : 1;
+    BYTE savedFirst[4], savedLast[4];
+    std::memcpy(savedFirst, pFirstStored, nBytes);
+    std::memcpy(savedLast, pLastStored, nBytes);
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = hDC ? ::SelectObject(hDC, hBitmap) : nullptr;
+    if (!hOld) {
+        if (hDC)
+            ::DeleteDC(hDC);
+        return true;
+    }
+    ::SetPixelV(hDC, 0, 0, ::GetPixel(hDC, 0, 0) ^ 0x00FFFFFF);
+    ::GdiFlush();
+    bool bTopDown = std::memcmp(savedFirst, pFirstStored, nBytes) != 0;
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    std::memcpy(pFirstStored, savedFirst, nBytes);
+    std::memcpy(pLastStored, savedLast, nBytes);
+    return !bTopDown;
+}
+
 CGdiplusSession& GdiplusSession()
 {
     static CGdiplusSession s_session;
@@ -360,7 +421,7 @@ void CImage::Attach(HBITMAP hBitmap, DIBOrientation eOrientation)
     m_bIsDIBSection = nSize == sizeof(DIBSECTION) && ds.dsBm.bmBits;
     if (!m_bIsDIBSection)
         return;
-    bool bBottomUp = eOrientation == DIBOR_BOTTOMUP || (eOrientation == DIBOR_DEFAULT && ds.dsBmih.biHeight > 0);
+    bool bBottomUp = eOrientation == DIBOR_DEFAULT ? RowsRunBottomUp(hBitmap, ds) : eOrientation == DIBOR_BOTTOMUP;
     int nStride = ds.dsBm.bmWidthBytes;
     BYTE* pFirst = static_cast<BYTE*>(ds.dsBm.bmBits);
     m_pBits = bBottomUp ? pFirst + static_cast<ptrdiff_t>(m_nHeight - 1) * nStride : pFirst;
