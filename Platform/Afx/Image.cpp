@@ -506,7 +506,7 @@ HRESULT CImage::Load(LPCWSTR pszFileName)
     ::GlobalUnlock(data.get());
     if (!bRead || nRead != nBytes)
         return E_FAIL;
-    return LoadFromMemory(static_cast<HGLOBAL>(data.release()));
+    return LoadFromMemory(static_cast<HGLOBAL>(data.release()), nBytes);
 }
 
 HRESULT CImage::Load(IStream* pStream)
@@ -534,16 +534,22 @@ HRESULT CImage::Load(IStream* pStream)
     GlobalPtr data(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!data)
         return E_OUTOFMEMORY;
-    std::memcpy(::GlobalLock(data.get()), bytes.data(), bytes.size());
+    void* pDest = ::GlobalLock(data.get());
+    if (!pDest)
+        return E_OUTOFMEMORY;
+    std::memcpy(pDest, bytes.data(), bytes.size());
     ::GlobalUnlock(data.get());
-    return LoadFromMemory(static_cast<HGLOBAL>(data.release()));
+    return LoadFromMemory(static_cast<HGLOBAL>(data.release()), bytes.size());
 }
 
-HRESULT CImage::LoadFromMemory(HGLOBAL hData)
+HRESULT CImage::LoadFromMemory(HGLOBAL hData, size_t nBytes)
 {
     GlobalPtr data(hData);
     LONGLONG nDeclaredWidth = 0, nDeclaredHeight = 0;
-    bool bDeclared = ReadDeclaredSize(static_cast<const BYTE*>(::GlobalLock(hData)), ::GlobalSize(hData), nDeclaredWidth, nDeclaredHeight);
+    const BYTE* pBytes = static_cast<const BYTE*>(::GlobalLock(hData));
+    if (!pBytes)
+        return E_FAIL;
+    bool bDeclared = ReadDeclaredSize(pBytes, nBytes, nDeclaredWidth, nDeclaredHeight);
     ::GlobalUnlock(hData);
     if (bDeclared && TooManyPixels(nDeclaredWidth, nDeclaredHeight))
         return E_FAIL;
@@ -555,6 +561,10 @@ HRESULT CImage::LoadFromMemory(HGLOBAL hData)
         return E_FAIL;
     data.release();
     StreamPtr stream(pRawStream);
+    // The memory block may be larger than the picture.
+    ULARGE_INTEGER size;
+    size.QuadPart = nBytes;
+    pRawStream->SetSize(size);
     Gdiplus::GpImage* pRawImage = nullptr;
     if (gdip::GdipLoadImageFromStream(pRawStream, &pRawImage) != Gdiplus::Ok)
         return E_FAIL;

@@ -20,11 +20,11 @@
 class AFX_API CImage {
 public:
     // 8192 x 8192 pixels: 256 MiB as 32-bit pixels.
-    static const LONGLONG kMaxImagePixels = 8192LL * 8192LL;
-    static const DWORD kMaxImageFileBytes = 64 * 1024 * 1024;
+    static constexpr LONGLONG kMaxImagePixels = 8192LL * 8192LL;
+    static constexpr DWORD kMaxImageFileBytes = 64 * 1024 * 1024;
 
     // Create's flag for a 32-bit image whose fourth byte is alpha.
-    static const DWORD createAlphaChannel = 0x01;
+    static constexpr DWORD createAlphaChannel = 0x01;
 
     // How Attach reads the rows of a DIB section: as its header says, or
     // forced.
@@ -102,8 +102,8 @@ public:
 private:
     // Takes a new DIB section of this size, or fails leaving the image empty.
     bool CreateDIB(int nWidth, int nHeight, int nBPP, bool bAlpha);
-    // Takes the data over, whatever the result.
-    HRESULT LoadFromMemory(HGLOBAL hData);
+    // Takes the data (its first nBytes are the picture) over, whatever the result.
+    HRESULT LoadFromMemory(HGLOBAL hData, size_t nBytes);
     // To the file or, when pStream is given, to the stream.
     HRESULT SaveEncoded(LPCWSTR pszFileName, IStream* pStream, REFGUID guidFileType) const;
 

@@ -106,8 +106,7 @@ protected:
 
 } // namespace
 
-// A class that cannot be made by name (its run-time class is public so
-// that nothing warns of it unused).
+// A class that cannot be made by name.
 class CNamelessPane : public CWnd {
     DECLARE_DYNAMIC(CNamelessPane)
 };
