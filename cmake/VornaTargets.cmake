@@ -7,8 +7,8 @@ endfunction()
 # One ctest test per test program; its cases run inside it. Programs whose
 # name ends in WindowTest make windows: they start from the window harness's
 # main and run through scripts/window-run, in one of the build's window
-# lanes (a Wine prefix and a virtual display each). Two processors each
-# keep as many of them running at once as ctest -j8 has lanes.
+# lanes (a Wine prefix and a virtual display each). Each counts as two
+# processors, so ctest -j8 runs at most four at once, one per lane.
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them (around the
 # virtual display, for a window program). Such programs run alone: each

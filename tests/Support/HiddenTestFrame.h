@@ -4,9 +4,10 @@
 #include <functional>
 #include <map>
 
-// A message-only window standing in for a program's hidden main frame: the
-// test gives a handler for each message it answers, every other message
-// goes to the default procedure. Arrivals of handled messages are counted.
+// A message-only window standing in for one of the program's windows (the
+// hidden main frame, a chat window told of events): the test gives a
+// handler for each message it answers, every other message goes to the
+// default procedure. Arrivals of handled messages are counted.
 class CHiddenTestFrame {
 public:
     using Handler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
