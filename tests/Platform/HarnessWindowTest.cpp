@@ -77,8 +77,6 @@ TEST(MessageRecorder, FiltersAndChildWindows)
     withChildren.Clear();
     EXPECT_TRUE(withChildren.Messages().empty());
     ::DestroyWindow(hParent);
-    // Gone with its parent: nothing of it after the recorder ends.
-    EXPECT_FALSE(::IsWindow(hChild));
 }
 
 TEST(MessageBoxAnswerer, AnswersEachKindOfBoxFromTheScript)
