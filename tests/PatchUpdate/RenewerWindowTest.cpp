@@ -2,7 +2,6 @@
 // httpd.sh: whole updates (the program itself in a program folder of its
 // own, and the update window inside this process), the running client,
 // the picture of the window, and its two controls.
-#include "FreeUI/Screenshot.h"
 #include "PatchTestSupport.h"
 #include "PatchUpdate/ClientProcess.h"
 #include "PatchUpdate/LinkButton.h"
@@ -13,7 +12,10 @@
 #include "PatchUpdate/UpdateFileTable.h"
 #include "PatchUpdate/UpdateIMDlg.h"
 #include "PatchUpdate/WorkThread.h"
-#include "ReferenceImage.h"
+#include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
 
@@ -40,16 +42,9 @@ std::wstring DlgText(HWND hDlg, int nID)
     return szText;
 }
 
-// Waits for a condition, checking every 50 ms until the deadline.
 bool WaitFor(const std::function<bool()>& done, DWORD dwDeadlineMs = kDeadlineMs)
 {
-    DWORD dwStart = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - dwStart > dwDeadlineMs)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
+    return PumpUntil(done, dwDeadlineMs);
 }
 
 HWND FindThreadWindow(const wchar_t* pszCaption)
@@ -401,18 +396,16 @@ TEST_F(UpdateRunTest, TheFinishedWindowMatchesItsReferencePicture)
     CProgramFolderFixture folder;
     folder.Write(L"data\\a.ini", "[old]");
     Serve(folder, m_root, "1.2.0", {{"data\\a.ini", "[new]"}}, {{"data\\a.ini", "[new]"}});
-    ReferenceComparison comparison;
-    CRunDriver driver(IDC_CLOSE_FORCE, [&comparison](HWND hWnd) {
+    CPixelBuffer picture;
+    CRunDriver driver(IDC_CLOSE_FORCE, [&picture](HWND hWnd) {
+        // The button takes the focus, so no caret blinks in the history.
         ::SetFocus(::GetDlgItem(hWnd, IDC_UPDATE_RESTART));
         ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        HBITMAP hCapture = CaptureWindow(hWnd);
-        SaveScreenshot(hCapture, L"PatchUpdate_UpdateIMDlg");
-        comparison = CompareWithReference(hCapture, L"UpdateIMDlg");
-        ::DeleteObject(hCapture);
+        picture = CaptureWindow(hWnd);
     });
     Run(folder, driver);
     EXPECT_EQ(L"安装完成", driver.m_state);
-    EXPECT_TRUE(comparison.bMatched) << comparison.message;
+    EXPECT_TRUE(MatchesReference(picture, L"UpdateIMDlg"));
 }
 
 namespace {
@@ -432,19 +425,15 @@ int Distance(COLORREF a, COLORREF b)
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) + std::abs(GetBValue(a) - GetBValue(b));
 }
 
-// Pixels of the client area in a column range nearer to one colour than to
-// another (anti-aliased text lies between them).
-int CountNearer(HWND hWnd, int x0, int x1, COLORREF crNear, COLORREF crFar)
+// Pixels of a column range nearer to one colour than to another
+// (anti-aliased text lies between them).
+int CountNearer(const CPixelBuffer& picture, int x0, int x1, COLORREF crNear, COLORREF crFar)
 {
-    HDC hdc = ::GetDC(hWnd);
-    RECT rc;
-    ::GetClientRect(hWnd, &rc);
     int n = 0;
-    for (int y = 0; y < rc.bottom; ++y) {
+    for (int y = 0; y < picture.Height(); ++y) {
         for (int x = x0; x < x1; ++x)
-            n += Distance(::GetPixel(hdc, x, y), crNear) < Distance(::GetPixel(hdc, x, y), crFar) ? 1 : 0;
+            n += Distance(picture.Pixel(x, y), crNear) < Distance(picture.Pixel(x, y), crFar) ? 1 : 0;
     }
-    ::ReleaseDC(hWnd, hdc);
     return n;
 }
 } // namespace
@@ -460,21 +449,20 @@ TEST(CTextProgressCtrl, HalfwayPaintsHalfTheBarWithItsTextInBothColours)
     EXPECT_EQ(50, progress.GetPos());
     progress.UpdateWindow();
 
-    CRect client;
-    progress.GetClientRect(&client);
+    const CPixelBuffer picture = CaptureWindow(progress.m_hWnd);
+    ASSERT_FALSE(picture.Empty());
+    const int nWidth = picture.Width();
     const COLORREF kBar = ::GetSysColor(COLOR_HIGHLIGHT), kBack = ::GetSysColor(COLOR_WINDOW);
-    HDC hdc = ::GetDC(progress.m_hWnd);
-    EXPECT_EQ(kBar, ::GetPixel(hdc, client.Width() / 8, 1));
-    EXPECT_EQ(kBar, ::GetPixel(hdc, client.Width() / 2 - 1, 1));
-    EXPECT_EQ(kBack, ::GetPixel(hdc, client.Width() / 2 + 1, 1));
-    EXPECT_EQ(kBack, ::GetPixel(hdc, client.Width() * 7 / 8, 1));
-    ::ReleaseDC(progress.m_hWnd, hdc);
+    EXPECT_EQ(kBar, picture.Pixel(nWidth / 8, 1));
+    EXPECT_EQ(kBar, picture.Pixel(nWidth / 2 - 1, 1));
+    EXPECT_EQ(kBack, picture.Pixel(nWidth / 2 + 1, 1));
+    EXPECT_EQ(kBack, picture.Pixel(nWidth * 7 / 8, 1));
     // "50%" straddles the middle: over the bar in the window colour, over
     // the rest in the bar colour.
-    int nMid = client.Width() / 2;
-    EXPECT_GT(CountNearer(progress.m_hWnd, nMid - 30, nMid, kBack, kBar), 3) << "text over the bar";
-    EXPECT_GT(CountNearer(progress.m_hWnd, nMid, nMid + 30, kBar, kBack), 3) << "text over the rest";
-    EXPECT_EQ(0, CountNearer(progress.m_hWnd, nMid + 40, client.Width(), kBar, kBack)) << "the rest is plain";
+    const int nMid = nWidth / 2;
+    EXPECT_GT(CountNearer(picture, nMid - 30, nMid, kBack, kBar), 3) << "text over the bar";
+    EXPECT_GT(CountNearer(picture, nMid, nMid + 30, kBar, kBack), 3) << "text over the rest";
+    EXPECT_EQ(0, CountNearer(picture, nMid + 40, nWidth, kBar, kBack)) << "the rest is plain";
 
     progress.SetWindowText(L"正在安装");
     CString text;
@@ -502,15 +490,6 @@ protected:
         return false;
     }
 };
-
-std::wstring g_boxText;
-std::wstring g_boxCaption;
-int RecordBox(HWND, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT)
-{
-    g_boxText = lpszText;
-    g_boxCaption = lpszCaption ? lpszCaption : L"";
-    return IDOK;
-}
 } // namespace
 
 TEST(CLinkButton, OnlyWebAddressesOpenAndAFailureIsExplained)
@@ -533,7 +512,6 @@ TEST(CLinkButton, OnlyWebAddressesOpenAndAFailureIsExplained)
         {"an argument inside", L"http://x.example/\" -evil", 42, false, false, L"The operating system denied\naccess to the specified file."},
         {"a blank inside", L"http://x.example/ -evil", 42, false, false, L"The operating system denied\naccess to the specified file."},
     };
-    AFX_MESSAGEBOX_HOOK pfnOld = AfxSetMessageBoxHook(&RecordBox);
     CHostDialog host;
     ASSERT_TRUE(host.CreateWith(L"STATIC", SS_LEFT, IDC_UPDATE_LINK));
     for (const Case& c : kCases) {
@@ -543,15 +521,17 @@ TEST(CLinkButton, OnlyWebAddressesOpenAndAFailureIsExplained)
         link.SetWindowText(L"Vorna语音官网链接");
         link.SetURL(c.url);
         link.m_nShellResult = c.nShellResult;
-        g_boxText.clear();
+        CMessageBoxAnswerer boxes;
+        boxes.Always(IDOK);
         host.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UPDATE_LINK, STN_CLICKED), reinterpret_cast<LPARAM>(link.m_hWnd));
         EXPECT_EQ(c.bShellCalled, !link.m_opened.empty()) << c.name;
         EXPECT_EQ(c.bVisited, link.IsVisited()) << c.name;
+        const std::vector<stShownBox> shown = boxes.Shown();
+        ASSERT_EQ(c.reason ? 1u : 0u, shown.size()) << c.name;
         if (c.reason) {
-            EXPECT_EQ(std::wstring(L"Unable to open hyperlink:\n\n") + c.reason, g_boxText) << c.name;
-            EXPECT_EQ(L"Vorna语音 下载更新", g_boxCaption) << c.name;
-        } else {
-            EXPECT_TRUE(g_boxText.empty()) << c.name;
+            EXPECT_EQ(std::wstring(L"Unable to open hyperlink:\n\n") + c.reason, shown[0].text) << c.name;
+            EXPECT_EQ(L"Vorna语音 下载更新", shown[0].caption) << c.name;
+            EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION | MB_OK), shown[0].nType) << c.name;
         }
         // Where the system names a browser for web pages, it gets the
         // address as one quoted argument.
@@ -561,7 +541,6 @@ TEST(CLinkButton, OnlyWebAddressesOpenAndAFailureIsExplained)
         link.UnsubclassWindow();
     }
     host.DestroyWindow();
-    AfxSetMessageBoxHook(pfnOld);
 }
 
 TEST(CLinkButton, TheFallbackBrowserGetsTheAddressAsOneQuotedArgument)
