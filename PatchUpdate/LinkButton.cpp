@@ -108,7 +108,7 @@ void CLinkButton::MakeLinkFont(HFONT hBase)
     LOGFONTW lf{};
     if (!hBase || !::GetObjectW(hBase, sizeof(lf), &lf))
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    lf.lfUnderline = m_bUnderline ? TRUE : FALSE;
+    lf.lfUnderline = TRUE;
     m_font.DeleteObject();
     m_font.CreateFontIndirect(&lf);
 }
@@ -133,7 +133,7 @@ void CLinkButton::SetURL(const CString& strURL)
 
 void CLinkButton::FitToText()
 {
-    if (!m_bAdjustToFit || !::IsWindow(m_hWnd) || !m_font.GetSafeHandle())
+    if (!::IsWindow(m_hWnd) || !m_font.GetSafeHandle())
         return;
     CRect rect;
     GetWindowRect(&rect);

@@ -1,7 +1,8 @@
 #pragma once
-// A static text that works as a web link: underlined, coloured by state,
-// the link cursor over it, the address as its tooltip, and a click that
-// opens the address in the browser. Only http and https addresses open.
+// A static text that works as a web link: underlined, sized to its text,
+// coloured by state, the link cursor over it, the address as its tooltip,
+// and a click that opens the address in the browser. Only http and https
+// addresses open.
 #include "Platform/Afx/Afx.h"
 
 class CLinkButton : public CStatic {
@@ -48,8 +49,6 @@ private:
     COLORREF m_crHover;
     bool m_bOverControl = false;
     bool m_bVisited = false;
-    bool m_bUnderline = true;
-    bool m_bAdjustToFit = true;
     CString m_strURL;
     CFont m_font;
     CToolTipCtrl m_toolTip;

@@ -57,7 +57,9 @@ BOOL CUpdateIMDlg::OnInitDialog()
     m_worker.SetEventHandler(&m_eventHandler);
     if (!m_bWorkerRunning) {
         m_bWorkerRunning = true;
-        m_worker.BeginThread();
+        // A worker that cannot start ends like one that failed.
+        if (!m_worker.BeginThread())
+            m_eventHandler.Finished(false);
     }
     return TRUE;
 }
