@@ -1,0 +1,198 @@
+#include "Easel/DrawToolText.h"
+
+#include "Platform/Afx/Wnd.h"
+
+CDrawToolText::CDrawToolText() = default;
+CDrawToolText::~CDrawToolText() = default;
+
+void CDrawToolText::SetFontSize(int nSize)
+{
+    m_nFontSize = nSize;
+    if (m_edit.GetSafeHwnd())
+        m_edit.InvalidateRect(nullptr, FALSE);
+}
+
+bool CDrawToolText::HasText() const
+{
+    return m_edit.GetSafeHwnd() && m_edit.GetWindowTextLength() > 0;
+}
+
+void CDrawToolText::Render(CDC* pDC, unsigned long colour)
+{
+    if (!pDC)
+        return;
+    if (m_frame.IsSet()) {
+        CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+        m_frame.DrawFrame(pDC, &dotted);
+    }
+    if (!HasText())
+        return;
+    // The new font reaches the edit before the one it has goes.
+    CFont font;
+    font.CreatePointFont(m_nFontSize * 10, L"宋体");
+    m_edit.m_crText = colour;
+    m_edit.SetFont(&font, TRUE);
+    m_font.DeleteObject();
+    m_font.Attach(font.Detach());
+
+    CFont* pOldFont = pDC->SelectObject(&m_font);
+    COLORREF crOldText = pDC->SetTextColor(colour);
+    int nOldBkMode = pDC->SetBkMode(TRANSPARENT);
+    CString text;
+    m_edit.GetWindowText(text);
+    CRect rcText = m_rect;
+    rcText.DeflateRect(1, 1);
+    pDC->DrawText(text, rcText, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    pDC->SetBkMode(nOldBkMode);
+    pDC->SetTextColor(crOldText);
+    pDC->SelectObject(pOldFont);
+}
+
+void CDrawToolText::Reset()
+{
+    m_nDrawState = DRAW_IDLE;
+    m_nMode = MODE_NONE;
+    m_rect.SetRectEmpty();
+    m_frame.Clear();
+    if (m_edit.GetSafeHwnd()) {
+        m_edit.ShowWindow(SW_HIDE);
+        m_edit.SetWindowText(L"");
+    }
+}
+
+void CDrawToolText::OnAttach()
+{
+    m_nHandle = CHandleFrame::NONE;
+    m_frame.LoadCursors(IDC_IBEAM);
+    if (!m_edit.GetSafeHwnd() && m_pWnd)
+        m_edit.Create(WS_CHILD | ES_MULTILINE | ES_WANTRETURN, CRect(), m_pWnd, EDIT_ID);
+    m_edit.m_crText = RGB(255, 0, 0);
+    Reset();
+}
+
+void CDrawToolText::OnDetach()
+{
+    Reset();
+}
+
+void CDrawToolText::OnDrawEnd()
+{
+    Reset();
+}
+
+void CDrawToolText::Create(const CPoint& point)
+{
+    m_frame.m_ptMoving = point;
+    EnsureRectNotEmpty();
+    m_rect = m_frame.Spanned();
+    m_frame.Adjust(m_rect);
+    m_nDrawState = DRAW_DRAWING;
+}
+
+void CDrawToolText::CommitOrDrop()
+{
+    if (HasText()) {
+        m_nDrawState = DRAW_DONE;
+    } else {
+        m_nDrawState = DRAW_IDLE;
+        m_nMode = MODE_NONE;
+        m_edit.ShowWindow(SW_HIDE);
+        m_rect.SetRectEmpty();
+    }
+    m_frame.Clear();
+}
+
+bool CDrawToolText::OnLeftButtonDown(unsigned int, const CPoint& point)
+{
+    if (m_nMode == MODE_NONE) {
+        m_nMode = MODE_CREATING;
+        m_frame.Start(point);
+        Create(point);
+        return true;
+    }
+    if (m_nMode != MODE_SHOWN)
+        return false;
+    if (m_rect.IsRectEmpty()) {
+        m_nMode = MODE_NONE;
+        return true;
+    }
+    m_nDrawState = DRAW_DRAWING;
+    int nHandle = m_frame.HitTest(point);
+    if (nHandle != CHandleFrame::NONE) {
+        m_frame.Grab(nHandle, m_rect);
+        m_nHandle = static_cast<BYTE>(nHandle);
+        m_nMode = MODE_ADJUSTING;
+        return true;
+    }
+    // Clicks inside the box belong to the edit.
+    if (m_rect.PtInRect(point))
+        return false;
+    CommitOrDrop();
+    return true;
+}
+
+void CDrawToolText::AdjustCatchRect(const CPoint& point)
+{
+    m_frame.Follow(m_nHandle, point);
+    EnsureRectNotEmpty();
+    m_rect = m_frame.Spanned();
+}
+
+void CDrawToolText::AdjustEditRect()
+{
+    m_edit.ShowWindow(SW_HIDE);
+    CPoint topLeft = m_rect.TopLeft();
+    CanvasToShowDC(topLeft);
+    m_edit.MoveWindow(topLeft.x + 1, topLeft.y + 1, m_rect.Width() - 2, m_rect.Height() - 2, TRUE);
+}
+
+void CDrawToolText::ShowEdit()
+{
+    AdjustEditRect();
+    m_edit.ShowWindow(SW_SHOW);
+    m_nMode = MODE_SHOWN;
+    m_nDrawState = DRAW_DRAWING;
+}
+
+bool CDrawToolText::OnMouseMove(unsigned int, const CPoint& point)
+{
+    switch (m_nMode) {
+    case MODE_CREATING:
+        Create(point);
+        return true;
+    case MODE_ADJUSTING:
+        AdjustCatchRect(point);
+        m_frame.Adjust(m_rect);
+        AdjustEditRect();
+        m_nDrawState = DRAW_DRAWING;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDrawToolText::OnLeftButtonUp(unsigned int, const CPoint& point)
+{
+    if (m_nMode == MODE_CREATING) {
+        Create(point);
+        ShowEdit();
+    } else if (m_nMode == MODE_ADJUSTING) {
+        AdjustCatchRect(point);
+        m_frame.Adjust(m_rect);
+        ShowEdit();
+    }
+    return true;
+}
+
+bool CDrawToolText::OnRightButtonUp(unsigned int, const CPoint& point)
+{
+    if (m_rect.PtInRect(point))
+        return false;
+    CommitOrDrop();
+    return true;
+}
+
+bool CDrawToolText::OnSetCursor(const CPoint& point)
+{
+    return m_frame.SetCursorAt(point, m_rect);
+}
