@@ -95,6 +95,11 @@ bool CCanvas::UnDo()
     return true;
 }
 
+bool CCanvas::CanUnDo() const
+{
+    return m_history.CanUnDo();
+}
+
 bool CCanvas::ReDo()
 {
     if (!m_history.ReDo())

@@ -34,7 +34,7 @@ public:
     void Present(CDC* pDC);
     // Each repaints the canvas and answers true when it changed the picture.
     bool UnDo();
-    bool CanUnDo() const { return m_history.CanUnDo(); }
+    bool CanUnDo() const;
     bool ReDo();
 
     // The colour the tools draw with.
