@@ -38,14 +38,34 @@ void CDrawToolText::Render(CDC* pDC, unsigned long colour)
     CFont* pOldFont = pDC->SelectObject(&m_font);
     COLORREF crOldText = pDC->SetTextColor(colour);
     int nOldBkMode = pDC->SetBkMode(TRANSPARENT);
+    DrawEditLines(pDC);
+    pDC->SetBkMode(nOldBkMode);
+    pDC->SetTextColor(crOldText);
+    pDC->SelectObject(pOldFont);
+}
+
+void CDrawToolText::DrawEditLines(CDC* pDC)
+{
+    // Each line where the edit shows it: the system's own word breaking
+    // (DrawText's) splits CJK text elsewhere than the edit does. Like the
+    // edit, the picture shows no line cut by the bottom of the box.
     CString text;
     m_edit.GetWindowText(text);
     CRect rcText = m_rect;
     rcText.DeflateRect(1, 1);
-    pDC->DrawText(text, rcText, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-    pDC->SetBkMode(nOldBkMode);
-    pDC->SetTextColor(crOldText);
-    pDC->SelectObject(pOldFont);
+    TEXTMETRICW tm;
+    pDC->GetTextMetrics(&tm);
+    int nLines = m_edit.GetLineCount();
+    for (int i = 0; i < nLines; ++i) {
+        int nStart = m_edit.LineIndex(i);
+        int nLength = m_edit.LineLength(nStart);
+        CPoint pos = m_edit.PosFromChar(nStart);
+        if (nStart < 0 || nLength <= 0 || pos.y + tm.tmHeight > rcText.Height())
+            continue;
+        CRect rcLine(rcText.left + pos.x, rcText.top + pos.y, rcText.right, rcText.bottom);
+        rcLine &= rcText;
+        pDC->DrawText(text.Mid(nStart, nLength), rcLine, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    }
 }
 
 void CDrawToolText::Reset()

@@ -3,7 +3,8 @@
 // A click or drag opens the box, its eight handles resize it, and a click
 // or right-click outside writes the text into the picture as one history
 // step (an empty box is dropped). The text is drawn into the picture at
-// every paint in the canvas colour, under the edit that shows it.
+// every paint in the canvas colour, under the edit that shows it and
+// broken into the lines the edit shows.
 #include "Easel/ColorEdit.h"
 #include "Easel/DrawTool.h"
 #include "Easel/HandleFrame.h"
@@ -61,6 +62,8 @@ protected:
     void Reset();
     bool HasText() const;
     void ShowEdit();
+    // The edit's text in the picture, line for line as the edit shows it.
+    void DrawEditLines(CDC* pDC);
 
     CHandleFrame m_frame;
     BYTE m_nHandle = CHandleFrame::NONE;

@@ -1,0 +1,38 @@
+#include "CanvasWindow.h"
+
+BEGIN_MESSAGE_MAP(CCanvasWindow, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+BOOL CCanvasWindow::CreateShown(int nWidth, int nHeight)
+{
+    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"canvas", WS_POPUP | WS_VISIBLE, 0, 0, nWidth, nHeight, nullptr, nullptr))
+        return FALSE;
+    UpdateWindow();
+    return TRUE;
+}
+
+CRect CCanvasWindow::TakeUpdateRect()
+{
+    CRect rc;
+    GetUpdateRect(rc, FALSE);
+    ValidateRect(nullptr);
+    return rc;
+}
+
+void CCanvasWindow::Mouse(UINT message, CPoint point)
+{
+    WPARAM flags = message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE ? MK_LBUTTON : 0;
+    SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CCanvasWindow::OnPaint()
+{
+    CPaintDC dc(this);
+    m_canvas.Present(&dc);
+}
