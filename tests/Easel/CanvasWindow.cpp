@@ -11,8 +11,11 @@ END_MESSAGE_MAP()
 
 BOOL CCanvasWindow::CreateShown(int nWidth, int nHeight)
 {
-    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"canvas", WS_POPUP | WS_VISIBLE, 0, 0, nWidth, nHeight, nullptr, nullptr))
+    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"canvas", WS_POPUP, 0, 0, nWidth, nHeight, nullptr, nullptr))
         return FALSE;
+    // Shown without activation: Wine then leaves the window to no window
+    // manager, and destroying it does not wait for one.
+    ShowWindow(SW_SHOWNOACTIVATE);
     UpdateWindow();
     return TRUE;
 }
