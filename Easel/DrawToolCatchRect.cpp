@@ -38,10 +38,7 @@ void CDrawToolCatchRect::OnDrawEnd()
 
 void CDrawToolCatchRect::Create(const CPoint& point)
 {
-    m_frame.m_ptMoving = point;
-    EnsureRectNotEmpty();
-    m_rect = m_frame.Spanned();
-    m_frame.Adjust(m_rect);
+    m_rect = m_frame.Stretch(point, 1, 1);
     m_nDrawState = DRAW_DRAWING;
 }
 

@@ -41,6 +41,7 @@ protected:
     void AdjustCatchRect(const CPoint& point);
     // A moving coordinate that meets the anchor's grows by one pixel.
     void EnsureRectNotEmpty() { m_frame.KeepApart(1, 1); }
+    // The selection follows the pointer while it is drawn.
     void Create(const CPoint& point);
 
     CHandleFrame m_frame;

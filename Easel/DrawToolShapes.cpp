@@ -11,37 +11,6 @@ bool IsSet(const CPoint& point)
     return point.x != -1 && point.y != -1;
 }
 
-CRect Spanned(const CPoint& a, const CPoint& b)
-{
-    CRect rc(a, b);
-    rc.NormalizeRect();
-    return rc;
-}
-
-// Selects a solid 1-pixel pen in the colour and, for outlines, a hollow
-// brush; puts the DC's own back when it goes.
-class COutlinePen {
-public:
-    COutlinePen(CDC* pDC, unsigned long colour) : m_pDC(pDC), m_pen(PS_SOLID, 1, colour)
-    {
-        m_pOldPen = m_pDC->SelectObject(&m_pen);
-        m_hOldBrush = m_pDC->SelectObject(::GetStockObject(HOLLOW_BRUSH));
-    }
-    ~COutlinePen()
-    {
-        m_pDC->SelectObject(m_hOldBrush);
-        m_pDC->SelectObject(m_pOldPen);
-    }
-    COutlinePen(const COutlinePen&) = delete;
-    COutlinePen& operator=(const COutlinePen&) = delete;
-
-private:
-    CDC* m_pDC;
-    CPen m_pen;
-    CPen* m_pOldPen;
-    HGDIOBJ m_hOldBrush;
-};
-
 } // namespace
 
 CDrawToolSampleTrackShape::CDrawToolSampleTrackShape() : m_ptStart(kUnset), m_ptEnd(kUnset)
@@ -77,10 +46,29 @@ bool CDrawToolSampleTrackShape::OnLeftButtonDown(unsigned int, const CPoint& poi
     return true;
 }
 
+CRect CDrawToolSampleTrackShape::Spanned() const
+{
+    CRect rc(m_ptStart, m_ptEnd);
+    rc.NormalizeRect();
+    return rc;
+}
+
 void CDrawToolSampleTrackShape::TrackTo(const CPoint& point)
 {
     m_ptEnd = point;
-    m_rect = Spanned(m_ptStart, m_ptEnd);
+    m_rect = Spanned();
+}
+
+void CDrawToolSampleTrackShape::Render(CDC* pDC, unsigned long colour)
+{
+    if (!pDC || !HasShape())
+        return;
+    CPen pen(PS_SOLID, 1, colour);
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    HGDIOBJ hOldBrush = pDC->SelectObject(::GetStockObject(HOLLOW_BRUSH));
+    DrawShape(pDC, colour);
+    pDC->SelectObject(hOldBrush);
+    pDC->SelectObject(pOldPen);
 }
 
 bool CDrawToolSampleTrackShape::OnMouseMove(unsigned int, const CPoint& point)
@@ -108,11 +96,8 @@ bool CDrawToolSampleTrackShape::OnLeftButtonUp(unsigned int, const CPoint& point
 CDrawToolLine::CDrawToolLine() = default;
 CDrawToolLine::~CDrawToolLine() = default;
 
-void CDrawToolLine::Render(CDC* pDC, unsigned long colour)
+void CDrawToolLine::DrawShape(CDC* pDC, unsigned long)
 {
-    if (!pDC || !HasShape())
-        return;
-    COutlinePen pen(pDC, colour);
     pDC->MoveTo(m_ptStart);
     pDC->LineTo(m_ptEnd);
 }
@@ -120,49 +105,35 @@ void CDrawToolLine::Render(CDC* pDC, unsigned long colour)
 CDrawToolRect::CDrawToolRect() = default;
 CDrawToolRect::~CDrawToolRect() = default;
 
-void CDrawToolRect::Render(CDC* pDC, unsigned long colour)
+void CDrawToolRect::DrawShape(CDC* pDC, unsigned long)
 {
-    if (!pDC || !HasShape())
-        return;
-    COutlinePen pen(pDC, colour);
-    pDC->Rectangle(Spanned(m_ptStart, m_ptEnd));
+    pDC->Rectangle(Spanned());
 }
 
 CDrawToolRoundRect::CDrawToolRoundRect() = default;
 CDrawToolRoundRect::~CDrawToolRoundRect() = default;
 
-void CDrawToolRoundRect::Render(CDC* pDC, unsigned long colour)
+void CDrawToolRoundRect::DrawShape(CDC* pDC, unsigned long)
 {
-    if (!pDC || !HasShape())
-        return;
-    COutlinePen pen(pDC, colour);
-    CRect rc = Spanned(m_ptStart, m_ptEnd);
+    CRect rc = Spanned();
     pDC->RoundRect(rc, CPoint(rc.Width() / 2, rc.Height() / 3));
 }
 
 CDrawToolEllipse::CDrawToolEllipse() = default;
 CDrawToolEllipse::~CDrawToolEllipse() = default;
 
-void CDrawToolEllipse::Render(CDC* pDC, unsigned long colour)
+void CDrawToolEllipse::DrawShape(CDC* pDC, unsigned long)
 {
-    if (!pDC || !HasShape())
-        return;
-    COutlinePen pen(pDC, colour);
-    pDC->Ellipse(Spanned(m_ptStart, m_ptEnd));
+    pDC->Ellipse(Spanned());
 }
 
 CDrawToolArrow::CDrawToolArrow() = default;
 CDrawToolArrow::~CDrawToolArrow() = default;
 
-void CDrawToolArrow::Render(CDC* pDC, unsigned long colour)
+void CDrawToolArrow::DrawShape(CDC* pDC, unsigned long colour)
 {
-    if (!pDC || !HasShape())
-        return;
-    {
-        COutlinePen pen(pDC, colour);
-        pDC->MoveTo(m_ptStart);
-        pDC->LineTo(m_ptEnd);
-    }
+    pDC->MoveTo(m_ptStart);
+    pDC->LineTo(m_ptEnd);
     DrawTriangle(pDC, colour);
 }
 
@@ -178,11 +149,9 @@ void CDrawToolArrow::DrawTriangle(CDC* pDC, unsigned long colour)
         {static_cast<LONG>(baseX + 3 * nx), static_cast<LONG>(baseY + 3 * ny)},
         {static_cast<LONG>(baseX - 3 * nx), static_cast<LONG>(baseY - 3 * ny)},
     };
-    CPen pen(PS_SOLID, 1, colour);
+    // The head is filled as well as outlined in the colour.
     CBrush brush(colour);
-    CPen* pOldPen = pDC->SelectObject(&pen);
     CBrush* pOldBrush = pDC->SelectObject(&brush);
     pDC->Polygon(corners, 3);
     pDC->SelectObject(pOldBrush);
-    pDC->SelectObject(pOldPen);
 }

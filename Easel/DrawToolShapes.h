@@ -8,6 +8,9 @@ class CDrawToolSampleTrackShape : public IDrawTool {
 public:
     CDrawToolSampleTrackShape();
 
+    // Nothing while start and end are unset or equal; otherwise the shape
+    // with a solid 1-pixel pen in the colour and a hollow brush.
+    void Render(CDC* pDC, unsigned long colour) override;
     void OnAttach() override;
     // An unfinished shape is dropped with the tool.
     void OnDetach() override {}
@@ -25,6 +28,9 @@ protected:
     // Whether the finished drag is worth a history step: an outline needs a
     // box with area; a line needs only two distinct points.
     virtual bool IsLasting() const { return !m_rect.IsRectEmpty(); }
+    // Draws the shape from start to end with the pen and brush selected.
+    virtual void DrawShape(CDC* pDC, unsigned long colour) = 0;
+    CRect Spanned() const;
     void TrackTo(const CPoint& point);
 
     CPoint m_ptStart;
@@ -36,9 +42,9 @@ class EASEL_API CDrawToolLine : public CDrawToolSampleTrackShape {
 public:
     CDrawToolLine();
     ~CDrawToolLine() override;
-    void Render(CDC* pDC, unsigned long colour) override;
 
 protected:
+    void DrawShape(CDC* pDC, unsigned long colour) override;
     bool IsLasting() const override { return HasShape(); }
 };
 
@@ -46,21 +52,27 @@ class EASEL_API CDrawToolRect : public CDrawToolSampleTrackShape {
 public:
     CDrawToolRect();
     ~CDrawToolRect() override;
-    void Render(CDC* pDC, unsigned long colour) override;
+
+protected:
+    void DrawShape(CDC* pDC, unsigned long colour) override;
 };
 
 class EASEL_API CDrawToolRoundRect : public CDrawToolSampleTrackShape {
 public:
     CDrawToolRoundRect();
     ~CDrawToolRoundRect() override;
-    void Render(CDC* pDC, unsigned long colour) override;
+
+protected:
+    void DrawShape(CDC* pDC, unsigned long colour) override;
 };
 
 class EASEL_API CDrawToolEllipse : public CDrawToolSampleTrackShape {
 public:
     CDrawToolEllipse();
     ~CDrawToolEllipse() override;
-    void Render(CDC* pDC, unsigned long colour) override;
+
+protected:
+    void DrawShape(CDC* pDC, unsigned long colour) override;
 };
 
 // A line with a filled head at its end, 8 pixels long and 6 wide.
@@ -68,9 +80,9 @@ class EASEL_API CDrawToolArrow : public CDrawToolSampleTrackShape {
 public:
     CDrawToolArrow();
     ~CDrawToolArrow() override;
-    void Render(CDC* pDC, unsigned long colour) override;
 
 protected:
+    void DrawShape(CDC* pDC, unsigned long colour) override;
     bool IsLasting() const override { return HasShape(); }
     void DrawTriangle(CDC* pDC, unsigned long colour);
 };

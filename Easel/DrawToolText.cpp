@@ -102,10 +102,7 @@ void CDrawToolText::OnDrawEnd()
 
 void CDrawToolText::Create(const CPoint& point)
 {
-    m_frame.m_ptMoving = point;
-    EnsureRectNotEmpty();
-    m_rect = m_frame.Spanned();
-    m_frame.Adjust(m_rect);
+    m_rect = m_frame.Stretch(point, 100, LineHeight());
     m_nDrawState = DRAW_DRAWING;
 }
 

@@ -55,6 +55,7 @@ protected:
     // A box never collapses: 100 pixels wide, one line high at the least.
     void EnsureRectNotEmpty() { m_frame.KeepApart(100, LineHeight()); }
     void CanvasToShowDC(CPoint& point) const { point.Offset(m_rcRegion.left, m_rcRegion.top); }
+    // The box follows the pointer while it is drawn.
     void Create(const CPoint& point);
     // A click or right-click outside: the text goes into the picture, or
     // the box is dropped when there is none.

@@ -107,6 +107,15 @@ void CHandleFrame::KeepApart(int dx, int dy)
         m_ptMoving.y += dy;
 }
 
+CRect CHandleFrame::Stretch(const CPoint& point, int dx, int dy)
+{
+    m_ptMoving = point;
+    KeepApart(dx, dy);
+    CRect rc = Spanned();
+    Adjust(rc);
+    return rc;
+}
+
 void CHandleFrame::DrawFrame(CDC* pDC, CPen* pPen) const
 {
     CPen* pOldPen = pDC->SelectObject(pPen);

@@ -43,6 +43,10 @@ public:
     // Pushes a moving coordinate that meets the anchor's away by dx or dy,
     // so the spanned rectangle never collapses.
     void KeepApart(int dx, int dy);
+    // While a rectangle is drawn: the moving corner goes to the point, kept
+    // apart from the anchor by dx and dy; the handles follow. Answers the
+    // rectangle spanned.
+    CRect Stretch(const CPoint& point, int dx, int dy);
     // Draws the spanned rectangle with the pen and a hollow brush, then the
     // handles.
     void DrawFrame(CDC* pDC, CPen* pPen) const;
