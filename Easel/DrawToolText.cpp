@@ -1,7 +1,5 @@
 #include "Easel/DrawToolText.h"
 
-#include "Platform/Afx/Wnd.h"
-
 CDrawToolText::CDrawToolText() = default;
 CDrawToolText::~CDrawToolText() = default;
 
@@ -9,7 +7,17 @@ void CDrawToolText::SetFontSize(int nSize)
 {
     m_nFontSize = nSize;
     if (m_edit.GetSafeHwnd())
-        m_edit.InvalidateRect(nullptr, FALSE);
+        ApplyFont();
+}
+
+void CDrawToolText::ApplyFont()
+{
+    // The new font reaches the edit before the one it has goes.
+    CFont font;
+    font.CreatePointFont(m_nFontSize * 10, L"宋体");
+    m_edit.SetFont(&font, TRUE);
+    m_font.DeleteObject();
+    m_font.Attach(font.Detach());
 }
 
 bool CDrawToolText::HasText() const
@@ -25,15 +33,14 @@ void CDrawToolText::Render(CDC* pDC, unsigned long colour)
         CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
         m_frame.DrawFrame(pDC, &dotted);
     }
+    if (!m_edit.GetSafeHwnd())
+        return;
+    // The edit types in the font and colour the picture gets, from the
+    // paint that shows the box on.
+    m_edit.m_crText = colour;
+    ApplyFont();
     if (!HasText())
         return;
-    // The new font reaches the edit before the one it has goes.
-    CFont font;
-    font.CreatePointFont(m_nFontSize * 10, L"宋体");
-    m_edit.m_crText = colour;
-    m_edit.SetFont(&font, TRUE);
-    m_font.DeleteObject();
-    m_font.Attach(font.Detach());
 
     CFont* pOldFont = pDC->SelectObject(&m_font);
     COLORREF crOldText = pDC->SetTextColor(colour);

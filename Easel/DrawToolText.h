@@ -21,7 +21,8 @@ public:
     CDrawToolText(const CDrawToolText&) = delete;
     CDrawToolText& operator=(const CDrawToolText&) = delete;
 
-    // The size in points applies from the next paint.
+    // The edit takes the size in points at once, the picture at the next
+    // paint.
     void SetFontSize(int nSize);
     // The edit's parent window and the canvas rectangle in its client
     // coordinates; set before the tool is first attached, which makes the
@@ -52,7 +53,8 @@ protected:
     // Places the edit 1 pixel inside the box, in the window's coordinates.
     void AdjustEditRect();
     void AdjustCatchRect(const CPoint& point);
-    // A box never collapses: 100 pixels wide, one line high at the least.
+    // A moving coordinate that meets the anchor's moves 100 pixels on in x
+    // and a line in y.
     void EnsureRectNotEmpty() { m_frame.KeepApart(100, LineHeight()); }
     void CanvasToShowDC(CPoint& point) const { point.Offset(m_rcRegion.left, m_rcRegion.top); }
     // The box follows the pointer while it is drawn.
@@ -65,6 +67,8 @@ protected:
     void ShowEdit();
     // The edit's text in the picture, line for line as the edit shows it.
     void DrawEditLines(CDC* pDC);
+    // A new "宋体" font of the size, given to the edit.
+    void ApplyFont();
 
     CHandleFrame m_frame;
     BYTE m_nHandle = CHandleFrame::NONE;

@@ -233,6 +233,24 @@ TEST_F(TextToolWindowTest, CanvasColourRecoloursTheTextWhileTyping)
     EXPECT_EQ(dc.GetBkColor(), kWhite);
 }
 
+// From the paint that shows the box on, the edit types in the picture's
+// font; a new size reaches it at once.
+TEST_F(TextToolWindowTest, EditTypesInTheFontOfThePicture)
+{
+    auto editFont = [&] {
+        LOGFONTW lf{};
+        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(m_hEdit, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+        return lf;
+    };
+    Drag(CPoint(30, 40), CPoint(230, 90));
+    m_window.UpdateWindow();
+    LOGFONTW lf = editFont();
+    EXPECT_STREQ(lf.lfFaceName, L"宋体");
+    EXPECT_EQ(lf.lfHeight, -16);
+    m_text.SetFontSize(20);
+    EXPECT_EQ(editFont().lfHeight, -27);
+}
+
 // The picture breaks a long text into the lines the edit shows.
 TEST_F(TextToolWindowTest, TextWrapsAsTheEditShowsIt)
 {
