@@ -2,7 +2,6 @@
 
 BEGIN_MESSAGE_MAP(CCanvasWindow, CWnd)
     ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
@@ -11,7 +10,8 @@ END_MESSAGE_MAP()
 
 BOOL CCanvasWindow::CreateShown(int nWidth, int nHeight)
 {
-    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"canvas", WS_POPUP, 0, 0, nWidth, nHeight, nullptr, nullptr))
+    LPCWSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (!CreateEx(0, lpszClass, L"canvas", WS_POPUP, 0, 0, nWidth, nHeight, nullptr, nullptr))
         return FALSE;
     // Shown without activation: Wine then leaves the window to no window
     // manager, and destroying it does not wait for one.

@@ -1,7 +1,7 @@
 #pragma once
-// A top-level window at the screen's top-left corner that shows a canvas
-// as the capture's overlay does: it paints the canvas and hands it its
-// mouse messages and cursor requests in client coordinates.
+// A white top-level window at the screen's top-left corner that shows a
+// canvas as the capture's overlay does: it paints the canvas and hands it
+// its mouse messages in client coordinates.
 #include "Easel/Easel.h"
 #include "Platform/Afx/Afx.h"
 
@@ -16,7 +16,6 @@ public:
 
 protected:
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point) { m_canvas.OnLeftButtonDown(nFlags, point); }
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point) { m_canvas.OnLeftButtonUp(nFlags, point); }
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point) { m_canvas.OnRightButtonUp(nFlags, point); }

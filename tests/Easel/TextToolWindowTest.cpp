@@ -2,9 +2,8 @@
 // written into the picture in "宋体".
 #include "CanvasWindow.h"
 #include "EaselTestSupport.h"
-#include "ReferenceImage.h"
-
-#include "../FreeUI/Screenshot.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -161,9 +160,8 @@ TEST_F(TextToolWindowTest, CommittedTextIsInThePictureWithoutTheFrame)
     Type(text);
     EXPECT_EQ(EditText(), text);
     m_window.UpdateWindow();
-    HBITMAP hTyping = CaptureWindow(m_window);
-    SaveScreenshot(hTyping, L"EaselTextTyping");
-    ::DeleteObject(hTyping);
+    ::RedrawWindow(m_hEdit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_window), L"TextTyping"));
     Paint();
     EXPECT_GT(m_picture.Count(kBlack), 0);
     const std::string shown = EditOnScreen();
@@ -185,7 +183,7 @@ TEST_F(TextToolWindowTest, CommittedTextIsInThePictureWithoutTheFrame)
     EXPECT_EQ(m_picture.Dump(kRed, CRect(0, 0, 320, 200)), shown);
 
     HBITMAP hPicture = static_cast<HBITMAP>(::GetCurrentObject(*m_picture.DC(), OBJ_BITMAP));
-    EXPECT_TRUE(MatchesReference(hPicture, L"TextCommitted"));
+    EXPECT_TRUE(MatchesReference(CPixelBuffer::FromBitmap(hPicture), L"TextCommitted"));
 
     ASSERT_TRUE(m_canvas.UnDo());
     Paint();
