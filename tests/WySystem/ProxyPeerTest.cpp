@@ -5,6 +5,7 @@
 #include "NetTestSupport.h"
 
 #include "Support/LogCapture.h"
+#include "Support/PeerServers.h"
 
 #include <gtest/gtest.h>
 
