@@ -90,6 +90,37 @@ uint32_t Decimal(const char* psz)
 {
     return psz ? static_cast<uint32_t>(strtoul(psz, nullptr, 10)) : 0;
 }
+
+// A connection reports success once; a second report sends nothing again.
+bool ConnectedTwice(uint8_t byFirstRecordSent, const wchar_t* pszLogLine)
+{
+    if (!byFirstRecordSent)
+        return false;
+    LOGON_ASSERT("0");
+    LogW(pszLogLine);
+    return true;
+}
+
+// The client's part of every gateway logon record: the state to take on,
+// the machine's MAC address and the kind of logon.
+template <class T>
+void FillClientPart(T& logon, uint16_t wState, uint8_t byLogonKind)
+{
+    const uint64_t qwMac = GetRealMACAddressQWORD();
+    logon.wState = wState;
+    logon.dwMacLow = static_cast<uint32_t>(qwMac);
+    logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
+    logon.byLogonKind = byLogonKind;
+}
+
+// What both gateway logon records after a token logon carry besides.
+template <class T>
+void FillTokenPart(T& logon, uint32_t dwVerifyTicket, uint16_t wNetType, uint16_t wState, uint8_t byLogonKind)
+{
+    logon.dwVerifyTicket = dwVerifyTicket;
+    logon.wNetType = wNetType;
+    FillClientPart(logon, wState, byLogonKind);
+}
 } // namespace
 
 void StartHideTimer(UINT nTimer, UINT nMilliseconds)
@@ -444,11 +475,8 @@ void CMainCharacter::OnConnect()
     }
     switch (pApp->GetLogonStep()) {
     case CClientApplication::LOGON_SERVER: {
-        if (m_firstStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"连接平台多次OnConnect\n");
+        if (ConnectedTwice(m_firstStepSent, L"连接平台多次OnConnect\n"))
             return;
-        }
         Release_WriteLogF("connect  platform success\n");
         stLogonRequestIpCmd request;
         SendNetCommand(&request, sizeof(request));
@@ -460,11 +488,8 @@ void CMainCharacter::OnConnect()
         return;
     }
     case CClientApplication::LOGON_VERIFY: {
-        if (m_firstStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"连接验证服务器多次OnConnect\n");
+        if (ConnectedTwice(m_firstStepSent, L"连接验证服务器多次OnConnect\n"))
             return;
-        }
         m_verifyConnected = 1;
         Release_WriteLogF("connect verify server success\n");
         stVerifyTokenCmd verify;
@@ -476,20 +501,13 @@ void CMainCharacter::OnConnect()
     }
     case CClientApplication::LOGON_GATEWAY_PASSWORD: {
         Release_WriteLogF("platform type connect gateway success\n");
-        if (m_gatewayStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"平台方式连接网关多次OnConnect\n");
+        if (ConnectedTwice(m_gatewayStepSent, L"平台方式连接网关多次OnConnect\n"))
             return;
-        }
-        const uint64_t qwMac = GetRealMACAddressQWORD();
         stGatewayLogonCmd logon;
         logon.dwSessionValue = m_sessionValue;
         logon.dwGatewayTicket = m_gatewayTicket;
-        logon.wState = m_initialState;
-        logon.dwMacLow = static_cast<uint32_t>(qwMac);
-        logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-        logon.byLogonKind = m_logonKind;
         logon.dwPasswordCheck = m_passwordCheck;
+        FillClientPart(logon, m_initialState, m_logonKind);
         SendNetCommand(&logon, sizeof(logon));
         m_gatewayStepSent = 1;
         Release_WriteLogF("platform type send to gateway logongateway \n");
@@ -497,33 +515,19 @@ void CMainCharacter::OnConnect()
     }
     case CClientApplication::LOGON_GATEWAY_TOKEN: {
         Release_WriteLogF("verify type connect gateway success\n");
-        if (m_gatewayStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"token方式连接网关多次OnConnect\n");
+        if (ConnectedTwice(m_gatewayStepSent, L"token方式连接网关多次OnConnect\n"))
             return;
-        }
-        const uint64_t qwMac = GetRealMACAddressQWORD();
         CSysParameter* pSys = CSysParameter::GetSingleton();
         const uint16_t wNetType = pSys ? pSys->GetNetType() : 0;
         if (m_accountType != ACCOUNT_KESTRIN_PASS) {
             stTokenGatewayNumberCmd logon;
-            logon.dwVerifyTicket = m_verifyTicket;
             logon.dwGatewayTicket = m_gatewayTicket;
-            logon.wState = m_initialState;
-            logon.wNetType = wNetType;
-            logon.dwMacLow = static_cast<uint32_t>(qwMac);
-            logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-            logon.byLogonKind = m_logonKind;
+            FillTokenPart(logon, m_verifyTicket, wNetType, m_initialState, m_logonKind);
             SendNetCommand(&logon, sizeof(logon));
         } else {
             stTokenGatewayKestrinCmd logon;
-            logon.dwVerifyTicket = m_verifyTicket;
             appCopyText(logon.szAccount, m_logonAccount, protocol::kAccountBytes);
-            logon.wState = m_initialState;
-            logon.wNetType = wNetType;
-            logon.dwMacLow = static_cast<uint32_t>(qwMac);
-            logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-            logon.byLogonKind = m_logonKind;
+            FillTokenPart(logon, m_verifyTicket, wNetType, m_initialState, m_logonKind);
             SendNetCommand(&logon, sizeof(logon));
         }
         m_gatewayStepSent = 1;
