@@ -118,15 +118,6 @@ void FillClientPart(T& logon, uint16_t wState, uint8_t byLogonKind)
     logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
     logon.byLogonKind = byLogonKind;
 }
-
-// What both gateway logon records after a token logon carry besides.
-template <class T>
-void FillTokenPart(T& logon, uint32_t dwVerifyTicket, uint16_t wNetType, uint16_t wState, uint8_t byLogonKind)
-{
-    logon.dwVerifyTicket = dwVerifyTicket;
-    logon.wNetType = wNetType;
-    FillClientPart(logon, wState, byLogonKind);
-}
 } // namespace
 
 void StartHideTimer(UINT nTimer, UINT nMilliseconds)
@@ -527,7 +518,9 @@ void CMainCharacter::SendTokenGatewayLogon()
     CSysParameter* pSys = CSysParameter::GetSingleton();
     const uint16_t wNetType = pSys ? pSys->GetNetType() : 0;
     auto send = [&](auto& logon) {
-        FillTokenPart(logon, m_verifyTicket, wNetType, m_initialState, m_logonKind);
+        logon.dwVerifyTicket = m_verifyTicket;
+        logon.client.wNetType = wNetType;
+        FillClientPart(logon.client, m_initialState, m_logonKind);
         SendNetCommand(&logon, sizeof(logon));
     };
     if (m_accountType != ACCOUNT_KESTRIN_PASS) {
