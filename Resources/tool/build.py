@@ -21,6 +21,7 @@ import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
 import skins  # noqa: E402
+import tray  # noqa: E402
 from raster import Canvas  # noqa: E402
 
 
@@ -110,6 +111,9 @@ def pixbank():
         for rid, state in zip(ids, ('pressed', 'normal', 'hot')):
             e.append(Entry(rid, 'BITMAP', lambda kind=kind, state=state: c.calendar_button(kind, state)))
     e.append(Entry(304, 'CURSOR', c.hand_cursor))
+    # The tray's fixed notices.
+    for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
+        e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
     return e
 
 
@@ -164,6 +168,17 @@ def smileset():
     return e
 
 
+def vorna():
+    """The client program's own icons, compiled into Vorna.exe: window icons
+    267 (big) and 265 (small), tray icon 229 and the eight frames of the
+    connecting animation."""
+    e = [Entry(267, 'ICON', lambda: tray.program_icon(32)), Entry(265, 'ICON', lambda: tray.program_icon(16)),
+         Entry(229, 'ICON', tray.tray_icon)]
+    for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
+        e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
+    return e
+
+
 LIBRARIES = {
     'Pixbank': pixbank,
     'Panelset': panelset,
@@ -171,6 +186,7 @@ LIBRARIES = {
     'Cameo': cameo,
     'Headpack': headpack,
     'Smileset': smileset,
+    'Vorna': vorna,
 }
 
 EXTENSIONS = {'BITMAP': 'bmp', 'ICON': 'ico', 'CURSOR': 'cur', 'GIF': 'gif'}
