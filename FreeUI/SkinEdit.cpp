@@ -75,8 +75,9 @@ BOOL CSkinEdit::PreCreateWindow(CREATESTRUCTW& cs)
 void CSkinEdit::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    ModifyStyle(WS_BORDER, 0);
-    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    // The frame is recomputed at once, so the client area is the whole edit.
+    ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     SetFont(g_pDefaultFont, TRUE);
     ResetTextRect();
 }
@@ -85,6 +86,8 @@ void CSkinEdit::ResetTextRect()
 {
     if (!m_hWnd)
         return;
+    // A single-line edit takes no formatting rectangle, only margins.
+    SetMargins(4, 2);
     CRect rc;
     GetClientRect(&rc);
     rc.left += 4;
@@ -125,6 +128,12 @@ void CSkinEdit::DrawEdit(CDC* pDC)
     CBitmap* pOld = mem.SelectObject(&bitmap);
 
     mem.FillSolidRect(&rc, m_crBack);
+    // The edit draws its text into the same bitmap. It fills all it may
+    // draw on with its background and leaves its clipping behind, so the
+    // frame goes on top of the text, on the DC as it was.
+    int nSaved = ::SaveDC(mem.GetSafeHdc());
+    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
+    ::RestoreDC(mem.GetSafeHdc(), nSaved);
     if (m_bDrawBorder) {
         if (!IsWindowEnabled()) {
             mem.Draw3dRect(&rc, m_crBorderDisabled, m_crBorderDisabled);
@@ -140,9 +149,6 @@ void CSkinEdit::DrawEdit(CDC* pDC)
                 mem.Draw3dRect(&rc, m_crBorder, m_crBorder);
         }
     }
-    // The edit draws its text into the same bitmap.
-    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
-
     pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
 }
