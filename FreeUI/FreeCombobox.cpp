@@ -28,6 +28,7 @@ void ReportBadIndex(const char* pszFunction)
 IMPLEMENT_DYNAMIC(CComboEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CComboEdit, CEdit)
+    ON_WM_KILLFOCUS()
     ON_WM_SETCURSOR()
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_LBUTTONDOWN()
@@ -37,6 +38,12 @@ END_MESSAGE_MAP()
 CComboEdit::CComboEdit()
 {
     m_brBack.CreateSolidBrush(RGB(255, 255, 255));
+}
+
+void CComboEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    m_hFocusTo = pNewWnd->GetSafeHwnd();
+    CEdit::OnKillFocus(pNewWnd);
 }
 
 bool CComboEdit::ParentIsEditable()
@@ -393,18 +400,18 @@ void CFreeComboBox::SortItems(size_t& nTracked)
     });
     std::vector<stComboItem> sorted;
     sorted.reserve(order.size());
+    size_t nTrackedAt = nTracked;
+    int nCurSelAt = m_nCurSel;
     for (size_t i = 0; i < order.size(); ++i) {
         sorted.push_back(std::move(m_vecItems[order[i]]));
         if (order[i] == nTracked)
-            nTracked = i;
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (m_nCurSel >= 0 && order[i] == static_cast<size_t>(m_nCurSel)) {
-            m_nCurSel = static_cast<int>(i);
-            break;
-        }
+            nTrackedAt = i;
+        if (m_nCurSel >= 0 && order[i] == static_cast<size_t>(m_nCurSel))
+            nCurSelAt = static_cast<int>(i);
     }
     m_vecItems.swap(sorted);
+    nTracked = nTrackedAt;
+    m_nCurSel = nCurSelAt;
 }
 
 int CFreeComboBox::AddString(LPCWSTR lpszText)
@@ -903,7 +910,7 @@ void CFreeComboBox::OnEditKillFocus()
 {
     m_bKeyboardFocus = false;
     Invalidate(FALSE);
-    HWND hNew = ::GetFocus();
+    HWND hNew = m_edit.m_hFocusTo;
     bool bListShown = m_pDropList->m_hWnd && m_pDropList->IsWindowVisible();
     if (!bListShown) {
         if (hNew != m_hWnd) {

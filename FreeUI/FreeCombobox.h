@@ -54,8 +54,11 @@ public:
     // The combo clears it around its own text changes so they are not
     // announced.
     BOOL m_bNotify = TRUE;
+    // Where the focus went when the edit last lost it.
+    HWND m_hFocusTo = nullptr;
 
 protected:
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

@@ -25,7 +25,8 @@ void CSkinDropDownListBase::OnActivateApp(BOOL bActive, DWORD dwThreadID)
     if (!m_pParent)
         return;
     CFreeScrollWnd::OnActivateApp(bActive, dwThreadID);
-    if (!bActive)
+    // Only an open list closes; a closed one has nothing to announce.
+    if (!bActive && IsWindowVisible())
         m_pParent->HideDropList(false);
 }
 
