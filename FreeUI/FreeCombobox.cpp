@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/MemDC.h"
 #include "FreeUI/SkinDropDownList.h"
 #include "FreeUI/SkinEdit.h"
 
@@ -178,46 +179,6 @@ void CFreeComboBox::RecolourColours()
     m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
     if (m_pDropList)
         m_pDropList->m_crHighlight = ColorizeColor(m_pDropList->m_crHighlightSrc);
-}
-
-BOOL CFreeComboBox::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!ShiftCopies(nShiftR, nShiftG, nShiftB))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CFreeComboBox::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!TintCopies(byHue, bySaturation, fAmount))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CFreeComboBox::SetBright(int nBright, int nContrast)
-{
-    if (!BrightCopies(nBright, nContrast))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-void CFreeComboBox::UpdateColorize()
-{
-    if (UpdateCopies())
-        RecolourColours();
-}
-
-void CFreeComboBox::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void CFreeComboBox::LoadColorizeParam()
-{
-    LoadParam();
 }
 
 void CFreeComboBox::SetDropList(CSkinDropDownListBase* pList)
@@ -732,12 +693,7 @@ void CFreeComboBox::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-
+    CMemDC mem(&dc, rc);
     mem.FillSolidRect(&rc, RGB(255, 255, 255));
     bool bEnabled = IsWindowEnabled() != FALSE;
     if (!bEnabled || !m_bHoverBitmaps || !m_bmpHoverTop.GetSafeHandle())
@@ -758,8 +714,6 @@ void CFreeComboBox::OnPaint()
         rcFocus.DeflateRect(1, 1);
         CFreeUIHelper::DrawFocusRect(&mem, &rcFocus, m_crBorder);
     }
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 BOOL CFreeComboBox::PointInRect()

@@ -122,12 +122,6 @@ public:
     virtual int CompareItem(const stComboCompareItem& item);
     // State 1 normal, 2 hover, 3 pressed.
     virtual void DrawButton(CDC* pDC, int nState);
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
 
     // The shared combo and edit-frame skins as plain bitmaps, recoloured.
     void UseDefaultImages();
@@ -159,7 +153,9 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    // The hover-frame and button copies; the frame colours and the list's highlight.
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    void RecolourColours() override;
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -207,7 +203,6 @@ private:
     CBitmap& ButtonBitmap(int nPosition);
     int ButtonWidth();
     void HoverStep();
-    void RecolourColours();
     void CloseForLostFocus();
 
     std::unique_ptr<CSkinDropDownListBase> m_pOwnedList;

@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/MemDC.h"
 
 #include <algorithm>
 
@@ -42,8 +43,7 @@ CSkinEdit::CSkinEdit()
 {
     m_brBack.CreateSolidBrush(m_crBack);
     LoadColorizeParam();
-    m_crBorder = ColorizeColor(m_crBorderSrc);
-    m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
+    RecolourColours();
     UseDefaultImages();
 }
 
@@ -121,12 +121,7 @@ void CSkinEdit::DrawEdit(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(pDC);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-
+    CMemDC mem(pDC, rc);
     mem.FillSolidRect(&rc, m_crBack);
     // The edit draws its text into the same bitmap. It fills all it may
     // draw on with its background and leaves its clipping behind, so the
@@ -149,8 +144,6 @@ void CSkinEdit::DrawEdit(CDC* pDC)
                 mem.Draw3dRect(&rc, m_crBorder, m_crBorder);
         }
     }
-    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 BOOL CSkinEdit::OnEraseBkgnd(CDC*)
@@ -215,48 +208,8 @@ void CSkinEdit::OnEnUpdate()
     ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
 }
 
-void CSkinEdit::RecolourBorders()
+void CSkinEdit::RecolourColours()
 {
     m_crBorder = ColorizeColor(m_crBorderSrc);
     m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
-}
-
-BOOL CSkinEdit::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!ShiftCopies(nShiftR, nShiftG, nShiftB))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-BOOL CSkinEdit::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!TintCopies(byHue, bySaturation, fAmount))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-BOOL CSkinEdit::SetBright(int nBright, int nContrast)
-{
-    if (!BrightCopies(nBright, nContrast))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-void CSkinEdit::UpdateColorize()
-{
-    if (UpdateCopies())
-        RecolourBorders();
-}
-
-void CSkinEdit::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void CSkinEdit::LoadColorizeParam()
-{
-    LoadParam();
 }

@@ -35,6 +35,12 @@ CSkinModules& TestSkins()
     return s_skins;
 }
 
+BOOL CreateTestParent(CWnd& parent, int cx, int cy)
+{
+    LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return parent.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 300, 300, cx, cy, nullptr, nullptr);
+}
+
 CTestColorizeManager::CTestColorizeManager()
 {
     UpdateColorizeTable();

@@ -32,6 +32,9 @@ struct CSkinModules {
 // Loaded on first use, kept for the program.
 CSkinModules& TestSkins();
 
+// A white pop-up at (300, 300) for controls to sit on, hidden.
+BOOL CreateTestParent(CWnd& parent, int cx, int cy);
+
 // A scheme manager holding one record, with the brightness/contrast table
 // of the client's manager.
 class CTestColorizeManager : public IAppColorizeManager {

@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         TestSkins();
-        LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ASSERT_TRUE(m_parent.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 300, 300, 320, 84, nullptr, nullptr));
+        ASSERT_TRUE(CreateTestParent(m_parent, 320, 84));
     }
     void TearDown() override
     {
