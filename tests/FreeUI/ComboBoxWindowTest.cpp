@@ -473,3 +473,31 @@ TEST_F(ComboBox, PicturesMatchTheirReferences)
     EXPECT_TRUE(MatchesReference(CaptureWindow(list.m_hWnd), L"ComboBox_list", {8, 40}));
     closed.HideDropList(false);
 }
+
+TEST_F(ComboBox, ACutRowShowsItsWholeTextInATip)
+{
+    CFreeComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST, CRect(10, 10, 110, 30));
+    combo.AddString(L"短");
+    combo.AddString(L"这一项的文字比下拉列表宽得多 and wider still");
+    combo.m_pDropList->m_bShowTip = true;
+    PressCombo(combo);
+    CSkinDropDownListBase& list = *combo.m_pDropList;
+    m_input.PlaceCursor(CPoint(500, 400));
+    CRect rcLong = combo.GetItemRect(1);
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rcLong.left + 10, rcLong.top + 5));
+    ASSERT_TRUE(list.m_Tip.m_hWnd);
+    EXPECT_TRUE(list.m_Tip.IsWindowVisible());
+    EXPECT_EQ(CString(L"这一项的文字比下拉列表宽得多 and wider still"), list.m_Tip.m_strText);
+    wchar_t szClass[32] = {};
+    ::GetClassNameW(list.m_Tip.m_hWnd, szClass, 32);
+    EXPECT_STREQ(L"FreeDropList", szClass);
+    CRect rcTip;
+    list.m_Tip.GetWindowRect(&rcTip);
+    EXPECT_EQ(CPoint(500, 422), rcTip.TopLeft());
+
+    CRect rcShort = combo.GetItemRect(0);
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rcShort.left + 10, rcShort.top + 5));
+    EXPECT_FALSE(list.m_Tip.IsWindowVisible());
+    combo.HideDropList(false);
+}
