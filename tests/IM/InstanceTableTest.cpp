@@ -375,20 +375,22 @@ TEST(InstanceTableClosed, EveryOperationDoesNothing)
     EXPECT_TRUE(RawTable(L"Local\\Vorna instance table never opened").empty());
 }
 
-// The token's user, read here apart from the code under test.
-std::vector<BYTE> CurrentUser()
+// The logged-on user's SID, found by name: another road than the token
+// the code under test reads.
+std::vector<BYTE> CurrentUserSid()
 {
-    std::vector<BYTE> buffer;
-    HANDLE hToken = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
-        return buffer;
-    CKernelHandle token(hToken);
-    DWORD nSize = 0;
-    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &nSize);
-    buffer.resize(nSize);
-    if (!nSize || !GetTokenInformation(token.Get(), TokenUser, buffer.data(), nSize, &nSize))
-        buffer.clear();
-    return buffer;
+    wchar_t szUser[256] = {};
+    DWORD nUser = 256;
+    if (!GetUserNameW(szUser, &nUser))
+        return {};
+    std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
+    DWORD nSid = static_cast<DWORD>(sid.size());
+    wchar_t szDomain[256] = {};
+    DWORD nDomain = 256;
+    SID_NAME_USE use = SidTypeUnknown;
+    if (!LookupAccountNameW(nullptr, szUser, sid.data(), &nSid, szDomain, &nDomain, &use))
+        return {};
+    return sid;
 }
 
 // The one entry of the object's DACL allows everything to pSid alone.
@@ -415,9 +417,9 @@ TEST(InstanceTableSecurity, MappingAndMutexAdmitOnlyTheCurrentUser)
 {
     CInstanceTable table;
     ASSERT_TRUE(table.OpenInstanceTable());
-    const std::vector<BYTE> user = CurrentUser();
-    ASSERT_FALSE(user.empty());
-    PSID pSid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<BYTE> sid = CurrentUserSid();
+    ASSERT_FALSE(sid.empty());
+    PSID pSid = sid.data();
 
     CKernelHandle mapping(OpenFileMappingW(READ_CONTROL, FALSE, kInstanceTableName));
     ASSERT_TRUE(mapping.IsValid()) << "the table is Local\\Kestrin Mini Vorna";
