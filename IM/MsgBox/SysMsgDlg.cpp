@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/MsgBoxIds.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "WySystem/Log.h"
 
 IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
 
@@ -19,6 +20,27 @@ void PlaceButton(CFreeUIButton& button, int x, const wchar_t* pszCaption = nullp
     if (pszCaption)
         button.SetWindowText(pszCaption);
     button.ShowWindow(SW_SHOW);
+}
+
+// The box as a system box of the same buttons and icon, for the hook.
+UINT StyleOf(int nButtonSet, int nIconKind)
+{
+    const UINT nButtons = nButtonSet == CSysMsgDlg::BUTTONS_OK_CANCEL ? MB_OKCANCEL
+                          : nButtonSet == CSysMsgDlg::BUTTONS_YES_NO  ? MB_YESNO
+                                                                      : MB_OK;
+    const UINT kIcons[] = {MB_ICONERROR, MB_ICONWARNING, MB_ICONQUESTION, MB_ICONINFORMATION};
+    const UINT nIcon = nIconKind >= 0 && nIconKind < 4 ? kIcons[nIconKind] : MB_ICONINFORMATION;
+    return nButtons | nIcon;
+}
+
+// A hook's "是" and "否" are the box's first and second button.
+int ResultOfAnswer(int nAnswer)
+{
+    if (nAnswer == IDYES)
+        return IDOK;
+    if (nAnswer == IDNO)
+        return IDCANCEL;
+    return nAnswer;
 }
 } // namespace
 
@@ -150,6 +172,8 @@ BOOL CSysMsgDlg::SetChildrenBright(int nBright, int nContrast)
 
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet)
 {
+    if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook())
+        return ResultOfAnswer(pfnHook(text.c_str(), caption.c_str(), StyleOf(nButtonSet, nIconKind)));
     CSysMsgDlg box(pParent, nButtonSet, nIconKind);
     box.SetMessageText(text);
     box.SetTitle(caption);

@@ -6,9 +6,9 @@
 IMPLEMENT_DYNAMIC(CSysMultiSelMsgDlg, CSkinDialog)
 
 BEGIN_MESSAGE_MAP(CSysMultiSelMsgDlg, CSkinDialog)
-    ON_BN_CLICKED(IDC_MULTISEL_FIRST, &CSysMultiSelMsgDlg::OnFirstChoice)
-    ON_BN_CLICKED(IDC_MULTISEL_SECOND, &CSysMultiSelMsgDlg::OnSecondChoice)
-    ON_BN_CLICKED(IDC_MULTISEL_CANCEL, &CSysMultiSelMsgDlg::OnCancelButton)
+    ON_BN_CLICKED(IDC_MULTISEL_FIRST, OnFirstChoice)
+    ON_BN_CLICKED(IDC_MULTISEL_SECOND, OnSecondChoice)
+    ON_BN_CLICKED(IDC_MULTISEL_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 namespace {

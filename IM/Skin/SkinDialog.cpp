@@ -9,9 +9,9 @@ IMPLEMENT_DYNAMIC(CSkinDialog, CFreeUIDialog)
 
 BEGIN_MESSAGE_MAP(CSkinDialog, CFreeUIDialog)
     ON_WM_LBUTTONDBLCLK()
-    ON_COMMAND(CSkinDialog::IDC_MIN_BUTTON, &CSkinDialog::OnMinimizeButton)
-    ON_COMMAND(CSkinDialog::IDC_CLOSE_BUTTON, &CSkinDialog::OnCloseButton)
-    ON_COMMAND(CSkinDialog::IDC_MAX_BUTTON, &CSkinDialog::OnMaximizeButton)
+    ON_COMMAND(CSkinDialog::IDC_MIN_BUTTON, OnMinimizeButton)
+    ON_COMMAND(CSkinDialog::IDC_CLOSE_BUTTON, OnCloseButton)
+    ON_COMMAND(CSkinDialog::IDC_MAX_BUTTON, OnMaximizeButton)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
