@@ -74,6 +74,9 @@ def veneer():
     e.append(Entry(244, 'BITMAP', lambda: skins.scroll_grid(skins.VENEER)))
     e.append(Entry(439, 'BITMAP', lambda: skins.scroll_grid(skins.PANELSET)))
     e += push_entries([333, 335, 334, 336])
+    for index in range(9):
+        for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
+            e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
     return e
 
 
