@@ -105,33 +105,32 @@ void CPaletteManager::Apply(CFreeUIDialog& dlg) const
     }
 }
 
+bool CPaletteManager::ServeLast()
+{
+    CFreeUIDialog* pDlg = LiveDialog(m_windows.back());
+    m_windows.pop_back();
+    if (!pDlg)
+        return false;
+    Apply(*pDlg);
+    pDlg->Repaint();
+    return true;
+}
+
 void CPaletteManager::ColorizeNextWindow(HWND hTimerWnd)
 {
     if (m_windows.empty()) {
         ::KillTimer(hTimerWnd, kTimerID);
         return;
     }
-    CFreeUIDialog* pDlg = LiveDialog(m_windows.back());
-    m_windows.pop_back();
-    if (!pDlg)
-        return;
-    Apply(*pDlg);
-    pDlg->Repaint();
-    if (m_windows.empty())
+    if (ServeLast() && m_windows.empty())
         ::KillTimer(hTimerWnd, kTimerID);
 }
 
 void CPaletteManager::ColorizeAllWindows(HWND hTimerWnd)
 {
     SaveUserSettings();
-    while (!m_windows.empty()) {
-        CFreeUIDialog* pDlg = LiveDialog(m_windows.back());
-        m_windows.pop_back();
-        if (!pDlg)
-            continue;
-        Apply(*pDlg);
-        pDlg->Repaint();
-    }
+    while (!m_windows.empty())
+        ServeLast();
     ::KillTimer(hTimerWnd, kTimerID);
 }
 

@@ -77,6 +77,9 @@ private:
     // The window behind the handle while it is a live skinned dialog.
     static CFreeUIDialog* LiveDialog(HWND hWnd);
     void Apply(CFreeUIDialog& dlg) const;
+    // Takes the last entry and recolours its window when it still lives;
+    // false for a window that is gone.
+    bool ServeLast();
 
     // Served from the end.
     std::vector<HWND> m_windows;

@@ -10,53 +10,42 @@ const int kOverlayMarkSize = 8;
 const int kOverlayMarks = 5;
 
 // How a state kind shows: the picture as it is or grey, and the mark drawn
-// over it (-1 for none).
+// over it (-1 for none). Adding and loading differ for some kinds.
 struct stLook {
     bool bGrey;
     int nMark;
 };
 
+struct stStateLooks {
+    int nStateKind;
+    stLook adding;
+    stLook loading;
+};
+
+const stStateLooks kStateLooks[] = {
+    {1, {true, -1}, {true, -1}},  {2, {false, 4}, {true, -1}},  {3, {false, 3}, {false, 3}},
+    {4, {false, 2}, {false, 2}},  {5, {false, 0}, {false, 0}},  {6, {false, -1}, {false, -1}},
+    {7, {false, 1}, {false, 1}},  {8, {false, 7}, {false, -1}}, {9, {true, 7}, {false, -1}},
+};
+const stStateLooks kOtherKinds = {0, {true, -1}, {false, -1}};
+
+const stStateLooks& LooksOf(int nStateKind)
+{
+    for (const stStateLooks& looks : kStateLooks) {
+        if (looks.nStateKind == nStateKind)
+            return looks;
+    }
+    return kOtherKinds;
+}
+
 stLook AddingLook(int nStateKind)
 {
-    switch (nStateKind) {
-    case 2:
-        return {false, 4};
-    case 3:
-        return {false, 3};
-    case 4:
-        return {false, 2};
-    case 5:
-        return {false, 0};
-    case 6:
-        return {false, -1};
-    case 7:
-        return {false, 1};
-    case 8:
-        return {false, 7};
-    case 9:
-        return {true, 7};
-    default:
-        return {true, -1};
-    }
+    return LooksOf(nStateKind).adding;
 }
 
 stLook LoadingLook(int nStateKind)
 {
-    switch (nStateKind) {
-    case 1:
-    case 2:
-        return {true, -1};
-    case 3:
-        return {false, 3};
-    case 4:
-        return {false, 2};
-    case 5:
-        return {false, 0};
-    case 7:
-        return {false, 1};
-    default:
-        return {false, -1};
-    }
+    return LooksOf(nStateKind).loading;
 }
 
 struct stMarkStrip {

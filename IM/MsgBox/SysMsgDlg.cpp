@@ -2,7 +2,6 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/MsgBoxIds.h"
-#include "IM/Skin/CommonDlgManager.h"
 #include "WySystem/Log.h"
 
 IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
@@ -52,15 +51,9 @@ CSysMsgDlg::CSysMsgDlg(CWnd* pParent, int nButtonSet, int nIconKind)
 CSysMsgDlg::CSysMsgDlg(UINT nIDTemplate, CWnd* pParent, int nButtonSet, int nIconKind)
     : CSkinDialog(nIDTemplate, pParent, ExitButton), m_nButtonSet(nButtonSet), m_nIconKind(nIconKind)
 {
-    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
-        pManager->AddDialog(this);
 }
 
-CSysMsgDlg::~CSysMsgDlg()
-{
-    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
-        pManager->RemoveDialog(this);
-}
+CSysMsgDlg::~CSysMsgDlg() = default;
 
 UINT CSysMsgDlg::IconIDOfKind(int nIconKind)
 {
@@ -93,10 +86,7 @@ void CSysMsgDlg::SetMessageText(const std::wstring& text)
 void CSysMsgDlg::SetTitle(const std::wstring& title)
 {
     m_strTitle = title;
-    if (!m_hWnd)
-        return;
-    m_stcCaption.SetWindowText(m_strTitle.c_str());
-    SetWindowText(m_strTitle.c_str());
+    SetCaptionText(m_strTitle.c_str());
 }
 
 BOOL CSysMsgDlg::OnInitDialog()

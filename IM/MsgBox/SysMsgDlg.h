@@ -3,6 +3,7 @@
 // lines and one or two buttons. SysMsgBox builds and runs one; the client
 // never uses the system's message box for its own messages.
 #include "IM/MsgBox/MsgBoxContent.h"
+#include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <string>
@@ -48,6 +49,7 @@ protected:
     CMsgBoxContent m_content;
 
 private:
+    CCommonDlgEntry m_liveEntry{this};
     void LayoutButtons();
 };
 

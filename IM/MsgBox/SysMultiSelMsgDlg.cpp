@@ -1,7 +1,6 @@
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 
 #include "IM/MsgBox/MsgBoxIds.h"
-#include "IM/Skin/CommonDlgManager.h"
 
 IMPLEMENT_DYNAMIC(CSysMultiSelMsgDlg, CSkinDialog)
 
@@ -29,15 +28,9 @@ void PlaceButton(CFreeUIButton& button, int x, const std::wstring& caption)
 CSysMultiSelMsgDlg::CSysMultiSelMsgDlg(CWnd* pParent, const std::wstring& firstChoice, const std::wstring& secondChoice)
     : CSkinDialog(IDD_SYS_MULTISEL_MSG, pParent, ExitButton), m_strFirstChoice(firstChoice), m_strSecondChoice(secondChoice)
 {
-    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
-        pManager->AddDialog(this);
 }
 
-CSysMultiSelMsgDlg::~CSysMultiSelMsgDlg()
-{
-    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
-        pManager->RemoveDialog(this);
-}
+CSysMultiSelMsgDlg::~CSysMultiSelMsgDlg() = default;
 
 void CSysMultiSelMsgDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -55,10 +48,7 @@ void CSysMultiSelMsgDlg::SetMessageText(const std::wstring& text)
 void CSysMultiSelMsgDlg::SetTitle(const std::wstring& title)
 {
     m_strTitle = title;
-    if (!m_hWnd)
-        return;
-    m_stcCaption.SetWindowText(m_strTitle.c_str());
-    SetWindowText(m_strTitle.c_str());
+    SetCaptionText(m_strTitle.c_str());
 }
 
 BOOL CSysMultiSelMsgDlg::OnInitDialog()

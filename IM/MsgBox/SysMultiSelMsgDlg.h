@@ -2,6 +2,7 @@
 // A modal box with two named choices and a cancel button, laid out and
 // drawn like the message box. Its icon is always the general one.
 #include "IM/MsgBox/MsgBoxContent.h"
+#include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <string>
@@ -41,5 +42,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CCommonDlgEntry m_liveEntry{this};
     CMsgBoxContent m_content;
 };

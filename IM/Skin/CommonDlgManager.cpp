@@ -42,3 +42,15 @@ int CCommonDlgManager::GetColorValue(const wchar_t* pszSection, const wchar_t* p
 {
     return ReadSkinValue(L"color.ini", pszSection, pszKey);
 }
+
+CCommonDlgEntry::CCommonDlgEntry(CSkinDialog* pDialog) : m_pDialog(pDialog)
+{
+    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
+        pManager->AddDialog(m_pDialog);
+}
+
+CCommonDlgEntry::~CCommonDlgEntry()
+{
+    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
+        pManager->RemoveDialog(m_pDialog);
+}

@@ -34,3 +34,16 @@ public:
 private:
     std::vector<CSkinDialog*> m_dialogs;
 };
+
+// Keeps a dialog in the live list while the entry lives, when the manager
+// exists: a derived dialog holds one as a member.
+class CCommonDlgEntry {
+public:
+    explicit CCommonDlgEntry(CSkinDialog* pDialog);
+    ~CCommonDlgEntry();
+    CCommonDlgEntry(const CCommonDlgEntry&) = delete;
+    CCommonDlgEntry& operator=(const CCommonDlgEntry&) = delete;
+
+private:
+    CSkinDialog* m_pDialog;
+};

@@ -90,6 +90,14 @@ BOOL CSkinDialog::OnInitDialog()
     return TRUE;
 }
 
+void CSkinDialog::SetCaptionText(const wchar_t* pszText)
+{
+    if (!m_hWnd)
+        return;
+    m_stcCaption.SetWindowText(pszText);
+    SetWindowText(pszText);
+}
+
 void CSkinDialog::CreateCaptionButton(CFreeUIButton& button, UINT nID)
 {
     button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID);

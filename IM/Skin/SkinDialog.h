@@ -31,6 +31,9 @@ public:
     static void LoadPushButtonImages(CFreeUIButton& button);
 
     BOOL OnInitDialog() override;
+    // The same text on the caption label and as the window text, once the
+    // window exists.
+    void SetCaptionText(const wchar_t* pszText);
 
     // Frame and caption-button bitmaps, then the caption label's colour.
     virtual void LoadSkinImage();

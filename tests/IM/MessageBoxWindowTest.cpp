@@ -57,9 +57,14 @@ public:
     {
         if (message != WM_TIMER || wParam != kActTimer)
             return Box::OnWndMsg(message, wParam, lParam, pResult);
-        ::KillTimer(this->m_hWnd, kActTimer);
+        // The picture is taken once two ticks in a row see the same one.
         this->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        m_shot = CaptureWindow(this->m_hWnd);
+        CPixelBuffer shot = CaptureWindow(this->m_hWnd);
+        const bool bSettled = !shot.Empty() && shot.Pixels() == m_shot.Pixels();
+        m_shot = shot;
+        if (!bSettled && ++m_nTicks < kMaxTicks)
+            return TRUE;
+        ::KillTimer(this->m_hWnd, kActTimer);
         for (UINT nID : kButtonIDs) {
             if (CWnd* pButton = this->GetDlgItem(static_cast<int>(nID))) {
                 pButton->GetWindowText(m_texts[nID]);
@@ -73,6 +78,8 @@ public:
         return TRUE;
     }
 
+    static const int kMaxTicks = 100;
+    int m_nTicks = 0;
     stAction m_action;
     // The box as it was shown: its picture, and each button's text and
     // visibility.
