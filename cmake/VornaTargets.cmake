@@ -11,10 +11,7 @@ endfunction()
 # processors, so ctest -j8 runs at most four at once, one per lane.
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them (around the
-# virtual display, for a window program). Such programs run alone: each
-# wrapper run sets the proxy test account's password (two changes at once
-# fail on the system's account lock), and a proxied logon has been seen to
-# stall while the rest of the suite ran beside it.
+# virtual display, for a window program).
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -35,7 +32,4 @@ function(vorna_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
-  if(T_WRAPPER)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
 endfunction()
