@@ -1,6 +1,7 @@
 #include "FreeUITestSupport.h"
 
 #include "FreeUI/WyImageDll.h"
+#include "Support/PixelBuffer.h"
 
 #include <algorithm>
 
@@ -51,19 +52,5 @@ std::string Rgb(COLORREF c)
 
 int CountColour(HBITMAP hBitmap, const RECT& rc, COLORREF c)
 {
-    BITMAP bm{};
-    ::GetObjectW(hBitmap, sizeof(bm), &bm);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<DWORD> bits(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-    HDC hScreen = ::GetDC(nullptr);
-    ::GetDIBits(hScreen, hBitmap, 0, bm.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, hScreen);
-    DWORD wanted = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    int n = 0;
-    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, bm.bmHeight); ++y) {
-        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, bm.bmWidth); ++x)
-            n += (bits[static_cast<size_t>(y) * bm.bmWidth + x] & 0xFFFFFF) == wanted;
-    }
-    return n;
+    return CPixelBuffer::FromBitmap(hBitmap).CountColour(rc, c);
 }

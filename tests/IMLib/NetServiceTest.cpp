@@ -134,8 +134,8 @@ TEST_F(MainConnection, RepliesReachTheParsersOnTheUIThread)
     EXPECT_EQ(d, m_seen[3].record);
     for (const CKeepingParser::stSeen& s : m_seen)
         EXPECT_EQ(GetCurrentThreadId(), s.dwThread);
-    EXPECT_GE(m_frame.m_nCommandPosts, 2);
-    EXPECT_EQ(0, m_frame.m_nProbePosts);
+    EXPECT_GE(m_frame.Count(WM_NET_COMMANDS), 2);
+    EXPECT_EQ(0, m_frame.Count(WM_NET_TIME_PROBE));
 }
 
 TEST_F(MainConnection, LoneTimeProbeIsAnsweredWithoutTheQueue)
@@ -143,10 +143,10 @@ TEST_F(MainConnection, LoneTimeProbeIsAnsweredWithoutTheQueue)
     stTimeProbeCmd probe;
     m_server.Reply(probe).Expect(2, 4);
     ASSERT_TRUE(ConnectToServer());
-    ASSERT_TRUE(PumpUntil([&] { return m_frame.m_nProbePosts == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.Count(WM_NET_TIME_PROBE) == 1; }));
     ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
     PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(0, m_frame.m_nCommandPosts);
+    EXPECT_EQ(0, m_frame.Count(WM_NET_COMMANDS));
     EXPECT_TRUE(m_seen.empty());
 }
 
