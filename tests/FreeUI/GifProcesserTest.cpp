@@ -8,6 +8,7 @@
 #include "FreeUITestSupport.h"
 #include "GifProcesserTestIds.h"
 #include "RichEditTestSupport.h"
+#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
 
     CDrivenAnimationClock m_clock;
     CNotifyWindow m_window;
-    CTempFolder m_folder;
+    CTempDir m_folder;
 };
 
 TEST_F(GifProcesser, FrameLastsWholeTicksNotShorterThanItsDelay)
@@ -72,7 +73,7 @@ TEST_F(GifProcesser, FrameLastsWholeTicksNotShorterThanItsDelay)
     const Case kCases[] = {{0, 80}, {5, 80}, {10, 160}, {16, 160}, {17, 240}};
     for (const Case& c : kCases) {
         SCOPED_TRACE("delay " + std::to_string(c.nDelay));
-        std::wstring path = m_folder.Path(L"delay" + std::to_wstring(c.nDelay) + L".gif");
+        std::wstring path = m_folder.File(L"delay" + std::to_wstring(c.nDelay) + L".gif");
         ASSERT_TRUE(WriteTwoFrameGif(path, RGB(255, 0, 0), RGB(0, 0, 255), c.nDelay));
         auto p = LoadFile(path);
         ASSERT_TRUE(p->IsAnimated());
@@ -91,7 +92,7 @@ TEST_F(GifProcesser, FrameLastsWholeTicksNotShorterThanItsDelay)
 
 TEST_F(GifProcesser, HiddenPictureKeepsCountingWithoutRepaints)
 {
-    std::wstring path = m_folder.Path(L"hidden.gif");
+    std::wstring path = m_folder.File(L"hidden.gif");
     ASSERT_TRUE(WriteTwoFrameGif(path, RGB(255, 0, 0), RGB(0, 0, 255), 0));
     auto p = LoadFile(path);
     p->m_bVisible = FALSE;
@@ -110,7 +111,7 @@ TEST_F(GifProcesser, HiddenPictureKeepsCountingWithoutRepaints)
 
 TEST_F(GifProcesser, TwoVisiblePicturesOfOneWindowPostOneUpdatePerTick)
 {
-    std::wstring path = m_folder.Path(L"pair.gif");
+    std::wstring path = m_folder.File(L"pair.gif");
     ASSERT_TRUE(WriteTwoFrameGif(path, RGB(255, 0, 0), RGB(0, 0, 255), 0));
     auto first = LoadFile(path);
     auto second = LoadFile(path);
@@ -126,7 +127,7 @@ TEST_F(GifProcesser, TwoVisiblePicturesOfOneWindowPostOneUpdatePerTick)
 
 TEST_F(GifProcesser, LastStopEndsTheThreadAndALaterPictureStartsAnother)
 {
-    std::wstring path = m_folder.Path(L"again.gif");
+    std::wstring path = m_folder.File(L"again.gif");
     ASSERT_TRUE(WriteTwoFrameGif(path, RGB(255, 0, 0), RGB(0, 0, 255), 0));
     auto first = LoadFile(path);
     first->Play();
@@ -147,7 +148,7 @@ TEST_F(GifProcesser, LastStopEndsTheThreadAndALaterPictureStartsAnother)
 
 TEST_F(GifProcesser, StillPicturesAreDrawnButNeverStarted)
 {
-    std::wstring oneFrame = m_folder.Path(L"one.gif");
+    std::wstring oneFrame = m_folder.File(L"one.gif");
     ASSERT_TRUE(WriteGifBytes(oneFrame, HandMadeGif(1, 1, 1)));
     auto gif = LoadFile(oneFrame);
     auto png = std::make_unique<WyGifProcesser>();
@@ -189,7 +190,7 @@ TEST_F(GifProcesser, CacheSharesOneDecodeUntilItsLastPictureStops)
     still.Stop();
     EXPECT_EQ(0u, WyGifProcesser::GetCacheCount());
 
-    std::wstring path = m_folder.Path(L"shared.gif");
+    std::wstring path = m_folder.File(L"shared.gif");
     ASSERT_TRUE(WriteTwoFrameGif(path, RGB(255, 0, 0), RGB(0, 0, 255), 0));
     auto a = LoadFile(path);
     auto b = LoadFile(path);
@@ -222,7 +223,7 @@ TEST_F(GifProcesser, OutsidePicturesBeyondTheCapsOrBrokenAreRefused)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::wstring path = m_folder.Path(L"caps.gif");
+        std::wstring path = m_folder.File(L"caps.gif");
         ASSERT_TRUE(WriteGifBytes(path, c.bytes));
         WyGifProcesser p;
         EXPECT_EQ(c.bAccepted, p.Load(path.c_str(), m_window.Get()) != FALSE);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <shellapi.h>
-
 namespace {
 const DWORD kWaitMs = 20000;
 
@@ -31,25 +29,6 @@ std::string Narrow(const std::wstring& text)
     if (n > 1)
         ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
     return out;
-}
-
-CTempFolder::CTempFolder()
-{
-    wchar_t szTemp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, szTemp);
-    m_path = std::wstring(szTemp) + L"vorna-richedit-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-             std::to_wstring(reinterpret_cast<uintptr_t>(this));
-    ::CreateDirectoryW(m_path.c_str(), nullptr);
-}
-
-CTempFolder::~CTempFolder()
-{
-    std::wstring from = m_path + std::wstring(1, L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
 }
 
 bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay)

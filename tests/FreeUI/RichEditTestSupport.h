@@ -1,6 +1,5 @@
 #pragma once
-// What the rich-edit tests share: pictures made on the spot, a folder for
-// them, a canvas to draw into, and a clock that runs the animation thread
+// What the rich-edit tests share: pictures made on the spot, a canvas to draw into, and a clock that runs the animation thread
 // one tick at a time.
 #include "FreeUI/windowlessre/WyGifProcesser.h"
 
@@ -11,19 +10,6 @@
 #include <vector>
 
 std::string Narrow(const std::wstring& text);
-
-// A fresh folder under the temporary folder, removed with its files.
-class CTempFolder {
-public:
-    CTempFolder();
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    std::wstring Path(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-};
 
 // Two 16 x 16 frames of solid colours; nDelay in hundredths of a second.
 bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay);
