@@ -387,8 +387,49 @@ void CFreeRichEdit::EndInsertMsg()
 {
     m_bPaintEnabled = true;
     m_bScrollUpdate = true;
+    SyncScrollPos();
     UpdateOleLineHeights();
     Invalidate(TRUE);
+}
+
+// The positions the text services told during a batch were not applied:
+// the bar takes their position now.
+void CFreeRichEdit::SyncScrollPos()
+{
+    LONG nMax = 0, nPos = 0;
+    if (!ServicesScroll(SB_VERT, nMax, nPos))
+        return;
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_POS;
+    si.nPos = ServicesToBar(SB_VERT, nPos, nMax);
+    SetScrollInfo(SB_VERT, &si, TRUE);
+}
+
+bool CFreeRichEdit::ServicesScroll(int nBar, LONG& nMax, LONG& nPos)
+{
+    ITextServices* pServices = m_windowlessRE.GetHost() ? m_windowlessRE.GetHost()->GetTextServices() : nullptr;
+    LONG nMin = 0, nPage = 0;
+    BOOL bEnabled = FALSE;
+    if (!pServices)
+        return false;
+    HRESULT hr = nBar == SB_HORZ ? pServices->TxGetHScroll(&nMin, &nMax, &nPos, &nPage, &bEnabled)
+                                 : pServices->TxGetVScroll(&nMin, &nMax, &nPos, &nPage, &bEnabled);
+    return SUCCEEDED(hr);
+}
+
+// Text services taller than 16 bits can count tell the bar a range scaled
+// down to 0xFFFF, and positions in those units.
+int CFreeRichEdit::ServicesToBar(int nBar, LONG nPos, LONG nServicesMax) const
+{
+    int nReported = m_nReportedMax[nBar == SB_HORZ ? 1 : 0];
+    return (nReported > 0 && nServicesMax > nReported) ? ::MulDiv(nPos, nReported, nServicesMax) : nPos;
+}
+
+LONG CFreeRichEdit::BarToServices(int nBar, int nBarPos, LONG nServicesMax) const
+{
+    int nReported = m_nReportedMax[nBar == SB_HORZ ? 1 : 0];
+    return (nReported > 0 && nServicesMax > nReported) ? ::MulDiv(nBarPos, nServicesMax, nReported) : nBarPos;
 }
 
 // -- picture table ---------------------------------------------------------------
@@ -974,12 +1015,11 @@ LRESULT CFreeRichEdit::OnScroll(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_VSCROLL && (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION) && pHost && m_windowlessRE.IsCreated()) {
         const SCROLLINFO& si = m_vBar.m_si;
         int nBarPos = Widen16(HIWORD(wParam), nCode == SB_THUMBTRACK && si.nTrackPos >= 0 ? si.nTrackPos : si.nPos);
-        LONG nMin = 0, nMax = 0, nPos = 0, nPage = 0;
-        BOOL bEnabled = FALSE;
-        pHost->GetTextServices()->TxGetVScroll(&nMin, &nMax, &nPos, &nPage, &bEnabled);
+        LONG nMax = 0, nPos = 0;
+        ServicesScroll(SB_VERT, nMax, nPos);
         POINT pt = {0, 0};
         ToServices(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pt));
-        pt.y = (si.nMax > 0 && si.nMax != nMax) ? ::MulDiv(nBarPos, nMax, si.nMax) : nBarPos;
+        pt.y = BarToServices(SB_VERT, nBarPos, nMax);
         ToServices(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pt));
     } else {
         lres = m_windowlessRE.HandleMessage(message, wParam, lParam);
@@ -1050,9 +1090,22 @@ LRESULT CFreeRichEdit::OnNotifyFromHost(WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The text services' range ends at its last position plus a page less one;
+// the bar's ends at its last position plus a page. A scaled range gets
+// its page scaled with it.
 void CFreeRichEdit::ApplyScrollRecord(WPARAM wParam, LPARAM lParam)
 {
-    stREScrollRecord* pRecord = reinterpret_cast<stREScrollRecord*>(lParam);
-    if (pRecord)
-        SetScrollInfo(static_cast<int>(wParam), &pRecord->si, pRecord->bRedraw);
+    const stREScrollRecord* pRecord = reinterpret_cast<const stREScrollRecord*>(lParam);
+    int nBar = static_cast<int>(wParam);
+    if (!pRecord || (nBar != SB_VERT && nBar != SB_HORZ))
+        return;
+    SCROLLINFO si = pRecord->si;
+    if (si.fMask & SIF_RANGE) {
+        m_nReportedMax[nBar == SB_HORZ ? 1 : 0] = si.nMax;
+        LONG nMax = 0, nPos = 0;
+        if (ServicesScroll(nBar, nMax, nPos) && si.nMax > 0 && nMax > si.nMax)
+            si.nPage = static_cast<UINT>(::MulDiv(static_cast<int>(si.nPage), si.nMax, nMax));
+        si.nMax += 1;
+    }
+    SetScrollInfo(nBar, &si, pRecord->bRedraw);
 }

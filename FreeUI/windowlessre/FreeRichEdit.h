@@ -173,6 +173,12 @@ private:
     LRESULT OnShowScrollBar(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotifyFromHost(WPARAM wParam, LPARAM lParam);
     void ApplyScrollRecord(WPARAM wParam, LPARAM lParam);
+    void SyncScrollPos();
+    bool ServicesScroll(int nBar, LONG& nMax, LONG& nPos);
+    int ServicesToBar(int nBar, LONG nPos, LONG nServicesMax) const;
+    LONG BarToServices(int nBar, int nBarPos, LONG nServicesMax) const;
 
     std::vector<stObjectLine> m_vecObjLines;
+    // The last range end the text services told each bar (vertical, horizontal).
+    int m_nReportedMax[2] = {0, 0};
 };

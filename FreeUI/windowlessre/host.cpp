@@ -85,6 +85,14 @@ void CTxtWinHost::PropertyChange(DWORD dwMask, DWORD dwBits)
         m_pserv->OnTxPropertyBitsChange(dwMask, dwBits);
 }
 
+// Text services that do not read the length again on the property change
+// are told the limit itself, so that both cut at the same length.
+void CTxtWinHost::MaxLengthChanged()
+{
+    PropertyChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    Send(EM_EXLIMITTEXT, 0, m_cchTextMost);
+}
+
 void CTxtWinHost::SetInPlaceActive(bool bActive)
 {
     if (bActive)
@@ -290,8 +298,10 @@ LRESULT CTxtWinHost::TxWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         if (FAILED(hr))
             return lres;
         LONG nLength = lparam ? static_cast<LONG>(std::wcslen(reinterpret_cast<LPCWSTR>(lparam))) : 0;
-        if (nLength > m_cchTextMost)
+        if (nLength > m_cchTextMost) {
             m_cchTextMost = nLength;
+            MaxLengthChanged();
+        }
         return 1;
     }
     case WM_PAINT: {
@@ -340,7 +350,7 @@ LRESULT CTxtWinHost::TxWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case EM_EXLIMITTEXT: {
         LONG nLimit = static_cast<LONG>(msg == EM_LIMITTEXT ? wparam : lparam);
         m_cchTextMost = nLimit ? nLimit : 65536;
-        PropertyChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+        MaxLengthChanged();
         return 0;
     }
     case EM_SETREADONLY:

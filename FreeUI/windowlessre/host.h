@@ -129,6 +129,7 @@ private:
     bool InitSteps(const CREATESTRUCTW* pcs);
     LRESULT Send(UINT msg, WPARAM wparam, LPARAM lparam, HRESULT* phr = nullptr);
     void PropertyChange(DWORD dwMask, DWORD dwBits);
+    void MaxLengthChanged();
     HRESULT InitDefaultCharFormat(HFONT hFont);
     void InitDefaultParaFormat();
     void SetDefaultViewInset();

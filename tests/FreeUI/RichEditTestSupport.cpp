@@ -31,10 +31,10 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
-bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay)
+bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay, int cx, int cy)
 {
     BindImageLibrary();
-    HBITMAP frames[2] = {MakeBitmap(16, 16, [&](int, int) { return crFirst; }), MakeBitmap(16, 16, [&](int, int) { return crSecond; })};
+    HBITMAP frames[2] = {MakeBitmap(cx, cy, [&](int, int) { return crFirst; }), MakeBitmap(cx, cy, [&](int, int) { return crSecond; })};
     int delays[2] = {nDelay, nDelay};
     BOOL ok = g_wyImageDll.EnBmpsToGIF(frames, 2, delays, path.c_str());
     ::DeleteObject(frames[0]);

@@ -11,8 +11,8 @@
 
 std::string Narrow(const std::wstring& text);
 
-// Two 16 x 16 frames of solid colours; nDelay in hundredths of a second.
-bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay);
+// Two frames of solid colours; nDelay in hundredths of a second.
+bool WriteTwoFrameGif(const std::wstring& path, COLORREF crFirst, COLORREF crSecond, int nDelay, int cx = 16, int cy = 16);
 bool WriteGifBytes(const std::wstring& path, const std::vector<uint8_t>& bytes);
 // A GIF of nFrames one-pixel frames on a logical screen of nWidth x nHeight.
 std::vector<uint8_t> HandMadeGif(unsigned nFrames, unsigned nWidth, unsigned nHeight);
