@@ -348,4 +348,47 @@ TEST_F(RichEdit, ChatLengthHistoryScrollsToItsEndAndToWhereTheThumbIs)
     EXPECT_NEAR(fraction * (kLines - nShownLines), nTopLine, 3) << "bar " << after.nPos << " of " << after.nMax;
 }
 
+TEST_F(RichEdit, OptionsChangeOnlyTheirOwnStyleBits)
+{
+    CTxtWinHost* pHost = m_edit->m_windowlessRE.GetHost();
+    DWORD dwOptions = m_edit->GetOptions();
+    EXPECT_TRUE(dwOptions & ECO_AUTOVSCROLL);
+    m_edit->SetOptions(ECOOP_SET, dwOptions & ~ECO_AUTOVSCROLL);
+    EXPECT_FALSE(pHost->m_dwStyle & ES_AUTOVSCROLL);
+    EXPECT_TRUE(pHost->m_dwStyle & ES_MULTILINE);
+    EXPECT_TRUE(pHost->m_dwStyle & WS_VSCROLL);
+    EXPECT_FALSE(m_edit->GetOptions() & ECO_SELECTIONBAR) << "a set never keeps the selection bar";
+    EXPECT_EQ(0, pHost->m_lSelBarWidth);
+    m_edit->SetOptions(ECOOP_OR, ECO_SELECTIONBAR | ECO_AUTOWORDSELECTION);
+    EXPECT_FALSE(m_edit->GetOptions() & ECO_SELECTIONBAR) << "nor does an or switch it on";
+    EXPECT_TRUE(m_edit->GetOptions() & ECO_AUTOWORDSELECTION);
+    m_edit->SetOptions(ECOOP_XOR, ECO_READONLY);
+    EXPECT_TRUE(pHost->m_dwStyle & ES_READONLY);
+}
+
+TEST_F(RichEdit, HiddenBarRepaintsTheWindowOnceOnTheNextQuery)
+{
+    CTxtWinHost* pHost = m_edit->m_windowlessRE.GetHost();
+    Shot();
+    pHost->TxShowScrollBar(SB_VERT, FALSE);
+    DWORD dwBars = 0;
+    for (bool bRepaints : {true, false}) {
+        ::ValidateRect(m_edit->m_hWnd, nullptr);
+        EXPECT_EQ(S_OK, pHost->TxGetScrollBars(&dwBars));
+        RECT rc = {};
+        EXPECT_EQ(bRepaints, ::GetUpdateRect(m_edit->m_hWnd, &rc, FALSE) != FALSE);
+    }
+    EXPECT_EQ(static_cast<DWORD>(WS_VSCROLL | ES_AUTOVSCROLL), dwBars);
+}
+
+TEST_F(RichEdit, EscapeInADialogClosesTheParent)
+{
+    MSG msg = {m_edit->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+    ::SendMessageW(m_edit->m_hWnd, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&msg));
+    ::SendMessageW(m_edit->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    // Taken without dispatching: the parent would close.
+    MSG posted = {};
+    EXPECT_TRUE(::PeekMessageW(&posted, m_hParent, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
 } // namespace
