@@ -665,10 +665,22 @@ int CFreeRichEdit::GetObjectTop(long nChar, int nHeight)
     return GetCharPosY(nChar) - nHeight;
 }
 
+// An object's line as the last rebuild of the line table found it (the
+// table is rebuilt on every change); other characters ask the text
+// services, whose answer costs a walk of the document.
+long CFreeRichEdit::LineOfChar(long nChar)
+{
+    auto it = std::lower_bound(m_vecObjLines.begin(), m_vecObjLines.end(), nChar,
+                               [](const stObjectLine& object, long cp) { return object.cp < cp; });
+    if (it != m_vecObjLines.end() && it->cp == nChar)
+        return it->nLine;
+    return LineFromChar(nChar);
+}
+
 int CFreeRichEdit::GetCharPosY(long nChar)
 {
     int y = PosFromChar(nChar).y;
-    auto it = m_mapLineObjHeight.find(LineFromChar(nChar));
+    auto it = m_mapLineObjHeight.find(LineOfChar(nChar));
     return it != m_mapLineObjHeight.end() ? y + it->second : y;
 }
 
@@ -719,7 +731,7 @@ bool CFreeRichEdit::PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY,
     CPoint pt = m_windowlessRE.PosFromChar(cp);
     int nWidth = ::MulDiv(place.reobj.sizel.cx, nLogX, 2540);
     int nHeight = ::MulDiv(place.reobj.sizel.cy, nLogY, 2540);
-    place.nLine = LineFromChar(cp);
+    place.nLine = LineOfChar(cp);
     if (place.nLine == -1)
         return false;
     auto it = m_mapLineObjHeight.find(place.nLine);

@@ -164,6 +164,7 @@ private:
     LRESULT SendThroughWindow(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT ToServices(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, LRESULT lFailed = 0);
     int InsertPicture(WyGifProcesser* pProcesser, DWORD dwUserData);
+    long LineOfChar(long nChar);
     bool PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY, stObjectPlace& place);
     int FindFirstVisibleObject(IRichEditOle* pOle, int nLogX, int nLogY, const CRect& rcView, int nCount);
     void DrawObject(HDC hdc, const stObjectPlace& place, int i, const CHARRANGE& sel, HBRUSH hFrameBrush);
