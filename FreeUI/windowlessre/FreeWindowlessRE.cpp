@@ -4,44 +4,6 @@
 
 #include "WySystem/Log.h"
 
-namespace {
-// A 32-bit top-down bitmap selected into a memory DC, for one paint.
-class COffscreen {
-public:
-    COffscreen(HDC hdcCompatible, int nWidth, int nHeight)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = nWidth;
-        bi.bmiHeader.biHeight = -nHeight;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* pBits = nullptr;
-        m_hDC = ::CreateCompatibleDC(hdcCompatible);
-        m_hBitmap = m_hDC ? ::CreateDIBSection(hdcCompatible, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0) : nullptr;
-        m_hOld = m_hBitmap ? ::SelectObject(m_hDC, m_hBitmap) : nullptr;
-    }
-    ~COffscreen()
-    {
-        if (m_hOld)
-            ::SelectObject(m_hDC, m_hOld);
-        if (m_hBitmap)
-            ::DeleteObject(m_hBitmap);
-        if (m_hDC)
-            ::DeleteDC(m_hDC);
-    }
-    COffscreen(const COffscreen&) = delete;
-    COffscreen& operator=(const COffscreen&) = delete;
-    HDC GetDC() const { return m_hOld ? m_hDC : nullptr; }
-
-private:
-    HDC m_hDC = nullptr;
-    HBITMAP m_hBitmap = nullptr;
-    HGDIOBJ m_hOld = nullptr;
-};
-} // namespace
-
 CFreeWindowlessRE::~CFreeWindowlessRE()
 {
     DestroyHost();
@@ -131,9 +93,10 @@ LRESULT CFreeWindowlessRE::OnPaint()
         ::SendMessageW(m_hREParentWnd, WM_FREEUI_RE_GETVIEWRECT, reinterpret_cast<WPARAM>(&rcView), 0);
         int nWidth = rcView.right - rcView.left;
         int nHeight = rcView.bottom - rcView.top;
-        COffscreen offscreen(hdc, nWidth > 0 ? nWidth : 1, nHeight > 0 ? nHeight : 1);
-        HDC hdcMem = offscreen.GetDC();
-        if (hdcMem && nWidth > 0 && nHeight > 0) {
+        // 32-bit, top-down: the text services draw into it as into a window.
+        CImage offscreen;
+        HDC hdcMem = (nWidth > 0 && nHeight > 0 && offscreen.Create(nWidth, -nHeight, 32)) ? offscreen.GetDC() : nullptr;
+        if (hdcMem) {
             ::ExtTextOutW(hdcMem, 0, 0, ETO_OPAQUE, &rcView, nullptr, 0, nullptr);
             if (m_pHost) {
                 LPARAM lUpdate = (rcUpdate.right == 0 && rcUpdate.bottom == 0) ? 0 : reinterpret_cast<LPARAM>(&rcUpdate);
@@ -141,6 +104,7 @@ LRESULT CFreeWindowlessRE::OnPaint()
             }
             ::SendMessageW(m_hREParentWnd, WM_FREEUI_RE_CUSTOMPAINT, reinterpret_cast<WPARAM>(hdcMem), reinterpret_cast<LPARAM>(&rcUpdate));
             ::BitBlt(hdc, 0, 0, nWidth, nHeight, hdcMem, 0, 0, SRCCOPY);
+            offscreen.ReleaseDC();
         }
     }
     ::EndPaint(m_hREParentWnd, &ps);

@@ -124,9 +124,8 @@ std::string OemPath(LPCWSTR szFileName)
 std::vector<UINT> ReadFrameDelays(IWyImageObject* pImage, unsigned nFrames)
 {
     std::vector<UINT> delays(nFrames, 0);
-    HDC hDC = ::CreateCompatibleDC(nullptr);
-    HBITMAP hBitmap = hDC ? ::CreateCompatibleBitmap(hDC, 1, 1) : nullptr;
-    HGDIOBJ hOld = hBitmap ? ::SelectObject(hDC, hBitmap) : nullptr;
+    CImage pixel;
+    HDC hDC = pixel.Create(1, 1, 32) ? pixel.GetDC() : nullptr;
     RECT rc = {0, 0, 1, 1};
     pImage->Rewind();
     for (unsigned i = 0; i < nFrames; ++i) {
@@ -134,12 +133,8 @@ std::vector<UINT> ReadFrameDelays(IWyImageObject* pImage, unsigned nFrames)
         pImage->DrawNextFrame(hDC, &rc, TRUE);
     }
     pImage->Rewind();
-    if (hOld)
-        ::SelectObject(hDC, hOld);
-    if (hBitmap)
-        ::DeleteObject(hBitmap);
     if (hDC)
-        ::DeleteDC(hDC);
+        pixel.ReleaseDC();
     return delays;
 }
 } // namespace
