@@ -200,8 +200,23 @@ TEST_F(GifProcesser, CacheSharesOneDecodeUntilItsLastPictureStops)
     b->Stop();
 }
 
+// Counts the image objects made: a refused picture never reaches the
+// image library.
+PFN_CreateImageObj g_pfnRealCreate = nullptr;
+int g_nImageObjects = 0;
+IWyImageObject* CountingCreateImageObj()
+{
+    ++g_nImageObjects;
+    return g_pfnRealCreate();
+}
+
 TEST_F(GifProcesser, OutsidePicturesBeyondTheCapsOrBrokenAreRefused)
 {
+    g_pfnRealCreate = g_wyImageDll.CreateImageObj;
+    g_wyImageDll.CreateImageObj = CountingCreateImageObj;
+    struct CRestore {
+        ~CRestore() { g_wyImageDll.CreateImageObj = g_pfnRealCreate; }
+    } restore;
     std::vector<uint8_t> truncated = HandMadeGif(2, 1, 1);
     truncated.resize(truncated.size() - 4);
     std::vector<uint8_t> junk(64, 0x5A);
@@ -225,9 +240,11 @@ TEST_F(GifProcesser, OutsidePicturesBeyondTheCapsOrBrokenAreRefused)
         SCOPED_TRACE(c.name);
         std::wstring path = m_folder.File(L"caps.gif");
         ASSERT_TRUE(WriteGifBytes(path, c.bytes));
+        g_nImageObjects = 0;
         WyGifProcesser p;
         EXPECT_EQ(c.bAccepted, p.Load(path.c_str(), m_window.Get()) != FALSE);
         EXPECT_EQ(c.bAccepted, p.m_wyPictureEx != nullptr);
+        EXPECT_EQ(c.bAccepted ? 1 : 0, g_nImageObjects);
         p.Stop();
     }
 }
