@@ -24,6 +24,13 @@ def colour_reference():
     return c
 
 
+def panel_piece():
+    """A 16-pixel square of the client colour with a one-pixel line below."""
+    c = Canvas(16, 16, (241, 247, 252))
+    c.rect(0, 15, 16, 16, (196, 216, 236))
+    return c
+
+
 def selected_item():
     """Three 10-pixel slices (left cap, middle, right cap) of the highlight
     behind a selected tree item."""
