@@ -6,16 +6,20 @@
 #include "FreeUI/FreeUIStatic.h"
 #include "WySystem/Log.h"
 
-IMPLEMENT_DYNAMIC(CSkinCheckBox, CButton)
+IMPLEMENT_DYNAMIC(CSkinStateButton, CButton)
+IMPLEMENT_DYNAMIC(CSkinCheckBox, CSkinStateButton)
 
-BEGIN_MESSAGE_MAP(CSkinCheckBox, CButton)
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
+BEGIN_MESSAGE_MAP(CSkinStateButton, CButton)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CSkinCheckBox, CSkinStateButton)
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -88,20 +92,35 @@ COLORREF FreeUIStateKeyColor(COLORREF crKey)
     return CFreeUIHelper::GetColorizedKeyColor(crKey, crOut) ? crOut : crKey;
 }
 
-void FreeUIStateButtonMouseMove(CWnd* pButton, bool& bHover)
+void CSkinStateButton::OnMouseMove(UINT, CPoint)
 {
-    TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, pButton->m_hWnd, 1};
+    TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 1};
     ::TrackMouseEvent(&tme);
-    if (!bHover)
-        pButton->Invalidate(TRUE);
-    bHover = true;
+    if (!m_bHover)
+        Invalidate(TRUE);
+    m_bHover = true;
+    Default();
 }
 
-void FreeUIStateButtonMouseLeave(CWnd* pButton, bool& bHover)
+void CSkinStateButton::OnMouseLeave()
 {
-    if (bHover)
-        pButton->Invalidate(TRUE);
-    bHover = false;
+    if (m_bHover)
+        Invalidate(TRUE);
+    m_bHover = false;
+}
+
+void CSkinStateButton::OnSetFocus(CWnd*)
+{
+    m_bKeyboardFocus = FreeUIFocusByKeyboard();
+    Invalidate(TRUE);
+    Default();
+}
+
+void CSkinStateButton::OnKillFocus(CWnd*)
+{
+    m_bKeyboardFocus = false;
+    Invalidate(TRUE);
+    Default();
 }
 
 void FreeUIAttachStateBitmaps(CBitmap (&plain)[5], CBitmap (&shared)[5])
@@ -131,12 +150,12 @@ CSkinCheckBox::~CSkinCheckBox()
 
 BOOL CSkinCheckBox::Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
+    return CSkinStateButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 
 BOOL CSkinCheckBox::PreTranslateMessage(MSG* pMsg)
 {
-    return CButton::PreTranslateMessage(pMsg);
+    return CSkinStateButton::PreTranslateMessage(pMsg);
 }
 
 void CSkinCheckBox::UseDefaultImages()
@@ -166,7 +185,7 @@ LRESULT CSkinCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == BM_SETCHECK || message == BM_SETSTATE)
         Invalidate(TRUE);
-    return CButton::WindowProc(message, wParam, lParam);
+    return CSkinStateButton::WindowProc(message, wParam, lParam);
 }
 
 void CSkinCheckBox::DrawBox(CDC* pDC)
@@ -203,30 +222,5 @@ void CSkinCheckBox::OnPaint()
 void CSkinCheckBox::OnLButtonDown(UINT, CPoint)
 {
     GetParent()->PostMessage(WM_FREEUI_VALUECHANGED, 0, 0);
-    Default();
-}
-
-void CSkinCheckBox::OnMouseMove(UINT, CPoint)
-{
-    FreeUIStateButtonMouseMove(this, m_bHover);
-    Default();
-}
-
-void CSkinCheckBox::OnMouseLeave()
-{
-    FreeUIStateButtonMouseLeave(this, m_bHover);
-}
-
-void CSkinCheckBox::OnSetFocus(CWnd*)
-{
-    m_bKeyboardFocus = FreeUIFocusByKeyboard();
-    Invalidate(TRUE);
-    Default();
-}
-
-void CSkinCheckBox::OnKillFocus(CWnd*)
-{
-    m_bKeyboardFocus = false;
-    Invalidate(TRUE);
     Default();
 }

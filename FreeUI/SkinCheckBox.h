@@ -8,7 +8,23 @@
 #include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
 
-class CSkinCheckBox : public CButton, public CFreeColorizeCopies {
+// What the check box and the radio button share: hover and the keyboard
+// focus frame, each change repainting the whole button.
+class CSkinStateButton : public CButton, public CFreeColorizeCopies {
+    DECLARE_DYNAMIC(CSkinStateButton)
+public:
+    bool m_bKeyboardFocus = false;
+    bool m_bHover = false;
+
+protected:
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CSkinCheckBox : public CSkinStateButton {
     DECLARE_DYNAMIC(CSkinCheckBox)
 public:
     CSkinCheckBox();
@@ -47,8 +63,6 @@ public:
     // The state bitmap at its own size with m_crKey transparent, instead
     // of by fill mode.
     BOOL m_bDrawTransparent = TRUE;
-    bool m_bKeyboardFocus = false;
-    bool m_bHover = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -58,10 +72,6 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnMouseLeave();
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -86,9 +96,6 @@ struct stStateButtonLook {
 void FreeUIDrawStateButton(CButton* pButton, CDC* pDC, const stStateButtonLook& look);
 // The recoloured key colour, or the key itself when that cannot be told.
 COLORREF FreeUIStateKeyColor(COLORREF crKey);
-// Hover: tracking asked on every move, a repaint on entering and leaving.
-void FreeUIStateButtonMouseMove(CWnd* pButton, bool& bHover);
-void FreeUIStateButtonMouseLeave(CWnd* pButton, bool& bHover);
 // Attaches the shared plain bitmaps (detaching what was held).
 void FreeUIAttachStateBitmaps(CBitmap (&plain)[5], CBitmap (&shared)[5]);
 // The copies at positions 0, 1 and 4, the only ones drawn.

@@ -1,21 +1,15 @@
 #include "FreeUI/SkinRadioButton.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
-#include "FreeUI/SkinCheckBox.h"
 #include "WySystem/Log.h"
 
-IMPLEMENT_DYNAMIC(CSkinRadioButton, CButton)
+IMPLEMENT_DYNAMIC(CSkinRadioButton, CSkinStateButton)
 
-BEGIN_MESSAGE_MAP(CSkinRadioButton, CButton)
+BEGIN_MESSAGE_MAP(CSkinRadioButton, CSkinStateButton)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_MOUSELEAVE()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CSkinRadioButton::CSkinRadioButton()
@@ -66,7 +60,7 @@ LRESULT CSkinRadioButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         appAssertReleaseReport("FALSE", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     else if (message == BM_SETCHECK)
         Invalidate(TRUE);
-    return CButton::WindowProc(message, wParam, lParam);
+    return CSkinStateButton::WindowProc(message, wParam, lParam);
 }
 
 void CSkinRadioButton::DrawButton(CDC* pDC)
@@ -102,30 +96,5 @@ void CSkinRadioButton::OnLButtonDown(UINT, CPoint)
     SetCheck(GetCheck());
     Invalidate(TRUE);
     GetParent()->PostMessage(WM_FREEUI_VALUECHANGED, 0, 0);
-    Default();
-}
-
-void CSkinRadioButton::OnMouseMove(UINT, CPoint)
-{
-    FreeUIStateButtonMouseMove(this, m_bHover);
-    Default();
-}
-
-void CSkinRadioButton::OnMouseLeave()
-{
-    FreeUIStateButtonMouseLeave(this, m_bHover);
-}
-
-void CSkinRadioButton::OnSetFocus(CWnd*)
-{
-    m_bKeyboardFocus = FreeUIFocusByKeyboard();
-    Invalidate(TRUE);
-    Default();
-}
-
-void CSkinRadioButton::OnKillFocus(CWnd*)
-{
-    m_bKeyboardFocus = false;
-    Invalidate(TRUE);
     Default();
 }

@@ -4,10 +4,10 @@
 // WS_GROUP); this class paints the state bitmap, the dot and the caption
 // in g_pDefaultFont, and posts WM_FREEUI_VALUECHANGED to its parent at
 // every press, before the system changes the check state.
-#include "FreeUI/ColorizeCopies.h"
+#include "FreeUI/SkinCheckBox.h"
 #include "Platform/Afx/Afx.h"
 
-class CSkinRadioButton : public CButton, public CFreeColorizeCopies {
+class CSkinRadioButton : public CSkinStateButton {
     DECLARE_DYNAMIC(CSkinRadioButton)
 public:
     CSkinRadioButton();
@@ -35,8 +35,6 @@ public:
     // FALSE: the plain system look.
     BOOL m_bSkin = TRUE;
     BOOL m_bTransparentBack = FALSE;
-    bool m_bHover = false;
-    bool m_bKeyboardFocus = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -46,9 +44,5 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnMouseLeave();
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
     DECLARE_MESSAGE_MAP()
 };
