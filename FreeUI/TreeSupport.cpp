@@ -21,3 +21,22 @@ void SetTreeScrollRange(CFreeScrollWnd& wnd, int nContent, int nView, int nScrol
     si.nPos = nScrollY / nUnit;
     wnd.SetScrollInfo(SB_VERT, &si, TRUE);
 }
+
+CSize TreeHitTextSize(CDC* pDC, const CString& text, int nEmptyWidth)
+{
+    if (!text.IsEmpty())
+        return pDC->GetTextExtent(text);
+    return CSize(nEmptyWidth, pDC->GetTextExtent(L"1", 1).cy);
+}
+
+CTreeMeasureDC::CTreeMeasureDC(CWnd* pWnd, CFont* pFont) : CClientDC(pWnd)
+{
+    if (pFont)
+        m_pOldFont = SelectObject(pFont);
+}
+
+CTreeMeasureDC::~CTreeMeasureDC()
+{
+    if (m_pOldFont)
+        SelectObject(m_pOldFont);
+}

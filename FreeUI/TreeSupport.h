@@ -50,3 +50,18 @@ inline bool TickTreeLayout(int& nState)
 // 30000 units, so positions survive the 16 bits of WM_VSCROLL; it never
 // shrinks again.
 void SetTreeScrollRange(CFreeScrollWnd& wnd, int nContent, int nView, int nScrollY, int& nUnit);
+
+// The size a hit test gives a text: an empty one is nEmptyWidth wide and
+// as high as "1".
+CSize TreeHitTextSize(CDC* pDC, const CString& text, int nEmptyWidth);
+
+// A client DC of the window with a font selected, for measuring texts as
+// they are painted; a null font keeps the DC's own.
+class CTreeMeasureDC : public CClientDC {
+public:
+    CTreeMeasureDC(CWnd* pWnd, CFont* pFont);
+    ~CTreeMeasureDC() override;
+
+private:
+    CFont* m_pOldFont = nullptr;
+};

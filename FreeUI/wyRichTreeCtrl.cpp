@@ -844,12 +844,9 @@ E_CursorPos wyRichTreeCtrl::CursorPart(wyRichTreeCtrlItem* pItem)
 {
     CPoint pt = FreeUICursorInClient(m_hWnd);
     pt.y += m_metrics.nViewInset + m_nScrollY;
-    CClientDC dc(this);
-    CFont* pOld = g_pDefaultFont ? dc.SelectObject(g_pDefaultFont) : nullptr;
-    E_CursorPos part = pItem->HitTest(this, pt, &dc);
-    if (pOld)
-        dc.SelectObject(pOld);
-    return part;
+    // Measured in the font the rows are painted with.
+    CTreeMeasureDC dc(this, g_pDefaultFont);
+    return pItem->HitTest(this, pt, &dc);
 }
 
 E_CursorPos wyRichTreeCtrl::GetCursorPosEnum(wyRichTreeCtrlItem* hItem)

@@ -44,14 +44,6 @@ void DrawEffect(CDC* pDC, const CRect& rc, CBrush& fill, CBrush& frame)
     pDC->FrameRgn(&rgn, &frame, 1, 1);
 }
 
-// The size a hit test gives a text: an empty one is nEmpty wide and as
-// high as "1".
-CSize HitSize(CDC* pDC, const CString& text, int nEmpty)
-{
-    if (!text.IsEmpty())
-        return pDC->GetTextExtent(text);
-    return CSize(nEmpty, pDC->GetTextExtent(L"1", 1).cy);
-}
 } // namespace
 
 int wyRichTreeCtrlItem::DrawItem(CImageList* pImageList, CDC& dc, CPoint& offset, wyRichTreeCtrl* pTreeCtrl)
@@ -240,15 +232,15 @@ E_CursorPos wyRichTreeCtrlItem::HitTest(wyRichTreeCtrl* pTreeCtrl, CPoint pt, CD
                       T0 + m.nRootImageWidth + m.nRootImageMargin);
         if (rcArrow.PtInRect(pt))
             return CursorPos_Root;
-        CSize name = HitSize(pDC, m_strText, nEmpty);
+        CSize name = TreeHitTextSize(pDC, m_strText, nEmpty);
         if (m_strText.IsEmpty())
             name.cy *= 8;
         int nTop = T0 + (Hr - name.cy) / 2;
         CRect rcName(m.nRootImageWidth + I, nTop, m.nRootImageWidth + I + name.cx, nTop + name.cy);
         return rcName.PtInRect(pt) ? CursorPos_Root : CursorPos_Item;
     }
-    CSize name = HitSize(pDC, m_strText, nEmpty);
-    CSize description = HitSize(pDC, m_strDescription, nEmpty);
+    CSize name = TreeHitTextSize(pDC, m_strText, nEmpty);
+    CSize description = TreeHitTextSize(pDC, m_strDescription, nEmpty);
     if (pTreeCtrl->IsBigLeaf(this)) {
         CRect rcImage(I + m.nBigImageLeft, T0 + m.nBigImageTop, I + 2 * m.nBigImageTop + m.nBigImageWidth,
                       T0 + m.nBigImageHeight + m.nBigImageTop);
