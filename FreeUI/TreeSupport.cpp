@@ -1,25 +1,9 @@
 #include "FreeUI/TreeSupport.h"
 
-#include "FreeUI/FreeScrollWnd.h"
-
-namespace {
-const int kMaxScrollUnits = 30000;
-} // namespace
-
-void SetTreeScrollRange(CFreeScrollWnd& wnd, int nContent, int nView, int nScrollY, int& nUnit)
+const CString& TreeEmptyText()
 {
-    if (nUnit < 1)
-        nUnit = 1;
-    while (nContent / nUnit > kMaxScrollUnits)
-        nUnit *= 2;
-    SCROLLINFO si = {};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_PAGE;
-    si.nMin = 0;
-    si.nMax = nContent / nUnit;
-    si.nPage = static_cast<UINT>(nView / nUnit);
-    si.nPos = nScrollY / nUnit;
-    wnd.SetScrollInfo(SB_VERT, &si, TRUE);
+    static const CString s_empty;
+    return s_empty;
 }
 
 CSize TreeHitTextSize(CDC* pDC, const CString& text, int nEmptyWidth)

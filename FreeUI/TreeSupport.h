@@ -1,12 +1,13 @@
 #pragma once
-// What the owner-drawn trees share: the tree-view API's special handles as
-// item pointers, the stable sort of a child list with the caller's compare
-// function, the deferred layout tick and the scroll-bar range in units.
+// What the owner-drawn trees share outside their window: the tree-view
+// API's special handles as item pointers, the stable sort of a child list
+// with the caller's compare function, the rows of a layout, and measuring
+// texts as they are painted.
 #include "Platform/Afx/Afx.h"
 
 #include <list>
-
-class CFreeScrollWnd;
+#include <new>
+#include <vector>
 
 // TVI_ROOT, TVI_FIRST and TVI_LAST as handles of a tree of TItem.
 template <class TItem>
@@ -28,28 +29,46 @@ void StableSortItems(std::list<TItem*>& items, PFNTVCOMPARE pfnCompare, LPARAM l
     });
 }
 
-// The layout states of the trees: 0 laid out, 1 changed, 2 due.
-enum { TREE_LAYOUT_DONE = 0, TREE_LAYOUT_CHANGED = 1, TREE_LAYOUT_DUE = 2 };
-
-// One tick of a tree's layout timer: a change waits one tick, so a burst
-// of changes is laid out once. True when the layout is due now.
-inline bool TickTreeLayout(int& nState)
+// Makes the hidden item whose children are the top level, once; false when
+// it cannot be made.
+template <class TItem>
+bool EnsureHiddenRoot(TItem*& pRoot, TItem* pTopParent)
 {
-    if (nState == TREE_LAYOUT_CHANGED) {
-        nState = TREE_LAYOUT_DUE;
+    if (pRoot)
+        return true;
+    pRoot = new (std::nothrow) TItem;
+    if (!pRoot)
         return false;
-    }
-    if (nState != TREE_LAYOUT_DUE)
-        return false;
-    nState = TREE_LAYOUT_DONE;
+    pRoot->m_bRoot = true;
+    pRoot->m_hParent = pTopParent;
     return true;
 }
 
-// Gives the vertical bar the range of nContent pixels and a page of nView
-// pixels in units of nUnit pixels. The unit doubles until the range fits in
-// 30000 units, so positions survive the 16 bits of WM_VSCROLL; it never
-// shrinks again.
-void SetTreeScrollRange(CFreeScrollWnd& wnd, int nContent, int nView, int nScrollY, int& nUnit);
+// What the text getters answer for a null item.
+const CString& TreeEmptyText();
+
+// One row of the last layout.
+template <class TItem>
+struct stTreeRow {
+    TItem* pItem;
+    int nHeight;
+};
+
+// The top of the item's row, adding up the rows above it and a gap after
+// each; false when the item has no row (it lies in a collapsed group).
+template <class TItem>
+bool FindTreeRow(const std::vector<stTreeRow<TItem>>& rows, const TItem* pItem, int nGap, int& nTop, int& nHeight)
+{
+    nTop = 0;
+    for (const stTreeRow<TItem>& row : rows) {
+        if (row.pItem == pItem) {
+            nHeight = row.nHeight;
+            return true;
+        }
+        nTop += row.nHeight + nGap;
+    }
+    return false;
+}
 
 // The size a hit test gives a text: an empty one is nEmptyWidth wide and
 // as high as "1".

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <new>
 
-IMPLEMENT_DYNAMIC(wyCommonTreeCtrl, CFreeScrollWnd)
+IMPLEMENT_DYNAMIC(wyCommonTreeCtrl, CFreeTreeWnd)
 
-BEGIN_MESSAGE_MAP(wyCommonTreeCtrl, CFreeScrollWnd)
+BEGIN_MESSAGE_MAP(wyCommonTreeCtrl, CFreeTreeWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_SIZE()
@@ -35,12 +35,6 @@ const int kAutoScrollMs = 5;
 const int kHoverExpandMs = 1000;
 const int kDragDistance = 10;
 
-const CString& EmptyText()
-{
-    static const CString s_empty;
-    return s_empty;
-}
-
 bool HasChildren(const wyCommonTreeCtrlItem* p)
 {
     return !p->m_listItems.empty() || !p->m_listGroups.empty();
@@ -55,7 +49,6 @@ bool Contains(const std::vector<wyCommonTreeCtrlItem*>& items, const wyCommonTre
 {
     return std::find(items.begin(), items.end(), p) != items.end();
 }
-
 } // namespace
 
 wyCommonTreeCtrl::wyCommonTreeCtrl()
@@ -80,24 +73,11 @@ wyCommonTreeCtrl::~wyCommonTreeCtrl()
 
 bool wyCommonTreeCtrl::EnsureRoot()
 {
-    if (m_hRoot)
-        return true;
-    m_hRoot = new (std::nothrow) wyCommonTreeCtrlItem;
-    if (!m_hRoot)
-        return false;
-    m_hRoot->m_bRoot = true;
-    m_hRoot->m_hParent = CTI_ROOT;
-    return true;
+    return EnsureHiddenRoot(m_hRoot, CTI_ROOT);
 }
 
 // ---------------------------------------------------------------------------
 // Colours.
-
-void wyCommonTreeCtrl::RemakeBrush(CBrush& brush, COLORREF clr)
-{
-    brush.DeleteObject();
-    brush.CreateSolidBrush(clr);
-}
 
 void wyCommonTreeCtrl::UpdateColours()
 {
@@ -264,7 +244,7 @@ void wyCommonTreeCtrl::DeleteChildItems(std::list<wyCommonTreeCtrlItem*> items)
 
 const CString& wyCommonTreeCtrl::GetItemText(wyCommonTreeCtrlItem* hItem)
 {
-    return WY_CHECK(hItem, "hItem") ? hItem->m_strText : EmptyText();
+    return WY_CHECK(hItem, "hItem") ? hItem->m_strText : TreeEmptyText();
 }
 
 BOOL wyCommonTreeCtrl::SetItemText(wyCommonTreeCtrlItem* hItem, LPCTSTR pszText)
@@ -329,10 +309,7 @@ void wyCommonTreeCtrl::SetImageList(CImageList* pImageList)
 
 void wyCommonTreeCtrl::SetDraggingCursor(HINSTANCE hModule, UINT nID)
 {
-    if (m_hDraggingCursor)
-        ::DestroyCursor(m_hDraggingCursor);
-    m_hDraggingCursor = static_cast<HCURSOR>(::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-    WY_CHECK(m_hDraggingCursor, "m_hDraggingCursor");
+    m_hDraggingCursor = ReplaceCursor(m_hDraggingCursor, hModule, nID);
 }
 
 wyCommonTreeCtrlItem* wyCommonTreeCtrl::GetParentItem(wyCommonTreeCtrlItem* hItem)
@@ -479,13 +456,6 @@ void wyCommonTreeCtrl::OnItemExpand(wyCommonTreeCtrlItem*)
 // ---------------------------------------------------------------------------
 // Layout and painting.
 
-int wyCommonTreeCtrl::ViewHeight()
-{
-    CRect rcView;
-    GetViewRect(&rcView);
-    return rcView.Height();
-}
-
 void wyCommonTreeCtrl::MoveItems(std::list<wyCommonTreeCtrlItem*>& items, int& y, int nRowRight)
 {
     for (wyCommonTreeCtrlItem* p : items) {
@@ -518,22 +488,7 @@ void wyCommonTreeCtrl::RecalcLayout_Do()
 {
     if (!m_hWnd || !m_hRoot)
         return;
-    LayoutRows();
-    int nView = ViewHeight();
-    // Showing or hiding the bar changes the row width: lay out once more.
-    bool bWasShown = m_vBar.m_bVisible;
-    if (m_nContentHeight > nView)
-        ShowBar(SB_VERT, TRUE);
-    else if (m_nContentHeight < nView)
-        ShowBar(SB_VERT, FALSE);
-    if (bWasShown != static_cast<bool>(m_vBar.m_bVisible))
-        LayoutRows();
-    nView = ViewHeight();
-    if (nView >= m_nContentHeight)
-        return;
-    SetTreeScrollRange(*this, m_nContentHeight, nView, m_nScrollY, m_nScrollUnit);
-    if (m_nContentHeight - m_nScrollY <= nView)
-        ScrollToEnd();
+    LayoutAndFit();
 }
 
 void wyCommonTreeCtrl::RecountItems()
@@ -600,37 +555,30 @@ bool wyCommonTreeCtrl::DrawItems(std::list<wyCommonTreeCtrlItem*>& items, CDC& d
     return true;
 }
 
+void wyCommonTreeCtrl::DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView)
+{
+    bool bSeenVisible = false;
+    if (DrawItems(m_hRoot->m_listItems, dc, rcUpdate, rcView, bSeenVisible))
+        DrawItems(m_hRoot->m_listGroups, dc, rcUpdate, rcView, bSeenVisible);
+}
+
 void wyCommonTreeCtrl::OnPaint()
 {
-    CRect rcUpdate;
-    GetUpdateRect(&rcUpdate, TRUE);
-    CPaintDC dc(this);
-    CRect rcView;
-    GetViewRect(&rcView);
-    if (!m_hRoot || rcView.IsRectEmpty())
-        return;
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&dc, rcView.right, rcView.bottom);
-    CBitmap* pOld = mem.SelectObject(&bmp);
-    mem.FillSolidRect(&rcView, CFreeUIHelper::ColorizeColor(m_clrBack));
-    bool bSeenVisible = false;
-    if (DrawItems(m_hRoot->m_listItems, mem, rcUpdate, rcView, bSeenVisible))
-        DrawItems(m_hRoot->m_listGroups, mem, rcUpdate, rcView, bSeenVisible);
-    dc.BitBlt(rcView.left, rcView.top, rcView.Width(), rcView.Height(), &mem, rcView.left, rcView.top, SRCCOPY);
-    mem.SelectObject(pOld);
+    if (m_hRoot)
+        PaintView(CFreeUIHelper::ColorizeColor(m_clrBack));
+    else
+        CPaintDC dc(this);
 }
 
 int wyCommonTreeCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    FreeUIInput().SetTimer(m_hWnd, TIMER_LAYOUT, kLayoutTickMs);
+    StartLayoutTimer(kLayoutTickMs);
     return CWnd::OnCreate(lpCreateStruct);
 }
 
 void wyCommonTreeCtrl::OnDestroy()
 {
-    FreeUIInput().KillTimer(m_hWnd, TIMER_LAYOUT);
+    StopLayoutTimer();
     FreeUIInput().KillTimer(m_hWnd, TIMER_AUTOSCROLL);
     FreeUIInput().KillTimer(m_hWnd, TIMER_HOVER_EXPAND);
     CWnd::OnDestroy();
@@ -647,31 +595,14 @@ void wyCommonTreeCtrl::OnSize(UINT nType, int cx, int cy)
 // ---------------------------------------------------------------------------
 // Scrolling.
 
-int wyCommonTreeCtrl::ScrollEnd()
-{
-    return std::max(0, m_nContentHeight - ViewHeight());
-}
-
 int wyCommonTreeCtrl::LastBarPos()
 {
     return m_nContentHeight / m_nScrollUnit - ViewHeight() / m_nScrollUnit;
 }
 
-void wyCommonTreeCtrl::SetBar()
-{
-    SetScrollPos(SB_VERT, m_nScrollY / m_nScrollUnit);
-}
-
 void wyCommonTreeCtrl::ClampScrollPos()
 {
-    m_nScrollY = 0;
-    SetScrollPos(SB_VERT, 0);
-}
-
-void wyCommonTreeCtrl::ScrollToEnd()
-{
-    m_nScrollY = ScrollEnd();
-    SetBar();
+    ScrollToTop();
 }
 
 void wyCommonTreeCtrl::ScrollToItem(wyCommonTreeCtrlItem* hItem)
@@ -681,16 +612,13 @@ void wyCommonTreeCtrl::ScrollToItem(wyCommonTreeCtrlItem* hItem)
     int nView = ViewHeight();
     if (m_nContentHeight < nView)
         return;
-    int nTop = 0;
-    auto it = m_vecRows.begin();
-    for (; it != m_vecRows.end() && it->pItem != hItem; ++it)
-        nTop += it->nHeight + m_metrics.nRowGap;
-    if (it == m_vecRows.end())
+    int nTop, nHeight;
+    if (!FindTreeRow(m_vecRows, hItem, m_metrics.nRowGap, nTop, nHeight))
         return;
     if (nTop > m_nScrollY && nTop < m_nScrollY + nView)
         return;
     if (nTop > ScrollEnd()) {
-        ScrollToEnd();
+        ScrollToBottom();
         return;
     }
     m_nScrollY = nTop;
@@ -701,42 +629,8 @@ void wyCommonTreeCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     if (m_vBar.m_si.nMax - m_vBar.m_si.nMin == 0)
         return;
-    int nView = ViewHeight(), nEnd = ScrollEnd();
-    switch (nSBCode) {
-    case SB_LINEUP:
-        m_nScrollY = std::max(0, m_nScrollY - m_metrics.nItemHeight);
-        SetBar();
-        break;
-    case SB_LINEDOWN:
-        if (m_nScrollY < nEnd) {
-            m_nScrollY = std::min(nEnd, m_nScrollY + m_metrics.nItemHeight);
-            SetBar();
-        } else {
-            SetScrollPos(SB_VERT, m_vBar.m_si.nMax);
-        }
-        break;
-    case SB_PAGEUP:
-        m_nScrollY = std::max(0, m_nScrollY - nView);
-        SetBar();
-        break;
-    case SB_PAGEDOWN:
-        m_nScrollY = std::min(nEnd, m_nScrollY + nView);
-        SetBar();
-        break;
-    case SB_THUMBTRACK:
-        m_nScrollY = std::clamp(static_cast<int>(nPos) * m_nScrollUnit, 0, nEnd);
-        SetScrollPos(SB_VERT, static_cast<int>(nPos));
-        break;
-    case SB_TOP:
-        ClampScrollPos();
-        break;
-    case SB_BOTTOM:
-        ScrollToEnd();
-        break;
-    default:
-        return;
-    }
-    CWnd::Invalidate(TRUE);
+    if (ScrollByCode(nSBCode, nPos, m_metrics.nItemHeight))
+        CWnd::Invalidate(TRUE);
 }
 
 // ---------------------------------------------------------------------------
@@ -1060,10 +954,7 @@ void wyCommonTreeCtrl::OnTimer(UINT_PTR nIDEvent)
         }
         return;
     case TIMER_LAYOUT:
-        if (TickTreeLayout(m_nLayoutState)) {
-            RecalcLayout_Do();
-            CWnd::Invalidate(TRUE);
-        }
+        TickLayout();
         return;
     default:
         // The base's bar timers: pressed arrows and tracks repeat.

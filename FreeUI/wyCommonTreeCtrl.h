@@ -12,7 +12,7 @@
 // own window as WM_NOTIFY NM_CLICK, NM_RCLICK and NM_DBLCLK.
 // Derived trees and their owners read and write the public members.
 #include "FreeUI/ColorizeCopies.h"
-#include "FreeUI/FreeScrollWnd.h"
+#include "FreeUI/FreeTreeWnd.h"
 #include "FreeUI/zCommonTreeCtrlItem.h"
 
 #include <list>
@@ -40,15 +40,12 @@ struct stCommonTreeMetrics {
     int nViewInset = 4;
 };
 
-struct stCommonTreeRow {
-    wyCommonTreeCtrlItem* pItem;
-    int nHeight;
-};
+using stCommonTreeRow = stTreeRow<wyCommonTreeCtrlItem>;
 
-class wyCommonTreeCtrl : public CFreeScrollWnd, public CFreeColorizeCopies {
+class wyCommonTreeCtrl : public CFreeTreeWnd, public CFreeColorizeCopies {
     DECLARE_DYNAMIC(wyCommonTreeCtrl)
 public:
-    enum { TIMER_AUTOSCROLL = 203, TIMER_HOVER_EXPAND = 204, TIMER_LAYOUT = 205 };
+    enum { TIMER_AUTOSCROLL = 203, TIMER_HOVER_EXPAND = 204 };
 
     wyCommonTreeCtrl();
     ~wyCommonTreeCtrl() override;
@@ -158,9 +155,6 @@ public:
     // The id of the next item: ids only grow, so an id never names two
     // items, deleted ones included.
     UINT m_nNextID = 0;
-    int m_nContentHeight = 0;
-    int m_nScrollY = 0;
-    int m_nScrollUnit = 1;
     int m_nAutoScrollStep = 0;
     bool m_bDragging = false;
     CImageList* m_pImageList = nullptr;      // not owned
@@ -173,7 +167,6 @@ public:
     bool m_bExpandByButton = true;
     // Leaf texts are clipped 5 pixels past the row instead of at their width.
     bool m_bClipText = false;
-    int m_nLayoutState = TREE_LAYOUT_DONE;
     COLORREF m_clrHoverDraw = 0;
     COLORREF m_clrHover = RGB(232, 249, 255);
     COLORREF m_clrSelDraw = 0;
@@ -185,6 +178,8 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override { return {}; }
+    void LayoutRows() override;
+    void DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -206,14 +201,9 @@ private:
     void DeleteTree(wyCommonTreeCtrlItem* pItem);
     void Forget(wyCommonTreeCtrlItem* pItem);
     void AfterDelete();
-    void LayoutRows();
     void MoveItems(std::list<wyCommonTreeCtrlItem*>& items, int& y, int nRowRight);
     bool DrawItems(std::list<wyCommonTreeCtrlItem*>& items, CDC& dc, const CRect& rcUpdate, const CRect& rcView, bool& bSeenVisible);
-    int ViewHeight();
-    int ScrollEnd();
     int LastBarPos();
-    void SetBar();
-    void ScrollToEnd();
     E_CommonCursorPos PartAt(wyCommonTreeCtrlItem* pItem, CPoint pt);
     void ClearSelection();
     void AddToSelection(wyCommonTreeCtrlItem* pItem);
@@ -226,7 +216,6 @@ private:
     void Drop(CPoint point);
     void SendNotify(UINT nCode);
     void UpdateColours();
-    void RemakeBrush(CBrush& brush, COLORREF clr);
 
     // The group a drop goes to, while its report runs: cleared when the
     // report deletes it.

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <new>
 
-IMPLEMENT_DYNAMIC(wyRichTreeCtrl, CFreeScrollWnd)
+IMPLEMENT_DYNAMIC(wyRichTreeCtrl, CFreeTreeWnd)
 
-BEGIN_MESSAGE_MAP(wyRichTreeCtrl, CFreeScrollWnd)
+BEGIN_MESSAGE_MAP(wyRichTreeCtrl, CFreeTreeWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
@@ -33,12 +33,6 @@ const int kLayoutTickMs = 100;
 const int kDragDistance = 10;
 const int kEditHeight = 21;
 const int kEditLimitChars = 8;
-
-const CString& EmptyText()
-{
-    static const CString s_empty;
-    return s_empty;
-}
 
 bool IsExpandedGroup(const wyRichTreeCtrlItem* p)
 {
@@ -70,14 +64,7 @@ wyRichTreeCtrl::~wyRichTreeCtrl()
 
 bool wyRichTreeCtrl::EnsureRoot()
 {
-    if (m_hRoot)
-        return true;
-    m_hRoot = new (std::nothrow) wyRichTreeCtrlItem;
-    if (!m_hRoot)
-        return false;
-    m_hRoot->m_bRoot = true;
-    m_hRoot->m_hParent = RTI_ROOT;
-    return true;
+    return EnsureHiddenRoot(m_hRoot, RTI_ROOT);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,12 +111,6 @@ void wyRichTreeCtrl::SetColors(COLORREF clrOverFill, COLORREF clrOverFrame, COLO
     UpdateColours();
 }
 
-void wyRichTreeCtrl::RemakeBrush(CBrush& brush, COLORREF clr)
-{
-    brush.DeleteObject();
-    brush.CreateSolidBrush(clr);
-}
-
 void wyRichTreeCtrl::UpdateColours()
 {
     m_clrOverFillEff = CFreeUIHelper::ColorizeColor(m_clrOverFill, m_colorizeParam);
@@ -145,10 +126,7 @@ void wyRichTreeCtrl::UpdateColours()
 
 void wyRichTreeCtrl::SetDraggingCursor(HINSTANCE hInst, UINT nID)
 {
-    if (m_hDraggingCursor)
-        ::DestroyCursor(m_hDraggingCursor);
-    m_hDraggingCursor = static_cast<HCURSOR>(::LoadImageW(hInst, MAKEINTRESOURCEW(nID), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-    WY_CHECK(m_hDraggingCursor, "m_hDraggingCursor");
+    m_hDraggingCursor = ReplaceCursor(m_hDraggingCursor, hInst, nID);
 }
 
 CBitmap* wyRichTreeCtrl::SelectImage()
@@ -327,7 +305,7 @@ int wyRichTreeCtrl::DeleteItem(wyRichTreeCtrlItem* hItem)
 const CString& wyRichTreeCtrl::GetItemText(wyRichTreeCtrlItem* hItem)
 {
     if (!WY_CHECK(hItem, "hItem"))
-        return EmptyText();
+        return TreeEmptyText();
     return hItem->m_strText;
 }
 
@@ -516,13 +494,6 @@ bool wyRichTreeCtrl::IsBigLeaf(const wyRichTreeCtrlItem* pItem) const
     return m_nViewMode == VIEW_BIG || (pItem == pTarget && m_nViewMode != VIEW_SMALL);
 }
 
-int wyRichTreeCtrl::ViewHeight()
-{
-    CRect rcView;
-    GetViewRect(&rcView);
-    return rcView.Height();
-}
-
 void wyRichTreeCtrl::MoveItems(std::list<wyRichTreeCtrlItem*>& items, int x, int& y, int nRowRight)
 {
     for (wyRichTreeCtrlItem* p : items) {
@@ -551,28 +522,7 @@ void wyRichTreeCtrl::RecalcLayout_Do()
 {
     if (!m_hWnd || !m_hRoot)
         return;
-    LayoutRows();
-    int nView = ViewHeight();
-    // Showing or hiding the bar changes the row width: lay out once more.
-    if (m_nContentHeight > nView) {
-        bool bWasShown = m_vBar.m_bVisible;
-        ShowBar(SB_VERT, TRUE);
-        if (!bWasShown)
-            LayoutRows();
-    } else if (m_nContentHeight < nView) {
-        bool bWasShown = m_vBar.m_bVisible;
-        ShowBar(SB_VERT, FALSE);
-        if (bWasShown)
-            LayoutRows();
-    }
-    nView = ViewHeight();
-    if (m_nContentHeight > nView) {
-        SetTreeScrollRange(*this, m_nContentHeight, nView, m_nScrollY, m_nScrollUnit);
-        if (m_nContentHeight - m_nScrollY < nView)
-            ScrollToBottom();
-    } else if (m_nScrollY > 0) {
-        ScrollToTop();
-    }
+    LayoutAndFit();
 }
 
 void wyRichTreeCtrl::Invalidate(BOOL bErase)
@@ -608,23 +558,20 @@ void wyRichTreeCtrl::GetActualClient(wyRichTreeCtrlItem* hItem, CRect& rc)
 
 int wyRichTreeCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    FreeUIInput().SetTimer(m_hWnd, TIMER_LAYOUT, kLayoutTickMs);
+    StartLayoutTimer(kLayoutTickMs);
     return CWnd::OnCreate(lpCreateStruct);
 }
 
 void wyRichTreeCtrl::OnDestroy()
 {
-    FreeUIInput().KillTimer(m_hWnd, TIMER_LAYOUT);
+    StopLayoutTimer();
     CWnd::OnDestroy();
 }
 
 void wyRichTreeCtrl::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_LAYOUT) {
-        if (TickTreeLayout(m_nLayoutState)) {
-            RecalcLayout_Do();
-            CWnd::Invalidate(TRUE);
-        }
+        TickLayout();
         return;
     }
     // The base's bar timers: pressed arrows and tracks repeat.
@@ -691,24 +638,17 @@ void wyRichTreeCtrl::DrawItems(std::list<wyRichTreeCtrlItem*>& items, CDC& dc, c
     }
 }
 
+void wyRichTreeCtrl::DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView)
+{
+    DrawItems(m_hRoot->m_lstChildren, dc, rcUpdate, rcView);
+}
+
 void wyRichTreeCtrl::OnPaint()
 {
-    CRect rcUpdate;
-    GetUpdateRect(&rcUpdate, TRUE);
-    CPaintDC dc(this);
-    CRect rcView;
-    GetViewRect(&rcView);
-    if (rcView.IsRectEmpty() || !m_hRoot)
-        return;
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&dc, rcView.right, rcView.bottom);
-    CBitmap* pOld = mem.SelectObject(&bmp);
-    mem.FillSolidRect(&rcView, kViewBack);
-    DrawItems(m_hRoot->m_lstChildren, mem, rcUpdate, rcView);
-    dc.BitBlt(rcView.left, rcView.top, rcView.Width(), rcView.Height(), &mem, rcView.left, rcView.top, SRCCOPY);
-    mem.SelectObject(pOld);
+    if (m_hRoot)
+        PaintView(kViewBack);
+    else
+        CPaintDC dc(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -719,46 +659,6 @@ int wyRichTreeCtrl::LineStep() const
     return m_nViewMode == VIEW_BIG ? m_metrics.nBigRowHeight : m_metrics.nSmallRowHeight;
 }
 
-void wyRichTreeCtrl::SetBar()
-{
-    // The base lowers a position beyond the end and tells the window.
-    SetScrollPos(SB_VERT, m_nScrollY / m_nScrollUnit);
-}
-
-void wyRichTreeCtrl::ScrollToTop()
-{
-    m_nScrollY = 0;
-    SetBar();
-}
-
-void wyRichTreeCtrl::ScrollToBottom()
-{
-    int nView = ViewHeight();
-    if (m_nContentHeight <= nView)
-        return;
-    m_nScrollY = m_nContentHeight - nView;
-    SetBar();
-}
-
-void wyRichTreeCtrl::LineUp()
-{
-    if (m_nScrollY <= 0)
-        return;
-    m_nScrollY = std::max(0, m_nScrollY - LineStep());
-    SetBar();
-}
-
-void wyRichTreeCtrl::LineDown()
-{
-    int nEnd = m_nContentHeight - ViewHeight();
-    if (m_nScrollY >= nEnd) {
-        SetScrollPos(SB_VERT, m_vBar.m_si.nMax);
-        return;
-    }
-    m_nScrollY = std::min(nEnd, m_nScrollY + LineStep());
-    SetBar();
-}
-
 void wyRichTreeCtrl::ScrollToItem(wyRichTreeCtrlItem* hItem)
 {
     if (!WY_CHECK(hItem, "hItem"))
@@ -766,13 +666,10 @@ void wyRichTreeCtrl::ScrollToItem(wyRichTreeCtrlItem* hItem)
     int nView = ViewHeight();
     if (m_nContentHeight <= nView)
         return;
-    int nTop = 0;
-    auto it = m_vecRows.begin();
-    for (; it != m_vecRows.end() && it->pItem != hItem; ++it)
-        nTop += it->nHeight + m_metrics.nRowGap;
-    if (it == m_vecRows.end())
+    int nTop, nHeight;
+    if (!FindTreeRow(m_vecRows, hItem, m_metrics.nRowGap, nTop, nHeight))
         return;
-    int nBottom = nTop + it->nHeight;
+    int nBottom = nTop + nHeight;
     if (nBottom > m_nScrollY + nView)
         m_nScrollY = nBottom - nView;
     else if (nTop < m_nScrollY)
@@ -786,39 +683,10 @@ void wyRichTreeCtrl::ScrollToItem(wyRichTreeCtrlItem* hItem)
 void wyRichTreeCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     CommitEdit();
-    int nView = ViewHeight();
-    if (m_vBar.m_si.nMax == 0 || m_nContentHeight <= nView)
+    if (m_vBar.m_si.nMax == 0 || m_nContentHeight <= ViewHeight())
         return;
-    int nEnd = m_nContentHeight - nView;
-    switch (nSBCode) {
-    case SB_LINEUP:
-        LineUp();
-        break;
-    case SB_LINEDOWN:
-        LineDown();
-        break;
-    case SB_PAGEUP:
-        m_nScrollY = std::max(0, m_nScrollY - nView);
-        SetBar();
-        break;
-    case SB_PAGEDOWN:
-        m_nScrollY = std::min(nEnd, m_nScrollY + nView);
-        SetBar();
-        break;
-    case SB_THUMBTRACK:
-        m_nScrollY = std::clamp(static_cast<int>(nPos) * m_nScrollUnit, 0, nEnd);
-        SetScrollPos(SB_VERT, static_cast<int>(nPos));
-        break;
-    case SB_TOP:
-        ScrollToTop();
-        break;
-    case SB_BOTTOM:
-        ScrollToBottom();
-        break;
-    default:
-        return;
-    }
-    CWnd::Invalidate(TRUE);
+    if (ScrollByCode(nSBCode, nPos, LineStep()))
+        CWnd::Invalidate(TRUE);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 //   WM_FREEUI_RICHTREE_LEAFENTER (wParam the leaf): Enter on a selected leaf.
 // Derived trees and their owners read and write the public members.
 #include "FreeUI/ColorizeCopies.h"
-#include "FreeUI/FreeScrollWnd.h"
+#include "FreeUI/FreeTreeWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/wyRichTreeCtrlItem.h"
 
@@ -60,15 +60,12 @@ struct stRichTreeMetrics {
     bool bImageFrame = false;
 };
 
-struct stRichTreeRow {
-    wyRichTreeCtrlItem* pItem;
-    int nHeight;
-};
+using stRichTreeRow = stTreeRow<wyRichTreeCtrlItem>;
 
-class wyRichTreeCtrl : public CFreeScrollWnd, public CFreeColorizeCopies {
+class wyRichTreeCtrl : public CFreeTreeWnd, public CFreeColorizeCopies {
     DECLARE_DYNAMIC(wyRichTreeCtrl)
 public:
-    enum { TIMER_LAYOUT = 205, EDIT_ID = 1 };
+    enum { EDIT_ID = 1 };
     enum { VIEW_BIG = 0, VIEW_SELECTED_BIG = 1, VIEW_SMALL = 2 };
 
     wyRichTreeCtrl();
@@ -183,15 +180,11 @@ public:
     wyRichTreeCtrlItem* m_hHoverRoot = nullptr;
     // The leaf the left button went down on: a drag candidate.
     wyRichTreeCtrlItem* m_hPressItem = nullptr;
-    int m_nContentHeight = 0;
-    int m_nScrollY = 0;
-    int m_nScrollUnit = 1;
     // VIEW_BIG, VIEW_SELECTED_BIG or VIEW_SMALL; owners set it and then
     // mark the layout.
     int m_nViewMode = VIEW_BIG;
     bool m_bDragging = false;
     bool m_bShowDescription = false;
-    int m_nLayoutState = TREE_LAYOUT_DONE;
     CImageList* m_pBigImageList = nullptr;    // not owned
     CImageList* m_pSmallImageList = nullptr;  // not owned
     CImageList* m_pRootImageList = nullptr;   // owned while m_bOwnRootImageList
@@ -216,6 +209,8 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    void LayoutRows() override;
+    void DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -236,17 +231,10 @@ private:
     void DeleteSubtree(wyRichTreeCtrlItem* pItem);
     void Forget(wyRichTreeCtrlItem* pItem);
     bool IsInSubtree(wyRichTreeCtrlItem* pItem, wyRichTreeCtrlItem* pTop) const;
-    void LayoutRows();
     void MoveItems(std::list<wyRichTreeCtrlItem*>& items, int x, int& y, int nRowWidth);
     void DrawItems(std::list<wyRichTreeCtrlItem*>& items, CDC& dc, const CRect& rcUpdate, const CRect& rcView);
     CImageList* ImageListFor(wyRichTreeCtrlItem* pItem);
-    int ViewHeight();
     int LineStep() const;
-    void SetBar();
-    void ScrollToTop();
-    void ScrollToBottom();
-    void LineUp();
-    void LineDown();
     void StartDrag();
     void UpdateHover(wyRichTreeCtrlItem* pItem);
     // The part of the item under the cursor.
@@ -262,5 +250,4 @@ private:
     wyRichTreeCtrlItem* SelectedLeaf() const;
     void UpdateColours();
     void RebuildRootImageList();
-    void RemakeBrush(CBrush& brush, COLORREF clr);
 };
