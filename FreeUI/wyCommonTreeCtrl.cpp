@@ -103,32 +103,6 @@ void wyCommonTreeCtrl::ResetSelectColor()
     UpdateColours();
 }
 
-BOOL wyCommonTreeCtrl::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftCopies(nShiftR, nShiftG, nShiftB);
-    UpdateColours();
-    return TRUE;
-}
-
-BOOL wyCommonTreeCtrl::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    TintCopies(byHue, bySaturation, fAmount);
-    UpdateColours();
-    return TRUE;
-}
-
-BOOL wyCommonTreeCtrl::SetBright(int nBright, int nContrast)
-{
-    BrightCopies(nBright, nContrast);
-    UpdateColours();
-    return TRUE;
-}
-
-void wyCommonTreeCtrl::LoadColorizeParam()
-{
-    LoadParam();
-}
-
 // ---------------------------------------------------------------------------
 // Items.
 

@@ -129,10 +129,6 @@ public:
     virtual void OnDragItemToRoot(wyCommonTreeCtrlItem* hRoot, std::vector<wyCommonTreeCtrlItem*>& items);
     // A click toggled a root, or Expand opened it; before the layout.
     virtual void OnItemExpand(wyCommonTreeCtrlItem* hItem);
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void LoadColorizeParam();
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -178,6 +174,9 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override { return {}; }
+    // The hover and selection colours (and an owned arrow list) follow the
+    // tree's own record.
+    void RecolourColours() override { UpdateColours(); }
     void LayoutRows() override;
     void DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView) override;
 

@@ -111,6 +111,11 @@ void wyRichTreeCtrl::SetColors(COLORREF clrOverFill, COLORREF clrOverFrame, COLO
     UpdateColours();
 }
 
+void wyRichTreeCtrl::RecolourColours()
+{
+    UpdateColours();
+}
+
 void wyRichTreeCtrl::UpdateColours()
 {
     m_clrOverFillEff = CFreeUIHelper::ColorizeColor(m_clrOverFill, m_colorizeParam);
@@ -146,10 +151,11 @@ COLORREF wyRichTreeCtrl::SelectKeyColor()
     return clr;
 }
 
+// The shared family recolours the selected-item image and then the colours
+// in use; the edit and the arrows follow the same scheme.
 BOOL wyRichTreeCtrl::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    ShiftCopies(nShiftR, nShiftG, nShiftB);
-    UpdateColours();
+    CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB);
     if (m_pEdit)
         m_pEdit->SetShiftRGB(nShiftR, nShiftG, nShiftB);
     RebuildRootImageList();
@@ -158,8 +164,7 @@ BOOL wyRichTreeCtrl::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 
 BOOL wyRichTreeCtrl::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    TintCopies(byHue, bySaturation, fAmount);
-    UpdateColours();
+    CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount);
     if (m_pEdit)
         m_pEdit->SetColorize(byHue, bySaturation, fAmount);
     RebuildRootImageList();
@@ -168,27 +173,11 @@ BOOL wyRichTreeCtrl::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 
 BOOL wyRichTreeCtrl::SetBright(int nBright, int nContrast)
 {
-    BrightCopies(nBright, nContrast);
-    UpdateColours();
+    CFreeColorizeCopies::SetBright(nBright, nContrast);
     if (m_pEdit)
         m_pEdit->SetBright(nBright, nContrast);
     RebuildRootImageList();
     return TRUE;
-}
-
-void wyRichTreeCtrl::UpdateColorize()
-{
-    UpdateCopies();
-}
-
-void wyRichTreeCtrl::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void wyRichTreeCtrl::LoadColorizeParam()
-{
-    LoadParam();
 }
 
 // ---------------------------------------------------------------------------

@@ -144,12 +144,9 @@ public:
     virtual void OnDragItemToRoot(wyRichTreeCtrlItem* hTargetRoot, wyRichTreeCtrlItem* hDraggedItem);
     // Fills the channel texts of a leaf: [0] its identifier, [1] its count.
     virtual void GetExtraInfo(wyRichTreeCtrlItem* hItem, void* pExtraInfo);
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -209,6 +206,7 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    void RecolourColours() override;
     void LayoutRows() override;
     void DrawRows(CDC& dc, const CRect& rcUpdate, const CRect& rcView) override;
 

@@ -53,10 +53,11 @@ public:
     POINT RowPoint(Item* p, int x = 60) const { return {x, p->m_rect.top - m_tree.m_nScrollY + 9}; }
     void Click(Item* p, std::initializer_list<int> keys = {})
     {
-        m_input.m_keys = keys;
+        for (int nKey : keys)
+            m_input.Hold(nKey);
         m_input.PlaceCursor(m_tree.m_hWnd, RowPoint(p));
         m_tree.ClickItem(p, true);
-        m_input.m_keys.clear();
+        m_input.ReleaseAll();
     }
     void StartDrag(Item* p)
     {
@@ -67,7 +68,7 @@ public:
     }
 
     CTreeResources m_resources;
-    CTestInput m_input;
+    CFakeInput m_input;
     CTestHost m_host{220, 220};
     CImageList m_images;
     CProbeTree m_tree;
@@ -121,9 +122,11 @@ TEST_F(CommonTree, ShiftAndCtrlSelectSiblingsOnly)
     for (const Step& s : kSteps) {
         SCOPED_TRACE(s.name);
         Items& leaves = s.bGroupB ? m_b : m_a;
-        m_input.m_keys = std::set<int>(s.keys.begin(), s.keys.end());
+        for (int nKey : s.keys)
+            m_input.Hold(nKey);
         m_input.PlaceCursor(m_tree.m_hWnd, RowPoint(leaves[s.nIndex]));
         m_tree.ClickItem(leaves[s.nIndex], true);
+        m_input.ReleaseAll();
         Items expected;
         for (int i : s.selected)
             expected.push_back(leaves[i]);
@@ -186,11 +189,9 @@ TEST_F(CommonTree, ADragBeyondTheViewScrollsByATenthOfTheDistance)
         SCOPED_TRACE(s.y);
         SendMouse(m_tree, WM_MOUSEMOVE, {60, s.y}, MK_LBUTTON);
         PumpPending();
-        UINT nElapse = 0;
-        ASSERT_TRUE(m_input.Armed(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_AUTOSCROLL, &nElapse));
-        EXPECT_EQ(nElapse, 5u);
+        ASSERT_EQ(m_input.Interval(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_AUTOSCROLL), 5u);
         for (int i = 0; i < s.nTicks; ++i) {
-            m_input.Tick(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_AUTOSCROLL);
+            m_input.Advance(5);
             PumpPending();
         }
         EXPECT_EQ(m_tree.m_nScrollY, s.nScrollY);
@@ -208,16 +209,17 @@ TEST_F(CommonTree, AGroupTheDragRestsOnOpensAfterASecond)
     m_tree.Invalidate();
     StartDrag(m_groupA);
     SendMouse(m_tree, WM_MOUSEMOVE, RowPoint(m_groupB), MK_LBUTTON);
-    UINT nElapse = 0;
-    ASSERT_TRUE(m_input.Armed(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_HOVER_EXPAND, &nElapse));
-    EXPECT_EQ(nElapse, 1000u);
+    EXPECT_EQ(m_input.Interval(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_HOVER_EXPAND), 1000u);
     // Moving on to a leaf before the second is up keeps the group closed.
+    m_input.Advance(900);
     SendMouse(m_tree, WM_MOUSEMOVE, RowPoint(pLeaf), MK_LBUTTON);
-    m_input.Tick(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_HOVER_EXPAND);
+    m_input.Advance(100);
     EXPECT_TRUE(m_groupB->m_bCollapsed);
-    // Resting on it opens it.
+    // Resting on it opens it, a second later and not before.
     SendMouse(m_tree, WM_MOUSEMOVE, RowPoint(m_groupB), MK_LBUTTON);
-    ASSERT_TRUE(m_input.Tick(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_HOVER_EXPAND));
+    m_input.Advance(999);
+    EXPECT_TRUE(m_groupB->m_bCollapsed);
+    m_input.Advance(1);
     EXPECT_FALSE(m_groupB->m_bCollapsed);
     EXPECT_FALSE(m_input.Armed(m_tree.m_hWnd, wyCommonTreeCtrl::TIMER_HOVER_EXPAND));
 }
@@ -298,17 +300,17 @@ TEST_F(CommonTree, DeletingItemsLeavesNoReferenceToThem)
 
 TEST_F(CommonTree, AHundredInsertsAreLaidOutOnceWithinTwoTicks)
 {
-    ASSERT_TRUE(m_input.Armed(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT));
+    ASSERT_EQ(m_input.Interval(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT), 50u);
     while (m_tree.m_nLayoutState != TREE_LAYOUT_DONE)
-        m_input.Tick(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT);
+        m_input.Advance(50);
     m_tree.m_nLayouts = 0;
     for (int i = 0; i < 100; ++i)
         m_tree.InsertItem(5, L"新人", 0, 0, true, m_groupB);
-    m_input.Tick(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT);
+    m_input.Advance(50);
     EXPECT_EQ(m_tree.m_nLayouts, 0);
-    m_input.Tick(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT);
+    m_input.Advance(50);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
-    m_input.Tick(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT);
+    m_input.Advance(50);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
 }
 

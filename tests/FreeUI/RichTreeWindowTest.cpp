@@ -73,7 +73,7 @@ protected:
 
 public:
     CTreeResources m_resources;
-    CTestInput m_input;
+    CFakeInput m_input;
     CTestHost m_host{260, 500};
     CImageList m_big, m_small, m_arrows;
     CProbeTree m_tree;
@@ -114,23 +114,23 @@ TEST_F(RichTree, RowsOfEachViewMode)
 
 TEST_F(RichTree, ABurstOfInsertsIsLaidOutOnceWithinTwoTicks)
 {
-    ASSERT_TRUE(m_input.Armed(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT));
+    ASSERT_EQ(m_input.Interval(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT), 100u);
     // Small rows: the content keeps fitting, so no bar comes to change the
     // rows' width mid-layout.
     m_tree.m_nViewMode = wyRichTreeCtrl::VIEW_SMALL;
     m_tree.Invalidate();
     while (m_tree.m_nLayoutState != TREE_LAYOUT_DONE)
-        m_input.Tick(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT);
+        m_input.Advance(100);
     m_tree.m_nLayouts = 0;
     Item* pA = m_tree.InsertItem(L"甲", L"", 0, 0, m_g2, RTI_LAST);
     Item* pB = m_tree.InsertItem(L"乙", L"", 0, 0, m_g2, RTI_FIRST);
     Item* pC = m_tree.InsertItem(L"丙", L"", 0, 0, m_g2, pB);
-    m_input.Tick(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT);
+    m_input.Advance(100);
     EXPECT_EQ(m_tree.m_nLayouts, 0);
-    m_input.Tick(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT);
+    m_input.Advance(100);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
     for (int i = 0; i < 3; ++i)
-        m_input.Tick(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT);
+        m_input.Advance(100);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
     std::vector<Item*> expected = {pB, pC, m_l4, m_l5, pA};
     EXPECT_EQ(std::vector<Item*>(m_g2->m_lstChildren.begin(), m_g2->m_lstChildren.end()), expected);

@@ -68,7 +68,7 @@ public:
     CSkinScrollControlContainer* ContainerOf(CSkinTree& tree) { return CSkinScrollControlContainer::FromControl(tree.m_hWnd); }
 
     CTreeResources m_resources;
-    CTestInput m_input;
+    CFakeInput m_input;
     CTestHost m_host{300, 360};
 };
 
@@ -107,9 +107,7 @@ TEST_F(SkinScroll, TheSkinBarFollowsTheTreeWithinHalfASecond)
         ASSERT_TRUE(tree.CreateEx(c.dwExStyle, WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 310), &m_host, 77));
         CSkinScrollControlContainer* pContainer = ContainerOf(tree);
         ASSERT_NE(pContainer, nullptr);
-        UINT nElapse = 0;
-        ASSERT_TRUE(m_input.Armed(pContainer->m_hWnd, CSkinScrollControlContainer::TIMER_RESYNC, &nElapse));
-        EXPECT_EQ(nElapse, 500u);
+        EXPECT_EQ(m_input.Interval(pContainer->m_hWnd, CSkinScrollControlContainer::TIMER_RESYNC), 500u);
         Fill(tree, 60);
         tree.UpdateWindow();
         PumpPending();
@@ -127,7 +125,9 @@ TEST_F(SkinScroll, TheSkinBarFollowsTheTreeWithinHalfASecond)
         SCROLLINFO si = TreeBar(tree.m_hWnd);
         ASSERT_GT(si.nPos, 0);
         EXPECT_NE(bar.m_si.nPos, si.nPos);
-        m_input.Tick(pContainer->m_hWnd, CSkinScrollControlContainer::TIMER_RESYNC);
+        m_input.Advance(499);
+        EXPECT_NE(bar.m_si.nPos, si.nPos);
+        m_input.Advance(1);
         EXPECT_EQ(bar.m_si.nPos, si.nPos);
         EXPECT_EQ(bar.m_si.nPage, si.nPage);
         tree.SetRedraw(TRUE);
