@@ -1,5 +1,6 @@
 #include "FreeUI/SkinScrollBar.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 
 #include "WySystem/Log.h"
@@ -29,19 +30,6 @@ bool IsArrow(UINT uPart)
 bool IsTrack(UINT uPart)
 {
     return uPart == SB_PAGEUP || uPart == SB_PAGEDOWN;
-}
-
-// Copies of the source cell from the destination's top-left corner, the
-// last column and row clipped.
-void TileCells(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const CRect& rcSrc)
-{
-    int w = rcSrc.Width(), h = rcSrc.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    for (int y = rcDest.top; y < rcDest.bottom; y += h) {
-        for (int x = rcDest.left; x < rcDest.right; x += w)
-            pDC->BitBlt(x, y, std::min<int>(w, rcDest.right - x), std::min<int>(h, rcDest.bottom - y), pSrcDC, rcSrc.left, rcSrc.top, SRCCOPY);
-    }
 }
 
 // The skin bitmap selected into a memory DC for as long as it lives.
@@ -191,7 +179,7 @@ void CSkinScrollBar::DrawThumb(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const
         int w = rcCell.Width();
         pDC->BitBlt(rcDest.left, rcDest.top, w, kThumbCap, pSrcDC, rcCell.left, rcCell.top, SRCCOPY);
         pDC->BitBlt(rcDest.left, rcDest.bottom - kThumbCap, w, kThumbCap, pSrcDC, rcCell.left, rcCell.bottom - kThumbCap, SRCCOPY);
-        TileCells(pDC, CRect(rcDest.left, rcDest.top + kThumbCap, rcDest.right, rcDest.bottom - kThumbCap), pSrcDC,
+        CFreeUIHelper::TileBlt(pDC, CRect(rcDest.left, rcDest.top + kThumbCap, rcDest.right, rcDest.bottom - kThumbCap), pSrcDC,
                   CRect(rcCell.left, rcCell.top + kThumbCap, rcCell.right, rcCell.bottom - kThumbCap));
         return;
     }
@@ -199,7 +187,7 @@ void CSkinScrollBar::DrawThumb(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const
     int h = rcCell.Height();
     pDC->BitBlt(rcDest.left, rcDest.top, kThumbCap, h, pSrcDC, rcCell.left, rcCell.top, SRCCOPY);
     pDC->BitBlt(rcDest.right - kThumbCap, rcDest.top, kThumbCap, h, pSrcDC, rcCell.right - kThumbCap, rcCell.top, SRCCOPY);
-    TileCells(pDC, CRect(rcDest.left + kThumbCap, rcDest.top, rcDest.right - kThumbCap, rcDest.bottom), pSrcDC,
+    CFreeUIHelper::TileBlt(pDC, CRect(rcDest.left + kThumbCap, rcDest.top, rcDest.right - kThumbCap, rcDest.bottom), pSrcDC,
               CRect(rcCell.left + kThumbCap, rcCell.top, rcCell.right - kThumbCap, rcCell.bottom));
 }
 
@@ -212,7 +200,7 @@ void CSkinScrollBar::DrawPart(CDC* pDC, UINT uPart, int nState)
     if (uPart == SB_THUMBTRACK)
         DrawThumb(pDC, rcDest, &mem, rcCell);
     else if (IsTrack(uPart))
-        TileCells(pDC, rcDest, &mem, rcCell);
+        CFreeUIHelper::TileBlt(pDC, rcDest, &mem, rcCell);
     else if (rcDest.Size() == rcCell.Size())
         pDC->BitBlt(rcDest.left, rcDest.top, rcDest.Width(), rcDest.Height(), &mem, rcCell.left, rcCell.top, SRCCOPY);
     else
@@ -225,7 +213,7 @@ void CSkinScrollBar::TileTrack(CDC* pDC, const CRect& rc)
     if (!m_hBmp)
         return;
     CBitmapDC mem(pDC, m_hBmp);
-    TileCells(pDC, rc, &mem, GetSrcRect(SB_PAGEUP, 0));
+    CFreeUIHelper::TileBlt(pDC, rc, &mem, GetSrcRect(SB_PAGEUP, 0));
 }
 
 void CSkinScrollBar::DrawTrackAndThumb(CDC* pDC, int nThumbState)
