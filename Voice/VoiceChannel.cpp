@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-bool IsGameVoiceChannelID(uint64_t qwChannelID)
-{
-    return qwChannelID >= 300000000001ULL;
-}
-
 void CVoiceChannel::Reset()
 {
     m_bInChannel = false;

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-// Game channels have ids from 300,000,000,001 on.
-bool IsGameVoiceChannelID(uint64_t qwChannelID);
-
 class CVoiceChannel {
 public:
     static const size_t kNameBytes = 41;

@@ -1,6 +1,7 @@
 #include "IM/Main/AboutVornaDlg.h"
 
-#include "Platform/Afx/Afx.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Shell/PromptKinds.h"
 #include "WySystem/SystemInfo.h"
 
 INT_PTR CAboutVornaDlg::DoModal()
@@ -9,7 +10,5 @@ INT_PTR CAboutVornaDlg::DoModal()
     version.FillMySelf();
     wchar_t szVersion[64] = {};
     version.Format(szVersion, 64);
-    CString text;
-    text.Format(L"Vorna %s", szVersion);
-    return AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    return SysMsgBox(std::wstring(L"Vorna ") + szVersion, nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
 }

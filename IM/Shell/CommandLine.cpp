@@ -1,14 +1,17 @@
 #include "IM/Shell/CommandLine.h"
 
-#include <cwchar>
-
 stCommandLine ParseCommandLine(const wchar_t* pszCommandLine)
 {
     stCommandLine line;
-    std::wstring text = pszCommandLine ? pszCommandLine : L"";
-    wchar_t* pszState = nullptr;
-    for (wchar_t* pszWord = wcstok(&text[0], L" ", &pszState); pszWord; pszWord = wcstok(nullptr, L" ", &pszState))
-        line.args.push_back(pszWord);
+    const std::wstring text = pszCommandLine ? pszCommandLine : L"";
+    size_t nStart = 0;
+    while (nStart < text.size()) {
+        const size_t nEnd = text.find(L' ', nStart);
+        const size_t nLength = (nEnd == std::wstring::npos ? text.size() : nEnd) - nStart;
+        if (nLength > 0)
+            line.args.push_back(text.substr(nStart, nLength));
+        nStart += nLength + 1;
+    }
     for (const std::wstring& arg : line.args) {
         if (arg == L"-run")
             line.eStartMode = START_RUN;

@@ -7,7 +7,10 @@
 // fixed order at the end and may start the program again with saved
 // arguments. It holds the command bus and the game clients' callback sinks.
 // One global instance, in the program. UI thread only.
+#include "IM/Colorize/AppColorizeManager.h"
 #include "IM/Shell/CommandLine.h"
+#include "IM/Shell/InstanceTable.h"
+#include "IM/Shell/ResourceLibraries.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "Platform/Afx/Afx.h"
 
@@ -16,8 +19,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
-class CMainFrame;
 
 class CIMApp : public CWinApp {
     DECLARE_DYNAMIC(CIMApp)
@@ -46,6 +47,8 @@ public:
     size_t GetCallBackSinkCount() const { return m_sinks.size(); }
 
     CAppCommandParserManager& GetCommandBus() { return m_commandBus; }
+    CInstanceTable& GetInstanceTable() { return m_instanceTable; }
+    CAppColorizeManager& GetColorizeManager() { return m_colorizeManager; }
     const stCommandLine& GetCommandLine() const { return m_commandLine; }
     bool IsCheckAfterLogon() const { return m_bCheckAfterLogon; }
     void SetCheckAfterLogon(bool bCheck) { m_bCheckAfterLogon = bCheck; }
@@ -61,11 +64,10 @@ protected:
 
 private:
     bool StartUp();
-    void CreateMainFrame();
+    bool CreateMainFrame();
     bool StartClientLibrary();
     void RegisterInstance();
     void StopClientLibrary();
-    void FreeResourceLibraries();
     void Restart();
 
     CAppCommandParserManager m_commandBus;
@@ -75,8 +77,9 @@ private:
     bool m_bSingletonsReady = false;
     bool m_bRestart = false;
     bool m_bCheckAfterLogon = false;
-    HMODULE m_hHeadpack = nullptr;
-    HMODULE m_hSmileset = nullptr;
+    stResourceLibraries m_libraries;
+    CAppColorizeManager m_colorizeManager;
+    CInstanceTable m_instanceTable;
     GUID m_instanceGUID = {};
     std::vector<IUnknown*> m_sinks;
 };

@@ -2,18 +2,20 @@
 
 #include "IM/Face/AnimationManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/Shell/IMApp.h"
-#include "IM/Shell/MainFrameTimers.h"
-#include "IM/Shell/Ntray.h"
-#include "IM/Shell/ShellIds.h"
-#include "IM/Shell/ShellMessages.h"
-#include "IM/Shell/ShellPrompt.h"
-#include "IM/Shell/ShellState.h"
 #include "IM/Logon/LoginWaittingDlg.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
+#include "IM/Shell/IMApp.h"
+#include "IM/Shell/MainFrameTimers.h"
+#include "IM/Shell/Ntray.h"
+#include "IM/Shell/PromptKinds.h"
+#include "IM/Shell/ShellIds.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IM/Shell/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
@@ -25,6 +27,7 @@
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
+
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
@@ -286,7 +289,7 @@ LRESULT CMainFrame::OnGameClosed(WPARAM wParam, LPARAM)
         ::PostQuitMessage(0);
         return 0;
     }
-    if (ShellPrompt(L"关联的Tessaly2已关闭，是否同时关闭Vorna语音？", nullptr, PROMPT_ICON_QUESTION, PROMPT_YES_NO) != 1)
+    if (SysMsgBox(L"关联的Tessaly2已关闭，是否同时关闭Vorna语音？", nullptr, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) != IDOK)
         return 0;
     if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
         pMain->QuitApp(0);

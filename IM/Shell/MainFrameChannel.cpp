@@ -2,17 +2,20 @@
 // the channel trees, the hourly channel reports, the now-playing text of
 // the outside messenger, and the head size of the trees.
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
-#include "IM/Shell/ShellPrompt.h"
+#include "IM/Shell/PromptKinds.h"
 #include "IM/Shell/ShellState.h"
 #include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/MSNHelper.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChannelCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/SoundManager.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceManager.h"
@@ -60,7 +63,7 @@ void SendEnterRequest(uint64_t qwChannelID)
     }
     CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
     CWnd* pOwner = pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
-    const bool bInvisible = ShellPrompt(L"您是否要以隐身方式进入频道？", pOwner, PROMPT_ICON_QUESTION, PROMPT_YES_NO) == 1;
+    const bool bInvisible = SysMsgBox(L"您是否要以隐身方式进入频道？", pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
     stEnterChannelHiddenCmd cmd;
     cmd.qwChannelID = qwChannelID;
     cmd.byInvisible = bInvisible ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Shell/MainFrameTimers.h"
+#include "IM/Shell/ShellMessages.h"
 #include "IM/Shell/ShellLog.h"
 #include "IM/Shell/TrayHeadIcon.h"
 #include "IM/Shell/TrayTimerWnd.h"
