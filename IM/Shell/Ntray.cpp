@@ -153,6 +153,11 @@ void CTrayNotifyIcon::SetTooltip(LPCWSTR pszTooltipText)
     Notify(NIM_MODIFY, NIF_TIP);
 }
 
+HWND CTrayNotifyIcon::GetFlashWindow() const
+{
+    return m_pTimerWnd ? m_pTimerWnd->GetSafeHwnd() : nullptr;
+}
+
 void CTrayNotifyIcon::StopFlashing()
 {
     m_pTimerWnd.reset();

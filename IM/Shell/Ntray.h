@@ -54,6 +54,8 @@ public:
     // flashing window could not be made.
     BOOL SetIcon(HICON* phIcons);
     bool IsFlashing() const { return m_pTimerWnd != nullptr; }
+    // The window whose timer flashes the icon; null while it does not flash.
+    HWND GetFlashWindow() const;
 
     // Shows what the newest waiting notice asks for, or the standard icon
     // when nothing waits. Nothing while the boss key hides the icon.

@@ -1,0 +1,84 @@
+#include "IM/Shell/AutoReply.h"
+
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/StringConv.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+const uint16_t kAway = 4;
+const uint16_t kBusy = 7;
+// The font of every automatic reply: "宋体", 180 twips, colour 0, the GB
+// character set, a fixed pitch and the mask of the shown effects.
+const int kHeight = 180;
+const int kCharset = 134;
+const int kPitchAndFamily = 34;
+const int32_t kEffectsMask = static_cast<int32_t>(0xF800003Fu);
+
+// The text in code page 1 with its NUL, cut on a character boundary so
+// that it fits nMax bytes.
+std::string RecordText(const std::wstring& text, size_t nMax)
+{
+    std::string bytes = appWideToAnsi(text, CP_OEMCP);
+    size_t nKeep = 0;
+    while (nKeep < bytes.size()) {
+        const size_t nChar = ::IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(bytes[nKeep])) ? 2 : 1;
+        if (nKeep + nChar + 1 > nMax)
+            break;
+        nKeep += nChar;
+    }
+    bytes.resize(nKeep);
+    bytes.push_back('\0');
+    return bytes;
+}
+
+template <class T>
+std::string WithText(T& head, const std::wstring& text)
+{
+    const std::string bytes = RecordText(text, kMaxAutoReplyBytes);
+    head.wTextLen = static_cast<uint16_t>(bytes.size());
+    return std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + bytes;
+}
+} // namespace
+
+std::wstring GetAutoReplyText()
+{
+    const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!pMainChar)
+        return std::wstring();
+    const stSysAutoReplySetInfo& replies = pMainChar->m_sysSet.autoReplySet;
+    uint32_t dwNumber = 0;
+    if (pMainChar->m_state == kAway)
+        dwNumber = replies.dwAutoReplyInUse;
+    else if (pMainChar->m_state == kBusy)
+        dwNumber = replies.dwAutoReplyState;
+    if (dwNumber < 1 || dwNumber > REPLY_TEXT_COUNT)
+        return std::wstring();
+    const char* pszReply = replies.szAutoReply[dwNumber - 1];
+    const std::wstring phrase = appAnsiToWide(std::string(pszReply, strnlen(pszReply, REPLY_TEXT_SIZE - 1)), CP_OEMCP);
+    wchar_t szHead[128] = {};
+    swprintf(szHead, 128, L"%32ls%4d%8d%3d%3d%10d%10d", L"宋体", kHeight, 0, kCharset, kPitchAndFamily, 0, kEffectsMask);
+    return szHead + phrase;
+}
+
+std::string MakePrivateAutoReply(uint32_t dwPeerID, uint8_t byRelation, const std::wstring& text)
+{
+    stSendChatMsgChatUserCmd head;
+    head.para = protocol::CHAT_PARA_MESSAGE_2;
+    head.dwPeerID = dwPeerID;
+    head.byRelation = byRelation;
+    return WithText(head, text);
+}
+
+std::string MakeTempAutoReply(const stTempChatMsgChatUserCmd& received, const std::wstring& text)
+{
+    stTempChatMsgChatUserCmd head;
+    head.para = protocol::CHAT_PARA_TEMP_MESSAGE_2;
+    head.dwSenderID = received.dwSenderID;
+    head.dwGroupID = received.dwGroupID;
+    head.byChatType = received.byChatType;
+    return WithText(head, text);
+}
