@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pFrame && m_pFrame->GetSafeHwnd())
+        if (m_pFrame)
             m_pFrame->DestroyWindow();
         Singleton<CVoiceManager>::RemoveInstance();
         Singleton<CMainVoiceChannel>::RemoveInstance();

@@ -3,6 +3,7 @@
 // notices of unknown senders, the boss key, the mouse before logon and the
 // main frame's connecting animation.
 #include "IM/Logon/LogonExDlg.h"
+#include "Platform/Afx/Afx.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
@@ -81,17 +82,21 @@ CPixelBuffer HeadPixels(uint32_t n)
     return out;
 }
 
-bool SamePixels(const CPixelBuffer& a, const CPixelBuffer& b)
+// Equal pictures of 16 x 16 pixels that show something besides the
+// background.
+::testing::AssertionResult SamePixels(const CPixelBuffer& a, const CPixelBuffer& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
+    if (a.Width() != 16 || a.Height() != 16 || b.Width() != 16 || b.Height() != 16)
+        return ::testing::AssertionFailure() << "sizes " << a.Width() << "x" << a.Height() << ", " << b.Width() << "x" << b.Height();
+    if (a.CountColour(CRect(0, 0, 16, 16), kBack) == 256)
+        return ::testing::AssertionFailure() << "nothing drawn";
     for (int y = 0; y < a.Height(); ++y) {
         for (int x = 0; x < a.Width(); ++x) {
             if (a.At(x, y) != b.At(x, y))
-                return false;
+                return ::testing::AssertionFailure() << "differ at " << x << "," << y << ": " << std::hex << a.At(x, y) << " " << b.At(x, y);
         }
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 // A one-colour bitmap file of 32 x 32 pixels.
@@ -366,7 +371,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pFrame->GetSafeHwnd())
+        if (m_pFrame)
             m_pFrame->DestroyWindow();
         Singleton<CMainCharacter>::RemoveInstance();
     }
@@ -408,7 +413,9 @@ TEST_F(TrayAnimationTest, TheShellRestartingReAddsTheIcon)
 
 TEST_F(TrayAnimationTest, TheIconGoesWithTheFrame)
 {
+    // The frame deletes itself with its window.
     m_pFrame->DestroyWindow();
+    m_pFrame = nullptr;
     EXPECT_FALSE(g_TrayIcon.IsCreated());
     EXPECT_EQ(1, m_tray.Count(NIM_DELETE));
 }
