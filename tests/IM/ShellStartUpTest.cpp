@@ -7,6 +7,7 @@
 #include "IM/Shell/CommandLine.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/InstallPath.h"
+#include "IM/Shell/ProcessCheck.h"
 #include "IM/Shell/ProcessStart.h"
 #include "IM/Shell/ServicePipe.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -204,6 +205,37 @@ TEST(CallBackSinks, NumbersStayWhenSinksGoAndEverySinkGetsTheRecord)
     ASSERT_EQ(1u, b.records.size());
     EXPECT_EQ(std::string(record, sizeof(record)), b.records[0]);
     EXPECT_EQ(1u, c.records.size());
+}
+
+// Run only as the second copy of this program that the next test starts.
+TEST(ProcessCheck, DISABLED_StayUntilEnded)
+{
+    ::Sleep(60000);
+}
+
+TEST(ProcessCheck, AnotherCopyOfThisProgramIsFoundWhileItRuns)
+{
+    EXPECT_FALSE(IsAnotherInstanceRunning());
+    wchar_t szProgram[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szProgram, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(szProgram) +
+                        L"\" --gtest_also_run_disabled_tests --gtest_filter=ProcessCheck.DISABLED_StayUntilEnded";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessW(szProgram, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    bool bFound = false;
+    for (int i = 0; i < 500 && !bFound; ++i) {
+        bFound = IsAnotherInstanceRunning();
+        if (!bFound)
+            ::Sleep(20);
+    }
+    ::TerminateProcess(pi.hProcess, 0);
+    ::WaitForSingleObject(pi.hProcess, 10000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    EXPECT_TRUE(bFound);
+    EXPECT_FALSE(IsAnotherInstanceRunning());
 }
 
 class AutoReply : public ::testing::Test {

@@ -419,3 +419,99 @@ TEST_F(TrayAnimationTest, TheIconGoesWithTheFrame)
     EXPECT_FALSE(g_TrayIcon.IsCreated());
     EXPECT_EQ(1, m_tray.Count(NIM_DELETE));
 }
+
+namespace {
+// The main window and its buddy list as the tray reaches them once the
+// user has logged on: what they were asked to do.
+class CFakeBuddyList : public CIMDlg {
+public:
+    void PopStateMenu(CPoint pt) override
+    {
+        ++nStateMenus;
+        ptStateMenu = pt;
+    }
+    void PopMainMenu(CPoint) override { ++nMainMenus; }
+    bool IsBusy() const override { return false; }
+    void OnPersonalSetting() override {}
+
+    int nStateMenus = 0;
+    int nMainMenus = 0;
+    CPoint ptStateMenu;
+};
+
+class CFakeMainDlg : public CIMMainDlg {
+public:
+    CIMDlg* GetBuddyList() override { return &buddy; }
+    void ShowMainDlg() override { ++nShown; }
+    void QuitApp(int) override {}
+    bool IsDockedAtEdge() const override { return false; }
+    void ShowFromEdge() override {}
+
+    CFakeBuddyList buddy;
+    int nShown = 0;
+};
+
+class TrayClickTest : public TrayAnimationTest {
+protected:
+    void SetUp() override
+    {
+        TrayAnimationTest::SetUp();
+        m_pQueue = Singleton<CIMInfoNotifyQueue>::NewInstance();
+        m_pMain = new CFakeMainDlg;
+        m_pMain->CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+        m_pMain->buddy.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_pMain->buddy.DestroyWindow();
+        m_pMain->DestroyWindow();
+        delete m_pMain;
+        Singleton<CIMInfoNotifyQueue>::RemoveInstance();
+        TrayAnimationTest::TearDown();
+    }
+    LRESULT Mouse(UINT nMsg)
+    {
+        return ::SendMessageW(m_pFrame->GetSafeHwnd(), WM_TRAY_NOTIFY, CTrayNotifyIcon::kIconID, nMsg);
+    }
+    // The single click's timer came due; false when it was not running.
+    bool ClickTimerFires()
+    {
+        if (!::KillTimer(m_pFrame->GetSafeHwnd(), TIMER_TRAY_CLICK))
+            return false;
+        ::SendMessageW(m_pFrame->GetSafeHwnd(), WM_TIMER, TIMER_TRAY_CLICK, 0);
+        return true;
+    }
+
+    CIMInfoNotifyQueue* m_pQueue = nullptr;
+    CFakeMainDlg* m_pMain = nullptr;
+};
+} // namespace
+
+TEST_F(TrayClickTest, ASingleClickPopsThePresenceMenuWhenNothingWaits)
+{
+    Mouse(WM_LBUTTONDOWN);
+    ASSERT_TRUE(ClickTimerFires());
+    EXPECT_EQ(1, m_pMain->buddy.nStateMenus);
+    EXPECT_EQ(g_TrayIcon.m_ptLastPress, m_pMain->buddy.ptStateMenu);
+    EXPECT_EQ(0, m_pMain->nShown);
+
+    m_pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_FLOCK, 0, 3));
+    Mouse(WM_LBUTTONDOWN);
+    ASSERT_TRUE(ClickTimerFires());
+    EXPECT_EQ(1, m_pMain->buddy.nStateMenus);
+    EXPECT_EQ(1, m_pMain->nShown);
+}
+
+TEST_F(TrayClickTest, ADoubleClickWithMessagesWaitingOpensThemAndNoMenu)
+{
+    m_pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_FLOCK, 0, 3));
+    Mouse(WM_LBUTTONDOWN);
+    EXPECT_EQ(1, Mouse(WM_LBUTTONDBLCLK));
+    EXPECT_FALSE(ClickTimerFires());
+    EXPECT_EQ(1, m_pMain->nShown);
+    EXPECT_EQ(0, m_pMain->buddy.nStateMenus);
+    EXPECT_TRUE(g_TrayIcon.IsFlashing());
+
+    Mouse(WM_RBUTTONUP);
+    EXPECT_EQ(1, m_pMain->buddy.nMainMenus);
+}
