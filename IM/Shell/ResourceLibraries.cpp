@@ -56,9 +56,12 @@ bool LoadSkinLibrary(HMODULE& hSlot)
 {
     Free(hSlot);
     const wchar_t* pszSkinFolder = CSkinParameter::GetCurSkinPath();
+    // Without a folder the bare name would be looked for along the library
+    // search path, where any "Veneer.dll" could answer.
     if (!pszSkinFolder || !*pszSkinFolder)
         ShellLogW(L"m_szCurSkinPath为空\n");
-    hSlot = ::LoadLibraryW((std::wstring(pszSkinFolder ? pszSkinFolder : L"") + L"Veneer.dll").c_str());
+    else
+        hSlot = ::LoadLibraryW((std::wstring(pszSkinFolder) + L"Veneer.dll").c_str());
     if (hSlot)
         return true;
     AfxMessageBox(L"皮肤文件加载失败，请联系Vorna官方客服或重新下载安装Vorna客户端。");

@@ -20,5 +20,6 @@ bool LoadResourceLibraries(const std::wstring& programFolder, stResourceLibrarie
 void FreeResourceLibraries(stResourceLibraries& heads);
 
 // Frees the library in the slot, then loads "Veneer.dll" from the current
-// skin folder; tells the user and answers false when it cannot.
+// skin folder; tells the user and answers false when it cannot, also when
+// no skin folder is set.
 bool LoadSkinLibrary(HMODULE& hSlot);
