@@ -7,6 +7,7 @@
 #include "IM/Skin/TransparentEdit.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
 
@@ -225,4 +226,23 @@ TEST_F(TextButton, HoverFollowsTheCursorTickByTick)
     m_button.SendMessage(WM_TIMER, CTextButton::TIMER_HOVER);
     EXPECT_FALSE(m_button.IsHover()) << "one tick outside restores the normal look";
     EXPECT_EQ(0u, m_input.m_timers.count(CTextButton::TIMER_HOVER));
+}
+
+TEST_F(TextButton, DrawsItsLooks)
+{
+    CRect rc;
+    m_button.GetWindowRect(&rc);
+    m_button.Invalidate();
+    m_button.UpdateWindow();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_button.m_hWnd), L"TextButton_normal", {8, 20}));
+
+    m_input.m_held = {VK_TAB};
+    m_button.SetFocus();
+    m_input.m_held.clear();
+    m_input.m_cursor = rc.CenterPoint();
+    m_button.SendMessage(WM_TIMER, CTextButton::TIMER_HOVER);
+    m_button.UpdateWindow();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_button.m_hWnd), L"TextButton_hover_keyboard", {8, 20}));
+    m_input.m_cursor = {rc.right + 5, rc.top};
+    m_button.SendMessage(WM_TIMER, CTextButton::TIMER_HOVER);
 }
