@@ -92,8 +92,8 @@ def pixbank():
           Entry(225, 'BITMAP', lambda: c.sort_arrow(True)), Entry(224, 'BITMAP', lambda: c.sort_arrow(False))]
     e += [Entry(233, 'BITMAP', lambda: c.combo_button('normal')), Entry(234, 'BITMAP', lambda: c.combo_button('hover')),
           Entry(232, 'BITMAP', lambda: c.combo_button('pressed'))]
-    e += [Entry(238, 'BITMAP', lambda: c.edit_frame('normal')), Entry(236, 'BITMAP', lambda: c.edit_frame('hover')),
-          Entry(237, 'BITMAP', lambda: c.edit_frame('focus'))]
+    e += [Entry(238, 'BITMAP', lambda: c.edit_frame('top')), Entry(236, 'BITMAP', lambda: c.edit_frame('left')),
+          Entry(237, 'BITMAP', lambda: c.edit_frame('right'))]
     e += [Entry(239, 'BITMAP', lambda: c.check_cell(True)), Entry(240, 'BITMAP', lambda: c.check_cell(False))]
     e += [Entry(241, 'BITMAP', lambda: c.menu_highlight('left')), Entry(242, 'BITMAP', lambda: c.menu_highlight('middle')),
           Entry(243, 'BITMAP', lambda: c.menu_highlight('right'))]

@@ -101,11 +101,19 @@ def combo_button(state):
     return c
 
 
-def edit_frame(state):
-    """A nine-grid frame of 3-pixel cells: border and white inside."""
-    colour = {'normal': (160, 184, 206), 'hover': (108, 160, 214), 'focus': HOT}[state]
-    c = Canvas(9, 9, (255, 255, 255))
-    c.frame(0, 0, 9, 9, colour)
+def edit_frame(piece):
+    """The hover frame of edits and combo boxes, two pixels deep: a strong
+    outer line and a soft inner one. The top piece is tiled along the top
+    and bottom edges, the side pieces down the left and right edges."""
+    outer, inner = HOT, (178, 212, 244)
+    if piece == 'top':
+        c = Canvas(1, 2)
+        c.set(0, 0, outer)
+        c.set(0, 1, inner)
+    else:
+        c = Canvas(2, 1)
+        c.set(0 if piece == 'left' else 1, 0, outer)
+        c.set(1 if piece == 'left' else 0, 0, inner)
     return c
 
 
