@@ -1,0 +1,91 @@
+#include "FlexListTestSupport.h"
+
+#include "FreeUI/FreeUIHelper.h"
+
+#include "FreeUITestSupport.h"
+
+#include <algorithm>
+#include <climits>
+
+const COLORREF kImageColours[4] = {RGB(220, 40, 40), RGB(40, 180, 60), RGB(40, 80, 220), RGB(230, 200, 20)};
+
+namespace {
+struct CListSkins {
+    CFont font;
+
+    CListSkins()
+    {
+        BindImageLibrary();
+        HMODULE hPixbank = ::LoadLibraryW(L"Pixbank.dll");
+        font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        NONANTIALIASED_QUALITY, FF_SWISS, L"宋体");
+        g_pDefaultFont = &font;
+        CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
+        g_hDefaultHandCursor = static_cast<HCURSOR>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(304), IMAGE_CURSOR, 0, 0, 0));
+    }
+};
+} // namespace
+
+void LoadListSkins()
+{
+    static CListSkins s_skins;
+    (void)s_skins;
+}
+
+void FillImageList(CImageList& images)
+{
+    images.Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 4, 4);
+    for (COLORREF c : kImageColours) {
+        CBitmap bitmap;
+        bitmap.Attach(MakeBitmap(kImageSize, kImageSize, [c](int, int) { return c; }));
+        images.Add(&bitmap, RGB(255, 0, 255));
+    }
+}
+
+CTestCanvas::CTestCanvas(int cx, int cy, COLORREF clrFill)
+{
+    CClientDC screen(nullptr);
+    m_dc.CreateCompatibleDC(&screen);
+    m_bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+    m_pOldBitmap = m_dc.SelectObject(&m_bitmap);
+    m_dc.FillSolidRect(0, 0, cx, cy, clrFill);
+    if (g_pDefaultFont)
+        m_pOldFont = m_dc.SelectObject(g_pDefaultFont);
+}
+
+CTestCanvas::~CTestCanvas()
+{
+    if (m_pOldFont)
+        m_dc.SelectObject(m_pOldFont);
+    m_dc.SelectObject(m_pOldBitmap);
+}
+
+CPixelBuffer CTestCanvas::Pixels()
+{
+    // A bitmap is read while no DC holds it.
+    m_dc.SelectObject(m_pOldBitmap);
+    CPixelBuffer pixels = CPixelBuffer::FromBitmap(static_cast<HBITMAP>(m_bitmap.GetSafeHandle()));
+    m_dc.SelectObject(&m_bitmap);
+    return pixels;
+}
+
+CRect BoundsOf(const CPixelBuffer& pixels, const std::function<bool(COLORREF)>& keep)
+{
+    CRect rc(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = 0; y < pixels.Height(); ++y) {
+        for (int x = 0; x < pixels.Width(); ++x) {
+            if (!keep(pixels.Pixel(x, y)))
+                continue;
+            rc.left = std::min<int>(rc.left, x);
+            rc.top = std::min<int>(rc.top, y);
+            rc.right = std::max<int>(rc.right, x + 1);
+            rc.bottom = std::max<int>(rc.bottom, y + 1);
+        }
+    }
+    return rc.left == INT_MAX ? CRect(0, 0, 0, 0) : rc;
+}
+
+CRect BoundsOfText(const CPixelBuffer& pixels)
+{
+    return BoundsOf(pixels, [](COLORREF c) { return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110; });
+}
