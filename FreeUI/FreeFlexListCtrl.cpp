@@ -126,9 +126,9 @@ int CFreeFlexListCtrl::InsertItem(CFreeFlexBaseItem* pItem, int nRow, int nCol)
     auto pRow = std::make_unique<stFLEXROW>();
     for (int j = 0; j < static_cast<int>(m_vecColumnContent.size()); ++j)
         pRow->vecCells.emplace_back(j == nCol ? item.release() : CreateItem(m_vecColumnContent[j].nType));
-    auto where = nRow < 0 || nRow >= GetItemCount() ? m_vecRows.end() : m_vecRows.begin() + nRow;
-    m_vecRows.insert(where, std::move(pRow));
-    RecalcLayout();
+    int nIndex = nRow < 0 || nRow >= GetItemCount() ? GetItemCount() : nRow;
+    m_vecRows.insert(m_vecRows.begin() + nIndex, std::move(pRow));
+    Layout(nIndex);
     Repaint();
     return GetItemCount() - 1;
 }
@@ -139,7 +139,7 @@ BOOL CFreeFlexListCtrl::DeleteItem(int nRow)
         return FALSE;
     RemoveSelCell(nRow);
     m_vecRows.erase(m_vecRows.begin() + nRow);
-    RecalcLayout();
+    Layout(nRow);
     Repaint();
     return TRUE;
 }
@@ -152,6 +152,7 @@ BOOL CFreeFlexListCtrl::DeleteAllItems()
     }
     ClearSelVec();
     m_vecRows.clear();
+    m_nPlacedRows = 0;
     Repaint();
     return TRUE;
 }
@@ -172,8 +173,22 @@ void CFreeFlexListCtrl::ResetScrollBars(int nBar)
 void CFreeFlexListCtrl::Repaint(BOOL bErase)
 {
     // A null window would invalidate the whole desktop.
-    if (m_hWnd)
-        Invalidate(bErase);
+    if (!m_hWnd)
+        return;
+    // While the whole window waits for its paint, asking again changes
+    // nothing but costs a trip to the window server; filling a list asks
+    // several times per row.
+    RepaintState need = bErase ? REPAINT_ERASE : REPAINT_PLAIN;
+    if (m_repaintPending >= need)
+        return;
+    Invalidate(bErase);
+    m_repaintPending = need;
+}
+
+void CFreeFlexListCtrl::PostNcDestroy()
+{
+    m_repaintPending = REPAINT_NONE;
+    CFreeScrollWnd::PostNcDestroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -223,31 +238,59 @@ int CFreeFlexListCtrl::IndexOf(const stFLEXROW* pRow) const
 
 void CFreeFlexListCtrl::RecalcLayout()
 {
+    Layout(0);
+}
+
+CFreeFlexListCtrl::stPlacement CFreeFlexListCtrl::Placement() const
+{
+    stPlacement placement = {m_nRowHeight, m_nRowGap, m_nCellPad, {}};
+    for (const stCOLUMN& column : m_vecColumnContent)
+        placement.widths.push_back(column.nWidth);
+    return placement;
+}
+
+void CFreeFlexListCtrl::PlaceRows(int nFirstRow)
+{
+    const int nPitch = Pitch();
+    const int nColumns = static_cast<int>(m_vecColumnContent.size());
+    for (int i = nFirstRow; i < GetItemCount(); ++i) {
+        stFLEXROW& row = *m_vecRows[i];
+        row.nTop = i * nPitch;
+        int nLeft = kFirstCellLeft;
+        for (int j = 0; j < static_cast<int>(row.vecCells.size()); ++j) {
+            if (!WY_CHECK(j < nColumns, "j < m_vecColumnContent.size()"))
+                break;
+            int nWidth = m_vecColumnContent[j].nWidth;
+            if (CFreeFlexBaseItem* pCell = row.vecCells[j].get())
+                pCell->m_rect = {nLeft, row.nTop, nLeft + nWidth + m_nCellPad, row.nTop + m_nRowHeight};
+            else
+                appAssertReleaseReport("pItem", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+            nLeft += nWidth;
+        }
+    }
+}
+
+void CFreeFlexListCtrl::Layout(int nFirstChanged)
+{
+    // Rows before the first one that moved keep their places, as long as
+    // the sizes they were placed with still hold; a list filled row by row
+    // then places each row once.
+    m_nPlacedRows = std::min(m_nPlacedRows, nFirstChanged);
     if (!m_hWnd)
         return;
+    stPlacement placement = Placement();
+    if (!(placement == m_placement))
+        m_nPlacedRows = 0;
+    PlaceRows(m_nPlacedRows);
+    m_nPlacedRows = GetItemCount();
+    m_placement = std::move(placement);
+
     CRect rcClient, c;
     GetClientRect(&rcClient);
     c = rcClient;
     c.top += HeaderHeight();
     const int nPitch = Pitch();
-    const int nColumns = static_cast<int>(m_vecColumnContent.size());
-
-    m_nContentHeight = 0;
-    for (const std::unique_ptr<stFLEXROW>& pRow : m_vecRows) {
-        pRow->nTop = m_nContentHeight;
-        int nLeft = kFirstCellLeft;
-        for (int j = 0; j < static_cast<int>(pRow->vecCells.size()); ++j) {
-            if (!WY_CHECK(j < nColumns, "j < m_vecColumnContent.size()"))
-                break;
-            int nWidth = m_vecColumnContent[j].nWidth;
-            if (CFreeFlexBaseItem* pCell = pRow->vecCells[j].get())
-                pCell->m_rect = {nLeft, pRow->nTop, nLeft + nWidth + m_nCellPad, pRow->nTop + m_nRowHeight};
-            else
-                appAssertReleaseReport("pItem", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            nLeft += nWidth;
-        }
-        m_nContentHeight += nPitch;
-    }
+    m_nContentHeight = GetItemCount() * nPitch;
     m_nContentWidth = 0;
     for (const stCOLUMN& column : m_vecColumnContent)
         m_nContentWidth += column.nWidth;
@@ -712,7 +755,7 @@ BOOL CFreeFlexListCtrl::SortItems(PFNFLEXCOMPARE pfnCompare, void* pData, int nC
                      [&](const std::unique_ptr<stFLEXROW>& a, const std::unique_ptr<stFLEXROW>& b) {
                          return CompareRows(*a, *b, pfnCompare, pData, nColumn) < 0;
                      });
-    RecalcLayout();
+    Layout(0);
     Repaint();
     return TRUE;
 }
@@ -863,6 +906,7 @@ void CFreeFlexListCtrl::PaintCells(CDC& dc, const CRect& rcView)
 
 void CFreeFlexListCtrl::OnPaint()
 {
+    m_repaintPending = REPAINT_NONE;
     CPaintDC dc(this);
     CRect rcClient, rcView;
     GetClientRect(&rcClient);

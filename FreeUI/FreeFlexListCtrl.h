@@ -182,6 +182,7 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override { return {}; }
+    void PostNcDestroy() override;
 
     // Derived lists call these from their own handlers.
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -203,6 +204,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What row places depend on.
+    struct stPlacement {
+        int nRowHeight;
+        int nRowGap;
+        int nCellPad;
+        std::vector<int> widths;
+        bool operator==(const stPlacement& o) const
+        {
+            return nRowHeight == o.nRowHeight && nRowGap == o.nRowGap && nCellPad == o.nCellPad && widths == o.widths;
+        }
+    };
+    stPlacement Placement() const;
+    void PlaceRows(int nFirstRow);
+    // Lays out with the rows from nFirstChanged on moved.
+    void Layout(int nFirstChanged);
     int Pitch() const;
     int HeaderHeight() const;
     // The view rectangle less the header.
@@ -231,4 +247,12 @@ private:
     void PaintGridAndStripes(CDC& dc, const CRect& rcView);
     void PaintSelection(CDC& dc, const CRect& rcView);
     void PaintCells(CDC& dc, const CRect& rcView);
+
+    // What the whole window is invalidated for and not yet painted.
+    enum RepaintState { REPAINT_NONE, REPAINT_PLAIN, REPAINT_ERASE };
+    RepaintState m_repaintPending = REPAINT_NONE;
+    // The leading rows whose places the last layout set, and the sizes it
+    // set them with.
+    int m_nPlacedRows = 0;
+    stPlacement m_placement = {0, 0, 0, {}};
 };

@@ -414,6 +414,37 @@ TEST_F(FlexList, RowsAreBuiltFromTheColumnKindsAndGoWhereAsked)
     EXPECT_EQ(CRect(102, 18, 124, 36), CRect(m_list.m_vecRows[1]->vecCells[2]->m_rect));
 }
 
+TEST_F(FlexList, RowsKeepTheirPlacesThroughInsertsDeletesAndSizeChanges)
+{
+    Make(300, 400, {Column(2, 50), Column(2, 60)});
+    auto expectPlaced = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const int nPitch = m_list.m_nRowHeight + m_list.m_nRowGap;
+        const int nFirst = m_list.m_vecColumnContent[0].nWidth;
+        for (int i = 0; i < m_list.GetItemCount(); ++i) {
+            const stFLEXROW& row = *m_list.m_vecRows[i];
+            EXPECT_EQ(CRect(2, i * nPitch, 2 + nFirst + 2, i * nPitch + m_list.m_nRowHeight), CRect(row.vecCells[0]->m_rect)) << i;
+            EXPECT_EQ(2 + nFirst, row.vecCells[1]->m_rect.left) << i;
+        }
+        EXPECT_EQ(m_list.GetItemCount() * nPitch, m_list.m_nContentHeight);
+    };
+    AddRows(5);
+    expectPlaced("appended");
+    m_list.InsertItem(m_list.CreateItem(2), 1, 0);
+    expectPlaced("inserted in the middle");
+    m_list.DeleteItem(3);
+    expectPlaced("deleted in the middle");
+    m_list.m_nRowHeight = 20;
+    m_list.m_nRowGap = 2;
+    m_list.InsertItem(m_list.CreateItem(2), -1, 0);
+    expectPlaced("appended after the owner changed the sizes");
+    m_list.m_vecColumnContent[0].nWidth = 70;
+    m_list.RecalcLayout();
+    expectPlaced("laid out after a width changed");
+    m_list.SetColumnWidth(0, 40);
+    expectPlaced("a width set");
+}
+
 TEST_F(FlexList, DataWordsHoldPointers)
 {
     Make(300, 200, {Column(2, 50), Column(2, 50)});
@@ -922,6 +953,24 @@ TEST_F(FlexList, AListOfEveryCellKindMatchesItsPicture)
     };
     CPixelBuffer rows = shot();
     EXPECT_TRUE(MatchesReference(rows, L"FlexList_rows", {8, 40}));
+
+    // Each change shows with the next paint, however many came before it.
+    const CRect rcName(20, kHeader, 110, kHeader + 18);
+    CPixelBuffer before = rows;
+    for (const wchar_t* pszName : {L"改名", L"再改一次"}) {
+        SCOPED_TRACE(CStringA(pszName).GetString());
+        m_list.SetItemText(0, 0, pszName, 0);
+        m_list.SetItemImage(0, 0, 1, 0);
+        PumpPending();
+        CPixelBuffer after = CaptureWindow(m_list.m_hWnd);
+        int nChanged = 0;
+        for (int y = rcName.top; y < rcName.bottom; ++y) {
+            for (int x = rcName.left; x < rcName.right; ++x)
+                nChanged += before.Pixel(x, y) != after.Pixel(x, y);
+        }
+        EXPECT_GT(nChanged, 10);
+        before = after;
+    }
 
     // Without an image list the image cells are left out and the rest drawn.
     m_list.m_pImageList = nullptr;
