@@ -6,6 +6,8 @@
 #include "WySystem/Log.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 const int kGap = 4;
@@ -48,6 +50,21 @@ int GroupStart(int nAlign, const stFrame& f, int nWidths)
     }
 }
 
+// Left edges of a group's parts, 4 pixels apart.
+std::vector<int> PartLefts(int nAlign, const stFrame& f, std::initializer_list<int> widths)
+{
+    int nSum = 0;
+    for (int w : widths)
+        nSum += w;
+    std::vector<int> lefts;
+    int x = GroupStart(nAlign, f, nSum);
+    for (int w : widths) {
+        lefts.push_back(x);
+        x += w + kGap;
+    }
+    return lefts;
+}
+
 int CentredTop(const stFrame& f, int nHeight)
 {
     return f.nTop + (f.nBottom - nHeight - f.nTop) / 2;
@@ -80,9 +97,29 @@ bool InPart(int px, int py, int x, int nWidth, int nHeight, const stFrame& f)
     return px >= x && px < x + nWidth && py >= y && py < y + nHeight;
 }
 
-bool Inside(const RECT& rc, int x, int y)
+struct stPart {
+    int nWidth;
+    int nHeight;
+    int nHit;
+};
+
+// The same placement as drawing, inside the cell alone; the first part
+// holding the point answers.
+int HitParts(const RECT& rcCell, int nAlign, int x, int y, std::initializer_list<stPart> parts)
 {
-    return ::PtInRect(&rc, POINT{x, y}) != FALSE;
+    if (!::PtInRect(&rcCell, POINT{x, y}))
+        return CFreeFlexBaseItem::HIT_NONE;
+    stFrame f = HitFrame(rcCell);
+    int nSum = 0;
+    for (const stPart& part : parts)
+        nSum += part.nWidth;
+    int xPart = GroupStart(nAlign, f, nSum);
+    for (const stPart& part : parts) {
+        if (InPart(x, y, xPart, part.nWidth, part.nHeight, f))
+            return part.nHit;
+        xPart += part.nWidth + kGap;
+    }
+    return CFreeFlexBaseItem::HIT_CELL;
 }
 
 bool HaveImageList(CImageList* pImageList)
@@ -177,11 +214,7 @@ int CFreeFlexImageItem::DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffs
 
 int CFreeFlexImageItem::HitTest(CDC*, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
-    int x0 = GroupStart(m_nAlign, f, m_image.cx);
-    return InPart(x, y, x0, m_image.cx, m_image.cy, f) ? HIT_IMAGE : HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y, {{m_image.cx, m_image.cy, HIT_IMAGE}});
 }
 
 // ---------------------------------------------------------------------------
@@ -197,11 +230,8 @@ int CFreeFlexTextItem::DrawItem(CImageList*, CDC& dc, CPoint& ptOffset, CFreeFle
 
 int CFreeFlexTextItem::HitTest(CDC* pDC, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
     CSize text = TextSize(pDC, m_text);
-    return InPart(x, y, GroupStart(m_nAlign, f, text.cx), text.cx, text.cy, f) ? HIT_TEXT : HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y, {{text.cx, text.cy, HIT_TEXT}});
 }
 
 // ---------------------------------------------------------------------------
@@ -214,26 +244,18 @@ int CFreeFlexImageTextItem::DrawItem(CImageList* pImageList, CDC& dc, CPoint& pt
     m_image.Measure(pImageList, m_bAltImage);
     stFrame f = DrawFrame(m_rect, ptOffset, pCtrl, true);
     int nText = TextSize(&dc, m_text).cx;
-    int x = GroupStart(m_nAlign, f, m_image.cx + nText);
-    if (f.nRight - x < m_image.cx)
+    std::vector<int> x = PartLefts(m_nAlign, f, {m_image.cx, nText});
+    if (f.nRight - x[0] < m_image.cx)
         return 1;
-    DrawImage(pImageList, dc, m_image, m_bAltImage, x, CentredTop(f, m_image.cy), ILD_IMAGE);
-    DrawText(dc, m_text, x + m_image.cx + kGap, nText, f);
+    DrawImage(pImageList, dc, m_image, m_bAltImage, x[0], CentredTop(f, m_image.cy), ILD_IMAGE);
+    DrawText(dc, m_text, x[1], nText, f);
     return 1;
 }
 
 int CFreeFlexImageTextItem::HitTest(CDC* pDC, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
     CSize text = TextSize(pDC, m_text);
-    int x0 = GroupStart(m_nAlign, f, m_image.cx + text.cx);
-    if (InPart(x, y, x0, m_image.cx, m_image.cy, f))
-        return HIT_IMAGE;
-    if (InPart(x, y, x0 + m_image.cx + kGap, text.cx, text.cy, f))
-        return HIT_TEXT;
-    return HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y, {{m_image.cx, m_image.cy, HIT_IMAGE}, {text.cx, text.cy, HIT_TEXT}});
 }
 
 // ---------------------------------------------------------------------------
@@ -246,26 +268,17 @@ int CFreeFlexTextImageItem::DrawItem(CImageList* pImageList, CDC& dc, CPoint& pt
     m_image.Measure(pImageList, m_bAltImage);
     stFrame f = DrawFrame(m_rect, ptOffset, pCtrl, true);
     int nText = TextSize(&dc, m_text).cx;
-    int x = GroupStart(m_nAlign, f, nText + m_image.cx);
-    DrawText(dc, m_text, x, nText, f);
-    int xImage = x + nText + kGap;
-    if (f.nRight - xImage >= m_image.cx)
-        DrawImage(pImageList, dc, m_image, m_bAltImage, xImage, CentredTop(f, m_image.cy), ILD_TRANSPARENT);
+    std::vector<int> x = PartLefts(m_nAlign, f, {nText, m_image.cx});
+    DrawText(dc, m_text, x[0], nText, f);
+    if (f.nRight - x[1] >= m_image.cx)
+        DrawImage(pImageList, dc, m_image, m_bAltImage, x[1], CentredTop(f, m_image.cy), ILD_TRANSPARENT);
     return 1;
 }
 
 int CFreeFlexTextImageItem::HitTest(CDC* pDC, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
     CSize text = TextSize(pDC, m_text);
-    int x0 = GroupStart(m_nAlign, f, text.cx + m_image.cx);
-    if (InPart(x, y, x0, text.cx, text.cy, f))
-        return HIT_TEXT;
-    if (InPart(x, y, x0 + text.cx + kGap, m_image.cx, m_image.cy, f))
-        return HIT_IMAGE;
-    return HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y, {{text.cx, text.cy, HIT_TEXT}, {m_image.cx, m_image.cy, HIT_IMAGE}});
 }
 
 // ---------------------------------------------------------------------------
@@ -279,32 +292,23 @@ int CFreeFlexImageImageTextItem::DrawItem(CImageList* pImageList, CDC& dc, CPoin
     m_second.Measure(pImageList, m_bAltImage);
     stFrame f = DrawFrame(m_rect, ptOffset, pCtrl, true);
     int nText = TextSize(&dc, m_text).cx;
-    int x = GroupStart(m_nAlign, f, m_first.cx + m_second.cx + nText);
-    if (f.nRight - x < m_first.cx)
+    std::vector<int> x = PartLefts(m_nAlign, f, {m_first.cx, m_second.cx, nText});
+    if (f.nRight - x[0] < m_first.cx)
         return 1;
-    DrawImage(pImageList, dc, m_first, m_bAltImage, x, CentredTop(f, m_first.cy), ILD_TRANSPARENT);
-    x += m_first.cx + kGap;
-    if (f.nRight - x < m_second.cx)
+    DrawImage(pImageList, dc, m_first, m_bAltImage, x[0], CentredTop(f, m_first.cy), ILD_TRANSPARENT);
+    if (f.nRight - x[1] < m_second.cx)
         return 1;
-    DrawImage(pImageList, dc, m_second, m_bAltImage, x, CentredTop(f, m_second.cy), ILD_TRANSPARENT);
-    DrawText(dc, m_text, x + m_second.cx + kGap, nText, f);
+    DrawImage(pImageList, dc, m_second, m_bAltImage, x[1], CentredTop(f, m_second.cy), ILD_TRANSPARENT);
+    DrawText(dc, m_text, x[2], nText, f);
     return 1;
 }
 
 int CFreeFlexImageImageTextItem::HitTest(CDC* pDC, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
     CSize text = TextSize(pDC, m_text);
-    int x0 = GroupStart(m_nAlign, f, m_first.cx + m_second.cx + text.cx);
-    int x1 = x0 + m_first.cx + kGap;
     // The second image answers within the first one's rows.
-    if (InPart(x, y, x0, m_first.cx, m_first.cy, f) || InPart(x, y, x1, m_second.cx, m_first.cy, f))
-        return HIT_IMAGE;
-    if (InPart(x, y, x1 + m_second.cx + kGap, text.cx, text.cy, f))
-        return HIT_TEXT;
-    return HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y,
+                    {{m_first.cx, m_first.cy, HIT_IMAGE}, {m_second.cx, m_first.cy, HIT_IMAGE}, {text.cx, text.cy, HIT_TEXT}});
 }
 
 // ---------------------------------------------------------------------------
@@ -315,26 +319,18 @@ int CFreeFlexCheckTextItem::DrawItem(CImageList*, CDC& dc, CPoint& ptOffset, CFr
     stFrame f = DrawFrame(m_rect, ptOffset, pCtrl, true);
     SIZE box = CFreeUIHelper::GetBitmapSize(&CheckBox(true));
     int nText = TextSize(&dc, m_text).cx;
-    int x = GroupStart(m_nAlign, f, box.cx + nText);
+    std::vector<int> x = PartLefts(m_nAlign, f, {box.cx, nText});
     if (f.nRight - f.nLeft < box.cx)
         return 1;
     int y = CentredTop(f, box.cy);
-    CFreeUIHelper::DrawImageInRect(0, &CheckBox(m_bCheck), &dc, CRect(x, y, x + box.cx, y + box.cy));
-    DrawText(dc, m_text, x + box.cx + kGap, nText, f);
+    CFreeUIHelper::DrawImageInRect(0, &CheckBox(m_bCheck), &dc, CRect(x[0], y, x[0] + box.cx, y + box.cy));
+    DrawText(dc, m_text, x[1], nText, f);
     return 1;
 }
 
 int CFreeFlexCheckTextItem::HitTest(CDC* pDC, int x, int y)
 {
-    if (!Inside(m_rect, x, y))
-        return HIT_NONE;
-    stFrame f = HitFrame(m_rect);
     SIZE box = CFreeUIHelper::GetBitmapSize(&CheckBox(true));
     CSize text = TextSize(pDC, m_text);
-    int x0 = GroupStart(m_nAlign, f, box.cx + text.cx);
-    if (InPart(x, y, x0, box.cx, box.cy, f))
-        return HIT_CHECK;
-    if (InPart(x, y, x0 + box.cx + kGap, text.cx, text.cy, f))
-        return HIT_TEXT;
-    return HIT_CELL;
+    return HitParts(m_rect, m_nAlign, x, y, {{box.cx, box.cy, HIT_CHECK}, {text.cx, text.cy, HIT_TEXT}});
 }

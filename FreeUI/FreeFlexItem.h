@@ -80,10 +80,20 @@ struct stFlexText {
     UINT uFormat = CFreeFlexBaseItem::TEXT_FORMAT;
 };
 
-class CFreeFlexImageItem : public CFreeFlexBaseItem {
+// The kinds whose text the list reads back.
+class CFreeFlexTextBaseItem : public CFreeFlexBaseItem {
 public:
-    int DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffset, CFreeFlexListCtrl* pCtrl) override;
-    int HitTest(CDC* pDC, int x, int y) override;
+    LPCTSTR GetText(int nSub) override { return m_text.strText; }
+    void SetText(LPCTSTR pszText, int nSub) override { m_text.strText = pszText; }
+    void SetTextColor(COLORREF clr) override { m_text.clrText = clr; }
+
+    stFlexText m_text;
+};
+
+// The kinds with one image.
+template <class TBase>
+class CFreeFlexOneImage : public TBase {
+public:
     int GetImage(int nSub) override { return m_image.nImage; }
     void SetImage(int nImage, int nSub) override { m_image.nImage = nImage; }
     int GetAltImage(int nSub) override { return m_image.nAltImage; }
@@ -92,32 +102,23 @@ public:
     stFlexImage m_image;
 };
 
-class CFreeFlexTextItem : public CFreeFlexBaseItem {
+class CFreeFlexImageItem : public CFreeFlexOneImage<CFreeFlexBaseItem> {
 public:
     int DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffset, CFreeFlexListCtrl* pCtrl) override;
     int HitTest(CDC* pDC, int x, int y) override;
-    LPCTSTR GetText(int nSub) override { return m_text.strText; }
-    void SetText(LPCTSTR pszText, int nSub) override { m_text.strText = pszText; }
-    void SetTextColor(COLORREF clr) override { m_text.clrText = clr; }
+};
 
-    stFlexText m_text;
+class CFreeFlexTextItem : public CFreeFlexTextBaseItem {
+public:
+    int DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffset, CFreeFlexListCtrl* pCtrl) override;
+    int HitTest(CDC* pDC, int x, int y) override;
 };
 
 // An image, 4 pixels, a text.
-class CFreeFlexImageTextItem : public CFreeFlexBaseItem {
+class CFreeFlexImageTextItem : public CFreeFlexOneImage<CFreeFlexTextBaseItem> {
 public:
     int DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffset, CFreeFlexListCtrl* pCtrl) override;
     int HitTest(CDC* pDC, int x, int y) override;
-    LPCTSTR GetText(int nSub) override { return m_text.strText; }
-    void SetText(LPCTSTR pszText, int nSub) override { m_text.strText = pszText; }
-    void SetTextColor(COLORREF clr) override { m_text.clrText = clr; }
-    int GetImage(int nSub) override { return m_image.nImage; }
-    void SetImage(int nImage, int nSub) override { m_image.nImage = nImage; }
-    int GetAltImage(int nSub) override { return m_image.nAltImage; }
-    void SetAltImage(int nImage, int nSub) override { m_image.nAltImage = nImage; }
-
-    stFlexImage m_image;
-    stFlexText m_text;
 };
 
 // A text, 4 pixels, an image; the image goes first when room runs out.
@@ -128,13 +129,10 @@ public:
 };
 
 // Two images and a text, 4 pixels apart.
-class CFreeFlexImageImageTextItem : public CFreeFlexBaseItem {
+class CFreeFlexImageImageTextItem : public CFreeFlexTextBaseItem {
 public:
     int DrawItem(CImageList* pImageList, CDC& dc, CPoint& ptOffset, CFreeFlexListCtrl* pCtrl) override;
     int HitTest(CDC* pDC, int x, int y) override;
-    LPCTSTR GetText(int nSub) override { return m_text.strText; }
-    void SetText(LPCTSTR pszText, int nSub) override { m_text.strText = pszText; }
-    void SetTextColor(COLORREF clr) override { m_text.clrText = clr; }
     int GetImage(int nSub) override { return Image(nSub).nImage; }
     void SetImage(int nImage, int nSub) override { Image(nSub).nImage = nImage; }
     int GetAltImage(int nSub) override { return Image(nSub).nAltImage; }
@@ -142,7 +140,6 @@ public:
 
     stFlexImage m_first;
     stFlexImage m_second;
-    stFlexText m_text;
 
 private:
     stFlexImage& Image(int nSub) { return nSub == 1 ? m_second : m_first; }
