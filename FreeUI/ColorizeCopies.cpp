@@ -37,7 +37,7 @@ void CFreeColorizeCopies::Rebuild(EStep step)
     }
 }
 
-BOOL CFreeColorizeCopies::ShiftCopies(int nShiftR, int nShiftG, int nShiftB)
+BOOL CFreeColorizeCopies::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     if (!m_bColorizeEnabled)
         return FALSE;
@@ -45,10 +45,11 @@ BOOL CFreeColorizeCopies::ShiftCopies(int nShiftR, int nShiftG, int nShiftB)
     m_colorizeParam.nShiftG = nShiftG;
     m_colorizeParam.nShiftB = nShiftB;
     Rebuild(EStep::Shift);
+    RecolourColours();
     return TRUE;
 }
 
-BOOL CFreeColorizeCopies::TintCopies(BYTE byHue, BYTE bySaturation, float fAmount)
+BOOL CFreeColorizeCopies::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
     if (!m_bColorizeEnabled)
         return FALSE;
@@ -57,29 +58,31 @@ BOOL CFreeColorizeCopies::TintCopies(BYTE byHue, BYTE bySaturation, float fAmoun
     m_colorizeParam.fAmount = fAmount;
     m_bColorizeOnly = true;
     Rebuild(EStep::Tint);
+    RecolourColours();
     return TRUE;
 }
 
-BOOL CFreeColorizeCopies::BrightCopies(int nBright, int nContrast)
+BOOL CFreeColorizeCopies::SetBright(int nBright, int nContrast)
 {
     if (!m_bColorizeEnabled)
         return FALSE;
     m_colorizeParam.nBright = nBright;
     m_colorizeParam.nContrast = nContrast;
     Rebuild(EStep::TintBright);
+    RecolourColours();
     return TRUE;
 }
 
-bool CFreeColorizeCopies::UpdateCopies()
+void CFreeColorizeCopies::UpdateColorize()
 {
     if (!m_bColorizeEnabled)
-        return false;
+        return;
     Rebuild(m_bColorizeOnly ? EStep::Tint : EStep::TintBright);
     m_bColorizeOnly = false;
-    return true;
+    RecolourColours();
 }
 
-void CFreeColorizeCopies::CreateCopies()
+void CFreeColorizeCopies::CreateColorizeBitmaps()
 {
     if (!m_bColorizeEnabled)
         return;
@@ -93,7 +96,7 @@ void CFreeColorizeCopies::CreateCopies()
     }
 }
 
-void CFreeColorizeCopies::LoadParam()
+void CFreeColorizeCopies::LoadColorizeParam()
 {
     if (m_bColorizeEnabled)
         m_colorizeParam = CFreeUIHelper::GetColorizeParam();

@@ -20,6 +20,19 @@ public:
     bool m_bColorizeOnly = false;
     bool m_bColorizeEnabled = true;
 
+    // The family: the Set* ones store their values and rebuild the copies
+    // (FALSE at once while colourising is off); UpdateColorize rebuilds
+    // with the stored record, tint then brightness unless the
+    // colourize-only mark is set, and clears the mark. Each then has the
+    // control recompute its colours.
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    virtual BOOL SetBright(int nBright, int nContrast);
+    virtual void UpdateColorize();
+    // Empty screen-compatible copies of the plain bitmaps' sizes.
+    virtual void CreateColorizeBitmaps();
+    virtual void LoadColorizeParam();
+
     // One colour by the control's own record; unchanged while colourising
     // is off (a switched-off control keeps its plain colours).
     COLORREF ColorizeColor(COLORREF crColor) const;
@@ -28,18 +41,8 @@ protected:
     ~CFreeColorizeCopies() = default;
 
     virtual std::vector<stColorizeCopy> ColorizeCopies() = 0;
-
-    // The family's steps; the Set* ones answer FALSE at once while
-    // colourising is off.
-    BOOL ShiftCopies(int nShiftR, int nShiftG, int nShiftB);
-    BOOL TintCopies(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL BrightCopies(int nBright, int nContrast);
-    // Tint, then brightness unless the colourize-only mark is set; clears
-    // the mark.
-    bool UpdateCopies();
-    // Empty screen-compatible copies of the plain bitmaps' sizes.
-    void CreateCopies();
-    void LoadParam();
+    // The control's fixed colours from their plain values.
+    virtual void RecolourColours() {}
 
 private:
     enum class EStep { Shift, Tint, TintBright };

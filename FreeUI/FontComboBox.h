@@ -30,7 +30,10 @@ protected:
     afx_msg LRESULT OnFillFonts(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    // One face from the enumeration: kept when it is exactly TrueType and
+    // not a private-use companion face.
+    void AddFace(const LOGFONTW& logFont, DWORD dwType);
+
 private:
     static int CALLBACK EnumFace(const LOGFONTW* pLogFont, const TEXTMETRICW* pMetric, DWORD dwType, LPARAM lParam);
-    void AddFace(const LOGFONTW& logFont, DWORD dwType);
 };

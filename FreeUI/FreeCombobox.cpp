@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/MemDC.h"
 #include "FreeUI/SkinDropDownList.h"
 #include "FreeUI/SkinEdit.h"
 
@@ -28,6 +29,7 @@ void ReportBadIndex(const char* pszFunction)
 IMPLEMENT_DYNAMIC(CComboEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CComboEdit, CEdit)
+    ON_WM_KILLFOCUS()
     ON_WM_SETCURSOR()
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_LBUTTONDOWN()
@@ -37,6 +39,12 @@ END_MESSAGE_MAP()
 CComboEdit::CComboEdit()
 {
     m_brBack.CreateSolidBrush(RGB(255, 255, 255));
+}
+
+void CComboEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    m_hFocusTo = pNewWnd->GetSafeHwnd();
+    CEdit::OnKillFocus(pNewWnd);
 }
 
 bool CComboEdit::ParentIsEditable()
@@ -171,46 +179,6 @@ void CFreeComboBox::RecolourColours()
     m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
     if (m_pDropList)
         m_pDropList->m_crHighlight = ColorizeColor(m_pDropList->m_crHighlightSrc);
-}
-
-BOOL CFreeComboBox::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!ShiftCopies(nShiftR, nShiftG, nShiftB))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CFreeComboBox::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!TintCopies(byHue, bySaturation, fAmount))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CFreeComboBox::SetBright(int nBright, int nContrast)
-{
-    if (!BrightCopies(nBright, nContrast))
-        return FALSE;
-    RecolourColours();
-    return TRUE;
-}
-
-void CFreeComboBox::UpdateColorize()
-{
-    if (UpdateCopies())
-        RecolourColours();
-}
-
-void CFreeComboBox::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void CFreeComboBox::LoadColorizeParam()
-{
-    LoadParam();
 }
 
 void CFreeComboBox::SetDropList(CSkinDropDownListBase* pList)
@@ -393,18 +361,18 @@ void CFreeComboBox::SortItems(size_t& nTracked)
     });
     std::vector<stComboItem> sorted;
     sorted.reserve(order.size());
+    size_t nTrackedAt = nTracked;
+    int nCurSelAt = m_nCurSel;
     for (size_t i = 0; i < order.size(); ++i) {
         sorted.push_back(std::move(m_vecItems[order[i]]));
         if (order[i] == nTracked)
-            nTracked = i;
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (m_nCurSel >= 0 && order[i] == static_cast<size_t>(m_nCurSel)) {
-            m_nCurSel = static_cast<int>(i);
-            break;
-        }
+            nTrackedAt = i;
+        if (m_nCurSel >= 0 && order[i] == static_cast<size_t>(m_nCurSel))
+            nCurSelAt = static_cast<int>(i);
     }
     m_vecItems.swap(sorted);
+    nTracked = nTrackedAt;
+    m_nCurSel = nCurSelAt;
 }
 
 int CFreeComboBox::AddString(LPCWSTR lpszText)
@@ -725,12 +693,7 @@ void CFreeComboBox::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-
+    CMemDC mem(&dc, rc);
     mem.FillSolidRect(&rc, RGB(255, 255, 255));
     bool bEnabled = IsWindowEnabled() != FALSE;
     if (!bEnabled || !m_bHoverBitmaps || !m_bmpHoverTop.GetSafeHandle())
@@ -751,8 +714,6 @@ void CFreeComboBox::OnPaint()
         rcFocus.DeflateRect(1, 1);
         CFreeUIHelper::DrawFocusRect(&mem, &rcFocus, m_crBorder);
     }
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 BOOL CFreeComboBox::PointInRect()
@@ -903,7 +864,7 @@ void CFreeComboBox::OnEditKillFocus()
 {
     m_bKeyboardFocus = false;
     Invalidate(FALSE);
-    HWND hNew = ::GetFocus();
+    HWND hNew = m_edit.m_hFocusTo;
     bool bListShown = m_pDropList->m_hWnd && m_pDropList->IsWindowVisible();
     if (!bListShown) {
         if (hNew != m_hWnd) {

@@ -54,8 +54,11 @@ public:
     // The combo clears it around its own text changes so they are not
     // announced.
     BOOL m_bNotify = TRUE;
+    // Where the focus went when the edit last lost it.
+    HWND m_hFocusTo = nullptr;
 
 protected:
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -119,12 +122,6 @@ public:
     virtual int CompareItem(const stComboCompareItem& item);
     // State 1 normal, 2 hover, 3 pressed.
     virtual void DrawButton(CDC* pDC, int nState);
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
 
     // The shared combo and edit-frame skins as plain bitmaps, recoloured.
     void UseDefaultImages();
@@ -156,7 +153,9 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    // The hover-frame and button copies; the frame colours and the list's highlight.
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    void RecolourColours() override;
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -204,7 +203,6 @@ private:
     CBitmap& ButtonBitmap(int nPosition);
     int ButtonWidth();
     void HoverStep();
-    void RecolourColours();
     void CloseForLostFocus();
 
     std::unique_ptr<CSkinDropDownListBase> m_pOwnedList;

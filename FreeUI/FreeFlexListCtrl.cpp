@@ -763,7 +763,7 @@ BOOL CFreeFlexListCtrl::SortItems(PFNFLEXCOMPARE pfnCompare, void* pData, int nC
 // ---------------------------------------------------------------------------
 // Colour scheme.
 
-void CFreeFlexListCtrl::RecolourPenAndBrush()
+void CFreeFlexListCtrl::RecolourColours()
 {
     m_clrGridDraw = ColorizeColor(m_clrGrid);
     m_clrSelDraw = ColorizeColor(m_clrSel);
@@ -775,40 +775,32 @@ void CFreeFlexListCtrl::RecolourPenAndBrush()
 
 BOOL CFreeFlexListCtrl::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    if (!ShiftCopies(nShiftR, nShiftG, nShiftB))
+    if (!CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB))
         return FALSE;
-    RecolourPenAndBrush();
     m_header.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     return TRUE;
 }
 
 BOOL CFreeFlexListCtrl::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    if (!TintCopies(byHue, bySaturation, fAmount))
+    if (!CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount))
         return FALSE;
-    RecolourPenAndBrush();
     m_header.SetColorize(byHue, bySaturation, fAmount);
     return TRUE;
 }
 
 BOOL CFreeFlexListCtrl::SetBright(int nBright, int nContrast)
 {
-    if (!BrightCopies(nBright, nContrast))
+    if (!CFreeColorizeCopies::SetBright(nBright, nContrast))
         return FALSE;
-    RecolourPenAndBrush();
     m_header.SetBright(nBright, nContrast);
     return TRUE;
-}
-
-void CFreeFlexListCtrl::LoadColorizeParam()
-{
-    m_colorizeParam = CFreeUIHelper::GetColorizeParam();
 }
 
 void CFreeFlexListCtrl::UpdateColors()
 {
     m_bColorizeEnabled = false;
-    RecolourPenAndBrush();
+    RecolourColours();
     m_header.DisableColorize();
 }
 

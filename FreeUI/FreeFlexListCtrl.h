@@ -124,11 +124,11 @@ public:
     // function gets the two rows' cells of that column, else the two rows.
     BOOL SortItems(PFNFLEXCOMPARE pfnCompare, void* pData, int nColumn);
 
-    // The colour scheme; each FALSE while the list does not follow it.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void LoadColorizeParam();
+    // The colour scheme, passed on to the header; each FALSE while the list
+    // does not follow it.
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     // Shows the pending cell tip; derived timer handlers call it for 501.
     void ShowCellTip();
@@ -182,6 +182,9 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override { return {}; }
+    // Grid and selection colours by the list's own record, while it follows
+    // the scheme.
+    void RecolourColours() override;
     void PostNcDestroy() override;
 
     // Derived lists call these from their own handlers.
@@ -229,9 +232,6 @@ private:
     void MarkSelected(stFLEXROW* pRow);
     void SelectRange(int nAnchor, int nRow, bool bKeep);
     int CompareRows(const stFLEXROW& a, const stFLEXROW& b, PFNFLEXCOMPARE pfnCompare, void* pData, int nColumn) const;
-    // Grid and selection colours by the list's own record, while it follows
-    // the scheme.
-    void RecolourPenAndBrush();
     void ThumbTrack(int nPos, int nMaxOffset);
     void Repaint(BOOL bErase = TRUE);
     void ScrollToEndOfContent();

@@ -22,7 +22,7 @@ const int kArrowMinHeaderWidth = 10;
 CFreeListHeaderCtrl::CFreeListHeaderCtrl()
 {
     LoadColorizeParam();
-    m_clrKeyDraw = GetColorizedColor(m_clrKey);
+    RecolourColours();
     AttachSkinBitmaps();
 }
 
@@ -145,43 +145,29 @@ COLORREF CFreeListHeaderCtrl::GetColorizedColor(COLORREF crColor)
     return CFreeUIHelper::ColorizeColor(crColor, m_colorizeParam);
 }
 
-BOOL CFreeListHeaderCtrl::AfterRecolour()
+bool CFreeListHeaderCtrl::HaveSkins() const
 {
-    if (!m_bmpSource[PIC_LEFT].GetSafeHandle())
-        return FALSE;
+    return m_bmpSource[PIC_LEFT].GetSafeHandle() != nullptr;
+}
+
+void CFreeListHeaderCtrl::RecolourColours()
+{
     m_clrKeyDraw = GetColorizedColor(m_clrKey);
-    return TRUE;
 }
 
 BOOL CFreeListHeaderCtrl::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    return ShiftCopies(nShiftR, nShiftG, nShiftB) && AfterRecolour();
+    return CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB) && HaveSkins();
 }
 
 BOOL CFreeListHeaderCtrl::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    return TintCopies(byHue, bySaturation, fAmount) && AfterRecolour();
+    return CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount) && HaveSkins();
 }
 
 BOOL CFreeListHeaderCtrl::SetBright(int nBright, int nContrast)
 {
-    return BrightCopies(nBright, nContrast) && AfterRecolour();
-}
-
-void CFreeListHeaderCtrl::UpdateColorize()
-{
-    if (m_bmpSource[PIC_LEFT].GetSafeHandle())
-        UpdateCopies();
-}
-
-void CFreeListHeaderCtrl::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void CFreeListHeaderCtrl::LoadColorizeParam()
-{
-    LoadParam();
+    return CFreeColorizeCopies::SetBright(nBright, nContrast) && HaveSkins();
 }
 
 void CFreeListHeaderCtrl::DisableColorize()
@@ -189,6 +175,6 @@ void CFreeListHeaderCtrl::DisableColorize()
     m_colorizeParam = stCOLORIZEPARAM{};
     CreateColorizeBitmaps();
     UpdateColorize();
-    m_clrKeyDraw = GetColorizedColor(m_clrKey);
+    RecolourColours();
     m_bColorizeEnabled = false;
 }

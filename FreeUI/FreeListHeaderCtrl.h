@@ -60,14 +60,10 @@ public:
 
     // The colour rule with the header's own record, following or not.
     virtual COLORREF GetColorizedColor(COLORREF crColor);
-    // Each FALSE while the header does not follow the scheme or when the
-    // shared pictures are missing.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
+    // Each FALSE also when the shared pictures are missing.
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     CBitmap m_bmpCopy[PIC_COUNT];
     CBitmap m_bmpSource[PIC_COUNT];
@@ -87,10 +83,11 @@ public:
 
 protected:
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    // The arrows' key colour follows the pictures.
+    void RecolourColours() override;
 
 private:
-    // Recomputes the key colour; FALSE without the shared pictures.
-    BOOL AfterRecolour();
+    bool HaveSkins() const;
     void DrawColumn(CDC* pDC, const stCOLUMN& column, int nColumn, int x, int nRight);
     static void Report(HWND hwndList, bool bOnDivider, int nColumn);
 };

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
+#include "FreeUI/MemDC.h"
 
 #include "WySystem/Log.h"
 
@@ -25,7 +26,8 @@ void CSkinDropDownListBase::OnActivateApp(BOOL bActive, DWORD dwThreadID)
     if (!m_pParent)
         return;
     CFreeScrollWnd::OnActivateApp(bActive, dwThreadID);
-    if (!bActive)
+    // Only an open list closes; a closed one has nothing to announce.
+    if (!bActive && IsWindowVisible())
         m_pParent->HideDropList(false);
 }
 
@@ -151,12 +153,7 @@ BOOL CSkinDropDownList::OnEraseBkgnd(CDC* pDC)
     }
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(pDC);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
-    CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
-
+    CMemDC mem(pDC, rc);
     mem.FillSolidRect(&rc, RGB(255, 255, 255));
     mem.Draw3dRect(&rc, m_pParent->m_crBorder, m_pParent->m_crBorder);
     mem.SetBkMode(TRANSPARENT);
@@ -182,8 +179,6 @@ BOOL CSkinDropDownList::OnEraseBkgnd(CDC* pDC)
     if (pOldFont)
         mem.SelectObject(pOldFont);
     CFreeScrollWnd::OnEraseBkgnd(&mem);
-    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOldBitmap);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/MemDC.h"
 
 #include <algorithm>
 
@@ -42,8 +43,7 @@ CSkinEdit::CSkinEdit()
 {
     m_brBack.CreateSolidBrush(m_crBack);
     LoadColorizeParam();
-    m_crBorder = ColorizeColor(m_crBorderSrc);
-    m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
+    RecolourColours();
     UseDefaultImages();
 }
 
@@ -75,8 +75,9 @@ BOOL CSkinEdit::PreCreateWindow(CREATESTRUCTW& cs)
 void CSkinEdit::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    ModifyStyle(WS_BORDER, 0);
-    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    // The frame is recomputed at once, so the client area is the whole edit.
+    ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     SetFont(g_pDefaultFont, TRUE);
     ResetTextRect();
 }
@@ -85,6 +86,8 @@ void CSkinEdit::ResetTextRect()
 {
     if (!m_hWnd)
         return;
+    // A single-line edit takes no formatting rectangle, only margins.
+    SetMargins(4, 2);
     CRect rc;
     GetClientRect(&rc);
     rc.left += 4;
@@ -118,13 +121,14 @@ void CSkinEdit::DrawEdit(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(pDC);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-
+    CMemDC mem(pDC, rc);
     mem.FillSolidRect(&rc, m_crBack);
+    // The edit draws its text into the same bitmap. It fills all it may
+    // draw on with its background and leaves its clipping behind, so the
+    // frame goes on top of the text, on the DC as it was.
+    int nSaved = ::SaveDC(mem.GetSafeHdc());
+    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
+    ::RestoreDC(mem.GetSafeHdc(), nSaved);
     if (m_bDrawBorder) {
         if (!IsWindowEnabled()) {
             mem.Draw3dRect(&rc, m_crBorderDisabled, m_crBorderDisabled);
@@ -140,11 +144,6 @@ void CSkinEdit::DrawEdit(CDC* pDC)
                 mem.Draw3dRect(&rc, m_crBorder, m_crBorder);
         }
     }
-    // The edit draws its text into the same bitmap.
-    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
-
-    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 BOOL CSkinEdit::OnEraseBkgnd(CDC*)
@@ -209,48 +208,8 @@ void CSkinEdit::OnEnUpdate()
     ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
 }
 
-void CSkinEdit::RecolourBorders()
+void CSkinEdit::RecolourColours()
 {
     m_crBorder = ColorizeColor(m_crBorderSrc);
     m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
-}
-
-BOOL CSkinEdit::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!ShiftCopies(nShiftR, nShiftG, nShiftB))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-BOOL CSkinEdit::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!TintCopies(byHue, bySaturation, fAmount))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-BOOL CSkinEdit::SetBright(int nBright, int nContrast)
-{
-    if (!BrightCopies(nBright, nContrast))
-        return FALSE;
-    RecolourBorders();
-    return TRUE;
-}
-
-void CSkinEdit::UpdateColorize()
-{
-    if (UpdateCopies())
-        RecolourBorders();
-}
-
-void CSkinEdit::CreateColorizeBitmaps()
-{
-    CreateCopies();
-}
-
-void CSkinEdit::LoadColorizeParam()
-{
-    LoadParam();
 }

@@ -22,13 +22,6 @@ public:
     void AdjustWidth(int nWidth);
     void DrawEdit(CDC* pDC);
 
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
-
     CBitmap m_bmpHoverTop;
     CBitmap m_bmpHoverLeft;
     CBitmap m_bmpHoverRight;
@@ -58,7 +51,9 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     void PreSubclassWindow() override;
+    // The three hover-frame copies; the two frame colours.
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    void RecolourColours() override;
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -68,9 +63,6 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
-
-private:
-    void RecolourBorders();
 };
 
 // Shared by the controls that take the edit-frame pieces of the shared

@@ -225,6 +225,11 @@ APP_MESSAGEBOX_HOOK appSetMessageBoxHook(APP_MESSAGEBOX_HOOK pfnHook)
     return g_pfnMessageBoxHook.exchange(pfnHook);
 }
 
+APP_MESSAGEBOX_HOOK appGetMessageBoxHook()
+{
+    return g_pfnMessageBoxHook.load();
+}
+
 int appMessageBox(const wchar_t* pszText, const wchar_t* pszCaption, unsigned int nStyle)
 {
     if (APP_MESSAGEBOX_HOOK pfnHook = g_pfnMessageBoxHook.load())

@@ -78,6 +78,9 @@ WYSYSTEM_API int appMessageBox(const wchar_t* pszText, const wchar_t* pszCaption
 // restores the system's box. Answers the previous hook.
 typedef int (*APP_MESSAGEBOX_HOOK)(const wchar_t* pszText, const wchar_t* pszCaption, unsigned int nStyle);
 WYSYSTEM_API APP_MESSAGEBOX_HOOK appSetMessageBoxHook(APP_MESSAGEBOX_HOOK pfnHook);
+// The hook in place, null when none: boxes of the program's own make use it
+// to let tests answer them too.
+WYSYSTEM_API APP_MESSAGEBOX_HOOK appGetMessageBoxHook();
 WYSYSTEM_API void MyOutputDebugString(const char* pszFormat, ...);
 
 // Deletes log\*.log files last written more than an hour ago.

@@ -137,37 +137,65 @@ bool ReadJpegSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
     return false;
 }
 
-// A GIF's logical screen, widened to its first frame: decoders size the
-// picture by one or the other.
-void ReadGifSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
+// Skips sized sub-blocks up to the empty one that ends them; false when
+// they run past the data.
+bool SkipSubBlocks(const BYTE* p, size_t n, size_t& i)
+{
+    while (i < n && p[i] != 0)
+        i += 1 + p[i];
+    if (i >= n)
+        return false;
+    ++i;
+    return true;
+}
+
+// A GIF's logical screen, widened to its first frame (decoders size the
+// picture by one or the other), and its frames, counted up to the trailer
+// or to what follows them that is no block: 0 when a block runs past the
+// data or no frame comes before such bytes.
+void ReadGif(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight, UINT& nFrames)
 {
     nWidth = LE16(p + 6);
     nHeight = LE16(p + 8);
+    nFrames = 0;
     size_t i = 13;
     if (p[10] & 0x80)
         i += static_cast<size_t>(3) << ((p[10] & 7) + 1);
-    while (i < n) {
+    UINT nFound = 0;
+    while (i < n && p[i] != 0x3B) {
         if (p[i] == 0x2C) {
-            if (i + 9 > n)
+            if (i + 10 > n)
                 return;
-            nWidth = std::max<LONGLONG>(nWidth, LE16(p + i + 1) + LE16(p + i + 5));
-            nHeight = std::max<LONGLONG>(nHeight, LE16(p + i + 3) + LE16(p + i + 7));
-            return;
+            if (nFound == 0) {
+                nWidth = std::max<LONGLONG>(nWidth, LE16(p + i + 1) + LE16(p + i + 5));
+                nHeight = std::max<LONGLONG>(nHeight, LE16(p + i + 3) + LE16(p + i + 7));
+            }
+            BYTE flags = p[i + 9];
+            i += 10;
+            if (flags & 0x80)
+                i += static_cast<size_t>(3) << ((flags & 7) + 1);
+            // The LZW code size, then the frame's data blocks.
+            ++i;
+            if (!SkipSubBlocks(p, n, i))
+                return;
+            ++nFound;
+            continue;
         }
         if (p[i] != 0x21)
-            return;
-        // An extension: introducer, label, then sized blocks up to an empty one.
+            break;
+        // An extension: introducer, label, then its blocks.
         i += 2;
-        while (i < n && p[i] != 0)
-            i += 1 + p[i];
-        ++i;
+        if (!SkipSubBlocks(p, n, i))
+            return;
     }
+    nFrames = nFound;
 }
 
-// The size that the header of a PNG, GIF, BMP or JPEG picture declares;
-// false for other formats, whose size is known only once decoded.
-bool ReadDeclaredSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeight)
+bool ReadDeclared(const BYTE* p, size_t n, CImage::stDeclaredPicture& picture)
 {
+    LONGLONG& nWidth = picture.nWidth;
+    LONGLONG& nHeight = picture.nHeight;
+    picture.nFrames = 1;
     static const BYTE kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n >= 24 && std::memcmp(p, kPng, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
         nWidth = BE32(p + 16);
@@ -175,7 +203,7 @@ bool ReadDeclaredSize(const BYTE* p, size_t n, LONGLONG& nWidth, LONGLONG& nHeig
         return true;
     }
     if (n >= 13 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
-        ReadGifSize(p, n, nWidth, nHeight);
+        ReadGif(p, n, nWidth, nHeight, picture.nFrames);
         return true;
     }
     if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
@@ -370,6 +398,17 @@ CGdiplusSession& GdiplusSession()
 }
 } // namespace
 
+bool CImage::ReadDeclaredPicture(const void* pData, size_t nBytes, stDeclaredPicture& picture)
+{
+    picture = stDeclaredPicture();
+    return pData && ReadDeclared(static_cast<const BYTE*>(pData), nBytes, picture);
+}
+
+bool CImage::ExceedsPixelCap(LONGLONG nWidth, LONGLONG nHeight)
+{
+    return TooManyPixels(nWidth, nHeight);
+}
+
 bool AfxInitGdiplus()
 {
     return GdiplusSession().IsStarted();
@@ -545,13 +584,13 @@ HRESULT CImage::Load(IStream* pStream)
 HRESULT CImage::LoadFromMemory(HGLOBAL hData, size_t nBytes)
 {
     GlobalPtr data(hData);
-    LONGLONG nDeclaredWidth = 0, nDeclaredHeight = 0;
+    stDeclaredPicture declared;
     const BYTE* pBytes = static_cast<const BYTE*>(::GlobalLock(hData));
     if (!pBytes)
         return E_FAIL;
-    bool bDeclared = ReadDeclaredSize(pBytes, nBytes, nDeclaredWidth, nDeclaredHeight);
+    bool bDeclared = ReadDeclaredPicture(pBytes, nBytes, declared);
     ::GlobalUnlock(hData);
-    if (bDeclared && TooManyPixels(nDeclaredWidth, nDeclaredHeight))
+    if (bDeclared && TooManyPixels(declared.nWidth, declared.nHeight))
         return E_FAIL;
     if (!AfxInitGdiplus())
         return E_FAIL;

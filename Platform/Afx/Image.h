@@ -30,6 +30,20 @@ public:
     // forced.
     enum DIBOrientation { DIBOR_DEFAULT, DIBOR_BOTTOMUP, DIBOR_TOPDOWN };
 
+    // What a picture's own header declares, read without decoding it.
+    struct stDeclaredPicture {
+        LONGLONG nWidth = 0;
+        LONGLONG nHeight = 0;
+        // The frames of a GIF, counted through its blocks; 0 for a GIF
+        // whose blocks run past its data. 1 for the other formats.
+        UINT nFrames = 0;
+    };
+    // PNG, GIF, BMP and JPEG headers; false for other formats, whose size
+    // is known only once decoded, and for a JPEG without a frame header.
+    static bool ReadDeclaredPicture(const void* pData, size_t nBytes, stDeclaredPicture& picture);
+    // True when a picture of this size is more than Load takes.
+    static bool ExceedsPixelCap(LONGLONG nWidth, LONGLONG nHeight);
+
     CImage() = default;
     ~CImage();
     CImage(const CImage&) = delete;

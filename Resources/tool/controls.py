@@ -24,6 +24,13 @@ def colour_reference():
     return c
 
 
+def panel_piece():
+    """A 16-pixel square of the client colour with a one-pixel line below."""
+    c = Canvas(16, 16, (241, 247, 252))
+    c.rect(0, 15, 16, 16, (196, 216, 236))
+    return c
+
+
 def selected_item():
     """Three 10-pixel slices (left cap, middle, right cap) of the highlight
     behind a selected tree item."""
@@ -107,19 +114,10 @@ def combo_button(state):
 
 
 def edit_frame(piece):
-    """The hover frame of edits and combo boxes, two pixels deep: a strong
-    outer line and a soft inner one. The top piece is tiled along the top
-    and bottom edges, the side pieces down the left and right edges."""
-    outer, inner = HOT, (178, 212, 244)
-    if piece == 'top':
-        c = Canvas(1, 2)
-        c.set(0, 0, outer)
-        c.set(0, 1, inner)
-    else:
-        c = Canvas(2, 1)
-        c.set(0 if piece == 'left' else 1, 0, outer)
-        c.set(1 if piece == 'left' else 0, 0, inner)
-    return c
+    """The hover frame of edits and combo boxes: two pixels of the hot
+    colour. The top piece (1 x 2) is tiled along the top and the bottom
+    edge, the side pieces (2 x 1) down the left and the right edge."""
+    return Canvas(1, 2, HOT) if piece == 'top' else Canvas(2, 1, HOT)
 
 
 def check_cell(checked):

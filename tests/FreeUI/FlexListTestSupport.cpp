@@ -9,27 +9,11 @@
 
 const COLORREF kImageColours[4] = {RGB(220, 40, 40), RGB(40, 180, 60), RGB(40, 80, 220), RGB(230, 200, 20)};
 
-namespace {
-struct CListSkins {
-    CFont font;
-
-    CListSkins()
-    {
-        BindImageLibrary();
-        HMODULE hPixbank = ::LoadLibraryW(L"Pixbank.dll");
-        font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        NONANTIALIASED_QUALITY, FF_SWISS, L"宋体");
-        g_pDefaultFont = &font;
-        CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
-        g_hDefaultHandCursor = static_cast<HCURSOR>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(304), IMAGE_CURSOR, 0, 0, 0));
-    }
-};
-} // namespace
-
 void LoadListSkins()
 {
-    static CListSkins s_skins;
-    (void)s_skins;
+    static const HCURSOR s_hCursor =
+        static_cast<HCURSOR>(::LoadImageW(TestSkins().hPixbank, MAKEINTRESOURCEW(304), IMAGE_CURSOR, 0, 0, 0));
+    g_hDefaultHandCursor = s_hCursor;
 }
 
 void FillImageList(CImageList& images)

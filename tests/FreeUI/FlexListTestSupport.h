@@ -7,8 +7,7 @@
 
 #include <functional>
 
-// Once per program: the image library bound, the shared control skins from
-// Pixbank, g_pDefaultFont and g_hDefaultHandCursor.
+// The test skins (TestSkins) and g_hDefaultHandCursor.
 void LoadListSkins();
 
 // Image i of FillImageList is a 16 x 16 square of kImageColours[i].

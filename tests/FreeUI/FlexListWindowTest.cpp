@@ -10,6 +10,7 @@
 
 #include "FakeInput.h"
 #include "FlexListTestSupport.h"
+#include "FreeUITestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         FillImageList(m_images);
-        ASSERT_TRUE(m_parent.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"", WS_POPUP, 0, 0, 500, 400, nullptr, nullptr));
+        ASSERT_TRUE(CreateTestParent(m_parent, 500, 400));
     }
     void TearDown() override
     {

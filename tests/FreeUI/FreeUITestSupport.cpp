@@ -1,5 +1,6 @@
 #include "FreeUITestSupport.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 #include "Support/PixelBuffer.h"
 
@@ -9,6 +10,35 @@ void BindImageLibrary()
 {
     static const bool s_bound = g_wyImageDll.Load(L"wyImage.dll");
     (void)s_bound;
+}
+
+CSkinModules::CSkinModules()
+    : hPixbank(::LoadLibraryW(L"Pixbank.dll")),
+      hPanelset(::LoadLibraryW(L"Panelset.dll")),
+      hVeneer(::LoadLibraryW(L"skin\\defaultskin\\Veneer.dll"))
+{
+    BindImageLibrary();
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, L"宋体");
+    g_pDefaultFont = &font;
+    CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
+    CFreeUIHelper::s_ColorReference.hPlain = ::LoadBitmapW(hPixbank, MAKEINTRESOURCEW(124));
+    CFreeUIHelper::ColorizeBitmapPair(CFreeUIHelper::s_ColorReference.hPlain, CFreeUIHelper::s_ColorReference.hCopy);
+    CFreeUIHelper::SetDialogImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(157)));
+    CFreeUIHelper::SetScrollBarImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(244)));
+    g_hDialogIcon = static_cast<HICON>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(277), IMAGE_ICON, 16, 16, 0));
+}
+
+CSkinModules& TestSkins()
+{
+    static CSkinModules s_skins;
+    return s_skins;
+}
+
+BOOL CreateTestParent(CWnd& parent, int cx, int cy)
+{
+    LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return parent.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 300, 300, cx, cy, nullptr, nullptr);
 }
 
 CTestColorizeManager::CTestColorizeManager()

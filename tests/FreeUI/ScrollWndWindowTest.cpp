@@ -5,6 +5,11 @@
 #include "FreeUI/FreeScrollWnd.h"
 
 #include "FakeInput.h"
+#include "FreeUITestSupport.h"
+#include "FreeUI/FreeUIHelper.h"
+#include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,14 @@ protected:
     }
     afx_msg void OnVScroll(UINT nCode, UINT nPos, CScrollBar*) { Record(WM_VSCROLL, nCode, nPos); }
     afx_msg void OnHScroll(UINT nCode, UINT nPos, CScrollBar*) { Record(WM_HSCROLL, nCode, nPos); }
+    // Owners paint their view; the base paints only the bars.
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        CRect rcView;
+        GetViewRect(&rcView);
+        dc.FillSolidRect(&rcView, RGB(255, 255, 255));
+    }
     afx_msg void OnRButtonDown(UINT, CPoint) { m_mouse.push_back(WM_RBUTTONDOWN); }
     afx_msg void OnRButtonUp(UINT, CPoint) { m_mouse.push_back(WM_RBUTTONUP); }
     afx_msg void OnLButtonDblClk(UINT, CPoint) { m_mouse.push_back(WM_LBUTTONDBLCLK); }
@@ -86,6 +99,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestScrollWnd, CFreeScrollWnd)
+    ON_WM_PAINT()
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
     ON_WM_RBUTTONDOWN()
@@ -484,4 +498,33 @@ TEST_F(ScrollWnd, EndButtonAsksForTheEnd)
     EXPECT_FALSE(m_input.Armed(m_wnd.m_hWnd, CFreeScrollWnd::TIMER_FIRST_REPEAT));
     m_wnd.SendMessage(WM_LBUTTONUP, 0, At(90, 195));
     EXPECT_FALSE(m_wnd.IsBarBusy());
+}
+
+TEST_F(ScrollWnd, BarsPaintFromTheSkinGrid)
+{
+    TestSkins();
+    // Both bars, a thumb in the middle of each; the vertical one with an end
+    // button, its thumb hot and its first arrow pressed.
+    Make(180, 140, SB_BOTH, false, false);
+    m_wnd.m_vBar.m_bEndButton = true;
+    SetVert(Info(0, 999, 250, 400));
+    m_wnd.m_hBar.m_si = Info(0, 99, 30, 60);
+    m_wnd.m_vBar.m_bThumbHot = true;
+    m_wnd.m_vBar.m_bPressed = true;
+    m_wnd.m_vBar.m_uClicked = SB_LINEUP;
+    m_wnd.ShowWindow(SW_SHOWNOACTIVATE);
+    m_wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpPending();
+    CPixelBuffer shot = CaptureWindow(m_wnd.m_hWnd);
+    EXPECT_TRUE(MatchesReference(shot, L"ScrollWnd_bars", {8, 20}));
+
+    // Cells by column and row: pressed first arrow (0, 2), hot thumb (2, 1),
+    // the corner from the horizontal track (8, 0).
+    CPixelBuffer grid = CPixelBuffer::FromBitmap(CFreeUIHelper::s_ScrollBar.hCopy);
+    EXPECT_EQ(grid.Pixel(0 * 14 + 7, 2 * 14 + 7), shot.Pixel(166 + 7, 0 + 7));
+    SCROLLINFO si = m_wnd.m_vBar.m_si;
+    CRect rcThumb = m_wnd.GetPartRect(SB_THUMBTRACK, si, false);
+    EXPECT_EQ(grid.Pixel(2 * 14 + 1, 1 * 14 + 1), shot.Pixel(rcThumb.left + 1, rcThumb.top + 1));
+    EXPECT_EQ(grid.Pixel(8 * 14 + 7, 7), shot.Pixel(166 + 7, 126 + 7));
+    m_wnd.m_vBar.m_bPressed = false;
 }

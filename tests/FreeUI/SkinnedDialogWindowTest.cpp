@@ -25,31 +25,9 @@ namespace {
 
 const COLORREF kClient = RGB(241, 247, 252);
 
-// The resource libraries and shared skins, as the shell loads them.
-struct CSkinModules {
-    HMODULE hPixbank = ::LoadLibraryW(L"Pixbank.dll");
-    HMODULE hPanelset = ::LoadLibraryW(L"Panelset.dll");
-    HMODULE hVeneer = ::LoadLibraryW(L"skin\\defaultskin\\Veneer.dll");
-    CFont font;
-
-    CSkinModules()
-    {
-        BindImageLibrary();
-        font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, FF_SWISS, L"宋体");
-        g_pDefaultFont = &font;
-        CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
-        CFreeUIHelper::s_ColorReference.hPlain = ::LoadBitmapW(hPixbank, MAKEINTRESOURCEW(124));
-        CFreeUIHelper::ColorizeBitmapPair(CFreeUIHelper::s_ColorReference.hPlain, CFreeUIHelper::s_ColorReference.hCopy);
-        CFreeUIHelper::SetDialogImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(157)));
-        g_hDialogIcon = static_cast<HICON>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(277), IMAGE_ICON, 16, 16, 0));
-    }
-};
-
 CSkinModules& Skins()
 {
-    static CSkinModules s_skins;
-    return s_skins;
+    return TestSkins();
 }
 
 // What is queued now, through the framework's pre-translation.
