@@ -14,6 +14,13 @@ void LoadListSkins()
     static const HCURSOR s_hCursor =
         static_cast<HCURSOR>(::LoadImageW(TestSkins().hPixbank, MAKEINTRESOURCEW(304), IMAGE_CURSOR, 0, 0, 0));
     g_hDefaultHandCursor = s_hCursor;
+    // Whether the display smooths a default-quality font differs between
+    // the window lanes; pictures of text compare only without smoothing.
+    static CFont s_font;
+    if (!s_font.GetSafeHandle())
+        s_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          NONANTIALIASED_QUALITY, FF_SWISS, L"宋体");
+    g_pDefaultFont = &s_font;
 }
 
 void FillImageList(CImageList& images)

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// The test skins (TestSkins) and g_hDefaultHandCursor.
+// The test skins (TestSkins), g_hDefaultHandCursor, and a g_pDefaultFont
+// of the same face that is never smoothed.
 void LoadListSkins();
 
 // Image i of FillImageList is a 16 x 16 square of kImageColours[i].
