@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 
 #include "FreeUITestSupport.h"
+#include "TreeTestSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,23 +15,14 @@ void LoadListSkins()
     static const HCURSOR s_hCursor =
         static_cast<HCURSOR>(::LoadImageW(TestSkins().hPixbank, MAKEINTRESOURCEW(304), IMAGE_CURSOR, 0, 0, 0));
     g_hDefaultHandCursor = s_hCursor;
-    // Whether the display smooths a default-quality font differs between
-    // the window lanes; pictures of text compare only without smoothing.
-    static CFont s_font;
-    if (!s_font.GetSafeHandle())
-        s_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          NONANTIALIASED_QUALITY, FF_SWISS, L"宋体");
-    g_pDefaultFont = &s_font;
+    // The unsmoothed font: whether the display smooths a default-quality
+    // one differs between the window lanes.
+    SetUpTreeResources();
 }
 
 void FillImageList(CImageList& images)
 {
-    images.Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 4, 4);
-    for (COLORREF c : kImageColours) {
-        CBitmap bitmap;
-        bitmap.Attach(MakeBitmap(kImageSize, kImageSize, [c](int, int) { return c; }));
-        images.Add(&bitmap, RGB(255, 0, 255));
-    }
+    MakeColourList(images, kImageSize, kImageSize, {kImageColours[0], kImageColours[1], kImageColours[2], kImageColours[3]});
 }
 
 CTestCanvas::CTestCanvas(int cx, int cy, COLORREF clrFill)

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-// The test skins (TestSkins), g_hDefaultHandCursor, and a g_pDefaultFont
-// of the same face that is never smoothed.
+// The test skins (TestSkins), g_hDefaultHandCursor and the trees' unsmoothed
+// application font.
 void LoadListSkins();
 
 // Image i of FillImageList is a 16 x 16 square of kImageColours[i].
