@@ -54,7 +54,7 @@ int CMemDC::DrawTextEx(LPWSTR lpszString, int nCount, LPRECT lpRect, UINT nForma
 BOOL CMemDC::GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount, int x, int y,
                         int nWidth, int nHeight)
 {
-    return ::GrayStringW(m_hDC, static_cast<HBRUSH>(pBrush->GetSafeHandle()), lpfnOutput, lpData, nCount, x, y, nWidth, nHeight);
+    return ::GrayStringW(m_hDC, static_cast<HBRUSH>(CGdiObject::GetSafeHandle(pBrush)), lpfnOutput, lpData, nCount, x, y, nWidth, nHeight);
 }
 
 int CMemDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData)

@@ -94,7 +94,7 @@ int AfxShowMessageBox(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UIN
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
 {
     CWinApp* pApp = AfxGetApp();
-    HWND hWndOwner = CWnd::GetSafeOwner()->GetSafeHwnd();
+    HWND hWndOwner = CWnd::GetSafeHwnd(CWnd::GetSafeOwner());
     return AfxShowMessageBox(hWndOwner, lpszText, pApp ? pApp->m_pszAppName : nullptr, nType);
 }
 

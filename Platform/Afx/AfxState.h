@@ -15,15 +15,6 @@ class CGdiObject;
 class CImageList;
 class CMenu;
 
-// Hides a pointer's value from the optimiser, so that a member function
-// may test its own object pointer for null, as callers of GetSafeHwnd and
-// friends rely on.
-inline const void* AfxLaunder(const void* p)
-{
-    asm("" : "+r"(p));
-    return p;
-}
-
 // Wrappers that FromHandle made for handles nobody holds: owned here,
 // detached and deleted at idle time or when the thread ends.
 struct AFX_TEMP_MAPS {

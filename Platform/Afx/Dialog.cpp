@@ -23,7 +23,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
-    HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    HWND hWndCtrl = ::GetDlgItem(CWnd::GetSafeHwnd(m_pDlgWnd), nIDC);
     m_idLastControl = hWndCtrl;
     return hWndCtrl;
 }
@@ -94,7 +94,7 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     if (!lpDialogTemplate || m_hWnd)
         return FALSE;
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, CWnd::GetSafeHwnd(pParentWnd), &AfxDlgProc, 0);
     if (!AfxUnhookWindowCreate())
         PostNcDestroy();
     return hWnd != nullptr && m_hWnd != nullptr;
@@ -115,7 +115,7 @@ INT_PTR CDialog::DoModal()
     if (!lpTemplate)
         return -1;
 
-    HWND hWndParent = CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop)->GetSafeHwnd();
+    HWND hWndParent = CWnd::GetSafeHwnd(CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop));
     BOOL bEnableParent = FALSE;
     if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
         ::EnableWindow(hWndParent, FALSE);

@@ -16,12 +16,6 @@ CGdiObject::~CGdiObject()
     DeleteObject();
 }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const
-{
-    const CGdiObject* p = static_cast<const CGdiObject*>(AfxLaunder(this));
-    return p ? p->m_hObject : nullptr;
-}
-
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 {
     return AfxTempGdiObject<CGdiObject>(hObject);
@@ -79,7 +73,7 @@ CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush)
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 {
-    return Attach(::CreatePatternBrush(static_cast<HBITMAP>(pBitmap->GetSafeHandle())));
+    return Attach(::CreatePatternBrush(static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pBitmap))));
 }
 
 CFont* PASCAL CFont::FromHandle(HFONT hFont)
@@ -124,12 +118,12 @@ BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    return Attach(::CreateCompatibleBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+    return Attach(::CreateCompatibleBitmap(CDC::GetSafeHdc(pDC), nWidth, nHeight));
 }
 
 BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    return Attach(::CreateDiscardableBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+    return Attach(::CreateDiscardableBitmap(CDC::GetSafeHdc(pDC), nWidth, nHeight));
 }
 
 CSize CBitmap::SetBitmapDimension(int nWidth, int nHeight)
@@ -158,5 +152,5 @@ CRgn* PASCAL CRgn::FromHandle(HRGN hRgn)
 
 BOOL CRgn::CreateFromPath(CDC* pDC)
 {
-    return Attach(::PathToRegion(pDC->GetSafeHdc()));
+    return Attach(::PathToRegion(CDC::GetSafeHdc(pDC)));
 }

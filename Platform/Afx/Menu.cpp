@@ -23,12 +23,6 @@ CMenu::~CMenu()
     DestroyMenu();
 }
 
-HMENU CMenu::GetSafeHmenu() const
-{
-    const CMenu* p = static_cast<const CMenu*>(AfxLaunder(this));
-    return p ? p->m_hMenu : nullptr;
-}
-
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
 {
     if (!hMenu)
@@ -108,7 +102,7 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, CWnd::GetSafeHwnd(pWnd), lpRect);
 }
 
 void CMenu::DrawItem(LPDRAWITEMSTRUCT)

@@ -53,7 +53,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (!pMsg->hwnd)
         return FALSE;
     CWnd* pMainWnd = GetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
+    if (CWnd::WalkPreTranslateTree(CWnd::GetSafeHwnd(pMainWnd), pMsg))
         return TRUE;
     if (pMainWnd) {
         CWnd* pWnd = CWnd::FromHandle(pMsg->hwnd);

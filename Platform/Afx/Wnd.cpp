@@ -144,12 +144,6 @@ CWnd::~CWnd()
         Detach();
 }
 
-HWND CWnd::GetSafeHwnd() const
-{
-    const CWnd* p = static_cast<const CWnd*>(AfxLaunder(this));
-    return p ? p->m_hWnd : nullptr;
-}
-
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
 {
     if (!hWnd)
@@ -206,7 +200,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    HWND hWndControl = ::GetDlgItem(pParent->GetSafeHwnd(), nID);
+    HWND hWndControl = ::GetDlgItem(CWnd::GetSafeHwnd(pParent), nID);
     return hWndControl ? SubclassWindow(hWndControl) : FALSE;
 }
 
@@ -246,14 +240,14 @@ BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, 
                   void* pContext)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
+                    rect.bottom - rect.top, CWnd::GetSafeHwnd(pParentWnd), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                     UINT nID, LPVOID lpParam)
 {
     return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
+                    rect.bottom - rect.top, CWnd::GetSafeHwnd(pParentWnd), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y, int nWidth,
@@ -469,9 +463,9 @@ void CWnd::OnParentNotify(UINT message, LPARAM lParam)
 
 HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pWnd->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pWnd));
     LRESULT lResult = 0;
-    if (pChild && pChild->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
+    if (pChild && pChild->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(CDC::GetSafeHdc(pDC)),
                                         reinterpret_cast<LPARAM>(pWnd->m_hWnd), &lResult))
         return reinterpret_cast<HBRUSH>(lResult);
     return reinterpret_cast<HBRUSH>(Default());
@@ -528,7 +522,7 @@ int CWnd::OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct)
 
 void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pScrollBar->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pScrollBar));
     if (pChild && pChild->OnChildNotify(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pChild->m_hWnd), nullptr))
         return;
     Default();
@@ -536,7 +530,7 @@ void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 void CWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pScrollBar->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pScrollBar));
     if (pChild && pChild->OnChildNotify(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pChild->m_hWnd), nullptr))
         return;
     Default();
@@ -676,9 +670,9 @@ CWnd* CWnd::GetParentOwner() const
 
 CWnd* PASCAL CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {
-    HWND hWnd = pParent->GetSafeHwnd();
+    HWND hWnd = CWnd::GetSafeHwnd(pParent);
     if (!hWnd)
-        hWnd = AfxGetMainWnd()->GetSafeHwnd();
+        hWnd = CWnd::GetSafeHwnd(AfxGetMainWnd());
     // A pop-up cannot be owned by a child window.
     while (hWnd && (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD))
         hWnd = ::GetParent(hWnd);
@@ -716,7 +710,7 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     DWORD dwStyle = GetStyle();
-    HWND hWndCenter = pAlternateOwner->GetSafeHwnd();
+    HWND hWndCenter = CWnd::GetSafeHwnd(pAlternateOwner);
     if (!hWndCenter)
         hWndCenter = (dwStyle & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
     CRect rcDlg;
@@ -780,7 +774,7 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
-    ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
+    ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(CGdiObject::GetSafeHandle(pFont)), bRedraw);
 }
 
 CFont* CWnd::GetFont() const
@@ -814,7 +808,7 @@ CMenu* CWnd::GetMenu() const
 
 BOOL CWnd::SetMenu(CMenu* pMenu)
 {
-    return ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr);
+    return ::SetMenu(m_hWnd, CMenu::GetSafeHmenu(pMenu));
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
