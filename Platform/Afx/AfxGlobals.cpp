@@ -125,7 +125,8 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     LPCWSTR lpszName = s_names.insert(szName).first->c_str();
     WNDCLASSW wc{};
     wc.style = nClassStyle;
-    wc.lpfnWndProc = ::DefWindowProcW;
+    // Windows of the class reach their object without a further subclass.
+    wc.lpfnWndProc = &AfxWndProc;
     wc.hInstance = hInst;
     wc.hIcon = hIcon;
     wc.hCursor = hCursor;

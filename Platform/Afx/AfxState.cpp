@@ -46,10 +46,31 @@ void AFX_TEMP_MAPS::DeleteAll()
     }
 }
 
+namespace {
+void NTAPI DeleteThreadState(void* pState)
+{
+    delete static_cast<AFX_THREAD_STATE*>(pState);
+}
+
+DWORD ThreadStateSlot()
+{
+    static const DWORD s_nSlot = ::FlsAlloc(&DeleteThreadState);
+    return s_nSlot;
+}
+} // namespace
+
+// Kept in a fiber-local slot, which deletes it when the thread ends: the
+// compiler's thread_local costs a library call per access, and the window
+// procedure asks several times a message.
 AFX_THREAD_STATE* AfxGetThreadState()
 {
-    static thread_local AFX_THREAD_STATE t_state;
-    return &t_state;
+    DWORD nSlot = ThreadStateSlot();
+    AFX_THREAD_STATE* pState = static_cast<AFX_THREAD_STATE*>(::FlsGetValue(nSlot));
+    if (!pState) {
+        pState = new AFX_THREAD_STATE;
+        ::FlsSetValue(nSlot, pState);
+    }
+    return pState;
 }
 
 AFX_MODULE_STATE* AfxGetModuleState()
@@ -59,14 +80,38 @@ AFX_MODULE_STATE* AfxGetModuleState()
     return s_pState;
 }
 
+namespace {
+// A thread that looks up many foreign windows between two changes of the
+// map starts its copy again rather than let it grow.
+const size_t kMaxCachedWnds = 4096;
+
+CWnd* FindPermanentWndLocked(AFX_MODULE_STATE* pState, AFX_THREAD_STATE* pThread, HWND hWnd)
+{
+    std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
+    unsigned nVersion = pState->m_nWndsVersion.load(std::memory_order_relaxed);
+    if (pThread->m_nWndCacheVersion != nVersion || pThread->m_wndCache.size() >= kMaxCachedWnds) {
+        pThread->m_wndCache.clear();
+        pThread->m_nWndCacheVersion = nVersion;
+    }
+    auto it = pState->m_wnds.find(hWnd);
+    CWnd* pWnd = it == pState->m_wnds.end() ? nullptr : it->second;
+    pThread->m_wndCache.emplace(hWnd, pWnd);
+    return pWnd;
+}
+} // namespace
+
 CWnd* AfxFindPermanentWnd(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
     AFX_MODULE_STATE* pState = AfxGetModuleState();
-    std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
-    auto it = pState->m_wnds.find(hWnd);
-    return it == pState->m_wnds.end() ? nullptr : it->second;
+    AFX_THREAD_STATE* pThread = AfxGetThreadState();
+    if (pThread->m_nWndCacheVersion == pState->m_nWndsVersion.load(std::memory_order_acquire)) {
+        auto it = pThread->m_wndCache.find(hWnd);
+        if (it != pThread->m_wndCache.end())
+            return it->second;
+    }
+    return FindPermanentWndLocked(pState, pThread, hWnd);
 }
 
 void AfxSetPermanentWnd(HWND hWnd, CWnd* pWnd)
@@ -74,6 +119,7 @@ void AfxSetPermanentWnd(HWND hWnd, CWnd* pWnd)
     AFX_MODULE_STATE* pState = AfxGetModuleState();
     std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
     pState->m_wnds[hWnd] = pWnd;
+    pState->m_nWndsVersion.fetch_add(1, std::memory_order_release);
 }
 
 void AfxRemovePermanentWnd(HWND hWnd, CWnd* pWnd)
@@ -81,8 +127,10 @@ void AfxRemovePermanentWnd(HWND hWnd, CWnd* pWnd)
     AFX_MODULE_STATE* pState = AfxGetModuleState();
     std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
     auto it = pState->m_wnds.find(hWnd);
-    if (it != pState->m_wnds.end() && it->second == pWnd)
-        pState->m_wnds.erase(it);
+    if (it == pState->m_wnds.end() || it->second != pWnd)
+        return;
+    pState->m_wnds.erase(it);
+    pState->m_nWndsVersion.fetch_add(1, std::memory_order_release);
 }
 
 CMenu* AfxFindPermanentMenu(HMENU hMenu)

@@ -2,6 +2,7 @@
 // The framework's own state; not part of the library's interface.
 #include "Platform/Afx/AfxDef.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,11 @@ struct AFX_THREAD_STATE {
     HHOOK m_hHookCbt = nullptr;
     int m_nCbtNesting = 0;
     AFX_TEMP_MAPS m_temp;
+    // What this thread has looked up in the permanent window map, misses
+    // included; good while m_nWndCacheVersion is the map's version, so the
+    // window procedure finds its object without taking the map's lock.
+    std::unordered_map<HWND, CWnd*> m_wndCache;
+    unsigned m_nWndCacheVersion = 0;
 };
 
 AFX_THREAD_STATE* AfxGetThreadState();
@@ -46,6 +52,9 @@ AFX_THREAD_STATE* AfxGetThreadState();
 struct AFX_MODULE_STATE {
     std::recursive_mutex m_lock;
     std::unordered_map<HWND, CWnd*> m_wnds;
+    // Changes with every change of m_wnds (made under m_lock); starts above
+    // the threads' initial copy so that their first look-up takes the lock.
+    std::atomic<unsigned> m_nWndsVersion{1};
     std::unordered_map<HMENU, CMenu*> m_menus;
     CWinApp* m_pApp = nullptr;
     HINSTANCE m_hInstance = nullptr;
@@ -55,7 +64,9 @@ struct AFX_MODULE_STATE {
 
 AFX_MODULE_STATE* AfxGetModuleState();
 
-// The permanent object of a window or menu, null when none.
+// The permanent object of a window or menu, null when none. Windows are
+// bound and unbound under the map's lock; a look-up takes it only when the
+// map changed since this thread's last one.
 CWnd* AfxFindPermanentWnd(HWND hWnd);
 void AfxSetPermanentWnd(HWND hWnd, CWnd* pWnd);
 void AfxRemovePermanentWnd(HWND hWnd, CWnd* pWnd);

@@ -3,7 +3,9 @@
 // CWnd sends every message to the object's WindowProc, which looks the
 // message up in the message map and otherwise hands it to the window's
 // previous procedure. One process-wide map ties each window handle to its
-// object; FromHandle answers a temporary object for a window nobody holds.
+// object; binding and unbinding take its lock, a message's dispatch reads
+// the thread's copy without one. FromHandle answers a temporary object for
+// a window nobody holds.
 #include "Platform/Afx/CmdTarget.h"
 #include "Platform/Afx/DC.h"
 #include "Platform/Afx/String.h"
