@@ -82,6 +82,13 @@ typedef int (*AFX_MESSAGEBOX_HOOK)(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lps
 AFX_API AFX_MESSAGEBOX_HOOK AfxSetMessageBoxHook(AFX_MESSAGEBOX_HOOK pfnHook);
 AFX_API int AfxShowMessageBox(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType);
 AFX_API int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Mistakes of its callers that the framework recovers from (a window
+// object destroyed while its window lives) are reported through this hook,
+// which takes the arguments of the program's assertion report: the client
+// sets appAssertReleaseReport. Without a hook they go to the debugger's
+// output. Answers the previous hook.
+typedef int (*AFX_REPORT_HOOK)(const char* pszExpr, const char* pszFunction, const char* pszFile, int nLine);
+AFX_API AFX_REPORT_HOOK AfxSetReportHook(AFX_REPORT_HOOK pfnHook);
 // The window procedure of every window the framework owns.
 AFX_API LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 AFX_API WNDPROC AfxGetAfxWndProc();

@@ -64,6 +64,9 @@ struct AFX_MODULE_STATE {
 
 AFX_MODULE_STATE* AfxGetModuleState();
 
+// Reports a caller's mistake through the hook of AfxSetReportHook.
+void AfxReport(const char* pszExpr, const char* pszFunction, const char* pszFile, int nLine);
+
 // The permanent object of a window or menu, null when none. Windows are
 // bound and unbound under the map's lock; a look-up takes it only when the
 // map changed since this thread's last one.

@@ -45,12 +45,6 @@ CDialog::CDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd) : m_lpszTemplateNam
 {
 }
 
-CDialog::~CDialog()
-{
-    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this)
-        DestroyWindow();
-}
-
 LPCDLGTEMPLATE CDialog::LoadTemplate(HINSTANCE* phInst) const
 {
     *phInst = AfxGetResourceHandle();

@@ -29,7 +29,6 @@ public:
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
-    ~CDialog() override;
 
     // Modeless. The window shows when its template has WS_VISIBLE.
     virtual BOOL Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);

@@ -37,6 +37,16 @@ bool IsImeClass(LPCWSTR lpszClass)
     return lstrcmpiW(lpszClass, L"IME") == 0 || lstrcmpiW(lpszClass, L"MSCTFIME UI") == 0;
 }
 
+// The main window is gone: the program's message pump ends.
+void AfxForgetMainWnd(CWnd* pWnd)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == pWnd) {
+        pApp->m_pMainWnd = nullptr;
+        AfxPostQuitMessage(0);
+    }
+}
+
 // Detaches and finishes an object whose window is gone.
 void AfxFinishDestroyedWnd(CWnd* pWnd, HWND hWnd)
 {
@@ -138,10 +148,21 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this)
-        DestroyWindow();
+    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this) {
+        AfxReport("m_hWnd == NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        DestroyAbandonedWindow();
+    }
     if (m_hWnd)
         Detach();
+}
+
+void CWnd::DestroyAbandonedWindow()
+{
+    HWND hWnd = Detach();
+    if (m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    AfxForgetMainWnd(this);
+    ::DestroyWindow(hWnd);
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
@@ -439,11 +460,7 @@ LRESULT CWnd::Default()
 
 void CWnd::OnNcDestroy()
 {
-    CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_pMainWnd == this) {
-        pApp->m_pMainWnd = nullptr;
-        AfxPostQuitMessage(0);
-    }
+    AfxForgetMainWnd(this);
     WNDPROC pfnOurs = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC));
     Default();
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == pfnOurs && m_pfnSuper)

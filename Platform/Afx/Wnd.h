@@ -22,7 +22,14 @@ class AFX_API CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
     CWnd() = default;
-    // Destroys the window when it still exists.
+    // The window should be gone first (DestroyWindow, or a PostNcDestroy
+    // that deletes the object). An object destroyed while its window lives
+    // has lost its derived part, so no message may reach it any more: the
+    // destructor unbinds it, gives the window back the procedure it had
+    // before the object took it (the default one for the framework's own
+    // classes), destroys it there, and reports the mistake through
+    // AfxSetReportHook's hook. No handler and no PostNcDestroy of the object
+    // runs for that window.
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -342,6 +349,10 @@ protected:
     // The procedure messages go to when no handler takes them.
     WNDPROC m_pfnSuper = nullptr;
     int m_nModalResult = 0;
+
+private:
+    // The destructor's way out for a window that outlived its object.
+    void DestroyAbandonedWindow();
 
     friend struct AfxCreateHook;
 

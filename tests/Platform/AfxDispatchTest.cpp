@@ -213,3 +213,97 @@ TEST(WindowMap, ThreadsBindAndDispatchSideBySide)
     EXPECT_EQ(nSent, mine.m_nReceived);
     mine.DestroyWindow();
 }
+
+namespace {
+std::vector<std::string> g_reports;
+
+int RecordReport(const char* pszExpr, const char* pszFunction, const char*, int)
+{
+    g_reports.push_back(std::string(pszFunction) + ": " + pszExpr);
+    return 0;
+}
+
+// Records every message and end that reaches the object.
+class CLeftAliveWnd : public CWnd {
+public:
+    explicit CLeftAliveWnd(std::vector<std::string>* pLog) : m_pLog(pLog) {}
+    ~CLeftAliveWnd() override { m_pLog->push_back("~derived"); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_pLog->push_back("message " + std::to_string(message));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override { m_pLog->push_back("postncdestroy"); }
+
+    std::vector<std::string>* m_pLog;
+};
+
+// A class of its own whose procedure counts the ends of its windows.
+int g_nOwnEnds = 0;
+
+LRESULT CALLBACK OwnProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_NCDESTROY)
+        ++g_nOwnEnds;
+    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+}
+
+HWND CreateOwnWindow()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &OwnProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"AfxDispatchTest.Own";
+    ::RegisterClassW(&wc);
+    return ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+} // namespace
+
+// An object deleted while its window lives: the window goes without a
+// message reaching what is left of the object, and the mistake is reported.
+TEST(CWnd, ObjectDeletedWhileItsWindowLivesLetsTheWindowGoQuietly)
+{
+    struct Case {
+        const char* name;
+        bool bSubclassed;
+    };
+    const Case kCases[] = {{"created", false}, {"subclassed", true}};
+    for (const Case& c : kCases) {
+        std::vector<std::string> log;
+        CLeftAliveWnd* pWnd = new CLeftAliveWnd(&log);
+        g_nOwnEnds = 0;
+        ASSERT_TRUE(c.bSubclassed ? pWnd->SubclassWindow(CreateOwnWindow()) : CreateHidden(*pWnd)) << c.name;
+        HWND hWnd = pWnd->m_hWnd;
+        pWnd->SendMessage(WM_NULL);
+        EXPECT_EQ("message 0", log.back()) << c.name;
+
+        log.clear();
+        g_reports.clear();
+        AFX_REPORT_HOOK pfnOld = AfxSetReportHook(&RecordReport);
+        delete pWnd;
+        AfxSetReportHook(pfnOld);
+        EXPECT_EQ(std::vector<std::string>{"~derived"}, log) << c.name << ": nothing reaches the object after its destructor";
+        EXPECT_FALSE(::IsWindow(hWnd)) << c.name;
+        EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWnd)) << c.name;
+        ASSERT_EQ(1u, g_reports.size()) << c.name;
+        EXPECT_NE(std::string::npos, g_reports[0].find("CWnd::~CWnd()")) << g_reports[0];
+        EXPECT_EQ(c.bSubclassed ? 1 : 0, g_nOwnEnds) << c.name << ": the window's own procedure sees its end";
+    }
+}
+
+TEST(CWnd, ObjectWhoseWindowIsGoneReportsNothing)
+{
+    std::vector<std::string> log;
+    g_reports.clear();
+    AFX_REPORT_HOOK pfnOld = AfxSetReportHook(&RecordReport);
+    {
+        CLeftAliveWnd wnd(&log);
+        ASSERT_TRUE(CreateHidden(wnd));
+        wnd.DestroyWindow();
+    }
+    AfxSetReportHook(pfnOld);
+    EXPECT_EQ("postncdestroy", log[log.size() - 2]);
+    EXPECT_TRUE(g_reports.empty());
+}
