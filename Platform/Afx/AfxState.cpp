@@ -5,45 +5,54 @@
 #include "Platform/Afx/Menu.h"
 #include "Platform/Afx/Wnd.h"
 
-AFX_TEMP_MAPS::~AFX_TEMP_MAPS()
+CObject* AFX_TEMP_MAPS::Find(const Key& key) const
 {
-    DeleteAll();
+    auto it = m_objects.find(key);
+    return it == m_objects.end() ? nullptr : it->second.first;
 }
 
-void AFX_TEMP_MAPS::DeleteAll()
+void AFX_TEMP_MAPS::Add(const Key& key, CObject* pObject, PFN_RELEASE pfnRelease)
 {
-    // Swapped out first: a destructor may ask for a new wrapper.
-    auto wnds = std::move(m_wnds);
-    m_wnds.clear();
-    for (auto& entry : wnds) {
-        entry.second->m_hWnd = nullptr;
-        delete entry.second;
+    m_objects[key] = std::make_pair(pObject, pfnRelease);
+    m_made.push_back(key);
+}
+
+void AFX_TEMP_MAPS::DeleteSince(size_t nMark)
+{
+    // Each wrapper leaves the map before it is deleted: a destructor may
+    // ask for a new one, which the loop then deletes too.
+    while (m_made.size() > nMark) {
+        auto it = m_objects.find(m_made.back());
+        m_made.pop_back();
+        std::pair<CObject*, PFN_RELEASE> temp = it->second;
+        m_objects.erase(it);
+        temp.second(temp.first);
     }
-    auto dcs = std::move(m_dcs);
-    m_dcs.clear();
-    for (auto& entry : dcs) {
-        entry.second->m_hDC = nullptr;
-        entry.second->m_hAttribDC = nullptr;
-        delete entry.second;
-    }
-    auto gdi = std::move(m_gdi);
-    m_gdi.clear();
-    for (auto& entry : gdi) {
-        entry.second->m_hObject = nullptr;
-        delete entry.second;
-    }
-    auto menus = std::move(m_menus);
-    m_menus.clear();
-    for (auto& entry : menus) {
-        entry.second->m_hMenu = nullptr;
-        delete entry.second;
-    }
-    auto lists = std::move(m_imageLists);
-    m_imageLists.clear();
-    for (auto& entry : lists) {
-        entry.second->m_hImageList = nullptr;
-        delete entry.second;
-    }
+}
+
+void AfxSetTempHandle(CWnd* pWnd, HWND hWnd)
+{
+    pWnd->m_hWnd = hWnd;
+}
+
+void AfxSetTempHandle(CDC* pDC, HDC hDC)
+{
+    pDC->m_hDC = pDC->m_hAttribDC = hDC;
+}
+
+void AfxSetTempHandle(CGdiObject* pObject, HGDIOBJ hObject)
+{
+    pObject->m_hObject = hObject;
+}
+
+void AfxSetTempHandle(CMenu* pMenu, HMENU hMenu)
+{
+    pMenu->m_hMenu = hMenu;
+}
+
+void AfxSetTempHandle(CImageList* pImageList, HIMAGELIST hImageList)
+{
+    pImageList->m_hImageList = hImageList;
 }
 
 namespace {
@@ -161,5 +170,10 @@ void AfxRemovePermanentMenu(HMENU hMenu, CMenu* pMenu)
 
 void AfxDeleteTempObjects()
 {
-    AfxGetThreadState()->m_temp.DeleteAll();
+    AfxGetThreadState()->m_temp.DeleteSince(0);
+}
+
+size_t AfxGetTempObjectCount()
+{
+    return AfxGetThreadState()->m_temp.Count();
 }

@@ -21,16 +21,7 @@ CWnd* CDC::GetWindow() const
 
 CDC* PASCAL CDC::FromHandle(HDC hDC)
 {
-    if (!hDC)
-        return nullptr;
-    auto& map = AfxGetThreadState()->m_temp.m_dcs;
-    auto it = map.find(hDC);
-    if (it != map.end())
-        return it->second;
-    CDC* p = new CDC;
-    p->m_hDC = p->m_hAttribDC = hDC;
-    map[hDC] = p;
-    return p;
+    return AfxTempObject<CDC>(hDC);
 }
 
 BOOL CDC::Attach(HDC hDC)

@@ -18,7 +18,7 @@ CGdiObject::~CGdiObject()
 
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 {
-    return AfxTempGdiObject<CGdiObject>(hObject);
+    return AfxTempObject<CGdiObject, HGDIOBJ>(hObject);
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
@@ -63,12 +63,12 @@ BOOL CGdiObject::CreateStockObject(int nIndex)
 
 CPen* PASCAL CPen::FromHandle(HPEN hPen)
 {
-    return AfxTempGdiObject<CPen>(hPen);
+    return AfxTempObject<CPen, HGDIOBJ>(hPen);
 }
 
 CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush)
 {
-    return AfxTempGdiObject<CBrush>(hBrush);
+    return AfxTempObject<CBrush, HGDIOBJ>(hBrush);
 }
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
@@ -78,7 +78,7 @@ BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 
 CFont* PASCAL CFont::FromHandle(HFONT hFont)
 {
-    return AfxTempGdiObject<CFont>(hFont);
+    return AfxTempObject<CFont, HGDIOBJ>(hFont);
 }
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCWSTR lpszFaceName, CDC* pDC)
@@ -107,7 +107,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTW* lpLogFont, CDC* pDC)
 
 CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap)
 {
-    return AfxTempGdiObject<CBitmap>(hBitmap);
+    return AfxTempObject<CBitmap, HGDIOBJ>(hBitmap);
 }
 
 BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
@@ -142,12 +142,12 @@ CSize CBitmap::GetBitmapDimension() const
 
 CPalette* PASCAL CPalette::FromHandle(HPALETTE hPalette)
 {
-    return AfxTempGdiObject<CPalette>(hPalette);
+    return AfxTempObject<CPalette, HGDIOBJ>(hPalette);
 }
 
 CRgn* PASCAL CRgn::FromHandle(HRGN hRgn)
 {
-    return AfxTempGdiObject<CRgn>(hRgn);
+    return AfxTempObject<CRgn, HGDIOBJ>(hRgn);
 }
 
 BOOL CRgn::CreateFromPath(CDC* pDC)

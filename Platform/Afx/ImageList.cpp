@@ -12,16 +12,7 @@ CImageList::~CImageList()
 
 CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
 {
-    if (!hImageList)
-        return nullptr;
-    auto& temps = AfxGetThreadState()->m_temp.m_imageLists;
-    auto it = temps.find(hImageList);
-    if (it != temps.end())
-        return it->second;
-    CImageList* p = new CImageList;
-    p->m_hImageList = hImageList;
-    temps[hImageList] = p;
-    return p;
+    return AfxTempObject<CImageList>(hImageList);
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList)

@@ -25,19 +25,8 @@ CMenu::~CMenu()
 
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
 {
-    if (!hMenu)
-        return nullptr;
     CMenu* pMenu = AfxFindPermanentMenu(hMenu);
-    if (pMenu)
-        return pMenu;
-    auto& temps = AfxGetThreadState()->m_temp.m_menus;
-    auto it = temps.find(hMenu);
-    if (it != temps.end())
-        return it->second;
-    pMenu = new CMenu;
-    pMenu->m_hMenu = hMenu;
-    temps[hMenu] = pMenu;
-    return pMenu;
+    return pMenu ? pMenu : AfxTempObject<CMenu>(hMenu);
 }
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)

@@ -125,6 +125,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
         return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
 
     AFX_THREAD_STATE* pState = AfxGetThreadState();
+    CTempScope temps(pState->m_temp);
     MSG oldMsg = pState->m_lastSentMsg;
     pState->m_lastSentMsg.hwnd = hWnd;
     pState->m_lastSentMsg.message = nMsg;
@@ -167,19 +168,8 @@ void CWnd::DestroyAbandonedWindow()
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
     CWnd* pWnd = AfxFindPermanentWnd(hWnd);
-    if (pWnd)
-        return pWnd;
-    auto& temps = AfxGetThreadState()->m_temp.m_wnds;
-    auto it = temps.find(hWnd);
-    if (it != temps.end())
-        return it->second;
-    pWnd = new CWnd;
-    pWnd->m_hWnd = hWnd;
-    temps[hWnd] = pWnd;
-    return pWnd;
+    return pWnd ? pWnd : AfxTempObject<CWnd>(hWnd);
 }
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd)
@@ -575,6 +565,8 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     HWND hWndParent = ::GetParent(m_hWnd);
     m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
+    // What the loop's own steps (pre-translation) make goes after each message.
+    CTempScope temps(AfxGetThreadState()->m_temp);
 
     for (;;) {
         while (bIdle && !::PeekMessageW(pMsg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -595,6 +587,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 AfxPostQuitMessage(0);
                 return -1;
             }
+            temps.End();
             if (bShowIdle && (pMsg->message == 0x118 || pMsg->message == WM_SYSKEYDOWN)) {
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
