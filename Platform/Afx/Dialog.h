@@ -5,7 +5,12 @@
 // modules by id or name, or from memory.
 #include "Platform/Afx/Wnd.h"
 
-// One run of DoDataExchange: controls to members (saving) or back.
+// One run of DoDataExchange: controls to members (saving) or back. A value
+// that does not pass ends the exchange: the DDX or DDV function that found
+// it raises a message box (through AfxShowMessageBox) and calls Fail.
+// Nothing is thrown, so nothing crosses the library's boundary: Fail
+// returns, the exchange functions after it do nothing, and UpdateData
+// answers FALSE. A check of the caller's own returns after its Fail.
 class AFX_API CDataExchange {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
@@ -13,14 +18,14 @@ public:
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
     HWND m_idLastControl = nullptr;
+    BOOL m_bFailed = FALSE;
 
-    // The control of that id, remembered for a failure to focus.
+    // The control of that id, remembered for a failure to focus; null once
+    // the exchange has failed.
     HWND PrepareCtrl(int nIDC);
     HWND PrepareEditCtrl(int nIDC) { return PrepareCtrl(nIDC); }
-    // Ends the exchange; UpdateData then answers FALSE.
-    [[noreturn]] void Fail();
-
-    struct Failure {};
+    // Ends the exchange and gives the last prepared control the focus.
+    void Fail();
 };
 
 class AFX_API CDialog : public CWnd {
