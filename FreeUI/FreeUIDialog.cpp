@@ -5,6 +5,8 @@
 
 #include "WySystem/Log.h"
 
+#include <functional>
+
 IMPLEMENT_DYNAMIC(CFreeUIDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(CFreeUIDialog, CDialog)
@@ -40,6 +42,14 @@ private:
 };
 
 const UINT kMaxButtonIds[4] = {202, 203, 201, 202};
+
+// The copy is the plain bitmap tinted, then brightened unless bTintOnly.
+void Recolour(HBITMAP hPlain, HBITMAP hCopy, HDC hCopyDC, const stCOLORIZEPARAM& p, bool bTintOnly = false)
+{
+    g_wyImageDll.ColorizeHBITMAP(hPlain, hCopyDC, p.byHue, p.bySaturation, p.fAmount);
+    if (!bTintOnly)
+        g_wyImageDll.BrightHBITMAP(hCopy, hCopyDC, p.nBright, p.nContrast);
+}
 } // namespace
 
 CFreeUIDialog::CFreeUIDialog(UINT nIDTemplate, CWnd* pParent, BOOL bColorize, int nTitleButton)
@@ -87,10 +97,7 @@ void CFreeUIDialog::ReplaceCopy(CBitmap& plain, CBitmap& copy, CDC* pDC)
     copy.DeleteObject();
     copy.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     CSelectedDC dc(pDC, copy);
-    const stCOLORIZEPARAM& p = m_colorizeParam;
-    g_wyImageDll.ColorizeHBITMAP(plain, dc, p.byHue, p.bySaturation, p.fAmount);
-    if (!m_bColorizeOnly)
-        g_wyImageDll.BrightHBITMAP(copy, dc, p.nBright, p.nContrast);
+    Recolour(plain, copy, dc, m_colorizeParam, m_bColorizeOnly);
 }
 
 BOOL CFreeUIDialog::SetPartImage(int nPart, HMODULE hModule, UINT nID)
@@ -471,6 +478,19 @@ void CFreeUIDialog::OnDestroy()
     CDialog::OnDestroy();
 }
 
+void CFreeUIDialog::ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
+                                      const std::function<void(CFreeUIButton&)>& toButton)
+{
+    if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
+        CSelectedDC dc(nullptr, m_bmpFrame);
+        recolourFrame(dc);
+    }
+    for (CFreeUIButton* p : {&m_btnClose, &m_btnMin, &m_btnMax}) {
+        if (p->m_hWnd)
+            toButton(*p);
+    }
+}
+
 BOOL CFreeUIDialog::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     if (m_bNoColorize)
@@ -478,14 +498,8 @@ BOOL CFreeUIDialog::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
     m_colorizeParam.nShiftR = nShiftR;
     m_colorizeParam.nShiftG = nShiftG;
     m_colorizeParam.nShiftB = nShiftB;
-    if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
-        CSelectedDC dc(nullptr, m_bmpFrame);
-        g_wyImageDll.ShiftRGBHBITMAP(m_bmpFramePlain, dc, nShiftR, nShiftG, nShiftB);
-    }
-    for (CFreeUIButton* p : {&m_btnClose, &m_btnMin, &m_btnMax}) {
-        if (p->m_hWnd)
-            p->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    }
+    ApplySchemeChange([&](HDC dc) { g_wyImageDll.ShiftRGBHBITMAP(m_bmpFramePlain, dc, nShiftR, nShiftG, nShiftB); },
+                      [&](CFreeUIButton& button) { button.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
@@ -497,14 +511,8 @@ BOOL CFreeUIDialog::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
     m_colorizeParam.bySaturation = bySaturation;
     m_colorizeParam.fAmount = fAmount;
     m_bColorizeOnly = true;
-    if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
-        CSelectedDC dc(nullptr, m_bmpFrame);
-        g_wyImageDll.ColorizeHBITMAP(m_bmpFramePlain, dc, byHue, bySaturation, fAmount);
-    }
-    for (CFreeUIButton* p : {&m_btnClose, &m_btnMin, &m_btnMax}) {
-        if (p->m_hWnd)
-            p->SetColorize(byHue, bySaturation, fAmount);
-    }
+    ApplySchemeChange([&](HDC dc) { Recolour(m_bmpFramePlain, m_bmpFrame, dc, m_colorizeParam, true); },
+                      [&](CFreeUIButton& button) { button.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
@@ -514,16 +522,8 @@ BOOL CFreeUIDialog::SetBright(int nBright, int nContrast)
         return FALSE;
     m_colorizeParam.nBright = nBright;
     m_colorizeParam.nContrast = nContrast;
-    if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
-        CSelectedDC dc(nullptr, m_bmpFrame);
-        const stCOLORIZEPARAM& p = m_colorizeParam;
-        g_wyImageDll.ColorizeHBITMAP(m_bmpFramePlain, dc, p.byHue, p.bySaturation, p.fAmount);
-        g_wyImageDll.BrightHBITMAP(m_bmpFrame, dc, nBright, nContrast);
-    }
-    for (CFreeUIButton* p : {&m_btnClose, &m_btnMin, &m_btnMax}) {
-        if (p->m_hWnd)
-            p->SetBright(nBright, nContrast);
-    }
+    ApplySchemeChange([&](HDC dc) { Recolour(m_bmpFramePlain, m_bmpFrame, dc, m_colorizeParam); },
+                      [&](CFreeUIButton& button) { button.SetBright(nBright, nContrast); });
     return TRUE;
 }
 
@@ -532,13 +532,11 @@ void CFreeUIDialog::UpdateColorize()
     m_bColorizeOnly = false;
     if (!m_bNoColorize)
         LoadColorizeParam();
-    const stCOLORIZEPARAM& p = m_colorizeParam;
     auto recolour = [&](CBitmap* pPlain, CBitmap& copy) {
         if (!pPlain || !pPlain->GetSafeHandle() || !copy.GetSafeHandle())
             return;
         CSelectedDC dc(nullptr, copy);
-        g_wyImageDll.ColorizeHBITMAP(*pPlain, dc, p.byHue, p.bySaturation, p.fAmount);
-        g_wyImageDll.BrightHBITMAP(copy, dc, p.nBright, p.nContrast);
+        Recolour(*pPlain, copy, dc, m_colorizeParam);
     };
     for (int i = 0; i < PartCount; ++i)
         recolour(m_pPartPlain[i].get(), m_bmpPart[i]);
@@ -592,8 +590,6 @@ BOOL CFreeUIDialog::ColorizeImage(CBitmap& plain, CBitmap& copy)
     if (!plain.GetSafeHandle() || !copy.GetSafeHandle())
         return TRUE;
     CSelectedDC dc(nullptr, copy);
-    const stCOLORIZEPARAM& p = m_colorizeParam;
-    g_wyImageDll.ColorizeHBITMAP(plain, dc, p.byHue, p.bySaturation, p.fAmount);
-    g_wyImageDll.BrightHBITMAP(copy, dc, p.nBright, p.nContrast);
+    Recolour(plain, copy, dc, m_colorizeParam);
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "FreeUI/FreeUIStatic.h"
 #include "Platform/Afx/Afx.h"
 
+#include <functional>
 #include <memory>
 
 class CFreeUIDialog : public CDialog {
@@ -117,4 +118,8 @@ private:
     void BuildFrame(CDC* pDC, CBitmap& target, bool bPlain, int cx, int cy);
     void SetWindowRegion(CDC* pDC, int cx, int cy);
     void ReplaceCopy(CBitmap& plain, CBitmap& copy, CDC* pDC);
+    // A scheme change: the frame cache is recoloured from its plain copy
+    // (when both exist) and each caption button that has a window takes it.
+    void ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
+                           const std::function<void(CFreeUIButton&)>& toButton);
 };

@@ -1,6 +1,7 @@
 #include "FreeUI/FreeUIStatic.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
 
 IMPLEMENT_DYNAMIC(CFreeUIStatic, CStatic)
@@ -41,9 +42,9 @@ void FreeUICopyParentBack(CWnd* pControl, CBitmap& bmpBack, CDC* pDC, int cx, in
 
 bool FreeUICursorInWindow(CWnd* pWnd)
 {
-    POINT pt;
+    POINT pt = {0, 0};
     CRect rc;
-    ::GetCursorPos(&pt);
+    FreeUIInput().GetCursorPos(&pt);
     pWnd->GetWindowRect(&rc);
     return rc.PtInRect(pt) != FALSE;
 }

@@ -12,7 +12,7 @@ const ULONG_PTR kNowPlayingData = 1351;
 const size_t kFieldChars = 40;
 const size_t kTextChars = 229;
 const size_t kPayloadChars = 255;
-const wchar_t kWebAddress[] = L"http://im.kestrin.net";
+const wchar_t kWebAddress[] = L"http://im.vorna.example";
 
 std::wstring FromAnsi(const char* psz)
 {

@@ -3,6 +3,7 @@
 #include "WySystem/ScopedHandle.h"
 #include "WySystem/StringConv.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <ctime>
 #include <cwchar>
@@ -11,6 +12,7 @@
 namespace {
 const size_t kLogTextMax = 1023;
 const size_t kCacheTextMax = 8191;
+std::atomic<APP_MESSAGEBOX_HOOK> g_pfnMessageBoxHook{nullptr};
 
 // strftime of the current local time; empty when the runtime cannot format it.
 std::string LocalTimeText(const char* pszPattern)
@@ -218,8 +220,20 @@ void DumpCachLog()
     AssertCache().Output();
 }
 
+APP_MESSAGEBOX_HOOK appSetMessageBoxHook(APP_MESSAGEBOX_HOOK pfnHook)
+{
+    return g_pfnMessageBoxHook.exchange(pfnHook);
+}
+
+APP_MESSAGEBOX_HOOK appGetMessageBoxHook()
+{
+    return g_pfnMessageBoxHook.load();
+}
+
 int appMessageBox(const wchar_t* pszText, const wchar_t* pszCaption, unsigned int nStyle)
 {
+    if (APP_MESSAGEBOX_HOOK pfnHook = g_pfnMessageBoxHook.load())
+        return pfnHook(pszText, pszCaption, nStyle);
     return MessageBoxW(nullptr, pszText, pszCaption, nStyle);
 }
 

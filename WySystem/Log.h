@@ -74,6 +74,13 @@ WYSYSTEM_API int appAssertReleaseReport(const char* pszExpr, const char* pszFunc
 WYSYSTEM_API int appAssertDebugReport(const char* pszExpr, const char* pszFunction, const char* pszFile, int nLine);
 WYSYSTEM_API void DumpCachLog();
 WYSYSTEM_API int appMessageBox(const wchar_t* pszText, const wchar_t* pszCaption, unsigned int nStyle);
+// Tests answer appMessageBox through this hook instead of the screen; null
+// restores the system's box. Answers the previous hook.
+typedef int (*APP_MESSAGEBOX_HOOK)(const wchar_t* pszText, const wchar_t* pszCaption, unsigned int nStyle);
+WYSYSTEM_API APP_MESSAGEBOX_HOOK appSetMessageBoxHook(APP_MESSAGEBOX_HOOK pfnHook);
+// The hook in place, null when none: boxes of the program's own make use it
+// to let tests answer them too.
+WYSYSTEM_API APP_MESSAGEBOX_HOOK appGetMessageBoxHook();
 WYSYSTEM_API void MyOutputDebugString(const char* pszFormat, ...);
 
 // Deletes log\*.log files last written more than an hour ago.

@@ -33,6 +33,29 @@ struct Register {
     }
 };
 
+inline std::vector<std::function<void()>>& Teardowns()
+{
+    static std::vector<std::function<void()>> teardowns;
+    return teardowns;
+}
+
+// A fixture the cases of one program share, made on first use. It goes when
+// the cases are done, before the exit handlers run: a library's own handler
+// (OpenSSL's) frees what the fixture's shut-down still calls.
+template <class T>
+T& Shared()
+{
+    static T* s_pFixture = nullptr;
+    if (!s_pFixture) {
+        s_pFixture = new T;
+        Teardowns().push_back([] {
+            delete s_pFixture;
+            s_pFixture = nullptr;
+        });
+    }
+    return *s_pFixture;
+}
+
 inline double Seconds()
 {
     LARGE_INTEGER f, t;
@@ -61,6 +84,9 @@ inline int RunAll()
         else
             printf("%-40s %12.1f ns/round\n", c.name.c_str(), ns);
     }
+    for (auto it = Teardowns().rbegin(); it != Teardowns().rend(); ++it)
+        (*it)();
+    Teardowns().clear();
     return 0;
 }
 

@@ -1,17 +1,24 @@
 // The frame codec on 1 KB commands against zlib and libcrypto called
 // directly on the same bytes: the codec should reach 0.9 of the direct rate
 // with kept zlib streams (its own overhead), and it beats the one-call
-// compress/uncompress, whose stream set-up dominates under Wine.
+// compress/uncompress, whose stream set-up dominates under Wine. Then the
+// decoding of one large record, a 100 KB friend list, against the same
+// work done directly, and the refusal of a stream that inflates past the
+// largest record.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "Bench.h"
 
+#include "IMLib/LargeRecords.h"
 #include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/RecordLimits.h"
 
 #include <openssl/des.h>
 #include <openssl/rc5.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +142,63 @@ void SetKeys()
     DES_set_key_unchecked(&key, &g_des);
 }
 
+// A 5/28 of 400 friends as the server sends it, in the receive thread's chunks.
+const std::string g_friendList = large_records::BaseInfoList(400);
+
+std::vector<uint8_t> EncodedFriendList()
+{
+    CFrameEncoder encoder;
+    encoder.Encode(g_friendList.data(), static_cast<uint32_t>(g_friendList.size()), stFrameCipherSpec::Rc5());
+    return std::vector<uint8_t>(encoder.Data(), encoder.Data() + encoder.Size());
+}
+
+void FeedInChunks(CFrameDecoder& decoder, const std::vector<uint8_t>& frame)
+{
+    for (size_t nPos = 0; nPos < frame.size(); nPos += 8192)
+        decoder.Feed(frame.data() + nPos, static_cast<uint32_t>(std::min<size_t>(8192, frame.size() - nPos)));
+}
+
+void DecodeFriendList(long rounds)
+{
+    const std::vector<uint8_t> frame = EncodedFriendList();
+    CDiscard sink(stFrameCipherSpec::Rc5());
+    CFrameDecoder decoder(&sink);
+    for (long i = 0; i < rounds; ++i)
+        FeedInChunks(decoder, frame);
+    if (sink.m_nBytes != static_cast<uint64_t>(rounds) * g_friendList.size())
+        printf("codec lost bytes\n");
+}
+
+// Decipher and inflate into a buffer of the right size, nothing else.
+void DecodeFriendListDirect(long rounds)
+{
+    SetKeys();
+    const std::vector<uint8_t> frame = EncodedFriendList();
+    std::vector<uint8_t> plain(frame.size()), out(g_friendList.size());
+    stKeptStreams zlib;
+    for (long i = 0; i < rounds; ++i) {
+        memcpy(plain.data(), frame.data(), frame.size());
+        for (size_t b = 0; b < plain.size(); b += 8)
+            Rc5Decrypt(plain.data() + b);
+        uint32_t dwHead = 0;
+        memcpy(&dwHead, plain.data(), 4);
+        zlib.Inflate(out.data(), out.size(), plain.data() + 4, dwHead & stNetPacketHead::LENGTH_MASK);
+    }
+}
+
+void RefuseBomb(long rounds)
+{
+    const std::string frame = large_records::ZlibFrame(
+        large_records::Zipped(std::string(protocol::kMaxRecordSize + 1, '\0')));
+    CDiscard sink(stFrameCipherSpec::Rc5());
+    CFrameDecoder decoder(&sink);
+    for (long i = 0; i < rounds; ++i) {
+        if (decoder.Feed(frame.data(), static_cast<uint32_t>(frame.size())) != -1)
+            printf("bomb not refused\n");
+        decoder.Reset();
+    }
+}
+
 bench::Register g_codecRc5("codec encode+decode 1 KB, RC5", [](long r) { CodecRounds(r, stFrameCipherSpec::Rc5()); },
                            kCommand);
 bench::Register g_keptRc5("direct, kept zlib streams, RC5", [](long r) {
@@ -155,6 +219,9 @@ bench::Register g_oneCallDes("direct, compress/uncompress, DES", [](long r) {
     SetKeys();
     DirectRounds<stOneCall>(r, DesEncrypt, DesDecrypt);
 }, kCommand);
+bench::Register g_friendListRc5("codec decode one 100 KB record, RC5", DecodeFriendList, 100408);
+bench::Register g_friendListDirect("direct decipher+inflate 100 KB, RC5", DecodeFriendListDirect, 100408);
+bench::Register g_bomb("codec refuse a 16.4 MB zlib bomb", RefuseBomb);
 } // namespace
 
 BENCH_MAIN()

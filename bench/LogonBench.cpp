@@ -21,6 +21,13 @@ const UINT kNeedsDisplay = 77;
 struct CLogonBench {
     CLogonBench()
     {
+        // Without the generated face table the session's start shows a box
+        // that nobody would answer.
+        if (GetFileAttributesW((GeneratedDataFolder() + L"data\\animationface.xml").c_str()) == INVALID_FILE_ATTRIBUTES) {
+            fprintf(stderr, "LogonBench needs the build's generated data files: set VORNA_BUILD to the build folder "
+                            "(scripts/bench does)\n");
+            ExitProcess(1);
+        }
         wchar_t szTemp[MAX_PATH];
         GetTempPathW(MAX_PATH, szTemp);
         folder = std::wstring(szTemp) + L"VornaLogonBench" + std::to_wstring(GetCurrentProcessId());
@@ -70,19 +77,13 @@ struct CLogonBench {
     std::string block;
 };
 
-CLogonBench& Shared()
-{
-    static CLogonBench s_bench;
-    return s_bench;
-}
-
 bench::Register polled("password logon, polled at once", [](long rounds) {
     for (long i = 0; i < rounds; ++i)
-        Shared().LogOnce(true);
+        bench::Shared<CLogonBench>().LogOnce(true);
 });
 bench::Register timed("password logon, 10 ms connect timer", [](long rounds) {
     for (long i = 0; i < rounds; ++i)
-        Shared().LogOnce(false);
+        bench::Shared<CLogonBench>().LogOnce(false);
 });
 } // namespace
 

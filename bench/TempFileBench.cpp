@@ -60,8 +60,7 @@ public:
 
 CBenchRig& Rig()
 {
-    static CBenchRig s_rig;
-    return s_rig;
+    return bench::Shared<CBenchRig>();
 }
 
 void Check(bool bOk, const char* pszWhat)

@@ -3,6 +3,7 @@
 #include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/Config/LogonServerSelection.h"
 #include "IMLib/Config/ProfileFile.h"
+#include "IMLib/Net/ClientNetService.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,16 +47,9 @@ const stPageKey kPageKeys[SETUP_PAGE_COUNT] = {
     {"Setup", "RegisteAccount", "http://passport.vorna.example/registe/register.jsp?scource=vorna_site"},
 };
 
-const char* const kFlashHosts[CSysParameter::kFlashHostCount] = {
-    "youku.com", "tudou.com", "ku6.com", "56.com",
-    "6.cn", "sina.com.cn", "sohu.com", "qq.com",
-    "163.com", "ifeng.com", "cntv.cn", "pptv.com",
-    "pps.tv", "letv.com", "iqiyi.com", "qiyi.com",
-    "kankan.com", "xunlei.com", "joy.cn", "m1905.com",
-    "yinyuetai.com", "acfun.tv", "bilibili.com", "baomihua.com",
-    "boosj.com", "youtube.com", "ykimg.com", "17173.com",
-    "umiwi.com", "wasu.cn", "hunantv.com", "fun.tv",
-};
+// Hosts whose Flash addresses chats may embed, unless imsetup.ini names others.
+const char kDefaultFlashHosts[] = "video.vorna.example:clips.kestrin.example:tv.tessaly.example";
+const size_t kFlashHostsBytes = 4095;
 
 const char kPassSection[] = "HistoryUser";
 const char kNumberSection[] = "HistoryVornaUser";
@@ -307,7 +301,12 @@ const char* CSysParameter::GetSetupPage(enSetupPage ePage) const
 
 void CSysParameter::LoadFlashHostList()
 {
-    m_vecFlashHosts.assign(kFlashHosts, kFlashHosts + kFlashHostCount);
+    const CProfileFile setup(SetupFilePath());
+    SplitAddressList(m_vecFlashHosts, setup.GetString("Setup", "FlashHosts", kDefaultFlashHosts, kFlashHostsBytes));
+    for (std::string& strHost : m_vecFlashHosts) {
+        for (char& c : strHost)
+            c = AsciiLower(c);
+    }
 }
 
 bool CSysParameter::IsFlashHostAddress(const char* pszAddress) const

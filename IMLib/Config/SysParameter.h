@@ -1,7 +1,7 @@
 #pragma once
 // The settings of the installation rather than of a user: logon servers, web
 // pages, the main window's place, the last account type, the network type,
-// the voice engine's log switches, the video-site list, the remembered
+// the voice engine's log switches, the Flash host list, the remembered
 // accounts and the proxy. Read from the program folder's "imsetup.ini" (the
 // setup file, written by the installer and the updater) and "config.ini"
 // (state the client writes back). Created once at library start, read
@@ -61,7 +61,6 @@ class CSysParameter : public Singleton<CSysParameter> {
 public:
     static const size_t kTextBytes = 260;   // longest text a field keeps
     static const size_t kHistoryLimit = 10; // entries a logon keeps per list
-    static const size_t kFlashHostCount = 32;
 
     // Registers the instance and loads the proxy settings.
     CSysParameter();
@@ -108,7 +107,8 @@ public:
     void GetHistoryUserAccountByID(uint32_t dwID, std::string& strAccount, bool bVorna) const;
     const HistoryUserList& GetHistoryList(bool bVorna) const { return bVorna ? m_numberHistory : m_passHistory; }
 
-    // The 32 video-site domains whose Flash addresses chats may embed.
+    // The hosts whose Flash addresses chats may embed: FlashHosts of the
+    // setup file's [Setup], host names separated by ':', else a built-in list.
     void LoadFlashHostList();
     const std::vector<std::string>& GetFlashHosts() const { return m_vecFlashHosts; }
     // True for an http or https address whose host is a listed domain or

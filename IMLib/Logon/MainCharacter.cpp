@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -89,6 +90,33 @@ void OnHideTimer(UINT nTimer)
 uint32_t Decimal(const char* psz)
 {
     return psz ? static_cast<uint32_t>(strtoul(psz, nullptr, 10)) : 0;
+}
+
+// A connection's first record goes out once: a second success report of the
+// same connection sends nothing again.
+void SendFirstRecordOnce(uint8_t& bySent, const wchar_t* pszTwiceLog, const char* pszSentLog,
+                         const std::function<void()>& send)
+{
+    if (bySent) {
+        LOGON_ASSERT("0");
+        LogW(pszTwiceLog);
+        return;
+    }
+    send();
+    bySent = 1;
+    Release_WriteLogF("%s", pszSentLog);
+}
+
+// The client's part of every gateway logon record: the state to take on,
+// the machine's MAC address and the kind of logon.
+template <class T>
+void FillClientPart(T& logon, uint16_t wState, uint8_t byLogonKind)
+{
+    const uint64_t qwMac = GetRealMACAddressQWORD();
+    logon.wState = wState;
+    logon.dwMacLow = static_cast<uint32_t>(qwMac);
+    logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
+    logon.byLogonKind = byLogonKind;
 }
 } // namespace
 
@@ -443,96 +471,66 @@ void CMainCharacter::OnConnect()
         return;
     }
     switch (pApp->GetLogonStep()) {
-    case CClientApplication::LOGON_SERVER: {
-        if (m_firstStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"连接平台多次OnConnect\n");
-            return;
-        }
-        Release_WriteLogF("connect  platform success\n");
-        stLogonRequestIpCmd request;
-        SendNetCommand(&request, sizeof(request));
-        WaitLogonRequestSpacing();
-        stNullUserCmd challenge(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE);
-        SendNetCommand(&challenge, sizeof(challenge));
-        m_firstStepSent = 1;
-        Release_WriteLogF("send to platform requestIp \n");
+    case CClientApplication::LOGON_SERVER:
+        SendFirstRecordOnce(m_firstStepSent, L"连接平台多次OnConnect\n", "send to platform requestIp \n", [&] {
+            Release_WriteLogF("connect  platform success\n");
+            stLogonRequestIpCmd request;
+            SendNetCommand(&request, sizeof(request));
+            WaitLogonRequestSpacing();
+            stNullUserCmd challenge(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE);
+            SendNetCommand(&challenge, sizeof(challenge));
+        });
         return;
-    }
-    case CClientApplication::LOGON_VERIFY: {
-        if (m_firstStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"连接验证服务器多次OnConnect\n");
-            return;
-        }
-        m_verifyConnected = 1;
-        Release_WriteLogF("connect verify server success\n");
-        stVerifyTokenCmd verify;
-        appCopyText(verify.szAccount, m_account, protocol::kAccountBytes);
-        SendNetCommand(&verify, sizeof(verify));
-        m_firstStepSent = 1;
-        Release_WriteLogF("send to verify token logon \n");
+    case CClientApplication::LOGON_VERIFY:
+        SendFirstRecordOnce(m_firstStepSent, L"连接验证服务器多次OnConnect\n", "send to verify token logon \n", [&] {
+            m_verifyConnected = 1;
+            Release_WriteLogF("connect verify server success\n");
+            stVerifyTokenCmd verify;
+            appCopyText(verify.szAccount, m_account, protocol::kAccountBytes);
+            SendNetCommand(&verify, sizeof(verify));
+        });
         return;
-    }
-    case CClientApplication::LOGON_GATEWAY_PASSWORD: {
+    case CClientApplication::LOGON_GATEWAY_PASSWORD:
         Release_WriteLogF("platform type connect gateway success\n");
-        if (m_gatewayStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"平台方式连接网关多次OnConnect\n");
-            return;
-        }
-        const uint64_t qwMac = GetRealMACAddressQWORD();
-        stGatewayLogonCmd logon;
-        logon.dwSessionValue = m_sessionValue;
-        logon.dwGatewayTicket = m_gatewayTicket;
-        logon.wState = m_initialState;
-        logon.dwMacLow = static_cast<uint32_t>(qwMac);
-        logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-        logon.byLogonKind = m_logonKind;
-        logon.dwPasswordCheck = m_passwordCheck;
-        SendNetCommand(&logon, sizeof(logon));
-        m_gatewayStepSent = 1;
-        Release_WriteLogF("platform type send to gateway logongateway \n");
+        SendFirstRecordOnce(m_gatewayStepSent, L"平台方式连接网关多次OnConnect\n",
+                            "platform type send to gateway logongateway \n", [&] {
+                                stGatewayLogonCmd logon;
+                                logon.dwSessionValue = m_sessionValue;
+                                logon.dwGatewayTicket = m_gatewayTicket;
+                                logon.dwPasswordCheck = m_passwordCheck;
+                                FillClientPart(logon, m_initialState, m_logonKind);
+                                SendNetCommand(&logon, sizeof(logon));
+                            });
         return;
-    }
-    case CClientApplication::LOGON_GATEWAY_TOKEN: {
+    case CClientApplication::LOGON_GATEWAY_TOKEN:
         Release_WriteLogF("verify type connect gateway success\n");
-        if (m_gatewayStepSent) {
-            LOGON_ASSERT("0");
-            LogW(L"token方式连接网关多次OnConnect\n");
-            return;
-        }
-        const uint64_t qwMac = GetRealMACAddressQWORD();
-        CSysParameter* pSys = CSysParameter::GetSingleton();
-        const uint16_t wNetType = pSys ? pSys->GetNetType() : 0;
-        if (m_accountType != ACCOUNT_KESTRIN_PASS) {
-            stTokenGatewayNumberCmd logon;
-            logon.dwVerifyTicket = m_verifyTicket;
-            logon.dwGatewayTicket = m_gatewayTicket;
-            logon.wState = m_initialState;
-            logon.wNetType = wNetType;
-            logon.dwMacLow = static_cast<uint32_t>(qwMac);
-            logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-            logon.byLogonKind = m_logonKind;
-            SendNetCommand(&logon, sizeof(logon));
-        } else {
-            stTokenGatewayKestrinCmd logon;
-            logon.dwVerifyTicket = m_verifyTicket;
-            appCopyText(logon.szAccount, m_logonAccount, protocol::kAccountBytes);
-            logon.wState = m_initialState;
-            logon.wNetType = wNetType;
-            logon.dwMacLow = static_cast<uint32_t>(qwMac);
-            logon.dwMacHigh = static_cast<uint32_t>(qwMac >> 32);
-            logon.byLogonKind = m_logonKind;
-            SendNetCommand(&logon, sizeof(logon));
-        }
-        m_gatewayStepSent = 1;
-        Release_WriteLogF("verify type send to gateway logongateway \n");
+        SendFirstRecordOnce(m_gatewayStepSent, L"token方式连接网关多次OnConnect\n",
+                            "verify type send to gateway logongateway \n", [&] { SendTokenGatewayLogon(); });
         return;
-    }
     default:
         LOGON_ASSERT("0");
         return;
+    }
+}
+
+void CMainCharacter::SendTokenGatewayLogon()
+{
+    CSysParameter* pSys = CSysParameter::GetSingleton();
+    const uint16_t wNetType = pSys ? pSys->GetNetType() : 0;
+    auto send = [&](auto& logon) {
+        logon.dwVerifyTicket = m_verifyTicket;
+        logon.client.wNetType = wNetType;
+        FillClientPart(logon.client, m_initialState, m_logonKind);
+        SendNetCommand(&logon, sizeof(logon));
+    };
+    if (m_accountType != ACCOUNT_KESTRIN_PASS) {
+        stTokenGatewayNumberCmd logon;
+        logon.dwGatewayTicket = m_gatewayTicket;
+        send(logon);
+    } else {
+        stTokenGatewayKestrinCmd logon;
+        appCopyText(logon.szAccount, m_logonAccount, protocol::kAccountBytes);
+        send(logon);
     }
 }
 

@@ -128,6 +128,8 @@ protected:
 
 private:
     void OnConnect();
+    // 20/13 or 20/14 by the account type.
+    void SendTokenGatewayLogon();
     void OnConnectFail();
     // Closes the main connection and starts an asynchronous connect to the
     // address lists given.

@@ -28,19 +28,19 @@ bool CMainCharacter::SendUserBaseInfo()
     // The badge flags stay zero: only the server's copy carries them.
     stUserBaseInfoMainCharCmd cmd;
     cmd.dwUserID = m_id;
-    CopyField(cmd.szName, m_info.szName);
-    CopyField(cmd.szNickName, m_nickName);
-    cmd.wLevel = m_info.wLevel;
-    CopyField(cmd.szMood, m_signature);
-    CopyField(cmd.szBlog, m_info.szBlog);
-    cmd.bySex = m_info.bySex;
-    cmd.byAge = m_info.byAge;
-    cmd.byStar = m_info.byStar;
-    cmd.byShengXiao = m_info.byShengXiao;
-    CopyField(cmd.szBirthday, m_info.szBirthday);
-    CopyField(cmd.szCountry, m_info.szCountry);
-    CopyField(cmd.szProvince, m_info.szProvince);
-    CopyField(cmd.szCity, m_info.szCity);
+    CopyField(cmd.person.szName, m_info.szName);
+    CopyField(cmd.person.szNickName, m_nickName);
+    cmd.person.wLevel = m_info.wLevel;
+    CopyField(cmd.person.szMood, m_signature);
+    CopyField(cmd.person.szBlog, m_info.szBlog);
+    cmd.person.bySex = m_info.bySex;
+    cmd.person.byAge = m_info.byAge;
+    cmd.person.byStar = m_info.byStar;
+    cmd.person.byShengXiao = m_info.byShengXiao;
+    CopyField(cmd.person.szBirthday, m_info.szBirthday);
+    CopyField(cmd.person.szCountry, m_info.szCountry);
+    CopyField(cmd.person.szProvince, m_info.szProvince);
+    CopyField(cmd.person.szCity, m_info.szCity);
     SendNetCommand(&cmd, sizeof(cmd));
     return true;
 }
@@ -51,17 +51,17 @@ bool CMainCharacter::SendUserDetailInfo()
     cmd.byDisclosure = m_privacy[1];
     // The mobile number takes all 21 bytes of its field, with no NUL when it
     // is that long: the server reads the field by its width.
-    CopyField(cmd.szCell, m_info.szCell);
-    CopyField(cmd.szPhone, m_info.szPhone);
-    CopyField(cmd.szMail, m_info.szMail);
-    cmd.dwLanguage = m_info.dwLanguage;
-    CopyField(cmd.szProfession, m_info.szProfession);
-    CopyField(cmd.szUniversity, m_info.szUniversity);
-    CopyField(cmd.szMyWord, m_info.szMyWord);
-    CopyField(cmd.szHighSchool, m_info.szHighSchool);
-    CopyField(cmd.szCompany, m_info.szCompany);
-    CopyField(cmd.szFirstGame, m_info.szFirstGame);
-    CopyField(cmd.szSecondGame, m_info.szSecondGame);
+    CopyField(cmd.contact.szCell, m_info.szCell);
+    CopyField(cmd.contact.szPhone, m_info.szPhone);
+    CopyField(cmd.contact.szMail, m_info.szMail);
+    cmd.contact.dwLanguage = m_info.dwLanguage;
+    CopyField(cmd.contact.szProfession, m_info.szProfession);
+    CopyField(cmd.contact.szUniversity, m_info.szUniversity);
+    CopyField(cmd.contact.szMyWord, m_info.szMyWord);
+    CopyField(cmd.background.szHighSchool, m_info.szHighSchool);
+    CopyField(cmd.background.szCompany, m_info.szCompany);
+    CopyField(cmd.background.szFirstGame, m_info.szFirstGame);
+    CopyField(cmd.background.szSecondGame, m_info.szSecondGame);
     SendNetCommand(&cmd, sizeof(cmd));
     return true;
 }

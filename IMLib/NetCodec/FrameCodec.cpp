@@ -1,6 +1,7 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordLimits.h"
 #include "WySystem/Log.h"
 
 #include <cstring>
@@ -104,17 +105,21 @@ bool CFrameDecoder::Deliver(const uint8_t* pBody, uint32_t nLen, bool bCompresse
         m_pSink->OnCommand(pBody, nLen);
         return true;
     }
-    if (m_inflate.size() < protocol::kMaxCommandSize)
-        m_inflate.resize(protocol::kMaxCommandSize);
-    size_t nOut = protocol::kMaxCommandSize;
-    int err = m_inflater.Uncompress(m_inflate.data(), nOut, pBody, nLen);
+    size_t nOut = 0;
+    const int err = m_inflater.Uncompress(m_inflate, nOut, pBody, nLen, protocol::kMaxRecordSize);
     if (err == Z_BUF_ERROR) {
-        Release_WriteLogF("frame inflates past %u bytes, connection closed\n", protocol::kMaxCommandSize);
+        Release_WriteLogF("frame inflates past %u bytes, connection closed\n", protocol::kMaxRecordSize);
         return false;
     }
-    if (err != Z_OK || nOut == 0) {
+    // The stream is out of step or damaged: what follows cannot be trusted,
+    // and a command lost without a word is worse than a reconnection.
+    if (err != Z_OK) {
         appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        Release_WriteLogF("frame of %u bytes does not inflate (%d), dropped\n", nLen, err);
+        Release_WriteLogF("frame of %u bytes does not inflate (%d), connection closed\n", nLen, err);
+        return false;
+    }
+    if (nOut == 0) {
+        Release_WriteLogF("frame inflates to nothing, dropped\n");
         return true;
     }
     m_pSink->OnCommand(m_inflate.data(), static_cast<uint32_t>(nOut));
@@ -158,6 +163,11 @@ int CFrameDecoder::Feed(const void* pChunk, uint32_t nLen)
         }
     }
     Compact();
+    if (result == 0 && PlainBytes() > protocol::kMaxWaitingBytes) {
+        Release_WriteLogF("%u bytes wait for an incomplete frame, connection closed\n",
+                          static_cast<unsigned>(PlainBytes()));
+        result = -1;
+    }
     return result;
 }
 

@@ -45,9 +45,11 @@ class CFrameDecoder {
 public:
     explicit CFrameDecoder(IFrameSink* pSink);
 
-    // 0 to go on receiving; -1 when the stream cannot go on (a frame or an
-    // inflated command larger than any record): the connection closes. A
-    // malformed frame is logged and dropped and the stream goes on.
+    // 0 to go on receiving; -1 when the stream cannot go on: a header
+    // announcing more than kMaxFramePayload bytes, a payload that does not
+    // inflate or inflates past kMaxRecordSize, or more than kMaxWaitingBytes
+    // waiting for an incomplete frame. The connection then closes; commands
+    // taken before have been delivered. An empty header is skipped.
     int Feed(const void* pChunk, uint32_t nLen);
     // Forgets every byte not yet taken (the connection went away).
     void Reset();
@@ -55,6 +57,8 @@ public:
     // Received bytes not yet deciphered, and deciphered bytes not yet taken.
     size_t RawBytes() const { return m_raw.size() - m_nRawPos; }
     size_t PlainBytes() const { return m_plain.size() - m_nPlainPos; }
+    // Room of the inflate buffer: it grows with the longest command inflated.
+    size_t InflateRoom() const { return m_inflate.size(); }
 
 private:
     bool DecipherUpTo(size_t nPlain);

@@ -4,6 +4,7 @@
 // The output is byte for byte what compress and uncompress give.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <zlib.h>
 
@@ -30,9 +31,11 @@ public:
     CInflater(const CInflater&) = delete;
     CInflater& operator=(const CInflater&) = delete;
 
-    // Z_OK and the inflated size in nOut; Z_BUF_ERROR when the stream holds
-    // more than nOut bytes; Z_DATA_ERROR when it is corrupt or cut short.
-    int Uncompress(uint8_t* pOut, size_t& nOut, const uint8_t* pIn, size_t nIn);
+    // Inflates the whole stream to the start of out, which grows as far as
+    // the output needs and never past nMax bytes; it never shrinks. Z_OK and
+    // the inflated size in nOut; Z_BUF_ERROR when the stream holds more than
+    // nMax bytes; Z_DATA_ERROR when it is corrupt or cut short.
+    int Uncompress(std::vector<uint8_t>& out, size_t& nOut, const uint8_t* pIn, size_t nIn, size_t nMax);
 
 private:
     z_stream m_z = {};

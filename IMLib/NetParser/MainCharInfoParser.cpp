@@ -196,7 +196,7 @@ void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
     if (!pMainChar)
         return;
     pMainChar->m_id = cmd.dwUserID;
-    ApplyPersonBaseInfo(*pMainChar, cmd);
+    ApplyPersonBaseInfo(*pMainChar, cmd.person);
     pMainChar->m_info.dwBadgeFlags = cmd.dwBadgeFlags;
     RaiseParserEvent(APPCMD_MAINCHAR, 5, 1, 0);
 }
@@ -218,18 +218,7 @@ void CMainCharInfoParser::OnDetailInfo(CRecordReader& in)
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
-    stCharInfo& info = pMainChar->m_info;
     pMainChar->m_privacy[1] = cmd.byDisclosure;
-    CopyRecordText(info.szCell, cmd.szCell);
-    CopyRecordText(info.szPhone, cmd.szPhone);
-    CopyRecordText(info.szMail, cmd.szMail);
-    info.dwLanguage = cmd.dwLanguage;
-    CopyRecordText(info.szProfession, cmd.szProfession);
-    CopyRecordText(info.szUniversity, cmd.szUniversity);
-    CopyRecordText(info.szMyWord, cmd.szMyWord);
-    CopyRecordText(info.szHighSchool, cmd.szHighSchool);
-    CopyRecordText(info.szCompany, cmd.szCompany);
-    CopyRecordText(info.szFirstGame, cmd.szFirstGame);
-    CopyRecordText(info.szSecondGame, cmd.szSecondGame);
+    ApplyPersonDetailInfo(pMainChar->m_info, cmd.contact, cmd.background);
     RaiseParserEvent(APPCMD_MAINCHAR, 5, 2, 0);
 }

@@ -2,6 +2,7 @@
 // Copies of record texts into the model's fixed fields, for the parsers of
 // categories 3, 5 and 6: bounded by both fields, always NUL-terminated.
 #include "IMBaseLib/CharBase.h"
+#include "IMLib/Protocol/PersonFields.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/FileNameCheck.h"
 
@@ -43,22 +44,39 @@ void CopyRecordFileName(char (&dest)[N], const char (&source)[M])
 }
 
 // The person fields that the own base information (3/40) and a user's full
-// information (5/25) carry under the same names.
-template <class TRecord>
-void ApplyPersonBaseInfo(CCharBase& person, const TRecord& cmd)
+// information (5/25) share.
+inline void ApplyPersonBaseInfo(CCharBase& person, const stPersonBaseFields& fields)
 {
     stCharInfo& info = person.m_info;
-    CopyRecordText(info.szName, cmd.szName);
-    CopyRecordText(person.m_nickName, cmd.szNickName);
-    info.wLevel = cmd.wLevel;
-    CopyRecordText(person.m_signature, cmd.szMood);
-    CopyRecordText(info.szBlog, cmd.szBlog);
-    info.bySex = cmd.bySex;
-    info.byAge = cmd.byAge;
-    info.byStar = cmd.byStar;
-    info.byShengXiao = cmd.byShengXiao;
-    CopyRecordText(info.szBirthday, cmd.szBirthday);
-    CopyRecordText(info.szCountry, cmd.szCountry);
-    CopyRecordText(info.szProvince, cmd.szProvince);
-    CopyRecordText(info.szCity, cmd.szCity);
+    CopyRecordText(info.szName, fields.szName);
+    CopyRecordText(person.m_nickName, fields.szNickName);
+    info.wLevel = fields.wLevel;
+    CopyRecordText(person.m_signature, fields.szMood);
+    CopyRecordText(info.szBlog, fields.szBlog);
+    info.bySex = fields.bySex;
+    info.byAge = fields.byAge;
+    info.byStar = fields.byStar;
+    info.byShengXiao = fields.byShengXiao;
+    CopyRecordText(info.szBirthday, fields.szBirthday);
+    CopyRecordText(info.szCountry, fields.szCountry);
+    CopyRecordText(info.szProvince, fields.szProvince);
+    CopyRecordText(info.szCity, fields.szCity);
+}
+
+// The detail fields that the own detail information (3/44) and a user's full
+// information (5/25) share.
+inline void ApplyPersonDetailInfo(stCharInfo& info, const stPersonContactFields& contact,
+                                  const stPersonBackgroundFields& background)
+{
+    CopyRecordText(info.szCell, contact.szCell);
+    CopyRecordText(info.szPhone, contact.szPhone);
+    CopyRecordText(info.szMail, contact.szMail);
+    info.dwLanguage = contact.dwLanguage;
+    CopyRecordText(info.szProfession, contact.szProfession);
+    CopyRecordText(info.szUniversity, contact.szUniversity);
+    CopyRecordText(info.szMyWord, contact.szMyWord);
+    CopyRecordText(info.szHighSchool, background.szHighSchool);
+    CopyRecordText(info.szCompany, background.szCompany);
+    CopyRecordText(info.szFirstGame, background.szFirstGame);
+    CopyRecordText(info.szSecondGame, background.szSecondGame);
 }

@@ -249,24 +249,13 @@ void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
     CIMUser* pUser = pHeld ? pHeld : &passing;
 
     pUser->m_infoLoaded = 1;
-    ApplyPersonBaseInfo(*pUser, cmd);
-    stCharInfo& info = pUser->m_info;
-    info.byBetaMedal = cmd.byBetaMedal;
-    info.dwBadgeFlags = cmd.dwBadgeFlags;
-    CopyRecordText(info.szCell, cmd.szCell);
-    CopyRecordText(info.szPhone, cmd.szPhone);
-    CopyRecordText(info.szMail, cmd.szMail);
-    info.dwLanguage = cmd.dwLanguage;
-    CopyRecordText(info.szProfession, cmd.szProfession);
-    CopyRecordText(info.szUniversity, cmd.szUniversity);
-    CopyRecordText(info.szMyWord, cmd.szMyWord);
+    ApplyPersonBaseInfo(*pUser, cmd.person);
+    ApplyPersonDetailInfo(pUser->m_info, cmd.contact, cmd.background);
+    pUser->m_info.byBetaMedal = cmd.byBetaMedal;
+    pUser->m_info.dwBadgeFlags = cmd.dwBadgeFlags;
     pUser->SetHeadNumber(cmd.dwHeadNumber);
     pUser->m_headType = cmd.byHeadType;
     CopyRecordFileName(pUser->m_userDefHead, cmd.szUserDefHead);
-    CopyRecordText(info.szHighSchool, cmd.szHighSchool);
-    CopyRecordText(info.szCompany, cmd.szCompany);
-    CopyRecordText(info.szFirstGame, cmd.szFirstGame);
-    CopyRecordText(info.szSecondGame, cmd.szSecondGame);
     // The user table keeps known users only: writing a passing person would
     // delete the row a group's members are read from later.
     if (pHeld)

@@ -211,17 +211,23 @@ struct stTokenGatewayCmd : stNullUserCmd {
 };
 static_assert(sizeof(stTokenGatewayCmd) == 95, "20/12 is 95 bytes");
 
-// 20/13: gateway logon after a token logon, numeric account.
-struct stTokenGatewayNumberCmd : stNullUserCmd {
-    stTokenGatewayNumberCmd() : stNullUserCmd(protocol::TOKEN_CMD, protocol::TOKEN_PARA_GATEWAY_NUMBER) {}
-    uint32_t dwVerifyTicket = 0;
-    uint32_t dwGatewayTicket = 0;
+// What both gateway logons after a token logon end with.
+struct stTokenGatewayClientFields {
     uint16_t wState = 0;
     uint16_t wNetType = 0;
     uint32_t dwVersion = protocol::kGatewayVersion;
     uint32_t dwMacLow = 0;
     uint32_t dwMacHigh = 0;
     uint8_t byLogonKind = 0;
+};
+static_assert(sizeof(stTokenGatewayClientFields) == 17, "the client's part of 20/13 and 20/14 is 17 bytes");
+
+// 20/13: gateway logon after a token logon, numeric account.
+struct stTokenGatewayNumberCmd : stNullUserCmd {
+    stTokenGatewayNumberCmd() : stNullUserCmd(protocol::TOKEN_CMD, protocol::TOKEN_PARA_GATEWAY_NUMBER) {}
+    uint32_t dwVerifyTicket = 0;
+    uint32_t dwGatewayTicket = 0;
+    stTokenGatewayClientFields client;
 };
 static_assert(sizeof(stTokenGatewayNumberCmd) == 31, "20/13 is 31 bytes");
 
@@ -230,12 +236,7 @@ struct stTokenGatewayKestrinCmd : stNullUserCmd {
     stTokenGatewayKestrinCmd() : stNullUserCmd(protocol::TOKEN_CMD, protocol::TOKEN_PARA_GATEWAY_KESTRIN) {}
     uint32_t dwVerifyTicket = 0;
     char szAccount[protocol::kAccountBytes] = {};
-    uint16_t wState = 0;
-    uint16_t wNetType = 0;
-    uint32_t dwVersion = protocol::kGatewayVersion;
-    uint32_t dwMacLow = 0;
-    uint32_t dwMacHigh = 0;
-    uint8_t byLogonKind = 0;
+    stTokenGatewayClientFields client;
 };
 static_assert(sizeof(stTokenGatewayKestrinCmd) == 75, "20/14 is 75 bytes");
 

@@ -4,6 +4,7 @@
 // sends. Texts are 8-bit in the system code page and need not end inside
 // their fields.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/PersonFields.h"
 
 namespace protocol {
 const uint8_t MAINCHAR_CMD = 3;
@@ -139,19 +140,7 @@ static_assert(sizeof(stLevelMainCharCmd) == 16, "3/35 is 16 bytes");
 struct stUserBaseInfoMainCharCmd : stNullUserCmd {
     stUserBaseInfoMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO) {}
     uint32_t dwUserID = 0;
-    char szName[33] = {};
-    char szNickName[33] = {};
-    uint16_t wLevel = 0;
-    char szMood[101] = {};
-    char szBlog[129] = {};
-    uint8_t bySex = 0;
-    uint8_t byAge = 0;
-    uint8_t byStar = 0;
-    uint8_t byShengXiao = 0;
-    char szBirthday[33] = {};
-    char szCountry[129] = {};
-    char szProvince[65] = {};
-    char szCity[65] = {};
+    stPersonBaseFields person;
     uint8_t byReserved[66] = {};
     uint32_t dwBadgeFlags = 0;
 };
@@ -168,17 +157,8 @@ static_assert(sizeof(stUserGuildMainCharCmd) == 14, "3/43 is 14 bytes");
 struct stUserDetailInfoMainCharCmd : stNullUserCmd {
     stUserDetailInfoMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_DETAIL_INFO) {}
     uint8_t byDisclosure = 0;
-    char szCell[21] = {};
-    char szPhone[33] = {};
-    char szMail[81] = {};
-    uint32_t dwLanguage = 0;
-    char szProfession[21] = {};
-    char szUniversity[33] = {};
-    char szMyWord[258] = {};
-    char szHighSchool[33] = {};
-    char szCompany[41] = {};
-    char szFirstGame[41] = {};
-    char szSecondGame[41] = {};
+    stPersonContactFields contact;
+    stPersonBackgroundFields background;
 };
 static_assert(sizeof(stUserDetailInfoMainCharCmd) == 614, "3/44 is 614 bytes");
 

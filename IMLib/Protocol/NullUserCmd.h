@@ -41,12 +41,4 @@ namespace protocol {
 const uint32_t kCompressFrom = 33;
 // Frames are padded to whole cipher blocks.
 const uint32_t kBlockSize = 8;
-// The largest record on the wire is a full batch: 4 bytes and a 16-bit count
-// of bytes. Nothing longer is ever inflated.
-const uint32_t kMaxCommandSize = 4 + 0xFFFF;
-// The longest frame payload a command of that size can need once compressed
-// (zlib's bound) and padded; a header announcing more is refused at once.
-const uint32_t kMaxFramePayload = 0x10000 + 0x100;
-static_assert(kMaxCommandSize + (kMaxCommandSize >> 12) + (kMaxCommandSize >> 14) + 13 + kBlockSize <= kMaxFramePayload,
-              "a compressed command of the largest size fits in a frame");
 } // namespace protocol

@@ -4,6 +4,7 @@
 // inside their fields.
 #include "IMBaseLib/UserBaseInfo.h"
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/PersonFields.h"
 
 namespace protocol {
 const uint8_t RELATION_CMD = 5;
@@ -116,38 +117,17 @@ static_assert(sizeof(stRequestRefusedRelationUserCmd) == 49, "5/21 head is 49 by
 struct stUserFullInfoRelationUserCmd : stNullUserCmd {
     stUserFullInfoRelationUserCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_FULL_INFO) {}
     uint32_t dwUserID = 0;
-    char szName[33] = {};
-    char szNickName[33] = {};
-    uint16_t wLevel = 0;
-    char szMood[101] = {};
-    char szBlog[129] = {};
-    uint8_t bySex = 0;
-    uint8_t byAge = 0;
-    uint8_t byStar = 0;
-    uint8_t byShengXiao = 0;
-    char szBirthday[33] = {};
-    char szCountry[129] = {};
-    char szProvince[65] = {};
-    char szCity[65] = {};
+    stPersonBaseFields person;
     uint8_t byUnused1[65] = {};
     uint8_t byBetaMedal = 0;
     uint32_t dwBadgeFlags = 0;
     uint8_t byUnused2 = 0;
-    char szCell[21] = {};
-    char szPhone[33] = {};
-    char szMail[81] = {};
-    uint32_t dwLanguage = 0;
-    char szProfession[21] = {};
-    char szUniversity[33] = {};
-    char szMyWord[258] = {};
+    stPersonContactFields contact;
     uint32_t dwHeadNumber = 0;  // below 1 is taken as 1
     uint8_t byHeadType = 0;
     char szUserDefHead[65] = {};
     uint32_t dwPurpose = 0;     // protocol::FULLINFO_*
-    char szHighSchool[33] = {};
-    char szCompany[41] = {};
-    char szFirstGame[41] = {};
-    char szSecondGame[41] = {};
+    stPersonBackgroundFields background;
 };
 static_assert(sizeof(stUserFullInfoRelationUserCmd) == 1356, "5/25 is 1356 bytes");
 

@@ -20,6 +20,7 @@ import controls  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
+import notices  # noqa: E402
 import skins  # noqa: E402
 from raster import Canvas  # noqa: E402
 
@@ -73,6 +74,9 @@ def veneer():
     e.append(Entry(244, 'BITMAP', lambda: skins.scroll_grid(skins.VENEER)))
     e.append(Entry(439, 'BITMAP', lambda: skins.scroll_grid(skins.PANELSET)))
     e += push_entries([333, 335, 334, 336])
+    for index in range(9):
+        for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
+            e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
     return e
 
 
@@ -92,8 +96,8 @@ def pixbank():
           Entry(225, 'BITMAP', lambda: c.sort_arrow(True)), Entry(224, 'BITMAP', lambda: c.sort_arrow(False))]
     e += [Entry(233, 'BITMAP', lambda: c.combo_button('normal')), Entry(234, 'BITMAP', lambda: c.combo_button('hover')),
           Entry(232, 'BITMAP', lambda: c.combo_button('pressed'))]
-    e += [Entry(238, 'BITMAP', lambda: c.edit_frame('normal')), Entry(236, 'BITMAP', lambda: c.edit_frame('hover')),
-          Entry(237, 'BITMAP', lambda: c.edit_frame('focus'))]
+    e += [Entry(238, 'BITMAP', lambda: c.edit_frame('top')), Entry(236, 'BITMAP', lambda: c.edit_frame('left')),
+          Entry(237, 'BITMAP', lambda: c.edit_frame('right'))]
     e += [Entry(239, 'BITMAP', lambda: c.check_cell(True)), Entry(240, 'BITMAP', lambda: c.check_cell(False))]
     e += [Entry(241, 'BITMAP', lambda: c.menu_highlight('left')), Entry(242, 'BITMAP', lambda: c.menu_highlight('middle')),
           Entry(243, 'BITMAP', lambda: c.menu_highlight('right'))]
@@ -110,6 +114,13 @@ def pixbank():
         for rid, state in zip(ids, ('pressed', 'normal', 'hot')):
             e.append(Entry(rid, 'BITMAP', lambda kind=kind, state=state: c.calendar_button(kind, state)))
     e.append(Entry(304, 'CURSOR', c.hand_cursor))
+    # Message-box icons by icon kind: 0 error, 1 warning, 3 information,
+    # 2 question, any other kind the general notice.
+    for rid, kind in ((469, 'error'), (470, 'warning'), (471, 'information'), (472, 'question'), (473, 'notice')):
+        e.append(Entry(rid, 'ICON', lambda kind=kind: notices.box_icon(kind)))
+    # Loaded with the shared control skins by the shell; plain panel pieces.
+    for rid in (123, 127, 130, 132):
+        e.append(Entry(rid, 'BITMAP', c.panel_piece))
     return e
 
 

@@ -24,6 +24,13 @@ def colour_reference():
     return c
 
 
+def panel_piece():
+    """A 16-pixel square of the client colour with a one-pixel line below."""
+    c = Canvas(16, 16, (241, 247, 252))
+    c.rect(0, 15, 16, 16, (196, 216, 236))
+    return c
+
+
 def selected_item():
     """Three 10-pixel slices (left cap, middle, right cap) of the highlight
     behind a selected tree item."""
@@ -101,12 +108,11 @@ def combo_button(state):
     return c
 
 
-def edit_frame(state):
-    """A nine-grid frame of 3-pixel cells: border and white inside."""
-    colour = {'normal': (160, 184, 206), 'hover': (108, 160, 214), 'focus': HOT}[state]
-    c = Canvas(9, 9, (255, 255, 255))
-    c.frame(0, 0, 9, 9, colour)
-    return c
+def edit_frame(piece):
+    """The hover frame of edits and combo boxes: two pixels of the hot
+    colour. The top piece (1 x 2) is tiled along the top and the bottom
+    edge, the side pieces (2 x 1) down the left and the right edge."""
+    return Canvas(1, 2, HOT) if piece == 'top' else Canvas(2, 1, HOT)
 
 
 def check_cell(checked):

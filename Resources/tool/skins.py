@@ -236,3 +236,27 @@ def scroll_grid(theme, cell=14):
             elif kind == 'end':
                 c.rect(x0 + 4, y0 + 4, x0 + cell - 4, y0 + cell - 4, glyph)
     return c
+
+
+# -- shadings ----------------------------------------------------------------
+
+# The nine shadings of the palette: soft tints laid over the skin's colours.
+SHADES = [(92, 160, 220), (120, 180, 110), (220, 150, 90), (200, 110, 150), (150, 120, 210),
+          (90, 190, 190), (210, 190, 80), (160, 160, 160), (230, 120, 110)]
+
+
+def shading(kind, index):
+    """The picture of shading `index` for the buddy list's background
+    ('background', 1000 + index) or the caption of the chat windows
+    ('chat', 1009 + index) and of the voice channel window ('voice',
+    1018 + index): the tint fading across, with a few soft waves."""
+    tint = SHADES[index]
+    w, h = {'background': (280, 120), 'chat': (200, 29), 'voice': (260, 29)}[kind]
+    c = Canvas(w, h)
+    if kind == 'background':
+        c.vgradient(0, 0, w, h, mix(tint, (255, 255, 255), 0.7), VENEER.client)
+    else:
+        c.vgradient(0, 0, w, h, mix(tint, (255, 255, 255), 0.2), shade(tint, -0.25))
+    for k in range(4):
+        c.ring(w - k * w / 5.0, h * 0.2, h * (0.6 + 0.35 * k), 1.5 + k, mix(tint, (255, 255, 255), 0.45 + 0.12 * k))
+    return c

@@ -1,6 +1,8 @@
 #include "FreeUITestSupport.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
+#include "Support/PixelBuffer.h"
 
 #include <algorithm>
 
@@ -8,6 +10,35 @@ void BindImageLibrary()
 {
     static const bool s_bound = g_wyImageDll.Load(L"wyImage.dll");
     (void)s_bound;
+}
+
+CSkinModules::CSkinModules()
+    : hPixbank(::LoadLibraryW(L"Pixbank.dll")),
+      hPanelset(::LoadLibraryW(L"Panelset.dll")),
+      hVeneer(::LoadLibraryW(L"skin\\defaultskin\\Veneer.dll"))
+{
+    BindImageLibrary();
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, L"宋体");
+    g_pDefaultFont = &font;
+    CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
+    CFreeUIHelper::s_ColorReference.hPlain = ::LoadBitmapW(hPixbank, MAKEINTRESOURCEW(124));
+    CFreeUIHelper::ColorizeBitmapPair(CFreeUIHelper::s_ColorReference.hPlain, CFreeUIHelper::s_ColorReference.hCopy);
+    CFreeUIHelper::SetDialogImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(157)));
+    CFreeUIHelper::SetScrollBarImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(244)));
+    g_hDialogIcon = static_cast<HICON>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(277), IMAGE_ICON, 16, 16, 0));
+}
+
+CSkinModules& TestSkins()
+{
+    static CSkinModules s_skins;
+    return s_skins;
+}
+
+BOOL CreateTestParent(CWnd& parent, int cx, int cy)
+{
+    LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return parent.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 300, 300, cx, cy, nullptr, nullptr);
 }
 
 CTestColorizeManager::CTestColorizeManager()
@@ -51,19 +82,5 @@ std::string Rgb(COLORREF c)
 
 int CountColour(HBITMAP hBitmap, const RECT& rc, COLORREF c)
 {
-    BITMAP bm{};
-    ::GetObjectW(hBitmap, sizeof(bm), &bm);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<DWORD> bits(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-    HDC hScreen = ::GetDC(nullptr);
-    ::GetDIBits(hScreen, hBitmap, 0, bm.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, hScreen);
-    DWORD wanted = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    int n = 0;
-    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, bm.bmHeight); ++y) {
-        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, bm.bmWidth); ++x)
-            n += (bits[static_cast<size_t>(y) * bm.bmWidth + x] & 0xFFFFFF) == wanted;
-    }
-    return n;
+    return CPixelBuffer::FromBitmap(hBitmap).CountColour(rc, c);
 }

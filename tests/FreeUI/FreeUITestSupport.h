@@ -4,11 +4,36 @@
 #include "FreeUI/ColorizeParam.h"
 #include "Platform/Afx/Afx.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+// How test failures print rectangles.
+inline void PrintTo(const CRect& rc, std::ostream* os)
+{
+    *os << "(" << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+}
+
 // Binds wyImage.dll once for the test program.
 void BindImageLibrary();
+
+// The resource libraries and shared skins, as the shell loads them: the
+// image library bound, the default font, the shared control skins, the
+// colour reference, the dialog decoration and the scroll-bar bitmap.
+struct CSkinModules {
+    HMODULE hPixbank;
+    HMODULE hPanelset;
+    HMODULE hVeneer;
+    CFont font;
+
+    CSkinModules();
+};
+
+// Loaded on first use, kept for the program.
+CSkinModules& TestSkins();
+
+// A white pop-up at (300, 300) for controls to sit on, hidden.
+BOOL CreateTestParent(CWnd& parent, int cx, int cy);
 
 // A scheme manager holding one record, with the brightness/contrast table
 // of the client's manager.

@@ -1,6 +1,7 @@
 // A skinned dialog on the screen: frame from the generated skins, caption
-// buttons, statics and buttons, driven through messages. Screenshots of
-// the plain and the recoloured dialog are kept in build/screenshots.
+// buttons, statics and buttons, driven through messages. Pictures of the
+// plain, the recoloured and the after-logon dialog match their references
+// in tests/FreeUI/ref.
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIDialog.h"
 #include "FreeUI/FreeUIHelper.h"
@@ -10,8 +11,10 @@
 #include "FreeUI/LinkStatic.h"
 
 #include "FreeUITestSupport.h"
-#include "Screenshot.h"
 #include "SkinnedDialogTestIds.h"
+#include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,42 +25,15 @@ namespace {
 
 const COLORREF kClient = RGB(241, 247, 252);
 
-// The resource libraries and shared skins, as the shell loads them.
-struct CSkinModules {
-    HMODULE hPixbank = ::LoadLibraryW(L"Pixbank.dll");
-    HMODULE hPanelset = ::LoadLibraryW(L"Panelset.dll");
-    HMODULE hVeneer = ::LoadLibraryW(L"skin\\defaultskin\\Veneer.dll");
-    CFont font;
-
-    CSkinModules()
-    {
-        BindImageLibrary();
-        font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, FF_SWISS, L"宋体");
-        g_pDefaultFont = &font;
-        CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
-        CFreeUIHelper::s_ColorReference.hPlain = ::LoadBitmapW(hPixbank, MAKEINTRESOURCEW(124));
-        CFreeUIHelper::ColorizeBitmapPair(CFreeUIHelper::s_ColorReference.hPlain, CFreeUIHelper::s_ColorReference.hCopy);
-        CFreeUIHelper::SetDialogImage(::LoadBitmapW(hVeneer, MAKEINTRESOURCEW(157)));
-        g_hDialogIcon = static_cast<HICON>(::LoadImageW(hPixbank, MAKEINTRESOURCEW(277), IMAGE_ICON, 16, 16, 0));
-    }
-};
-
 CSkinModules& Skins()
 {
-    static CSkinModules s_skins;
-    return s_skins;
+    return TestSkins();
 }
 
+// What is queued now, through the framework's pre-translation.
 void Pump()
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!AfxPreTranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
+    PumpPending(AfxPreTranslateMessage);
 }
 
 // A dialog that skins itself the way the client's dialog base does before
@@ -229,7 +205,7 @@ protected:
         return rc.CenterPoint();
     }
     // A fresh picture of the dialog, as it is now on the screen.
-    HBITMAP Shot()
+    CPixelBuffer Shot()
     {
         m_dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Pump();
@@ -253,21 +229,21 @@ CRect RectIn(CWnd& parent, CWnd& child)
 TEST_F(SkinnedDialog, FramePaintsFromTheSkinAndRecolours)
 {
     Create(CFreeUIDialog::ExitButton | CFreeUIDialog::MinimizeButton);
-    HBITMAP hPlain = Shot();
-    EXPECT_FALSE(SaveScreenshot(hPlain, L"FreeUI_SkinnedDialog_plain").empty());
+    const CPixelBuffer plain = Shot();
+    EXPECT_TRUE(MatchesReference(plain, L"SkinnedDialog_plain"));
 
     // The caption strip is the top part stretched across; the client the centre part.
-    COLORREF crCaption = PixelOf(hPlain, 200, 14);
+    COLORREF crCaption = plain.Pixel(200, 14);
     HMODULE hPanelset = Skins().hPanelset;
     HBITMAP hTop = ::LoadBitmapW(hPanelset, MAKEINTRESOURCEW(138));
     EXPECT_EQ(Rgb(PixelOf(hTop, 5, 14)), Rgb(crCaption));
-    EXPECT_EQ(Rgb(kClient), Rgb(PixelOf(hPlain, 300, 150)));
+    EXPECT_EQ(Rgb(kClient), Rgb(plain.Pixel(300, 150)));
     // Caption buttons are drawn with their key colour left out.
     CRect rcClose = RectIn(*m_dlg, m_dlg->m_btnClose);
-    EXPECT_EQ(0, CountColour(hPlain, rcClose, FREEUI_KEY_COLOR));
-    EXPECT_EQ(Rgb(crCaption), Rgb(PixelOf(hPlain, rcClose.left + 1, rcClose.top + 14))) << "the frame shows through";
+    EXPECT_EQ(0, plain.CountColour(rcClose, FREEUI_KEY_COLOR));
+    EXPECT_EQ(Rgb(crCaption), Rgb(plain.Pixel(rcClose.left + 1, rcClose.top + 14))) << "the frame shows through";
     CRect rcOk = RectIn(*m_dlg, m_dlg->m_ok);
-    EXPECT_EQ(0, CountColour(hPlain, rcOk, FREEUI_KEY_COLOR));
+    EXPECT_EQ(0, plain.CountColour(rcOk, FREEUI_KEY_COLOR));
 
     // A scheme change: the manager's record, the shared pairs, then the
     // dialog and its children, as the palette does.
@@ -280,16 +256,16 @@ TEST_F(SkinnedDialog, FramePaintsFromTheSkinAndRecolours)
     EXPECT_TRUE(m_dlg->SetColorize(20, 200, 0.7f));
     EXPECT_TRUE(m_dlg->SetChildrenColorize(20, 200, 0.7f));
     m_dlg->Repaint();
-    HBITMAP hRecoloured = Shot();
-    EXPECT_FALSE(SaveScreenshot(hRecoloured, L"FreeUI_SkinnedDialog_recoloured").empty());
+    const CPixelBuffer recoloured = Shot();
+    EXPECT_TRUE(MatchesReference(recoloured, L"SkinnedDialog_recoloured"));
 
-    EXPECT_EQ(Rgb(CFreeUIHelper::ColorizeColor(crCaption)), Rgb(PixelOf(hRecoloured, 200, 14)));
-    EXPECT_NE(Rgb(crCaption), Rgb(PixelOf(hRecoloured, 200, 14)));
+    EXPECT_EQ(Rgb(CFreeUIHelper::ColorizeColor(crCaption)), Rgb(recoloured.Pixel(200, 14)));
+    EXPECT_NE(Rgb(crCaption), Rgb(recoloured.Pixel(200, 14)));
     COLORREF crKeyNow = CFreeUIHelper::ColorizeColor(FREEUI_KEY_COLOR);
-    EXPECT_EQ(0, CountColour(hRecoloured, rcOk, crKeyNow)) << "the recoloured key colour is left out";
-    EXPECT_EQ(0, CountColour(hRecoloured, rcOk, FREEUI_KEY_COLOR));
-    EXPECT_EQ(0, CountColour(hRecoloured, rcClose, crKeyNow));
-    EXPECT_NE(Rgb(PixelOf(hPlain, rcOk.left + 10, rcOk.top + 3)), Rgb(PixelOf(hRecoloured, rcOk.left + 10, rcOk.top + 3)))
+    EXPECT_EQ(0, recoloured.CountColour(rcOk, crKeyNow)) << "the recoloured key colour is left out";
+    EXPECT_EQ(0, recoloured.CountColour(rcOk, FREEUI_KEY_COLOR));
+    EXPECT_EQ(0, recoloured.CountColour(rcClose, crKeyNow));
+    EXPECT_NE(Rgb(plain.Pixel(rcOk.left + 10, rcOk.top + 3)), Rgb(recoloured.Pixel(rcOk.left + 10, rcOk.top + 3)))
         << "push buttons follow the scheme";
 
     // Region: the corners are cut.
@@ -301,15 +277,14 @@ TEST_F(SkinnedDialog, FramePaintsFromTheSkinAndRecolours)
     EXPECT_TRUE(rgn.PtInRegion(3, 1));
     EXPECT_TRUE(rgn.PtInRegion(200, 130));
 
-    for (HBITMAP h : {hPlain, hRecoloured, hTop})
-        ::DeleteObject(h);
+    ::DeleteObject(hTop);
 }
 
 TEST_F(SkinnedDialog, SkinAfterLogonWithAllCaptionButtons)
 {
     Create(CFreeUIDialog::ExitButton | CFreeUIDialog::MinimizeButton | CFreeUIDialog::MaximizeButton, true);
-    HBITMAP hShot = Shot();
-    EXPECT_FALSE(SaveScreenshot(hShot, L"FreeUI_SkinnedDialog_veneer").empty());
+    const CPixelBuffer shot = Shot();
+    EXPECT_TRUE(MatchesReference(shot, L"SkinnedDialog_veneer"));
     // Right-anchored from the skin positions: close -29, maximise -57, minimise -85.
     CRect rcClose = RectIn(*m_dlg, m_dlg->m_btnClose);
     CRect rcMax = RectIn(*m_dlg, m_dlg->m_btnMax);
@@ -318,11 +293,10 @@ TEST_F(SkinnedDialog, SkinAfterLogonWithAllCaptionButtons)
     EXPECT_EQ(420 - 57, rcMax.left);
     EXPECT_EQ(420 - 85, rcMin.left);
     // The skin's close button uses black as its key colour.
-    EXPECT_EQ(0, CountColour(hShot, rcClose, RGB(0, 0, 0)));
+    EXPECT_EQ(0, shot.CountColour(rcClose, RGB(0, 0, 0)));
     // The resize grip is drawn into the bottom-right corner.
     HBITMAP hGrip = CFreeUIHelper::s_DialogImage.hCopy;
-    EXPECT_EQ(Rgb(PixelOf(hGrip, 9, 9)), Rgb(PixelOf(hShot, 420 - 12 + 9, 260 - 12 + 9)));
-    ::DeleteObject(hShot);
+    EXPECT_EQ(Rgb(PixelOf(hGrip, 9, 9)), Rgb(shot.Pixel(420 - 12 + 9, 260 - 12 + 9)));
 }
 
 TEST_F(SkinnedDialog, BorderHitTestsAndTheirSystemCommands)
@@ -404,7 +378,7 @@ TEST_F(SkinnedDialog, ButtonStatesThroughMessages)
     ok.m_bHoverNotify = true;
     EXPECT_EQ(CFreeUIButton::STATE_NORMAL, ok.m_nState);
     EXPECT_EQ(CSize(72, 24), CRect(RectIn(*m_dlg, ok)).Size()) << "resized to its pictures";
-    HBITMAP hNormal = Shot();
+    const CPixelBuffer normal = Shot();
     CRect rcOk = RectIn(*m_dlg, ok);
 
     // Hover: the cursor over the button and a mouse move.
@@ -415,8 +389,8 @@ TEST_F(SkinnedDialog, ButtonStatesThroughMessages)
     EXPECT_TRUE(ok.m_bHovered);
     ASSERT_EQ(1u, m_dlg->m_notices.size());
     EXPECT_EQ(std::make_pair(static_cast<UINT>(IDOK), static_cast<UINT>(FREEUI_NM_MOUSEENTER)), m_dlg->m_notices[0]);
-    HBITMAP hHover = CaptureWindow(m_dlg->m_hWnd);
-    EXPECT_NE(Rgb(PixelOf(hNormal, rcOk.left + 36, rcOk.top + 4)), Rgb(PixelOf(hHover, rcOk.left + 36, rcOk.top + 4)))
+    const CPixelBuffer hover = CaptureWindow(m_dlg->m_hWnd);
+    EXPECT_NE(Rgb(normal.Pixel(rcOk.left + 36, rcOk.top + 4)), Rgb(hover.Pixel(rcOk.left + 36, rcOk.top + 4)))
         << "the hover picture is on the screen";
 
     // Leaving: the timer puts the normal look back.
@@ -456,8 +430,6 @@ TEST_F(SkinnedDialog, ButtonStatesThroughMessages)
     ::SetCursorPos(CentreOf(m_dlg->m_cancel).x, CentreOf(m_dlg->m_cancel).y);
     m_dlg->m_cancel.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
     EXPECT_FALSE(m_dlg->m_cancel.m_bHovered);
-    ::DeleteObject(hNormal);
-    ::DeleteObject(hHover);
 }
 
 TEST_F(SkinnedDialog, StaticsTellTheirParent)

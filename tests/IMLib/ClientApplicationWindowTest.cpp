@@ -20,11 +20,11 @@
 #include "IMLib/SoundManager.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
-#include "MessageBoxWatcher.h"
 #include "NetTestKit.h"
 #include "ProgramFolderKit.h"
 
 #include "Support/TempDir.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "WySystem/FrameAllocator.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
@@ -214,7 +214,7 @@ bool Exists(const std::wstring& path)
 
 TEST_F(ClientApplication, EachUsersSessionOpensAndWritesBackHisOwnFiles)
 {
-    CMessageBoxWatcher watcher(L"client-session");
+    CMessageBoxAnswerer boxes;
     ASSERT_EQ(1, m_pApp->StartLibrary());
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     ASSERT_NE(nullptr, pMainChar);
@@ -274,7 +274,7 @@ TEST_F(ClientApplication, EachUsersSessionOpensAndWritesBackHisOwnFiles)
     // The first user's files are his still.
     EXPECT_EQ(L"alice", Profile(m_program.File(L"users\\4001\\config.ini"), L"UserAccountInfo", L"Account"));
     EXPECT_EQ(L"2", Profile(m_program.File(L"config.ini"), L"HistoryUser", L"UserCount"));
-    EXPECT_TRUE(watcher.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ClientApplication, CommandsParkedBeforeTheSessionAreReplayedInOrder)
@@ -341,7 +341,7 @@ TEST_F(ClientApplication, RoundTripThroughTheServer)
     EXPECT_EQ(second, seen[1].record);
     for (const CKeepingParser::stSeen& s : seen)
         EXPECT_EQ(GetCurrentThreadId(), s.dwThread);
-    EXPECT_EQ(1, m_frame.m_nProbePosts);
+    EXPECT_EQ(1, m_frame.Count(WM_NET_TIME_PROBE));
 
     std::vector<std::string> got = server.Received();
     ASSERT_EQ(4u, got.size());

@@ -6,6 +6,7 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/NetParser/ParserManager.h"
 #include "IMLib/Protocol/BatchCmd.h"
+#include "IMLib/Protocol/RecordLimits.h"
 #include "IMLib/Protocol/RecordReader.h"
 
 #include "GuardedBuffer.h"
@@ -171,7 +172,7 @@ TEST(CodecFuzz, HundredThousandDamagedFramesNeverCrashOrReadPastABuffer)
     parsers.SetParser(4, pList);
     parsers.SetParser(122, new CListParser);
 
-    CGuardedBuffer chunkCopy(8192), commandCopy(protocol::kMaxCommandSize);
+    CGuardedBuffer chunkCopy(8192), commandCopy(protocol::kMaxRecordSize);
     ASSERT_TRUE(chunkCopy.IsValid() && commandCopy.IsValid());
     CDispatchSink sink(&parsers, &commandCopy);
     CFrameDecoder decoder(&sink);

@@ -32,12 +32,12 @@ TEST(GamesList, GeneratedFileGivesGroupsEntriesAndDefault)
 {
     stGamesList list;
     ASSERT_TRUE(ReadGamesListFile(Fixture(L"GamesList.xml"), list));
-    EXPECT_EQ(L"魔兽世界", Oem(list.defaultGame));
+    EXPECT_EQ(L"雾港迷航", Oem(list.defaultGame));
     ASSERT_EQ(2u, list.groups.size());
     EXPECT_EQ(L"网络游戏", Oem(list.groups[0].name));
     ASSERT_EQ(2u, list.groups[0].children.size());  // the entry without id is skipped
     EXPECT_EQ(2, list.groups[0].children[1].id);
-    EXPECT_EQ(L"梦幻西游", Oem(list.groups[0].children[1].name));
+    EXPECT_EQ(L"青石谣", Oem(list.groups[0].children[1].name));
     ASSERT_EQ(1u, list.groups[1].children.size());  // only "child" elements count
     EXPECT_EQ(10, list.groups[1].children[0].id);
 }
@@ -90,7 +90,7 @@ TEST(Categories, GeneratedFlockFileWithGroupsAndLookups)
     ASSERT_EQ(2u, list[0].groups.size());
     EXPECT_EQ(L"休闲游戏", Oem(list[0].groups[1].name));
     EXPECT_EQ(L"斗地主", Oem(GetFlockClassifyChildName(list, 1, 4)));
-    EXPECT_EQ(L"梦幻西游", Oem(GetFlockClassifyChildName(list, 1, 5)));
+    EXPECT_EQ(L"青石谣", Oem(GetFlockClassifyChildName(list, 1, 5)));
     EXPECT_EQ(L"中学同学", Oem(GetFlockClassifyChildName(list, 2, 2)));
     EXPECT_EQ(nullptr, GetFlockClassifyChildName(list, 2, 3));
     EXPECT_EQ(nullptr, GetFlockClassifyChildName(list, 3, 1));
@@ -108,7 +108,7 @@ TEST(Categories, GeneratedChannelFileAndLookupsByIndex)
     EXPECT_EQ(nullptr, GetChannelGameTypeName(list, 9));
     EXPECT_EQ(201u, GetChannelGameTypeDefault(list, 2));
     EXPECT_EQ(0u, GetChannelGameTypeDefault(list, 9));
-    EXPECT_EQ(L"魔兽世界", Oem(GetFlockClassifyChildName(list, 1, 101)));
+    EXPECT_EQ(L"雾港迷航", Oem(GetFlockClassifyChildName(list, 1, 101)));
 }
 
 TEST(Categories, AttributeRulesAndFailures)

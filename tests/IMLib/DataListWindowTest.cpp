@@ -1,10 +1,10 @@
-// The messages of the animated-face reader, shown as real message boxes.
+// The messages of the animated-face reader, shown as message boxes.
 #include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/DataList/AnimationFaceHelp.h"
 
 #include "DataFixtures.h"
 #include "IMBaseLib/MainCharBase.h"
-#include "MessageBoxWatcher.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ TEST(AnimationFaceMessages, EachFailureShowsItsMessageAndKeepsWhatWasRead)
         {"empty third group", std::string("<AnimationFace>") + kGroup + kGroup + "<G base=\"7\"/></AnimationFace>", true,
          L"表情节点为空！", 2},
     };
-    CMessageBoxWatcher watcher(L"animationface");
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
     size_t nShown = 0;
     for (const Case& c : kCases) {
         CDataFolder folder;
@@ -39,7 +40,7 @@ TEST(AnimationFaceMessages, EachFailureShowsItsMessageAndKeepsWhatWasRead)
         CMainCharBase mainChar;
         const stFaceMaps before = mainChar.m_faceMap;
         EXPECT_FALSE(faces.Read(folder.Data(L"animationface.xml"), &mainChar)) << c.name;
-        std::vector<stShownBox> shown = watcher.Shown();
+        std::vector<stShownBox> shown = boxes.Shown();
         ASSERT_EQ(++nShown, shown.size()) << c.name;
         EXPECT_EQ(L"Error", shown.back().caption) << c.name;
         EXPECT_EQ(c.text, shown.back().text) << c.name;
@@ -55,7 +56,7 @@ TEST(AnimationFaceMessages, EachFailureShowsItsMessageAndKeepsWhatWasRead)
 
 TEST(AnimationFaceMessages, TheOneInstanceReadsOnceAndShowsNothingForAGoodFile)
 {
-    CMessageBoxWatcher watcher(L"animationface-good");
+    CMessageBoxAnswerer boxes;
     SetConfigFolder(GeneratedDataFolder());
     CMainCharBase mainChar;
     CAnimationFaceHelp* pFaces = CAnimationFaceHelp::GetSingleton(&mainChar);
@@ -64,5 +65,5 @@ TEST(AnimationFaceMessages, TheOneInstanceReadsOnceAndShowsNothingForAGoodFile)
     EXPECT_EQ(pFaces, CAnimationFaceHelp::GetSingleton());
     EXPECT_EQ(6u, pFaces->m_entries.size());
     EXPECT_EQ(110u, mainChar.m_faceMap.range[1].base);
-    EXPECT_TRUE(watcher.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }

@@ -1,9 +1,13 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordLimits.h"
+
+#include "LargeRecords.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -89,6 +93,23 @@ Bytes Padded(Bytes record)
 {
     record.resize((record.size() + 4 + 7) / 8 * 8 - 4, 0);
     return record;
+}
+
+Bytes AsBytes(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+// Fed as the receive thread hands chunks over; the first non-zero result.
+int FeedInChunks(CFrameDecoder& decoder, const Bytes& stream, size_t nChunk = 8192)
+{
+    for (size_t nPos = 0; nPos < stream.size(); nPos += nChunk) {
+        const int nResult =
+            decoder.Feed(stream.data() + nPos, static_cast<uint32_t>(std::min(nChunk, stream.size() - nPos)));
+        if (nResult != 0)
+            return nResult;
+    }
+    return 0;
 }
 } // namespace
 
@@ -219,12 +240,14 @@ TEST(FrameDecoder, FrameInProgressKeepsTheCipherItBeganWith)
     EXPECT_EQ(2, sink.m_nCipherAsks);
 }
 
-TEST(FrameDecoder, SkipsEmptyHeadersAndDropsFramesThatDoNotInflate)
+TEST(FrameDecoder, SkipsEmptyHeadersAndStreamsThatInflateToNothing)
 {
     CRecordingSink sink;
     CFrameDecoder decoder(&sink);
-    // An empty header and then a "compressed" frame of garbage, then a good frame.
-    Bytes plain = Join({{0, 0, 0, 0x80}, {0x0C, 0, 0, 0xC0}, Bytes(12, 0x5A), Bytes(4, 0)});
+    // An empty header, a zlib stream of no bytes, another empty header, then a good frame.
+    const Bytes nothing = AsBytes(large_records::Zipped(""));
+    ASSERT_EQ(8u, nothing.size());
+    Bytes plain = Join({{0, 0, 0, 0x80}, {0x0C, 0, 0, 0xC0}, nothing, Bytes(4, 0), Bytes(4, 0)});
     CFrameCipher cipher;
     cipher.Encrypt(stFrameCipherSpec::Rc5(), plain.data(), plain.size() / 8);
     Bytes chunk = Join({plain, Frame(Record(64))});
@@ -233,35 +256,106 @@ TEST(FrameDecoder, SkipsEmptyHeadersAndDropsFramesThatDoNotInflate)
     EXPECT_EQ(Record(64), sink.m_commands[0]);
 }
 
+TEST(FrameDecoder, PayloadThatDoesNotInflateClosesTheStream)
+{
+    const std::string good = large_records::Zipped(std::string(300, 'g'));
+    std::string badCheck = good;
+    badCheck.back() ^= 0x01;
+    struct Case {
+        const char* name;
+        std::string stream;
+    };
+    const Case kCases[] = {
+        {"no zlib header", std::string(12, 0x5A)},
+        {"zlib header, then a block of no known type", std::string("\x78\x9C\x07", 3)},
+        {"zlib header, data whose check does not match", badCheck},
+        {"stream cut short", good.substr(0, good.size() - 5)},
+    };
+    for (const Case& c : kCases) {
+        CRecordingSink sink;
+        CFrameDecoder decoder(&sink);
+        Bytes chunk = Join({Frame(Record(10)), AsBytes(large_records::ZlibFrame(c.stream)), Frame(Record(64))});
+        EXPECT_EQ(-1, decoder.Feed(chunk.data(), static_cast<uint32_t>(chunk.size()))) << c.name;
+        ASSERT_EQ(1u, sink.m_commands.size()) << c.name;
+        EXPECT_EQ(Padded(Record(10)), sink.m_commands[0]) << c.name;
+    }
+}
+
 TEST(FrameDecoder, OversizedFramesCloseTheStream)
 {
     struct Case {
         const char* name;
-        Bytes plain;
+        Bytes frame;
     };
-    // A header announcing more than any record can need.
+    // A header announcing more than any frame may hold.
     Bytes huge = Join({{0x00, 0x10, 0x02, 0x80}, Bytes(4, 0)});
-    // A zlib stream that inflates past the largest record.
-    Bytes big(protocol::kMaxCommandSize + 1, 0);
-    Bytes zipped(compressBound(static_cast<uLong>(big.size())));
-    uLongf nZipped = zipped.size();
-    EXPECT_EQ(Z_OK, compress(zipped.data(), &nZipped, big.data(), static_cast<uLong>(big.size())));
-    zipped.resize((4 + nZipped + 7) / 8 * 8 - 4, 0);
-    const uint32_t dwHead = static_cast<uint32_t>(zipped.size()) | 0xC0000000u;
-    Bytes bomb = Join({{static_cast<uint8_t>(dwHead), static_cast<uint8_t>(dwHead >> 8),
-                        static_cast<uint8_t>(dwHead >> 16), static_cast<uint8_t>(dwHead >> 24)},
-                       zipped});
-    const Case kCases[] = {{"header over the limit", huge}, {"inflates over the limit", bomb}};
+    CFrameCipher cipher;
+    cipher.Encrypt(stFrameCipherSpec::Rc5(), huge.data(), 1);
+    // A zlib stream that inflates one byte past the largest record.
+    const std::string bomb = large_records::Zipped(std::string(protocol::kMaxRecordSize + 1, '\0'));
+    const Case kCases[] = {{"header over the limit", huge},
+                           {"inflates over the limit", AsBytes(large_records::ZlibFrame(bomb))}};
     for (const Case& c : kCases) {
         CRecordingSink sink;
         CFrameDecoder decoder(&sink);
-        Bytes chunk = Join({Frame(Record(10)), c.plain});
-        CFrameCipher cipher;
-        cipher.Encrypt(stFrameCipherSpec::Rc5(), chunk.data() + 16, c.plain.size() / 8);
+        Bytes chunk = Join({Frame(Record(10)), c.frame});
         EXPECT_EQ(-1, decoder.Feed(chunk.data(), static_cast<uint32_t>(chunk.size()))) << c.name;
         // What came before the bad frame was still delivered.
         EXPECT_EQ(1u, sink.m_commands.size()) << c.name;
     }
+}
+
+TEST(FrameDecoder, InflatesRecordsUpToTheLargestListRecord)
+{
+    // The largest record as a bomb would make it: a full count of empty entries.
+    std::string largest = large_records::BaseInfoList(0);
+    largest[6] = largest[7] = '\xFF';
+    largest.resize(protocol::kMaxRecordSize, '\0');
+    struct Case {
+        const char* name;
+        std::string record;
+        size_t nSize;
+    };
+    const Case kCases[] = {
+        {"5/28 of 400 friends", large_records::BaseInfoList(400), 100408},
+        {"5/9 of 20,000 friends", large_records::PresenceList(20000), 120008},
+        {"5/28 of 65,535 empty entries, the largest record", largest, 16449293},
+    };
+    for (const Case& c : kCases) {
+        ASSERT_EQ(c.nSize, c.record.size()) << c.name;
+        CRecordingSink sink;
+        CFrameDecoder decoder(&sink);
+        const Bytes frame = AsBytes(large_records::ZlibFrame(large_records::Zipped(c.record)));
+        ASSERT_LE(frame.size(), protocol::kMaxWaitingBytes) << c.name;
+        ASSERT_EQ(0, FeedInChunks(decoder, Join({frame, Frame(Record(40))}))) << c.name;
+        ASSERT_EQ(2u, sink.m_commands.size()) << c.name;
+        EXPECT_TRUE(AsBytes(c.record) == sink.m_commands[0]) << c.name;
+        EXPECT_EQ(Record(40), sink.m_commands[1]) << c.name;
+        // The inflate buffer grew with the output, not to the largest record at once.
+        EXPECT_LT(decoder.InflateRoom(), 2 * c.record.size()) << c.name;
+    }
+}
+
+TEST(FrameDecoder, IncompleteFrameClosesTheStreamOnceMoreThan64KiBWait)
+{
+    const Bytes record = Record(65700);
+    const Bytes big = AsBytes(large_records::RawFrame(0x80000000u, std::string(record.begin(), record.end())));
+    ASSERT_EQ(65704u, big.size());
+    {
+        // Whole in one chunk, it is taken like any other.
+        CRecordingSink sink;
+        CFrameDecoder decoder(&sink);
+        ASSERT_EQ(0, decoder.Feed(big.data(), static_cast<uint32_t>(big.size())));
+        ASSERT_EQ(1u, sink.m_commands.size());
+        EXPECT_TRUE(Padded(record) == sink.m_commands[0]);
+    }
+    CRecordingSink sink;
+    CFrameDecoder decoder(&sink);
+    const Bytes first = Join({Frame(Record(10)), Bytes(big.begin(), big.begin() + 65536)});
+    ASSERT_EQ(0, FeedInChunks(decoder, first));
+    EXPECT_EQ(65536u, decoder.PlainBytes());
+    EXPECT_EQ(1u, sink.m_commands.size());
+    EXPECT_EQ(-1, decoder.Feed(big.data() + 65536, 8));
 }
 
 TEST(FrameDecoder, ResetForgetsPartialFrames)

@@ -4,21 +4,14 @@
 // the saved proxy settings.
 #include "LogonTestKit.h"
 
+#include "Support/PeerServers.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace logontest;
 
 namespace {
-std::string PeerSetting(const char* pszName)
-{
-    const char* pszValue = getenv(pszName);
-    return pszValue ? pszValue : "";
-}
-
 struct ProxyRoute {
     const char* name;
     int nType;
@@ -39,8 +32,7 @@ class LogonThroughProxy : public ::testing::TestWithParam<ProxyRoute> {};
 
 TEST_P(LogonThroughProxy, PasswordLogonReachesTheGatewayThroughTheProxy)
 {
-    if (PeerSetting("VORNA_PEERS").empty())
-        GTEST_SKIP() << "the proxies run only through tests/WySystem/peers.sh";
+    SKIP_WITHOUT_PEERS();
     const ProxyRoute& route = GetParam();
     CFakeServer logon, gateway;
     ASSERT_TRUE(logon.Start());
@@ -51,7 +43,7 @@ TEST_P(LogonThroughProxy, PasswordLogonReachesTheGatewayThroughTheProxy)
     const std::string user = route.userVar ? PeerSetting(route.userVar) : "";
     const std::string password = route.bWrongPassword ? "not-the-password"
                                                       : (route.passwordVar ? PeerSetting(route.passwordVar) : "");
-    rig.m_pSys->GetProxyHelper().SetProxyData(route.nType, "127.0.0.1", atoi(PeerSetting(route.portVar).c_str()),
+    rig.m_pSys->GetProxyHelper().SetProxyData(route.nType, "127.0.0.1", PeerPort(route.portVar),
                                               user.c_str(), password.c_str(), "");
     if (!route.bWrongPassword)
         ScriptPasswordLogon(logon, gateway);

@@ -19,6 +19,8 @@
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "Support/HiddenTestFrame.h"
+#include "Support/MessagePump.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
@@ -90,54 +92,32 @@ private:
     std::vector<stEvent>* m_pEvents;
 };
 
-// A message-only main frame that drains the receive queue as the shell's does.
-class CFrame {
+// The shell's hidden main frame: it drains the receive queue as the shell's
+// does, except while the logon finishes.
+class CFrame : public CHiddenTestFrame {
 public:
     CFrame()
     {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VornaLogonTestFrame";
-        RegisterClassW(&wc);
-        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }
-    ~CFrame() { DestroyWindow(m_hWnd); }
-    HWND GetHwnd() const { return m_hWnd; }
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-    {
-        if (uMsg == WM_NET_COMMANDS) {
+        On(WM_NET_COMMANDS, [](WPARAM, LPARAM) {
             CClientApplication* pApp = CClientApplication::GetSingleton();
             if (pApp && pApp->m_nLogonFinishing == 0)
                 pApp->ProcessNetCommand();
-            return 0;
-        }
-        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+            return LRESULT(0);
+        });
     }
-    HWND m_hWnd;
 };
 
-// Runs the thread's messages (and the shell's idle check of the main
-// connection) until done() holds; false after nMilliseconds.
+// Runs the thread's messages and the shell's idle check of the main
+// connection until done() holds; false after nMilliseconds.
 inline bool Pump(const std::function<bool()>& done, DWORD nMilliseconds = 15000)
 {
-    const DWORD dwStart = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (CMainCharacter* p = CMainCharacter::GetSingleton())
-            p->CheckMainConnection();
-        if (done())
-            return true;
-        if (GetTickCount() - dwStart > nMilliseconds)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return PumpUntil(
+        [&] {
+            if (CMainCharacter* p = CMainCharacter::GetSingleton())
+                p->CheckMainConnection();
+            return done();
+        },
+        nMilliseconds);
 }
 
 inline void WriteSetup(const char* pszKey, const std::string& value)

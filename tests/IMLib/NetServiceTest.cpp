@@ -1,6 +1,10 @@
 // The main connection against the scripted server on 127.0.0.1.
 #include "FakeServer/FakeServer.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/NetParser/RelationParser.h"
+#include "IMLib/Protocol/RecordLimits.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "LargeRecords.h"
 #include "NetTestKit.h"
 
 #include "Support/LogCapture.h"
@@ -130,8 +134,8 @@ TEST_F(MainConnection, RepliesReachTheParsersOnTheUIThread)
     EXPECT_EQ(d, m_seen[3].record);
     for (const CKeepingParser::stSeen& s : m_seen)
         EXPECT_EQ(GetCurrentThreadId(), s.dwThread);
-    EXPECT_GE(m_frame.m_nCommandPosts, 2);
-    EXPECT_EQ(0, m_frame.m_nProbePosts);
+    EXPECT_GE(m_frame.Count(WM_NET_COMMANDS), 2);
+    EXPECT_EQ(0, m_frame.Count(WM_NET_TIME_PROBE));
 }
 
 TEST_F(MainConnection, LoneTimeProbeIsAnsweredWithoutTheQueue)
@@ -139,10 +143,10 @@ TEST_F(MainConnection, LoneTimeProbeIsAnsweredWithoutTheQueue)
     stTimeProbeCmd probe;
     m_server.Reply(probe).Expect(2, 4);
     ASSERT_TRUE(ConnectToServer());
-    ASSERT_TRUE(PumpUntil([&] { return m_frame.m_nProbePosts == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.Count(WM_NET_TIME_PROBE) == 1; }));
     ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
     PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(0, m_frame.m_nCommandPosts);
+    EXPECT_EQ(0, m_frame.Count(WM_NET_COMMANDS));
     EXPECT_TRUE(m_seen.empty());
 }
 
@@ -185,6 +189,74 @@ TEST_F(MainConnection, OversizedFrameEndsTheConnection)
     ASSERT_TRUE(PumpUntil([&] { return m_pNet->IsDisconnect() && !m_seen.empty(); }));
     EXPECT_EQ(Cmd(4, 1, "before"), m_seen[0].record.substr(0, 12));
     m_pNet->Disconnect();
+}
+
+TEST_F(MainConnection, LongRelationListsReachTheParserWholeAndUpdateTheModel)
+{
+    struct stRelation {
+        stRelation() { CRelationManager::NewInstance(); }
+        ~stRelation() { CRelationManager::RemoveInstance(); }
+    } relation;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    const uint32_t kFriends = 20000, kInformed = 400;
+    for (uint32_t i = 0; i < kFriends; ++i)
+        pRelation->AddFriend(large_records::FriendID(i), RELATIONGROUPID_SYSTEM_FRIEND, "g");
+    m_pApp->GetParserManager().SetParser(protocol::RELATION_CMD, new CRelationParser);
+    m_server.Reply(large_records::BaseInfoList(kInformed))
+        .Reply(large_records::PresenceList(kFriends))
+        .Reply(Cmd(4, 1, "after the lists"));
+    ASSERT_TRUE(ConnectToServer());
+    ASSERT_TRUE(SeenCount(1));
+    ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
+    EXPECT_FALSE(m_pNet->IsDisconnect());
+
+    size_t nWrongNicks = 0, nWrongStates = 0;
+    for (uint32_t i = 0; i < kFriends; ++i) {
+        const CIMUser* pUser = pRelation->GetUser(large_records::FriendID(i));
+        ASSERT_NE(nullptr, pUser);
+        const std::string expectedNick = i < kInformed ? large_records::NickOf(i) : "";
+        nWrongNicks += expectedNick != pUser->m_nickName;
+        nWrongStates += pUser->m_state != large_records::StateOf(i);
+    }
+    EXPECT_EQ(0u, nWrongNicks);
+    EXPECT_EQ(0u, nWrongStates);
+    m_pNet->Disconnect();
+}
+
+TEST_F(MainConnection, BrokenStreamsEndTheConnectionWithTheirLogLine)
+{
+    const std::string incomplete = large_records::RawFrame(0x80000000u, std::string(65700, 'x')).substr(0, 65544);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* pszLogged;
+    };
+    const Case kCases[] = {
+        {"inflates past the largest record",
+         large_records::ZlibFrame(large_records::Zipped(std::string(protocol::kMaxRecordSize + 1, '\0'))),
+         "frame inflates past 16449293 bytes, connection closed\n"},
+        {"zlib header, data that does not inflate", large_records::ZlibFrame(std::string("\x78\x9C\x07", 3)),
+         "does not inflate (-3), connection closed\n"},
+        {"65,544 bytes of a frame of 65,700", incomplete,
+         "65544 bytes wait for an incomplete frame, connection closed\n"},
+    };
+    bool bFirst = true;
+    for (const Case& c : kCases) {
+        m_seen.clear();
+        if (!bFirst)
+            m_server.Accept();
+        bFirst = false;
+        m_server.Reply(Cmd(4, 1, "before")).ReplyRaw(c.bytes);
+        const std::string logged = LoggedBy([&] {
+            ASSERT_TRUE(ConnectToServer()) << c.name;
+            ASSERT_TRUE(PumpUntil([&] { return m_pNet->IsDisconnect() && !m_seen.empty(); })) << c.name;
+        });
+        ASSERT_TRUE(m_server.WaitDone()) << c.name << ": " << m_server.GetError();
+        EXPECT_NE(std::string::npos, logged.find(c.pszLogged)) << c.name << ": " << logged;
+        ASSERT_EQ(1u, m_seen.size()) << c.name;
+        EXPECT_EQ(Cmd(4, 1, "before"), m_seen[0].record.substr(0, 12)) << c.name;
+        m_pNet->Disconnect();
+    }
 }
 
 TEST_F(MainConnection, DisconnectDropsUnparsedCommandsAndGoesBackToRc5)

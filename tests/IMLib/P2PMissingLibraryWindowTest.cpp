@@ -1,24 +1,25 @@
 // Without their outside libraries the file-transfer facade and the engine
-// proxy each say so once, in a real message box, and every later call
+// proxy each say so once, in a message box, and every later call
 // gives its failure value.
 #include "IMLib/P2P/TunneloProxy.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 
 #include "AssertProbe.h"
-#include "MessageBoxWatcher.h"
 #include "P2PTestClient.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
 TEST(P2PMissingLibrary, FileTransferSaysSoOnceAndEveryCallFails)
 {
-    CMessageBoxWatcher watcher(L"p2p-filetrans-missing");
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
     CTestClient client(1001);
     CWyP2PFileTransFacade facade(L"wyP2PFileTrans-absent.dll");
     facade.SetHost(&client);
-    ASSERT_EQ(1u, watcher.Shown().size());
-    EXPECT_EQ(L"错误！", watcher.Shown()[0].caption);
-    EXPECT_EQ(L"p2p模块载入失败！", watcher.Shown()[0].text);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"错误！", boxes.Shown()[0].caption);
+    EXPECT_EQ(L"p2p模块载入失败！", boxes.Shown()[0].text);
     EXPECT_FALSE(facade.IsLibraryLoaded());
 
     facade.Init();
@@ -32,22 +33,23 @@ TEST(P2PMissingLibrary, FileTransferSaysSoOnceAndEveryCallFails)
     facade.PushSignal("<iq/>", 5);
     facade.PushSignal("", 0);
     EXPECT_FALSE(facade.HasLibraryObject());
-    EXPECT_EQ(1u, watcher.Shown().size());
+    EXPECT_EQ(1u, boxes.Shown().size());
 }
 
 TEST(P2PMissingLibrary, EngineSaysSoOnceAndLeavesTalksUnavailable)
 {
-    CMessageBoxWatcher watcher(L"p2p-tunnelo-missing");
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
     CTestClient client(1001);
     TunneloProxy proxy(L"Tunnelo-absent.dll");
     proxy.SetHost(&client);
-    EXPECT_TRUE(watcher.Shown().empty());  // nothing until first use
+    EXPECT_TRUE(boxes.Shown().empty());  // nothing until first use
 
     std::string dump = AssertionsBy([&] { EXPECT_EQ(0u, proxy.RegisterP2PConnection("2002", nullptr)); });
     EXPECT_TRUE(Recorded(dump, "m_pIceEngineInstance"));
-    ASSERT_EQ(1u, watcher.Shown().size());
-    EXPECT_EQ(L"错误！", watcher.Shown()[0].caption);
-    EXPECT_EQ(L"Tunnelo_d.dll载入失败！P2P功能将无法使用", watcher.Shown()[0].text);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"错误！", boxes.Shown()[0].caption);
+    EXPECT_EQ(L"Tunnelo_d.dll载入失败！P2P功能将无法使用", boxes.Shown()[0].text);
     EXPECT_TRUE(proxy.IsInitialised());
 
     dump = AssertionsBy([&] {
@@ -58,5 +60,5 @@ TEST(P2PMissingLibrary, EngineSaysSoOnceAndLeavesTalksUnavailable)
     });
     EXPECT_TRUE(Recorded(dump, "0"));
     EXPECT_FALSE(proxy.SendData(5, "x", 1));
-    EXPECT_EQ(1u, watcher.Shown().size());
+    EXPECT_EQ(1u, boxes.Shown().size());
 }

@@ -7,6 +7,8 @@
 #include "IMLib/NetParser/P2PFileTranParser.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/Protocol/P2PCmd.h"
+#include "Support/HiddenTestFrame.h"
+#include "Support/MessagePump.h"
 
 #include <windows.h>
 
@@ -27,18 +29,17 @@ class CTestClient : public IP2PHost, public IWYNetworkIO {
 public:
     explicit CTestClient(uint32_t dwUserID, bool bHasMainChar = true) : m_dwUserID(dwUserID), m_bHasMainChar(bHasMainChar)
     {
-        static const ATOM s_class = [] {
-            WNDCLASSW wc = {};
-            wc.lpfnWndProc = &CTestClient::WndProc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"VornaP2PTestFrame";
-            return RegisterClassW(&wc);
-        }();
-        (void)s_class;
-        m_hWnd = CreateWindowW(L"VornaP2PTestFrame", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        m_frame.On(WM_IM_SEND_NET_COMMAND, [this](WPARAM wParam, LPARAM lParam) {
+            OnRecord(reinterpret_cast<const stNullUserCmd*>(wParam), static_cast<int>(lParam));
+            return LRESULT(0);
+        });
+        for (UINT nMessage = WM_FILETRANS_SEND_START; nMessage <= WM_FILETRANS_RECV_ERROR; ++nMessage) {
+            m_frame.On(nMessage, [this, nMessage](WPARAM wParam, LPARAM) {
+                OnEvent(nMessage, reinterpret_cast<const stFileTransEventInfo*>(wParam));
+                return LRESULT(0);
+            });
+        }
     }
-    ~CTestClient() override { DestroyWindow(m_hWnd); }
 
     void Link(CTestClient& other)
     {
@@ -47,7 +48,7 @@ public:
     }
 
     // IP2PHost
-    HWND GetMainWindow() override { return m_hWnd; }
+    HWND GetMainWindow() override { return m_frame.GetHwnd(); }
     bool GetMainCharID(uint32_t& dwID) override
     {
         dwID = m_dwUserID;
@@ -78,7 +79,7 @@ public:
 
     uint32_t m_dwUserID;
     bool m_bHasMainChar;
-    HWND m_hWnd = nullptr;
+    CHiddenTestFrame m_frame;
     CTestClient* m_pPeer = nullptr;
     CWyP2PFileTransFacade* m_pFacade = nullptr;
     TunneloProxy* m_pProxy = nullptr;
@@ -103,42 +104,12 @@ private:
                                                  static_cast<unsigned>(record.size()), m_pPeer->m_pFacade, m_pPeer->m_pProxy);
     }
 
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+    void OnEvent(UINT nMessage, const stFileTransEventInfo* pInfo)
     {
-        CTestClient* pThis = reinterpret_cast<CTestClient*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-        if (!pThis)
-            return DefWindowProcW(hWnd, nMessage, wParam, lParam);
-        if (nMessage == WM_IM_SEND_NET_COMMAND) {
-            pThis->OnRecord(reinterpret_cast<const stNullUserCmd*>(wParam), static_cast<int>(lParam));
-            return 0;
-        }
-        if (nMessage >= WM_FILETRANS_SEND_START && nMessage <= WM_FILETRANS_RECV_ERROR) {
-            const stFileTransEventInfo* pInfo = reinterpret_cast<const stFileTransEventInfo*>(wParam);
-            stSeenEvent e = {nMessage, *pInfo, pInfo->pszFileName ? pInfo->pszFileName : ""};
-            e.info.pszFileName = nullptr;
-            pThis->m_events.push_back(e);
-            if (pThis->m_onEvent)
-                pThis->m_onEvent(e);
-            return 0;
-        }
-        return DefWindowProcW(hWnd, nMessage, wParam, lParam);
+        stSeenEvent e = {nMessage, *pInfo, pInfo->pszFileName ? pInfo->pszFileName : ""};
+        e.info.pszFileName = nullptr;
+        m_events.push_back(e);
+        if (m_onEvent)
+            m_onEvent(e);
     }
 };
-
-// Serves the test thread's messages until done() holds, or gives up after
-// a bound that only a hung transfer reaches.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD dwLimitMs = 60000)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - dwStart > dwLimitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}

@@ -148,7 +148,7 @@ TEST_F(SecondaryConnections, ReceivedCommandsWaitForThePumpOnTheUIThread)
     m_a.Reply(one).Reply(two).Flush(3);
     ASSERT_TRUE(io->Connect());
     // The receive path tells the main frame, whose own queue is empty.
-    ASSERT_TRUE(PumpUntil([&] { return m_frame.m_nCommandPosts > 0 && m_a.WaitDone(0); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.Count(WM_NET_COMMANDS) > 0 && m_a.WaitDone(0); }));
     EXPECT_TRUE(m_seen.empty());
     // Frames split over many chunks are taken once whole.
     ASSERT_TRUE(PumpUntil([&] {

@@ -1,9 +1,9 @@
-// The skin folder choice, with the damaged-skin notice as a real message box.
+// The skin folder choice, with the damaged-skin notice as a message box.
 #include "IMLib/Config/SkinParameter.h"
 
 #include "ConfigFolderFixture.h"
-#include "MessageBoxWatcher.h"
 #include "Support/LogCapture.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(SkinSettings, ThePresentDefaultSkinBecomesTheSkinFolder)
 {
-    CMessageBoxWatcher watcher(L"skin-present");
+    CMessageBoxAnswerer boxes;
     MakeDefaultSkin();
     CSkinParameter skin;
     ASSERT_TRUE(skin.LoadSkinParameter());
@@ -33,12 +33,13 @@ TEST_F(SkinSettings, ThePresentDefaultSkinBecomesTheSkinFolder)
     EXPECT_STREQ(L"defaultskin", skin.m_szSkinName);
     EXPECT_STREQ(L"defaultskin", skin.m_szSecondSkinName);
     EXPECT_EQ(Path(L"skin\\defaultskin\\"), CSkinParameter::GetCurSkinPath());
-    EXPECT_TRUE(watcher.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(SkinSettings, AMissingSkinIsReportedAndKeepsThePreviousFolder)
 {
-    CMessageBoxWatcher watcher(L"skin-missing");
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
     CSkinParameter skin;
     EXPECT_FALSE(skin.LoadSkinParameter());
     EXPECT_STREQ(L"", skin.m_szCurSkinPath);
@@ -55,7 +56,7 @@ TEST_F(SkinSettings, AMissingSkinIsReportedAndKeepsThePreviousFolder)
     WriteWholeFile(Path(L"skin\\defaultskin"), "x");
     EXPECT_FALSE(skin.LoadSkinParameter());
 
-    std::vector<stShownBox> shown = watcher.Shown();
+    std::vector<stShownBox> shown = boxes.Shown();
     ASSERT_EQ(3u, shown.size());
     for (const stShownBox& box : shown) {
         EXPECT_EQ(L"Error", box.caption);

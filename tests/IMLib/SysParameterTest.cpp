@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 class SysSettings : public ConfigFolderTest {
@@ -83,7 +84,8 @@ TEST_F(SysSettings, MissingFilesGiveTheDefaults)
     EXPECT_FALSE(sys.IsLastVornaAccount());
     EXPECT_EQ(0, sys.GetEngineLogOutput());
     EXPECT_EQ(0, sys.GetHistoryUserCount(false));
-    EXPECT_EQ(32u, sys.GetFlashHosts().size());
+    EXPECT_EQ((std::vector<std::string>{"video.vorna.example", "clips.kestrin.example", "tv.tessaly.example"}),
+              sys.GetFlashHosts());
     EXPECT_FALSE(sys.AreNoticesSettled());
     EXPECT_EQ(0, sys.GetProxyHelper().GetCurProxyType());
 }
@@ -189,23 +191,27 @@ TEST_F(SysSettings, NetworkTypeAboveOneBecomesZero)
 
 TEST_F(SysSettings, FlashAddressesMustComeFromAListedHost)
 {
+    WriteSetup("[Setup]\nFlashHosts=Player.Clipwell.example::reel.example\n");
     CSysParameter sys;
     sys.LoadFlashHostList();
+    EXPECT_EQ((std::vector<std::string>{"player.clipwell.example", "reel.example"}), sys.GetFlashHosts());
     struct Case {
         const char* address;
         bool allowed;
     };
     const Case kCases[] = {
-        {"http://player.youku.com/player.php/sid/XNz/v.swf", true},
-        {"http://youku.com/v.swf", true},
-        {"HTTPS://Player.YOUKU.com:8080/v.swf", true},
-        {"http://www.tudou.com/v/abc/&resourceId=0/v.swf", true},
-        {"http://evil.example/v.swf?src=youku.com", false},
-        {"http://youku.com.evil.example/v.swf", false},
-        {"http://notyouku.com/v.swf", false},
-        {"http://youku.com@evil.example/v.swf", false},
-        {"file://youku.com/v.swf", false},
-        {"youku.com/v.swf", false},
+        {"http://cdn.reel.example/player.php/sid/XNz/v.swf", true},
+        {"http://reel.example/v.swf", true},
+        {"HTTPS://Player.CLIPWELL.example:8080/v.swf", true},
+        {"http://www.player.clipwell.example/v/abc/&resourceId=0/v.swf", true},
+        {"http://clipwell.example/v.swf", false},
+        {"http://video.vorna.example/v.swf", false},
+        {"http://evil.example/v.swf?src=reel.example", false},
+        {"http://reel.example.evil.example/v.swf", false},
+        {"http://notreel.example/v.swf", false},
+        {"http://reel.example@evil.example/v.swf", false},
+        {"file://reel.example/v.swf", false},
+        {"reel.example/v.swf", false},
         {"", false},
     };
     for (const Case& c : kCases)

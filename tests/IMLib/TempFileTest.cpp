@@ -4,6 +4,7 @@
 
 #include "AssertProbe.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
+#include "Support/HiddenTestFrame.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -269,32 +270,16 @@ TEST(DownloadTime, OneSecondPerKiB)
 
 namespace {
 // A chat window: keeps the names of the pictures it is told failed.
-class CChatWindow {
+class CChatWindow : public CHiddenTestFrame {
 public:
     CChatWindow()
     {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VornaTestChatWindow";
-        RegisterClassW(&wc);
-        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        On(WM_IM_WAIT_IMAGE_FAIL, [this](WPARAM, LPARAM lParam) {
+            m_failed.push_back(reinterpret_cast<const wchar_t*>(lParam));
+            return LRESULT(0);
+        });
     }
-    ~CChatWindow() { DestroyWindow(m_hWnd); }
-    HWND m_hWnd;
     std::vector<std::wstring> m_failed;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-    {
-        CChatWindow* pThis = reinterpret_cast<CChatWindow*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-        if (pThis && uMsg == WM_IM_WAIT_IMAGE_FAIL) {
-            pThis->m_failed.push_back(reinterpret_cast<const wchar_t*>(lParam));
-            return 0;
-        }
-        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    }
 };
 } // namespace
 
@@ -361,7 +346,7 @@ TEST_F(TempFiles, FailedPictureDownloadIsShownInItsChatWindow)
 {
     CChatWindow window;
     CP2PRichMsgSendStrategy strategy;
-    strategy.SetOwnerWindow(window.m_hWnd);
+    strategy.SetOwnerWindow(window.GetHwnd());
     m_gateway.Expect(15, 3).Reply(ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 0, FilesPort()));
     ASSERT_TRUE(CImageSendFacade::RegisterRecvImage(L"gone.png", 5));
     ASSERT_TRUE(Pump([&] { return !window.m_failed.empty(); }));

@@ -134,9 +134,9 @@ TEST_F(ServerTime, KeepAliveCountsSecondsFromItsBase)
 TEST(MsnHelper, TextHasFourLinesAndNoChannelShowsNone)
 {
     std::wstring text = CMSNHelper::BuildText("Vorna: me", "lobby", 0);
-    EXPECT_EQ(L"Vorna: me\r当前所在频道：lobby\r频道号码：无\rVorna官网：http://im.kestrin.net", text);
+    EXPECT_EQ(L"Vorna: me\r当前所在频道：lobby\r频道号码：无\rVorna官网：http://im.vorna.example", text);
     text = CMSNHelper::BuildText(std::string(60, 'n').c_str(), "c", 9000000000ull);
-    EXPECT_EQ(std::wstring(40, L'n') + L"\r当前所在频道：c\r频道号码：9000000000\rVorna官网：http://im.kestrin.net", text);
+    EXPECT_EQ(std::wstring(40, L'n') + L"\r当前所在频道：c\r频道号码：9000000000\rVorna官网：http://im.vorna.example", text);
     // Without the messenger's window the text goes nowhere.
     EXPECT_EQ(0, CMSNHelper::SetMsnMessage("a", "b", 1));
 }

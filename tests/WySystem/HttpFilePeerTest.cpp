@@ -6,6 +6,7 @@
 #include "HttpTestSupport.h"
 #include "NetTestSupport.h"
 
+#include "Support/PeerServers.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>

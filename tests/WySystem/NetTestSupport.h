@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the network test programs share: Winsock for a fixture's life, a
-// receive callback that records what arrives, bounded waits for what the
-// receive thread does, and the servers peers.sh started.
+// receive callback that records what arrives and bounded waits for what the
+// receive thread does.
 #include "WySystem/Net.h"
 #include "WySystem/TCPSocket.h"
 
@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -88,19 +87,3 @@ inline bool WaitForState(net::CSocket& socket, net::CSocket::enumState eState, u
     }
     return true;
 }
-
-// A variable peers.sh sets; empty when the program runs without it.
-inline std::string PeerSetting(const char* pszName)
-{
-    const char* pszValue = getenv(pszName);
-    return pszValue ? pszValue : "";
-}
-
-inline int PeerPort(const char* pszName)
-{
-    return atoi(PeerSetting(pszName).c_str());
-}
-
-#define SKIP_WITHOUT_PEERS()                                                                                         \
-    if (PeerSetting("VORNA_PEERS").empty())                                                                          \
-    GTEST_SKIP() << "the outside servers run only through tests/WySystem/peers.sh"

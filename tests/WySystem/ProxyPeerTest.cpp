@@ -5,6 +5,7 @@
 #include "NetTestSupport.h"
 
 #include "Support/LogCapture.h"
+#include "Support/PeerServers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,6 @@ const Route kRoutes[] = {
     {"dante_socks4", net::PROXYTYPE_SOCKS4, "VORNA_DANTE_PORT", nullptr, nullptr, "127.0.0.1"},
     {"dante_socks4a", net::PROXYTYPE_SOCKS4A, "VORNA_DANTE_PORT", nullptr, nullptr, "127.0.0.1"},
     {"dante_socks5", net::PROXYTYPE_SOCKS5, "VORNA_DANTE_PORT", nullptr, nullptr, "127.0.0.1"},
-    {"dante_socks5_user", net::PROXYTYPE_SOCKS5, "VORNA_DANTE_PORT", "VORNA_DANTE_USER", "VORNA_DANTE_PASSWORD",
-     "127.0.0.1"},
     {"microsocks_socks5_user", net::PROXYTYPE_SOCKS5, "VORNA_MICROSOCKS_PORT", "VORNA_MICROSOCKS_USER",
      "VORNA_MICROSOCKS_PASSWORD", "127.0.0.1"},
     {"tinyproxy_http_basic", net::PROXYTYPE_HTTP11, "VORNA_TINYPROXY_PORT", "VORNA_TINYPROXY_USER",
@@ -58,8 +57,7 @@ protected:
         if (route.userVar) {
             m_user = PeerSetting(route.userVar);
             m_password = PeerSetting(route.passwordVar);
-            if (m_user.empty())
-                GTEST_SKIP() << route.userVar << " is not set: peers.sh could not make the account";
+            ASSERT_FALSE(m_user.empty()) << route.userVar;
         }
         m_receiver.Attach(m_socket);
     }

@@ -1,5 +1,7 @@
 #include "WySystem/WyWindow.h"
 
+#include "Support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,20 +61,6 @@ protected:
         EXPECT_FALSE(IsWindowVisible(w.GetHwnd()));
     }
 
-    // Pumps the thread's queue until the predicate holds or 5 s pass.
-    template <class Pred>
-    static void PumpUntil(Pred done)
-    {
-        UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, nullptr);
-        MSG msg;
-        while (!done() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == giveUp)
-                break;
-            DispatchMessageW(&msg);
-        }
-        KillTimer(nullptr, giveUp);
-    }
-
     CWyWindowManager* m_pManager = nullptr;
 };
 } // namespace
@@ -86,7 +74,7 @@ TEST_F(WindowManagerTest, RegisteredHiddenWindowGetsTimersPostsAndCommands)
 
     SetTimer(w.GetHwnd(), kTimerID, 10, nullptr);
     PostMessageW(w.GetHwnd(), kPosted, 1, 2);
-    PumpUntil([&] { return !w.m_timers.empty() && w.Saw(kPosted); });
+    EXPECT_TRUE(PumpUntil([&] { return !w.m_timers.empty() && w.Saw(kPosted); }));
     KillTimer(w.GetHwnd(), kTimerID);
     ASSERT_FALSE(w.m_timers.empty());
     EXPECT_EQ(kTimerID, w.m_timers.front());

@@ -2,16 +2,14 @@
 # Runs a command (a test program under wine-run) next to the outside servers
 # the network tests talk to, all on 127.0.0.1 at free ports:
 #   an echo server (peers.py), the target behind every proxy;
-#   dante: SOCKS4, SOCKS4A and SOCKS5, with the methods none and username;
-#   microsocks: SOCKS5 with a user and password;
+#   dante: SOCKS4, SOCKS4A and SOCKS5 without credentials;
+#   microsocks: SOCKS5 with a user and password given on its command line;
 #   tinyproxy: HTTP CONNECT with Basic credentials;
 #   python's http.server over a folder the tests fill.
 # Configs and logs go into a folder of the build; the ports and credentials
-# reach the command as VORNA_* variables. Everything started here is stopped
-# when the command ends, and by a watchdog if this script itself is killed.
-# Dante checks user names against the system's accounts: as root the script
-# makes the account vornaproxy for that; otherwise dante runs without it and
-# the tests that need it are skipped.
+# reach the command as VORNA_* variables. Nothing of the machine changes: no
+# account, no password, no service. Everything started here is stopped when
+# the command ends, and by a watchdog if this script itself is killed.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${VORNA_BUILD:-$here/../../build}
@@ -56,17 +54,7 @@ start http $py http "$run/www" "$run/http.port"
 echo_port=$(read_port "$run/echo.port")
 http_port=$(read_port "$run/http.port")
 
-dante_user=vornaproxy
-dante_password=vorna-proxy-pass
-if [ "$(id -u)" = 0 ]; then
-  id "$dante_user" >/dev/null 2>&1 || useradd -M -s /usr/sbin/nologin "$dante_user" 2>/dev/null
-  id "$dante_user" >/dev/null 2>&1 && echo "$dante_user:$dante_password" | chpasswd
-fi
-if id "$dante_user" >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
-  export VORNA_DANTE_USER=$dante_user VORNA_DANTE_PASSWORD=$dante_password
-fi
-
-# Dante checks passwords as the privileged user and serves as the other.
+# Started as root, dante serves as nobody.
 unprivileged=$(id -un)
 [ "$(id -u)" = 0 ] && unprivileged=nobody
 read -r dante_port microsocks_port tinyproxy_port <<<"$($py freeport 3)"
@@ -75,8 +63,7 @@ logoutput: $run/danted.log
 internal: 127.0.0.1 port = $dante_port
 external: 127.0.0.1
 clientmethod: none
-socksmethod: username none
-user.privileged: $(id -un)
+socksmethod: none
 user.unprivileged: $unprivileged
 client pass {
   from: 127.0.0.0/8 to: 0.0.0.0/0

@@ -1,0 +1,31 @@
+#pragma once
+// What the controls read of the keyboard and the mouse, and how they arm
+// their window timers, in one place: the system's by default, a test's
+// stand-in when one is set, so a test can hold keys and buttons down,
+// place the cursor and deliver WM_TIMER itself.
+#include <windows.h>
+
+class IFreeUIInput {
+public:
+    virtual SHORT GetAsyncKeyState(int nVirtKey) = 0;
+    // Screen coordinates.
+    virtual BOOL GetCursorPos(LPPOINT lpPoint) = 0;
+    virtual UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse) = 0;
+    virtual BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent) = 0;
+
+protected:
+    ~IFreeUIInput() = default;
+};
+
+// The input the controls use now.
+IFreeUIInput& FreeUIInput();
+// Null goes back to the system's.
+void FreeUISetInput(IFreeUIInput* pInput);
+
+// Whether the key is held down now.
+bool FreeUIKeyDown(int nVirtKey);
+// The cursor position in the window's client coordinates.
+POINT FreeUICursorInClient(HWND hWnd);
+// A focus that arrives while Tab or an arrow key is held and Alt is not
+// came by the keyboard; only such a focus shows the dotted frame.
+bool FreeUIFocusByKeyboard();

@@ -1,0 +1,215 @@
+#include "FreeUI/SkinEdit.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/FreeUIInput.h"
+#include "FreeUI/FreeUIMessages.h"
+#include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/MemDC.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CSkinEdit, CEdit)
+
+BEGIN_MESSAGE_MAP(CSkinEdit, CEdit)
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_SETFOCUS()
+    ON_WM_MOUSEMOVE()
+    ON_WM_SIZE()
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_CONTROL_REFLECT(EN_UPDATE, OnEnUpdate)
+    ON_WM_MOUSELEAVE()
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+void FreeUIAttachEditFrame(CBitmap& top, CBitmap& left, CBitmap& right)
+{
+    CBitmap* pieces[3] = {&top, &left, &right};
+    for (int i = 0; i < 3; ++i) {
+        pieces[i]->Detach();
+        pieces[i]->Attach(g_DefaultControlSkins.editFrameBitmaps[i].GetSafeHandle());
+    }
+}
+
+void FreeUIDrawHoverFrame(CDC* pDC, CBitmap& top, CBitmap& left, CBitmap& right, int w, int h)
+{
+    CFreeUIHelper::TileImage(&top, pDC, 1, 0, w - 1, 2);
+    CFreeUIHelper::TileImage(&left, pDC, 0, 1, 2, h - 1);
+    CFreeUIHelper::TileImage(&right, pDC, w - 2, 1, w, h - 1);
+    CFreeUIHelper::TileImage(&top, pDC, 1, h - 2, w - 1, h);
+}
+
+CSkinEdit::CSkinEdit()
+{
+    m_brBack.CreateSolidBrush(m_crBack);
+    LoadColorizeParam();
+    RecolourColours();
+    UseDefaultImages();
+}
+
+CSkinEdit::~CSkinEdit()
+{
+    m_bmpHoverTopSrc.Detach();
+    m_bmpHoverLeftSrc.Detach();
+    m_bmpHoverRightSrc.Detach();
+}
+
+std::vector<stColorizeCopy> CSkinEdit::ColorizeCopies()
+{
+    return {{&m_bmpHoverTopSrc, &m_bmpHoverTop}, {&m_bmpHoverLeftSrc, &m_bmpHoverLeft}, {&m_bmpHoverRightSrc, &m_bmpHoverRight}};
+}
+
+void CSkinEdit::UseDefaultImages()
+{
+    FreeUIAttachEditFrame(m_bmpHoverTopSrc, m_bmpHoverLeftSrc, m_bmpHoverRightSrc);
+    CreateColorizeBitmaps();
+    UpdateColorize();
+}
+
+BOOL CSkinEdit::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    cs.style &= ~WS_BORDER;
+    return CEdit::PreCreateWindow(cs);
+}
+
+void CSkinEdit::PreSubclassWindow()
+{
+    CEdit::PreSubclassWindow();
+    // The frame is recomputed at once, so the client area is the whole edit.
+    ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    SetFont(g_pDefaultFont, TRUE);
+    ResetTextRect();
+}
+
+void CSkinEdit::ResetTextRect()
+{
+    if (!m_hWnd)
+        return;
+    // A single-line edit takes no formatting rectangle, only margins.
+    SetMargins(4, 2);
+    CRect rc;
+    GetClientRect(&rc);
+    rc.left += 4;
+    rc.top += 3;
+    rc.right -= 2;
+    rc.bottom -= 4;
+    SetRect(&rc);
+}
+
+void CSkinEdit::AdjustWidth(int nWidth)
+{
+    if (!m_bAutoWidth)
+        return;
+    int cx = std::max(std::min(nWidth + 10, m_nMaxWidth), 20);
+    CRect rcWindow, rcClient;
+    GetWindowRect(&rcWindow);
+    GetClientRect(&rcClient);
+    CWnd* pParent = GetParent();
+    if (pParent)
+        pParent->ScreenToClient(&rcWindow);
+    MoveWindow(rcWindow.left, rcWindow.top, cx, rcClient.Height(), TRUE);
+}
+
+void CSkinEdit::OnPaint()
+{
+    CPaintDC dc(this);
+    DrawEdit(&dc);
+}
+
+void CSkinEdit::DrawEdit(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    CMemDC mem(pDC, rc);
+    mem.FillSolidRect(&rc, m_crBack);
+    // The edit draws its text into the same bitmap. It fills all it may
+    // draw on with its background and leaves its clipping behind, so the
+    // frame goes on top of the text, on the DC as it was.
+    int nSaved = ::SaveDC(mem.GetSafeHdc());
+    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
+    ::RestoreDC(mem.GetSafeHdc(), nSaved);
+    if (m_bDrawBorder) {
+        if (!IsWindowEnabled()) {
+            mem.Draw3dRect(&rc, m_crBorderDisabled, m_crBorderDisabled);
+        } else {
+            if (m_bKeyboardFocus) {
+                CRect rcFocus = rc;
+                rcFocus.DeflateRect(1, 1);
+                CFreeUIHelper::DrawFocusRect(&mem, &rcFocus, m_crBorder);
+            }
+            if (m_bHoverBitmaps && m_bmpHoverTop.GetSafeHandle() && m_bHover)
+                FreeUIDrawHoverFrame(&mem, m_bmpHoverTop, m_bmpHoverLeft, m_bmpHoverRight, rc.Width(), rc.Height());
+            else
+                mem.Draw3dRect(&rc, m_crBorder, m_crBorder);
+        }
+    }
+}
+
+BOOL CSkinEdit::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CSkinEdit::OnSetFocus(CWnd* pOldWnd)
+{
+    m_bKeyboardFocus = FreeUIFocusByKeyboard();
+    // The edit itself repaints only its text on a focus change.
+    if (m_bKeyboardFocus)
+        Invalidate(TRUE);
+    CEdit::OnSetFocus(pOldWnd);
+}
+
+void CSkinEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    m_bKeyboardFocus = false;
+    Invalidate(TRUE);
+    CEdit::OnKillFocus(pNewWnd);
+}
+
+void CSkinEdit::OnMouseMove(UINT nFlags, CPoint point)
+{
+    TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 1};
+    ::TrackMouseEvent(&tme);
+    if (!m_bHover) {
+        Invalidate(TRUE);
+        if (m_bNotifyHover)
+            FreeUINotifyParent(this, FREEUI_NM_MOUSEENTER);
+    }
+    m_bHover = true;
+    CEdit::OnMouseMove(nFlags, point);
+}
+
+void CSkinEdit::OnMouseLeave()
+{
+    if (m_bHover) {
+        Invalidate(TRUE);
+        if (m_bNotifyHover)
+            FreeUINotifyParent(this, FREEUI_NM_MOUSELEAVE);
+    }
+    m_bHover = false;
+}
+
+void CSkinEdit::OnSize(UINT nType, int cx, int cy)
+{
+    CEdit::OnSize(nType, cx, cy);
+    ResetTextRect();
+}
+
+HBRUSH CSkinEdit::CtlColor(CDC* pDC, UINT)
+{
+    pDC->SetTextColor(m_crText);
+    pDC->SetBkColor(m_crBack);
+    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
+}
+
+void CSkinEdit::OnEnUpdate()
+{
+    ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
+}
+
+void CSkinEdit::RecolourColours()
+{
+    m_crBorder = ColorizeColor(m_crBorderSrc);
+    m_crBorderDisabled = ColorizeColor(m_crBorderDisabledSrc);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Head images in their presence looks: as they are, grey (offline) or with
+// a small presence mark in the bottom-right corner, built from a bitmap
+// resource or an image file, appended to an image list or produced as one
+// bitmap.
+//
+// The mark strip holds the marks side by side, mark k at x = k x width. A
+// state kind is a presence code (1 offline, 2 invisible, 4 away, 6 online,
+// 7 busy) or one of the further kinds 3, 5, 8 and 9; the adding functions
+// and the loading ones give some kinds different looks.
+#include "Platform/Afx/Afx.h"
+
+// Where a head picture from a file goes and how it looks.
+struct stFileImageParam {
+    CDC* pDC = nullptr;
+    // Ignored by LoadFileImageWithState.
+    CImageList* pImageList = nullptr;
+    const wchar_t* pszPath = nullptr;
+    COLORREF crMask = CLR_NONE;
+    CImage* pMarks = nullptr;
+    COLORREF crTransparent = RGB(0, 0, 0);
+    int nMarkHeight = 0;
+    int nStateKind = 6;
+    // 0: a bitmap file, taken at its own size; 1: any picture, scaled
+    // into a square; anything else adds nothing.
+    int nSourceKind = 0;
+    // The square of source kind 1: 16, 25 or (any other value) 46 pixels.
+    int nSizeKind = 0;
+};
+
+// Seven images of the resource, each with mask colour RGB(0, 128, 128):
+// as it is, with the 8 x 8 marks 0 to 4 (black transparent), then grey.
+void AddImageWithStateOverlays(CImage* pMarks, HMODULE hModule, CDC* pDC, CImageList* pImageList, UINT nResourceID);
+// One image of the resource in the look of the state kind (marks with black
+// transparent, no mask colour).
+void AddResImageWithState(CImageList* pImageList, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID,
+                          CImage* pMarks, int nMarkHeight, int nStateKind);
+// One image of the file; a picture that cannot be read adds nothing.
+void AddFileImageToImageList(const stFileImageParam& param, int nMarkWidth);
+// The target (which the caller owns) receives the file's picture in the
+// look of the state kind; it stays empty when the picture cannot be read.
+void LoadFileImageWithState(const stFileImageParam& param, CBitmap* pTarget, int nMarkWidth);
+// The same from a resource, marks with black transparent.
+void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID, int nStateKind,
+                        CImage* pMarks, int nMarkHeight);

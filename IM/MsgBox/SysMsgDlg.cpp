@@ -1,0 +1,172 @@
+#include "IM/MsgBox/SysMsgDlg.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/MsgBox/MsgBoxIds.h"
+#include "WySystem/Log.h"
+
+IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
+
+namespace {
+const int kBoxWidth = 300;
+const int kBoxHeight = 150;
+const int kButtonY = 122;
+const int kButtonWidth = 62;
+const int kButtonHeight = 24;
+
+void PlaceButton(CFreeUIButton& button, int x, const wchar_t* pszCaption = nullptr)
+{
+    button.MoveWindow(x, kButtonY, kButtonWidth, kButtonHeight);
+    if (pszCaption)
+        button.SetWindowText(pszCaption);
+    button.ShowWindow(SW_SHOW);
+}
+
+// The box as a system box of the same buttons and icon, for the hook.
+UINT StyleOf(int nButtonSet, int nIconKind)
+{
+    const UINT nButtons = nButtonSet == CSysMsgDlg::BUTTONS_OK_CANCEL ? MB_OKCANCEL
+                          : nButtonSet == CSysMsgDlg::BUTTONS_YES_NO  ? MB_YESNO
+                                                                      : MB_OK;
+    const UINT kIcons[] = {MB_ICONERROR, MB_ICONWARNING, MB_ICONQUESTION, MB_ICONINFORMATION};
+    const UINT nIcon = nIconKind >= 0 && nIconKind < 4 ? kIcons[nIconKind] : MB_ICONINFORMATION;
+    return nButtons | nIcon;
+}
+
+// A hook's "是" and "否" are the box's first and second button.
+int ResultOfAnswer(int nAnswer)
+{
+    if (nAnswer == IDYES)
+        return IDOK;
+    if (nAnswer == IDNO)
+        return IDCANCEL;
+    return nAnswer;
+}
+} // namespace
+
+CSysMsgDlg::CSysMsgDlg(CWnd* pParent, int nButtonSet, int nIconKind)
+    : CSysMsgDlg(IDD_SYS_MSG, pParent, nButtonSet, nIconKind)
+{
+}
+
+CSysMsgDlg::CSysMsgDlg(UINT nIDTemplate, CWnd* pParent, int nButtonSet, int nIconKind)
+    : CSkinDialog(nIDTemplate, pParent, ExitButton), m_nButtonSet(nButtonSet), m_nIconKind(nIconKind)
+{
+}
+
+CSysMsgDlg::~CSysMsgDlg() = default;
+
+UINT CSysMsgDlg::IconIDOfKind(int nIconKind)
+{
+    switch (nIconKind) {
+    case 0:
+        return 469;
+    case 1:
+        return 470;
+    case 2:
+        return 472;
+    case 3:
+        return 471;
+    default:
+        return 473;
+    }
+}
+
+void CSysMsgDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CSkinDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+void CSysMsgDlg::SetMessageText(const std::wstring& text)
+{
+    m_content.SetText(text);
+}
+
+void CSysMsgDlg::SetTitle(const std::wstring& title)
+{
+    m_strTitle = title;
+    SetCaptionText(m_strTitle.c_str());
+}
+
+BOOL CSysMsgDlg::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    m_bResizable = false;
+    SetTitle(m_strTitle);
+    LayoutButtons();
+    m_content.LoadIcon(IconIDOfKind(m_nIconKind));
+    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow(m_pParentWnd);
+    return TRUE;
+}
+
+void CSysMsgDlg::LayoutButtons()
+{
+    StyleMsgBoxButtons({&m_btnOK, &m_btnCancel});
+    switch (m_nButtonSet) {
+    case BUTTONS_OK:
+        PlaceButton(m_btnOK, 119);
+        m_btnCancel.ShowWindow(SW_HIDE);
+        break;
+    case BUTTONS_OK_CANCEL:
+        PlaceButton(m_btnOK, 160);
+        PlaceButton(m_btnCancel, 230);
+        break;
+    case BUTTONS_YES_NO:
+        PlaceButton(m_btnOK, 160, L"是");
+        PlaceButton(m_btnCancel, 230, L"否");
+        m_btnOK.SetTextPos(25, 5);
+        m_btnCancel.SetTextPos(25, 5);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSysMsgDlg::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    LoadMsgBoxButtonImages({&m_btnOK, &m_btnCancel});
+}
+
+void CSysMsgDlg::OnCloseBtn()
+{
+    EndDialog(IDCLOSEBOX);
+}
+
+void CSysMsgDlg::OnDrawClient()
+{
+    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    m_content.Draw(&m_MemDC);
+    CSkinDialog::OnDrawClient();
+}
+
+BOOL CSysMsgDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
+    return TRUE;
+}
+
+BOOL CSysMsgDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
+    return TRUE;
+}
+
+BOOL CSysMsgDlg::SetChildrenBright(int nBright, int nContrast)
+{
+    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
+    return TRUE;
+}
+
+int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet)
+{
+    if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook())
+        return ResultOfAnswer(pfnHook(text.c_str(), caption.c_str(), StyleOf(nButtonSet, nIconKind)));
+    CSysMsgDlg box(pParent, nButtonSet, nIconKind);
+    box.SetMessageText(text);
+    box.SetTitle(caption);
+    ::ReleaseCapture();
+    return static_cast<int>(box.DoModal());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The client's modal message box: a skinned box with an icon, the message
+// lines and one or two buttons. SysMsgBox builds and runs one; the client
+// never uses the system's message box for its own messages.
+#include "IM/MsgBox/MsgBoxContent.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/Skin/SkinDialog.h"
+
+#include <string>
+
+class CSysMsgDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CSysMsgDlg)
+public:
+    // Button sets.
+    enum { BUTTONS_OK = 0, BUTTONS_OK_CANCEL = 1, BUTTONS_YES_NO = 2 };
+    // The result of the caption's close button.
+    enum { IDCLOSEBOX = 8 };
+
+    // Icon kinds 0 to 3 have pictures of their own; any other kind shows
+    // the general one.
+    CSysMsgDlg(CWnd* pParent, int nButtonSet, int nIconKind);
+    ~CSysMsgDlg() override;
+
+    void SetMessageText(const std::wstring& text);
+    void SetTitle(const std::wstring& title);
+    const CMsgBoxContent& GetContent() const { return m_content; }
+
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnCloseBtn() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    // The Pixbank icon of an icon kind.
+    static UINT IconIDOfKind(int nIconKind);
+
+    CFreeUIButton m_btnOK;
+    CFreeUIButton m_btnCancel;
+    int m_nButtonSet;
+    int m_nIconKind;
+    std::wstring m_strTitle = L"系统提示";
+
+protected:
+    CSysMsgDlg(UINT nIDTemplate, CWnd* pParent, int nButtonSet, int nIconKind);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CMsgBoxContent m_content;
+
+private:
+    CCommonDlgEntry m_liveEntry{this};
+    void LayoutButtons();
+};
+
+// Builds a box on the stack, runs it modally and answers its result:
+// IDOK (1) for OK or "是", IDCANCEL (2) for Cancel, "否" or Esc, 8 for the
+// caption's close button. Callers pass the caption "Vorna提示" as a rule.
+int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet);

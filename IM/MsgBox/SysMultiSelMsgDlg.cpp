@@ -1,0 +1,113 @@
+#include "IM/MsgBox/SysMultiSelMsgDlg.h"
+
+#include "IM/MsgBox/MsgBoxIds.h"
+
+IMPLEMENT_DYNAMIC(CSysMultiSelMsgDlg, CSkinDialog)
+
+BEGIN_MESSAGE_MAP(CSysMultiSelMsgDlg, CSkinDialog)
+    ON_BN_CLICKED(IDC_MULTISEL_FIRST, OnFirstChoice)
+    ON_BN_CLICKED(IDC_MULTISEL_SECOND, OnSecondChoice)
+    ON_BN_CLICKED(IDC_MULTISEL_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+namespace {
+const int kBoxWidth = 300;
+const int kBoxHeight = 150;
+const int kButtonY = 122;
+const int kButtonWidth = 62;
+const int kButtonHeight = 22;
+const UINT kGeneralIcon = 473;
+
+void PlaceButton(CFreeUIButton& button, int x, const std::wstring& caption)
+{
+    button.MoveWindow(x, kButtonY, kButtonWidth, kButtonHeight);
+    button.SetWindowText(caption.c_str());
+}
+} // namespace
+
+CSysMultiSelMsgDlg::CSysMultiSelMsgDlg(CWnd* pParent, const std::wstring& firstChoice, const std::wstring& secondChoice)
+    : CSkinDialog(IDD_SYS_MULTISEL_MSG, pParent, ExitButton), m_strFirstChoice(firstChoice), m_strSecondChoice(secondChoice)
+{
+}
+
+CSysMultiSelMsgDlg::~CSysMultiSelMsgDlg() = default;
+
+void CSysMultiSelMsgDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CSkinDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MULTISEL_FIRST, m_btnFirst);
+    DDX_Control(pDX, IDC_MULTISEL_SECOND, m_btnSecond);
+    DDX_Control(pDX, IDC_MULTISEL_CANCEL, m_btnCancel);
+}
+
+void CSysMultiSelMsgDlg::SetMessageText(const std::wstring& text)
+{
+    m_content.SetText(text);
+}
+
+void CSysMultiSelMsgDlg::SetTitle(const std::wstring& title)
+{
+    m_strTitle = title;
+    SetCaptionText(m_strTitle.c_str());
+}
+
+BOOL CSysMultiSelMsgDlg::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    m_bResizable = false;
+    SetTitle(m_strTitle);
+    StyleMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel});
+    PlaceButton(m_btnCancel, 230, L"取消");
+    PlaceButton(m_btnSecond, 160, m_strSecondChoice);
+    PlaceButton(m_btnFirst, 90, m_strFirstChoice);
+    m_content.LoadIcon(kGeneralIcon);
+    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow(CWnd::GetDesktopWindow());
+    return TRUE;
+}
+
+void CSysMultiSelMsgDlg::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    LoadMsgBoxButtonImages({&m_btnFirst, &m_btnSecond, &m_btnCancel});
+}
+
+void CSysMultiSelMsgDlg::OnDrawClient()
+{
+    LendMsgBoxButtonsBack({&m_btnFirst, &m_btnSecond, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    m_content.Draw(&m_MemDC);
+    CSkinDialog::OnDrawClient();
+}
+
+void CSysMultiSelMsgDlg::OnFirstChoice()
+{
+    EndDialog(IDFIRSTCHOICE);
+}
+
+void CSysMultiSelMsgDlg::OnSecondChoice()
+{
+    EndDialog(IDSECONDCHOICE);
+}
+
+void CSysMultiSelMsgDlg::OnCancelButton()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CSysMultiSelMsgDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    ShiftMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
+    return TRUE;
+}
+
+BOOL CSysMultiSelMsgDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    ColorizeMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, byHue, bySaturation, fAmount);
+    return TRUE;
+}
+
+BOOL CSysMultiSelMsgDlg::SetChildrenBright(int nBright, int nContrast)
+{
+    BrightMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, nBright, nContrast);
+    return TRUE;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A modal box with two named choices and a cancel button, laid out and
+// drawn like the message box. Its icon is always the general one.
+#include "IM/MsgBox/MsgBoxContent.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/Skin/SkinDialog.h"
+
+#include <string>
+
+class CSysMultiSelMsgDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CSysMultiSelMsgDlg)
+public:
+    // Results besides IDCANCEL (cancel button, Esc and the caption close).
+    enum { IDFIRSTCHOICE = 100, IDSECONDCHOICE = 101 };
+
+    CSysMultiSelMsgDlg(CWnd* pParent, const std::wstring& firstChoice, const std::wstring& secondChoice);
+    ~CSysMultiSelMsgDlg() override;
+
+    void SetMessageText(const std::wstring& text);
+    void SetTitle(const std::wstring& title);
+    const CMsgBoxContent& GetContent() const { return m_content; }
+
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    CFreeUIButton m_btnFirst;
+    CFreeUIButton m_btnSecond;
+    CFreeUIButton m_btnCancel;
+    std::wstring m_strTitle = L"系统提示";
+    std::wstring m_strFirstChoice;
+    std::wstring m_strSecondChoice;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnFirstChoice();
+    afx_msg void OnSecondChoice();
+    afx_msg void OnCancelButton();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CCommonDlgEntry m_liveEntry{this};
+    CMsgBoxContent m_content;
+};

@@ -1,0 +1,3 @@
+#include "IM/Skin/AppResources.h"
+
+stAppResources g_AppResources;

@@ -1,0 +1,218 @@
+// The client's late binding of Easel.dll: the program below takes the
+// library through its delay-import table, as the screen capture does, and
+// uses the operations the capture uses.
+#include "Easel/Binding/EaselBinding.h"
+#include "Easel/Easel.h"
+
+#include "EaselTestSupport.h"
+#include "Support/TempDir.h"
+
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Read before main, before any test could have touched the library.
+const bool g_bLoadedAtStart = ::GetModuleHandleW(L"Easel.dll") != nullptr;
+
+// The capture's own objects and its calls, from the start of a capture to
+// its end: select an area, draw a rectangle, undo it and redo it.
+struct CCaptureStandIn {
+    CCanvas canvas;
+    CDrawToolCatchRect catchRect;
+    CDrawToolText text;
+    CDrawToolPencil pencil;
+    CDrawToolArrow arrow;
+    CDrawToolEllipse ellipse;
+    CDrawToolRect rect;
+
+    void Run(CWnd* pOverlay, CTestPicture& screen, HBITMAP hFrozen)
+    {
+        CRect rcClient(0, 0, screen.Width(), screen.Height());
+        canvas.InitCanvas(pOverlay, rcClient, hFrozen);
+        text.SetWndAndRegion(pOverlay, rcClient);
+        catchRect.SetRectColor(RGB(0, 0, 0));
+        canvas.Lock();
+        canvas.SelDrawTool(&catchRect);
+        canvas.UnLock();
+        canvas.OnLeftButtonDown(MK_LBUTTON, CPoint(10, 10));
+        canvas.OnMouseMove(MK_LBUTTON, CPoint(50, 40));
+        canvas.OnLeftButtonUp(0, CPoint(70, 50));
+        canvas.OnSetCursor(CPoint(30, 30));
+        canvas.OnRightButtonUp(0, CPoint(30, 30));
+
+        canvas.SetColor(RGB(0, 0, 255));
+        pencil.SetPenWidth(7);
+        pencil.SetEraserWidth(5);
+        text.SetFontSize(14);
+        arrow.m_rcLimit = ellipse.m_rcLimit = pencil.m_rcLimit = rect.m_rcLimit = catchRect.m_rect;
+        canvas.SelDrawTool(&rect);
+        canvas.OnLeftButtonDown(MK_LBUTTON, CPoint(20, 20));
+        canvas.OnLeftButtonUp(0, CPoint(40, 30));
+        canvas.Present(screen.DC());
+        canvas.UnDo();
+        if (canvas.CanUnDo())
+            canvas.ReDo();
+        canvas.Present(screen.DC());
+    }
+};
+
+std::string Demangled(const std::string& name)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    if (status != 0)
+        return name;
+    std::string qualified = text.get();
+    return qualified.substr(0, qualified.find('('));
+}
+
+std::wstring ModulePath(HMODULE hModule)
+{
+    wchar_t path[MAX_PATH];
+    ::GetModuleFileNameW(hModule, path, MAX_PATH);
+    return path;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+// The libraries this program imports at start that lie beside it.
+std::vector<std::wstring> ImportedNeighbours()
+{
+    auto* pBase = reinterpret_cast<const BYTE*>(::GetModuleHandleW(nullptr));
+    auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::wstring folder = FolderOf(ModulePath(nullptr));
+    std::vector<std::wstring> names;
+    for (auto* pImport = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pBase + dir.VirtualAddress); pImport->Name; ++pImport) {
+        std::string name = reinterpret_cast<const char*>(pBase + pImport->Name);
+        std::wstring wide(name.begin(), name.end());
+        if (::GetFileAttributesW((folder + wide).c_str()) != INVALID_FILE_ATTRIBUTES)
+            names.push_back(wide);
+    }
+    return names;
+}
+
+// Runs this program's child case from a folder of its own that holds the
+// program, the libraries it starts with, and the given Easel.dll (none
+// when empty); answers the child's exit code.
+DWORD RunChildWith(const std::wstring& easelDll, const wchar_t* expectation)
+{
+    CTempDir dir;
+    std::wstring self = ModulePath(nullptr);
+    std::wstring folder = FolderOf(self);
+    std::wstring child = dir.File(L"child.exe");
+    EXPECT_TRUE(::CopyFileW(self.c_str(), child.c_str(), FALSE));
+    for (const std::wstring& name : ImportedNeighbours()) {
+        EXPECT_TRUE(::CopyFileW((folder + name).c_str(), dir.File(name).c_str(), FALSE));
+    }
+    if (!easelDll.empty()) {
+        EXPECT_TRUE(::CopyFileW(easelDll.c_str(), dir.File(L"Easel.dll").c_str(), FALSE));
+    }
+
+    ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", expectation);
+    std::wstring command = L"\"" + child + L"\" --gtest_filter=BindingChild.*";
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION pi{};
+    BOOL bStarted = ::CreateProcessW(child.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, dir.Path().c_str(), &si, &pi);
+    ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", nullptr);
+    if (!bStarted) {
+        ADD_FAILURE() << "child did not start: " << ::GetLastError();
+        return ~0u;
+    }
+    ::WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = ~0u;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return code;
+}
+
+TEST(EaselBindingTest, LibraryIsLoadedWhenBoundNotAtStart)
+{
+    EXPECT_FALSE(g_bLoadedAtStart);
+    std::string missing = "unset";
+    ASSERT_TRUE(EaselBind(&missing));
+    EXPECT_EQ(missing, "");
+    HMODULE hEasel = ::GetModuleHandleW(L"Easel.dll");
+    ASSERT_NE(hEasel, nullptr);
+    EXPECT_EQ(ModulePath(hEasel), FolderOf(ModulePath(nullptr)) + L"Easel.dll");
+    EXPECT_TRUE(EaselBind());
+}
+
+// The capture takes 26 operations from the library; the rest of what it
+// uses (colours, widths, limits, locking) is inline in the headers.
+TEST(EaselBindingTest, CaptureTakesItsOperationsFromTheLibrary)
+{
+    const std::set<std::string> expected = {
+        "CCanvas::CCanvas", "CCanvas::~CCanvas", "CCanvas::InitCanvas", "CCanvas::SelDrawTool", "CCanvas::ReDo",
+        "CCanvas::UnDo", "CCanvas::CanUnDo", "CCanvas::Present", "CCanvas::OnSetCursor", "CCanvas::OnMouseMove",
+        "CCanvas::OnLeftButtonDown", "CCanvas::OnLeftButtonUp", "CCanvas::OnRightButtonUp",
+        "CDrawToolText::SetFontSize",
+        "CDrawToolCatchRect::CDrawToolCatchRect", "CDrawToolCatchRect::~CDrawToolCatchRect",
+        "CDrawToolText::CDrawToolText", "CDrawToolText::~CDrawToolText",
+        "CDrawToolPencil::CDrawToolPencil", "CDrawToolPencil::~CDrawToolPencil",
+        "CDrawToolArrow::CDrawToolArrow", "CDrawToolArrow::~CDrawToolArrow",
+        "CDrawToolEllipse::CDrawToolEllipse", "CDrawToolEllipse::~CDrawToolEllipse",
+        "CDrawToolRect::CDrawToolRect", "CDrawToolRect::~CDrawToolRect",
+    };
+    std::set<std::string> imported;
+    for (const std::string& name : EaselImports())
+        imported.insert(Demangled(name));
+    EXPECT_EQ(imported, expected);
+}
+
+TEST(EaselBindingTest, CaptureDrawsThroughTheLibrary)
+{
+    ASSERT_TRUE(EaselBind());
+    CCanvasHost overlay;
+    ASSERT_TRUE(overlay.CreateHost());
+    CTestPicture screen(100, 60, RGB(255, 255, 255));
+    HBITMAP hFrozen = MakeFilledBitmap(100, 60, RGB(255, 255, 255));
+    auto capture = std::make_unique<CCaptureStandIn>();
+    capture->Run(&overlay, screen, hFrozen);
+    ::DeleteObject(hFrozen);
+    // The selection stays readable after its frame became a step.
+    EXPECT_EQ(CRect(capture->catchRect.m_rect), CRect(10, 10, 70, 50));
+    EXPECT_EQ(capture->catchRect.m_nMode, CDrawToolCatchRect::MODE_NONE);
+    // The selection frame went into the history when the rectangle tool
+    // was chosen; the rectangle came back with the redo.
+    EXPECT_EQ(screen.Pixel(10, 30), RGB(0, 0, 0));
+    EXPECT_EQ(screen.Pixel(20, 25), RGB(0, 0, 255));
+    EXPECT_TRUE(capture->canvas.CanUnDo());
+    capture.reset();
+}
+
+TEST(EaselBindingTest, MissingLibraryIsReported)
+{
+    EXPECT_EQ(RunChildWith(L"", L"absent"), 0u);
+}
+
+TEST(EaselBindingTest, LibraryOfAnotherVersionIsReported)
+{
+    std::wstring standIn = FolderOf(ModulePath(nullptr)) + L"standin\\Easel.dll";
+    ASSERT_NE(::GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RunChildWith(standIn, L"partial"), 0u);
+}
+
+// The half of the two cases above that runs in the child's own folder.
+TEST(BindingChild, BindFails)
+{
+    const char* expectation = std::getenv("VORNA_EASEL_CHILD");
+    if (!expectation)
+        GTEST_SKIP() << "runs only as the child of the cases above";
+    std::string missing = "unset";
+    EXPECT_FALSE(EaselBind(&missing));
+    EXPECT_EQ(missing, std::string(expectation) == "partial" ? EaselImports().front() : "");
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#pragma once
+#define IDD_SINGLE_TEST 300
+#define IDC_SINGLE_TEXT 301

@@ -1,0 +1,59 @@
+#include "IMTestSupport.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WyImageDll.h"
+#include "IM/Skin/AppResources.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Config/SkinParameter.h"
+
+#include <cwchar>
+
+namespace {
+std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+struct CAppResourcesOnce {
+    CFont font;
+    CAppResourcesOnce()
+    {
+        g_wyImageDll.Load(L"wyImage.dll");
+        const std::wstring folder = ProgramFolder();
+        g_AppResources.hPixbank = ::LoadLibraryW((folder + L"Pixbank.dll").c_str());
+        g_AppResources.hPanelset = ::LoadLibraryW((folder + L"Panelset.dll").c_str());
+        g_AppResources.hCameo = ::LoadLibraryW((folder + L"Cameo.dll").c_str());
+        g_AppResources.hVeneer = ::LoadLibraryW((BuiltSkinFolder() + L"Veneer.dll").c_str());
+        font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"宋体");
+        g_pDefaultFont = &font;
+        CFreeUIHelper::LoadDefaultControlSkins(g_AppResources.hPixbank);
+    }
+};
+} // namespace
+
+void LoadAppResources()
+{
+    static CAppResourcesOnce s_resources;
+}
+
+std::wstring BuiltSkinFolder()
+{
+    return ProgramFolder() + L"skin\\defaultskin\\";
+}
+
+CTestLogon::CTestLogon(const std::wstring& skinFolder)
+{
+    CSkinParameter* pSkin = Singleton<CSkinParameter>::NewInstance();
+    wcsncpy(pSkin->m_szCurSkinPath, skinFolder.c_str(), CSkinParameter::kPathUnits - 1);
+    Singleton<CClientApplication>::NewInstance()->BeginUserSession();
+}
+
+CTestLogon::~CTestLogon()
+{
+    Singleton<CClientApplication>::RemoveInstance();
+    Singleton<CSkinParameter>::RemoveInstance();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the tests of the client's windows share: the shell's resources as
+// start-up loads them, and a logged-on session whose skin folder the test
+// chooses.
+#include "Platform/Afx/Afx.h"
+
+#include <string>
+
+// Resource libraries of the build folder into g_AppResources (Veneer from
+// the default skin folder), the default font, the image library and the
+// shared control skins; once per program.
+void LoadAppResources();
+
+// The default skin folder the build made, ending in a backslash.
+std::wstring BuiltSkinFolder();
+
+// While it lives a user is logged on: the client application has begun its
+// user session and the skin settings point at the folder.
+class CTestLogon {
+public:
+    explicit CTestLogon(const std::wstring& skinFolder);
+    ~CTestLogon();
+    CTestLogon(const CTestLogon&) = delete;
+    CTestLogon& operator=(const CTestLogon&) = delete;
+};

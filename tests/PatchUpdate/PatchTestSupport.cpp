@@ -1,0 +1,152 @@
+#include "PatchTestSupport.h"
+
+#include "PatchUpdate/RenewerFolder.h"
+#include "PatchUpdate/RenewerLog.h"
+#include "WySystem/StringConv.h"
+#include "WySystem/Zip.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+std::wstring Environment(const wchar_t* pszName)
+{
+    wchar_t szValue[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableW(pszName, szValue, MAX_PATH);
+    return n && n < MAX_PATH ? std::wstring(szValue) : std::wstring();
+}
+
+void MakeFoldersOf(const std::wstring& path)
+{
+    for (size_t n = path.find(L'\\', 3); n != std::wstring::npos; n = path.find(L'\\', n + 1))
+        ::CreateDirectoryW(path.substr(0, n).c_str(), nullptr);
+}
+} // namespace
+
+CProgramFolderFixture::CProgramFolderFixture() : m_previous(GetProgramFolder())
+{
+    SetProgramFolder(m_dir.Path());
+}
+
+CProgramFolderFixture::~CProgramFolderFixture()
+{
+    SetProgramFolder(m_previous);
+}
+
+void CProgramFolderFixture::Write(const std::wstring& relative, const std::string& bytes) const
+{
+    std::wstring path = File(relative);
+    MakeFoldersOf(path);
+    WriteWholeFile(path, bytes);
+}
+
+uint16_t HttpPort()
+{
+    return static_cast<uint16_t>(_wtoi(Environment(L"VORNA_PATCH_HTTP_PORT").c_str()));
+}
+
+uint16_t ClosedPort()
+{
+    WSADATA wsa;
+    ::WSAStartup(MAKEWORD(2, 2), &wsa);
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int nLength = sizeof(addr);
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &nLength);
+    ::closesocket(s);
+    return ntohs(addr.sin_port);
+}
+
+void Publish(const std::string& objectPath, const std::string& bytes)
+{
+    std::wstring path = Environment(L"VORNA_PATCH_HTTP_ROOT") + appAnsiToWide(objectPath);
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    MakeFoldersOf(path);
+    WriteWholeFile(path, bytes);
+}
+
+std::string RawDeflate(const std::string& content, const std::string& trailing)
+{
+    unsigned long nLength = static_cast<unsigned long>(content.size() + content.size() / 10 + 64);
+    std::string packed(nLength, '\0');
+    CZipFacade::compress_data(reinterpret_cast<unsigned char*>(&packed[0]), &nLength,
+                              reinterpret_cast<const unsigned char*>(content.data()), static_cast<unsigned long>(content.size()), 9);
+    packed.resize(nLength);
+    return packed + trailing;
+}
+
+Md5Digest Md5Of(const std::string& bytes)
+{
+    Md5Digest digest{};
+    Md5OfBytes(bytes.data(), bytes.size(), digest);
+    return digest;
+}
+
+std::string Md5Hex(const std::string& bytes)
+{
+    Md5Digest digest = Md5Of(bytes);
+    std::string text;
+    char sz[3];
+    for (uint8_t b : digest) {
+        snprintf(sz, sizeof(sz), "%02x", b);
+        text += sz;
+    }
+    return text;
+}
+
+std::string FListXml(const std::vector<FListFile>& files)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<files>\n";
+    for (const FListFile& file : files) {
+        xml += "  <file path=\"" + file.path + "\" size=\"" + std::to_string(file.content.size()) + "\" md5=\"" + Md5Hex(file.content) +
+               "\" realsize=\"1\" flags=\"0\" must=\"0\" />\n";
+    }
+    return xml + "</files>\n";
+}
+
+std::string ProductListXml(const std::string& version, const std::string& addr, const std::string& reserveAddr,
+                           uint16_t port, const std::string& path)
+{
+    return "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ProductList>\n"
+           "  <Product name=\"KestrinIM\" version=\"" + version + "\" addr=\"" + addr + "\" reserveaddr=\"" + reserveAddr +
+           "\" port=\"" + std::to_string(port) + "\" path=\"" + path + "\">\n"
+           "    <VersionHistory name=\"Vorna " + version + "\">\n"
+           "      <Text name=\"1. Faster channel lists\" />\n"
+           "      <Text name=\"2. Fewer crashes\" />\n"
+           "    </VersionHistory>\n"
+           "  </Product>\n</ProductList>\n";
+}
+
+std::string ReadRenewerLog()
+{
+    std::string log = ReadWholeFile(GetRenewerLogPath());
+    std::string lines;
+    for (char c : log) {
+        if (c != '\r')
+            lines += c;
+    }
+    return lines;
+}
+
+int CountInLog(const std::wstring& text)
+{
+    std::string log = ReadRenewerLog();
+    std::string needle = appWideToAnsi(text);
+    int nCount = 0;
+    for (size_t n = log.find(needle); n != std::string::npos; n = log.find(needle, n + needle.size()))
+        ++nCount;
+    return nCount;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Shared pieces of Renewer's tests: a program folder of the test's own,
+// the served folder of httpd.sh, raw-DEFLATE files and list documents.
+#include "PatchUpdate/Md5.h"
+#include "Support/TempDir.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Points Renewer at a fresh folder for the test's lifetime.
+class CProgramFolderFixture {
+public:
+    CProgramFolderFixture();
+    ~CProgramFolderFixture();
+    CProgramFolderFixture(const CProgramFolderFixture&) = delete;
+    CProgramFolderFixture& operator=(const CProgramFolderFixture&) = delete;
+
+    const std::wstring& Path() const { return m_dir.Path(); }
+    std::wstring File(const std::wstring& relative) const { return m_dir.File(relative); }
+    // Writes a file, making its folders.
+    void Write(const std::wstring& relative, const std::string& bytes) const;
+
+private:
+    CTempDir m_dir;
+    std::wstring m_previous;
+};
+
+// The server of httpd.sh; a port of 0 when the test runs without it.
+uint16_t HttpPort();
+// A 127.0.0.1 port that nothing listens on.
+uint16_t ClosedPort();
+// Serves bytes at an object path such as "/case/flist.xml".
+void Publish(const std::string& objectPath, const std::string& bytes);
+// content packed as raw DEFLATE, followed by trailing bytes.
+std::string RawDeflate(const std::string& content, const std::string& trailing = std::string());
+
+std::string Md5Hex(const std::string& bytes);
+Md5Digest Md5Of(const std::string& bytes);
+
+struct FListFile {
+    std::string path;
+    std::string content;
+};
+// An flist.xml naming each file with its size and digest.
+std::string FListXml(const std::vector<FListFile>& files);
+
+// A product list with one Product "KestrinIM" and one version group.
+std::string ProductListXml(const std::string& version, const std::string& addr, const std::string& reserveAddr,
+                           uint16_t port, const std::string& path);
+
+// Renewer's log of the current program folder (system code page), its
+// CR LF line ends read as LF.
+std::string ReadRenewerLog();
+// Occurrences of text (given as UTF-16) in the log.
+int CountInLog(const std::wstring& text);
+
+bool FileExists(const std::wstring& path);

@@ -1,0 +1,87 @@
+#include "Support/PixelBuffer.h"
+
+#include <algorithm>
+
+namespace {
+BITMAPINFO TopDown32(int cx, int cy)
+{
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    return bmi;
+}
+} // namespace
+
+CPixelBuffer::CPixelBuffer(int cx, int cy, uint32_t dwFill)
+    : m_cx(cx), m_cy(cy), m_pixels(static_cast<size_t>(cx) * cy, dwFill)
+{
+}
+
+CPixelBuffer CPixelBuffer::FromBitmap(HBITMAP hBitmap)
+{
+    BITMAP bm{};
+    if (!hBitmap || !::GetObjectW(hBitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return CPixelBuffer();
+    CPixelBuffer out(bm.bmWidth, bm.bmHeight);
+    BITMAPINFO bmi = TopDown32(bm.bmWidth, bm.bmHeight);
+    HDC hScreen = ::GetDC(nullptr);
+    const int nRows = ::GetDIBits(hScreen, hBitmap, 0, bm.bmHeight, out.m_pixels.data(), &bmi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, hScreen);
+    return nRows == bm.bmHeight ? out : CPixelBuffer();
+}
+
+COLORREF CPixelBuffer::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_cx || y >= m_cy)
+        return CLR_INVALID;
+    const uint32_t p = At(x, y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int CPixelBuffer::CountColour(const RECT& rc, COLORREF c) const
+{
+    const uint32_t wanted = PixelOfColour(c);
+    int n = 0;
+    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, m_cy); ++y) {
+        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, m_cx); ++x)
+            n += At(x, y) == wanted;
+    }
+    return n;
+}
+
+HBITMAP CPixelBuffer::ToBitmap() const
+{
+    BITMAPINFO bmi = TopDown32(m_cx, m_cy);
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, m_cx, m_cy);
+    ::SetDIBits(hScreen, hBitmap, 0, m_cy, m_pixels.data(), &bmi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, hScreen);
+    return hBitmap;
+}
+
+CPixelBuffer CaptureWindow(HWND hWnd)
+{
+    RECT rc;
+    if (!::GetWindowRect(hWnd, &rc) || rc.right <= rc.left || rc.bottom <= rc.top)
+        return CPixelBuffer();
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    CPixelBuffer out(cx, cy);
+    BITMAPINFO bmi = TopDown32(cx, cy);
+    void* pBits = nullptr;
+    HDC hWindowDC = ::GetWindowDC(hWnd);
+    HBITMAP hSection = ::CreateDIBSection(hWindowDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (!hSection) {
+        ::ReleaseDC(hWnd, hWindowDC);
+        return CPixelBuffer();
+    }
+    HDC hMem = ::CreateCompatibleDC(hWindowDC);
+    HGDIOBJ hOld = ::SelectObject(hMem, hSection);
+    ::BitBlt(hMem, 0, 0, cx, cy, hWindowDC, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const uint32_t* pSource = static_cast<const uint32_t*>(pBits);
+    std::copy(pSource, pSource + static_cast<size_t>(cx) * cy, &out.At(0, 0));
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
+    ::DeleteObject(hSection);
+    ::ReleaseDC(hWnd, hWindowDC);
+    return out;
+}

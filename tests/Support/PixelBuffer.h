@@ -1,0 +1,42 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+// A picture as 32-bit pixels, rows from the top, each 0x00RRGGBB (what a
+// 32-bit DIB holds, with the alpha byte left out of every comparison).
+class CPixelBuffer {
+public:
+    CPixelBuffer() = default;
+    CPixelBuffer(int cx, int cy, uint32_t dwFill = 0);
+
+    // A copy of a bitmap's pixels; empty when it has none.
+    static CPixelBuffer FromBitmap(HBITMAP hBitmap);
+
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+    bool Empty() const { return m_pixels.empty(); }
+    uint32_t& At(int x, int y) { return m_pixels[static_cast<size_t>(y) * m_cx + x]; }
+    uint32_t At(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_cx + x] & 0xFFFFFF; }
+    // The pixel as a COLORREF, CLR_INVALID outside the picture.
+    COLORREF Pixel(int x, int y) const;
+    // How many pixels of the rectangle (clipped to the picture) have that colour.
+    int CountColour(const RECT& rc, COLORREF c) const;
+    // A screen-compatible bitmap of the picture; the caller deletes it.
+    HBITMAP ToBitmap() const;
+    const std::vector<uint32_t>& Pixels() const { return m_pixels; }
+
+private:
+    int m_cx = 0, m_cy = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+inline uint32_t PixelOfColour(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The window as it draws itself, frame included, from its own DC: what
+// covers it on the screen does not matter. Empty when it has no size.
+CPixelBuffer CaptureWindow(HWND hWnd);
