@@ -46,18 +46,6 @@ int ThumbLength(UINT nPage, int nTrack, int nRange)
     return static_cast<int>(std::clamp<uint64_t>(nThumb, CFreeScrollWnd::THUMB_MINSIZE, static_cast<uint64_t>(nTrack)));
 }
 
-// Fills the destination with copies of the source rectangle from its
-// top-left corner, the last column and row clipped.
-void TileBlt(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const CRect& rcSrc)
-{
-    int w = rcSrc.Width(), h = rcSrc.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    for (int y = rcDest.top; y < rcDest.bottom; y += h) {
-        for (int x = rcDest.left; x < rcDest.right; x += w)
-            pDC->BitBlt(x, y, std::min<int>(w, rcDest.right - x), std::min<int>(h, rcDest.bottom - y), pSrcDC, rcSrc.left, rcSrc.top, SRCCOPY);
-    }
-}
 } // namespace
 
 CFreeScrollWnd::CFreeScrollWnd() = default;
@@ -412,7 +400,7 @@ void CFreeScrollWnd::DrawThumb(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const
         int h = rcCell.Height();
         pDC->BitBlt(rcDest.left, rcDest.top, kCap, h, pSrcDC, rcCell.left, rcCell.top, SRCCOPY);
         pDC->BitBlt(rcDest.right - kCap, rcDest.top, kCap, h, pSrcDC, rcCell.right - kCap, rcCell.top, SRCCOPY);
-        TileBlt(pDC, CRect(rcDest.left + kCap, rcDest.top, rcDest.right - kCap, rcDest.bottom), pSrcDC,
+        CFreeUIHelper::TileBlt(pDC, CRect(rcDest.left + kCap, rcDest.top, rcDest.right - kCap, rcDest.bottom), pSrcDC,
                 CRect(rcCell.left + kCap, rcCell.top, rcCell.right - kCap, rcCell.bottom));
         return;
     }
@@ -421,7 +409,7 @@ void CFreeScrollWnd::DrawThumb(CDC* pDC, const CRect& rcDest, CDC* pSrcDC, const
     int w = rcCell.Width();
     pDC->BitBlt(rcDest.left, rcDest.top, w, kCap, pSrcDC, rcCell.left, rcCell.top, SRCCOPY);
     pDC->BitBlt(rcDest.left, rcDest.bottom - kCap, w, kCap, pSrcDC, rcCell.left, rcCell.bottom - kCap, SRCCOPY);
-    TileBlt(pDC, CRect(rcDest.left, rcDest.top + kCap, rcDest.right, rcDest.bottom - kCap), pSrcDC,
+    CFreeUIHelper::TileBlt(pDC, CRect(rcDest.left, rcDest.top + kCap, rcDest.right, rcDest.bottom - kCap), pSrcDC,
             CRect(rcCell.left, rcCell.top + kCap, rcCell.right, rcCell.bottom - kCap));
 }
 
@@ -442,8 +430,8 @@ void CFreeScrollWnd::DrawBar(CDC* pDC, CDC* pSrcDC, SCROLLINFO& si, bool bHorizo
     DrawThumb(pDC, GetPartRect(SB_THUMBTRACK, si, bHorizontal), pSrcDC, rcCell, bHorizontal);
     CRect rcTrackCell = rcCell;
     rcTrackCell.OffsetRect(m_nBarWidth, 0);
-    TileBlt(pDC, GetPartRect(SB_PAGEUP, si, bHorizontal), pSrcDC, rcTrackCell);
-    TileBlt(pDC, GetPartRect(SB_PAGEDOWN, si, bHorizontal), pSrcDC, rcTrackCell);
+    CFreeUIHelper::TileBlt(pDC, GetPartRect(SB_PAGEUP, si, bHorizontal), pSrcDC, rcTrackCell);
+    CFreeUIHelper::TileBlt(pDC, GetPartRect(SB_PAGEDOWN, si, bHorizontal), pSrcDC, rcTrackCell);
 }
 
 BOOL CFreeScrollWnd::OnEraseBkgnd(CDC* pDC)

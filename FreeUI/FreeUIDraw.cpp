@@ -2,6 +2,8 @@
 
 #include "WySystem/Log.h"
 
+#include <algorithm>
+
 namespace {
 // The bitmap selected into a memory DC compatible with the target, for
 // the length of one drawing call.
@@ -174,6 +176,17 @@ BOOL CFreeUIHelper::DrawImageInRect(int nFillMode, CBitmap* pBitmap, CDC* pDC, c
         break;
     }
     return TRUE;
+}
+
+void CFreeUIHelper::TileBlt(CDC* pDC, const RECT& rcDest, CDC* pSrcDC, const RECT& rcSrc)
+{
+    const int w = rcSrc.right - rcSrc.left, h = rcSrc.bottom - rcSrc.top;
+    if (w <= 0 || h <= 0)
+        return;
+    for (int y = rcDest.top; y < rcDest.bottom; y += h) {
+        for (int x = rcDest.left; x < rcDest.right; x += w)
+            pDC->BitBlt(x, y, std::min<int>(w, rcDest.right - x), std::min<int>(h, rcDest.bottom - y), pSrcDC, rcSrc.left, rcSrc.top, SRCCOPY);
+    }
 }
 
 void CFreeUIHelper::DrawGradient(CDC* pDC, const RECT& rect, COLORREF crLeft, COLORREF crRight)

@@ -108,6 +108,9 @@ public:
     static BOOL DrawImageInRect(int nFillMode, CBitmap* pBitmap, CDC* pDC, const RECT& rect);
     // A horizontal gradient in 64 bands.
     static void DrawGradient(CDC* pDC, const RECT& rect, COLORREF crLeft, COLORREF crRight);
+    // Fills rcDest with copies of rcSrc of pSrcDC from its top-left corner,
+    // the last column and row clipped.
+    static void TileBlt(CDC* pDC, const RECT& rcDest, CDC* pSrcDC, const RECT& rcSrc);
     // The rectangle with its corners cut by n pixels (the bottom ones one
     // deeper), into an empty region object.
     static CRgn* GetRectRng(const RECT* pRect, CRgn* pRgn, int n);

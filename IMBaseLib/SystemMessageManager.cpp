@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+void CSystemMessageManager::SystemMessage::SetData(size_t nCount, const void* pSource)
+{
+    payload.clear();
+    AppendData(nCount, pSource);
+}
+
 void CSystemMessageManager::SystemMessage::AppendData(size_t nCount, const void* pSource)
 {
     if (!nCount || !pSource)

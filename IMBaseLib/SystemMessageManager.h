@@ -22,6 +22,8 @@ public:
         stIMDateTime localTime;
 
         int64_t GetTime() const { return localTime.ToCalendarTime(); }
+        // The payload becomes exactly these bytes.
+        void SetData(size_t nCount, const void* pSource);
         void AppendData(size_t nCount, const void* pSource);
         size_t GetDataCount() const { return payload.size(); }
     };

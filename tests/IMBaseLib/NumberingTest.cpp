@@ -281,6 +281,12 @@ TEST(SystemMessages, IdsCountFromOneAndMessagesCopyByValue)
     msg.AppendData(sizeof(kBytes), kBytes);
     msg.AppendData(2, kBytes);
     EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 0, 5, 1, 2}), msg.payload);
+    // Setting replaces the whole payload, a longer one included.
+    CSystemMessageManager::SystemMessage other = msg;
+    other.SetData(2, kBytes + 3);
+    EXPECT_EQ((std::vector<uint8_t>{0, 5}), other.payload);
+    other.SetData(0, kBytes);
+    EXPECT_TRUE(other.payload.empty());
     mgr.AddSystemMessage(msg);
     msg.payload.clear();
     mgr.AddSystemMessage(msg);

@@ -1,0 +1,27 @@
+#include "FreeUI/SkinGroupBox.h"
+
+#include "FreeUI/FreeUIHelper.h"
+
+IMPLEMENT_DYNAMIC(CSkinGroupBox, CButton)
+
+BEGIN_MESSAGE_MAP(CSkinGroupBox, CButton)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CSkinGroupBox::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    COLORREF crFrame = CFreeUIHelper::ColorizeColor(m_crFrameSrc);
+    dc.Draw3dRect(&rc, crFrame, crFrame);
+    CFont* pOld = dc.SelectObject(m_pFont ? m_pFont : g_pDefaultFont);
+    dc.SetBkColor(m_crTextBack);
+    dc.SetTextColor(m_crText);
+    CString text;
+    GetWindowText(text);
+    // The top rows of the caption fall above the client area, so the text
+    // straddles the frame's top line.
+    dc.TextOut(5, -5, text, text.GetLength());
+    dc.SelectObject(pOld);
+}

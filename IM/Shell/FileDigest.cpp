@@ -1,0 +1,55 @@
+#include "IM/Shell/FileDigest.h"
+
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace {
+const size_t kPieceSize = 4096;
+
+struct FileCloser {
+    void operator()(FILE* pFile) const { fclose(pFile); }
+};
+struct DigestFree {
+    void operator()(EVP_MD_CTX* pCtx) const { EVP_MD_CTX_free(pCtx); }
+};
+
+int64_t FileSize(FILE* pFile)
+{
+    if (_fseeki64(pFile, 0, SEEK_END) != 0)
+        return -1;
+    const int64_t nSize = _ftelli64(pFile);
+    return _fseeki64(pFile, 0, SEEK_SET) == 0 ? nSize : -1;
+}
+} // namespace
+
+bool GetFileMD5(const char* pszPath, char szOut[33])
+{
+    std::unique_ptr<FILE, FileCloser> file(fopen(pszPath, "rb"));
+    if (!file)
+        return false;
+    int64_t nLeft = FileSize(file.get());
+    std::unique_ptr<EVP_MD_CTX, DigestFree> ctx(EVP_MD_CTX_new());
+    if (nLeft < 0 || !ctx || !EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr))
+        return false;
+    unsigned char piece[kPieceSize];
+    while (nLeft > 0) {
+        const size_t nWant = nLeft < static_cast<int64_t>(kPieceSize) ? static_cast<size_t>(nLeft) : kPieceSize;
+        if (fread(piece, 1, nWant, file.get()) != nWant || !EVP_DigestUpdate(ctx.get(), piece, nWant))
+            return false;
+        nLeft -= static_cast<int64_t>(nWant);
+    }
+    unsigned char digest[16];
+    unsigned int nDigest = 0;
+    if (!EVP_DigestFinal_ex(ctx.get(), digest, &nDigest) || nDigest != sizeof(digest))
+        return false;
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < sizeof(digest); ++i) {
+        szOut[2 * i] = kHex[digest[i] >> 4];
+        szOut[2 * i + 1] = kHex[digest[i] & 0x0F];
+    }
+    szOut[32] = '\0';
+    return true;
+}

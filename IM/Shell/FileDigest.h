@@ -1,0 +1,8 @@
+#pragma once
+// Custom faces and chat pictures are stored and named by the MD5 digest of
+// their file.
+
+// Writes the digest of the file at pszPath (system code page) into szOut
+// as 32 lowercase hexadecimal characters and a NUL. False when the file
+// cannot be opened or read to its end; szOut is then untouched.
+bool GetFileMD5(const char* pszPath, char szOut[33]);
