@@ -6,6 +6,7 @@
 #include "FreeUI/SkinHotKeyCtrl.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
@@ -34,17 +35,7 @@ protected:
     }
     CPixelBuffer Paint()
     {
-        CRect rc;
-        m_box.GetClientRect(&rc);
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        m_box.DrawBox(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintClient(m_box, [&](CDC* pDC) { m_box.DrawBox(pDC); });
     }
     static CSize NameSize(const CString& name)
     {

@@ -5,6 +5,7 @@
 #include "FreeUI/FreeUIMessages.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -54,15 +55,7 @@ protected:
     }
     CPixelBuffer Paint()
     {
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, 180, 180);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        m_pCalendar->DrawCalendar(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintClient(*m_pCalendar, [&](CDC* pDC) { m_pCalendar->DrawCalendar(pDC); });
     }
 
     CWnd m_parent;

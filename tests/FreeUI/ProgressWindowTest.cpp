@@ -4,6 +4,7 @@
 #include "FreeUI/FreeProgressCtrl.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -34,17 +35,7 @@ protected:
     }
     static CPixelBuffer Paint(CFreeProgressCtrl& bar)
     {
-        CRect rc;
-        bar.GetClientRect(&rc);
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        bar.DrawBar(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintClient(bar, [&](CDC* pDC) { bar.DrawBar(pDC); });
     }
 
     CWnd m_parent;

@@ -4,6 +4,7 @@
 #include "FreeUI/SkinSelectList.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
@@ -48,24 +49,17 @@ protected:
     {
         CRect rcLast;
         m_list.GetItemRect(kRows - 1, &rcLast, LVIR_BOUNDS);
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, kWidth, rcLast.bottom + 2);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, kWidth, rcLast.bottom + 2, RGB(0, 255, 0));
-        for (int i = 0; i < kRows; ++i) {
-            DRAWITEMSTRUCT draw{};
-            draw.CtlType = ODT_LISTVIEW;
-            draw.itemID = i;
-            draw.itemAction = ODA_DRAWENTIRE;
-            draw.hDC = dc.GetSafeHdc();
-            m_list.GetItemRect(i, &draw.rcItem, LVIR_BOUNDS);
-            m_list.DrawItem(&draw);
-        }
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintWith(kWidth, rcLast.bottom + 2, [&](CDC* pDC) {
+            for (int i = 0; i < kRows; ++i) {
+                DRAWITEMSTRUCT draw{};
+                draw.CtlType = ODT_LISTVIEW;
+                draw.itemID = i;
+                draw.itemAction = ODA_DRAWENTIRE;
+                draw.hDC = pDC->GetSafeHdc();
+                m_list.GetItemRect(i, &draw.rcItem, LVIR_BOUNDS);
+                m_list.DrawItem(&draw);
+            }
+        });
     }
     void Move(CPoint pt) { m_list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y)); }
 

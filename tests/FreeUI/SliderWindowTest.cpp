@@ -5,6 +5,7 @@
 #include "FreeUI/WySliderCtrl.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
@@ -63,17 +64,7 @@ protected:
     }
     static CPixelBuffer Paint(CSkinSliderCtrl& slider)
     {
-        CRect rc;
-        slider.GetClientRect(&rc);
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        slider.DrawSlider(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintClient(slider, [&](CDC* pDC) { slider.DrawSlider(pDC); });
     }
     static void Send(CWnd& wnd, UINT nMsg, CPoint pt) { wnd.SendMessage(nMsg, nMsg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y)); }
 

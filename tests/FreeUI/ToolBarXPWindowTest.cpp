@@ -4,6 +4,7 @@
 #include "FreeUI/ToolBarXP.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/PixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@ protected:
         if (m_parent.m_hWnd)
             m_parent.DestroyWindow();
     }
-    template <class Fn>
-    static CPixelBuffer Paint(int cx, int cy, Fn draw)
-    {
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, cx, cy);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, cx, cy, kGreen);
-        draw(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
-    }
 
     CWnd m_parent;
 };
@@ -47,14 +34,14 @@ TEST_F(ToolBarXP, BarFromItsThreePiecesOrFlatWhenAnyIsMissing)
     CToolBarXP bar;
     bar.LoadSkin(::GetModuleHandleW(nullptr));
     CRect rc(0, 0, 100, 24);
-    CPixelBuffer skinned = Paint(100, 24, [&](CDC* pDC) { bar.DrawBar(pDC, rc); });
+    CPixelBuffer skinned = PaintWith(100, 24, [&](CDC* pDC) { bar.DrawBar(pDC, rc); });
     EXPECT_EQ(RGB(200, 60, 60), skinned.Pixel(1, 10));
     EXPECT_EQ(RGB(60, 200, 60), skinned.Pixel(50, 10));
     EXPECT_EQ(RGB(60, 60, 200), skinned.Pixel(98, 10));
 
     bar.m_bmpRight.DeleteObject();
     bar.m_crBarBack = RGB(10, 20, 30);
-    CPixelBuffer flat = Paint(100, 24, [&](CDC* pDC) { bar.DrawBar(pDC, rc); });
+    CPixelBuffer flat = PaintWith(100, 24, [&](CDC* pDC) { bar.DrawBar(pDC, rc); });
     EXPECT_EQ(100 * 24, flat.CountColour(rc, RGB(10, 20, 30))) << "with only two pieces the bar is flat";
 }
 
@@ -74,7 +61,7 @@ TEST_F(ToolBarXP, ButtonBackgroundsByState)
     };
     CRect rc(2, 2, 22, 22);
     for (const Case& c : kCases) {
-        CPixelBuffer image = Paint(24, 24, [&](CDC* pDC) { bar.DrawButtonBack(pDC, rc, c.nState); });
+        CPixelBuffer image = PaintWith(24, 24, [&](CDC* pDC) { bar.DrawButtonBack(pDC, rc, c.nState); });
         EXPECT_EQ(c.crInside, image.Pixel(12, 12)) << "state " << c.nState;
         EXPECT_EQ(c.nState ? RGB(255, 255, 255) : kGreen, image.Pixel(2, 12)) << "frame, state " << c.nState;
     }

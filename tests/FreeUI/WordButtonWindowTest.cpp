@@ -4,6 +4,7 @@
 #include "FreeUI/WordButton.h"
 
 #include "FreeUITestSupport.h"
+#include "PaintSupport.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -32,15 +33,7 @@ protected:
     }
     CPixelBuffer Paint()
     {
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, 60, 20);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        m_button.DrawButton(&dc);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+        return PaintClient(m_button, [&](CDC* pDC) { m_button.DrawButton(pDC); });
     }
 
     CWnd m_parent;
