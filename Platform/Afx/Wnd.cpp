@@ -750,11 +750,21 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     SetWindowPos(nullptr, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+// The text of any window. The length a window of an 8-bit class reports can
+// count its characters in the other width, and a buffer too small for the
+// text gets nothing back, so the buffer allows for twice the length.
+void ReadWindowText(HWND hWnd, CString& rString)
+{
+    const int nRoom = 2 * ::GetWindowTextLengthW(hWnd) + 1;
+    const int nLen = ::GetWindowTextW(hWnd, rString.GetBufferSetLength(nRoom), nRoom + 1);
+    rString.ReleaseBuffer(nLen > 0 ? nLen : 0);
+}
+} // namespace
+
 void CWnd::GetWindowText(CString& rString) const
 {
-    int nLen = ::GetWindowTextLengthW(m_hWnd);
-    ::GetWindowTextW(m_hWnd, rString.GetBufferSetLength(nLen), nLen + 1);
-    rString.ReleaseBuffer();
+    ReadWindowText(m_hWnd, rString);
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
@@ -763,9 +773,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     rString.Empty();
     if (!hItem)
         return 0;
-    int nLen = ::GetWindowTextLengthW(hItem);
-    ::GetWindowTextW(hItem, rString.GetBufferSetLength(nLen), nLen + 1);
-    rString.ReleaseBuffer();
+    ReadWindowText(hItem, rString);
     return rString.GetLength();
 }
 
