@@ -122,6 +122,8 @@ public:
     uint8_t m_logonKind = 0;
     uint8_t m_verifyConnected = 0;
     char m_channelNickName[33] = {};
+    // Non-zero: the user may enter voice channels invisibly.
+    uint16_t m_wEnterHiddenRight = 0;
 
 protected:
     CMainCharacter();

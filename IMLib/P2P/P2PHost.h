@@ -12,8 +12,8 @@ class IWYNetworkIO;
 // Messages to the main frame. Records passed by pointer are valid only
 // during the (synchronous) call.
 enum : UINT {
-    // wParam a command record, lParam its length: sent on the main
-    // connection on the UI thread.
+    // Both parameters 0: the frame sends the records that FrameSendQueue
+    // holds for it on the main connection, on the UI thread.
     WM_IM_SEND_NET_COMMAND = WM_USER + 500,
     // Transfer events, wParam a stFileTransEventInfo, lParam 0.
     WM_FILETRANS_SEND_START = WM_USER + 509,

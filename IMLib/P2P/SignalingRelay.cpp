@@ -1,5 +1,6 @@
 #include "IMLib/P2P/SignalingRelay.h"
 
+#include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "WySystem/Log.h"
@@ -113,5 +114,5 @@ void CSignalingRelay::Send(const void* pRecord, size_t nLen)
         appAssertReleaseReport("hMainWnd", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
-    SendMessageW(hWnd, WM_IM_SEND_NET_COMMAND, reinterpret_cast<WPARAM>(pRecord), static_cast<LPARAM>(nLen));
+    FrameSendQueue::SendThroughFrame(hWnd, pRecord, nLen);
 }

@@ -3,8 +3,8 @@
 // server: each "<iq" stanza of the text gets a from attribute naming the
 // own user and goes out as 11/9 to the user of its to attribute; a query
 // (type="get") is answered with 11/10 instead. Records reach the main
-// connection through the main frame (WM_IM_SEND_NET_COMMAND), so this may
-// run on any thread.
+// connection through the main frame (FrameSendQueue), so this may run on
+// any thread.
 #include <cstdint>
 #include <string>
 

@@ -14,6 +14,7 @@ const uint8_t MAINCHAR_PARA_MOOD = 3;
 const uint8_t MAINCHAR_PARA_SEARCH_RESULT = 4;
 const uint8_t MAINCHAR_PARA_SETTINGS = 12;
 const uint8_t MAINCHAR_PARA_SET_HEAD_RESULT = 13;
+const uint8_t MAINCHAR_PARA_HEAD_SIZE = 14;
 const uint8_t MAINCHAR_PARA_NOTEBOOK = 16;
 const uint8_t MAINCHAR_PARA_NOTEBOOK_SAVED = 17;
 const uint8_t MAINCHAR_PARA_NICKNAME = 18;
@@ -22,6 +23,7 @@ const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
 const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
 const uint8_t MAINCHAR_PARA_CHANNEL_CARD = 27;
 const uint8_t MAINCHAR_PARA_INFO_SAVED = 31;
+const uint8_t MAINCHAR_PARA_KEEP_ONLINE = 34;
 const uint8_t MAINCHAR_PARA_LEVEL = 35;
 const uint8_t MAINCHAR_PARA_CONDITION_SEARCH = 37;
 const uint8_t MAINCHAR_PARA_RESIDENT_GUILD = 39;
@@ -161,5 +163,18 @@ struct stUserDetailInfoMainCharCmd : stNullUserCmd {
     stPersonBackgroundFields background;
 };
 static_assert(sizeof(stUserDetailInfoMainCharCmd) == 614, "3/44 is 614 bytes");
+
+// 3/14: the head size the trees show, 1 small, 0 big.
+struct stHeadSizeMainCharCmd : stNullUserCmd {
+    stHeadSizeMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_HEAD_SIZE) {}
+    uint8_t bySmallHeads = 0;
+};
+static_assert(sizeof(stHeadSizeMainCharCmd) == 7, "3/14 is 7 bytes");
+
+// 3/34: the client is still there, every ten minutes.
+struct stKeepOnlineMainCharCmd : stNullUserCmd {
+    stKeepOnlineMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_KEEP_ONLINE) {}
+};
+static_assert(sizeof(stKeepOnlineMainCharCmd) == 6, "3/34 is 6 bytes");
 
 #pragma pack(pop)

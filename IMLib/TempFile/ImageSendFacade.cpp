@@ -2,6 +2,7 @@
 
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
@@ -70,8 +71,7 @@ void CImageSendFacade::OnUploadComplete(const wchar_t* pszFilePath, int)
         CClientApplication* pApp = CClientApplication::GetSingleton();
         if (it->nAwaited > 0 || !pApp)
             continue;
-        SendMessageW(pApp->GetMainFrame(), WM_IM_SEND_NET_COMMAND, reinterpret_cast<WPARAM>(it->record.data()),
-                     static_cast<LPARAM>(it->record.size()));
+        FrameSendQueue::SendThroughFrame(pApp->GetMainFrame(), it->record.data(), it->record.size());
         m_pending.erase(it);
         return;
     }

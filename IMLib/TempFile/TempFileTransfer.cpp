@@ -1,6 +1,7 @@
 #include "IMLib/TempFile/TempFileTransfer.h"
 
 #include "IMLib/ClientApplication.h"
+#include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/Net/NetClock.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -186,7 +187,7 @@ bool CTempFileTransfer::ReqServer(const std::string& oemName)
     stTempFileServerReqCmd cmd;
     cmd.byService = m_byService;
     SetFieldText(cmd.szFileName, oemName);
-    SendMessageW(pApp->GetMainFrame(), WM_IM_SEND_NET_COMMAND, reinterpret_cast<WPARAM>(&cmd), sizeof(cmd));
+    FrameSendQueue::SendThroughFrame(pApp->GetMainFrame(), &cmd, sizeof(cmd));
     return true;
 }
 

@@ -22,6 +22,7 @@ import formats  # noqa: E402
 import heads  # noqa: E402
 import notices  # noqa: E402
 import skins  # noqa: E402
+import tray  # noqa: E402
 from raster import Canvas  # noqa: E402
 
 
@@ -121,6 +122,9 @@ def pixbank():
     # Loaded with the shared control skins by the shell; plain panel pieces.
     for rid in (123, 127, 130, 132):
         e.append(Entry(rid, 'BITMAP', c.panel_piece))
+    # The tray's fixed notices.
+    for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
+        e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
     return e
 
 
@@ -175,6 +179,17 @@ def smileset():
     return e
 
 
+def vorna():
+    """The client program's own icons, compiled into Vorna.exe: window icons
+    267 (big) and 265 (small), tray icon 229 and the eight frames of the
+    connecting animation."""
+    e = [Entry(267, 'ICON', lambda: tray.program_icon(32)), Entry(265, 'ICON', lambda: tray.program_icon(16)),
+         Entry(229, 'ICON', tray.tray_icon)]
+    for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
+        e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
+    return e
+
+
 LIBRARIES = {
     'Pixbank': pixbank,
     'Panelset': panelset,
@@ -182,6 +197,7 @@ LIBRARIES = {
     'Cameo': cameo,
     'Headpack': headpack,
     'Smileset': smileset,
+    'Vorna': vorna,
 }
 
 EXTENSIONS = {'BITMAP': 'bmp', 'ICON': 'ico', 'CURSOR': 'cur', 'GIF': 'gif'}

@@ -5,6 +5,7 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "Support/HiddenTestFrame.h"
 #include "Support/MessagePump.h"
@@ -27,7 +28,8 @@ inline const stNullUserCmd* AsCmd(const std::string& record)
 
 // The shell's hidden main frame as the network tests need it: it drains
 // the main queue on WM_NET_COMMANDS, answers WM_NET_TIME_PROBE with a
-// keep-alive and sends the record of a WM_USER+500 on the main connection.
+// keep-alive and sends the records queued for it (WM_USER+500) on the main
+// connection.
 // Count() tells how often each arrived.
 class CTestMainFrame : public CHiddenTestFrame {
 public:
@@ -41,10 +43,11 @@ public:
                 CClientNetService::GetSingleton()->GetReceiveQueue()->ParaseCommand();
             return LRESULT(0);
         });
-        On(WM_USER + 500, [](WPARAM wParam, LPARAM lParam) {
-            if (CClientNetService::GetSingleton())
-                CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(wParam),
-                                                                  static_cast<int>(lParam));
+        On(WM_USER + 500, [this](WPARAM, LPARAM) {
+            FrameSendQueue::Drain(GetHwnd(), [](const stNullUserCmd* pCmd, int nLen) {
+                if (CClientNetService::GetSingleton())
+                    CClientNetService::GetSingleton()->NetSendCommand(pCmd, nLen);
+            });
             return LRESULT(0);
         });
         On(WM_NET_TIME_PROBE, [](WPARAM, LPARAM) {

@@ -3,6 +3,7 @@
 // message-only window on the test's thread) with its main connection, and
 // a relay that plays the server between two instances: every 11/9 one
 // sends reaches the other's category-11 parser with the sender's id in it.
+#include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/NetParser/P2PFileTranParser.h"
 #include "IMLib/P2P/P2PHost.h"
@@ -29,8 +30,8 @@ class CTestClient : public IP2PHost, public IWYNetworkIO {
 public:
     explicit CTestClient(uint32_t dwUserID, bool bHasMainChar = true) : m_dwUserID(dwUserID), m_bHasMainChar(bHasMainChar)
     {
-        m_frame.On(WM_IM_SEND_NET_COMMAND, [this](WPARAM wParam, LPARAM lParam) {
-            OnRecord(reinterpret_cast<const stNullUserCmd*>(wParam), static_cast<int>(lParam));
+        m_frame.On(WM_IM_SEND_NET_COMMAND, [this](WPARAM, LPARAM) {
+            FrameSendQueue::Drain(m_frame.GetHwnd(), [this](const stNullUserCmd* pCmd, int nLen) { OnRecord(pCmd, nLen); });
             return LRESULT(0);
         });
         for (UINT nMessage = WM_FILETRANS_SEND_START; nMessage <= WM_FILETRANS_RECV_ERROR; ++nMessage) {

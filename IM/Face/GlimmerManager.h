@@ -1,0 +1,17 @@
+#pragma once
+// Hands animated emoticons to the player program, over the window they
+// play on. The player hand-off comes with the emoticon subsystem; the shell
+// already keeps the target window current. Made and deleted by the
+// application object. UI thread only.
+#include "Platform/Afx/Afx.h"
+#include "WySystem/Singleton.h"
+
+class CGlimmerManager : public Singleton<CGlimmerManager> {
+public:
+    void Init() {}
+    void SetTargetWnd(CWnd* pWnd) { m_pTargetWnd = pWnd; }
+    CWnd* GetTargetWnd() const { return m_pTargetWnd; }
+
+private:
+    CWnd* m_pTargetWnd = nullptr;
+};

@@ -1,0 +1,170 @@
+#include "IM/Logon/AppCommandParser_Logon.h"
+
+#include "FreeUI/ColorizeParam.h"
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/Logon/LoginWaittingDlg.h"
+#include "IM/Logon/LogonExDlg.h"
+#include "IM/Shell/IMApp.h"
+#include "IM/Shell/MainFrame.h"
+#include "IM/Shell/Ntray.h"
+#include "IM/Shell/ResourceLibraries.h"
+#include "IM/Shell/ShellLog.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IM/Shell/ShellState.h"
+#include "IM/Skin/AppResources.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/Log.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+#pragma pack(push, 1)
+// What the game clients hear of a logon: kind 1 and the outcome.
+struct stLogonCallBackCmd {
+    uint32_t dwType = 1;
+    uint8_t byResult = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(stLogonCallBackCmd) == 5, "the logon callback is 5 bytes");
+
+const uint8_t kCallBackKicked = 102;
+const uint8_t kCallBackDone = 103;
+
+void SendLogonCallBack(uint8_t byResult)
+{
+    CIMApp* pApp = GetIMApp();
+    if (!pApp)
+        return;
+    stLogonCallBackCmd cmd;
+    cmd.byResult = byResult;
+    pApp->SendCallBackMsg(&cmd, sizeof(cmd));
+}
+
+void PostToFrame(UINT nMsg, WPARAM wParam)
+{
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    if (pApp && pApp->GetMainFrame())
+        ::PostMessageW(pApp->GetMainFrame(), nMsg, wParam, 0);
+}
+
+void PublishInstanceSlot(const CMainCharacter& mainChar)
+{
+    CIMApp* pApp = GetIMApp();
+    if (!pApp)
+        return;
+    GUID guid;
+    pApp->GetInstanceGUID(guid);
+    const std::string account(mainChar.m_account, strnlen(mainChar.m_account, sizeof(mainChar.m_account)));
+    pApp->GetInstanceTable().SetInstanceSlotInfo(account.c_str(), mainChar.m_id, guid);
+    pApp->GetInstanceTable().SetInstanceSlotReady(1, guid);
+}
+} // namespace
+
+bool CAppCommandParser_Logon::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+{
+    switch (nSubId) {
+    case SUB_STEP:
+        OnLogonStep(static_cast<unsigned>(wParam));
+        break;
+    case SUB_FAIL:
+        OnLogonFail(static_cast<unsigned>(wParam));
+        break;
+    case SUB_KICKED:
+        OnKicked();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CAppCommandParser_Logon::OnLogonStep(unsigned nStep)
+{
+    if (nStep == STEP_BEGIN) {
+        if (CSysParameter* pSys = CSysParameter::GetSingleton())
+            pSys->SetNoticesSettled(false);
+        return;
+    }
+    if (nStep == STEP_DONE)
+        OnLogonDone();
+}
+
+void CAppCommandParser_Logon::OnLogonDone()
+{
+    CClientApplication* pClient = CClientApplication::GetSingleton();
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    WY_CHECK(pMainChar, "pMainChar");
+    CloseLoginWaittingDlg();
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 0);
+    Release_WriteLogF("LOGINSTEP_DONE step0\n");
+    if (pClient) {
+        pClient->m_nLogonFinishing = 1;
+        pClient->BeginUserSession();
+    }
+    Release_WriteLogF("LOGINSTEP_DONE step1\n");
+    if (CIMApp* pApp = GetIMApp())
+        g_pColorizeManager = &pApp->GetColorizeManager();
+    // Every window from here on is built from the skin: without it the
+    // client ends instead of going on.
+    if (!LoadSkinLibrary(g_AppResources.hVeneer)) {
+        g_TrayIcon.RemoveIcon();
+        ::PostQuitMessage(0);
+        return;
+    }
+    CFreeUIHelper::UpdateColorizeTable();
+    Release_WriteLogF("LOGINSTEP_DONE step2\n");
+    if (pMainChar) {
+        pMainChar->ResetState(pMainChar->m_initialState);
+        pMainChar->EnableStateTimer(true);
+    }
+    Release_WriteLogF("LOGINSTEP_DONE step3\n");
+    Release_WriteLogF("LOGINSTEP_DONE step4\n");
+    if (CSysParameter* pSys = CSysParameter::GetSingleton())
+        pSys->ClearFailedLogons();
+    Release_WriteLogF("LOGINSTEP_DONE step5\n");
+    CMainFrame* pFrame = CMainFrame::GetMainFrame();
+    if (pFrame)
+        pFrame->StartLogonTimers();
+    Release_WriteLogF("LOGINSTEP_DONE step6\n");
+    ShellLogW(L"LOGINSTEP_DONE 登录成功数据初始化UI成功！\n");
+    if (pClient) {
+        pClient->ProcessDelayMessage();
+        pClient->m_nLogonFinishing = 0;
+    }
+    Release_WriteLogF("LOGINSTEP_DONE step6\n");
+    ShellLogW(L"LOGINSTEP_DONE 登录成功数据初始化完成！\n");
+    if (pClient)
+        pClient->SetLogonStep(CClientApplication::LOGON_ONLINE);
+    SendLogonCallBack(kCallBackDone);
+    if (pMainChar)
+        PublishInstanceSlot(*pMainChar);
+    ShellLogW(L"LOGINSTEP_DONE 登录过程全部完成！\n");
+    if (pMainChar)
+        ShellLogW(L"LOGINSTEP_DONE VORNA ID:%u！\n", pMainChar->m_id);
+    if (pFrame)
+        pFrame->CheckUpdateAfterLogon();
+}
+
+void CAppCommandParser_Logon::OnLogonFail(unsigned nReason)
+{
+    Release_WriteLogF("Logon failed, reason %u\n", nReason);
+    CloseLoginWaittingDlg();
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 1);
+    SendLogonCallBack(static_cast<uint8_t>(nReason));
+    if (GetShellState().bStartedForGame) {
+        ::PostQuitMessage(0);
+        return;
+    }
+    CLogonExDlg::ShowLogonDlg();
+}
+
+void CAppCommandParser_Logon::OnKicked()
+{
+    SendLogonCallBack(kCallBackKicked);
+    if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
+        pMainChar->ChangeState(1, IIMState::enUser);
+    CLogonExDlg::ShowLogonDlg();
+}

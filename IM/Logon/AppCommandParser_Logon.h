@@ -1,0 +1,21 @@
+#pragma once
+// Category 1 of the command bus: the progress of a logon, a refused logon
+// and the account being logged on elsewhere. A completed logon (step 5)
+// starts the user's session: the skin, the presence, the frame's timers,
+// the delayed commands and the instance slot. The logon's windows (wait,
+// failure, kicked) answer the rest as they come with the logon dialogs.
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+class CAppCommandParser_Logon : public CAppCommandParser {
+public:
+    enum { SUB_STEP = 0, SUB_FAIL = 1, SUB_KICKED = 2 };
+    enum { STEP_BEGIN = 0, STEP_DONE = 5 };
+
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnLogonStep(unsigned nStep);
+    void OnLogonDone();
+    void OnLogonFail(unsigned nReason);
+    void OnKicked();
+};

@@ -1,0 +1,6 @@
+#include "IM/Setting/SettingDlg.h"
+
+CSettingDlg* CSettingDlg::ShowSettingDlg()
+{
+    return nullptr;
+}

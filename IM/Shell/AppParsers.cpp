@@ -1,0 +1,38 @@
+#include "IM/Shell/AppParsers.h"
+
+#include "IM/Chat/AppCommandParser_P2PFileTran.h"
+#include "IM/Logon/AppCommandParser_Logon.h"
+
+namespace {
+template <class T>
+CAppCommandParser* Create()
+{
+    return new T;
+}
+
+// The categories whose windows are not part of the client yet accept their
+// events and change nothing, as an empty slot would; each gets its own
+// parser with its windows.
+const stAppParserEntry kCategories[] = {
+    {APPCMD_VOICE, Create<CNothingAppCommandParser>},
+    {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
+    {APPCMD_MAINCHAR, Create<CNothingAppCommandParser>},
+    {APPCMD_RELATION, Create<CNothingAppCommandParser>},
+    {APPCMD_CHAT, Create<CNothingAppCommandParser>},
+    {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
+    {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
+    {APPCMD_FLOCK, Create<CNothingAppCommandParser>},
+    {APPCMD_GAME, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEPOWER, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICENORMAL, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEINFO, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEACCESS, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEGUILD, Create<CNothingAppCommandParser>},
+    {APPCMD_APPLICATION, Create<CNothingAppCommandParser>},
+};
+} // namespace
+
+void FillCommandBus(CAppCommandParserManager& bus)
+{
+    bus.CreateParsers(kCategories, sizeof(kCategories) / sizeof(kCategories[0]));
+}

@@ -1,0 +1,167 @@
+// The main frame's part in voice channels: leaving and entering them for
+// the channel trees, the hourly channel reports, the now-playing text of
+// the outside messenger, and the head size of the trees.
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Shell/MainFrame.h"
+#include "IM/Shell/MainFrameTimers.h"
+#include "IM/Shell/PromptKinds.h"
+#include "IM/Shell/ShellState.h"
+#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/MSNHelper.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/SoundManager.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceManager.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+// The game clients hear that the client leaves its channel.
+const unsigned kGameChannelLeft = 55;
+
+template <class T>
+void SendRecord(const T& record)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&record, sizeof(record));
+}
+
+void ClearEnteringFlags()
+{
+    if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
+        pVoice->ClearEnteringFlags();
+}
+
+uint64_t CurrentChannelID()
+{
+    CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    return pChannel ? pChannel->m_qwChannelID : 0;
+}
+
+// The request to enter the wanted channel: asks the users who may enter
+// invisibly how they want to.
+void SendEnterRequest(uint64_t qwChannelID)
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    stShellState& state = GetShellState();
+    if (!pMainChar || !pMainChar->m_wEnterHiddenRight) {
+        stEnterChannelCmd cmd;
+        cmd.qwChannelID = qwChannelID;
+        SendRecord(cmd);
+        state.bEnterInvisibly = false;
+        return;
+    }
+    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    CWnd* pOwner = pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+    const bool bInvisible = SysMsgBox(L"您是否要以隐身方式进入频道？", pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
+    stEnterChannelHiddenCmd cmd;
+    cmd.qwChannelID = qwChannelID;
+    cmd.byInvisible = bInvisible ? 1 : 0;
+    SendRecord(cmd);
+    state.bEnterInvisibly = bInvisible;
+}
+} // namespace
+
+LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
+{
+    CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    if (!pChannel)
+        return 0;
+    if (!pChannel->m_bInChannel) {
+        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+        if (pDlg && pDlg->GetSafeHwnd())
+            pDlg->ExitVoiceChannel(false);
+    } else if (pChannel->m_qwChannelID != 0) {
+        CClientApplication* pApp = CClientApplication::GetSingleton();
+        RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, kGameChannelLeft, 0, 0);
+        const uint64_t qwCurrent = pChannel->m_qwChannelID;
+        if (GetShellState().qwWantedChannelID != qwCurrent) {
+            if (IsGameVoiceChannelID(qwCurrent))
+                SendRecord(stChannelIDCmd(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_EXIT_CHANNEL, qwCurrent));
+            else
+                SendRecord(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, qwCurrent));
+        }
+    }
+    ClearEnteringFlags();
+    return 0;
+}
+
+LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!pMainChar || pMainChar->m_state == 1)
+        return 0;
+    const uint64_t qwWanted = GetShellState().qwWantedChannelID;
+    SendEnterRequest(qwWanted);
+    ClearEnteringFlags();
+    if (CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton()) {
+        pChannel->Reset();
+        pChannel->m_qwChannelID = qwWanted;
+        CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
+        if (const stVoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwWanted) : nullptr)
+            memcpy(pChannel->m_szName, pInfo->szName, sizeof(pChannel->m_szName));
+    }
+    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    if (!pDlg || !pDlg->GetSafeHwnd()) {
+        ShowVoiceChannelChatMainDlg();
+        pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+        if (pDlg && wParam != 0)
+            pDlg->m_bEnteredFromTree = true;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnHeadSize(WPARAM wParam, LPARAM)
+{
+    const bool bSmall = wParam == 1;
+    if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
+        pPanel->SetTreeShowMode(bSmall);
+    if (CVoiceChannelPanelDlg* pVoicePanel = CVoiceChannelPanelDlg::GetSingleton())
+        pVoicePanel->SetTreeDisplayMode(bSmall);
+    if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
+        pMainChar->m_displayMode = bSmall ? 1 : 0;
+    stHeadSizeMainCharCmd cmd;
+    cmd.bySmallHeads = bSmall ? 1 : 0;
+    SendRecord(cmd);
+    return 0;
+}
+
+void CMainFrame::SendChannelReports(UINT_PTR nTimer)
+{
+    const uint64_t qwChannelID = CurrentChannelID();
+    if (qwChannelID == 0)
+        return;
+    if (nTimer == TIMER_CHANNEL_REPORT) {
+        SendRecord(stChannelIDCmd(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_CHANNEL_REPORT, qwChannelID));
+        return;
+    }
+    SendRecord(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_ONLINE, qwChannelID));
+    SendRecord(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_REFRESH, qwChannelID));
+}
+
+void CMainFrame::ReportChannelToMessenger()
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    const std::string nickName = pMainChar ? std::string(pMainChar->m_nickName, strnlen(pMainChar->m_nickName, sizeof(pMainChar->m_nickName))) : std::string();
+    // A nickname is at most 32 bytes: the text stays well inside the
+    // messenger's 256 bytes.
+    const std::string text = appWideToAnsi(L"Vorna：" + appAnsiToWide(nickName));
+    CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    WY_CHECK(pChannel, "pVoiceChannel");
+    if (pChannel && pChannel->m_qwChannelID != 0) {
+        const std::string name(pChannel->m_szName, strnlen(pChannel->m_szName, sizeof(pChannel->m_szName)));
+        CMSNHelper::SetMsnMessage(text.c_str(), name.c_str(), pChannel->m_qwChannelID);
+        return;
+    }
+    CMSNHelper::SetMsnMessage(text.c_str(), appWideToAnsi(L"无").c_str(), 0);
+}

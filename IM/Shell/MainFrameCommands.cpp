@@ -1,0 +1,243 @@
+// The main menu's commands, the change of user and the version prompts of
+// the main frame.
+#include "IM/Chat/InformationMgrDlg.h"
+#include "IM/Main/AboutVornaDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/ChangeUserDlg.h"
+#include "IM/Notice/WebHelper.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Shell/IMApp.h"
+#include "IM/Shell/MainFrame.h"
+#include "IM/Shell/PromptKinds.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IM/Shell/ShellState.h"
+#include "IM/Shell/VersionCheck.h"
+#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IMBaseLib/MainCharSettings.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <process.h>
+
+#include <string>
+
+namespace {
+const uint32_t kSecondsPerDay = 86400;
+
+struct stVersionCheck {
+    HWND hFrame;
+    UINT nAnswer;
+    bool bOnlyNewer;
+};
+
+unsigned __stdcall RunVersionCheck(void* pParam)
+{
+    stVersionCheck* pCheck = static_cast<stVersionCheck*>(pParam);
+    const int nNewer = CheckProductVersion();
+    if (nNewer || !pCheck->bOnlyNewer)
+        ::PostMessageW(pCheck->hFrame, pCheck->nAnswer, static_cast<WPARAM>(nNewer), 0);
+    delete pCheck;
+    return 0;
+}
+
+// A page address of the setup file, in the code page the file is written in.
+std::wstring SetupPage(enSetupPage ePage)
+{
+    CSysParameter* pSys = CSysParameter::GetSingleton();
+    return pSys ? appAnsiToWide(pSys->GetSetupPage(ePage), CP_OEMCP) : std::wstring();
+}
+
+void OpenSetupPage(enSetupPage ePage)
+{
+    OpenURL(SetupPage(ePage).c_str());
+}
+
+void ShowDamagedFiles()
+{
+    SysMsgBox(L"系统检测到Vorna内部文件损坏，请到官方网站" + SetupPage(PAGE_HOME) + L"下载最新版本。", nullptr, kIconError,
+              kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+// The user chose to hear of updates only after some days, and they have
+// not passed yet.
+bool IsUpdatePostponed()
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!pMainChar)
+        return false;
+    const stDelayUpdateSysSet& delay = pMainChar->m_sysSet.delayUpdateSet;
+    if (delay.byPostpone != 1)
+        return false;
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    const uint32_t dwNow = pTime ? pTime->GetServerTime() : 0;
+    const uint32_t dwDays = dwNow > delay.dwChoiceTime ? (dwNow - delay.dwChoiceTime) / kSecondsPerDay : 0;
+    return dwDays < delay.wDays;
+}
+} // namespace
+
+void CMainFrame::StartVersionCheck(UINT nAnswer, bool bOnlyNewer)
+{
+    if (!RenewerExists()) {
+        ShowDamagedFiles();
+        return;
+    }
+    stVersionCheck* pCheck = new stVersionCheck{m_hWnd, nAnswer, bOnlyNewer};
+    const uintptr_t hThread = _beginthreadex(nullptr, 0, RunVersionCheck, pCheck, 0, nullptr);
+    if (!hThread) {
+        delete pCheck;
+        return;
+    }
+    ::CloseHandle(reinterpret_cast<HANDLE>(hThread));
+}
+
+void CMainFrame::CheckUpdateAfterLogon()
+{
+    CIMApp* pApp = GetIMApp();
+    if (!pApp || !pApp->IsCheckAfterLogon())
+        return;
+    pApp->SetCheckAfterLogon(false);
+    if (IsUpdatePostponed())
+        return;
+    StartVersionCheck(WM_MAINFRAME_NEW_VERSION, true);
+}
+
+void CMainFrame::OnCheckUpdate()
+{
+    StartVersionCheck(WM_MAINFRAME_CHECK_VERSION_DONE, false);
+}
+
+LRESULT CMainFrame::OnCheckVersionDone(WPARAM wParam, LPARAM)
+{
+    if (wParam == 0) {
+        SysMsgBox(L"您的Vorna版本已经是最新版本。", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+        return 0;
+    }
+    if (SysMsgBox(L"系统检测到您的Vorna不是最新版本，是否现在开始更新？", nullptr, kIconNotice, kPromptCaption,
+                  CSysMsgDlg::BUTTONS_YES_NO) == IDOK)
+        StartRenewer();
+    return 0;
+}
+
+void CMainFrame::OnChangeUser()
+{
+    stShellState& state = GetShellState();
+    // The question is modal: a second click on the menu meanwhile asks nothing.
+    if (state.bChangeUserDlgOpen)
+        return;
+    state.bChangeUserDlgOpen = true;
+    CChangeUserDlg dlg;
+    const bool bConfirmed = dlg.DoModal() == IDOK;
+    state.bChangeUserDlgOpen = false;
+    if (!bConfirmed)
+        return;
+    if (CIMApp* pApp = GetIMApp())
+        pApp->SetRestartArgs({L"-changeuser"});
+    if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
+        pMain->QuitApp(1);
+}
+
+void CMainFrame::OnPersonalSetting()
+{
+    if (CIMDlg* pBuddy = GetBuddyListWindow())
+        pBuddy->OnPersonalSetting();
+}
+
+void CMainFrame::OnSystemSetting()
+{
+    if (CSettingDlg* pDlg = CSettingDlg::ShowSettingDlg())
+        pDlg->ShowSysBaseSetPage();
+}
+
+void CMainFrame::OnShownStateSetting()
+{
+    if (CSettingDlg* pDlg = CSettingDlg::ShowSettingDlg())
+        pDlg->ShowOnlineStatePage();
+}
+
+void CMainFrame::OnChannelPersonalSetting()
+{
+    ShowChannelUserInforSetDlg();
+}
+
+void CMainFrame::OnSecurityCenter()
+{
+    OpenSetupPage(PAGE_SECURITY_CENTER);
+}
+
+void CMainFrame::OnModifyPassword()
+{
+    CIMDlg* pBuddy = GetBuddyListWindow();
+    if (SysMsgBox(L"Vorna登录密码即为Kestrin通行证密码，您若修改该密码则Kestrin通行证密码将被一并修改。您确定要继续执行该操作吗？", pBuddy,
+                  kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_OK_CANCEL) == IDOK)
+        OpenSetupPage(PAGE_MODIFY_PWD);
+}
+
+void CMainFrame::OnProtectPassword()
+{
+    OpenSetupPage(PAGE_PROTECT_PWD);
+}
+
+void CMainFrame::OnGetBackPassword()
+{
+    OpenSetupPage(PAGE_GET_BACK_PWD);
+}
+
+void CMainFrame::OnRegisterAccount()
+{
+    OpenSetupPage(PAGE_REGISTE_ACCOUNT);
+}
+
+void CMainFrame::OnHelp()
+{
+    OpenSetupPage(PAGE_HELP);
+}
+
+void CMainFrame::OnSuggestion()
+{
+    OpenSetupPage(PAGE_OFFIC_BBS);
+}
+
+void CMainFrame::OnHomePage()
+{
+    OpenSetupPage(PAGE_HOME);
+}
+
+void CMainFrame::OnAbout()
+{
+    if (!CIMMainDlg::GetSingleton())
+        return;
+    CAboutVornaDlg dlg;
+    dlg.DoModal();
+}
+
+void CMainFrame::OnMessageManager()
+{
+    CInformationMgrDlg::ShowInformationMgrDlg();
+}
+
+void CMainFrame::OnCurrentChannel()
+{
+    if (CVoiceChannelChatMainDlg::GetSingleton())
+        ShowVoiceChannelChatMainDlg();
+}
+
+void CMainFrame::OnOpenMainPanel()
+{
+    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+    if (!pMain || !pMain->GetSafeHwnd())
+        return;
+    pMain->SetForegroundWindow();
+    pMain->ShowWindow(pMain->IsDockedAtEdge() ? SW_SHOW : SW_SHOWNORMAL);
+    pMain->ShowFromEdge();
+    pMain->SetFocus();
+}
+
+void CMainFrame::OnExit()
+{
+    if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
+        pMain->QuitApp(1);
+}

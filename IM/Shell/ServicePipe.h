@@ -1,0 +1,8 @@
+#pragma once
+// The outside service behind "\\.\pipe\IMServicepipe" hears of every client
+// that starts: one message of the 16 bytes of its instance class id.
+#include <windows.h>
+
+// Silent when the pipe is not there; while it is busy, waits for it up to
+// 20 s at a time.
+void SendInstanceGUIDToService(const GUID& guid, const wchar_t* pszPipe = L"\\\\.\\pipe\\IMServicepipe");

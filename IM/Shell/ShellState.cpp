@@ -1,0 +1,7 @@
+#include "IM/Shell/ShellState.h"
+
+stShellState& GetShellState()
+{
+    static stShellState s_state;
+    return s_state;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The few values the whole client program shares: how it was started and
+// the channel the channel trees ask the main frame to enter. UI thread only.
+#include <cstdint>
+
+struct stShellState {
+    // Started with "-Embedding": a game started the client and drives it.
+    bool bStartedForGame = false;
+    // Set by the channel trees before they post WM_MAINFRAME_LEAVE_CHANNEL
+    // and WM_MAINFRAME_ENTER_CHANNEL.
+    uint64_t qwWantedChannelID = 0;
+    // The user chose to enter the wanted channel invisibly.
+    bool bEnterInvisibly = false;
+    // The change-user question is open.
+    bool bChangeUserDlgOpen = false;
+};
+
+stShellState& GetShellState();

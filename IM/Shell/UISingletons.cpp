@@ -1,0 +1,106 @@
+#include "IM/Shell/UISingletons.h"
+
+#include "IM/Chat/ChatManager.h"
+#include "IM/Chat/HTMLFormatParser.h"
+#include "IM/Colorize/PaletteManager.h"
+#include "IM/Face/AnimationManager.h"
+#include "IM/Face/GlimmerManager.h"
+#include "IM/Flock/FlockCmdHelper.h"
+#include "IM/Flock/FlockHeadImageManager.h"
+#include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Games/NetGameInfoManager.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/Main/TipsWindows.h"
+#include "IM/Notice/AddUserDlgManager.h"
+#include "IM/Notice/MessageHintBoxDlg.h"
+#include "IM/Search/SeeInfoDlgManager.h"
+#include "IM/Search/StrParseHelper.h"
+#include "IM/Shell/PluginManager.h"
+#include "IM/Shell/WindowLifeManager.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IMLib/DataList/TableHelper.h"
+#include "Voice/PhraseFilter.h"
+#include "WySystem/Log.h"
+
+namespace {
+template <class T>
+T* Make()
+{
+    return Singleton<T>::NewInstance();
+}
+
+template <class T>
+void Remove(const char* pszName)
+{
+    if (!Singleton<T>::GetSingleton())
+        return;
+    Release_WriteLogF("DeleteUISingletons: %s\n", pszName);
+    Singleton<T>::RemoveInstance();
+}
+
+void DestroyVoiceChannelWindow()
+{
+    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    if (!pDlg || !pDlg->GetSafeHwnd())
+        return;
+    Release_WriteLogF("DeleteUISingletons: CVoiceChannelChatMainDlg\n");
+    pDlg->DestroyWindow();
+}
+} // namespace
+
+void CreateUISingletons()
+{
+    LoadTableFiles();
+    CStrParseHelper::Init();
+    if (CPluginManager* pPlugins = Make<CPluginManager>())
+        pPlugins->LoadPlugins();
+    Make<CCommonDlgManager>();
+    Make<CChatManager>();
+    Make<CFlockSettingDlgManager>();
+    Make<CSeeInfoDlgManager>();
+    Make<CFlockCmdHelper>();
+    Make<CFlockHeadImageManager>();
+    Make<CWindowLifeManager>();
+    Make<CHeadImageManager>();
+    if (CGlimmerManager* pGlimmer = Make<CGlimmerManager>())
+        pGlimmer->Init();
+    Make<CMessageHintBoxDlg>();
+    Make<CPaletteManager>();
+    Make<CHTMLFormatParser>();
+    Make<CAddUserDlgManager>();
+    Make<CPhraseFilter>();
+    Make<CNetGameInfoManager>();
+    Make<CAnimationManager>();
+}
+
+void DeleteUISingletons()
+{
+    if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
+        pPanel->SaveExpandStates();
+    Remove<CPluginManager>("CPluginManager");
+    Remove<CChatManager>("CChatManager");
+    Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
+    Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
+    Remove<CFlockHeadImageManager>("CFlockHeadImageManager");
+    Remove<CWindowLifeManager>("CWindowLifeManager");
+    Remove<CFlockCmdHelper>("CFlockCmdHelper");
+    Remove<CHeadImageManager>("CHeadImageManager");
+    Remove<CGlimmerManager>("CGlimmerManager");
+    Remove<CCommonDlgManager>("CCommonDlgManager");
+    Remove<CMessageHintBoxDlg>("CMessageHintBoxDlg");
+    DestroyVoiceChannelWindow();
+    Remove<CIMMainDlg>("CIMMainDlg");
+    Remove<CUserInforTipsDlg>("CUserInforTipsDlg");
+    Remove<CChannelInforTipsDlg>("CChannelInforTipsDlg");
+    Remove<CChannelMemberInforTipsDlg>("CChannelMemberInforTipsDlg");
+    Remove<CPaletteManager>("CPaletteManager");
+    Remove<CHTMLFormatParser>("CHTMLFormatParser");
+    Remove<CUserPersonalSignTipsDlg>("CUserPersonalSignTipsDlg");
+    Remove<CAddUserDlgManager>("CAddUserDlgManager");
+    Remove<CPhraseFilter>("CPhraseFilter");
+    Remove<CNetGameInfoManager>("CNetGameInfoManager");
+    Remove<CAnimationManager>("CAnimationManager");
+}
