@@ -43,7 +43,7 @@ CComboEdit::CComboEdit()
 
 void CComboEdit::OnKillFocus(CWnd* pNewWnd)
 {
-    m_hFocusTo = pNewWnd->GetSafeHwnd();
+    m_hFocusTo = CWnd::GetSafeHwnd(pNewWnd);
     CEdit::OnKillFocus(pNewWnd);
 }
 
@@ -844,7 +844,7 @@ void CFreeComboBox::OnSetFocus(CWnd*)
 void CFreeComboBox::OnKillFocus(CWnd* pNewWnd)
 {
     CWnd::OnKillFocus(pNewWnd);
-    HWND hNew = pNewWnd->GetSafeHwnd();
+    HWND hNew = CWnd::GetSafeHwnd(pNewWnd);
     bool bOurs = hNew == m_edit.m_hWnd || hNew == m_hWnd || hNew == m_pDropList->m_hWnd;
     if (!bOurs && m_pDropList->m_hWnd && m_pDropList->IsWindowVisible())
         HideDropList(false);

@@ -52,7 +52,7 @@ void DrawNineGrid(CDC* pDC, CDC* pSrc, int W, int H, const RECT& rc)
 
 SIZE CFreeUIHelper::GetBitmapSize(CBitmap* pBitmap)
 {
-    return GetBitmapSize(static_cast<HBITMAP>(pBitmap->GetSafeHandle()));
+    return GetBitmapSize(static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pBitmap)));
 }
 
 SIZE CFreeUIHelper::GetBitmapSize(HBITMAP hBitmap)
@@ -65,7 +65,7 @@ SIZE CFreeUIHelper::GetBitmapSize(HBITMAP hBitmap)
 
 void CFreeUIHelper::DrawImage(CDC* pDC, CBitmap* pBitmap, int x, int y)
 {
-    if (!pDC || !pBitmap->GetSafeHandle())
+    if (!pDC || !CGdiObject::GetSafeHandle(pBitmap))
         return;
     SIZE size = GetBitmapSize(pBitmap);
     CSourceDC src(pDC, pBitmap);
@@ -74,7 +74,7 @@ void CFreeUIHelper::DrawImage(CDC* pDC, CBitmap* pBitmap, int x, int y)
 
 void CFreeUIHelper::TileImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, int nRight, int nBottom)
 {
-    if (!pDC || !pBitmap->GetSafeHandle())
+    if (!pDC || !CGdiObject::GetSafeHandle(pBitmap))
         return;
     SIZE size = GetBitmapSize(pBitmap);
     if (size.cx <= 0 || size.cy <= 0)
@@ -88,7 +88,7 @@ void CFreeUIHelper::TileImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, i
 
 void CFreeUIHelper::StretchImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, int nRight, int nBottom)
 {
-    if (!pDC || !pBitmap->GetSafeHandle())
+    if (!pDC || !CGdiObject::GetSafeHandle(pBitmap))
         return;
     SIZE size = GetBitmapSize(pBitmap);
     CSourceDC src(pDC, pBitmap);

@@ -127,7 +127,7 @@ void CSkinScrollControlContainer::Unhook(HWND hControl)
 
 BOOL CSkinScrollControlContainer::RemoveScrollContainer(CWnd* pWnd)
 {
-    HWND hControl = pWnd->GetSafeHwnd();
+    HWND hControl = CWnd::GetSafeHwnd(pWnd);
     CSkinScrollControlContainer* pContainer = FromControl(hControl);
     if (!pContainer)
         return TRUE;

@@ -16,6 +16,8 @@ struct Case {
     std::string name;
     std::function<void(long rounds)> body;
     double bytesPerRound;
+    // Filled in by RunAll.
+    double nsPerRound = 0;
 };
 
 inline std::vector<Case>& Registry()
@@ -64,7 +66,7 @@ inline double Seconds()
 
 inline int RunAll()
 {
-    for (const Case& c : Registry()) {
+    for (Case& c : Registry()) {
         long rounds = 1;
         double elapsed = 0;
         for (;;) {
@@ -76,6 +78,7 @@ inline int RunAll()
             rounds *= elapsed < 0.01 ? 10 : 2;
         }
         double ns = elapsed * 1e9 / rounds;
+        c.nsPerRound = ns;
         if (c.bytesPerRound > 0)
             printf("%-40s %12.1f ns/round %10.1f MB/s\n", c.name.c_str(), ns, c.bytesPerRound * rounds / elapsed / 1e6);
         else
@@ -84,6 +87,16 @@ inline int RunAll()
     for (auto it = Teardowns().rbegin(); it != Teardowns().rend(); ++it)
         (*it)();
     Teardowns().clear();
+    return 0;
+}
+
+// The time per round RunAll measured for a case; 0 when none ran by that name.
+inline double NsPerRound(const std::string& name)
+{
+    for (const Case& c : Registry()) {
+        if (c.name == name)
+            return c.nsPerRound;
+    }
     return 0;
 }
 

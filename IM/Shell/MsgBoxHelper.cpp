@@ -4,7 +4,7 @@ BOOL FlashWindowTimes(CWnd* pWnd, DWORD dwFlags)
 {
     FLASHWINFO info = {};
     info.cbSize = sizeof(info);
-    info.hwnd = pWnd->GetSafeHwnd();
+    info.hwnd = CWnd::GetSafeHwnd(pWnd);
     info.dwFlags = dwFlags;
     info.uCount = 4;
     info.dwTimeout = 400;

@@ -82,6 +82,13 @@ typedef int (*AFX_MESSAGEBOX_HOOK)(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lps
 AFX_API AFX_MESSAGEBOX_HOOK AfxSetMessageBoxHook(AFX_MESSAGEBOX_HOOK pfnHook);
 AFX_API int AfxShowMessageBox(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType);
 AFX_API int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Mistakes of its callers that the framework recovers from (a window
+// object destroyed while its window lives) are reported through this hook,
+// which takes the arguments of the program's assertion report: the client
+// sets appAssertReleaseReport. Without a hook they go to the debugger's
+// output. Answers the previous hook.
+typedef int (*AFX_REPORT_HOOK)(const char* pszExpr, const char* pszFunction, const char* pszFile, int nLine);
+AFX_API AFX_REPORT_HOOK AfxSetReportHook(AFX_REPORT_HOOK pfnHook);
 // The window procedure of every window the framework owns.
 AFX_API LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 AFX_API WNDPROC AfxGetAfxWndProc();
@@ -89,8 +96,16 @@ AFX_API WNDPROC AfxGetAfxWndProc();
 // name (a static buffer of the library for the generated names).
 AFX_API LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 AFX_API BOOL AfxRegisterClass(WNDCLASSW* lpWndClass);
-// Deletes the temporary wrapper objects that FromHandle made on this thread.
+// The temporary wrapper objects that FromHandle makes for handles nobody
+// holds live until the end of the scope that made them: the window
+// procedure call, the message of a message loop (the application's, a
+// modal dialog's), or the application's idle time. A system modal loop
+// (a menu, a message box) is covered by the window procedure calls of the
+// messages it dispatches. A caller must not keep one past its scope.
+// AfxDeleteTempObjects deletes all of this thread's at once.
 AFX_API void AfxDeleteTempObjects();
+// How many temporary wrappers this thread holds now.
+AFX_API size_t AfxGetTempObjectCount();
 // One message of the current thread: pre-translation, then dispatch.
 // FALSE when WM_QUIT was taken.
 AFX_API BOOL AfxPumpMessage();

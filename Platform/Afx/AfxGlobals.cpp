@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <set>
 #include <string>
 
 namespace {
 std::atomic<AFX_MESSAGEBOX_HOOK> g_pfnMessageBoxHook{nullptr};
+std::atomic<AFX_REPORT_HOOK> g_pfnReportHook{nullptr};
 } // namespace
 
 CWinApp* AfxGetApp()
@@ -94,8 +96,25 @@ int AfxShowMessageBox(HWND hWndOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UIN
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
 {
     CWinApp* pApp = AfxGetApp();
-    HWND hWndOwner = CWnd::GetSafeOwner()->GetSafeHwnd();
+    HWND hWndOwner = CWnd::GetSafeHwnd(CWnd::GetSafeOwner());
     return AfxShowMessageBox(hWndOwner, lpszText, pApp ? pApp->m_pszAppName : nullptr, nType);
+}
+
+AFX_REPORT_HOOK AfxSetReportHook(AFX_REPORT_HOOK pfnHook)
+{
+    return g_pfnReportHook.exchange(pfnHook);
+}
+
+void AfxReport(const char* pszExpr, const char* pszFunction, const char* pszFile, int nLine)
+{
+    AFX_REPORT_HOOK pfnHook = g_pfnReportHook.load();
+    if (pfnHook) {
+        pfnHook(pszExpr, pszFunction, pszFile, nLine);
+        return;
+    }
+    char szText[512];
+    snprintf(szText, sizeof(szText), "%s(%d): %s: %s\n", pszFile, nLine, pszFunction, pszExpr);
+    ::OutputDebugStringA(szText);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
@@ -125,7 +144,8 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     LPCWSTR lpszName = s_names.insert(szName).first->c_str();
     WNDCLASSW wc{};
     wc.style = nClassStyle;
-    wc.lpfnWndProc = ::DefWindowProcW;
+    // Windows of the class reach their object without a further subclass.
+    wc.lpfnWndProc = &AfxWndProc;
     wc.hInstance = hInst;
     wc.hIcon = hIcon;
     wc.hCursor = hCursor;

@@ -14,12 +14,6 @@ CDC::~CDC()
         ::DeleteDC(Detach());
 }
 
-HDC CDC::GetSafeHdc() const
-{
-    const CDC* p = static_cast<const CDC*>(AfxLaunder(this));
-    return p ? p->m_hDC : nullptr;
-}
-
 CWnd* CDC::GetWindow() const
 {
     return CWnd::FromHandle(::WindowFromDC(m_hDC));
@@ -27,16 +21,7 @@ CWnd* CDC::GetWindow() const
 
 CDC* PASCAL CDC::FromHandle(HDC hDC)
 {
-    if (!hDC)
-        return nullptr;
-    auto& map = AfxGetThreadState()->m_temp.m_dcs;
-    auto it = map.find(hDC);
-    if (it != map.end())
-        return it->second;
-    CDC* p = new CDC;
-    p->m_hDC = p->m_hAttribDC = hDC;
-    map[hDC] = p;
-    return p;
+    return AfxTempObject<CDC>(hDC);
 }
 
 BOOL CDC::Attach(HDC hDC)
@@ -63,7 +48,7 @@ BOOL CDC::DeleteDC()
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
-    return Attach(::CreateCompatibleDC(pDC->GetSafeHdc()));
+    return Attach(::CreateCompatibleDC(CDC::GetSafeHdc(pDC)));
 }
 
 BOOL CDC::CreateDC(LPCWSTR lpszDriverName, LPCWSTR lpszDeviceName, LPCWSTR lpszOutput, const DEVMODEW* lpInitData)
@@ -78,32 +63,32 @@ BOOL CDC::CreateIC(LPCWSTR lpszDriverName, LPCWSTR lpszDeviceName, LPCWSTR lpszO
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pPen->GetSafeHandle())));
+    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pPen))));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, pBrush->GetSafeHandle())));
+    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pBrush))));
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, pFont->GetSafeHandle())));
+    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pFont))));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, pBitmap->GetSafeHandle())));
+    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pBitmap))));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, pObject->GetSafeHandle()));
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pObject)));
 }
 
 int CDC::SelectObject(CRgn* pRgn)
 {
-    return static_cast<int>(reinterpret_cast<INT_PTR>(::SelectObject(m_hDC, pRgn->GetSafeHandle())));
+    return static_cast<int>(reinterpret_cast<INT_PTR>(::SelectObject(m_hDC, CGdiObject::GetSafeHandle(pRgn))));
 }
 
 CGdiObject* CDC::SelectStockObject(int nIndex)
@@ -113,7 +98,7 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
-    return CPalette::FromHandle(::SelectPalette(m_hDC, static_cast<HPALETTE>(pPalette->GetSafeHandle()), bForceBackground));
+    return CPalette::FromHandle(::SelectPalette(m_hDC, static_cast<HPALETTE>(CGdiObject::GetSafeHandle(pPalette)), bForceBackground));
 }
 
 CPoint CDC::GetViewportOrg() const
@@ -211,14 +196,14 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                          int nSrcHeight, UINT clrTransparent)
 {
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth, nSrcHeight,
+    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, CDC::GetSafeHdc(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight,
                             clrTransparent);
 }
 
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                      int nSrcHeight, BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth, nSrcHeight, blend);
+    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, CDC::GetSafeHdc(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight, blend);
 }
 
 BOOL CDC::TextOut(int x, int y, LPCWSTR lpszString, int nCount)
@@ -250,7 +235,7 @@ int CDC::DrawTextEx(LPWSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat, 
 BOOL CDC::GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount, int x, int y,
                      int nWidth, int nHeight)
 {
-    return ::GrayStringW(m_hDC, static_cast<HBRUSH>(pBrush->GetSafeHandle()), lpfnOutput, lpData, nCount, x, y, nWidth, nHeight);
+    return ::GrayStringW(m_hDC, static_cast<HBRUSH>(CGdiObject::GetSafeHandle(pBrush)), lpfnOutput, lpData, nCount, x, y, nWidth, nHeight);
 }
 
 int CDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData)
@@ -279,7 +264,7 @@ int CDC::GetTextFace(CString& rString) const
     return n;
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(CWnd::GetSafeHwnd(pWnd))
 {
     Attach(::BeginPaint(m_hWnd, &m_ps));
 }
@@ -290,7 +275,7 @@ CPaintDC::~CPaintDC()
     Detach();
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(CWnd::GetSafeHwnd(pWnd))
 {
     Attach(::GetDC(m_hWnd));
 }
@@ -300,7 +285,7 @@ CClientDC::~CClientDC()
     ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(CWnd::GetSafeHwnd(pWnd))
 {
     Attach(::GetWindowDC(m_hWnd));
 }

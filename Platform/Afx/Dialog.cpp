@@ -23,16 +23,20 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
-    HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    if (m_bFailed)
+        return nullptr;
+    HWND hWndCtrl = ::GetDlgItem(CWnd::GetSafeHwnd(m_pDlgWnd), nIDC);
     m_idLastControl = hWndCtrl;
     return hWndCtrl;
 }
 
 void CDataExchange::Fail()
 {
+    if (m_bFailed)
+        return;
+    m_bFailed = TRUE;
     if (m_bSaveAndValidate && m_idLastControl)
         ::SetFocus(m_idLastControl);
-    throw Failure();
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
@@ -43,12 +47,6 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 
 CDialog::CDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd) : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd)
 {
-}
-
-CDialog::~CDialog()
-{
-    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this)
-        DestroyWindow();
 }
 
 LPCDLGTEMPLATE CDialog::LoadTemplate(HINSTANCE* phInst) const
@@ -94,7 +92,7 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     if (!lpDialogTemplate || m_hWnd)
         return FALSE;
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, CWnd::GetSafeHwnd(pParentWnd), &AfxDlgProc, 0);
     if (!AfxUnhookWindowCreate())
         PostNcDestroy();
     return hWnd != nullptr && m_hWnd != nullptr;
@@ -115,7 +113,7 @@ INT_PTR CDialog::DoModal()
     if (!lpTemplate)
         return -1;
 
-    HWND hWndParent = CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop)->GetSafeHwnd();
+    HWND hWndParent = CWnd::GetSafeHwnd(CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop));
     BOOL bEnableParent = FALSE;
     if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
         ::EnableWindow(hWndParent, FALSE);
@@ -227,6 +225,14 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 }
 
 namespace {
+// Tells the user why the value cannot be taken, then ends the exchange.
+void FailWithBox(CDataExchange* pDX, LPCWSTR lpszText)
+{
+    CWinApp* pApp = AfxGetApp();
+    AfxShowMessageBox(CWnd::GetSafeHwnd(pDX->m_pDlgWnd), lpszText, pApp ? pApp->m_pszAppName : nullptr, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
 // The control's text as a whole signed or unsigned decimal number.
 bool ReadNumber(HWND hWndCtrl, bool bSigned, long long& out)
 {
@@ -253,7 +259,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     if (pDX->m_bSaveAndValidate) {
         long long n = 0;
         if (!ReadNumber(hWndCtrl, true, n) || n < INT_MIN || n > INT_MAX)
-            pDX->Fail();
+            return FailWithBox(pDX, L"请输入一个整数。");
         value = static_cast<int>(n);
     } else {
         wchar_t buf[32];
@@ -270,7 +276,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
     if (pDX->m_bSaveAndValidate) {
         long long n = 0;
         if (!ReadNumber(hWndCtrl, false, n) || n > UINT_MAX)
-            pDX->Fail();
+            return FailWithBox(pDX, L"请输入一个不小于 0 的整数。");
         value = static_cast<UINT>(n);
     } else {
         wchar_t buf[32];
@@ -315,9 +321,14 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
+    if (pDX->m_bFailed)
+        return;
     if (pDX->m_bSaveAndValidate) {
-        if (value.GetLength() > nChars)
-            pDX->Fail();
+        if (value.GetLength() > nChars) {
+            CString text;
+            text.Format(L"最多只能输入 %d 个字符。", nChars);
+            FailWithBox(pDX, text);
+        }
     } else if (pDX->m_idLastControl) {
         ::SendMessageW(pDX->m_idLastControl, EM_LIMITTEXT, nChars, 0);
     }

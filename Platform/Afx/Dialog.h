@@ -5,7 +5,12 @@
 // modules by id or name, or from memory.
 #include "Platform/Afx/Wnd.h"
 
-// One run of DoDataExchange: controls to members (saving) or back.
+// One run of DoDataExchange: controls to members (saving) or back. A value
+// that does not pass ends the exchange: the DDX or DDV function that found
+// it raises a message box (through AfxShowMessageBox) and calls Fail.
+// Nothing is thrown, so nothing crosses the library's boundary: Fail
+// returns, the exchange functions after it do nothing, and UpdateData
+// answers FALSE. A check of the caller's own returns after its Fail.
 class AFX_API CDataExchange {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
@@ -13,14 +18,14 @@ public:
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
     HWND m_idLastControl = nullptr;
+    BOOL m_bFailed = FALSE;
 
-    // The control of that id, remembered for a failure to focus.
+    // The control of that id, remembered for a failure to focus; null once
+    // the exchange has failed.
     HWND PrepareCtrl(int nIDC);
     HWND PrepareEditCtrl(int nIDC) { return PrepareCtrl(nIDC); }
-    // Ends the exchange; UpdateData then answers FALSE.
-    [[noreturn]] void Fail();
-
-    struct Failure {};
+    // Ends the exchange and gives the last prepared control the focus.
+    void Fail();
 };
 
 class AFX_API CDialog : public CWnd {
@@ -29,7 +34,6 @@ public:
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
-    ~CDialog() override;
 
     // Modeless. The window shows when its template has WS_VISIBLE.
     virtual BOOL Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
@@ -52,7 +56,7 @@ public:
     BOOL IsDialogMessage(LPMSG lpMsg) { return ::IsDialogMessageW(m_hWnd, lpMsg); }
     void NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
     void PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-    void GotoDlgCtrl(CWnd* pWndCtrl) { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->GetSafeHwnd()), 1); }
+    void GotoDlgCtrl(CWnd* pWndCtrl) { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(CWnd::GetSafeHwnd(pWndCtrl)), 1); }
     void SetDefID(UINT nID) { ::SendMessageW(m_hWnd, DM_SETDEFID, nID, 0); }
     DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0)); }
     void MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }

@@ -29,7 +29,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszF
 
 INT_PTR CFileDialog::DoModal()
 {
-    m_ofn.hwndOwner = CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop)->GetSafeHwnd();
+    m_ofn.hwndOwner = CWnd::GetSafeHwnd(CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop));
     BOOL bChosen = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     if (m_hWndTop) {
         ::EnableWindow(m_hWndTop, TRUE);

@@ -16,15 +16,9 @@ CGdiObject::~CGdiObject()
     DeleteObject();
 }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const
-{
-    const CGdiObject* p = static_cast<const CGdiObject*>(AfxLaunder(this));
-    return p ? p->m_hObject : nullptr;
-}
-
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 {
-    return AfxTempGdiObject<CGdiObject>(hObject);
+    return AfxTempObject<CGdiObject, HGDIOBJ>(hObject);
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
@@ -69,22 +63,22 @@ BOOL CGdiObject::CreateStockObject(int nIndex)
 
 CPen* PASCAL CPen::FromHandle(HPEN hPen)
 {
-    return AfxTempGdiObject<CPen>(hPen);
+    return AfxTempObject<CPen, HGDIOBJ>(hPen);
 }
 
 CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush)
 {
-    return AfxTempGdiObject<CBrush>(hBrush);
+    return AfxTempObject<CBrush, HGDIOBJ>(hBrush);
 }
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 {
-    return Attach(::CreatePatternBrush(static_cast<HBITMAP>(pBitmap->GetSafeHandle())));
+    return Attach(::CreatePatternBrush(static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pBitmap))));
 }
 
 CFont* PASCAL CFont::FromHandle(HFONT hFont)
 {
-    return AfxTempGdiObject<CFont>(hFont);
+    return AfxTempObject<CFont, HGDIOBJ>(hFont);
 }
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCWSTR lpszFaceName, CDC* pDC)
@@ -113,7 +107,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTW* lpLogFont, CDC* pDC)
 
 CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap)
 {
-    return AfxTempGdiObject<CBitmap>(hBitmap);
+    return AfxTempObject<CBitmap, HGDIOBJ>(hBitmap);
 }
 
 BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
@@ -124,12 +118,12 @@ BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    return Attach(::CreateCompatibleBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+    return Attach(::CreateCompatibleBitmap(CDC::GetSafeHdc(pDC), nWidth, nHeight));
 }
 
 BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    return Attach(::CreateDiscardableBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+    return Attach(::CreateDiscardableBitmap(CDC::GetSafeHdc(pDC), nWidth, nHeight));
 }
 
 CSize CBitmap::SetBitmapDimension(int nWidth, int nHeight)
@@ -148,15 +142,15 @@ CSize CBitmap::GetBitmapDimension() const
 
 CPalette* PASCAL CPalette::FromHandle(HPALETTE hPalette)
 {
-    return AfxTempGdiObject<CPalette>(hPalette);
+    return AfxTempObject<CPalette, HGDIOBJ>(hPalette);
 }
 
 CRgn* PASCAL CRgn::FromHandle(HRGN hRgn)
 {
-    return AfxTempGdiObject<CRgn>(hRgn);
+    return AfxTempObject<CRgn, HGDIOBJ>(hRgn);
 }
 
 BOOL CRgn::CreateFromPath(CDC* pDC)
 {
-    return Attach(::PathToRegion(pDC->GetSafeHdc()));
+    return Attach(::PathToRegion(CDC::GetSafeHdc(pDC)));
 }

@@ -16,8 +16,10 @@ public:
 
     HGDIOBJ m_hObject = nullptr;
 
-    // Null also when called through a null pointer, as callers rely on.
-    HGDIOBJ GetSafeHandle() const;
+    // The held object; null when none. A pointer that may be null goes
+    // through the static form.
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    static HGDIOBJ PASCAL GetSafeHandle(const CGdiObject* pObject) { return pObject ? pObject->m_hObject : nullptr; }
     operator HGDIOBJ() const { return m_hObject; }
     static CGdiObject* PASCAL FromHandle(HGDIOBJ hObject);
 
@@ -143,8 +145,8 @@ public:
     void SetRectRgn(LPCRECT lpRect) { SetRectRgn(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
     int CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode)
     {
-        return ::CombineRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(pRgn1->GetSafeHandle()),
-                            static_cast<HRGN>(pRgn2->GetSafeHandle()), nCombineMode);
+        return ::CombineRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(CGdiObject::GetSafeHandle(pRgn1)),
+                            static_cast<HRGN>(CGdiObject::GetSafeHandle(pRgn2)), nCombineMode);
     }
     int CopyRgn(const CRgn* pRgnSrc) { return ::CombineRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(pRgnSrc->m_hObject), nullptr, RGN_COPY); }
     BOOL EqualRgn(const CRgn* pRgn) const { return ::EqualRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(pRgn->m_hObject)); }

@@ -10,24 +10,9 @@ CImageList::~CImageList()
     DeleteImageList();
 }
 
-HIMAGELIST CImageList::GetSafeHandle() const
-{
-    const CImageList* p = static_cast<const CImageList*>(AfxLaunder(this));
-    return p ? p->m_hImageList : nullptr;
-}
-
 CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
 {
-    if (!hImageList)
-        return nullptr;
-    auto& temps = AfxGetThreadState()->m_temp.m_imageLists;
-    auto it = temps.find(hImageList);
-    if (it != temps.end())
-        return it->second;
-    CImageList* p = new CImageList;
-    p->m_hImageList = hImageList;
-    temps[hImageList] = p;
-    return p;
+    return AfxTempObject<CImageList>(hImageList);
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList)
@@ -66,31 +51,31 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
 
 BOOL CImageList::Create(CImageList* pImageList)
 {
-    return Attach(ImageList_Duplicate(pImageList->GetSafeHandle()));
+    return Attach(ImageList_Duplicate(CImageList::GetSafeHandle(pImageList)));
 }
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
 {
-    return ImageList_Add(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), static_cast<HBITMAP>(pbmMask->GetSafeHandle()));
+    return ImageList_Add(m_hImageList, static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pbmImage)), static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pbmMask)));
 }
 
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
 {
-    return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), crMask);
+    return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pbmImage)), crMask);
 }
 
 BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
 {
-    return ImageList_Replace(m_hImageList, nImage, static_cast<HBITMAP>(pbmImage->GetSafeHandle()),
-                             static_cast<HBITMAP>(pbmMask->GetSafeHandle()));
+    return ImageList_Replace(m_hImageList, nImage, static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pbmImage)),
+                             static_cast<HBITMAP>(CGdiObject::GetSafeHandle(pbmMask)));
 }
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
 {
-    return ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle);
+    return ImageList_Draw(m_hImageList, nImage, CDC::GetSafeHdc(pDC), pt.x, pt.y, nStyle);
 }
 
 BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle)
 {
-    return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
+    return ImageList_DrawEx(m_hImageList, nImage, CDC::GetSafeHdc(pDC), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
 }

@@ -15,8 +15,10 @@ public:
     HIMAGELIST m_hImageList = nullptr;
 
     operator HIMAGELIST() const { return m_hImageList; }
-    // Null also when called through a null pointer.
-    HIMAGELIST GetSafeHandle() const;
+    // The held list; null when none. A pointer that may be null goes
+    // through the static form.
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+    static HIMAGELIST PASCAL GetSafeHandle(const CImageList* pImageList) { return pImageList ? pImageList->m_hImageList : nullptr; }
     static CImageList* PASCAL FromHandle(HIMAGELIST hImageList);
     BOOL Attach(HIMAGELIST hImageList);
     HIMAGELIST Detach();

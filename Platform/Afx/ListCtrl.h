@@ -24,7 +24,7 @@ public:
     int OrderToIndex(int nOrder) const { return static_cast<int>(SendMessage(HDM_ORDERTOINDEX, nOrder)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(CImageList::GetSafeHandle(pImageList)))));
     }
     CImageList* GetImageList() const { return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(HDM_GETIMAGELIST))); }
 };
@@ -51,7 +51,7 @@ public:
     // nImageList: LVSIL_NORMAL, LVSIL_SMALL or LVSIL_STATE.
     CImageList* SetImageList(CImageList* pImageList, int nImageList)
     {
-        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, nImageList, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, nImageList, reinterpret_cast<LPARAM>(CImageList::GetSafeHandle(pImageList)))));
     }
     CImageList* GetImageList(int nImageList) const { return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, nImageList))); }
 

@@ -23,27 +23,10 @@ CMenu::~CMenu()
     DestroyMenu();
 }
 
-HMENU CMenu::GetSafeHmenu() const
-{
-    const CMenu* p = static_cast<const CMenu*>(AfxLaunder(this));
-    return p ? p->m_hMenu : nullptr;
-}
-
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
 {
-    if (!hMenu)
-        return nullptr;
     CMenu* pMenu = AfxFindPermanentMenu(hMenu);
-    if (pMenu)
-        return pMenu;
-    auto& temps = AfxGetThreadState()->m_temp.m_menus;
-    auto it = temps.find(hMenu);
-    if (it != temps.end())
-        return it->second;
-    pMenu = new CMenu;
-    pMenu->m_hMenu = hMenu;
-    temps[hMenu] = pMenu;
-    return pMenu;
+    return pMenu ? pMenu : AfxTempObject<CMenu>(hMenu);
 }
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)
@@ -108,7 +91,7 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, CWnd::GetSafeHwnd(pWnd), lpRect);
 }
 
 void CMenu::DrawItem(LPDRAWITEMSTRUCT)

@@ -16,8 +16,10 @@ public:
     HMENU m_hMenu = nullptr;
 
     operator HMENU() const { return m_hMenu; }
-    // Null also when called through a null pointer.
-    HMENU GetSafeHmenu() const;
+    // The held menu; null when none. A pointer that may be null goes
+    // through the static form.
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    static HMENU PASCAL GetSafeHmenu(const CMenu* pMenu) { return pMenu ? pMenu->m_hMenu : nullptr; }
     static CMenu* PASCAL FromHandle(HMENU hMenu);
     static CMenu* PASCAL FromHandlePermanent(HMENU hMenu);
     // The held menu (or sub-menu of one) that has an item of that command id.

@@ -6,8 +6,16 @@
 // carries a small function that unpacks the message's parameters and calls
 // the handler of the class the map belongs to, with the handler signatures
 // the ON_* macros name.
+//
+// The first look-up through a class's map indexes the entries of its whole
+// chain by message, and by message and code for commands and notifications,
+// so later look-ups cost one hash probe whatever the depth of the class.
+// Registered messages are looked up entry by entry, since their numbers are
+// known only when the program has registered them.
 #include "Platform/Afx/AfxDef.h"
 #include "Platform/Afx/Geometry.h"
+
+#include <atomic>
 
 class CCmdTarget;
 class CWnd;
@@ -37,9 +45,19 @@ struct AFX_MSGMAP_ENTRY {
     AFX_PMSGCALL pfn;
 };
 
+// The index of a map's chain, built by the framework on first use.
+struct AFX_MSGMAP_INDEX;
+
+// Where a map keeps its index; never freed, since windows may still take
+// messages while the program's static objects are destroyed.
+struct AFX_MSGMAP_CACHE {
+    std::atomic<const AFX_MSGMAP_INDEX*> pIndex;
+};
+
 struct AFX_MSGMAP {
     const AFX_MSGMAP* (PASCAL* pfnGetBaseMap)();
     const AFX_MSGMAP_ENTRY* lpEntries;
+    AFX_MSGMAP_CACHE* pCache;
 };
 
 // The parts of a WM_NOTIFY on its way to an ON_NOTIFY handler.
@@ -70,7 +88,8 @@ protected: \
 
 #define END_MESSAGE_MAP() \
             {0, 0, 0, 0, nullptr, nullptr}}; \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+        static AFX_MSGMAP_CACHE messageCache{}; \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0], &messageCache}; \
         return &messageMap; \
     }
 

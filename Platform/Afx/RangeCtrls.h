@@ -78,7 +78,7 @@ public:
     int SetPos32(int nPos) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, nPos)); }
     // pbError, when given, tells whether the position could not be read.
     int GetPos32(LPBOOL pbError = nullptr) const { return static_cast<int>(SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(pbError))); }
-    CWnd* SetBuddy(CWnd* pWndBuddy) { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy->GetSafeHwnd())))); }
+    CWnd* SetBuddy(CWnd* pWndBuddy) { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(CWnd::GetSafeHwnd(pWndBuddy))))); }
     CWnd* GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
     // 10 or 16 for the buddy's digits; answers the previous base, 0 for another value.
     int SetBase(int nBase) { return static_cast<int>(SendMessage(UDM_SETBASE, nBase)); }

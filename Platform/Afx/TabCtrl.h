@@ -43,7 +43,7 @@ public:
     int GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(CImageList::GetSafeHandle(pImageList)))));
     }
     CImageList* GetImageList() const { return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST))); }
 };

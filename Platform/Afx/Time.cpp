@@ -48,9 +48,9 @@ CString FormatTm(const struct tm* ptm, LPCWSTR pszFormat)
             out += *p;
             continue;
         }
-        wchar_t spec[4] = {L'%', bAlt ? L'#' : c, bAlt ? c : L'\0', L'\0'};
+        wchar_t code[4] = {L'%', bAlt ? L'#' : c, bAlt ? c : L'\0', L'\0'};
         wchar_t buf[256];
-        size_t n = std::wcsftime(buf, 256, spec, ptm);
+        size_t n = std::wcsftime(buf, 256, code, ptm);
         out.Append(buf, static_cast<int>(n));
         p += bAlt ? 2 : 1;
     }

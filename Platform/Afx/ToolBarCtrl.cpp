@@ -15,7 +15,7 @@ BOOL CToolBarCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
 
 CImageList* CToolBarCtrl::SwapImageList(UINT nMessage, CImageList* pImageList)
 {
-    LRESULT hOld = SendMessage(nMessage, 0, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()));
+    LRESULT hOld = SendMessage(nMessage, 0, reinterpret_cast<LPARAM>(CImageList::GetSafeHandle(pImageList)));
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(hOld));
 }
 
@@ -41,7 +41,7 @@ BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx)
     if (!AfxInitCommonControls(ICC_WIN95_CLASSES))
         return FALSE;
     return CWnd::CreateEx(dwStyleEx, TOOLTIPS_CLASSW, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr);
+                          CW_USEDEFAULT, CWnd::GetSafeHwnd(pParentWnd), nullptr);
 }
 
 void CToolTipCtrl::FillInToolInfo(TOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool)
@@ -49,7 +49,7 @@ void CToolTipCtrl::FillInToolInfo(TOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool)
     ti = TOOLINFOW{};
     // The size the first common controls with a tool's lParam accept too.
     ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    HWND hWnd = pWnd->GetSafeHwnd();
+    HWND hWnd = CWnd::GetSafeHwnd(pWnd);
     if (nIDTool != 0) {
         ti.hwnd = hWnd;
         ti.uId = nIDTool;

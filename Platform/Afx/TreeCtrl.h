@@ -94,7 +94,7 @@ public:
     // nImageList: TVSIL_NORMAL or TVSIL_STATE.
     CImageList* SetImageList(CImageList* pImageList, int nImageList)
     {
-        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, nImageList, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, nImageList, reinterpret_cast<LPARAM>(CImageList::GetSafeHandle(pImageList)))));
     }
     CImageList* GetImageList(int nImageList) const { return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, nImageList))); }
     // Trees with TVS_CHECKBOXES.

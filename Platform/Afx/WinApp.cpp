@@ -53,7 +53,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (!pMsg->hwnd)
         return FALSE;
     CWnd* pMainWnd = GetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
+    if (CWnd::WalkPreTranslateTree(CWnd::GetSafeHwnd(pMainWnd), pMsg))
         return TRUE;
     if (pMainWnd) {
         CWnd* pWnd = CWnd::FromHandle(pMsg->hwnd);
@@ -79,6 +79,8 @@ int CWinApp::Run()
 {
     BOOL bIdle = TRUE;
     LONG lIdleCount = 0;
+    // What pre-translation makes goes after each message.
+    CTempScope temps(AfxGetThreadState()->m_temp);
     for (;;) {
         while (bIdle && !::PeekMessageW(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(lIdleCount++))
@@ -87,6 +89,7 @@ int CWinApp::Run()
         do {
             if (!PumpMessage())
                 return ExitInstance();
+            temps.End();
             if (IsIdleMessage(&m_msgCur)) {
                 bIdle = TRUE;
                 lIdleCount = 0;

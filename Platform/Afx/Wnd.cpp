@@ -37,6 +37,16 @@ bool IsImeClass(LPCWSTR lpszClass)
     return lstrcmpiW(lpszClass, L"IME") == 0 || lstrcmpiW(lpszClass, L"MSCTFIME UI") == 0;
 }
 
+// The main window is gone: the program's message pump ends.
+void AfxForgetMainWnd(CWnd* pWnd)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == pWnd) {
+        pApp->m_pMainWnd = nullptr;
+        AfxPostQuitMessage(0);
+    }
+}
+
 // Detaches and finishes an object whose window is gone.
 void AfxFinishDestroyedWnd(CWnd* pWnd, HWND hWnd)
 {
@@ -115,6 +125,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
         return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
 
     AFX_THREAD_STATE* pState = AfxGetThreadState();
+    CTempScope temps(pState->m_temp);
     MSG oldMsg = pState->m_lastSentMsg;
     pState->m_lastSentMsg.hwnd = hWnd;
     pState->m_lastSentMsg.message = nMsg;
@@ -138,33 +149,27 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this)
-        DestroyWindow();
+    if (m_hWnd && AfxFindPermanentWnd(m_hWnd) == this) {
+        AfxReport("m_hWnd == NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        DestroyAbandonedWindow();
+    }
     if (m_hWnd)
         Detach();
 }
 
-HWND CWnd::GetSafeHwnd() const
+void CWnd::DestroyAbandonedWindow()
 {
-    const CWnd* p = static_cast<const CWnd*>(AfxLaunder(this));
-    return p ? p->m_hWnd : nullptr;
+    HWND hWnd = Detach();
+    if (m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    AfxForgetMainWnd(this);
+    ::DestroyWindow(hWnd);
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
     CWnd* pWnd = AfxFindPermanentWnd(hWnd);
-    if (pWnd)
-        return pWnd;
-    auto& temps = AfxGetThreadState()->m_temp.m_wnds;
-    auto it = temps.find(hWnd);
-    if (it != temps.end())
-        return it->second;
-    pWnd = new CWnd;
-    pWnd->m_hWnd = hWnd;
-    temps[hWnd] = pWnd;
-    return pWnd;
+    return pWnd ? pWnd : AfxTempObject<CWnd>(hWnd);
 }
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd)
@@ -206,7 +211,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    HWND hWndControl = ::GetDlgItem(pParent->GetSafeHwnd(), nID);
+    HWND hWndControl = ::GetDlgItem(CWnd::GetSafeHwnd(pParent), nID);
     return hWndControl ? SubclassWindow(hWndControl) : FALSE;
 }
 
@@ -246,14 +251,14 @@ BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, 
                   void* pContext)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
+                    rect.bottom - rect.top, CWnd::GetSafeHwnd(pParentWnd), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                     UINT nID, LPVOID lpParam)
 {
     return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
+                    rect.bottom - rect.top, CWnd::GetSafeHwnd(pParentWnd), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y, int nWidth,
@@ -445,11 +450,7 @@ LRESULT CWnd::Default()
 
 void CWnd::OnNcDestroy()
 {
-    CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_pMainWnd == this) {
-        pApp->m_pMainWnd = nullptr;
-        AfxPostQuitMessage(0);
-    }
+    AfxForgetMainWnd(this);
     WNDPROC pfnOurs = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC));
     Default();
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == pfnOurs && m_pfnSuper)
@@ -469,9 +470,9 @@ void CWnd::OnParentNotify(UINT message, LPARAM lParam)
 
 HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pWnd->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pWnd));
     LRESULT lResult = 0;
-    if (pChild && pChild->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
+    if (pChild && pChild->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(CDC::GetSafeHdc(pDC)),
                                         reinterpret_cast<LPARAM>(pWnd->m_hWnd), &lResult))
         return reinterpret_cast<HBRUSH>(lResult);
     return reinterpret_cast<HBRUSH>(Default());
@@ -528,7 +529,7 @@ int CWnd::OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct)
 
 void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pScrollBar->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pScrollBar));
     if (pChild && pChild->OnChildNotify(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pChild->m_hWnd), nullptr))
         return;
     Default();
@@ -536,7 +537,7 @@ void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 void CWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    CWnd* pChild = AfxFindPermanentWnd(pScrollBar->GetSafeHwnd());
+    CWnd* pChild = AfxFindPermanentWnd(CWnd::GetSafeHwnd(pScrollBar));
     if (pChild && pChild->OnChildNotify(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pChild->m_hWnd), nullptr))
         return;
     Default();
@@ -564,6 +565,8 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     HWND hWndParent = ::GetParent(m_hWnd);
     m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
+    // What the loop's own steps (pre-translation) make goes after each message.
+    CTempScope temps(AfxGetThreadState()->m_temp);
 
     for (;;) {
         while (bIdle && !::PeekMessageW(pMsg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -584,6 +587,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 AfxPostQuitMessage(0);
                 return -1;
             }
+            temps.End();
             if (bShowIdle && (pMsg->message == 0x118 || pMsg->message == WM_SYSKEYDOWN)) {
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
@@ -618,12 +622,8 @@ BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const CDataExchange::Failure&) {
-        return FALSE;
-    }
-    return TRUE;
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
 }
 
 BOOL PASCAL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
@@ -676,9 +676,9 @@ CWnd* CWnd::GetParentOwner() const
 
 CWnd* PASCAL CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {
-    HWND hWnd = pParent->GetSafeHwnd();
+    HWND hWnd = CWnd::GetSafeHwnd(pParent);
     if (!hWnd)
-        hWnd = AfxGetMainWnd()->GetSafeHwnd();
+        hWnd = CWnd::GetSafeHwnd(AfxGetMainWnd());
     // A pop-up cannot be owned by a child window.
     while (hWnd && (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD))
         hWnd = ::GetParent(hWnd);
@@ -716,7 +716,7 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     DWORD dwStyle = GetStyle();
-    HWND hWndCenter = pAlternateOwner->GetSafeHwnd();
+    HWND hWndCenter = CWnd::GetSafeHwnd(pAlternateOwner);
     if (!hWndCenter)
         hWndCenter = (dwStyle & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
     CRect rcDlg;
@@ -750,11 +750,21 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     SetWindowPos(nullptr, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+// The text of any window. The length a window of an 8-bit class reports can
+// count its characters in the other width, and a buffer too small for the
+// text gets nothing back, so the buffer allows for twice the length.
+void ReadWindowText(HWND hWnd, CString& rString)
+{
+    const int nRoom = 2 * ::GetWindowTextLengthW(hWnd) + 1;
+    const int nLen = ::GetWindowTextW(hWnd, rString.GetBufferSetLength(nRoom), nRoom + 1);
+    rString.ReleaseBuffer(nLen > 0 ? nLen : 0);
+}
+} // namespace
+
 void CWnd::GetWindowText(CString& rString) const
 {
-    int nLen = ::GetWindowTextLengthW(m_hWnd);
-    ::GetWindowTextW(m_hWnd, rString.GetBufferSetLength(nLen), nLen + 1);
-    rString.ReleaseBuffer();
+    ReadWindowText(m_hWnd, rString);
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
@@ -763,9 +773,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     rString.Empty();
     if (!hItem)
         return 0;
-    int nLen = ::GetWindowTextLengthW(hItem);
-    ::GetWindowTextW(hItem, rString.GetBufferSetLength(nLen), nLen + 1);
-    rString.ReleaseBuffer();
+    ReadWindowText(hItem, rString);
     return rString.GetLength();
 }
 
@@ -780,7 +788,7 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
-    ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
+    ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(CGdiObject::GetSafeHandle(pFont)), bRedraw);
 }
 
 CFont* CWnd::GetFont() const
@@ -814,7 +822,7 @@ CMenu* CWnd::GetMenu() const
 
 BOOL CWnd::SetMenu(CMenu* pMenu)
 {
-    return ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr);
+    return ::SetMenu(m_hWnd, CMenu::GetSafeHmenu(pMenu));
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const

@@ -91,11 +91,16 @@ def header_piece(kind, hot):
     return c
 
 
+# The list header draws its sort arrows transparent in this colour, not in
+# the skins' usual key.
+ARROW_KEY = (254, 254, 254)
+
+
 def sort_arrow(ascending):
     c = Canvas(9, 5, (0, 0, 0), 0)
     pts = [(0.5, 4.5), (8.5, 4.5), (4.5, 0.5)] if ascending else [(0.5, 0.5), (8.5, 0.5), (4.5, 4.5)]
     c.polygon(pts, (120, 140, 160))
-    return c.keyed(KEY)
+    return c.keyed(ARROW_KEY)
 
 
 def combo_button(state):

@@ -79,7 +79,7 @@ TEST_F(SkinEdit, TakingOverAnEditDropsTheSystemBorder)
     Subclass(edit, CRect(10, 10, 130, 32));
     EXPECT_FALSE(edit.GetStyle() & WS_BORDER);
     EXPECT_FALSE(edit.GetExStyle() & WS_EX_CLIENTEDGE);
-    EXPECT_EQ(g_pDefaultFont->GetSafeHandle(), edit.GetFont()->GetSafeHandle());
+    EXPECT_EQ(g_pDefaultFont->GetSafeHandle(), CGdiObject::GetSafeHandle(edit.GetFont()));
     CRect rcText;
     edit.GetRect(&rcText);
     EXPECT_EQ(4, rcText.left) << "the text keeps clear of the frame";

@@ -737,6 +737,21 @@ TEST_F(ControlWindow, RichEditTextRoundTripsThroughItsStreams)
     }
 }
 
+TEST_F(ControlWindow, ChineseTextReadsBackFromAnEightBitWindowClass)
+{
+    ASSERT_TRUE(AfxInitRichEdit2());
+    CWnd edit;
+    ASSERT_TRUE(edit.Attach(::CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 30,
+                                              m_parent.m_hWnd, reinterpret_cast<HMENU>(52), nullptr, nullptr)));
+    edit.SetWindowText(L"你好，世界");
+    CString strText;
+    edit.GetWindowText(strText);
+    EXPECT_STREQ(L"你好，世界", strText);
+    EXPECT_EQ(5, m_parent.GetDlgItemText(52, strText));
+    EXPECT_STREQ(L"你好，世界", strText);
+    edit.DestroyWindow();
+}
+
 TEST_F(ControlWindow, RichEditSelectionNoticesFollowTheEventMask)
 {
     CRichEditCtrl edit;

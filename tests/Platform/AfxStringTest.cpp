@@ -179,5 +179,5 @@ TEST(CGdiObject, OwnsAndReleasesItsHandle)
     brush.DeleteObject();
     EXPECT_EQ(nullptr, brush.GetSafeHandle());
     CBrush* pNull = nullptr;
-    EXPECT_EQ(nullptr, pNull->GetSafeHandle());
+    EXPECT_EQ(nullptr, CGdiObject::GetSafeHandle(pNull));
 }

@@ -143,7 +143,26 @@ TEST(CWnd, FromHandleGivesTemporaryObjectsForForeignWindows)
     EXPECT_TRUE(IsWindow(hWnd)) << "deleting a temporary object leaves the window alone";
     DestroyWindow(hWnd);
     CWnd* pNull = nullptr;
-    EXPECT_EQ(nullptr, pNull->GetSafeHwnd());
+    EXPECT_EQ(nullptr, CWnd::GetSafeHwnd(pNull));
+}
+
+// Calls whose pointer argument may be null reach the system with a null
+// handle instead of reading through the pointer.
+TEST(CWnd, OptionalPointerArgumentsMayBeNull)
+{
+    CRecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop());
+    CPoint pt(3, 4), expected(3, 4);
+    wnd.MapWindowPoints(nullptr, &pt, 1);
+    wnd.ClientToScreen(&expected);
+    EXPECT_EQ(expected, pt);
+    EXPECT_FALSE(wnd.IsChild(nullptr));
+
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr)) << "a memory DC like the screen's";
+    EXPECT_NE(ERROR, dc.SelectClipRgn(nullptr)) << "no region lifts the clipping";
+    EXPECT_EQ(nullptr, dc.SelectObject(static_cast<CFont*>(nullptr)));
+    wnd.DestroyWindow();
 }
 
 namespace {
