@@ -14,7 +14,6 @@ public:
         m_bEnteringChannel = false;
     }
     void SetLogging(uint8_t byLevel) { m_byLogLevel = byLevel; }
-    uint8_t GetLogging() const { return m_byLogLevel; }
 
     bool m_bJoiningGameChannel = false;
     bool m_bEnteringChannel = false;

@@ -6,9 +6,5 @@
 
 class CAnimationManager : public Singleton<CAnimationManager> {
 public:
-    void OnAniTimer() { ++m_nTicks; }
-    unsigned GetTicks() const { return m_nTicks; }
-
-private:
-    unsigned m_nTicks = 0;
+    void OnAniTimer() {}
 };

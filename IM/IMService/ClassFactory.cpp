@@ -32,11 +32,6 @@ void CFactory::RevokeAll()
     g_pFactory = nullptr;
 }
 
-bool CFactory::IsRegistered()
-{
-    return g_dwCookie != 0;
-}
-
 STDMETHODIMP CFactory::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
@@ -84,11 +79,6 @@ void SetServerMainThread(DWORD dwThreadID)
     g_dwMainThread = dwThreadID;
 }
 
-DWORD GetServerMainThread()
-{
-    return g_dwMainThread;
-}
-
 void LockServerCount()
 {
     ::InterlockedIncrement(&g_nServerLocks);
@@ -97,9 +87,4 @@ void LockServerCount()
 void UnlockServerCount()
 {
     ::InterlockedDecrement(&g_nServerLocks);
-}
-
-LONG GetServerLockCount()
-{
-    return g_nServerLocks;
 }

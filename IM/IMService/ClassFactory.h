@@ -13,7 +13,6 @@ public:
     static bool RegisterAll(const GUID& clsid);
     // Revokes the class object and drops the factory.
     static void RevokeAll();
-    static bool IsRegistered();
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
@@ -30,7 +29,5 @@ private:
 
 // The application object's side of the server.
 void SetServerMainThread(DWORD dwThreadID);
-DWORD GetServerMainThread();
 void LockServerCount();
 void UnlockServerCount();
-LONG GetServerLockCount();

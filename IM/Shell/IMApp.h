@@ -33,8 +33,6 @@ public:
     void GetInstanceGUID(GUID& guid) const { guid = m_instanceGUID; }
     // Restarts the program with these arguments once it has ended.
     void SetRestartArgs(const std::vector<std::wstring>& args);
-    bool IsRestartPending() const { return m_bRestart; }
-    const std::vector<std::wstring>& GetRestartArgs() const { return m_restartArgs; }
 
     // A game client's callback sink: a null sink is ignored, the sink is
     // kept (AddRef) and its number is its 1-based place. Removing leaves the
@@ -44,12 +42,10 @@ public:
     void RemoveCallBackSink(LONG nNumber);
     // Sends the callback record's bytes to every sink as one BSTR.
     void SendCallBackMsg(const void* pCmd, size_t nLen);
-    size_t GetCallBackSinkCount() const { return m_sinks.size(); }
 
     CAppCommandParserManager& GetCommandBus() { return m_commandBus; }
     CInstanceTable& GetInstanceTable() { return m_instanceTable; }
     CAppColorizeManager& GetColorizeManager() { return m_colorizeManager; }
-    const stCommandLine& GetCommandLine() const { return m_commandLine; }
     bool IsCheckAfterLogon() const { return m_bCheckAfterLogon; }
     void SetCheckAfterLogon(bool bCheck) { m_bCheckAfterLogon = bCheck; }
 

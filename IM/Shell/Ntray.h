@@ -48,7 +48,6 @@ public:
     void SetTooltip(LPCWSTR pszTooltipText);
     // Ends any flashing and shows the icon; it is the icon to go back to.
     void SetStandardIcon(HICON hIcon);
-    HICON GetStandardIcon() const { return m_hStandardIcon; }
     // Flashes between the pair's two icons (the second may be null: an
     // empty icon) every 300 ms; the tray takes over both. False when the
     // flashing window could not be made.

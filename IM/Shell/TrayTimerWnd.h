@@ -24,8 +24,6 @@ public:
     // Makes the window and starts the timer; false when the window fails.
     bool Start();
 
-    int GetIndex() const { return m_nIndex; }
-
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
