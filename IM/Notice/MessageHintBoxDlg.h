@@ -10,4 +10,10 @@ public:
     bool HasHintItems() const { return false; }
     void ShowHintBox(CPoint) {}
     void SyncWithNotifyQueue() {}
+    // Out of sight when it holds nothing.
+    void HideIfEmpty()
+    {
+        if (GetSafeHwnd() && !HasHintItems())
+            ShowWindow(SW_HIDE);
+    }
 };

@@ -28,7 +28,6 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 
-
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -98,17 +97,10 @@ uint16_t OwnPresence()
 
 void HideEmptyHintBox()
 {
-    CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton();
-    if (pHint && pHint->GetSafeHwnd() && !pHint->HasHintItems())
-        pHint->ShowWindow(SW_HIDE);
+    if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
+        pHint->HideIfEmpty();
 }
 
-template <class T>
-void SendRecord(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, sizeof(record));
-}
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -178,6 +170,12 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
         return TRUE;
     }
     return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CMainFrame::SendRecordBytes(const void* pRecord, size_t nLen)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
 }
 
 void CMainFrame::StartLogonTimers()

@@ -6,6 +6,7 @@
 // commands. Every handler runs on the UI thread.
 #include "Platform/Afx/Afx.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CMainFrame : public CFrameWnd {
@@ -86,6 +87,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // On the main connection; nothing while there is none.
+    template <class T>
+    static void SendRecord(const T& record)
+    {
+        SendRecordBytes(&record, sizeof(record));
+    }
+    static void SendRecordBytes(const void* pRecord, size_t nLen);
+
+    void SendEnterRequest(uint64_t qwChannelID);
     void OnTrayClick();
     void OnTrayAnimationTick();
     void OnHeadRequestTick();

@@ -29,13 +29,6 @@ namespace {
 // The game clients hear that the client leaves its channel.
 const unsigned kGameChannelLeft = 55;
 
-template <class T>
-void SendRecord(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, sizeof(record));
-}
-
 void ClearEnteringFlags()
 {
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
@@ -47,10 +40,11 @@ uint64_t CurrentChannelID()
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     return pChannel ? pChannel->m_qwChannelID : 0;
 }
+} // namespace
 
 // The request to enter the wanted channel: asks the users who may enter
 // invisibly how they want to.
-void SendEnterRequest(uint64_t qwChannelID)
+void CMainFrame::SendEnterRequest(uint64_t qwChannelID)
 {
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     stShellState& state = GetShellState();
@@ -70,7 +64,6 @@ void SendEnterRequest(uint64_t qwChannelID)
     SendRecord(cmd);
     state.bEnterInvisibly = bInvisible;
 }
-} // namespace
 
 LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
 {

@@ -38,9 +38,8 @@ const UINT kBuddyListTrayEvent = WM_ACTIVATE;
 
 void HideEmptyHintBox()
 {
-    CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton();
-    if (pHint && pHint->GetSafeHwnd() && !pHint->HasHintItems())
-        pHint->ShowWindow(SW_HIDE);
+    if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
+        pHint->HideIfEmpty();
 }
 
 CPoint CursorPos()
