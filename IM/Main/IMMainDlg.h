@@ -25,12 +25,20 @@ public:
     virtual bool IsBusy() const = 0;
     // The main window's personal settings.
     virtual void OnPersonalSetting() = 0;
+    // After a logon: asks for a nickname when the account has none.
+    virtual void CheckNickName() = 0;
 
     stHideWindowsInfo m_hideInfo;
 };
 
 class CIMMainDlg : public CWnd, public Singleton<CIMMainDlg> {
 public:
+    // Creates the main window after a logon, or refreshes the one a
+    // previous logon in this process made; answers it (null on failure).
+    static CIMMainDlg* CreateMainDlg();
+    // A second logon in the same process: repaint the buddy list, refresh
+    // its friends and latest contacts, restart the contact panel's timer.
+    virtual void RefreshAfterRelogon() = 0;
     virtual CIMDlg* GetBuddyList() = 0;
     virtual void ShowMainDlg() = 0;
     // The client's orderly end: logs off, closes the windows, removes the
