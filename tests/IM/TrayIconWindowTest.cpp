@@ -433,6 +433,7 @@ public:
     void PopMainMenu(CPoint) override { ++nMainMenus; }
     bool IsBusy() const override { return false; }
     void OnPersonalSetting() override {}
+    void CheckNickName() override {}
 
     int nStateMenus = 0;
     int nMainMenus = 0;
@@ -446,6 +447,7 @@ public:
     void QuitApp(int) override {}
     bool IsDockedAtEdge() const override { return false; }
     void ShowFromEdge() override {}
+    void RefreshAfterRelogon() override {}
 
     CFakeBuddyList buddy;
     int nShown = 0;
