@@ -20,6 +20,16 @@ const int kHeight = 157;
 const UINT kIconID = 472;
 const COLORREF kWhite = RGB(255, 255, 255);
 
+COLORREF PixelOf(CBitmap& bitmap, CPoint pt)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    const COLORREF cr = dc.GetPixel(pt.x, pt.y);
+    dc.SelectObject(pOld);
+    return cr;
+}
+
 stSysBaseSetInfo* BaseSettings()
 {
     CMainCharacter* pSelf = CMainCharacter::GetSingleton();
@@ -52,7 +62,6 @@ BOOL CCloseNotifyDlg::OnInitDialog()
     m_btnCancel.SetWindowText(L"取消");
     StyleMsgBoxButtons({&m_btnOK, &m_btnCancel});
     m_chkNoAsk.m_crBack = kWhite;
-    m_chkNoAsk.m_bTransparentBack = TRUE;
     m_chkNoAsk.m_bOption = TRUE;
     m_radioMinimize.m_crBack = kWhite;
     m_radioExit.m_crBack = kWhite;
@@ -95,6 +104,15 @@ HBRUSH CCloseNotifyDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CCloseNotifyDlg::OnDrawClient()
 {
+    // The check box sits on the bottom band of the frame; a box painted
+    // "transparent" over a clipped parent would show whatever its window
+    // held, so it takes the band's colour instead.
+    if (m_chkNoAsk.m_hWnd && m_bmpFramePlain.GetSafeHandle()) {
+        CRect rc;
+        m_chkNoAsk.GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        m_chkNoAsk.m_crBack = PixelOf(m_bmpFramePlain, rc.CenterPoint());
+    }
     if (m_icon.GetHandle())
         ::DrawIconEx(m_MemDC.GetSafeHdc(), 11, 50, m_icon, 40, 40, 0, nullptr, DI_NORMAL);
     LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
