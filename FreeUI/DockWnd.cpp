@@ -207,25 +207,25 @@ bool CDockWnd::SlideAxis(bool bOut, int** ppPos, int* pTarget, int* pStep)
     }
 }
 
-void CDockWnd::SlideInStep()
+void CDockWnd::Slide(bool bOut)
 {
-    if (!CanAutoHide())
-        return;
+    const UINT_PTR nTimer = bOut ? TIMER_SLIDE_OUT : TIMER_SLIDE_IN;
     int* pPos = nullptr;
     int nTarget = 0, nStep = 0;
-    if (!SlideAxis(false, &pPos, &nTarget, &nStep)) {
-        StopTimer(TIMER_SLIDE_IN);
-        OnDockSlideEnd(0, TRUE);
+    if (!SlideAxis(bOut, &pPos, &nTarget, &nStep)) {
+        StopTimer(nTimer);
+        OnDockSlideEnd(0, !bOut);
         return;
     }
-    ESlide step = Step(*pPos, nTarget, nStep);
-    if (step == ESlide::Arrived) {
-        StopTimer(TIMER_SLIDE_IN);
-        OnDockSlideEnd(0, TRUE);
-    }
+    const ESlide step = Step(*pPos, nTarget, nStep);
     if (step != ESlide::Moving) {
-        m_bShown = FALSE;
-        StartTimer(TIMER_WATCH_EDGE);
+        m_bShown = bOut;
+        if (!bOut)
+            StartTimer(TIMER_WATCH_EDGE);
+    }
+    if (step == ESlide::Arrived) {
+        StopTimer(nTimer);
+        OnDockSlideEnd(0, !bOut);
     }
     MoveToSlide();
 }
@@ -289,26 +289,6 @@ void CDockWnd::StartShow(bool bForced)
     StartTimer(TIMER_WATCH_LEAVE);
 }
 
-void CDockWnd::SlideOutStep()
-{
-    SetForegroundWindow();
-    int* pPos = nullptr;
-    int nTarget = 0, nStep = 0;
-    if (!SlideAxis(true, &pPos, &nTarget, &nStep)) {
-        StopTimer(TIMER_SLIDE_OUT);
-        OnDockSlideEnd(0, FALSE);
-        return;
-    }
-    ESlide step = Step(*pPos, nTarget, nStep);
-    if (step != ESlide::Moving)
-        m_bShown = TRUE;
-    if (step == ESlide::Arrived) {
-        StopTimer(TIMER_SLIDE_OUT);
-        OnDockSlideEnd(0, FALSE);
-    }
-    MoveToSlide();
-}
-
 void CDockWnd::ShowFromEdge()
 {
     if (m_nDockSide == DOCK_NONE)
@@ -342,8 +322,14 @@ BOOL CDockWnd::PreTranslateMessage(MSG* pMsg)
 void CDockWnd::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
-    case TIMER_SLIDE_OUT: SlideOutStep(); break;
-    case TIMER_SLIDE_IN: SlideInStep(); break;
+    case TIMER_SLIDE_OUT:
+        SetForegroundWindow();
+        Slide(true);
+        break;
+    case TIMER_SLIDE_IN:
+        if (CanAutoHide())
+            Slide(false);
+        break;
     case TIMER_WATCH_LEAVE: OnWatchLeave(); break;
     case TIMER_WATCH_EDGE: OnWatchEdge(); break;
     default: CDialog::OnTimer(nIDEvent); break;

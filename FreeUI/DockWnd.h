@@ -82,8 +82,8 @@ private:
     // The coordinate a slide moves by the dock side, its target and its
     // step; false when not docked.
     bool SlideAxis(bool bOut, int** ppPos, int* pTarget, int* pStep);
-    void SlideInStep();
-    void SlideOutStep();
+    // One tick of a slide out or in; a slide that has arrived ends.
+    void Slide(bool bOut);
     void OnWatchLeave();
     void OnWatchEdge();
 };
