@@ -266,6 +266,42 @@ TEST_F(FreeToolBar, WholeButtonLooks)
     EXPECT_EQ(Rgb(m_bar.m_clr[4]), Rgb(shot.Pixel(rc.left + 1, kBarH - 3))) << "down to the bottom - 2";
 }
 
+TEST_F(FreeToolBar, HeldPressOfADropDownReachesOneButtonFurther)
+{
+    GiveSkins();
+    const int nReach = LOWORD(m_bar.GetButtonSize());
+    const CRect rc = Item(BTN_FACE);
+    Press(MainOf(BTN_FACE));
+    m_input.PlaceCursor(m_bar.m_hWnd, CPoint(rc.right + nReach - 1, rc.CenterPoint().y));
+    Shot();
+    EXPECT_EQ(BTN_FACE, m_bar.m_nPressed) << "within a button width right of it";
+    m_input.PlaceCursor(m_bar.m_hWnd, CPoint(rc.right + nReach + 1, rc.CenterPoint().y));
+    Shot();
+    EXPECT_EQ(-1, m_bar.m_nPressed) << "beyond it";
+    Release(MainOf(BTN_FACE));
+}
+
+TEST_F(FreeToolBar, SkinSetsAndColoursFollowTheColourScheme)
+{
+    CTestColorizeManager manager;
+    m_bar.LoadSkinSet(m_bar.m_vecHotBitmaps, ::GetModuleHandleW(nullptr), 142, 143, 144);
+    ASSERT_TRUE(CFreeToolBar::IsSetComplete(m_bar.m_vecHotBitmaps));
+    EXPECT_EQ(Rgb(RGB(60, 200, 60)), Rgb(PixelOf(static_cast<HBITMAP>(m_bar.m_vecHotBitmaps[3]->GetSafeHandle()), 0, 0)));
+    EXPECT_FALSE(CFreeToolBar::IsSetComplete(m_bar.m_vecPressedBitmaps));
+
+    m_bar.m_clrBase[0] = RGB(236, 233, 216);
+    m_bar.m_clrBase[1] = RGB(200, 100, 50);
+    m_bar.m_clrBase[2] = RGB(1, 2, 3);
+    EXPECT_TRUE(m_bar.SetColorize(20, 220, 1.0f));
+    EXPECT_NE(Rgb(RGB(60, 200, 60)), Rgb(PixelOf(static_cast<HBITMAP>(m_bar.m_vecHotBitmaps[3]->GetSafeHandle()), 0, 0)));
+    EXPECT_EQ(Rgb(RGB(60, 200, 60)), Rgb(PixelOf(static_cast<HBITMAP>(m_bar.m_vecHotBitmaps[2]->GetSafeHandle()), 0, 0)))
+        << "the loaded piece stays as it was";
+    EXPECT_EQ(m_bar.ColorizeColor(RGB(236, 233, 216)), m_bar.m_clr[0]);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(m_bar.ColorizeColor(RGB(200, 100, 50)), m_bar.m_clr[i]) << "entry " << i << " from base entry 1";
+    EXPECT_EQ(m_bar.ColorizeColor(0xFFFFFF), m_bar.m_clr[5]);
+}
+
 TEST_F(FreeToolBar, WhatLiesBesideAndBehindTheButtons)
 {
     m_bar.m_clrBase[0] = m_bar.m_clr[0] = RGB(236, 233, 216);
