@@ -128,6 +128,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         LRESULT lResult = CFreeRichEdit::WindowProc(message, wParam, lParam);
+        if (message == WM_FREEUI_RE_CUSTOMPAINT && wParam)
+            m_owner.PaintMarks(reinterpret_cast<HDC>(wParam));
         UINT nCode = message == WM_LBUTTONUP ? WBN_CLICK : message == WM_LBUTTONDBLCLK ? WBN_DBLCLK : message == WM_RBUTTONUP ? WBN_RCLICK : 0;
         if (nCode)
             m_owner.OnMouseNotice(nCode, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
@@ -259,6 +261,7 @@ void CWebBrowser2::ShowHtml(const std::wstring& html, const std::wstring& base)
 {
     ++m_nSeq;
     m_nPendingPictures = 0;
+    m_marks.clear();
     if (!m_pView || !m_pView->m_hWnd)
         return;
     m_pView->StartInsertMsg();
@@ -517,6 +520,30 @@ void CWebBrowser2::SetSel(long cpMin, long cpMax)
 {
     if (m_pView && m_pView->m_hWnd)
         m_pView->SetSel(cpMin, cpMax, true);
+}
+
+void CWebBrowser2::SetRangeMark(long cpMin, long cpMax, COLORREF crMark)
+{
+    m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(), [&](const stMark& m) { return m.cpMin == cpMin && m.cpMax == cpMax; }),
+                  m_marks.end());
+    if (crMark != CLR_NONE && cpMin < cpMax)
+        m_marks.push_back({cpMin, cpMax, crMark});
+    Refresh();
+}
+
+void CWebBrowser2::PaintMarks(HDC hDC)
+{
+    CRect rcView;
+    m_pView->GetClientRect(&rcView);
+    for (const stMark& mark : m_marks) {
+        CRect rc(rcView.left, CharBox(mark.cpMin).top, rcView.right, CharBox(mark.cpMax - 1).bottom);
+        HBRUSH hBrush = ::CreateSolidBrush(mark.cr);
+        HGDIOBJ hOld = ::SelectObject(hDC, hBrush);
+        // Destination AND brush: white turns to the mark, dark text stays.
+        ::PatBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), 0x00A000C9);
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hBrush);
+    }
 }
 
 std::wstring CWebBrowser2::GetSelectionText()

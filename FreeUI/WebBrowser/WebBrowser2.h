@@ -117,6 +117,10 @@ public:
     std::wstring GetRangeHtml(long cpMin, long cpMax) const;
     std::wstring GetRangeText(long cpMin, long cpMax) const;
     void SetSel(long cpMin, long cpMax);
+    // Tints the lines of a stretch of the page across the view's width, as
+    // marked list items show (light pixels take the colour, text stays);
+    // CLR_NONE takes the tint off. A new page has none.
+    void SetRangeMark(long cpMin, long cpMax, COLORREF crMark);
     // Where a character of the page stands, in client coordinates.
     CRect CharBox(long cp);
     // The page as laid out now.
@@ -140,6 +144,13 @@ private:
     class CView;
     friend class CView;
 
+    struct stMark {
+        long cpMin;
+        long cpMax;
+        COLORREF cr;
+    };
+
+    void PaintMarks(HDC hDC);
     void Notify(UINT nCode, LPCWSTR pszUrl, CPoint pt = CPoint(0, 0), DWORD dwStatus = 0);
     void StartPage();
     void OnFetched();
@@ -155,6 +166,7 @@ private:
     CWebDocument m_document;
     stWebLayout m_layout;
     std::vector<std::wstring> m_pictureFolders;
+    std::vector<stMark> m_marks;
     std::wstring m_location;
     std::wstring m_tempFolder;
     stWebFormat m_defaultFormat;

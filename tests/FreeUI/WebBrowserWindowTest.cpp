@@ -292,9 +292,40 @@ TEST_F(WebBrowser, LookupHitTestingAndSelectionOnAFixturePage)
     EXPECT_NE(std::wstring::npos, html.find(L"<img src=\"face.png\">")) << html;
     EXPECT_NE(std::wstring::npos, html.find(L"<br>")) << html;
     EXPECT_TRUE(m_browser->HitTest(Middle(Find(L"see") + 1)).bInSelection);
-
-    EXPECT_TRUE(m_browser->ScrollIntoView(L"7"));
     EXPECT_FALSE(m_browser->ScrollIntoView(L"missing"));
+}
+
+TEST_F(WebBrowser, ItemsScrollIntoViewAndShowTheirMark)
+{
+    std::wstring page = L"<ul style=\"list-style-type:none\">";
+    for (int i = 0; i < 80; ++i)
+        page += L"<li id=\"" + std::to_wstring(i) + L"\">item " + std::to_wstring(i) + L"</li>";
+    Show(page + L"</ul>");
+    ASSERT_EQ(80u, m_browser->GetListItems().size());
+    CRect rcClient;
+    m_browser->GetClientRect(&rcClient);
+    const stWebListItem& item = m_browser->GetListItems()[40];
+    EXPECT_GT(m_browser->CharBox(item.cpMin).top, rcClient.bottom);
+
+    ASSERT_TRUE(m_browser->ScrollIntoView(L"40"));
+    PumpPending();
+    CRect rcTop = m_browser->CharBox(item.cpMin);
+    EXPECT_GE(rcTop.top, 0);
+    EXPECT_LT(rcTop.top, rcTop.Height());
+    ASSERT_TRUE(m_browser->ScrollIntoView(L"40", true));
+    PumpPending();
+    CRect rcBottom = m_browser->CharBox(item.cpMax - 1);
+    EXPECT_LE(rcBottom.bottom, rcClient.bottom);
+    EXPECT_GT(rcBottom.bottom, rcClient.bottom - 2 * rcBottom.Height());
+
+    m_browser->SetRangeMark(item.cpMin, item.cpMax, RGB(255, 255, 0));
+    CRect rcMarked = m_browser->CharBox(item.cpMin);
+    rcMarked.right = rcClient.right;
+    CPixelBuffer marked = Shot();
+    EXPECT_GT(marked.CountColour(rcMarked, RGB(255, 255, 0)), rcMarked.Width() * rcMarked.Height() / 2);
+    EXPECT_EQ(0, marked.CountColour(CRect(0, rcMarked.bottom + 1, rcClient.right, rcClient.bottom), RGB(255, 255, 0)));
+    m_browser->SetRangeMark(item.cpMin, item.cpMax, CLR_NONE);
+    EXPECT_EQ(0, Shot().CountColour(rcClient, RGB(255, 255, 0)));
 }
 
 TEST_F(WebBrowser, ClickOnALinkOnlyTellsTheOwner)
