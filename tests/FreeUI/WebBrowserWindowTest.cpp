@@ -373,6 +373,23 @@ TEST_F(WebBrowser, ScriptFramesObjectsAndFilePicturesShowNothing)
     EXPECT_EQ(2, m_parent.Count(WBN_NAVIGATEERROR));
 }
 
+TEST_F(WebBrowser, AWholePageWrappedIntoTheNoticeDocumentShowsItsBody)
+{
+    const std::wstring head = L"<HTML><meta http-equiv=Content-Tpe content=\"text/html;charset=utf-8\">"
+                              L"<body oncontextmenu=\"return false;\" onpaste=\"return false;\" leftmargin=\"0\" topmargin=\"0\" "
+                              L"style=\"width:100%; border-width=0;border-style:none\" scroll=\"no\">";
+    const std::wstring page = L"<html><head><title>标题</title><style>p{color:red}</style>"
+                              L"<script>alert(1)</script></head><body><p>系统公告：今晚维护</p></body></html>";
+    CWebDocument* pDoc = m_browser->GetDocument();
+    ASSERT_NE(nullptr, pDoc);
+    pDoc->Clear();
+    pDoc->Write(head.c_str());
+    pDoc->Write(page.c_str());
+    pDoc->Write(L"</body></HTML>");
+    pDoc->Close();
+    EXPECT_EQ(L"系统公告：今晚维护\r", Text());
+}
+
 TEST_F(WebBrowser, TenMegabytePagesAreCutAtTheCap)
 {
     std::string line = "<p>" + std::string(60, 'x') + " " + std::string(60, 'y') + "</p>";
