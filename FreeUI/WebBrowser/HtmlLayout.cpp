@@ -332,16 +332,17 @@ private:
         }
     }
 
-    // Any href the page gives reaches the owner as text, except script.
+    // Links lead to web pages or to the client's own "vorna://" commands;
+    // anything else (file:, script, other schemes) stays plain text.
     void OpenLink(const std::wstring& href, stWebFormat& format)
     {
         std::wstring h = Trim(href);
-        std::wstring lower = Lower(h);
-        if (h.empty() || lower.compare(0, 11, L"javascript:") == 0 || lower.compare(0, 9, L"vbscript:") == 0 ||
-            lower.compare(0, 5, L"data:") == 0)
+        std::wstring target = WebAddress::ResolveWeb(m_ctx.base, h);
+        if (target.empty() && Lower(h).compare(0, 8, L"vorna://") == 0 && h.size() > 8)
+            target = h;
+        if (target.empty())
             return;
-        std::wstring resolved = WebAddress::ResolveWeb(m_ctx.base, h);
-        m_out.links.push_back({resolved.empty() ? h : resolved, Cp(), Cp()});
+        m_out.links.push_back({target, Cp(), Cp()});
         format.nLink = static_cast<int>(m_out.links.size() - 1);
         format.bUnderline = true;
         format.crText = RGB(0, 0, 255);

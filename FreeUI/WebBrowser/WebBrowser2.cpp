@@ -490,7 +490,7 @@ stWebHit CWebBrowser2::HitTest(CPoint ptClient)
         for (const stWebRun& run : m_layout.runs) {
             if (c < run.cpMin || c >= run.cpMax)
                 continue;
-            if (run.nPicture >= 0)
+            if (run.nPicture >= 0 && m_layout.pictures[static_cast<size_t>(run.nPicture)].bShown)
                 hit.pictureSrc = m_layout.pictures[static_cast<size_t>(run.nPicture)].src;
             if (run.format.nLink >= 0)
                 hit.linkHref = m_layout.links[static_cast<size_t>(run.format.nLink)].href;

@@ -90,9 +90,9 @@ public:
     // False for an address the control does not fetch (it then shows the
     // blank page and tells WBN_NAVIGATEERROR).
     bool Navigate(LPCWSTR pszUrl);
-    // The control never shows script error boxes; kept for its callers.
-    void SetSilent(BOOL bSilent = TRUE) { m_bSilent = bSilent; }
-    BOOL GetSilent() const { return m_bSilent; }
+    // Nothing to do: the control runs no script, so it shows no script
+    // error boxes. Kept for its callers.
+    void SetSilent(BOOL bSilent = TRUE) { (void)bSilent; }
     // Null while the window does not exist.
     CWebDocument* GetDocument();
     // Repaints the page.
@@ -125,7 +125,6 @@ public:
     CRect CharBox(long cp);
     // The page as laid out now.
     const stWebLayout& GetLayout() const { return m_layout; }
-    unsigned GetPageSeq() const { return m_nSeq; }
     // Web pictures still being fetched for the current page.
     size_t GetPendingPictures() const { return m_nPendingPictures; }
 
@@ -174,5 +173,4 @@ private:
     unsigned m_nSeq = 0;
     unsigned m_nFiles = 0;
     size_t m_nPendingPictures = 0;
-    BOOL m_bSilent = FALSE;
 };

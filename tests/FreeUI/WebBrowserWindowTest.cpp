@@ -330,7 +330,10 @@ TEST_F(WebBrowser, ItemsScrollIntoViewAndShowTheirMark)
 
 TEST_F(WebBrowser, ClickOnALinkOnlyTellsTheOwner)
 {
-    Show(L"<p>go <a href=\"/local/next.html\">next</a></p>");
+    Show(L"<p>go <a href=\"http://example.test/next.html\">next</a> <a href=\"vorna://join_channel:id=5\">join</a> "
+         L"<a href=\"file:///C:/windows/win.ini\">file</a> <a href=\"/relative.html\">relative</a></p>");
+    ASSERT_EQ(2u, m_browser->GetLayout().links.size());
+    EXPECT_EQ(L"vorna://join_channel:id=5", m_browser->GetLayout().links[1].href);
     CPoint pt = Middle(Find(L"next") + 1);
     HWND hView = ::GetWindow(m_browser->m_hWnd, GW_CHILD);
     ::SendMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
@@ -338,7 +341,7 @@ TEST_F(WebBrowser, ClickOnALinkOnlyTellsTheOwner)
     PumpPending();
     ASSERT_EQ(1, m_parent.Count(WBN_LINKCLICK));
     auto it = std::find_if(m_parent.m_notices.begin(), m_parent.m_notices.end(), [](const stNotice& n) { return n.nCode == WBN_LINKCLICK; });
-    EXPECT_EQ(L"/local/next.html", it->url);
+    EXPECT_EQ(L"http://example.test/next.html", it->url);
     EXPECT_EQ(1, m_parent.Count(WBN_CLICK));
     EXPECT_EQ(L"about:blank", m_browser->GetLocationURL());
 }
