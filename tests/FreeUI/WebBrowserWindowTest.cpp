@@ -422,18 +422,32 @@ TEST_F(WebBrowser, NavigateShowsAServedPageWithItsPictures)
 {
     CPageServer server;
     ASSERT_TRUE(WritePicture(m_dir.File(L"served.png"), 12, 12, RGB(200, 0, 200)));
+    // Noise does not compress: the picture is larger than the cap.
+    CPixelBuffer noise(1400, 1100);
+    uint32_t seed = 12345;
+    for (int y = 0; y < noise.Height(); ++y) {
+        for (int x = 0; x < noise.Width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            noise.At(x, y) = seed >> 8;
+        }
+    }
+    ASSERT_TRUE(SavePng(noise, m_dir.File(L"huge.png")));
+    std::string huge = ReadFileBytes(m_dir.File(L"huge.png"));
+    ASSERT_GT(huge.size(), CWebBrowser2::kMaxPictureBytes);
     server.Set("/notice/page.html", {"200 OK", "text/html; charset=gb2312",
-                                     Gbk(L"<p>系统公告</p><p><img src=\"pic.png\"><img src=\"/missing.png\"></p>")});
+                                     Gbk(L"<p>系统公告</p><p><img src=\"pic.png\"><img src=\"/missing.png\"><img src=\"huge.png\"></p>")});
     server.Set("/notice/pic.png", {"200 OK", "image/png", ReadFileBytes(m_dir.File(L"served.png"))});
+    server.Set("/notice/huge.png", {"200 OK", "image/png", huge});
     ASSERT_TRUE(m_browser->Navigate(server.Url("/notice/page.html").c_str()));
     EXPECT_EQ(L"", Text());
     ASSERT_TRUE(WaitNotice(WBN_DOCUMENTCOMPLETE));
     EXPECT_EQ(server.Url("/notice/page.html"), m_browser->GetLocationURL());
     EXPECT_EQ(0u, Text().find(L"系统公告\r"));
     ASSERT_TRUE(PumpUntil([&] { return m_browser->GetPendingPictures() == 0; }));
-    ASSERT_EQ(2u, m_browser->GetLayout().pictures.size());
+    ASSERT_EQ(3u, m_browser->GetLayout().pictures.size());
     EXPECT_TRUE(m_browser->GetLayout().pictures[0].bShown);
     EXPECT_FALSE(m_browser->GetLayout().pictures[1].bShown);
+    EXPECT_FALSE(m_browser->GetLayout().pictures[2].bShown);
     EXPECT_GT(Shot().CountColour(CRect(0, 0, 420, 320), RGB(200, 0, 200)), 12 * 12 / 2);
 }
 
