@@ -36,8 +36,7 @@ add_library(vorna_libxml2 STATIC IMPORTED)
 set_target_properties(vorna_libxml2 PROPERTIES
   IMPORTED_LOCATION ${VORNA_LIBXML2_DIR}/lib/libxml2.a
   INTERFACE_INCLUDE_DIRECTORIES ${VORNA_LIBXML2_DIR}/include/libxml2
-  INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC
-  INTERFACE_LINK_LIBRARIES "ws2_32")
+  INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC)
 
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)

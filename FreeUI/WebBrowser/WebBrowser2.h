@@ -7,11 +7,10 @@
 //
 // Pages come from Navigate ("about:blank", or an http or https address
 // fetched on a worker, at most kMaxPageBytes) or are written through the
-// document (Clear, Write, Close), at most kMaxPageChars, and show at most
-// kMaxShownChars of it. Pictures come
-// from the folders named with AddPictureFolder (the program folder by
-// default) and, for http and https addresses, from the same fetcher, at
-// most kMaxPictureBytes each. Every page gets a new sequence number; what
+// document (Clear, Write, Close), at most kMaxPageChars; at most
+// kMaxShownChars of a page are shown. Pictures come from the folders named
+// with AddPictureFolder (the program folder by default) and, for http and
+// https addresses, from the same fetcher, at most kMaxPictureBytes each. Every page gets a new sequence number; what
 // a worker brings for an older page is dropped.
 #include "FreeUI/WebBrowser/HtmlLayout.h"
 #include "FreeUI/WebBrowser/WebFetcher.h"
