@@ -417,7 +417,7 @@ void CLogonExDlg::SetStateFromAccount(const std::string& account, uint32_t dwUse
 std::wstring CLogonExDlg::TypedAccount() const
 {
     CString text;
-    m_cmbAccount.GetWindowText(text);
+    m_cmbAccount.m_edit.GetWindowText(text);
     std::wstring account(text);
     while (!account.empty() && account.back() == L' ')
         account.pop_back();
@@ -676,7 +676,7 @@ void CLogonExDlg::OnAccountChosen()
 void CLogonExDlg::OnAccountEdited()
 {
     CString text;
-    m_cmbAccount.GetWindowText(text);
+    m_cmbAccount.m_edit.GetWindowText(text);
     const std::wstring typed(text);
     const int nLength = static_cast<int>(typed.size());
     if (typed.empty()) {
