@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CLogonExDlg, CFreeUIDialog)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
+    ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_LOGON_SHOW, OnShowLogon)
     ON_MESSAGE(WM_USER + 101, OnCapsTip)
     ON_COMMAND(ID_LOGON_TRAY_CLOSE, OnTrayClose)
@@ -62,6 +63,22 @@ const int kPasswordChars = 16;
 const COLORREF kLinkColour = RGB(28, 127, 160);
 const COLORREF kBoxFill = RGB(241, 248, 255);
 const COLORREF kBoxFrame = RGB(138, 186, 224);
+const COLORREF kClientColour = RGB(241, 247, 252);
+
+// The colour of each logon state's mark in the state box.
+COLORREF StateColour(uint16_t wState)
+{
+    switch (wState) {
+    case 7:
+        return RGB(220, 60, 50);
+    case 4:
+        return RGB(240, 170, 40);
+    case 2:
+        return RGB(150, 150, 150);
+    default:
+        return RGB(60, 170, 70);
+    }
+}
 
 const wchar_t kNumberLabel[] = L"Vorna号：";
 const wchar_t kPassLabel[] = L"Kestrin通行证：";
@@ -147,7 +164,7 @@ void StyleLink(CLinkButton& link)
 {
     link.m_crLink = kLinkColour;
     link.m_crText = kLinkColour;
-    link.m_crBack = RGB(241, 247, 252);
+    link.m_crBack = kClientColour;
     if (g_pDefaultFont)
         link.SetFont(g_pDefaultFont);
 }
@@ -260,8 +277,10 @@ void CLogonExDlg::CreateControls()
     m_edtPassword.SetLimitText(kPasswordChars);
     m_chkAutoLogin.Create(L"自动登录", dwChild | BS_AUTOCHECKBOX, CRect(0, 0, 72, 16), this, IDC_LOGON_AUTO);
     m_chkRemember.Create(L"记住密码", dwChild | BS_AUTOCHECKBOX, CRect(0, 0, 72, 16), this, IDC_LOGON_REMEMBER);
+    m_chkAutoLogin.m_crBack = kClientColour;
+    m_chkRemember.m_crBack = kClientColour;
     m_btnLogon.Create(L"登录", dwChild, CRect(0, 0, 62, 24), this, IDC_LOGON_BUTTON);
-    m_btnLogon.SetImageID(g_AppResources.hPanelset, 129, 130, 128, 127, FALSE);
+    m_btnLogon.SetImageID(g_AppResources.hPanelset, 129, 130, 128, 127, TRUE);
     const struct {
         CLinkButton* pLink;
         const wchar_t* pszText;
@@ -831,6 +850,15 @@ void CLogonExDlg::OnTrayClose()
 
 // -- layout and painting ------------------------------------------------------
 
+HBRUSH CLogonExDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor != CTLCOLOR_STATIC)
+        return CFreeUIDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    static CBrush s_client(kClientColour);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(s_client.GetSafeHandle());
+}
+
 void CLogonExDlg::OnSize(UINT nType, int cx, int cy)
 {
     CFreeUIDialog::OnSize(nType, cx, cy);
@@ -860,7 +888,9 @@ void CLogonExDlg::OnSize(UINT nType, int cx, int cy)
     PlaceControl(m_chkRemember, x0, yCheck, 72, 16, cy >= 450);
     if (cy >= 450)
         yLast = yCheck + 16;
-    PlaceControl(m_btnLogon, (cx - 62) / 2, yLast + 48 - 16, 62, 24);
+    CRect rcLogon;
+    m_btnLogon.GetWindowRect(&rcLogon);
+    PlaceControl(m_btnLogon, (cx - rcLogon.Width()) / 2, yLast + 48 - 16, rcLogon.Width(), rcLogon.Height());
     PlaceControl(m_lnkProxy, 35, cy - 35, 54, 20, cy >= 570);
     PlaceControl(m_lnkGetBackPwd, 35, cy - 58, 54, 20, cy >= 540);
     PlaceControl(m_lnkClearInfo, 35, cy - 81, 78, 20, cy >= 510);
@@ -933,17 +963,17 @@ void CLogonExDlg::OnDrawClient()
         dc.DrawText(L"Vorna", &rcLogo, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         dc.SelectObject(pOld);
     }
+    const HBITMAP hBack = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
+    for (CLinkButton* pLink : {&m_lnkProxy, &m_lnkRegister, &m_lnkGetBackPwd, &m_lnkClearInfo})
+        pLink->SetBackBitmap(hBack);
+    m_btnLogon.SetBackBitmap(hBack);
     if (rc.Height() < 421)
         return;
     CFont* pOldFont = g_pDefaultFont ? dc.SelectObject(g_pDefaultFont) : nullptr;
     const struct {
         CRect rc;
         const wchar_t* pszText;
-    } boxes[] = {{StateBoxRect(), m_wLogonState == 7   ? L"忙碌"
-                                  : m_wLogonState == 4 ? L"离开"
-                                  : m_wLogonState == 2 ? L"隐身"
-                                                       : L"在线"},
-                 {LineBoxRect(), m_byNetLine ? L"网通" : L"电信"}};
+    } boxes[] = {{StateBoxRect(), nullptr}, {LineBoxRect(), m_byNetLine ? L"网通" : L"电信"}};
     for (const auto& box : boxes) {
         CPen pen(PS_SOLID, 1, kBoxFrame);
         CPen* pOldPen = dc.SelectObject(&pen);
@@ -954,8 +984,16 @@ void CLogonExDlg::OnDrawClient()
         dc.SelectObject(pOldPen);
         CRect rcText = box.rc;
         rcText.right -= 8;
-        dc.SetTextColor(RGB(0, 0, 0));
-        dc.DrawText(box.pszText, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (box.pszText) {
+            dc.SetTextColor(RGB(0, 0, 0));
+            dc.DrawText(box.pszText, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        } else {
+            const CPoint mark = rcText.CenterPoint();
+            CBrush state(StateColour(m_wLogonState));
+            CBrush* pOldState = dc.SelectObject(&state);
+            dc.Ellipse(mark.x - 5, mark.y - 5, mark.x + 5, mark.y + 5);
+            dc.SelectObject(pOldState);
+        }
         const int xArrow = box.rc.right - 7, yArrow = box.rc.CenterPoint().y - 1;
         const POINT arrow[3] = {{xArrow - 3, yArrow}, {xArrow + 3, yArrow}, {xArrow, yArrow + 3}};
         CBrush black(RGB(60, 60, 60));
