@@ -31,40 +31,44 @@ protected:
         ASSERT_TRUE(m_target.Start());
         m_pRig.reset(new CLogonRig(m_dir.Path()));
         ASSERT_TRUE(m_pRig->Start(m_target.GetPort(), m_target.GetPort()));
-        ASSERT_TRUE(m_dlg.Create(IDD_PROXY_SET, nullptr));
+        // The combo box recolours itself when made: after the resources.
+        m_pDlg.reset(new CTestProxyDlg);
+        ASSERT_TRUE(m_pDlg->Create(IDD_PROXY_SET, nullptr));
     }
     void TearDown() override
     {
-        m_dlg.DestroyWindow();
+        if (m_pDlg && m_pDlg->GetSafeHwnd())
+            m_pDlg->DestroyWindow();
+        m_pDlg.reset();
         m_pRig.reset();
     }
     void Choose(int nIndex)
     {
-        m_dlg.m_cmbType.SetCurSel(nIndex);
-        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROXY_TYPE, CBN_SELCHANGE), 0);
+        m_pDlg->m_cmbType.SetCurSel(nIndex);
+        m_pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROXY_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(m_pDlg->m_cmbType.m_hWnd));
     }
     void Fill(UINT nID, const std::string& text)
     {
-        m_dlg.GetDlgItem(nID)->SetWindowText(appAnsiToWide(text).c_str());
+        m_pDlg->GetDlgItem(nID)->SetWindowText(appAnsiToWide(text).c_str());
         PumpPending();
     }
-    bool TestEnabled() { return m_dlg.GetDlgItem(IDC_PROXY_TEST)->IsWindowEnabled() != FALSE; }
+    bool TestEnabled() { return m_pDlg->GetDlgItem(IDC_PROXY_TEST)->IsWindowEnabled() != FALSE; }
     // Clicks "测试" and waits for its box.
     std::wstring RunTest(CMessageBoxAnswerer& answers)
     {
-        m_dlg.SendMessage(WM_COMMAND, IDC_PROXY_TEST);
-        EXPECT_TRUE(m_dlg.IsTesting());
+        m_pDlg->SendMessage(WM_COMMAND, IDC_PROXY_TEST);
+        EXPECT_TRUE(m_pDlg->IsTesting());
         EXPECT_FALSE(TestEnabled());
         if (!PumpUntil([&] { return !answers.Shown().empty(); }, 20000))
             return L"(no box)";
-        EXPECT_FALSE(m_dlg.IsTesting());
+        EXPECT_FALSE(m_pDlg->IsTesting());
         return answers.Shown()[0].text;
     }
 
     CTempDir m_dir;
     CFakeServer m_target;
     std::unique_ptr<CLogonRig> m_pRig;
-    CTestProxyDlg m_dlg;
+    std::unique_ptr<CTestProxyDlg> m_pDlg;
 };
 
 struct Route {
@@ -99,6 +103,7 @@ TEST_P(ProxyRoute, TestReachesTheLogonServerThroughTheProxy)
     CMessageBoxAnswerer answers;
     answers.Then(IDOK);
     EXPECT_EQ(L"连接代理服务器成功。", RunTest(answers));
+    EXPECT_TRUE(m_target.WaitDone(5000)) << "the proxy reached the logon server";
     EXPECT_TRUE(TestEnabled());
 }
 
@@ -110,7 +115,7 @@ TEST_F(ProxySet, ProxyThatNeverAnswersFailsWhenTheTimerGivesUp)
     CFakeServer silent;
     ASSERT_TRUE(silent.Start());
     silent.Accept();
-    m_dlg.m_nGiveUpMs = 300;
+    m_pDlg->m_nGiveUpMs = 300;
     Choose(CProxySetDlg::INDEX_SOCKS5);
     Fill(IDC_PROXY_HOST, "127.0.0.1");
     Fill(IDC_PROXY_PORT, std::to_string(silent.GetPort()));
@@ -122,19 +127,19 @@ TEST_F(ProxySet, ProxyThatNeverAnswersFailsWhenTheTimerGivesUp)
 TEST_F(ProxySet, TestNeedsAnAddressAndAPortAndOnlyHttpHasADomain)
 {
     Choose(CProxySetDlg::INDEX_NONE);
-    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
+    EXPECT_FALSE(m_pDlg->GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
     EXPECT_FALSE(TestEnabled());
     Choose(CProxySetDlg::INDEX_SOCKS5);
-    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
-    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_PROXY_DOMAIN)->IsWindowEnabled());
+    EXPECT_TRUE(m_pDlg->GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
+    EXPECT_FALSE(m_pDlg->GetDlgItem(IDC_PROXY_DOMAIN)->IsWindowEnabled());
     Fill(IDC_PROXY_HOST, "127.0.0.1");
     EXPECT_FALSE(TestEnabled());
     Fill(IDC_PROXY_PORT, "1080");
     EXPECT_TRUE(TestEnabled());
     Choose(CProxySetDlg::INDEX_HTTP);
-    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_PROXY_DOMAIN)->IsWindowEnabled());
+    EXPECT_TRUE(m_pDlg->GetDlgItem(IDC_PROXY_DOMAIN)->IsWindowEnabled());
     Choose(CProxySetDlg::INDEX_BROWSER);
-    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
+    EXPECT_FALSE(m_pDlg->GetDlgItem(IDC_PROXY_HOST)->IsWindowEnabled());
     EXPECT_FALSE(TestEnabled());
 }
 
@@ -147,10 +152,10 @@ TEST_F(ProxySet, SwitchingTypesShowsEachTypesStoredRecordAndOkStoresTheChoice)
     Fill(IDC_PROXY_HOST, "typed.for.socks");
     Choose(CProxySetDlg::INDEX_HTTP);
     CString host;
-    m_dlg.GetDlgItem(IDC_PROXY_HOST)->GetWindowText(host);
+    m_pDlg->GetDlgItem(IDC_PROXY_HOST)->GetWindowText(host);
     EXPECT_EQ(CString(L"web.proxy"), host);
     Choose(CProxySetDlg::INDEX_BROWSER);
-    m_dlg.SendMessage(WM_COMMAND, IDOK);
+    m_pDlg->SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(LOCAL_PROXY_SYSTEM, proxy.GetCurProxyType());
 }
 
