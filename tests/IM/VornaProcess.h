@@ -48,7 +48,8 @@ public:
     // The hidden main frame.
     HWND WaitForFrame(DWORD nWaitMs = 20000) const { return WaitForWindow(L"KestrinIM", false, nWaitMs); }
     HWND WaitForLogonWindow(DWORD nWaitMs = 20000) const;
-    // The next dialog box of the process; false when none comes.
+    // The next dialog box of the process other than the logon window;
+    // false when none comes.
     bool WaitForBox(stProgramBox& box, DWORD nWaitMs = 20000) const;
     // Presses the box's button (IDOK, IDCANCEL ...).
     static void Answer(const stProgramBox& box, int nButton);
