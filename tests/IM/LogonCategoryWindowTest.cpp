@@ -26,24 +26,7 @@
 
 using namespace logontest;
 
-namespace {
-// The built default skin in the test's program folder, where a session
-// that begins looks for it.
-void CopyBuiltSkin(const std::wstring& programFolder)
-{
-    const std::wstring from = BuiltSkinFolder();
-    const std::wstring to = programFolder + L"\\skin\\defaultskin\\";
-    WIN32_FIND_DATAW fd;
-    HANDLE hFind = ::FindFirstFileW((from + L"*").c_str(), &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ::CopyFileW((from + fd.cFileName).c_str(), (to + fd.cFileName).c_str(), FALSE);
-    } while (::FindNextFileW(hFind, &fd));
-    ::FindClose(hFind);
-}
-class CFakeMainDlg : public CIMMainDlg {
+namespace {class CFakeMainDlg : public CIMMainDlg {
 public:
     CFakeMainDlg()
     {

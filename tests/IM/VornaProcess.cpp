@@ -233,3 +233,18 @@ std::vector<DWORD> FindProcessesOf(const std::wstring& program)
     ::CloseHandle(hSnap);
     return found;
 }
+
+std::vector<stInstanceSlot> ReadInstanceSlots()
+{
+    std::vector<stInstanceSlot> slots;
+    HANDLE hMapping = ::OpenFileMappingW(FILE_MAP_READ, FALSE, kInstanceTableName);
+    if (!hMapping)
+        return slots;
+    if (const void* pView = ::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, kInstanceTableSize)) {
+        const stInstanceSlot* pSlots = static_cast<const stInstanceSlot*>(pView);
+        slots.assign(pSlots, pSlots + kInstanceSlotCount);
+        ::UnmapViewOfFile(pView);
+    }
+    ::CloseHandle(hMapping);
+    return slots;
+}
