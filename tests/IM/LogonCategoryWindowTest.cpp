@@ -7,6 +7,8 @@
 #include "IM/Logon/AppCommandParser_Logon.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Logon/LogonFailDlg.h"
+#include "IM/Logon/LoginWaittingDlg.h"
+#include "IM/Shell/ShellMessages.h"
 #include "IM/Logon/LogonReasons.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/IMApp.h"
@@ -268,4 +270,39 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
     if (g_AppResources.hVeneer)
         ::FreeLibrary(g_AppResources.hVeneer);
     g_AppResources.hVeneer = hSavedSkin;
+}
+
+TEST_F(LogonCategory, WaitWindowTakesItsMinimumSizeAnimatesAndCancelReturnsOffline)
+{
+    std::vector<std::pair<UINT, WPARAM>> posted;
+    for (UINT nMsg : {static_cast<UINT>(WM_MAINFRAME_LOGON_WAIT_CANCEL), static_cast<UINT>(WM_MAINFRAME_TRAY_ANIMATE),
+                      static_cast<UINT>(WM_MAINFRAME_TRAY_ANIMATE_STOP)})
+        m_pRig->m_frame.On(nMsg, [&posted, nMsg](WPARAM wParam, LPARAM) {
+            posted.emplace_back(nMsg, wParam);
+            return LRESULT(0);
+        });
+    m_pRig->m_pSys->SetMainUIPos(60, 60, 200, 300);
+    CLoginWaittingDlg* pWait = CLoginWaittingDlg::ShowWaitDlg();
+    ASSERT_NE(nullptr, pWait);
+    CRect rc;
+    pWait->GetWindowRect(&rc);
+    EXPECT_EQ(CSize(CLoginWaittingDlg::kMinWidth, CLoginWaittingDlg::kMinHeight), rc.Size());
+    EXPECT_TRUE(pWait->IsAnimating());
+    const int nFirst = pWait->GetFrame();
+    PumpUntil([&] { return pWait->GetFrame() != nFirst; }, 3000);
+    EXPECT_NE(nFirst, pWait->GetFrame());
+
+    m_pRig->m_pMainChar->m_logonInProgress = 1;
+    pWait->SendMessage(WM_COMMAND, IDC_WAIT_CANCEL, reinterpret_cast<LPARAM>(pWait->GetDlgItem(IDC_WAIT_CANCEL)->m_hWnd));
+    PumpPending();
+    EXPECT_EQ(1, m_pRig->m_pMainChar->m_logonCancelled);
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_MAINFRAME_TRAY_ANIMATE, 0},
+                                                            {WM_MAINFRAME_LOGON_WAIT_CANCEL, 0},
+                                                            {WM_MAINFRAME_TRAY_ANIMATE_STOP, 1}};
+    EXPECT_EQ(expected, posted);
+    pWait->EndWaiting();
+    EXPECT_FALSE(pWait->IsAnimating());
+    EXPECT_FALSE(pWait->GetDlgItem(IDC_WAIT_CANCEL)->IsWindowEnabled());
+    CloseLoginWaittingDlg();
+    EXPECT_EQ(nullptr, CLoginWaittingDlg::GetSingleton());
 }
