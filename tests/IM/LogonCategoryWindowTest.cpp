@@ -15,6 +15,7 @@
 #include "IM/Shell/ShellState.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SkinParameter.h"
+#include "FakeMainDlg.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/LogCapture.h"
@@ -28,23 +29,7 @@
 
 using namespace logontest;
 
-namespace {class CFakeMainDlg : public CIMMainDlg {
-public:
-    CFakeMainDlg()
-    {
-        CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-    }
-    ~CFakeMainDlg() override { DestroyWindow(); }
-    void RefreshAfterRelogon() override { ++m_nRefreshed; }
-    CIMDlg* GetBuddyList() override { return nullptr; }
-    void ShowMainDlg() override {}
-    void QuitApp(int) override { ++m_nQuit; }
-    bool IsDockedAtEdge() const override { return false; }
-    void ShowFromEdge() override {}
-    int m_nRefreshed = 0;
-    int m_nQuit = 0;
-};
-
+namespace {
 // A game client's callback sink: keeps each record's bytes.
 class CRecordSink : public IUnknown {
 public:
@@ -171,7 +156,7 @@ TEST_F(LogonCategory, ReasonTableHasBothSeriesAndNothingBetween)
 
 TEST_F(LogonCategory, RetriedReasonsStaySilentBehindAMainWindow)
 {
-    m_pMain.reset(new CFakeMainDlg);
+    m_pMain.reset(new CFakeMainDlg(true));
     for (unsigned nReason : {100u, 103u, 106u, 107u, 108u}) {
         Raise(1, nReason);
         EXPECT_EQ(nullptr, ShownFailDialog()) << nReason;
@@ -215,7 +200,7 @@ TEST_F(LogonCategory, ThirdWrongPasswordEndsTheClient)
 
 TEST_F(LogonCategory, ThirdWrongPasswordBehindAMainWindowQuitsThroughIt)
 {
-    m_pMain.reset(new CFakeMainDlg);
+    m_pMain.reset(new CFakeMainDlg(true));
     for (int i = 0; i < 3; ++i)
         Raise(1, LOGON_REASON_WRONG_PASSWORD);
     ASSERT_NE(nullptr, ShownFailDialog());
@@ -244,7 +229,7 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
     CopyBuiltSkin(m_dir.Path());
     HMODULE hSavedSkin = g_AppResources.hVeneer;
     g_AppResources.hVeneer = nullptr;
-    m_pMain.reset(new CFakeMainDlg);
+    m_pMain.reset(new CFakeMainDlg(true));
     strcpy(m_pRig->m_pMainChar->m_account, "kestrin_user");
     m_pRig->m_pMainChar->m_id = 4242;
     m_pRig->m_pSys->AddFailedLogon();

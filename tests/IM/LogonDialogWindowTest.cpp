@@ -13,6 +13,7 @@
 #include "IMLib/AutoLoginHelper.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Logon/PendingLogon.h"
+#include "FakeMainDlg.h"
 #include "IMTestSupport.h"
 #include "LocalClassObject.h"
 #include "LogonTestKit.h"
@@ -26,27 +27,10 @@
 
 using namespace logontest;
 
-namespace {const char kAccount[] = "kestrin_user";
+namespace {
+const char kAccount[] = "kestrin_user";
 const wchar_t kAccountW[] = L"kestrin_user";
 const wchar_t kPasswordW[] = L"secret7";
-
-// The main window as the logon category meets it: records what is asked.
-class CFakeMainDlg : public CIMMainDlg {
-public:
-    void RefreshAfterRelogon() override { ++m_nRefreshed; }
-    CIMDlg* GetBuddyList() override
-    {
-        ++m_nBuddyListAsked;
-        return nullptr;
-    }
-    void ShowMainDlg() override {}
-    void QuitApp(int) override { ++m_nQuit; }
-    bool IsDockedAtEdge() const override { return false; }
-    void ShowFromEdge() override {}
-    int m_nRefreshed = 0;
-    int m_nBuddyListAsked = 0;
-    int m_nQuit = 0;
-};
 
 class LogonDialog : public ::testing::Test {
 protected:
@@ -243,7 +227,7 @@ TEST_F(LogonDialog, PasswordLogonFromTheDialogEndsInTheMainWindowsCreation)
     HMODULE hSavedSkin = g_AppResources.hVeneer;
     g_AppResources.hVeneer = nullptr;
     m_pRig->m_bus.SetParser(APPCMD_LOGON, new CAppCommandParser_Logon);
-    CFakeMainDlg* pMain = new CFakeMainDlg;
+    CFakeMainDlg* pMain = new CFakeMainDlg(false);
     ScriptPasswordLogon(m_logon, m_gateway);
 
     CLogonExDlg* pDlg = Open();
