@@ -5,6 +5,7 @@
 #include "IM/Logon/LogonFailDlg.h"
 #include "IM/Logon/LogonFrame.h"
 #include "IM/Logon/LogonIds.h"
+#include "IM/Logon/LogonText.h"
 #include "IM/Logon/ProxySetDlg.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/InstanceTable.h"
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CLogonExDlg, CFreeUIDialog)
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
     ON_WM_CTLCOLOR()
+    ON_WM_GETMINMAXINFO()
     ON_MESSAGE(WM_LOGON_SHOW, OnShowLogon)
     ON_MESSAGE(WM_USER + 101, OnCapsTip)
     ON_COMMAND(ID_LOGON_TRAY_CLOSE, OnTrayClose)
@@ -122,21 +124,6 @@ stLogonPeers DefaultPeers()
     }
     peers.askClientMode = AskClientModeOverCom;
     return peers;
-}
-
-// The text in the system code page, cut to nMax bytes on a character
-// boundary so no double-byte character is split.
-std::string ToCodePage(const std::wstring& text, size_t nMax)
-{
-    const std::string all = appWideToAnsi(text, CP_OEMCP);
-    size_t n = 0;
-    while (n < all.size()) {
-        const size_t nStep = ::IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(all[n])) && n + 1 < all.size() ? 2 : 1;
-        if (n + nStep > nMax)
-            break;
-        n += nStep;
-    }
-    return all.substr(0, n);
 }
 
 bool IsPasswordChar(wchar_t ch)
@@ -408,7 +395,7 @@ void CLogonExDlg::ShowSavedToken(bool bToken)
 
 void CLogonExDlg::UpdateAccountInfo()
 {
-    const std::string account = ToCodePage(TypedAccount(), CSysParameter::kTextBytes);
+    const std::string account = ToCodePageText(TypedAccount(), CSysParameter::kTextBytes);
     ShowSavedToken(!account.empty() && CAutoLoginHelper::GetSavedToken(account.c_str()) != 0);
     uint32_t dwUserID = 0;
     CHistoryUserHelper::GetHistoryUserIDByKestrinAccount(account.c_str(), dwUserID, m_byAccountType == 1);
@@ -640,7 +627,7 @@ void CLogonExDlg::OnBnClickedLogin()
         return ShowBalloon(IDC_LOGON_ACCOUNT, L"你输入的帐号错误，请重新输入！");
     HideBalloon();
     char szAccount[kAccountBytes + 1] = {};
-    const std::string narrow = ToCodePage(account, kAccountBytes);
+    const std::string narrow = ToCodePageText(account, kAccountBytes);
     memcpy(szAccount, narrow.data(), narrow.size());
     if (IsLoggedOnElsewhere(narrow)) {
         ShowBalloon(IDC_LOGON_ACCOUNT, L"您已经登录了一个相同的帐号，不能重复登录。");
@@ -733,7 +720,7 @@ void CLogonExDlg::OnAutoLoginClicked()
         m_chkRemember.SetCheck(1);
         return;
     }
-    const std::string name = PassAccountName(ToCodePage(TypedAccount(), CSysParameter::kTextBytes));
+    const std::string name = PassAccountName(ToCodePageText(TypedAccount(), CSysParameter::kTextBytes));
     if (!name.empty() && CAutoLoginHelper::IsAutoLogin(name.c_str()))
         CAutoLoginHelper::ClearAutoLogin();
 }
@@ -743,7 +730,7 @@ void CLogonExDlg::OnRememberClicked()
     if (m_chkRemember.GetCheck())
         return;
     m_chkAutoLogin.SetCheck(0);
-    const std::string account = ToCodePage(TypedAccount(), CSysParameter::kTextBytes);
+    const std::string account = ToCodePageText(TypedAccount(), CSysParameter::kTextBytes);
     if (account.empty())
         return;
     CAutoLoginHelper::DeleteLoginItem(account.c_str());
@@ -758,7 +745,7 @@ void CLogonExDlg::OnClearInfo()
     if (!account.empty()) {
         CLogonClrLoginInfoDlg ask(this, L"您确定要删除" + account + L"用户的登录信息吗？");
         if (ask.DoModal() == IDOK) {
-            const std::string narrow = ToCodePage(account, CSysParameter::kTextBytes);
+            const std::string narrow = ToCodePageText(account, CSysParameter::kTextBytes);
             CAutoLoginHelper::DeleteLoginItem(narrow.c_str());
             const std::string name = PassAccountName(narrow);
             if (CSysParameter* pSys = CSysParameter::GetSingleton(); pSys && !name.empty()) {
@@ -849,6 +836,12 @@ void CLogonExDlg::OnTrayClose()
 }
 
 // -- layout and painting ------------------------------------------------------
+
+void CLogonExDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    lpMMI->ptMinTrackSize.x = kMinWidth;
+    lpMMI->ptMinTrackSize.y = kHeight;
+}
 
 HBRUSH CLogonExDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {

@@ -88,6 +88,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg LRESULT OnShowLogon(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCapsTip(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTrayClose();

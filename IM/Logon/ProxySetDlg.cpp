@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Logon/LogonText.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/PromptKinds.h"
 #include "IMLib/Config/SecureWipe.h"
@@ -32,10 +33,7 @@ std::string FieldOf(const CWnd& edit)
 {
     CString text;
     edit.GetWindowText(text);
-    std::string out = appWideToAnsi(std::wstring(text), CP_OEMCP);
-    if (out.size() > kFieldBytes)
-        out.resize(kFieldBytes);
-    return out;
+    return ToCodePageText(std::wstring(text), kFieldBytes);
 }
 
 void SetField(CWnd& edit, const std::string& text)
@@ -52,9 +50,7 @@ bool ReadBrowserProxy(stLocalProxyData& out)
     if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
                        L"ProxyServer", RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
         return false;
-    std::string value = appWideToAnsi(sz, CP_OEMCP);
-    if (value.size() > kFieldBytes)
-        value.resize(kFieldBytes);
+    const std::string value = ToCodePageText(sz, kFieldBytes);
     return CProxyHelper::ParseSystemProxy(CProxySetDlg::HttpEntryOf(value), out);
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "IM/Logon/LoginWaittingDlg.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Logon/LogonIds.h"
+#include "IM/Logon/LogonText.h"
+#include "IM/Shell/ShellState.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/InstanceTable.h"
 #include "IM/Skin/AppResources.h"
@@ -273,4 +275,102 @@ TEST_F(LogonDialog, LooksAsItsReference)
     pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"LogonDialog_plain", {24, 400}));
+}
+
+TEST_F(LogonDialog, TypingCompletesFromTheRememberedPassAccounts)
+{
+    m_pRig->m_pSys->SetLastVornaAccount(false);
+    m_pRig->m_pSys->AddHistoryUser("zeta_player", 11);
+    m_pRig->m_pSys->AddHistoryUser(kAccount, 4242);
+    CLogonExDlg* pDlg = Open();
+    CComboEdit& edit = pDlg->m_cmbAccount.m_edit;
+    edit.SetWindowText(L"");
+    PumpPending(AfxPreTranslateMessage);
+    edit.SetWindowText(L"kes");
+    PumpPending(AfxPreTranslateMessage);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(CString(kAccountW), text);
+    int nStart = 0, nEnd = 0;
+    edit.GetSel(nStart, nEnd);
+    EXPECT_EQ(3, nStart);
+    EXPECT_EQ(static_cast<int>(wcslen(kAccountW)), nEnd);
+    // Deleting completes nothing: only an exact match counts then.
+    edit.SetWindowText(L"ke");
+    PumpPending(AfxPreTranslateMessage);
+    edit.GetWindowText(text);
+    EXPECT_EQ(CString(L"ke"), text);
+}
+
+TEST_F(LogonDialog, AutomaticLogonStartsOnlyWhenItsSavedLogonAsksForIt)
+{
+    m_pRig->m_pSys->SetLastVornaAccount(false);
+    m_pRig->m_pSys->AddHistoryUser(kAccount, 4242);
+    CAutoLoginHelper::SaveLoginFile(true, true, kAccount, 777, ACCOUNT_KESTRIN_PASS);
+    CLogonExDlg* pDlg = Open();
+    EXPECT_TRUE(pDlg->m_chkAutoLogin.GetCheck());
+    EXPECT_TRUE(pDlg->m_chkRemember.GetCheck());
+    GetShellState().bStartedForGame = true;
+    pDlg->TryAutoLogin();
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_EQ(pDlg, CLogonExDlg::GetInstance()) << "never for a client a game started";
+    GetShellState().bStartedForGame = false;
+    pDlg->TryAutoLogin();
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_EQ(nullptr, CLogonExDlg::GetInstance());
+    EXPECT_NE(nullptr, CLoginWaittingDlg::GetSingleton());
+}
+
+TEST_F(LogonDialog, ClearingTheLogonInformationForgetsTheAccountAfterTheQuestion)
+{
+    m_pRig->m_pSys->SetLastVornaAccount(false);
+    m_pRig->m_pSys->AddHistoryUser(kAccount, 4242);
+    CAutoLoginHelper::SaveLoginFile(false, true, kAccount, 777, ACCOUNT_KESTRIN_PASS);
+    CLogonExDlg* pDlg = Open();
+    ASSERT_EQ(1, pDlg->m_cmbAccount.GetCount());
+    static std::wstring s_question;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND hBox = ::GetActiveWindow();
+        HWND hText = hBox ? ::GetDlgItem(hBox, IDC_CLEAR_INFO_TEXT) : nullptr;
+        if (!hText)
+            return;
+        wchar_t sz[128] = {};
+        ::GetWindowTextW(hText, sz, 128);
+        s_question = sz;
+        ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    });
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGON_CLEAR_INFO, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(pDlg->m_lnkClearInfo.m_hWnd));
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ(L"您确定要删除kestrin_user用户的登录信息吗？", s_question);
+    EXPECT_EQ(0, pDlg->m_cmbAccount.GetCount());
+    EXPECT_EQ(0, m_pRig->m_pSys->GetHistoryUserCount(false));
+    EXPECT_EQ(0u, CAutoLoginHelper::GetSavedToken(kAccount));
+    EXPECT_TRUE(pDlg->m_edtPassword.IsWindowEnabled());
+    EXPECT_FALSE(pDlg->m_lnkClearInfo.IsWindowEnabled());
+}
+
+TEST_F(LogonDialog, AccountTypeChoosesTheLabelAndTheRememberedList)
+{
+    m_pRig->m_pSys->SetLastVornaAccount(false);
+    m_pRig->m_pSys->AddHistoryUser(kAccount, 4242);
+    CLogonExDlg* pDlg = Open();
+    EXPECT_EQ(0, pDlg->GetAccountType());
+    EXPECT_EQ(1, pDlg->m_cmbAccount.GetCount());
+    pDlg->m_cmbAccountType.SetCurSel(1);
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGON_ACCOUNT_TYPE, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(pDlg->m_cmbAccountType.m_hWnd));
+    EXPECT_EQ(1, pDlg->GetAccountType());
+    CString label;
+    pDlg->GetDlgItem(IDC_LOGON_ACCOUNT_LABEL)->GetWindowText(label);
+    EXPECT_EQ(CString(L"Vorna号："), label);
+}
+
+TEST(LogonText, CutsOnACharacterBoundary)
+{
+    // "帐号" is two double-byte characters in the system code page.
+    EXPECT_EQ(2u, ToCodePageText(L"帐号", 3).size());
+    EXPECT_EQ(4u, ToCodePageText(L"帐号", 4).size());
+    EXPECT_EQ("ab", ToCodePageText(L"ab帐", 3));
+    EXPECT_EQ(std::string("ab") + appWideToAnsi(L"帐", CP_OEMCP), ToCodePageText(L"ab帐", 4));
 }
