@@ -208,20 +208,46 @@ TEST_F(LogonCategory, ThirdWrongPasswordBehindAMainWindowQuitsThroughIt)
     EXPECT_EQ(1, m_pMain->m_nQuit);
 }
 
+namespace {
+UINT g_nKickedAnswer = 0;
+
+// Answers the modal kicked dialog from a timer of its own loop.
+void AnswerKickedDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hBox = ::GetActiveWindow();
+    if (hBox && ::GetDlgItem(hBox, IDC_KICKED_STAY_OFFLINE))
+        ::PostMessageW(hBox, WM_COMMAND, g_nKickedAnswer, 0);
+}
+} // namespace
+
 TEST_F(LogonCategory, KickedUserWhoStaysOfflineStaysOffline)
 {
-    m_pRig->m_pMainChar->ChangeState(6, IIMState::enUser);
-    // The modal box is answered from a timer of its own loop.
-    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        HWND hBox = ::GetActiveWindow();
-        if (hBox && ::GetDlgItem(hBox, IDC_KICKED_STAY_OFFLINE))
-            ::PostMessageW(hBox, WM_COMMAND, IDC_KICKED_STAY_OFFLINE, 0);
-    });
+    m_pRig->m_pMainChar->ResetState(7);
+    g_nKickedAnswer = IDC_KICKED_STAY_OFFLINE;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, AnswerKickedDialog);
     Raise(2, 0);
     ::KillTimer(nullptr, nTimer);
     ASSERT_EQ(1u, m_sink.m_records.size());
     EXPECT_EQ(LogonRecord(102), m_sink.m_records[0]);
     EXPECT_EQ(1, m_pRig->m_pMainChar->m_state);
+    EXPECT_EQ(0, m_pRig->Step()) << "no logon starts";
+}
+
+TEST_F(LogonCategory, KickedUserWhoLogsOnAgainGoesBackToTheStateHeHad)
+{
+    CMainCharacter& me = *m_pRig->m_pMainChar;
+    me.ResetState(7);
+    strcpy(me.m_logonAccount, "kestrin_user");
+    strcpy(me.m_account, "kestrin_user");
+    me.m_logonToken = 55;
+    g_nKickedAnswer = IDC_KICKED_RELOGON;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, AnswerKickedDialog);
+    Raise(2, 0);
+    ::KillTimer(nullptr, nTimer);
+    // Busy again by a token logon, which starts at the token-verify server.
+    EXPECT_EQ(CClientApplication::LOGON_VERIFY, m_pRig->Step());
+    EXPECT_EQ(7, me.m_initialState);
+    me.ChangeState(1, IIMState::enUser);
 }
 
 TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
