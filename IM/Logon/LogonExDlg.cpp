@@ -588,6 +588,8 @@ uint32_t CLogonExDlg::TakePasswordField(uint8_t (&field)[65])
     memset(field, 0, sizeof(field));
     wchar_t typed[kPasswordChars + 1] = {};
     const int nTyped = m_edtPassword.TakePassword(typed, kPasswordChars + 1);
+    if (nTyped < 0)
+        appAssertReleaseReport("password store", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     uint32_t dwCheck = kPasswordCheckStart;
     uint32_t nBytes = 0;
