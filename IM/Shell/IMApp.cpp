@@ -92,7 +92,7 @@ BOOL CIMApp::InitInstance()
 
 bool CIMApp::StartUp()
 {
-    ::SetUnhandledExceptionFilter(VornaUnhandledExceptionFilter);
+    ::SetUnhandledExceptionFilter(CrashFilter);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
