@@ -106,6 +106,9 @@ private:
     void ReportChannelToMessenger();
     void SendChannelReports(UINT_PTR nTimer);
     void StartVersionCheck(UINT nAnswer, bool bOnlyNewer);
+    // WM_USER+509 to +522 but +511 and +512: the transfer notices. False
+    // for any other message.
+    bool OnFileTransEvent(UINT nMessage, WPARAM wParam, LRESULT* pResult);
 
     bool m_bHeadDownloadTimer = false;
     bool m_bHeadRequestTimer = false;
