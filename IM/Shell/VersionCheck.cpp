@@ -1,6 +1,7 @@
 #include "IM/Shell/VersionCheck.h"
 
 #include "IM/Shell/ProcessStart.h"
+#include "PatchUpdate/ProductVersion.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/HttpFile.h"
 #include "WySystem/Log.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 const int kKeepIndex = 100;
@@ -38,22 +40,6 @@ std::atomic<unsigned> g_nTempCounter{0};
 int ClampIndex(int nIndex)
 {
     return nIndex < 0 ? 0 : (nIndex >= kUpdateServerCount ? kUpdateServerCount - 1 : nIndex);
-}
-
-bool ParseVersion(const std::string& text, std::vector<uint32_t>& parts)
-{
-    parts.clear();
-    size_t nStart = 0;
-    while (true) {
-        const size_t nEnd = text.find('.', nStart);
-        const std::string part = text.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        parts.push_back(static_cast<uint32_t>(strtoul(part.c_str(), nullptr, 10)));
-        if (nEnd == std::string::npos)
-            return true;
-        nStart = nEnd + 1;
-    }
 }
 
 std::string RunningVersion()
@@ -188,17 +174,8 @@ void RefreshServerIndex(const std::wstring& setupIni)
 
 bool IsNewerVersionText(const std::string& published, const std::string& running)
 {
-    std::vector<uint32_t> newer, current;
-    if (!ParseVersion(published, newer) || !ParseVersion(running, current))
-        return false;
-    const size_t nParts = newer.size() > current.size() ? newer.size() : current.size();
-    for (size_t i = 0; i < nParts; ++i) {
-        const uint32_t a = i < newer.size() ? newer[i] : 0;
-        const uint32_t b = i < current.size() ? current[i] : 0;
-        if (a != b)
-            return a > b;
-    }
-    return false;
+    std::vector<uint32_t> parts;
+    return ParseProductVersion(running, parts) && IsNewerVersion(published, running);
 }
 
 int CheckProductVersion(const stVersionCheckSetup& setup)
