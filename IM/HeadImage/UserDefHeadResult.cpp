@@ -3,6 +3,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/PromptKinds.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
@@ -23,6 +24,7 @@ const uint8_t kKindFull = 3;
 const int kIconNormalError = 1;
 const int kIconSuccess = 3;
 const size_t kMaxRecordName = 64;
+const size_t kRecordNameField = 65;
 
 void Tell(const wchar_t* pszText, int nIcon)
 {
@@ -79,6 +81,21 @@ void MakeFolder(const std::wstring& folder)
         ::CreateDirectoryW(folder.substr(0, nAt).c_str(), nullptr);
 }
 } // namespace
+
+bool ReadUserDefHeadAnswer(const void* pRecord, size_t nLen, stUserDefHeadAnswer& answer)
+{
+    CRecordReader in(pRecord, nLen);
+    uint32_t nDataLength = 0;
+    if (!in.Skip(sizeof(stNullUserCmd)) || !in.Read(answer.byType) || !in.Read(answer.byKind) ||
+        !in.Read(answer.dwUserID) || !in.ReadText(answer.fileName, kRecordNameField, kRecordNameField) ||
+        !in.Read(nDataLength))
+        return in.Reject("3/20 shorter than its fixed part");
+    if (in.Remaining() < nDataLength)
+        return in.Reject("3/20 data beyond the record");
+    answer.nLength = nDataLength;
+    answer.pData = static_cast<const uint8_t*>(pRecord) + (nLen - in.Remaining());
+    return true;
+}
 
 CUserDefHeadResult::CUserDefHeadResult(const std::wstring& programFolder, const stOwnHeads& own,
                                        IUserDefHeadViews& views, SendFn send)

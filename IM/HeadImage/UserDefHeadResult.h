@@ -8,6 +8,7 @@
 // The file name comes from the server and becomes part of a path: it must
 // pass the one file-name check first, or the answer is dropped. Packed data
 // is inflated before any file is made, so a broken stream leaves nothing.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,12 @@ struct stUserDefHeadAnswer {
     const uint8_t* pData;
     uint32_t nLength;
 };
+
+// Reads 3/20 (type at byte 6, kind 7, user id 8-11, name 12-76, length
+// 77-80, data from 81) from the received record; false when the record is
+// shorter than its fixed part or than the length it gives. The data points
+// into the record.
+bool ReadUserDefHeadAnswer(const void* pRecord, size_t nLen, stUserDefHeadAnswer& answer);
 
 // What the answer changes outside the files; the main frame gives one that
 // reaches the windows, tests a recorder.

@@ -76,6 +76,8 @@ protected:
         for (const std::wstring& file : DumpFiles())
             ::DeleteFileW(file.c_str());
         WriteWholeFile(m_folder.File(L"IceClientLogFile.log"), "engine line one\r\nengine line two\r\n");
+        // Loading the symbols of a whole process takes seconds under Wine.
+        m_server.SetStepTimeout(kChildWaitMs);
         ASSERT_TRUE(m_server.Start());
     }
     void TearDown() override
@@ -108,7 +110,7 @@ protected:
 
     stReport ReceivedReport()
     {
-        EXPECT_TRUE(m_server.WaitDone()) << m_server.GetError();
+        EXPECT_TRUE(m_server.WaitDone(kChildWaitMs)) << m_server.GetError();
         const std::vector<std::string> received = m_server.Received();
         EXPECT_EQ(1u, received.size());
         return received.empty() ? stReport() : ParseReport(received.back());
@@ -142,6 +144,16 @@ TEST(BugReportRecord, AShortTextKeepsItsLengthAndNul)
     ASSERT_EQ(86u, nLength);
     EXPECT_EQ(std::string("abc\0", 4), std::string(buffer.data() + 82, 4));
     EXPECT_EQ(4, static_cast<unsigned char>(buffer[80]));
+}
+
+TEST(CrashDump, TheFileIsNamedOnceInTheTemporaryFolder)
+{
+    const std::wstring first = CrashDumpFile();
+    wchar_t szTemp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, szTemp);
+    ASSERT_EQ(0, _wcsnicmp(first.c_str(), (std::wstring(szTemp) + L"WYD").c_str(), wcslen(szTemp) + 3));
+    EXPECT_EQ(first, CrashDumpFile());
+    ::DeleteFileW(first.c_str());
 }
 
 TEST_F(CrashReport, SendWritesTheSectionsTheDumpAndTheReport)

@@ -253,3 +253,30 @@ TEST_F(UserDefHeadResult, NamesThatAreNotBareFileNamesAreRefused)
     EXPECT_FALSE(Exists(m_program.File(L"users\\evil.bmp")));
     EXPECT_FALSE(Exists(m_program.File(L"evil.bmp")));
 }
+
+TEST(UserDefHeadRecord, ReadsTheFieldsAndRefusesShortRecords)
+{
+    std::string record(81, '\0');
+    record[0] = 3;
+    record[1] = 20;
+    record[6] = 2;
+    record[7] = 0;
+    const uint32_t dwUserID = 2002;
+    memcpy(&record[8], &dwUserID, 4);
+    memcpy(&record[12], "his.zip", 7);
+    const std::string data = "0123456789";
+    const uint32_t nLength = static_cast<uint32_t>(data.size());
+    memcpy(&record[77], &nLength, 4);
+    record += data;
+
+    stUserDefHeadAnswer answer{};
+    ASSERT_TRUE(ReadUserDefHeadAnswer(record.data(), record.size(), answer));
+    EXPECT_EQ(2, answer.byType);
+    EXPECT_EQ(0, answer.byKind);
+    EXPECT_EQ(dwUserID, answer.dwUserID);
+    EXPECT_EQ("his.zip", answer.fileName);
+    EXPECT_EQ(data, std::string(reinterpret_cast<const char*>(answer.pData), answer.nLength));
+    // A length beyond the record, and a record cut inside its fixed part.
+    EXPECT_FALSE(ReadUserDefHeadAnswer(record.data(), record.size() - 1, answer));
+    EXPECT_FALSE(ReadUserDefHeadAnswer(record.data(), 80, answer));
+}

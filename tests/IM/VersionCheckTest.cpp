@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 const char kRunning[] = "2.1.5.0";
@@ -231,4 +232,19 @@ TEST_F(VersionCheck, CopyRenewerCopiesOnceAndOnlyWhatTheFileListVouchesFor)
     WriteWholeFile(m_program.File(L"renewer.exe"), "kept");
     CopyRenewer(m_program.Path());
     EXPECT_EQ("kept", ReadWholeFile(m_program.File(L"renewer.exe")));
+}
+
+TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
+{
+    CListServer server(ProductList("2.2.0.0"));
+    const stVersionCheckSetup setup = Setup({server.Port()});
+    std::atomic<int> nNewer{0};
+    std::vector<std::thread> checks;
+    for (int i = 0; i < 4; ++i)
+        checks.emplace_back([&] { nNewer += CheckProductVersion(setup); });
+    for (std::thread& check : checks)
+        check.join();
+    EXPECT_EQ(4, nNewer.load());
+    EXPECT_EQ(4, server.Requests());
+    EXPECT_TRUE(NoListLeft());
 }
