@@ -2,10 +2,14 @@
 // report 7/12 that reaches the test server only when the notice's "发送"
 // is pressed; also without the debugging library.
 #include "IM/Shell/DumpError.h"
+#include "IM/Shell/DumpErrorDlg.h"
+#include "IM/Shell/ShellIds.h"
 #include "IMLib/Protocol/MonitorCmd.h"
 
 #include "FakeServer/FakeServer.h"
+#include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include "WySystem/FileHelper.h"
 
@@ -144,6 +148,52 @@ TEST(BugReportRecord, AShortTextKeepsItsLengthAndNul)
     ASSERT_EQ(86u, nLength);
     EXPECT_EQ(std::string("abc\0", 4), std::string(buffer.data() + 82, 4));
     EXPECT_EQ(4, static_cast<unsigned char>(buffer[80]));
+}
+
+namespace {
+// The notice as it shows: its picture and its edits once drawn, then
+// closed with "取消".
+class CShownNotice : public CDumpErrorDlg {
+public:
+    using CDumpErrorDlg::CDumpErrorDlg;
+
+    BOOL OnInitDialog() override
+    {
+        CDumpErrorDlg::OnInitDialog();
+        ::SetTimer(m_hWnd, kShotTimer, 50, nullptr);
+        return TRUE;
+    }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message != WM_TIMER || wParam != kShotTimer)
+            return CDumpErrorDlg::OnWndMsg(message, wParam, lParam, pResult);
+        ::KillTimer(m_hWnd, kShotTimer);
+        // The description edit's caret blinks: the picture is taken without it.
+        ::HideCaret(GetDlgItem(IDC_DUMP_DESCRIPTION)->GetSafeHwnd());
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_shot = CaptureWindow(m_hWnd);
+        CString text;
+        GetDlgItem(IDC_DUMP_REPORT)->GetWindowText(text);
+        m_report = static_cast<LPCWSTR>(text);
+        m_bReadOnly = (GetDlgItem(IDC_DUMP_REPORT)->GetStyle() & ES_READONLY) != 0;
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+
+    static const UINT_PTR kShotTimer = 1;
+    CPixelBuffer m_shot;
+    std::wstring m_report;
+    bool m_bReadOnly = false;
+};
+} // namespace
+
+TEST(CrashNotice, ShowsTheWholeReportBeforeAnythingIsSent)
+{
+    CShownNotice notice("Exception Code\t0xc0000005\r\nLoaded Modules\r\n");
+    EXPECT_EQ(IDCANCEL, notice.DoModal());
+    EXPECT_EQ(L"Exception Code\t0xc0000005\r\nLoaded Modules\r\n", notice.m_report);
+    EXPECT_TRUE(notice.m_bReadOnly);
+    EXPECT_TRUE(MatchesReference(notice.m_shot, L"CrashNotice"));
 }
 
 TEST(CrashDump, TheFileIsNamedOnceInTheTemporaryFolder)
