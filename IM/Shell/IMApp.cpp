@@ -93,6 +93,8 @@ BOOL CIMApp::InitInstance()
 bool CIMApp::StartUp()
 {
     ::SetUnhandledExceptionFilter(CrashFilter);
+    // The framework's reports of recovered mistakes go to the client's log.
+    AfxSetReportHook(&appAssertReleaseReport);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
