@@ -1,6 +1,7 @@
 #include "IM/Shell/VersionCheck.h"
 
 #include "IM/Shell/ProcessStart.h"
+#include "IMLib/Config/LogonServerSelection.h"
 #include "PatchUpdate/ProductVersion.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/HttpFile.h"
@@ -14,11 +15,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 const int kKeepIndex = 100;
 const uint16_t kDefaultPort = 80;
+const uint16_t kDefaultSecurePort = 443;
+const wchar_t kHttpsPrefix[] = L"https://";
 const size_t kMaxAddress = 260;
 
 const wchar_t* const kDefaultHosts[kUpdateServerCount] = {
@@ -54,6 +58,7 @@ std::string RunningVersion()
 bool FetchFileFromServer(const stUpdateServer& server, const std::wstring& file)
 {
     CHttpFile http;
+    http.SetSecure(server.bSecure);
     bool bDone = false;
     try {
         http.Connect(server.address.c_str(), server.port, nullptr, nullptr);
@@ -73,20 +78,21 @@ bool FetchFileFromServer(const stUpdateServer& server, const std::wstring& file)
     return bDone;
 }
 
-bool DownloadProductList(const std::vector<stUpdateServer>& servers, const std::wstring& file)
+// The server that answered; null when none did.
+const stUpdateServer* DownloadProductList(const std::vector<stUpdateServer>& servers, const std::wstring& file)
 {
     if (servers.empty())
-        return false;
+        return nullptr;
     const int nFirst = ClampIndex(g_nServerIndex.load()) % static_cast<int>(servers.size());
     if (FetchFileFromServer(servers[nFirst], file))
-        return true;
+        return &servers[nFirst];
     for (int i = 0; i < static_cast<int>(servers.size()); ++i) {
         if (i == nFirst || !FetchFileFromServer(servers[i], file))
             continue;
         g_nServerIndex = i;
-        return true;
+        return &servers[i];
     }
-    return false;
+    return nullptr;
 }
 
 const char* TextOf(const TiXmlElement& element, const char* pszName)
@@ -95,39 +101,38 @@ const char* TextOf(const TiXmlElement& element, const char* pszName)
     return pszValue ? pszValue : "";
 }
 
-// A server address the list carries but a plain download cannot vouch for.
-void LogIgnoredServer(const TiXmlElement& product, const char* pszElement)
+// The address and port of a server element, both given; false otherwise.
+bool ServerOf(const TiXmlElement& product, const char* pszElement, std::string& addr, std::string& port)
 {
     const TiXmlElement* pServer = product.FirstChildElement(pszElement);
     if (!pServer || !*TextOf(*pServer, "addr") || !*TextOf(*pServer, "port"))
-        return;
-    const std::string addr = std::string(TextOf(*pServer, "addr")).substr(0, kMaxAddress);
-    const std::string port = std::string(TextOf(*pServer, "port")).substr(0, kMaxAddress);
-    Release_WriteLogF("productlist.xml %s %s:%s ignored: the list came over plain http\n", pszElement, addr.c_str(),
-                      port.c_str());
-}
-
-// False when the list is unreadable; published is empty without the product.
-bool ParseProductList(const std::wstring& file, std::string& published)
-{
-    TiXmlDocument doc;
-    if (!doc.LoadFile(appWideToAnsi(file, CP_OEMCP).c_str()))
         return false;
-    const TiXmlElement* pRoot = doc.FirstChildElement("ProductList");
-    if (!pRoot)
-        return false;
-    for (const TiXmlElement* pProduct = pRoot->FirstChildElement("Product"); pProduct;
-         pProduct = pProduct->NextSiblingElement("Product")) {
-        if (std::string(TextOf(*pProduct, "name")) != "KestrinIM")
-            continue;
-        published = TextOf(*pProduct, "version");
-        LogIgnoredServer(*pProduct, "TokenVerifyServer");
-        LogIgnoredServer(*pProduct, "VornaLoginServer");
-        return true;
-    }
+    addr = std::string(TextOf(*pServer, "addr")).substr(0, kMaxAddress - 1);
+    port = std::string(TextOf(*pServer, "port")).substr(0, kMaxAddress - 1);
     return true;
 }
 
+void TakeServers(const TiXmlElement& product, bool bVerified, const std::wstring& programFolder)
+{
+    std::string addr, port;
+    for (const char* pszElement : {"TokenVerifyServer", "VornaLoginServer"}) {
+        if (!ServerOf(product, pszElement, addr, port))
+            continue;
+        if (!bVerified) {
+            Release_WriteLogF("productlist.xml %s %s:%s ignored: the list came over plain http\n", pszElement,
+                              addr.c_str(), port.c_str());
+            continue;
+        }
+        if (strcmp(pszElement, "VornaLoginServer") == 0) {
+            CLogonServerSelection::Get().SetVornaLoginServer(addr.c_str(), port.c_str());
+            continue;
+        }
+        const std::wstring productIni = programFolder + L"data\\Product.ini";
+        ::CreateDirectoryW((programFolder + L"data").c_str(), nullptr);
+        ::WritePrivateProfileStringW(L"Server", L"verifyAddress", appAnsiToWide(addr).c_str(), productIni.c_str());
+        ::WritePrivateProfileStringW(L"Server", L"verifyPort", appAnsiToWide(port).c_str(), productIni.c_str());
+    }
+}
 std::wstring TempListFile(const std::wstring& programFolder)
 {
     return programFolder + L"ProductList_tmp" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
@@ -143,13 +148,16 @@ std::vector<stUpdateServer> LoadUpdateServers(const std::wstring& setupIni)
         const std::wstring key = L"PatchServer" + std::to_wstring(i);
         ::GetPrivateProfileStringW(L"Server", key.c_str(), kDefaultHosts[i], szHost, kMaxAddress, setupIni.c_str());
         std::wstring host = szHost;
-        uint16_t port = kDefaultPort;
+        const bool bSecure = _wcsnicmp(host.c_str(), kHttpsPrefix, wcslen(kHttpsPrefix)) == 0;
+        if (bSecure)
+            host.erase(0, wcslen(kHttpsPrefix));
+        uint16_t port = bSecure ? kDefaultSecurePort : kDefaultPort;
         const size_t nColon = host.rfind(L':');
         if (nColon != std::wstring::npos) {
             port = static_cast<uint16_t>(wcstoul(host.c_str() + nColon + 1, nullptr, 10));
             host.resize(nColon);
         }
-        servers.push_back({host, port ? port : kDefaultPort, kListPaths[i]});
+        servers.push_back({host, port ? port : kDefaultPort, kListPaths[i], bSecure});
     }
     return servers;
 }
@@ -178,12 +186,33 @@ bool IsNewerVersionText(const std::string& published, const std::string& running
     return ParseProductVersion(running, parts) && IsNewerVersion(published, running);
 }
 
+bool ReadProductList(const std::wstring& file, bool bVerified, const std::wstring& programFolder,
+                     std::string& published)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(appWideToAnsi(file, CP_OEMCP).c_str()))
+        return false;
+    const TiXmlElement* pRoot = doc.FirstChildElement("ProductList");
+    if (!pRoot)
+        return false;
+    for (const TiXmlElement* pProduct = pRoot->FirstChildElement("Product"); pProduct;
+         pProduct = pProduct->NextSiblingElement("Product")) {
+        if (std::string(TextOf(*pProduct, "name")) != "KestrinIM")
+            continue;
+        published = TextOf(*pProduct, "version");
+        TakeServers(*pProduct, bVerified, programFolder);
+        return true;
+    }
+    return true;
+}
+
 int CheckProductVersion(const stVersionCheckSetup& setup)
 {
     RefreshServerIndex(setup.programFolder + L"imsetup.ini");
     const std::wstring file = TempListFile(setup.programFolder);
     std::string published;
-    const bool bRead = DownloadProductList(setup.servers, file) && ParseProductList(file, published);
+    const stUpdateServer* pServer = DownloadProductList(setup.servers, file);
+    const bool bRead = pServer && ReadProductList(file, pServer->bSecure, setup.programFolder, published);
     ::DeleteFileW(file.c_str());
     if (!bRead)
         return 0;

@@ -4,6 +4,7 @@
 #include "IM/Shell/FileDigest.h"
 #include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/VersionCheck.h"
+#include "IMLib/Config/LogonServerSelection.h"
 
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
@@ -86,7 +87,7 @@ protected:
     {
         stVersionCheckSetup setup{m_program.Path(), kRunning, {}};
         for (uint16_t port : ports)
-            setup.servers.push_back({L"127.0.0.1", port, "/autopatchimsrvlist/productlist.xml"});
+            setup.servers.push_back({L"127.0.0.1", port, "/autopatchimsrvlist/productlist.xml", false});
         return setup;
     }
 
@@ -247,4 +248,50 @@ TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
     EXPECT_EQ(4, nNewer.load());
     EXPECT_EQ(4, server.Requests());
     EXPECT_TRUE(NoListLeft());
+}
+
+TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTaken)
+{
+    const std::wstring list = m_program.File(L"list.xml");
+    WriteWholeFile(list, ProductList("2.1.5.0", "<TokenVerifyServer addr=\"10.9.9.9\" port=\"9000\"/>"
+                                                "<VornaLoginServer addr=\"10.8.8.8\" port=\"8000\"/>"));
+    CLogonServerSelection::Get().Reset();
+    std::string published;
+    ASSERT_TRUE(ReadProductList(list, true, m_program.Path(), published));
+    EXPECT_EQ("2.1.5.0", published);
+    wchar_t szValue[64] = {};
+    ::GetPrivateProfileStringW(L"Server", L"verifyAddress", L"", szValue, 64, m_program.File(L"data\\Product.ini").c_str());
+    EXPECT_STREQ(L"10.9.9.9", szValue);
+    ::GetPrivateProfileStringW(L"Server", L"verifyPort", L"", szValue, 64, m_program.File(L"data\\Product.ini").c_str());
+    EXPECT_STREQ(L"9000", szValue);
+    EXPECT_EQ("10.8.8.8", CLogonServerSelection::Get().GetVornaLoginAddress());
+    EXPECT_EQ("8000", CLogonServerSelection::Get().GetVornaLoginPort());
+
+    // The same list unverified changes nothing.
+    CLogonServerSelection::Get().Reset();
+    ::DeleteFileW(m_program.File(L"data\\Product.ini").c_str());
+    ASSERT_TRUE(ReadProductList(list, false, m_program.Path(), published));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
+    EXPECT_TRUE(CLogonServerSelection::Get().GetVornaLoginAddress().empty());
+}
+
+TEST(UpdateServers, HttpsHostsAreReachedSecurely)
+{
+    CTempDir folder;
+    const std::wstring ini = folder.File(L"imsetup.ini");
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer0", L"https://secure.example", ini.c_str());
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer1", L"https://secure.example:8443", ini.c_str());
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer2", L"plain.example:8080", ini.c_str());
+    const std::vector<stUpdateServer> servers = LoadUpdateServers(ini);
+    ASSERT_EQ(6u, servers.size());
+    EXPECT_EQ(L"secure.example", servers[0].address);
+    EXPECT_EQ(443, servers[0].port);
+    EXPECT_TRUE(servers[0].bSecure);
+    EXPECT_EQ(8443, servers[1].port);
+    EXPECT_TRUE(servers[1].bSecure);
+    EXPECT_EQ(L"plain.example", servers[2].address);
+    EXPECT_EQ(8080, servers[2].port);
+    EXPECT_FALSE(servers[2].bSecure);
+    EXPECT_EQ(80, servers[5].port);
+    EXPECT_EQ("/IM/Orvane/KestrinIM/version/RenewerCenter2/productlist.xml", servers[5].path);
 }
