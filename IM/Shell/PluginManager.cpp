@@ -58,7 +58,7 @@ void CPluginManager::LoadPluginsFrom(const std::wstring& programFolder)
         const std::wstring key = L"Plugin" + std::to_wstring(i);
         ::GetPrivateProfileStringW(L"Plugin", key.c_str(), L"", szPath, kMaxPluginPath + 1, ini.c_str());
         const std::wstring full = FullPathOf(programFolder, szPath);
-        if (!IsInsideFolder(pluginFolder, full) || !IsDeclared(pluginFolder, full)) {
+        if (!IsInsideFolder(pluginFolder, full) || !IsDeclared(programFolder, full)) {
             if (szPath[0])
                 Release_WriteLogF("Plugin %s refused: not a declared library of the plugin folder\n",
                                   appWideToAnsi(szPath).c_str());
@@ -82,9 +82,8 @@ bool CPluginManager::ReadDeclared(const std::wstring& listFile)
     return true;
 }
 
-bool CPluginManager::IsDeclared(const std::wstring& pluginFolder, const std::wstring& full) const
+bool CPluginManager::IsDeclared(const std::wstring& programFolder, const std::wstring& full) const
 {
-    const std::wstring programFolder = pluginFolder.substr(0, pluginFolder.size() - wcslen(L"plugin\\"));
     for (const auto& declared : m_declared) {
         const std::wstring declaredFull = FullPathOf(programFolder, appAnsiToWide(declared.second, CP_OEMCP));
         if (!declaredFull.empty() && _wcsicmp(declaredFull.c_str(), full.c_str()) == 0)

@@ -31,7 +31,8 @@ public:
 
 private:
     bool ReadDeclared(const std::wstring& listFile);
-    bool IsDeclared(const std::wstring& pluginFolder, const std::wstring& full) const;
+    // Paths of plugin.xml are taken from the program folder, as useplugin.ini's.
+    bool IsDeclared(const std::wstring& programFolder, const std::wstring& full) const;
     void LoadOne(const std::wstring& full);
 
     std::vector<std::pair<std::string, std::string>> m_declared;

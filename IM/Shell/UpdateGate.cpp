@@ -8,6 +8,8 @@
 #include <tinyxml.h>
 #include <windows.h>
 
+#include <cctype>
+
 namespace {
 const wchar_t* const kUpdaterFiles[] = {L"renewer.exe", L"Renewerdll.dll"};
 
