@@ -432,10 +432,28 @@ private:
             AddPictureRun(picture, L" ", format);
             return;
         }
+        HMODULE hModule = nullptr;
+        UINT nResID = 0;
+        LPCSTR pszType = nullptr;
+        if (m_ctx.resourcePicture && m_ctx.resourcePicture(src, hModule, nResID, pszType)) {
+            InsertResourcePicture(hModule, nResID, pszType, picture, format);
+            return;
+        }
         std::wstring path = WebAddress::LocalPicture(src, m_ctx.pictureFolders);
         if (path.empty())
             return;
         InsertPictureFile(path, picture, format);
+    }
+
+    void InsertResourcePicture(HMODULE hModule, UINT nResID, LPCSTR pszType, stWebPicture& picture, const stWebFormat& format)
+    {
+        if (!PrepareObject())
+            return;
+        m_ctx.pEdit->SetSel(-1, -1);
+        if (m_ctx.pEdit->InsertGifFromRes(hModule, nResID, pszType, static_cast<DWORD>(m_out.pictures.size())) < 0)
+            return;
+        picture.bShown = true;
+        RecordPicture(picture, std::wstring(1, kObjectChar), format);
     }
 
     void InsertPictureFile(const std::wstring& path, stWebPicture& picture, const stWebFormat& format)

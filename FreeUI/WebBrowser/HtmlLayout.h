@@ -86,6 +86,9 @@ struct stWebLayoutContext {
     std::wstring base;
     // Folders local pictures may come from.
     std::vector<std::wstring> pictureFolders;
+    // A picture its owner keeps in a module (faces): true with the module,
+    // the resource id and its type for a source it knows.
+    std::function<bool(const std::wstring& src, HMODULE& hModule, UINT& nResID, LPCSTR& pszType)> resourcePicture;
     // A picture file of a horizontal rule of the given width.
     std::function<std::wstring(int)> ruleFile;
     int nRuleWidth = 100;

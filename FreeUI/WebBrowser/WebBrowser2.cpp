@@ -274,6 +274,9 @@ void CWebBrowser2::ShowHtml(const std::wstring& html, const std::wstring& base)
     context.base = base;
     context.pictureFolders = m_pictureFolders;
     context.ruleFile = [this](int nWidth) { return RuleFile(nWidth); };
+    context.resourcePicture = [this](const std::wstring& src, HMODULE& hModule, UINT& nResID, LPCSTR& pszType) {
+        return FindResourcePicture(src, hModule, nResID, pszType);
+    };
     CRect rcClient;
     m_pView->GetClientRect(&rcClient);
     context.nRuleWidth = std::max(8, rcClient.Width() - 24);
@@ -374,6 +377,11 @@ void CWebBrowser2::OnLinkClicked(const std::wstring& href)
 void CWebBrowser2::OnMouseNotice(UINT nCode, CPoint ptClient)
 {
     Notify(nCode, nullptr, ptClient);
+}
+
+bool CWebBrowser2::FindResourcePicture(const std::wstring&, HMODULE&, UINT&, LPCSTR&)
+{
+    return false;
 }
 
 void CWebBrowser2::OnViewLink(const ENLINK& link)

@@ -136,6 +136,10 @@ protected:
     virtual void OnLinkClicked(const std::wstring& href);
     // After a left click, double click or right click on the page.
     virtual void OnMouseNotice(UINT nCode, CPoint ptClient);
+    // A picture source the owner keeps in a module (the faces' sources):
+    // true with the module, resource id and type. The default knows none,
+    // so "res:" and other such sources show nothing.
+    virtual bool FindResourcePicture(const std::wstring& src, HMODULE& hModule, UINT& nResID, LPCSTR& pszType);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "FreeUI/WebBrowser/WebBrowser2.h"
 
 #include "FreeUITestSupport.h"
+#include "GifProcesserTestIds.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -155,6 +156,20 @@ std::string ReadFileBytes(const std::wstring& path)
     return ReadWholeFile(path);
 }
 
+// Knows one face, as the records viewer knows the faces of its module.
+class CFaceBrowser : public CWebBrowser2 {
+protected:
+    bool FindResourcePicture(const std::wstring& src, HMODULE& hModule, UINT& nResID, LPCSTR& pszType) override
+    {
+        if (src != L"face:1")
+            return false;
+        hModule = ::GetModuleHandleW(nullptr);
+        nResID = IDR_TEST_STILL;
+        pszType = "PNG";
+        return true;
+    }
+};
+
 class WebBrowser : public ::testing::Test {
 protected:
     void SetUp() override
@@ -164,7 +179,7 @@ protected:
         ASSERT_EQ(0, ::WSAStartup(MAKEWORD(2, 2), &wsa));
         ASSERT_TRUE(CreateTestParent(m_parent, 420, 320));
         m_parent.ShowWindow(SW_SHOWNOACTIVATE);
-        m_browser = std::make_unique<CWebBrowser2>();
+        m_browser = std::make_unique<CFaceBrowser>();
         ASSERT_TRUE(m_browser->Create(kBrowserId, &m_parent, CRect(0, 0, 420, 320)));
         m_browser->AddPictureFolder(m_dir.Path());
         PumpPending();
@@ -251,7 +266,7 @@ TEST_F(WebBrowser, LookupHitTestingAndSelectionOnAFixturePage)
     Show(L"<ul style=\"list-style-type:none\">"
          L"<li id=\"0\"><p id=\"title\"><b>Alice</b> 10:00</p></li>"
          L"<li id=\"7\"><p>see <a href=\"http://example.test/page\">the page</a> "
-         L"<img src=\"face.png\"> done</p></li>"
+         L"<img src=\"face.png\"> done <img src=\"face:1\"></p></li>"
          L"<li>plain item</li></ul>");
     stWebElement element;
     ASSERT_TRUE(m_browser->FindElementById(L"title", element));
@@ -261,11 +276,13 @@ TEST_F(WebBrowser, LookupHitTestingAndSelectionOnAFixturePage)
     ASSERT_EQ(3u, m_browser->GetListItems().size());
 
     const stWebLayout& layout = m_browser->GetLayout();
-    ASSERT_EQ(1u, layout.pictures.size());
+    ASSERT_EQ(2u, layout.pictures.size());
     ASSERT_TRUE(layout.pictures[0].bShown);
+    ASSERT_TRUE(layout.pictures[1].bShown);
     stWebHit picture = m_browser->HitTest(Middle(layout.pictures[0].cp));
     EXPECT_EQ(L"face.png", picture.pictureSrc);
     EXPECT_EQ(7, picture.nItemNumber);
+    EXPECT_EQ(L"face:1", m_browser->HitTest(Middle(layout.pictures[1].cp)).pictureSrc);
 
     stWebHit link = m_browser->HitTest(Middle(Find(L"the page") + 2));
     EXPECT_EQ(L"http://example.test/page", link.linkHref);
@@ -363,7 +380,7 @@ TEST_F(WebBrowser, ScriptFramesObjectsAndFilePicturesShowNothing)
          L"<applet code=\"x.class\">applet text</applet>"
          L"<form action=\"" + server.Url("/form") + L"\"><input value=\"input text\"><textarea>area text</textarea>kept</form>"
          L"<img src=\"" + fileUrl + L"\"><img src=\"" + outside + L"\"><img src=\"" + escape + L"\">"
-         L"<img src=\"res://Smileset.dll/GIF/2000\"><img src=\"data:image/png;base64,AAAA\">"
+         L"<img src=\"res://Smileset.dll/GIF/2000\"><img src=\"face:2\"><img src=\"data:image/png;base64,AAAA\">"
          L"<a href=\"javascript:alert(1)\">not a link</a>"
          L"<p onclick=\"alert(1)\">after</p></body></html>");
     EXPECT_EQ(L"before\rkept\rnot a link\rafter\r", Text());
