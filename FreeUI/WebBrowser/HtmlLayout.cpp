@@ -208,6 +208,12 @@ public:
         NewParagraph(0, PFA_LEFT);
         Walk(pRoot, m_ctx.defaultFormat, 0);
         Flush();
+        // The text services fold a last paragraph break into the end of
+        // the document.
+        if (!m_out.runs.empty() && m_out.runs.back().bBreak) {
+            m_out.runs.pop_back();
+            m_out.text.pop_back();
+        }
         return std::move(m_out);
     }
 
@@ -342,7 +348,9 @@ private:
             target = h;
         if (target.empty())
             return;
-        m_out.links.push_back({target, Cp(), Cp()});
+        // The link starts with its first run: a space still pending before
+        // it belongs to the text in front.
+        m_out.links.push_back({target, -1, -1});
         format.nLink = static_cast<int>(m_out.links.size() - 1);
         format.bUnderline = true;
         format.crText = RGB(0, 0, 255);
@@ -429,51 +437,30 @@ private:
             if (picture.url.empty() || m_nWebPictures >= m_ctx.nMaxWebPictures)
                 return;
             ++m_nWebPictures;
-            AddPictureRun(picture, L" ", format);
+            AddPictureRun(picture, format);
             return;
         }
         HMODULE hModule = nullptr;
         UINT nResID = 0;
         LPCSTR pszType = nullptr;
         if (m_ctx.resourcePicture && m_ctx.resourcePicture(src, hModule, nResID, pszType)) {
-            InsertResourcePicture(hModule, nResID, pszType, picture, format);
+            picture.hModule = hModule;
+            picture.nResID = nResID;
+            picture.pszResType = pszType;
+            AddPictureRun(picture, format);
             return;
         }
-        std::wstring path = WebAddress::LocalPicture(src, m_ctx.pictureFolders);
-        if (path.empty())
-            return;
-        InsertPictureFile(path, picture, format);
+        picture.file = WebAddress::LocalPicture(src, m_ctx.pictureFolders);
+        if (!picture.file.empty())
+            AddPictureRun(picture, format);
     }
 
-    void InsertResourcePicture(HMODULE hModule, UINT nResID, LPCSTR pszType, stWebPicture& picture, const stWebFormat& format)
+    // The picture takes its place once the text is written.
+    void AddPictureRun(stWebPicture& picture, const stWebFormat& format)
     {
         if (!PrepareObject())
             return;
-        m_ctx.pEdit->SetSel(-1, -1);
-        if (m_ctx.pEdit->InsertGifFromRes(hModule, nResID, pszType, static_cast<DWORD>(m_out.pictures.size())) < 0)
-            return;
-        picture.bShown = true;
-        RecordPicture(picture, std::wstring(1, kObjectChar), format);
-    }
-
-    void InsertPictureFile(const std::wstring& path, stWebPicture& picture, const stWebFormat& format)
-    {
-        if (!PrepareObject())
-            return;
-        m_ctx.pEdit->SetSel(-1, -1);
-        if (m_ctx.pEdit->InsertGif(path.c_str(), static_cast<DWORD>(m_out.pictures.size())) < 0)
-            return;
-        picture.bShown = true;
-        RecordPicture(picture, std::wstring(1, kObjectChar), format);
-    }
-
-    // A space stands in the picture's place until the fetched one replaces it.
-    void AddPictureRun(stWebPicture& picture, const std::wstring& placeholder, const stWebFormat& format)
-    {
-        if (!PrepareObject())
-            return;
-        Insert(placeholder, format);
-        RecordPicture(picture, placeholder, format);
+        RecordPicture(picture, format);
     }
 
     // Writes the space that stood before the object; false when the page is full.
@@ -484,7 +471,7 @@ private:
         return !Full();
     }
 
-    void RecordPicture(stWebPicture& picture, const std::wstring& ch, const stWebFormat& format)
+    void RecordPicture(stWebPicture& picture, const stWebFormat& format)
     {
         picture.cp = Cp();
         stWebRun run;
@@ -493,10 +480,10 @@ private:
         run.format = format;
         run.nPicture = static_cast<int>(m_out.pictures.size());
         m_out.runs.push_back(run);
-        m_out.text += ch;
+        m_out.text += L' ';
         m_out.pictures.push_back(picture);
         m_bAtLineStart = false;
-        ExtendLink(format);
+        ExtendLink(run);
     }
 
     void Rule()
@@ -505,8 +492,9 @@ private:
         if (m_ctx.ruleFile) {
             std::wstring path = m_ctx.ruleFile(m_ctx.nRuleWidth);
             stWebPicture picture;
+            picture.file = path;
             if (!path.empty())
-                InsertPictureFile(path, picture, m_ctx.defaultFormat);
+                AddPictureRun(picture, m_ctx.defaultFormat);
         }
         EndLine();
     }
@@ -533,7 +521,6 @@ private:
             m_out.bCut = true;
             return;
         }
-        Insert(L"\r", m_ctx.defaultFormat);
         stWebRun run;
         run.cpMin = Cp();
         run.cpMax = run.cpMin + 1;
@@ -548,13 +535,9 @@ private:
     {
         if (!m_bAtLineStart)
             return;
-        PARAFORMAT2 pf = {};
-        pf.cbSize = sizeof(pf);
-        pf.dwMask = PFM_STARTINDENT | PFM_ALIGNMENT;
-        pf.dxStartIndent = nIndent;
-        pf.wAlignment = wAlign;
-        m_ctx.pEdit->SetSel(-1, -1);
-        m_ctx.pEdit->SetParaFormat(pf);
+        if (!m_out.paragraphs.empty() && m_out.paragraphs.back().cp == Cp())
+            m_out.paragraphs.pop_back();
+        m_out.paragraphs.push_back({Cp(), nIndent, wAlign});
     }
 
     void AddText(const std::wstring& raw, const stWebFormat& format)
@@ -621,7 +604,6 @@ private:
             m_pending.clear();
             return;
         }
-        Insert(m_pending, m_pendingFormat);
         stWebRun run;
         run.cpMin = Cp();
         run.cpMax = run.cpMin + static_cast<long>(m_pending.size());
@@ -629,21 +611,17 @@ private:
         m_out.runs.push_back(run);
         m_out.text += m_pending;
         m_pending.clear();
-        ExtendLink(run.format);
+        ExtendLink(run);
     }
 
-    void ExtendLink(const stWebFormat& format)
+    void ExtendLink(const stWebRun& run)
     {
-        if (format.nLink >= 0)
-            m_out.links[static_cast<size_t>(format.nLink)].cpMax = Cp();
-    }
-
-    void Insert(const std::wstring& text, const stWebFormat& format)
-    {
-        CHARFORMAT2W cf = WebCharFormat(format);
-        m_ctx.pEdit->SetSel(-1, -1);
-        m_ctx.pEdit->SetSelectionCharFormat(cf);
-        m_ctx.pEdit->ReplaceSel(text.c_str());
+        if (run.format.nLink < 0)
+            return;
+        stWebLink& link = m_out.links[static_cast<size_t>(run.format.nLink)];
+        if (link.cpMin < 0)
+            link.cpMin = run.cpMin;
+        link.cpMax = run.cpMax;
     }
 
     static bool SameFormat(const stWebFormat& a, const stWebFormat& b)
@@ -682,6 +660,135 @@ private:
     size_t m_nWebPictures = 0;
 };
 
+// The laid-out page as one rich-text stream: one parse in the text
+// services instead of a call per run.
+class CRtfWriter {
+public:
+    std::string Write(const stWebLayout& layout)
+    {
+        std::string body;
+        size_t nPara = 0;
+        bool bParagraphStart = true;
+        for (const stWebRun& run : layout.runs) {
+            if (bParagraphStart) {
+                while (nPara + 1 < layout.paragraphs.size() && layout.paragraphs[nPara + 1].cp <= run.cpMin)
+                    ++nPara;
+                body += ParagraphProps(layout.paragraphs.empty() ? stWebParagraph() : layout.paragraphs[nPara]);
+            }
+            bParagraphStart = run.bBreak;
+            if (run.bBreak) {
+                body += "\\par\n";
+                continue;
+            }
+            body += "{" + CharProps(run.format) + " ";
+            for (long cp = run.cpMin; cp < run.cpMax; ++cp)
+                AppendChar(body, layout.text[static_cast<size_t>(cp)]);
+            body += "}";
+        }
+        std::string head = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
+        for (size_t i = 0; i < m_faces.size(); ++i)
+            head += "{\\f" + std::to_string(i) + FaceEntry(m_faces[i]) + ";}";
+        head += "}{\\colortbl;";
+        for (COLORREF cr : m_colours)
+            head += "\\red" + std::to_string(GetRValue(cr)) + "\\green" + std::to_string(GetGValue(cr)) + "\\blue" +
+                    std::to_string(GetBValue(cr)) + ";";
+        return head + "}\n" + body + "}";
+    }
+
+private:
+    static std::string ParagraphProps(const stWebParagraph& para)
+    {
+        const char* pszAlign = para.wAlign == PFA_CENTER ? "\\qc" : para.wAlign == PFA_RIGHT ? "\\qr" : "\\ql";
+        return "\\pard\\li" + std::to_string(para.nIndentTwips) + pszAlign + " ";
+    }
+
+    std::string CharProps(const stWebFormat& f)
+    {
+        return "\\f" + std::to_string(Index(m_faces, f.face)) + "\\fs" + std::to_string(f.nTwips / 10) + "\\cf" +
+               std::to_string(Index(m_colours, f.crText) + 1) + (f.bBold ? "\\b" : "\\b0") + (f.bItalic ? "\\i" : "\\i0") +
+               (f.bUnderline ? "\\ul" : "\\ulnone");
+    }
+
+    template <class T>
+    static size_t Index(std::vector<T>& table, const T& value)
+    {
+        auto it = std::find(table.begin(), table.end(), value);
+        if (it != table.end())
+            return static_cast<size_t>(it - table.begin());
+        table.push_back(value);
+        return table.size() - 1;
+    }
+
+    // Names in the system code page, Chinese ones with the GB2312 set.
+    static std::string FaceEntry(const std::wstring& face)
+    {
+        bool bWide = std::any_of(face.begin(), face.end(), [](wchar_t c) { return c >= 0x80; });
+        std::string entry = bWide ? "\\fnil\\fcharset134 " : "\\fnil\\fcharset0 ";
+        for (wchar_t c : face) {
+            if (c == L'\\' || c == L'{' || c == L'}' || c == L';')
+                continue;
+            if (c < 0x80) {
+                entry += static_cast<char>(c);
+                continue;
+            }
+            char bytes[4];
+            int n = ::WideCharToMultiByte(936, 0, &c, 1, bytes, sizeof(bytes), nullptr, nullptr);
+            for (int i = 0; i < n; ++i) {
+                char hex[8];
+                snprintf(hex, sizeof(hex), "\\'%02x", static_cast<unsigned char>(bytes[i]));
+                entry += hex;
+            }
+        }
+        return entry;
+    }
+
+    static void AppendChar(std::string& out, wchar_t c)
+    {
+        if (c == L'\\' || c == L'{' || c == L'}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == L'\t') {
+            out += "\\tab ";
+        } else if (c >= 0x20 && c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u" + std::to_string(static_cast<short>(c)) + "?";
+        }
+    }
+
+    std::vector<std::wstring> m_faces;
+    std::vector<COLORREF> m_colours;
+};
+
+void WriteIntoEdit(stWebLayout& layout, CFreeRichEdit& edit)
+{
+    std::string rtf = CRtfWriter().Write(layout);
+    SETTEXTEX st = {ST_DEFAULT, CP_ACP};
+    edit.m_windowlessRE.SendToServices(EM_SETTEXTEX, reinterpret_cast<WPARAM>(&st), reinterpret_cast<LPARAM>(rtf.c_str()));
+    for (const stWebLink& link : layout.links) {
+        if (link.cpMin < 0)
+            continue;
+        CHARFORMAT2W cf = {};
+        cf.dwMask = CFM_LINK;
+        cf.dwEffects = CFE_LINK;
+        edit.SetSel(link.cpMin, link.cpMax);
+        edit.SetSelectionCharFormat(cf);
+    }
+    for (size_t i = 0; i < layout.pictures.size(); ++i) {
+        stWebPicture& picture = layout.pictures[i];
+        if (picture.file.empty() && !picture.hModule)
+            continue;
+        edit.SetSel(picture.cp, picture.cp + 1);
+        DWORD dwUser = static_cast<DWORD>(i);
+        int nIndex = picture.hModule ? edit.InsertGifFromRes(picture.hModule, picture.nResID, picture.pszResType, dwUser)
+                                     : edit.InsertGif(picture.file.c_str(), dwUser);
+        if (nIndex >= 0) {
+            picture.bShown = true;
+            layout.text[static_cast<size_t>(picture.cp)] = kObjectChar;
+        }
+    }
+}
+
 } // namespace
 
 CHARFORMAT2W WebCharFormat(const stWebFormat& format)
@@ -703,7 +810,7 @@ stWebLayout LayOutHtml(const std::wstring& html, const stWebLayoutContext& conte
     const int nOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
     std::unique_ptr<xmlDoc, stDocDeleter> doc(htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", nOptions));
     CLayoutWalker walker(context);
-    if (!doc)
-        return walker.Run(nullptr);
-    return walker.Run(xmlDocGetRootElement(doc.get()));
+    stWebLayout layout = walker.Run(doc ? xmlDocGetRootElement(doc.get()) : nullptr);
+    WriteIntoEdit(layout, *context.pEdit);
+    return layout;
 }

@@ -37,6 +37,7 @@ struct stWebRun {
 
 struct stWebLink {
     std::wstring href;
+    // -1 for a link with nothing in it.
     long cpMin = 0;
     long cpMax = 0;
 };
@@ -46,6 +47,11 @@ struct stWebPicture {
     std::wstring src;
     // A web address still to fetch, or empty.
     std::wstring url;
+    // A local file, or a module resource, to show once the text stands.
+    std::wstring file;
+    HMODULE hModule = nullptr;
+    UINT nResID = 0;
+    LPCSTR pszResType = nullptr;
     long cp = 0;
     int nLink = -1;
     // Shown (a local file, or a fetched one once it arrived).
@@ -66,15 +72,23 @@ struct stWebListItem {
     int nNumber = -1;
 };
 
+// The format of the paragraphs from cp on.
+struct stWebParagraph {
+    long cp = 0;
+    int nIndentTwips = 0;
+    WORD wAlign = PFA_LEFT;
+};
+
 struct stWebLayout {
     // What the rich edit holds: '\r' ends a paragraph, U+FFFC stands for a
-    // picture and a placeholder space for a picture still being fetched.
+    // picture shown and a space for one not (yet) shown.
     std::wstring text;
     std::vector<stWebRun> runs;
     std::vector<stWebLink> links;
     std::vector<stWebPicture> pictures;
     std::vector<stWebElement> elements;
     std::vector<stWebListItem> items;
+    std::vector<stWebParagraph> paragraphs;
     // The page had more characters than the layout takes.
     bool bCut = false;
 };
@@ -100,8 +114,9 @@ struct stWebLayoutContext {
     stWebFormat defaultFormat;
 };
 
-// Parses the page with libxml2's HTML parser and lays it out at the end of
-// the (empty) edit.
+// Parses the page with libxml2's HTML parser and writes it into the empty
+// edit: the text in one stream of rich text, then the links' format, then
+// the pictures in their places.
 stWebLayout LayOutHtml(const std::wstring& html, const stWebLayoutContext& context);
 
 // The character format of a run, as the edit takes it.

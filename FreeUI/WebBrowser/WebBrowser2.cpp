@@ -265,6 +265,7 @@ void CWebBrowser2::ShowHtml(const std::wstring& html, const std::wstring& base)
     if (!m_pView || !m_pView->m_hWnd)
         return;
     m_pView->StartInsertMsg();
+    DWORD dwMask = m_pView->SetEventMask(0);
     m_pView->SetSel(0, -1);
     m_pView->Clear();
     CHARFORMAT2W cf = WebCharFormat(m_defaultFormat);
@@ -283,6 +284,7 @@ void CWebBrowser2::ShowHtml(const std::wstring& html, const std::wstring& base)
     context.nMaxChars = kMaxShownChars;
     context.defaultFormat = m_defaultFormat;
     m_layout = LayOutHtml(html, context);
+    m_pView->SetEventMask(dwMask);
     m_pView->SetSel(0, 0, true);
     m_pView->EndInsertMsg();
     FetchPictures();

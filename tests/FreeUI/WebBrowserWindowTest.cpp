@@ -383,7 +383,7 @@ TEST_F(WebBrowser, ScriptFramesObjectsAndFilePicturesShowNothing)
          L"<img src=\"res://Smileset.dll/GIF/2000\"><img src=\"face:2\"><img src=\"data:image/png;base64,AAAA\">"
          L"<a href=\"javascript:alert(1)\">not a link</a>"
          L"<p onclick=\"alert(1)\">after</p></body></html>");
-    EXPECT_EQ(L"before\rkept\rnot a link\rafter\r", Text());
+    EXPECT_EQ(L"before\rkept\rnot a link\rafter", Text());
     EXPECT_TRUE(m_browser->GetLayout().pictures.empty());
     EXPECT_TRUE(m_browser->GetLayout().links.empty());
     PumpFor(200);
@@ -407,7 +407,7 @@ TEST_F(WebBrowser, AWholePageWrappedIntoTheNoticeDocumentShowsItsBody)
     pDoc->Write(page.c_str());
     pDoc->Write(L"</body></HTML>");
     pDoc->Close();
-    EXPECT_EQ(L"系统公告：今晚维护\r", Text());
+    EXPECT_EQ(L"系统公告：今晚维护", Text());
 }
 
 TEST_F(WebBrowser, TenMegabytePagesAreCutAtTheCap)
@@ -498,7 +498,7 @@ TEST_F(WebBrowser, AStalePageNeverWins)
     Show(L"<p>written later</p>");
     ASSERT_TRUE(PumpUntil([&] { return server.Requests() == 1; }));
     PumpFor(300);
-    EXPECT_EQ(L"written later\r", Text());
+    EXPECT_EQ(L"written later", Text());
     EXPECT_EQ(0, m_parent.Count(WBN_DOCUMENTCOMPLETE));
 }
 
