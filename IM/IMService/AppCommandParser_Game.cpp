@@ -1,11 +1,12 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 
-#include "IM/IMService/CallBackRecord.h"
+#include "IM/IMService/FixedRecord.h"
 #include "IM/Shell/IMApp.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMBaseLib/FixedText.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
@@ -85,7 +86,7 @@ void CopyFields(CCallBackRecord& out, const CEventBytes& in, std::initializer_li
         if (!in.Has(c.src, c.width))
             continue;
         if (c.bText)
-            out.PutText(c.dst, std::string(reinterpret_cast<const char*>(in.At(c.src)), c.width).c_str(), c.width);
+            out.PutText(c.dst, std::string(reinterpret_cast<const char*>(in.At(c.src)), c.width), c.width);
         else
             out.PutBytes(c.dst, in.At(c.src), c.width);
     }
@@ -151,26 +152,6 @@ std::wstring WideTextAt(const CEventBytes& in, size_t nOffset)
     return text;
 }
 
-// OEM text of at most nMax bytes, never ending inside a double-byte character.
-std::string ToOemCut(const std::wstring& text, size_t nMax)
-{
-    if (text.empty())
-        return std::string();
-    const int n = ::WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    size_t nCut = 0;
-    while (nCut < out.size()) {
-        const size_t nChar = ::IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(out[nCut])) ? 2 : 1;
-        if (nCut + nChar > nMax)
-            break;
-        nCut += nChar;
-    }
-    out.resize(std::min(nCut, out.size()));
-    return out;
-}
-
 uint32_t ColourOfHead(const std::wstring& head)
 {
     if (head.size() < 44)
@@ -228,7 +209,7 @@ bool CAppCommandParser_Game::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam
             out.Put(4, pModel->m_qwChannelID);
             out.Put(12, pMember->wSubChannelID);
             out.Put(14, pMember->dwUserID);
-            out.PutText(18, pMember->szNickName, 33);
+            out.PutText(18, FieldText(pMember->szNickName), 33);
             out.Put(51, pMember->byPower);
             out.Put(52, pMember->byExtra);
             Deliver(out);
@@ -649,7 +630,7 @@ bool CAppCommandParser_Game::OnChatText(WPARAM wParam)
         return false;
     const std::wstring text = WideTextAt(in, 20);
     const std::wstring head = text.substr(0, std::min(text.size(), kChatHeadChars));
-    const std::string body = text.size() > kChatHeadChars ? ToOemCut(text.substr(kChatHeadChars), kChatBodyBytes) : std::string();
+    const std::string body = text.size() > kChatHeadChars ? ToCodePageCut(text.substr(kChatHeadChars).c_str(), kChatBodyBytes, CP_OEMCP) : std::string();
     CCallBackRecord out(68, 27 + body.size());
     CopyFields(out, in, {kChannelID, Raw(12, 2, 4), Raw(16, 14, 4)});
     out.Put(20, ColourOfHead(head));
@@ -706,7 +687,7 @@ void CAppCommandParser_Game::OnSubChannelTree()
         out.Put(at + 5, sub.wSettingWord);
         out.Put(at + 7, sub.dwMicTime);
         out.Put(at + 11, sub.dwMemberCount);
-        out.PutText(at + 15, sub.szName, 41);
+        out.PutText(at + 15, FieldText(sub.szName), 41);
     };
     for (const SubChannel* pTop : top) {
         put(*pTop, false);

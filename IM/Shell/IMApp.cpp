@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/IMService/ClassFactory.h"
+#include "IM/IMService/ComSecurity.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/DumpError.h"
@@ -96,6 +97,7 @@ bool CIMApp::StartUp()
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
     ::OleInitialize(nullptr);
+    InitUserOnlyComSecurity();
     SetRegistryKey(L"KestrinIM");
     SetServerMainThread(::GetCurrentThreadId());
     LockServerCount();

@@ -7,6 +7,9 @@ extern const ExtendedProxyFileInfo IMApplication_ProxyFileInfo;
 static const ProxyFileInfo* g_proxyFiles[] = {(const ProxyFileInfo*)&IMApplication_ProxyFileInfo, NULL};
 static CStdPSFactoryBuffer g_factoryBuffer;
 
+/* The stubs release themselves through the one factory of this library. */
+CSTDSTUBBUFFERRELEASE(&g_factoryBuffer)
+
 HRESULT IMApplicationPS_GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
     return NdrDllGetClassObject(rclsid, riid, ppv, g_proxyFiles, &IID_IIMApplication, &g_factoryBuffer);
