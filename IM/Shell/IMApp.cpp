@@ -4,6 +4,7 @@
 #include "FreeUI/WyImageDll.h"
 #include "IM/IMService/ClassFactory.h"
 #include "IM/IMService/ComSecurity.h"
+#include "IMApplicationPS.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/DumpError.h"
@@ -39,11 +40,6 @@ namespace {
 const LCID kChineseLocale = 2052;
 // Where the user gets a sound copy of the client when files are missing.
 const wchar_t kProductSite[] = L"http://www.vorna.example/";
-
-// The game clients' callback interface: its one method follows IUnknown.
-struct ICallBackSink : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE OnCallBackMsg(BSTR bstrRecord) = 0;
-};
 
 HICON LoadGroupIcon(UINT nID, int nSize)
 {
@@ -310,7 +306,7 @@ void CIMApp::SendCallBackMsg(const void* pCmd, size_t nLen)
         return;
     for (IUnknown* pSink : m_sinks) {
         if (pSink)
-            static_cast<ICallBackSink*>(pSink)->OnCallBackMsg(bstrRecord);
+            static_cast<IIMApplicationEvents3*>(pSink)->OnCallBackMsg(bstrRecord);
     }
     ::SysFreeString(bstrRecord);
 }
