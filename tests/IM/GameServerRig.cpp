@@ -15,7 +15,7 @@ std::wstring OwnTableName()
 CGameServerRig::CGameServerRig() : m_tableName(OwnTableName()), m_table(m_tableName)
 {
     // Once per process; later calls are refused by COM and change nothing.
-    InitUserOnlyComSecurity();
+    m_hrSecurity = InitUserOnlyComSecurity();
     SetServerMainThread(::GetCurrentThreadId());
     LockServerCount();
     if (!m_table.OpenInstanceTable() || FAILED(::CoCreateGuid(&m_guid)))

@@ -22,12 +22,15 @@ public:
     CGameServerRig& operator=(const CGameServerRig&) = delete;
 
     bool IsServing() const { return m_bRegistered; }
+    // The process's COM security as the client sets it at start-up.
+    HRESULT SecurityResult() const { return m_hrSecurity; }
     const std::wstring& TableName() const { return m_tableName; }
 
 private:
     CIMApp m_app;
     std::wstring m_tableName;
     CInstanceTable m_table;
+    HRESULT m_hrSecurity = E_FAIL;
     GUID m_guid = {};
     bool m_bRegistered = false;
 };

@@ -34,6 +34,7 @@ TEST_F(GameServerTest, GameFindsTheClientThroughTheTableAndDrivesItsObject)
 {
     CGameServerRig rig;
     ASSERT_TRUE(rig.IsServing());
+    EXPECT_EQ(S_OK, rig.SecurityResult()) << "COM security for the current user alone";
     CGameProcess game;
     ASSERT_TRUE(game.Start(rig.TableName(), L"script", 4));
 
