@@ -1,4 +1,5 @@
 #include "IM/IMService/AppCommandParser_Game.h"
+#include "RecordHex.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// Hex of bytes a record holds: counting bytes from an offset, numbers, zeros.
+// Hex of counting bytes from an offset.
 std::string Seq(int nFrom, int n)
 {
     std::string out;
@@ -26,27 +27,13 @@ std::string Seq(int nFrom, int n)
     }
     return out;
 }
-std::string Bytes(const void* p, size_t n)
-{
-    std::string out;
-    char sz[3];
-    for (size_t i = 0; i < n; ++i) {
-        snprintf(sz, sizeof(sz), "%02x", static_cast<const uint8_t*>(p)[i]);
-        out += sz;
-    }
-    return out;
-}
 std::string U32(uint32_t v)
 {
-    return Bytes(&v, 4);
+    return Le(v);
 }
 std::string U16(uint16_t v)
 {
-    return Bytes(&v, 2);
-}
-std::string Z(int n)
-{
-    return std::string(2 * n, '0');
+    return Le(v);
 }
 
 // An event record whose byte i is i, with some bytes set.
@@ -289,7 +276,7 @@ TEST_F(GameEventsTest, SubChannelTreeListsTopLevelEntriesEachFollowedByItsChildr
     auto entry = [](uint8_t byChild, uint16_t wParent, uint16_t wID, const char* pszName) {
         const size_t n = strlen(pszName);
         return std::string(byChild ? "01" : "00") + U16(wParent) + U16(wID) + U16(static_cast<uint16_t>(wID * 3)) + U32(wID * 100u) +
-               U32(wID) + Bytes(pszName, n) + Z(static_cast<int>(41 - n));
+               U32(wID) + Bytes(pszName, n) + Z(41 - n);
     };
     // Four sub-channels, three reachable in two levels: the fourth entry
     // stays empty.

@@ -1,5 +1,6 @@
 #include "IM/IMService/GameServiceLinks.h"
 #include "IM/IMService/IMApplication.h"
+#include "RecordHex.h"
 #include "IMLib/TestNetIO.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -22,25 +23,6 @@
 
 namespace {
 
-std::string Bytes(const void* p, size_t n)
-{
-    std::string out;
-    char sz[3];
-    for (size_t i = 0; i < n; ++i) {
-        snprintf(sz, sizeof(sz), "%02x", static_cast<const uint8_t*>(p)[i]);
-        out += sz;
-    }
-    return out;
-}
-template <class T>
-std::string Le(T v)
-{
-    return Bytes(&v, sizeof(T));
-}
-std::string Z(size_t n)
-{
-    return std::string(2 * n, '0');
-}
 // The 6-byte header as the game links send it (the network service stamps the time).
 std::string Head(uint8_t byCmd, uint8_t byPara)
 {
