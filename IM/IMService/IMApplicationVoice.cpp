@@ -10,7 +10,6 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/SoundManager.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"

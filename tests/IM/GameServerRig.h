@@ -25,6 +25,7 @@ public:
     // The process's COM security as the client sets it at start-up.
     HRESULT SecurityResult() const { return m_hrSecurity; }
     const std::wstring& TableName() const { return m_tableName; }
+    const GUID& ClassID() const { return m_guid; }
 
 private:
     CIMApp m_app;

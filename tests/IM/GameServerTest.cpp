@@ -3,6 +3,7 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/IMService/GameServiceLinks.h"
 #include "IM/IMService/Unknown.h"
+#include "IMApplicationPS.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +82,36 @@ TEST_F(GameServerTest, GameFindsTheClientThroughTheTableAndDrivesItsObject)
     EXPECT_EQ(0, GetComponentCount());
 }
 
+
+TEST_F(GameServerTest, ClassObjectMakesObjectsForTheirCallerAloneAndKeepsTheClientsLock)
+{
+    CGameServerRig rig;
+    ASSERT_TRUE(rig.IsServing());
+    IClassFactory* pFactory = nullptr;
+    ASSERT_EQ(S_OK, CoGetClassObject(rig.ClassID(), CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                                     reinterpret_cast<void**>(&pFactory)));
+    IUnknown* pObject = nullptr;
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, pFactory->CreateInstance(pFactory, IID_IIMApplication, reinterpret_cast<void**>(&pObject)));
+    EXPECT_EQ(E_NOINTERFACE, pFactory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&pObject)));
+    EXPECT_EQ(nullptr, pObject);
+    EXPECT_EQ(0, GetComponentCount()) << "a refused interface leaves no object behind";
+    ASSERT_EQ(S_OK, pFactory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&pObject)));
+    EXPECT_EQ(1, GetComponentCount());
+    IIMApplication* pApp = nullptr;
+    EXPECT_EQ(S_OK, pObject->QueryInterface(IID_IIMApplication, reinterpret_cast<void**>(&pApp)));
+    ASSERT_NE(nullptr, pApp);
+    pApp->Release();
+    pObject->Release();
+    EXPECT_EQ(0, GetComponentCount());
+
+    // Unlocks no caller took leave the client's own lock in place.
+    EXPECT_EQ(S_OK, pFactory->LockServer(FALSE));
+    EXPECT_EQ(S_OK, pFactory->LockServer(FALSE));
+    EXPECT_EQ(S_OK, pFactory->LockServer(TRUE));
+    EXPECT_EQ(S_OK, pFactory->LockServer(FALSE));
+    pFactory->Release();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit posted to the client";
+}
 
 } // namespace
