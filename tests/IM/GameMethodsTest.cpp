@@ -346,6 +346,74 @@ TEST_F(GameMethodsTest, StereoMixOnIsAnEventForTheGamesAndNoRequest)
     EXPECT_EQ("95:" + Head(13, 172) + kID + Le(kSub) + "08:1", m_events[0]);
 }
 
+TEST_F(GameMethodsTest, GameChannelMembersAreReadFromTheirRecordsAndOutOfRangeGivesAnEmptyOne)
+{
+    LONG nCount = 0, nUser = 0, nUnset = 77, n16 = 0;
+    SHORT n4 = 0, n6 = 0, n12 = 0, n14 = 0;
+    BSTR b32 = nullptr, b65 = nullptr;
+    BYTE by100 = 0;
+    EXPECT_EQ(S_FALSE, m_pApp->GetGameChannelMemberCount(&nCount)) << "no game channel";
+    CGameVoiceChannel* pGame = CGameVoiceChannel::NewInstance();
+    std::vector<uint8_t> member(CGameVoiceChannel::kMemberBytes, 0);
+    const uint32_t dwUser = 4242, dw16 = 0x01020304;
+    memcpy(&member[0], &dwUser, 4);
+    member[4] = 5;
+    member[6] = 6;
+    member[12] = 12;
+    member[14] = 14;
+    memcpy(&member[16], &dw16, 4);
+    memcpy(&member[32], "\xCD\xE6\xBC\xD2", 4);
+    memcpy(&member[65], "guild", 5);
+    member[100] = 9;
+    pGame->m_members.push_back(member);
+    EXPECT_EQ(S_OK, m_pApp->GetGameChannelMemberCount(&nCount));
+    EXPECT_EQ(1, nCount);
+    ASSERT_EQ(S_OK, m_pApp->GetGameChannelMember(0, &nUser, &n4, &n6, &n12, &n14, &nUnset, &n16, &b32, &b65, &by100));
+    EXPECT_EQ(4242, nUser);
+    EXPECT_EQ(5, n4);
+    EXPECT_EQ(6, n6);
+    EXPECT_EQ(12, n12);
+    EXPECT_EQ(14, n14);
+    EXPECT_EQ(77, nUnset) << "no field is copied into the sixth argument";
+    EXPECT_EQ(0x01020304, n16);
+    EXPECT_STREQ(L"玩家", b32);
+    EXPECT_STREQ(L"guild", b65);
+    EXPECT_EQ(9, by100);
+    ::SysFreeString(b32);
+    ::SysFreeString(b65);
+    ASSERT_EQ(S_OK, m_pApp->GetGameChannelMember(3, &nUser, &n4, &n6, &n12, &n14, &nUnset, &n16, &b32, &b65, &by100));
+    EXPECT_EQ(0, nUser);
+    EXPECT_EQ(0, by100);
+    EXPECT_STREQ(L"", b32);
+    ::SysFreeString(b32);
+    ::SysFreeString(b65);
+    CGameVoiceChannel::RemoveInstance();
+}
+
+TEST_F(GameMethodsTest, DirectoryIsReplayedEntryByEntry)
+{
+    CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::NewInstance();
+    EXPECT_EQ(S_OK, m_pApp->ReplayChannelDirectory());
+    EXPECT_TRUE(m_events.empty()) << "no directory";
+    stChannelDirectoryEntry low, high;
+    low.dwID = 20;
+    strcpy(low.szName, "low");
+    low.pairs = {{1, 2}};
+    high.dwID = 21;
+    strcpy(high.szName, "high");
+    high.pairs = {{3, 4}};
+    stVoiceChannelInfo info;
+    strcpy(info.szName, "c");
+    high.channels = {{kChannel, info}};
+    pInfos->m_directory = {low, high};
+    EXPECT_EQ(S_OK, m_pApp->ReplayChannelDirectory());
+    ASSERT_EQ(3u, m_events.size()) << "the list, then pairs and channels of the entries above 20 only";
+    EXPECT_EQ("89:" + Head(13, 180) + Le(uint16_t(2)) + Le(20u) + Bytes("low", 3) + Z(30) + Le(21u) + Bytes("high", 4) + Z(29) + ":0",
+              m_events[0]);
+    EXPECT_EQ("90:" + Head(13, 182) + Le(21u) + Le(uint16_t(1)) + Le(3u) + Le(4u) + ":0", m_events[1]);
+    EXPECT_EQ("91:" + Head(13, 197) + kID + Le(21u) + "63" + Z(40) + Z(4) + Z(1) + Le(uint16_t(1)) + Z(65) + ":0", m_events[2]);
+}
+
 // The logon a game asks for: the hook stands for the main character's logon.
 std::vector<std::string> g_logons;
 bool RecordLogon(const char* pszAccount, const char* pszToken)
