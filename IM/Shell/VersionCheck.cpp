@@ -2,7 +2,7 @@
 
 #include "IM/Shell/ProcessStart.h"
 #include "IMLib/Config/LogonServerSelection.h"
-#include "PatchUpdate/ProductVersion.h"
+#include "WySystem/ProductVersion.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/HttpFile.h"
 #include "WySystem/Log.h"
