@@ -166,7 +166,9 @@ BOOL CBaseInfoSettingDlg::OnInitDialog()
     for (const wchar_t* pszSex : {L"男", L"女", L"不公开"})
         m_cmbSex.AddString(pszSex);
     m_cmbYear.AddString(L"");
-    const int nThisYear = Today().year > kFirstYear ? Today().year : kFirstYear;
+    SYSTEMTIME now = {};
+    ::GetLocalTime(&now);
+    const int nThisYear = now.wYear > kFirstYear ? now.wYear : kFirstYear;
     for (int y = nThisYear; y >= kFirstYear; --y)
         m_cmbYear.AddString(Decimal(static_cast<unsigned>(y)).c_str());
     m_cmbMonth.AddString(L"");

@@ -132,7 +132,7 @@ BOOL CSettingDlg::OnInitDialog()
     m_tab.Create(this, IDC_SETTING_TAB, rcTab);
     m_tab.m_clrText = m_crTabText;
     for (int i = 0; i < TAB_COUNT; ++i)
-        m_tab.InsertTab(&m_lists[i], kTabNames[i], i, i, i == 0);
+        m_tab.InsertTab(&m_lists[i], kTabNames[i], i, i, false);
     m_tab.SetActiveTab(0);
     m_lists[0].SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ShowPage(*FindSlot(0, 0));
@@ -140,7 +140,7 @@ BOOL CSettingDlg::OnInitDialog()
     SendProfileRequests();
     SetCaptionText(L"个人设置");
     CenterWindow();
-    OnSize(SIZE_RESTORED, WIDTH, HEIGHT);
+    Layout();
     return TRUE;
 }
 
@@ -420,7 +420,7 @@ void CSettingDlg::RefreshAllPages()
 {
     for (stSettingPageSlot& slot : m_slots) {
         if (slot.pPage && slot.pPage->GetSafeHwnd())
-            slot.pPage->InitData();
+            slot.pPage->LoadData();
     }
     Invalidate();
     m_btnApply.EnableWindow(FALSE);
@@ -509,8 +509,17 @@ void CSettingDlg::LoadSkinColor()
 void CSettingDlg::OnSize(UINT nType, int cx, int cy)
 {
     CSkinDialog::OnSize(nType, cx, cy);
+    Layout();
+}
+
+void CSettingDlg::Layout()
+{
     if (!m_btnOK.GetSafeHwnd())
         return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int cx = rcClient.Width();
+    const int cy = rcClient.Height();
     int x = cx - m_nRightMargin - kButtonGap;
     for (CFreeUIButton* pButton : {&m_btnApply, &m_btnCancel, &m_btnOK}) {
         CRect rc;

@@ -108,6 +108,7 @@ protected:
 private:
     void InitNavLists();
     void InitButtons();
+    void Layout();
     void ShowPage(stSettingPageSlot& slot);
     stSettingPageSlot* FindSlot(int nTab, int nEntry);
     CRect PageArea() const;

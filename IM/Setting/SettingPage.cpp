@@ -11,6 +11,8 @@ namespace {
 const COLORREF kPageBack = RGB(255, 255, 255);
 const COLORREF kSeparator = RGB(200, 233, 242);
 const int kMaxSeparators = 8;
+// Posted behind the notices of a load: the page takes changes again.
+const UINT WM_SETTING_PAGE_LOADED = WM_APP + 38;
 } // namespace
 
 CSettingBalloon::~CSettingBalloon()
@@ -58,6 +60,7 @@ void CSettingBalloon::Hide()
 
 BEGIN_MESSAGE_MAP(CSettingPage, CDialog)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
+    ON_MESSAGE(WM_SETTING_PAGE_LOADED, OnLoaded)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
     ON_WM_LBUTTONDOWN()
@@ -79,8 +82,21 @@ BOOL CSettingPage::CreatePage(CWnd* pParent)
 BOOL CSettingPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    InitData();
+    LoadData();
     return TRUE;
+}
+
+void CSettingPage::LoadData()
+{
+    m_bLoading = true;
+    InitData();
+    PostMessage(WM_SETTING_PAGE_LOADED);
+}
+
+LRESULT CSettingPage::OnLoaded(WPARAM, LPARAM)
+{
+    m_bLoading = false;
+    return 0;
 }
 
 void CSettingPage::OnCancel()
@@ -115,7 +131,8 @@ void CSettingPage::NotifyModified()
 
 LRESULT CSettingPage::OnValueChanged(WPARAM, LPARAM)
 {
-    NotifyModified();
+    if (!m_bLoading)
+        NotifyModified();
     return 0;
 }
 

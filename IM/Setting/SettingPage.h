@@ -50,6 +50,11 @@ public:
     virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
     virtual BOOL SetBright(int nBright, int nContrast);
 
+    // InitData, with the change notices its own control updates post
+    // taken as no change.
+    void LoadData();
+    bool IsLoading() const { return m_bLoading; }
+
     // Enables "应用" and marks the settings as changed.
     static void NotifyModified();
 
@@ -63,6 +68,7 @@ protected:
     virtual void GetSeparatorTitles(UINT* /*pIDs*/, int& nCount) const { nCount = 0; }
 
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLoaded(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -70,6 +76,7 @@ protected:
 
 private:
     UINT m_nIDTemplate;
+    bool m_bLoading = false;
 };
 
 // A page whose settings the window does not offer yet: blank, nothing to

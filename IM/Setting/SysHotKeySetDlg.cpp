@@ -121,6 +121,8 @@ void CSysHotKeySetDlg::OnRadioClicked(UINT)
 
 LRESULT CSysHotKeySetDlg::OnHotKeyValueChanged(WPARAM, LPARAM)
 {
+    if (IsLoading())
+        return 0;
     m_bModified = true;
     NotifyModified();
     return 0;
