@@ -141,7 +141,8 @@ BOOL CSettingDlg::OnInitDialog()
     SetCaptionText(L"个人设置");
     CenterWindow();
     Layout();
-    return TRUE;
+    m_btnOK.SetFocus();
+    return FALSE;
 }
 
 void CSettingDlg::InitNavLists()
@@ -150,7 +151,7 @@ void CSettingDlg::InitNavLists()
         CSettingListCtrl& list = m_lists[i];
         list.Create(WS_CHILD | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
                     CRect(0, 0, m_nListWidth, 100), this, kListIDs[i]);
-        list.InsertColumn(0, kTabNames[i], LVCFMT_CENTER, m_nListWidth);
+        list.InsertColumn(0, kTabNames[i], LVCFMT_CENTER, m_nListWidth - 4);
     }
     for (const stSettingPageSlot& slot : m_slots)
         m_lists[slot.nTab].InsertItem(slot.nEntry, slot.pszName);

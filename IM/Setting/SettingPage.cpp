@@ -165,8 +165,16 @@ HBRUSH CSettingPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     if (nCtlColor != CTLCOLOR_STATIC)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    // The page is plain white behind its labels, so they paint it themselves.
+    const COLORREF crBack = CFreeUIHelper::ColorizeColor(kPageBack);
+    if (!m_brBack.GetSafeHandle() || m_crBrush != crBack) {
+        m_brBack.DeleteObject();
+        m_brBack.CreateSolidBrush(crBack);
+        m_crBrush = crBack;
+    }
     pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
+    pDC->SetBkColor(crBack);
+    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
 void CSettingPage::OnLButtonDown(UINT nFlags, CPoint point)

@@ -77,6 +77,8 @@ protected:
 private:
     UINT m_nIDTemplate;
     bool m_bLoading = false;
+    CBrush m_brBack;
+    COLORREF m_crBrush = 0;
 };
 
 // A page whose settings the window does not offer yet: blank, nothing to
