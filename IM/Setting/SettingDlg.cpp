@@ -565,41 +565,33 @@ void CSettingDlg::DrawHead(CDC* pDC)
     ::DeleteObject(hHead);
 }
 
-BOOL CSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+template <class TFn>
+void CSettingDlg::ForEachColoured(TFn fn)
 {
     for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        fn(*pButton);
     for (CSettingListCtrl& list : m_lists)
-        list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        fn(list);
     for (stSettingPageSlot& slot : m_slots) {
         if (slot.pPage)
-            slot.pPage->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+            fn(*slot.pPage);
     }
+}
+
+BOOL CSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    for (CSettingListCtrl& list : m_lists)
-        list.SetColorize(byHue, bySaturation, fAmount);
-    for (stSettingPageSlot& slot : m_slots) {
-        if (slot.pPage)
-            slot.pPage->SetColorize(byHue, bySaturation, fAmount);
-    }
+    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CSettingDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
-        pButton->SetBright(nBright, nContrast);
-    for (CSettingListCtrl& list : m_lists)
-        list.SetBright(nBright, nContrast);
-    for (stSettingPageSlot& slot : m_slots) {
-        if (slot.pPage)
-            slot.pPage->SetBright(nBright, nContrast);
-    }
+    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
     return TRUE;
 }

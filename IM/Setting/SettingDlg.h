@@ -118,6 +118,9 @@ private:
     void SendHeadChange();
     void Destroy();
     void DrawHead(CDC* pDC);
+    // The buttons, the lists and the made pages, which take the colours.
+    template <class TFn>
+    void ForEachColoured(TFn fn);
 
     wyTabWnd m_tab;
     CSettingListCtrl m_lists[TAB_COUNT];

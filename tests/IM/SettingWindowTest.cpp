@@ -29,6 +29,7 @@
 #include "WySystem/StringConv.h"
 
 #include "IMTestSupport.h"
+#include "SentRecords.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -41,11 +42,6 @@
 
 namespace {
 const uint32_t kUser = 3801;
-
-std::string Cmd(uint8_t cmd, uint8_t para, const std::string& body = "")
-{
-    return std::string{static_cast<char>(cmd), static_cast<char>(para), 0, 0, 0, 0} + body;
-}
 
 template <class T>
 std::string Bytes(const T& value)
@@ -60,13 +56,6 @@ std::string Field(const std::string& text, size_t nWidth)
     return field;
 }
 
-// Only the kind of a record, where its body is pinned elsewhere.
-std::string Kind(uint8_t cmd, uint8_t para)
-{
-    return std::string{static_cast<char>(cmd), static_cast<char>(para)};
-}
-
-const std::string kMarker = Cmd(99, 99, "marker");
 
 // The main window as the settings window reaches it: a hidden window for
 // the hot keys and a count of the refresh calls.
@@ -126,29 +115,9 @@ protected:
         SetUserPathRoot(L"");
     }
 
-    // What reaches the server while act runs; the frame header's time is
-    // not compared, short records travel padded to whole blocks, and of a
-    // Kind only the category and sub-command are.
     void ExpectSent(const std::function<void()>& act, const std::vector<std::string>& expected, const char* pszCase)
     {
-        const size_t nBefore = m_server.Received().size();
-        for (const std::string& record : expected)
-            m_server.Expect(static_cast<uint8_t>(record[0]), static_cast<uint8_t>(record[1]));
-        m_server.Expect(99, 99);
-        act();
-        CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(kMarker.data()),
-                                                          static_cast<int>(kMarker.size()));
-        ASSERT_TRUE(m_server.WaitDone()) << pszCase << ": " << m_server.GetError();
-        const std::vector<std::string> received = m_server.Received();
-        ASSERT_EQ(nBefore + expected.size() + 1, received.size()) << pszCase;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const std::string& got = received[nBefore + i];
-            if (expected[i].size() == 2)
-                continue;
-            ASSERT_GE(got.size(), expected[i].size()) << pszCase << ", record " << i;
-            EXPECT_EQ(expected[i].substr(6), got.substr(6, expected[i].size() - 6)) << pszCase << ", record " << i;
-            EXPECT_EQ(std::string(got.size() - expected[i].size(), '\0'), got.substr(expected[i].size())) << pszCase;
-        }
+        ExpectSentRecords(m_server, act, expected, pszCase);
     }
     // The last records sent, as the server got them.
     std::vector<std::string> Received() const { return m_server.Received(); }
@@ -156,7 +125,7 @@ protected:
     CSettingDlg* Open()
     {
         CSettingDlg* pDlg = nullptr;
-        ExpectSent([&] { pDlg = CSettingDlg::ShowSettingDlg(); }, {Cmd(3, 7), Cmd(3, 45), Cmd(3, 11)}, "opening");
+        ExpectSent([&] { pDlg = CSettingDlg::ShowSettingDlg(); }, {SentCmd(3, 7), SentCmd(3, 45), SentCmd(3, 11)}, "opening");
         PumpPending(AfxPreTranslateMessage);
         return pDlg;
     }
@@ -221,6 +190,34 @@ TEST_F(SettingWindow, OpensOnceAndMakesPagesOnDemand)
     pOnline->SendMessage(WM_FREEUI_VALUECHANGED, 0, 0);
     EXPECT_TRUE(pDlg->IsModified());
     EXPECT_TRUE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
+}
+
+TEST_F(SettingWindow, EnterOnAPageDoesNothingEscClosesAndRefreshReloads)
+{
+    CSettingDlg* pDlg = Open();
+    pDlg->ShowEntry(1, 4);
+    PumpPending(AfxPreTranslateMessage);
+    auto* pOnline = static_cast<CSysOnLineStateSetDlg*>(pDlg->GetPage(1, 4));
+    pOnline->m_edtMinutes.SetWindowText(L"33");
+    pDlg->SetModified();
+    m_pMe->m_sysSet.onlineStateSet.dwIdleMinutes = 44;
+    pDlg->RefreshAllPages();
+    PumpPending(AfxPreTranslateMessage);
+    CString text;
+    pOnline->m_edtMinutes.GetWindowText(text);
+    EXPECT_EQ(L"44", std::wstring(text.GetString()));
+    EXPECT_FALSE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
+
+    pOnline->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(pDlg, CSettingDlg::GetInstance()) << "Enter";
+    pDlg->SetModified();
+    {
+        CMessageBoxAnswerer boxes;
+        boxes.Then(IDCANCEL);
+        pOnline->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(1u, boxes.Shown().size()) << "Esc asks as \"取消\" does";
+    }
+    EXPECT_EQ(nullptr, CSettingDlg::GetInstance());
 }
 
 TEST_F(SettingWindow, AFailingCheckBlocksTheListTheTabOkAndApply)
@@ -308,30 +305,30 @@ TEST_F(SettingWindow, HeadChangeIsSentAs76Bytes)
     m_pMe->m_headNumber = 9;
     CSettingDlg* pDlg = Open();
     auto headRecord = [](uint32_t dwIndex, uint8_t byKind, const std::string& name) {
-        return Cmd(3, 13, Bytes(dwIndex) + std::string(1, static_cast<char>(byKind)) + Field(name, 65));
+        return SentCmd(3, 13, Bytes(dwIndex) + std::string(1, static_cast<char>(byKind)) + Field(name, 65));
     };
     Press(pDlg, IDC_SETTING_HEAD);
     pDlg->SetSysHeadFace(12);
     pDlg->SetModified();
     const size_t nBefore = Received().size();
-    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {Kind(3, 40), Kind(3, 44), headRecord(12, 0, ""), Kind(3, 12)},
+    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {SentKind(3, 40), SentKind(3, 44), headRecord(12, 0, ""), SentKind(3, 12)},
                "a system head");
     EXPECT_EQ(76u, Received()[nBefore + 2].size());
 
     Press(pDlg, IDC_SETTING_HEAD);
     pDlg->SetUserDefHeadFile(L"C:\\Vorna\\users\\3801\\UserHeadImage\\mine.zip");
     pDlg->SetModified();
-    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {Kind(3, 40), Kind(3, 44), headRecord(9, 1, "mine.zip"), Kind(3, 12)},
+    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {SentKind(3, 40), SentKind(3, 44), headRecord(9, 1, "mine.zip"), SentKind(3, 12)},
                "a user-defined head keeps the head index");
 
     pDlg->SetModified();
-    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {Kind(3, 40), Kind(3, 44), Kind(3, 12)},
+    ExpectSent([&] { Press(pDlg, IDC_SETTING_APPLY); }, {SentKind(3, 40), SentKind(3, 44), SentKind(3, 12)},
                "applying again sends no head");
 
     Press(pDlg, IDC_SETTING_HEAD);
     pDlg->SetUserDefHeadFile(L"");
     pDlg->SetModified();
-    ExpectSent([&] { Press(pDlg, IDC_SETTING_OK); }, {Kind(3, 40), Kind(3, 44), Kind(3, 12)}, "a user-defined head without a file");
+    ExpectSent([&] { Press(pDlg, IDC_SETTING_OK); }, {SentKind(3, 40), SentKind(3, 44), SentKind(3, 12)}, "a user-defined head without a file");
     EXPECT_EQ(nullptr, CSettingDlg::GetInstance());
 }
 
@@ -354,7 +351,7 @@ TEST_F(SettingWindow, ApplyWritesTheRecordsAndTheGuildTabAsksForTheGuild)
 
     const std::string guild = Bytes(uint64_t{0}) + Bytes(kUser);
     ExpectSent([&] { EXPECT_EQ(0, pDlg->SendMessage(WM_FREEUI_TABCHANGING, 0, 3)); },
-               {Cmd(13, 147, guild), Cmd(28, 1, guild + std::string(33, '\0'))}, "the guild tab");
+               {SentCmd(13, 147, guild), SentCmd(28, 1, guild + std::string(33, '\0'))}, "the guild tab");
 }
 
 // Starts another program holding a hot key; it lets go when the object goes.
@@ -497,6 +494,33 @@ TEST_F(HotKeyPage, ARefusedKeyStopsTheSaveThereAndTheWindowStays)
     EXPECT_EQ(0x00060051u, m_pMe->m_sysSet.hotKeySet.dwCaptureKey);
     EXPECT_EQ(0u, m_pMe->m_sysSet.hotKeySet.dwBossKey) << "later keys keep their values";
     ::UnregisterHotKey(m_main.m_hWnd, HOTKEY_ID_VIEW_MESSAGE);
+}
+
+TEST_F(HotKeyPage, TypingAnotherBoxsKeyClearsTheBoxTypedInto)
+{
+    CSysHotKeySetDlg* pPage = OpenPage();
+    Custom(pPage, 0, HOTKEYF_CONTROL | HOTKEYF_SHIFT, 'M');
+    Custom(pPage, 2, HOTKEYF_CONTROL | HOTKEYF_SHIFT, 'M');
+    MSG release = {pPage->m_boxes[2].GetSafeHwnd(), WM_KEYUP, 'M', 0};
+    pPage->PreTranslateMessage(&release);
+    EXPECT_EQ(0, LOWORD(pPage->m_boxes[2].SendMessage(HKM_GETHOTKEY)));
+    EXPECT_EQ(MAKEWORD('M', HOTKEYF_CONTROL | HOTKEYF_SHIFT), LOWORD(pPage->m_boxes[0].SendMessage(HKM_GETHOTKEY)));
+    Custom(pPage, 1, HOTKEYF_CONTROL | HOTKEYF_SHIFT, 'N');
+    release.hwnd = pPage->m_boxes[1].GetSafeHwnd();
+    pPage->PreTranslateMessage(&release);
+    EXPECT_EQ(MAKEWORD('N', HOTKEYF_CONTROL | HOTKEYF_SHIFT), LOWORD(pPage->m_boxes[1].SendMessage(HKM_GETHOTKEY)));
+}
+
+TEST_F(HotKeyPage, ApplyingUntouchedChangesNothing)
+{
+    m_pMe->m_sysSet.hotKeySet = {1, 0, 0x0003004D, 0};
+    CSysHotKeySetDlg* pPage = OpenPage();
+    ASSERT_NE(nullptr, pPage);
+    m_pDlg->SetModified();
+    Press(m_pDlg, IDC_SETTING_APPLY);
+    EXPECT_EQ(1u, m_pMe->m_sysSet.hotKeySet.dwSendKey);
+    EXPECT_EQ(0x0003004Du, m_pMe->m_sysSet.hotKeySet.dwCaptureKey);
+    EXPECT_FALSE(::UnregisterHotKey(m_main.m_hWnd, HOTKEY_ID_CATCH_SCREEN)) << "nothing was registered";
 }
 
 TEST_F(HotKeyPage, IsSavedOnlyAfterItsEntryWasClicked)
@@ -779,11 +803,11 @@ TEST_F(BaseInfoPage, SavedProfileGoesOutAs674Bytes)
     pPage->m_edtAge.SetWindowText(L"33");
     m_pDlg->SetModified();
     const size_t nBefore = Received().size();
-    ExpectSent([&] { Press(m_pDlg, IDC_SETTING_OK); }, {Kind(3, 40), Kind(3, 44), Kind(3, 12)}, "ok");
+    ExpectSent([&] { Press(m_pDlg, IDC_SETTING_OK); }, {SentKind(3, 40), SentKind(3, 44), SentKind(3, 12)}, "ok");
     SetProfilePhraseFilter(nullptr);
 
     const std::string nick = appWideToAnsi(L"说**的人", CP_OEMCP);
-    std::string expected = Cmd(3, 40) + Bytes(kUser) + Field(appWideToAnsi(L"Full 坏话", CP_OEMCP), 33) + Field(nick, 33) +
+    std::string expected = SentCmd(3, 40) + Bytes(kUser) + Field(appWideToAnsi(L"Full 坏话", CP_OEMCP), 33) + Field(nick, 33) +
                            Bytes(uint16_t{7}) + Field("sign **", 101) + Field("", 129) + std::string(1, '\1') +
                            std::string(1, '\x21') + std::string(1, '\0') + std::string(1, '\x07') +
                            Field("1990-00-00", 33) + Field("Atlantis", 129) + Field("", 65) + Field("", 65) +
