@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SettingIds.h"
 
 #include <commctrl.h>
 
@@ -101,8 +102,9 @@ LRESULT CSettingPage::OnLoaded(WPARAM, LPARAM)
 
 void CSettingPage::OnCancel()
 {
+    // Posted: closing deletes this page with the window.
     if (CSettingDlg* pFrame = CSettingDlg::GetInstance())
-        pFrame->CloseWithPrompt();
+        pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTING_CANCEL, BN_CLICKED), 0);
 }
 
 BOOL CSettingPage::SetShiftRGB(int, int, int)

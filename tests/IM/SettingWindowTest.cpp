@@ -209,12 +209,14 @@ TEST_F(SettingWindow, EnterOnAPageDoesNothingEscClosesAndRefreshReloads)
     EXPECT_FALSE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
 
     pOnline->SendMessage(WM_COMMAND, IDOK, 0);
+    PumpPending(AfxPreTranslateMessage);
     EXPECT_EQ(pDlg, CSettingDlg::GetInstance()) << "Enter";
     pDlg->SetModified();
     {
         CMessageBoxAnswerer boxes;
         boxes.Then(IDCANCEL);
         pOnline->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        PumpPending(AfxPreTranslateMessage);
         EXPECT_EQ(1u, boxes.Shown().size()) << "Esc asks as \"取消\" does";
     }
     EXPECT_EQ(nullptr, CSettingDlg::GetInstance());
