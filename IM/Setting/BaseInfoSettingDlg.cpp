@@ -10,6 +10,8 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ const int kFirstYear = 1900;
 const int kNameChars = 16;
 const int kSignChars = 50;
 const uint8_t kSexValues[] = {0, 1, 3};
+const int kTipWidth = 235;
 
 CMainCharacter& Me()
 {
@@ -130,6 +133,12 @@ END_MESSAGE_MAP()
 
 CBaseInfoSettingDlg::CBaseInfoSettingDlg() : CSettingPage(IDD_BASEINFO_SETTING) {}
 
+CBaseInfoSettingDlg::~CBaseInfoSettingDlg()
+{
+    if (m_hTips)
+        ::DestroyWindow(m_hTips);
+}
+
 void CBaseInfoSettingDlg::DoDataExchange(CDataExchange* pDX)
 {
     CSettingPage::DoDataExchange(pDX);
@@ -156,6 +165,10 @@ BOOL CBaseInfoSettingDlg::OnInitDialog()
                              static_cast<CSkinEdit*>(&m_edtName), &m_edtAge})
         pEdit->UseDefaultImages();
     m_edtAccount.m_crBack = RGB(255, 255, 255);
+    m_hTips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
+    if (m_hTips)
+        ::SendMessageW(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
     m_edtNick.SetLimitChars(kNameChars);
     m_edtName.SetLimitChars(kNameChars);
     m_edtSign.SetLimitChars(kSignChars);
@@ -210,6 +223,27 @@ void CBaseInfoSettingDlg::UpdateLevelInfo()
     const CMainCharacter& me = Me();
     SetDlgItemText(IDC_BASE_LEVEL, (L"等级：" + Decimal(me.m_info.wLevel)).c_str());
     SetDlgItemText(IDC_BASE_POINTS, Decimal(me.m_points).c_str());
+    wchar_t sz[256] = {};
+    swprintf(sz, 256, L"等级：%u\r\n在线天数：%u  升级剩余天数：%u", me.m_info.wLevel,
+             me.m_onlineDays > 1 ? me.m_onlineDays : 1u, me.m_daysToNextLevel);
+    m_levelTip = sz;
+    swprintf(sz, 256, L"积分：%u\r\n积分通过累计在线时间获得，可用于各种高级服务", me.m_points);
+    m_pointsTip = sz;
+    SetTip(IDC_BASE_LEVEL, m_levelTip);
+    SetTip(IDC_BASE_POINTS, m_pointsTip);
+}
+
+void CBaseInfoSettingDlg::SetTip(UINT nID, const std::wstring& text)
+{
+    if (!m_hTips)
+        return;
+    TOOLINFOW info = {sizeof(info)};
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(nID)->GetSafeHwnd());
+    info.lpszText = const_cast<wchar_t*>(text.c_str());
+    ::SendMessageW(m_hTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageW(m_hTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void CBaseInfoSettingDlg::InitLocation()

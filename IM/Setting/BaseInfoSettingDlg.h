@@ -15,6 +15,7 @@ bool IsAgeText(const std::wstring& text);
 class CBaseInfoSettingDlg : public CSettingPage {
 public:
     CBaseInfoSettingDlg();
+    ~CBaseInfoSettingDlg() override;
 
     void InitData() override;
     bool CheckData() override;
@@ -35,6 +36,9 @@ public:
     CFreeComboBox m_cmbCountry;
     CFreeComboBox m_cmbProvince;
     CFreeComboBox m_cmbCity;
+    // What the tips over the level and the points say.
+    std::wstring m_levelTip;
+    std::wstring m_pointsTip;
 
 protected:
     BOOL OnInitDialog() override;
@@ -55,5 +59,8 @@ private:
     void OnDateChanged(enDatePart ePart);
     int Year() const;
 
+    void SetTip(UINT nID, const std::wstring& text);
+
     int m_nStoredSexEntry = 2;
+    HWND m_hTips = nullptr;
 };

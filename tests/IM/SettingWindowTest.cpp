@@ -795,6 +795,7 @@ TEST_F(BaseInfoPage, SavedProfileGoesOutAs674Bytes)
     m_pMe->m_info.wLevel = 7;
     CBaseInfoSettingDlg* pPage = OpenPage();
     EXPECT_EQ(2, pPage->m_cmbSex.GetCurSel()) << "a stored 2 shows as not public";
+    EXPECT_EQ(L"等级：7\r\n在线天数：1  升级剩余天数：0", pPage->m_levelTip);
     EXPECT_EQ(L"Atlantis", Text(pPage->m_cmbCountry.m_edit)) << "an unknown country stays typed";
     EXPECT_EQ(-1, pPage->m_cmbCountry.GetCurSel());
     pPage->m_edtNick.SetWindowText(L"说坏话的人");
