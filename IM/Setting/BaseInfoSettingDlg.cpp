@@ -88,13 +88,13 @@ std::wstring SelectedText(const CFreeComboBox& combo)
     return text.GetString();
 }
 
-const char* CityName(int32_t nID)
+// A province names its cities by their 1-based place in the city table.
+const char* CityName(int32_t nPosition)
 {
-    for (const stCityBase& city : GetPlaceTables().Cities()) {
-        if (static_cast<int32_t>(city.dwID) == nID)
-            return city.szName;
-    }
-    return nullptr;
+    const std::vector<stCityBase>& cities = GetPlaceTables().Cities();
+    if (nPosition < 1 || static_cast<size_t>(nPosition) > cities.size())
+        return nullptr;
+    return cities[nPosition - 1].szName;
 }
 
 std::vector<std::wstring> SplitBirthday(const std::wstring& text)
@@ -274,8 +274,8 @@ void CBaseInfoSettingDlg::RebuildCities()
     std::vector<int32_t> cities;
     if (m_cmbProvince.GetCurSel() > 0)
         GetCityOfProvince(static_cast<uint16_t>(m_cmbProvince.GetCurSel()), cities);
-    for (int32_t nID : cities) {
-        if (const char* pszName = CityName(nID))
+    for (int32_t nPosition : cities) {
+        if (const char* pszName = CityName(nPosition))
             m_cmbCity.AddString(FromFieldText(pszName, 32).c_str());
     }
     m_cmbCity.SetCurSel(0);

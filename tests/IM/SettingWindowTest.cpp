@@ -16,6 +16,8 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/MainCharSettingsFile.h"
 #include "IMBaseLib/UserPaths.h"
+#include "IMLib/Config/ConfigFolder.h"
+#include "IMLib/DataList/TableHelper.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -28,6 +30,7 @@
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
 
+#include "DataFixtures.h"
 #include "IMTestSupport.h"
 #include "SentRecords.h"
 
@@ -778,6 +781,34 @@ TEST_F(BaseInfoPage, ChecksNicknameAgeAndBirthday)
         if (c.pszRefusal)
             EXPECT_EQ(c.pszRefusal, pPage->m_balloon.GetText()) << c.name;
     }
+}
+
+TEST_F(BaseInfoPage, ProvincesAndCitiesFollowTheChoiceAbove)
+{
+    SetConfigFolder(GeneratedDataFolder());
+    LoadTableFiles();
+    SetConfigFolder(L"");
+    ASSERT_TRUE(GetPlaceTables().IsLoaded());
+    appCopyText(m_pMe->m_info.szCountry, appWideToAnsi(L"中华人民共和国", CP_OEMCP).c_str());
+    appCopyText(m_pMe->m_info.szProvince, appWideToAnsi(L"江苏", CP_OEMCP).c_str());
+    appCopyText(m_pMe->m_info.szCity, appWideToAnsi(L"苏州", CP_OEMCP).c_str());
+    CBaseInfoSettingDlg* pPage = OpenPage();
+    EXPECT_EQ(1, pPage->m_cmbCountry.GetCurSel());
+    EXPECT_EQ(4, pPage->m_cmbProvince.GetCount()) << "the empty entry and three provinces";
+    EXPECT_EQ(2, pPage->m_cmbProvince.GetCurSel());
+    ASSERT_EQ(3, pPage->m_cmbCity.GetCount());
+    CString city;
+    pPage->m_cmbCity.GetLBText(1, city);
+    EXPECT_EQ(L"南京", std::wstring(city.GetString()));
+    EXPECT_EQ(2, pPage->m_cmbCity.GetCurSel());
+
+    Choose(pPage->m_cmbProvince, 1);
+    EXPECT_EQ(0, pPage->m_cmbCity.GetCurSel());
+    pPage->m_cmbCity.GetLBText(2, city);
+    EXPECT_EQ(L"延庆", std::wstring(city.GetString()));
+    Choose(pPage->m_cmbCountry, 0);
+    EXPECT_EQ(1, pPage->m_cmbProvince.GetCount()) << "provinces only in China";
+    EXPECT_EQ(1, pPage->m_cmbCity.GetCount());
 }
 
 TEST_F(BaseInfoPage, SavedProfileGoesOutAs674Bytes)
