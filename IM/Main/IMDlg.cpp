@@ -192,8 +192,13 @@ void CIMDlg::CreateControls()
     m_btnCreateChannel.SubclassDlgItem(IDC_IM_CREATE_CHANNEL, this);
     m_btnNewbieCard.SubclassDlgItem(IDC_IM_NEWBIE_CARD, this);
     m_btnPalette.SubclassDlgItem(IDC_IM_PALETTE, this);
-    for (CFreeUIButton* pButton : {&m_btnClose, &m_btnMin, &m_btnMax})
+    for (CFreeUIButton* pButton : {&m_btnMin, &m_btnMax})
         pButton->SetTransparentColor(kCaptionKey, TRUE);
+    // The skin draws its close buttons over black.
+    m_btnClose.SetTransparentColor(RGB(0, 0, 0), TRUE);
+    for (CFreeUIButton* pButton : {static_cast<CFreeUIButton*>(&m_btnMainMenu), &m_btnFind, &m_btnMsgMgr, &m_btnNotebook,
+                                   &m_btnCreateChannel, &m_btnNewbieCard, &m_btnState})
+        pButton->SetTransparentColor(FREEUI_KEY_COLOR, TRUE);
 
     if (m_funcPanel.Create(CMainDlgFuncPanel::IDD, this))
         m_funcPanel.ShowWindow(SW_SHOW);
@@ -855,7 +860,10 @@ void CIMDlg::OnPaint()
     HBITMAP hBack = GetBackground() ? static_cast<HBITMAP>(GetBackground()->GetSafeHandle()) : nullptr;
     if (!hBack)
         return;
-    for (CFreeUIButton* pButton : {&m_btnClose, &m_btnMin, &m_btnMax, &m_btnPalette})
+    // The flat buttons of the header and the tool row show the frame
+    // through their transparent parts too.
+    for (CFreeUIButton* pButton : {&m_btnClose, &m_btnMin, &m_btnMax, &m_btnPalette, static_cast<CFreeUIButton*>(&m_btnMainMenu),
+                                   &m_btnFind, &m_btnMsgMgr, &m_btnNotebook, &m_btnCreateChannel, &m_btnNewbieCard, &m_btnState})
         if (pButton->GetSafeHwnd())
             pButton->SetBackBitmap(hBack);
     for (CMouseOverEffectStatic* pStatic : {&m_stcNickName, &m_stcSignature, &m_stcCurChannel})

@@ -20,6 +20,7 @@ import controls  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
+import mainwin  # noqa: E402
 import notices  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
@@ -78,6 +79,7 @@ def veneer():
     for index in range(9):
         for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
+    e += mainwin.veneer_entries(Entry)
     return e
 
 
@@ -125,6 +127,7 @@ def pixbank():
     # The tray's fixed notices.
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
+    e += mainwin.pixbank_entries(Entry)
     return e
 
 
