@@ -379,49 +379,42 @@ std::vector<CFreeColorizeCopies*> CIMDlg::ColourTargets()
     return targets;
 }
 
+// Hands one colour operation to everything the window owns that is
+// coloured: the buttons, the edits and statics, the function panel and the
+// contact panel.
 template <class Fn>
-static void ForEachButton(CIMDlg& dlg, Fn fn)
+static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targets, Fn fn)
 {
     for (CFreeUIButton* pButton : {&dlg.m_btnClose, &dlg.m_btnMin, &dlg.m_btnMax, static_cast<CFreeUIButton*>(&dlg.m_btnMainMenu),
                                    &dlg.m_btnFind, &dlg.m_btnNotebook, &dlg.m_btnMsgMgr, &dlg.m_btnCreateChannel,
                                    &dlg.m_btnNewbieCard, &dlg.m_btnState, &dlg.m_btnPalette})
         if (pButton->GetSafeHwnd())
             fn(*pButton);
+    for (CFreeColorizeCopies* pTarget : targets)
+        fn(*pTarget);
+    if (dlg.m_funcPanel.GetSafeHwnd())
+        fn(dlg.m_funcPanel);
+    dlg.Invalidate();
 }
 
 BOOL CIMDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     CIMBaseDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    ForEachButton(*this, [&](CFreeUIButton& b) { b.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    for (CFreeColorizeCopies* pTarget : ColourTargets())
-        pTarget->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (m_funcPanel.GetSafeHwnd())
-        m_funcPanel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
+    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CIMDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
     CIMBaseDlg::SetColorize(byHue, bySaturation, fAmount);
-    ForEachButton(*this, [&](CFreeUIButton& b) { b.SetColorize(byHue, bySaturation, fAmount); });
-    for (CFreeColorizeCopies* pTarget : ColourTargets())
-        pTarget->SetColorize(byHue, bySaturation, fAmount);
-    if (m_funcPanel.GetSafeHwnd())
-        m_funcPanel.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
+    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CIMDlg::SetBright(int nBright, int nContrast)
 {
     CIMBaseDlg::SetBright(nBright, nContrast);
-    ForEachButton(*this, [&](CFreeUIButton& b) { b.SetBright(nBright, nContrast); });
-    for (CFreeColorizeCopies* pTarget : ColourTargets())
-        pTarget->SetBright(nBright, nContrast);
-    if (m_funcPanel.GetSafeHwnd())
-        m_funcPanel.SetBright(nBright, nContrast);
-    Invalidate();
+    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetBright(nBright, nContrast); });
     return TRUE;
 }
 
