@@ -24,17 +24,12 @@ CSkinSelectList::CSkinSelectList()
     RecolourColours();
 }
 
-void CSkinSelectList::LoadColorizeParam()
-{
-    m_colorizeParam = CFreeUIHelper::GetColorizeParam();
-}
-
 void CSkinSelectList::RecolourColours()
 {
-    m_crRowBack = CFreeUIHelper::ColorizeColor(m_crRowBackSrc, m_colorizeParam);
-    m_crAlt = CFreeUIHelper::ColorizeColor(m_crAltSrc, m_colorizeParam);
-    m_crSelFill = CFreeUIHelper::ColorizeColor(m_crSelFillSrc, m_colorizeParam);
-    m_crLine = CFreeUIHelper::ColorizeColor(m_crLineSrc, m_colorizeParam);
+    m_crRowBack = ColorizeColor(m_crRowBackSrc);
+    m_crAlt = ColorizeColor(m_crAltSrc);
+    m_crSelFill = ColorizeColor(m_crSelFillSrc);
+    m_crLine = ColorizeColor(m_crLineSrc);
 }
 
 void CSkinSelectList::UpdateColors()
@@ -42,33 +37,6 @@ void CSkinSelectList::UpdateColors()
     LoadColorizeParam();
     m_crRowBackSrc = kRowBackPlain;
     RecolourColours();
-}
-
-BOOL CSkinSelectList::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_colorizeParam.nShiftR = nShiftR;
-    m_colorizeParam.nShiftG = nShiftG;
-    m_colorizeParam.nShiftB = nShiftB;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CSkinSelectList::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_colorizeParam.byHue = byHue;
-    m_colorizeParam.bySaturation = bySaturation;
-    m_colorizeParam.fAmount = fAmount;
-    m_bColorizeOnly = true;
-    RecolourColours();
-    return TRUE;
-}
-
-BOOL CSkinSelectList::SetBright(int nBright, int nContrast)
-{
-    m_colorizeParam.nBright = nBright;
-    m_colorizeParam.nContrast = nContrast;
-    RecolourColours();
-    return TRUE;
 }
 
 void CSkinSelectList::CopyBackground(CDC* pDC, const CRect& rc)

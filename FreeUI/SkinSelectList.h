@@ -3,10 +3,10 @@
 // row under the mouse in blue (kept as the list view's focus state), the
 // selected row as a filled block with cut corners, optional separators,
 // and a background that can be the parent's picture under the list.
-#include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
 
-class CSkinSelectList : public CListCtrl {
+class CSkinSelectList : public CListCtrl, public CFreeColorizeCopies {
     DECLARE_DYNAMIC(CSkinSelectList)
 public:
     CSkinSelectList();
@@ -16,11 +16,6 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // The shown row whose bounds hold the point; -1 for none.
     int ShownRowAt(CPoint point) const;
-
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void LoadColorizeParam();
 
     COLORREF m_crRowBack;
     COLORREF m_crAlt;
@@ -33,11 +28,13 @@ public:
     COLORREF m_crHoverText = 0xDA7003;
     bool m_bSeparators = false;
     CBitmap m_bmpBack;
-    stCOLORIZEPARAM m_colorizeParam{};
-    bool m_bColorizeOnly = false;
     CFont* m_pFont = nullptr;
 
 protected:
+    // No bitmaps: the colour setters recolour the four colours only.
+    std::vector<stColorizeCopy> ColorizeCopies() override { return {}; }
+    void RecolourColours() override;
+
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -45,7 +42,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RecolourColours();
     // The parent's picture under rc of the list's client area.
     void CopyBackground(CDC* pDC, const CRect& rc);
     void ClearHover();

@@ -44,16 +44,6 @@ CToolBarXP::CToolBarXP()
     LoadColorizeParam();
 }
 
-void CToolBarXP::LoadColorizeParam()
-{
-    m_colorizeParam = CFreeUIHelper::GetColorizeParam();
-}
-
-COLORREF CToolBarXP::ColorizeColor(COLORREF crColor) const
-{
-    return CFreeUIHelper::ColorizeColor(crColor, m_colorizeParam);
-}
-
 void CToolBarXP::LoadSkin(HINSTANCE hModule)
 {
     LoadColorizeParam();
@@ -66,66 +56,29 @@ void CToolBarXP::LoadSkin(HINSTANCE hModule)
     UpdateColorize();
 }
 
+std::vector<stColorizeCopy> CToolBarXP::ColorizeCopies()
+{
+    return {{&m_bmpLeftSrc, &m_bmpLeft}, {&m_bmpMiddleSrc, &m_bmpMiddle}, {&m_bmpRightSrc, &m_bmpRight},
+            {&m_bmpHotSrc, &m_bmpHot}, {&m_bmpPressedSrc, &m_bmpPressed}};
+}
+
 void CToolBarXP::CreateColorizeBitmaps()
 {
-    std::pair<CBitmap*, CBitmap*> pairs[] = {{&m_bmpLeft, &m_bmpLeftSrc}, {&m_bmpMiddle, &m_bmpMiddleSrc}, {&m_bmpRight, &m_bmpRightSrc},
-                                              {&m_bmpHot, &m_bmpHotSrc}, {&m_bmpPressed, &m_bmpPressedSrc}};
-    for (auto& pair : pairs) {
-        if (!pair.second->GetSafeHandle())
+    for (const stColorizeCopy& pair : ColorizeCopies()) {
+        if (!pair.pPlain->GetSafeHandle())
             return;
-        CopyInto(*pair.first, *pair.second);
+        CopyInto(*pair.pCopy, *pair.pPlain);
     }
 }
 
-void CToolBarXP::Rebuild()
+void CToolBarXP::RecolourColours()
 {
-    std::pair<CBitmap*, CBitmap*> pairs[] = {{&m_bmpLeft, &m_bmpLeftSrc}, {&m_bmpMiddle, &m_bmpMiddleSrc}, {&m_bmpRight, &m_bmpRightSrc},
-                                              {&m_bmpHot, &m_bmpHotSrc}, {&m_bmpPressed, &m_bmpPressedSrc}};
-    for (auto& pair : pairs) {
-        if (!pair.second->GetSafeHandle())
-            continue;
-        pair.first->DeleteObject();
-        CFreeUIHelper::ColorizeBitmap(*pair.first, *pair.second);
-    }
     m_crBarBack = ColorizeColor(m_crBarBackSrc);
     m_crHotFill = ColorizeColor(m_crFillSrc);
     m_crPressedFill = ColorizeColor(m_crFillSrc);
     m_crCheckedFill = ColorizeColor(m_crFillSrc);
     m_crFrame = ColorizeColor(m_crFrameSrc);
     m_crText = ColorizeColor(m_crTextSrc);
-}
-
-BOOL CToolBarXP::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_colorizeParam.nShiftR = nShiftR;
-    m_colorizeParam.nShiftG = nShiftG;
-    m_colorizeParam.nShiftB = nShiftB;
-    Rebuild();
-    return TRUE;
-}
-
-BOOL CToolBarXP::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_colorizeParam.byHue = byHue;
-    m_colorizeParam.bySaturation = bySaturation;
-    m_colorizeParam.fAmount = fAmount;
-    m_bColorizeOnly = true;
-    Rebuild();
-    return TRUE;
-}
-
-BOOL CToolBarXP::SetBright(int nBright, int nContrast)
-{
-    m_colorizeParam.nBright = nBright;
-    m_colorizeParam.nContrast = nContrast;
-    Rebuild();
-    return TRUE;
-}
-
-void CToolBarXP::UpdateColorize()
-{
-    Rebuild();
-    m_bColorizeOnly = false;
 }
 
 void CToolBarXP::DrawBar(CDC* pDC, const CRect& rc)

@@ -3,10 +3,10 @@
 // through custom draw: a three-piece skin bitmap for the bar, flat
 // rectangles or bitmaps for hot, pressed and checked buttons, and a text
 // colour of its own.
-#include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
 
-class CToolBarXP : public CToolBarCtrl {
+class CToolBarXP : public CToolBarCtrl, public CFreeColorizeCopies {
     DECLARE_DYNAMIC(CToolBarXP)
 public:
     CToolBarXP();
@@ -16,14 +16,10 @@ public:
     void LoadSkin(HINSTANCE hModule);
     void DrawBar(CDC* pDC, const CRect& rc);
     void DrawButtonBack(CDC* pDC, const CRect& rc, UINT nState);
-    COLORREF ColorizeColor(COLORREF crColor) const;
 
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
-    virtual void UpdateColorize();
-    virtual void CreateColorizeBitmaps();
-    virtual void LoadColorizeParam();
+    // Copies in each plain bitmap's own format, in the order left, middle,
+    // right, hot, pressed, up to the first plain bitmap missing.
+    void CreateColorizeBitmaps() override;
 
     CBitmap m_bmpLeft, m_bmpLeftSrc;
     CBitmap m_bmpMiddle, m_bmpMiddleSrc;
@@ -44,14 +40,11 @@ public:
     CBitmap m_bmpHot, m_bmpHotSrc;
     CBitmap m_bmpPressed, m_bmpPressedSrc;
     CFont* m_pOldFont = nullptr;
-    BOOL m_bColorizeEnabled = TRUE;
-    stCOLORIZEPARAM m_colorizeParam{};
-    bool m_bColorizeOnly = false;
 
 protected:
+    std::vector<stColorizeCopy> ColorizeCopies() override;
+    void RecolourColours() override;
+
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
-
-private:
-    void Rebuild();
 };

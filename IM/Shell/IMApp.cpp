@@ -92,6 +92,8 @@ BOOL CIMApp::InitInstance()
 bool CIMApp::StartUp()
 {
     ::SetUnhandledExceptionFilter(VornaUnhandledExceptionFilter);
+    // The framework's reports of recovered mistakes go to the client's log.
+    AfxSetReportHook(&appAssertReleaseReport);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();

@@ -2,6 +2,7 @@
 // list view's focus state, selection, what each row paints, separators,
 // presses on the empty part, and the colour reset.
 #include "FreeUI/SkinSelectList.h"
+#include "FreeUI/FreeUIHelper.h"
 
 #include "FreeUITestSupport.h"
 #include "PaintSupport.h"
@@ -146,6 +147,24 @@ TEST_F(SelectList, UpdateColorsRestoresTheRowBackground)
     m_list.m_crRowBackSrc = RGB(1, 2, 3);
     m_list.UpdateColors();
     EXPECT_EQ(0xFAF7EBu, m_list.m_crRowBackSrc);
+}
+
+TEST_F(SelectList, ColourSettersRecolourTheFourColoursByTheListsOwnRecord)
+{
+    CTestColorizeManager manager;
+    EXPECT_TRUE(m_list.SetColorize(160, 200, 1.0f));
+    EXPECT_TRUE(m_list.m_bColorizeOnly);
+    EXPECT_EQ(m_list.ColorizeColor(0xF0D8BA), m_list.m_crSelFill);
+    EXPECT_NE(CFreeUIHelper::ColorizeColor(0xF0D8BA), m_list.m_crSelFill) << "not by the manager's record";
+    EXPECT_EQ(m_list.ColorizeColor(0xF3E4A5), m_list.m_crLine);
+    EXPECT_EQ(m_list.ColorizeColor(0xFAF7EB), m_list.m_crRowBack);
+
+    const COLORREF crTinted = m_list.m_crSelFill;
+    EXPECT_TRUE(m_list.SetShiftRGB(40, 0, 0));
+    EXPECT_EQ(crTinted, m_list.m_crSelFill) << "shifts leave colours alone";
+    EXPECT_TRUE(m_list.SetBright(30, 0));
+    EXPECT_EQ(30, m_list.m_colorizeParam.nBright);
+    EXPECT_EQ(m_list.ColorizeColor(0xF0D8BA), m_list.m_crSelFill);
 }
 
 } // namespace

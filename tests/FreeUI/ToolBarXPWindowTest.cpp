@@ -45,6 +45,30 @@ TEST_F(ToolBarXP, BarFromItsThreePiecesOrFlatWhenAnyIsMissing)
     EXPECT_EQ(100 * 24, flat.CountColour(rc, RGB(10, 20, 30))) << "with only two pieces the bar is flat";
 }
 
+TEST_F(ToolBarXP, ColourSettersRebuildFromTheBarsOwnRecord)
+{
+    CTestColorizeManager manager;
+    CToolBarXP bar;
+    bar.LoadSkin(::GetModuleHandleW(nullptr));
+    EXPECT_EQ(RGB(60, 200, 60), PixelOf(static_cast<HBITMAP>(bar.m_bmpMiddle.GetSafeHandle()), 0, 0)) << "a zero record";
+
+    EXPECT_TRUE(bar.SetColorize(0, 240, 1.0f));
+    const COLORREF crTinted = PixelOf(static_cast<HBITMAP>(bar.m_bmpMiddle.GetSafeHandle()), 0, 0);
+    EXPECT_NE(RGB(60, 200, 60), crTinted) << "tinted by the bar's record, not the manager's";
+    EXPECT_EQ(bar.ColorizeColor(0x7D7D7D), bar.m_crHotFill);
+    EXPECT_EQ(bar.m_crHotFill, bar.m_crCheckedFill);
+    EXPECT_EQ(bar.ColorizeColor(0xFFFFFF), bar.m_crText);
+
+    bar.UpdateColorize();
+    EXPECT_FALSE(bar.m_bColorizeOnly);
+    EXPECT_EQ(crTinted, PixelOf(static_cast<HBITMAP>(bar.m_bmpMiddle.GetSafeHandle()), 0, 0)) << "rebuilt from the plain bitmap";
+    EXPECT_TRUE(bar.SetShiftRGB(0, 0, 0));
+    const COLORREF crShifted = PixelOf(static_cast<HBITMAP>(bar.m_bmpMiddle.GetSafeHandle()), 0, 0);
+    EXPECT_NEAR(60, GetRValue(crShifted), 1) << "no shift: the plain colours";
+    EXPECT_NEAR(200, GetGValue(crShifted), 1);
+    EXPECT_NEAR(60, GetBValue(crShifted), 1);
+}
+
 TEST_F(ToolBarXP, ButtonBackgroundsByState)
 {
     CToolBarXP bar;
