@@ -255,6 +255,32 @@ TEST_F(MainWindowTest, TheRegionCutsTheCorners)
     for (const auto& p : kPoints)
         EXPECT_EQ(p.bInside, ::PtInRegion(hRgn, p.x, p.y) != FALSE) << p.x << "," << p.y;
     ::DeleteObject(hRgn);
+
+    // The window itself carries that region at its own size.
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    pMain->SetWindowPos(nullptr, 0, 0, 300, 520, SWP_NOZORDER | SWP_NOMOVE);
+    HRGN hWindow = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(pMain->GetSafeHwnd(), hWindow));
+    EXPECT_FALSE(::PtInRegion(hWindow, 0, 0));
+    EXPECT_FALSE(::PtInRegion(hWindow, 299, 519));
+    EXPECT_TRUE(::PtInRegion(hWindow, 4, 1));
+    EXPECT_TRUE(::PtInRegion(hWindow, 150, 260));
+    ::DeleteObject(hWindow);
+}
+
+TEST_F(MainWindowTest, ANicknameEqualToTheAccountIsPointedOutOncePerLogon)
+{
+    strcpy(Me().m_nickName, "80001234");
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    dlg.CheckNickName();
+    ASSERT_TRUE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT));
+    Fire(dlg, CIMDlg::TIMER_NICK_HINT);
+    EXPECT_TRUE(dlg.IsBalloonVisible());
+    EXPECT_EQ(L"您的用户昵称与用户账号相同，可以点击这里修改。", std::wstring(static_cast<LPCWSTR>(dlg.m_balloon.m_strText)));
+    dlg.CheckNickName();
+    EXPECT_FALSE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT)) << "once per logon";
 }
 
 TEST_F(MainWindowTest, ANicknameIsSentOnlyWhenItChangedAndNeverEmpty)
