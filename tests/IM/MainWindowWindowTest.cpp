@@ -4,6 +4,7 @@
 // flashing, coalesced re-sort, batched refresh, layouts and search bar.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
@@ -385,6 +386,50 @@ TEST(MainWindowTables, TextsAreCutOnACharacterBoundary)
     FillRecordField(field, sizeof(field), mixed);
     EXPECT_EQ(std::string(cut), std::string(field));
     EXPECT_EQ('\0', field[31]);
+}
+
+TEST(MainWindowTables, FriendsSortByPresenceThenTextThenID)
+{
+    auto user = [](uint32_t dwID, uint16_t wState) {
+        CIMUser u(dwID);
+        u.m_state = wState;
+        return u;
+    };
+    const struct {
+        CIMUser a;
+        const wchar_t* pszA;
+        CIMUser b;
+        const wchar_t* pszB;
+        int nExpected;
+    } kCases[] = {
+        {user(1, 6), L"z", user(2, 3), L"a", -1},  // online before idle
+        {user(1, 3), L"z", user(2, 7), L"a", -1},
+        {user(1, 7), L"z", user(2, 5), L"a", -1},
+        {user(1, 5), L"z", user(2, 4), L"a", -1},
+        {user(1, 4), L"z", user(2, 1), L"a", -1},  // away before offline
+        {user(1, 1), L"a", user(2, 6), L"a", 1},
+        {user(1, 1), L"b", user(2, 2), L"a", 1},   // both outside the order: by text
+        {user(1, 6), L"a", user(2, 6), L"b", -1},
+        {user(2, 6), L"a", user(1, 6), L"a", 1},   // same text: the smaller id first
+        {user(1, 6), L"a", user(2, 6), L"a", -1},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nExpected, CompareFriendUsers(&c.a, c.pszA, &c.b, c.pszB)) << c.a.m_id << " " << c.pszA;
+}
+
+TEST(MainWindowTables, GroupsSortMyFriendsFirstAndStrangersAndBlackListLast)
+{
+    CRelationManager* pRelation = Singleton<CRelationManager>::NewInstance();
+    pRelation->AddFriendGroup(10, "a");  // order 0
+    pRelation->AddFriendGroup(11, "b");  // order 1
+    const struct {
+        uint16_t a, b;
+        int nExpected;
+    } kCases[] = {{1, 10, -1}, {10, 1, 1}, {10, 2, -1}, {2, 10, 1}, {2, 3, 1}, {3, 2, 1},
+                  {10, 11, -1}, {11, 10, 1}, {10, 10, 1}, {10, 42, 1}, {42, 10, 1}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nExpected, CompareFriendGroups(c.a, c.b)) << c.a << " " << c.b;
+    Singleton<CRelationManager>::RemoveInstance();
 }
 
 TEST_F(MainWindowTest, ADecorationIndexOutsideTheTableShowsTheFirstAndIsStoredAsZero)
