@@ -352,11 +352,6 @@ std::vector<stColorizeCopy> CIMDlg::ExtraCopies()
     return {{&m_bmpHeadOver, &m_bmpHeadOverCopy}, {&m_bmpCorner, &m_bmpCornerCopy}};
 }
 
-void CIMDlg::UpdateColorize()
-{
-    CIMBaseDlg::UpdateColorize();
-}
-
 void CIMDlg::CreateColorizeBitmaps()
 {
     CClientDC screen(nullptr);

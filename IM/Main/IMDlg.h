@@ -59,8 +59,6 @@ public:
     enum { TIMER_FACE_TIP_SHOW = 1, TIMER_FACE_TIP_HIDE = 2, TIMER_NICK_BALLOON_WATCH = 4, TIMER_NICK_BALLOON_DISMISS = 5,
            TIMER_NICK_HINT = 6, TIMER_SIGN_TIP = 7 };
     enum { kMinNickWidth = 55, kEditHeight = 20, kNickChars = 16, kSignChars = 50, kNickBytes = 32, kSignBytes = 100 };
-    // The centre panels.
-    enum { PANEL_FRIENDS, PANEL_VOICE, PANEL_GAMES };
 
     CIMDlg();
     ~CIMDlg() override;
@@ -110,7 +108,6 @@ public:
     void LoadSkinPos();
     void LoadSkinColor();
     void LoadMainDlgSkin();
-    void UpdateColorize() override;
     void CreateColorizeBitmaps() override;
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;

@@ -617,6 +617,16 @@ TEST_F(MainWindowTest, TheSearchRunsOnceAfterTheLastKeyWithAThirtyTwoByteKeyword
     EXPECT_FALSE(TimerRuns(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH)) << "one search, then no timer";
     EXPECT_EQ(Narrow(L"白露"), panel.m_szLastKeyword);
     EXPECT_EQ(std::vector<uint32_t>{1002}, panel.m_results);
+    // The list goes under the bar, as wide as the panel.
+    CRect rcPanel, rcEdit;
+    panel.GetWindowRect(&rcPanel);
+    panel.m_edit.GetClientRect(&rcEdit);
+    EXPECT_EQ(CPoint(rcPanel.left, rcPanel.top + 7 + rcEdit.Height() + 2), CPoint(panel.m_ptResults));
+    EXPECT_EQ(rcPanel.Width(), panel.m_nResultsWidth);
+    EXPECT_TRUE(panel.IsSearchResultsVisible());
+    // A click elsewhere in the main window hides it.
+    ::SendMessageW(Buddy().GetSafeHwnd(), WM_RBUTTONDOWN, 0, MAKELPARAM(100, 100));
+    EXPECT_FALSE(panel.IsSearchResultsVisible());
 
     // A keyword longer than 32 bytes is cut, and on a character boundary.
     panel.m_edit.SetWindowText((L"a" + std::wstring(20, L'露')).c_str());
@@ -637,4 +647,76 @@ TEST_F(MainWindowTest, EnterAndEscapeInAPageNeverCloseIt)
     }
     EXPECT_TRUE(::IsWindow(panel.m_friendPage.GetSafeHwnd()));
     EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheFunctionPanelSwitchesOnlyToAnotherButton)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMainDlgFuncPanel& panel = Buddy().m_funcPanel;
+    // "FuncPanelMode" 1: side by side, as wide as the three buttons.
+    EXPECT_TRUE(panel.IsHorizontal());
+    CRect rc[3];
+    for (int i = 0; i < 3; ++i) {
+        panel.m_buttons[i].GetWindowRect(&rc[i]);
+        panel.ScreenToClient(&rc[i]);
+    }
+    EXPECT_EQ(0, rc[0].left);
+    EXPECT_EQ(rc[0].right, rc[1].left);
+    EXPECT_EQ(rc[1].top, rc[0].top);
+    EXPECT_EQ(rc[2].right, panel.GetPanelSize().cx);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_FRIENDS, panel.GetSelected());
+
+    panel.Select(CMainDlgFuncPanel::BUTTON_FRIENDS);
+    EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
+    panel.Select(CMainDlgFuncPanel::BUTTON_VOICE);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_VOICE, panel.GetSelected());
+    panel.Select(CMainDlgFuncPanel::BUTTON_FRIENDS);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_FRIENDS, panel.GetSelected());
+    EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
+    EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHovered)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMouseOverEffectStatic& bar = Buddy().m_stcCurChannel;
+    Buddy().UpdateChannelInfoText(true, L"", 123456789012ULL);
+    EXPECT_EQ(L"123456789012", TextOf(bar));
+    EXPECT_TRUE(bar.m_bIconMode);
+    Buddy().UpdateCurChannelName(L"夜话");
+    EXPECT_EQ(L"夜话", TextOf(bar));
+
+    // Hovered, the bar draws its icon and remembers where.
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_TRUE(bar.m_bHovered);
+    bar.UpdateWindow();
+    PumpPending(AfxPreTranslateMessage);
+    ASSERT_FALSE(bar.m_rcIcon.IsRectEmpty());
+    EXPECT_EQ(14, bar.m_rcIcon.Width());
+    const CPoint inIcon = bar.m_rcIcon.CenterPoint();
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(inIcon.x, inIcon.y));
+    EXPECT_TRUE(bar.m_bIconHovered);
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_FALSE(bar.m_bIconHovered);
+
+    Buddy().UpdateChannelInfoText(false);
+    EXPECT_EQ(L"喜欢我，就Vorna我吧！", TextOf(bar));
+    EXPECT_FALSE(bar.m_bIconMode);
+
+    // With colourizing switched off the colour operations change nothing.
+    bar.m_bColorizeEnabled = false;
+    EXPECT_FALSE(bar.SetShiftRGB(10, 10, 10));
+    EXPECT_EQ(0, bar.m_colorizeParam.nShiftR);
+}
+
+TEST_F(MainWindowTest, TheMainMenuButtonAnimatesOnlyWhileThePointerIsOverIt)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMainMenuEffectButton& button = Buddy().m_btnMainMenu;
+    EXPECT_FALSE(button.IsEffectRunning());
+    ::SendMessageW(button.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(button.IsEffectRunning());
+    EXPECT_TRUE(TimerRuns(button, CMainMenuEffectButton::TIMER_EFFECT_FRAME));
+    ::SendMessageW(button.GetSafeHwnd(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(button.IsEffectRunning());
 }
