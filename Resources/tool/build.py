@@ -190,6 +190,7 @@ def vorna():
          Entry(229, 'ICON', tray.tray_icon)]
     for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
+    e += mainwin.vorna_entries(Entry)
     return e
 
 

@@ -5,6 +5,7 @@ search bar and the curtain tabs; and the presence icons of Pixbank."""
 
 from raster import Canvas, mix, shade
 import skins
+import tray
 
 KEY = skins.KEY
 HEADER = 112
@@ -286,4 +287,28 @@ def pixbank_entries(Entry):
     e.append(Entry(536, 'ICON', lambda: palette_icon(True)))
     e.append(Entry(338, 'BITMAP', lambda: group_arrow(True)))
     e.append(Entry(337, 'BITMAP', lambda: group_arrow(False)))
+    return e
+
+
+PINK = (214, 96, 160)
+
+
+def tray_state_icon(kind, female):
+    """The tray icon of a presence state: the program's badge (pink for a
+    female user) with the state's dot at its lower right."""
+    c = tray._badge(16, PINK if female else tray.BLUE)
+    colour = STATE_COLOURS[kind]
+    c.circle(12, 12, 3.8, WHITE)
+    c.circle(12, 12, 2.8, colour)
+    return c
+
+
+def vorna_entries(Entry):
+    """The tray icons per presence state that Vorna.exe carries besides its
+    window icons 265 (online) and 229 (offline)."""
+    e = []
+    for rid, kind in ((227, 'busy'), (230, 'mute'), (226, 'away'), (228, 'invisible')):
+        e.append(Entry(rid, 'ICON', lambda k=kind: tray_state_icon(k, False)))
+    for rid, kind in ((266, 'online'), (233, 'busy'), (236, 'mute'), (232, 'away'), (234, 'invisible'), (235, 'offline')):
+        e.append(Entry(rid, 'ICON', lambda k=kind: tray_state_icon(k, True)))
     return e

@@ -351,6 +351,29 @@ TEST(MainWindowTables, StateAndFemaleIconTables)
     }
 }
 
+TEST_F(MainWindowTest, TheStateSetsTheTrayIconOfTheUsersGender)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    for (int i = 0; i < CIMBaseDlg::kStateIconCount; ++i)
+        EXPECT_NE(nullptr, dlg.GetStateIcon(i)) << i;
+    const struct {
+        uint8_t bySex;
+        uint16_t wState;
+        int nIcon;
+    } kCases[] = {{0, 7, 1}, {0, 2, 4}, {1, 6, 6}, {1, 7, 7}, {1, 5, 8}, {1, 4, 9}, {1, 2, 10}, {1, 1, 11}};
+    for (const auto& c : kCases) {
+        Me().m_info.bySex = c.bySex;
+        dlg.SetStateImage(c.wState);
+        ASSERT_FALSE(m_tray.calls.empty());
+        EXPECT_EQ(dlg.GetStateIcon(c.nIcon), m_tray.calls.back().hIcon) << int(c.bySex) << " " << c.wState;
+    }
+    // Idle changes neither the button nor the tray.
+    const size_t nCalls = m_tray.calls.size();
+    dlg.SetStateImage(3);
+    EXPECT_EQ(nCalls, m_tray.calls.size());
+}
+
 TEST(MainWindowTables, ShaderIndexOutsideZeroToEightGivesZero)
 {
     for (int n : {9, -1, 12})
