@@ -55,6 +55,11 @@ CIMMainDlg* CIMMainDlg::CreateMainDlg()
         }
         pMain->EnableWindow(TRUE);
         pMain->ModifyStyleEx(0, WS_EX_TOOLWINDOW);
+        // The window is made when the logon completes: the contact panel's
+        // batches wait from now on.
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
+            if (pPanel->GetSafeHwnd())
+                pPanel->StartBatchHoldTimer();
     }
     if (GetShellState().bStartedForGame)
         return pMain;
