@@ -175,7 +175,8 @@ def search_bar(piece):
     return c
 
 
-def curtain_tab(state, piece, height=20):
+def curtain_tab(state, piece):
+    height = 20
     theme = skins.VENEER
     width = 1 if piece == 'middle' else 3
     top, bottom = {'normal': (theme.band, mix(theme.band, theme.line, 0.5)),
@@ -270,9 +271,6 @@ def veneer_entries(Entry):
     for ids, state in (((269, 272, 275), 'normal'), ((271, 274, 277), 'hover'), ((270, 273, 276), 'active')):
         for rid, piece in zip(ids, ('left', 'middle', 'right')):
             e.append(Entry(rid, 'BITMAP', lambda s=state, p=piece: curtain_tab(s, p)))
-    for ids, state in (((391, 388, 394), 'normal'), ((393, 387, 390), 'active'), ((392, 389, 395), 'hover')):
-        for rid, piece in zip(ids, ('left', 'middle', 'right')):
-            e.append(Entry(rid, 'BITMAP', lambda s=state, p=piece: curtain_tab(s, p, 30)))
     for ids, kind in (((397, 396, 398), 'friends'), ((403, 402, 404), 'groups'), ((400, 399, 401), 'recent')):
         for rid in ids:
             e.append(Entry(rid, 'BITMAP', lambda k=kind: page_tab_icon(k)))
