@@ -51,7 +51,7 @@ bool ReadBrowserProxy(stLocalProxyData& out)
                        L"ProxyServer", RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
         return false;
     const std::string value = ToCodePageText(sz, kFieldBytes);
-    return CProxyHelper::ParseSystemProxy(CProxySetDlg::HttpEntryOf(value), out);
+    return CProxyHelper::ParseSystemProxy(value, out);
 }
 } // namespace
 
@@ -75,21 +75,6 @@ int CProxySetDlg::IndexOfType(int nType)
             return i;
     }
     return INDEX_NONE;
-}
-
-std::string CProxySetDlg::HttpEntryOf(const std::string& value)
-{
-    if (value.find('=') == std::string::npos)
-        return value;
-    size_t nStart = 0;
-    while (nStart <= value.size()) {
-        const size_t nEnd = std::min(value.find(';', nStart), value.size());
-        const std::string entry = value.substr(nStart, nEnd - nStart);
-        if (entry.size() > 5 && _strnicmp(entry.c_str(), "http=", 5) == 0)
-            return entry.substr(5);
-        nStart = nEnd + 1;
-    }
-    return std::string();
 }
 
 void CProxySetDlg::DoDataExchange(CDataExchange* pDX)

@@ -24,9 +24,6 @@ public:
     // The proxy type of a combo index and back; unknown types give index 0.
     static int TypeOfIndex(int nIndex);
     static int IndexOfType(int nType);
-    // The entry of a "ProxyServer" value that an HTTP proxy takes: the
-    // http= entry of a per-scheme list, else the plain form.
-    static std::string HttpEntryOf(const std::string& value);
 
     bool IsTesting() const { return m_bTesting; }
     // The give-up time of a test; tests shorten it.

@@ -6,6 +6,7 @@
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/DumpError.h"
+#include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/InstallPath.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/ProcessCheck.h"
@@ -91,7 +92,7 @@ BOOL CIMApp::InitInstance()
 
 bool CIMApp::StartUp()
 {
-    ::SetUnhandledExceptionFilter(VornaUnhandledExceptionFilter);
+    ::SetUnhandledExceptionFilter(CrashFilter);
     // The framework's reports of recovered mistakes go to the client's log.
     AfxSetReportHook(&appAssertReleaseReport);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
@@ -141,25 +142,12 @@ bool CIMApp::StartUp()
 
 int CIMApp::CheckUpdate()
 {
-    const std::vector<std::wstring>& args = m_commandLine.args;
-    if (args.size() == 1 && args[0] == L"-run") {
-        CheckProductVersion();
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == L"-Embedding") {
-        m_bCheckAfterLogon = true;
-        return 0;
-    }
-    if (CheckProductVersion() != 1)
-        return 0;
-    // Replacing the files of a running copy would fail: that copy's user
-    // hears of the update after his logon.
-    if (IsAnotherInstanceRunning()) {
-        m_bCheckAfterLogon = true;
-        return 0;
-    }
-    StartRenewer();
-    return 1;
+    CopyRenewer(CFileHelper::GetModuleDir());
+    stUpdateGateHooks hooks;
+    hooks.checkVersion = [] { return CheckProductVersion(); };
+    hooks.isAnotherInstanceRunning = [] { return IsAnotherInstanceRunning(); };
+    hooks.startRenewer = [] { return StartRenewer(); };
+    return RunUpdateGate(m_commandLine.args, hooks, m_bCheckAfterLogon);
 }
 
 int CIMApp::LoadResource()

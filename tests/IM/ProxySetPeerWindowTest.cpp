@@ -172,7 +172,7 @@ TEST_F(ProxySet, BrowserValueTakesItsHttpEntryElseThePlainForm)
         {"nocolon", "nocolon"},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(c.entry, CProxySetDlg::HttpEntryOf(c.value)) << c.value;
+        EXPECT_EQ(c.entry, CProxyHelper::HttpEntryOf(c.value)) << c.value;
     EXPECT_EQ(0, CProxySetDlg::IndexOfType(LOCAL_PROXY_SOCKS4));
     EXPECT_EQ(3, CProxySetDlg::IndexOfType(LOCAL_PROXY_SYSTEM));
     EXPECT_EQ(LOCAL_PROXY_HTTP, CProxySetDlg::TypeOfIndex(2));
