@@ -5,6 +5,10 @@
 // relation model (their own windows), the pages only host and place them.
 #include "FreeUI/wyRichTreeCtrl.h"
 #include "FreeUI/wyTabWnd.h"
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/LinkButton.h"
+#include "IM/Main/GroupTree.h"
+#include "IM/Main/LatestTree.h"
 #include "IM/Main/MainIds.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
 
@@ -12,10 +16,11 @@ class CContactPageDlg : public CObscureSearchFuncBaseDlg, public IChildTabWnd {
 public:
     enum { IDC_PAGE_TREE = 100 };
 
-    explicit CContactPageDlg(UINT nIDTemplate) : CObscureSearchFuncBaseDlg(nIDTemplate) {}
+    // The page's tree, a member of the derived page; its window exists
+    // once the page's does.
+    CContactPageDlg(UINT nIDTemplate, wyRichTreeCtrl& tree) : CObscureSearchFuncBaseDlg(nIDTemplate), m_tree(tree) {}
 
-    // The page's tree; its window exists once the page's does.
-    wyRichTreeCtrl m_tree;
+    wyRichTreeCtrl& m_tree;
 
     // The search bar, then the tree under it (or over the whole page when
     // the bar is hidden).
@@ -38,11 +43,12 @@ protected:
 class CFriendTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FRIEND_TREE };
-    CFriendTreeDlg() : CContactPageDlg(IDD) {}
+    CFriendTreeDlg() : CContactPageDlg(IDD, m_friendTree) {}
 
     // Every group collapsed, or the remembered expansion back.
     void ToggleCollapseAll();
 
+    wyRichTreeCtrl m_friendTree;
     CImageList m_groupImages;
 
 protected:
@@ -54,18 +60,36 @@ private:
     bool m_bCollapsedAll = false;
 };
 
-// Flocks at the top level (data: flock id) and one node of discussion
-// groups whose children carry the discussion-group ids.
+// The groups page: the flock and discussion-group tree, or, while the
+// user has neither, four hint rows that create and find them.
 class CFlockTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FLOCK_TREE };
-    CFlockTreeDlg() : CContactPageDlg(IDD) {}
+    enum { ROW_COUNT = 4 };
+    CFlockTreeDlg();
 
-    wyRichTreeCtrlItem* m_hDiscussRoot = nullptr;
+    // Hint rows or the tree, by what the model holds.
+    void UpdateLayout() override;
+    bool AreHintRowsShown() const;
+
+    CGroupTree m_groupTree;
+    wyRichTreeCtrlItem*& m_hDiscussRoot;
+    CFreeUIButton m_rowIcons[ROW_COUNT];
+    CLinkButton m_rowLinks[ROW_COUNT];
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
+// The recent contacts, newest first when the page is made.
 class CLatestTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_LATEST_TREE };
-    CLatestTreeDlg() : CContactPageDlg(IDD) {}
+    CLatestTreeDlg() : CContactPageDlg(IDD, m_latestTree) {}
+
+    CLatestTree m_latestTree;
+
+protected:
+    BOOL OnInitDialog() override;
 };

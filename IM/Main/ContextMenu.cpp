@@ -1,0 +1,38 @@
+#include "IM/Main/ContextMenu.h"
+
+#include "FreeUI/SkinMenu.h"
+#include "IM/Skin/AppResources.h"
+
+namespace {
+ContextMenuObserver& Observer()
+{
+    static ContextMenuObserver s_observer;
+    return s_observer;
+}
+} // namespace
+
+void SetContextMenuObserver(ContextMenuObserver observer)
+{
+    Observer() = std::move(observer);
+}
+
+void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner)
+{
+    if (!pOwner || !pOwner->GetSafeHwnd())
+        return;
+    if (Observer()) {
+        if (const UINT nCommand = Observer()(menu))
+            pOwner->SendMessage(WM_COMMAND, nCommand, 0);
+        return;
+    }
+    CSkinMenu skin;
+    skin.LoadMenu(menu.nResource);
+    CMenu* pPopup = skin.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    for (const auto& icon : menu.icons)
+        skin.SetItemIcon(icon.first, g_AppResources.hPixbank, icon.second);
+    for (UINT nID : menu.grayed)
+        skin.EnableItem(nID, true);
+    pPopup->TrackPopupMenu(menu.nFlags, menu.ptScreen.x, menu.ptScreen.y, pOwner);
+}
