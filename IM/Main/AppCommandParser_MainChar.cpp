@@ -58,8 +58,8 @@ std::vector<stWebGameEntry> ReadWebGameList(const void* pRecord, size_t nLen)
     std::set<std::string> names;
     for (uint16_t i = 0; i < wCount && in.Fits(1, kWebGameEntrySize); ++i) {
         stWebGameEntry game;
-        in.ReadText(game.name, 33, 32);
-        in.ReadText(game.link, 256, 255);
+        in.ReadText(game.name, 33, 33);
+        in.ReadText(game.link, 256, 256);
         if (game.name.empty() || !names.insert(game.name).second)
             continue;
         games.push_back(game);
@@ -152,7 +152,7 @@ void CAppCommandParser_MainChar::OnChangeHeadResult(const void* pRecord, size_t 
     if (!pMe || !in.Seek(6) || !in.Read(dwHead) || !in.Read(byCustom))
         return;
     if (byCustom) {
-        if (!in.ReadText(fileName, 65, 64) || fileName.empty()) {
+        if (!in.ReadText(fileName, 65, 65) || fileName.empty()) {
             Box(L"修改头像失败，请重试！", 1);
             return;
         }
@@ -237,7 +237,7 @@ bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t n
     std::string nickName;
     uint16_t wValue = 0;
     uint64_t qwGuild = 0;
-    if (!pMe || !in.Seek(6) || !in.ReadText(nickName, 33, 32) || !in.Read(wValue) || !in.Read(qwGuild))
+    if (!pMe || !in.Seek(6) || !in.ReadText(nickName, 33, 33) || !in.Read(wValue) || !in.Read(qwGuild))
         return false;
     pMe->m_channelUserValue = wValue;
     pMe->m_guildID = qwGuild;

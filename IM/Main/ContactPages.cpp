@@ -117,7 +117,7 @@ BOOL CFlockTreeDlg::OnInitDialog()
         if (g_AppResources.hPixbank)
             m_rowIcons[r].SetIcon(g_AppResources.hPixbank, row.nIcon, row.nIcon);
         m_rowLinks[r].Create(row.pszText, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, row.nLinkWidth, kHintIconSize), this, row.nLinkID);
-        m_rowLinks[r].m_crLink = RGB(51, 102, 153);
+        m_rowLinks[r].m_crLink = m_rowLinks[r].m_crText = RGB(51, 102, 153);
     }
     CUserParameter* pParam = CUserParameter::GetSingleton();
     m_groupTree.InitTree(pParam && pParam->m_nExpandState != 0);
@@ -127,7 +127,7 @@ BOOL CFlockTreeDlg::OnInitDialog()
 
 bool CFlockTreeDlg::AreHintRowsShown() const
 {
-    return m_rowLinks[0].GetSafeHwnd() && m_rowLinks[0].IsWindowVisible();
+    return m_rowLinks[0].GetSafeHwnd() && (m_rowLinks[0].GetStyle() & WS_VISIBLE);
 }
 
 void CFlockTreeDlg::UpdateLayout()

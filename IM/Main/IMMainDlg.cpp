@@ -146,16 +146,12 @@ BOOL CIMMainDlg::OnInitDialog()
 
 void CIMMainDlg::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
 {
+    // The client area takes back the frame and border the default gives
+    // the sizing frame: it is the whole window.
+    const RECT rcWindow = lpncsp ? lpncsp->rgrc[0] : RECT{};
     CDockWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
-    if (!lpncsp)
-        return;
-    const int cx = ::GetSystemMetrics(SM_CXFRAME) + ::GetSystemMetrics(SM_CXBORDER);
-    const int cy = ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYBORDER);
-    RECT& rc = lpncsp->rgrc[0];
-    rc.left -= cx;
-    rc.right += cx;
-    rc.top -= cy;
-    rc.bottom += cy;
+    if (lpncsp)
+        lpncsp->rgrc[0] = rcWindow;
 }
 
 BOOL CIMMainDlg::OnNcActivate(BOOL)
