@@ -52,9 +52,9 @@ public:
     enum { IDD = IDD_MESSAGE_HINT_BOX };
     enum { TIMER_HIDE = 1, TIMER_OPEN = 2 };
     enum { CMD_NONE = -1, CMD_IGNORE_CURRENT = 0, CMD_IGNORE_ALL = 1, CMD_VIEW_ALL = 2 };
-    static const int kWidth = 222;
-    static const UINT kOpenPeriodMs = 500;
-    static const UINT kHidePeriodMs = 1500;
+    static constexpr int kWidth = 222;
+    static constexpr UINT kOpenPeriodMs = 500;
+    static constexpr UINT kHidePeriodMs = 1500;
 
     CMessageHintBoxDlg();
     ~CMessageHintBoxDlg() override;

@@ -15,10 +15,10 @@ class CSysOnLineMsgDlg : public CTraySlideDlg {
     DECLARE_DYNAMIC(CSysOnLineMsgDlg)
 public:
     enum { IDD = IDD_SYS_ONLINE_MSG };
-    static const int kWindowWidth = 240;
-    static const int kWindowHeight = 145;
-    static const UINT kCloseDelayMs = 5000;
-    static const COLORREF kLinkColor = RGB(28, 127, 160);
+    static constexpr int kWindowWidth = 240;
+    static constexpr int kWindowHeight = 145;
+    static constexpr UINT kCloseDelayMs = 5000;
+    static constexpr COLORREF kLinkColor = RGB(28, 127, 160);
 
     // Shows the notice for a friend; a user the contact model does not
     // know is not shown (and an open notice keeps its friend).

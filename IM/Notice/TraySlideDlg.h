@@ -12,7 +12,7 @@ class CTraySlideDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CTraySlideDlg)
 public:
     enum { TIMER_CLOSE = 1, TIMER_SLIDE = 2 };
-    static const UINT kSlidePeriodMs = 18;
+    static constexpr UINT kSlidePeriodMs = 18;
 
     // bHoverHolds: the pointer resting on the notice stops its close timer
     // and leaving restarts it; otherwise every move over it restarts it.
