@@ -56,9 +56,11 @@ std::string CSysMessageDlg::GetShownText()
     HWND hText = ::GetDlgItem(m_hWnd, IDC_SYSMSG_TEXT);
     if (!hText)
         return std::string();
-    const int nLength = ::GetWindowTextLengthA(hText);
-    std::vector<char> buffer(static_cast<size_t>(nLength) + 1);
-    ::GetWindowTextA(hText, buffer.data(), nLength + 1);
+    // The length may count characters; a double-byte text needs two bytes
+    // for each.
+    const int nBytes = 2 * ::GetWindowTextLengthA(hText) + 1;
+    std::vector<char> buffer(static_cast<size_t>(nBytes));
+    ::GetWindowTextA(hText, buffer.data(), nBytes);
     return buffer.data();
 }
 

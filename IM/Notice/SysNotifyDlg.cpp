@@ -90,6 +90,8 @@ void CSysNotifyDlg::SetNotifyText(const std::string& text, bool bAutoClose, uint
         m_edit.EndInsertMsg();
         m_edit.PostMessage(WM_VSCROLL, SB_TOP, 0);
     }
+    // The close rule is the new text's: the slide's arrival restarts it.
+    StopCloseTimer();
     m_byAutoClose = bAutoClose ? 1 : 0;
     m_wDelayMinutes = wDelayMinutes;
     StartSlide();

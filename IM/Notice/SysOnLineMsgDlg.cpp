@@ -2,7 +2,6 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Chat/ChatManager.h"
-#include "IM/Shell/TrayHeadIcon.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 
@@ -13,6 +12,7 @@ CSysOnLineMsgDlg* g_pOnLineMsgDlg = nullptr;
 bool g_bNoticesOff = false;
 // The size of a small system head.
 const UINT kHeadSizeBitmap = 702;
+const UINT kSystemHeadBase = 698;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSysOnLineMsgDlg, CTraySlideDlg)
@@ -82,8 +82,10 @@ BOOL CSysOnLineMsgDlg::OnInitDialog()
     m_btnHead.m_bHandCursor = true;
     m_btnHead.m_bColorizeEnabled = false;
     m_lnkCloseAll.SetWindowText(L"关闭所有上线提示");
-    m_lnkCloseAll.m_crLink = kLinkColor;
-    m_lnkID.m_crLink = kLinkColor;
+    for (CLinkButton* pLink : {&m_lnkCloseAll, &m_lnkID}) {
+        pLink->m_crLink = kLinkColor;
+        pLink->m_crText = kLinkColor;
+    }
     PlaceAtTrayCorner(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight);
     return TRUE;
 }
@@ -101,7 +103,6 @@ bool CSysOnLineMsgDlg::FillNotice(uint32_t dwUserID)
     if (m_strName.IsEmpty())
         m_strName = id;
     m_lnkID.SetWindowText(L"(" + id + L")");
-    m_lnkID.m_crLink = kLinkColor;
     LoadHeadImage(pUser->m_headNumber);
     return true;
 }
@@ -110,7 +111,8 @@ void CSysOnLineMsgDlg::LoadHeadImage(uint32_t dwHeadNumber)
 {
     // The user's own head picture comes with the head-image downloads; the
     // built-in head stands in for it.
-    const UINT nID = TrayHeadResourceID(dwHeadNumber);
+    const uint32_t n = dwHeadNumber >= 2 && dwHeadNumber <= 62 ? dwHeadNumber : 1;
+    const UINT nID = kSystemHeadBase + 4 * n;
     m_btnHead.SetImageID(g_AppResources.hCameo, nID, nID, nID, nID, FALSE);
     m_btnHead.Invalidate(FALSE);
 }
