@@ -651,28 +651,18 @@ void CMessageHintBoxDlg::DrawEntry(CDC& dc, int nIndex, const stIMInfoNotifyItem
             return;
         DrawHead(dc, *pUser, 10, t);
         GetFriendName(pUser, name);
-        count.Format(L"消息数目(%d)", Neighbours().GetUnreadCount(item.dwKind, item.dwID));
-        nEllipsis = DT_END_ELLIPSIS;
         break;
     }
-    case IMNOTIFY_DISCUSSGROUP: {
-        CDiscussGroup* pGroup = pRelations->GetDiscussGroup(item.dwID);
-        if (!pGroup)
-            return;
-        DrawPixbankIcon(dc, kIconDiscuss, 10, t);
-        name.Format(L"讨论组(%s)", GroupName(pGroup->m_name).GetString());
-        count.Format(L"消息数目(%d)", Neighbours().GetUnreadCount(item.dwKind, item.dwID));
-        nEllipsis = DT_END_ELLIPSIS;
-        break;
-    }
+    case IMNOTIFY_DISCUSSGROUP:
     case IMNOTIFY_FLOCK: {
-        CFlock* pFlock = pRelations->GetFlock(item.dwID);
-        if (!pFlock)
+        const bool bFlock = item.dwKind == IMNOTIFY_FLOCK;
+        CDiscussGroup* pDiscuss = bFlock ? nullptr : pRelations->GetDiscussGroup(item.dwID);
+        CFlock* pFlock = bFlock ? pRelations->GetFlock(item.dwID) : nullptr;
+        const char* pszName = pFlock ? pFlock->m_name : pDiscuss ? pDiscuss->m_name : nullptr;
+        if (!pszName)
             return;
-        DrawPixbankIcon(dc, kIconFlock, 10, t);
-        name.Format(L"群(%s)", GroupName(pFlock->m_name).GetString());
-        count.Format(L"消息数目(%d)", Neighbours().GetUnreadCount(item.dwKind, item.dwID));
-        nEllipsis = DT_END_ELLIPSIS;
+        DrawPixbankIcon(dc, bFlock ? kIconFlock : kIconDiscuss, 10, t);
+        name.Format(bFlock ? L"群(%s)" : L"讨论组(%s)", GroupName(pszName).GetString());
         break;
     }
     case IMNOTIFY_BACKGROUND:
@@ -682,6 +672,11 @@ void CMessageHintBoxDlg::DrawEntry(CDC& dc, int nIndex, const stIMInfoNotifyItem
         break;
     default:
         return;
+    }
+    // Conversations: names of contacts and groups may be long.
+    if (item.dwKind >= IMNOTIFY_PRIVATE && item.dwKind <= IMNOTIFY_TEMPCHAT) {
+        count.Format(L"消息数目(%d)", Neighbours().GetUnreadCount(item.dwKind, item.dwID));
+        nEllipsis = DT_END_ELLIPSIS;
     }
     dc.SetTextColor(m_crDraw[CLR_TEXT]);
     DrawLine(dc, name, CRect(30, t, 130, t + 18), nEllipsis);
