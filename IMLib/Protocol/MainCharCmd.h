@@ -18,6 +18,7 @@ const uint8_t MAINCHAR_PARA_HEAD_SIZE = 14;
 const uint8_t MAINCHAR_PARA_NOTEBOOK = 16;
 const uint8_t MAINCHAR_PARA_NOTEBOOK_SAVED = 17;
 const uint8_t MAINCHAR_PARA_NICKNAME = 18;
+const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REQUEST = 19;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REPLY = 20;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
 const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
@@ -107,6 +108,15 @@ struct stUserNickNameMainCharCmd : stNullUserCmd {
     char szNickName[33] = {};
 };
 static_assert(sizeof(stUserNickNameMainCharCmd) == 43, "3/18 is 43 bytes");
+
+// 3/19: asks the server for a user's head file.
+struct stSetUserDefHeadUserCmd : stNullUserCmd {
+    stSetUserDefHeadUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REQUEST) {}
+    uint32_t dwUserID = 0;
+    char szFileName[64] = {};
+    char byEnd = 0;
+};
+static_assert(sizeof(stSetUserDefHeadUserCmd) == 75, "3/19 is 75 bytes");
 
 // 3/22: the own user-defined head images; dwSize bytes of NUL-terminated
 // file names follow, one after another.
