@@ -2,6 +2,7 @@
 
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebNoticeDownload.h"
+#include "IM/Notice/WebHelper.h"
 #include "IM/Notice/WebNoticeView.h"
 #include "IM/Shell/PromptKinds.h"
 #include "WySystem/Log.h"
@@ -120,6 +121,19 @@ LRESULT CWebNoticeDlg::OnWebDownloaded(WPARAM wParam, LPARAM)
     }
     m_pView->Refresh();
     return 0;
+}
+
+BOOL CWebNoticeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    const wchar_t* pszLink = pHeader && m_bViewCreated && pHeader->hwndFrom == m_pView->GetSafeHwnd()
+                                 ? m_pView->GetClickedLink(*pHeader)
+                                 : nullptr;
+    if (!pszLink)
+        return CTraySlideDlg::OnNotify(wParam, lParam, pResult);
+    // The server's page: only web addresses open, and only through the opener.
+    OpenURL(pszLink);
+    return TRUE;
 }
 
 void CWebNoticeDlg::RefreshView()

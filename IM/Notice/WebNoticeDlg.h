@@ -4,6 +4,8 @@
 // small document that offers no context menu and no pasting, and written
 // into the client's own web page control in a popup that slides up from
 // the tray corner once the page arrived. It stays until the user closes it.
+// A clicked link opens through the client's web-address opener, http and
+// https only.
 // At most one, held by the class; it deletes itself when its window is
 // gone. UI thread only.
 #include "IM/Notice/NoticeDlgIds.h"
@@ -26,6 +28,9 @@ public:
     virtual bool WriteDocument(const std::wstring& html) = 0;
     virtual void Refresh() = 0;
     virtual HWND GetSafeHwnd() const = 0;
+    // The address of a notice the control sent its parent when a link of
+    // the page was clicked; null for every other notice.
+    virtual const wchar_t* GetClickedLink(const NMHDR& header) const = 0;
 };
 
 class CWebNoticeDlg : public CTraySlideDlg {
@@ -67,6 +72,7 @@ protected:
     UINT GetCloseDelayMs() const override { return m_byAutoClose ? m_wDelayMinutes * 60000u : 0; }
     void OnOK() override {}
     void PostNcDestroy() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg LRESULT OnWebDownloaded(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

@@ -3,6 +3,7 @@
 // segments is kept), error answers and refused addresses, the newest
 // download winning, and the popup writing the wrapped page into its view.
 #include "IM/Notice/TrayCorner.h"
+#include "IM/Notice/WebHelper.h"
 #include "IM/Notice/WebNoticeDlg.h"
 #include "IM/Notice/WebNoticeDownload.h"
 #include "Support/LoopbackPeer.h"
@@ -154,6 +155,19 @@ TEST(WebNoticePages, OnlyTheNewestDownloadsPageIsKeptAndHandedOutOnce)
 // -- the popup ---------------------------------------------------------
 
 namespace {
+const UINT kLinkClick = 0x0B00;
+struct stTestLink {
+    NMHDR header;
+    const wchar_t* pszURL;
+};
+
+std::vector<std::wstring> g_opened;
+HINSTANCE WINAPI RecordOpen(HWND, LPCWSTR, LPCWSTR pszFile, LPCWSTR, LPCWSTR, INT)
+{
+    g_opened.push_back(pszFile);
+    return reinterpret_cast<HINSTANCE>(42);
+}
+
 struct stViewLog {
     std::vector<std::wstring> navigated;
     std::vector<std::wstring> written;
@@ -177,6 +191,11 @@ public:
     }
     void Refresh() override { ++g_view.nRefresh; }
     HWND GetSafeHwnd() const override { return m_wnd.GetSafeHwnd(); }
+    // The test's link notice: code kLinkClick, the address after the header.
+    const wchar_t* GetClickedLink(const NMHDR& header) const override
+    {
+        return header.code == kLinkClick ? reinterpret_cast<const stTestLink&>(header).pszURL : nullptr;
+    }
 
 private:
     CWnd m_wnd;
@@ -294,4 +313,19 @@ TEST_F(WebNoticePopup, AnEarlierSlowPageNeverReplacesTheNewerOne)
     PumpFor(300);
     ASSERT_EQ(1u, g_view.written.size());
     EXPECT_EQ(CWebNoticeDlg::WrapPage(L"fast"), g_view.written[0]);
+}
+
+TEST_F(WebNoticePopup, ClickedLinksOpenOnlyWebAddresses)
+{
+    g_opened.clear();
+    const PFN_SHELLEXECUTEW pfnOld = SetShellExecuteForOpenURL(RecordOpen);
+    CWebNoticeDlg::PopWebNotice("http://127.0.0.1:1/never");
+    CWebNoticeDlg* pDlg = CWebNoticeDlg::GetInstance();
+    ASSERT_TRUE(pDlg);
+    for (const wchar_t* pszURL : {L"https://news.vorna.example/a", L"file:///c:/windows/notepad.exe"}) {
+        stTestLink link = {{pDlg->GetView()->GetSafeHwnd(), IDC_WEB_NOTICE_BROWSER, kLinkClick}, pszURL};
+        pDlg->SendMessage(WM_NOTIFY, IDC_WEB_NOTICE_BROWSER, reinterpret_cast<LPARAM>(&link));
+    }
+    SetShellExecuteForOpenURL(pfnOld);
+    EXPECT_EQ(std::vector<std::wstring>{L"https://news.vorna.example/a"}, g_opened);
 }
