@@ -8,6 +8,8 @@
 #include "IM/Notice/WebNoticeDownload.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
 
@@ -328,4 +330,23 @@ TEST_F(WebNoticePopup, ClickedLinksOpenOnlyWebAddresses)
     }
     SetShellExecuteForOpenURL(pfnOld);
     EXPECT_EQ(std::vector<std::wstring>{L"https://news.vorna.example/a"}, g_opened);
+}
+
+TEST_F(WebNoticePopup, LooksAsItsReferenceInTheWebPageControl)
+{
+    CWebNoticeDlg::SetViewMaker(nullptr);
+    const std::string body = "<p><b>" + kNotice + "</b> 22:00</p>";
+    CPagedServer server({Ok(body.size()) + body});
+    CWebNoticeDlg::PopWebNotice(Narrow(server.URL()));
+    CWebNoticeDlg* pDlg = CWebNoticeDlg::GetInstance();
+    ASSERT_TRUE(pDlg);
+    ASSERT_TRUE(pDlg->GetView() && pDlg->GetView()->GetSafeHwnd()) << "the client's web page control";
+    ASSERT_TRUE(PumpUntil([&] { return pDlg->m_bSlideTimer; })) << "the page arrived";
+    for (int i = 0; i < 400 && pDlg->m_bSlideTimer; ++i)
+        pDlg->SendMessage(WM_TIMER, CTraySlideDlg::TIMER_SLIDE, 0);
+    PumpFor(100);
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    const CPixelBuffer shot = CaptureWindow(pDlg->GetSafeHwnd());
+    EXPECT_TRUE(MatchesReference(shot, L"WebNotice_page", {8, 40}));
 }
