@@ -1,27 +1,11 @@
 #include "IM/Setting/ProfilePagesData.h"
 
-#include "IM/Logon/LogonText.h"
-#include "IMBaseLib/FixedText.h"
+#include "IM/Setting/SettingText.h"
 #include "IMBaseLib/MainCharBase.h"
-#include "WySystem/StringConv.h"
-
-#include <windows.h>
 
 namespace {
 // Positions in the own privacy bytes.
 enum { kAddFriendMode = 0, kVisibility = 1, kInputState = 2, kLocation = 3, kPlayingGame = 4, kCamera = 5, kGuild = 6 };
-
-template <size_t N>
-std::wstring Text(const char (&szField)[N])
-{
-    return appAnsiToWide(FieldText(szField), CP_OEMCP);
-}
-
-template <size_t N>
-void Store(char (&szField)[N], const std::wstring& text)
-{
-    SetFieldText(szField, ToCodePageText(text, N - 1));
-}
 
 uint8_t Flag(bool b)
 {
@@ -59,47 +43,47 @@ uint8_t GuildInfoOpenOf(bool bBoxChecked)
 stSchoolPageValues LoadSchoolPage(const CMainCharBase& me)
 {
     stSchoolPageValues values;
-    values.university = Text(me.m_info.szUniversity);
-    values.highSchool = Text(me.m_info.szHighSchool);
-    values.company = Text(me.m_info.szCompany);
-    values.game1 = Text(me.m_info.szFirstGame);
-    values.game2 = Text(me.m_info.szSecondGame);
+    values.university = FromField(me.m_info.szUniversity);
+    values.highSchool = FromField(me.m_info.szHighSchool);
+    values.company = FromField(me.m_info.szCompany);
+    values.game1 = FromField(me.m_info.szFirstGame);
+    values.game2 = FromField(me.m_info.szSecondGame);
     return values;
 }
 
 void SaveSchoolPage(const stSchoolPageValues& values, CMainCharBase& me)
 {
-    Store(me.m_info.szUniversity, values.university);
-    Store(me.m_info.szHighSchool, values.highSchool);
-    Store(me.m_info.szCompany, values.company);
-    Store(me.m_info.szFirstGame, values.game1);
-    Store(me.m_info.szSecondGame, values.game2);
+    ToField(me.m_info.szUniversity, values.university);
+    ToField(me.m_info.szHighSchool, values.highSchool);
+    ToField(me.m_info.szCompany, values.company);
+    ToField(me.m_info.szFirstGame, values.game1);
+    ToField(me.m_info.szSecondGame, values.game2);
 }
 
 stMoreInfoPageValues LoadMoreInfoPage(const CMainCharBase& me)
 {
     stMoreInfoPageValues values;
     values.byVisibility = me.m_privacy[kVisibility];
-    values.contactExtra = Text(me.m_info.szCell);
-    values.phone = Text(me.m_info.szPhone);
-    values.email = Text(me.m_info.szMail);
+    values.contactExtra = FromField(me.m_info.szCell);
+    values.phone = FromField(me.m_info.szPhone);
+    values.email = FromField(me.m_info.szMail);
     UnpackLanguages(me.m_info.dwLanguage, values.languages);
-    values.occupation = Text(me.m_info.szProfession);
-    values.homePage = Text(me.m_info.szBlog);
-    values.description = Text(me.m_info.szMyWord);
+    values.occupation = FromField(me.m_info.szProfession);
+    values.homePage = FromField(me.m_info.szBlog);
+    values.description = FromField(me.m_info.szMyWord);
     return values;
 }
 
 void SaveMoreInfoPage(const stMoreInfoPageValues& values, CMainCharBase& me)
 {
     me.m_privacy[kVisibility] = values.byVisibility;
-    Store(me.m_info.szCell, values.contactExtra);
-    Store(me.m_info.szPhone, values.phone);
-    Store(me.m_info.szMail, values.email);
+    ToField(me.m_info.szCell, values.contactExtra);
+    ToField(me.m_info.szPhone, values.phone);
+    ToField(me.m_info.szMail, values.email);
     me.m_info.dwLanguage = PackLanguages(values.languages[0], values.languages[1], values.languages[2]);
-    Store(me.m_info.szProfession, values.occupation);
-    Store(me.m_info.szBlog, values.homePage);
-    Store(me.m_info.szMyWord, values.description);
+    ToField(me.m_info.szProfession, values.occupation);
+    ToField(me.m_info.szBlog, values.homePage);
+    ToField(me.m_info.szMyWord, values.description);
 }
 
 stPrivacyPageValues LoadPrivacyPage(const CMainCharBase& me)

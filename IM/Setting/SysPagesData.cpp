@@ -1,10 +1,6 @@
 #include "IM/Setting/SysPagesData.h"
 
-#include "IM/Logon/LogonText.h"
-#include "IMBaseLib/FixedText.h"
-#include "WySystem/StringConv.h"
-
-#include <windows.h>
+#include "IM/Setting/SettingText.h"
 
 const stStateEntry kDefaultStateEntries[4] = {{L"在线", 6}, {L"忙碌", 7}, {L"离开", 4}, {L"隐身", 2}};
 
@@ -22,12 +18,6 @@ uint8_t stSysVoiceSetInfo::* const kRowFlags[SOUND_ROW_COUNT] = {
     &stSysVoiceSetInfo::byFriendMsg,    &stSysVoiceSetInfo::byFlockMsg,     &stSysVoiceSetInfo::bySystemMsg,
     &stSysVoiceSetInfo::byFriendOnline, &stSysVoiceSetInfo::byVideoRequest, &stSysVoiceSetInfo::byCurtain,
 };
-
-template <size_t N>
-void Store(char (&szField)[N], const std::wstring& text, size_t nMax)
-{
-    SetFieldText(szField, ToCodePageText(text, nMax));
-}
 } // namespace
 
 int DefaultStateEntry(uint16_t wState)
@@ -97,7 +87,7 @@ stSoundPageValues LoadSoundPage(const stSysVoiceSetInfo& record, const stSysVoic
     values.bMuteAll = extra.byAllSoundsOff != 0;
     for (int i = 0; i < SOUND_ROW_COUNT; ++i) {
         values.bRowOn[i] = record.*kRowFlags[i] != 0;
-        values.paths[i] = appAnsiToWide(FieldText(record.szSoundPath[kRowPaths[i]]), CP_OEMCP);
+        values.paths[i] = FromField(record.szSoundPath[kRowPaths[i]]);
     }
     return values;
 }
@@ -107,14 +97,14 @@ void SaveSoundPage(const stSoundPageValues& values, stSysVoiceSetInfo& record, s
     extra.byAllSoundsOff = Flag(values.bMuteAll);
     for (int i = 0; i < SOUND_ROW_COUNT; ++i) {
         record.*kRowFlags[i] = Flag(values.bRowOn[i]);
-        Store(record.szSoundPath[kRowPaths[i]], values.paths[i], SOUND_PATH_SIZE - 1);
+        ToField(record.szSoundPath[kRowPaths[i]], values.paths[i]);
     }
 }
 
 stTransFilePageValues LoadTransFilePage(const stSysTransFileSetInfo& record)
 {
     stTransFilePageValues values;
-    values.folder = appAnsiToWide(FieldText(record.szReceiveFolder), CP_OEMCP);
+    values.folder = FromField(record.szReceiveFolder);
     const uint32_t dwLevel = record.dwSecurityLevel;
     values.dwLevel = dwLevel >= TRANSFILE_LEVEL_LOW && dwLevel <= TRANSFILE_LEVEL_HIGH ? dwLevel : 0;
     return values;
@@ -122,7 +112,7 @@ stTransFilePageValues LoadTransFilePage(const stSysTransFileSetInfo& record)
 
 void SaveTransFilePage(const stTransFilePageValues& values, stSysTransFileSetInfo& record)
 {
-    Store(record.szReceiveFolder, values.folder, sizeof(record.szReceiveFolder) - 1);
+    ToField(record.szReceiveFolder, values.folder);
     if (values.dwLevel >= TRANSFILE_LEVEL_LOW && values.dwLevel <= TRANSFILE_LEVEL_HIGH)
         record.dwSecurityLevel = values.dwLevel;
 }
