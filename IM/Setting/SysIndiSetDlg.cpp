@@ -1,5 +1,6 @@
 #include "IM/Setting/SysIndiSetDlg.h"
 
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Setting/SettingPageIds2.h"
 #include "IM/Setting/SysPagesData.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -84,7 +85,12 @@ bool CSysIndiSetDlg::SaveData()
     values.bAcceptStrangerInvite = IsChecked(m_chkStrangerInvite);
     values.bTabStyle = IsChecked(m_radTabStyle);
     SavePersonalPage(values, set.baseSet, set.baseSetExtra);
-    if (Rebuild())
+    if (Rebuild()) {
         Rebuild()();
+        return true;
+    }
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (pPanel && pPanel->GetSafeHwnd())
+        pPanel->InitTabs();
     return true;
 }

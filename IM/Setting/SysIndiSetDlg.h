@@ -8,9 +8,9 @@
 
 #include <functional>
 
-// How the contact panel rebuilds its layout from the stored style; the main
-// window sets it while its panel has a window (CIMFriendDlg::InitTabs).
-// Without one, saving only stores the style.
+// Takes the place of the contact panel's rebuild (CIMFriendDlg::InitTabs,
+// called when the panel has a window) while set; an empty function goes
+// back to the panel.
 void SetContactLayoutRebuild(std::function<void()> rebuild);
 
 class CSysIndiSetDlg : public CSettingPage {
