@@ -360,42 +360,46 @@ void CMessageHintBoxDlg::RunIgnoreStep(const stIMInfoNotifyItem& item)
 
 // -- actions -----------------------------------------------------------
 
-void CMessageHintBoxDlg::OpenSelected()
+CIMInfoNotifyQueue* CMessageHintBoxDlg::BeginAction()
 {
     CIMInfoNotifyQueue* pQueue = Queue();
-    if (!pQueue || m_nHoverItem < 1 || m_nHoverItem > static_cast<int>(m_entries.size()))
-        return;
-    m_bAction = 1;
+    if (pQueue)
+        m_bAction = 1;
+    return pQueue;
+}
+
+bool CMessageHintBoxDlg::TakeSelected(stIMInfoNotifyItem& item)
+{
+    if (m_nHoverItem < 1 || m_nHoverItem > static_cast<int>(m_entries.size()))
+        return false;
+    CIMInfoNotifyQueue* pQueue = BeginAction();
+    if (!pQueue)
+        return false;
     const stIMInfoNotifyItem selected = m_entries[m_nHoverItem - 1];
-    stIMInfoNotifyItem item;
-    if (!pQueue->GetNotify(true, selected.dwKind, selected.dwID, item)) {
-        RefreshHintBox();
-        return;
-    }
+    const bool bRemoved = pQueue->GetNotify(true, selected.dwKind, selected.dwID, item);
     RefreshHintBox();
-    m_pendingOpen.push_back(item);
+    return bRemoved;
+}
+
+void CMessageHintBoxDlg::OpenSelected()
+{
+    stIMInfoNotifyItem item;
+    if (TakeSelected(item))
+        m_pendingOpen.push_back(item);
 }
 
 void CMessageHintBoxDlg::IgnoreSelected()
 {
-    CIMInfoNotifyQueue* pQueue = Queue();
-    if (!pQueue || m_nHoverItem < 1 || m_nHoverItem > static_cast<int>(m_entries.size()))
-        return;
-    m_bAction = 1;
-    const stIMInfoNotifyItem selected = m_entries[m_nHoverItem - 1];
     stIMInfoNotifyItem item;
-    const bool bRemoved = pQueue->GetNotify(true, selected.dwKind, selected.dwID, item);
-    RefreshHintBox();
-    if (bRemoved)
+    if (TakeSelected(item))
         RunIgnoreStep(item);
 }
 
 void CMessageHintBoxDlg::IgnoreCurrent()
 {
-    CIMInfoNotifyQueue* pQueue = Queue();
+    CIMInfoNotifyQueue* pQueue = BeginAction();
     if (!pQueue)
         return;
-    m_bAction = 1;
     const std::vector<stIMInfoNotifyItem> shown = m_entries;
     for (const stIMInfoNotifyItem& entry : shown) {
         stIMInfoNotifyItem item;
@@ -407,10 +411,9 @@ void CMessageHintBoxDlg::IgnoreCurrent()
 
 void CMessageHintBoxDlg::IgnoreAll()
 {
-    CIMInfoNotifyQueue* pQueue = Queue();
+    CIMInfoNotifyQueue* pQueue = BeginAction();
     if (!pQueue)
         return;
-    m_bAction = 1;
     stIMInfoNotifyItem item;
     while (pQueue->GetLastNotify(true, item))
         RunIgnoreStep(item);
@@ -419,10 +422,9 @@ void CMessageHintBoxDlg::IgnoreAll()
 
 void CMessageHintBoxDlg::ViewAll()
 {
-    CIMInfoNotifyQueue* pQueue = Queue();
+    CIMInfoNotifyQueue* pQueue = BeginAction();
     if (!pQueue)
         return;
-    m_bAction = 1;
     std::vector<stIMInfoNotifyItem> newestFirst;
     stIMInfoNotifyItem item;
     while (pQueue->GetLastNotify(true, item))

@@ -129,6 +129,11 @@ private:
     void PlaceAtAnchor();
     void ShowWithEntries();
     void HideEmpty();
+    // The queue, with the action flag set; null without a queue.
+    CIMInfoNotifyQueue* BeginAction();
+    // Takes the selected entry's notification out of the queue and
+    // refreshes the box; false when it was not there.
+    bool TakeSelected(stIMInfoNotifyItem& item);
     void OpenSelected();
     void IgnoreSelected();
     void IgnoreCurrent();
