@@ -3,6 +3,8 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/IMService/ClassFactory.h"
+#include "IM/IMService/ComSecurity.h"
+#include "IMApplicationPS.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/DumpError.h"
@@ -39,11 +41,6 @@ namespace {
 const LCID kChineseLocale = 2052;
 // Where the user gets a sound copy of the client when files are missing.
 const wchar_t kProductSite[] = L"http://www.vorna.example/";
-
-// The game clients' callback interface: its one method follows IUnknown.
-struct ICallBackSink : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE OnCallBackMsg(BSTR bstrRecord) = 0;
-};
 
 HICON LoadGroupIcon(UINT nID, int nSize)
 {
@@ -99,6 +96,7 @@ bool CIMApp::StartUp()
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
     ::OleInitialize(nullptr);
+    InitUserOnlyComSecurity();
     SetRegistryKey(L"KestrinIM");
     SetServerMainThread(::GetCurrentThreadId());
     LockServerCount();
@@ -298,7 +296,7 @@ void CIMApp::SendCallBackMsg(const void* pCmd, size_t nLen)
         return;
     for (IUnknown* pSink : m_sinks) {
         if (pSink)
-            static_cast<ICallBackSink*>(pSink)->OnCallBackMsg(bstrRecord);
+            static_cast<IIMApplicationEvents3*>(pSink)->OnCallBackMsg(bstrRecord);
     }
     ::SysFreeString(bstrRecord);
 }
