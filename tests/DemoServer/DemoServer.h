@@ -6,6 +6,28 @@
 // groups, flocks and discussion groups of the account, passes presence
 // changes to the friends logged on and private chat records between two
 // logged-on users. Passwords and tokens are never written to the log.
+//
+// Where the client leaves a rule to the server, this one chooses:
+// - One logon server takes pass accounts (any case) and Vorna numbers. A
+//   wrong password and an unknown account get the same refusal, 104/3
+//   code 4.
+// - Gateway tickets are random and good once, each with a random key block
+//   and key offset; a token logon's verify ticket is its gateway ticket.
+// - Every gateway logon ends with 20/5, the account's token for this run of
+//   the server; an unknown token gets 20/2 code 1 (the client then forgets
+//   the saved logon and asks for the password).
+// - Between logon steps 1 and 2 go 3/1, 5/1, 5/28, 5/9, 6/24 per flock and
+//   6/72 per discussion group; 6/7 and 6/23 are both answered with the whole
+//   6/6 member list, whose first member created the flock.
+// - The gateway logon's state is the first presence (offline counts as
+//   online). Others see invisible as offline, and a 5/8 goes to the friends
+//   logged on only when what they see changes. An account nobody uses shows
+//   the presence of its data line.
+// - A newer logon of an account puts the older connection out with 104/9.
+// - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
+//   messages, the relation flag set from the recipient's friend groups; a
+//   message whose length does not match its text, or to someone not logged
+//   on, is dropped (there are no offline messages).
 #include "DemoServer/DemoWorld.h"
 
 #include <windows.h>
