@@ -64,10 +64,27 @@ bool IsPresence(uint16_t wState)
            wState == IMSTATE_ONLINE || wState == IMSTATE_BUSY;
 }
 
-void FillChallenge(uint8_t (&challenge)[protocol::kChallengeBytes])
+// A fresh challenge, kept by the connection and sent as cmd/para.
+std::string NewChallenge(uint8_t cmd, uint8_t para, uint8_t (&challenge)[protocol::kChallengeBytes])
 {
     for (uint8_t& b : challenge)
         b = static_cast<uint8_t>(RandomNumber());
+    stLogonChallengeCmd reply;
+    reply.cmd = cmd;
+    reply.para = para;
+    reply.dwTimestamp = 0;
+    memcpy(reply.block, challenge, sizeof(reply.block));
+    return Bytes(reply);
+}
+
+std::string Refusal(uint8_t cmd, uint8_t para, uint8_t byCode)
+{
+    stLogonCodeCmd reply;
+    reply.cmd = cmd;
+    reply.para = para;
+    reply.dwTimestamp = 0;
+    reply.byCode = byCode;
+    return Bytes(reply);
 }
 } // namespace
 
@@ -283,14 +300,8 @@ void CDemoServer::OnLogonServer(stConnection& conn, const std::string& record)
     const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
     if (cmd != protocol::LOGON_CMD)
         return;
-    if (para == protocol::LOGON_PARA_REQUEST_CHALLENGE) {
-        stLogonChallengeCmd reply;
-        reply.cmd = protocol::LOGON_CMD;
-        reply.para = protocol::LOGON_PARA_ADDRESS;
-        FillChallenge(conn.challenge);
-        memcpy(reply.block, conn.challenge, sizeof(reply.block));
-        return Send(conn, Bytes(reply));
-    }
+    if (para == protocol::LOGON_PARA_REQUEST_CHALLENGE)
+        return Send(conn, NewChallenge(protocol::LOGON_CMD, protocol::LOGON_PARA_ADDRESS, conn.challenge));
     stPassLogonCmd pass;
     stNumberLogonCmd number;
     if (para == protocol::LOGON_PARA_PASSWORD && ReadAs(record, pass))
@@ -301,28 +312,19 @@ void CDemoServer::OnLogonServer(stConnection& conn, const std::string& record)
 
 void CDemoServer::OnPasswordLogon(stConnection& conn, const std::string& account, const uint8_t* pPasswordField)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_nLogonAttempts;
-    }
+    CountLogonAttempt();
     std::string password = logontest::RecoverPassword(pPasswordField, conn.challenge);
     const stDemoUser* pUser = m_world.FindAccount(account);
     const bool bAccepted = pUser && password == pUser->password;
     SecureZeroMemory(&password[0], password.size());
     if (!bAccepted) {
         Log("password logon of \"" + account + "\" refused");
-        stLogonCodeCmd reply;
-        reply.cmd = protocol::LOGON_CMD;
-        reply.para = protocol::LOGON_PARA_FAILED;
-        reply.dwTimestamp = 0;
-        reply.byCode = kWrongPassword;
-        return Send(conn, Bytes(reply));
+        return Send(conn, Refusal(protocol::LOGON_CMD, protocol::LOGON_PARA_FAILED, kWrongPassword));
     }
     stLogonOKCmd reply = {};
     reply.cmd = protocol::LOGON_CMD;
     reply.para = protocol::LOGON_PARA_OK;
-    logontest::FillGateway(reply.gateway, GetGatewayPort(), 0);
-    reply.dwGatewayTicket = NewTicket(pUser->dwID, reply.gateway.keyBlock, reply.gateway.byKeyOffset);
+    reply.dwGatewayTicket = OpenGateway(pUser->dwID, reply.gateway);
     reply.dwSessionValue = RandomNumber();
     Log(Name(pUser->dwID) + ": password accepted, on to the gateway");
     Send(conn, Bytes(reply));
@@ -339,12 +341,7 @@ void CDemoServer::OnVerifyServer(stConnection& conn, const std::string& record)
     stNumberTokenLogonCmd number;
     if (para == protocol::TOKEN_PARA_VERIFY && ReadAs(record, verify)) {
         conn.account = FieldText(verify.szAccount);
-        stLogonChallengeCmd reply;
-        reply.cmd = protocol::TOKEN_CMD;
-        reply.para = protocol::TOKEN_PARA_VERIFY_OK;
-        FillChallenge(conn.challenge);
-        memcpy(reply.block, conn.challenge, sizeof(reply.block));
-        return Send(conn, Bytes(reply));
+        return Send(conn, NewChallenge(protocol::TOKEN_CMD, protocol::TOKEN_PARA_VERIFY_OK, conn.challenge));
     }
     if (para == protocol::TOKEN_PARA_KESTRIN_TOKEN && ReadAs(record, kestrin))
         return OnTokenLogon(conn, conn.account, kestrin.dwToken);
@@ -354,43 +351,41 @@ void CDemoServer::OnVerifyServer(stConnection& conn, const std::string& record)
 
 void CDemoServer::OnTokenLogon(stConnection& conn, const std::string& account, uint32_t dwToken)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_nLogonAttempts;
-    }
+    CountLogonAttempt();
     const stDemoUser* pUser = m_world.FindAccount(account);
     auto it = pUser ? m_tokens.find(pUser->dwID) : m_tokens.end();
     if (it == m_tokens.end() || it->second != dwToken || dwToken == 0) {
         Log("token logon of \"" + account + "\" refused: no such token in this run");
-        stLogonCodeCmd reply;
-        reply.cmd = protocol::TOKEN_CMD;
-        reply.para = protocol::TOKEN_PARA_VERIFY_FAILED;
-        reply.dwTimestamp = 0;
-        reply.byCode = kTokenUnknown;
-        return Send(conn, Bytes(reply));
+        return Send(conn, Refusal(protocol::TOKEN_CMD, protocol::TOKEN_PARA_VERIFY_FAILED, kTokenUnknown));
     }
     stTokenGatewayCmd reply = {};
     reply.cmd = protocol::TOKEN_CMD;
     reply.para = protocol::TOKEN_PARA_GATEWAY;
-    logontest::FillGateway(reply.gateway, GetGatewayPort(), 0);
-    reply.dwGatewayTicket = NewTicket(pUser->dwID, reply.gateway.keyBlock, reply.gateway.byKeyOffset);
+    reply.dwGatewayTicket = OpenGateway(pUser->dwID, reply.gateway);
     reply.dwVerifyTicket = reply.dwGatewayTicket;
     Log(Name(pUser->dwID) + ": token accepted, on to the gateway");
     Send(conn, Bytes(reply));
     SecureZeroMemory(&reply, sizeof(reply));
 }
 
-uint32_t CDemoServer::NewTicket(uint32_t dwUser, uint8_t (&keyBlock)[58], uint8_t& byOffset)
+void CDemoServer::CountLogonAttempt()
 {
-    for (uint8_t& b : keyBlock)
+    std::lock_guard<std::mutex> guard(m_mutex);
+    ++m_nLogonAttempts;
+}
+
+uint32_t CDemoServer::OpenGateway(uint32_t dwUser, stGatewayInfo& gateway)
+{
+    logontest::FillGateway(gateway, GetGatewayPort(), 0);
+    for (uint8_t& b : gateway.keyBlock)
         b = static_cast<uint8_t>(RandomNumber());
-    byOffset = static_cast<uint8_t>(RandomNumber() % (protocol::kMaxSessionKeyOffset + 1));
+    gateway.byKeyOffset = static_cast<uint8_t>(RandomNumber() % (protocol::kMaxSessionKeyOffset + 1));
     uint32_t dwTicket = 0;
     while (dwTicket == 0 || m_tickets.count(dwTicket))
         dwTicket = RandomNumber();
     stPendingGateway& pending = m_tickets[dwTicket];
     pending.dwUser = dwUser;
-    memcpy(pending.sessionKey, keyBlock + byOffset, sizeof(pending.sessionKey));
+    memcpy(pending.sessionKey, gateway.keyBlock + gateway.byKeyOffset, sizeof(pending.sessionKey));
     return dwTicket;
 }
 
@@ -602,8 +597,10 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
         reinterpret_cast<stInputNotifyChatUserCmd*>(&out[0])->dwSenderID = from.dwUser;
     } else {
         stSendChatMsgChatUserCmd head;
-        if (!ReadAs(record, head) || record.size() != sizeof(head) + head.wTextLen)
-            return Log(Name(from.dwUser) + " sent a chat record of a wrong length: dropped");
+        // Frames pad records to whole cipher blocks: the text length says where it ends.
+        if (!ReadAs(record, head) || record.size() < sizeof(head) + head.wTextLen)
+            return Log(Name(from.dwUser) + " sent a chat record shorter than its text: dropped");
+        out.resize(sizeof(head) + head.wTextLen);
         dwPeer = head.dwPeerID;
         stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
         pOut->dwPeerID = from.dwUser;

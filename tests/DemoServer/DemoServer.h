@@ -29,6 +29,7 @@
 //   message whose length does not match its text, or to someone not logged
 //   on, is dropped (there are no offline messages).
 #include "DemoServer/DemoWorld.h"
+#include "IMLib/Protocol/LogonCmd.h"
 
 #include <windows.h>
 
@@ -100,7 +101,9 @@ private:
     void SetPresence(uint32_t dwUser, uint16_t wState);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
-    uint32_t NewTicket(uint32_t dwUser, uint8_t (&keyBlock)[58], uint8_t& byOffset);
+    void CountLogonAttempt();
+    // Names the gateway with a fresh key; the ticket to log on there with.
+    uint32_t OpenGateway(uint32_t dwUser, stGatewayInfo& gateway);
     stConnection* ConnectionOf(uint32_t dwUser);
     void Send(stConnection& conn, const std::string& record);
     void Log(const std::string& line) const;
