@@ -101,6 +101,16 @@ struct stNotebookMainCharCmd : stNullUserCmd {
 };
 static_assert(sizeof(stNotebookMainCharCmd) == 8, "3/16 head is 8 bytes");
 
+// 3/13 from the client: the own head image, a system head by index or a
+// user-defined head by its file name.
+struct stSetHeadMainCharCmd : stNullUserCmd {
+    stSetHeadMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SET_HEAD_RESULT) {}
+    uint32_t dwHeadIndex = 0;
+    uint8_t byHeadKind = 0;  // 0 system, 1 user-defined
+    char szFileName[65] = {};
+};
+static_assert(sizeof(stSetHeadMainCharCmd) == 76, "3/13 is 76 bytes");
+
 // 3/18: a contact's new nickname.
 struct stUserNickNameMainCharCmd : stNullUserCmd {
     stUserNickNameMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NICKNAME) {}

@@ -20,6 +20,7 @@ import controls  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
+import mainwin  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
 import skins  # noqa: E402
@@ -85,6 +86,7 @@ def veneer():
     for index in range(9):
         for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
+    e += mainwin.veneer_entries(Entry)
     return e
 
 
@@ -133,6 +135,7 @@ def pixbank():
     # The tray's fixed notices.
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
+    e += mainwin.pixbank_entries(Entry)
     return e
 
 
@@ -195,6 +198,7 @@ def vorna():
          Entry(229, 'ICON', tray.tray_icon)]
     for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
+    e += mainwin.vorna_entries(Entry)
     return e
 
 

@@ -16,6 +16,7 @@
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Logon/PendingLogon.h"
 #include "FakeMainDlg.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IMTestSupport.h"
 #include "LocalClassObject.h"
 #include "LogonTestKit.h"
@@ -229,7 +230,6 @@ TEST_F(LogonDialog, PasswordLogonFromTheDialogEndsInTheMainWindowsCreation)
     HMODULE hSavedSkin = g_AppResources.hVeneer;
     g_AppResources.hVeneer = nullptr;
     m_pRig->m_bus.SetParser(APPCMD_LOGON, new CAppCommandParser_Logon);
-    CFakeMainDlg* pMain = new CFakeMainDlg(false);
     ScriptPasswordLogon(m_logon, m_gateway);
 
     CLogonExDlg* pDlg = Open();
@@ -242,14 +242,14 @@ TEST_F(LogonDialog, PasswordLogonFromTheDialogEndsInTheMainWindowsCreation)
     const std::vector<std::string> toLogon = m_logon.Received();
     ASSERT_EQ(3u, toLogon.size());
     EXPECT_EQ("secret7", RecoverPassword(reinterpret_cast<const uint8_t*>(toLogon[2].data()) + 54, kChallenge));
-    EXPECT_EQ(1, pMain->m_nBuddyListAsked) << "the main window was made and its buddy list asked for";
-    EXPECT_EQ(0, pMain->m_nRefreshed);
+    EXPECT_NE(nullptr, GetBuddyListWindow()) << "the main window was made with its buddy list";
     EXPECT_EQ(nullptr, CLoginWaittingDlg::GetSingleton());
     EXPECT_EQ(0, pDlg == nullptr);
     // The typed password is gone from the edit's store and the pending logon.
     EXPECT_EQ(std::string(65, '\0'), std::string(reinterpret_cast<const char*>(GetPendingLogon().password), 65));
 
-    delete pMain;
+    Singleton<CIMMainDlg>::RemoveInstance();
+    delete CIMFriendDlg::GetSingleton();
     if (g_AppResources.hVeneer)
         ::FreeLibrary(g_AppResources.hVeneer);
     g_AppResources.hVeneer = hSavedSkin;
