@@ -1,7 +1,9 @@
 // Two clients on the local demo server, as a user runs them: two Vorna.exe
 // processes from program folders of their own whose setup files name the
 // server, each logged on through its logon window driven from outside.
-// Presence passes from one to the other, and a second logon of an account
+// Each main window shows the account's own data and friends from the
+// server's data file, presence passes from one to the other, and a second
+// logon of an account
 // already logged on on this machine is refused by the instance table
 // before it reaches any server.
 #include "DataFixtures.h"
@@ -12,6 +14,7 @@
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
 #include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
 #include "VornaProcess.h"
 #include "WySystem/StringConv.h"
 
@@ -118,6 +121,14 @@ public:
         return true;
     }
 
+    // The main window that replaced the logon window: the first shown
+    // dialog of the process other than it.
+    HWND MainWindow() const
+    {
+        stProgramBox box;
+        return m_process.WaitForBox(box) ? box.hWnd : nullptr;
+    }
+
     bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
     bool BalloonShown() const
     {
@@ -188,6 +199,19 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
     const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
     EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
     EXPECT_EQ(IMSTATE_BUSY, m_server.ShownState(kBob));
+
+    // Each main window with the friends of its account from the data file.
+    const struct {
+        CDemoClient* pClient;
+        const wchar_t* pszName;
+    } kWindows[] = {{&alice, L"MainWindow_alice"}, {&bob, L"MainWindow_bob"}};
+    for (const auto& w : kWindows) {
+        HWND hMain = w.pClient->MainWindow();
+        ASSERT_NE(nullptr, hMain) << w.pClient->Logs();
+        ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::Sleep(300);
+        EXPECT_TRUE(MatchesReference(CaptureWindow(hMain), w.pszName, {8, 40}));
+    }
 
     // Alice leaves: Bob sees her offline.
     ASSERT_TRUE(alice.Quit());
