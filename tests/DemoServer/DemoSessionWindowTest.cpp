@@ -3,9 +3,8 @@
 // server, each logged on through its logon window driven from outside.
 // Each main window shows the account's own data and friends from the
 // server's data file, presence passes from one to the other, and a second
-// logon of an account
-// already logged on on this machine is refused by the instance table
-// before it reaches any server.
+// logon of an account already logged on on this machine is refused by the
+// instance table before it reaches any server.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Logon/LogonIds.h"
