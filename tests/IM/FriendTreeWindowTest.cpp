@@ -387,4 +387,200 @@ TEST_F(FriendTree, GroupExpansionIsKeptInConfigIni)
     EXPECT_TRUE(second.FindGroupNode(11)->m_bCollapsed);
     EXPECT_TRUE(second.FindGroupNode(1)->m_bCollapsed);
 }
+
+struct stCommandCase {
+    const char* name;
+    std::function<void(CRelationManager&, CRecordingHost&)> setup;
+    std::function<void(FriendTree&, Tree&)> act;
+    std::vector<std::string> sent;
+    std::vector<std::wstring> questions;
+    std::vector<std::wstring> notices;
+    std::function<void(CRelationManager&, Tree&)> check;
+};
+
+void Hit(FriendTree& f, Tree& t, uint32_t dwUser, uint16_t wGroup);
+void HitGroup(Tree& t, uint16_t wGroup) { t.SetHitItem(t.FindGroupNode(wGroup)); }
+
+class FriendTreeCommands : public FriendTree, public ::testing::WithParamInterface<stCommandCase> {
+public:
+    void Run(const stCommandCase& c)
+    {
+        if (c.setup)
+            c.setup(*m_pRelation, m_host);
+        CreateTree();
+        c.act(*this, m_tree);
+        EXPECT_EQ(m_host.m_sent, c.sent);
+        EXPECT_EQ(m_host.m_questions, c.questions);
+        EXPECT_EQ(m_host.m_notices, c.notices);
+        if (c.check)
+            c.check(*m_pRelation, m_tree);
+    }
+    using FriendTree::UserItem;
+};
+
+void Hit(FriendTree& f, Tree& t, uint32_t dwUser, uint16_t wGroup)
+{
+    t.SetHitItem(static_cast<FriendTreeCommands&>(f).UserItem(dwUser, wGroup));
+}
+
+const std::wstring kDeleteGroupQuestion = L"您确定要删除该组吗？\n删除后该组内联系人将自动移至系统默认\n分组“我的好友”。";
+
+const stCommandCase kCommandCases[] = {
+    {"delete a friend: 5/4 with group 0", nullptr, [](FriendTree& f, Tree& t) { Hit(f, t, 101, 1); t.RunCommand(Tree::ID_DELETE_FRIEND); },
+     {"5/4 " + U32(101) + U16(0)}, {L"真的要删除 Amy吗？"}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_EQ(m.GetUser(101), nullptr);
+         EXPECT_EQ(t.FindUserItem(101, t.FindGroupNode(1)), nullptr);
+     }},
+    {"Cancel changes nothing", [](CRelationManager&, CRecordingHost& h) { h.m_bAnswerOK = false; },
+     [](FriendTree& f, Tree& t) { Hit(f, t, 101, 1); t.RunCommand(Tree::ID_DELETE_FRIEND); }, {}, {L"真的要删除 Amy吗？"}, {},
+     [](CRelationManager& m, Tree&) { EXPECT_NE(m.GetUserInGroup(101, 1), nullptr); }},
+    {"offline: the command does nothing", [](CRelationManager&, CRecordingHost& h) { h.m_wOwnState = 1; },
+     [](FriendTree& f, Tree& t) { Hit(f, t, 101, 1); t.RunCommand(Tree::ID_DELETE_FRIEND); }, {}, {}, {},
+     [](CRelationManager& m, Tree&) { EXPECT_NE(m.GetUser(101), nullptr); }},
+    {"delete from a group: 5/4 with that group", nullptr,
+     [](FriendTree& f, Tree& t) { Hit(f, t, 104, 11); t.RunCommand(Tree::ID_DELETE_FROM_GROUP); }, {"5/4 " + U32(104) + U16(11)},
+     {L"真的要从组中删除 Dan吗？"}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_EQ(m.GetUserInGroup(104, 11), nullptr);
+         EXPECT_NE(m.GetUserInGroup(104, 1), nullptr);
+         EXPECT_EQ(t.FindUserItem(104, t.FindGroupNode(11)), nullptr);
+         EXPECT_NE(t.FindUserItem(104, t.FindGroupNode(1)), nullptr);
+     }},
+    {"move: 5/5 mode 2", nullptr, [](FriendTree&, Tree& t) { t.MoveOrCopyToGroup(10, 101, 1, true); },
+     {"5/5 " + U16(1) + U16(10) + U32(101) + U8(2)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetUserInGroup(101, 10), nullptr);
+         EXPECT_EQ(m.GetUserInGroup(101, 1), nullptr);
+         EXPECT_NE(t.FindUserItem(101, t.FindGroupNode(10)), nullptr);
+         EXPECT_EQ(t.FindUserItem(101, t.FindGroupNode(1)), nullptr);
+     }},
+    {"copy: 5/5 mode 1", nullptr, [](FriendTree&, Tree& t) { t.MoveOrCopyToGroup(10, 101, 1, false); },
+     {"5/5 " + U16(1) + U16(10) + U32(101) + U8(1)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetUserInGroup(101, 10), nullptr);
+         EXPECT_NE(m.GetUserInGroup(101, 1), nullptr);
+         EXPECT_NE(t.FindUserItem(101, t.FindGroupNode(1)), nullptr);
+     }},
+    {"moving to the strangers asks and deletes the friend", nullptr, [](FriendTree&, Tree& t) { t.MoveOrCopyToGroup(2, 101, 1, true); },
+     {"5/4 " + U32(101) + U16(0), "5/27 " + U32(101) + Zeros(212)}, {L"真的要删除 Amy吗？"}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetUserInGroup(101, 2), nullptr);
+         EXPECT_EQ(m.GetFriend(101), nullptr);
+         EXPECT_NE(t.FindUserItem(101, t.FindGroupNode(2)), nullptr);
+     }},
+    {"moving into a group that holds him is refused", nullptr, [](FriendTree&, Tree& t) { t.MoveOrCopyToGroup(11, 104, 1, true); },
+     {}, {}, {L"Dan已经存在于该分组中！"}, nullptr},
+    {"a new group takes the first free id, 11 between 10 and 12",
+     [](CRelationManager& m, CRecordingHost&) {
+         m.DeleteFriendGroup(11);
+         m.AddFriendGroup(12, "x");
+     },
+     [](FriendTree&, Tree& t) { t.RunCommand(Tree::ID_ADD_GROUP); }, {"5/6 " + U16(11) + Zeros(33)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetFriendGroup(11), nullptr);
+         ASSERT_NE(t.FindGroupNode(11), nullptr);
+         EXPECT_EQ(t.GetNextItem(t.FindGroupNode(11), true), t.FindGroupNode(2)) << "right before the strangers";
+     }},
+    {"the 16th custom group is refused",
+     [](CRelationManager& m, CRecordingHost&) {
+         for (uint16_t id = 12; id <= 24; ++id)
+             m.AddFriendGroup(id, "g");
+     },
+     [](FriendTree&, Tree& t) { t.RunCommand(Tree::ID_ADD_GROUP); }, {}, {}, {L"对不起，最大只能创建15个自定义分组！"}, nullptr},
+    {"deleting a group: 5/4 for a member also in my friends, 5/5 for the others, then 5/7", nullptr,
+     [](FriendTree&, Tree& t) {
+         HitGroup(t, 11);
+         t.RunCommand(Tree::ID_DELETE_GROUP);
+     },
+     {"5/4 " + U32(104) + U16(11), "5/5 " + U16(11) + U16(1) + U32(106) + U8(2), "5/7 " + U16(11)}, {kDeleteGroupQuestion}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_EQ(m.GetFriendGroup(11), nullptr);
+         EXPECT_NE(m.GetUserInGroup(106, 1), nullptr);
+         EXPECT_EQ(t.FindGroupNode(11), nullptr);
+         EXPECT_NE(t.FindUserItem(106, t.FindGroupNode(1)), nullptr);
+     }},
+    {"deleting an empty group asks nothing and sends only 5/7", [](CRelationManager& m, CRecordingHost&) { m.AddFriendGroup(12, "x"); },
+     [](FriendTree&, Tree& t) {
+         HitGroup(t, 12);
+         t.RunCommand(Tree::ID_DELETE_GROUP);
+     },
+     {"5/7 " + U16(12)}, {}, {}, nullptr},
+    {"a system group cannot be deleted", nullptr,
+     [](FriendTree&, Tree& t) {
+         HitGroup(t, 1);
+         t.RunCommand(Tree::ID_DELETE_GROUP);
+     },
+     {}, {}, {L"系统分组不能删除。"}, nullptr},
+    {"moving a group up sends 5/47 and waits for the reply", nullptr,
+     [](FriendTree&, Tree& t) {
+         HitGroup(t, 10);
+         t.RunCommand(Tree::ID_GROUP_UP);
+     },
+     {"5/47 " + U16(10) + U8(1) + U8(0)}, {}, {}, [](CRelationManager& m, Tree&) { EXPECT_EQ(m.GetFriendGroup(10)->m_order, 1); }},
+    {"the last group does not move down", nullptr,
+     [](FriendTree&, Tree& t) {
+         HitGroup(t, 10);
+         t.RunCommand(Tree::ID_GROUP_DOWN);
+     },
+     {}, {}, {}, nullptr},
+    {"black-listing: 5/37 and the cleared remark 5/27", nullptr,
+     [](FriendTree& f, Tree& t) { Hit(f, t, 101, 1); t.RunCommand(Tree::ID_ADD_TO_BLACK); },
+     {"5/37 " + U32(101), "5/27 " + U32(101) + Zeros(212)}, {L"您真的要把 Amy加入到黑名单吗？"}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetUserInGroup(101, 3), nullptr);
+         EXPECT_EQ(m.GetUserInGroup(101, 1), nullptr);
+         EXPECT_NE(t.FindUserItem(101, t.FindGroupNode(3)), nullptr);
+         EXPECT_EQ(t.FindUserItem(101, t.FindGroupNode(1)), nullptr);
+     }},
+    {"taking someone off the black list tells the server: 5/4 with group 3", nullptr,
+     [](FriendTree& f, Tree& t) { Hit(f, t, 301, 3); t.RunCommand(Tree::ID_BLACK_DELETE); }, {"5/4 " + U32(301) + U16(3)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_EQ(m.GetUser(301), nullptr);
+         EXPECT_EQ(t.FindUserItem(301, t.FindGroupNode(3)), nullptr);
+     }},
+    {"a black-listed user dropped on the strangers: 5/5 from 3 to 2", nullptr,
+     [](FriendTree& f, Tree& t) {
+         t.OnDragItemToRoot(t.FindGroupNode(2), static_cast<FriendTreeCommands&>(f).UserItem(301, 3));
+     },
+     {"5/5 " + U16(3) + U16(2) + U32(301) + U8(2)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_NE(m.GetUserInGroup(301, 2), nullptr);
+         EXPECT_EQ(m.GetUserInGroup(301, 3), nullptr);
+         EXPECT_NE(t.FindUserItem(301, t.FindGroupNode(2)), nullptr);
+     }},
+    {"a stranger dropped on a custom group: 5/10 and nothing local", nullptr,
+     [](FriendTree& f, Tree& t) {
+         t.OnDragItemToRoot(t.FindGroupNode(10), static_cast<FriendTreeCommands&>(f).UserItem(201, 2));
+     },
+     {"5/10 " + U32(201) + U32(10)}, {}, {},
+     [](CRelationManager& m, Tree& t) {
+         EXPECT_EQ(m.GetUserInGroup(201, 10), nullptr);
+         EXPECT_EQ(t.FindUserItem(201, t.FindGroupNode(10)), nullptr);
+     }},
+    {"dropping while offline fails", [](CRelationManager&, CRecordingHost& h) { h.m_wOwnState = 1; },
+     [](FriendTree& f, Tree& t) {
+         t.OnDragItemToRoot(t.FindGroupNode(10), static_cast<FriendTreeCommands&>(f).UserItem(101, 1));
+     },
+     {}, {}, {L"用户转移失败。"}, nullptr},
+    {"a stranger's 加为好友: 5/10 with group 0", nullptr,
+     [](FriendTree& f, Tree& t) { Hit(f, t, 201, 2); t.RunCommand(Tree::ID_STRANGER_ADD); }, {"5/10 " + U32(201) + U32(0)}, {}, {},
+     nullptr},
+    {"inviting a friend to my channel: 13/223", [](CRelationManager&, CRecordingHost& h) { h.m_qwChannel = 0x0000000200000007ull; },
+     [](FriendTree& f, Tree& t) { Hit(f, t, 101, 1); t.RunCommand(Tree::ID_INVITE_TO_CHANNEL); },
+     {"13/223 " + U32(7) + U32(2) + U32(1) + U32(101) + "4c6f626279" + Zeros(36) + Zeros(6)}, {}, {}, nullptr},
+};
+
+void PrintTo(const stCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_P(FriendTreeCommands, SendsItsRecordsAndChangesTheModel)
+{
+    Run(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FriendTreeCommands, ::testing::ValuesIn(kCommandCases));
+
 } // namespace
