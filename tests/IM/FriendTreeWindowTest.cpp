@@ -583,4 +583,301 @@ TEST_P(FriendTreeCommands, SendsItsRecordsAndChangesTheModel)
 
 INSTANTIATE_TEST_SUITE_P(Table, FriendTreeCommands, ::testing::ValuesIn(kCommandCases));
 
+
+void RightClick(Tree& t, const CPoint& pt)
+{
+    t.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+}
+
+std::vector<UINT> IDsOf(const stFriendMenuEntry& sub)
+{
+    std::vector<UINT> ids;
+    for (const stFriendMenuEntry& e : sub.children)
+        ids.push_back(e.nID);
+    return ids;
+}
+
+const stFriendMenuEntry* SubMenuNamed(const stFriendMenu& menu, const wchar_t* pszText)
+{
+    for (const stFriendMenuEntry& e : menu.entries) {
+        if (e.text == pszText)
+            return &e;
+    }
+    return nullptr;
+}
+
+TEST_F(FriendTree, OnlineFriendsMenuWaitsForTheChannelReplyAtMostTwoSeconds)
+{
+    CreateTree();
+    ExpandAll();
+    const CPoint pt = RowPoint(UserItem(101, 1));
+    RightClick(m_tree, pt);
+    EXPECT_TRUE(m_host.m_menus.empty());
+    EXPECT_EQ(m_host.m_sent, std::vector<std::string>{"5/41 " + U32(101) + Zeros(8)});
+    EXPECT_TRUE(m_tree.IsWaitingForChannel());
+
+    g_now += Tree::kChannelWaitMs - 1;
+    m_tree.OnChannelWaitTick();
+    EXPECT_TRUE(m_host.m_menus.empty());
+    g_now += 1;
+    m_tree.OnChannelWaitTick();
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    EXPECT_EQ(m_host.m_menus[0].nResource, static_cast<UINT>(Tree::MENU_FRIEND));
+    EXPECT_FALSE(m_host.m_menus[0].Find(Tree::ID_ENTER_CHANNEL)->bEnabled);
+    CPoint ptScreen = pt;
+    m_tree.ClientToScreen(&ptScreen);
+    EXPECT_EQ(m_host.m_menuPoints[0], ptScreen);
+    EXPECT_FALSE(m_tree.IsWaitingForChannel());
+
+    // The late reply finds nobody waiting.
+    m_tree.OnFriendChannelReply(7, 0);
+    EXPECT_EQ(m_host.m_menus.size(), 1u);
+}
+
+TEST_F(FriendTree, ChannelReplyInTimeOpensTheMenuWithTheChannel)
+{
+    CreateTree();
+    ExpandAll();
+    RightClick(m_tree, RowPoint(UserItem(101, 1)));
+    g_now += 500;
+    m_tree.OnFriendChannelReply(7, 2);
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    EXPECT_TRUE(m_host.m_menus[0].Find(Tree::ID_ENTER_CHANNEL)->bEnabled);
+    EXPECT_FALSE(m_host.m_menus[0].Find(Tree::ID_INVITE_TO_CHANNEL)->bEnabled) << "I am in no channel";
+    m_tree.RunCommand(Tree::ID_ENTER_CHANNEL);
+    EXPECT_EQ(m_host.m_calls, std::vector<std::string>{"enter " + std::to_string((2ull << 32) | 7)});
+}
+
+TEST_F(FriendTree, FriendMenuListsTheGroupsToMoveAndCopyTo)
+{
+    CreateTree();
+    ExpandAll();
+    // An offline friend's menu comes at once, without the channel.
+    RightClick(m_tree, RowPoint(UserItem(102, 1)));
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    EXPECT_TRUE(m_host.m_sent.empty());
+    const stFriendMenu& menu = m_host.m_menus[0];
+    EXPECT_FALSE(menu.Find(Tree::ID_ENTER_CHANNEL)->bEnabled);
+    const stFriendMenuEntry* pMove = SubMenuNamed(menu, L"转移联系人至");
+    const stFriendMenuEntry* pCopy = SubMenuNamed(menu, L"复制联系人至");
+    ASSERT_TRUE(pMove && pCopy);
+    EXPECT_EQ(IDsOf(*pMove), (std::vector<UINT>{33313, 2224, 2225, 2226}));
+    EXPECT_EQ(pMove->children[1].text, L"陌生人");
+    EXPECT_EQ(pMove->children[2].text, L"同事");
+    EXPECT_FALSE(pMove->children[0].bEnabled) << "his own group";
+    EXPECT_EQ(IDsOf(*pCopy), (std::vector<UINT>{33314, 2274, 2275}));
+    EXPECT_EQ(m_tree.MoveMenuIDs(), (std::vector<uint16_t>{2, 11, 10}));
+    EXPECT_EQ(m_tree.CopyMenuIDs(), (std::vector<uint16_t>{11, 10}));
+
+    m_tree.RunCommand(2226);
+    EXPECT_EQ(m_host.m_sent, std::vector<std::string>{"5/5 " + U16(1) + U16(10) + U32(102) + U8(2)});
+    // An id beyond the list does nothing.
+    m_tree.RunCommand(2230);
+    EXPECT_EQ(m_host.m_sent.size(), 1u);
+}
+
+TEST_F(FriendTree, OfflineGreysWhatNeedsTheServer)
+{
+    m_host.m_wOwnState = 1;
+    CreateTree();
+    ExpandAll();
+    RightClick(m_tree, RowPoint(UserItem(101, 1)));
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    for (UINT nID : {32777, 32943, 32839, 32817, 32855, 32847, 33313, 33314, 33413, 2224, 2274})
+        EXPECT_FALSE(m_host.m_menus[0].Find(nID)->bEnabled) << nID;
+    EXPECT_TRUE(m_host.m_menus[0].Find(Tree::ID_SEE_INFO)->bEnabled);
+}
+
+TEST_F(FriendTree, GroupMenusOfferOnlyTheMovesThatExist)
+{
+    CreateTree();
+    struct Case {
+        uint16_t wGroup;
+        bool bUp, bDown, bDelete;
+    };
+    const Case kCases[] = {{11, false, true, true}, {10, true, false, true}, {1, false, false, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.wGroup);
+        m_host.m_menus.clear();
+        RightClick(m_tree, RowPoint(m_tree.FindGroupNode(c.wGroup)));
+        ASSERT_EQ(m_host.m_menus.size(), 1u);
+        const stFriendMenu& menu = m_host.m_menus[0];
+        EXPECT_EQ(menu.nResource, static_cast<UINT>(Tree::MENU_GROUP));
+        EXPECT_EQ(menu.Find(Tree::ID_GROUP_UP)->bEnabled, c.bUp);
+        EXPECT_EQ(menu.Find(Tree::ID_GROUP_DOWN)->bEnabled, c.bDown);
+        EXPECT_EQ(menu.Find(Tree::ID_DELETE_GROUP)->bEnabled, c.bDelete);
+        EXPECT_EQ(menu.Find(Tree::ID_RENAME_GROUP)->bEnabled, c.bDelete);
+        EXPECT_EQ(menu.Find(Tree::ID_ONLINE_ONLY)->text, L"只显示在线用户");
+    }
+    m_tree.m_nViewMode = wyRichTreeCtrl::VIEW_SMALL;
+    ExpandAll();
+    m_host.m_menus.clear();
+    RightClick(m_tree, RowPoint(UserItem(201, 2)));
+    RightClick(m_tree, RowPoint(UserItem(301, 3)));
+    ASSERT_EQ(m_host.m_menus.size(), 2u);
+    EXPECT_EQ(m_host.m_menus[0].nResource, static_cast<UINT>(Tree::MENU_STRANGER));
+    EXPECT_EQ(m_host.m_menus[1].nResource, static_cast<UINT>(Tree::MENU_BLACK));
+}
+
+// -- the relation category ------------------------------------------------------------
+
+class CRecordingWindows : public CRelationWindows {
+public:
+    void PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID) override
+    {
+        Log("add " + std::to_string(nResult) + " " + std::to_string(dwUserID) + " " + name + " " + std::to_string(dwHead) + " " +
+            std::to_string(dwGroupID));
+    }
+    void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& name) override
+    {
+        Log("success " + std::to_string(dwUserID) + " " + std::to_string(dwHead) + " " + name);
+    }
+    void ShowFriendCountLimit() override { Log("limit"); }
+    void ShowSeeInfo(CIMUser* pUser, int nType) override { Log("info " + std::to_string(pUser->m_id) + " " + std::to_string(nType)); }
+    void RefreshStrangerChats(uint32_t dwUserID) override { Log("stranger " + std::to_string(dwUserID)); }
+    void PlayFriendOnlineSound() override { Log("sound"); }
+    void RemarkArrived(CIMUser* pUser) override { Log("remark " + std::to_string(pUser->m_id)); }
+    void CloseVisibleChat(uint32_t dwUserID) override { Log("close " + std::to_string(dwUserID)); }
+    void SetTipsChannel(uint32_t dwUserID, uint32_t dwLow, uint32_t dwHigh, const std::string& name) override
+    {
+        Log("channel " + std::to_string(dwUserID) + " " + std::to_string(dwLow) + " " + std::to_string(dwHigh) + " " + name);
+    }
+    void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel) override { Log("level " + std::to_string(dwUserID) + " " + std::to_string(wLevel)); }
+    void SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byIcon, const void*, size_t nLen) override
+    {
+        Log("tips " + std::to_string(dwUserID) + " " + std::to_string(wLevel) + " " + std::to_string(byIcon) + " " + std::to_string(nLen));
+    }
+    void SetGuildPage(uint32_t dwUserID, bool bShow) override { Log("guild " + std::to_string(dwUserID) + " " + (bShow ? "1" : "0")); }
+    void QueueUserListUpdates(const std::vector<uint32_t>& ids) override
+    {
+        std::string line = "queue";
+        for (uint32_t id : ids)
+            line += " " + std::to_string(id);
+        Log(line);
+    }
+
+    void Log(const std::string& line) { m_calls += (m_calls.empty() ? "" : "; ") + line; }
+    std::string m_calls;
+};
+
+std::string Bytes(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string Record(uint8_t para, const std::string& bodyHex)
+{
+    return Bytes(U8(5) + U8(para) + Zeros(4) + bodyHex);
+}
+
+std::string BaseInfos(uint16_t nCount, std::initializer_list<uint32_t> ids)
+{
+    std::string hex = U16(nCount);
+    for (uint32_t id : ids)
+        hex += U32(id) + Zeros(247);
+    return hex;
+}
+
+struct stEventCase {
+    const char* name;
+    unsigned nSubId;
+    std::string record;  // empty: wParam and lParam as given
+    WPARAM wParam;
+    LPARAM lParam;
+    std::string calls;
+};
+
+const stEventCase kEventCases[] = {
+    {"5/11 result 1 opens the add dialog", 2, Record(11, U32(501) + "4e656f" + Zeros(30) + U8(1) + U32(3) + U32(10)), 0, 0,
+     "add 1 501 Neo 3 10"},
+    {"5/11 result 2 opens the verification request", 2, Record(11, U32(501) + "4e656f" + Zeros(30) + U8(2) + U32(3) + U32(10)), 0, 0,
+     "add 2 501 Neo 3 10"},
+    {"5/11 result 4 is ignored", 2, Record(11, U32(501) + Zeros(33) + U8(4) + U32(3) + U32(10)), 0, 0, ""},
+    {"5/11 shorter than its layout is dropped", 2, Record(11, U32(501) + Zeros(33) + U8(1)), 0, 0, ""},
+    {"5/14 shows the success", 1, Record(14, U32(501) + "4e656f" + Zeros(30) + U32(3)), 0, 0, "success 501 3 Neo"},
+    {"the friend count limit", 3, "", 0, 0, "limit"},
+    {"a friend online plays the sound", 11, "", 101, 0, "sound"},
+    {"a stranger's profile refreshes his chats", 10, "", 201, 0, "stranger 201"},
+    {"a friend's profile changes nothing", 10, "", 101, 0, ""},
+    {"5/43 member level", 16, Record(43, U32(101) + U16(9)), 0, 0, "level 101 9"},
+    {"5/45 member tips with the record", 17, Record(45, U32(101) + U16(9) + U8(1) + "00000000"), 0, 0, "tips 101 9 1 17"},
+    {"5/49 guild flag", 19, Record(49, U32(201) + U8(1)), 0, 0, "guild 201 1"},
+    {"5/28 queues every user id in record order", 20, Record(28, BaseInfos(3, {70, 71, 72})), 0, 0, "queue 70 71 72"},
+    {"5/28 whose count passes its entries is clamped", 20, Record(28, BaseInfos(5, {70, 71})), 0, 0, "queue 70 71"},
+    {"5/28 with no entries queues nothing", 20, Record(28, BaseInfos(0, {})), 0, 0, ""},
+    {"sub-ids 4 and 21 do nothing", 4, "", 1, 1, ""},
+    {"sub-id 21", 21, "", 1, 1, ""},
+};
+
+TEST_F(FriendTree, RelationEventsReachTheirWindows)
+{
+    CreateTree();
+    for (const stEventCase& c : kEventCases) {
+        SCOPED_TRACE(c.name);
+        CRecordingWindows windows;
+        CAppCommandParser_Relation parser(&windows);
+        const WPARAM wParam = c.record.empty() ? c.wParam : reinterpret_cast<WPARAM>(c.record.data());
+        const LPARAM lParam = c.record.empty() ? c.lParam : static_cast<LPARAM>(c.record.size());
+        EXPECT_TRUE(parser.Parse(c.nSubId, wParam, lParam));
+        EXPECT_EQ(windows.m_calls, c.calls);
+    }
+}
+
+TEST_F(FriendTree, RelationEventsUpdateTheTree)
+{
+    CreateTree();
+    ExpandAll();
+    CRecordingWindows windows;
+    CAppCommandParser_Relation parser(&windows);
+
+    // Sam was added to 同学: his item moves there.
+    m_pRelation->MoveFriendUser(201, 2, 10);
+    parser.Parse(0, 201, 10);
+    EXPECT_NE(UserItem(201, 10), nullptr);
+    EXPECT_EQ(UserItem(201, 2), nullptr);
+
+    // Dan's id was withdrawn.
+    parser.Parse(13, 104, 0);
+    EXPECT_EQ(UserItem(104, 1), nullptr);
+    EXPECT_EQ(UserItem(104, 11), nullptr);
+    EXPECT_EQ(windows.m_calls, "close 104");
+
+    // The server confirms 同学 moving up: it now stands before 同事.
+    const std::string order = Record(47, U16(10) + U8(1) + U8(0));
+    parser.Parse(18, reinterpret_cast<WPARAM>(order.data()), static_cast<LPARAM>(order.size()));
+    EXPECT_EQ(m_pRelation->GetFriendGroup(10)->m_order, 0);
+    EXPECT_EQ(m_tree.GetNextItem(m_tree.FindGroupNode(1), true), m_tree.FindGroupNode(10));
+
+    // A friend's channel answers the right click that waits for it.
+    RightClick(m_tree, RowPoint(UserItem(101, 1)));
+    windows.m_calls.clear();
+    const std::string channel = Record(46, U32(101) + U32(7) + U32(0) + "4c6f626279");
+    parser.Parse(15, reinterpret_cast<WPARAM>(channel.data()), static_cast<LPARAM>(channel.size()));
+    EXPECT_EQ(windows.m_calls, "channel 101 7 0 Lobby");
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    EXPECT_TRUE(m_host.m_menus[0].Find(Tree::ID_ENTER_CHANNEL)->bEnabled);
+
+    // A remark arrived: the name is shown anew.
+    strcpy(m_pRelation->GetUser(101)->m_remarkName, "Amelia");
+    windows.m_calls.clear();
+    parser.Parse(12, reinterpret_cast<WPARAM>(m_pRelation->GetUser(101)), 0);
+    EXPECT_EQ(UserItem(101, 1)->m_strText, L"Amelia");
+    EXPECT_EQ(windows.m_calls, "remark 101");
+}
+
+TEST_F(FriendTree, LooksLikeItsReference)
+{
+    strcpy(m_pRelation->GetUser(104)->m_signature, "On the road");
+    CreateTree();
+    m_tree.m_nViewMode = wyRichTreeCtrl::VIEW_SELECTED_BIG;
+    ExpandAll();
+    m_tree.DoSelectItem(UserItem(104, 1), false);
+    m_tree.Invalidate();
+    m_tree.UpdateWindow();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_tree.m_hWnd), L"FriendTree_expanded", {16, 40}));
+}
+
 } // namespace
