@@ -1,5 +1,7 @@
 #include "IM/Main/AppCommandParser_Relation.h"
 
+#include "IM/Main/AddUserDlgs.h"
+#include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -45,6 +47,32 @@ CAppCommandParser_Relation::CAppCommandParser_Relation(CRelationWindows* pWindow
 void CRelationWindows::ShowFriendCountLimit()
 {
     SysMsgBox(L"您的好友人数已经达到上限。", nullptr, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+}
+
+void CRelationWindows::PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID)
+{
+    if (nResult == 1)
+        ::PopAddUserDlg(dwUserID, oemName, dwHead, dwGroupID);
+    else if (nResult == 2)
+        PopAddUserVerifyDlg(dwUserID, oemName, dwHead, dwGroupID);
+    else if (nResult == 3)
+        PopAddUserRefuseDlg(dwUserID, oemName, dwHead);
+}
+
+void CRelationWindows::ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName)
+{
+    auto* pDlg = new CAddUserSuccessDLg;
+    pDlg->SetUserInfo(dwUserID, dwHead, oemName);
+    if (pDlg->Open())
+        pDlg->ShowWindow(SW_SHOW);
+}
+
+void CRelationWindows::RemarkArrived(CIMUser*)
+{
+    CModifyRemarkDlg::CreateSingleDlg();
+    CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg();
+    if (pDlg && pDlg->m_hWnd && pDlg->IsWindowVisible())
+        pDlg->RefreshRemarkInfo();
 }
 
 void CRelationWindows::PlayFriendOnlineSound()

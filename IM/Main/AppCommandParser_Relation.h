@@ -19,8 +19,8 @@ class CRelationWindows {
 public:
     virtual ~CRelationWindows() = default;
     // The three add dialogs by the 5/11 result (1, 2, 3) and the success notice.
-    virtual void PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID) {}
-    virtual void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName) {}
+    virtual void PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID);
+    virtual void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName);
     virtual void ShowFriendCountLimit();
     // nType: 1 a friend, 0 a stranger, 2 without the add button.
     virtual void ShowSeeInfo(CIMUser* pUser, int nType) {}
@@ -28,7 +28,7 @@ public:
     virtual void PlayFriendOnlineSound();
     // A remark arrived: the information dialog, the remark dialog, the
     // latest tree, the chat windows and the member lists.
-    virtual void RemarkArrived(CIMUser* pUser) {}
+    virtual void RemarkArrived(CIMUser* pUser);
     virtual void CloseVisibleChat(uint32_t dwUserID) {}
     virtual void SetTipsChannel(uint32_t dwUserID, uint32_t dwLow, uint32_t dwHigh, const std::string& oemName) {}
     virtual void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel) {}

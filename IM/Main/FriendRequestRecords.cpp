@@ -1,6 +1,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 
 #include "IMLib/DataList/DataFileText.h"
+#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+RelationRecordSink g_pfnSink = nullptr;
+
 template <size_t N>
 void CopyWide(char (&szField)[N], const std::wstring& text, size_t nMax = N - 1)
 {
@@ -96,4 +99,19 @@ stUserIDRelationUserCmd MakeAskRemark(uint32_t dwUserID)
     stUserIDRelationUserCmd cmd(protocol::RELATION_PARA_ASK_REMARK);
     cmd.dwUserID = dwUserID;
     return cmd;
+}
+
+void SendRelationRecord(const void* pRecord, size_t nLen)
+{
+    if (g_pfnSink) {
+        g_pfnSink(pRecord, nLen);
+        return;
+    }
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+}
+
+void SetRelationRecordSink(RelationRecordSink pfnSink)
+{
+    g_pfnSink = pfnSink;
 }

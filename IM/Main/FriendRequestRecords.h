@@ -31,3 +31,15 @@ std::string MakeRefusal(uint32_t dwRequesterID, const std::wstring& reason, bool
 // 5/27 and 5/26.
 stUserRemarkInfoRelationUserCmd MakeRemark(uint32_t dwUserID, const stRemarkTexts& texts);
 stUserIDRelationUserCmd MakeAskRemark(uint32_t dwUserID);
+
+// Sends a record on the main connection, nothing while there is none; a
+// test takes the records through its sink (null goes back to the connection).
+typedef void (*RelationRecordSink)(const void* pRecord, size_t nLen);
+void SendRelationRecord(const void* pRecord, size_t nLen);
+void SetRelationRecordSink(RelationRecordSink pfnSink);
+
+template <class T>
+void SendRelationRecord(const T& record)
+{
+    SendRelationRecord(&record, sizeof(record));
+}

@@ -2,6 +2,7 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
+#include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/ShellMessages.h"
 #include "IMBaseLib/RelationManager.h"
@@ -10,7 +11,6 @@
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -131,8 +131,7 @@ std::string CFriendTreeHost::GetCurrentChannelName()
 
 void CFriendTreeHost::SendRecord(const void* pRecord, size_t nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+    SendRelationRecord(pRecord, nLen);
 }
 
 bool CFriendTreeHost::Ask(CWnd* pParent, const std::wstring& text)
@@ -169,7 +168,7 @@ void CFriendTreeHost::SetTreeShowMode(bool bSmallHeads)
 
 void CFriendTreeHost::OpenRemarkDialog(uint32_t dwUserID)
 {
-    // The server answers with the remark it keeps (5/27).
-    const stUserIDRelationUserCmd ask = MakeAskRemark(dwUserID);
-    SendRecord(&ask, sizeof(ask));
+    CModifyRemarkDlg::CreateSingleDlg();
+    if (CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg())
+        pDlg->PopRemarkDlg(dwUserID);
 }
