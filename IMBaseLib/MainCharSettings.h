@@ -100,7 +100,7 @@ static_assert(sizeof(stSysAgencySetInfo) == 96, "SysAgencySetInfo");
 
 struct stSysTransFileSetInfo {
     char szReceiveFolder[260];
-    uint32_t dwSecurityLevel;  // 1 high, 2 medium, else low
+    uint32_t dwSecurityLevel;  // 1 low: accept every file; 2 medium: rename risky files; 3 high: accept none
 };
 static_assert(sizeof(stSysTransFileSetInfo) == 264, "SysTransFileSetInfo");
 

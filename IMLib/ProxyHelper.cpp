@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -164,13 +165,29 @@ void CProxyHelper::GetProxyDataByType(stLocalProxyData& out, int32_t nType) cons
         ParseSystemProxy(strValue, out);
 }
 
+std::string CProxyHelper::HttpEntryOf(const std::string& strValue)
+{
+    if (strValue.find('=') == std::string::npos)
+        return strValue;
+    size_t nStart = 0;
+    while (nStart <= strValue.size()) {
+        const size_t nEnd = std::min(strValue.find(';', nStart), strValue.size());
+        const std::string entry = strValue.substr(nStart, nEnd - nStart);
+        if (entry.size() > 5 && _strnicmp(entry.c_str(), "http=", 5) == 0)
+            return entry.substr(5);
+        nStart = nEnd + 1;
+    }
+    return std::string();
+}
+
 bool CProxyHelper::ParseSystemProxy(const std::string& strValue, stLocalProxyData& out)
 {
-    size_t nColon = strValue.find(':');
+    const std::string entry = HttpEntryOf(strValue);
+    size_t nColon = entry.find(':');
     if (nColon == std::string::npos || nColon == 0)
         return false;
-    out.strHost = strValue.substr(0, nColon);
-    out.nPort = atoi(strValue.c_str() + nColon + 1);
+    out.strHost = entry.substr(0, nColon);
+    out.nPort = atoi(entry.c_str() + nColon + 1);
     out.nType = LOCAL_PROXY_HTTP;
     return true;
 }

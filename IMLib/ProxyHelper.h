@@ -63,7 +63,11 @@ public:
 
     // The system proxy rule on one value of "ProxyServer" (8-bit text): true,
     // with host, port and type 4 set, when a colon follows a non-empty host.
+    // A per-protocol value ("http=h:p;https=...") is read for its http entry.
     static bool ParseSystemProxy(const std::string& strValue, stLocalProxyData& out);
+    // The http entry of a per-protocol value (empty when it has none), or
+    // the value itself when it names one proxy for every protocol.
+    static std::string HttpEntryOf(const std::string& strValue);
 
 private:
     int32_t m_nCurType = LOCAL_PROXY_NONE;

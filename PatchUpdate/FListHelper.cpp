@@ -1,5 +1,6 @@
 #include "PatchUpdate/FListHelper.h"
 
+#include "PatchUpdate/Md5.h"
 #include "PatchUpdate/RenewerLog.h"
 #include "PatchUpdate/UpdateFileTable.h"
 #include "PatchUpdate/UpdatePath.h"
@@ -57,4 +58,17 @@ bool CFListHelper::LoadFList(const std::wstring& file, UpdateFileTable& table)
         ::DeleteFileW(file.c_str());
     }
     return true;
+}
+
+bool CFListHelper::SaveFList(const std::wstring& file, const std::vector<const FListEntry*>& entries)
+{
+    TiXmlDocument doc;
+    TiXmlElement* pRoot = doc.LinkEndChild(new TiXmlElement("files"))->ToElement();
+    for (const FListEntry* pEntry : entries) {
+        TiXmlElement* pFile = pRoot->LinkEndChild(new TiXmlElement("file"))->ToElement();
+        pFile->SetAttribute("path", pEntry->path.c_str());
+        pFile->SetAttribute("md5", Md5ToText(pEntry->md5).c_str());
+        pFile->SetAttribute("size", std::to_string(pEntry->size).c_str());
+    }
+    return SaveXmlFile(file, doc);
 }

@@ -2,6 +2,7 @@
 
 #include "PatchUpdate/ClientProcess.h"
 #include "PatchUpdate/CloseDlg.h"
+#include "PatchUpdate/FListHelper.h"
 #include "PatchUpdate/FileOps.h"
 #include "PatchUpdate/RenewerFolder.h"
 #include "PatchUpdate/RenewerLog.h"
@@ -11,6 +12,8 @@
 #include "PatchUpdate/WorkThread.h"
 
 #include <string.h>
+
+#include <vector>
 
 namespace {
 const int kGoneChecks = 10;
@@ -29,6 +32,17 @@ bool IsUpdaterFile(const std::string& path)
             return true;
     }
     return false;
+}
+
+// The client installs the held-back files at its next start only when
+// they match the list they were fetched by: it reads that list here.
+void RecordHeldBack(const std::vector<const FListEntry*>& held)
+{
+    if (held.empty())
+        return;
+    const std::wstring list = GetProgramFolder() + L"temp\\flist.xml";
+    if (!CFListHelper::SaveFList(list, held))
+        RenewerLog(L"Save " + list + L" fail\n");
 }
 
 bool AnyToInstall(UpdateFileTable& table)
@@ -86,11 +100,13 @@ InstallResult InstallUpdate(CUpdateIMDlg& dlg, UpdateFileTable& table, CWorkThre
         dlg.CloseWithoutRestart();
         return Install_GivenUp;
     }
+    std::vector<const FListEntry*> held;
     for (const FListEntry* pEntry : table.GetOrder()) {
         if (!pEntry->needsInstall)
             continue;
         if (IsUpdaterFile(pEntry->path)) {
             worker.SetUpdaterReplaced();
+            held.push_back(pEntry);
             continue;
         }
         std::wstring source, target;
@@ -103,6 +119,7 @@ InstallResult InstallUpdate(CUpdateIMDlg& dlg, UpdateFileTable& table, CWorkThre
             return Install_MoveFailed;
         }
     }
+    RecordHeldBack(held);
     dlg.SetStateText(L"安装完成");
     return Install_Done;
 }

@@ -13,3 +13,5 @@ bool Md5OfBytes(const void* pData, size_t nLength, Md5Digest& digest);
 const Md5Digest& EmptyMd5();
 // Exactly 32 hexadecimal digits, either case.
 bool ParseMd5(const std::string& text, Md5Digest& digest);
+// 32 lower-case hexadecimal digits.
+std::string Md5ToText(const Md5Digest& digest);

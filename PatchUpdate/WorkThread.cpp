@@ -4,7 +4,7 @@
 #include "PatchUpdate/FileOps.h"
 #include "PatchUpdate/PatchServer.h"
 #include "PatchUpdate/PatchUpdateException.h"
-#include "PatchUpdate/ProductVersion.h"
+#include "WySystem/ProductVersion.h"
 #include "PatchUpdate/RenewerEventHandler.h"
 #include "PatchUpdate/RenewerFolder.h"
 #include "PatchUpdate/RenewerLog.h"

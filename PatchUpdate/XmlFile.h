@@ -1,8 +1,10 @@
 #pragma once
-// Loads an XML file by its UTF-16 path into a TinyXML document.
+// Loads and saves XML files by their UTF-16 paths with TinyXML.
 #include <string>
 
 class TiXmlDocument;
 
 // False when the file cannot be opened or does not parse.
 bool LoadXmlFile(const std::wstring& path, TiXmlDocument& doc);
+// False when the file cannot be written whole.
+bool SaveXmlFile(const std::wstring& path, const TiXmlDocument& doc);

@@ -92,7 +92,7 @@ int CHttpFile::Get2(const char* pszObject, Stream* pStream, int nKnownLength, in
     m_dwLastStatusCode = 0;
 
     CInternetHandle request(HttpOpenRequestA(m_hConnection.Get(), "GET", pszObject, nullptr, nullptr, nullptr,
-                                             INTERNET_FLAG_DONT_CACHE, 1));
+                                             INTERNET_FLAG_DONT_CACHE | (m_bSecure ? INTERNET_FLAG_SECURE : 0), 1));
     if (!request.IsValid())
         return FailStep(request, L"HttpOpenRequestA失败！\n", L"创建 HTTP 请求失败。", ::GetLastError(), nReport);
 

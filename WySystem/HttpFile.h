@@ -51,6 +51,9 @@ public:
     void Disconnect();
 
     void SetEventHandle(IHttpEventHandle* pHandler) { m_pEventHandle = pHandler; }
+    // Requests from now on go over TLS, the server's certificate checked by
+    // the system (a certificate it does not trust fails the request).
+    void SetSecure(bool bSecure) { m_bSecure = bSecure; }
     void SetForceExit(bool bForceExit) { m_bForceExit = bForceExit; }
     const char* GetLastFile() const { return m_szLastFile; }
     DWORD GetLastError() const { return m_dwLastError; }
@@ -72,6 +75,7 @@ private:
     CInternetHandle m_hConnection;
     IHttpEventHandle* m_pEventHandle;
     std::atomic<bool> m_bForceExit;
+    bool m_bSecure = false;
     DWORD m_dwLastError;
     DWORD m_dwLastStatusCode;
     char m_szResponseInfo[256];

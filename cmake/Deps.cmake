@@ -29,6 +29,15 @@ add_library(vorna_tinyxml STATIC ${VORNA_TINYXML_SOURCES})
 target_include_directories(vorna_tinyxml SYSTEM PUBLIC ${VORNA_TINYXML_DIR})
 target_compile_options(vorna_tinyxml PRIVATE -w)
 
+if(NOT VORNA_LIBXML2_DIR OR NOT EXISTS ${VORNA_LIBXML2_DIR}/lib/libxml2.a)
+  message(FATAL_ERROR "No libxml2 in ${VORNA_DEPS}: run scripts/setup again.")
+endif()
+add_library(vorna_libxml2 STATIC IMPORTED)
+set_target_properties(vorna_libxml2 PROPERTIES
+  IMPORTED_LOCATION ${VORNA_LIBXML2_DIR}/lib/libxml2.a
+  INTERFACE_INCLUDE_DIRECTORIES ${VORNA_LIBXML2_DIR}/include/libxml2
+  INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC)
+
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

@@ -5,10 +5,14 @@
 // by the application object. UI thread only.
 #include "WySystem/Singleton.h"
 
+#include <cstdint>
+
 class CHeadImageManager : public Singleton<CHeadImageManager> {
 public:
     void OnDownloadTimer() {}
     void RequestMissingHeads() {}
+    // Loads the user's head image again from its file.
+    void UpdateHeadImageByUserID(uint32_t) {}
     // Head requests not answered yet.
     int GetPendingCount() const { return m_nPending; }
 

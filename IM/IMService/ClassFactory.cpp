@@ -1,35 +1,48 @@
 #include "IM/IMService/ClassFactory.h"
 
+#include "IM/IMService/IMApplication.h"
+#include "IMApplicationPS.h"
+#include "WySystem/Log.h"
+
 namespace {
-LONG g_nServerLocks = 0;
-DWORD g_dwMainThread = 0;
-CFactory* g_pFactory = nullptr;
-DWORD g_dwCookie = 0;
+stClassTableEntry g_classTable[] = {
+    {CIMApplication::CreateInstance, nullptr, 0},
+};
+// Locks taken through LockServer by callers, apart from the client's own.
+LONG g_nCallerLocks = 0;
 } // namespace
 
 bool CFactory::RegisterAll(const GUID& clsid)
 {
-    if (g_pFactory)
-        return true;
-    CFactory* pFactory = new CFactory;
-    DWORD dwCookie = 0;
-    if (FAILED(::CoRegisterClassObject(clsid, pFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &dwCookie))) {
-        pFactory->Release();
-        return false;
+    for (stClassTableEntry& entry : g_classTable) {
+        if (entry.pFactory)
+            continue;
+        CFactory* pFactory = new CFactory(&entry);
+        DWORD dwCookie = 0;
+        if (FAILED(::CoRegisterClassObject(clsid, pFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &dwCookie))) {
+            pFactory->Release();
+            return false;
+        }
+        entry.pFactory = pFactory;
+        entry.dwRegister = dwCookie;
     }
-    g_pFactory = pFactory;
-    g_dwCookie = dwCookie;
+    // Without it the games' calls cannot be marshalled; the class object
+    // stays, as the start-up goes on either way.
+    if (FAILED(IMApplicationPS_Register()))
+        Release_WriteLogF("The proxy/stub of IIMApplication could not be registered\n");
     return true;
 }
 
 void CFactory::RevokeAll()
 {
-    if (g_dwCookie)
-        ::CoRevokeClassObject(g_dwCookie);
-    g_dwCookie = 0;
-    if (g_pFactory)
-        g_pFactory->Release();
-    g_pFactory = nullptr;
+    for (stClassTableEntry& entry : g_classTable) {
+        if (entry.dwRegister)
+            ::CoRevokeClassObject(entry.dwRegister);
+        entry.dwRegister = 0;
+        if (entry.pFactory)
+            entry.pFactory->Release();
+        entry.pFactory = nullptr;
+    }
 }
 
 STDMETHODIMP CFactory::QueryInterface(REFIID riid, void** ppv)
@@ -58,33 +71,35 @@ STDMETHODIMP_(ULONG) CFactory::Release()
     return static_cast<ULONG>(nRefs);
 }
 
-STDMETHODIMP CFactory::CreateInstance(IUnknown*, REFIID, void** ppv)
+STDMETHODIMP CFactory::CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv)
 {
-    if (ppv)
-        *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (pOuter && riid != IID_IUnknown)
+        return CLASS_E_NOAGGREGATION;
+    CUnknown* pObject = nullptr;
+    HRESULT hr = m_pEntry->pfnCreate(pOuter, &pObject);
+    if (FAILED(hr))
+        return hr;
+    hr = pObject->Init();
+    if (SUCCEEDED(hr))
+        hr = pObject->NondelegatingQueryInterface(riid, ppv);
+    // The object lives exactly as long as the caller's reference.
+    pObject->NondelegatingRelease();
+    return hr;
 }
 
 STDMETHODIMP CFactory::LockServer(BOOL bLock)
 {
-    if (bLock)
+    if (bLock) {
+        ::InterlockedIncrement(&g_nCallerLocks);
         LockServerCount();
-    else
+    } else if (::InterlockedDecrement(&g_nCallerLocks) >= 0) {
         UnlockServerCount();
+    } else {
+        ::InterlockedIncrement(&g_nCallerLocks);
+    }
+    RunQuitCheck();
     return S_OK;
-}
-
-void SetServerMainThread(DWORD dwThreadID)
-{
-    g_dwMainThread = dwThreadID;
-}
-
-void LockServerCount()
-{
-    ::InterlockedIncrement(&g_nServerLocks);
-}
-
-void UnlockServerCount()
-{
-    ::InterlockedDecrement(&g_nServerLocks);
 }

@@ -1,15 +1,26 @@
 #pragma once
 // The client's class object for games and the link handler, registered
-// under the instance class id that the shared instance table publishes, so
-// that a caller can tell a running client from a dead slot. The served
-// object comes with the COM server; until then the factory makes none.
-// Also the server's process-wide counts: the lock the application object
-// holds for the client's whole run, and the main thread's id.
+// under the instance class id that the shared instance table publishes; a
+// caller finds a running client there and creates CIMApplication with
+// CoCreateInstance for a local server. The proxy/stub of the interfaces is
+// registered in process at the same time. Nothing goes to the registry.
+#include "IM/IMService/Unknown.h"
+
 #include <objbase.h>
+
+// The one entry of the class table: how to make the object, and the
+// factory and cookie of its registration (null until registered).
+struct stClassTableEntry {
+    typedef HRESULT (*CreateFunction)(IUnknown* pOuter, CUnknown** ppObject);
+    CreateFunction pfnCreate;
+    class CFactory* pFactory;
+    DWORD dwRegister;
+};
 
 class CFactory : public IClassFactory {
 public:
-    // Registers the class object under the class id; false when COM refuses.
+    // Registers the class object of every table entry under clsid, then the
+    // proxy/stub; false only when COM refused the class object.
     static bool RegisterAll(const GUID& clsid);
     // Revokes the class object and drops the factory.
     static void RevokeAll();
@@ -18,16 +29,14 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override;
+    // A caller's unlock never drops below the locks callers took: the
+    // client's own lock stays.
     STDMETHODIMP LockServer(BOOL bLock) override;
 
 private:
-    CFactory() = default;
+    explicit CFactory(stClassTableEntry* pEntry) : m_pEntry(pEntry) {}
     virtual ~CFactory() = default;
 
     LONG m_nRefs = 1;
+    stClassTableEntry* m_pEntry;
 };
-
-// The application object's side of the server.
-void SetServerMainThread(DWORD dwThreadID);
-void LockServerCount();
-void UnlockServerCount();

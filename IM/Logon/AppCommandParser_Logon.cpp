@@ -4,6 +4,12 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Logon/LoginWaittingDlg.h"
 #include "IM/Logon/LogonExDlg.h"
+#include "IM/Logon/LogonFailDlg.h"
+#include "IM/Logon/LogonReasons.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IMLib/AutoLoginHelper.h"
+#include "IMLib/Logon/IMStateManager.h"
+#include "IM/Shell/VersionCheck.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/Ntray.h"
@@ -121,6 +127,7 @@ void CAppCommandParser_Logon::OnLogonDone()
         pMainChar->EnableStateTimer(true);
     }
     Release_WriteLogF("LOGINSTEP_DONE step3\n");
+    ShowMainWindow();
     Release_WriteLogF("LOGINSTEP_DONE step4\n");
     if (CSysParameter* pSys = CSysParameter::GetSingleton())
         pSys->ClearFailedLogons();
@@ -148,23 +155,86 @@ void CAppCommandParser_Logon::OnLogonDone()
         pFrame->CheckUpdateAfterLogon();
 }
 
-void CAppCommandParser_Logon::OnLogonFail(unsigned nReason)
+void CAppCommandParser_Logon::ShowMainWindow()
 {
-    Release_WriteLogF("Logon failed, reason %u\n", nReason);
-    CloseLoginWaittingDlg();
-    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 1);
-    SendLogonCallBack(static_cast<uint8_t>(nReason));
-    if (GetShellState().bStartedForGame) {
-        ::PostQuitMessage(0);
+    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+    const bool bSecondLogon = pMain && pMain->GetSafeHwnd();
+    pMain = CIMMainDlg::CreateMainDlg();
+    if (!pMain)
+        return;
+    if (bSecondLogon) {
+        pMain->RefreshAfterRelogon();
         return;
     }
-    CLogonExDlg::ShowLogonDlg();
+    if (GetShellState().bStartedForGame)
+        return;
+    if (CIMDlg* pBuddy = pMain->GetBuddyList(); pBuddy && pBuddy->GetSafeHwnd())
+        pBuddy->CheckNickName();
+}
+
+void CAppCommandParser_Logon::OnLogonFail(unsigned nReason)
+{
+    const std::wstring reason = GetLogonFailReasonText(nReason);
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    WY_CHECK(pMainChar, "pMainChar");
+    if (pMainChar && nReason <= 32) {
+        memset(pMainChar->m_account, 0, sizeof(pMainChar->m_account));
+        memset(pMainChar->m_logonAccount, 0, sizeof(pMainChar->m_logonAccount));
+        pMainChar->ChangeState(1, IIMState::enNoReConnect);
+    } else if (pMainChar && (nReason == 101 || nReason == 102 || nReason == 104 || nReason == 105)) {
+        CAutoLoginHelper::DeleteLoginItem(pMainChar->m_logonAccount);
+        memset(pMainChar->m_account, 0, sizeof(pMainChar->m_account));
+        memset(pMainChar->m_logonAccount, 0, sizeof(pMainChar->m_logonAccount));
+        pMainChar->ChangeState(1, IIMState::enNoReConnect);
+        ShellLogW(L"出现该错误不再重连了\n");
+    }
+    CLogonExDlg::CloseLogonDlg();
+    CloseLoginWaittingDlg();
+    const bool bEmbedded = GetShellState().bStartedForGame;
+    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+    const bool bMainWindow = pMain && pMain->GetSafeHwnd();
+    if (!bEmbedded && (!bMainWindow || !IsRetriedLogonFailure(nReason)))
+        ShowFailDialog(nReason, reason);
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 1);
+    SendLogonCallBack(static_cast<uint8_t>(nReason));
+    if (!bEmbedded)
+        return;
+    if (!pMainChar || !pMainChar->m_verifyConnected)
+        CheckProductVersion();
+    ::PostQuitMessage(0);
+}
+
+void CAppCommandParser_Logon::ShowFailDialog(unsigned nReason, const std::wstring& reason)
+{
+    CLogonFailDlg* pFail = CSingleDialog<CLogonFailDlg>::GetSingleDialogAndShowIt(nullptr);
+    if (!pFail)
+        return;
+    pFail->SetForegroundWindow();
+    if (nReason == LOGON_REASON_WRONG_PASSWORD) {
+        if (CSysParameter* pSys = CSysParameter::GetSingleton())
+            pSys->AddFailedLogon();
+        pFail->ResetInfo(reason, CLogonFailDlg::MODEL_WRONG_PASSWORD);
+    } else {
+        pFail->ResetInfo(reason, CLogonFailDlg::MODEL_PLAIN);
+    }
 }
 
 void CAppCommandParser_Logon::OnKicked()
 {
     SendLogonCallBack(kCallBackKicked);
-    if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
-        pMainChar->ChangeState(1, IIMState::enUser);
-    CLogonExDlg::ShowLogonDlg();
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!WY_CHECK(pMainChar, "pMainChar"))
+        return;
+    const uint16_t wKept = pMainChar->m_state;
+    CIMStateManager* pStates = CIMStateManager::GetSingleton();
+    IIMState* pState = pStates ? pStates->GetCurrentState() : nullptr;
+    const int nKind = pState ? pState->GetChangeType() : IIMState::enUser;
+    pMainChar->ChangeState(1, IIMState::enUser);
+    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+    CLogonKickedDlg dlg(pMain && pMain->GetSafeHwnd() ? pMain : nullptr);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (nKind == 2 || nKind == 3)
+        pMainChar->ChangeState(6, IIMState::enUser);
+    pMainChar->ChangeState(wKept, IIMState::enUser);
 }

@@ -6,6 +6,8 @@
 // failure, kicked) answer the rest as they come with the logon dialogs.
 #include "IMLib/AppCommand/AppCommandParser.h"
 
+#include <string>
+
 class CAppCommandParser_Logon : public CAppCommandParser {
 public:
     enum { SUB_STEP = 0, SUB_FAIL = 1, SUB_KICKED = 2 };
@@ -16,6 +18,8 @@ public:
 private:
     void OnLogonStep(unsigned nStep);
     void OnLogonDone();
+    void ShowMainWindow();
+    void ShowFailDialog(unsigned nReason, const std::wstring& reason);
     void OnLogonFail(unsigned nReason);
     void OnKicked();
 };

@@ -1,5 +1,191 @@
 #include "IM/Logon/LoginWaittingDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/Logon/LogonFrame.h"
+#include "IM/Logon/LogonIds.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IM/Skin/AppResources.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Logon/MainCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_DYNAMIC(CLoginWaittingDlg, CFreeUIDialog)
+
+BEGIN_MESSAGE_MAP(CLoginWaittingDlg, CFreeUIDialog)
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_WAIT_CANCEL, OnCancelLogon)
+    ON_COMMAND(IDC_LOGON_CLOSE_BUTTON, OnCloseClient)
+    ON_COMMAND(IDC_LOGON_MIN_BUTTON, OnMinimize)
+END_MESSAGE_MAP()
+
+namespace {
+const int kAnimationWidth = 172;
+const int kAnimationTop = 20;
+const int kAnimationBottom = 195;
+const int kPictureY = 266;
+const int kCancelWidth = 62;
+const int kCancelHeight = 24;
+
+HWND MainFrameWindow()
+{
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    return pApp ? pApp->GetMainFrame() : nullptr;
+}
+
+void PostToFrame(UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (HWND hFrame = MainFrameWindow())
+        ::PostMessageW(hFrame, nMsg, wParam, lParam);
+}
+} // namespace
+
+CLoginWaittingDlg::CLoginWaittingDlg() : CFreeUIDialog(IDD_LOGIN_WAITTING, nullptr, FALSE, ExitButton | MinimizeButton) {}
+
+CLoginWaittingDlg::~CLoginWaittingDlg() = default;
+
+void CLoginWaittingDlg::PostNcDestroy()
+{
+    delete this;
+}
+
+CLoginWaittingDlg* CLoginWaittingDlg::ShowWaitDlg()
+{
+    CLoginWaittingDlg* pWait = GetSingleton();
+    if (!pWait) {
+        pWait = new CLoginWaittingDlg;
+        if (!pWait->Create(IDD_LOGIN_WAITTING, nullptr)) {
+            delete pWait;
+            return nullptr;
+        }
+    }
+    pWait->ShowWindow(SW_SHOW);
+    pWait->SetForegroundWindow();
+    return pWait;
+}
+
+BOOL CLoginWaittingDlg::OnInitDialog()
+{
+    CFreeUIDialog::OnInitDialog();
+    DressLogonFrame(*this);
+    m_fontCaption.CreateFont(15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"宋体");
+    m_stcCaption.m_pFont = &m_fontCaption;
+    m_btnCancel.Create(L"取消", WS_CHILD | WS_VISIBLE, CRect(0, 0, kCancelWidth, kCancelHeight), this, IDC_WAIT_CANCEL);
+    m_btnCancel.SetImageID(g_AppResources.hPanelset, 129, 130, 128, 127, FALSE);
+    PlaceWindow();
+    SetForegroundWindow();
+    ShowWindow(SW_SHOW);
+    m_bAnimating = true;
+    SetTimer(TIMER_FRAME, FRAME_MS, nullptr);
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE, 0, 0);
+    return TRUE;
+}
+
+void CLoginWaittingDlg::PlaceWindow()
+{
+    CSysParameter* pSys = CSysParameter::GetSingleton();
+    if (!pSys)
+        return;
+    const int cx = std::max<int>(pSys->GetMainPosCX(), kMinWidth);
+    const int cy = std::max<int>(pSys->GetMainPosCY(), kMinHeight);
+    const int x = pSys->GetMainPosX(), y = pSys->GetMainPosY();
+    const bool bInside = x > 5 && x < ::GetSystemMetrics(SM_CXSCREEN) - 5 && y > 5 && y < ::GetSystemMetrics(SM_CYSCREEN) - 5;
+    UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!bInside)
+        nFlags |= SWP_NOMOVE;
+    SetWindowPos(nullptr, x, y, cx, cy, nFlags);
+    WriteCascadedPlace(CRect(CPoint(x, y), CSize(cx, cy)));
+}
+
+CRect CLoginWaittingDlg::AnimationRect() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    const int x = (rc.Width() - kAnimationWidth) / 2;
+    return CRect(x, kAnimationTop, x + kAnimationWidth, kAnimationBottom);
+}
+
+void CLoginWaittingDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CFreeUIDialog::OnSize(nType, cx, cy);
+    if (m_btnCancel.GetSafeHwnd())
+        m_btnCancel.MoveWindow((cx - kCancelWidth) / 2, kPictureY + 40, kCancelWidth, kCancelHeight);
+}
+
+void CLoginWaittingDlg::OnDrawClient()
+{
+    // Eight dots on a ring; the lit one walks round with the frames.
+    const CRect rc = AnimationRect();
+    const CPoint centre = rc.CenterPoint();
+    const int nRadius = 40;
+    for (int i = 0; i < FRAME_COUNT; ++i) {
+        const double dAngle = 6.283185307179586 * i / FRAME_COUNT;
+        const int x = centre.x + static_cast<int>(nRadius * std::cos(dAngle));
+        const int y = centre.y + static_cast<int>(nRadius * std::sin(dAngle));
+        const bool bLit = m_bAnimating && i == m_nFrame;
+        CBrush brush(bLit ? RGB(52, 128, 196) : RGB(196, 216, 236));
+        CBrush* pOld = m_MemDC.SelectObject(&brush);
+        m_MemDC.SelectStockObject(NULL_PEN);
+        m_MemDC.Ellipse(x - 7, y - 7, x + 7, y + 7);
+        m_MemDC.SelectObject(pOld);
+    }
+    CRect rcText(0, kPictureY - 10, rc.left * 2 + rc.Width(), kPictureY + 10);
+    m_MemDC.SetBkMode(TRANSPARENT);
+    m_MemDC.SetTextColor(RGB(46, 103, 158));
+    CFont* pOldFont = g_pDefaultFont ? m_MemDC.SelectObject(g_pDefaultFont) : nullptr;
+    m_MemDC.DrawText(L"正在登录...", &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (pOldFont)
+        m_MemDC.SelectObject(pOldFont);
+}
+
+void CLoginWaittingDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != TIMER_FRAME)
+        return CFreeUIDialog::OnTimer(nIDEvent);
+    m_nFrame = (m_nFrame + 1) % FRAME_COUNT;
+    InvalidateRect(AnimationRect(), FALSE);
+}
+
+void CLoginWaittingDlg::EndWaiting()
+{
+    if (!GetSafeHwnd())
+        return;
+    KillTimer(TIMER_FRAME);
+    m_bAnimating = false;
+    m_btnCancel.EnableWindow(FALSE);
+}
+
+void CLoginWaittingDlg::OnCancelLogon()
+{
+    ::CloseWindow(m_hWnd);
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!pMainChar || !pMainChar->m_logonInProgress)
+        return;
+    pMainChar->m_logonCancelled = 1;
+    PostToFrame(WM_MAINFRAME_LOGON_WAIT_CANCEL, 0, 1);
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 1, 0);
+}
+
+void CLoginWaittingDlg::OnCloseClient()
+{
+    PostToFrame(WM_MAINFRAME_TRAY_ANIMATE_STOP, 1, 0);
+    ::PostQuitMessage(0);
+    if (CSysParameter* pSys = CSysParameter::GetSingleton())
+        pSys->SaveMainUIPos();
+}
+
+void CLoginWaittingDlg::OnMinimize()
+{
+    ShowWindow(SW_HIDE);
+}
+
+void CLoginWaittingDlg::OnOK() {}
+
+void CLoginWaittingDlg::OnCancel() {}
+
 void CloseLoginWaittingDlg()
 {
     CLoginWaittingDlg* pWait = CLoginWaittingDlg::GetSingleton();

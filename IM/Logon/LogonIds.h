@@ -1,6 +1,75 @@
 #pragma once
-// Resources of the logon window.
+// Resources and control ids of the logon windows.
 #define IDS_LOGON_TITLE 109
+#define IDS_VORNA 110
+// Captions of the logon states.
+#define IDS_STATE_INVISIBLE 103
+#define IDS_STATE_AWAY 105
+#define IDS_STATE_ONLINE 107
+#define IDS_STATE_BUSY 108
 // The tray menu before logon and its one item, "关闭".
 #define IDR_LOGON_TRAY_MENU 386
 #define ID_LOGON_TRAY_CLOSE 33269
+// The logon state menu and the network line menu.
+#define IDR_LOGON_STATE_MENU 200
+#define ID_LOGON_STATE_ONLINE 32862
+#define ID_LOGON_STATE_BUSY 32863
+#define ID_LOGON_STATE_AWAY 32865
+#define ID_LOGON_STATE_INVISIBLE 32868
+#define IDR_LOGON_LINE_MENU 33349
+#define ID_LOGON_LINE_TELECOM 33350
+#define ID_LOGON_LINE_NETCOM 33351
+
+// The logon dialog.
+#define IDD_LOGON_EX 301
+#define IDC_LOGON_STATE_LABEL 1807
+#define IDC_LOGON_LINE_LABEL 1808
+#define IDC_LOGON_ACCOUNT_TYPE 1698
+#define IDC_LOGON_ACCOUNT 1059
+#define IDC_LOGON_PASSWORD 1001
+#define IDC_LOGON_AUTO 1206
+#define IDC_LOGON_REMEMBER 1900
+#define IDC_LOGON_BUTTON 1006
+#define IDC_LOGON_PROXY 1875
+#define IDC_LOGON_REGISTER 1007
+#define IDC_LOGON_GET_BACK_PWD 1590
+#define IDC_LOGON_CLEAR_INFO 1591
+#define IDC_LOGON_TYPE_LABEL 1809
+#define IDC_LOGON_ACCOUNT_LABEL 1810
+#define IDC_LOGON_PASSWORD_LABEL 1811
+
+// The logon-wait window.
+#define IDD_LOGIN_WAITTING 289
+#define IDC_WAIT_CANCEL 3
+
+// The failed-logon dialog.
+#define IDD_LOGON_FAIL 295
+#define IDC_LOGON_FAIL_OK 1364
+#define IDC_LOGON_FAIL_TEXT 1656
+#define IDC_LOGON_LINK_TEXT 1655
+
+// The kicked dialog.
+#define IDD_LOGON_KICKED 435
+#define IDC_KICKED_RELOGON 1653
+#define IDC_KICKED_STAY_OFFLINE 1654
+#define IDC_KICKED_TEXT 1652
+
+// The clear-information question.
+#define IDD_LOGON_CLEAR_INFO 382
+#define IDC_CLEAR_INFO_TEXT 1107
+
+// The proxy settings dialog.
+#define IDD_PROXY_SET 516
+#define IDC_PROXY_TYPE_LABEL 1864
+#define IDC_PROXY_HOST_LABEL 1866
+#define IDC_PROXY_PORT_LABEL 1868
+#define IDC_PROXY_USER_LABEL 1870
+#define IDC_PROXY_PASSWORD_LABEL 1871
+#define IDC_PROXY_DOMAIN_LABEL 1872
+#define IDC_PROXY_TYPE 1059
+#define IDC_PROXY_HOST 1867
+#define IDC_PROXY_PORT 1869
+#define IDC_PROXY_USER 1873
+#define IDC_PROXY_PASSWORD 1098
+#define IDC_PROXY_DOMAIN 1099
+#define IDC_PROXY_TEST 1874

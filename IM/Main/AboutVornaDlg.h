@@ -1,8 +1,37 @@
 #pragma once
-// The about box: the program's name and version.
-#include <windows.h>
+// The about box: a banner, the client's file version and the official web
+// site as a link opened through OpenURL.
+#include "FreeUI/LinkButton.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/Skin/SkinDialog.h"
 
-class CAboutVornaDlg {
+class CAboutVornaDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CAboutVornaDlg)
 public:
-    INT_PTR DoModal();
+    explicit CAboutVornaDlg(CWnd* pParent = nullptr);
+    ~CAboutVornaDlg() override;
+
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    CFreeUIStatic m_stcVersion;
+    CFreeUIStatic m_stcSiteLabel;
+    CFreeUIButton m_btnOK;
+    CLinkButton m_lnkSite;
+    CBitmap m_bmpBanner;
+    CBitmap m_bmpBannerColorized;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnSiteLink();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RemakeBanner();
+
+    CCommonDlgEntry m_liveEntry{this};
 };

@@ -1,52 +1,58 @@
 #pragma once
-// The main window and its buddy list, as the shell reaches them. The
-// windows come with the contact lists; until a logon makes them, none
-// exists and the shell goes its before-logon ways.
+// The main window: the narrow top-level window shown after logon. It holds
+// no controls itself; the buddy list fills its client area. It owns the
+// placement, the size limits, the cut corners of its region and (later)
+// docking at the screen edges and the quit path. One per process.
+#include "IM/Main/IMDlg.h"
+#include "IM/Main/MainIds.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
 
-#include <vector>
-
-// What the boss key hid: the windows of this process that were visible.
-struct stHideWindowsInfo {
-    bool bHidden = false;
-    DWORD dwProcessID = 0;
-    std::vector<HWND> hiddenWindows;
-};
-
-// The buddy list, the main window's inner window.
-class CIMDlg : public CWnd {
+class CIMMainDlg : public CDialog, public Singleton<CIMMainDlg> {
 public:
-    // The presence menu (resource 150) and the main menu (142) at a screen
-    // point.
-    virtual void PopStateMenu(CPoint pt) = 0;
-    virtual void PopMainMenu(CPoint pt) = 0;
-    // Either busy flag keeps the hint box from opening over the tray.
-    virtual bool IsBusy() const = 0;
-    // The main window's personal settings.
-    virtual void OnPersonalSetting() = 0;
-    // After a logon: asks for a nickname when the account has none.
-    virtual void CheckNickName() = 0;
+    enum { IDD = IDD_IM_MAIN };
+    enum { kMinWidth = 245, kMinHeight = 441, kMinTrackHeight = 440 };
 
-    stHideWindowsInfo m_hideInfo;
-};
+    CIMMainDlg();
+    ~CIMMainDlg() override;
 
-class CIMMainDlg : public CWnd, public Singleton<CIMMainDlg> {
-public:
-    // Creates the main window after a logon, or refreshes the one a
-    // previous logon in this process made; answers it (null on failure).
+    // Creates the main window after a logon (hidden when a game started
+    // the client) or brings up the one that exists; answers it, null when
+    // it cannot be made.
     static CIMMainDlg* CreateMainDlg();
+    // The buddy list, or null without a main window object.
+    static CIMDlg* GetIMDlg();
+
+    // The window region for a client size: the corners cut by 4 pixels at
+    // the top and 5 at the bottom.
+    static HRGN CreateWindowRegion(int cx, int cy);
+    // Where a saved rectangle puts the window: the saved top-left when it
+    // lies 5 pixels inside the screen, else the template's; the saved size
+    // raised to the minimum.
+    static CRect PlaceFromSaved(const CRect& rcSaved, const CPoint& ptTemplate, const SIZE& screen);
+
     // A second logon in the same process: repaint the buddy list, refresh
-    // its friends and latest contacts, restart the contact panel's timer.
-    virtual void RefreshAfterRelogon() = 0;
-    virtual CIMDlg* GetBuddyList() = 0;
-    virtual void ShowMainDlg() = 0;
+    // its trees, restart the contact panel's hold.
+    virtual void RefreshAfterRelogon();
+    virtual CIMDlg* GetBuddyList() { return &m_imDlg; }
+    virtual void ShowMainDlg();
     // The client's orderly end: logs off, closes the windows, removes the
     // tray icon and posts WM_QUIT.
-    virtual void QuitApp(int nFlag) = 0;
-    virtual bool IsDockedAtEdge() const = 0;
+    virtual void QuitApp(int nFlag);
+    virtual bool IsDockedAtEdge() const { return false; }
     // Slides the window out of the screen edge it is docked at.
-    virtual void ShowFromEdge() = 0;
+    virtual void ShowFromEdge() {}
+
+    CIMDlg m_imDlg;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
 };
 
 // The buddy list when it has a window, else null.

@@ -1,6 +1,7 @@
 #include "IM/Shell/AppParsers.h"
 
 #include "IM/Chat/AppCommandParser_P2PFileTran.h"
+#include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Logon/AppCommandParser_Logon.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 
@@ -23,7 +24,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
     {APPCMD_FLOCK, Create<CNothingAppCommandParser>},
-    {APPCMD_GAME, Create<CNothingAppCommandParser>},
+    {APPCMD_GAME, Create<CAppCommandParser_Game>},
     {APPCMD_VOICEPOWER, Create<CNothingAppCommandParser>},
     {APPCMD_VOICENORMAL, Create<CNothingAppCommandParser>},
     {APPCMD_VOICEINFO, Create<CNothingAppCommandParser>},

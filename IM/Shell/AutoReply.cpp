@@ -1,5 +1,6 @@
 #include "IM/Shell/AutoReply.h"
 
+#include "IM/Setting/SettingText.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
@@ -18,27 +19,10 @@ const int kCharset = 134;
 const int kPitchAndFamily = 34;
 const int32_t kEffectsMask = static_cast<int32_t>(0xF800003Fu);
 
-// The text in code page 1 with its NUL, cut on a character boundary so
-// that it fits nMax bytes.
-std::string RecordText(const std::wstring& text, size_t nMax)
-{
-    std::string bytes = appWideToAnsi(text, CP_OEMCP);
-    size_t nKeep = 0;
-    while (nKeep < bytes.size()) {
-        const size_t nChar = ::IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(bytes[nKeep])) ? 2 : 1;
-        if (nKeep + nChar + 1 > nMax)
-            break;
-        nKeep += nChar;
-    }
-    bytes.resize(nKeep);
-    bytes.push_back('\0');
-    return bytes;
-}
-
 template <class T>
 std::string WithText(T& head, const std::wstring& text)
 {
-    const std::string bytes = RecordText(text, kMaxAutoReplyBytes);
+    const std::string bytes = ToFieldText(text, kMaxAutoReplyBytes - 1) + '\0';
     head.wTextLen = static_cast<uint16_t>(bytes.size());
     return std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + bytes;
 }
@@ -57,8 +41,7 @@ std::wstring GetAutoReplyText()
         dwNumber = replies.dwAutoReplyState;
     if (dwNumber < 1 || dwNumber > REPLY_TEXT_COUNT)
         return std::wstring();
-    const char* pszReply = replies.szAutoReply[dwNumber - 1];
-    const std::wstring phrase = appAnsiToWide(std::string(pszReply, strnlen(pszReply, REPLY_TEXT_SIZE - 1)), CP_OEMCP);
+    const std::wstring phrase = FromFieldText(replies.szAutoReply[dwNumber - 1], REPLY_TEXT_SIZE - 1);
     wchar_t szHead[128] = {};
     swprintf(szHead, 128, L"%32ls%4d%8d%3d%3d%10d%10d", L"宋体", kHeight, 0, kCharset, kPitchAndFamily, 0, kEffectsMask);
     return szHead + phrase;

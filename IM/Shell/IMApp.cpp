@@ -3,9 +3,12 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/IMService/ClassFactory.h"
+#include "IM/IMService/ComSecurity.h"
+#include "IMApplicationPS.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/DumpError.h"
+#include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/InstallPath.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/ProcessCheck.h"
@@ -38,11 +41,6 @@ namespace {
 const LCID kChineseLocale = 2052;
 // Where the user gets a sound copy of the client when files are missing.
 const wchar_t kProductSite[] = L"http://www.vorna.example/";
-
-// The game clients' callback interface: its one method follows IUnknown.
-struct ICallBackSink : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE OnCallBackMsg(BSTR bstrRecord) = 0;
-};
 
 HICON LoadGroupIcon(UINT nID, int nSize)
 {
@@ -91,13 +89,14 @@ BOOL CIMApp::InitInstance()
 
 bool CIMApp::StartUp()
 {
-    ::SetUnhandledExceptionFilter(VornaUnhandledExceptionFilter);
+    ::SetUnhandledExceptionFilter(CrashFilter);
     // The framework's reports of recovered mistakes go to the client's log.
     AfxSetReportHook(&appAssertReleaseReport);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
     ::OleInitialize(nullptr);
+    InitUserOnlyComSecurity();
     SetRegistryKey(L"KestrinIM");
     SetServerMainThread(::GetCurrentThreadId());
     LockServerCount();
@@ -141,25 +140,12 @@ bool CIMApp::StartUp()
 
 int CIMApp::CheckUpdate()
 {
-    const std::vector<std::wstring>& args = m_commandLine.args;
-    if (args.size() == 1 && args[0] == L"-run") {
-        CheckProductVersion();
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == L"-Embedding") {
-        m_bCheckAfterLogon = true;
-        return 0;
-    }
-    if (CheckProductVersion() != 1)
-        return 0;
-    // Replacing the files of a running copy would fail: that copy's user
-    // hears of the update after his logon.
-    if (IsAnotherInstanceRunning()) {
-        m_bCheckAfterLogon = true;
-        return 0;
-    }
-    StartRenewer();
-    return 1;
+    CopyRenewer(CFileHelper::GetModuleDir());
+    stUpdateGateHooks hooks;
+    hooks.checkVersion = [] { return CheckProductVersion(); };
+    hooks.isAnotherInstanceRunning = [] { return IsAnotherInstanceRunning(); };
+    hooks.startRenewer = [] { return StartRenewer(); };
+    return RunUpdateGate(m_commandLine.args, hooks, m_bCheckAfterLogon);
 }
 
 int CIMApp::LoadResource()
@@ -310,7 +296,7 @@ void CIMApp::SendCallBackMsg(const void* pCmd, size_t nLen)
         return;
     for (IUnknown* pSink : m_sinks) {
         if (pSink)
-            static_cast<ICallBackSink*>(pSink)->OnCallBackMsg(bstrRecord);
+            static_cast<IIMApplicationEvents3*>(pSink)->OnCallBackMsg(bstrRecord);
     }
     ::SysFreeString(bstrRecord);
 }

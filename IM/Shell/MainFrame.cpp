@@ -169,6 +169,8 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
             *pResult = 0;
         return TRUE;
     }
+    if (OnFileTransEvent(message, wParam, pResult))
+        return TRUE;
     return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 

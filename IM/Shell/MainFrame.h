@@ -33,6 +33,10 @@ public:
     void StopChannelTimers();
     // After a logon: the postponed version check in the background.
     void CheckUpdateAfterLogon();
+    // The server's answer about a custom head image (3/20), handed on by
+    // the main-character category of the command bus.
+    void OnUserDefHeadResult(const char* pszFileName, const uint8_t* pData, uint32_t dwUserID, uint32_t nLength,
+                             uint8_t byType, uint8_t byKind);
 
     int GetAnimationFrame() const { return m_nAnimationFrame; }
     HICON GetAnimationIcon(int nIndex) const { return m_hAnimationIcons[nIndex]; }
@@ -102,6 +106,9 @@ private:
     void ReportChannelToMessenger();
     void SendChannelReports(UINT_PTR nTimer);
     void StartVersionCheck(UINT nAnswer, bool bOnlyNewer);
+    // WM_USER+509 to +522 but +511 and +512: the transfer notices. False
+    // for any other message.
+    bool OnFileTransEvent(UINT nMessage, WPARAM wParam, LRESULT* pResult);
 
     bool m_bHeadDownloadTimer = false;
     bool m_bHeadRequestTimer = false;

@@ -149,13 +149,13 @@ void CMainFrame::OnPersonalSetting()
 void CMainFrame::OnSystemSetting()
 {
     if (CSettingDlg* pDlg = CSettingDlg::ShowSettingDlg())
-        pDlg->ShowSysBaseSetPage();
+        pDlg->ShowSysBasicPage();
 }
 
 void CMainFrame::OnShownStateSetting()
 {
     if (CSettingDlg* pDlg = CSettingDlg::ShowSettingDlg())
-        pDlg->ShowOnlineStatePage();
+        pDlg->ShowStateSetPage();
 }
 
 void CMainFrame::OnChannelPersonalSetting()

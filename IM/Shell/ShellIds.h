@@ -26,3 +26,8 @@
 #define ID_MENU_CHANGE_USER 33130
 #define ID_MENU_OPEN_MAIN_PANEL 33435
 #define ID_MENU_EXIT 32821
+
+// The crash notice and its two edits: the user's description and the report.
+#define IDD_DUMP_ERROR 294
+#define IDC_DUMP_DESCRIPTION 1479
+#define IDC_DUMP_REPORT 1480

@@ -1,11 +1,69 @@
 #pragma once
 // The client's version against the one the update servers publish, and the
 // start of the updater.
+//
+// A product list fetched over plain HTTP may have been rewritten on the
+// way: its version is only ever a reason to start the updater (which
+// checks every file it installs), and only when it is newer than the
+// running one, compared number by number. The token-verify and logon
+// server addresses it may carry are taken only from a list that came over
+// HTTPS with a certificate the system trusts; from any other they are
+// logged and ignored.
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// 1 when the update servers publish another version of the client than the
-// running one, 0 otherwise (also when no server answered).
+struct stUpdateServer {
+    std::wstring address;
+    uint16_t port;
+    std::string path;
+    // Over HTTPS, the certificate checked.
+    bool bSecure;
+};
+
+const int kUpdateServerCount = 6;
+
+// The built-in table: hosts from "imsetup.ini" [Server] "PatchServer0" to
+// "PatchServer5" (a host, or host:port), the same settings the updater
+// reads, with built-in defaults; port 80 and fixed paths. A host written
+// "https://host" is reached over HTTPS, port 443 unless given.
+std::vector<stUpdateServer> LoadUpdateServers(const std::wstring& setupIni);
+
+// What one check works with; the defaults are those of the program folder.
+struct stVersionCheckSetup {
+    std::wstring programFolder;
+    // "%u.%u.%u.%u" of the running program.
+    std::string runningVersion;
+    std::vector<stUpdateServer> servers;
+};
+stVersionCheckSetup DefaultVersionCheckSetup();
+
+// The server tried first; shared by every check of the process. Refreshed
+// from "imsetup.ini" [Server] "patchIndex" (100, also its absence, keeps
+// it; others replace it; clamped to 0-5).
+int GetCurrentServerIndex();
+void RefreshServerIndex(const std::wstring& setupIni);
+
+// Dotted decimal numbers, part by part, missing parts counting 0; false
+// when either text is not of that form.
+bool IsNewerVersionText(const std::string& published, const std::string& running);
+
+// Reads the downloaded list: false when it is unreadable; published is the
+// version of "KestrinIM", empty without that product. bVerified says the
+// list came over HTTPS with a trusted certificate: only then are its
+// "TokenVerifyServer" (into "data\Product.ini" [Server] "verifyAddress" and
+// "verifyPort") and "VornaLoginServer" (into the logon's server record)
+// taken.
+bool ReadProductList(const std::wstring& file, bool bVerified, const std::wstring& programFolder,
+                     std::string& published);
+
+// 1 when the servers publish a newer version of "KestrinIM" than the
+// running one, 0 otherwise (no server answered, no readable list, no such
+// product, an equal or older version). Each call downloads into a
+// temporary file of its own, so checks may run at once.
+int CheckProductVersion(const stVersionCheckSetup& setup);
 int CheckProductVersion();
+
 // "renewer.exe" in the program folder.
 std::wstring RenewerPath();
 bool RenewerExists();

@@ -1,5 +1,10 @@
 #include "IM/VoiceChannel/VoiceChannelWindows.h"
 
+#include "IM/Shell/ShellMessages.h"
+#include "IM/Shell/ShellState.h"
+#include "IMLib/ClientApplication.h"
+#include "Voice/VoiceChannel.h"
+
 bool ShowVoiceChannelChatMainDlg()
 {
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
@@ -11,3 +16,19 @@ bool ShowVoiceChannelChatMainDlg()
 }
 
 void ShowChannelUserInforSetDlg() {}
+
+void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
+{
+    CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    if (pChannel && pChannel->m_bInChannel && pChannel->m_qwChannelID == qwChannelID) {
+        ShowVoiceChannelChatMainDlg();
+        return;
+    }
+    CClientApplication* pClient = CClientApplication::GetSingleton();
+    const HWND hFrame = pClient ? pClient->GetMainFrame() : nullptr;
+    if (!hFrame)
+        return;
+    GetShellState().qwWantedChannelID = qwChannelID;
+    ::PostMessageW(hFrame, WM_MAINFRAME_LEAVE_CHANNEL, 0, 0);
+    ::PostMessageW(hFrame, WM_MAINFRAME_ENTER_CHANNEL, byFlags, 0);
+}

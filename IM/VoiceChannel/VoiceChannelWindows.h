@@ -5,6 +5,8 @@
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
 
+#include <cstdint>
+
 class CVoiceChannelChatMainDlg : public CWnd, public Singleton<CVoiceChannelChatMainDlg> {
 public:
     // Sends the channel's exit request, stops the voice and clears the window.
@@ -27,3 +29,8 @@ class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> 
 bool ShowVoiceChannelChatMainDlg();
 // The personal channel settings window.
 void ShowChannelUserInforSetDlg();
+
+// Shows the channel window when the user is already in the channel, else
+// asks the main frame to leave the current channel and enter this one with
+// the flags (1: entered for a game).
+void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);

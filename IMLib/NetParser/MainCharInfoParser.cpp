@@ -3,6 +3,7 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/RecordText.h"
@@ -88,7 +89,10 @@ void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
         return;
     CMainCharacter::ApplyMainData(*pMainChar, data);
     // Running games learn the own data from the record itself.
-    RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(pCmd), 0);
+    stAppEventRecord record;
+    record.pData = pCmd;
+    record.nLen = nLen;
+    RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(&record), 0);
 }
 
 void CMainCharInfoParser::OnContactMood(CRecordReader& in)

@@ -18,6 +18,7 @@ const uint8_t MAINCHAR_PARA_HEAD_SIZE = 14;
 const uint8_t MAINCHAR_PARA_NOTEBOOK = 16;
 const uint8_t MAINCHAR_PARA_NOTEBOOK_SAVED = 17;
 const uint8_t MAINCHAR_PARA_NICKNAME = 18;
+const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REQUEST = 19;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REPLY = 20;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
 const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
@@ -100,6 +101,16 @@ struct stNotebookMainCharCmd : stNullUserCmd {
 };
 static_assert(sizeof(stNotebookMainCharCmd) == 8, "3/16 head is 8 bytes");
 
+// 3/13 from the client: the own head image, a system head by index or a
+// user-defined head by its file name.
+struct stSetHeadMainCharCmd : stNullUserCmd {
+    stSetHeadMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SET_HEAD_RESULT) {}
+    uint32_t dwHeadIndex = 0;
+    uint8_t byHeadKind = 0;  // 0 system, 1 user-defined
+    char szFileName[65] = {};
+};
+static_assert(sizeof(stSetHeadMainCharCmd) == 76, "3/13 is 76 bytes");
+
 // 3/18: a contact's new nickname.
 struct stUserNickNameMainCharCmd : stNullUserCmd {
     stUserNickNameMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NICKNAME) {}
@@ -107,6 +118,15 @@ struct stUserNickNameMainCharCmd : stNullUserCmd {
     char szNickName[33] = {};
 };
 static_assert(sizeof(stUserNickNameMainCharCmd) == 43, "3/18 is 43 bytes");
+
+// 3/19: asks the server for a user's head file.
+struct stSetUserDefHeadUserCmd : stNullUserCmd {
+    stSetUserDefHeadUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REQUEST) {}
+    uint32_t dwUserID = 0;
+    char szFileName[64] = {};
+    char byEnd = 0;
+};
+static_assert(sizeof(stSetUserDefHeadUserCmd) == 75, "3/19 is 75 bytes");
 
 // 3/22: the own user-defined head images; dwSize bytes of NUL-terminated
 // file names follow, one after another.

@@ -20,7 +20,9 @@ import controls  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
+import mainwin  # noqa: E402
 import notices  # noqa: E402
+import palette  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
 from raster import Canvas  # noqa: E402
@@ -60,6 +62,9 @@ def panelset():
     e += caption_entries('close', [171, 172, 173], (30, 20), skins.KEY, True)
     e += caption_entries('min', [174, 175, 176], (30, 20), skins.KEY)
     e += push_entries([129, 130, 128, 127])
+    e += [Entry(117 + i, 'BITMAP', lambda i=i: palette.colour_swatch(i)) for i in range(8)]
+    e += [Entry(200 + i, 'BITMAP', lambda i=i: palette.shading_swatch(i)) for i in range(9)]
+    e.append(Entry(222, 'BITMAP', palette.about_banner))
     return e
 
 
@@ -75,9 +80,13 @@ def veneer():
     e.append(Entry(244, 'BITMAP', lambda: skins.scroll_grid(skins.VENEER)))
     e.append(Entry(439, 'BITMAP', lambda: skins.scroll_grid(skins.PANELSET)))
     e += push_entries([333, 335, 334, 336])
+    for state, ids in (('normal', (391, 388, 394)), ('active', (393, 387, 390)), ('hover', (392, 389, 395))):
+        for rid, piece in zip(ids, ('left', 'middle', 'right')):
+            e.append(Entry(rid, 'BITMAP', lambda state=state, piece=piece: palette.tab_piece(state, piece)))
     for index in range(9):
         for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
+    e += mainwin.veneer_entries(Entry)
     return e
 
 
@@ -107,6 +116,7 @@ def pixbank():
     for rid, piece in ((257, 'left'), (258, 'middle'), (259, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: c.slider_channel(piece, True)))
     e.append(Entry(253, 'BITMAP', c.slider_single))
+    e += [Entry(252, 'BITMAP', lambda: palette.thumb('hue')), Entry(250, 'BITMAP', lambda: palette.thumb('brightness'))]
     for rid, state in ((254, 'normal'), (255, 'hot'), (256, 'pressed'), (292, 'disabled')):
         e.append(Entry(rid, 'BITMAP', lambda state=state: c.slider_thumb(state)))
     e.append(Entry(263, 'BITMAP', c.calendar_background))
@@ -125,6 +135,7 @@ def pixbank():
     # The tray's fixed notices.
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
+    e += mainwin.pixbank_entries(Entry)
     return e
 
 
@@ -187,6 +198,7 @@ def vorna():
          Entry(229, 'ICON', tray.tray_icon)]
     for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
+    e += mainwin.vorna_entries(Entry)
     return e
 
 

@@ -269,6 +269,20 @@ CFakeServer& CFakeServer::Expect(uint8_t cmd, uint8_t para)
     });
 }
 
+CFakeServer& CFakeServer::ExpectUntil(uint8_t cmd, uint8_t para)
+{
+    return Add([this, cmd, para] {
+        if (!WriteQueued(0) || !EnsureClient())
+            return false;
+        std::string record;
+        do {
+            if (!NextCommand(record))
+                return false;
+        } while (record.size() < 2 || static_cast<uint8_t>(record[0]) != cmd || static_cast<uint8_t>(record[1]) != para);
+        return true;
+    });
+}
+
 CFakeServer& CFakeServer::ExpectClosed()
 {
     return Add([this] {

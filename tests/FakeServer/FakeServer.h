@@ -42,6 +42,9 @@ public:
     CFakeServer& Accept();
     // The next command from the client must be cmd/para.
     CFakeServer& Expect(uint8_t cmd, uint8_t para);
+    // Reads the client's commands until cmd/para arrives; what comes before
+    // is kept in Received() too.
+    CFakeServer& ExpectUntil(uint8_t cmd, uint8_t para);
     // The client must close the connection (after sending nothing more).
     CFakeServer& ExpectClosed();
     // Queues one frame of the record under the current send cipher.

@@ -45,6 +45,26 @@ std::wstring BuiltSkinFolder()
     return ProgramFolder() + L"skin\\defaultskin\\";
 }
 
+void CopyBuiltSkin(const std::wstring& programFolder)
+{
+    const std::wstring from = BuiltSkinFolder();
+    std::wstring to = programFolder;
+    if (to.empty() || to.back() != L'\\')
+        to += L'\\';
+    ::CreateDirectoryW((to + L"skin").c_str(), nullptr);
+    to += L"skin\\defaultskin\\";
+    ::CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW fd;
+    HANDLE hFind = ::FindFirstFileW((from + L"*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ::CopyFileW((from + fd.cFileName).c_str(), (to + fd.cFileName).c_str(), FALSE);
+    } while (::FindNextFileW(hFind, &fd));
+    ::FindClose(hFind);
+}
+
 CTestLogon::CTestLogon(const std::wstring& skinFolder)
 {
     CSkinParameter* pSkin = Singleton<CSkinParameter>::NewInstance();

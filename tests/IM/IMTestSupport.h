@@ -14,6 +14,10 @@ void LoadAppResources();
 // The default skin folder the build made, ending in a backslash.
 std::wstring BuiltSkinFolder();
 
+// Copies the built default skin into skin\defaultskin\ of a program
+// folder, where a session that begins looks for it.
+void CopyBuiltSkin(const std::wstring& programFolder);
+
 // While it lives a user is logged on: the client application has begun its
 // user session and the skin settings point at the folder.
 class CTestLogon {

@@ -2,6 +2,8 @@
 // with the skin the session starts and the frame's timers run; without it
 // the client ends at once and builds nothing from the missing skin.
 #include "IM/Logon/AppCommandParser_Logon.h"
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
@@ -25,6 +27,9 @@ class LogonStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The image library and resource modules as start-up binds them:
+        // a completed logon makes the main window.
+        LoadAppResources();
         FillCommandBus(m_bus);
         m_pClient = Singleton<CClientApplication>::NewInstance();
         m_pClient->SetCommandBus(&m_bus);
@@ -37,6 +42,8 @@ protected:
     }
     void TearDown() override
     {
+        Singleton<CIMMainDlg>::RemoveInstance();
+        delete CIMFriendDlg::GetSingleton();
         if (g_AppResources.hVeneer)
             ::FreeLibrary(g_AppResources.hVeneer);
         g_AppResources.hVeneer = m_hSavedSkin;

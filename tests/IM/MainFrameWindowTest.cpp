@@ -306,3 +306,33 @@ TEST_F(MainFrameTest, AnEmoticonWithoutAWindowWaitsInTheNoticesOrPopsUpItsWindow
     Singleton<CGlimmerManager>::RemoveInstance();
     Singleton<CChatManager>::RemoveInstance();
 }
+
+TEST_F(MainFrameTest, AMissingOwnHeadIsAskedForWithOneRequest)
+{
+    m_pMainChar->m_id = 6006;
+    const uint32_t dwOwn = 6006;
+    std::string body(reinterpret_cast<const char*>(&dwOwn), 4);
+    body += std::string("absent.zip") + std::string(64 - 10, '\0') + '\0';
+    ExpectSent([&] { m_pFrame->OnUserDefHeadResult("absent.zip", nullptr, 6006, 0, 2, 0); }, {Cmd(3, 19, body)},
+               "missing head");
+    // A name that leaves the folder is dropped without a request.
+    ExpectSent([&] { m_pFrame->OnUserDefHeadResult("..\\absent.zip", nullptr, 6006, 0, 2, 0); }, {}, "refused name");
+}
+
+TEST_F(MainFrameTest, TransferOffersReachTheNoticesAndOthersPass)
+{
+    Singleton<CChatManager>::NewInstance();
+    const uint32_t kBlack = 8008;
+    const uint32_t kStranger = 8009;
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    pRelations->AddFriend(kBlack, 3, "");
+    stFileTransEventInfo info{kBlack, 1, 10, 0, 0, "a.txt"};
+    EXPECT_EQ(0, Send(WM_FILETRANS_RECV_REQUEST, reinterpret_cast<WPARAM>(&info)));
+    EXPECT_EQ(3, pRelations->GetUserGroupID(kBlack));
+    // Without his chat window the stranger is still taken in.
+    info.dwPeerID = kStranger;
+    EXPECT_EQ(0, Send(WM_FILETRANS_RECV_REQUEST, reinterpret_cast<WPARAM>(&info)));
+    EXPECT_NE(nullptr, pRelations->GetUserInGroup(kStranger, 2));
+    EXPECT_EQ(0, Send(WM_FILETRANS_SEND_COMPLETE, reinterpret_cast<WPARAM>(&info)));
+    Singleton<CChatManager>::RemoveInstance();
+}

@@ -153,7 +153,8 @@ TEST(CommandBus, TheShellFillsTheFifteenCategories)
     for (unsigned nCategory = 0; nCategory < CAppCommandParserManager::kSlots; ++nCategory) {
         const bool bFilled = nCategory <= 15 && nCategory != 6;
         EXPECT_EQ(bFilled, bus.GetParser(nCategory) != pDefault) << nCategory;
-        EXPECT_TRUE(bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
+        // The game category answers false for sub-ids it does not know.
+        EXPECT_EQ(nCategory != APPCMD_GAME, bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
     }
 }
 

@@ -32,12 +32,17 @@ std::string ReadFile(const std::wstring& path)
     return data;
 }
 
+// The logon window is a dialog too, but never one of the boxes looked for.
+const wchar_t kLogonTitle[] = L"Vorna－登录";
+
 struct stWindowSearch {
     DWORD dwProcess;
     const wchar_t* pszTitle;
     const wchar_t* pszClass;
     bool bVisible;
     HWND hFound;
+    // A window with this title is passed over.
+    const wchar_t* pszSkipTitle = nullptr;
 };
 
 BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lParam)
@@ -48,6 +53,11 @@ BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lParam)
     if (dwProcess != pSearch->dwProcess || (pSearch->bVisible && !::IsWindowVisible(hWnd)))
         return TRUE;
     wchar_t sz[256] = {};
+    if (pSearch->pszSkipTitle) {
+        ::GetWindowTextW(hWnd, sz, 256);
+        if (wcscmp(sz, pSearch->pszSkipTitle) == 0)
+            return TRUE;
+    }
     if (pSearch->pszTitle) {
         ::GetWindowTextW(hWnd, sz, 256);
         if (wcscmp(sz, pSearch->pszTitle) != 0)
@@ -62,9 +72,10 @@ BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-HWND FindTopWindow(DWORD dwProcess, const wchar_t* pszTitle, const wchar_t* pszClass, bool bVisible)
+HWND FindTopWindow(DWORD dwProcess, const wchar_t* pszTitle, const wchar_t* pszClass, bool bVisible,
+                   const wchar_t* pszSkipTitle = nullptr)
 {
-    stWindowSearch search = {dwProcess, pszTitle, pszClass, bVisible, nullptr};
+    stWindowSearch search = {dwProcess, pszTitle, pszClass, bVisible, nullptr, pszSkipTitle};
     ::EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
     return search.hFound;
 }
@@ -170,13 +181,13 @@ HWND CVornaProcess::WaitForWindow(const wchar_t* pszTitle, bool bVisible, DWORD 
 
 HWND CVornaProcess::WaitForLogonWindow(DWORD nWaitMs) const
 {
-    return WaitForWindow(L"Vorna－登录", true, nWaitMs);
+    return WaitForWindow(kLogonTitle, true, nWaitMs);
 }
 
 bool CVornaProcess::WaitForBox(stProgramBox& box, DWORD nWaitMs) const
 {
     box = stProgramBox();
-    if (!PollFor(nWaitMs, [&] { return (box.hWnd = FindTopWindow(m_pi.dwProcessId, nullptr, L"#32770", true)) != nullptr; }))
+    if (!PollFor(nWaitMs, [&] { return (box.hWnd = FindTopWindow(m_pi.dwProcessId, nullptr, L"#32770", true, kLogonTitle)) != nullptr; }))
         return false;
     ::EnumChildWindows(box.hWnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
     return true;
@@ -221,4 +232,19 @@ std::vector<DWORD> FindProcessesOf(const std::wstring& program)
     }
     ::CloseHandle(hSnap);
     return found;
+}
+
+std::vector<stInstanceSlot> ReadInstanceSlots()
+{
+    std::vector<stInstanceSlot> slots;
+    HANDLE hMapping = ::OpenFileMappingW(FILE_MAP_READ, FALSE, kInstanceTableName);
+    if (!hMapping)
+        return slots;
+    if (const void* pView = ::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, kInstanceTableSize)) {
+        const stInstanceSlot* pSlots = static_cast<const stInstanceSlot*>(pView);
+        slots.assign(pSlots, pSlots + kInstanceSlotCount);
+        ::UnmapViewOfFile(pView);
+    }
+    ::CloseHandle(hMapping);
+    return slots;
 }

@@ -2,6 +2,8 @@
 // The client program as its user starts it: a program folder of its own,
 // made from the build's files, and a running Vorna.exe watched from the
 // outside through its windows and its log. Every wait is bounded.
+#include "IM/Shell/InstanceSlot.h"
+
 #include <windows.h>
 
 #include <string>
@@ -48,7 +50,8 @@ public:
     // The hidden main frame.
     HWND WaitForFrame(DWORD nWaitMs = 20000) const { return WaitForWindow(L"KestrinIM", false, nWaitMs); }
     HWND WaitForLogonWindow(DWORD nWaitMs = 20000) const;
-    // The next dialog box of the process; false when none comes.
+    // The next dialog box of the process other than the logon window;
+    // false when none comes.
     bool WaitForBox(stProgramBox& box, DWORD nWaitMs = 20000) const;
     // Presses the box's button (IDOK, IDCANCEL ...).
     static void Answer(const stProgramBox& box, int nButton);
@@ -62,3 +65,7 @@ private:
 
 // The processes of the program file at that path, started by anyone.
 std::vector<DWORD> FindProcessesOf(const std::wstring& program);
+
+// The slots of the shared instance table as other programs read them;
+// empty when no client holds the table.
+std::vector<stInstanceSlot> ReadInstanceSlots();

@@ -57,22 +57,6 @@ void WriteInstallPathValue(const std::wstring& value)
     ::RegCloseKey(hKey);
 }
 
-// The slots of the shared instance table as other programs read them.
-std::vector<stInstanceSlot> ReadInstanceSlots()
-{
-    std::vector<stInstanceSlot> slots;
-    HANDLE hMapping = ::OpenFileMappingW(FILE_MAP_READ, FALSE, kInstanceTableName);
-    if (!hMapping)
-        return slots;
-    if (const void* pView = ::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, kInstanceTableSize)) {
-        const stInstanceSlot* pSlots = static_cast<const stInstanceSlot*>(pView);
-        slots.assign(pSlots, pSlots + kInstanceSlotCount);
-        ::UnmapViewOfFile(pView);
-    }
-    ::CloseHandle(hMapping);
-    return slots;
-}
-
 const stInstanceSlot* FindSlot(const std::vector<stInstanceSlot>& slots, const GUID& guid)
 {
     for (const stInstanceSlot& slot : slots) {

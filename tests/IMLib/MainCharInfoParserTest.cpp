@@ -30,7 +30,7 @@ std::string DetailInfo()
 std::vector<stGoldenCase> Category3()
 {
     return {
-        {"3/1 main data: head 0 becomes 1, online time 29 gives 2 days", nullptr, MainData(0, 29), "9/71(rec,0)",
+        {"3/1 main data: head 0 becomes 1, online time 29 gives 2 days", nullptr, MainData(0, 29), "9/71(*,0)",
          [](CParserWorld& w) {
              CMainCharBase& me = w.Own();
              EXPECT_EQ(1u, me.m_headNumber);
@@ -54,7 +54,7 @@ std::vector<stGoldenCase> Category3()
              EXPECT_EQ(5u, me.m_info.dwNameColorFlags);
          }},
         {"3/1 with a head-image name that climbs out of its folder keeps no name", nullptr,
-         MainData(3, 19, "..\\..\\x.bmp"), "9/71(rec,0)",
+         MainData(3, 19, "..\\..\\x.bmp"), "9/71(*,0)",
          [](CParserWorld& w) {
              EXPECT_STREQ("", w.Own().m_userDefHead);
              EXPECT_EQ(3u, w.Own().m_headNumber);

@@ -161,7 +161,7 @@ TEST_F(ProxySettings, SystemProxyComesFromTheRegistryValue)
     };
     const Case kCases[] = {
         {"host and port", L"proxy.example:8080", "4 proxy.example:8080 u/p@d"},
-        {"per protocol", L"http=proxy.example:80;https=other.example:443", "4 http=proxy.example:80 u/p@d"},
+        {"per protocol", L"http=proxy.example:80;https=other.example:443", "4 proxy.example:80 u/p@d"},
         {"chinese host", L"\u4EE3\u7406:3128", "4 \xB4\xFA\xC0\xED:3128 u/p@d"},
         {"no port digits", L"proxy.example:x", "4 proxy.example:0 u/p@d"},
         {"leading colon", L":8080", "1 keep:1 u/p@d"},

@@ -5,7 +5,7 @@
 #include "PatchUpdate/FListHelper.h"
 #include "PatchUpdate/PatchServer.h"
 #include "PatchUpdate/ProductList.h"
-#include "PatchUpdate/ProductVersion.h"
+#include "WySystem/ProductVersion.h"
 #include "PatchUpdate/UpdateFileTable.h"
 #include "PatchUpdate/UpdatePath.h"
 #include "WySystem/StringConv.h"

@@ -4,6 +4,8 @@
 // the picture of the window, and its two controls.
 #include "PatchTestSupport.h"
 #include "PatchUpdate/ClientProcess.h"
+#include "PatchUpdate/FListHelper.h"
+#include "PatchUpdate/Md5.h"
 #include "PatchUpdate/LinkButton.h"
 #include "PatchUpdate/PatchServer.h"
 #include "PatchUpdate/RenewerIds.h"
@@ -302,6 +304,14 @@ TEST(RenewerProgram, AWholeUpdateReplacesFilesRecordsTheVersionAndRestartsTheCli
     EXPECT_EQ(kRenewer, ReadWholeFile(program.File(L"Renewer.exe"))) << "the running updater is not replaced";
     EXPECT_EQ("the next updater", ReadWholeFile(program.File(L"temp\\renewer.exe")));
     EXPECT_EQ(L"1", ReadIni(program.File(L"config.ini"), L"Other", L"CopyRenewer"));
+    // The client copies the held-back updater only when it matches this list.
+    UpdateFileTable held;
+    ASSERT_TRUE(CFListHelper::LoadFList(program.File(L"temp\\flist.xml"), held));
+    Md5Digest expected{};
+    Md5OfBytes("the next updater", 16, expected);
+    held.BuildOrder();
+    ASSERT_EQ(1u, held.GetOrder().size());
+    EXPECT_TRUE(expected == held.FindOrAdd("renewer.exe").md5);
     EXPECT_EQ(L"1.2.0", ReadIni(program.File(L"data\\Product.ini"), L"KestrinIM", L"version"));
     EXPECT_EQ(L"3", RegistryPatchIndex()) << "record 3 answered after the one at the index";
     std::string log = ReadWholeFile(program.File(L"Renewer.log"));

@@ -1,4 +1,4 @@
-#include "PatchUpdate/ProductVersion.h"
+#include "WySystem/ProductVersion.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,0 +1,1054 @@
+// The games' voice side of CIMApplication: volumes and mutes, the game's own
+// channel, channel lists, and the channel the user is in. Requests go to the
+// server through the game links; replies come back later as game events.
+#include "IM/IMService/FixedRecord.h"
+#include "IM/IMService/GameServiceLinks.h"
+#include "IM/IMService/IMApplication.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "Voice/PhraseFilter.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceManager.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <oleauto.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+const uint8_t VOICE = 13;
+const uint8_t GAME_VOICE = 16;
+const uint8_t VOICE2 = 23;
+const uint8_t VOICE_ACCESS = 25;
+const uint8_t kManagerPower = 5;
+const uint8_t kSpeakingLinkState = 20;
+const size_t kChannelTextHeadBytes = 260;
+const size_t kChannelTextBodyBytes = 1024;
+const size_t kChannelTextBuffer = 2000;
+const UINT_PTR kGameTimerA = 1341;
+const UINT_PTR kGameTimerB = 1343;
+
+// Game events raised here.
+enum {
+    EVENT_GAME_CHANNEL_JOINED = 52,
+    EVENT_CHANNEL_LIST = 56,
+    EVENT_CHANNEL_INFO_FIRST = 57,
+    EVENT_DIRECTORY = 89,
+    EVENT_DIRECTORY_PAIRS = 90,
+    EVENT_DIRECTORY_CHANNEL = 91,
+    EVENT_MEMBER = 93,
+    EVENT_STEREO_MIX = 95,
+    EVENT_MIC_QUEUE = 98,
+    EVENT_SUB_CHANNEL = 107,
+    EVENT_SUB_CHANNEL_TREE = 111,
+    EVENT_SUB_CHANNEL_MEMBERS = 152,
+};
+
+CVoiceManager* VoiceManager()
+{
+    return CVoiceManager::GetSingleton();
+}
+
+// The model when qwChannelID is its channel; else null.
+CMainVoiceChannel* CurrentChannel(uint64_t qwChannelID)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel && pModel->m_qwChannelID == qwChannelID ? pModel : nullptr;
+}
+
+std::string Oem(BSTR bstr, size_t nMax)
+{
+    return ToCodePageCut(bstr, nMax, CP_OEMCP);
+}
+
+void Send(const CFixedRecord& record)
+{
+    SendGameRequest(record.Data(), record.Size());
+}
+
+void SendChannelID(uint8_t byCmd, uint8_t byPara, uint64_t qwChannelID)
+{
+    CRequestRecord rec(byCmd, byPara, 14);
+    rec.Put(6, qwChannelID);
+    Send(rec);
+}
+
+// A request naming the channel and a sub-channel at 14.
+void SendChannelSub(uint8_t byPara, uint64_t qwChannelID, uint16_t wSub)
+{
+    CRequestRecord rec(VOICE, byPara, 16);
+    rec.Put(6, qwChannelID);
+    rec.Put(14, wSub);
+    Send(rec);
+}
+
+void RaiseRecord(unsigned nSubId, const CFixedRecord& record, intptr_t lParam = 0)
+{
+    RaiseGameEvent(nSubId, record.Data(), record.Size(), lParam);
+}
+
+// My member when sub is my sub-channel of the current channel and its
+// record exists; the checks of the microphone-queue methods.
+ChannelMember* MeInSub(CMainVoiceChannel* pModel, uint16_t wSub, SubChannel** ppSub)
+{
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    SubChannel* pSub = pMe && pMe->wSubChannelID == wSub ? pModel->FindSubChannel(wSub) : nullptr;
+    *ppSub = pSub;
+    return pSub ? pMe : nullptr;
+}
+
+// As MeInSub, and I manage the channel.
+ChannelMember* ManagerInSub(CMainVoiceChannel* pModel, uint16_t wSub, SubChannel** ppSub)
+{
+    ChannelMember* pMe = MeInSub(pModel, wSub, ppSub);
+    return pMe && pMe->byPower <= kManagerPower ? pMe : nullptr;
+}
+
+// The base-settings request made from the current channel's settings.
+CRequestRecord BaseSettingsRequest(const CMainVoiceChannel& model)
+{
+    CRequestRecord rec(VOICE, 55, 109);
+    rec.Put(6, model.m_qwChannelID);
+    rec.PutBytes(14, &model.m_baseSettings, sizeof(model.m_baseSettings));
+    return rec;
+}
+
+// The role code for the games' role number; 0 for numbers without one.
+uint8_t RoleCode(BYTE byRole)
+{
+    static const uint8_t kCodes[] = {2, 5, 3, 6, 7};
+    return byRole < sizeof(kCodes) ? kCodes[byRole] : 0;
+}
+
+HRESULT SetVolume(LONG nVolume, bool bSpeaker)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    const double dStep = bSpeaker ? pVoice->GetOutputVolumeStep() : pVoice->GetCaptureVolumeStep();
+    (bSpeaker ? pVoice->m_nSpeakerVolume : pVoice->m_nCaptureVolume) = static_cast<int>(nVolume * dStep);
+    return S_OK;
+}
+
+HRESULT GetVolume(LONG* pnVolume, bool bSpeaker)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    if (!pnVolume)
+        return E_POINTER;
+    const double dStep = bSpeaker ? pVoice->GetOutputVolumeStep() : pVoice->GetCaptureVolumeStep();
+    *pnVolume = static_cast<LONG>((bSpeaker ? pVoice->m_nSpeakerVolume : pVoice->m_nCaptureVolume) / dStep);
+    return S_OK;
+}
+
+HRESULT SetMute(bool bSpeaker, bool bOn)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    pVoice->EnsureEngine();
+    if (bSpeaker)
+        pVoice->Mute(bOn);
+    else
+        pVoice->MuteMic(bOn);
+    return S_OK;
+}
+
+HRESULT MicTest(int (CVoiceManager::*pfnPhase)())
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    (pVoice->*pfnPhase)();
+    return S_OK;
+}
+
+HRESULT AnsiFieldToBstr(const uint8_t* pField, size_t nField, BSTR* pbstr)
+{
+    const std::wstring wide = appAnsiToWide(std::string(reinterpret_cast<const char*>(pField), strnlen(reinterpret_cast<const char*>(pField), nField)), CP_ACP);
+    *pbstr = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    return *pbstr ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class T>
+T Field(const std::vector<uint8_t>& record, size_t nOffset)
+{
+    T value = T();
+    if (nOffset + sizeof(T) <= record.size())
+        memcpy(&value, &record[nOffset], sizeof(T));
+    return value;
+}
+
+void PostToMainWindow(UINT nMessage, WPARAM wParam)
+{
+    CClientApplication* pClient = CClientApplication::GetSingleton();
+    if (pClient && pClient->GetMainFrame())
+        ::PostMessageW(pClient->GetMainFrame(), nMessage, wParam, 0);
+}
+
+// The information record of one channel from nAt: name, a 32-bit value, a
+// byte, a 16-bit value and a text.
+void PutChannelInfo(CFixedRecord& rec, size_t nAt, const stVoiceChannelInfo& info)
+{
+    rec.PutText(nAt, FieldText(info.szName), 41);
+    rec.Put(nAt + 41, info.dwValue);
+    rec.Put(nAt + 45, info.byValue);
+    rec.Put(nAt + 46, info.wValue);
+    rec.PutText(nAt + 48, FieldText(info.szText), 65);
+}
+} // namespace
+
+STDMETHODIMP CIMApplication::SetSpeakerVolume(LONG nVolume)
+{
+    return SetVolume(nVolume, true);
+}
+
+STDMETHODIMP CIMApplication::GetSpeakerVolume(LONG* pnVolume)
+{
+    return GetVolume(pnVolume, true);
+}
+
+STDMETHODIMP CIMApplication::UnmuteSpeaker()
+{
+    return SetMute(true, false);
+}
+
+STDMETHODIMP CIMApplication::MuteSpeaker()
+{
+    return SetMute(true, true);
+}
+
+STDMETHODIMP CIMApplication::SetMicVolume(LONG nVolume)
+{
+    return SetVolume(nVolume, false);
+}
+
+STDMETHODIMP CIMApplication::GetMicVolume(LONG* pnVolume)
+{
+    return GetVolume(pnVolume, false);
+}
+
+STDMETHODIMP CIMApplication::UnmuteMic()
+{
+    return SetMute(false, false);
+}
+
+STDMETHODIMP CIMApplication::MuteMic()
+{
+    return SetMute(false, true);
+}
+
+STDMETHODIMP CIMApplication::UnmuteSpeakerEx()
+{
+    return SetMute(true, false);
+}
+
+STDMETHODIMP CIMApplication::MuteSpeakerEx()
+{
+    return SetMute(true, true);
+}
+
+STDMETHODIMP CIMApplication::UnmuteMicEx()
+{
+    return SetMute(false, false);
+}
+
+STDMETHODIMP CIMApplication::MuteMicEx()
+{
+    return SetMute(false, true);
+}
+
+STDMETHODIMP CIMApplication::StartMicTest1()
+{
+    return MicTest(&CVoiceManager::StartMicTestPhase1);
+}
+
+STDMETHODIMP CIMApplication::StartMicTest2()
+{
+    return MicTest(&CVoiceManager::StartMicTestPhase2);
+}
+
+STDMETHODIMP CIMApplication::StopMicTest()
+{
+    return MicTest(&CVoiceManager::StopMicTest);
+}
+
+STDMETHODIMP CIMApplication::SetNetLine(BYTE byLine)
+{
+    SetGameNetLine(byLine >= 2 ? 0 : byLine);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetVoiceFont(LONG nType)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    const int nFont = nType == 1 || nType == 2 ? static_cast<int>(nType) : 0;
+    const bool bEngine = pVoice->HasEngine();
+    const int nAnswer = pVoice->SetVoiceFont(nFont);
+    return bEngine && nAnswer != 0 && nAnswer != 2 ? S_FALSE : S_OK;
+}
+
+STDMETHODIMP CIMApplication::IsSpeakerOn(LONG* pnOn)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    if (pnOn)
+        *pnOn = pVoice->IsMuted() ? 0 : 1;
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::IsMicOn(LONG* pnOn)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    if (pnOn)
+        *pnOn = pVoice->IsMicMuted() ? 0 : 1;
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetTalkMute(LONG nOn)
+{
+    CVoiceManager* pVoice = VoiceManager();
+    if (!pVoice)
+        return S_FALSE;
+    pVoice->EnsureEngine();
+    pVoice->SetTalkMute(nOn != 0);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::GetGameChannelMemberCount(LONG* pnCount)
+{
+    CGameVoiceChannel* pGame = CGameVoiceChannel::GetSingleton();
+    if (!pGame)
+        return S_FALSE;
+    if (pnCount)
+        *pnCount = static_cast<LONG>(pGame->m_members.size());
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::GetGameChannelMember(LONG nIndex, LONG* pnUserID, SHORT* pn4, SHORT* pn6, SHORT* pn12,
+                                                  SHORT* pn14, LONG*, LONG* pn16, BSTR* pbstr32, BSTR* pbstr65,
+                                                  BYTE* pby100)
+{
+    CGameVoiceChannel* pGame = CGameVoiceChannel::GetSingleton();
+    if (!pGame)
+        return S_FALSE;
+    std::vector<uint8_t> record(CGameVoiceChannel::kMemberBytes, 0);
+    if (nIndex >= 0 && static_cast<size_t>(nIndex) < pGame->m_members.size())
+        record = pGame->m_members[static_cast<size_t>(nIndex)];
+    record.resize(CGameVoiceChannel::kMemberBytes, 0);
+    if (!pnUserID || !pn4 || !pn6 || !pn12 || !pn14 || !pn16 || !pbstr32 || !pbstr65 || !pby100)
+        return E_POINTER;
+    *pnUserID = static_cast<LONG>(Field<uint32_t>(record, 0));
+    *pn4 = static_cast<SHORT>(Field<uint16_t>(record, 4));
+    *pn6 = static_cast<SHORT>(Field<uint16_t>(record, 6));
+    *pn12 = static_cast<SHORT>(Field<uint16_t>(record, 12));
+    *pn14 = static_cast<SHORT>(Field<uint16_t>(record, 14));
+    *pn16 = static_cast<LONG>(Field<uint32_t>(record, 16));
+    *pby100 = record[100];
+    HRESULT hr = AnsiFieldToBstr(&record[32], 65 - 32, pbstr32);
+    if (SUCCEEDED(hr))
+        hr = AnsiFieldToBstr(&record[65], 100 - 65, pbstr65);
+    return hr;
+}
+
+STDMETHODIMP CIMApplication::QueryGameVoiceState()
+{
+    Send(CRequestRecord(GAME_VOICE, 34, 6));
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::CreateGameChannel(BSTR bstrName, BYTE byFirst, BSTR bstrPassword, BYTE bySecond, BYTE byThird,
+                                               BYTE byFourth)
+{
+    CRequestRecord rec(GAME_VOICE, 36, 90);
+    rec.PutText(6, Oem(bstrName, 40), 41);
+    rec.Put(47, byFirst);
+    rec.PutText(48, Oem(bstrPassword, 32), 33);
+    rec.Put(81, bySecond);
+    rec.Put(82, byThird);
+    rec.Put(83, byFourth);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
+{
+    static const struct { int nCategory; uint8_t byRequest; } kKinds[] = {{2, 64}, {3, 68}, {4, 66}};
+    if (byKind >= 3)
+        return S_OK;
+    CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
+    const std::vector<uint64_t>* pList = pInfos ? pInfos->GetCategoryList(kKinds[byKind].nCategory) : nullptr;
+    if (!pList || pList->empty()) {
+        Send(CRequestRecord(VOICE, kKinds[byKind].byRequest, 6));
+        return S_OK;
+    }
+    CRequestRecord list(VOICE, 160, 11 + 8 * pList->size());
+    list.Put(6, byKind);
+    list.Put(7, static_cast<uint32_t>(pList->size()));
+    for (size_t i = 0; i < pList->size(); ++i)
+        list.Put(11 + 8 * i, (*pList)[i]);
+    RaiseRecord(EVENT_CHANNEL_LIST, list);
+    for (uint64_t qwID : *pList) {
+        const stVoiceChannelInfo* pInfo = pInfos->FindChannelInfo(qwID);
+        if (!pInfo)
+            continue;
+        CRequestRecord info(VOICE, 65, 127);
+        info.Put(6, qwID);
+        PutChannelInfo(info, 14, *pInfo);
+        RaiseRecord(EVENT_CHANNEL_INFO_FIRST + byKind, info);
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetChannelFavorite(BYTE byOp, hyper qwChannelID, BSTR)
+{
+    if (byOp <= 1)
+        SendChannelID(VOICE, byOp == 0 ? 70 : 71, static_cast<uint64_t>(qwChannelID));
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::JoinGameChannelEx(hyper qwChannelID, LONG nFirst, LONG nSecond, BSTR bstrFirst, BSTR bstrSecond,
+                                               BYTE byFlag)
+{
+    const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
+    CMainVoiceChannel* pModel = CurrentChannel(qwID);
+    if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
+        CRequestRecord joined(GAME_VOICE, 39, 48);
+        joined.Put(6, qwID);
+        joined.Put<uint8_t>(14, 8);
+        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        return S_OK;
+    }
+    CRequestRecord rec(GAME_VOICE, 40, 89);
+    rec.Put(6, qwID);
+    rec.Put(14, static_cast<uint32_t>(nFirst));
+    rec.Put(18, static_cast<uint32_t>(nSecond));
+    rec.PutText(22, Oem(bstrFirst, 32), 33);
+    rec.PutText(55, Oem(bstrSecond, 32), 33);
+    rec.Put(88, byFlag);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RequestChannelInfo(hyper qwChannelID)
+{
+    SendChannelID(VOICE, 110, static_cast<uint64_t>(qwChannelID));
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BSTR bstrFirst, BSTR bstrSecond, BYTE byFlag)
+{
+    const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (pModel && pModel->m_qwChannelID == qwID && pModel->m_byKind == CVoiceChannel::KIND_GAME && pModel->m_bEntered) {
+        CRequestRecord joined(GAME_VOICE, 39, 48);
+        joined.Put(6, qwID);
+        joined.Put<uint8_t>(14, 8);
+        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        return S_OK;
+    }
+    if (pModel) {
+        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+        if (pModel->m_byKind == CVoiceChannel::KIND_ORDINARY && pDlg && pDlg->GetSafeHwnd())
+            pDlg->ExitVoiceChannel(true);
+        pModel->Reset();
+        pModel->m_qwChannelID = qwID;
+    }
+    if (CVoiceManager* pVoice = VoiceManager())
+        pVoice->ClearEnteringFlags();
+    CRequestRecord rec(GAME_VOICE, 41, 85);
+    rec.Put(6, qwID);
+    rec.PutText(14, Oem(bstrFirst, 32), 33);
+    rec.PutText(47, Oem(bstrSecond, 32), 33);
+    rec.Put(80, byFlag);
+    rec.Put(81, static_cast<uint32_t>(nValue));
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ReplayChannelDirectory()
+{
+    CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
+    if (!pInfos || pInfos->m_directory.empty())
+        return S_OK;
+    const std::vector<stChannelDirectoryEntry>& directory = pInfos->m_directory;
+    CRequestRecord list(VOICE, 180, 8 + 37 * directory.size());
+    list.Put(6, static_cast<uint16_t>(directory.size()));
+    for (size_t i = 0; i < directory.size(); ++i) {
+        list.Put(8 + 37 * i, directory[i].dwID);
+        list.PutText(12 + 37 * i, FieldText(directory[i].szName), 33);
+    }
+    RaiseRecord(EVENT_DIRECTORY, list);
+    for (const stChannelDirectoryEntry& entry : directory) {
+        if (entry.dwID <= 20)
+            continue;
+        if (!entry.pairs.empty()) {
+            CRequestRecord pairs(VOICE, 182, 12 + 8 * entry.pairs.size());
+            pairs.Put(6, entry.dwID);
+            pairs.Put(10, static_cast<uint16_t>(entry.pairs.size()));
+            for (size_t i = 0; i < entry.pairs.size(); ++i) {
+                pairs.Put(12 + 8 * i, entry.pairs[i].first);
+                pairs.Put(16 + 8 * i, entry.pairs[i].second);
+            }
+            RaiseRecord(EVENT_DIRECTORY_PAIRS, pairs);
+        }
+        for (const auto& channel : entry.channels) {
+            CRequestRecord rec(VOICE, 197, 131);
+            rec.Put(6, channel.first);
+            rec.Put(14, entry.dwID);
+            PutChannelInfo(rec, 18, channel.second);
+            RaiseRecord(EVENT_DIRECTORY_CHANNEL, rec);
+        }
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RaiseGameEvent93(LONG nUserID)
+{
+    RaiseGameValueEvent(EVENT_MEMBER, static_cast<uint32_t>(nUserID), 0);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ExitGameChannel(hyper)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel) {
+        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, "IM/IMService/IMApplication", 871);
+        return S_OK;
+    }
+    const uint64_t qwID = pModel->m_qwChannelID;
+    SendChannelID(VOICE, 39, qwID);
+    CVoiceManager* pVoice = VoiceManager();
+    if (pVoice && pVoice->HasEngine()) {
+        pVoice->Disconnect(qwID);
+        pVoice->m_bLinkTimer = false;
+    }
+    pModel->Reset();
+    if (pVoice)
+        pVoice->ClearEnteringFlags();
+    CClientApplication* pClient = CClientApplication::GetSingleton();
+    if (pClient && pClient->GetMainFrame()) {
+        ::KillTimer(pClient->GetMainFrame(), kGameTimerA);
+        ::KillTimer(pClient->GetMainFrame(), kGameTimerB);
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetMicMode(hyper, SHORT, BYTE byMode)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    SubChannel* pSub = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (!pSub || pSub->byMicMode == byMode)
+        return S_OK;
+    CRequestRecord rec(VOICE, 79, 17);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pMe->wSubChannelID);
+    rec.Put(16, byMode);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::UpdateSpeaking(hyper qwChannelID, BYTE* pbySpeaking)
+{
+    if (!pbySpeaking)
+        return E_POINTER;
+    *pbySpeaking = 0;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    CVoiceManager* pVoice = VoiceManager();
+    ChannelMember* pMe = pModel && pVoice ? pModel->GetMyMember() : nullptr;
+    if (!pMe)
+        return S_OK;
+    const bool bMay = pVoice->GetEngineType() == 1 ? pModel->CanMemberSpeak(*pMe) : pModel->CanMemberHoldMic(*pMe);
+    const bool bTalking = bMay && pVoice->GetLinkState(pModel->m_qwChannelID) > kSpeakingLinkState;
+    if (bTalking != pMe->bSpeaking) {
+        CRequestRecord rec(VOICE, 122, 17);
+        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(14, pMe->wSubChannelID);
+        rec.Put<uint8_t>(16, bTalking ? 1 : 0);
+        Send(rec);
+        pMe->bSpeaking = bTalking;
+    }
+    *pbySpeaking = bTalking ? 1 : 0;
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetChannelBaseInfo(hyper qwChannelID, BSTR bstrName, BYTE byFirst, BYTE bySecond, BYTE byThird,
+                                                BYTE byFourth, BSTR bstrSecondText)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pModel)
+        return S_OK;
+    std::string name = Oem(bstrName, 40);
+    if (CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+        pFilter->FilterSensitiveWords(name);
+    CRequestRecord rec = BaseSettingsRequest(*pModel);
+    rec.PutBytes(55, std::string(41, '\0').data(), 41);
+    rec.PutText(55, name, 41);
+    rec.PutBytes(22, std::string(33, '\0').data(), 33);
+    rec.PutText(22, Oem(bstrSecondText, 32), 33);
+    rec.Put(20, byFirst);
+    rec.Put(21, byFourth);
+    rec.Put(101, byThird);
+    rec.Put(103, bySecond);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SendChannelRequest51(hyper qwChannelID, SHORT nValue16, LONG nValue, BYTE)
+{
+    CRequestRecord rec(VOICE, 51, 21);
+    rec.Put(6, static_cast<uint64_t>(qwChannelID));
+    rec.Put(14, static_cast<uint32_t>(nValue));
+    rec.Put(19, static_cast<uint16_t>(nValue16));
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SendChannelRequest121(hyper qwChannelID, SHORT nValue16, LONG nFirst, LONG nSecond, BYTE byFlag)
+{
+    CRequestRecord rec(VOICE, 121, 25);
+    rec.Put(6, static_cast<uint64_t>(qwChannelID));
+    rec.Put(14, static_cast<uint16_t>(nValue16));
+    rec.Put(16, static_cast<uint32_t>(nFirst));
+    rec.Put(20, static_cast<uint32_t>(nSecond));
+    rec.Put(24, byFlag);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::JoinChannel(hyper qwChannelID)
+{
+    if (qwChannelID != 0)
+        EnterVoiceChannel(static_cast<uint64_t>(qwChannelID), 0);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::JoinChannelEx(hyper qwChannelID, BYTE)
+{
+    if (qwChannelID != 0)
+        EnterVoiceChannel(static_cast<uint64_t>(qwChannelID), 1);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::NotifyGameClosed(BYTE byValue)
+{
+    PostToMainWindow(WM_MAINFRAME_GAME_CLOSED, byValue);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::QuitClient(BYTE byValue)
+{
+    PostToMainWindow(WM_MAINFRAME_QUIT, byValue);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SendChannelRequest127(LONG nValue, BYTE byValue)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel || pModel->m_qwChannelID == 0)
+        return S_OK;
+    CRequestRecord rec(VOICE, 127, 19);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, static_cast<uint32_t>(nValue));
+    rec.Put(18, byValue);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::GetSubChannelMembers(hyper qwChannelID, SHORT nSub)
+{
+    const uint16_t wSub = static_cast<uint16_t>(nSub);
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe || !pModel->FindSubChannel(wSub))
+        return S_OK;
+    std::vector<const ChannelMember*> members;
+    for (const auto& entry : pModel->m_members) {
+        if (entry.second.wSubChannelID == wSub)
+            members.push_back(&entry.second);
+    }
+    CRequestRecord list(VOICE_ACCESS, 8, 16 + 43 * members.size());
+    list.Put(6, pModel->m_qwChannelID);
+    list.Put(14, static_cast<uint16_t>(members.size()));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const size_t at = 16 + 43 * i;
+        list.Put(at, members[i]->dwUserID);
+        list.Put(at + 4, members[i]->wValue);
+        list.PutBytes(at + 6, members[i]->byFlags, 4);
+        list.PutText(at + 10, FieldText(members[i]->szNickName), 33);
+    }
+    RaiseRecord(EVENT_SUB_CHANNEL_MEMBERS, list);
+    if (wSub == pMe->wSubChannelID) {
+        CRequestRecord rec(VOICE2, 17, 16);
+        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(14, wSub);
+        Send(rec);
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetChannelOption(hyper qwChannelID, BYTE byValue)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pModel || pModel->m_baseSettings.by104 == byValue)
+        return S_OK;
+    CRequestRecord rec = BaseSettingsRequest(*pModel);
+    rec.Put(104, byValue);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetAllSpeakMode(hyper qwChannelID, SHORT nSub)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe || pMe->wSubChannelID != static_cast<uint16_t>(nSub))
+        return S_OK;
+    CRequestRecord rec(VOICE, 202, 55);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, static_cast<uint16_t>(nSub));
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetMemberSpeakMode(hyper qwChannelID, LONG nUserID)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    ChannelMember* pUser = pMe ? pModel->FindMember(static_cast<uint32_t>(nUserID)) : nullptr;
+    if (!pUser || pUser->wSubChannelID != pMe->wSubChannelID)
+        return S_OK;
+    CRequestRecord rec(VOICE, 201, 59);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pMe->wSubChannelID);
+    rec.Put(55, pUser->dwUserID);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pModel)
+        return S_OK;
+    ChannelMember* pMe = pModel->GetMyMember();
+    const uint16_t wSub = pMe ? pMe->wSubChannelID : 0;
+    if (byOn == 0) {
+        CRequestRecord rec(VOICE, 171, 16);
+        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(14, wSub);
+        Send(rec);
+        return S_OK;
+    }
+    if (CVoiceManager* pVoice = VoiceManager())
+        pVoice->SetStereoMixerMute(true);
+    CRequestRecord mix(VOICE, 172, 17);
+    mix.Put(6, pModel->m_qwChannelID);
+    mix.Put(14, wSub);
+    mix.Put<uint8_t>(16, 8);
+    RaiseRecord(EVENT_STEREO_MIX, mix, 1);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RequestMic(hyper qwChannelID, SHORT nSub)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub) && pSub->byMicMode == SubChannel::MIC_QUEUE)
+        SendChannelSub(87, pModel->m_qwChannelID, pSub->wID);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ReleaseMic(hyper qwChannelID, SHORT nSub)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub);
+    if (pMe && pSub->byMicMode == SubChannel::MIC_QUEUE && pModel->GetMicQueueHead(*pSub) == pMe->dwUserID)
+        SendChannelSub(82, pModel->m_qwChannelID, pSub->wID);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::GetMicQueue(hyper qwChannelID, SHORT nSub)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub) && pSub->byMicMode == SubChannel::MIC_QUEUE)
+        RaiseGameValueEvent(EVENT_MIC_QUEUE, pSub->dwMicTime, pSub->wID);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SetMemberRole(hyper qwChannelID, LONG nUserID, BYTE byRole)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pUser = pModel ? pModel->FindMember(static_cast<uint32_t>(nUserID)) : nullptr;
+    const uint8_t byCode = RoleCode(byRole);
+    if (!pUser || !byCode)
+        return S_OK;
+    CRequestRecord rec(VOICE, 47, 21);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pUser->dwUserID);
+    rec.Put(18, byCode);
+    rec.Put(19, pUser->wSubChannelID);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RemoveMemberRole(hyper qwChannelID, LONG nUserID, BYTE byRole)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pUser = pModel ? pModel->FindMember(static_cast<uint32_t>(nUserID)) : nullptr;
+    const uint8_t byCode = RoleCode(byRole);
+    if (!pUser || !byCode || pUser->byPower != byCode)
+        return S_OK;
+    CRequestRecord rec(VOICE, 49, 20);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pUser->dwUserID);
+    rec.Put(18, pUser->wSubChannelID);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RaiseGameEvent107(hyper qwChannelID, SHORT nSub)
+{
+    if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
+        RaiseGameValueEvent(EVENT_SUB_CHANNEL, static_cast<uint16_t>(nSub), 0);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::JoinMicQueue(hyper qwChannelID, SHORT nSub, BYTE byJoin)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub);
+    if (!pMe)
+        return S_OK;
+    if (byJoin) {
+        SendChannelSub(81, pModel->m_qwChannelID, pSub->wID);
+        return S_OK;
+    }
+    CRequestRecord rec(VOICE, 136, 20);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pSub->wID);
+    rec.Put(16, pMe->dwUserID);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ManageMicQueue(hyper qwChannelID, SHORT nSub, LONG nUserID, BYTE byAdd)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
+        return S_OK;
+    if (byAdd) {
+        CRequestRecord rec(VOICE, 163, 21);
+        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(14, static_cast<uint32_t>(nUserID));
+        rec.Put(18, pSub->wID);
+        rec.Put<uint8_t>(20, 4);
+        Send(rec);
+        return S_OK;
+    }
+    CRequestRecord rec(VOICE, 136, 20);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pSub->wID);
+    rec.Put(16, static_cast<uint32_t>(nUserID));
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ClearMicOrder(hyper qwChannelID, SHORT nSub)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
+        return S_OK;
+    CRequestRecord rec(VOICE, 135, 20);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(18, pSub->wID);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ForbidGrabMic(hyper qwChannelID, SHORT nSub, BYTE byValue)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
+        return S_OK;
+    CRequestRecord rec(VOICE, 90, 21);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(18, pSub->wID);
+    rec.Put(20, byValue);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::ControlMic(hyper qwChannelID, SHORT nSub, BYTE byValue)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
+        return S_OK;
+    CRequestRecord rec(VOICE, 89, 21);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pSub->wID);
+    rec.Put(16, byValue);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::MoveMicOrder(hyper qwChannelID, SHORT nSub, LONG nUserID, BYTE byDirection)
+{
+    SubChannel* pSub = nullptr;
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
+        return S_OK;
+    const uint32_t p = pModel->GetMicQueuePos(*pSub, static_cast<uint32_t>(nUserID));
+    const uint32_t n = static_cast<uint32_t>(pSub->micQueue.size());
+    if (p == 0 || p >= n)
+        return S_OK;
+    uint32_t dwNew = 0;
+    if (byDirection == 0 && p > 1)
+        dwNew = p - 1;
+    else if (byDirection == 1 && p + 1 < n)
+        dwNew = p + 1;
+    else if (byDirection == 2 && p > 1)
+        dwNew = 1;
+    else
+        return S_OK;
+    CRequestRecord rec(VOICE, 134, 33);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(18, pSub->wID);
+    rec.Put(20, static_cast<uint32_t>(nUserID));
+    rec.Put(24, p);
+    rec.Put(28, dwNew);
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::SendChannelText(hyper qwChannelID, LONG nColour, BSTR bstrText)
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pMainChar || !pModel)
+        return S_OK;
+    wchar_t szHead[kChannelTextHeadBytes] = {};
+    _snwprintf(szHead, kChannelTextHeadBytes - 1, L"%32ls%4d%8u%3d%3d%10u-%u", m_charFormat.szFaceName,
+               static_cast<int>(m_charFormat.yHeight), static_cast<unsigned>(nColour), static_cast<int>(m_charFormat.bCharSet),
+               static_cast<int>(m_charFormat.bPitchAndFamily), static_cast<unsigned>(m_charFormat.dwEffects), 134217665u);
+    std::string text = ToCodePageCut(szHead, kChannelTextHeadBytes, CP_OEMCP) + Oem(bstrText, kChannelTextBodyBytes);
+    if (text.size() > kChannelTextBuffer - 1)
+        text.resize(kChannelTextBuffer - 1);
+    if (CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+        pFilter->FilterAbusiveWords(text);
+    CRequestRecord rec(VOICE, 63, 20 + text.size() + 1);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, pMainChar->m_id);
+    rec.Put(18, static_cast<uint16_t>(text.size() + 1));
+    rec.PutBytes(20, text.data(), text.size());
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RaiseGameEvent111(hyper qwChannelID)
+{
+    if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
+        RaiseGameValueEvent(EVENT_SUB_CHANNEL_TREE, 0, 0);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::EnterSubChannel(hyper qwChannelID, SHORT nSub, BYTE byWithPassword, BSTR bstrPassword)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pModel || !CSysParameter::GetSingleton())
+        return S_OK;
+    if (byWithPassword) {
+        CRequestRecord rec(VOICE, 36, 59);
+        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(14, static_cast<uint16_t>(nSub));
+        rec.PutText(16, Oem(bstrPassword, 32), 33);
+        rec.Put<uint16_t>(49, GetGameNetLine());
+        Send(rec);
+        return S_OK;
+    }
+    CRequestRecord rec(VOICE, 35, 26);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(14, static_cast<uint16_t>(nSub));
+    rec.Put<uint16_t>(16, GetGameNetLine());
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::AddMicTime(hyper qwChannelID, SHORT, LONG nUserID)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    SubChannel* pSub = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (!pSub || pSub->micQueue.empty() || pModel->GetMicQueuePos(*pSub, static_cast<uint32_t>(nUserID)) != 0)
+        return S_OK;
+    CRequestRecord rec(VOICE, 132, 28);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(18, pSub->wID);
+    rec.Put(20, pSub->dwMicTime);
+    rec.Put(24, static_cast<uint32_t>(nUserID));
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::CreateSubChannel(hyper qwChannelID, SHORT nParent, BYTE byWithPassword, BSTR bstrPassword,
+                                              BSTR bstrName)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (!pModel)
+        return S_OK;
+    const std::string name = Oem(bstrName, 40);
+    if (name.empty())
+        return S_FALSE;
+    const SubChannel* pParent = pModel->FindSubChannel(static_cast<uint16_t>(nParent));
+    if (!pParent)
+        return S_OK;
+    if (pParent->byLevel == 0 || pParent->byLevel == 255) {
+        Release_WriteLogF("频道数据错误fatherid= %d，level = %d \n", static_cast<int>(pParent->wID), pParent->byLevel + 1);
+        return S_FALSE;
+    }
+    CRequestRecord rec(VOICE2, 16, 223);
+    rec.Put(6, pModel->m_qwChannelID);
+    rec.PutText(14, name, 41);
+    rec.Put<uint8_t>(55, byWithPassword ? 1 : 0);
+    if (byWithPassword)
+        rec.PutText(56, Oem(bstrPassword, 32), 33);
+    rec.Put<uint8_t>(218, static_cast<uint8_t>(pParent->byLevel + 1));
+    rec.Put(219, pParent->wID);
+    stPendingSubChannel& pending = pModel->m_pendingSubChannel;
+    appCopyText(pending.szName, name.c_str());
+    pending.byLevel = static_cast<uint8_t>(pParent->byLevel + 1);
+    pending.wParentID = pParent->wID;
+    pending.byWithPassword = byWithPassword ? 1 : 0;
+    Send(rec);
+    return S_OK;
+}
+
+STDMETHODIMP CIMApplication::RequestSubChannel(hyper qwChannelID, SHORT nSub)
+{
+    CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
+    if (pModel)
+        SendChannelSub(21, pModel->m_qwChannelID, static_cast<uint16_t>(nSub));
+    return S_OK;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Dialog templates and control ids of the small common dialogs and the
+// update prompt.
+#define IDD_ABOUT_VORNA 100
+#define IDD_CLOSE_NOTIFY 209
+#define IDD_CHANGE_USER 300
+#define IDD_ADD_FLOCK_RETURN_LIMIT 527
+#define IDD_DELAY_UPDATE 530
+
+#define IDC_SITE_LINK 1058
+#define IDC_CLOSE_MINIMIZE 1106
+#define IDC_CLOSE_EXIT 1107
+#define IDC_CLOSE_NO_ASK 1108
+#define IDC_FLOCK_FULL_TEXT 1361
+#define IDC_CHANGE_USER_TEXT 1435
+#define IDC_DELAY_DAYS 1630
+#define IDC_CLOSE_QUESTION 1811
+#define IDC_ABOUT_VERSION 1970
+#define IDC_ABOUT_SITE_LABEL 1971
+#define IDC_UPDATE_NOW 1972
+#define IDC_UPDATE_LATER 1973
+#define IDC_UPDATE_LATER_TEXT 1974

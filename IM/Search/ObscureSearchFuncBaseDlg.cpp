@@ -1,0 +1,281 @@
+#include "IM/Search/ObscureSearchFuncBaseDlg.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/Main/MainIds.h"
+#include "IM/Main/RecordField.h"
+#include "IM/Skin/AppResources.h"
+#include "IMBaseLib/RelationManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+BEGIN_MESSAGE_MAP(CObcureSearchEdit, CEdit)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+void CObcureSearchEdit::OnLButtonDown(UINT, CPoint)
+{
+    if (::GetFocus() != m_hWnd) {
+        Default();
+        SetSel(0, -1);
+        SendMessage(EM_SCROLLCARET);
+        return;
+    }
+    if (GetWindowTextLength() > 0)
+        ::SendMessageW(::GetParent(m_hWnd), WM_SEARCHEDIT_CLICK, 0, 0);
+    Default();
+}
+
+void CObcureSearchEdit::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (nChar == VK_RETURN || nChar == VK_UP || nChar == VK_DOWN)
+        ::SendMessageW(::GetParent(m_hWnd), WM_SEARCHEDIT_KEY, nChar, 0);
+    Default();
+}
+
+BEGIN_MESSAGE_MAP(CObscureSearchFuncBaseDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_EN_CHANGE(IDC_SEARCH_EDIT, OnEditChange)
+    ON_EN_KILLFOCUS(IDC_SEARCH_EDIT, OnEditKillFocus)
+    ON_STN_CLICKED(IDC_SEARCH_LABEL, OnLabelClicked)
+    ON_MESSAGE(WM_SEARCHEDIT_CLICK, OnSearchEditClick)
+    ON_MESSAGE(WM_SEARCHEDIT_KEY, OnSearchEditKey)
+END_MESSAGE_MAP()
+
+namespace {
+const UINT kBarBitmaps[3] = {248, 249, 250};
+const COLORREF kLabelColor = RGB(84, 88, 90);
+
+bool Holds(const char* pszText, const char* pszKeyword)
+{
+    return pszText[0] && strstr(pszText, pszKeyword) != nullptr;
+}
+} // namespace
+
+CObscureSearchFuncBaseDlg::CObscureSearchFuncBaseDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
+{
+    LoadColorizeParam();
+}
+
+BOOL CObscureSearchFuncBaseDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    HMODULE hSkin = g_AppResources.hVeneer;
+    for (int i = 0; i < 3; ++i) {
+        m_bmpBarSrc[i].DeleteObject();
+        if (HANDLE h = hSkin ? ::LoadImageW(hSkin, MAKEINTRESOURCEW(kBarBitmaps[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr)
+            m_bmpBarSrc[i].Attach(static_cast<HBITMAP>(h));
+    }
+    CreateColorizeBitmaps();
+    UpdateColorize();
+
+    m_edit.CreateEx(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, 0, 0, m_hWnd,
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_SEARCH_EDIT)));
+    m_label.CreateEx(0, L"STATIC", L"搜索我的好友", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 0, 0, 0, 0, m_hWnd,
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_SEARCH_LABEL)));
+    if (g_pDefaultFont)
+        m_edit.SetFont(g_pDefaultFont);
+    m_label.m_crText = kLabelColor;
+
+    m_tooltip.Create(this, TTS_ALWAYSTIP);
+    m_tooltip.Activate(TRUE);
+    m_tooltip.AddTool(&m_label);
+    return TRUE;
+}
+
+BOOL CObscureSearchFuncBaseDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr->code == TTN_NEEDTEXTW) {
+        NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if ((pInfo->uFlags & TTF_IDISHWND) && ::GetDlgCtrlID(reinterpret_cast<HWND>(pHdr->idFrom)) == IDC_SEARCH_LABEL) {
+            pInfo->lpszText = const_cast<wchar_t*>(L"输入Vorna号、备注/昵称、拼音来查找好友");
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+std::vector<stColorizeCopy> CObscureSearchFuncBaseDlg::ColorizeCopies()
+{
+    return {{&m_bmpBarSrc[0], &m_bmpBar[0]}, {&m_bmpBarSrc[1], &m_bmpBar[1]}, {&m_bmpBarSrc[2], &m_bmpBar[2]}};
+}
+
+int CObscureSearchFuncBaseDlg::GetSearchBarHeight() const
+{
+    if (!m_bShowSearchBar || !m_bmpBarSrc[0].GetSafeHandle())
+        return 0;
+    return CFreeUIHelper::GetBitmapSize(static_cast<HBITMAP>(m_bmpBarSrc[0].GetSafeHandle())).cy;
+}
+
+void CObscureSearchFuncBaseDlg::LayoutSearchBar()
+{
+    if (!m_label.GetSafeHwnd() || !m_edit.GetSafeHwnd())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int nWidth = rc.Width() - kRightMargin - kEditLeft;
+    m_edit.SetWindowPos(nullptr, kEditLeft, kEditTop, nWidth, 16, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_label.SetWindowPos(nullptr, kEditLeft, kEditTop + 1, nWidth, 15, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_bResultsVisible)
+        OnFocusLoss();
+}
+
+void CObscureSearchFuncBaseDlg::ShowSearchBar(bool bShow)
+{
+    m_bShowSearchBar = bShow;
+    if (m_label.GetSafeHwnd())
+        m_label.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    if (m_edit.GetSafeHwnd())
+        m_edit.ShowWindow(SW_HIDE);
+    if (bShow)
+        LayoutSearchBar();
+}
+
+void CObscureSearchFuncBaseDlg::HideSearchResults()
+{
+    m_bResultsVisible = false;
+}
+
+void CObscureSearchFuncBaseDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    if (!m_bShowSearchBar || !m_bmpBar[0].GetSafeHandle() || !m_bmpBar[1].GetSafeHandle() || !m_bmpBar[2].GetSafeHandle())
+        return;
+    const SIZE left = CFreeUIHelper::GetBitmapSize(&m_bmpBar[0]);
+    const SIZE middle = CFreeUIHelper::GetBitmapSize(&m_bmpBar[1]);
+    const SIZE right = CFreeUIHelper::GetBitmapSize(&m_bmpBar[2]);
+    CFreeUIHelper::DrawImage(&dc, &m_bmpBar[0], 0, 0);
+    CFreeUIHelper::DrawImage(&dc, &m_bmpBar[2], rc.right - right.cx, 0);
+    CFreeUIHelper::StretchImage(&m_bmpBar[1], &dc, left.cx, 0, rc.right - right.cx, middle.cy);
+}
+
+void CObscureSearchFuncBaseDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    LayoutSearchBar();
+}
+
+void CObscureSearchFuncBaseDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != TIMER_SEARCH) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(TIMER_SEARCH);
+    m_bSearchTimerRunning = 0;
+    Search();
+}
+
+void CObscureSearchFuncBaseDlg::OnEditChange()
+{
+    if (m_bSearchTimerRunning)
+        KillTimer(TIMER_SEARCH);
+    SetTimer(TIMER_SEARCH, kSearchDelayMs, nullptr);
+    m_bSearchTimerRunning = 1;
+}
+
+void CObscureSearchFuncBaseDlg::OnEditKillFocus()
+{
+    OnFocusLoss();
+}
+
+void CObscureSearchFuncBaseDlg::OnFocusLoss()
+{
+    if (m_edit.GetSafeHwnd() && m_edit.GetWindowTextLength() == 0) {
+        m_edit.ShowWindow(SW_HIDE);
+        m_label.ShowWindow(SW_SHOWNA);
+    }
+    if (m_bResultsVisible) {
+        POINT pt;
+        ::GetCursorPos(&pt);
+        const RECT rcList = {m_ptResults.x, m_ptResults.y, m_ptResults.x + m_nResultsWidth,
+                             m_ptResults.y + 30 * static_cast<int>(m_results.size())};
+        if (!::PtInRect(&rcList, pt))
+            HideSearchResults();
+    }
+}
+
+void CObscureSearchFuncBaseDlg::OnLabelClicked()
+{
+    m_edit.SetWindowText(L"");
+    m_edit.SetFocus();
+    m_edit.ShowWindow(SW_SHOW);
+    LayoutSearchBar();
+    m_label.ShowWindow(SW_HIDE);
+}
+
+LRESULT CObscureSearchFuncBaseDlg::OnSearchEditClick(WPARAM, LPARAM)
+{
+    if (m_bResultsVisible)
+        return 0;
+    if (m_bSearchTimerRunning) {
+        KillTimer(TIMER_SEARCH);
+        m_bSearchTimerRunning = 0;
+    }
+    Search();
+    return 0;
+}
+
+LRESULT CObscureSearchFuncBaseDlg::OnSearchEditKey(WPARAM, LPARAM)
+{
+    // The result list takes the keys once it is shown; a hidden list has
+    // nothing to move through.
+    return 0;
+}
+
+std::vector<uint32_t> CObscureSearchFuncBaseDlg::FindFriends(const char* pszKeyword)
+{
+    std::vector<uint32_t> found;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !pszKeyword[0])
+        return found;
+    std::set<uint32_t> seen;
+    for (const auto& group : pRelation->GetFriendGroups()) {
+        for (const auto& member : group.second.GetUsers()) {
+            const CIMUser* pUser = member.second;
+            if (!pUser || seen.count(pUser->m_id))
+                continue;
+            char szID[16];
+            snprintf(szID, sizeof(szID), "%u", pUser->m_id);
+            if (Holds(szID, pszKeyword) || Holds(pUser->m_remarkName, pszKeyword) || Holds(pUser->m_nickName, pszKeyword)) {
+                seen.insert(pUser->m_id);
+                found.push_back(pUser->m_id);
+            }
+        }
+    }
+    return found;
+}
+
+void CObscureSearchFuncBaseDlg::Search()
+{
+    m_results.clear();
+    CString text;
+    m_edit.GetWindowText(text);
+    CRect rcOwner;
+    GetWindowRect(&rcOwner);
+    CRect rcEdit;
+    m_edit.GetClientRect(&rcEdit);
+    int nOffset = kEditTop + rcEdit.Height();
+    if (nOffset < 0)
+        nOffset = rcOwner.Height();
+    if (text.IsEmpty()) {
+        HideSearchResults();
+        m_edit.SetFocus();
+        return;
+    }
+    FillRecordField(m_szLastKeyword, sizeof(m_szLastKeyword), static_cast<LPCWSTR>(text));
+    m_results = FindFriends(m_szLastKeyword);
+    m_edit.SetFocus();
+    m_nResultsWidth = rcOwner.Width();
+    m_ptResults = {rcOwner.left, rcOwner.top + nOffset + 2};
+    m_bResultsVisible = !m_results.empty();
+}

@@ -1,0 +1,198 @@
+#include "IM/Setting/SettingPage.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SettingIds.h"
+
+#include <commctrl.h>
+
+IMPLEMENT_DYNAMIC(CSettingPage, CDialog)
+
+namespace {
+const COLORREF kPageBack = RGB(255, 255, 255);
+const COLORREF kSeparator = RGB(200, 233, 242);
+const int kMaxSeparators = 8;
+// Posted behind the notices of a load: the page takes changes again.
+const UINT WM_SETTING_PAGE_LOADED = WM_APP + 38;
+} // namespace
+
+CSettingBalloon::~CSettingBalloon()
+{
+    if (m_hTip)
+        ::DestroyWindow(m_hTip);
+}
+
+void CSettingBalloon::Show(CWnd* pOwner, CWnd* pControl, const std::wstring& text)
+{
+    Hide();
+    m_text = text;
+    m_hControl = pControl->GetSafeHwnd();
+    if (!m_hTip) {
+        m_hTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, pOwner->GetSafeHwnd(), nullptr,
+                                   nullptr, nullptr);
+    }
+    m_bShown = true;
+    if (!m_hTip)
+        return;
+    TOOLINFOW info = {sizeof(info)};
+    info.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    info.hwnd = pOwner->GetSafeHwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(m_hControl);
+    info.lpszText = const_cast<wchar_t*>(m_text.c_str());
+    ::SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    RECT rc = {};
+    ::GetWindowRect(m_hControl, &rc);
+    ::SendMessageW(m_hTip, TTM_TRACKPOSITION, 0, MAKELPARAM((rc.left + rc.right) / 2, rc.bottom));
+    ::SendMessageW(m_hTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+void CSettingBalloon::Hide()
+{
+    if (m_hTip && m_bShown) {
+        TOOLINFOW info = {sizeof(info)};
+        info.hwnd = ::GetParent(m_hTip);
+        info.uId = reinterpret_cast<UINT_PTR>(m_hControl);
+        ::SendMessageW(m_hTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+        ::SendMessageW(m_hTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    m_bShown = false;
+}
+
+BEGIN_MESSAGE_MAP(CSettingPage, CDialog)
+    ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
+    ON_MESSAGE(WM_SETTING_PAGE_LOADED, OnLoaded)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CSettingPage::CSettingPage(UINT nIDTemplate) : CDialog(nIDTemplate), m_nIDTemplate(nIDTemplate) {}
+
+CSettingPage::~CSettingPage()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CSettingPage::CreatePage(CWnd* pParent)
+{
+    return Create(m_nIDTemplate, pParent);
+}
+
+BOOL CSettingPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    LoadData();
+    return TRUE;
+}
+
+void CSettingPage::LoadData()
+{
+    m_bLoading = true;
+    InitData();
+    PostMessage(WM_SETTING_PAGE_LOADED);
+}
+
+LRESULT CSettingPage::OnLoaded(WPARAM, LPARAM)
+{
+    m_bLoading = false;
+    return 0;
+}
+
+void CSettingPage::OnCancel()
+{
+    // Posted: closing deletes this page with the window.
+    if (CSettingDlg* pFrame = CSettingDlg::GetInstance())
+        pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTING_CANCEL, BN_CLICKED), 0);
+}
+
+BOOL CSettingPage::SetShiftRGB(int, int, int)
+{
+    Invalidate();
+    return TRUE;
+}
+
+BOOL CSettingPage::SetColorize(BYTE, BYTE, float)
+{
+    Invalidate();
+    return TRUE;
+}
+
+BOOL CSettingPage::SetBright(int, int)
+{
+    Invalidate();
+    return TRUE;
+}
+
+void CSettingPage::NotifyModified()
+{
+    if (CSettingDlg* pFrame = CSettingDlg::GetInstance())
+        pFrame->SetModified();
+}
+
+LRESULT CSettingPage::OnValueChanged(WPARAM, LPARAM)
+{
+    if (!m_bLoading)
+        NotifyModified();
+    return 0;
+}
+
+BOOL CSettingPage::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, CFreeUIHelper::ColorizeColor(kPageBack));
+    UINT titles[kMaxSeparators] = {};
+    int nCount = kMaxSeparators;
+    GetSeparatorTitles(titles, nCount);
+    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kSeparator));
+    CPen* pOld = pDC->SelectObject(&pen);
+    for (int i = 0; i < nCount && i < kMaxSeparators; ++i) {
+        CWnd* pTitle = GetDlgItem(titles[i]);
+        if (!pTitle)
+            continue;
+        CRect rcTitle;
+        pTitle->GetWindowRect(&rcTitle);
+        ScreenToClient(&rcTitle);
+        const int y = rcTitle.CenterPoint().y;
+        pDC->MoveTo(rcTitle.right + 4, y);
+        pDC->LineTo(rc.right - 15, y);
+    }
+    pDC->SelectObject(pOld);
+    return TRUE;
+}
+
+HBRUSH CSettingPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor != CTLCOLOR_STATIC)
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    // The page is plain white behind its labels, so they paint it themselves.
+    const COLORREF crBack = CFreeUIHelper::ColorizeColor(kPageBack);
+    if (!m_brBack.GetSafeHandle() || m_crBrush != crBack) {
+        m_brBack.DeleteObject();
+        m_brBack.CreateSolidBrush(crBack);
+        m_crBrush = crBack;
+    }
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetBkColor(crBack);
+    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
+}
+
+void CSettingPage::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CWnd* pParent = GetParent();
+    if (pParent && !pParent->IsZoomed()) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        pParent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        return;
+    }
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+BOOL CBlankSettingPage::CreatePage(CWnd* pParent)
+{
+    CDlgTemplateBuilder page(WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 100, 100, L"", L"宋体", 9);
+    return CreateIndirect(page.GetTemplate(), pParent);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// What every page of the settings window shares: the three data operations
+// the window calls, the change notice, the refused-value balloon, the white
+// page with its separator lines, Enter doing nothing and Esc closing the
+// window as its "取消" does, and dragging the window by the page.
+#include "FreeUI/FreeUIMessages.h"
+#include "Platform/Afx/Afx.h"
+
+#include <string>
+
+class CSettingDlg;
+
+// A tip next to the control whose value a page refuses.
+class CSettingBalloon {
+public:
+    CSettingBalloon() = default;
+    ~CSettingBalloon();
+    CSettingBalloon(const CSettingBalloon&) = delete;
+    CSettingBalloon& operator=(const CSettingBalloon&) = delete;
+
+    void Show(CWnd* pOwner, CWnd* pControl, const std::wstring& text);
+    void Hide();
+    bool IsShown() const { return m_bShown; }
+    const std::wstring& GetText() const { return m_text; }
+
+private:
+    HWND m_hTip = nullptr;
+    HWND m_hControl = nullptr;
+    std::wstring m_text;
+    bool m_bShown = false;
+};
+
+class CSettingPage : public CDialog {
+    DECLARE_DYNAMIC(CSettingPage)
+public:
+    explicit CSettingPage(UINT nIDTemplate);
+    ~CSettingPage() override;
+
+    // The page's window as a child of the settings window.
+    virtual BOOL CreatePage(CWnd* pParent);
+    // Controls from the stored values.
+    virtual void InitData() = 0;
+    // True when every value may be stored; otherwise the page shows why.
+    virtual bool CheckData() { return true; }
+    // Controls into the stored values; false ends the window's save there.
+    virtual bool SaveData() = 0;
+
+    // Passed on to the page's skinned controls.
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    virtual BOOL SetBright(int nBright, int nContrast);
+
+    // InitData, with the change notices its own control updates post
+    // taken as no change.
+    void LoadData();
+    bool IsLoading() const { return m_bLoading; }
+
+    // Enables "应用" and marks the settings as changed.
+    static void NotifyModified();
+
+    CSettingBalloon m_balloon;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    // Section titles whose right hand carries a separator line.
+    virtual void GetSeparatorTitles(UINT* /*pIDs*/, int& nCount) const { nCount = 0; }
+
+    afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_nIDTemplate;
+    bool m_bLoading = false;
+    CBrush m_brBack;
+    COLORREF m_crBrush = 0;
+};
+
+// A page whose settings the window does not offer yet: blank, nothing to
+// load or store.
+class CBlankSettingPage : public CSettingPage {
+public:
+    CBlankSettingPage() : CSettingPage(0) {}
+    BOOL CreatePage(CWnd* pParent) override;
+    void InitData() override {}
+    bool SaveData() override { return true; }
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The file-transfer notices of the main frame. The transfer library's
+// events arrive from its threads by SendMessage (WM_USER+509 to +522, a
+// stFileTransEventInfo in wParam, valid only during the call) and become
+// updates of the peer's private chat window: its send and receive panels
+// and notice lines in its record view.
+//
+// An offered file's name comes from the peer: it is cut to its base name,
+// trailing dots and blanks are removed, and a name with ":" or one that
+// fails the file-name check (device names among them) is refused before
+// the extension rule is asked. At the security level "高" every offer is
+// refused, as the level promises.
+#include "IMLib/P2P/P2PHost.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CRelationManager;
+class CUserStateManager;
+
+// What the main frame needs of a private chat window for transfers; the
+// chat windows implement it beside CPrivateChatDlg2.
+class IFileTransChatView {
+public:
+    // The chat window; null while it has none (the notices then do nothing).
+    virtual HWND GetChatWindow() = 0;
+    // False when the window has no panel for the task.
+    virtual bool SetSendProgress(const stFileTransEventInfo& info, const std::wstring& fileName) = 0;
+    virtual bool SetRecvProgress(const stFileTransEventInfo& info, const std::wstring& fileName) = 0;
+    // A notice line with its face in the record view.
+    virtual void AddSysMsg(const std::wstring& text, int nFace) = 0;
+    // The links "打开文件" and "打开文件夹" of a received file.
+    virtual void AddReceivedFileLinks(const std::wstring& fileName) = 0;
+    // The link "安全设置" after a refused offer.
+    virtual void AddSecuritySettingsLink() = 0;
+    // The right pane adds a receive panel for the offered task and shows
+    // itself; false when the window has no right pane.
+    virtual bool AddRecvTask(const stFileTransEventInfo& info) = 0;
+    virtual bool HasRecvTask(uint32_t dwTransID) = 0;
+    // Shows the offered file in its receive panel under the name.
+    virtual void ShowOfferedFile(uint32_t dwTransID, const std::wstring& fileName) = 0;
+    // Cancels the offered task through the transfer library.
+    virtual void RefuseTask(uint32_t dwTransID) = 0;
+
+protected:
+    ~IFileTransChatView() = default;
+};
+
+// Messages the main frame sends the chat window after a transfer ended,
+// wParam the task id: drop the send panel, drop the receive panel.
+enum : UINT {
+    WM_CHAT_DROP_SEND_TASK = WM_USER + 501,
+    WM_CHAT_DROP_RECV_TASK = WM_USER + 502,
+};
+
+// The notice faces.
+enum { kFaceFailed = 2052, kFaceDone = 2053, kFaceRenamed = 2055 };
+
+// Rules of the file-transfer security list: 1 refuse, 2 rename, else allow.
+enum { kFileRuleRefuse = 1, kFileRuleRename = 2 };
+
+struct stFileTransContext {
+    // The peer's chat window; null when it has none.
+    std::function<IFileTransChatView*(uint32_t dwUserID)> findChat;
+    // Opens the peer's conversation with his queued messages.
+    std::function<void(uint32_t dwUserID)> popMessages;
+    // Raises a command-bus event.
+    std::function<void(unsigned nCategory, unsigned nSubID, WPARAM wParam, LPARAM lParam)> raise;
+    // The extension (8-bit, leading dot) against the list at the level text.
+    std::function<int(const std::string& ext, const char* pszLevel)> checkFileExt;
+    // Loads the message index of a new stranger (kind 6).
+    std::function<void(uint32_t dwUserID)> loadMsgIndex;
+    // "(%02d:%02d:%02d)" of the server's local time.
+    std::function<std::wstring()> timeText;
+    CRelationManager* pRelations = nullptr;
+    CUserStateManager* pStates = nullptr;
+    // SysTransFileSetInfo's level: 1 "低", 2 "中", 3 "高".
+    uint32_t dwSecurityLevel = 2;
+};
+
+class CFileTransNotices {
+public:
+    explicit CFileTransNotices(const stFileTransContext& context) : m_context(context) {}
+
+    // The handler of one of WM_USER+509 to +522 (not +511 and +512); 1 when
+    // the chat window took the event.
+    LRESULT OnEvent(UINT nMessage, const stFileTransEventInfo& info);
+
+    // The peer's name as it may be shown and saved: empty when refused.
+    static std::wstring SafeOfferedName(const char* pszName);
+
+private:
+    LRESULT OnProgress(UINT nMessage, const stFileTransEventInfo& info);
+    LRESULT OnEnd(UINT nMessage, const stFileTransEventInfo& info);
+    LRESULT OnFileTransRequest(const stFileTransEventInfo& info);
+    void MarkPeerOnline(uint32_t dwUserID);
+    int RuleFor(const std::wstring& name) const;
+    std::wstring NameText(const stFileTransEventInfo& info, const std::wstring& name) const;
+
+    stFileTransContext m_context;
+};

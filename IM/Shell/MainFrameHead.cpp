@@ -1,0 +1,49 @@
+// The main frame's part in custom head images: the answers of 3/20 reach
+// the windows that show heads.
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/HeadImage/UserDefHeadResult.h"
+#include "IM/Shell/MainFrame.h"
+#include "IM/Shell/Ntray.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FileHelper.h"
+
+#include <cstring>
+
+namespace {
+const size_t kMaxRecordFileName = 64;
+
+// The head page of the settings window, the main window's face and the
+// chat and information windows of other users have no head operations
+// yet; the tray icon and the head images are refreshed.
+class CFrameHeadViews : public IUserDefHeadViews {
+public:
+    void ReloadHead(uint32_t dwUserID) override
+    {
+        if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+            pHeads->UpdateHeadImageByUserID(dwUserID);
+    }
+    bool IsHeadPageVisible() override { return false; }
+    void ShowOwnHead(const std::string&, bool) override { g_TrayIcon.UpdateShowIcon(); }
+    void RefreshHeadPage() override {}
+    void ShowFriendHead(uint32_t) override {}
+};
+} // namespace
+
+void CMainFrame::OnUserDefHeadResult(const char* pszFileName, const uint8_t* pData, uint32_t dwUserID,
+                                     uint32_t nLength, uint8_t byType, uint8_t byKind)
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    if (!pMainChar || !pszFileName)
+        return;
+    stOwnHeads own;
+    own.dwOwnID = pMainChar->m_id;
+    own.pbyHeadType = &pMainChar->m_headType;
+    own.pszCurrentHead = pMainChar->m_userDefHead;
+    own.nCurrentHeadSize = sizeof(pMainChar->m_userDefHead);
+    own.addHead = [pMainChar](const std::string& name) { pMainChar->AddUserDefHead(name); };
+    CFrameHeadViews views;
+    CUserDefHeadResult result(CFileHelper::GetModuleDir(), own, views, SendRecordBytes);
+    // A name longer than the record's field is refused by the result.
+    const std::string name(pszFileName, strnlen(pszFileName, kMaxRecordFileName + 1));
+    result.OnResult({byType, byKind, dwUserID, name, pData, nLength});
+}

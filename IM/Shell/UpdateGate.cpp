@@ -1,0 +1,97 @@
+#include "IM/Shell/UpdateGate.h"
+
+#include "IM/Shell/FileDigest.h"
+#include "WySystem/FileHelper.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <tinyxml.h>
+#include <windows.h>
+
+#include <cctype>
+
+namespace {
+const wchar_t* const kUpdaterFiles[] = {L"renewer.exe", L"Renewerdll.dll"};
+
+bool IsPlainFile(const std::wstring& path)
+{
+    const DWORD dwAttributes = ::GetFileAttributesW(path.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The md5 the file list gives the file, lowercase; empty when it names none.
+std::string ListedDigest(const std::wstring& listFile, const std::wstring& name)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(appWideToAnsi(listFile, CP_OEMCP).c_str()))
+        return std::string();
+    const TiXmlElement* pRoot = doc.FirstChildElement("files");
+    if (!pRoot)
+        return std::string();
+    const std::string wanted = appWideToAnsi(name, CP_OEMCP);
+    for (const TiXmlElement* pFile = pRoot->FirstChildElement("file"); pFile;
+         pFile = pFile->NextSiblingElement("file")) {
+        const char* pszPath = pFile->Attribute("path");
+        const char* pszMd5 = pFile->Attribute("md5");
+        if (!pszPath || !pszMd5)
+            continue;
+        if (*pszPath == '\\' || *pszPath == '/')
+            ++pszPath;
+        if (_stricmp(pszPath, wanted.c_str()) != 0)
+            continue;
+        std::string digest = pszMd5;
+        for (char& c : digest)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return digest;
+    }
+    return std::string();
+}
+
+bool DigestMatches(const std::wstring& file, const std::string& expected)
+{
+    char szDigest[33] = {};
+    return !expected.empty() && GetFileMD5(appWideToAnsi(file).c_str(), szDigest) && expected == szDigest;
+}
+} // namespace
+
+int RunUpdateGate(const std::vector<std::wstring>& args, const stUpdateGateHooks& hooks, bool& bCheckAfterLogon)
+{
+    if (args.size() == 1 && args[0] == L"-run") {
+        hooks.checkVersion();
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == L"-Embedding") {
+        bCheckAfterLogon = true;
+        return 0;
+    }
+    if (hooks.checkVersion() != 1)
+        return 0;
+    // Replacing the files of a running copy would fail: that copy's user
+    // hears of the update after his logon.
+    if (hooks.isAnotherInstanceRunning()) {
+        bCheckAfterLogon = true;
+        return 0;
+    }
+    hooks.startRenewer();
+    return 1;
+}
+
+void CopyRenewer(const std::wstring& programFolder)
+{
+    const std::wstring config = programFolder + L"config.ini";
+    if (static_cast<int>(::GetPrivateProfileIntW(L"Other", L"CopyRenewer", 0, config.c_str())) <= 0)
+        return;
+    ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"0", config.c_str());
+    const std::wstring temp = programFolder + L"temp\\";
+    for (const wchar_t* pszName : kUpdaterFiles) {
+        const std::wstring source = temp + pszName;
+        if (!IsPlainFile(source))
+            continue;
+        if (!DigestMatches(source, ListedDigest(temp + L"flist.xml", pszName))) {
+            Release_WriteLogF("CopyRenewer: %s does not match the file list, not installed\n",
+                              appWideToAnsi(pszName).c_str());
+            continue;
+        }
+        CFileHelper::UpdateFile(source.c_str(), (programFolder + pszName).c_str());
+    }
+}

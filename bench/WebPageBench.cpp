@@ -1,0 +1,74 @@
+// The web page control laying out what the records viewer writes: a page
+// of 500 numbered items, each a bold coloured title line and a message with
+// a link; and a page past the cap (1 MiB of paragraphs, 256 Ki characters
+// shown). Reports the time from Close to the laid-out page.
+#include "Bench.h"
+
+#include "FreeUI/WebBrowser/WebBrowser2.h"
+#include "FreeUI/WyImageDll.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+const int kNeedsDisplay = 77;
+
+std::wstring RecordsPage()
+{
+    std::wstring page = L"<ul style=\"list-style-type:none\">";
+    for (int i = 0; i < 500; ++i) {
+        page += L"<li id=\"" + std::to_wstring(i) + L"\"><p><font color=\"#0000ff\"><b>小明</b> 2026-12-15 12:34:56</font></p>"
+                L"<p style=\"font-family:宋体;font-size:9pt\">第" + std::to_wstring(i) +
+                L"条消息：今天天气不错 <a href=\"http://example.test/\">链接</a> hello world</p></li>";
+    }
+    return page + L"</ul>";
+}
+
+std::wstring CappedPage()
+{
+    std::wstring page;
+    while (page.size() < CWebBrowser2::kMaxPageChars)
+        page += L"<p>" + std::wstring(60, L'x') + L" " + std::wstring(60, L'y') + L"</p>";
+    return page;
+}
+
+double TimeOnePage(CWebBrowser2& browser, const std::wstring& page)
+{
+    double start = bench::Seconds();
+    CWebDocument* pDoc = browser.GetDocument();
+    pDoc->Clear();
+    pDoc->Write(page.c_str());
+    pDoc->Close();
+    return bench::Seconds() - start;
+}
+} // namespace
+
+int main()
+{
+    if (!g_wyImageDll.Load(L"wyImage.dll")) {
+        fprintf(stderr, "WebPageBench needs wyImage.dll beside it\n");
+        return 1;
+    }
+    HWND hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr, nullptr, nullptr, nullptr);
+    if (!hParent) {
+        fprintf(stderr, "WebPageBench needs a display\n");
+        return kNeedsDisplay;
+    }
+    {
+        CWebBrowser2 browser;
+        browser.Create(1677, CWnd::FromHandle(hParent), CRect(0, 0, 400, 300));
+        const std::wstring records = RecordsPage();
+        const std::wstring capped = CappedPage();
+        const int kRounds = 5;
+        double records_s = 0, capped_s = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            records_s += TimeOnePage(browser, records);
+            capped_s += TimeOnePage(browser, capped);
+        }
+        printf("%-40s %12.1f ms/page\n", "records page, 500 items", records_s * 1e3 / kRounds);
+        printf("%-40s %12.1f ms/page\n", "1 MiB page, cut at the shown cap", capped_s * 1e3 / kRounds);
+        printf("%-40s %12d\n", "  characters shown", static_cast<int>(browser.GetLayout().text.size()));
+    }
+    ::DestroyWindow(hParent);
+    return 0;
+}

@@ -1,0 +1,77 @@
+// A client that crashes, for the crash report test. It connects to the test
+// server, logs what it is told to, installs the crash filter and writes
+// through a null pointer; a thread of its own answers the crash notice.
+// Arguments: server port, "send" or "cancel", "dbghelp" or "nodbghelp",
+// the bytes of log to write before the crash.
+#include "IM/Shell/DumpError.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "WySystem/Log.h"
+#include "WySystem/Net.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+const int kNoticeWaitMs = 30000;
+const int kPollMs = 50;
+const size_t kLogLine = 900;
+
+// Presses the notice's button once it shows; ends the process when it
+// never does, so the test does not wait for ever.
+void AnswerNotice(UINT nButton)
+{
+    for (int nWaited = 0; nWaited < kNoticeWaitMs; nWaited += kPollMs) {
+        HWND hNotice = ::FindWindowW(nullptr, L"IM 错误");
+        DWORD dwProcess = 0;
+        if (hNotice)
+            ::GetWindowThreadProcessId(hNotice, &dwProcess);
+        if (hNotice && dwProcess == ::GetCurrentProcessId() &&
+            ::GetWindowTextLengthW(::GetDlgItem(hNotice, 1480)) > 0) {
+            ::PostMessageW(hNotice, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
+            return;
+        }
+        ::Sleep(kPollMs);
+    }
+    ::ExitProcess(9);
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 5)
+        return 2;
+    const int nPort = static_cast<int>(wcstoul(argv[1], nullptr, 10));
+    const UINT nButton = wcscmp(argv[2], L"send") == 0 ? IDOK : IDCANCEL;
+    const size_t nLogBytes = wcstoul(argv[4], nullptr, 10);
+    if (wcscmp(argv[3], L"nodbghelp") == 0)
+        SetCrashDebugLibrary(L"missing-dbghelp.dll");
+
+    if (NetInit() != 1)
+        return 3;
+    CClientApplication* pClient = Singleton<CClientApplication>::NewInstance();
+    if (!pClient->StartLibrary())
+        return 4;
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    pMainChar->m_id = 4242;
+    strcpy(pMainChar->m_account, "crashtester");
+    CClientNetService* pNet = CClientNetService::GetSingleton();
+    pNet->SetAddressList({"127.0.0.1"}, {nPort});
+    if (!pNet->Connect())
+        return 5;
+
+    const std::string line(kLogLine, 'x');
+    for (size_t nWritten = 0; nWritten < nLogBytes; nWritten += kLogLine + 22)
+        Release_WriteLogF("%s\n", line.c_str());
+
+    std::thread answer(AnswerNotice, nButton);
+    answer.detach();
+    ::SetUnhandledExceptionFilter(CrashFilter);
+    *static_cast<volatile int*>(nullptr) = 1;
+    return 6;
+}

@@ -1,0 +1,26 @@
+// Another program holding a global hot key: registers the combination given
+// as system modifiers and virtual key, says so through an event, and keeps
+// it until told to let go (or 30 s pass).
+#include <windows.h>
+
+#include <cwchar>
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3)
+        return 1;
+    const UINT nModifiers = static_cast<UINT>(wcstoul(argv[1], nullptr, 10));
+    const UINT nKey = static_cast<UINT>(wcstoul(argv[2], nullptr, 10));
+    if (!::RegisterHotKey(nullptr, 1, nModifiers, nKey))
+        return 2;
+    HANDLE hHeld = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"VornaTestHotKeyHeld");
+    HANDLE hRelease = ::OpenEventW(SYNCHRONIZE, FALSE, L"VornaTestHotKeyRelease");
+    if (!hHeld || !hRelease)
+        return 3;
+    ::SetEvent(hHeld);
+    ::WaitForSingleObject(hRelease, 30000);
+    ::UnregisterHotKey(nullptr, 1);
+    ::CloseHandle(hHeld);
+    ::CloseHandle(hRelease);
+    return 0;
+}

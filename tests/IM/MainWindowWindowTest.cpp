@@ -1,0 +1,745 @@
+// The main window after a real logon against the scripted servers: its
+// picture with the own data, the skin layout, the region, the nickname and
+// signature records it sends, the state icons, and the contact panel's
+// flashing, coalesced re-sort, batched refresh, layouts and search bar.
+#include "IMLib/LogonTestKit.h"
+
+#include "IM/Main/FriendSortOrder.h"
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/Main/RecordField.h"
+#include "IM/Skin/AppResources.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Config/SkinParameter.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMTestSupport.h"
+#include "ShellNotifyRecorder.h"
+#include "Support/PixelBuffer.h"
+#include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace logontest;
+
+namespace {
+const uint32_t kOwnID = 80001234;
+const char kPassword[] = "secret7";
+
+std::string Narrow(const std::wstring& text)
+{
+    return appWideToAnsi(text, CP_OEMCP);
+}
+
+std::wstring TextOf(CWnd& wnd)
+{
+    CString text;
+    wnd.GetWindowText(text);
+    return static_cast<LPCWSTR>(text);
+}
+
+bool TimerRuns(CWnd& wnd, UINT_PTR nTimer)
+{
+    return ::KillTimer(wnd.GetSafeHwnd(), nTimer) != FALSE;
+}
+
+// Fires a timer as if it came due, leaving it running as Windows would.
+void Fire(CWnd& wnd, UINT_PTR nTimer)
+{
+    ::SendMessageW(wnd.GetSafeHwnd(), WM_TIMER, nTimer, 0);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { LoadAppResources(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_logon.Start());
+        ASSERT_TRUE(m_verify.Start());
+        ASSERT_TRUE(m_gateway.Start());
+        m_pRig.reset(new CLogonRig(m_dir.Path()));
+        ASSERT_TRUE(m_pRig->Start(m_logon.GetPort(), m_verify.GetPort()));
+        ScriptPasswordLogon(m_logon, m_gateway);
+        CMainCharacter& me = Me();
+        me.m_passwordCheck = 0x11223344;
+        const std::string block = ProtectPassword(kPassword);
+        ASSERT_TRUE(me.Login("kestrin_user", block.c_str(), ACCOUNT_KESTRIN_PASS, CMainCharacter::LOGIN_PASSWORD, 6,
+                             2 * (sizeof(kPassword) - 1)));
+        ASSERT_TRUE(Pump([&] { return m_pRig->Online() || m_pRig->HasFailure(); }));
+        ASSERT_TRUE(m_pRig->Online());
+        ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+
+        // The fixture account's own data, as reply 3/1 leaves it.
+        me.m_id = kOwnID;
+        strcpy(me.m_nickName, Narrow(L"晨风").c_str());
+        strcpy(me.m_signature, Narrow(L"今天也要加油").c_str());
+        me.m_headNumber = 3;
+        me.m_state = 6;
+        me.m_info.bySex = 0;
+        CSkinParameter* pSkin = CSkinParameter::GetSingleton() ? CSkinParameter::GetSingleton()
+                                                               : Singleton<CSkinParameter>::NewInstance();
+        wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        AddFriends();
+        m_trayOwner.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
+        g_TrayIcon.Create(&m_trayOwner, L"Vorna", g_AppResources.hSmallIcon);
+    }
+    void TearDown() override
+    {
+        Singleton<CIMMainDlg>::RemoveInstance();
+        delete CIMFriendDlg::GetSingleton();
+        g_TrayIcon.RemoveIcon();
+        m_trayOwner.DestroyWindow();
+        m_pRig.reset();
+    }
+
+    CMainCharacter& Me() { return *m_pRig->m_pMainChar; }
+
+    void AddFriends()
+    {
+        CRelationManager* pRelation = CRelationManager::GetSingleton();
+        ASSERT_NE(nullptr, pRelation);
+        pRelation->AddFriendGroup(10, Narrow(L"同学").c_str());
+        const struct {
+            uint32_t dwID;
+            uint16_t wGroup;
+            const wchar_t* pszNick;
+            uint16_t wState;
+        } kFriends[] = {{1001, 1, L"阿明", 1}, {1002, 1, L"白露", 6}, {1003, 10, L"小周", 7}, {1004, 2, L"路人", 6}};
+        for (const auto& f : kFriends) {
+            CIMUser* pUser = pRelation->AddUserToFriendGroup(f.wGroup, f.dwID);
+            ASSERT_NE(nullptr, pUser);
+            strcpy(pUser->m_nickName, Narrow(f.pszNick).c_str());
+            pUser->m_state = f.wState;
+        }
+    }
+
+    CIMMainDlg* OpenMainWindow()
+    {
+        CIMMainDlg* pMain = CIMMainDlg::CreateMainDlg();
+        if (pMain)
+            PumpPending(AfxPreTranslateMessage);
+        return pMain;
+    }
+    CIMDlg& Buddy() { return CIMMainDlg::GetSingleton()->m_imDlg; }
+    CIMFriendDlg& Panel() { return *CIMFriendDlg::GetSingleton(); }
+
+    // What reaches the gateway while act runs: every record up to the
+    // test's own marker.
+    std::vector<std::string> SentDuring(const std::function<void()>& act)
+    {
+        const size_t nBefore = m_gateway.Received().size();
+        m_gateway.ExpectUntil(99, 99);
+        act();
+        static const char kMarker[] = {99, 99, 0, 0, 0, 0, 'm'};
+        CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(kMarker), sizeof(kMarker));
+        EXPECT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+        std::vector<std::string> received = m_gateway.Received();
+        received.erase(received.begin(), received.begin() + static_cast<long>(nBefore));
+        received.pop_back();
+        return received;
+    }
+    std::vector<std::string> SentOf(const std::vector<std::string>& records, uint8_t cmd, uint8_t para)
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : records)
+            if (r.size() >= 2 && static_cast<uint8_t>(r[0]) == cmd && static_cast<uint8_t>(r[1]) == para)
+                out.push_back(r);
+        return out;
+    }
+
+    // A friend tree as its own issue fills it: group nodes with the group
+    // ids, user items with the user ids.
+    wyRichTreeCtrlItem* AddGroup(uint16_t wGroup, const wchar_t* pszText)
+    {
+        wyRichTreeCtrl& tree = Panel().m_friendPage.m_tree;
+        wyRichTreeCtrlItem* pGroup = tree.InsertRootItem(pszText, 0, 1, RTI_LAST);
+        pGroup->m_dwData = wGroup;
+        return pGroup;
+    }
+    wyRichTreeCtrlItem* AddUser(wyRichTreeCtrlItem* pGroup, uint32_t dwID, const wchar_t* pszText, int nImage = 3)
+    {
+        wyRichTreeCtrl& tree = Panel().m_friendPage.m_tree;
+        wyRichTreeCtrlItem* pItem = tree.InsertItem(pszText, L"", nImage, nImage, pGroup, RTI_LAST);
+        pItem->m_dwData = dwID;
+        return pItem;
+    }
+    std::vector<uint32_t> Order(wyRichTreeCtrlItem* pGroup)
+    {
+        std::vector<uint32_t> ids;
+        for (wyRichTreeCtrlItem* p : pGroup->m_lstChildren)
+            ids.push_back(static_cast<uint32_t>(p->m_dwData));
+        return ids;
+    }
+
+    CShellNotifyRecorder m_tray;
+    CWnd m_trayOwner;
+    CTempDir m_dir;
+    CFakeServer m_logon, m_verify, m_gateway;
+    std::unique_ptr<CLogonRig> m_pRig;
+};
+} // namespace
+
+TEST_F(MainWindowTest, AfterLogonItShowsTheOwnDataAndTheContactPanel)
+{
+    // Saved at (3, 100), 100 x 100: the template's place, the least size.
+    CSysParameter::GetSingleton()->SetMainUIPos(3, 100, 100, 100);
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_TRUE(pMain->IsWindowVisible());
+    EXPECT_TRUE(pMain->GetExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(pMain, CIMMainDlg::CreateMainDlg()) << "a second call only brings it up";
+    EXPECT_EQ(L"晨风", TextOf(Buddy().m_stcNickName));
+    EXPECT_EQ(L"今天也要加油", TextOf(Buddy().m_stcSignature));
+    EXPECT_EQ(L"喜欢我，就Vorna我吧！", TextOf(Buddy().m_stcCurChannel));
+    EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
+    EXPECT_TRUE(Panel().IsWindowVisible());
+    ASSERT_FALSE(m_tray.calls.empty());
+    EXPECT_EQ(L"Vorna:晨风(80001234)", m_tray.calls.back().tip);
+
+    // The saved size is below the minimum: the window opens at 245 x 441.
+    CRect rc;
+    pMain->GetWindowRect(&rc);
+    EXPECT_EQ(CPoint(0, 0), rc.TopLeft());
+    EXPECT_EQ(245, rc.Width());
+    EXPECT_EQ(441, rc.Height());
+    pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_own", {8, 40}));
+}
+
+TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    auto origin = [&](CWnd& control) {
+        CRect rc;
+        control.GetWindowRect(&rc);
+        Buddy().ScreenToClient(&rc);
+        return rc.TopLeft();
+    };
+    for (int nWidth : {245, 320}) {
+        pMain->SetWindowPos(nullptr, 0, 0, nWidth, 500, SWP_NOZORDER | SWP_NOMOVE);
+        CRect rcClient;
+        Buddy().GetClientRect(&rcClient);
+        ASSERT_EQ(nWidth, rcClient.Width());
+        // CloseBtnX -29, MinBtnX -85, FuncPanelY -62, MainmenuBtnY -28; the
+        // face button's 10, 36 stay where they are.
+        EXPECT_EQ(CPoint(nWidth - 29, 1), origin(Buddy().m_btnClose)) << nWidth;
+        EXPECT_EQ(CPoint(nWidth - 85, 1), origin(Buddy().m_btnMin)) << nWidth;
+        EXPECT_EQ(CPoint(4, 500 - 62), origin(Buddy().m_funcPanel)) << nWidth;
+        EXPECT_EQ(CPoint(6, 500 - 28), origin(Buddy().m_btnMainMenu)) << nWidth;
+        EXPECT_EQ(CPoint(10, 36), origin(Buddy().m_btnFace)) << nWidth;
+        // The centre panel keeps its margins: x 1, y 112, right 1, bottom 64.
+        CRect rcPanel;
+        Panel().GetWindowRect(&rcPanel);
+        Buddy().ScreenToClient(&rcPanel);
+        EXPECT_EQ(CRect(1, 112, nWidth - 1, 500 - 64), rcPanel) << nWidth;
+    }
+}
+
+TEST_F(MainWindowTest, TheRegionCutsTheCorners)
+{
+    const int w = 245, h = 441;
+    HRGN hRgn = CIMMainDlg::CreateWindowRegion(w, h);
+    ASSERT_NE(nullptr, hRgn);
+    const struct {
+        int x, y;
+        bool bInside;
+    } kPoints[] = {{0, 0, false},     {4, 1, true},       {1, 4, true},      {w - 1, 0, false}, {w - 5, 1, true},
+                   {0, h - 1, false}, {0, h - 6, true},   {5, h - 1, true},  {2, h - 2, false}, {w - 1, h - 1, false},
+                   {w - 6, h - 1, true}, {w - 2, h - 2, false}, {w / 2, h / 2, true}};
+    for (const auto& p : kPoints)
+        EXPECT_EQ(p.bInside, ::PtInRegion(hRgn, p.x, p.y) != FALSE) << p.x << "," << p.y;
+    ::DeleteObject(hRgn);
+
+    // The window itself carries that region at its own size.
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    pMain->SetWindowPos(nullptr, 0, 0, 300, 520, SWP_NOZORDER | SWP_NOMOVE);
+    HRGN hWindow = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(pMain->GetSafeHwnd(), hWindow));
+    EXPECT_FALSE(::PtInRegion(hWindow, 0, 0));
+    EXPECT_FALSE(::PtInRegion(hWindow, 299, 519));
+    EXPECT_TRUE(::PtInRegion(hWindow, 4, 1));
+    EXPECT_TRUE(::PtInRegion(hWindow, 150, 260));
+    ::DeleteObject(hWindow);
+}
+
+TEST_F(MainWindowTest, ANicknameEqualToTheAccountIsPointedOutOncePerLogon)
+{
+    strcpy(Me().m_nickName, "80001234");
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    dlg.CheckNickName();
+    ASSERT_TRUE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT));
+    Fire(dlg, CIMDlg::TIMER_NICK_HINT);
+    EXPECT_TRUE(dlg.IsBalloonVisible());
+    EXPECT_EQ(L"您的用户昵称与用户账号相同，可以点击这里修改。", std::wstring(static_cast<LPCWSTR>(dlg.m_balloon.m_strText)));
+    dlg.CheckNickName();
+    EXPECT_FALSE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT)) << "once per logon";
+}
+
+TEST_F(MainWindowTest, ANicknameIsSentOnlyWhenItChangedAndNeverEmpty)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    auto commit = [&](const wchar_t* pszText) {
+        dlg.BeginEditNickName();
+        dlg.m_editNickName.SetWindowText(pszText);
+        return SentDuring([&] { dlg.CommitNickName(); });
+    };
+    EXPECT_TRUE(SentOf(commit(L"晨风"), 3, 18).empty()) << "unchanged";
+
+    const std::vector<std::string> sent = SentOf(commit(L"晚霞"), 3, 18);
+    ASSERT_EQ(1u, sent.size());
+    ASSERT_GE(sent[0].size(), 43u);
+    std::string expected(33, '\0');
+    memcpy(&expected[0], Narrow(L"晚霞").data(), Narrow(L"晚霞").size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kOwnID), 4), sent[0].substr(6, 4));
+    EXPECT_EQ(expected, sent[0].substr(10, 33));
+    EXPECT_EQ(Narrow(L"晚霞"), Me().m_nickName);
+    EXPECT_EQ(L"晚霞", TextOf(dlg.m_stcNickName));
+    EXPECT_FALSE(dlg.m_editNickName.IsWindowVisible());
+
+    EXPECT_TRUE(SentOf(commit(L""), 3, 18).empty()) << "empty";
+    EXPECT_TRUE(dlg.IsBalloonVisible());
+    EXPECT_EQ(L"用户昵称不能为空，请重新输入。", std::wstring(static_cast<LPCWSTR>(dlg.m_balloon.m_strText)));
+    EXPECT_TRUE(dlg.m_editNickName.IsWindowVisible()) << "the editor keeps the focus";
+    EXPECT_TRUE(TimerRuns(dlg, CIMDlg::TIMER_NICK_BALLOON_DISMISS));
+    // 500 ms later a second confirmation puts the old nickname back.
+    Fire(dlg, CIMDlg::TIMER_NICK_BALLOON_DISMISS);
+    EXPECT_TRUE(SentOf(SentDuring([&] { dlg.CommitNickName(); }), 3, 18).empty());
+    EXPECT_FALSE(dlg.IsBalloonVisible());
+    EXPECT_FALSE(dlg.m_editNickName.IsWindowVisible());
+    EXPECT_EQ(L"晚霞", TextOf(dlg.m_editNickName));
+}
+
+TEST_F(MainWindowTest, AnEmptySignatureIsSentAsOneHundredAndOneZeroBytes)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    dlg.BeginEditSignature();
+    dlg.m_editSignature.SetWindowText(L"");
+    const std::vector<std::string> sent = SentOf(SentDuring([&] { dlg.CommitSignature(); }), 3, 3);
+    ASSERT_EQ(1u, sent.size());
+    ASSERT_GE(sent[0].size(), 111u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kOwnID), 4), sent[0].substr(6, 4));
+    EXPECT_EQ(std::string(101, '\0'), sent[0].substr(10, 101));
+    EXPECT_EQ(L"点此可输入个性签名", TextOf(dlg.m_stcSignature));
+
+    // The same (empty) text again sends nothing.
+    dlg.BeginEditSignature();
+    EXPECT_TRUE(SentOf(SentDuring([&] { dlg.CommitSignature(); }), 3, 3).empty());
+}
+
+TEST(MainWindowTables, StateAndFemaleIconTables)
+{
+    const struct {
+        uint16_t wState;
+        UINT nButtonIcon;
+        int nTray;
+    } kStates[] = {{1, 433, 5}, {2, 432, 4}, {4, 430, 3}, {5, 435, 2}, {6, 434, 0}, {7, 431, 1}, {3, 0, -1}, {0, 0, -1}, {9, 0, -1}};
+    for (const auto& s : kStates) {
+        EXPECT_EQ(s.nButtonIcon, CIMDlg::StateButtonIcon(s.wState)) << s.wState;
+        EXPECT_EQ(s.nTray, CIMBaseDlg::TrayIconIndex(s.wState, false)) << s.wState;
+        EXPECT_EQ(s.nTray < 0 ? -1 : s.nTray + 6, CIMBaseDlg::TrayIconIndex(s.wState, true)) << s.wState;
+    }
+}
+
+TEST_F(MainWindowTest, TheStateSetsTheTrayIconOfTheUsersGender)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMDlg& dlg = Buddy();
+    for (int i = 0; i < CIMBaseDlg::kStateIconCount; ++i)
+        EXPECT_NE(nullptr, dlg.GetStateIcon(i)) << i;
+    const struct {
+        uint8_t bySex;
+        uint16_t wState;
+        int nIcon;
+    } kCases[] = {{0, 7, 1}, {0, 2, 4}, {1, 6, 6}, {1, 7, 7}, {1, 5, 8}, {1, 4, 9}, {1, 2, 10}, {1, 1, 11}};
+    for (const auto& c : kCases) {
+        Me().m_info.bySex = c.bySex;
+        dlg.SetStateImage(c.wState);
+        ASSERT_FALSE(m_tray.calls.empty());
+        EXPECT_EQ(dlg.GetStateIcon(c.nIcon), m_tray.calls.back().hIcon) << int(c.bySex) << " " << c.wState;
+    }
+    // Idle changes neither the button nor the tray.
+    const size_t nCalls = m_tray.calls.size();
+    dlg.SetStateImage(3);
+    EXPECT_EQ(nCalls, m_tray.calls.size());
+}
+
+TEST(MainWindowTables, ShaderIndexOutsideZeroToEightGivesZero)
+{
+    for (int n : {9, -1, 12})
+        EXPECT_EQ(0, CIMBaseDlg::ClampShaderIndex(n)) << n;
+    for (int n : {0, 4, 8})
+        EXPECT_EQ(n, CIMBaseDlg::ClampShaderIndex(n)) << n;
+}
+
+TEST(MainWindowTables, TheBorderHitTestAnswersCornersFirst)
+{
+    const int w = 245, h = 441;
+    const struct {
+        int x, y;
+        UINT nHit;
+    } kPoints[] = {{0, 0, HTTOPLEFT},      {9, 9, HTTOPLEFT},        {w - 1, 5, HTTOPRIGHT},   {3, h - 10, HTBOTTOMLEFT},
+                   {w - 10, h - 1, HTBOTTOMRIGHT}, {0, 100, HTLEFT}, {2, 100, HTLEFT},         {3, 100, HTCLIENT},
+                   {w - 3, 100, HTRIGHT},  {100, 0, HTTOP},          {100, h - 1, HTBOTTOM},   {100, 100, HTCLIENT}};
+    for (const auto& p : kPoints)
+        EXPECT_EQ(p.nHit, CIMDlg::BorderHitTest(w, h, CPoint(p.x, p.y))) << p.x << "," << p.y;
+}
+
+TEST(MainWindowTables, TextsAreCutOnACharacterBoundary)
+{
+    // 17 double-byte characters are 34 bytes: 16 of them fit 32.
+    const std::wstring wide(17, L'晨');
+    EXPECT_EQ(32u, CutToRecordBytes(wide, 32).size());
+    // One letter first: the 16th character would straddle byte 32.
+    const std::wstring mixed = L"a" + wide;
+    const std::string cut = CutToRecordBytes(mixed, 32);
+    EXPECT_EQ(31u, cut.size());
+    EXPECT_EQ(L"a" + std::wstring(15, L'晨'), appAnsiToWide(cut, CP_OEMCP));
+    char field[33];
+    FillRecordField(field, sizeof(field), mixed);
+    EXPECT_EQ(std::string(cut), std::string(field));
+    EXPECT_EQ('\0', field[31]);
+}
+
+TEST(MainWindowTables, FriendsSortByPresenceThenTextThenID)
+{
+    auto user = [](uint32_t dwID, uint16_t wState) {
+        CIMUser u(dwID);
+        u.m_state = wState;
+        return u;
+    };
+    const struct {
+        CIMUser a;
+        const wchar_t* pszA;
+        CIMUser b;
+        const wchar_t* pszB;
+        int nExpected;
+    } kCases[] = {
+        {user(1, 6), L"z", user(2, 3), L"a", -1},  // online before idle
+        {user(1, 3), L"z", user(2, 7), L"a", -1},
+        {user(1, 7), L"z", user(2, 5), L"a", -1},
+        {user(1, 5), L"z", user(2, 4), L"a", -1},
+        {user(1, 4), L"z", user(2, 1), L"a", -1},  // away before offline
+        {user(1, 1), L"a", user(2, 6), L"a", 1},
+        {user(1, 1), L"b", user(2, 2), L"a", 1},   // both outside the order: by text
+        {user(1, 6), L"a", user(2, 6), L"b", -1},
+        {user(2, 6), L"a", user(1, 6), L"a", 1},   // same text: the smaller id first
+        {user(1, 6), L"a", user(2, 6), L"a", -1},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nExpected, CompareFriendUsers(&c.a, c.pszA, &c.b, c.pszB)) << c.a.m_id << " " << c.pszA;
+}
+
+TEST(MainWindowTables, GroupsSortMyFriendsFirstAndStrangersAndBlackListLast)
+{
+    CRelationManager* pRelation = Singleton<CRelationManager>::NewInstance();
+    pRelation->AddFriendGroup(10, "a");  // order 0
+    pRelation->AddFriendGroup(11, "b");  // order 1
+    const struct {
+        uint16_t a, b;
+        int nExpected;
+    } kCases[] = {{1, 10, -1}, {10, 1, 1}, {10, 2, -1}, {2, 10, 1}, {2, 3, 1}, {3, 2, 1},
+                  {10, 11, -1}, {11, 10, 1}, {10, 10, 1}, {10, 42, 1}, {42, 10, 1}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nExpected, CompareFriendGroups(c.a, c.b)) << c.a << " " << c.b;
+    Singleton<CRelationManager>::RemoveInstance();
+}
+
+TEST_F(MainWindowTest, ADecorationIndexOutsideTheTableShowsTheFirstAndIsStoredAsZero)
+{
+    CUserParameter* pParam = CUserParameter::GetSingleton();
+    ASSERT_NE(nullptr, pParam);
+    pParam->m_nShaderIndex = 9;
+    ASSERT_NE(nullptr, OpenMainWindow());
+    EXPECT_EQ(0, pParam->m_nShaderIndex);
+    HBITMAP hFirst = static_cast<HBITMAP>(
+        ::LoadImageW(g_AppResources.hVeneer, MAKEINTRESOURCEW(1000), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(nullptr, hFirst);
+    EXPECT_EQ(CPixelBuffer::FromBitmap(hFirst).Pixels(),
+              CPixelBuffer::FromBitmap(static_cast<HBITMAP>(Buddy().m_bmpDecoration.GetSafeHandle())).Pixels());
+    ::DeleteObject(hFirst);
+}
+
+TEST_F(MainWindowTest, TenDelayedTreeUpdatesGiveTwoResorts)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    wyRichTreeCtrlItem* pGroup = AddGroup(1, L"我的好友");
+    AddUser(pGroup, 1001, L"阿明");  // offline
+    AddUser(pGroup, 1002, L"白露");  // online
+    const std::vector<uint32_t> sorted = {1002, 1001};
+    auto scramble = [&] { pGroup->m_lstChildren.reverse(); };
+
+    panel.DelayUpdateTrees();
+    EXPECT_EQ(sorted, Order(pGroup)) << "the first call sorts at once";
+    scramble();
+    for (int i = 0; i < 9; ++i)
+        panel.DelayUpdateTrees();
+    EXPECT_NE(sorted, Order(pGroup)) << "the other nine wait for the timer";
+    EXPECT_TRUE(panel.m_bResortPending);
+    Fire(panel, CIMFriendDlg::TIMER_RESORT);
+    EXPECT_EQ(sorted, Order(pGroup));
+    EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_RESORT));
+    scramble();
+    panel.DelayUpdateTrees();
+    EXPECT_EQ(sorted, Order(pGroup)) << "after the timer the next call is immediate again";
+}
+
+TEST_F(MainWindowTest, SixtyQueuedUsersAreRefreshedInTicksOfTwentyFiveTwentyFiveAndTen)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    wyRichTreeCtrlItem* pGroup = AddGroup(1, L"我的好友");
+    for (uint32_t id = 5000; id < 5060; ++id) {
+        CIMUser* pUser = pRelation->AddUserToFriendGroup(1, id);
+        strcpy(pUser->m_nickName, "new");
+        AddUser(pGroup, id, L"old");
+    }
+    auto refreshed = [&] {
+        size_t n = 0;
+        for (wyRichTreeCtrlItem* p : pGroup->m_lstChildren)
+            n += p->m_strText == L"new";
+        return n;
+    };
+    for (uint32_t id = 5000; id < 5060; ++id)
+        panel.AddDelayUpdateUser(id);
+    Fire(panel, CIMFriendDlg::TIMER_BATCH);
+    EXPECT_EQ(0u, refreshed()) << "held until 1500 ms after the logon";
+    panel.StartBatchHoldTimer();
+    Fire(panel, CIMFriendDlg::TIMER_BATCH_HOLD);
+    EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_BATCH_HOLD));
+    // The re-sort at the end comes at once: no re-sort has run yet.
+    ASSERT_TRUE(panel.m_bResortNow);
+    for (size_t nExpected : {25u, 50u, 60u}) {
+        Fire(panel, CIMFriendDlg::TIMER_BATCH);
+        EXPECT_EQ(nExpected, refreshed());
+    }
+    EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_BATCH));
+    EXPECT_FALSE(panel.m_bBatchTimerRunning);
+    EXPECT_FALSE(panel.m_bResortNow) << "the batch ended with one DelayUpdateTrees";
+}
+
+TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    pRelation->CopyFriendUser(1002, 1, 10);
+    wyRichTreeCtrlItem* pFriends = AddGroup(1, L"我的好友 [1/2]");
+    wyRichTreeCtrlItem* pMates = AddGroup(10, L"同学 [2/2]");
+    wyRichTreeCtrlItem* pFirst = AddUser(pFriends, 1002, L"白露", 7);
+    AddUser(pMates, 1003, L"小周");
+    wyRichTreeCtrlItem* pSecond = AddUser(pMates, 1002, L"白露", 7);
+
+    panel.FriendFlashNode_Add(1002);
+    ASSERT_EQ(2u, panel.m_friendFlash.size());
+    EXPECT_TRUE(TimerRuns(panel, CIMFriendDlg::TIMER_FLASH));
+    panel.FriendFlashNode_Add(1002);
+    EXPECT_EQ(2u, panel.m_friendFlash.size()) << "already flashing";
+    EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_FLASH)) << "and the timer is not restarted";
+    panel.FriendFlashNode_Add(424242);
+    EXPECT_EQ(2u, panel.m_friendFlash.size()) << "an unknown user";
+
+    // The first tick shows, the next one hides.
+    Fire(panel, CIMFriendDlg::TIMER_FLASH);
+    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
+    Fire(panel, CIMFriendDlg::TIMER_FLASH);
+    EXPECT_EQ(-1, pFirst->m_nBigImage);
+    EXPECT_EQ(-1, pSecond->m_nSmallImage);
+    EXPECT_TRUE(pFriends->m_strText.IsEmpty());
+    EXPECT_TRUE(pMates->m_strText.IsEmpty());
+    Fire(panel, CIMFriendDlg::TIMER_FLASH);
+    EXPECT_EQ(7, pSecond->m_nBigImage);
+    EXPECT_EQ(L"同学 [2/2]", std::wstring(static_cast<LPCWSTR>(pMates->m_strText)));
+    Fire(panel, CIMFriendDlg::TIMER_FLASH);
+
+    // A flock flashing too keeps the timer after the friend's last entry.
+    CFlockTreeDlg& groups = panel.m_flockPage;
+    pRelation->AddFlock(777, "flock");
+    wyRichTreeCtrlItem* pFlock = groups.m_tree.InsertRootItem(L"flock", 0, 1, RTI_LAST);
+    pFlock->m_dwData = 777;
+    panel.FlockFlashNode_Add(777);
+    ASSERT_EQ(1u, panel.m_flockFlash.size());
+
+    EXPECT_TRUE(panel.FriendFlashNode_Remove(pFirst)) << "the other entry remains";
+    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
+    EXPECT_FALSE(panel.FriendFlashNode_Remove(pSecond));
+    EXPECT_TRUE(panel.m_friendFlash.empty());
+    EXPECT_TRUE(TimerRuns(panel, CIMFriendDlg::TIMER_FLASH)) << "the flock still flashes";
+    ::SetTimer(panel.GetSafeHwnd(), CIMFriendDlg::TIMER_FLASH, CIMFriendDlg::kFlashMs, nullptr);
+    panel.FlockFlashNode_Remove(777);
+    EXPECT_EQ(2, pFlock->m_nBigImage) << "receive mode bit 0 clear";
+    EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_FLASH)) << "all lists empty";
+}
+
+TEST_F(MainWindowTest, SwitchingLayoutsKeepsThePageAndCountersOnlyReachThePageTabs)
+{
+    Me().m_sysSet.baseSet.byTabContacts = 0;
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    ASSERT_EQ(CIMFriendDlg::LAYOUT_CURTAIN, panel.GetLayout());
+    EXPECT_EQ(nullptr, panel.m_pFreeTab.get());
+    panel.SetContactTabCount(3, 9);
+    EXPECT_EQ(nullptr, panel.m_pFreeTab.get()) << "the curtain has no counters";
+    EXPECT_TRUE(panel.m_bShowSearchBar);
+
+    Me().m_sysSet.baseSet.byTabContacts = 1;
+    panel.InitTabs();
+    ASSERT_EQ(CIMFriendDlg::LAYOUT_PAGE_TABS, panel.GetLayout());
+    ASSERT_NE(nullptr, panel.m_pFreeTab.get());
+    EXPECT_FALSE(panel.m_pTabWnd->IsWindowVisible());
+    EXPECT_FALSE(panel.m_bShowSearchBar);
+    EXPECT_TRUE(panel.m_friendPage.m_bShowSearchBar);
+    panel.SetContactTabCount(3, 9);
+    EXPECT_EQ(L"联系人(3/9)", std::wstring(static_cast<LPCWSTR>(panel.m_pFreeTab->GetTab(0)->m_strDescription)));
+    panel.SetGroupTabCount(2, 1);
+    EXPECT_EQ(L"群/讨论组(2/1)", std::wstring(static_cast<LPCWSTR>(panel.m_pFreeTab->GetTab(1)->m_strDescription)));
+    panel.m_pFreeTab->SetActiveTab(2);
+
+    Me().m_sysSet.baseSet.byTabContacts = 0;
+    panel.InitTabs();
+    EXPECT_EQ(CIMFriendDlg::LAYOUT_CURTAIN, panel.GetLayout());
+    EXPECT_EQ(2, panel.GetActivePage());
+    EXPECT_FALSE(panel.m_pFreeTab->IsWindowVisible());
+    EXPECT_FALSE(panel.m_latestPage.m_bShowSearchBar);
+    Me().m_sysSet.baseSet.byTabContacts = 1;
+    panel.InitTabs();
+    EXPECT_EQ(2, panel.GetActivePage());
+}
+
+TEST_F(MainWindowTest, TheSearchRunsOnceAfterTheLastKeyWithAThirtyTwoByteKeyword)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    ::SendMessageW(panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LABEL, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(panel.m_label.GetSafeHwnd()));
+    EXPECT_TRUE(panel.m_edit.IsWindowVisible());
+    EXPECT_FALSE(panel.m_label.IsWindowVisible());
+    // Four keys: each change restarts the 500 ms timer; nothing is searched.
+    for (wchar_t ch : {L'白', L'露', L'白', L'露'}) {
+        ::SendMessageW(panel.m_edit.GetSafeHwnd(), WM_CHAR, ch, 0);
+        EXPECT_EQ(1, panel.m_bSearchTimerRunning);
+        EXPECT_EQ('\0', panel.m_szLastKeyword[0]);
+    }
+    panel.m_edit.SetWindowText(L"白露");
+    Fire(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH);
+    EXPECT_EQ(0, panel.m_bSearchTimerRunning);
+    EXPECT_FALSE(TimerRuns(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH)) << "one search, then no timer";
+    EXPECT_EQ(Narrow(L"白露"), panel.m_szLastKeyword);
+    EXPECT_EQ(std::vector<uint32_t>{1002}, panel.m_results);
+    // The list goes under the bar, as wide as the panel.
+    CRect rcPanel, rcEdit;
+    panel.GetWindowRect(&rcPanel);
+    panel.m_edit.GetClientRect(&rcEdit);
+    EXPECT_EQ(CPoint(rcPanel.left, rcPanel.top + 7 + rcEdit.Height() + 2), CPoint(panel.m_ptResults));
+    EXPECT_EQ(rcPanel.Width(), panel.m_nResultsWidth);
+    EXPECT_TRUE(panel.IsSearchResultsVisible());
+    // A click elsewhere in the main window hides it.
+    ::SendMessageW(Buddy().GetSafeHwnd(), WM_RBUTTONDOWN, 0, MAKELPARAM(100, 100));
+    EXPECT_FALSE(panel.IsSearchResultsVisible());
+
+    // A keyword longer than 32 bytes is cut, and on a character boundary.
+    panel.m_edit.SetWindowText((L"a" + std::wstring(20, L'露')).c_str());
+    Fire(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH);
+    EXPECT_EQ(31u, strlen(panel.m_szLastKeyword));
+    panel.m_edit.SetWindowText(std::wstring(20, L'露').c_str());
+    Fire(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH);
+    EXPECT_EQ(32u, strlen(panel.m_szLastKeyword));
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeInAPageNeverCloseIt)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
+        MSG msg = {panel.m_friendPage.m_tree.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        EXPECT_TRUE(panel.PreTranslateMessage(&msg));
+    }
+    EXPECT_TRUE(::IsWindow(panel.m_friendPage.GetSafeHwnd()));
+    EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheFunctionPanelSwitchesOnlyToAnotherButton)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMainDlgFuncPanel& panel = Buddy().m_funcPanel;
+    // "FuncPanelMode" 1: side by side, as wide as the three buttons.
+    EXPECT_TRUE(panel.IsHorizontal());
+    CRect rc[3];
+    for (int i = 0; i < 3; ++i) {
+        panel.m_buttons[i].GetWindowRect(&rc[i]);
+        panel.ScreenToClient(&rc[i]);
+    }
+    EXPECT_EQ(0, rc[0].left);
+    EXPECT_EQ(rc[0].right, rc[1].left);
+    EXPECT_EQ(rc[1].top, rc[0].top);
+    EXPECT_EQ(rc[2].right, panel.GetPanelSize().cx);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_FRIENDS, panel.GetSelected());
+
+    panel.Select(CMainDlgFuncPanel::BUTTON_FRIENDS);
+    EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
+    panel.Select(CMainDlgFuncPanel::BUTTON_VOICE);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_VOICE, panel.GetSelected());
+    panel.Select(CMainDlgFuncPanel::BUTTON_FRIENDS);
+    EXPECT_EQ(CMainDlgFuncPanel::BUTTON_FRIENDS, panel.GetSelected());
+    EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
+    EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHovered)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMouseOverEffectStatic& bar = Buddy().m_stcCurChannel;
+    Buddy().UpdateChannelInfoText(true, L"", 123456789012ULL);
+    EXPECT_EQ(L"123456789012", TextOf(bar));
+    EXPECT_TRUE(bar.m_bIconMode);
+    Buddy().UpdateCurChannelName(L"夜话");
+    EXPECT_EQ(L"夜话", TextOf(bar));
+
+    // Hovered, the bar draws its icon and remembers where.
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_TRUE(bar.m_bHovered);
+    bar.UpdateWindow();
+    PumpPending(AfxPreTranslateMessage);
+    ASSERT_FALSE(bar.m_rcIcon.IsRectEmpty());
+    EXPECT_EQ(14, bar.m_rcIcon.Width());
+    const CPoint inIcon = bar.m_rcIcon.CenterPoint();
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(inIcon.x, inIcon.y));
+    EXPECT_TRUE(bar.m_bIconHovered);
+    ::SendMessageW(bar.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_FALSE(bar.m_bIconHovered);
+
+    Buddy().UpdateChannelInfoText(false);
+    EXPECT_EQ(L"喜欢我，就Vorna我吧！", TextOf(bar));
+    EXPECT_FALSE(bar.m_bIconMode);
+
+    // With colourizing switched off the colour operations change nothing.
+    bar.m_bColorizeEnabled = false;
+    EXPECT_FALSE(bar.SetShiftRGB(10, 10, 10));
+    EXPECT_EQ(0, bar.m_colorizeParam.nShiftR);
+}
+
+TEST_F(MainWindowTest, TheMainMenuButtonAnimatesOnlyWhileThePointerIsOverIt)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CMainMenuEffectButton& button = Buddy().m_btnMainMenu;
+    EXPECT_FALSE(button.IsEffectRunning());
+    ::SendMessageW(button.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(button.IsEffectRunning());
+    EXPECT_TRUE(TimerRuns(button, CMainMenuEffectButton::TIMER_EFFECT_FRAME));
+    ::SendMessageW(button.GetSafeHwnd(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(button.IsEffectRunning());
+}

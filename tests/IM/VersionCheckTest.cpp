@@ -1,0 +1,297 @@
+// The version check against HTTP servers on 127.0.0.1 that the test plays,
+// the update gate that starts the updater through its hooks, and the copy
+// of the updater's own files.
+#include "IM/Shell/FileDigest.h"
+#include "IM/Shell/UpdateGate.h"
+#include "IM/Shell/VersionCheck.h"
+#include "IMLib/Config/LogonServerSelection.h"
+
+#include "WySystem/Net.h"
+#include "WySystem/StringConv.h"
+
+#include "Support/LogCapture.h"
+#include "Support/LoopbackPeer.h"
+#include "Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+const char kRunning[] = "2.1.5.0";
+
+std::string ProductList(const std::string& version, const std::string& extra = "")
+{
+    return "<?xml version=\"1.0\"?>\n<ProductList><Product name=\"Other\" version=\"9.9.9.9\"/>"
+           "<Product name=\"KestrinIM\" version=\"" +
+           version + "\">" + extra + "</Product></ProductList>\n";
+}
+
+// Answers every GET with the body until it is destroyed; counts requests.
+class CListServer {
+public:
+    explicit CListServer(const std::string& body) : m_body(body)
+    {
+        m_thread = std::thread([this] {
+            while (!m_bStop) {
+                CLoopbackStream client = m_listener.Accept(200);
+                if (!client.IsValid())
+                    continue;
+                client.ReadUntil("\r\n\r\n");
+                ++m_nRequests;
+                client.Write("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + m_body);
+            }
+        });
+    }
+    ~CListServer()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    uint16_t Port() const { return m_listener.Port(); }
+    int Requests() const { return m_nRequests; }
+
+private:
+    CLoopbackListener m_listener;
+    std::string m_body;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nRequests{0};
+    std::thread m_thread;
+};
+
+// A port nobody listens on.
+uint16_t ClosedPort()
+{
+    CLoopbackListener listener;
+    return listener.Port();
+}
+
+class VersionCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(1, NetInit());
+        // The servers were tried from index 0 unless a test says otherwise.
+        ::WritePrivateProfileStringW(L"Server", L"patchIndex", L"0", m_program.File(L"imsetup.ini").c_str());
+        RefreshServerIndex(m_program.File(L"imsetup.ini"));
+        ::WritePrivateProfileStringW(L"Server", L"patchIndex", nullptr, m_program.File(L"imsetup.ini").c_str());
+    }
+    void TearDown() override { NetUnInit(); }
+
+    stVersionCheckSetup Setup(const std::vector<uint16_t>& ports) const
+    {
+        stVersionCheckSetup setup{m_program.Path(), kRunning, {}};
+        for (uint16_t port : ports)
+            setup.servers.push_back({L"127.0.0.1", port, "/autopatchimsrvlist/productlist.xml", false});
+        return setup;
+    }
+
+    bool NoListLeft() const
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW((m_program.Path() + L"ProductList_tmp*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return true;
+        ::FindClose(h);
+        return false;
+    }
+
+    CTempDir m_program;
+};
+} // namespace
+
+TEST(VersionText, ComparesNumbersPartByPart)
+{
+    struct stCase {
+        const char* pszPublished;
+        const char* pszRunning;
+        bool bNewer;
+    };
+    const stCase cases[] = {
+        {"2.1.5.0", "2.1.5.0", false}, {"2.1.10.0", "2.1.9.0", true}, {"2.1.5", "2.1.5.0", false},
+        {"2.1.5.1", "2.1.5", true},    {"2.1.4.9", "2.1.5.0", false}, {"10.0.0.0", "9.9.9.9", true},
+        {"", "2.1.5.0", false},        {"2.x.5.0", "2.1.5.0", false}, {"3..0", "2.1.5.0", false},
+    };
+    for (const stCase& c : cases)
+        EXPECT_EQ(c.bNewer, IsNewerVersionText(c.pszPublished, c.pszRunning)) << c.pszPublished << " " << c.pszRunning;
+}
+
+TEST_F(VersionCheck, GateStartsTheUpdaterOnlyForANewerVersion)
+{
+    struct stCase {
+        const char* pszPublished;
+        int nChecked;
+        int nStarted;
+    };
+    const stCase cases[] = {{"2.1.5.0", 0, 0}, {"2.1.6.0", 1, 1}, {"2.0.9.9", 0, 0}, {"", 0, 0}};
+    for (const stCase& c : cases) {
+        CListServer server(ProductList(c.pszPublished));
+        int nStarted = 0;
+        int nChecked = -1;
+        stUpdateGateHooks hooks;
+        hooks.checkVersion = [&] { return nChecked = CheckProductVersion(Setup({server.Port()})); };
+        hooks.isAnotherInstanceRunning = [] { return false; };
+        hooks.startRenewer = [&] { return ++nStarted > 0; };
+        bool bAfterLogon = false;
+        EXPECT_EQ(c.nStarted, RunUpdateGate({}, hooks, bAfterLogon)) << c.pszPublished;
+        EXPECT_EQ(c.nChecked, nChecked) << c.pszPublished;
+        EXPECT_EQ(c.nStarted, nStarted) << c.pszPublished;
+        EXPECT_FALSE(bAfterLogon);
+        EXPECT_EQ(1, server.Requests()) << c.pszPublished;
+        EXPECT_TRUE(NoListLeft()) << c.pszPublished;
+    }
+}
+
+TEST_F(VersionCheck, GateArgumentsDecideWhetherTheAnswerCounts)
+{
+    CListServer server(ProductList("3.0.0.0"));
+    struct stCase {
+        std::vector<std::wstring> args;
+        bool bOtherRunning;
+        int nResult;
+        int nStarted;
+        bool bAfterLogon;
+    };
+    const stCase cases[] = {
+        {{L"-run"}, false, 0, 0, false},
+        {{L"-Embedding"}, false, 0, 0, true},
+        {{L"-run", L"-changeuser"}, false, 1, 1, false},
+        {{}, true, 0, 0, true},
+    };
+    for (const stCase& c : cases) {
+        int nStarted = 0;
+        stUpdateGateHooks hooks;
+        hooks.checkVersion = [&] { return CheckProductVersion(Setup({server.Port()})); };
+        hooks.isAnotherInstanceRunning = [&] { return c.bOtherRunning; };
+        hooks.startRenewer = [&] { return ++nStarted > 0; };
+        bool bAfterLogon = false;
+        EXPECT_EQ(c.nResult, RunUpdateGate(c.args, hooks, bAfterLogon));
+        EXPECT_EQ(c.nStarted, nStarted);
+        EXPECT_EQ(c.bAfterLogon, bAfterLogon);
+    }
+}
+
+TEST_F(VersionCheck, ASecondServerAnswersWhenTheFirstIsDownAndIsTriedFirstNextTime)
+{
+    CListServer second(ProductList("2.2.0.0"));
+    const stVersionCheckSetup setup = Setup({ClosedPort(), second.Port(), ClosedPort()});
+    EXPECT_EQ(1, CheckProductVersion(setup));
+    EXPECT_EQ(1, GetCurrentServerIndex());
+    // "patchIndex" 100 keeps the server that answered.
+    ::WritePrivateProfileStringW(L"Server", L"patchIndex", L"100", m_program.File(L"imsetup.ini").c_str());
+    EXPECT_EQ(1, CheckProductVersion(setup));
+    EXPECT_EQ(1, GetCurrentServerIndex());
+    EXPECT_EQ(2, second.Requests());
+    EXPECT_TRUE(NoListLeft());
+}
+
+TEST_F(VersionCheck, NoServerAnsweringMeansNoUpdate)
+{
+    EXPECT_EQ(0, CheckProductVersion(Setup({ClosedPort(), ClosedPort()})));
+    EXPECT_TRUE(NoListLeft());
+}
+
+TEST_F(VersionCheck, ServerAddressesOfAPlainListAreLoggedAndIgnored)
+{
+    CListServer server(ProductList("2.1.5.0", "<TokenVerifyServer addr=\"10.9.9.9\" port=\"9000\"/>"
+                                              "<VornaLoginServer addr=\"10.8.8.8\" port=\"8000\"/>"));
+    const std::string log = LoggedBy([&] { EXPECT_EQ(0, CheckProductVersion(Setup({server.Port()}))); });
+    EXPECT_NE(std::string::npos, log.find("TokenVerifyServer 10.9.9.9:9000 ignored"));
+    EXPECT_NE(std::string::npos, log.find("VornaLoginServer 10.8.8.8:8000 ignored"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
+}
+
+TEST_F(VersionCheck, CopyRenewerCopiesOnceAndOnlyWhatTheFileListVouchesFor)
+{
+    ASSERT_TRUE(::CreateDirectoryW(m_program.File(L"temp").c_str(), nullptr));
+    WriteWholeFile(m_program.File(L"renewer.exe"), "old updater");
+    WriteWholeFile(m_program.File(L"Renewerdll.dll"), "old library");
+    WriteWholeFile(m_program.File(L"temp\\renewer.exe"), "new updater");
+    WriteWholeFile(m_program.File(L"temp\\Renewerdll.dll"), "tampered library");
+    char szDigest[33] = {};
+    ASSERT_TRUE(GetFileMD5(appWideToAnsi(m_program.File(L"temp\\renewer.exe")).c_str(), szDigest));
+    WriteWholeFile(m_program.File(L"temp\\flist.xml"),
+                   std::string("<?xml version=\"1.0\"?>\n<files><file path=\"\\renewer.exe\" md5=\"") + szDigest +
+                       "\" size=\"11\"/><file path=\"\\Renewerdll.dll\" md5=\"00000000000000000000000000000000\""
+                       " size=\"16\"/></files>\n");
+    const std::wstring config = m_program.File(L"config.ini");
+    ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"5", config.c_str());
+
+    CopyRenewer(m_program.Path());
+    EXPECT_EQ("new updater", ReadWholeFile(m_program.File(L"renewer.exe")));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"temp\\renewer.exe").c_str()));
+    EXPECT_EQ("old library", ReadWholeFile(m_program.File(L"Renewerdll.dll")));
+    EXPECT_EQ(0, static_cast<int>(::GetPrivateProfileIntW(L"Other", L"CopyRenewer", -1, config.c_str())));
+
+    // Reset: a second start copies nothing, even with a new file waiting.
+    WriteWholeFile(m_program.File(L"temp\\renewer.exe"), "new updater");
+    WriteWholeFile(m_program.File(L"renewer.exe"), "kept");
+    CopyRenewer(m_program.Path());
+    EXPECT_EQ("kept", ReadWholeFile(m_program.File(L"renewer.exe")));
+}
+
+TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
+{
+    CListServer server(ProductList("2.2.0.0"));
+    const stVersionCheckSetup setup = Setup({server.Port()});
+    std::atomic<int> nNewer{0};
+    std::vector<std::thread> checks;
+    for (int i = 0; i < 4; ++i)
+        checks.emplace_back([&] { nNewer += CheckProductVersion(setup); });
+    for (std::thread& check : checks)
+        check.join();
+    EXPECT_EQ(4, nNewer.load());
+    EXPECT_EQ(4, server.Requests());
+    EXPECT_TRUE(NoListLeft());
+}
+
+TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTaken)
+{
+    const std::wstring list = m_program.File(L"list.xml");
+    WriteWholeFile(list, ProductList("2.1.5.0", "<TokenVerifyServer addr=\"10.9.9.9\" port=\"9000\"/>"
+                                                "<VornaLoginServer addr=\"10.8.8.8\" port=\"8000\"/>"));
+    CLogonServerSelection::Get().Reset();
+    std::string published;
+    ASSERT_TRUE(ReadProductList(list, true, m_program.Path(), published));
+    EXPECT_EQ("2.1.5.0", published);
+    wchar_t szValue[64] = {};
+    ::GetPrivateProfileStringW(L"Server", L"verifyAddress", L"", szValue, 64, m_program.File(L"data\\Product.ini").c_str());
+    EXPECT_STREQ(L"10.9.9.9", szValue);
+    ::GetPrivateProfileStringW(L"Server", L"verifyPort", L"", szValue, 64, m_program.File(L"data\\Product.ini").c_str());
+    EXPECT_STREQ(L"9000", szValue);
+    EXPECT_EQ("10.8.8.8", CLogonServerSelection::Get().GetVornaLoginAddress());
+    EXPECT_EQ("8000", CLogonServerSelection::Get().GetVornaLoginPort());
+
+    // The same list unverified changes nothing.
+    CLogonServerSelection::Get().Reset();
+    ::DeleteFileW(m_program.File(L"data\\Product.ini").c_str());
+    ASSERT_TRUE(ReadProductList(list, false, m_program.Path(), published));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
+    EXPECT_TRUE(CLogonServerSelection::Get().GetVornaLoginAddress().empty());
+}
+
+TEST(UpdateServers, HttpsHostsAreReachedSecurely)
+{
+    CTempDir folder;
+    const std::wstring ini = folder.File(L"imsetup.ini");
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer0", L"https://secure.example", ini.c_str());
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer1", L"https://secure.example:8443", ini.c_str());
+    ::WritePrivateProfileStringW(L"Server", L"PatchServer2", L"plain.example:8080", ini.c_str());
+    const std::vector<stUpdateServer> servers = LoadUpdateServers(ini);
+    ASSERT_EQ(6u, servers.size());
+    EXPECT_EQ(L"secure.example", servers[0].address);
+    EXPECT_EQ(443, servers[0].port);
+    EXPECT_TRUE(servers[0].bSecure);
+    EXPECT_EQ(8443, servers[1].port);
+    EXPECT_TRUE(servers[1].bSecure);
+    EXPECT_EQ(L"plain.example", servers[2].address);
+    EXPECT_EQ(8080, servers[2].port);
+    EXPECT_FALSE(servers[2].bSecure);
+    EXPECT_EQ(80, servers[5].port);
+    EXPECT_EQ("/IM/Orvane/KestrinIM/version/RenewerCenter2/productlist.xml", servers[5].path);
+}
