@@ -1,5 +1,6 @@
 #include "IM/Main/RichFriendTree.h"
 
+#include "IM/Main/FriendTreeModel.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/DataList/DataFileText.h"
@@ -13,31 +14,12 @@
 #include <cwchar>
 
 namespace {
+using namespace friendtree;
+
 CRichFriendTree* g_pFriendTree = nullptr;
 
 const COLORREF kFlashColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0), RGB(0, 128, 255)};
 const COLORREF kNoItemColour = RGB(255, 255, 255);
-
-CRelationManager* Model()
-{
-    return CRelationManager::GetSingleton();
-}
-
-CIMUser* ModelUser(uint32_t dwUserID)
-{
-    CRelationManager* pRelation = Model();
-    return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-}
-
-bool IsShownOffline(uint16_t wState)
-{
-    return wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE;
-}
-
-std::wstring OemField(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
-}
 
 std::wstring Decimal(uint32_t n)
 {
@@ -71,21 +53,6 @@ std::pair<int, int> GroupRank(const CFriendGroup* pGroup, uint16_t wGroupID)
 int Sign(long long n)
 {
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
-}
-
-// The custom groups in their order.
-std::vector<const CFriendGroup*> CustomGroupsByOrder()
-{
-    std::vector<const CFriendGroup*> groups;
-    if (CRelationManager* pRelation = Model()) {
-        for (const auto& g : pRelation->GetFriendGroups()) {
-            if (g.first >= RELATIONGROUPID_CUSTOM_FIRST)
-                groups.push_back(&g.second);
-        }
-    }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const CFriendGroup* a, const CFriendGroup* b) { return a->m_order < b->m_order; });
-    return groups;
 }
 
 std::vector<uint32_t> MemberIDs(const CFriendGroup& group)

@@ -3,6 +3,7 @@
 // once; a refused request shows only through the server's later events.
 #include "IM/Main/RichFriendTree.h"
 
+#include "IM/Main/FriendTreeModel.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/DataList/DataFileText.h"
@@ -15,30 +16,11 @@
 #include <cstring>
 
 namespace {
-CRelationManager* Model()
-{
-    return CRelationManager::GetSingleton();
-}
-
-CIMUser* ModelUser(uint32_t dwUserID)
-{
-    CRelationManager* pRelation = Model();
-    return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-}
-
-bool IsShownOffline(uint16_t wState)
-{
-    return wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE;
-}
+using namespace friendtree;
 
 bool IsSystemGroup(uint16_t wGroupID)
 {
     return wGroupID >= 1 && wGroupID <= 9;
-}
-
-std::wstring OemField(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
 }
 
 uint32_t Now()
@@ -67,20 +49,6 @@ void Enable(stFriendMenu& menu, UINT nID, bool bEnabled)
 {
     if (stFriendMenuEntry* p = menu.Find(nID))
         p->bEnabled = bEnabled;
-}
-
-std::vector<const CFriendGroup*> CustomGroupsByOrder()
-{
-    std::vector<const CFriendGroup*> groups;
-    if (CRelationManager* pRelation = Model()) {
-        for (const auto& g : pRelation->GetFriendGroups()) {
-            if (g.first >= RELATIONGROUPID_CUSTOM_FIRST)
-                groups.push_back(&g.second);
-        }
-    }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const CFriendGroup* a, const CFriendGroup* b) { return a->m_order < b->m_order; });
-    return groups;
 }
 
 int CustomGroupCount()
