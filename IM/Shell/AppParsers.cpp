@@ -4,6 +4,7 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Logon/AppCommandParser_Logon.h"
 #include "IM/Main/AppCommandParser_MainChar.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 
 namespace {
 template <class T>
@@ -19,7 +20,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICE, Create<CNothingAppCommandParser>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
     {APPCMD_MAINCHAR, Create<CAppCommandParser_MainChar>},
-    {APPCMD_RELATION, Create<CNothingAppCommandParser>},
+    {APPCMD_RELATION, Create<CAppCommandParser_Relation>},
     {APPCMD_CHAT, Create<CNothingAppCommandParser>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
