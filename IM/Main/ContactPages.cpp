@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Main/CreateFlockWayTips.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
@@ -169,6 +170,10 @@ BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case 33317:
     case 33318:
         CGroupTree::FindFlock(this);
+        return TRUE;
+    case 1058:
+    case 33319:
+        CCreateFlockWayTips::GetSingleDialogAndShowIt(nullptr);
         return TRUE;
     case 33320:
     case 33321:

@@ -3,11 +3,11 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
+#include "IM/Main/FlockRequests.h"
 #include "IM/Search/InfoManageHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Protocol/NullUserCmd.h"
 #include "WySystem/Log.h"
 
 #include <cstdio>
@@ -20,19 +20,6 @@ BEGIN_MESSAGE_MAP(CGroupTree, wyRichTreeCtrl)
 END_MESSAGE_MAP()
 
 namespace {
-#pragma pack(push, 1)
-struct stFlockWordCmd : stNullUserCmd {
-    stFlockWordCmd(uint8_t para, uint32_t dwValue) : stNullUserCmd(6, para), dwFlockID(dwValue) {}
-    uint32_t dwFlockID = 0;
-};
-static_assert(sizeof(stFlockWordCmd) == 10, "6/1, 6/21 and 6/44 are 10 bytes");
-struct stFlockMembersSinceCmd : stNullUserCmd {
-    stFlockMembersSinceCmd() : stNullUserCmd(6, 7) {}
-    uint32_t dwFlockID = 0;
-    uint32_t dwVersion = 0;
-};
-static_assert(sizeof(stFlockMembersSinceCmd) == 14, "6/7 is 14 bytes");
-#pragma pack(pop)
 
 const wchar_t kFlockLimit[] = L"群已达上限，请退出一个群再进行创建。";
 const wchar_t kOfflineDiscuss[] = L"您目前是离线状态，无法创建讨论组，请上线后再尝试操作。";
@@ -321,13 +308,11 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
     const bool bNoLevel = nLevel < 1 || nLevel > 4;
     if (bStale || bNoLevel) {
         if (bStale) {
-            stFlockMembersSinceCmd members;
-            members.dwFlockID = dwFlockID;
-            members.dwVersion = pFlock->m_version;
+            const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
             SendToServer(&members, sizeof(members));
         }
         if (bNoLevel) {
-            const stFlockWordCmd mode(44, dwFlockID);
+            const stFlockIDCmd mode(44, dwFlockID);
             SendToServer(&mode, sizeof(mode));
         }
         m_dwWaitingFlock = dwFlockID;
@@ -379,7 +364,7 @@ void CGroupTree::CreateFlock(CWnd* pOwner)
         NotifyBox(pOwner, kFlockLimit);
         return;
     }
-    const stFlockWordCmd create(1, 0);
+    const stFlockIDCmd create(1, 0);
     SendToServer(&create, sizeof(create));
 }
 
@@ -421,7 +406,7 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ID_FLOCK_QUIT:
         if (dwID && AskOkCancel(this, kAskQuitFlock)) {
-            const stFlockWordCmd quit(21, dwID);
+            const stFlockIDCmd quit(21, dwID);
             SendToServer(&quit, sizeof(quit));
         }
         return TRUE;

@@ -2,9 +2,10 @@
 
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
+#include "IM/Main/FlockRequests.h"
+#include "IM/Main/FriendSortOrder.h"
 #include "IM/Search/InfoManageHelper.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Protocol/NullUserCmd.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
@@ -18,21 +19,6 @@ BEGIN_MESSAGE_MAP(CLatestTree, wyRichTreeCtrl)
 END_MESSAGE_MAP()
 
 namespace {
-#pragma pack(push, 1)
-// 6/7: the flock's members since a version.
-struct stRequestFlockMembersCmd : stNullUserCmd {
-    stRequestFlockMembersCmd() : stNullUserCmd(6, 7) {}
-    uint32_t dwFlockID = 0;
-    uint32_t dwVersion = 0;
-};
-static_assert(sizeof(stRequestFlockMembersCmd) == 14, "6/7 is 14 bytes");
-// 6/21, 6/31, 6/44: a request naming one flock.
-struct stFlockIDCmd : stNullUserCmd {
-    stFlockIDCmd(uint8_t para, uint32_t dwID) : stNullUserCmd(6, para), dwFlockID(dwID) {}
-    uint32_t dwFlockID = 0;
-};
-static_assert(sizeof(stFlockIDCmd) == 10, "a flock request is 10 bytes");
-#pragma pack(pop)
 
 const wchar_t kBlackListRefusal[] = L"该联系人在您的黑名单中，不能发起会话！";
 const wchar_t kAskRemoveUser[] = L"确定要从最近联系人列表中删除该最近联系人？";
@@ -40,20 +26,6 @@ const wchar_t kAskRemoveDiscuss[] = L"确定要从最近联系人列表中删除
 const wchar_t kAskRemoveFlock[] = L"确定要从最近联系人列表中删除群？";
 const wchar_t kAskDismiss[] = L"真的要解散该群吗？";
 const wchar_t kAskQuit[] = L"真的要退出该群吗？";
-const wchar_t kAskDeleteFriend[] = L"确定要删除该好友吗？";
-
-// Place of a presence state in the presence order; 5 for the rest.
-int PresenceRank(uint16_t wState)
-{
-    switch (wState) {
-    case 6: return 0;
-    case 3: return 1;
-    case 7: return 2;
-    case 5: return 3;
-    case 4: return 4;
-    default: return 5;
-    }
-}
 
 CRelationManager* Relation()
 {
@@ -381,7 +353,7 @@ void CLatestTree::RightClick(UINT nFlags, CPoint point)
         ShowOptionsMenu(ptScreen);
     } else if (const stLatestKey* pKey = KeyOf(pItem)) {
         m_hHoverItem = pItem;
-        ShowItemMenu(pItem, *pKey, nFlags, point, ptScreen);
+        ShowItemMenu(*pKey, nFlags, point, ptScreen);
     }
     m_bRightClickRunning = false;
 }
@@ -399,7 +371,7 @@ void CLatestTree::ShowOptionsMenu(CPoint ptScreen)
     ShowContextMenu(menu, this);
 }
 
-void CLatestTree::ShowItemMenu(wyRichTreeCtrlItem*, const stLatestKey& key, UINT nFlags, CPoint point, CPoint ptScreen)
+void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point, CPoint ptScreen)
 {
     stContextMenu menu;
     menu.ptScreen = ptScreen;
@@ -433,8 +405,7 @@ void CLatestTree::ShowItemMenu(wyRichTreeCtrlItem*, const stLatestKey& key, UINT
         break;
     }
     case 3:
-        if (!ShowFlockMenu(key.dwID, nFlags, point, ptScreen))
-            return;
+        ShowFlockMenu(key.dwID, nFlags, point, ptScreen);
         return;
     case 4:
         menu.nResource = MENU_TEMPCHAT;
@@ -447,22 +418,20 @@ void CLatestTree::ShowItemMenu(wyRichTreeCtrlItem*, const stLatestKey& key, UINT
     ShowContextMenu(menu, this);
 }
 
-bool CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, CPoint ptScreen)
+void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, CPoint ptScreen)
 {
     CFlock* pFlock = FlockOf(dwFlockID);
     if (!pFlock)
-        return false;
+        return;
     if (pFlock->m_version != pFlock->m_serverVersion) {
-        stRequestFlockMembersCmd members;
-        members.dwFlockID = dwFlockID;
-        members.dwVersion = pFlock->m_version;
+        const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
         SendToServer(&members, sizeof(members));
         const stFlockIDCmd mode(44, dwFlockID);
         SendToServer(&mode, sizeof(mode));
         m_waiting.dwFlockID = dwFlockID;
         m_waiting.nFlags = nFlags;
         m_waiting.point = point;
-        return false;
+        return;
     }
     CMainCharacter* pMe = CMainCharacter::GetSingleton();
     const uint32_t dwOwnID = pMe ? pMe->m_id : 0;
@@ -487,7 +456,6 @@ bool CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
     for (UINT nID : grayed)
         menu.Gray(nID, bOffline);
     ShowContextMenu(menu, this);
-    return true;
 }
 
 void CLatestTree::OnFlockReply(uint32_t dwFlockID)
@@ -556,19 +524,19 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             CInfoManageHelper::PopPrivateChatMessage(key.dwID);
         return;
     case ID_SEND_FILE:
-        if (byKind != 1)
-            return;
-        CInfoManageHelper::PopPrivateChatMessage(key.dwID);
+        // The file goes through the chat window once it opened.
+        if (byKind == 1)
+            CInfoManageHelper::PopPrivateChatMessage(key.dwID);
         return;
     case ID_REMOVE_FRIEND_ENTRY:
     case ID_REMOVE_STRANGER_ENTRY:
     case ID_REMOVE_BLACK_ENTRY:
         if (bUser)
-            RemoveEntry(key, true);
+            RemoveEntry(key);
         return;
     case ID_REMOVE_GROUP_ENTRY:
         if (byKind >= 1 && byKind <= 3)
-            RemoveEntry(key, true);
+            RemoveEntry(key);
         return;
     case ID_DISCUSS_SEND:
         if (byKind == 2 && !IsOwnOffline())
@@ -596,25 +564,20 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
         if (CFlock* pFlock = FlockOf(key.dwID))
             pFlock->m_flag ^= 0x10;
         return;
-    case ID_DELETE_FRIEND:
-        // Deleting goes through the friend tree, which owns the relation requests.
-        if (byKind == 1)
-            AskOkCancel(this, kAskDeleteFriend);
-        return;
     default:
         // The rest open windows of the chat, flock and search subsystems.
         return;
     }
 }
 
-void CLatestTree::RemoveEntry(const stLatestKey& key, bool bAsk)
+void CLatestTree::RemoveEntry(const stLatestKey& key)
 {
     const uint8_t byKind = key.Kind();
     const wchar_t* pszQuestion = byKind == 2 ? kAskRemoveDiscuss : byKind == 3 ? kAskRemoveFlock : kAskRemoveUser;
-    if (bAsk && !AskOkCancel(this, pszQuestion))
+    if (!AskOkCancel(this, pszQuestion))
         return;
     m_keys.erase(key.dwSerial);
     if (CRelationManager* pRelation = Relation())
-        pRelation->RemoveFromLatest(byKind == 4 ? 4 : byKind, key.dwID);
+        pRelation->RemoveFromLatest(byKind, key.dwID);
     UpdateTree();
 }

@@ -119,9 +119,11 @@ private:
     static int CALLBACK CompareItems(LPARAM lItemA, LPARAM lItemB, LPARAM lTree);
     void InsertEntry(uint8_t byKind, uint32_t dwID, uint16_t wOrder, void* pObject);
     void SetUserRow(wyRichTreeCtrlItem* pItem, uint32_t dwUserID, bool bAccountName);
-    void ShowItemMenu(wyRichTreeCtrlItem* pItem, const stLatestKey& key, UINT nFlags, CPoint point, CPoint ptScreen);
-    bool ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, CPoint ptScreen);
-    void RemoveEntry(const stLatestKey& key, bool bAsk);
+    void ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point, CPoint ptScreen);
+    // Asks the server first when the flock's member list is out of date.
+    void ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, CPoint ptScreen);
+    // Asks first; on OK the entry leaves the recent list and the tree.
+    void RemoveEntry(const stLatestKey& key);
     void RunItemCommand(UINT nID, const stLatestKey& key, wyRichTreeCtrlItem* pItem);
 
     uint8_t m_bySortMode = SORT_BY_TIME;

@@ -7,6 +7,7 @@
 #include "FreeUI/FakeInput.h"
 #include "IM/Main/AppCommandParser_MainChar.h"
 #include "IM/Main/ContextMenu.h"
+#include "IM/Main/CreateFlockWayTips.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Setting/HotKeyRules.h"
@@ -311,6 +312,25 @@ TEST_F(MainCommandsTest, GroupsPageShowsHintRowsUntilAFlockCame)
     EXPECT_EQ(66, rc.Width());
     ShowPage(1);
     EXPECT_TRUE(MatchesReference(CaptureWindow(page.GetSafeHwnd()), L"MainCommands_hintRows", {8, 40}));
+
+    // "创建群说明" opens the one help window.
+    page.SendMessage(WM_COMMAND, 1058, 0);
+    CCreateFlockWayTips* pTips = CCreateFlockWayTips::s_tSingleDialog;
+    ASSERT_NE(nullptr, pTips);
+    EXPECT_TRUE(pTips->IsWindowVisible());
+    CRect rcTips, rcLine;
+    pTips->GetWindowRect(&rcTips);
+    EXPECT_EQ(CSize(362, 245), rcTips.Size());
+    pTips->m_lines[2].GetWindowRect(&rcLine);
+    pTips->ScreenToClient(&rcLine);
+    EXPECT_EQ(CPoint(51, 88), rcLine.TopLeft());
+    CString line;
+    pTips->m_lines[6].GetWindowText(line);
+    EXPECT_EQ(std::wstring(L"中选择“创建群”即可"), static_cast<LPCWSTR>(line));
+    EXPECT_EQ(RGB(255, 126, 0), pTips->m_lines[1].m_crText);
+    page.SendMessage(WM_COMMAND, 1058, 0);
+    EXPECT_EQ(pTips, CCreateFlockWayTips::s_tSingleDialog) << "one window, kept";
+    pTips->ShowWindow(SW_HIDE);
 
     Relation().AddFlock(9, Narrow(L"九号群").c_str());
     Relation().AddFlock(1, Narrow(L"一号群").c_str());
