@@ -16,6 +16,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "FakeMainDlg.h"
+#include "DataFixtures.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/LogCapture.h"
@@ -271,6 +272,10 @@ TEST_F(LogonCategory, KickedUserWhoLogsOnAgainGoesBackToTheStateHeHad)
 TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
 {
     CopyBuiltSkin(m_dir.Path());
+    // The session that the logon begins reads the installation's faces.
+    ::CreateDirectoryW((m_dir.Path() + L"data").c_str(), nullptr);
+    ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
+                (m_dir.Path() + L"data\\animationface.xml").c_str(), FALSE);
     HMODULE hSavedSkin = g_AppResources.hVeneer;
     g_AppResources.hVeneer = nullptr;
     m_pMain.reset(new CFakeMainDlg(true));
