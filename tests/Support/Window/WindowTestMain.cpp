@@ -1,14 +1,31 @@
 // Window test programs start here. Each test runs with a message box
 // answerer that nobody scripted, so a box the test did not expect fails it
-// at once instead of waiting for a click that never comes.
+// at once instead of waiting for a click that never comes. A crash ends the
+// program with a failing code at once: left to Wine's debugger, the process
+// may be ended with code 0 and the run would pass.
 #include "Support/Window/MessageBoxAnswerer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+// What a crashed test program ends with; never a code that passes.
+const UINT kCrashExitCode = 3;
+
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* pInfo)
+{
+    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+    fprintf(stderr, "crashed in %s.%s: exception 0x%08lx at %p\n", pTest ? pTest->test_suite_name() : "(no test)",
+            pTest ? pTest->name() : "", pInfo->ExceptionRecord->ExceptionCode, pInfo->ExceptionRecord->ExceptionAddress);
+    fflush(stdout);
+    fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), kCrashExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 class CStrayBoxGuard : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { m_pAnswerer = std::make_unique<CMessageBoxAnswerer>(); }
     void OnTestEnd(const ::testing::TestInfo&) override { m_pAnswerer.reset(); }
@@ -19,6 +36,7 @@ class CStrayBoxGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    ::SetUnhandledExceptionFilter(EndOnCrash);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CStrayBoxGuard);
     return RUN_ALL_TESTS();
