@@ -8,7 +8,9 @@
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "FreeUI/wyTabWnd.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/ContactPages.h"
+#include "IM/Main/FriendTreeHost.h"
 #include "IM/Main/MainIds.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
 #include "WySystem/Lock.h"
@@ -34,6 +36,22 @@ public:
         int nBigImage;
     };
 
+    // What the friend tree asks of the panel. Apart from the panel, as the
+    // head size the tree's menu picks goes through the main frame first.
+    class CTreeHost : public CFriendTreeHost {
+    public:
+        explicit CTreeHost(CIMFriendDlg& panel) : m_panel(panel) {}
+        void SetContactTabCount(int nOnline, int nTotal) override;
+        void FriendFlashNode_Add(uint32_t dwUserID) override { m_panel.FriendFlashNode_Add(dwUserID); }
+        void FriendFlashNode_Remove(uint32_t dwUserID) override { m_panel.FriendFlashNode_Remove(dwUserID); }
+        void ToggleConciseInfo() override { m_panel.ToggleConciseInfo(); }
+        void RefreshLatestTree() override { m_panel.RefreshLatestTree(); }
+        bool IsSmallHeads() override;
+
+    private:
+        CIMFriendDlg& m_panel;
+    };
+
     CIMFriendDlg();
     ~CIMFriendDlg() override;
 
@@ -54,6 +72,10 @@ public:
     void SetGroupTabCount(unsigned nFlocks, unsigned nDiscussions);
     // Sums the friend groups but the black list and sets tab 0's counter.
     void UpdateContactCounter();
+    // The own presence changed: the friend tree's heads and online-only view.
+    void OwnStateChanged();
+    // After a new logon: every friend item again from the model.
+    void RefreshAllFriendItems();
 
     // A re-sort of the friend and recent trees now, or when timer 1327
     // fires if one just ran.
@@ -86,8 +108,9 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    CTreeHost m_treeHost{*this};
     CFlockTreeDlg m_flockPage;
-    CFriendTreeDlg m_friendPage;
+    CFriendTreeDlg m_friendPage{m_treeHost};
     CLatestTreeDlg m_latestPage;
     CImageList m_tabIcons;
     std::unique_ptr<wyTabWnd> m_pTabWnd;
@@ -135,3 +158,7 @@ private:
     void ForEachColourTarget(const std::function<void(CFreeColorizeCopies&)>& fn);
     int m_nLayout = -1;
 };
+
+// The relation events' way to the panel (its batch of user-list updates);
+// lives for the process.
+CRelationWindows& ContactPanelRelationWindows();

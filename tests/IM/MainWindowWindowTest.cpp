@@ -497,19 +497,19 @@ TEST_F(MainWindowTest, TenDelayedTreeUpdatesGiveTwoResorts)
 
 TEST_F(MainWindowTest, SixtyQueuedUsersAreRefreshedInTicksOfTwentyFiveTwentyFiveAndTen)
 {
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    for (uint32_t id = 5000; id < 5060; ++id)
+        strcpy(pRelation->AddUserToFriendGroup(1, id)->m_nickName, "old");
     ASSERT_NE(nullptr, OpenMainWindow());
     CIMFriendDlg& panel = Panel();
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    wyRichTreeCtrlItem* pGroup = AddGroup(1, L"我的好友");
-    for (uint32_t id = 5000; id < 5060; ++id) {
-        CIMUser* pUser = pRelation->AddUserToFriendGroup(1, id);
-        strcpy(pUser->m_nickName, "new");
-        AddUser(pGroup, id, L"old");
-    }
+    for (uint32_t id = 5000; id < 5060; ++id)
+        strcpy(pRelation->GetUser(id)->m_nickName, "new");
+    wyRichTreeCtrlItem* pGroup = panel.m_friendPage.m_friendTree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pGroup);
     auto refreshed = [&] {
         size_t n = 0;
         for (wyRichTreeCtrlItem* p : pGroup->m_lstChildren)
-            n += p->m_strText == L"new";
+            n += wcsncmp(p->m_strText, L"new", 3) == 0;
         return n;
     };
     for (uint32_t id = 5000; id < 5060; ++id)
@@ -536,11 +536,17 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     CIMFriendDlg& panel = Panel();
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     pRelation->CopyFriendUser(1002, 1, 10);
-    wyRichTreeCtrlItem* pFriends = AddGroup(1, L"我的好友 [1/2]");
-    wyRichTreeCtrlItem* pMates = AddGroup(10, L"同学 [2/2]");
-    wyRichTreeCtrlItem* pFirst = AddUser(pFriends, 1002, L"白露", 7);
-    AddUser(pMates, 1003, L"小周");
-    wyRichTreeCtrlItem* pSecond = AddUser(pMates, 1002, L"白露", 7);
+    CRichFriendTree& tree = panel.m_friendPage.m_friendTree;
+    tree.RefreshAllItems();
+    tree.AddNewUser(10, 1002);
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    wyRichTreeCtrlItem* pMates = tree.FindGroupNode(10);
+    ASSERT_TRUE(pFriends && pMates);
+    wyRichTreeCtrlItem* pFirst = tree.FindUserItem(1002, pFriends);
+    wyRichTreeCtrlItem* pSecond = tree.FindUserItem(1002, pMates);
+    ASSERT_TRUE(pFirst && pSecond);
+    const int nHead = pFirst->m_nBigImage;
+    tree.UpdateGroupCaptions();
 
     panel.FriendFlashNode_Add(1002);
     ASSERT_EQ(2u, panel.m_friendFlash.size());
@@ -553,7 +559,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
 
     // The first tick shows, the next one hides.
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
-    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(nHead, pFirst->m_nBigImage);
     EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
     EXPECT_EQ(-1, pFirst->m_nBigImage);
@@ -561,7 +567,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     EXPECT_TRUE(pFriends->m_strText.IsEmpty());
     EXPECT_TRUE(pMates->m_strText.IsEmpty());
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
-    EXPECT_EQ(7, pSecond->m_nBigImage);
+    EXPECT_EQ(nHead, pSecond->m_nBigImage);
     EXPECT_EQ(L"同学 [2/2]", std::wstring(static_cast<LPCWSTR>(pMates->m_strText)));
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
 
@@ -574,7 +580,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     ASSERT_EQ(1u, panel.m_flockFlash.size());
 
     EXPECT_TRUE(panel.FriendFlashNode_Remove(pFirst)) << "the other entry remains";
-    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(nHead, pFirst->m_nBigImage);
     EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
     EXPECT_FALSE(panel.FriendFlashNode_Remove(pSecond));
     EXPECT_TRUE(panel.m_friendFlash.empty());
