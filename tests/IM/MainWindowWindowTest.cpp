@@ -4,6 +4,7 @@
 // flashing, coalesced re-sort, batched refresh, layouts and search bar.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
@@ -12,6 +13,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/PixelBuffer.h"
@@ -45,6 +47,18 @@ std::wstring TextOf(CWnd& wnd)
 bool TimerRuns(CWnd& wnd, UINT_PTR nTimer)
 {
     return ::KillTimer(wnd.GetSafeHwnd(), nTimer) != FALSE;
+}
+
+// Every top-level node with its children, one line each; "+" closed.
+std::wstring Dump(wyRichTreeCtrl& tree)
+{
+    std::wstring out;
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren) {
+        out += (pNode->m_bCollapsed ? L"+ " : L"- ") + std::wstring(static_cast<LPCWSTR>(pNode->m_strText)) + L"\n";
+        for (wyRichTreeCtrlItem* pChild : pNode->m_lstChildren)
+            out += L"    " + std::wstring(static_cast<LPCWSTR>(pChild->m_strText)) + L"\n";
+    }
+    return out;
 }
 
 // Fires a timer as if it came due, leaving it running as Windows would.
@@ -210,6 +224,78 @@ TEST_F(MainWindowTest, AfterLogonItShowsTheOwnDataAndTheContactPanel)
     pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_own", {8, 40}));
+}
+
+TEST_F(MainWindowTest, TheFriendPageShowsTheModelsFriendsAndFollowsTheServer)
+{
+    m_pRig->m_bus.SetParser(APPCMD_RELATION, new CAppCommandParser_Relation(&ContactPanelRelationWindows()));
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    strcpy(pRelation->GetUser(1002)->m_signature, Narrow(L"春眠不觉晓").c_str());
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    CIMFriendDlg& panel = Panel();
+    CRichFriendTree& tree = panel.m_friendPage.m_friendTree;
+    ASSERT_EQ(static_cast<wyRichTreeCtrl*>(&tree), &panel.m_friendPage.m_tree);
+    EXPECT_EQ(&tree, GetFriendTree());
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren)
+        tree.Expand(pNode, true);
+    EXPECT_EQ(L"- 我的好友 [1/2]\n    白露\n    阿明\n"
+              L"- 同学 [1/1]\n    小周\n"
+              L"- 陌生人 [1/1]\n    路人\n"
+              L"- 黑名单 [0/0]\n",
+              Dump(tree));
+
+    // The server: 阿明 comes online, 白露 goes offline, then the base
+    // information of both; the batch refreshes and re-sorts them.
+    stUserStateRelationUserCmd online;
+    online.dwUserID = 1001;
+    online.wState = 6;
+    stUserStateRelationUserCmd offline;
+    offline.dwUserID = 1002;
+    offline.wState = 1;
+    std::string list(sizeof(stUserBaseInfoListRelationUserCmd) + 2 * sizeof(stUserBaseInfo), '\0');
+    stUserBaseInfoListRelationUserCmd head;
+    head.wCount = 2;
+    memcpy(&list[0], &head, sizeof(head));
+    const struct {
+        uint32_t dwID;
+        const wchar_t* pszNick;
+    } kInfos[] = {{1001, L"阿明"}, {1002, L"白露"}};
+    for (size_t i = 0; i < 2; ++i) {
+        stUserBaseInfo info = {};
+        info.dwUserID = kInfos[i].dwID;
+        strcpy(info.szNickName, Narrow(kInfos[i].pszNick).c_str());
+        strcpy(info.szMood, i ? Narrow(L"春眠不觉晓").c_str() : "");
+        info.dwHeadNumber = 1;
+        memcpy(&list[sizeof(head) + i * sizeof(info)], &info, sizeof(info));
+    }
+    m_gateway.Reply(online).Reply(offline).Reply(list).Flush();
+    ASSERT_TRUE(Pump([&] { return panel.m_batchQueue.size() == 2; }));
+    EXPECT_EQ(6, pRelation->GetUser(1001)->m_state);
+    panel.StartBatchHoldTimer();
+    Fire(panel, CIMFriendDlg::TIMER_BATCH_HOLD);
+    Fire(panel, CIMFriendDlg::TIMER_BATCH);
+    EXPECT_TRUE(panel.m_batchQueue.empty());
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pFriends);
+    EXPECT_EQ((std::vector<uint32_t>{1001, 1002}), Order(pFriends)) << "online first";
+    EXPECT_EQ(0, tree.FindUserItem(1001, pFriends)->m_nBigImage) << "the colour head";
+    EXPECT_EQ(1, tree.FindUserItem(1002, pFriends)->m_nBigImage) << "the grey head";
+
+    // The layout, which the tree's timer would do next.
+    tree.Invalidate();
+    pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_friends", {8, 40}));
+
+    // A re-click of the friend tab collapses every group, the next one
+    // brings them back.
+    ::SendMessageW(panel.m_friendPage.GetSafeHwnd(), WM_FREEUI_TABRECLICK, 0, 0);
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren)
+        EXPECT_TRUE(pNode->m_bCollapsed) << static_cast<LPCWSTR>(pNode->m_strText);
+    ::SendMessageW(panel.m_friendPage.GetSafeHwnd(), WM_FREEUI_TABRECLICK, 0, 0);
+    EXPECT_FALSE(pFriends->m_bCollapsed);
+    EXPECT_FALSE(tree.FindGroupNode(10)->m_bCollapsed);
 }
 
 TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
