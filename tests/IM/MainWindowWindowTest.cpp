@@ -298,6 +298,40 @@ TEST_F(MainWindowTest, TheFriendPageShowsTheModelsFriendsAndFollowsTheServer)
     EXPECT_FALSE(tree.FindGroupNode(10)->m_bCollapsed);
 }
 
+TEST_F(MainWindowTest, TheMainWindowsHooksReachTheFriendTree)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CRichFriendTree& tree = Panel().m_friendPage.m_friendTree;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pFriends);
+
+    // A new logon: every item again from the model.
+    strcpy(pRelation->GetUser(1001)->m_nickName, Narrow(L"阿亮").c_str());
+    CIMMainDlg::GetSingleton()->RefreshAfterRelogon();
+    EXPECT_EQ(L"阿亮", std::wstring(static_cast<LPCWSTR>(tree.FindUserItem(1001, pFriends)->m_strText)));
+
+    // The own presence changed while only online friends are shown: the
+    // offline ones leave the tree.
+    CUserParameter::GetSingleton()->m_nShowOnLineUser = 1;
+    Buddy().UpdateMyState(7, 6);
+    EXPECT_EQ(nullptr, tree.FindUserItem(1001, pFriends));
+    EXPECT_NE(nullptr, tree.FindUserItem(1002, pFriends));
+    CUserParameter::GetSingleton()->m_nShowOnLineUser = 0;
+
+    // At exit the groups' expansion goes into the user's settings.
+    tree.Expand(pFriends, true);
+    tree.Expand(tree.FindGroupNode(10), false);
+    Panel().SaveExpandStates();
+    EXPECT_EQ(1, CUserParameter::GetSingleton()->GetGroupExpandState(1));
+    EXPECT_EQ(0, CUserParameter::GetSingleton()->GetGroupExpandState(10));
+
+    // The relation events' batch reaches the panel only while it has its window.
+    ContactPanelRelationWindows().QueueUserListUpdates({1001, 1002});
+    EXPECT_EQ(2u, Panel().m_batchQueue.size());
+    EXPECT_TRUE(TimerRuns(Panel(), CIMFriendDlg::TIMER_BATCH));
+}
+
 TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
 {
     CIMMainDlg* pMain = OpenMainWindow();
