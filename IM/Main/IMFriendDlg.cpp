@@ -1,6 +1,7 @@
 #include "IM/Main/IMFriendDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"

@@ -8,7 +8,6 @@
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "FreeUI/wyTabWnd.h"
-#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/ContactPages.h"
 #include "IM/Main/FriendTreeHost.h"
 #include "IM/Main/MainIds.h"
@@ -20,6 +19,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+
+class CRelationWindows;
 
 class CIMFriendDlg : public CObscureSearchFuncBaseDlg, public CSingleDialog<CIMFriendDlg> {
 public:
@@ -36,8 +37,9 @@ public:
         int nBigImage;
     };
 
-    // What the friend tree asks of the panel. Apart from the panel, as the
-    // head size the tree's menu picks goes through the main frame first.
+    // What the friend tree asks of the panel. A member, not a base: the
+    // head size picked in the tree's menu goes to the main frame first (it
+    // keeps the mode and tells the server), then to SetTreeShowMode.
     class CTreeHost : public CFriendTreeHost {
     public:
         explicit CTreeHost(CIMFriendDlg& panel) : m_panel(panel) {}
