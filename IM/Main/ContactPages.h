@@ -10,16 +10,17 @@
 #include "IM/Main/GroupTree.h"
 #include "IM/Main/LatestTree.h"
 #include "IM/Main/MainIds.h"
+#include "IM/Main/RichFriendTree.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
 
 class CContactPageDlg : public CObscureSearchFuncBaseDlg, public IChildTabWnd {
 public:
     enum { IDC_PAGE_TREE = 100 };
 
-    // The page's tree, a member of the derived page; its window exists
-    // once the page's does.
+    // tree: the page's own tree member, of whatever tree class the page has.
     CContactPageDlg(UINT nIDTemplate, wyRichTreeCtrl& tree) : CObscureSearchFuncBaseDlg(nIDTemplate), m_tree(tree) {}
 
+    // The page's tree; its window exists once the page's does.
     wyRichTreeCtrl& m_tree;
 
     // The search bar, then the tree under it (or over the whole page when
@@ -29,6 +30,10 @@ public:
     CWnd* GetWnd() override { return this; }
 
 protected:
+    // The tree's window, empty at first; a page with its own tree class
+    // creates and fills that.
+    virtual BOOL CreateTree();
+    virtual void PlaceTree(const CRect& rc) { m_tree.MoveWindow(&rc); }
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
@@ -38,26 +43,28 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Friends by friend group: group nodes carry the group id, user items the
-// user id.
+// Friends by friend group, filled from the relation model when the page's
+// window is made; a re-click of its tab collapses or restores every group.
 class CFriendTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FRIEND_TREE };
-    CFriendTreeDlg() : CContactPageDlg(IDD, m_friendTree) {}
+    // The host must outlive the page.
+    explicit CFriendTreeDlg(CFriendTreeHost& host) : CContactPageDlg(IDD, m_friendTree), m_host(host) {}
 
-    // Every group collapsed, or the remembered expansion back.
-    void ToggleCollapseAll();
-
-    wyRichTreeCtrl m_friendTree;
+    CRichFriendTree m_friendTree;
     CImageList m_groupImages;
+    // Head 1 as it is (index 0) and grey (1), 46 and 25 pixels.
+    CImageList m_bigHeads;
+    CImageList m_smallHeads;
 
 protected:
-    BOOL OnInitDialog() override;
+    BOOL CreateTree() override;
+    void PlaceTree(const CRect& rc) override { m_friendTree.MoveToRect(rc.left, rc.top, rc.Width(), rc.Height()); }
     afx_msg LRESULT OnReClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool m_bCollapsedAll = false;
+    CFriendTreeHost& m_host;
 };
 
 // The groups page: the flock and discussion-group tree, or, while the
