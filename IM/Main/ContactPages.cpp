@@ -206,6 +206,11 @@ BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CLatestTreeDlg::OnInitDialog()
 {
     CContactPageDlg::OnInitDialog();
+    // Until the head-image manager gives its lists: head 1 as it is and grey.
+    BuildHeads(m_bigHeads, 46, kBigHeadOne);
+    BuildHeads(m_smallHeads, 25, kSmallHeadOne);
+    m_latestTree.m_pBigImageList = &m_bigHeads;
+    m_latestTree.m_pSmallImageList = &m_smallHeads;
     m_latestTree.SetSortMode(CLatestTree::SORT_BY_TIME);
     m_latestTree.UpdateTree();
     return TRUE;

@@ -96,6 +96,8 @@ public:
     CLatestTreeDlg() : CContactPageDlg(IDD, m_latestTree) {}
 
     CLatestTree m_latestTree;
+    CImageList m_bigHeads;
+    CImageList m_smallHeads;
 
 protected:
     BOOL OnInitDialog() override;

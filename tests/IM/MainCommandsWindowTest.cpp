@@ -237,7 +237,8 @@ TEST_F(MainCommandsTest, RecentTreeOrdersByTimeAndByPresence)
     EXPECT_EQ(L"阿明", TopTexts(tree).front());
     ShowPage(2);
     EXPECT_TRUE(MatchesReference(CaptureWindow(tree.GetSafeHwnd()), L"MainCommands_latest", {8, 40}));
-    tree.m_pBigImageList = tree.m_pSmallImageList = nullptr;
+    tree.m_pBigImageList = &Panel().m_latestPage.m_bigHeads;
+    tree.m_pSmallImageList = &Panel().m_latestPage.m_smallHeads;
 }
 
 TEST_F(MainCommandsTest, OpeningABlackListedContactIsRefused)
