@@ -20,7 +20,6 @@ BEGIN_MESSAGE_MAP(CGroupTree, wyRichTreeCtrl)
 END_MESSAGE_MAP()
 
 namespace {
-
 const wchar_t kFlockLimit[] = L"群已达上限，请退出一个群再进行创建。";
 const wchar_t kOfflineDiscuss[] = L"您目前是离线状态，无法创建讨论组，请上线后再尝试操作。";
 const wchar_t kOffline[] = L"您目前处于离线状态，请上线后再次尝试。";

@@ -19,7 +19,6 @@ BEGIN_MESSAGE_MAP(CLatestTree, wyRichTreeCtrl)
 END_MESSAGE_MAP()
 
 namespace {
-
 const wchar_t kBlackListRefusal[] = L"该联系人在您的黑名单中，不能发起会话！";
 const wchar_t kAskRemoveUser[] = L"确定要从最近联系人列表中删除该最近联系人？";
 const wchar_t kAskRemoveDiscuss[] = L"确定要从最近联系人列表中删除该讨论组？";
