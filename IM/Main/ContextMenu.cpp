@@ -25,8 +25,18 @@ void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner)
             pOwner->SendMessage(WM_COMMAND, nCommand, 0);
         return;
     }
+    CMenu source;
+    if (!source.LoadMenu(menu.nResource))
+        return;
+    if (CMenu* pFirst = source.GetSubMenu(0)) {
+        for (UINT nID : menu.removed)
+            pFirst->DeleteMenu(nID, MF_BYCOMMAND);
+        if (menu.nSeparatorBefore)
+            pFirst->InsertMenu(menu.nSeparatorBefore, MF_BYCOMMAND | MF_SEPARATOR, 0, static_cast<LPCWSTR>(nullptr));
+    }
     CSkinMenu skin;
-    skin.LoadMenu(menu.nResource);
+    skin.CopyMenu(&source);
+    source.DestroyMenu();
     CMenu* pPopup = skin.GetSubMenu(0);
     if (!pPopup)
         return;

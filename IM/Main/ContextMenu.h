@@ -15,6 +15,10 @@ struct stContextMenu {
     UINT nFlags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
     std::set<UINT> grayed;
     std::map<int, UINT> icons;  // position -> Pixbank icon
+    // Entries taken out of the resource's first pop-up.
+    std::set<UINT> removed;
+    // A separator put before this entry of the first pop-up; 0 for none.
+    UINT nSeparatorBefore = 0;
 
     void Gray(UINT nID, bool bGray = true)
     {

@@ -79,13 +79,15 @@ void CIMDlg::PopStateMenuUnderButton()
 
 void CIMDlg::PopMainMenu(CPoint pt)
 {
-    // From the tray: every entry, the icons only where the positions match.
+    // From the tray: "打开主面板" stays and a separator goes before "更改用户";
+    // the icons are bound where their entries stand in the button form.
     stContextMenu menu;
     menu.nResource = MENU_MAIN;
     menu.ptScreen = pt;
+    menu.nSeparatorBefore = ID_CHANGE_USER;
+    // The separator moves "更改用户" (22) to 23, and "打开主面板" pushes "退出" (23) to 25.
     for (const auto& icon : kMainMenuIcons)
-        if (icon.nPosition < 22)
-            menu.icons[icon.nPosition] = icon.nIcon;
+        menu.icons[icon.nPosition == 22 ? 23 : icon.nPosition == 23 ? 25 : icon.nPosition] = icon.nIcon;
     menu.Gray(ID_CURRENT_CHANNEL, !CVoiceChannelChatMainDlg::GetSingleton());
     m_bMainMenuShown = true;
     ShowContextMenu(menu, AfxGetMainWnd() ? AfxGetMainWnd() : this);
@@ -103,7 +105,7 @@ void CIMDlg::PopMainMenuFromButton()
     for (const auto& icon : kMainMenuIcons)
         menu.icons[icon.nPosition] = icon.nIcon;
     // The button form has no "打开主面板".
-    menu.Gray(ID_OPEN_MAIN);
+    menu.removed.insert(ID_OPEN_MAIN);
     menu.Gray(ID_CURRENT_CHANNEL, !CVoiceChannelChatMainDlg::GetSingleton());
     m_bMainMenuShown = true;
     ShowContextMenu(menu, AfxGetMainWnd() ? AfxGetMainWnd() : this);

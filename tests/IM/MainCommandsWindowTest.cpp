@@ -461,6 +461,46 @@ TEST_F(MainCommandsTest, OfflineLogsOffThenAsksForStateOne)
     EXPECT_EQ(1, Me().m_state);
 }
 
+TEST_F(MainCommandsTest, TheMainMenuListsTheMainPanelOnlyFromTheTray)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAINMENU, 0);
+    Buddy().PopMainMenu(CPoint(100, 100));
+    ASSERT_EQ(2u, m_menus.size());
+    EXPECT_EQ(static_cast<UINT>(CIMDlg::MENU_MAIN), m_menus[0].nResource);
+    EXPECT_TRUE(m_menus[0].removed.count(CIMDlg::ID_OPEN_MAIN));
+    EXPECT_EQ(502u, m_menus[0].icons[23]) << "退出 in the button form";
+    EXPECT_TRUE(m_menus[0].IsGrayed(CIMDlg::ID_CURRENT_CHANNEL)) << "no voice channel window";
+    EXPECT_FALSE(m_menus[1].removed.count(CIMDlg::ID_OPEN_MAIN));
+    EXPECT_EQ(static_cast<UINT>(CIMDlg::ID_CHANGE_USER), m_menus[1].nSeparatorBefore);
+    EXPECT_EQ(502u, m_menus[1].icons[25]);
+    EXPECT_EQ(501u, m_menus[1].icons[23]);
+
+    // The resources the menus are built from.
+    for (const auto& m : {std::make_pair(150u, 9), std::make_pair(142u, 9), std::make_pair(395u, 4), std::make_pair(214u, 9),
+                          std::make_pair(220u, 3), std::make_pair(272u, 11), std::make_pair(210u, 4), std::make_pair(211u, 9)}) {
+        CMenu resource;
+        ASSERT_TRUE(resource.LoadMenu(m.first)) << m.first;
+        ASSERT_NE(nullptr, resource.GetSubMenu(0)) << m.first;
+        EXPECT_EQ(m.second, resource.GetSubMenu(0)->GetMenuItemCount()) << m.first;
+    }
+    CMenu state;
+    state.LoadMenu(CIMDlg::MENU_STATE);
+    wchar_t szText[32] = {};
+    ::GetMenuStringW(state.GetSubMenu(0)->GetSafeHmenu(), CIMDlg::ID_STATE_OFFLINE, szText, 32, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(L"离线"), szText);
+
+    // The presence menu marks the mute toggle only while it is on.
+    Me().m_sysSet.voiceSetExtra.byAllSoundsOff = 0;
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_STATE, 0);
+    Buddy().SendMessage(WM_COMMAND, CIMDlg::ID_MUTE_ALL, 0);
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_STATE, 0);
+    ASSERT_EQ(4u, m_menus.size());
+    EXPECT_EQ(0u, m_menus[2].icons.count(7));
+    EXPECT_EQ(514u, m_menus[3].icons[7]);
+    EXPECT_EQ(512u, m_menus[3].icons[1]);
+}
+
 TEST_F(MainCommandsTest, HotKeysAreAnswered)
 {
     ASSERT_NE(nullptr, OpenMainWindow());
