@@ -288,9 +288,20 @@ void CNetGameInfoManager::SendWebGames()
     memcpy(record.data(), &head, sizeof(head));
     if (!entries.empty())
         memcpy(record.data() + sizeof(head), entries.data(), entries.size() * sizeof(stWebGameEntry));
+    Send(record.data(), record.size());
+}
+
+void CNetGameInfoManager::RequestWebGames()
+{
+    const stNullUserCmd request(protocol::MAINCHAR_CMD, 41);
+    Send(&request, sizeof(request));
+}
+
+void CNetGameInfoManager::Send(const void* pRecord, size_t nLen)
+{
     IWYNetworkIO* pNet = m_pNetIO ? m_pNetIO : CClientNetService::GetSingleton();
     if (pNet)
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
 }
 
 void CNetGameInfoManager::OnRecvWebGames(const void* pRecord, size_t nLen)

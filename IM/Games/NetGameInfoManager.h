@@ -74,6 +74,8 @@ public:
     bool DeleteWebGame(const std::wstring& name);
     // 3/42 with the user's first five games.
     void SendWebGames();
+    // 3/41: the server answers with its copy of the user's games (3/42).
+    void RequestWebGames();
     // The server's 3/42 (the whole record): each game is added silently,
     // duplicates and games beyond the limit are dropped.
     void OnRecvWebGames(const void* pRecord, size_t nLen);
@@ -93,6 +95,7 @@ private:
     void ShowMessage(const wchar_t* pszText) const;
     // ADD_NAME_TAKEN or ADD_LINK_TAKEN when another game has either, else ADD_OK.
     int CheckTaken(const std::wstring* pName, const std::wstring* pLink, bool bQuiet) const;
+    void Send(const void* pRecord, size_t nLen);
 
     std::vector<stMmoGameInfo> m_vecClientGames;
     std::vector<stGameItemInfo> m_vecWebGames;
