@@ -15,6 +15,8 @@ namespace {
 
 const COLORREF kLabelColor = RGB(0, 0, 0);
 const COLORREF kErrorColor = RGB(220, 40, 40);
+const int kBrowseWidth = 56;
+const int kBrowseHeight = 22;
 
 std::wstring EditText(CWnd* pDlg, UINT nID)
 {
@@ -296,9 +298,7 @@ void CExecuteGameFailedDlg::LayoutControls()
 {
     m_stcSite.MoveWindow(66, 75, 225, 15);
     GetDlgItem(IDC_GAME_PATH_EDIT)->MoveWindow(66, 116, 165, 20);
-    CRect rc;
-    GetDlgItem(IDC_GAME_BROWSE)->GetWindowRect(&rc);
-    GetDlgItem(IDC_GAME_BROWSE)->MoveWindow(234, 114, rc.Width(), rc.Height());
+    GetDlgItem(IDC_GAME_BROWSE)->MoveWindow(234, 114, kBrowseWidth, kBrowseHeight);
 }
 
 void CExecuteGameFailedDlg::OnDrawClient()
@@ -329,9 +329,7 @@ void CLocateMmoDlg::LayoutControls()
 {
     SendDlgItemMessage(IDC_GAME_PATH_EDIT, EM_LIMITTEXT, 130);
     GetDlgItem(IDC_GAME_PATH_EDIT)->MoveWindow(65, 68, 166, 20);
-    CRect rc;
-    GetDlgItem(IDC_GAME_BROWSE)->GetWindowRect(&rc);
-    GetDlgItem(IDC_GAME_BROWSE)->MoveWindow(234, 66, rc.Width(), rc.Height());
+    GetDlgItem(IDC_GAME_BROWSE)->MoveWindow(234, 66, kBrowseWidth, kBrowseHeight);
 }
 
 void CLocateMmoDlg::SetMmoName(const std::wstring& name)

@@ -3,6 +3,33 @@
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/Skin/AppResources.h"
 
+namespace {
+
+// A plain game picture: a rounded pad on the tree's background, until the
+// catalogue's own pictures come with the head images.
+void MakeGameIconList(CImageList& list, int nSize)
+{
+    list.Create(nSize, nSize, ILC_COLOR24, 1, 2);
+    CClientDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, nSize, nSize);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, nSize, nSize, RGB(255, 255, 255));
+    CBrush pad(RGB(70, 130, 180));
+    CBrush* pOldBrush = dc.SelectObject(&pad);
+    dc.RoundRect(2, nSize / 4, nSize - 2, nSize * 3 / 4 + 2, nSize / 3, nSize / 3);
+    dc.SelectObject(pOldBrush);
+    dc.FillSolidRect(nSize / 4, nSize / 2 - 1, nSize / 4, 3, RGB(255, 255, 255));
+    dc.FillSolidRect(nSize * 3 / 8 - 1, nSize / 2 - nSize / 8, 3, nSize / 4, RGB(255, 255, 255));
+    dc.FillSolidRect(nSize * 5 / 8, nSize / 2 - 2, 4, 4, RGB(255, 210, 80));
+    dc.SelectObject(pOld);
+    list.Add(&bmp, static_cast<CBitmap*>(nullptr));
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CNetGamePanelDlg, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -29,6 +56,10 @@ BOOL CNetGamePanelDlg::OnInitDialog()
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 337);
     }
     m_tree.SetRootImageList(&m_groupImages);
+    MakeGameIconList(m_bigImages, 46);
+    MakeGameIconList(m_smallImages, 25);
+    m_tree.m_pBigImageList = &m_bigImages;
+    m_tree.m_pSmallImageList = &m_smallImages;
     return TRUE;
 }
 

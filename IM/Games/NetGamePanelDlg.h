@@ -27,5 +27,7 @@ protected:
 
 private:
     CImageList m_groupImages;
+    CImageList m_bigImages;
+    CImageList m_smallImages;
     bool m_bRefresh = true;
 };

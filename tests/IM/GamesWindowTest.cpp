@@ -1,15 +1,21 @@
 // The games tab's data and launcher: the catalogue and the user's program
 // paths from their XML files, the web-game list rules and the 3/42 bytes,
 // and client games started for real from folders the test makes.
+#include "IM/Games/GameDialogs.h"
 #include "IM/Games/GameLauncher.h"
 #include "IM/Games/NetGameInfoManager.h"
+#include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Notice/WebHelper.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "WySystem/StringConv.h"
 
 #include "IMLib/TestNetIO.h"
+#include "IMTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +348,213 @@ TEST_F(GameLaunch, RegistryInstallPathIsTheFallback)
     RunReg(L"delete \"HKLM\\" + key + L"\" /f");
     EXPECT_EQ(L"", ReadGameInstallPath(key));
     EXPECT_EQ(L"", ReadGameInstallPath(L""));
+}
+
+// The tab, its menus and dialogs over the catalogue fixture.
+class GamesTab : public Games {
+protected:
+    void SetUp() override
+    {
+        Games::SetUp();
+        LoadAppResources();
+        WriteCatalogue(kCatalogue);
+        LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ASSERT_TRUE(m_host.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100,
+                                    240, 300, nullptr, nullptr));
+        m_pPanel = CNetGamePanelDlg::GetSingleDialog(&m_host);
+        ASSERT_TRUE(m_pPanel && m_pPanel->GetSafeHwnd());
+        m_pPanel->MoveWindow(0, 0, 240, 300);
+        m_pPanel->ShowWindow(SW_SHOW);
+        m_pPanel->m_tree.m_isOnline = [this] { return m_bOnline; };
+        s_nOpened = 0;
+        m_pfnOldShell = SetShellExecuteForOpenURL([](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) -> HINSTANCE {
+            ++s_nOpened;
+            return reinterpret_cast<HINSTANCE>(42);
+        });
+    }
+    void TearDown() override
+    {
+        SetShellExecuteForOpenURL(m_pfnOldShell);
+        for (CWnd* pDlg : {static_cast<CWnd*>(CAddNetGameDlg::s_pOpen), static_cast<CWnd*>(CLocateMmoDlg::s_pOpen),
+                           static_cast<CWnd*>(CExecuteGameFailedDlg::s_pOpen)})
+            if (pDlg)
+                pDlg->DestroyWindow();
+        delete m_pPanel;
+        m_host.DestroyWindow();
+    }
+    CNetGameCollectTree& Tree() { return m_pPanel->m_tree; }
+    wyRichTreeCtrlItem* Child(wyRichTreeCtrlItem* pGroup, int n)
+    {
+        wyRichTreeCtrlItem* p = Tree().GetChildItem(pGroup);
+        while (p && n-- > 0)
+            p = Tree().GetNextItem(p, true);
+        return p;
+    }
+    UINT MenuState(int nMenu, wyRichTreeCtrlItem* pItem, UINT nID)
+    {
+        CMenu menu;
+        EXPECT_TRUE(Tree().BuildMenu(nMenu, pItem, menu));
+        return menu.GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED;
+    }
+
+    static int s_nOpened;
+    CWnd m_host;
+    CNetGamePanelDlg* m_pPanel = nullptr;
+    bool m_bOnline = true;
+    PFN_SHELLEXECUTEW m_pfnOldShell = nullptr;
+};
+int GamesTab::s_nOpened = 0;
+
+TEST_F(GamesTab, RefreshFillsTreeOnceAndAsksForWebGames)
+{
+    m_pPanel->Refresh();
+    m_pPanel->Refresh();
+    EXPECT_EQ(std::vector<std::string>{std::string("\x03\x29\0\0\0\0", 6)}, m_net.m_sent);
+    EXPECT_EQ(L"网络游戏", std::wstring(Tree().GetItemText(Tree().ClientGroup())));
+    EXPECT_EQ(L"Alpha", std::wstring(Child(Tree().ClientGroup(), 0)->m_strText));
+    EXPECT_EQ(L"Beta", std::wstring(Child(Tree().ClientGroup(), 1)->m_strText));
+    EXPECT_EQ(L"Cards", std::wstring(Child(Tree().WebGroup(), 0)->m_strText));
+    EXPECT_EQ(L"http://cards.example/", std::wstring(Child(Tree().WebGroup(), 0)->m_strDescription));
+
+    // The manager's changes reach the tree.
+    ASSERT_EQ(0, m_pManager->AddWebGame(UserGame(L"Mine", L"http://mine/"), false));
+    ASSERT_EQ(L"Mine", std::wstring(Child(Tree().WebGroup(), 1)->m_strText));
+    ASSERT_EQ(0, m_pManager->RenameWebGame(L"Ours", L"http://ours/", L"Mine", L"http://mine/"));
+    EXPECT_EQ(L"Ours", std::wstring(Child(Tree().WebGroup(), 1)->m_strText));
+    EXPECT_EQ(L"http://ours/", std::wstring(Child(Tree().WebGroup(), 1)->m_strDescription));
+    m_pManager->DeleteWebGame(L"Ours");
+    EXPECT_EQ(nullptr, Child(Tree().WebGroup(), 1));
+
+    Tree().RecalcLayout_Do();
+    m_pPanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_pPanel->m_hWnd), L"Games_tree", {8, 80}));
+}
+
+TEST_F(GamesTab, MenusAndTheirGreyedItems)
+{
+    m_pPanel->Refresh();
+    ASSERT_EQ(0, m_pManager->AddWebGame(UserGame(L"Mine", L"http://mine/"), false));
+    wyRichTreeCtrlItem* pCards = Child(Tree().WebGroup(), 0);
+    wyRichTreeCtrlItem* pMine = Child(Tree().WebGroup(), 1);
+    EXPECT_EQ(466, Tree().MenuFor(Child(Tree().ClientGroup(), 0)));
+    EXPECT_EQ(467, Tree().MenuFor(pMine));
+    EXPECT_EQ(471, Tree().MenuFor(Tree().ClientGroup()));
+    EXPECT_EQ(470, Tree().MenuFor(Tree().WebGroup()));
+    EXPECT_EQ(470, Tree().MenuFor(nullptr));
+
+    EXPECT_EQ(0u, MenuState(467, pMine, CNetGameCollectTree::ID_WEB_RENAME));
+    EXPECT_EQ(0u, MenuState(467, pMine, CNetGameCollectTree::ID_WEB_DELETE));
+    EXPECT_NE(0u, MenuState(467, pCards, CNetGameCollectTree::ID_WEB_RENAME));
+    EXPECT_NE(0u, MenuState(467, pCards, CNetGameCollectTree::ID_WEB_DELETE));
+    EXPECT_EQ(0u, MenuState(467, pCards, CNetGameCollectTree::ID_WEB_START));
+    EXPECT_NE(0u, MenuState(470, nullptr, CNetGameCollectTree::ID_BIG_ICONS));
+    EXPECT_EQ(0u, MenuState(471, nullptr, CNetGameCollectTree::ID_SMALL_ICONS));
+    EXPECT_EQ(0u, MenuState(470, nullptr, CNetGameCollectTree::ID_WEB_ADD));
+    m_bOnline = false;
+    EXPECT_NE(0u, MenuState(470, nullptr, CNetGameCollectTree::ID_WEB_ADD));
+    EXPECT_NE(0u, MenuState(467, pMine, CNetGameCollectTree::ID_WEB_RENAME));
+
+    // A command on an item of the other group does nothing.
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_WEB_DELETE, Child(Tree().ClientGroup(), 0));
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_CLIENT_START, pMine);
+    EXPECT_EQ(nullptr, CExecuteGameFailedDlg::s_pOpen);
+    EXPECT_EQ(L"http://mine/", m_pManager->GetWebGameLink(L"Mine"));
+}
+
+TEST_F(GamesTab, WebGamesOpenOnlyWebAddresses)
+{
+    m_pPanel->Refresh();
+    ASSERT_EQ(0, m_pManager->AddWebGame(UserGame(L"Local", L"file:///C:/windows/notepad.exe"), false));
+    Tree().ActivateItem(Child(Tree().WebGroup(), 1));
+    Tree().SendMessage(WM_GAME_ITEM_ACTIVATE, reinterpret_cast<WPARAM>(Child(Tree().WebGroup(), 1)));
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_WEB_START, Child(Tree().WebGroup(), 1));
+    EXPECT_EQ(0, s_nOpened);
+    Tree().SendMessage(WM_GAME_ITEM_ACTIVATE, reinterpret_cast<WPARAM>(Child(Tree().WebGroup(), 0)));
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_CLIENT_SITE, Child(Tree().ClientGroup(), 0));
+    EXPECT_EQ(2, s_nOpened);
+}
+
+TEST_F(GamesTab, AddingWebGames)
+{
+    m_pPanel->Refresh();
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    m_bOnline = false;
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_WEB_ADD, nullptr);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"您目前处于离线状态，请上线后再次尝试。", boxes.Shown()[0].text);
+    EXPECT_EQ(nullptr, CAddNetGameDlg::s_pOpen);
+
+    m_bOnline = true;
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_WEB_ADD, nullptr);
+    CAddNetGameDlg* pDlg = CAddNetGameDlg::s_pOpen;
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(L"请您输入网页游戏名字。", pDlg->m_strError);
+    pDlg->SetDlgItemText(IDC_GAME_NAME_EDIT, L"Cards");
+    pDlg->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(L"请您输入网页游戏链接。", pDlg->m_strError);
+    pDlg->SetDlgItemText(IDC_GAME_LINK_EDIT, L"http://new/");
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"Games_add_web_game", {8, 120}));
+    pDlg->SendMessage(WM_COMMAND, IDOK);
+    ASSERT_EQ(2u, boxes.Shown().size());
+    EXPECT_EQ(L"您所要添加的网页游戏名字已经存在。", boxes.Shown()[1].text);
+    EXPECT_EQ(pDlg, CAddNetGameDlg::s_pOpen);
+    pDlg->SetDlgItemText(IDC_GAME_NAME_EDIT, L"New");
+    m_net.m_sent.clear();
+    pDlg->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(nullptr, CAddNetGameDlg::s_pOpen);
+    EXPECT_EQ(1u, m_net.m_sent.size());
+    EXPECT_EQ(L"New", std::wstring(Child(Tree().WebGroup(), 1)->m_strText));
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(0, m_pManager->AddWebGame(UserGame(L"G" + std::to_wstring(i), L"http://g" + std::to_wstring(i)), false));
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_WEB_ADD, nullptr);
+    ASSERT_EQ(3u, boxes.Shown().size());
+    EXPECT_EQ(L"您可添加的网页游戏数量已达上限，请删除一个网页游戏后再进行添加。", boxes.Shown()[2].text);
+    EXPECT_EQ(nullptr, CAddNetGameDlg::s_pOpen);
+}
+
+TEST_F(GamesTab, FailedStartOpensPathDialogWhichStoresACheckedPath)
+{
+    m_pPanel->Refresh();
+    Tree().StartClientGame(L"Nobody");
+    EXPECT_EQ(nullptr, CExecuteGameFailedDlg::s_pOpen);
+    Tree().StartClientGame(L"Beta");
+    CExecuteGameFailedDlg* pDlg = CExecuteGameFailedDlg::s_pOpen;
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_EQ(L"Beta", pDlg->m_strGameName);
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"Games_execute_failed", {8, 120}));
+
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    for (const wchar_t* pszBad : {L"beta.exe", L"C:\\Games\\beta.EXE", L"C:\\Games\\", L"C:\\Games\\beta.txt"}) {
+        pDlg->SetDlgItemText(IDC_GAME_PATH_EDIT, pszBad);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }
+    ASSERT_EQ(4u, boxes.Shown().size());
+    EXPECT_EQ(L"错误的游戏路径，请重新输入。", boxes.Shown()[0].text);
+    EXPECT_EQ(pDlg, CExecuteGameFailedDlg::s_pOpen);
+    pDlg->SetDlgItemText(IDC_GAME_PATH_EDIT, L"C:\\Games\\Beta\\b2.exe");
+    pDlg->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(nullptr, CExecuteGameFailedDlg::s_pOpen);
+    EXPECT_EQ(L"C:\\Games\\Beta", m_pManager->FindClientGame(L"Beta")->strDirectory);
+    EXPECT_NE(std::string::npos, UserSet().find("<item name=\"Beta\" exename=\"b2.exe\" defpath=\"C:\\Games\\Beta\" />"));
+
+    // The path dialog shows what is stored, or a lone backslash.
+    CLocateMmoDlg* pLocate = ShowLocateMmoDlg(&m_host);
+    ASSERT_NE(nullptr, pLocate);
+    pLocate->SetMmoName(L"Beta");
+    CString text;
+    pLocate->GetDlgItemText(IDC_GAME_PATH_EDIT, text);
+    EXPECT_EQ(L"C:\\Games\\Beta\\b2.exe", std::wstring(text));
+    pLocate->SetMmoName(L"Alpha");
+    pLocate->GetDlgItemText(IDC_GAME_PATH_EDIT, text);
+    EXPECT_EQ(L"\\", std::wstring(text));
+    pLocate->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(nullptr, CLocateMmoDlg::s_pOpen);
 }
 
 } // namespace
