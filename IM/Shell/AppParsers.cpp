@@ -3,6 +3,7 @@
 #include "IM/Chat/AppCommandParser_P2PFileTran.h"
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Logon/AppCommandParser_Logon.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 
 namespace {
 template <class T>
@@ -18,7 +19,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICE, Create<CNothingAppCommandParser>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
     {APPCMD_MAINCHAR, Create<CNothingAppCommandParser>},
-    {APPCMD_RELATION, Create<CNothingAppCommandParser>},
+    {APPCMD_RELATION, Create<CAppCommandParser_Relation>},
     {APPCMD_CHAT, Create<CNothingAppCommandParser>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},

@@ -98,7 +98,7 @@ uint16_t OwnPresence()
 void HideEmptyHintBox()
 {
     if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
-        pHint->HideIfEmpty();
+        pHint->HideIfNotBusy();
 }
 
 } // namespace

@@ -39,7 +39,7 @@ const UINT kBuddyListTrayEvent = WM_ACTIVATE;
 void HideEmptyHintBox()
 {
     if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
-        pHint->HideIfEmpty();
+        pHint->HideIfNotBusy();
 }
 
 CPoint CursorPos()
@@ -104,6 +104,9 @@ BOOL CTrayNotifyIcon::Create(CWnd* pNotifyWnd, LPCWSTR pszTooltipText, HICON hIc
     wcsncpy(m_nid.szTip, pszTip, kTooltipChars);
     m_hStandardIcon = hIcon;
     m_bCreated = Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP) != FALSE;
+    m_trayPos.m_hNotifyWnd = m_nid.hWnd;
+    m_trayPos.m_nIconID = kIconID;
+    m_trayPos.m_nCallbackMessage = WM_TRAY_NOTIFY;
     m_bHidden = false;
     return m_bCreated;
 }
@@ -281,8 +284,8 @@ LRESULT CTrayNotifyIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
     CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton();
     switch (nMouseMsg) {
     case WM_MOUSEMOVE:
-        m_trayPos.StartTrack(m_nid.hWnd);
         m_ptLastMove = CursorPos();
+        m_trayPos.StartTrack();
         break;
     case WM_LBUTTONDOWN:
         m_ptLastPress = CursorPos();
@@ -305,8 +308,7 @@ LRESULT CTrayNotifyIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
             break;
         if (pHint->GetSafeHwnd() && pHint->IsWindowVisible())
             return 1;
-        pHint->ShowHintBox(m_ptLastMove);
-        pHint->SyncWithNotifyQueue();
+        pHint->ShowHintBox(m_ptLastMove.x, m_ptLastMove.y);
         break;
     case WM_MOUSELEAVE:
         HideEmptyHintBox();

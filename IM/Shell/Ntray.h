@@ -88,7 +88,7 @@ private:
     bool m_bHidden = false;
     std::unique_ptr<CTrayTimerWnd> m_pTimerWnd;
     HICON m_hStandardIcon = nullptr;
-    CTrayPos m_trayPos;
+    CMsgTrayPos m_trayPos;
 };
 
 extern CTrayNotifyIcon g_TrayIcon;

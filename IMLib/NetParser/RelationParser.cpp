@@ -61,13 +61,13 @@ bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         OnUserStateList(in);
         break;
     case protocol::RELATION_PARA_ADD_REPLY:
-        RaiseParserEvent(APPCMD_RELATION, 2, AsParam(pCmd), 0);
+        RaiseParserEvent(APPCMD_RELATION, 2, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_ADDED_BY:
         OnAddedBy(in);
         break;
     case protocol::RELATION_PARA_ADD_SUCCEEDED:
-        RaiseParserEvent(APPCMD_RELATION, 1, AsParam(pCmd), 0);
+        RaiseParserEvent(APPCMD_RELATION, 1, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_REQUEST:
         OnFriendRequest(in);
@@ -103,7 +103,7 @@ bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         RaiseParserEvent(APPCMD_RELATION, 17, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_CURRENT_CHANNEL:
-        RaiseParserEvent(APPCMD_RELATION, 15, AsParam(pCmd), 0);
+        RaiseParserEvent(APPCMD_RELATION, 15, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_GROUP_ORDER:
         RaiseParserEvent(APPCMD_RELATION, 18, AsParam(pCmd), nLen);
@@ -312,7 +312,7 @@ void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& i
         in.Read(info);
         pRelation->UpdateUserBaseInfo(SafeBaseInfo(info));
     }
-    RaiseParserEvent(APPCMD_RELATION, 20, AsParam(pCmd), 0);
+    RaiseParserEvent(APPCMD_RELATION, 20, AsParam(pCmd), in.Size());
 }
 
 void CRelationParser::OnAddedToGroup(CRecordReader& in)

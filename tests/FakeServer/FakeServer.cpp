@@ -1,5 +1,7 @@
 #include "FakeServer/FakeServer.h"
 
+#include "FakeServer/Loopback.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -77,19 +79,9 @@ bool CFakeServer::Start()
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
         return false;
     m_bStarted = true;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
+    m_listen = ListenOnLoopback(0, m_wPort);
+    if (m_listen == kNoSocket)
         return false;
-    m_listen = static_cast<uintptr_t>(s);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    int nAddr = sizeof(addr);
-    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &nAddr) != 0)
-        return false;
-    m_wPort = ntohs(addr.sin_port);
     m_thread = std::thread([this] { Run(); });
     return true;
 }

@@ -1,0 +1,248 @@
+#include "IM/Main/AppCommandParser_Relation.h"
+
+#include "IM/Main/AddUserDlgs.h"
+#include "IM/Main/ModifyRemarkDlg.h"
+#include "IM/Main/RichFriendTree.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/UserBaseInfo.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/SoundManager.h"
+#include "WySystem/Log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// The fixed part of a record, or false (logged once) when it is shorter.
+template <class T>
+bool ReadHead(const void* pRecord, size_t nLen, T& out, const char* pszWhat)
+{
+    if (!pRecord) {
+        Release_WriteLogF("relation event %s without its record\n", pszWhat);
+        return false;
+    }
+    CRecordReader in(pRecord, nLen);
+    if (!in.Read(out)) {
+        in.Reject(pszWhat);
+        return false;
+    }
+    return true;
+}
+
+template <size_t N>
+std::string Field(const char (&sz)[N])
+{
+    return std::string(sz, strnlen(sz, N));
+}
+} // namespace
+
+CAppCommandParser_Relation::CAppCommandParser_Relation(CRelationWindows* pWindows)
+{
+    if (pWindows)
+        m_pWindows = pWindows;
+}
+
+void CRelationWindows::ShowFriendCountLimit()
+{
+    SysMsgBox(L"您的好友人数已经达到上限。", nullptr, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+}
+
+void CRelationWindows::PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID)
+{
+    if (nResult == 1)
+        ::PopAddUserDlg(dwUserID, oemName, dwHead, dwGroupID);
+    else if (nResult == 2)
+        PopAddUserVerifyDlg(dwUserID, oemName, dwHead, dwGroupID);
+    else if (nResult == 3)
+        PopAddUserRefuseDlg(dwUserID, oemName, dwHead);
+}
+
+void CRelationWindows::ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName)
+{
+    auto* pDlg = new CAddUserSuccessDLg;
+    pDlg->SetUserInfo(dwUserID, dwHead, oemName);
+    if (pDlg->Open())
+        pDlg->ShowWindow(SW_SHOW);
+}
+
+void CRelationWindows::RemarkArrived(CIMUser*)
+{
+    CModifyRemarkDlg::CreateSingleDlg();
+    CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg();
+    if (pDlg && pDlg->m_hWnd && pDlg->IsWindowVisible())
+        pDlg->RefreshRemarkInfo();
+}
+
+void CRelationWindows::PlayFriendOnlineSound()
+{
+    if (CSoundManager* pSound = CSoundManager::GetSingleton())
+        pSound->PlayFriendOnlineSound();
+}
+
+bool CAppCommandParser_Relation::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
+{
+    const void* pRecord = reinterpret_cast<const void*>(wParam);
+    const size_t nLen = lParam > 0 ? static_cast<size_t>(lParam) : 0;
+    CRichFriendTree* pTree = GetFriendTree();
+    switch (nSubId) {
+    case SUB_ADDED_TO_GROUP:
+        if (pTree)
+            pTree->AddNewUser(static_cast<uint16_t>(lParam), static_cast<uint32_t>(wParam));
+        break;
+    case SUB_ADD_SUCCESS:
+        OnAddUserSuccess(pRecord, nLen);
+        break;
+    case SUB_ADD_REPLY:
+        OnAddUserReply(pRecord, nLen);
+        break;
+    case SUB_COUNT_LIMIT:
+        m_pWindows->ShowFriendCountLimit();
+        break;
+    case SUB_SEE_INFO:
+    case SUB_SEE_INFO_NO_ADD:
+        OnSeeInfo(reinterpret_cast<CIMUser*>(wParam), nSubId == SUB_SEE_INFO_NO_ADD);
+        break;
+    case SUB_STRANGER_INFO: {
+        CRelationManager* pRelation = CRelationManager::GetSingleton();
+        if (!pRelation || !pRelation->GetFriend(static_cast<uint32_t>(wParam)))
+            m_pWindows->RefreshStrangerChats(static_cast<uint32_t>(wParam));
+        break;
+    }
+    case SUB_FRIEND_ONLINE:
+        m_pWindows->PlayFriendOnlineSound();
+        break;
+    case SUB_REMARK:
+        OnReturnRemarkInfo(reinterpret_cast<CIMUser*>(wParam));
+        break;
+    case SUB_USER_REMOVED:
+        if (pTree)
+            pTree->DeleteUser(static_cast<uint32_t>(wParam));
+        m_pWindows->CloseVisibleChat(static_cast<uint32_t>(wParam));
+        break;
+    case SUB_FRIEND_CHANNEL:
+        OnFriendChannel(pRecord, nLen);
+        break;
+    case SUB_MEMBER_LEVEL:
+        OnMemberLevel(pRecord, nLen);
+        break;
+    case SUB_MEMBER_TIPS:
+        OnMemberTipsInfo(pRecord, nLen);
+        break;
+    case SUB_GROUP_ORDER:
+        OnGroupOrderChanged(pRecord, nLen);
+        break;
+    case SUB_GUILD_INFO:
+        OnGuildInfo(pRecord, nLen);
+        break;
+    case SUB_USER_LIST:
+        OnUserListUpdated(pRecord, nLen);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CAppCommandParser_Relation::OnAddUserReply(const void* pRecord, size_t nLen)
+{
+    stAddReplyRelationUserCmd cmd;
+    if (!ReadHead(pRecord, nLen, cmd, "5/11 add reply"))
+        return;
+    if (cmd.byResult < 1 || cmd.byResult > 3)
+        return;
+    m_pWindows->PopAddUserDlg(cmd.byResult, cmd.dwUserID, Field(cmd.szName), cmd.dwHeadNumber, cmd.dwGroupID);
+}
+
+void CAppCommandParser_Relation::OnAddUserSuccess(const void* pRecord, size_t nLen)
+{
+    stAddSucceededRelationUserCmd cmd;
+    if (ReadHead(pRecord, nLen, cmd, "5/14 added"))
+        m_pWindows->ShowAddUserSuccess(cmd.dwUserID, cmd.dwHeadNumber, Field(cmd.szName));
+}
+
+void CAppCommandParser_Relation::OnSeeInfo(CIMUser* pUser, bool bNoAddButton)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    const bool bFriend = pRelation && pRelation->GetFriend(pUser->m_id);
+    m_pWindows->ShowSeeInfo(pUser, bNoAddButton ? 2 : (bFriend ? 1 : 0));
+}
+
+void CAppCommandParser_Relation::OnReturnRemarkInfo(CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    m_pWindows->RemarkArrived(pUser);
+    if (CRichFriendTree* pTree = GetFriendTree())
+        pTree->UpdateUserName(pUser->m_id);
+}
+
+void CAppCommandParser_Relation::OnFriendChannel(const void* pRecord, size_t nLen)
+{
+    stFriendChannelRelationUserCmd cmd;
+    if (!ReadHead(pRecord, nLen, cmd, "5/46 friend channel"))
+        return;
+    CRecordReader in(pRecord, nLen);
+    in.Skip(sizeof(cmd));
+    std::string name;
+    in.ReadText(name, in.Remaining(), 40);
+    m_pWindows->SetTipsChannel(cmd.dwUserID, cmd.dwChannelLow, cmd.dwChannelHigh, name);
+    if (CRichFriendTree* pTree = GetFriendTree())
+        pTree->OnFriendChannelReply(cmd.dwChannelLow, cmd.dwChannelHigh);
+}
+
+void CAppCommandParser_Relation::OnMemberLevel(const void* pRecord, size_t nLen)
+{
+    stMemberLevelRelationUserCmd cmd;
+    if (ReadHead(pRecord, nLen, cmd, "5/43 member level"))
+        m_pWindows->SetMemberLevel(cmd.dwUserID, cmd.wLevel);
+}
+
+void CAppCommandParser_Relation::OnMemberTipsInfo(const void* pRecord, size_t nLen)
+{
+    stMemberTipsRelationUserCmd cmd;
+    if (ReadHead(pRecord, nLen, cmd, "5/45 member tips"))
+        m_pWindows->SetMemberTips(cmd.dwUserID, cmd.wLevel, cmd.byExtraIcon, pRecord, nLen);
+}
+
+void CAppCommandParser_Relation::OnGroupOrderChanged(const void* pRecord, size_t nLen)
+{
+    stGroupOrderChangedRelationUserCmd cmd;
+    if (!ReadHead(pRecord, nLen, cmd, "5/47 group order"))
+        return;
+    if (CRelationManager* pRelation = CRelationManager::GetSingleton())
+        pRelation->ChangeFriendGroupOrder(cmd.wGroupID, cmd.byOldOrder, cmd.byNewOrder);
+    if (CRichFriendTree* pTree = GetFriendTree())
+        pTree->SortTree();
+}
+
+void CAppCommandParser_Relation::OnGuildInfo(const void* pRecord, size_t nLen)
+{
+    stGuildInfoRelationUserCmd cmd;
+    if (ReadHead(pRecord, nLen, cmd, "5/49 guild"))
+        m_pWindows->SetGuildPage(cmd.dwUserID, cmd.byShow == 1);
+}
+
+// The count is clamped to the entries the record holds.
+void CAppCommandParser_Relation::OnUserListUpdated(const void* pRecord, size_t nLen)
+{
+    stUserBaseInfoListRelationUserCmd head;
+    if (!ReadHead(pRecord, nLen, head, "5/28 user list"))
+        return;
+    const size_t nFit = (nLen - sizeof(head)) / sizeof(stUserBaseInfo);
+    const size_t nCount = std::min<size_t>(head.wCount, nFit);
+    if (nCount == 0)
+        return;
+    CRecordReader in(pRecord, nLen);
+    in.Skip(sizeof(head));
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < nCount; ++i) {
+        stUserBaseInfo info;
+        in.Read(info);
+        ids.push_back(info.dwUserID);
+    }
+    m_pWindows->QueueUserListUpdates(ids);
+}

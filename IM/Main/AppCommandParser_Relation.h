@@ -1,0 +1,71 @@
+#pragma once
+// Category 3 of the command bus: the relation events. The network core
+// has already changed the model; the handlers bring the contact windows in
+// line: the friend tree directly, every other window through
+// CRelationWindows. Events that carry a record carry its length in LPARAM;
+// a record shorter than what a handler reads is dropped. No state.
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CIMUser;
+
+// The windows the relation events reach besides the friend tree. The
+// defaults do what the client can do without the window; a window not part
+// of the client yet is simply not there.
+class CRelationWindows {
+public:
+    virtual ~CRelationWindows() = default;
+    // The three add dialogs by the 5/11 result (1, 2, 3) and the success notice.
+    virtual void PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID);
+    virtual void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName);
+    virtual void ShowFriendCountLimit();
+    // nType: 1 a friend, 0 a stranger, 2 without the add button.
+    virtual void ShowSeeInfo(CIMUser* pUser, int nType) {}
+    virtual void RefreshStrangerChats(uint32_t dwUserID) {}
+    virtual void PlayFriendOnlineSound();
+    // A remark arrived: the information dialog, the remark dialog, the
+    // latest tree, the chat windows and the member lists.
+    virtual void RemarkArrived(CIMUser* pUser);
+    virtual void CloseVisibleChat(uint32_t dwUserID) {}
+    virtual void SetTipsChannel(uint32_t dwUserID, uint32_t dwLow, uint32_t dwHigh, const std::string& oemName) {}
+    virtual void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel) {}
+    virtual void SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byExtraIcon, const void* pRecord, size_t nLen) {}
+    virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag) {}
+    // The contact panel's batch of user-list updates (timer 1325, 200 ms).
+    virtual void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) {}
+};
+
+class CAppCommandParser_Relation : public CAppCommandParser {
+public:
+    enum {
+        SUB_ADDED_TO_GROUP = 0, SUB_ADD_SUCCESS = 1, SUB_ADD_REPLY = 2, SUB_COUNT_LIMIT = 3, SUB_SEE_INFO = 8,
+        SUB_SEE_INFO_NO_ADD = 9, SUB_STRANGER_INFO = 10, SUB_FRIEND_ONLINE = 11, SUB_REMARK = 12, SUB_USER_REMOVED = 13,
+        SUB_FRIEND_CHANNEL = 15, SUB_MEMBER_LEVEL = 16, SUB_MEMBER_TIPS = 17, SUB_GROUP_ORDER = 18, SUB_GUILD_INFO = 19,
+        SUB_USER_LIST = 20,
+    };
+
+    CAppCommandParser_Relation() = default;
+    // The windows; null keeps the defaults. The caller keeps them alive.
+    explicit CAppCommandParser_Relation(CRelationWindows* pWindows);
+
+    // True for every sub-id.
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnAddUserReply(const void* pRecord, size_t nLen);
+    void OnAddUserSuccess(const void* pRecord, size_t nLen);
+    void OnSeeInfo(CIMUser* pUser, bool bNoAddButton);
+    void OnReturnRemarkInfo(CIMUser* pUser);
+    void OnFriendChannel(const void* pRecord, size_t nLen);
+    void OnMemberLevel(const void* pRecord, size_t nLen);
+    void OnMemberTipsInfo(const void* pRecord, size_t nLen);
+    void OnGroupOrderChanged(const void* pRecord, size_t nLen);
+    void OnGuildInfo(const void* pRecord, size_t nLen);
+    void OnUserListUpdated(const void* pRecord, size_t nLen);
+
+    CRelationWindows m_defaultWindows;
+    CRelationWindows* m_pWindows = &m_defaultWindows;
+};

@@ -1,0 +1,174 @@
+#include "IM/Main/FriendTreeHost.h"
+
+#include "FreeUI/SkinMenu.h"
+#include "IM/Main/FriendRequestRecords.h"
+#include "IM/Main/ModifyRemarkDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/IMInfoNotifyQueue.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/StringConv.h"
+
+#include <cstring>
+
+namespace {
+const wchar_t kCaption[] = L"Vorna提示";
+const int kIconQuestion = 2;
+const int kIconNotice = 4;
+
+std::wstring OemField(const char* psz, size_t nField)
+{
+    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
+}
+
+void AppendEntries(HMENU hMenu, const std::vector<stFriendMenuEntry>& entries)
+{
+    for (const stFriendMenuEntry& e : entries) {
+        if (!e.children.empty()) {
+            HMENU hSub = ::CreatePopupMenu();
+            AppendEntries(hSub, e.children);
+            ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), e.text.c_str());
+        } else if (e.nID == 0) {
+            ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            ::AppendMenuW(hMenu, MF_STRING | (e.bChecked ? MF_CHECKED : 0), e.nID, e.text.c_str());
+        }
+    }
+}
+
+void DisableEntries(CSkinMenu& menu, const std::vector<stFriendMenuEntry>& entries)
+{
+    for (const stFriendMenuEntry& e : entries) {
+        if (e.nID && !e.bEnabled)
+            menu.EnableItem(e.nID, true);
+        DisableEntries(menu, e.children);
+    }
+}
+
+template <class TEntry, class TList>
+TEntry* FindIn(TList& entries, UINT nID)
+{
+    for (auto& e : entries) {
+        if (e.nID == nID && e.children.empty())
+            return &e;
+        if (TEntry* p = FindIn<TEntry>(e.children, nID))
+            return p;
+    }
+    return nullptr;
+}
+} // namespace
+
+const stFriendMenuEntry* stFriendMenu::Find(UINT nID) const
+{
+    return FindIn<const stFriendMenuEntry>(entries, nID);
+}
+
+stFriendMenuEntry* stFriendMenu::Find(UINT nID)
+{
+    return FindIn<stFriendMenuEntry>(entries, nID);
+}
+
+uint16_t CFriendTreeHost::GetOwnState()
+{
+    CMainCharacter* pMain = CMainCharacter::GetSingleton();
+    return pMain ? pMain->m_state : static_cast<uint16_t>(IMSTATE_OFFLINE);
+}
+
+uint32_t CFriendTreeHost::GetOwnID()
+{
+    CMainCharacter* pMain = CMainCharacter::GetSingleton();
+    return pMain ? pMain->m_id : 0;
+}
+
+int CFriendTreeHost::GetHeadIndex(uint32_t, uint16_t wState)
+{
+    // Until the head-image manager gives per-user heads: the colour head
+    // online, the grey one offline or invisible.
+    return (wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE) ? 1 : 0;
+}
+
+std::wstring CFriendTreeHost::GetShowName(uint32_t dwUserID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
+    if (!pUser)
+        return std::wstring();
+    const CUserParameter* pParam = CUserParameter::GetSingleton();
+    const bool bNickFirst = pParam && pParam->ShowsNickName();
+    std::wstring remark = OemField(pUser->m_remarkName, sizeof(pUser->m_remarkName));
+    std::wstring nick = OemField(pUser->m_nickName, sizeof(pUser->m_nickName));
+    if (bNickFirst)
+        return nick.empty() ? remark : nick;
+    return remark.empty() ? nick : remark;
+}
+
+bool CFriendTreeHost::AreOnlineNoticesAllowed()
+{
+    const CSysParameter* pSys = CSysParameter::GetSingleton();
+    return pSys && pSys->AreTreeNoticesSettled();
+}
+
+bool CFriendTreeHost::HasUnreadChat(uint32_t dwUserID)
+{
+    CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
+    stIMInfoNotifyItem item;
+    return pQueue && pQueue->GetNotify(false, 1, dwUserID, item);
+}
+
+uint64_t CFriendTreeHost::GetCurrentChannelID()
+{
+    return 0;
+}
+
+std::string CFriendTreeHost::GetCurrentChannelName()
+{
+    return std::string();
+}
+
+void CFriendTreeHost::SendRecord(const void* pRecord, size_t nLen)
+{
+    SendRelationRecord(pRecord, nLen);
+}
+
+bool CFriendTreeHost::Ask(CWnd* pParent, const std::wstring& text)
+{
+    return SysMsgBox(text, pParent, kIconQuestion, kCaption, CSysMsgDlg::BUTTONS_OK_CANCEL) == 1;
+}
+
+void CFriendTreeHost::Notify(CWnd* pParent, const std::wstring& text)
+{
+    SysMsgBox(text, pParent, kIconNotice, kCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CFriendTreeHost::ShowMenu(CWnd* pTarget, const stFriendMenu& menu, CPoint ptScreen)
+{
+    CMenu source;
+    source.CreateMenu();
+    HMENU hPopup = ::CreatePopupMenu();
+    AppendEntries(hPopup, menu.entries);
+    source.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hPopup), L"");
+    CSkinMenu skin;
+    skin.CopyMenu(&source);
+    source.DestroyMenu();
+    DisableEntries(skin, menu.entries);
+    if (CMenu* pFirst = skin.GetSubMenu(0))
+        pFirst->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pTarget);
+}
+
+void CFriendTreeHost::SetTreeShowMode(bool bSmallHeads)
+{
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    if (pApp && pApp->GetMainFrame())
+        ::PostMessageW(pApp->GetMainFrame(), WM_MAINFRAME_HEAD_SIZE, bSmallHeads ? 1 : 0, 0);
+}
+
+void CFriendTreeHost::OpenRemarkDialog(uint32_t dwUserID)
+{
+    CModifyRemarkDlg::CreateSingleDlg();
+    if (CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg())
+        pDlg->PopRemarkDlg(dwUserID);
+}

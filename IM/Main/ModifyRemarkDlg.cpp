@@ -1,0 +1,133 @@
+#include "IM/Main/ModifyRemarkDlg.h"
+
+#include "IM/Main/FriendDialogIds.h"
+#include "IM/Main/FriendRequestRecords.h"
+#include "IM/Main/RichFriendTree.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/DataList/DataFileText.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/Log.h"
+
+namespace {
+CModifyRemarkDlg* g_pRemarkDlg = nullptr;
+
+const struct {
+    UINT nLabel;
+    UINT nEdit;
+    int nChars;
+} kFields[] = {
+    {IDC_FRIEND_LABEL1, IDC_REMARK_NAME, 16},
+    {IDC_FRIEND_LABEL2, IDC_REMARK_PHONE, 16},
+    {IDC_FRIEND_LABEL3, IDC_REMARK_MAIL, 40},
+    {IDC_FRIEND_LABEL4, IDC_REMARK_OTHER, 32},
+};
+
+CIMUser* ModelUser(uint32_t dwUserID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
+}
+} // namespace
+
+void CModifyRemarkDlg::CreateSingleDlg()
+{
+    if (!g_pRemarkDlg)
+        g_pRemarkDlg = new CModifyRemarkDlg;
+}
+
+CModifyRemarkDlg* CModifyRemarkDlg::GetSingleDlg()
+{
+    return g_pRemarkDlg;
+}
+
+CModifyRemarkDlg::CModifyRemarkDlg() : CFriendDialogBase(IDD_MODIFY_REMARK, 347, 212, L"修改备注", ExitButton) {}
+
+CModifyRemarkDlg::~CModifyRemarkDlg()
+{
+    if (g_pRemarkDlg == this)
+        g_pRemarkDlg = nullptr;
+}
+
+BOOL CModifyRemarkDlg::OnInitDialog()
+{
+    CFriendDialogBase::OnInitDialog();
+    for (int i = 0; i < 4; ++i) {
+        Place(kFields[i].nLabel, 20, 52 + 31 * i, 60, 15);
+        Place(kFields[i].nEdit, 87, 47 + 31 * i, 240, 20);
+        ::SendDlgItemMessageW(m_hWnd, kFields[i].nEdit, EM_LIMITTEXT, kFields[i].nChars, 0);
+    }
+    Place(IDOK, 193, 176, 62, 24);
+    Place(IDCANCEL, 265, 176, 62, 24);
+    return TRUE;
+}
+
+void CModifyRemarkDlg::PopRemarkDlg(uint32_t dwUserID)
+{
+    m_dwUserID = dwUserID;
+    SendRelationRecord(MakeAskRemark(dwUserID));
+    if (!m_hWnd && !Create(m_lpszTemplateName, nullptr))
+        return;
+    CenterWindow();
+    ShowWindow(SW_SHOWNORMAL);
+    RefreshRemarkInfo();
+}
+
+void CModifyRemarkDlg::RefreshRemarkInfo()
+{
+    CIMUser* pUser = ModelUser(m_dwUserID);
+    if (!WY_CHECK(pUser, "0") || !m_hWnd)
+        return;
+    SetText(IDC_REMARK_NAME, OemToWide(pUser->m_remarkName, 32));
+    SetText(IDC_REMARK_PHONE, OemToWide(pUser->m_remarkPhone, 32));
+    SetText(IDC_REMARK_MAIL, OemToWide(pUser->m_remarkMail, 80));
+    SetText(IDC_REMARK_OTHER, OemToWide(pUser->m_remarkOther, 64));
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_REMARK_NAME));
+    ::SendDlgItemMessageW(m_hWnd, IDC_REMARK_NAME, EM_SETSEL, 0, -1);
+}
+
+void CModifyRemarkDlg::OnOK()
+{
+    CMainCharacter* pMain = CMainCharacter::GetSingleton();
+    if (!pMain || pMain->m_state == IMSTATE_OFFLINE) {
+        SysMsgBox(L"您目前处于离线状态，请上线后再次尝试。", this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+        Delete();
+        return;
+    }
+    if (CIMUser* pUser = ModelUser(m_dwUserID)) {
+        stRemarkTexts texts;
+        texts.name = GetText(IDC_REMARK_NAME);
+        texts.phone = GetText(IDC_REMARK_PHONE);
+        texts.mail = GetText(IDC_REMARK_MAIL);
+        texts.other = GetText(IDC_REMARK_OTHER);
+        const stUserRemarkInfoRelationUserCmd cmd = MakeRemark(m_dwUserID, texts);
+        memcpy(pUser->m_remarkName, cmd.szRemarkName, sizeof(pUser->m_remarkName));
+        memcpy(pUser->m_remarkPhone, cmd.szRemarkPhone, sizeof(pUser->m_remarkPhone));
+        memcpy(pUser->m_remarkMail, cmd.szRemarkMail, sizeof(pUser->m_remarkMail));
+        memcpy(pUser->m_remarkOther, cmd.szRemarkOther, sizeof(pUser->m_remarkOther));
+        SendRelationRecord(cmd);
+        SaveUserInfoToLocalDB(m_dwUserID);
+        if (CRichFriendTree* pTree = GetFriendTree())
+            pTree->UpdateUserName(m_dwUserID);
+    }
+    Delete();
+}
+
+// Deleting clears the single pointer: the next CreateSingleDlg makes a new one.
+void CModifyRemarkDlg::Delete()
+{
+    if (m_bDeleting)
+        return;
+    m_bDeleting = true;
+    if (m_hWnd)
+        DestroyWindow();
+    else
+        delete this;
+}
+
+void CModifyRemarkDlg::PostNcDestroy()
+{
+    CSkinDialog::PostNcDestroy();
+    delete this;
+}

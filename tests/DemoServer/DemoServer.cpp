@@ -1,0 +1,654 @@
+#include "DemoServer/DemoServer.h"
+
+#include "FakeServer/Loopback.h"
+#include "IMBaseLib/CharBase.h"
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/LogonCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/RelationCmd.h"
+#include "LogonTestKit.h"
+
+#include <winsock2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <random>
+
+namespace {
+const uintptr_t kNoSocket = static_cast<uintptr_t>(INVALID_SOCKET);
+// Failure codes of 104/3 and of 20/2 (the client adds 100 to the latter).
+const uint8_t kWrongPassword = 4;
+const uint8_t kTokenUnknown = 1;
+const uint8_t kMainDataStep = 1;
+
+uint32_t RandomNumber()
+{
+    static std::mt19937 s_random{std::random_device{}()};
+    return static_cast<uint32_t>(s_random());
+}
+
+template <class T>
+std::string Bytes(const T& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
+template <class T>
+bool ReadAs(const std::string& record, T& out)
+{
+    if (record.size() < sizeof(T))
+        return false;
+    memcpy(&out, record.data(), sizeof(T));
+    return true;
+}
+
+template <class T>
+void Append(std::string& record, const T& value)
+{
+    record.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// Others never see an invisible user.
+uint16_t Shown(uint16_t wState)
+{
+    return wState == IMSTATE_INVISIBLE ? static_cast<uint16_t>(IMSTATE_OFFLINE) : wState;
+}
+
+bool IsPresence(uint16_t wState)
+{
+    return wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE || wState == IMSTATE_AWAY ||
+           wState == IMSTATE_ONLINE || wState == IMSTATE_BUSY;
+}
+
+// A fresh challenge, kept by the connection and sent as cmd/para.
+std::string NewChallenge(uint8_t cmd, uint8_t para, uint8_t (&challenge)[protocol::kChallengeBytes])
+{
+    for (uint8_t& b : challenge)
+        b = static_cast<uint8_t>(RandomNumber());
+    stLogonChallengeCmd reply;
+    reply.cmd = cmd;
+    reply.para = para;
+    reply.dwTimestamp = 0;
+    memcpy(reply.block, challenge, sizeof(reply.block));
+    return Bytes(reply);
+}
+
+std::string Refusal(uint8_t cmd, uint8_t para, uint8_t byCode)
+{
+    stLogonCodeCmd reply;
+    reply.cmd = cmd;
+    reply.para = para;
+    reply.dwTimestamp = 0;
+    reply.byCode = byCode;
+    return Bytes(reply);
+}
+} // namespace
+
+// One accepted connection: its codec state, and who it is once logged on.
+struct CDemoServer::stConnection : IFrameSink {
+    stConnection(uintptr_t s, enKind k) : sock(s), kind(k), decoder(this) {}
+    ~stConnection()
+    {
+        if (sock != kNoSocket)
+            closesocket(static_cast<SOCKET>(sock));
+        SecureZeroMemory(sessionKey, sizeof(sessionKey));
+    }
+
+    stFrameCipherSpec GetReceiveCipher() override { return receiveSpec; }
+    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
+    {
+        inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
+        // The client's confirmation is the last record under RC5.
+        if (kind == KIND_GATEWAY && nLen >= 2 && pCmd[0] == protocol::LOGON_CMD &&
+            pCmd[1] == protocol::LOGON_PARA_GATEWAY_CONFIRM)
+            receiveSpec = stFrameCipherSpec::Des(sessionKey);
+    }
+
+    uintptr_t sock;
+    enKind kind;
+    CFrameDecoder decoder;
+    CFrameEncoder encoder;
+    stFrameCipherSpec receiveSpec = stFrameCipherSpec::Rc5();
+    stFrameCipherSpec sendSpec = stFrameCipherSpec::Rc5();
+    std::deque<std::string> inbox;
+    uint8_t challenge[protocol::kChallengeBytes] = {};
+    uint8_t sessionKey[8] = {};
+    std::string account;   // as the verify server was told it
+    uint32_t dwUser = 0;   // on the gateway, once accepted
+    bool bClosed = false;
+};
+
+CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log) : m_world(world), m_log(std::move(log))
+{
+    std::fill(std::begin(m_listeners), std::end(m_listeners), kNoSocket);
+}
+
+CDemoServer::~CDemoServer()
+{
+    Stop();
+}
+
+bool CDemoServer::Start(uint16_t wLogonPort, uint16_t wVerifyPort, uint16_t wGatewayPort)
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        return false;
+    m_bWinsock = true;
+    const uint16_t wAsked[3] = {wLogonPort, wVerifyPort, wGatewayPort};
+    for (int i = 0; i < 3; ++i) {
+        m_listeners[i] = ListenOnLoopback(wAsked[i], m_wPorts[i], 16);
+        if (m_listeners[i] == kNoSocket)
+            return false;
+    }
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CDemoServer::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_connections.clear();
+    for (uintptr_t& s : m_listeners) {
+        if (s != kNoSocket)
+            closesocket(static_cast<SOCKET>(s));
+        s = kNoSocket;
+    }
+    if (m_bWinsock)
+        WSACleanup();
+    m_bWinsock = false;
+}
+
+void CDemoServer::WriteClientSetup(const std::wstring& setupFile) const
+{
+    const std::wstring logon = std::to_wstring(GetLogonPort()), verify = std::to_wstring(GetVerifyPort());
+    const struct {
+        const wchar_t* pszKey;
+        std::wstring value;
+    } kKeys[] = {{L"loginAddress", L"127.0.0.1"},      {L"loginPort", logon},   {L"vornaLoginAddress", L"127.0.0.1"},
+                 {L"vornaLoginPort", logon},          {L"verifyAddress", L"127.0.0.1"}, {L"verifyPort", verify}};
+    for (const auto& key : kKeys)
+        ::WritePrivateProfileStringW(L"Server", key.pszKey, key.value.c_str(), setupFile.c_str());
+}
+
+uint16_t CDemoServer::ShownState(uint32_t dwID) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto it = m_states.find(dwID);
+    if (it != m_states.end())
+        return Shown(it->second);
+    const stDemoUser* pUser = m_world.Find(dwID);
+    return pUser ? pUser->wRestingState : static_cast<uint16_t>(IMSTATE_OFFLINE);
+}
+
+bool CDemoServer::IsLoggedOn(uint32_t dwID) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_states.count(dwID) != 0;
+}
+
+std::vector<stDemoDelivery> CDemoServer::Deliveries() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_deliveries;
+}
+
+unsigned CDemoServer::LogonAttempts() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_nLogonAttempts;
+}
+
+void CDemoServer::Run()
+{
+    while (!m_bStop) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        for (uintptr_t s : m_listeners)
+            FD_SET(static_cast<SOCKET>(s), &readable);
+        for (const auto& conn : m_connections)
+            FD_SET(static_cast<SOCKET>(conn->sock), &readable);
+        timeval tv = {0, 100 * 1000};
+        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            if (FD_ISSET(static_cast<SOCKET>(m_listeners[i]), &readable))
+                AcceptOn(i);
+        }
+        for (size_t i = 0; i < m_connections.size(); ++i) {
+            stConnection& conn = *m_connections[i];
+            if (FD_ISSET(static_cast<SOCKET>(conn.sock), &readable) && !Serve(conn))
+                conn.bClosed = true;
+        }
+        for (size_t i = 0; i < m_connections.size();) {
+            if (!m_connections[i]->bClosed) {
+                ++i;
+                continue;
+            }
+            Drop(*m_connections[i]);
+            m_connections.erase(m_connections.begin() + i);
+        }
+    }
+}
+
+void CDemoServer::AcceptOn(int nListener)
+{
+    SOCKET s = accept(static_cast<SOCKET>(m_listeners[nListener]), nullptr, nullptr);
+    if (s == INVALID_SOCKET)
+        return;
+    // FD_SETSIZE bounds what one select watches.
+    if (m_connections.size() + 3 >= FD_SETSIZE) {
+        closesocket(s);
+        return;
+    }
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    m_connections.emplace_back(new stConnection(static_cast<uintptr_t>(s), static_cast<enKind>(nListener)));
+}
+
+bool CDemoServer::Serve(stConnection& conn)
+{
+    char buffer[8192];
+    const int n = recv(static_cast<SOCKET>(conn.sock), buffer, sizeof(buffer), 0);
+    if (n <= 0)
+        return false;
+    if (conn.decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0) {
+        Log("a frame the codec refuses: connection closed");
+        return false;
+    }
+    while (!conn.inbox.empty() && !conn.bClosed) {
+        const std::string record = conn.inbox.front();
+        conn.inbox.pop_front();
+        OnCommand(conn, record);
+    }
+    return !conn.bClosed;
+}
+
+void CDemoServer::Drop(stConnection& conn)
+{
+    if (conn.kind != KIND_GATEWAY || !conn.dwUser)
+        return;
+    Log(Name(conn.dwUser) + " left");
+    const uint32_t dwUser = conn.dwUser;
+    conn.dwUser = 0;
+    SetPresence(dwUser, IMSTATE_OFFLINE);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_states.erase(dwUser);
+}
+
+void CDemoServer::OnCommand(stConnection& conn, const std::string& record)
+{
+    if (record.size() < sizeof(stNullUserCmd))
+        return;
+    switch (conn.kind) {
+    case KIND_LOGON:
+        return OnLogonServer(conn, record);
+    case KIND_VERIFY:
+        return OnVerifyServer(conn, record);
+    case KIND_GATEWAY:
+        return OnGateway(conn, record);
+    }
+}
+
+void CDemoServer::OnLogonServer(stConnection& conn, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    if (cmd != protocol::LOGON_CMD)
+        return;
+    if (para == protocol::LOGON_PARA_REQUEST_CHALLENGE)
+        return Send(conn, NewChallenge(protocol::LOGON_CMD, protocol::LOGON_PARA_ADDRESS, conn.challenge));
+    stPassLogonCmd pass;
+    stNumberLogonCmd number;
+    if (para == protocol::LOGON_PARA_PASSWORD && ReadAs(record, pass))
+        return OnPasswordLogon(conn, FieldText(pass.szAccount), pass.id.password);
+    if (para == protocol::LOGON_PARA_NUMBER_PASSWORD && ReadAs(record, number))
+        return OnPasswordLogon(conn, std::to_string(number.dwAccount), number.id.password);
+}
+
+void CDemoServer::OnPasswordLogon(stConnection& conn, const std::string& account, const uint8_t* pPasswordField)
+{
+    CountLogonAttempt();
+    std::string password = logontest::RecoverPassword(pPasswordField, conn.challenge);
+    const stDemoUser* pUser = m_world.FindAccount(account);
+    const bool bAccepted = pUser && password == pUser->password;
+    SecureZeroMemory(&password[0], password.size());
+    if (!bAccepted) {
+        Log("password logon of \"" + account + "\" refused");
+        return Send(conn, Refusal(protocol::LOGON_CMD, protocol::LOGON_PARA_FAILED, kWrongPassword));
+    }
+    stLogonOKCmd reply = {};
+    reply.cmd = protocol::LOGON_CMD;
+    reply.para = protocol::LOGON_PARA_OK;
+    reply.dwGatewayTicket = OpenGateway(pUser->dwID, reply.gateway);
+    reply.dwSessionValue = RandomNumber();
+    Log(Name(pUser->dwID) + ": password accepted, on to the gateway");
+    Send(conn, Bytes(reply));
+    SecureZeroMemory(&reply, sizeof(reply));
+}
+
+void CDemoServer::OnVerifyServer(stConnection& conn, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    if (cmd != protocol::TOKEN_CMD)
+        return;
+    stVerifyTokenCmd verify;
+    stKestrinTokenLogonCmd kestrin;
+    stNumberTokenLogonCmd number;
+    if (para == protocol::TOKEN_PARA_VERIFY && ReadAs(record, verify)) {
+        conn.account = FieldText(verify.szAccount);
+        return Send(conn, NewChallenge(protocol::TOKEN_CMD, protocol::TOKEN_PARA_VERIFY_OK, conn.challenge));
+    }
+    if (para == protocol::TOKEN_PARA_KESTRIN_TOKEN && ReadAs(record, kestrin))
+        return OnTokenLogon(conn, conn.account, kestrin.dwToken);
+    if (para == protocol::TOKEN_PARA_NUMBER_TOKEN && ReadAs(record, number))
+        return OnTokenLogon(conn, std::to_string(number.dwAccount), number.dwToken);
+}
+
+void CDemoServer::OnTokenLogon(stConnection& conn, const std::string& account, uint32_t dwToken)
+{
+    CountLogonAttempt();
+    const stDemoUser* pUser = m_world.FindAccount(account);
+    auto it = pUser ? m_tokens.find(pUser->dwID) : m_tokens.end();
+    if (it == m_tokens.end() || it->second != dwToken || dwToken == 0) {
+        Log("token logon of \"" + account + "\" refused: no such token in this run");
+        return Send(conn, Refusal(protocol::TOKEN_CMD, protocol::TOKEN_PARA_VERIFY_FAILED, kTokenUnknown));
+    }
+    stTokenGatewayCmd reply = {};
+    reply.cmd = protocol::TOKEN_CMD;
+    reply.para = protocol::TOKEN_PARA_GATEWAY;
+    reply.dwGatewayTicket = OpenGateway(pUser->dwID, reply.gateway);
+    reply.dwVerifyTicket = reply.dwGatewayTicket;
+    Log(Name(pUser->dwID) + ": token accepted, on to the gateway");
+    Send(conn, Bytes(reply));
+    SecureZeroMemory(&reply, sizeof(reply));
+}
+
+void CDemoServer::CountLogonAttempt()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    ++m_nLogonAttempts;
+}
+
+uint32_t CDemoServer::OpenGateway(uint32_t dwUser, stGatewayInfo& gateway)
+{
+    logontest::FillGateway(gateway, GetGatewayPort(), 0);
+    for (uint8_t& b : gateway.keyBlock)
+        b = static_cast<uint8_t>(RandomNumber());
+    gateway.byKeyOffset = static_cast<uint8_t>(RandomNumber() % (protocol::kMaxSessionKeyOffset + 1));
+    uint32_t dwTicket = 0;
+    while (dwTicket == 0 || m_tickets.count(dwTicket))
+        dwTicket = RandomNumber();
+    stPendingGateway& pending = m_tickets[dwTicket];
+    pending.dwUser = dwUser;
+    memcpy(pending.sessionKey, gateway.keyBlock + gateway.byKeyOffset, sizeof(pending.sessionKey));
+    return dwTicket;
+}
+
+void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    if (!conn.dwUser) {
+        stGatewayLogonCmd logon;
+        stTokenGatewayNumberCmd number;
+        stTokenGatewayKestrinCmd kestrin;
+        if (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_LOGON && ReadAs(record, logon))
+            OnGatewayLogon(conn, logon.dwGatewayTicket, logon.wState);
+        else if (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_GATEWAY_NUMBER && ReadAs(record, number))
+            OnGatewayLogon(conn, number.dwVerifyTicket, number.client.wState);
+        else if (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_GATEWAY_KESTRIN && ReadAs(record, kestrin))
+            OnGatewayLogon(conn, kestrin.dwVerifyTicket, kestrin.client.wState);
+        return;
+    }
+    stChangeStateMainCharCmd state;
+    stRequestFlockMembersGroupUserCmd members;
+    stRequestFlockGroupUserCmd flock;
+    if (cmd == protocol::MAINCHAR_CMD && para == protocol::MAINCHAR_PARA_STATE_CHANGE && ReadAs(record, state)) {
+        if (IsPresence(state.wState))
+            SetPresence(conn.dwUser, state.wState);
+    } else if (cmd == protocol::CHAT_CMD) {
+        PassChat(conn, record);
+    } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_MEMBERS && ReadAs(record, members)) {
+        AnswerFlockRequest(conn, members.dwFlockID);
+    } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_FLOCK && ReadAs(record, flock)) {
+        AnswerFlockRequest(conn, flock.dwFlockID);
+    }
+}
+
+void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState)
+{
+    auto it = m_tickets.find(dwTicket);
+    if (it == m_tickets.end()) {
+        Log("gateway logon with an unknown ticket refused");
+        return Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 1));
+    }
+    const stPendingGateway pending = it->second;
+    m_tickets.erase(it);
+    // A newer logon of the account puts the older one out.
+    if (stConnection* pOld = ConnectionOf(pending.dwUser)) {
+        Log(Name(pending.dwUser) + " logged on again: the older connection is put out");
+        stNullUserCmd kicked(protocol::LOGON_CMD, protocol::LOGON_PARA_KICKED);
+        Send(*pOld, Bytes(kicked));
+        Drop(*pOld);
+        pOld->bClosed = true;
+    }
+    memcpy(conn.sessionKey, pending.sessionKey, sizeof(conn.sessionKey));
+    Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
+    conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
+    conn.dwUser = pending.dwUser;
+    for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
+        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+    SendLogonData(conn);
+    for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
+        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+    Log(Name(conn.dwUser) + " logged on");
+    SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : IMSTATE_ONLINE);
+}
+
+void CDemoServer::SendLogonData(stConnection& conn)
+{
+    const stDemoUser& me = *m_world.Find(conn.dwUser);
+    stUserMainDataMainCharCmd main;
+    main.dwUserID = me.dwID;
+    appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
+    appCopyText(main.szNickName, me.nickName.c_str(), sizeof(main.szNickName));
+    main.dwHeadNumber = 1;
+    Send(conn, Bytes(main));
+
+    const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
+    std::string list = Bytes(stFriendGroupListRelationUserCmd());
+    reinterpret_cast<stFriendGroupListRelationUserCmd*>(&list[0])->wCount = static_cast<uint16_t>(groups.size());
+    std::vector<uint32_t> friends;
+    for (const stDemoGroup& group : groups) {
+        stFriendGroupEntry entry = {};
+        entry.wGroupID = group.wID;
+        appCopyText(entry.szName, group.name.c_str(), sizeof(entry.szName));
+        entry.wMemberCount = static_cast<uint16_t>(group.members.size());
+        Append(list, entry);
+        for (uint32_t dwID : group.members) {
+            Append(list, dwID);
+            friends.push_back(dwID);
+        }
+    }
+    Send(conn, list);
+
+    std::string infos = Bytes(stUserBaseInfoListRelationUserCmd());
+    std::string states = Bytes(stUserStateListRelationUserCmd());
+    for (uint32_t dwID : friends) {
+        const stDemoUser& other = *m_world.Find(dwID);
+        stUserBaseInfo info = {};
+        info.dwUserID = dwID;
+        appCopyText(info.szNickName, other.nickName.c_str(), sizeof(info.szNickName));
+        info.dwHeadNumber = 1;
+        Append(infos, info);
+        Append(states, stUserStateEntry{dwID, ShownState(dwID)});
+    }
+    reinterpret_cast<stUserBaseInfoListRelationUserCmd*>(&infos[0])->wCount = static_cast<uint16_t>(friends.size());
+    reinterpret_cast<stUserStateListRelationUserCmd*>(&states[0])->wCount = static_cast<uint16_t>(friends.size());
+    Send(conn, infos);
+    Send(conn, states);
+
+    for (const stDemoTeam& team : m_world.FlocksOf(me.dwID)) {
+        stFlockDataGroupUserCmd flock;
+        flock.cmd = protocol::GROUPUSER_CMD;
+        flock.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
+        flock.dwFlockID = team.dwID;
+        appCopyText(flock.data.szName, team.name.c_str(), sizeof(flock.data.szName));
+        flock.data.dwVersion = 1;
+        flock.dwServerVersion = 1;
+        flock.dwNumber2 = 100;
+        Send(conn, Bytes(flock));
+    }
+    for (const stDemoTeam& team : m_world.DiscussionsOf(me.dwID)) {
+        stDiscussGroupGroupUserCmd discuss;
+        discuss.cmd = protocol::GROUPUSER_CMD;
+        discuss.para = protocol::GROUPUSER_PARA_DISCUSS_GROUP;
+        discuss.dwGroupID = team.dwID;
+        discuss.byCount = static_cast<uint8_t>(std::min<size_t>(team.members.size(), 255));
+        discuss.dwVersion = 1;
+        appCopyText(discuss.szName, team.name.c_str(), sizeof(discuss.szName));
+        std::string record = Bytes(discuss);
+        for (size_t i = 0; i < discuss.byCount; ++i)
+            Append(record, team.members[i]);
+        Send(conn, record);
+    }
+
+    // The token of this run lets the client log on again without the password.
+    uint32_t& dwToken = m_tokens[me.dwID];
+    if (!dwToken)
+        dwToken = RandomNumber() | 1u;
+    stTokenCmd token;
+    token.cmd = protocol::TOKEN_CMD;
+    token.para = protocol::TOKEN_PARA_TOKEN;
+    token.dwTimestamp = 0;
+    token.dwToken = dwToken;
+    Send(conn, Bytes(token));
+}
+
+void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
+{
+    for (const stDemoTeam& team : m_world.FlocksOf(conn.dwUser)) {
+        if (team.dwID != dwFlockID)
+            continue;
+        stFlockMembersGroupUserCmd head;
+        head.cmd = protocol::GROUPUSER_CMD;
+        head.para = protocol::GROUPUSER_PARA_MEMBER_LIST;
+        head.dwFlockID = dwFlockID;
+        head.wCount = static_cast<uint16_t>(team.members.size());
+        std::string record = Bytes(head);
+        for (uint32_t dwID : team.members) {
+            stFlockMemberEntry entry = {};
+            entry.dwUserID = dwID;
+            entry.wState = ShownState(dwID);
+            entry.dwHeadNumber = 1;
+            // The first member created the flock.
+            entry.dwMask = dwID == team.members.front() ? 1 : 0;
+            appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));
+            Append(record, entry);
+        }
+        return Send(conn, record);
+    }
+}
+
+void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
+{
+    uint16_t wWasShown = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        auto it = m_states.find(dwUser);
+        wWasShown = it != m_states.end() ? Shown(it->second) : static_cast<uint16_t>(IMSTATE_OFFLINE);
+        m_states[dwUser] = wState;
+    }
+    const uint16_t wShown = Shown(wState);
+    if (wShown == wWasShown)
+        return;
+    Log(Name(dwUser) + " shows presence " + std::to_string(wShown));
+    for (uint32_t dwWatcher : m_world.WatchersOf(dwUser)) {
+        stConnection* pTo = ConnectionOf(dwWatcher);
+        if (!pTo)
+            continue;
+        stUserStateRelationUserCmd change;
+        change.dwUserID = dwUser;
+        change.wState = wShown;
+        Send(*pTo, Bytes(change));
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({dwWatcher, change.cmd, change.para, dwUser, wShown});
+    }
+}
+
+void CDemoServer::PassChat(stConnection& from, const std::string& record)
+{
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    // Private messages and typing notices carry the peer right after the head.
+    if (para != protocol::CHAT_PARA_MESSAGE && para != protocol::CHAT_PARA_MESSAGE_2 &&
+        para != protocol::CHAT_PARA_INPUT_NOTIFY)
+        return;
+    std::string out = record;
+    uint32_t dwPeer = 0;
+    if (para == protocol::CHAT_PARA_INPUT_NOTIFY) {
+        stInputNotifyChatUserCmd notify;
+        if (!ReadAs(record, notify))
+            return;
+        dwPeer = notify.dwSenderID;
+        reinterpret_cast<stInputNotifyChatUserCmd*>(&out[0])->dwSenderID = from.dwUser;
+    } else {
+        stSendChatMsgChatUserCmd head;
+        // Frames pad records to whole cipher blocks: the text length says where it ends.
+        if (!ReadAs(record, head) || record.size() < sizeof(head) + head.wTextLen)
+            return Log(Name(from.dwUser) + " sent a chat record shorter than its text: dropped");
+        out.resize(sizeof(head) + head.wTextLen);
+        dwPeer = head.dwPeerID;
+        stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
+        pOut->dwPeerID = from.dwUser;
+        pOut->byRelation = m_world.IsFriendOf(dwPeer, from.dwUser) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
+    }
+    stConnection* pTo = ConnectionOf(dwPeer);
+    if (!pTo) {
+        if (para != protocol::CHAT_PARA_INPUT_NOTIFY)
+            Log(Name(from.dwUser) + " wrote to " + std::to_string(dwPeer) + ", who is not logged on: dropped");
+        return;
+    }
+    Send(*pTo, out);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_deliveries.push_back({dwPeer, protocol::CHAT_CMD, para, from.dwUser, 0});
+}
+
+CDemoServer::stConnection* CDemoServer::ConnectionOf(uint32_t dwUser)
+{
+    for (const auto& conn : m_connections) {
+        if (conn->kind == KIND_GATEWAY && conn->dwUser == dwUser && !conn->bClosed)
+            return conn.get();
+    }
+    return nullptr;
+}
+
+void CDemoServer::Send(stConnection& conn, const std::string& record)
+{
+    if (conn.bClosed || !conn.encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), conn.sendSpec))
+        return;
+    const char* p = reinterpret_cast<const char*>(conn.encoder.Data());
+    for (uint32_t nSent = 0; nSent < conn.encoder.Size();) {
+        const int n = send(static_cast<SOCKET>(conn.sock), p + nSent, static_cast<int>(conn.encoder.Size() - nSent), 0);
+        if (n <= 0) {
+            conn.bClosed = true;
+            return;
+        }
+        nSent += static_cast<uint32_t>(n);
+    }
+}
+
+void CDemoServer::Log(const std::string& line) const
+{
+    if (m_log)
+        m_log(line);
+}
+
+std::string CDemoServer::Name(uint32_t dwUser) const
+{
+    const stDemoUser* pUser = m_world.Find(dwUser);
+    return (pUser ? pUser->account : std::string("?")) + " (" + std::to_string(dwUser) + ")";
+}

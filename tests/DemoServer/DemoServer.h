@@ -1,0 +1,129 @@
+#pragma once
+// The local Vorna server of the demo and of the end-to-end test: the logon,
+// token-verify and gateway servers on 127.0.0.1 for the accounts of a
+// CDemoWorld, on the client's own frame codec. One thread serves every
+// connection. It answers the logon sequence with the own data, the friend
+// groups, flocks and discussion groups of the account, passes presence
+// changes to the friends logged on and private chat records between two
+// logged-on users. Passwords and tokens are never written to the log.
+//
+// Where the client leaves a rule to the server, this one chooses:
+// - One logon server takes pass accounts (any case) and Vorna numbers. A
+//   wrong password and an unknown account get the same refusal, 104/3
+//   code 4.
+// - Gateway tickets are random and good once, each with a random key block
+//   and key offset; a token logon's verify ticket is its gateway ticket.
+// - Every gateway logon ends with 20/5, the account's token for this run of
+//   the server; an unknown token gets 20/2 code 1 (the client then forgets
+//   the saved logon and asks for the password).
+// - Between logon steps 1 and 2 go 3/1, 5/1, 5/28, 5/9, 6/24 per flock and
+//   6/72 per discussion group; 6/7 and 6/23 are both answered with the whole
+//   6/6 member list, whose first member created the flock.
+// - The gateway logon's state is the first presence (offline counts as
+//   online). Others see invisible as offline, and a 5/8 goes to the friends
+//   logged on only when what they see changes. An account nobody uses shows
+//   the presence of its data line.
+// - A newer logon of an account puts the older connection out with 104/9.
+// - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
+//   messages, the relation flag set from the recipient's friend groups; a
+//   message whose length does not match its text, or to someone not logged
+//   on, is dropped (there are no offline messages).
+#include "DemoServer/DemoWorld.h"
+#include "IMLib/Protocol/LogonCmd.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One record the server passed to a logged-on user, as tests look for it.
+struct stDemoDelivery {
+    uint32_t dwTo;
+    uint8_t cmd, para;
+    uint32_t dwAbout;  // the user whose presence or message it carries
+    uint16_t wState;   // presence records only
+};
+
+class CDemoServer {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+
+    explicit CDemoServer(const CDemoWorld& world, LogSink log = LogSink());
+    ~CDemoServer();
+    CDemoServer(const CDemoServer&) = delete;
+    CDemoServer& operator=(const CDemoServer&) = delete;
+
+    // Listens on the three ports (0: one the system picks) and starts
+    // serving; false when a port cannot be had.
+    bool Start(uint16_t wLogonPort = 0, uint16_t wVerifyPort = 0, uint16_t wGatewayPort = 0);
+    void Stop();
+    uint16_t GetLogonPort() const { return m_wPorts[0]; }
+    uint16_t GetVerifyPort() const { return m_wPorts[1]; }
+    uint16_t GetGatewayPort() const { return m_wPorts[2]; }
+
+    // Writes the [Server] keys of a client's imsetup.ini naming this server.
+    void WriteClientSetup(const std::wstring& setupFile) const;
+
+    // What others see of the user now.
+    uint16_t ShownState(uint32_t dwID) const;
+    bool IsLoggedOn(uint32_t dwID) const;
+    std::vector<stDemoDelivery> Deliveries() const;
+    // How many password or token logons reached the logon or verify server.
+    unsigned LogonAttempts() const;
+
+private:
+    struct stConnection;
+    enum enKind { KIND_LOGON, KIND_VERIFY, KIND_GATEWAY };
+    struct stPendingGateway {
+        uint32_t dwUser;
+        uint8_t sessionKey[8];
+    };
+
+    void Run();
+    void AcceptOn(int nListener);
+    bool Serve(stConnection& conn);
+    void Drop(stConnection& conn);
+    void OnCommand(stConnection& conn, const std::string& record);
+    void OnLogonServer(stConnection& conn, const std::string& record);
+    void OnVerifyServer(stConnection& conn, const std::string& record);
+    void OnGateway(stConnection& conn, const std::string& record);
+    void OnPasswordLogon(stConnection& conn, const std::string& account, const uint8_t* pPasswordField);
+    void OnTokenLogon(stConnection& conn, const std::string& account, uint32_t dwToken);
+    void OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState);
+    void SendLogonData(stConnection& conn);
+    void SetPresence(uint32_t dwUser, uint16_t wState);
+    void PassChat(stConnection& from, const std::string& record);
+    void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
+    void CountLogonAttempt();
+    // Names the gateway with a fresh key; the ticket to log on there with.
+    uint32_t OpenGateway(uint32_t dwUser, stGatewayInfo& gateway);
+    stConnection* ConnectionOf(uint32_t dwUser);
+    void Send(stConnection& conn, const std::string& record);
+    void Log(const std::string& line) const;
+    std::string Name(uint32_t dwUser) const;
+
+    const CDemoWorld& m_world;
+    LogSink m_log;
+    uintptr_t m_listeners[3];
+    uint16_t m_wPorts[3] = {};
+    bool m_bWinsock = false;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+
+    // Server thread only.
+    std::vector<std::unique_ptr<stConnection>> m_connections;
+    std::map<uint32_t, stPendingGateway> m_tickets;
+    std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
+
+    mutable std::mutex m_mutex;
+    std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence
+    std::vector<stDemoDelivery> m_deliveries;
+    unsigned m_nLogonAttempts = 0;
+};

@@ -1,0 +1,52 @@
+// VornaDemoServer.exe: the local server that scripts/run starts beside the
+// client. Arguments: the accounts file, then optionally the client's
+// imsetup.ini to point at it and the logon, verify and gateway ports (0 or
+// missing: ones the system picks). It serves until it is ended.
+#include "DemoServer/DemoServer.h"
+
+#include "WySystem/StringConv.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+void PrintLine(const std::string& line)
+{
+    printf("demo server: %s\n", line.c_str());
+    fflush(stdout);
+}
+
+uint16_t PortArgument(int argc, wchar_t** argv, int nIndex)
+{
+    return nIndex < argc ? static_cast<uint16_t>(wcstoul(argv[nIndex], nullptr, 10)) : 0;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: VornaDemoServer ACCOUNTS [IMSETUP.INI [LOGON VERIFY GATEWAY]]\n");
+        return 2;
+    }
+    CDemoWorld world;
+    std::string error;
+    if (!world.Load(argv[1], error)) {
+        fprintf(stderr, "demo server: %s\n", error.c_str());
+        return 1;
+    }
+    CDemoServer server(world, PrintLine);
+    if (!server.Start(PortArgument(argc, argv, 3), PortArgument(argc, argv, 4), PortArgument(argc, argv, 5))) {
+        fprintf(stderr, "demo server: a port is taken\n");
+        return 1;
+    }
+    if (argc >= 3)
+        server.WriteClientSetup(argv[2]);
+    PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
+              std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
+    PrintLine("ready");
+    for (;;)
+        ::Sleep(1000);
+}

@@ -1,0 +1,286 @@
+// The demo server on the wire, without the client program: password
+// refusals, the data a logon brings, presence passed to a friend, private
+// messages passed between two users and a token logon with the token of
+// the run, spoken by a bare client on the frame codec.
+#include "DemoServer/DemoServer.h"
+
+#include "IMBaseLib/CharBase.h"
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/Logon/LogonScramble.h"
+#include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/RelationCmd.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+
+namespace {
+const char kWorld[] =
+    "user 10001 alice alice123 Alice\n"
+    "user 10002 bob bob123 Bob\n"
+    "user 10003 carol carol123 Carol busy\n"
+    "friends 10001 1 Friends 10002 10003\n"
+    "friends 10002 1 Friends 10001\n";
+
+template <class T>
+std::string Bytes(const T& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
+std::string Last(const std::vector<std::string>& records)
+{
+    return records.empty() ? std::string() : records.back();
+}
+
+template <class T>
+T As(const std::string& record)
+{
+    T out{};
+    memcpy(&out, record.data(), std::min(sizeof(T), record.size()));
+    return out;
+}
+
+bool Is(const std::string& record, uint8_t cmd, uint8_t para)
+{
+    return record.size() >= 2 && static_cast<uint8_t>(record[0]) == cmd && static_cast<uint8_t>(record[1]) == para;
+}
+
+// A client of one connection: records out and in, every wait bounded.
+class CBareClient : public IFrameSink {
+public:
+    explicit CBareClient(uint16_t wPort) : m_decoder(this)
+    {
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(wPort);
+        m_bConnected = connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    }
+    ~CBareClient() override { closesocket(m_s); }
+
+    stFrameCipherSpec GetReceiveCipher() override { return m_receive; }
+    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
+    {
+        m_inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
+        if (Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT) && pCmd[6] == 0)
+            m_receive = m_des;
+    }
+
+    bool Connected() const { return m_bConnected; }
+    void Send(const std::string& record)
+    {
+        m_encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), m_send);
+        send(m_s, reinterpret_cast<const char*>(m_encoder.Data()), static_cast<int>(m_encoder.Size()), 0);
+    }
+    template <class T>
+    void Send(const T& record)
+    {
+        Send(Bytes(record));
+    }
+
+    // The records up to and with the first that matches; empty on time-out.
+    std::vector<std::string> ReadUntil(const std::function<bool(const std::string&)>& last)
+    {
+        std::vector<std::string> got;
+        for (;;) {
+            while (!m_inbox.empty()) {
+                got.push_back(m_inbox.front());
+                m_inbox.pop_front();
+                if (last(got.back()))
+                    return got;
+            }
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(m_s, &set);
+            timeval tv = {5, 0};
+            char buffer[8192];
+            if (select(0, &set, nullptr, nullptr, &tv) != 1)
+                return {};
+            const int n = recv(m_s, buffer, sizeof(buffer), 0);
+            if (n <= 0 || m_decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0)
+                return {};
+        }
+    }
+    std::string Read(uint8_t cmd, uint8_t para)
+    {
+        return Last(ReadUntil([&](const std::string& r) { return Is(r, cmd, para); }));
+    }
+    // The next record of the category.
+    std::string ReadOf(uint8_t cmd) { return Last(ReadUntil([&](const std::string& r) { return r[0] == static_cast<char>(cmd); })); }
+
+    void UseDesAfterAcceptance(const uint8_t* pKey) { m_des = stFrameCipherSpec::Des(pKey); }
+    void SendUnderDes() { m_send = m_des; }
+
+private:
+    SOCKET m_s;
+    bool m_bConnected = false;
+    CFrameDecoder m_decoder;
+    CFrameEncoder m_encoder;
+    stFrameCipherSpec m_receive = stFrameCipherSpec::Rc5(), m_send = stFrameCipherSpec::Rc5(), m_des;
+    std::deque<std::string> m_inbox;
+};
+
+// The password field of 104/2 as the client builds it from the typed text.
+void FillPassword(uint8_t (&field)[33], const std::string& password, const uint8_t* pChallenge)
+{
+    memset(field, 0, sizeof(field));
+    field[0] = static_cast<uint8_t>(password.size() * 2);
+    for (size_t i = 0; i < password.size(); ++i)
+        ScrambleLogonWord(password[i], field + 1 + 2 * i);
+    ScrambleWithChallenge(field, field[0] + 1u, pChallenge);
+}
+
+// 104/15, then 104/2 with the challenge: the server's answer.
+std::string PasswordLogon(CBareClient& logon, const char* pszAccount, const std::string& password)
+{
+    logon.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE));
+    const stLogonChallengeCmd challenge = As<stLogonChallengeCmd>(logon.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_ADDRESS));
+    stPassLogonCmd cmd;
+    appCopyText(cmd.szAccount, pszAccount, sizeof(cmd.szAccount));
+    FillPassword(cmd.id.password, password, challenge.block);
+    logon.Send(cmd);
+    return logon.ReadOf(protocol::LOGON_CMD);
+}
+
+class DemoServerWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_world.Parse(kWorld, error)) << error;
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    // A whole password logon: the records the gateway sent up to step 5.
+    std::vector<std::string> LogOn(CBareClient& gateway, const char* pszAccount, const std::string& password)
+    {
+        CBareClient logon(m_server.GetLogonPort());
+        const stLogonOKCmd ok = As<stLogonOKCmd>(PasswordLogon(logon, pszAccount, password));
+        EXPECT_EQ(protocol::LOGON_PARA_OK, ok.para);
+        EXPECT_EQ(m_server.GetGatewayPort(), ok.gateway.wPort);
+        gateway.UseDesAfterAcceptance(ok.gateway.keyBlock + ok.gateway.byKeyOffset);
+        stGatewayLogonCmd cmd;
+        cmd.dwGatewayTicket = ok.dwGatewayTicket;
+        cmd.dwSessionValue = ok.dwSessionValue;
+        cmd.wState = IMSTATE_ONLINE;
+        gateway.Send(cmd);
+        EXPECT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
+        gateway.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_CONFIRM));
+        gateway.SendUnderDes();
+        return gateway.ReadUntil([](const std::string& r) {
+            return Is(r, protocol::LOGON_CMD, protocol::LOGON_PARA_STEP) && r.size() > 6 && r[6] == 5;
+        });
+    }
+
+    CDemoWorld m_world;
+    CDemoServer m_server{m_world};
+};
+} // namespace
+
+TEST_F(DemoServerWire, WrongPasswordAndUnknownAccountGetTheSameRefusal)
+{
+    const struct {
+        const char* pszAccount;
+        const char* pszPassword;
+    } kCases[] = {{"alice", "alice124"}, {"alice", ""}, {"nobody", "alice123"}};
+    for (const auto& c : kCases) {
+        CBareClient logon(m_server.GetLogonPort());
+        ASSERT_TRUE(logon.Connected());
+        const stLogonCodeCmd reply = As<stLogonCodeCmd>(PasswordLogon(logon, c.pszAccount, c.pszPassword));
+        EXPECT_EQ(protocol::LOGON_PARA_FAILED, reply.para) << c.pszAccount << "/" << c.pszPassword;
+        EXPECT_EQ(4, reply.byCode);
+    }
+    EXPECT_FALSE(m_server.IsLoggedOn(10001));
+}
+
+TEST_F(DemoServerWire, LogonBringsOwnDataFriendsAndTheirPresence)
+{
+    CBareClient gateway(m_server.GetGatewayPort());
+    const std::vector<std::string> records = LogOn(gateway, "ALICE", "alice123");
+    ASSERT_FALSE(records.empty());
+    bool bMain = false, bGroups = false, bStates = false;
+    for (const std::string& r : records) {
+        if (Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA)) {
+            const stUserMainDataMainCharCmd main = As<stUserMainDataMainCharCmd>(r);
+            bMain = main.dwUserID == 10001 && FieldText(main.szNickName) == "Alice";
+        } else if (Is(r, protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_LIST)) {
+            // One group of two: 8-byte head, 37-byte group, two ids.
+            bGroups = r.size() == 8 + 37 + 8 && As<stFriendGroupListRelationUserCmd>(r).wCount == 1;
+        } else if (Is(r, protocol::RELATION_CMD, protocol::RELATION_PARA_STATE_LIST)) {
+            const stUserStateEntry* pEntries = reinterpret_cast<const stUserStateEntry*>(r.data() + 8);
+            bStates = r.size() == 8 + 12 && pEntries[0].wState == IMSTATE_OFFLINE && pEntries[1].wState == IMSTATE_BUSY;
+        }
+    }
+    EXPECT_TRUE(bMain);
+    EXPECT_TRUE(bGroups);
+    EXPECT_TRUE(bStates) << "bob offline, carol at the presence of her data line";
+    EXPECT_TRUE(m_server.IsLoggedOn(10001));
+}
+
+TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    EXPECT_EQ(IMSTATE_ONLINE, As<stUserStateRelationUserCmd>(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_STATE)).wState);
+
+    stChangeStateMainCharCmd invisible;
+    invisible.wState = IMSTATE_INVISIBLE;
+    bob.Send(invisible);
+    const stUserStateRelationUserCmd seen = As<stUserStateRelationUserCmd>(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_STATE));
+    EXPECT_EQ(10002u, seen.dwUserID);
+    EXPECT_EQ(IMSTATE_OFFLINE, seen.wState) << "invisible is shown as offline";
+
+    const std::string text = "hello";
+    stSendChatMsgChatUserCmd head;
+    head.dwPeerID = 10001;
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    bob.Send(Bytes(head) + text + '\0');
+    const std::string got = alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_MESSAGE);
+    ASSERT_GE(got.size(), sizeof(head) + text.size() + 1);
+    EXPECT_EQ(10002u, As<stSendChatMsgChatUserCmd>(got).dwPeerID) << "the peer is the sender";
+    EXPECT_EQ(text, got.substr(sizeof(head), text.size()));
+
+    // A message to someone not logged on goes nowhere; one shorter than its text neither.
+    head.dwPeerID = 10003;
+    bob.Send(Bytes(head) + text + '\0');
+    head.dwPeerID = 10001;
+    head.wTextLen = 200;
+    bob.Send(Bytes(head) + text + '\0');
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
+}
+
+TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)
+{
+    uint32_t dwToken = 0;
+    {
+        CBareClient gateway(m_server.GetGatewayPort());
+        for (const std::string& r : LogOn(gateway, "alice", "alice123")) {
+            if (Is(r, protocol::TOKEN_CMD, protocol::TOKEN_PARA_TOKEN))
+                dwToken = As<stTokenCmd>(r).dwToken;
+        }
+    }
+    ASSERT_NE(0u, dwToken);
+    for (const uint32_t dwTried : {dwToken + 1, dwToken}) {
+        CBareClient verify(m_server.GetVerifyPort());
+        stVerifyTokenCmd hello;
+        appCopyText(hello.szAccount, "alice", sizeof(hello.szAccount));
+        verify.Send(hello);
+        ASSERT_FALSE(verify.Read(protocol::TOKEN_CMD, protocol::TOKEN_PARA_VERIFY_OK).empty());
+        stKestrinTokenLogonCmd cmd;
+        cmd.dwToken = dwTried;
+        verify.Send(cmd);
+        const std::string reply = verify.ReadOf(protocol::TOKEN_CMD);
+        ASSERT_GE(reply.size(), 2u);
+        EXPECT_EQ(dwTried == dwToken ? protocol::TOKEN_PARA_GATEWAY : protocol::TOKEN_PARA_VERIFY_FAILED,
+                  static_cast<uint8_t>(reply[1]));
+    }
+}

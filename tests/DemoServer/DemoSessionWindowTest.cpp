@@ -1,0 +1,235 @@
+// Two clients on the local demo server, as a user runs them: two Vorna.exe
+// processes from program folders of their own whose setup files name the
+// server, each logged on through its logon window driven from outside.
+// Each main window shows the account's own data and friends from the
+// server's data file, presence passes from one to the other, and a second
+// logon of an account already logged on on this machine is refused by the
+// instance table before it reaches any server.
+#include "DataFixtures.h"
+#include "DemoServer/DemoServer.h"
+#include "IM/Logon/LogonIds.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IMBaseLib/CharBase.h"
+#include "IMLib/Protocol/RelationCmd.h"
+#include "IMTestSupport.h"
+#include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
+#include "VornaProcess.h"
+#include "WySystem/StringConv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+const uint32_t kAlice = 10001, kBob = 10002;
+
+std::wstring AccountsFile()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
+    std::wstring path = std::wstring(L"Z:") + sz + L"/tests/DemoServer/demo-accounts.txt";
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    return path;
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD nWaitMs = 20000)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - dwStart > nWaitMs)
+            return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
+{
+    for (const stDemoDelivery& d : server.Deliveries()) {
+        if (d.dwTo == wanted.dwTo && d.cmd == wanted.cmd && d.para == wanted.para && d.dwAbout == wanted.dwAbout &&
+            d.wState == wanted.wState)
+            return true;
+    }
+    return false;
+}
+
+bool SlotReady(const char* pszAccount)
+{
+    for (const stInstanceSlot& slot : ReadInstanceSlots()) {
+        if (strncmp(slot.szName, pszAccount, sizeof(slot.szName)) == 0 && slot.byReady == 1)
+            return true;
+    }
+    return false;
+}
+
+struct stToolTipSearch {
+    DWORD dwProcess;
+    bool bFound;
+};
+
+BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam)
+{
+    stToolTipSearch* pSearch = reinterpret_cast<stToolTipSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    wchar_t sz[64] = {};
+    ::GetClassNameW(hWnd, sz, 64);
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && _wcsicmp(sz, L"tooltips_class32") == 0)
+        pSearch->bFound = true;
+    return !pSearch->bFound;
+}
+
+// One client: its program folder pointed at the server, and its process.
+class CDemoClient {
+public:
+    CDemoClient(const CTempDir& temp, const wchar_t* pszName, const CDemoServer& server) : m_folder(temp.Path(), pszName)
+    {
+        CopyBuiltSkin(m_folder.Path());
+        ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
+        ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
+                    (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
+    }
+
+    // Starts the program and types the account and password into its logon
+    // window; a state command picks the presence to log on with first.
+    bool StartLogon(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
+        if (!m_process.Start(m_folder))
+            return false;
+        m_hLogon = m_process.WaitForLogonWindow();
+        if (!m_hLogon)
+            return false;
+        HWND hAccount = ::GetDlgItem(::GetDlgItem(m_hLogon, IDC_LOGON_ACCOUNT), 1);
+        HWND hPassword = ::GetDlgItem(m_hLogon, IDC_LOGON_PASSWORD);
+        if (!hAccount || !hPassword)
+            return false;
+        ::SendMessageW(hAccount, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszAccount));
+        for (const wchar_t* p = pszPassword; *p; ++p)
+            ::PostMessageW(hPassword, WM_CHAR, *p, 1);
+        if (nStateCommand)
+            ::PostMessageW(m_hLogon, WM_COMMAND, nStateCommand, 0);
+        ::PostMessageW(m_hLogon, WM_COMMAND, IDC_LOGON_BUTTON, 0);
+        return true;
+    }
+
+    // The main window that replaced the logon window: the first shown
+    // dialog of the process other than it.
+    HWND MainWindow() const
+    {
+        stProgramBox box;
+        return m_process.WaitForBox(box) ? box.hWnd : nullptr;
+    }
+
+    bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    bool BalloonShown() const
+    {
+        stToolTipSearch search = {m_process.GetProcessID(), false};
+        ::EnumWindows(FindShownToolTip, reinterpret_cast<LPARAM>(&search));
+        return search.bFound;
+    }
+
+    // The orderly end through the hidden main frame.
+    bool Quit()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_MAINFRAME_QUIT, 0, 0);
+        return m_process.WaitForExit();
+    }
+
+    std::string Logs() const { return m_folder.ReadLogs(); }
+
+private:
+    CVornaFolder m_folder;
+    CVornaProcess m_process;
+    HWND m_hLogon = nullptr;
+};
+
+class DemoSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_world.Load(AccountsFile(), error)) << error;
+        ASSERT_TRUE(m_server.Start());
+    }
+    void TearDown() override { m_server.Stop(); }
+
+    std::string ServerLog() const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        std::string text;
+        for (const std::string& line : m_log)
+            text += line + "\n";
+        return text;
+    }
+
+    CTempDir m_temp;
+    CDemoWorld m_world;
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+    CDemoServer m_server{m_world, [this](const std::string& line) {
+                             std::lock_guard<std::mutex> guard(m_logMutex);
+                             m_log.push_back(line);
+                         }};
+};
+} // namespace
+
+TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    EXPECT_EQ(IMSTATE_ONLINE, m_server.ShownState(kAlice));
+    EXPECT_FALSE(alice.LogonWindowShown()) << "the logon window made way";
+
+    // Bob logs on busy, chosen in his logon window: Alice is told.
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123", ID_LOGON_STATE_BUSY)) << bob.Logs();
+    ASSERT_TRUE(WaitFor([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
+    EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
+    EXPECT_EQ(IMSTATE_BUSY, m_server.ShownState(kBob));
+
+    // Each main window with the friends of its account from the data file.
+    const struct {
+        CDemoClient* pClient;
+        const wchar_t* pszName;
+    } kWindows[] = {{&alice, L"MainWindow_alice"}, {&bob, L"MainWindow_bob"}};
+    for (const auto& w : kWindows) {
+        HWND hMain = w.pClient->MainWindow();
+        ASSERT_NE(nullptr, hMain) << w.pClient->Logs();
+        ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::Sleep(300);
+        EXPECT_TRUE(MatchesReference(CaptureWindow(hMain), w.pszName, {8, 40}));
+    }
+
+    // Alice leaves: Bob sees her offline.
+    ASSERT_TRUE(alice.Quit());
+    EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
+    EXPECT_FALSE(m_server.IsLoggedOn(kAlice));
+    EXPECT_TRUE(bob.Quit());
+}
+
+TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTable)
+{
+    CDemoClient first(m_temp, L"First", m_server), second(m_temp, L"Second", m_server);
+    ASSERT_TRUE(first.StartLogon(L"alice", L"alice123")) << first.Logs();
+    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << first.Logs();
+    const unsigned nAttempts = m_server.LogonAttempts();
+
+    ASSERT_TRUE(second.StartLogon(L"alice", L"alice123")) << second.Logs();
+    EXPECT_TRUE(WaitFor([&] { return second.BalloonShown(); })) << second.Logs();
+    EXPECT_TRUE(second.LogonWindowShown());
+    EXPECT_EQ(nAttempts, m_server.LogonAttempts()) << ServerLog();
+    EXPECT_TRUE(m_server.IsLoggedOn(kAlice));
+    EXPECT_TRUE(first.Quit());
+}

@@ -1,0 +1,231 @@
+#include "DemoServer/DemoWorld.h"
+
+#include "IMBaseLib/CharBase.h"
+#include "WySystem/StringConv.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+const uint32_t kUtf8CodePage = 65001;
+// Longest text a 33-byte name field holds.
+const size_t kNameBytes = 32;
+
+std::string ToSystemCodePage(const std::string& utf8)
+{
+    return appWideToAnsi(appAnsiToWide(utf8, kUtf8CodePage));
+}
+
+bool ReadNumber(const std::string& text, uint32_t& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long n = strtoull(text.c_str(), nullptr, 10);
+    if (n == 0 || n > 0xFFFFFFFFull)
+        return false;
+    value = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool ReadState(const std::string& text, uint16_t& wState)
+{
+    static const struct {
+        const char* pszName;
+        uint16_t wState;
+    } kStates[] = {{"online", IMSTATE_ONLINE}, {"away", IMSTATE_AWAY}, {"busy", IMSTATE_BUSY}, {"offline", IMSTATE_OFFLINE}};
+    for (const auto& s : kStates) {
+        if (text == s.pszName) {
+            wState = s.wState;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadName(const std::string& utf8, std::string& name)
+{
+    name = ToSystemCodePage(utf8);
+    return !name.empty() && name.size() <= kNameBytes;
+}
+
+bool ReadIds(const std::vector<std::string>& fields, size_t nFirst, std::vector<uint32_t>& ids)
+{
+    for (size_t i = nFirst; i < fields.size(); ++i) {
+        uint32_t dwID = 0;
+        if (!ReadNumber(fields[i], dwID))
+            return false;
+        ids.push_back(dwID);
+    }
+    return true;
+}
+
+bool Holds(const std::vector<uint32_t>& ids, uint32_t dwID)
+{
+    return std::find(ids.begin(), ids.end(), dwID) != ids.end();
+}
+
+std::vector<stDemoTeam> TeamsOf(const std::vector<stDemoTeam>& teams, uint32_t dwID)
+{
+    std::vector<stDemoTeam> out;
+    for (const stDemoTeam& team : teams) {
+        if (Holds(team.members, dwID))
+            out.push_back(team);
+    }
+    return out;
+}
+} // namespace
+
+bool CDemoWorld::Load(const std::wstring& path, std::string& error)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + appWideToAnsi(path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+bool CDemoWorld::Parse(const std::string& utf8, std::string& error)
+{
+    std::istringstream lines(utf8);
+    std::string line;
+    for (int nLine = 1; std::getline(lines, line); ++nLine) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.empty() || fields[0][0] == '#')
+            continue;
+        std::string why;
+        if (!ParseLine(fields, why)) {
+            error = "line " + std::to_string(nLine) + ": " + why;
+            return false;
+        }
+    }
+    for (const stDemoGroup& group : m_groups) {
+        for (uint32_t dwID : group.members) {
+            if (!Find(dwID) || dwID == group.dwOwner) {
+                error = "friend group " + std::to_string(group.wID) + " of " + std::to_string(group.dwOwner) +
+                        " names " + std::to_string(dwID);
+                return false;
+            }
+        }
+    }
+    if (m_users.empty()) {
+        error = "no user";
+        return false;
+    }
+    return true;
+}
+
+bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& error)
+{
+    const std::string& kind = fields[0];
+    if (kind == "user") {
+        stDemoUser user;
+        if (fields.size() < 5 || fields.size() > 6 || !ReadNumber(fields[1], user.dwID))
+            return error = "user <id> <account> <password> <nickname> [presence]", false;
+        if (Find(user.dwID) || FindAccount(fields[2]))
+            return error = "the user is there twice", false;
+        user.account = fields[2];
+        user.password = fields[3];
+        user.nickNameUtf8 = fields[4];
+        if (user.account.size() > kNameBytes || user.password.size() > 16 || !ReadName(fields[4], user.nickName))
+            return error = "account, password or nickname too long", false;
+        if (fields.size() == 6 && !ReadState(fields[5], user.wRestingState))
+            return error = "presence is online, away, busy or offline", false;
+        m_users.push_back(user);
+        return true;
+    }
+    if (kind == "friends") {
+        stDemoGroup group;
+        uint32_t dwGroup = 0;
+        if (fields.size() < 4 || !ReadNumber(fields[1], group.dwOwner) || !Find(group.dwOwner) ||
+            !ReadNumber(fields[2], dwGroup) || !ReadName(fields[3], group.name) || !ReadIds(fields, 4, group.members))
+            return error = "friends <known owner id> <group id> <group name> <friend id>...", false;
+        // Groups 5 to 9 are the client's own system groups.
+        if (dwGroup > 0xFFFF || (dwGroup >= 5 && dwGroup <= 9))
+            return error = "a friend group id is 1 to 4 or 10 to 65535", false;
+        group.wID = static_cast<uint16_t>(dwGroup);
+        m_groups.push_back(group);
+        return true;
+    }
+    if (kind == "flock" || kind == "discuss") {
+        stDemoTeam team;
+        if (fields.size() < 4 || !ReadNumber(fields[1], team.dwID) || !ReadName(fields[2], team.name) ||
+            !ReadIds(fields, 3, team.members))
+            return error = kind + " <id> <name> <member id>...", false;
+        for (uint32_t dwID : team.members) {
+            if (!Find(dwID))
+                return error = "unknown member " + std::to_string(dwID), false;
+        }
+        (kind == "flock" ? m_flocks : m_discussions).push_back(team);
+        return true;
+    }
+    return error = "unknown record " + kind, false;
+}
+
+const stDemoUser* CDemoWorld::FindAccount(const std::string& account) const
+{
+    uint32_t dwID = 0;
+    const bool bNumber = ReadNumber(account, dwID);
+    for (const stDemoUser& user : m_users) {
+        if ((bNumber && user.dwID == dwID) || _stricmp(user.account.c_str(), account.c_str()) == 0)
+            return &user;
+    }
+    return nullptr;
+}
+
+const stDemoUser* CDemoWorld::Find(uint32_t dwID) const
+{
+    for (const stDemoUser& user : m_users) {
+        if (user.dwID == dwID)
+            return &user;
+    }
+    return nullptr;
+}
+
+std::vector<stDemoGroup> CDemoWorld::GroupsOf(uint32_t dwID) const
+{
+    std::vector<stDemoGroup> out;
+    for (const stDemoGroup& group : m_groups) {
+        if (group.dwOwner == dwID)
+            out.push_back(group);
+    }
+    return out;
+}
+
+bool CDemoWorld::IsFriendOf(uint32_t dwOwner, uint32_t dwFriend) const
+{
+    for (const stDemoGroup& group : m_groups) {
+        if (group.dwOwner == dwOwner && Holds(group.members, dwFriend))
+            return true;
+    }
+    return false;
+}
+
+std::vector<uint32_t> CDemoWorld::WatchersOf(uint32_t dwID) const
+{
+    std::vector<uint32_t> out;
+    for (const stDemoUser& user : m_users) {
+        if (IsFriendOf(user.dwID, dwID))
+            out.push_back(user.dwID);
+    }
+    return out;
+}
+
+std::vector<stDemoTeam> CDemoWorld::FlocksOf(uint32_t dwID) const
+{
+    return TeamsOf(m_flocks, dwID);
+}
+
+std::vector<stDemoTeam> CDemoWorld::DiscussionsOf(uint32_t dwID) const
+{
+    return TeamsOf(m_discussions, dwID);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The accounts of the local demo server and how they know each other, read
+// from a small UTF-8 text file, one record per line, fields split by blanks
+// (a '#' line is a comment):
+//
+//     user    <id> <account> <password> <nickname> [online|away|busy|offline]
+//     friends <owner id> <group id> <group name> <friend id>...
+//     flock   <id> <name> <member id>...
+//     discuss <id> <name> <member id>...
+//
+// The presence of a user line is the one the account shows while nobody is
+// logged on with it (offline by default). Names are kept in the system code
+// page, as the records carry them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct stDemoUser {
+    uint32_t dwID = 0;
+    std::string account;
+    std::string password;
+    std::string nickName;      // system code page
+    std::string nickNameUtf8;
+    uint16_t wRestingState = 1;
+};
+
+struct stDemoGroup {
+    uint32_t dwOwner = 0;
+    uint16_t wID = 0;
+    std::string name;
+    std::vector<uint32_t> members;
+};
+
+// A flock or a discussion group.
+struct stDemoTeam {
+    uint32_t dwID = 0;
+    std::string name;
+    std::vector<uint32_t> members;
+};
+
+class CDemoWorld {
+public:
+    // False with the line and its fault in error.
+    bool Parse(const std::string& utf8, std::string& error);
+    bool Load(const std::wstring& path, std::string& error);
+
+    // By the Kestrin account name (any case) or by the numeric id.
+    const stDemoUser* FindAccount(const std::string& account) const;
+    const stDemoUser* Find(uint32_t dwID) const;
+    const std::vector<stDemoUser>& Users() const { return m_users; }
+
+    std::vector<stDemoGroup> GroupsOf(uint32_t dwID) const;
+    bool IsFriendOf(uint32_t dwOwner, uint32_t dwFriend) const;
+    // Everyone whose friend groups hold the user: the ones who see his presence.
+    std::vector<uint32_t> WatchersOf(uint32_t dwID) const;
+    std::vector<stDemoTeam> FlocksOf(uint32_t dwID) const;
+    std::vector<stDemoTeam> DiscussionsOf(uint32_t dwID) const;
+
+private:
+    bool ParseLine(const std::vector<std::string>& fields, std::string& error);
+
+    std::vector<stDemoUser> m_users;
+    std::vector<stDemoGroup> m_groups;
+    std::vector<stDemoTeam> m_flocks;
+    std::vector<stDemoTeam> m_discussions;
+};
