@@ -7,9 +7,9 @@
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
+#include "IM/Shell/ShellLog.h"
 #include "WySystem/Log.h"
 
-#include <commdlg.h>
 
 namespace {
 
@@ -252,21 +252,13 @@ BOOL CGamePathDlgBase::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CGamePathDlgBase::Browse()
 {
-    wchar_t szFile[MAX_PATH] = {};
-    static const wchar_t kFilter[] = L"EXE 文件(*.exe)\0*.exe\0";
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = kFilter;
-    ofn.lpstrFile = szFile;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (!::GetOpenFileNameW(&ofn)) {
-        if (const DWORD dwError = ::CommDlgExtendedError())
-            Release_WriteLogF("Open-file dialog failed, error %lu\n", static_cast<unsigned long>(dwError));
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"EXE 文件(*.exe)|*.exe||", this);
+    if (dialog.DoModal() == IDOK) {
+        SetDlgItemText(IDC_GAME_PATH_EDIT, dialog.GetPathName());
         return;
     }
-    SetDlgItemText(IDC_GAME_PATH_EDIT, szFile);
+    if (const DWORD dwError = ::CommDlgExtendedError())
+        ShellLogW(L"调用系统保存文件对话框失败，错误码：%s！\n", std::to_wstring(dwError).c_str());
 }
 
 CExecuteGameFailedDlg::CExecuteGameFailedDlg(CWnd* pParent)

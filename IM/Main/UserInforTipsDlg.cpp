@@ -58,6 +58,16 @@ static_assert(sizeof(stReturnChannelMemberTipsUserCmd) == 19, "5/45 is 19 bytes"
 IWYNetworkIO* g_pTipsNetIO = nullptr;
 IUserTipsSource* g_pTipsSource = nullptr;
 
+// Text in the shared font over what is drawn already.
+void DrawLabel(CDC* pDC, CRect rc, const wchar_t* pszText, COLORREF crText, UINT nFormat)
+{
+    CFont* pOld = pDC->SelectObject(g_pDefaultFont);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(crText);
+    pDC->DrawText(pszText, -1, &rc, nFormat | DT_SINGLELINE | DT_NOPREFIX);
+    pDC->SelectObject(pOld);
+}
+
 // A 22 x 21 button of the card's row, drawn as a small badge with a glyph.
 class CTipsIconButton : public CButton {
 public:
@@ -72,11 +82,7 @@ protected:
         CRect rcFace = rc;
         rcFace.DeflateRect(2, 2);
         pDC->FillSolidRect(&rcFace, m_crFace);
-        CFont* pOld = pDC->SelectObject(g_pDefaultFont);
-        pDC->SetBkMode(TRANSPARENT);
-        pDC->SetTextColor(RGB(255, 255, 255));
-        pDC->DrawText(m_strGlyph.c_str(), -1, &rcFace, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        pDC->SelectObject(pOld);
+        DrawLabel(pDC, rcFace, m_strGlyph.c_str(), RGB(255, 255, 255), DT_CENTER | DT_VCENTER);
     }
 
 private:
@@ -115,11 +121,7 @@ protected:
         pDC->FillSolidRect(&rc, RGB(240, 246, 251));
         CString text;
         GetWindowText(text);
-        CFont* pOld = pDC->SelectObject(g_pDefaultFont);
-        pDC->SetBkMode(TRANSPARENT);
-        pDC->SetTextColor(*m_pColor);
-        pDC->DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        pDC->SelectObject(pOld);
+        DrawLabel(pDC, rc, text, *m_pColor, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
     }
 
 private:
