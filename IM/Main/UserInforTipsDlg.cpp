@@ -2,10 +2,12 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/MemDC.h"
+#include "IM/Chat/InformationMgrDlg.h"
 #include "IM/Main/CurChannelInfoTipsDlg.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Notice/WebHelper.h"
+#include "IM/Search/InfoManageHelper.h"
+#include "IM/Setting/SettingDlg.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "WySystem/Log.h"
@@ -228,7 +230,46 @@ BOOL CUserInforTipsDlg::OnInitDialog()
                         this, row.nID);
         m_buttons.push_back(std::move(pButton));
     }
+    m_tooltip.Create(this, TTS_ALWAYSTIP);
+    m_tooltip.SetMaxTipWidth(235);
+    m_tooltip.Activate(TRUE);
+    for (const auto& pButton : m_buttons)
+        m_tooltip.AddTool(pButton.get(), ToolTipText(pButton->GetDlgCtrlID(), false).c_str());
     return TRUE;
+}
+
+std::wstring CUserInforTipsDlg::ToolTipText(UINT nID, bool bOwn)
+{
+    switch (nID) {
+    case IDC_TIPS_HEAD: return bOwn ? L"点击可设置个人信息" : L"点击可进入聊天界面";
+    case IDC_TIPS_NAME_LINK: return bOwn ? L"点击可设置个人信息" : L"点击可查看用户信息";
+    case IDC_TIPS_HISTORY: return L"点击可查看聊天记录";
+    case IDC_TIPS_ADD_FRIEND: return L"加为好友";
+    case IDC_MEDAL_TEST: return L"测试勋章";
+    case IDC_MEDAL_1: return L"元老勋章";
+    case IDC_MEDAL_2: return L"首测勋章";
+    case IDC_MEDAL_3: return L"公测勋章";
+    case IDC_MEDAL_4: return L"周年勋章";
+    case IDC_MEDAL_5: return L"两周年勋章";
+    case IDC_MEDAL_6: return L"三周年勋章";
+    case IDC_MEDAL_7: return L"典藏版勋章";
+    case IDC_MEDAL_8: return L"纪念版勋章";
+    default: return std::wstring();
+    }
+}
+
+void CUserInforTipsDlg::UpdateToolTips()
+{
+    const bool bOwn = m_nRelation == RELATION_SELF;
+    for (UINT nID : {IDC_TIPS_HEAD, IDC_TIPS_NAME_LINK})
+        m_tooltip.UpdateTipText(ToolTipText(nID, bOwn).c_str(), Button(nID));
+}
+
+BOOL CUserInforTipsDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.RelayEvent(pMsg);
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CUserInforTipsDlg::ShowButton(UINT nID, bool bShow)
@@ -287,6 +328,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
     for (UINT nID : kRowOrder)
         ShowButton(nID, false);
     SetNameColor(0);
+    UpdateToolTips();
 
     if (m_nRelation == RELATION_SELF) {
         person = g_pTipsSource->GetOwnPerson();
@@ -555,6 +597,15 @@ void CUserInforTipsDlg::HideAfterAction()
         m_opener.onHidden();
 }
 
+void CUserInforTipsDlg::OpenOwnProfile()
+{
+    CSettingDlg* pSettings = CSettingDlg::ShowSettingDlg();
+    if (!pSettings)
+        return;
+    pSettings->ShowBaseInfoPage();
+    pSettings->BringWindowToTop();
+}
+
 void CUserInforTipsDlg::OnAddFriend()
 {
     if (m_dwUserID == 0) {
@@ -586,8 +637,19 @@ BOOL CUserInforTipsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnAddFriend();
         return TRUE;
     case IDC_TIPS_NAME_LINK:
+        if (m_nRelation == RELATION_SELF)
+            OpenOwnProfile();
+        HideAfterAction();
+        return TRUE;
     case IDC_TIPS_HEAD:
+        if (m_nRelation == RELATION_SELF)
+            OpenOwnProfile();
+        else
+            CInfoManageHelper::PopPrivateChatMessage(m_dwUserID);
+        HideAfterAction();
+        return TRUE;
     case IDC_TIPS_HISTORY:
+        CInformationMgrDlg::ShowInformationMgrDlg();
         HideAfterAction();
         return TRUE;
     default:

@@ -107,6 +107,10 @@ public:
     // The buttons of the row that are shown, in row order.
     std::vector<UINT> VisibleRowButtons() const;
 
+    // The tooltip of a control of the card; bOwn for the own card.
+    static std::wstring ToolTipText(UINT nID, bool bOwn);
+    CToolTipCtrl m_tooltip;
+
     // The medal buttons in the order of medal bits 1 to 8.
     static const UINT kMedalButtons[8];
     // The row's order.
@@ -115,6 +119,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -134,6 +139,8 @@ private:
     void ShowSignTips();
     void ShowChannelTips(CPoint ptScreen);
     void OnAddFriend();
+    void OpenOwnProfile();
+    void UpdateToolTips();
 
     uint32_t m_dwUserID = 0;
     uint32_t m_dwFlockID = 0;

@@ -186,10 +186,17 @@ TEST_F(UserTips, CardTexts)
     EXPECT_EQ(L"我自己<1000>", m_pCard->GetLinkText());
     EXPECT_EQ(L"等级：3\r\n在线天数：1  升级剩余天数：9", m_pCard->GetLevelText());
     EXPECT_TRUE(Visible(IDC_MEDAL_1));
+    CString tip;
+    m_pCard->m_tooltip.GetText(tip, m_pCard->GetDlgItem(IDC_TIPS_HEAD));
+    EXPECT_EQ(L"点击可设置个人信息", std::wstring(tip));
     ASSERT_EQ(1, Show(kFriendOnline));
     EXPECT_EQ(L"小明<2001>", m_pCard->GetLinkText());
     EXPECT_EQ(L"等级 12", m_pCard->GetLevelText());
     EXPECT_EQ(RGB(51, 102, 153), m_pCard->GetNameColor());
+    m_pCard->m_tooltip.GetText(tip, m_pCard->GetDlgItem(IDC_TIPS_HEAD));
+    EXPECT_EQ(L"点击可进入聊天界面", std::wstring(tip));
+    m_pCard->m_tooltip.GetText(tip, m_pCard->GetDlgItem(IDC_TIPS_NAME_LINK));
+    EXPECT_EQ(L"点击可查看用户信息", std::wstring(tip));
     m_source.m_contacts[kStranger].first.strName.clear();
     m_source.m_contacts[kStranger].first.wDisplayFlags = 4;
     ASSERT_EQ(1, Show(kStranger));
