@@ -4,6 +4,7 @@
 #include "FreeUI/MemDC.h"
 #include "IM/Chat/InformationMgrDlg.h"
 #include "IM/Main/CurChannelInfoTipsDlg.h"
+#include "IM/Main/RelationTipsSource.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/InfoManageHelper.h"
@@ -58,7 +59,8 @@ static_assert(sizeof(stReturnChannelMemberTipsUserCmd) == 19, "5/45 is 19 bytes"
 #pragma pack(pop)
 
 IWYNetworkIO* g_pTipsNetIO = nullptr;
-IUserTipsSource* g_pTipsSource = nullptr;
+CRelationTipsSource g_relationSource;
+IUserTipsSource* g_pTipsSource = &g_relationSource;
 
 // Text in the shared font over what is drawn already.
 void DrawLabel(CDC* pDC, CRect rc, const wchar_t* pszText, COLORREF crText, UINT nFormat)
@@ -185,7 +187,7 @@ CUserInforTipsDlg::~CUserInforTipsDlg()
         DestroyWindow();
 }
 
-void CUserInforTipsDlg::SetSource(IUserTipsSource* pSource) { g_pTipsSource = pSource; }
+void CUserInforTipsDlg::SetSource(IUserTipsSource* pSource) { g_pTipsSource = pSource ? pSource : &g_relationSource; }
 
 int CUserInforTipsDlg::ShowUserTips(CWnd* pParent, uint32_t dwUserID, uint32_t dwFlockID, CPoint ptScreen,
                                     const stTipsOpener& opener)

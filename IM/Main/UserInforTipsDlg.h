@@ -85,6 +85,7 @@ public:
     static int ShowUserTips(CWnd* pParent, uint32_t dwUserID, uint32_t dwFlockID, CPoint ptScreen,
                             const stTipsOpener& opener);
     static void HideUserTips();
+    // The data model unless a test puts its own; null restores the model.
     static void SetSource(IUserTipsSource* pSource);
 
     // 0 when the user or the flock member is not known, else 1.

@@ -5,6 +5,9 @@
 #include "IM/Main/CurChannelInfoTipsDlg.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
+#include "IMBaseLib/Flock.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -364,6 +367,52 @@ TEST_F(UserTips, CardPicture)
     m_pCard->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
     EXPECT_TRUE(MatchesReference(CaptureWindow(m_pCard->m_hWnd), L"UserTips_friend_card", {8, 80}));
+}
+
+// The card over the client's own model: the own record, the contact
+// groups and a flock's members.
+TEST(UserTipsModel, RelationsComeFromTheContactListsAndFlocks)
+{
+    LoadAppResources();
+    CRecordingNetIO net;
+    SetTipsNetIO(&net);
+    CUserInforTipsDlg::SetSource(nullptr);
+    CRelationManager* pRelations = CRelationManager::NewInstance();
+    CMainCharacter* pSelf = CMainCharacter::NewInstance();
+    pSelf->m_id = kOwnID;
+    strcpy(pSelf->m_nickName, "me");
+    pSelf->m_daysToNextLevel = 4;
+    pRelations->AddUserToFriendGroup(1, kFriendOnline)->m_state = 0;
+    strcpy(pRelations->GetFriend(kFriendOnline)->m_remarkName, "pal");
+    pRelations->AddUserToFriendGroup(2, kStranger);
+    pRelations->AddFlock(kFlock, "flock");
+    pRelations->AddUserToFlock(kFlock, kMember, 0, "card", true);
+    pRelations->AddUserToFlock(kFlock, kFriendOnline, 0, "", false);
+    stTipsOpener opener;
+    struct Case {
+        uint32_t dwUserID;
+        uint32_t dwFlockID;
+        int nShown;
+        int nRelation;
+        const wchar_t* pszLink;
+    };
+    const Case kCases[] = {
+        {kOwnID, 0, 1, 1, L"me<1000>"},          {kFriendOnline, 0, 1, 2, L"pal<2001>"},
+        {kStranger, 0, 1, 2, L"3001<3001>"},     {kMember, kFlock, 1, 3, L"card<4001>"},
+        {kFriendOnline, kFlock, 1, 2, L"pal<2001>"}, {kMember, 0, 0, 2, L""},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(c.nShown, CUserInforTipsDlg::ShowUserTips(nullptr, c.dwUserID, c.dwFlockID, CPoint(10, 10), opener))
+            << c.dwUserID;
+        CUserInforTipsDlg* pCard = CSingleDialog<CUserInforTipsDlg>::s_tSingleDialog;
+        EXPECT_EQ(c.nRelation, pCard->GetRelation()) << c.dwUserID;
+        EXPECT_EQ(c.pszLink, pCard->GetLinkText()) << c.dwUserID;
+        CUserInforTipsDlg::HideUserTips();
+    }
+    EXPECT_EQ(3u, net.m_sent.size());
+    delete pSelf;
+    delete pRelations;
+    SetTipsNetIO(nullptr);
 }
 
 } // namespace
