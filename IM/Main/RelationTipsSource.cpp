@@ -29,6 +29,9 @@ stTipsPerson PersonOf(const CCharBase& who)
     person.byTestMedal = who.m_info.byBetaMedal;
     person.wDisplayFlags = static_cast<uint16_t>(who.m_info.dwNameColorFlags);
     person.byState = static_cast<uint8_t>(who.m_state);
+    person.byHeadType = who.m_headType;
+    person.nHeadNumber = who.m_headNumber;
+    person.strHeadFile.assign(who.m_userDefHead, strnlen(who.m_userDefHead, sizeof(who.m_userDefHead)));
     return person;
 }
 

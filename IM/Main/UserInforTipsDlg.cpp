@@ -11,7 +11,10 @@
 #include "IM/Setting/SettingDlg.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMBaseLib/UserPaths.h"
+#include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +29,9 @@ const UINT kTextFlags = DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONT
 const int kLinkMaxWidth = 145;
 const int kLevelLineHeight = 16;
 const int kHeadSize = 96;
+const UINT kSystemHeadBase = 699;
+const uint32_t kLastSystemHead = 62;
+const size_t kMaxHeadFileName = 260;
 
 #pragma pack(push, 1)
 struct stCurChannelRequest : stNullUserCmd {
@@ -94,8 +100,11 @@ private:
     COLORREF m_crFace;
 };
 
-// The head picture: the person's number in a framed square.
+// The head picture in a frame; a plain figure while there is none.
 class CTipsHeadButton : public CButton {
+public:
+    explicit CTipsHeadButton(const CBitmap* pHead) : m_pHead(pHead) {}
+
 protected:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
     {
@@ -105,11 +114,26 @@ protected:
         CRect rcInside = rc;
         rcInside.DeflateRect(1, 1);
         pDC->FillSolidRect(&rcInside, RGB(214, 232, 244));
+        if (m_pHead->GetSafeHandle()) {
+            CDC memDC;
+            memDC.CreateCompatibleDC(pDC);
+            HGDIOBJ hOld = ::SelectObject(memDC.GetSafeHdc(), m_pHead->GetSafeHandle());
+            BITMAP bm = {};
+            ::GetObjectW(m_pHead->GetSafeHandle(), sizeof(bm), &bm);
+            ::SetStretchBltMode(pDC->GetSafeHdc(), HALFTONE);
+            ::StretchBlt(pDC->GetSafeHdc(), rcInside.left, rcInside.top, rcInside.Width(), rcInside.Height(),
+                         memDC.GetSafeHdc(), 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+            ::SelectObject(memDC.GetSafeHdc(), hOld);
+            return;
+        }
         CRect rcBody(rc.left + 28, rc.top + 52, rc.right - 28, rc.bottom - 8);
         pDC->FillSolidRect(&rcBody, RGB(120, 160, 200));
         CRect rcFace(rc.left + 36, rc.top + 20, rc.right - 36, rc.top + 48);
         pDC->FillSolidRect(&rcFace, RGB(120, 160, 200));
     }
+
+private:
+    const CBitmap* m_pHead;
 };
 
 // The name link: the name and number in the card's name colour.
@@ -223,7 +247,7 @@ BOOL CUserInforTipsDlg::OnInitDialog()
     auto pLink = std::make_unique<CTipsNameLink>(&m_crName);
     pLink->Create(L"", dwStyle, CRect(115, 11, 115 + kLinkMaxWidth, 27), this, IDC_TIPS_NAME_LINK);
     m_buttons.push_back(std::move(pLink));
-    auto pHead = std::make_unique<CTipsHeadButton>();
+    auto pHead = std::make_unique<CTipsHeadButton>(&m_bmpHead);
     pHead->Create(L"", dwStyle, CRect(11, 7, 11 + kHeadSize, 7 + kHeadSize), this, IDC_TIPS_HEAD);
     m_buttons.push_back(std::move(pHead));
     for (const stRowButton& row : kRowButtons) {
@@ -238,6 +262,46 @@ BOOL CUserInforTipsDlg::OnInitDialog()
     for (const auto& pButton : m_buttons)
         m_tooltip.AddTool(pButton.get(), ToolTipText(pButton->GetDlgCtrlID(), false).c_str());
     return TRUE;
+}
+
+std::wstring CUserInforTipsDlg::HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile)
+{
+    std::wstring name = appAnsiToWide(headFile.substr(0, kMaxHeadFileName));
+    if (!appIsBareFileName(name))
+        return std::wstring();
+    const size_t nZip = name.find(L".zip");
+    if (nZip != std::wstring::npos)
+        name.replace(nZip, 4, L".bmp");
+    const std::wstring folder = bOwn ? GetUserHeadImagePath(dwLogonID) : GetFriendHeadImagePath(dwLogonID);
+    return folder.empty() ? std::wstring() : folder + name;
+}
+
+UINT CUserInforTipsDlg::SystemHeadBitmap(uint32_t nHeadNumber)
+{
+    const uint32_t n = nHeadNumber < 2 || nHeadNumber > kLastSystemHead ? 1 : nHeadNumber;
+    return kSystemHeadBase + 4 * n;
+}
+
+void CUserInforTipsDlg::SetHead(const stTipsPerson& person, bool bOwn)
+{
+    m_bmpHead.DeleteObject();
+    m_strHeadFile.clear();
+    m_nHeadBitmap = 0;
+    if (person.byHeadType == 1) {
+        const std::wstring path = HeadFilePath(bOwn, g_pTipsSource->GetOwnID(), person.strHeadFile);
+        if (!path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            m_bmpHead.Attach(::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+            if (m_bmpHead.GetSafeHandle())
+                m_strHeadFile = path;
+        }
+    }
+    if (m_strHeadFile.empty()) {
+        m_nHeadBitmap = SystemHeadBitmap(person.nHeadNumber);
+        if (HMODULE hHeads = ::GetModuleHandleW(L"Headpack.dll"))
+            m_bmpHead.Attach(::LoadImageW(hHeads, MAKEINTRESOURCEW(m_nHeadBitmap), IMAGE_BITMAP, 0, 0, 0));
+    }
+    if (CWnd* pHead = Button(IDC_TIPS_HEAD))
+        pHead->Invalidate();
 }
 
 std::wstring CUserInforTipsDlg::ToolTipText(UINT nID, bool bOwn)
@@ -345,6 +409,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
         ShowButton(IDC_TIPS_ADD_FRIEND, true);
         m_strLevelText = L"等级 " + std::to_wstring(person.nLevel);
         SetLink(person.strName, dwUserID);
+        SetHead(person, false);
         Invalidate();
         return 1;
     } else {
@@ -355,6 +420,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
     }
     m_strSign = person.strSign;
     SetLink(person.strName, dwUserID);
+    SetHead(person, m_nRelation == RELATION_SELF);
     ShowMedals(person.dwMedals, person.byTestMedal);
     SetNameColor(person.wDisplayFlags);
     Invalidate();

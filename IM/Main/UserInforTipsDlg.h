@@ -36,6 +36,10 @@ struct stTipsPerson {
     uint16_t wDisplayFlags = 0;
     // Presence: 1 offline, 2 invisible.
     uint8_t byState = 0;
+    // Type 1: the user-defined head strHeadFile; else system head nHeadNumber.
+    uint8_t byHeadType = 0;
+    uint32_t nHeadNumber = 1;
+    std::string strHeadFile;
 };
 
 // The card's view of the data model.
@@ -108,6 +112,17 @@ public:
     // The buttons of the row that are shown, in row order.
     std::vector<UINT> VisibleRowButtons() const;
 
+    // The picture file of a user-defined head: in the logged-on user's own
+    // or friends' head folder, ".zip" read as ".bmp"; empty when the name
+    // is empty or no bare file name.
+    static std::wstring HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile);
+    // The bitmap of system head n in the head library; n below 2 or above
+    // 62 shows head 1.
+    static UINT SystemHeadBitmap(uint32_t nHeadNumber);
+    // The head shown now: a file, else a system head's bitmap.
+    const std::wstring& GetHeadFile() const { return m_strHeadFile; }
+    UINT GetHeadBitmap() const { return m_nHeadBitmap; }
+
     // The tooltip of a control of the card; bOwn for the own card.
     static std::wstring ToolTipText(UINT nID, bool bOwn);
     CToolTipCtrl m_tooltip;
@@ -142,6 +157,7 @@ private:
     void OnAddFriend();
     void OpenOwnProfile();
     void UpdateToolTips();
+    void SetHead(const stTipsPerson& person, bool bOwn);
 
     uint32_t m_dwUserID = 0;
     uint32_t m_dwFlockID = 0;
@@ -153,6 +169,9 @@ private:
     std::wstring m_strChannelName;
     uint64_t m_qwChannelID = 0;
     COLORREF m_crName;
+    std::wstring m_strHeadFile;
+    UINT m_nHeadBitmap = 0;
+    CBitmap m_bmpHead;
     CRect m_rcSign{0, 0, 0, 0};
     CRect m_rcChannel{0, 0, 0, 0};
     std::vector<std::unique_ptr<CButton>> m_buttons;

@@ -207,6 +207,28 @@ TEST_F(UserTips, CardTexts)
     EXPECT_EQ(RGB(222, 0, 255), m_pCard->GetNameColor());
 }
 
+TEST_F(UserTips, HeadPictures)
+{
+    const std::pair<uint32_t, UINT> kHeads[] = {{0, 703}, {1, 703}, {2, 707}, {62, 947}, {63, 703}, {70, 703}};
+    for (const auto& head : kHeads)
+        EXPECT_EQ(head.second, CUserInforTipsDlg::SystemHeadBitmap(head.first)) << head.first;
+    const std::wstring own = CUserInforTipsDlg::HeadFilePath(true, kOwnID, "face.zip");
+    const std::wstring other = CUserInforTipsDlg::HeadFilePath(false, kOwnID, "face.zip");
+    EXPECT_EQ(L"users\\1000\\UserHeadImage\\face.bmp", own.substr(own.size() - 33)) << own.c_str();
+    EXPECT_EQ(L"users\\1000\\FriendUserHeadImage\\face.bmp", other.substr(other.size() - 39));
+    for (const char* pszBad : {"", "..\\..\\evil.bmp", "a/b.bmp", "c:x.bmp"})
+        EXPECT_EQ(L"", CUserInforTipsDlg::HeadFilePath(false, kOwnID, pszBad)) << pszBad;
+
+    // A user-defined head whose file is missing shows his system head.
+    stTipsPerson& stranger = m_source.m_contacts[kStranger].first;
+    stranger.byHeadType = 1;
+    stranger.strHeadFile = "missing.zip";
+    stranger.nHeadNumber = 5;
+    ASSERT_EQ(1, Show(kStranger));
+    EXPECT_EQ(L"", m_pCard->GetHeadFile());
+    EXPECT_EQ(719u, m_pCard->GetHeadBitmap());
+}
+
 TEST_F(UserTips, ButtonRowClosesUp)
 {
     m_source.m_contacts[kStranger].first.dwMedals = (1u << 4) | (1u << 8);
