@@ -73,6 +73,7 @@ void OpenSetupPage(int ePage)
 // -- failed logon ---------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CLogonFailDlg, CSkinDialog)
+    ON_BN_CLICKED(IDC_LOGON_FAIL_OK, OnOK)
     ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
 END_MESSAGE_MAP()
 

@@ -16,6 +16,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "FakeMainDlg.h"
+#include "DataFixtures.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/LogCapture.h"
@@ -53,10 +54,26 @@ std::string LogonRecord(uint8_t byResult)
     return std::string("\x01\x00\x00\x00", 4) + static_cast<char>(byResult);
 }
 
+// The pumps of these tests take a posted quit off the queue before a case
+// looks for it: they note it here instead of dropping it.
+bool g_bQuitSeen = false;
+
+BOOL NoteQuit(MSG* pMsg)
+{
+    if (pMsg->message != WM_QUIT)
+        return FALSE;
+    g_bQuitSeen = true;
+    return TRUE;
+}
+
+// Whether the client asked to end since the last look.
 bool QuitPosted()
 {
     MSG msg;
-    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    const bool bQueued = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    const bool bSeen = g_bQuitSeen || bQueued;
+    g_bQuitSeen = false;
+    return bSeen;
 }
 
 class LogonCategory : public ::testing::Test {
@@ -85,7 +102,7 @@ protected:
     void Raise(unsigned nSubId, WPARAM wParam)
     {
         RaiseAppCommand(&m_pRig->m_bus, APPCMD_LOGON, nSubId, wParam, 0);
-        PumpPending();
+        PumpPending(NoteQuit);
     }
     static CLogonFailDlg* ShownFailDialog()
     {
@@ -124,7 +141,9 @@ class LogonReason : public LogonCategory, public ::testing::WithParamInterface<R
 TEST_P(LogonReason, ShowsItsDialogAndCountsOnlyWrongPasswords)
 {
     const ReasonCase& c = GetParam();
-    m_pRig->m_pMainChar->ChangeState(6, IIMState::enUser);
+    // Online without a logon: a change to online would start one, and with
+    // no saved token it fails on its own.
+    m_pRig->m_pMainChar->ResetState(6);
     Raise(1, c.nReason);
     CLogonFailDlg* pFail = ShownFailDialog();
     ASSERT_NE(nullptr, pFail);
@@ -253,6 +272,10 @@ TEST_F(LogonCategory, KickedUserWhoLogsOnAgainGoesBackToTheStateHeHad)
 TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
 {
     CopyBuiltSkin(m_dir.Path());
+    // The session that the logon begins reads the installation's faces.
+    ::CreateDirectoryW((m_dir.Path() + L"data").c_str(), nullptr);
+    ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
+                (m_dir.Path() + L"data\\animationface.xml").c_str(), FALSE);
     HMODULE hSavedSkin = g_AppResources.hVeneer;
     g_AppResources.hVeneer = nullptr;
     m_pMain.reset(new CFakeMainDlg(true));

@@ -1,14 +1,52 @@
 // Window test programs start here. Each test runs with a message box
 // answerer that nobody scripted, so a box the test did not expect fails it
-// at once instead of waiting for a click that never comes.
+// at once instead of waiting for a click that never comes. A crash ends the
+// program with a failing code at once: left to Wine's debugger, the process
+// may be ended with code 0 and the run would pass. A bad access in the
+// program's own code ends it too, before Wine's dispatch of timer messages
+// can swallow it.
 #include "Support/Window/MessageBoxAnswerer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+// What a crashed test program ends with; never a code that passes.
+const UINT kCrashExitCode = 3;
+
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* pInfo)
+{
+    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+    fprintf(stderr, "crashed in %s.%s: exception 0x%08lx at %p\n", pTest ? pTest->test_suite_name() : "(no test)",
+            pTest ? pTest->name() : "", pInfo->ExceptionRecord->ExceptionCode, pInfo->ExceptionRecord->ExceptionAddress);
+    fflush(stdout);
+    fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), kCrashExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Our code handles no bad access itself; Wine's own libraries do, and those
+// are left to it.
+bool InOwnCode(const void* pAddress)
+{
+    HMODULE hModule = nullptr;
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCWSTR>(pAddress), &hModule))
+        return true;
+    return hModule == ::GetModuleHandleW(nullptr);
+}
+
+LONG WINAPI EndOnOwnBadAccess(EXCEPTION_POINTERS* pInfo)
+{
+    const EXCEPTION_RECORD& record = *pInfo->ExceptionRecord;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || !InOwnCode(record.ExceptionAddress))
+        return EXCEPTION_CONTINUE_SEARCH;
+    return EndOnCrash(pInfo);
+}
+
 class CStrayBoxGuard : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { m_pAnswerer = std::make_unique<CMessageBoxAnswerer>(); }
     void OnTestEnd(const ::testing::TestInfo&) override { m_pAnswerer.reset(); }
@@ -19,6 +57,8 @@ class CStrayBoxGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    ::SetUnhandledExceptionFilter(EndOnCrash);
+    ::AddVectoredExceptionHandler(1, EndOnOwnBadAccess);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CStrayBoxGuard);
     return RUN_ALL_TESTS();
