@@ -2,6 +2,7 @@
 
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ void MakeGameIconList(CImageList& list, int nSize)
     list.Add(&bmp, static_cast<CBitmap*>(nullptr));
 }
 
+COLORREF TreeColor(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
+{
+    return RGB(CCommonDlgManager::GetColorValue(L"WyTreeClr", pszR) & 0xFF,
+               CCommonDlgManager::GetColorValue(L"WyTreeClr", pszG) & 0xFF,
+               CCommonDlgManager::GetColorValue(L"WyTreeClr", pszB) & 0xFF);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CNetGamePanelDlg, CDialog)
@@ -50,6 +58,10 @@ BOOL CNetGamePanelDlg::OnInitDialog()
     m_tree.CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, rc, this,
                     CNetGameCollectTree::IDC_TREE);
     m_tree.m_nViewMode = m_tree.m_bSmallIcons ? wyRichTreeCtrl::VIEW_SMALL : wyRichTreeCtrl::VIEW_BIG;
+    m_tree.SetColors(TreeColor(L"RichItemOverBkClrR", L"RichItemOverBkClrG", L"RichItemOverBkClrB"),
+                     TreeColor(L"RichItemOverBorderClrR", L"RichItemOverBorderClrG", L"RichItemOverBorderClrB"),
+                     TreeColor(L"RichItemSelBkClrR", L"RichItemSelBkClrG", L"RichItemSelBkClrB"),
+                     TreeColor(L"RichItemSelBorderClrR", L"RichItemSelBorderClrG", L"RichItemSelBorderClrB"));
     m_groupImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
     if (HMODULE hPixbank = g_AppResources.hPixbank) {
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 338);
