@@ -4,7 +4,7 @@
 #include "FreeUI/MemDC.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/VoiceChannel/VoiceChannelWindows.h"
-#include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/ChannelCmd.h"
 
 #include <cstring>
 
@@ -14,14 +14,6 @@ const COLORREF kFrame = RGB(133, 181, 199);
 const COLORREF kText = RGB(85, 105, 125);
 const COLORREF kLink = RGB(51, 110, 255);
 const COLORREF kLinkHover = RGB(21, 79, 255);
-
-#pragma pack(push, 1)
-struct stChannelInfoRequest : stNullUserCmd {
-    stChannelInfoRequest() : stNullUserCmd(28, 18) {}
-    uint64_t qwChannelID = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stChannelInfoRequest) == 14, "28/18 is 14 bytes");
 
 } // namespace
 
@@ -120,8 +112,7 @@ void CCurChannelInfoTipsDlg::OnLButtonDown(UINT, CPoint point)
         EnterVoiceChannel(m_qwChannelID, 0);
         HideChannelTips();
     } else if (m_rcView.PtInRect(point)) {
-        stChannelInfoRequest request;
-        request.qwChannelID = m_qwChannelID;
+        const stChannelIDCmd request(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_CHANNEL_INFO, m_qwChannelID);
         SendTipsRecord(&request, sizeof(request));
         HideChannelTips();
     }

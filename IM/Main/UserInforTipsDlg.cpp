@@ -10,7 +10,7 @@
 #include "IM/Search/InfoManageHelper.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IMLib/Net/ClientNetService.h"
-#include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMBaseLib/UserPaths.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
@@ -32,37 +32,8 @@ const int kHeadSize = 96;
 const UINT kSystemHeadBase = 699;
 const uint32_t kLastSystemHead = 62;
 const size_t kMaxHeadFileName = 260;
-
-#pragma pack(push, 1)
-struct stCurChannelRequest : stNullUserCmd {
-    stCurChannelRequest() : stNullUserCmd(5, 41) {}
-    uint32_t dwUserID = 0;
-    uint8_t byZero[8] = {};
-};
-static_assert(sizeof(stCurChannelRequest) == 18, "5/41 is 18 bytes");
-
-struct stMemberTipsRequest : stNullUserCmd {
-    stMemberTipsRequest() : stNullUserCmd(5, 44) {}
-    uint32_t dwUserID = 0;
-};
-static_assert(sizeof(stMemberTipsRequest) == 10, "5/44 is 10 bytes");
-
-struct stAddFriendRequest : stNullUserCmd {
-    stAddFriendRequest() : stNullUserCmd(5, 10) {}
-    uint32_t dwUserID = 0;
-    uint32_t dwZero = 0;
-};
-static_assert(sizeof(stAddFriendRequest) == 14, "5/10 is 14 bytes");
-
-struct stReturnChannelMemberTipsUserCmd : stNullUserCmd {
-    uint32_t dwUserID;
-    uint16_t wLevel;
-    uint8_t byTestMedal;
-    uint32_t dwMedals;
-    uint16_t wDisplayFlags;
-};
-static_assert(sizeof(stReturnChannelMemberTipsUserCmd) == 19, "5/45 is 19 bytes");
-#pragma pack(pop)
+// 5/44: a flock member's level and medals, answered by 5/45.
+const uint8_t kMemberTipsRequest = 44;
 
 IWYNetworkIO* g_pTipsNetIO = nullptr;
 CRelationTipsSource g_relationSource;
@@ -229,6 +200,30 @@ void CUserInforTipsDlg::HideUserTips()
 {
     if (s_tSingleDialog && s_tSingleDialog->GetSafeHwnd())
         s_tSingleDialog->HideTips();
+}
+
+namespace {
+
+CUserInforTipsDlg* CardShowing(uint32_t dwUserID)
+{
+    CUserInforTipsDlg* pCard = CSingleDialog<CUserInforTipsDlg>::s_tSingleDialog;
+    if (!pCard || !pCard->GetSafeHwnd() || !pCard->IsWindowVisible() || pCard->GetUserID() != dwUserID)
+        return nullptr;
+    return pCard;
+}
+
+} // namespace
+
+void CUserInforTipsDlg::OnFriendChannelReply(uint32_t dwUserID, uint64_t qwChannelID, const std::string& oemName)
+{
+    if (CUserInforTipsDlg* pCard = CardShowing(dwUserID))
+        pCard->SetCurChannel(qwChannelID, appAnsiToWide(oemName, CP_OEMCP));
+}
+
+void CUserInforTipsDlg::OnMemberTipsReply(uint32_t dwUserID, const void* pRecord, size_t nLen)
+{
+    if (CUserInforTipsDlg* pCard = CardShowing(dwUserID))
+        pCard->OnRecvFlockStrangerInfo(pRecord, nLen);
 }
 
 BOOL CUserInforTipsDlg::OnInitDialog()
@@ -439,11 +434,11 @@ void CUserInforTipsDlg::ShowTips()
                 return;
         }
         if (m_nRelation == RELATION_CONTACT && bFriend && person.byState != 1 && person.byState != 2) {
-            stCurChannelRequest request;
+            stAskChannelRelationUserCmd request;
             request.dwUserID = m_dwUserID;
             SendTipsRecord(&request, sizeof(request));
         } else if (m_nRelation == RELATION_FLOCK_MEMBER) {
-            stMemberTipsRequest request;
+            stUserIDRelationUserCmd request(kMemberTipsRequest);
             request.dwUserID = m_dwUserID;
             SendTipsRecord(&request, sizeof(request));
         }
@@ -504,7 +499,7 @@ void CUserInforTipsDlg::OnRecvFlockStrangerInfo(const void* pRecord, size_t nLen
     stReturnChannelMemberTipsUserCmd reply;
     memcpy(&reply, pRecord, sizeof(reply));
     m_strLevelText = L"等级 " + std::to_wstring(reply.wLevel);
-    ShowMedals(reply.dwMedals, reply.byTestMedal);
+    ShowMedals(reply.dwMedals, reply.byExtraIcon);
     stTipsPerson person;
     bool bFriend = false;
     const bool bKnown = g_pTipsSource && g_pTipsSource->FindContact(reply.dwUserID, person, bFriend);
@@ -690,7 +685,7 @@ void CUserInforTipsDlg::OnAddFriend()
         SysMsgBox(L"对方已是您的好友。", this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    stAddFriendRequest request;
+    stAddRequestRelationUserCmd request;
     request.dwUserID = m_dwUserID;
     SendTipsRecord(&request, sizeof(request));
     HideAfterAction();

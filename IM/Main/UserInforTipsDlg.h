@@ -89,6 +89,9 @@ public:
     static int ShowUserTips(CWnd* pParent, uint32_t dwUserID, uint32_t dwFlockID, CPoint ptScreen,
                             const stTipsOpener& opener);
     static void HideUserTips();
+    // Replies for the card (5/46 and 5/45): taken while it shows the user.
+    static void OnFriendChannelReply(uint32_t dwUserID, uint64_t qwChannelID, const std::string& oemName);
+    static void OnMemberTipsReply(uint32_t dwUserID, const void* pRecord, size_t nLen);
     // The data model unless a test puts its own; null restores the model.
     static void SetSource(IUserTipsSource* pSource);
 

@@ -8,6 +8,7 @@
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/StringConv.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -247,7 +248,10 @@ TEST_F(UserTips, ButtonRowClosesUp)
     const uint32_t dwMedals = (1u << 1) | (1u << 5);
     memcpy(&reply[13], &dwMedals, 4);
     reply[12] = 1;
-    m_pCard->OnRecvFlockStrangerInfo(reply.data(), reply.size());
+    // A reply about someone else is not the card's.
+    CUserInforTipsDlg::OnMemberTipsReply(kStranger, reply.data(), reply.size());
+    EXPECT_EQ(std::vector<UINT>{IDC_TIPS_ADD_FRIEND}, m_pCard->VisibleRowButtons());
+    CUserInforTipsDlg::OnMemberTipsReply(kMember, reply.data(), reply.size());
     const std::vector<UINT> row = {IDC_MEDAL_1, IDC_MEDAL_5, IDC_MEDAL_TEST, IDC_TIPS_ADD_FRIEND};
     EXPECT_EQ(row, m_pCard->VisibleRowButtons());
     EXPECT_EQ(72, ChildRect(IDC_TIPS_ADD_FRIEND).left);
@@ -308,7 +312,9 @@ TEST_F(UserTips, ChannelTipsWidthLinksAndHide)
 
     ASSERT_EQ(1, Show(kStranger));
     m_pCard->SetCurChannel(0, L"none");
-    m_pCard->SetCurChannel(123456789012ull, L"语音频道一号房间，欢迎大家进来聊天");
+    CUserInforTipsDlg::OnFriendChannelReply(kFriendOnline, 5, "other");
+    CUserInforTipsDlg::OnFriendChannelReply(kStranger, 123456789012ull,
+                                            appWideToAnsi(L"语音频道一号房间，欢迎大家进来聊天", CP_OEMCP));
     m_pCard->UpdateWindow();
     CRect rcCard;
     m_pCard->GetWindowRect(&rcCard);
