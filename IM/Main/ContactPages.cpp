@@ -2,7 +2,26 @@
 
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/Skin/AppResources.h"
+
+namespace {
+// Head 1 of the small system heads at 46 and 25 pixels.
+const UINT kBigHeadOne = 702;
+const UINT kSmallHeadOne = 701;
+const int kOnlineLook = 6;
+const int kOfflineLook = 1;
+
+void BuildHeads(CImageList& list, int nSize, UINT nResourceID)
+{
+    list.Create(nSize, nSize, ILC_COLOR32 | ILC_MASK, 2, 0);
+    if (!g_AppResources.hCameo)
+        return;
+    CClientDC dc(nullptr);
+    for (int nLook : {kOnlineLook, kOfflineLook})
+        AddResImageWithState(&list, 0, &dc, g_AppResources.hCameo, nResourceID, nullptr, 0, nLook);
+}
+} // namespace
 
 BEGIN_MESSAGE_MAP(CContactPageDlg, CObscureSearchFuncBaseDlg)
     ON_WM_SIZE()
@@ -13,11 +32,16 @@ END_MESSAGE_MAP()
 BOOL CContactPageDlg::OnInitDialog()
 {
     CObscureSearchFuncBaseDlg::OnInitDialog();
-    m_tree.CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, CRect(0, 0, 0, 0), this,
-                    IDC_PAGE_TREE);
-    if (g_AppResources.hPixbank)
+    CreateTree();
+    if (g_AppResources.hPixbank && m_tree.GetSafeHwnd())
         m_tree.SetBackImage(g_AppResources.hPixbank);
     return TRUE;
+}
+
+BOOL CContactPageDlg::CreateTree()
+{
+    return m_tree.CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, CRect(0, 0, 0, 0),
+                           this, IDC_PAGE_TREE);
 }
 
 void CContactPageDlg::UpdateLayout()
@@ -28,7 +52,7 @@ void CContactPageDlg::UpdateLayout()
     CRect rc;
     GetClientRect(&rc);
     rc.top += GetSearchBarHeight();
-    m_tree.MoveWindow(&rc);
+    PlaceTree(rc);
 }
 
 void CContactPageDlg::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
@@ -55,34 +79,27 @@ BEGIN_MESSAGE_MAP(CFriendTreeDlg, CContactPageDlg)
     ON_MESSAGE(WM_FREEUI_TAB_RECLICK, OnReClick)
 END_MESSAGE_MAP()
 
-BOOL CFriendTreeDlg::OnInitDialog()
+BOOL CFriendTreeDlg::CreateTree()
 {
-    CContactPageDlg::OnInitDialog();
+    if (!m_friendTree.Create(this, CRect(0, 0, 0, 0), IDC_PAGE_TREE, &m_host))
+        return FALSE;
+    BuildHeads(m_bigHeads, 46, kBigHeadOne);
+    BuildHeads(m_smallHeads, 25, kSmallHeadOne);
+    m_friendTree.m_pBigImageList = &m_bigHeads;
+    m_friendTree.m_pSmallImageList = &m_smallHeads;
     m_groupImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
     if (HMODULE hPixbank = g_AppResources.hPixbank) {
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 338);
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 337);
     }
-    m_tree.SetRootImageList(&m_groupImages);
+    m_friendTree.SetRootImageList(&m_groupImages);
+    m_friendTree.InitTree();
     return TRUE;
-}
-
-void CFriendTreeDlg::ToggleCollapseAll()
-{
-    if (!m_tree.GetSafeHwnd())
-        return;
-    if (m_bCollapsedAll)
-        m_tree.UnCollapseAll();
-    else
-    {
-        std::list<wyRichTreeCtrlItem*> none;
-        m_tree.CollapseAll(m_tree.m_hRoot ? m_tree.m_hRoot->m_lstChildren : none);
-    }
-    m_bCollapsedAll = !m_bCollapsedAll;
 }
 
 LRESULT CFriendTreeDlg::OnReClick(WPARAM, LPARAM)
 {
-    ToggleCollapseAll();
+    if (m_friendTree.GetSafeHwnd())
+        m_friendTree.ToggleCollapseAll();
     return 0;
 }

@@ -6,16 +6,18 @@
 #include "FreeUI/wyRichTreeCtrl.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/Main/MainIds.h"
+#include "IM/Main/RichFriendTree.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
 
 class CContactPageDlg : public CObscureSearchFuncBaseDlg, public IChildTabWnd {
 public:
     enum { IDC_PAGE_TREE = 100 };
 
-    explicit CContactPageDlg(UINT nIDTemplate) : CObscureSearchFuncBaseDlg(nIDTemplate) {}
+    // tree: the page's own tree member, of whatever tree class the page has.
+    CContactPageDlg(UINT nIDTemplate, wyRichTreeCtrl& tree) : CObscureSearchFuncBaseDlg(nIDTemplate), m_tree(tree) {}
 
     // The page's tree; its window exists once the page's does.
-    wyRichTreeCtrl m_tree;
+    wyRichTreeCtrl& m_tree;
 
     // The search bar, then the tree under it (or over the whole page when
     // the bar is hidden).
@@ -24,6 +26,10 @@ public:
     CWnd* GetWnd() override { return this; }
 
 protected:
+    // The tree's window, empty at first; a page with its own tree class
+    // creates and fills that.
+    virtual BOOL CreateTree();
+    virtual void PlaceTree(const CRect& rc) { m_tree.MoveWindow(&rc); }
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
@@ -33,25 +39,28 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Friends by friend group: group nodes carry the group id, user items the
-// user id.
+// Friends by friend group, filled from the relation model when the page's
+// window is made; a re-click of its tab collapses or restores every group.
 class CFriendTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FRIEND_TREE };
-    CFriendTreeDlg() : CContactPageDlg(IDD) {}
+    // The host must outlive the page.
+    explicit CFriendTreeDlg(CFriendTreeHost& host) : CContactPageDlg(IDD, m_friendTree), m_host(host) {}
 
-    // Every group collapsed, or the remembered expansion back.
-    void ToggleCollapseAll();
-
+    CRichFriendTree m_friendTree;
     CImageList m_groupImages;
+    // Head 1 as it is (index 0) and grey (1), 46 and 25 pixels.
+    CImageList m_bigHeads;
+    CImageList m_smallHeads;
 
 protected:
-    BOOL OnInitDialog() override;
+    BOOL CreateTree() override;
+    void PlaceTree(const CRect& rc) override { m_friendTree.MoveToRect(rc.left, rc.top, rc.Width(), rc.Height()); }
     afx_msg LRESULT OnReClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool m_bCollapsedAll = false;
+    CFriendTreeHost& m_host;
 };
 
 // Flocks at the top level (data: flock id) and one node of discussion
@@ -59,13 +68,19 @@ private:
 class CFlockTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FLOCK_TREE };
-    CFlockTreeDlg() : CContactPageDlg(IDD) {}
+    CFlockTreeDlg() : CContactPageDlg(IDD, m_plainTree) {}
 
     wyRichTreeCtrlItem* m_hDiscussRoot = nullptr;
+
+private:
+    wyRichTreeCtrl m_plainTree;
 };
 
 class CLatestTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_LATEST_TREE };
-    CLatestTreeDlg() : CContactPageDlg(IDD) {}
+    CLatestTreeDlg() : CContactPageDlg(IDD, m_plainTree) {}
+
+private:
+    wyRichTreeCtrl m_plainTree;
 };

@@ -97,8 +97,3 @@ public:
     virtual void ShowUserTips(uint32_t dwUserID, const CRect& rcItemScreen) {}
     virtual void HideTips() {}
 };
-
-// The host the parsers and dialogs reach the tree's windows through; null
-// until a contact panel registers one.
-CFriendTreeHost* GetFriendTreeHost();
-void SetFriendTreeHost(CFriendTreeHost* pHost);

@@ -514,15 +514,9 @@ void CIMDlg::UpdateMyState(uint16_t wNewState, uint16_t wOldState)
         return;
     SetStateImage(wNewState);
     UpdateFace();
-    if (wNewState == 1 && wOldState != 1) {
-        CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-        if (pPanel && pPanel->GetSafeHwnd()) {
-            if (pPanel->m_friendPage.m_tree.GetSafeHwnd())
-                pPanel->m_friendPage.m_tree.Invalidate();
-            if (pPanel->m_latestPage.m_tree.GetSafeHwnd())
-                pPanel->m_latestPage.m_tree.Invalidate();
-        }
-    }
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (pPanel && pPanel->GetSafeHwnd())
+        pPanel->OwnStateChanged();
 }
 
 void CIMDlg::CheckNickName()

@@ -1,7 +1,7 @@
 #include "IM/Main/IMFriendDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Main/FriendSortOrder.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -66,7 +66,36 @@ void SetImages(wyRichTreeCtrlItem* pItem, int nSmall, int nBig)
     pItem->m_nSmallImage = nSmall;
     pItem->m_nBigImage = nBig;
 }
+
+class CPanelRelationWindows : public CRelationWindows {
+public:
+    void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) override
+    {
+        CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+        if (!pPanel || !pPanel->GetSafeHwnd())
+            return;
+        for (uint32_t dwUserID : userIDs)
+            pPanel->AddDelayUpdateUser(dwUserID);
+    }
+};
 } // namespace
+
+CRelationWindows& ContactPanelRelationWindows()
+{
+    static CPanelRelationWindows s_windows;
+    return s_windows;
+}
+
+void CIMFriendDlg::CTreeHost::SetContactTabCount(int nOnline, int nTotal)
+{
+    m_panel.SetContactTabCount(static_cast<unsigned>(std::max(0, nOnline)), static_cast<unsigned>(std::max(0, nTotal)));
+}
+
+bool CIMFriendDlg::CTreeHost::IsSmallHeads()
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    return pMainChar && pMainChar->m_displayMode == 1;
+}
 
 CIMFriendDlg::CIMFriendDlg() : CObscureSearchFuncBaseDlg(IDD) {}
 
@@ -250,7 +279,12 @@ LRESULT CIMFriendDlg::OnFreeTabChanged(WPARAM, LPARAM)
 
 LRESULT CIMFriendDlg::OnFreeTabDropDown(WPARAM, LPARAM)
 {
-    // The pages' option menus come with their trees.
+    CRichFriendTree& tree = m_friendPage.m_friendTree;
+    if (GetActivePage() != 0 || !tree.GetSafeHwnd())
+        return 0;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    tree.ShowOptionsMenu(pt);
     return 0;
 }
 
@@ -309,16 +343,22 @@ void CIMFriendDlg::DelayUpdateTrees()
 
 void CIMFriendDlg::ResortTrees()
 {
-    wyRichTreeCtrl& tree = m_friendPage.m_tree;
-    if (!tree.GetSafeHwnd())
-        return;
-    for (wyRichTreeCtrlItem* pGroup : TopLevel(tree)) {
-        TVSORTCB sort = {};
-        sort.hParent = reinterpret_cast<HTREEITEM>(pGroup);
-        sort.lpfnCompare = CompareFriendUserItems;
-        tree.SortChildrenCB(&sort);
-    }
-    tree.InvalidateEffective();
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.ResortAllGroups();
+}
+
+void CIMFriendDlg::OwnStateChanged()
+{
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.UpdateTree();
+    if (m_latestPage.m_tree.GetSafeHwnd())
+        m_latestPage.m_tree.Invalidate();
+}
+
+void CIMFriendDlg::RefreshAllFriendItems()
+{
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.RefreshAllItems();
 }
 
 void CIMFriendDlg::AddDelayUpdateUser(uint32_t dwUserID)
@@ -337,16 +377,8 @@ void CIMFriendDlg::StartBatchHoldTimer()
 
 void CIMFriendDlg::RefreshUserItems(uint32_t dwUserID)
 {
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-    wyRichTreeCtrl& tree = m_friendPage.m_tree;
-    if (!pUser || !tree.GetSafeHwnd())
-        return;
-    const CString name(appAnsiToWide(pUser->m_nickName).c_str());
-    for (wyRichTreeCtrlItem* pGroup : TopLevel(tree))
-        if (wyRichTreeCtrlItem* pItem = FirstChildWithData(pGroup, dwUserID))
-            tree.SetItemText(pItem, name);
-    tree.InvalidateEffective();
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.RefreshUserItem(dwUserID, false);
 }
 
 void CIMFriendDlg::OnBatchTick()
@@ -423,22 +455,12 @@ void CIMFriendDlg::FriendFlashNode_Add(uint32_t dwUserID)
 
 void CIMFriendDlg::RestoreGroupCaptions()
 {
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    wyRichTreeCtrl& tree = m_friendPage.m_tree;
-    if (!pRelation || !tree.GetSafeHwnd())
+    CRichFriendTree& tree = m_friendPage.m_friendTree;
+    if (!tree.GetSafeHwnd())
         return;
-    for (wyRichTreeCtrlItem* pGroup : TopLevel(tree)) {
-        CFriendGroup* pGrp = pRelation->GetFriendGroup(static_cast<uint16_t>(pGroup->m_dwData));
-        if (!pGrp) {
-            appAssertReleaseReport("pGrp", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            continue;
-        }
-        wchar_t szCaption[96];
-        swprintf(szCaption, 96, L"%ls [%d/%d]", appAnsiToWide(pGrp->m_name).c_str(), pGrp->GetOnlineCount(),
-                 static_cast<int>(pGrp->GetUsers().size()));
-        tree.SetItemText(pGroup, szCaption);
+    tree.UpdateGroupCaptions();
+    for (wyRichTreeCtrlItem* pGroup : TopLevel(tree))
         RepaintItem(tree, pGroup);
-    }
 }
 
 void CIMFriendDlg::RestoreFriendEntry(const stFlashEntry& entry)
@@ -617,19 +639,21 @@ void CIMFriendDlg::ToggleConciseInfo()
     if (!pParam)
         return;
     pParam->m_nClassicsMode = pParam->m_nClassicsMode == 1 ? 0 : 1;
-    for (CContactPageDlg* pPage : {static_cast<CContactPageDlg*>(&m_friendPage), static_cast<CContactPageDlg*>(&m_latestPage)}) {
-        if (!pPage->m_tree.GetSafeHwnd())
-            continue;
-        pPage->m_tree.m_bShowDescription = pParam->m_nClassicsMode == 1;
-        pPage->m_tree.InvalidateEffective();
+    const bool bClassic = pParam->m_nClassicsMode == 1;
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.SetClassicMode(bClassic);
+    if (m_latestPage.m_tree.GetSafeHwnd()) {
+        m_latestPage.m_tree.m_bShowDescription = bClassic;
+        m_latestPage.m_tree.InvalidateEffective();
     }
 }
 
 void CIMFriendDlg::SetTreeShowMode(bool bSmallHeads)
 {
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.SetSmallHeads(bSmallHeads);
     const int nMode = bSmallHeads ? wyRichTreeCtrl::VIEW_SMALL : wyRichTreeCtrl::VIEW_BIG;
-    for (CContactPageDlg* pPage : {static_cast<CContactPageDlg*>(&m_friendPage), static_cast<CContactPageDlg*>(&m_latestPage),
-                                   static_cast<CContactPageDlg*>(&m_flockPage)}) {
+    for (CContactPageDlg* pPage : {static_cast<CContactPageDlg*>(&m_latestPage), static_cast<CContactPageDlg*>(&m_flockPage)}) {
         if (!pPage->m_tree.GetSafeHwnd() || pPage->m_tree.m_nViewMode == nMode)
             continue;
         pPage->m_tree.m_nViewMode = nMode;
@@ -658,11 +682,8 @@ void CIMFriendDlg::UpdateFlockText(uint32_t dwFlockID)
 
 void CIMFriendDlg::SaveExpandStates()
 {
-    CUserParameter* pParam = CUserParameter::GetSingleton();
-    if (!pParam || !m_friendPage.m_tree.GetSafeHwnd())
-        return;
-    for (wyRichTreeCtrlItem* pGroup : TopLevel(m_friendPage.m_tree))
-        pParam->SetGroupExpandState(static_cast<uint16_t>(pGroup->m_dwData), pGroup->m_bCollapsed ? 0 : 1);
+    if (m_friendPage.m_friendTree.GetSafeHwnd())
+        m_friendPage.m_friendTree.SaveGroupExpandState();
 }
 
 void CIMFriendDlg::ForEachColourTarget(const std::function<void(CFreeColorizeCopies&)>& fn)

@@ -9,6 +9,7 @@
 #include "FreeUI/SingleDialogTL.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/Main/ContactPages.h"
+#include "IM/Main/FriendTreeHost.h"
 #include "IM/Main/MainIds.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
 #include "WySystem/Lock.h"
@@ -18,6 +19,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+
+class CRelationWindows;
 
 class CIMFriendDlg : public CObscureSearchFuncBaseDlg, public CSingleDialog<CIMFriendDlg> {
 public:
@@ -32,6 +35,23 @@ public:
         uint32_t dwID;
         int nSmallImage;
         int nBigImage;
+    };
+
+    // What the friend tree asks of the panel. A member, not a base: the
+    // head size picked in the tree's menu goes to the main frame first (it
+    // keeps the mode and tells the server), then to SetTreeShowMode.
+    class CTreeHost : public CFriendTreeHost {
+    public:
+        explicit CTreeHost(CIMFriendDlg& panel) : m_panel(panel) {}
+        void SetContactTabCount(int nOnline, int nTotal) override;
+        void FriendFlashNode_Add(uint32_t dwUserID) override { m_panel.FriendFlashNode_Add(dwUserID); }
+        void FriendFlashNode_Remove(uint32_t dwUserID) override { m_panel.FriendFlashNode_Remove(dwUserID); }
+        void ToggleConciseInfo() override { m_panel.ToggleConciseInfo(); }
+        void RefreshLatestTree() override { m_panel.RefreshLatestTree(); }
+        bool IsSmallHeads() override;
+
+    private:
+        CIMFriendDlg& m_panel;
     };
 
     CIMFriendDlg();
@@ -54,6 +74,10 @@ public:
     void SetGroupTabCount(unsigned nFlocks, unsigned nDiscussions);
     // Sums the friend groups but the black list and sets tab 0's counter.
     void UpdateContactCounter();
+    // The own presence changed: the friend tree's heads and online-only view.
+    void OwnStateChanged();
+    // After a new logon: every friend item again from the model.
+    void RefreshAllFriendItems();
 
     // A re-sort of the friend and recent trees now, or when timer 1327
     // fires if one just ran.
@@ -86,8 +110,9 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    CTreeHost m_treeHost{*this};
     CFlockTreeDlg m_flockPage;
-    CFriendTreeDlg m_friendPage;
+    CFriendTreeDlg m_friendPage{m_treeHost};
     CLatestTreeDlg m_latestPage;
     CImageList m_tabIcons;
     std::unique_ptr<wyTabWnd> m_pTabWnd;
@@ -135,3 +160,7 @@ private:
     void ForEachColourTarget(const std::function<void(CFreeColorizeCopies&)>& fn);
     int m_nLayout = -1;
 };
+
+// The relation events' way to the panel (its batch of user-list updates);
+// lives for the process.
+CRelationWindows& ContactPanelRelationWindows();

@@ -153,6 +153,7 @@ void CIMMainDlg::RefreshAfterRelogon()
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (!pPanel || !pPanel->GetSafeHwnd())
         return;
+    pPanel->RefreshAllFriendItems();
     pPanel->RefreshLatestTree();
     pPanel->StartBatchHoldTimer();
 }

@@ -4,12 +4,18 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Logon/AppCommandParser_Logon.h"
 #include "IM/Main/AppCommandParser_Relation.h"
+#include "IM/Main/IMFriendDlg.h"
 
 namespace {
 template <class T>
 CAppCommandParser* Create()
 {
     return new T;
+}
+
+CAppCommandParser* CreateRelationParser()
+{
+    return new CAppCommandParser_Relation(&ContactPanelRelationWindows());
 }
 
 // The categories whose windows are not part of the client yet accept their
@@ -19,7 +25,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICE, Create<CNothingAppCommandParser>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
     {APPCMD_MAINCHAR, Create<CNothingAppCommandParser>},
-    {APPCMD_RELATION, Create<CAppCommandParser_Relation>},
+    {APPCMD_RELATION, CreateRelationParser},
     {APPCMD_CHAT, Create<CNothingAppCommandParser>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},

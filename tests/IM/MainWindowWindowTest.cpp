@@ -4,6 +4,7 @@
 // flashing, coalesced re-sort, batched refresh, layouts and search bar.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
@@ -12,6 +13,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/PixelBuffer.h"
@@ -45,6 +47,18 @@ std::wstring TextOf(CWnd& wnd)
 bool TimerRuns(CWnd& wnd, UINT_PTR nTimer)
 {
     return ::KillTimer(wnd.GetSafeHwnd(), nTimer) != FALSE;
+}
+
+// Every top-level node with its children, one line each; "+" closed.
+std::wstring Dump(wyRichTreeCtrl& tree)
+{
+    std::wstring out;
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren) {
+        out += (pNode->m_bCollapsed ? L"+ " : L"- ") + std::wstring(static_cast<LPCWSTR>(pNode->m_strText)) + L"\n";
+        for (wyRichTreeCtrlItem* pChild : pNode->m_lstChildren)
+            out += L"    " + std::wstring(static_cast<LPCWSTR>(pChild->m_strText)) + L"\n";
+    }
+    return out;
 }
 
 // Fires a timer as if it came due, leaving it running as Windows would.
@@ -210,6 +224,112 @@ TEST_F(MainWindowTest, AfterLogonItShowsTheOwnDataAndTheContactPanel)
     pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_own", {8, 40}));
+}
+
+TEST_F(MainWindowTest, TheFriendPageShowsTheModelsFriendsAndFollowsTheServer)
+{
+    m_pRig->m_bus.SetParser(APPCMD_RELATION, new CAppCommandParser_Relation(&ContactPanelRelationWindows()));
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    strcpy(pRelation->GetUser(1002)->m_signature, Narrow(L"春眠不觉晓").c_str());
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    CIMFriendDlg& panel = Panel();
+    CRichFriendTree& tree = panel.m_friendPage.m_friendTree;
+    ASSERT_EQ(static_cast<wyRichTreeCtrl*>(&tree), &panel.m_friendPage.m_tree);
+    EXPECT_EQ(&tree, GetFriendTree());
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren)
+        tree.Expand(pNode, true);
+    EXPECT_EQ(L"- 我的好友 [1/2]\n    白露\n    阿明\n"
+              L"- 同学 [1/1]\n    小周\n"
+              L"- 陌生人 [1/1]\n    路人\n"
+              L"- 黑名单 [0/0]\n",
+              Dump(tree));
+
+    // The server: 阿明 comes online, 白露 goes offline, then the base
+    // information of both; the batch refreshes and re-sorts them.
+    stUserStateRelationUserCmd online;
+    online.dwUserID = 1001;
+    online.wState = 6;
+    stUserStateRelationUserCmd offline;
+    offline.dwUserID = 1002;
+    offline.wState = 1;
+    std::string list(sizeof(stUserBaseInfoListRelationUserCmd) + 2 * sizeof(stUserBaseInfo), '\0');
+    stUserBaseInfoListRelationUserCmd head;
+    head.wCount = 2;
+    memcpy(&list[0], &head, sizeof(head));
+    const struct {
+        uint32_t dwID;
+        const wchar_t* pszNick;
+    } kInfos[] = {{1001, L"阿明"}, {1002, L"白露"}};
+    for (size_t i = 0; i < 2; ++i) {
+        stUserBaseInfo info = {};
+        info.dwUserID = kInfos[i].dwID;
+        strcpy(info.szNickName, Narrow(kInfos[i].pszNick).c_str());
+        strcpy(info.szMood, i ? Narrow(L"春眠不觉晓").c_str() : "");
+        info.dwHeadNumber = 1;
+        memcpy(&list[sizeof(head) + i * sizeof(info)], &info, sizeof(info));
+    }
+    m_gateway.Reply(online).Reply(offline).Reply(list).Flush();
+    ASSERT_TRUE(Pump([&] { return panel.m_batchQueue.size() == 2; }));
+    EXPECT_EQ(6, pRelation->GetUser(1001)->m_state);
+    panel.StartBatchHoldTimer();
+    Fire(panel, CIMFriendDlg::TIMER_BATCH_HOLD);
+    Fire(panel, CIMFriendDlg::TIMER_BATCH);
+    EXPECT_TRUE(panel.m_batchQueue.empty());
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pFriends);
+    EXPECT_EQ((std::vector<uint32_t>{1001, 1002}), Order(pFriends)) << "online first";
+    EXPECT_EQ(0, tree.FindUserItem(1001, pFriends)->m_nBigImage) << "the colour head";
+    EXPECT_EQ(1, tree.FindUserItem(1002, pFriends)->m_nBigImage) << "the grey head";
+
+    // The layout, which the tree's timer would do next.
+    tree.Invalidate();
+    pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_friends", {8, 40}));
+
+    // A re-click of the friend tab collapses every group, the next one
+    // brings them back.
+    ::SendMessageW(panel.m_friendPage.GetSafeHwnd(), WM_FREEUI_TABRECLICK, 0, 0);
+    for (wyRichTreeCtrlItem* pNode : tree.m_hRoot->m_lstChildren)
+        EXPECT_TRUE(pNode->m_bCollapsed) << static_cast<LPCWSTR>(pNode->m_strText);
+    ::SendMessageW(panel.m_friendPage.GetSafeHwnd(), WM_FREEUI_TABRECLICK, 0, 0);
+    EXPECT_FALSE(pFriends->m_bCollapsed);
+    EXPECT_FALSE(tree.FindGroupNode(10)->m_bCollapsed);
+}
+
+TEST_F(MainWindowTest, TheMainWindowsHooksReachTheFriendTree)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CRichFriendTree& tree = Panel().m_friendPage.m_friendTree;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pFriends);
+
+    // A new logon: every item again from the model.
+    strcpy(pRelation->GetUser(1001)->m_nickName, Narrow(L"阿亮").c_str());
+    CIMMainDlg::GetSingleton()->RefreshAfterRelogon();
+    EXPECT_EQ(L"阿亮", std::wstring(static_cast<LPCWSTR>(tree.FindUserItem(1001, pFriends)->m_strText)));
+
+    // The own presence changed while only online friends are shown: the
+    // offline ones leave the tree.
+    CUserParameter::GetSingleton()->m_nShowOnLineUser = 1;
+    Buddy().UpdateMyState(7, 6);
+    EXPECT_EQ(nullptr, tree.FindUserItem(1001, pFriends));
+    EXPECT_NE(nullptr, tree.FindUserItem(1002, pFriends));
+    CUserParameter::GetSingleton()->m_nShowOnLineUser = 0;
+
+    // At exit the groups' expansion goes into the user's settings.
+    tree.Expand(pFriends, true);
+    tree.Expand(tree.FindGroupNode(10), false);
+    Panel().SaveExpandStates();
+    EXPECT_EQ(1, CUserParameter::GetSingleton()->GetGroupExpandState(1));
+    EXPECT_EQ(0, CUserParameter::GetSingleton()->GetGroupExpandState(10));
+
+    // The relation events' batch reaches the panel only while it has its window.
+    ContactPanelRelationWindows().QueueUserListUpdates({1001, 1002});
+    EXPECT_EQ(2u, Panel().m_batchQueue.size());
+    EXPECT_TRUE(TimerRuns(Panel(), CIMFriendDlg::TIMER_BATCH));
 }
 
 TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
@@ -497,19 +617,19 @@ TEST_F(MainWindowTest, TenDelayedTreeUpdatesGiveTwoResorts)
 
 TEST_F(MainWindowTest, SixtyQueuedUsersAreRefreshedInTicksOfTwentyFiveTwentyFiveAndTen)
 {
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    for (uint32_t id = 5000; id < 5060; ++id)
+        strcpy(pRelation->AddUserToFriendGroup(1, id)->m_nickName, "old");
     ASSERT_NE(nullptr, OpenMainWindow());
     CIMFriendDlg& panel = Panel();
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    wyRichTreeCtrlItem* pGroup = AddGroup(1, L"我的好友");
-    for (uint32_t id = 5000; id < 5060; ++id) {
-        CIMUser* pUser = pRelation->AddUserToFriendGroup(1, id);
-        strcpy(pUser->m_nickName, "new");
-        AddUser(pGroup, id, L"old");
-    }
+    for (uint32_t id = 5000; id < 5060; ++id)
+        strcpy(pRelation->GetUser(id)->m_nickName, "new");
+    wyRichTreeCtrlItem* pGroup = panel.m_friendPage.m_friendTree.FindGroupNode(1);
+    ASSERT_NE(nullptr, pGroup);
     auto refreshed = [&] {
         size_t n = 0;
         for (wyRichTreeCtrlItem* p : pGroup->m_lstChildren)
-            n += p->m_strText == L"new";
+            n += wcsncmp(p->m_strText, L"new", 3) == 0;
         return n;
     };
     for (uint32_t id = 5000; id < 5060; ++id)
@@ -536,11 +656,17 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     CIMFriendDlg& panel = Panel();
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     pRelation->CopyFriendUser(1002, 1, 10);
-    wyRichTreeCtrlItem* pFriends = AddGroup(1, L"我的好友 [1/2]");
-    wyRichTreeCtrlItem* pMates = AddGroup(10, L"同学 [2/2]");
-    wyRichTreeCtrlItem* pFirst = AddUser(pFriends, 1002, L"白露", 7);
-    AddUser(pMates, 1003, L"小周");
-    wyRichTreeCtrlItem* pSecond = AddUser(pMates, 1002, L"白露", 7);
+    CRichFriendTree& tree = panel.m_friendPage.m_friendTree;
+    tree.RefreshAllItems();
+    tree.AddNewUser(10, 1002);
+    wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
+    wyRichTreeCtrlItem* pMates = tree.FindGroupNode(10);
+    ASSERT_TRUE(pFriends && pMates);
+    wyRichTreeCtrlItem* pFirst = tree.FindUserItem(1002, pFriends);
+    wyRichTreeCtrlItem* pSecond = tree.FindUserItem(1002, pMates);
+    ASSERT_TRUE(pFirst && pSecond);
+    const int nHead = pFirst->m_nBigImage;
+    tree.UpdateGroupCaptions();
 
     panel.FriendFlashNode_Add(1002);
     ASSERT_EQ(2u, panel.m_friendFlash.size());
@@ -553,7 +679,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
 
     // The first tick shows, the next one hides.
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
-    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(nHead, pFirst->m_nBigImage);
     EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
     EXPECT_EQ(-1, pFirst->m_nBigImage);
@@ -561,7 +687,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     EXPECT_TRUE(pFriends->m_strText.IsEmpty());
     EXPECT_TRUE(pMates->m_strText.IsEmpty());
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
-    EXPECT_EQ(7, pSecond->m_nBigImage);
+    EXPECT_EQ(nHead, pSecond->m_nBigImage);
     EXPECT_EQ(L"同学 [2/2]", std::wstring(static_cast<LPCWSTR>(pMates->m_strText)));
     Fire(panel, CIMFriendDlg::TIMER_FLASH);
 
@@ -574,7 +700,7 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     ASSERT_EQ(1u, panel.m_flockFlash.size());
 
     EXPECT_TRUE(panel.FriendFlashNode_Remove(pFirst)) << "the other entry remains";
-    EXPECT_EQ(7, pFirst->m_nBigImage);
+    EXPECT_EQ(nHead, pFirst->m_nBigImage);
     EXPECT_EQ(L"我的好友 [1/2]", std::wstring(static_cast<LPCWSTR>(pFriends->m_strText)));
     EXPECT_FALSE(panel.FriendFlashNode_Remove(pSecond));
     EXPECT_TRUE(panel.m_friendFlash.empty());
