@@ -1,5 +1,6 @@
 #include "IM/Main/AppCommandParser_MainChar.h"
 
+#include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/HeadImage/UserDefHeadResult.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -12,12 +13,10 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
 
-#include <set>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const uint32_t kLastSystemHead = 62;
-const size_t kWebGameEntrySize = 33 + 256;
 
 void Box(const wchar_t* pszText, int nIconKind)
 {
@@ -47,25 +46,6 @@ size_t LengthOf(LPARAM lParam)
     return lParam > 0 ? static_cast<size_t>(lParam) : 0;
 }
 } // namespace
-
-std::vector<stWebGameEntry> ReadWebGameList(const void* pRecord, size_t nLen)
-{
-    std::vector<stWebGameEntry> games;
-    CRecordReader in(pRecord, nLen);
-    uint16_t wCount = 0;
-    if (!in.Seek(6) || !in.Read(wCount))
-        return games;
-    std::set<std::string> names;
-    for (uint16_t i = 0; i < wCount && in.Fits(1, kWebGameEntrySize); ++i) {
-        stWebGameEntry game;
-        in.ReadText(game.name, 33, 33);
-        in.ReadText(game.link, 256, 256);
-        if (game.name.empty() || !names.insert(game.name).second)
-            continue;
-        games.push_back(game);
-    }
-    return games;
-}
 
 bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
@@ -289,7 +269,8 @@ void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, s
 
 void CAppCommandParser_MainChar::OnWebGameList(const void* pRecord, size_t nLen)
 {
-    // The games tab's list takes the entries once it exists; until then the
-    // list is read (bounded, duplicates dropped) and goes nowhere.
-    ReadWebGameList(pRecord, nLen);
+    // The server's list is taken quietly: a repeated 3/42 asks nothing.
+    if (CNetGameInfoManager* pGames = CNetGameInfoManager::GetSingleton())
+        if (pRecord)
+            pGames->OnRecvWebGames(pRecord, nLen);
 }

@@ -8,19 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
-
-// One web game of 3/42.
-struct stWebGameEntry {
-    std::string name;
-    std::string link;
-};
-
-// The entries of 3/42 (count at 6-7, entries of 289 bytes from 8), the
-// count clamped to what the record holds; repeated names are dropped
-// silently, so a server that sends its list twice raises no question.
-std::vector<stWebGameEntry> ReadWebGameList(const void* pRecord, size_t nLen);
 
 class CAppCommandParser_MainChar : public CAppCommandParser {
 public:

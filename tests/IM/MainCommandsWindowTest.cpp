@@ -5,6 +5,7 @@
 #include "IMLib/LogonTestKit.h"
 
 #include "FreeUI/FakeInput.h"
+#include "IM/Games/NetGameInfoManager.h"
 #include "IM/Main/AppCommandParser_MainChar.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/CreateFlockWayTips.h"
@@ -424,20 +425,26 @@ TEST_F(MainCommandsTest, MainCharacterEvents)
     EXPECT_TRUE(parser.Parse(21, reinterpret_cast<WPARAM>(states59.data()), static_cast<LPARAM>(states59.size())));
     EXPECT_TRUE(Latest().KeyOf(Latest().FindItem(1010, 1))->Online());
     EXPECT_TRUE(parser.Parse(22, 0, 0)) << "sub-ids above 21 are absorbed";
-}
 
-TEST(WebGameList, ReadsWithinTheRecordAndDropsRepeatedNames)
-{
-    std::string record = std::string(6, '\0') + std::string("\x05\x00", 2);
-    for (const char* name : {"农场", "农场", "棋牌"}) {
+    // 3/42 twice: the games are taken once, and no box asks about the repeat.
+    const bool bOwnGames = !CNetGameInfoManager::GetSingleton();
+    CNetGameInfoManager* pGames = bOwnGames ? Singleton<CNetGameInfoManager>::NewInstance() : CNetGameInfoManager::GetSingleton();
+    const size_t nBefore = pGames->GetWebGames().size();
+    std::string games42 = std::string(6, '\0') + std::string("\x02\x00", 2);
+    for (const char* pszName : {"farm", "chess"}) {
         std::string entry(289, '\0');
-        entry.replace(0, strlen(name), name);
-        entry.replace(33, 11, "http://game");
-        record += entry;
+        entry.replace(0, strlen(pszName), pszName);
+        const std::string link = std::string("http://g/") + pszName;
+        entry.replace(33, link.size(), link);
+        games42 += entry;
     }
-    const std::vector<stWebGameEntry> games = ReadWebGameList(record.data(), record.size());
-    ASSERT_EQ(2u, games.size()) << "five claimed, three present, one repeated";
-    EXPECT_EQ("http://game", games[0].link);
+    CMessageBoxAnswerer noBoxes;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(parser.Parse(18, reinterpret_cast<WPARAM>(games42.data()), static_cast<LPARAM>(games42.size())));
+    EXPECT_EQ(nBefore + 2, pGames->GetWebGames().size());
+    EXPECT_TRUE(noBoxes.Shown().empty());
+    if (bOwnGames)
+        Singleton<CNetGameInfoManager>::RemoveInstance();
 }
 
 // -- commands, hot keys, full screen ------------------------------------------------------------
