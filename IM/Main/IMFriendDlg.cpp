@@ -629,8 +629,8 @@ void CIMFriendDlg::OnHideAndShowHead()
 
 void CIMFriendDlg::RefreshLatestTree()
 {
-    if (m_latestPage.m_tree.GetSafeHwnd())
-        m_latestPage.m_tree.Invalidate();
+    if (m_latestPage.m_latestTree.GetSafeHwnd())
+        m_latestPage.m_latestTree.UpdateTree();
 }
 
 void CIMFriendDlg::ToggleConciseInfo()
