@@ -4,6 +4,7 @@
 // line: the friend tree directly, every other window through
 // CRelationWindows. Events that carry a record carry its length in LPARAM;
 // a record shorter than what a handler reads is dropped. No state.
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 
 #include <cstdint>
@@ -30,9 +31,15 @@ public:
     // latest tree, the chat windows and the member lists.
     virtual void RemarkArrived(CIMUser* pUser);
     virtual void CloseVisibleChat(uint32_t dwUserID) {}
-    virtual void SetTipsChannel(uint32_t dwUserID, uint32_t dwLow, uint32_t dwHigh, const std::string& oemName) {}
+    virtual void SetTipsChannel(uint32_t dwUserID, uint32_t dwLow, uint32_t dwHigh, const std::string& oemName)
+    {
+        CUserInforTipsDlg::OnFriendChannelReply(dwUserID, (static_cast<uint64_t>(dwHigh) << 32) | dwLow, oemName);
+    }
     virtual void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel) {}
-    virtual void SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byExtraIcon, const void* pRecord, size_t nLen) {}
+    virtual void SetMemberTips(uint32_t dwUserID, uint16_t, uint8_t, const void* pRecord, size_t nLen)
+    {
+        CUserInforTipsDlg::OnMemberTipsReply(dwUserID, pRecord, nLen);
+    }
     virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag) {}
     // The contact panel's batch of user-list updates (timer 1325, 200 ms).
     virtual void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) {}

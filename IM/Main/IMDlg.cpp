@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
@@ -810,7 +811,10 @@ void CIMDlg::ShowVoicePanel()
 
 void CIMDlg::ShowGamePanel()
 {
-    // The games panel comes with the games tab.
+    CNetGamePanelDlg* pPanel = CNetGamePanelDlg::GetSingleDialog(this);
+    ShowCenterPanel(pPanel);
+    if (pPanel)
+        pPanel->Refresh();
 }
 
 BOOL CIMDlg::OnEraseBkgnd(CDC* pDC)

@@ -41,6 +41,16 @@ void Remove(const char* pszName)
     Singleton<T>::RemoveInstance();
 }
 
+// The single dialogs go at their place in the order, not at exit.
+template <class T>
+void RemoveSingleDialog(const char* pszName)
+{
+    if (!CSingleDialog<T>::s_tSingleDialog)
+        return;
+    Release_WriteLogF("DeleteUISingletons: %s\n", pszName);
+    delete CSingleDialog<T>::s_tSingleDialog;
+}
+
 void DestroyVoiceChannelWindow()
 {
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
@@ -93,12 +103,13 @@ void DeleteUISingletons()
     Remove<CMessageHintBoxDlg>("CMessageHintBoxDlg");
     DestroyVoiceChannelWindow();
     Remove<CIMMainDlg>("CIMMainDlg");
-    Remove<CUserInforTipsDlg>("CUserInforTipsDlg");
+    RemoveSingleDialog<CUserInforTipsDlg>("CUserInforTipsDlg");
+    RemoveSingleDialog<CCurChannelInfoTipsDlg>("CCurChannelInfoTipsDlg");
     Remove<CChannelInforTipsDlg>("CChannelInforTipsDlg");
     Remove<CChannelMemberInforTipsDlg>("CChannelMemberInforTipsDlg");
     Remove<CPaletteManager>("CPaletteManager");
     Remove<CHTMLFormatParser>("CHTMLFormatParser");
-    Remove<CUserPersonalSignTipsDlg>("CUserPersonalSignTipsDlg");
+    RemoveSingleDialog<CUserPersonalSignTipsDlg>("CUserPersonalSignTipsDlg");
     Remove<CAddUserDlgManager>("CAddUserDlgManager");
     Remove<CPhraseFilter>("CPhraseFilter");
     Remove<CNetGameInfoManager>("CNetGameInfoManager");

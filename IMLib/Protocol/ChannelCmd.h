@@ -15,13 +15,15 @@ const uint8_t VOICE_ACCESS_CMD = 25;
 const uint8_t VOICE_ACCESS_PARA_ENTER = 1;
 const uint8_t VOICE_ACCESS_PARA_ENTER_MAYBE_HIDDEN = 3;
 const uint8_t VOICE_NORMAL_CMD = 28;
+const uint8_t VOICE_NORMAL_PARA_CHANNEL_INFO = 18;
 const uint8_t VOICE_NORMAL_PARA_CHANNEL_REPORT = 19;
 } // namespace protocol
 
 #pragma pack(push, 1)
 
 // A record that names one channel: 13/39 and 16/29 (leave it), 13/101,
-// 13/210 and 28/19 (the hourly reports while in it).
+// 13/210 and 28/19 (the hourly reports while in it), 28/18 (ask for its
+// information).
 struct stChannelIDCmd : stNullUserCmd {
     stChannelIDCmd(uint8_t byCmd, uint8_t byPara, uint64_t qwID) : stNullUserCmd(byCmd, byPara), qwChannelID(qwID) {}
     uint64_t qwChannelID = 0;

@@ -197,4 +197,19 @@ struct stKeepOnlineMainCharCmd : stNullUserCmd {
 };
 static_assert(sizeof(stKeepOnlineMainCharCmd) == 6, "3/34 is 6 bytes");
 
+// 3/42, both ways: the user's own web games. u16 count, then that many
+// entries (at most kMaxUserWebGames).
+struct stWebGameEntry {
+    char szName[33] = {};
+    char szLink[256] = {};
+};
+static_assert(sizeof(stWebGameEntry) == 289, "a 3/42 entry is 289 bytes");
+
+struct stWebGameListMainCharCmd : stNullUserCmd {
+    static const uint16_t kMaxUserWebGames = 5;
+    stWebGameListMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_GAME_LIST) {}
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stWebGameListMainCharCmd) == 8, "3/42 without entries is 8 bytes");
+
 #pragma pack(pop)

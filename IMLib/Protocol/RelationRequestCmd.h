@@ -178,6 +178,13 @@ struct stMemberTipsRelationUserCmd : stMemberLevelRelationUserCmd {
 };
 static_assert(sizeof(stMemberTipsRelationUserCmd) == 13, "5/45 head is 13 bytes");
 
+// 5/45 in full, as the user card reads it.
+struct stReturnChannelMemberTipsUserCmd : stMemberTipsRelationUserCmd {
+    uint32_t dwMedals = 0;       // bits 1 to 8
+    uint16_t wDisplayFlags = 0;  // bit 0 or 2: the name is highlighted
+};
+static_assert(sizeof(stReturnChannelMemberTipsUserCmd) == 19, "5/45 is 19 bytes");
+
 // 5/46: a friend's channel; the channel name follows to the record's end.
 struct stFriendChannelRelationUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;

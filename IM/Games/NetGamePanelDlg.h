@@ -1,0 +1,33 @@
+#pragma once
+// The games tab: the games tree filling the panel. The first show reads
+// the game catalogue and the user's paths, fills the tree and asks the
+// server for the user's web games; later shows change nothing.
+#include "FreeUI/SingleDialogTL.h"
+#include "IM/Games/GameDialogIds.h"
+#include "IM/Games/NetGameCollectTree.h"
+
+class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg> {
+public:
+    enum { IDD = IDD_NET_GAME_PANEL };
+
+    CNetGamePanelDlg() : CDialog(IDD) {}
+    ~CNetGamePanelDlg() override;
+
+    // Called each time the main window shows the panel.
+    void Refresh();
+
+    CNetGameCollectTree m_tree;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CImageList m_groupImages;
+    CImageList m_bigImages;
+    CImageList m_smallImages;
+    bool m_bRefresh = true;
+};
