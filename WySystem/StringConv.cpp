@@ -62,17 +62,22 @@ std::wstring appAnsiToWide(const std::string& text, uint32_t nCodePage)
     return out;
 }
 
-void appCutAnsi(std::string& text, size_t nMaxBytes, uint32_t nCodePage)
+size_t appAnsiCutLength(const char* pszText, size_t nLength, size_t nMaxBytes, uint32_t nCodePage)
 {
     size_t n = 0;
-    while (n < text.size()) {
-        const bool bLead = ::IsDBCSLeadByteEx(nCodePage, static_cast<BYTE>(text[n])) && n + 1 < text.size();
+    while (n < nLength) {
+        const bool bLead = ::IsDBCSLeadByteEx(nCodePage, static_cast<BYTE>(pszText[n])) && n + 1 < nLength;
         const size_t nStep = bLead ? 2 : 1;
         if (n + nStep > nMaxBytes)
             break;
         n += nStep;
     }
-    text.resize(n);
+    return n;
+}
+
+void appCutAnsi(std::string& text, size_t nMaxBytes, uint32_t nCodePage)
+{
+    text.resize(appAnsiCutLength(text.data(), text.size(), nMaxBytes, nCodePage));
 }
 
 std::string appWideToAnsiCut(const std::wstring& text, size_t nMaxBytes, uint32_t nCodePage)

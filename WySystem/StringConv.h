@@ -17,8 +17,11 @@ WYSYSTEM_API uint32_t appToUNICODE(wchar_t* pszOut, uint32_t nOutLength, const c
 WYSYSTEM_API std::string appWideToAnsi(const std::wstring& text, uint32_t nCodePage = 0);
 WYSYSTEM_API std::wstring appAnsiToWide(const std::string& text, uint32_t nCodePage = 0);
 
-// Cuts an 8-bit text of nCodePage to at most nMaxBytes bytes on a character
-// boundary: a double-byte character that does not fit whole is dropped.
+// The length of the first nLength bytes of an 8-bit text of nCodePage cut
+// to at most nMaxBytes on a character boundary: a double-byte character that
+// does not fit whole is dropped; a lead byte that ends the text counts alone.
+WYSYSTEM_API size_t appAnsiCutLength(const char* pszText, size_t nLength, size_t nMaxBytes, uint32_t nCodePage);
+// Cuts the text so, in place.
 WYSYSTEM_API void appCutAnsi(std::string& text, size_t nMaxBytes, uint32_t nCodePage);
 // The text in nCodePage, cut as appCutAnsi does. No terminator is added.
 WYSYSTEM_API std::string appWideToAnsiCut(const std::wstring& text, size_t nMaxBytes, uint32_t nCodePage);

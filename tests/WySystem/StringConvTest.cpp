@@ -38,6 +38,10 @@ TEST(CutAnsi, KeepsALoneLeadByteAtTheEndAsOneByte)
     EXPECT_EQ("ab\xD6", text);
     appCutAnsi(text, 2, kGbk);
     EXPECT_EQ("ab", text);
+
+    // The length given ends the text, as a lead byte at a buffer's end.
+    EXPECT_EQ(3u, appAnsiCutLength("ab\xD6\xD0", 3, 9, kGbk));
+    EXPECT_EQ(4u, appAnsiCutLength("ab\xD6\xD0", 4, 9, kGbk));
 }
 
 TEST(CutAnsi, EmptyTextStaysEmpty)
