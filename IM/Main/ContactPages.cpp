@@ -2,8 +2,11 @@
 
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Main/CreateFlockWayTips.h"
 #include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/Skin/AppResources.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Config/UserParameter.h"
 
 namespace {
 // Head 1 of the small system heads at 46 and 25 pixels.
@@ -102,4 +105,113 @@ LRESULT CFriendTreeDlg::OnReClick(WPARAM, LPARAM)
     if (m_friendTree.GetSafeHwnd())
         m_friendTree.ToggleCollapseAll();
     return 0;
+}
+
+// -- the groups page ---------------------------------------------------------------------
+
+namespace {
+struct stHintRow {
+    UINT nIconID, nIcon, nLinkID;
+    const wchar_t* pszText;
+    int nLinkWidth;
+};
+const stHintRow kHintRows[CFlockTreeDlg::ROW_COUNT] = {
+    {33316, 110, 33315, L"创建群", 66},
+    {33318, 112, 33317, L"查找群", 66},
+    {33319, 111, 1058, L"创建群说明", 96},
+    {33321, 109, 33320, L"创建讨论组", 96},
+};
+const int kHintTop = 10, kHintStep = 20, kHintIconX = 24, kHintLinkX = 44, kHintIconSize = 16;
+} // namespace
+
+CFlockTreeDlg::CFlockTreeDlg() : CContactPageDlg(IDD, m_groupTree), m_hDiscussRoot(m_groupTree.m_hDiscussGrp) {}
+
+BOOL CFlockTreeDlg::OnInitDialog()
+{
+    CContactPageDlg::OnInitDialog();
+    for (int r = 0; r < ROW_COUNT; ++r) {
+        const stHintRow& row = kHintRows[r];
+        m_rowIcons[r].Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, kHintIconSize, kHintIconSize), this, row.nIconID);
+        if (g_AppResources.hPixbank)
+            m_rowIcons[r].SetIcon(g_AppResources.hPixbank, row.nIcon, row.nIcon);
+        m_rowLinks[r].Create(row.pszText, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, row.nLinkWidth, kHintIconSize), this, row.nLinkID);
+        m_rowLinks[r].m_crLink = m_rowLinks[r].m_crText = RGB(51, 102, 153);
+    }
+    CUserParameter* pParam = CUserParameter::GetSingleton();
+    m_groupTree.InitTree(pParam && pParam->m_nExpandState != 0);
+    UpdateLayout();
+    return TRUE;
+}
+
+bool CFlockTreeDlg::AreHintRowsShown() const
+{
+    return m_rowLinks[0].GetSafeHwnd() && (m_rowLinks[0].GetStyle() & WS_VISIBLE);
+}
+
+void CFlockTreeDlg::UpdateLayout()
+{
+    LayoutSearchBar();
+    if (!m_groupTree.GetSafeHwnd())
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    const bool bAny = pRelation && (!pRelation->GetFlocks().empty() || !pRelation->GetDiscussGroups().empty());
+    const int nBarHeight = GetSearchBarHeight();
+    for (int r = 0; r < ROW_COUNT; ++r) {
+        if (!m_rowLinks[r].GetSafeHwnd())
+            continue;
+        const int y = (nBarHeight ? nBarHeight : kHintTop) + kHintStep * r;
+        m_rowIcons[r].MoveWindow(kHintIconX, y, kHintIconSize, kHintIconSize);
+        m_rowLinks[r].MoveWindow(kHintLinkX, y, kHintRows[r].nLinkWidth, kHintIconSize);
+        m_rowIcons[r].ShowWindow(bAny ? SW_HIDE : SW_SHOW);
+        m_rowLinks[r].ShowWindow(bAny ? SW_HIDE : SW_SHOW);
+    }
+    if (!bAny) {
+        m_groupTree.ShowWindow(SW_HIDE);
+        return;
+    }
+    CRect rc;
+    GetClientRect(&rc);
+    rc.top += nBarHeight;
+    m_groupTree.MoveWindow(&rc);
+    m_groupTree.ShowWindow(SW_SHOW);
+    m_groupTree.UpdateFlockIcons();
+}
+
+BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case 33315:
+    case 33316:
+        CGroupTree::CreateFlock(this);
+        return TRUE;
+    case 33317:
+    case 33318:
+        CGroupTree::FindFlock(this);
+        return TRUE;
+    case 1058:
+    case 33319:
+        CCreateFlockWayTips::GetSingleDialogAndShowIt(nullptr);
+        return TRUE;
+    case 33320:
+    case 33321:
+        CGroupTree::CreateDiscussGroup(this);
+        return TRUE;
+    default:
+        return CContactPageDlg::OnCommand(wParam, lParam);
+    }
+}
+
+// -- the recent page -----------------------------------------------------------------------
+
+BOOL CLatestTreeDlg::OnInitDialog()
+{
+    CContactPageDlg::OnInitDialog();
+    // Until the head-image manager gives its lists: head 1 as it is and grey.
+    BuildHeads(m_bigHeads, 46, kBigHeadOne);
+    BuildHeads(m_smallHeads, 25, kSmallHeadOne);
+    m_latestTree.m_pBigImageList = &m_bigHeads;
+    m_latestTree.m_pSmallImageList = &m_smallHeads;
+    m_latestTree.SetSortMode(CLatestTree::SORT_BY_TIME);
+    m_latestTree.UpdateTree();
+    return TRUE;
 }

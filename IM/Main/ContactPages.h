@@ -5,6 +5,10 @@
 // relation model (their own windows), the pages only host and place them.
 #include "FreeUI/wyRichTreeCtrl.h"
 #include "FreeUI/wyTabWnd.h"
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/LinkButton.h"
+#include "IM/Main/GroupTree.h"
+#include "IM/Main/LatestTree.h"
 #include "IM/Main/MainIds.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/Search/ObscureSearchFuncBaseDlg.h"
@@ -63,24 +67,38 @@ private:
     CFriendTreeHost& m_host;
 };
 
-// Flocks at the top level (data: flock id) and one node of discussion
-// groups whose children carry the discussion-group ids.
+// The groups page: the flock and discussion-group tree, or, while the
+// user has neither, four hint rows that create and find them.
 class CFlockTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_FLOCK_TREE };
-    CFlockTreeDlg() : CContactPageDlg(IDD, m_plainTree) {}
+    enum { ROW_COUNT = 4 };
+    CFlockTreeDlg();
 
-    wyRichTreeCtrlItem* m_hDiscussRoot = nullptr;
+    // Hint rows or the tree, by what the model holds.
+    void UpdateLayout() override;
+    bool AreHintRowsShown() const;
 
-private:
-    wyRichTreeCtrl m_plainTree;
+    CGroupTree m_groupTree;
+    wyRichTreeCtrlItem*& m_hDiscussRoot;
+    CFreeUIButton m_rowIcons[ROW_COUNT];
+    CLinkButton m_rowLinks[ROW_COUNT];
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
+// The recent contacts, newest first when the page is made.
 class CLatestTreeDlg : public CContactPageDlg {
 public:
     enum { IDD = IDD_LATEST_TREE };
-    CLatestTreeDlg() : CContactPageDlg(IDD, m_plainTree) {}
+    CLatestTreeDlg() : CContactPageDlg(IDD, m_latestTree) {}
 
-private:
-    wyRichTreeCtrl m_plainTree;
+    CLatestTree m_latestTree;
+    CImageList m_bigHeads;
+    CImageList m_smallHeads;
+
+protected:
+    BOOL OnInitDialog() override;
 };

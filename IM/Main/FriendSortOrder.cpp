@@ -5,8 +5,6 @@
 
 #include <cwchar>
 
-namespace {
-// Place of a presence state in the friend order; 5 for the rest.
 int PresenceRank(uint16_t wState)
 {
     switch (wState) {
@@ -19,6 +17,7 @@ int PresenceRank(uint16_t wState)
     }
 }
 
+namespace {
 const wchar_t* TextOf(LPARAM lItem)
 {
     return static_cast<LPCWSTR>(reinterpret_cast<wyRichTreeCtrlItem*>(lItem)->m_strText);

@@ -9,6 +9,10 @@
 
 class CIMUser;
 
+// The place of a presence state in the lists' order: 6, 3, 7, 5, 4, then
+// every other state (5).
+int PresenceRank(uint16_t wState);
+
 // Users inside a group: by presence (6, 3, 7, 5, 4 first, in that order),
 // then by text (ordinal), then the smaller id. A user the relation manager
 // does not know (null) ranks with the states outside the order.

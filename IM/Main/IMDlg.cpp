@@ -6,6 +6,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
+#include "IM/Notice/CloseNotifyDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -23,7 +24,16 @@
 BEGIN_MESSAGE_MAP(CIMDlgFaceButton, CFreeUIButton)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
+
+void CIMDlgFaceButton::OnRButtonDown(UINT, CPoint point)
+{
+    SetFocus();
+    ClientToScreen(&point);
+    if (CIMDlg* pOwner = dynamic_cast<CIMDlg*>(GetParent()))
+        pOwner->PopFaceMenu(point);
+}
 
 void CIMDlgFaceButton::OnMouseMove(UINT nFlags, CPoint point)
 {
@@ -60,6 +70,7 @@ BEGIN_MESSAGE_MAP(CIMDlg, CDialog)
     ON_EN_KILLFOCUS(IDC_IM_NICKNAME_EDIT, OnNickNameKillFocus)
     ON_EN_KILLFOCUS(IDC_IM_SIGNATURE_EDIT, OnSignatureKillFocus)
     ON_EN_CHANGE(IDC_IM_NICKNAME_EDIT, OnNickNameChange)
+    ON_MESSAGE(WM_HOTKEY, OnHotKeyMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -178,6 +189,7 @@ BOOL CIMDlg::OnInitDialog()
     m_tooltip.AddTool(&m_stcNickName);
     m_btnPalette.ShowWindow(SW_SHOW);
     RefreshInfo();
+    RegisterSysHotKeys();
     return TRUE;
 }
 
@@ -1032,16 +1044,30 @@ void CIMDlg::OnHideMainWindow()
 
 void CIMDlg::OnCloseButton()
 {
-    if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
-        pMain->ShowWindow(SW_HIDE);
+    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMain || !pMe)
+        return;
+    const stSysBaseSetInfo& settings = pMe->m_sysSet.baseSet;
+    if (!settings.byNoAskOnClose) {
+        // The dialog carries the choice out itself.
+        CCloseNotifyDlg(pMain).DoModal();
+        return;
+    }
+    if (settings.byCloseExits)
+        pMain->QuitApp(TRUE);
+    else
+        OnHideMainWindow();
 }
 
 void CIMDlg::OnMaxButton()
 {
-    CWnd* pMain = GetParent();
+    CIMMainDlg* pMain = dynamic_cast<CIMMainDlg*>(GetParent());
     if (!pMain)
         return;
-    pMain->ShowWindow(pMain->IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+    pMain->m_bMaxByButton = !pMain->m_bMaxByButton;
+    pMain->ShowWindow(pMain->m_bMaxByButton ? SW_MAXIMIZE : SW_SHOWNORMAL);
+    pMain->ShowFromEdge();
     LoadButtonImages();
 }
 
@@ -1067,16 +1093,6 @@ void CIMDlg::UpdateCurChannelName(const wchar_t* pszChannelName)
     m_stcCurChannel.m_bIconMode = true;
     m_stcCurChannel.SetWindowText(pszChannelName ? pszChannelName : L"");
     m_stcCurChannel.Invalidate();
-}
-
-void CIMDlg::PopStateMenu(CPoint)
-{
-    // The presence menu comes with the main window's commands.
-}
-
-void CIMDlg::PopMainMenu(CPoint)
-{
-    // The main menu comes with the main window's commands.
 }
 
 void CIMDlg::OnPersonalSetting()

@@ -8,6 +8,7 @@
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/FreeUIButton.h"
+#include "IM/Colorize/PaletteDlg.h"
 #include "IM/Main/IMBaseDlg.h"
 #include "IM/Main/MainDlgFuncPanel.h"
 #include "IM/Main/MainIds.h"
@@ -15,6 +16,7 @@
 #include "IM/Main/MouseOverEffectStatic.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
 protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
+    // Focuses the button and shows the face menu at the pointer.
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -53,9 +57,21 @@ struct stMainSkinPos {
     int nCurChannelY, nCurChannelH;
 };
 
-class CIMDlg : public CIMBaseDlg {
+class CIMDlg : public CIMBaseDlg, public IPaletteHost {
 public:
     enum { IDD = IDD_IM_BASE };
+    // Menus and their commands.
+    enum { MENU_STATE = 150, MENU_MAIN = 142, MENU_FACE = 395 };
+    enum {
+        ID_STATE_INVISIBLE = 32799, ID_STATE_AWAY = 32801, ID_STATE_OFFLINE = 32802, ID_STATE_ONLINE = 32809,
+        ID_STATE_BUSY = 32810, ID_AUTO_REPLY = 33009, ID_MUTE_ALL = 33470, ID_CHANGE_USER = 33130,
+        ID_CURRENT_CHANNEL = 33359, ID_OPEN_MAIN = 33435, ID_CHANGE_HEAD = 33288, ID_FACE_SYS_SETTINGS = 33327,
+        ID_FACE_PROFILE = 33329, ID_FACE_SECURITY = 33330,
+    };
+    // The hot keys of the voice channel window (the system ones are in
+    // HotKeyRules.h).
+    enum { HOTKEY_ID_SHOW_CHANNEL = 4129, HOTKEY_ID_VOLUME_UP = 4130, HOTKEY_ID_VOLUME_DOWN = 4131 };
+    enum { kVolumeStep = 200 };
     enum { TIMER_FACE_TIP_SHOW = 1, TIMER_FACE_TIP_HIDE = 2, TIMER_NICK_BALLOON_WATCH = 4, TIMER_NICK_BALLOON_DISMISS = 5,
            TIMER_NICK_HINT = 6, TIMER_SIGN_TIP = 7 };
     enum { kMinNickWidth = 55, kEditHeight = 20, kNickChars = 16, kSignChars = 50, kNickBytes = 32, kSignBytes = 100 };
@@ -75,7 +91,13 @@ public:
     // Shell hooks: the presence and main menus at a screen point, whether
     // either menu is open, and the personal settings.
     virtual void PopStateMenu(CPoint pt);
+    // The tray form of the main menu at a screen point.
     virtual void PopMainMenu(CPoint pt);
+    // The presence menu under the state button; the main menu upward from
+    // the main-menu button, without "打开主面板".
+    void PopStateMenuUnderButton();
+    void PopMainMenuFromButton();
+    void PopFaceMenu(CPoint ptScreen);
     virtual bool IsBusy() const { return m_bMainMenuShown || m_bStateMenuShown; }
     virtual void OnPersonalSetting();
     // After a logon: points out a nickname equal to the account number.
@@ -93,6 +115,22 @@ public:
     void CommitSignature();
     // Esc: both editors close without saving.
     void CancelEdits();
+
+    // The presence menu's commands: 6, 7, 4 or 2, and "离线", which logs
+    // off (3/50) before it asks for state 1.
+    void OnStateCommand(UINT nID);
+    void OnMuteAllSounds();
+    // 23/13: a new voice channel.
+    void OnCreateChannel();
+    void OnFindButton();
+    // The three system hot keys, and the three of the voice channel.
+    void RegisterSysHotKeys();
+    void RegisterAllHotKeys();
+    void OnHotKey(UINT nHotKeyID);
+    void TogglePaletteDlg();
+    bool IsPaletteVisible() const;
+    HWND GetPaletteHostHwnd() override { return m_hWnd; }
+    bool HitTestPaletteButton(POINT ptScreen) override;
 
     void ShowFriendPanel();
     void ShowVoicePanel();
@@ -153,6 +191,8 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnHotKeyMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
@@ -185,4 +225,5 @@ private:
     void LoadButtonImages();
     std::vector<CFreeColorizeCopies*> ColourTargets();
     CWnd* m_pCenterPanel = nullptr;
+    std::unique_ptr<CPaletteDlg> m_pPalette;
 };

@@ -1,22 +1,53 @@
 #include "IM/Main/IMMainDlg.h"
 
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Shell/IMApp.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Shell/ShellState.h"
+#include "IM/VoiceChannel/VoiceChannelWindows.h"
 #include "IMLib/Config/SysParameter.h"
+#include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <shellapi.h>
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CIMMainDlg, CDialog)
+BEGIN_MESSAGE_MAP(CIMMainDlg, CDockWnd)
     ON_WM_SIZE()
     ON_WM_GETMINMAXINFO()
     ON_WM_PAINT()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_WM_NCACTIVATE()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_MESSAGE(CIMMainDlg::WM_APPBAR_CALLBACK, OnAppBarMsg)
 END_MESSAGE_MAP()
 
 namespace {
 const int kScreenInset = 5;
+const wchar_t kQuitLogLine[] = L"CIMMainDlg中PostQuitMessage(0);\n";
+
+#pragma pack(push, 1)
+struct stQuitCallBack {
+    uint32_t dwType = CIMMainDlg::CALLBACK_CLIENT_QUIT;
+};
+#pragma pack(pop)
+static_assert(sizeof(stQuitCallBack) == 4, "the quit callback is 4 bytes");
+
+APPBARDATA AppBarData(HWND hWnd)
+{
+    APPBARDATA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = hWnd;
+    data.uCallbackMessage = CIMMainDlg::WM_APPBAR_CALLBACK;
+    return data;
+}
 } // namespace
 
 CIMDlg* GetBuddyListWindow()
@@ -26,7 +57,7 @@ CIMDlg* GetBuddyListWindow()
     return pBuddy && ::IsWindow(pBuddy->GetSafeHwnd()) ? pBuddy : nullptr;
 }
 
-CIMMainDlg::CIMMainDlg() : CDialog(IDD) {}
+CIMMainDlg::CIMMainDlg() = default;
 
 CIMMainDlg::~CIMMainDlg()
 {
@@ -90,7 +121,10 @@ CRect CIMMainDlg::PlaceFromSaved(const CRect& rcSaved, const CPoint& ptTemplate,
 
 BOOL CIMMainDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CDockWnd::OnInitDialog();
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    APPBARDATA appBar = AppBarData(m_hWnd);
+    m_bAppBarRegistered = ::SHAppBarMessage(ABM_NEW, &appBar) != 0;
     CRect rcTemplate;
     GetWindowRect(&rcTemplate);
     m_imDlg.Create(CIMDlg::IDD, this);
@@ -103,7 +137,89 @@ BOOL CIMMainDlg::OnInitDialog()
     const SIZE screen = {::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN)};
     const CRect rc = PlaceFromSaved(rcSaved, rcTemplate.TopLeft(), screen);
     SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_rcNormal = rc;
+    ApplyDockSetting();
     return TRUE;
+}
+
+// -- frameless look ----------------------------------------------------------------------
+
+void CIMMainDlg::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    // The client area takes back the frame and border the default gives
+    // the sizing frame: it is the whole window.
+    const RECT rcWindow = lpncsp ? lpncsp->rgrc[0] : RECT{};
+    CDockWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
+    if (lpncsp)
+        lpncsp->rgrc[0] = rcWindow;
+}
+
+BOOL CIMMainDlg::OnNcActivate(BOOL)
+{
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+void CIMMainDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CDockWnd::OnLButtonDown(nFlags, point);
+    if (m_bMaxByButton)
+        return;
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
+}
+
+// -- docking ----------------------------------------------------------------------------------
+
+void CIMMainDlg::ApplyDockSetting()
+{
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    const bool bAutoHide = pMe && pMe->m_sysSet.baseSet.byAutoHideDocked;
+    if (bAutoHide)
+        m_bDockEnabled = TRUE;
+    else
+        EnableDock(FALSE);
+}
+
+bool CIMMainDlg::CanHide()
+{
+    return !m_imDlg.IsPaletteVisible();
+}
+
+bool CIMMainDlg::CanSlideOut()
+{
+    return m_imDlg.m_bSlideOutAllowed;
+}
+
+void CIMMainDlg::SetSlideOutAllowed(bool bAllowed, bool bForceTopMost)
+{
+    if (m_imDlg.GetSafeHwnd())
+        m_imDlg.m_bSlideOutAllowed = bAllowed;
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    const bool bTopMost = bForceTopMost || (pMe && pMe->m_sysSet.baseSet.byTopMost);
+    ::SetWindowPos(m_hWnd, bTopMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CIMMainDlg::OnDockSlideEnd(int, BOOL bHidden)
+{
+    if (bHidden)
+        SetSlideOutAllowed(false, true);
+}
+
+// -- the shell's notices -------------------------------------------------------------------
+
+LRESULT CIMMainDlg::OnAppBarMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != ABN_FULLSCREENAPP)
+        return 1;
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMe) {
+        appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return 1;
+    }
+    pMe->OnChangeFullScreen(lParam != 0);
+    return 1;
 }
 
 void CIMMainDlg::OnGetMinMaxInfo(MINMAXINFO* pInfo)
@@ -163,18 +279,75 @@ void CIMMainDlg::ShowMainDlg()
     if (!GetSafeHwnd())
         return;
     SetForegroundWindow();
-    ShowWindow(SW_SHOWNORMAL);
-    BringWindowToTop();
+    CIMInfoNotifyQueue* pNotices = CIMInfoNotifyQueue::GetSingleton();
+    if (!pNotices || pNotices->IsEmpty()) {
+        ShowWindow(m_bMaxByButton ? SW_SHOW : SW_SHOWNORMAL);
+        ShowFromEdge();
+        SetFocus();
+    }
+    // The notices open with the tray's notice queue.
 }
 
-void CIMMainDlg::QuitApp(int)
+CRect CIMMainDlg::ClampSavedRect(const CRect& rcWindow)
+{
+    CRect rc = rcWindow;
+    rc.MoveToXY(std::max<int>(rc.left, 1), std::max<int>(rc.top, 1));
+    return rc;
+}
+
+void CIMMainDlg::CloseOtherWindows()
+{
+    if (CVoiceChannelChatMainDlg* pVoice = CVoiceChannelChatMainDlg::GetSingleton())
+        if (pVoice->GetSafeHwnd())
+            pVoice->DestroyWindow();
+    // The settings window deletes itself with its window.
+    if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
+        if (pSettings->GetSafeHwnd())
+            pSettings->DestroyWindow();
+}
+
+void CIMMainDlg::SaveRectangle()
+{
+    if (IsDockedAtEdge() || m_bMaxByButton || !GetSafeHwnd())
+        return;
+    CSysParameter* pSys = CSysParameter::GetSingleton();
+    if (!pSys)
+        return;
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    const CRect rc = ClampSavedRect(rcWindow);
+    pSys->SetMainUIPos(rc.left, rc.top, rc.Width(), rc.Height());
+}
+
+void CIMMainDlg::QuitApp(int bTellGames)
 {
     if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton()) {
         stNullUserCmd logoff(protocol::MAINCHAR_CMD, 50);
         pMainChar->SendNetCommand(&logoff, sizeof(logoff));
     }
-    g_TrayIcon.RemoveIcon();
+    CloseOtherWindows();
+    SaveRectangle();
+    if (g_TrayIcon.IsCreated())
+        g_TrayIcon.RemoveIcon();
     if (GetSafeHwnd())
         DestroyWindow();
+    if (bTellGames)
+        if (CIMApp* pApp = GetIMApp()) {
+            const stQuitCallBack quit;
+            pApp->SendCallBackMsg(&quit, sizeof(quit));
+        }
+    Release_WriteLogF("%s", appWideToAnsi(kQuitLogLine).c_str());
     ::PostQuitMessage(0);
+}
+
+BOOL CIMMainDlg::DestroyWindow()
+{
+    if (m_imDlg.GetSafeHwnd())
+        m_imDlg.DestroyWindow();
+    if (m_bAppBarRegistered) {
+        APPBARDATA appBar = AppBarData(m_hWnd);
+        ::SHAppBarMessage(ABM_REMOVE, &appBar);
+        m_bAppBarRegistered = false;
+    }
+    return CDockWnd::DestroyWindow();
 }

@@ -3,6 +3,7 @@
 #include "IM/Chat/AppCommandParser_P2PFileTran.h"
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Logon/AppCommandParser_Logon.h"
+#include "IM/Main/AppCommandParser_MainChar.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMFriendDlg.h"
 
@@ -24,7 +25,7 @@ CAppCommandParser* CreateRelationParser()
 const stAppParserEntry kCategories[] = {
     {APPCMD_VOICE, Create<CNothingAppCommandParser>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
-    {APPCMD_MAINCHAR, Create<CNothingAppCommandParser>},
+    {APPCMD_MAINCHAR, Create<CAppCommandParser_MainChar>},
     {APPCMD_RELATION, CreateRelationParser},
     {APPCMD_CHAT, Create<CNothingAppCommandParser>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},

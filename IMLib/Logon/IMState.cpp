@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -19,13 +20,19 @@ namespace {
 // Starts the logon animation of the main frame.
 const UINT WM_LOGON_ANIMATION = WM_USER + 523;
 
+// Starting the client was the user's doing: idleness counts from then at
+// the earliest. (A desktop that has seen no input at all, as a fresh
+// virtual display, reports the last input at tick 0.)
+const DWORD g_dwStartTick = GetTickCount();
+
 uint32_t SystemInputIdle()
 {
     LASTINPUTINFO info = {};
     info.cbSize = sizeof(info);
     if (!GetLastInputInfo(&info))
         return 0;
-    return GetTickCount() - info.dwTime;
+    const DWORD dwNow = GetTickCount();
+    return std::min<uint32_t>(dwNow - info.dwTime, dwNow - g_dwStartTick);
 }
 
 InputIdleSource g_pfnIdle = SystemInputIdle;

@@ -122,6 +122,9 @@ public:
     uint8_t m_logonKind = 0;
     uint8_t m_verifyConnected = 0;
     char m_channelNickName[33] = {};
+    // Of the own channel user information (3/31); pending until it came.
+    uint16_t m_channelUserValue = 0;
+    bool m_bChannelInfoPending = true;
     // Non-zero: the user may enter voice channels invisibly.
     uint16_t m_wEnterHiddenRight = 0;
 

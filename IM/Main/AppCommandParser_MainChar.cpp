@@ -1,0 +1,276 @@
+#include "IM/Main/AppCommandParser_MainChar.h"
+
+#include "IM/Games/NetGameInfoManager.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/HeadImage/UserDefHeadResult.h"
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Shell/IMApp.h"
+#include "IM/Shell/MainFrame.h"
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/RecordReader.h"
+
+
+namespace {
+const wchar_t kCaption[] = L"Vorna提示";
+const uint32_t kLastSystemHead = 62;
+
+void Box(const wchar_t* pszText, int nIconKind)
+{
+    SysMsgBox(pszText, nullptr, nIconKind, kCaption, 0);
+}
+
+CIMFriendDlg* PanelWithWindow()
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+}
+
+CLatestTree* LatestTreeWithWindow()
+{
+    CIMFriendDlg* pPanel = PanelWithWindow();
+    CLatestTree* pTree = pPanel ? &pPanel->m_latestPage.m_latestTree : nullptr;
+    return pTree && pTree->GetSafeHwnd() ? pTree : nullptr;
+}
+
+const void* RecordOf(WPARAM wParam)
+{
+    return reinterpret_cast<const void*>(wParam);
+}
+
+size_t LengthOf(LPARAM lParam)
+{
+    return lParam > 0 ? static_cast<size_t>(lParam) : 0;
+}
+} // namespace
+
+bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
+{
+    switch (nSubId) {
+    case SUB_STATE_CHANGE:
+        OnMainCharStateChange(static_cast<uint16_t>(wParam), static_cast<uint16_t>(lParam));
+        return true;
+    case SUB_HEAD_CHANGE:
+        OnChangeHeadResult(RecordOf(wParam), LengthOf(lParam));
+        return false;
+    case SUB_USERDEF_HEAD:
+        OnUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
+        return false;
+    case SUB_USERDEF_HEAD_DELETED:
+        OnDelUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
+        return false;
+    case SUB_OWN_DATA:
+        if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
+            if (pSettings->GetSafeHwnd())
+                pSettings->RefreshAllPages();
+        return true;
+    case SUB_USER_STATE:
+        OnUserStateChange(static_cast<uint32_t>(wParam), true);
+        return true;
+    case SUB_NOTE_SAVED:
+        // Without a notebook window the desktop shows the success.
+        Box(L"记事本保存至服务器成功。", 3);
+        return true;
+    case SUB_CHANNEL_USER_INFO:
+        OnChannelUserInfo(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    case SUB_HEAD_QUEUE:
+        if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+            pHeads->OnDownloadTimer();
+        return true;
+    case SUB_USER_NAME:
+        OnUserNameChange(static_cast<uint32_t>(wParam));
+        return true;
+    case SUB_USER_SIGN:
+        OnUserSignChange(static_cast<uint32_t>(wParam));
+        return true;
+    case SUB_USER_INFO:
+        OnUserInfoChange(static_cast<uint32_t>(wParam));
+        return true;
+    case SUB_RESIDENT_GUILD:
+        OnSetResidentGuildResult(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    case SUB_WEB_GAMES:
+        OnWebGameList(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    case SUB_GROUPS_CHANGED:
+        if (CLatestTree* pTree = LatestTreeWithWindow())
+            pTree->UpdateTree();
+        return true;
+    case SUB_USERS_STATE:
+        OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    default:
+        // The search results, the notebook text, the head queue's drops and
+        // the level come with their windows; the rest is absorbed.
+        return true;
+    }
+}
+
+void CAppCommandParser_MainChar::OnMainCharStateChange(uint16_t wNewState, uint16_t wOldState)
+{
+    if (CIMDlg* pBuddy = GetBuddyListWindow())
+        pBuddy->UpdateMyState(wNewState, wOldState);
+    CIMApp* pApp = GetIMApp();
+    if (!pApp)
+        return;
+    GUID guid;
+    pApp->GetInstanceGUID(guid);
+    pApp->GetInstanceTable().SetInstanceSlotReady(wNewState == 1 || wNewState == 0 ? 0 : 1, guid);
+}
+
+void CAppCommandParser_MainChar::OnChangeHeadResult(const void* pRecord, size_t nLen)
+{
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    CRecordReader in(pRecord, nLen);
+    uint32_t dwHead = 0;
+    uint8_t byCustom = 0;
+    std::string fileName;
+    if (!pMe || !in.Seek(6) || !in.Read(dwHead) || !in.Read(byCustom))
+        return;
+    if (byCustom) {
+        if (!in.ReadText(fileName, 65, 65) || fileName.empty()) {
+            Box(L"修改头像失败，请重试！", 1);
+            return;
+        }
+        pMe->m_headType = 1;
+        pMe->SetHeadNumber(dwHead);
+        appCopyText(pMe->m_userDefHead, fileName.c_str());
+    } else {
+        if (dwHead > kLastSystemHead)
+            return;
+        pMe->m_headType = 0;
+        pMe->SetHeadNumber(dwHead);
+    }
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+        pHeads->UpdateHeadImageByUserID(pMe->m_id);
+    if (CIMDlg* pBuddy = GetBuddyListWindow()) {
+        pBuddy->UpdateTrayTip();
+        pBuddy->UpdateFace();
+    }
+}
+
+void CAppCommandParser_MainChar::OnUserDefHeadResult(const void* pRecord, size_t nLen)
+{
+    stUserDefHeadAnswer answer;
+    CMainFrame* pFrame = CMainFrame::GetMainFrame();
+    if (!pFrame || !ReadUserDefHeadAnswer(pRecord, nLen, answer))
+        return;
+    pFrame->OnUserDefHeadResult(answer.fileName.c_str(), answer.pData, answer.dwUserID, answer.nLength, answer.byType,
+                                answer.byKind);
+}
+
+void CAppCommandParser_MainChar::OnDelUserDefHeadResult(const void* pRecord, size_t nLen)
+{
+    CRecordReader in(pRecord, nLen);
+    uint8_t byResult = 0;
+    std::string fileName;
+    if (!in.Seek(6) || !in.Read(byResult))
+        return;
+    if (byResult == 1) {
+        in.ReadZText(fileName, 64);
+        if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+            pMe->DelUserDefHead(fileName);
+        Box(L"删除自定义头像成功！", 3);
+    } else if (byResult == 2) {
+        Box(L"删除自定义头像失败！", 3);
+    }
+}
+
+void CAppCommandParser_MainChar::OnUserStateChange(uint32_t dwUserID, bool bDelayRebuild)
+{
+    CIMFriendDlg* pPanel = PanelWithWindow();
+    if (!pPanel)
+        return;
+    if (CLatestTree* pTree = LatestTreeWithWindow())
+        pTree->UpdateState(dwUserID, false);
+    if (bDelayRebuild)
+        pPanel->DelayUpdateTrees();
+}
+
+void CAppCommandParser_MainChar::OnUsersStateChange(const void* pRecord, size_t nLen)
+{
+    CIMFriendDlg* pPanel = PanelWithWindow();
+    if (!pRecord || !pPanel)
+        return;
+    CRecordReader in(pRecord, nLen);
+    uint16_t wCount = 0;
+    if (in.Seek(6) && in.Read(wCount)) {
+        for (uint16_t i = 0; i < wCount && in.Fits(1, 6); ++i) {
+            uint32_t dwUserID = 0;
+            uint16_t wState = 0;
+            in.Read(dwUserID);
+            in.Read(wState);
+            OnUserStateChange(dwUserID, false);
+        }
+    }
+    pPanel->DelayUpdateTrees();
+}
+
+bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t nLen)
+{
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    CRecordReader in(pRecord, nLen);
+    std::string nickName;
+    uint16_t wValue = 0;
+    uint64_t qwGuild = 0;
+    if (!pMe || !in.Seek(6) || !in.ReadText(nickName, 33, 33) || !in.Read(wValue) || !in.Read(qwGuild))
+        return false;
+    pMe->m_channelUserValue = wValue;
+    pMe->m_guildID = qwGuild;
+    appCopyText(pMe->m_channelNickName, nickName.empty() ? pMe->m_nickName : nickName.c_str());
+    pMe->m_bChannelInfoPending = false;
+    if (CIMDlg* pBuddy = GetBuddyListWindow())
+        pBuddy->RegisterAllHotKeys();
+    return true;
+}
+
+void CAppCommandParser_MainChar::OnUserNameChange(uint32_t dwUserID)
+{
+    if (CLatestTree* pTree = LatestTreeWithWindow())
+        pTree->UpdateUserName(dwUserID, 1);
+}
+
+void CAppCommandParser_MainChar::OnUserSignChange(uint32_t dwUserID)
+{
+    if (CLatestTree* pTree = LatestTreeWithWindow())
+        pTree->UpdateSign(dwUserID);
+}
+
+void CAppCommandParser_MainChar::OnUserInfoChange(uint32_t dwUserID)
+{
+    CLatestTree* pTree = LatestTreeWithWindow();
+    if (!pTree)
+        return;
+    pTree->UpdateState(dwUserID, false);
+    pTree->UpdateUserName(dwUserID, 1);
+    pTree->UpdateUserName(dwUserID, 4);
+    pTree->UpdateSign(dwUserID);
+}
+
+void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, size_t nLen)
+{
+    CRecordReader in(pRecord, nLen);
+    uint8_t byResult = 0;
+    uint64_t qwGuild = 0;
+    if (!pRecord || !in.Seek(6) || !in.Read(byResult))
+        return;
+    if (byResult == 1 && in.Read(qwGuild)) {
+        if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+            pMe->m_guildID = qwGuild;
+        Box(L"设置常驻公会成功。", 4);
+        return;
+    }
+    Box(L"设置常驻公会失败！\n离上次修改不到一天。", 4);
+}
+
+void CAppCommandParser_MainChar::OnWebGameList(const void* pRecord, size_t nLen)
+{
+    // The server's list is taken quietly: a repeated 3/42 asks nothing.
+    if (CNetGameInfoManager* pGames = CNetGameInfoManager::GetSingleton())
+        if (pRecord)
+            pGames->OnRecvWebGames(pRecord, nLen);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the recent and groups trees share: the own presence, the main
+// connection, the head images, texts of 8-bit record fields and the
+// standard boxes.
+#include "Platform/Afx/Afx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The own presence state; 1 (offline) without a main character.
+uint16_t OwnPresence();
+inline bool IsOwnOffline() { return OwnPresence() == 1; }
+// Hands a record to the main connection; nothing without a main character.
+void SendToServer(const void* pRecord, size_t nLen);
+// The head image of a user in a state: the colour head online, the grey
+// one offline or invisible.
+int HeadImageFor(uint16_t wState);
+// A NUL-padded field in the OEM code page, or the id in decimal when empty.
+std::wstring FieldOrID(const char* pszField, uint32_t dwID);
+// The question with OK and Cancel (icon kind 2); true for OK.
+bool AskOkCancel(CWnd* pParent, const std::wstring& text);
+// The notice with one button and icon kind 4.
+void NotifyBox(CWnd* pParent, const std::wstring& text);
+// Post WM_USER+611 to the main frame: every tree to small (1) or big (0) heads.
+void RequestHeadMode(bool bSmallHeads);

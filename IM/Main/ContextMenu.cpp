@@ -1,0 +1,48 @@
+#include "IM/Main/ContextMenu.h"
+
+#include "FreeUI/SkinMenu.h"
+#include "IM/Skin/AppResources.h"
+
+namespace {
+ContextMenuObserver& Observer()
+{
+    static ContextMenuObserver s_observer;
+    return s_observer;
+}
+} // namespace
+
+void SetContextMenuObserver(ContextMenuObserver observer)
+{
+    Observer() = std::move(observer);
+}
+
+void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner)
+{
+    if (!pOwner || !pOwner->GetSafeHwnd())
+        return;
+    if (Observer()) {
+        if (const UINT nCommand = Observer()(menu))
+            pOwner->SendMessage(WM_COMMAND, nCommand, 0);
+        return;
+    }
+    CMenu source;
+    if (!source.LoadMenu(menu.nResource))
+        return;
+    if (CMenu* pFirst = source.GetSubMenu(0)) {
+        for (UINT nID : menu.removed)
+            pFirst->DeleteMenu(nID, MF_BYCOMMAND);
+        if (menu.nSeparatorBefore)
+            pFirst->InsertMenu(menu.nSeparatorBefore, MF_BYCOMMAND | MF_SEPARATOR, 0, static_cast<LPCWSTR>(nullptr));
+    }
+    CSkinMenu skin;
+    skin.CopyMenu(&source);
+    source.DestroyMenu();
+    CMenu* pPopup = skin.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    for (const auto& icon : menu.icons)
+        skin.SetItemIcon(icon.first, g_AppResources.hPixbank, icon.second);
+    for (UINT nID : menu.grayed)
+        skin.EnableItem(nID, true);
+    pPopup->TrackPopupMenu(menu.nFlags, menu.ptScreen.x, menu.ptScreen.y, pOwner);
+}
