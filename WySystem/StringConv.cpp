@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -59,6 +60,40 @@ std::wstring appAnsiToWide(const std::string& text, uint32_t nCodePage)
     if (n > 0)
         MultiByteToWideChar(nCodePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
     return out;
+}
+
+size_t appAnsiCutLength(const char* pszText, size_t nLength, size_t nMaxBytes, uint32_t nCodePage)
+{
+    size_t n = 0;
+    while (n < nLength) {
+        const bool bLead = ::IsDBCSLeadByteEx(nCodePage, static_cast<BYTE>(pszText[n])) && n + 1 < nLength;
+        const size_t nStep = bLead ? 2 : 1;
+        if (n + nStep > nMaxBytes)
+            break;
+        n += nStep;
+    }
+    return n;
+}
+
+void appCutAnsi(std::string& text, size_t nMaxBytes, uint32_t nCodePage)
+{
+    text.resize(appAnsiCutLength(text.data(), text.size(), nMaxBytes, nCodePage));
+}
+
+std::string appWideToAnsiCut(const std::wstring& text, size_t nMaxBytes, uint32_t nCodePage)
+{
+    std::string out = appWideToAnsi(text, nCodePage);
+    appCutAnsi(out, nMaxBytes, nCodePage);
+    return out;
+}
+
+void appFillAnsiField(char* pField, size_t nField, const std::wstring& text, uint32_t nCodePage)
+{
+    memset(pField, 0, nField);
+    if (nField == 0)
+        return;
+    const std::string bytes = appWideToAnsiCut(text, nField - 1, nCodePage);
+    memcpy(pField, bytes.data(), bytes.size());
 }
 
 const char* avar(const char* pszFormat, ...)

@@ -1,6 +1,7 @@
 #pragma once
 #include "WySystem/WySystemDef.h"
 
+#include <cstddef>
 #include <string>
 
 // Conversions between UTF-16 and 8-bit code pages. A source length of
@@ -15,6 +16,18 @@ WYSYSTEM_API uint32_t appToUNICODE(wchar_t* pszOut, uint32_t nOutLength, const c
 // system's ANSI page (936 on the users' machines), 65001 is UTF-8.
 WYSYSTEM_API std::string appWideToAnsi(const std::wstring& text, uint32_t nCodePage = 0);
 WYSYSTEM_API std::wstring appAnsiToWide(const std::string& text, uint32_t nCodePage = 0);
+
+// The length of the first nLength bytes of an 8-bit text of nCodePage cut
+// to at most nMaxBytes on a character boundary: a double-byte character that
+// does not fit whole is dropped; a lead byte that ends the text counts alone.
+WYSYSTEM_API size_t appAnsiCutLength(const char* pszText, size_t nLength, size_t nMaxBytes, uint32_t nCodePage);
+// Cuts the text so, in place.
+WYSYSTEM_API void appCutAnsi(std::string& text, size_t nMaxBytes, uint32_t nCodePage);
+// The text in nCodePage, cut as appCutAnsi does. No terminator is added.
+WYSYSTEM_API std::string appWideToAnsiCut(const std::wstring& text, size_t nMaxBytes, uint32_t nCodePage);
+// Fills a fixed field of nField bytes: the text cut to nField - 1 bytes,
+// the rest zeros.
+WYSYSTEM_API void appFillAnsiField(char* pField, size_t nField, const std::wstring& text, uint32_t nCodePage);
 
 // Formats into the calling thread's own 1,024-character buffer (cut at
 // 1,023); the text stays valid until that thread calls avar again.

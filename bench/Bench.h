@@ -12,6 +12,10 @@
 
 namespace bench {
 
+// The exit code that has scripts/bench run a bench again under a virtual
+// display.
+const UINT kNeedsDisplay = 77;
+
 struct Case {
     std::string name;
     std::function<void(long rounds)> body;

@@ -6,75 +6,13 @@
 // as soon as the thread is free, which leaves the client's own work; "with
 // the 10 ms connect timer" is the logon as the hidden window's timers run it.
 #include "Bench.h"
-
-#include "IMLib/LogonTestKit.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
-using namespace logontest;
+#include "BenchLogon.h"
 
 namespace {
-const UINT kNeedsDisplay = 77;
-
 struct CLogonBench {
-    CLogonBench()
-    {
-        // Without the generated face table the session's start shows a box
-        // that nobody would answer.
-        if (GetFileAttributesW((GeneratedDataFolder() + L"data\\animationface.xml").c_str()) == INVALID_FILE_ATTRIBUTES) {
-            fprintf(stderr, "LogonBench needs the build's generated data files: set VORNA_BUILD to the build folder "
-                            "(scripts/bench does)\n");
-            ExitProcess(1);
-        }
-        wchar_t szTemp[MAX_PATH];
-        GetTempPathW(MAX_PATH, szTemp);
-        folder = std::wstring(szTemp) + L"VornaLogonBench" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder.c_str(), nullptr);
-        logon.Start();
-        gateway.Start();
-        pRig.reset(new CLogonRig(folder));
-        if (!pRig->Start(logon.GetPort(), logon.GetPort())) {
-            // scripts/bench runs it again under a virtual display.
-            fprintf(stderr, "LogonBench needs a display for the hidden window\n");
-            ExitProcess(kNeedsDisplay);
-        }
-        block = ProtectPassword("secret7");
-    }
-    ~CLogonBench()
-    {
-        pRig.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    void LogOnce(bool bPollAtOnce) { session.LogOn(bPollAtOnce)->ChangeState(1, IIMState::enUser); }
 
-    void LogOnce(bool bPollAtOnce)
-    {
-        Clock() += CMainCharacter::kRequestSpacingMs;
-        pRig->m_events.clear();
-        logon.Accept();
-        gateway.Accept();
-        ScriptPasswordLogon(logon, gateway);
-        CMainCharacter* pMainChar = pRig->m_pMainChar;
-        pMainChar->Login("kestrin_user", block.c_str(), ACCOUNT_KESTRIN_PASS, CMainCharacter::LOGIN_PASSWORD, 6, 14);
-        CClientNetService* pNet = CClientNetService::GetSingleton();
-        const bool bOnline = Pump([&] {
-            if (bPollAtOnce && pNet->m_bAsync)
-                pMainChar->OnTryConnect();
-            return pRig->Online() || pRig->HasFailure();
-        });
-        if (!bOnline || !pRig->Online()) {
-            fprintf(stderr, "logon did not complete: %s %s\n", logon.GetError().c_str(), gateway.GetError().c_str());
-            ExitProcess(1);
-        }
-        pMainChar->ChangeState(1, IIMState::enUser);
-    }
-
-    std::wstring folder;
-    CFakeServer logon, gateway;
-    std::unique_ptr<CLogonRig> pRig;
-    std::string block;
+    bench::CBenchLogon session{"LogonBench", "the hidden window"};
 };
 
 bench::Register polled("password logon, polled at once", [](long rounds) {

@@ -4,15 +4,14 @@
 // its last 500 lines, where a control that walked every object on each
 // change would have slowed down most.
 #include "Bench.h"
+#include "BenchWindow.h"
 
-#include "FreeUI/WyImageDll.h"
 #include "FreeUI/windowlessre/FreeRichEdit.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-const UINT kNeedsDisplay = 77;
 const int kLines = 5000;
 const UINT kFaceId = 101;
 
@@ -43,15 +42,10 @@ void AppendLine(CFreeRichEdit& edit, int i)
 
 int main()
 {
-    if (!g_wyImageDll.Load(L"wyImage.dll")) {
-        fprintf(stderr, "RichEditBench needs wyImage.dll beside it\n");
-        return 1;
-    }
-    HWND hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr, nullptr, nullptr, nullptr);
-    if (!hParent) {
-        fprintf(stderr, "RichEditBench needs a display\n");
-        return kNeedsDisplay;
-    }
+    int nExit = 0;
+    HWND hParent = bench::OpenControlParent("RichEditBench", nExit);
+    if (!hParent)
+        return nExit;
     {
         CFreeRichEdit edit;
         edit.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), CWnd::FromHandle(hParent), 1);

@@ -3,16 +3,14 @@
 // a link; and a page past the cap (1 MiB of paragraphs, 256 Ki characters
 // shown). Reports the time from Close to the laid-out page.
 #include "Bench.h"
+#include "BenchWindow.h"
 
 #include "FreeUI/WebBrowser/WebBrowser2.h"
-#include "FreeUI/WyImageDll.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-const int kNeedsDisplay = 77;
-
 std::wstring RecordsPage()
 {
     std::wstring page = L"<ul style=\"list-style-type:none\">";
@@ -45,15 +43,10 @@ double TimeOnePage(CWebBrowser2& browser, const std::wstring& page)
 
 int main()
 {
-    if (!g_wyImageDll.Load(L"wyImage.dll")) {
-        fprintf(stderr, "WebPageBench needs wyImage.dll beside it\n");
-        return 1;
-    }
-    HWND hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr, nullptr, nullptr, nullptr);
-    if (!hParent) {
-        fprintf(stderr, "WebPageBench needs a display\n");
-        return kNeedsDisplay;
-    }
+    int nExit = 0;
+    HWND hParent = bench::OpenControlParent("WebPageBench", nExit);
+    if (!hParent)
+        return nExit;
     {
         CWebBrowser2 browser;
         browser.Create(1677, CWnd::FromHandle(hParent), CRect(0, 0, 400, 300));

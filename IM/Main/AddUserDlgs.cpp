@@ -154,6 +154,13 @@ BOOL CFriendRequestDlg::OnInitDialog()
     return TRUE;
 }
 
+void CFriendRequestDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name)
+{
+    m_dwUserID = dwUserID;
+    m_dwHeadNumber = dwHead;
+    m_name = name;
+}
+
 void CFriendRequestDlg::PlaceButtons(UINT nOK, UINT nCancel)
 {
     const int y = m_cy - kButtonHeight - 14;
@@ -257,9 +264,7 @@ CAddUserRefuseDlg::~CAddUserRefuseDlg()
 
 void CAddUserRefuseDlg::SetRefuseInfo(const std::string& name, uint32_t dwUserID, uint32_t dwHead)
 {
-    m_name = name;
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
+    SetUserInfo(dwUserID, dwHead, name);
 }
 
 bool CAddUserRefuseDlg::OnButton(UINT nID)
@@ -273,13 +278,6 @@ bool CAddUserRefuseDlg::OnButton(UINT nID)
 // -- notices of an addition ---------------------------------------------------------
 
 CAddUserSuccessDLg::CAddUserSuccessDLg() : CFriendRequestDlg(IDD_ADD_USER_SUCCESS, 320, 160) {}
-
-void CAddUserSuccessDLg::SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name)
-{
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
-    m_name = name;
-}
 
 BOOL CAddUserSuccessDLg::OnInitDialog()
 {
@@ -300,13 +298,6 @@ bool CAddUserSuccessDLg::OnButton(UINT nID)
 }
 
 CAddUserByOtherDlg::CAddUserByOtherDlg() : CFriendRequestDlg(IDD_ADD_USER_BY_OTHER, 320, 160) {}
-
-void CAddUserByOtherDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name)
-{
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
-    m_name = name;
-}
 
 BOOL CAddUserByOtherDlg::OnInitDialog()
 {
@@ -337,9 +328,7 @@ CVerifyInfoDlg::CVerifyInfoDlg() : CFriendRequestDlg(IDD_VERIFY_INFO, 400, 285) 
 void CVerifyInfoDlg::SetVerifyInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name, const std::string& text,
                                    bool bAnswerAllowed)
 {
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
-    m_name = name;
+    SetUserInfo(dwUserID, dwHead, name);
     m_text = text;
     m_bAnswerAllowed = bAnswerAllowed;
 }
@@ -432,9 +421,7 @@ void CVerifyInfoDlg::Answer()
 CAddUserAccessAndAddDlg::CAddUserAccessAndAddDlg(uint32_t dwUserID, uint32_t dwHead, const std::string& name, uint16_t wRequesterValue)
     : CFriendRequestDlg(IDD_ADD_USER_ACCESS_AND_ADD, 300, 220), m_wRequesterValue(wRequesterValue)
 {
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
-    m_name = name;
+    SetUserInfo(dwUserID, dwHead, name);
 }
 
 BOOL CAddUserAccessAndAddDlg::OnInitDialog()
@@ -470,10 +457,8 @@ CAddUserVerifyRefuseDlg::CAddUserVerifyRefuseDlg() : CFriendRequestDlg(IDD_ADD_U
 
 void CAddUserVerifyRefuseDlg::SetRefuseInfo(const std::string& name, const std::string& reason, uint32_t dwUserID, uint32_t dwHead)
 {
-    m_name = name;
+    SetUserInfo(dwUserID, dwHead, name);
     m_reason = reason;
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
 }
 
 BOOL CAddUserVerifyRefuseDlg::OnInitDialog()
@@ -499,10 +484,8 @@ CAddUserVerifySuccessDlg::CAddUserVerifySuccessDlg() : CFriendRequestDlg(IDD_ADD
 
 void CAddUserVerifySuccessDlg::SetUserInfo(const std::string& name, uint8_t byResult, uint32_t dwUserID, uint32_t dwHead)
 {
-    m_name = name;
+    CFriendRequestDlg::SetUserInfo(dwUserID, dwHead, name);
     m_byResult = byResult;
-    m_dwUserID = dwUserID;
-    m_dwHeadNumber = dwHead;
 }
 
 BOOL CAddUserVerifySuccessDlg::OnInitDialog()

@@ -15,6 +15,7 @@ class CFriendRequestDlg : public CFriendDialogBase {
 public:
     CFriendRequestDlg(UINT nIDTemplate, int cx, int cy);
     BOOL OnInitDialog() override;
+    void SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name);
 
     uint32_t m_dwUserID = 0;
     uint32_t m_dwHeadNumber = 0;
@@ -63,7 +64,6 @@ protected:
 class CAddUserSuccessDLg : public CFriendRequestDlg {
 public:
     CAddUserSuccessDLg();
-    void SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name);
     BOOL OnInitDialog() override;
 
 protected:
@@ -73,7 +73,6 @@ protected:
 class CAddUserByOtherDlg : public CFriendRequestDlg {
 public:
     CAddUserByOtherDlg();
-    void SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const std::string& name);
     BOOL OnInitDialog() override;
 
 protected:

@@ -8,16 +8,12 @@
 
 std::string ToFieldText(const std::wstring& text, size_t nMaxBytes)
 {
-    std::string bytes = appWideToAnsi(text, CP_OEMCP);
-    size_t nKeep = 0;
-    while (nKeep < bytes.size()) {
-        const size_t nChar = ::IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(bytes[nKeep])) ? 2 : 1;
-        if (nKeep + nChar > nMaxBytes)
-            break;
-        nKeep += nChar;
-    }
-    bytes.resize(nKeep);
-    return bytes;
+    return appWideToAnsiCut(text, nMaxBytes, CP_OEMCP);
+}
+
+void ToFieldBytes(char* pszField, size_t nFieldBytes, const std::wstring& text)
+{
+    appFillAnsiField(pszField, nFieldBytes, text, CP_OEMCP);
 }
 
 std::wstring FromFieldText(const char* pszField, size_t nFieldBytes)

@@ -17,10 +17,10 @@ std::wstring FromField(const char (&szField)[N])
 }
 
 // Stores the text into the field, cut to the field less its NUL.
+void ToFieldBytes(char* pszField, size_t nFieldBytes, const std::wstring& text);
+
 template <size_t N>
 void ToField(char (&szField)[N], const std::wstring& text)
 {
-    const std::string bytes = ToFieldText(text, N - 1);
-    std::string(N, '\0').copy(szField, N);
-    bytes.copy(szField, bytes.size());
+    ToFieldBytes(szField, N, text);
 }

@@ -29,16 +29,7 @@ bool ReadRaw(const std::wstring& strPath, const char* pszSection, const char* ps
 
 void CutAnsiText(std::string& strText, size_t nMaxBytes)
 {
-    if (strText.size() <= nMaxBytes)
-        return;
-    size_t nKeep = 0;
-    while (nKeep < nMaxBytes) {
-        size_t nStep = IsDBCSLeadByte(static_cast<BYTE>(strText[nKeep])) ? 2 : 1;
-        if (nKeep + nStep > nMaxBytes)
-            break;
-        nKeep += nStep;
-    }
-    strText.resize(nKeep);
+    appCutAnsi(strText, nMaxBytes, CP_ACP);
 }
 
 std::string CProfileFile::GetString(const char* pszSection, const char* pszKey, const char* pszDefault,

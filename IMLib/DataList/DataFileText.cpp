@@ -1,5 +1,7 @@
 #include "IMLib/DataList/DataFileText.h"
 
+#include "WySystem/StringConv.h"
+
 #include <tinyxml.h>
 #include <windows.h>
 
@@ -51,14 +53,7 @@ int32_t ReadAttrNumber(const char* pszText)
 
 size_t OemTextCut(const char* pszText, size_t nLength, size_t nMax)
 {
-    size_t i = 0;
-    while (i < nLength) {
-        size_t nStep = IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(pszText[i])) && i + 1 < nLength ? 2 : 1;
-        if (i + nStep > nMax)
-            break;
-        i += nStep;
-    }
-    return i;
+    return appAnsiCutLength(pszText, nLength, nMax, CP_OEMCP);
 }
 
 void CopyOemText(char* pszField, size_t nField, const char* pszSource, size_t nMax)

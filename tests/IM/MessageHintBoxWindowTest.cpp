@@ -18,6 +18,7 @@
 #include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
+#include "TestTrayScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,6 @@ const uint32_t kSelfID = 3000000001u;
 const uint32_t kFriendA = 1001, kFriendB = 1002, kFriendC = 1003;
 const uint32_t kFlockID = 77;
 const uint32_t kDiscussID = 88;
-
-stTrayScreen g_screen;
-stTrayScreen TestScreen()
-{
-    return g_screen;
-}
-
-void SetScreen(RECT rcTaskbar)
-{
-    g_screen.rcTaskbar = rcTaskbar;
-    g_screen.cxScreen = 800;
-    g_screen.cyScreen = 600;
-}
 
 // What the box asked of the windows around it.
 class CRecordedNeighbours : public IMessageHintNeighbours {
@@ -77,8 +65,8 @@ protected:
     {
         LoadAppResources();
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
-        m_pfnOldScreen = SetTrayScreenSource(TestScreen);
-        SetScreen({0, 570, 800, 600});
+        m_pfnOldScreen = SetTrayScreenSource(TestTrayScreen);
+        SetTestTaskbar({0, 570, 800, 600});
         m_pSelf = Singleton<CMainCharacter>::NewInstance();
         m_pSelf->m_id = kSelfID;
         strcpy(m_pSelf->m_nickName, "Tester");
@@ -206,13 +194,13 @@ TEST_F(MessageHintBox, FiveNewestAboveABottomTaskbar)
 TEST_F(MessageHintBox, AnchorForRightAndFloatingTaskbars)
 {
     Push(IMNOTIFY_PRIVATE, kFriendA);
-    SetScreen({770, 0, 800, 600});
+    SetTestTaskbar({770, 0, 800, 600});
     Show(780, 300);
     // Right edge 2 pixels inside the taskbar, bottom a third of the height
     // below the cursor.
     EXPECT_EQ(CRect(772 - 222, 300 + 30 - 92, 772, 330), BoxRect());
 
-    SetScreen({300, 200, 500, 230});
+    SetTestTaskbar({300, 200, 500, 230});
     Push(IMNOTIFY_PRIVATE, kFriendB);
     Show(400, 210);
     EXPECT_EQ(CRect(772 - 222, 330 - 122, 772, 330), BoxRect()) << "a floating taskbar keeps the last anchor";

@@ -30,6 +30,7 @@
 
 #include "IMTestSupport.h"
 #include "SentRecords.h"
+#include "SettingTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,38 +95,15 @@ private:
     HWND m_hBars[3] = {};
 };
 
-class SettingPages : public ::testing::Test {
+class SettingPages : public CSettingTestFixture {
 protected:
-    void SetUp() override
-    {
-        LoadAppResources();
-        CCommonDlgManager::NewInstance();
-        ASSERT_EQ(1, NetInit());
-        SetUserPathRoot(m_folder.Path());
-        CreateUsersFolder();
-        ::CreateDirectoryW(GetUserFolderPath(kUser).c_str(), nullptr);
-        m_pClient = Singleton<CClientApplication>::NewInstance();
-        ASSERT_TRUE(m_pClient->StartLibrary());
-        m_pMe = CMainCharacter::GetSingleton();
-        m_pMe->m_id = kUser;
-        m_pMe->m_state = 6;
-        appCopyText(m_pMe->m_nickName, "tester");
-        appCopyText(m_pMe->m_logonAccount, "tester");
-        LoadMainCharSetting(*m_pMe);
-        ASSERT_TRUE(m_server.Start());
-        CClientNetService* pNet = CClientNetService::GetSingleton();
-        pNet->SetAddressList({"127.0.0.1"}, {m_server.GetPort()});
-        ASSERT_TRUE(pNet->Connect());
-    }
+    SettingPages() : CSettingTestFixture(kUser, "tester") {}
+
     void TearDown() override
     {
-        if (CSettingDlg* pDlg = CSettingDlg::GetInstance())
-            pDlg->DestroyWindow();
+        CloseSettingDlg();
         DeleteStartupShortcut();
-        Singleton<CClientApplication>::RemoveInstance();
-        NetUnInit();
-        Singleton<CCommonDlgManager>::RemoveInstance();
-        SetUserPathRoot(L"");
+        CSettingTestFixture::TearDown();
     }
 
     CSettingDlg* Open()
@@ -184,11 +162,6 @@ protected:
         PumpFor(100, AfxPreTranslateMessage);
         return MatchesReference(CaptureWindow(pWnd->GetSafeHwnd()), pszName, {8, 40});
     }
-
-    CTempDir m_folder;
-    CFakeServer m_server;
-    CClientApplication* m_pClient = nullptr;
-    CMainCharacter* m_pMe = nullptr;
 };
 
 TEST_F(SettingPages, PagesLookAsTheirReferences)

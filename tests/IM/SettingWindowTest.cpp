@@ -33,6 +33,7 @@
 #include "DataFixtures.h"
 #include "IMTestSupport.h"
 #include "SentRecords.h"
+#include "SettingTestFixture.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -86,37 +87,9 @@ public:
     std::vector<std::string> m_calls;
 };
 
-class SettingWindow : public ::testing::Test {
+class SettingWindow : public CSettingTestFixture {
 protected:
-    void SetUp() override
-    {
-        LoadAppResources();
-        CCommonDlgManager::NewInstance();
-        ASSERT_EQ(1, NetInit());
-        SetUserPathRoot(m_folder.Path());
-        CreateUsersFolder();
-        ::CreateDirectoryW(GetUserFolderPath(kUser).c_str(), nullptr);
-        m_pClient = Singleton<CClientApplication>::NewInstance();
-        ASSERT_TRUE(m_pClient->StartLibrary());
-        m_pMe = CMainCharacter::GetSingleton();
-        m_pMe->m_id = kUser;
-        m_pMe->m_state = 6;
-        appCopyText(m_pMe->m_nickName, "tester");
-        LoadMainCharSetting(*m_pMe);
-        ASSERT_TRUE(m_server.Start());
-        CClientNetService* pNet = CClientNetService::GetSingleton();
-        pNet->SetAddressList({"127.0.0.1"}, {m_server.GetPort()});
-        ASSERT_TRUE(pNet->Connect());
-    }
-    void TearDown() override
-    {
-        if (CSettingDlg* pDlg = CSettingDlg::GetInstance())
-            pDlg->DestroyWindow();
-        Singleton<CClientApplication>::RemoveInstance();
-        NetUnInit();
-        Singleton<CCommonDlgManager>::RemoveInstance();
-        SetUserPathRoot(L"");
-    }
+    SettingWindow() : CSettingTestFixture(kUser, nullptr) {}
 
     void ExpectSent(const std::function<void()>& act, const std::vector<std::string>& expected, const char* pszCase)
     {
@@ -159,11 +132,6 @@ protected:
         combo.GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), CBN_SELCHANGE),
                                        reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
     }
-
-    CTempDir m_folder;
-    CFakeServer m_server;
-    CClientApplication* m_pClient = nullptr;
-    CMainCharacter* m_pMe = nullptr;
 };
 
 TEST_F(SettingWindow, OpensOnceAndMakesPagesOnDemand)

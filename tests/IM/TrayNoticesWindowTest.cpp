@@ -15,6 +15,7 @@
 #include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
+#include "TestTrayScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,6 @@ namespace {
 const uint32_t kFriend = 1001;
 const uint32_t kBigFriend = 3000000001u;
 const uint32_t kNamelessFriend = 1005;
-
-stTrayScreen g_screen;
-stTrayScreen TestScreen()
-{
-    return g_screen;
-}
-void SetTaskbar(RECT rc)
-{
-    g_screen.rcTaskbar = rc;
-    g_screen.cxScreen = 800;
-    g_screen.cyScreen = 600;
-}
 
 const RECT kBottomBar = {0, 570, 800, 600};
 const RECT kRightBar = {740, 0, 800, 600};
@@ -72,8 +61,8 @@ protected:
         LoadAppResources();
         CCommonDlgManager::NewInstance();
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
-        m_pfnOldScreen = SetTrayScreenSource(TestScreen);
-        SetTaskbar(kBottomBar);
+        m_pfnOldScreen = SetTrayScreenSource(TestTrayScreen);
+        SetTestTaskbar(kBottomBar);
         m_pRelations = Singleton<CRelationManager>::NewInstance();
         m_pRelations->AddFriend(kFriend, 1, "");
         strcpy(m_pRelations->GetUser(kFriend)->m_nickName, "Alice");
@@ -107,7 +96,7 @@ protected:
 
 TEST(TraySlidePlace, TargetsForEachTaskbar)
 {
-    const PFN_GETTRAYSCREEN pfnOld = SetTrayScreenSource(TestScreen);
+    const PFN_GETTRAYSCREEN pfnOld = SetTrayScreenSource(TestTrayScreen);
     struct Case {
         const char* name;
         RECT rcTaskbar;
@@ -122,7 +111,7 @@ TEST(TraySlidePlace, TargetsForEachTaskbar)
         {"none", {0, 0, 0, 0}, {0, 0}, {0, 145}, false},
     };
     for (const Case& c : kCases) {
-        SetTaskbar(c.rcTaskbar);
+        SetTestTaskbar(c.rcTaskbar);
         const stTraySlidePlace place = GetTraySlidePlace(240, 145);
         EXPECT_EQ(c.ptTarget.x, place.ptTarget.x) << c.name;
         EXPECT_EQ(c.ptTarget.y, place.ptTarget.y) << c.name;
@@ -170,7 +159,7 @@ TEST_F(TrayNotices, OnlineNoticeSlidesUpAndClosesOnItsTimer)
 
 TEST_F(TrayNotices, OnlineNoticeFromTheRightAndForAFloatingTaskbar)
 {
-    SetTaskbar(kRightBar);
+    SetTestTaskbar(kRightBar);
     CSysOnLineMsgDlg::PopOnLineMsg(kFriend);
     CSysOnLineMsgDlg* pDlg = CSysOnLineMsgDlg::GetInstance();
     ASSERT_TRUE(pDlg);
@@ -179,7 +168,7 @@ TEST_F(TrayNotices, OnlineNoticeFromTheRightAndForAFloatingTaskbar)
     EXPECT_EQ(CRect(500, 455, 740, 600), WindowRect(*pDlg)) << "left of the taskbar at the bottom";
     pDlg->DestroyWindow();
 
-    SetTaskbar(kFloatingBar);
+    SetTestTaskbar(kFloatingBar);
     CSysOnLineMsgDlg::PopOnLineMsg(kFriend);
     pDlg = CSysOnLineMsgDlg::GetInstance();
     ASSERT_TRUE(pDlg);
