@@ -14,7 +14,6 @@
 #include <string>
 
 namespace {
-const UINT kNeedsDisplay = 77;
 const int kRows = 10000;
 
 std::wstring Name(int i)
@@ -62,7 +61,7 @@ struct CListBench {
         if (!parent.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"", WS_POPUP, 0, 0, 520, 420, nullptr, nullptr)) {
             // scripts/bench runs it again under a virtual display.
             fprintf(stderr, "FlexListBench needs a display\n");
-            ExitProcess(kNeedsDisplay);
+            ExitProcess(bench::kNeedsDisplay);
         }
         parent.ShowWindow(SW_SHOWNOACTIVATE);
     }

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-const UINT kNeedsDisplay = 77;
 const int kGroups = 20;
 const int kFriendsPerGroup = 250;
 
@@ -53,7 +52,7 @@ struct CTreeBench {
         if (!host.CreateEx(0, AfxRegisterWndClass(0), L"RichTreeBench", WS_POPUP | WS_VISIBLE, 0, 0, 260, 600, nullptr, nullptr)) {
             // scripts/bench runs it again under a virtual display.
             fprintf(stderr, "RichTreeBench needs a display\n");
-            ExitProcess(kNeedsDisplay);
+            ExitProcess(bench::kNeedsDisplay);
         }
         AddSquares(big, 46, 8);
         AddSquares(small, 25, 8);

@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-const UINT kNeedsDisplay = 77;
 const int kStarts = 9;
 
 // Seconds to the logon window; negative when it did not come.
@@ -35,7 +34,7 @@ int main()
     HWND hProbe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!hProbe) {
         fprintf(stderr, "VornaStartBench needs a display\n");
-        return kNeedsDisplay;
+        return bench::kNeedsDisplay;
     }
     ::DestroyWindow(hProbe);
     CTempDir temp;
