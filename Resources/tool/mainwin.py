@@ -277,8 +277,33 @@ def veneer_entries(Entry):
     return e
 
 
+def hint_row_icon(kind):
+    """The empty flock page's rows: create a flock, find one, how to create
+    one, create a discussion group."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    blue = (60, 130, 200)
+    if kind == 'create':
+        c.circle(8, 8, 7, (80, 165, 90))
+        c.rect(7, 4, 9, 12, WHITE)
+        c.rect(4, 7, 12, 9, WHITE)
+    elif kind == 'find':
+        c.ring(6.5, 6.5, 4.5, 1.6, blue)
+        c.line(10, 10, 14, 14, 2.2, blue)
+    elif kind == 'help':
+        c.circle(8, 8, 7, (240, 170, 50))
+        c.rect(7, 3, 9, 9, WHITE)
+        c.rect(7, 11, 9, 13, WHITE)
+    else:
+        c.round_rect(1, 1, 11, 8, 2, blue)
+        c.round_rect(5, 6, 15, 13, 2, (110, 175, 230))
+        c.polygon([(11, 12), (14, 12), (14, 15)], (110, 175, 230))
+    return c
+
+
 def pixbank_entries(Entry):
     e = []
+    for rid, kind in ((110, 'create'), (112, 'find'), (111, 'help'), (109, 'discuss')):
+        e.append(Entry(rid, 'ICON', lambda k=kind: hint_row_icon(k)))
     for rid, kind in ((430, 'away'), (431, 'busy'), (432, 'invisible'), (433, 'offline'), (434, 'online'), (435, 'mute')):
         e.append(Entry(rid, 'ICON', lambda k=kind: state_icon(k)))
     e.append(Entry(535, 'ICON', lambda: palette_icon(False)))
