@@ -84,6 +84,23 @@ REOBJECT ReadObject(IRichEditOle* pOle, int i)
         reobj.cp = -1;
     return reobj;
 }
+// The thread is in a single-threaded apartment while a picture goes in,
+// and leaves it again as many times as it joined.
+class CInsertApartment {
+public:
+    CInsertApartment() : m_bJoined(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~CInsertApartment()
+    {
+        if (m_bJoined)
+            ::CoUninitialize();
+    }
+    CInsertApartment(const CInsertApartment&) = delete;
+    CInsertApartment& operator=(const CInsertApartment&) = delete;
+    bool Joined() const { return m_bJoined; }
+
+private:
+    bool m_bJoined;
+};
 } // namespace
 
 CFreeRichEdit::CFreeRichEdit()
@@ -600,7 +617,8 @@ int CFreeRichEdit::GetLineHeight(long nChar)
 
 int CFreeRichEdit::InsertGifFromRes(HINSTANCE hModule, UINT nResID, LPCSTR pszResType, DWORD dwUserData)
 {
-    if (!CheckInit(__PRETTY_FUNCTION__) || FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    CInsertApartment apartment;
+    if (!CheckInit(__PRETTY_FUNCTION__) || !apartment.Joined())
         return -1;
     WyGifProcesser* pProcesser = new WyGifProcesser;
     if (!pProcesser->Load(hModule, nResID, pszResType, m_hWnd)) {
@@ -612,7 +630,8 @@ int CFreeRichEdit::InsertGifFromRes(HINSTANCE hModule, UINT nResID, LPCSTR pszRe
 
 int CFreeRichEdit::InsertGif(LPCWSTR lpszFileName, DWORD dwUserData)
 {
-    if (!CheckInit(__PRETTY_FUNCTION__) || FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    CInsertApartment apartment;
+    if (!CheckInit(__PRETTY_FUNCTION__) || !apartment.Joined())
         return -1;
     WyGifProcesser* pProcesser = new WyGifProcesser;
     if (!pProcesser->Load(lpszFileName, m_hWnd)) {

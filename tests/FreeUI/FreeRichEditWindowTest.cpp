@@ -155,6 +155,32 @@ TEST_F(RichEdit, HostCutsReplacementsAtTheTextLimit)
     }
 }
 
+// How many times the thread has joined its apartment: leaves until it is
+// out, then joins as often again.
+int ApartmentJoins()
+{
+    int nJoins = 0;
+    for (;;) {
+        HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ::CoUninitialize();
+        if (hr == S_OK)
+            break;
+        ::CoUninitialize();
+        ++nJoins;
+    }
+    for (int i = 0; i < nJoins; ++i)
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    return nJoins;
+}
+
+TEST_F(RichEdit, PicturesLeaveTheApartmentAsTheyFoundIt)
+{
+    const int nJoins = ApartmentJoins();
+    ASSERT_EQ(0, AppendFace(IDR_TEST_STILL, "PNG"));
+    ASSERT_EQ(1, AppendFace(IDR_TEST_FACE, "GIF"));
+    EXPECT_EQ(nJoins, ApartmentJoins());
+}
+
 TEST_F(RichEdit, LongerSetTextRaisesTheHostLimit)
 {
     m_edit->LimitText(10);
