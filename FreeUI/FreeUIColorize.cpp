@@ -302,8 +302,8 @@ void CFreeUIHelper::ReleaseSkinObjects()
         s.checkBitmaps[i].DeleteObject();
         s.radioBitmaps[i].DeleteObject();
     }
-    for (int i = 0; i < 3; ++i)
-        s.headerBitmaps[i].DeleteObject();
+    for (CBitmap& header : s.headerBitmaps)
+        header.DeleteObject();
     s.checkCellBitmaps[0].DeleteObject();
     s.checkCellBitmaps[1].DeleteObject();
     for (int slot : {0, 1, 2, 6, 7, 8, 12, 14, 15, 16, 17})

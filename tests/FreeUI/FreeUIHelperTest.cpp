@@ -375,6 +375,14 @@ TEST_F(FreeUIHelper, DefaultControlSkinsFromTheImageLibrary)
     COLORREF grey = PixelOf(s.sliderBitmaps[4], 1, 2);
     EXPECT_EQ(GetRValue(grey), GetGValue(grey)) << "grey copies are grey";
     EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+    HGDIOBJ headers[8];
+    for (int i = 0; i < 8; ++i)
+        headers[i] = s.headerBitmaps[i].GetSafeHandle();
+    CFreeUIHelper::ReleaseSkinObjects();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(nullptr, s.headerBitmaps[i].GetSafeHandle()) << "header " << i;
+        EXPECT_EQ(0, ::GetObjectType(headers[i])) << "header " << i << " freed";
+    }
     CFreeUIHelper::ReleaseSkinObjects();
     EXPECT_EQ(nullptr, s.checkBitmaps[0].GetSafeHandle());
     EXPECT_EQ(nullptr, s.sliderBitmaps[0].GetSafeHandle());
