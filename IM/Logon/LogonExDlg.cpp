@@ -642,8 +642,8 @@ void CLogonExDlg::OnBnClickedLogin()
     CSysParameter* pSys = CSysParameter::GetSingleton();
     if (!WY_CHECK(pMainChar, "pMainChar") || !WY_CHECK(pSys, "pSysParam"))
         return;
-    pMainChar->SetAutoLogon(m_chkAutoLogin.GetCheck() ? 1 : 0);
     pMainChar->m_rememberLogon = m_chkRemember.GetCheck() ? 1 : 0;
+    pMainChar->SetAutoLogon(m_chkAutoLogin.GetCheck() ? 1 : 0, szAccount);
     CRect rc;
     GetWindowRect(&rc);
     pSys->SetMainUIPos(rc.left, rc.top, rc.Width(), rc.Height());

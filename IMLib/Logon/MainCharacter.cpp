@@ -191,6 +191,15 @@ void CMainCharacter::SetAutoLogon(uint8_t byAutoLogon)
     RewriteSavedLogon();
 }
 
+void CMainCharacter::SetAutoLogon(uint8_t byAutoLogon, const char* pszAccount)
+{
+    m_autoLogon = byAutoLogon;
+    const uint32_t dwToken = CAutoLoginHelper::GetSavedToken(pszAccount);
+    if (dwToken)
+        CAutoLoginHelper::SaveLoginFile(m_autoLogon != 0, m_rememberLogon != 0, pszAccount, dwToken,
+                                        static_cast<enumAccountType>(m_accountType));
+}
+
 bool CMainCharacter::Login(const char* pszAccount, const char* pszPassword, enumAccountType eType, enLoginMode eMode,
                            uint16_t wInitialState, uint32_t nPasswordLength)
 {

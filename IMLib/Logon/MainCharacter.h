@@ -52,6 +52,10 @@ public:
     // Store the value when it differs and rewrite the saved logons.
     void SetLogonToken(uint32_t dwToken) override;
     void SetAutoLogon(uint8_t byAutoLogon) override;
+    // The logon window's choice for the account it is about to log on, not
+    // the one logged on before: a saved logon of that account takes the flag
+    // now, a new one when its token arrives. Set the remember flag first.
+    void SetAutoLogon(uint8_t byAutoLogon, const char* pszAccount);
 
     // The logon window's and the offline state's way in. pszPassword is the
     // 65-byte protected password block (password mode) or the token in

@@ -321,6 +321,39 @@ TEST_F(LogonDialog, AutomaticLogonStartsOnlyWhenItsSavedLogonAsksForIt)
     EXPECT_NE(nullptr, CLoginWaittingDlg::GetSingleton());
 }
 
+TEST_F(LogonDialog, AutomaticLogonGoesToTheAccountLoggingOnNotTheOneBefore)
+{
+    const char kEarlier[] = "earlier_user";
+    m_pRig->m_pSys->SetLastVornaAccount(false);
+    m_pRig->m_pSys->AddHistoryUser(kAccount, 4242);
+    CAutoLoginHelper::ClearAutoLogin();
+    CAutoLoginHelper::DeleteLoginItem(kAccount);
+    CAutoLoginHelper::SaveLoginFile(false, true, kEarlier, 555, ACCOUNT_KESTRIN_PASS);
+    CMainCharacter* pMainChar = m_pRig->m_pMainChar;
+
+    // Unsaved, the account takes the flag with its token; saved, at once.
+    for (const bool bSaved : {false, true}) {
+        strcpy(pMainChar->m_logonAccount, kEarlier);
+        pMainChar->m_logonToken = 555;
+        pMainChar->m_rememberLogon = 1;
+        pMainChar->m_autoLogon = 0;
+        if (bSaved)
+            CAutoLoginHelper::SaveLoginFile(false, true, kAccount, 777, ACCOUNT_KESTRIN_PASS);
+        CLogonExDlg* pDlg = Open();
+        ASSERT_NE(nullptr, pDlg);
+        Type(pDlg, kAccountW, bSaved ? L"" : kPasswordW);
+        pDlg->m_chkAutoLogin.SetCheck(1);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGON_AUTO, BN_CLICKED), 0);
+        ClickLogon(pDlg);
+        ASSERT_EQ(nullptr, CLogonExDlg::GetInstance());
+        EXPECT_FALSE(CAutoLoginHelper::IsAutoLogin(kEarlier)) << bSaved;
+        EXPECT_EQ(bSaved, CAutoLoginHelper::IsAutoLogin(kAccount));
+        CloseLoginWaittingDlg();
+        PumpPending();
+    }
+    CAutoLoginHelper::DeleteLoginItem(kEarlier);
+}
+
 TEST_F(LogonDialog, ClearingTheLogonInformationForgetsTheAccountAfterTheQuestion)
 {
     m_pRig->m_pSys->SetLastVornaAccount(false);
