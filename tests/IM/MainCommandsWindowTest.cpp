@@ -18,6 +18,7 @@
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMTestSupport.h"
+#include "MainWindowTestBase.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -32,13 +33,6 @@
 using namespace logontest;
 
 namespace {
-const uint32_t kOwnID = 80001234;
-const char kPassword[] = "secret7";
-
-std::string Narrow(const std::wstring& text)
-{
-    return appWideToAnsi(text, CP_OEMCP);
-}
 
 std::string Word(uint32_t v)
 {
@@ -62,38 +56,13 @@ void MakeColourList(CImageList& list, int w, int h, std::initializer_list<COLORR
     }
 }
 
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public CMainWindowTestBase {
 protected:
-    static void SetUpTestSuite() { LoadAppResources(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(m_logon.Start());
-        ASSERT_TRUE(m_verify.Start());
-        ASSERT_TRUE(m_gateway.Start());
-        m_pRig.reset(new CLogonRig(m_dir.Path()));
-        ASSERT_TRUE(m_pRig->Start(m_logon.GetPort(), m_verify.GetPort()));
-        ScriptPasswordLogon(m_logon, m_gateway);
-        CMainCharacter& me = Me();
-        me.m_passwordCheck = 0x11223344;
-        const std::string block = ProtectPassword(kPassword);
-        // The test's program folder has no emoticon files: the session's
-        // start says so once.
-        CMessageBoxAnswerer logonBoxes;
-        logonBoxes.Always(IDOK);
-        ASSERT_TRUE(me.Login("kestrin_user", block.c_str(), ACCOUNT_KESTRIN_PASS, CMainCharacter::LOGIN_PASSWORD, 6,
-                             2 * (sizeof(kPassword) - 1)));
-        ASSERT_TRUE(Pump([&] { return m_pRig->Online() || m_pRig->HasFailure(); }));
-        ASSERT_TRUE(m_pRig->Online());
-        ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
-        me.m_id = kOwnID;
-        strcpy(me.m_nickName, Narrow(L"晨风").c_str());
-        me.m_state = 6;
-        CSkinParameter* pSkin = CSkinParameter::GetSingleton() ? CSkinParameter::GetSingleton()
-                                                               : Singleton<CSkinParameter>::NewInstance();
-        wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
-        m_trayOwner.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
-        g_TrayIcon.Create(&m_trayOwner, L"Vorna", g_AppResources.hSmallIcon);
+        CMainWindowTestBase::SetUp();
+        if (HasFatalFailure())
+            return;
         SetContextMenuObserver([this](const stContextMenu& menu) {
             m_menus.push_back(menu);
             return 0u;
@@ -102,25 +71,11 @@ protected:
     void TearDown() override
     {
         SetContextMenuObserver(nullptr);
-        Singleton<CIMMainDlg>::RemoveInstance();
-        delete CIMFriendDlg::GetSingleton();
-        g_TrayIcon.RemoveIcon();
-        m_trayOwner.DestroyWindow();
-        m_pRig.reset();
+        CMainWindowTestBase::TearDown();
     }
 
-    CMainCharacter& Me() { return *m_pRig->m_pMainChar; }
     CRelationManager& Relation() { return *CRelationManager::GetSingleton(); }
 
-    CIMMainDlg* OpenMainWindow()
-    {
-        CIMMainDlg* pMain = CIMMainDlg::CreateMainDlg();
-        if (pMain)
-            PumpPending(AfxPreTranslateMessage);
-        return pMain;
-    }
-    CIMDlg& Buddy() { return CIMMainDlg::GetSingleton()->m_imDlg; }
-    CIMFriendDlg& Panel() { return *CIMFriendDlg::GetSingleton(); }
     CLatestTree& Latest() { return Panel().m_latestPage.m_latestTree; }
     CGroupTree& Groups() { return Panel().m_flockPage.m_groupTree; }
 
@@ -187,10 +142,6 @@ protected:
 
     CFakeInput m_input;
     std::vector<stContextMenu> m_menus;
-    CWnd m_trayOwner;
-    CTempDir m_dir;
-    CFakeServer m_logon, m_verify, m_gateway;
-    std::unique_ptr<CLogonRig> m_pRig;
 };
 
 // -- the recent contacts ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
+#include "MainWindowTestBase.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
@@ -29,13 +30,6 @@
 using namespace logontest;
 
 namespace {
-const uint32_t kOwnID = 80001234;
-const char kPassword[] = "secret7";
-
-std::string Narrow(const std::wstring& text)
-{
-    return appWideToAnsi(text, CP_OEMCP);
-}
 
 std::wstring TextOf(CWnd& wnd)
 {
@@ -67,51 +61,21 @@ void Fire(CWnd& wnd, UINT_PTR nTimer)
     ::SendMessageW(wnd.GetSafeHwnd(), WM_TIMER, nTimer, 0);
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public CMainWindowTestBase {
 protected:
-    static void SetUpTestSuite() { LoadAppResources(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(m_logon.Start());
-        ASSERT_TRUE(m_verify.Start());
-        ASSERT_TRUE(m_gateway.Start());
-        m_pRig.reset(new CLogonRig(m_dir.Path()));
-        ASSERT_TRUE(m_pRig->Start(m_logon.GetPort(), m_verify.GetPort()));
-        ScriptPasswordLogon(m_logon, m_gateway);
-        CMainCharacter& me = Me();
-        me.m_passwordCheck = 0x11223344;
-        const std::string block = ProtectPassword(kPassword);
-        ASSERT_TRUE(me.Login("kestrin_user", block.c_str(), ACCOUNT_KESTRIN_PASS, CMainCharacter::LOGIN_PASSWORD, 6,
-                             2 * (sizeof(kPassword) - 1)));
-        ASSERT_TRUE(Pump([&] { return m_pRig->Online() || m_pRig->HasFailure(); }));
-        ASSERT_TRUE(m_pRig->Online());
-        ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
-
+        CMainWindowTestBase::SetUp();
+        if (HasFatalFailure())
+            return;
         // The fixture account's own data, as reply 3/1 leaves it.
-        me.m_id = kOwnID;
-        strcpy(me.m_nickName, Narrow(L"晨风").c_str());
+        CMainCharacter& me = Me();
         strcpy(me.m_signature, Narrow(L"今天也要加油").c_str());
         me.m_headNumber = 3;
-        me.m_state = 6;
         me.m_info.bySex = 0;
-        CSkinParameter* pSkin = CSkinParameter::GetSingleton() ? CSkinParameter::GetSingleton()
-                                                               : Singleton<CSkinParameter>::NewInstance();
-        wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
         AddFriends();
-        m_trayOwner.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
-        g_TrayIcon.Create(&m_trayOwner, L"Vorna", g_AppResources.hSmallIcon);
-    }
-    void TearDown() override
-    {
-        Singleton<CIMMainDlg>::RemoveInstance();
-        delete CIMFriendDlg::GetSingleton();
-        g_TrayIcon.RemoveIcon();
-        m_trayOwner.DestroyWindow();
-        m_pRig.reset();
     }
 
-    CMainCharacter& Me() { return *m_pRig->m_pMainChar; }
 
     void AddFriends()
     {
@@ -132,15 +96,6 @@ protected:
         }
     }
 
-    CIMMainDlg* OpenMainWindow()
-    {
-        CIMMainDlg* pMain = CIMMainDlg::CreateMainDlg();
-        if (pMain)
-            PumpPending(AfxPreTranslateMessage);
-        return pMain;
-    }
-    CIMDlg& Buddy() { return CIMMainDlg::GetSingleton()->m_imDlg; }
-    CIMFriendDlg& Panel() { return *CIMFriendDlg::GetSingleton(); }
 
     // What reaches the gateway while act runs: every record up to the
     // test's own marker.
@@ -191,10 +146,6 @@ protected:
     }
 
     CShellNotifyRecorder m_tray;
-    CWnd m_trayOwner;
-    CTempDir m_dir;
-    CFakeServer m_logon, m_verify, m_gateway;
-    std::unique_ptr<CLogonRig> m_pRig;
 };
 } // namespace
 
