@@ -56,10 +56,8 @@ public:
     {
         if (message != WM_TIMER || wParam != kActTimer)
             return Dlg::OnWndMsg(message, wParam, lParam, pResult);
-        this->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        CPixelBuffer shot = CaptureWindow(this->m_hWnd);
-        const bool bSettled = !shot.Empty() && shot.Pixels() == m_shot.Pixels();
-        m_shot = shot;
+        const bool bSettled = m_capture.Take(this->m_hWnd);
+        m_shot = m_capture.Shot();
         if (!bSettled && ++m_nTicks < 100)
             return TRUE;
         ::KillTimer(this->m_hWnd, kActTimer);
@@ -71,6 +69,7 @@ public:
 
     std::function<void(Dlg&)> m_act;
     int m_nTicks = 0;
+    CSettledCapture m_capture;
     CPixelBuffer m_shot;
 };
 

@@ -58,10 +58,8 @@ public:
         if (message != WM_TIMER || wParam != kActTimer)
             return Box::OnWndMsg(message, wParam, lParam, pResult);
         // The picture is taken once two ticks in a row see the same one.
-        this->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        CPixelBuffer shot = CaptureWindow(this->m_hWnd);
-        const bool bSettled = !shot.Empty() && shot.Pixels() == m_shot.Pixels();
-        m_shot = shot;
+        const bool bSettled = m_capture.Take(this->m_hWnd);
+        m_shot = m_capture.Shot();
         if (!bSettled && ++m_nTicks < kMaxTicks)
             return TRUE;
         ::KillTimer(this->m_hWnd, kActTimer);
@@ -80,6 +78,7 @@ public:
 
     static const int kMaxTicks = 100;
     int m_nTicks = 0;
+    CSettledCapture m_capture;
     stAction m_action;
     // The box as it was shown: its picture, and each button's text and
     // visibility.

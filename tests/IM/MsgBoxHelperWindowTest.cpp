@@ -88,10 +88,8 @@ private:
         if (!hBox)
             return;
         // Two ticks in a row with the same picture: the box has drawn itself.
-        RedrawWindow(hBox, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        CPixelBuffer shot = CaptureWindow(hBox);
-        const bool bSettled = !shot.Empty() && shot.Pixels() == m_seen.shot.Pixels();
-        m_seen.shot = shot;
+        const bool bSettled = m_capture.Take(hBox);
+        m_seen.shot = m_capture.Shot();
         if (!bSettled && ++m_nTicks < 100)
             return;
         m_bActed = true;
@@ -125,6 +123,7 @@ private:
     APP_MESSAGEBOX_HOOK m_pfnOldHook;
     UINT_PTR m_nTimer;
     int m_nTicks = 0;
+    CSettledCapture m_capture;
     bool m_bActed = false;
     stSeenBox m_seen;
 };

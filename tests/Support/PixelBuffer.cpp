@@ -85,3 +85,13 @@ CPixelBuffer CaptureWindow(HWND hWnd)
     ::ReleaseDC(hWnd, hWindowDC);
     return out;
 }
+
+bool CSettledCapture::Take(HWND hWnd)
+{
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    CPixelBuffer shot = CaptureWindow(hWnd);
+    const bool bVisible = ::IsWindowVisible(hWnd) != FALSE;
+    const bool bSettled = bVisible && !shot.Empty() && shot.Pixels() == m_shot.Pixels();
+    m_shot = bVisible ? std::move(shot) : CPixelBuffer();
+    return bSettled;
+}

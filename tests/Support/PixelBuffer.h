@@ -40,3 +40,16 @@ inline uint32_t PixelOfColour(COLORREF c)
 // The window as it draws itself, frame included, from its own DC: what
 // covers it on the screen does not matter. Empty when it has no size.
 CPixelBuffer CaptureWindow(HWND hWnd);
+
+// Waits out a window's first paints: each Take redraws and captures it, and
+// answers true once the window is on the screen and two captures in a row
+// agree. A window not shown yet captures the same blank picture every time,
+// so it never counts as settled.
+class CSettledCapture {
+public:
+    bool Take(HWND hWnd);
+    const CPixelBuffer& Shot() const { return m_shot; }
+
+private:
+    CPixelBuffer m_shot;
+};
