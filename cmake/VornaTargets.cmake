@@ -31,5 +31,5 @@ function(vorna_add_test name)
     FIXTURES_REQUIRED wineprefix
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 600)
+    TIMEOUT 300)
 endfunction()

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 bool WaitFor(SOCKET s, bool bWrite, unsigned int nWaitMs)
 {
@@ -39,9 +41,17 @@ CLoopbackStream CLoopbackStream::Connect(uint16_t nPort)
 
 bool CLoopbackStream::Write(const std::string& bytes)
 {
+    // A peer that stops reading without closing must not hold the test's
+    // server thread (and the test with it) for ever.
+    const DWORD dwSendTimeoutMs = 20000;
+    setsockopt(m_s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&dwSendTimeoutMs), sizeof(dwSendTimeoutMs));
+    const size_t kChunk = 64 * 1024;
     size_t nSent = 0;
     while (nSent < bytes.size()) {
-        int n = send(m_s, bytes.data() + nSent, static_cast<int>(bytes.size() - nSent), 0);
+        if (!WaitFor(m_s, true, dwSendTimeoutMs))
+            return false;
+        const size_t nWant = std::min(kChunk, bytes.size() - nSent);
+        int n = send(m_s, bytes.data() + nSent, static_cast<int>(nWant), 0);
         if (n == SOCKET_ERROR)
             return false;
         nSent += n;
