@@ -80,9 +80,11 @@ void CFreeUIHelper::TileImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, i
     if (size.cx <= 0 || size.cy <= 0)
         return;
     CSourceDC src(pDC, pBitmap);
+    // The last row and column are cut at the rectangle: what lies beyond
+    // (a button's right cap, say) stays as it was drawn.
     for (int y = nTop; y < nBottom; y += size.cy) {
         for (int x = nLeft; x < nRight; x += size.cx)
-            pDC->BitBlt(x, y, size.cx, size.cy, src.Get(), 0, 0, SRCCOPY);
+            pDC->BitBlt(x, y, std::min<int>(size.cx, nRight - x), std::min<int>(size.cy, nBottom - y), src.Get(), 0, 0, SRCCOPY);
     }
 }
 

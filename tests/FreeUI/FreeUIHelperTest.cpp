@@ -110,6 +110,20 @@ TEST_F(FreeUIHelper, FillModesPlaceTheCellsWhereTheRulesSay)
     EXPECT_FALSE(CFreeUIHelper::DrawImageInRect(0, nullptr, &canvas.Dc(), CRect(0, 0, 5, 5)));
 }
 
+TEST_F(FreeUIHelper, TilingStopsAtTheRectangle)
+{
+    // A button's middle tiles between its caps: the right cap drawn first
+    // must survive a middle piece wider than the gap left for it.
+    CCanvas canvas;
+    CBitmap source;
+    source.Attach(MakeBitmap(9, 9, Source));
+    CFreeUIHelper::TileImage(&source, &canvas.Dc(), 2, 2, 13, 12);
+    ExpectProbes(canvas,
+                 {{2, 2, Cell(0, 0)}, {10, 10, Cell(2, 2)}, {11, 11, Cell(0, 0)}, {12, 11, Cell(0, 0)}, {13, 2, kBack},
+                  {2, 12, kBack}, {13, 12, kBack}},
+                 "tile");
+}
+
 TEST_F(FreeUIHelper, GradientBandsAndSolidFill)
 {
     CCanvas canvas;
