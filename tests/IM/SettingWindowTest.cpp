@@ -876,9 +876,21 @@ TEST_F(SettingWindow, TheSkinDressesTheTabsAndTheListPanel)
     CRect rcTab;
     tab.GetWindowRect(&rcTab);
     EXPECT_EQ(panel.bmWidth, rcTab.Width());
+    // The same focus for both pictures.
+    pDlg->GetDlgItem(IDC_SETTING_OK)->SetFocus();
     pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpFor(100, AfxPreTranslateMessage);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_skinned", {8, 40}));
+
+    // A skin change loads it all again, the pages' pictures included.
+    pDlg->ShowEntry(1, 3);
+    pDlg->ShowEntry(0, 0);
+    static_cast<CSkinDialog*>(pDlg)->ReloadSkin();
+    EXPECT_EQ(RGB(30, 60, 90), tab.m_clrText);
+    pDlg->GetDlgItem(IDC_SETTING_OK)->SetFocus();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_skinned", {8, 40})) << "after a reload";
 }
 
 // A scheme change reaches the tab window, the lists, the buttons and the
