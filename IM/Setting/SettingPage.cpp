@@ -17,9 +17,9 @@ const int kMaxSeparators = 8;
 // Posted behind the notices of a load: the page takes changes again.
 const UINT WM_SETTING_PAGE_LOADED = WM_APP + 38;
 
-// The page's controls that carry the colour operations: the edits, lists,
-// boxes and buttons of the control library, and the hot-key boxes. The
-// page is painted again afterwards.
+// The page's controls that carry the colour operations: the edits, combo
+// boxes, check and radio boxes of the control library, and the hot-key
+// boxes. The page is painted again afterwards.
 template <class TFn>
 void ForEachSkinnedControl(CWnd& page, TFn fn)
 {
