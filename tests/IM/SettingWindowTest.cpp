@@ -748,8 +748,9 @@ TEST_F(BaseInfoPage, ChecksNicknameAgeAndBirthday)
         pPage->m_cmbDay.SetCurSel(c.nDay);
         EXPECT_EQ(c.pszRefusal == nullptr, pPage->CheckData()) << c.name;
         EXPECT_EQ(c.pszRefusal != nullptr, pPage->m_balloon.IsShown()) << c.name;
-        if (c.pszRefusal)
+        if (c.pszRefusal) {
             EXPECT_EQ(c.pszRefusal, pPage->m_balloon.GetText()) << c.name;
+        }
     }
 }
 
