@@ -1,5 +1,6 @@
 #include "IM/Setting/SettingDlg.h"
 
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Setting/SettingIds.h"
@@ -32,8 +33,13 @@ const int kHotKeyTab = 1;
 const int kHotKeyEntry = 2;
 const int kGuildTab = 3;
 const int kButtonGap = 15;
-const int kLastHead = 62;
 const UINT kListBackID = 182;
+const UINT kHeadFrameNormal = 180;
+const UINT kHeadFrameHover = 181;
+const UINT kHeadFrameDown = 179;
+// The head of a kind the window does not know.
+const UINT kNoHeadID = 702;
+const wchar_t kHeadTip[] = L"选择头像";
 // The default skin's, for the window shown before a skin is loaded.
 const COLORREF kBuiltInTabText = RGB(30, 60, 90);
 
@@ -66,6 +72,14 @@ struct stGuildCardCmd : stNullUserCmd {
 static_assert(sizeof(stGuildCardCmd) == 51, "28/1 is 51 bytes");
 #pragma pack(pop)
 
+// A blank head-sized picture to draw into.
+HBITMAP MakeHeadBitmap(CDC& screen)
+{
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, CSettingHeadDisplay::HEAD_SIZE, CSettingHeadDisplay::HEAD_SIZE);
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
 bool IsSelectionChange(const NMLISTVIEW& change)
 {
     return (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) &&
@@ -90,6 +104,99 @@ void CSettingListBack::Draw(CDC* pDC, int x, int y)
 {
     if (m_bmpCopy.GetSafeHandle())
         CFreeUIHelper::DrawImage(pDC, &m_bmpCopy, x, y);
+}
+
+CSettingHeadDisplay::CSettingHeadDisplay()
+{
+    m_bColorizeEnabled = false;
+    m_bTransparent = false;
+    m_bHandCursor = true;
+}
+
+void CSettingHeadDisplay::SetFrames(HMODULE hModule, UINT nNormal, UINT nHover, UINT nDown)
+{
+    const UINT ids[3] = {nNormal, nHover, nDown};
+    for (int i = 0; i < 3; ++i) {
+        m_bmpFrames[i].DeleteObject();
+        if (hModule)
+            m_bmpFrames[i].Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, 0));
+    }
+    Compose();
+}
+
+bool CSettingHeadDisplay::ShowBitmap(HMODULE hModule, UINT nID)
+{
+    HANDLE hPicture = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr;
+    if (!TakeHead(static_cast<HBITMAP>(hPicture)))
+        return false;
+    m_nHeadBitmap = nID;
+    m_strHeadFile.clear();
+    return true;
+}
+
+bool CSettingHeadDisplay::ShowFile(const std::wstring& path)
+{
+    HANDLE hPicture = ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    if (!TakeHead(static_cast<HBITMAP>(hPicture)))
+        return false;
+    m_nHeadBitmap = 0;
+    m_strHeadFile = path;
+    return true;
+}
+
+bool CSettingHeadDisplay::TakeHead(HBITMAP hPicture)
+{
+    if (!hPicture)
+        return false;
+    CBitmap picture;
+    picture.Attach(hPicture);
+    const SIZE size = CFreeUIHelper::GetBitmapSize(&picture);
+    CClientDC screen(nullptr);
+    m_bmpHead.DeleteObject();
+    m_bmpHead.Attach(MakeHeadBitmap(screen));
+    CDC src, dst;
+    src.CreateCompatibleDC(&screen);
+    dst.CreateCompatibleDC(&screen);
+    CBitmap* pOldSrc = src.SelectObject(&picture);
+    CBitmap* pOldDst = dst.SelectObject(&m_bmpHead);
+    dst.SetStretchBltMode(HALFTONE);
+    dst.StretchBlt(0, 0, HEAD_SIZE, HEAD_SIZE, &src, 0, 0, size.cx, size.cy, SRCCOPY);
+    src.SelectObject(pOldSrc);
+    dst.SelectObject(pOldDst);
+    Compose();
+    return true;
+}
+
+void CSettingHeadDisplay::Compose()
+{
+    CClientDC screen(nullptr);
+    CDC head, frame, dst;
+    head.CreateCompatibleDC(&screen);
+    frame.CreateCompatibleDC(&screen);
+    dst.CreateCompatibleDC(&screen);
+    CBitmap states[4];
+    const int kFrameOfState[4] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        states[i].Attach(MakeHeadBitmap(screen));
+        CBitmap* pOldDst = dst.SelectObject(&states[i]);
+        dst.FillSolidRect(0, 0, HEAD_SIZE, HEAD_SIZE, RGB(255, 255, 255));
+        if (m_bmpHead.GetSafeHandle()) {
+            CBitmap* pOld = head.SelectObject(&m_bmpHead);
+            dst.BitBlt(0, 0, HEAD_SIZE, HEAD_SIZE, &head, 0, 0, SRCCOPY);
+            head.SelectObject(pOld);
+        }
+        CBitmap& bmpFrame = m_bmpFrames[kFrameOfState[i]];
+        if (bmpFrame.GetSafeHandle()) {
+            const SIZE size = CFreeUIHelper::GetBitmapSize(&bmpFrame);
+            CBitmap* pOld = frame.SelectObject(&bmpFrame);
+            dst.TransparentBlt(0, 0, HEAD_SIZE, HEAD_SIZE, &frame, 0, 0, size.cx, size.cy, FREEUI_KEY_COLOR);
+            frame.SelectObject(pOld);
+        }
+        dst.SelectObject(pOldDst);
+    }
+    SetImage(states[0], states[1], states[2], states[3], FALSE);
+    if (m_hWnd)
+        Invalidate();
 }
 
 void CSettingListCtrl::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
@@ -162,6 +269,7 @@ BOOL CSettingDlg::OnInitDialog()
     m_lists[0].SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ShowPage(*FindSlot(0, 0));
     InitButtons();
+    InitHeadButton();
     GiveListsBackground();
     SendProfileRequests();
     SetCaptionText(L"个人设置");
@@ -199,6 +307,30 @@ void CSettingDlg::InitButtons()
         LoadPushButtonImages(*b.pButton);
     }
     m_btnApply.EnableWindow(FALSE);
+}
+
+void CSettingDlg::InitHeadButton()
+{
+    m_headDisplay.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                         CRect(0, 0, CSettingHeadDisplay::HEAD_SIZE, CSettingHeadDisplay::HEAD_SIZE), this, IDC_SETTING_HEAD);
+    LoadHeadFrames();
+    UpdateHeadFace();
+    m_tooltip.Create(this, TTS_ALWAYSTIP);
+    m_tooltip.AddTool(&m_headDisplay, kHeadTip);
+    m_tooltip.AddTool(&m_btnHead, kHeadTip);
+    m_tooltip.Activate(TRUE);
+}
+
+void CSettingDlg::LoadHeadFrames()
+{
+    m_headDisplay.SetFrames(g_AppResources.hVeneer, kHeadFrameNormal, kHeadFrameHover, kHeadFrameDown);
+}
+
+BOOL CSettingDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.RelayEvent(pMsg);
+    return CSkinDialog::PreTranslateMessage(pMsg);
 }
 
 void CSettingDlg::LoadTabImages()
@@ -473,7 +605,10 @@ void CSettingDlg::RefreshAllPages()
         if (slot.pPage && slot.pPage->GetSafeHwnd())
             slot.pPage->LoadData();
     }
-    Invalidate();
+    // A head chosen and not yet applied stays on show.
+    if (!m_bHeadChanged)
+        UpdateHeadFace();
+    m_headDisplay.Invalidate();
     m_btnApply.EnableWindow(FALSE);
 }
 
@@ -533,7 +668,7 @@ void CSettingDlg::SetSysHeadFace(int nIndex)
 {
     m_nSysHeadIndex = nIndex;
     m_byHeadKind = 0;
-    Invalidate();
+    ShowSysHead(static_cast<uint32_t>(nIndex));
 }
 
 void CSettingDlg::SetUserDefHeadFile(const wchar_t* pszPath)
@@ -542,7 +677,38 @@ void CSettingDlg::SetUserDefHeadFile(const wchar_t* pszPath)
     const size_t nSlash = path.find_last_of(L'\\');
     m_userDefHeadFile = appWideToAnsi(nSlash == std::wstring::npos ? path : path.substr(nSlash + 1));
     m_byHeadKind = 1;
-    Invalidate();
+    ShowUserDefHead(m_userDefHeadFile);
+}
+
+void CSettingDlg::UpdateHeadFace()
+{
+    const CMainCharacter* pMe = MainChar();
+    if (!pMe || !m_headDisplay.GetSafeHwnd())
+        return;
+    if (pMe->m_headType > 1) {
+        m_headDisplay.ShowBitmap(g_AppResources.hVeneer, kNoHeadID);
+        return;
+    }
+    ShowSysHead(pMe->m_headNumber);
+    if (pMe->m_headType == 0)
+        return;
+    const std::string fileName(pMe->m_userDefHead, strnlen(pMe->m_userDefHead, sizeof(pMe->m_userDefHead)));
+    if (WY_CHECK(!fileName.empty(), "strFileName.GetLength() != 0"))
+        ShowUserDefHead(fileName);
+}
+
+void CSettingDlg::ShowSysHead(uint32_t nHeadNumber)
+{
+    m_headDisplay.ShowBitmap(::GetModuleHandleW(L"Headpack.dll"), CUserInforTipsDlg::SystemHeadBitmap(nHeadNumber));
+}
+
+// Heads the window does not find keep the one on show.
+void CSettingDlg::ShowUserDefHead(const std::string& fileName)
+{
+    const CMainCharacter* pMe = MainChar();
+    const std::wstring path = pMe ? CUserInforTipsDlg::HeadFilePath(true, pMe->m_id, fileName) : std::wstring();
+    if (!path.empty())
+        m_headDisplay.ShowFile(path);
 }
 
 void CSettingDlg::LoadSkinColor()
@@ -569,6 +735,7 @@ void CSettingDlg::LoadSkinImage()
     LoadTabImages();
     for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
         LoadPushButtonImages(*pButton);
+    LoadHeadFrames();
     for (stSettingPageSlot& slot : m_slots) {
         if (slot.pPage && slot.pPage->GetSafeHwnd())
             slot.pPage->LoadSkinImage();
@@ -610,6 +777,7 @@ void CSettingDlg::Layout()
     m_btnHead.GetWindowRect(&rcHead);
     m_btnHead.MoveWindow(m_nLeftMargin + (m_nListWidth - rcHead.Width()) / 2, m_nTopMargin + 114, rcHead.Width(),
                          rcHead.Height());
+    m_headDisplay.MoveWindow(m_nLeftMargin + 23, m_nTopMargin + 6, CSettingHeadDisplay::HEAD_SIZE, CSettingHeadDisplay::HEAD_SIZE);
     if (m_pShownPage)
         m_pShownPage->MoveWindow(PageArea());
 }
@@ -618,28 +786,16 @@ void CSettingDlg::OnDrawClient()
 {
     CSkinDialog::OnDrawClient();
     m_listBack.Draw(&m_MemDC, m_nLeftMargin, m_nTopMargin);
-    DrawHead(&m_MemDC);
+    DrawHeadBack(&m_MemDC);
 }
 
-void CSettingDlg::DrawHead(CDC* pDC)
+// The head display sits inside this square, 3 pixels in.
+void CSettingDlg::DrawHeadBack(CDC* pDC)
 {
     const CRect rc(m_nLeftMargin + 20, m_nTopMargin + 3, m_nLeftMargin + 126, m_nTopMargin + 109);
     pDC->FillSolidRect(&rc, RGB(255, 255, 255));
     CBrush frame(RGB(128, 128, 128));
     pDC->FrameRect(&rc, &frame);
-    const CMainCharacter* pMe = MainChar();
-    int n = m_nSysHeadIndex >= 0 ? m_nSysHeadIndex : pMe ? static_cast<int>(pMe->m_headNumber) : 1;
-    const UINT nBitmap = n >= 2 && n <= kLastHead ? 699 + 4 * n : 703;
-    HMODULE hHeads = ::GetModuleHandleW(L"Headpack.dll");
-    HBITMAP hHead = hHeads ? static_cast<HBITMAP>(::LoadImageW(hHeads, MAKEINTRESOURCEW(nBitmap), IMAGE_BITMAP, 0, 0, 0)) : nullptr;
-    if (!hHead)
-        return;
-    CDC memDC;
-    memDC.CreateCompatibleDC(pDC);
-    HGDIOBJ hOld = ::SelectObject(memDC.GetSafeHdc(), hHead);
-    pDC->BitBlt(rc.left + 3, rc.top + 3, 100, 100, &memDC, 0, 0, SRCCOPY);
-    ::SelectObject(memDC.GetSafeHdc(), hOld);
-    ::DeleteObject(hHead);
 }
 
 template <class TFn>

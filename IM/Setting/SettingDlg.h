@@ -36,6 +36,37 @@ private:
     CBitmap m_bmpCopy;
 };
 
+// The own head on the window, a button of the head command: each state
+// shows the head under that state's frame, whose key colour lets the head
+// through. Heads keep their colours whatever the scheme.
+class CSettingHeadDisplay : public CFreeUIButton {
+public:
+    enum { HEAD_SIZE = 100 };
+
+    CSettingHeadDisplay();
+    // The frames of the normal, hover and pressed states; the disabled
+    // state takes the normal one.
+    void SetFrames(HMODULE hModule, UINT nNormal, UINT nHover, UINT nDown);
+    // A bitmap of the module as the head; false, the head unchanged, when
+    // the module has none.
+    bool ShowBitmap(HMODULE hModule, UINT nID);
+    // A picture file scaled into the square; false, the head unchanged,
+    // when it cannot be read.
+    bool ShowFile(const std::wstring& path);
+    // What is shown: the bitmap's id (0 while a file is), or the file.
+    UINT GetHeadBitmap() const { return m_nHeadBitmap; }
+    const std::wstring& GetHeadFile() const { return m_strHeadFile; }
+
+private:
+    bool TakeHead(HBITMAP hPicture);
+    void Compose();
+
+    CBitmap m_bmpHead;
+    CBitmap m_bmpFrames[3];
+    UINT m_nHeadBitmap = 0;
+    std::wstring m_strHeadFile;
+};
+
 // A navigation list placed by the tab window.
 class CSettingListCtrl : public CSkinSelectList, public IChildTabWnd {
 public:
@@ -82,9 +113,13 @@ public:
 
     // The head-image chooser alone (the main window's "更换头像").
     void SetHeadNoSettingDlg();
-    // Answers of the chooser.
+    // Answers of the chooser: system head n, or a file of the own head
+    // folder, of which only the name is kept.
     void SetSysHeadFace(int nIndex);
     void SetUserDefHeadFile(const wchar_t* pszPath);
+    // The own head as the main character has it.
+    void UpdateHeadFace();
+    const CSettingHeadDisplay& GetHeadDisplay() const { return m_headDisplay; }
 
     // Every made page reloads from the model; "应用" is disabled.
     void RefreshAllPages();
@@ -108,6 +143,7 @@ protected:
     ~CSettingDlg() override;
 
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override { OnBnClickedOk(); }
     void OnCancel() override { CloseWithPrompt(); }
     void OnCloseBtn() override { CloseWithPrompt(); }
@@ -130,6 +166,10 @@ protected:
 private:
     void InitNavLists();
     void InitButtons();
+    void InitHeadButton();
+    void LoadHeadFrames();
+    void ShowSysHead(uint32_t nHeadNumber);
+    void ShowUserDefHead(const std::string& fileName);
     void LoadTabImages();
     // The lists paint the window's picture under them: a copy each, made
     // again whenever the picture is recoloured.
@@ -143,7 +183,7 @@ private:
     void SendGuildRequests();
     void SendHeadChange();
     void Destroy();
-    void DrawHead(CDC* pDC);
+    void DrawHeadBack(CDC* pDC);
     // The list background, the buttons, the tab window, the lists and the
     // made pages, which take the colours.
     template <class TFn>
@@ -155,6 +195,8 @@ private:
     CFreeUIButton m_btnCancel;
     CFreeUIButton m_btnApply;
     CFreeUIButton m_btnHead;
+    CSettingHeadDisplay m_headDisplay;
+    CToolTipCtrl m_tooltip;
     CFont m_fontBold;
     CSettingListBack m_listBack;
     std::vector<stSettingPageSlot> m_slots;

@@ -1,5 +1,6 @@
 """Pictures of the settings window in the skin library: the category tabs
-on its left and the panel behind its head image and navigation lists."""
+on its left, the panel behind its head image and navigation lists, the
+frames over the head image and the head shown when there is none."""
 
 import skins
 from raster import Canvas, mix
@@ -7,6 +8,8 @@ from raster import Canvas, mix
 WHITE = (255, 255, 255)
 # The tab window's buttons are 24 pixels high.
 TAB_HEIGHT = 24
+# The head image of the window, and its frames laid over it.
+HEAD_SIZE = 100
 # The left column of the window: the list width and the height between the
 # caption strip and the bottom band of the 540 x 430 window.
 PANEL_SIZE = (130, 368)
@@ -43,9 +46,43 @@ def list_panel():
     return c
 
 
+def head_frame(state):
+    """state normal, hover or pressed: a border over the head image, the
+    key colour elsewhere so the head shows through."""
+    theme = skins.VENEER
+    n = HEAD_SIZE
+    c = Canvas(n, n, skins.KEY)
+    if state == 'normal':
+        c.frame(0, 0, n, n, theme.line)
+        return c
+    outer = theme.accent if state == 'hover' else theme.border
+    c.frame(0, 0, n, n, outer)
+    c.frame(1, 1, n - 1, n - 1, outer)
+    inner = mix(theme.accent, WHITE, 0.6) if state == 'hover' else mix(theme.border, WHITE, 0.3)
+    c.frame(2, 2, n - 2, n - 2, inner)
+    return c
+
+
+def no_head():
+    """A grey figure: the head of a kind the window does not know."""
+    n = float(HEAD_SIZE)
+    c = Canvas(HEAD_SIZE, HEAD_SIZE, (236, 240, 245))
+    figure = (178, 188, 200)
+    c.ellipse(0.5 * n, 1.02 * n, 0.38 * n, 0.3 * n, figure)
+    c.circle(0.5 * n, 0.42 * n, 0.2 * n, figure)
+    return c
+
+
+def head_entries(Entry):
+    e = [Entry(rid, 'BITMAP', lambda s=state: head_frame(s))
+         for rid, state in ((180, 'normal'), (181, 'hover'), (179, 'pressed'))]
+    e.append(Entry(702, 'BITMAP', no_head))
+    return e
+
+
 def veneer_entries(Entry):
     e = [Entry(182, 'BITMAP', list_panel)]
     for ids, state in (((455, 458, 461), 'normal'), ((457, 460, 463), 'hover'), ((456, 459, 462), 'active')):
         for rid, piece in zip(ids, ('left', 'middle', 'right')):
             e.append(Entry(rid, 'BITMAP', lambda s=state, p=piece: category_tab(s, p)))
-    return e
+    return e + head_entries(Entry)
