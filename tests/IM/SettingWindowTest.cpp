@@ -24,11 +24,13 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "Support/LogCapture.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "WySystem/Log.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
 
@@ -63,6 +65,38 @@ std::string Field(const std::string& text, size_t nWidth)
 }
 
 
+// The big heads, which the shell loads at start-up, for the whole program.
+void LoadHeadLibrary()
+{
+    static const HMODULE s_hHeads = ::LoadLibraryW(L"Headpack.dll");
+    (void)s_hHeads;
+}
+
+// A one-colour bitmap file.
+void WriteSolidBitmap(const std::wstring& path, int n, COLORREF colour)
+{
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {sizeof(info), n, n, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+    const char pixel[4] = {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
+                           static_cast<char>(GetRValue(colour)), 0};
+    for (int i = 0; i < n * n; ++i)
+        bytes.append(pixel, 4);
+    BITMAPFILEHEADER& header = *reinterpret_cast<BITMAPFILEHEADER*>(&bytes[0]);
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(file) + sizeof(info);
+    header.bfSize = static_cast<DWORD>(bytes.size());
+    WriteWholeFile(path, bytes);
+}
+
+// A state picture of the head display: normal, hover, pressed, disabled.
+CPixelBuffer HeadState(const CSettingDlg* pDlg, int nState)
+{
+    const CSettingHeadDisplay& display = pDlg->GetHeadDisplay();
+    return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(display.m_bmpStatePlain[nState].GetSafeHandle()));
+}
+
 // The main window as the settings window reaches it: a hidden window for
 // the hot keys and a count of the refresh calls.
 class CTestMainWindow : public ISettingMainWindow {
@@ -91,7 +125,7 @@ public:
 
 class SettingWindow : public CSettingTestFixture {
 protected:
-    SettingWindow() : CSettingTestFixture(kUser, nullptr) {}
+    SettingWindow() : CSettingTestFixture(kUser, nullptr) { LoadHeadLibrary(); }
 
     void ExpectSent(const std::function<void()>& act, const std::vector<std::string>& expected, const char* pszCase)
     {
@@ -305,6 +339,122 @@ TEST_F(SettingWindow, HeadChangeIsSentAs76Bytes)
     pDlg->SetModified();
     ExpectSent([&] { Press(pDlg, IDC_SETTING_OK); }, {SentKind(3, 40), SentKind(3, 44), SentKind(3, 12)}, "a user-defined head without a file");
     EXPECT_EQ(nullptr, CSettingDlg::GetInstance());
+}
+
+// The head display shows the bitmap of the own head kind and number, and
+// the chooser's answers; its picture is that bitmap under the frame.
+TEST_F(SettingWindow, TheHeadDisplayShowsTheBitmapOfTheHeadKind)
+{
+    struct Case {
+        const char* pszName;
+        uint8_t byKind;
+        uint32_t nNumber;
+        const char* pszFile;
+        UINT nExpected;
+    };
+    const Case kCases[] = {
+        {"system head 2", 0, 2, "", 707},
+        {"system head 9", 0, 9, "", 735},
+        {"system head 62", 0, 62, "", 947},
+        {"system head 1", 0, 1, "", 703},
+        {"head 0", 0, 0, "", 703},
+        {"head 63", 0, 63, "", 703},
+        {"custom head without its file", 1, 9, "absent.zip", 735},
+        {"custom head out of range", 1, 70, "absent.zip", 703},
+        {"unknown kind", 2, 9, "", 702},
+        {"unknown kind 255", 255, 9, "", 702},
+        // Last: its report stays in the dump.
+        {"custom head of no name", 1, 9, "", 735},
+    };
+    for (const Case& c : kCases) {
+        m_pMe->m_headType = c.byKind;
+        m_pMe->m_headNumber = c.nNumber;
+        appCopyText(m_pMe->m_userDefHead, c.pszFile);
+        CSettingDlg* pDlg = nullptr;
+        const std::string dump = LoggedBy([&] {
+            pDlg = Open();
+            DumpCachLog();
+        });
+        EXPECT_EQ(c.nExpected, pDlg->GetHeadDisplay().GetHeadBitmap()) << c.pszName;
+        EXPECT_TRUE(pDlg->GetHeadDisplay().GetHeadFile().empty()) << c.pszName;
+        const bool bNoName = c.byKind == 1 && !*c.pszFile;
+        EXPECT_EQ(bNoName, dump.find("strFileName.GetLength() != 0") != std::string::npos) << c.pszName;
+        HMODULE hModule = c.nExpected == 702 ? g_AppResources.hVeneer : ::GetModuleHandleW(L"Headpack.dll");
+        HBITMAP hSource = static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(c.nExpected), IMAGE_BITMAP, 0, 0, 0));
+        ASSERT_NE(nullptr, hSource) << c.pszName;
+        const CPixelBuffer source = CPixelBuffer::FromBitmap(hSource);
+        ::DeleteObject(hSource);
+        EXPECT_EQ(source.At(50, 50), HeadState(pDlg, 0).At(50, 50)) << c.pszName;
+        CloseSettingDlg();
+    }
+
+    m_pMe->m_headType = 0;
+    m_pMe->m_headNumber = 9;
+    CSettingDlg* pDlg = Open();
+    struct Choice {
+        int nIndex;
+        UINT nExpected;
+    };
+    const Choice kChoices[] = {{12, 747}, {2, 707}, {62, 947}, {63, 703}, {1, 703}, {-1, 703}};
+    for (const Choice& choice : kChoices) {
+        pDlg->SetSysHeadFace(choice.nIndex);
+        EXPECT_EQ(choice.nExpected, pDlg->GetHeadDisplay().GetHeadBitmap()) << "chosen " << choice.nIndex;
+    }
+}
+
+// A custom head named ".zip" is shown from the ".bmp" of that name in the
+// own head folder, as the main character has it and as the chooser picks it.
+TEST_F(SettingWindow, ACustomZipHeadShowsItsBitmapFromTheOwnHeadFolder)
+{
+    const std::wstring folder = GetUserHeadImagePath(kUser);
+    WriteSolidBitmap(folder + L"mine.bmp", 64, RGB(20, 160, 90));
+    WriteSolidBitmap(folder + L"other.bmp", 120, RGB(200, 40, 60));
+    m_pMe->m_headType = 1;
+    m_pMe->m_headNumber = 9;
+    appCopyText(m_pMe->m_userDefHead, "mine.zip");
+    CSettingDlg* pDlg = Open();
+    const CSettingHeadDisplay& display = pDlg->GetHeadDisplay();
+    EXPECT_EQ(folder + L"mine.bmp", display.GetHeadFile());
+    EXPECT_EQ(0u, display.GetHeadBitmap());
+    for (int nState = 0; nState < 4; ++nState)
+        EXPECT_EQ(PixelOfColour(RGB(20, 160, 90)), HeadState(pDlg, nState).At(50, 50)) << "state " << nState;
+
+    pDlg->SetUserDefHeadFile((folder + L"other.zip").c_str());
+    EXPECT_EQ(folder + L"other.bmp", display.GetHeadFile());
+    const CPixelBuffer other = HeadState(pDlg, 0);
+    ASSERT_EQ(CSettingHeadDisplay::HEAD_SIZE, other.Width()) << "a larger picture is scaled into the square";
+    EXPECT_EQ(PixelOfColour(RGB(200, 40, 60)), other.At(50, 50));
+    EXPECT_EQ(PixelOfColour(RGB(200, 40, 60)), other.At(97, 97));
+
+    pDlg->SetUserDefHeadFile((folder + L"gone.zip").c_str());
+    EXPECT_EQ(folder + L"other.bmp", display.GetHeadFile()) << "a missing file keeps the head on show";
+    pDlg->SetSysHeadFace(5);
+    EXPECT_EQ(719u, display.GetHeadBitmap());
+    EXPECT_TRUE(display.GetHeadFile().empty());
+}
+
+// The head under the frames of its normal, hover and pressed states, and
+// the window showing it.
+TEST_F(SettingWindow, TheHeadLooksAsItsReference)
+{
+    m_pMe->m_headNumber = 9;
+    CSettingDlg* pDlg = Open();
+    pDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const int n = CSettingHeadDisplay::HEAD_SIZE;
+    CPixelBuffer states(3 * n + 8, n, 0xFFFFFF);
+    for (int nState = 0; nState < 3; ++nState) {
+        const CPixelBuffer state = HeadState(pDlg, nState);
+        ASSERT_EQ(n, state.Width());
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x)
+                states.At(nState * (n + 4) + x, y) = state.At(x, y);
+        }
+    }
+    EXPECT_TRUE(MatchesReference(states, L"Setting_head_states", {8, 20}));
+    pDlg->GetDlgItem(IDC_SETTING_OK)->SetFocus();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_head", {8, 40}));
 }
 
 TEST_F(SettingWindow, ApplyWritesTheRecordsAndTheGuildTabAsksForTheGuild)
