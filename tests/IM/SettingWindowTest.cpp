@@ -400,6 +400,12 @@ TEST_F(SettingWindow, TheHeadDisplayShowsTheBitmapOfTheHeadKind)
         pDlg->SetSysHeadFace(choice.nIndex);
         EXPECT_EQ(choice.nExpected, pDlg->GetHeadDisplay().GetHeadBitmap()) << "chosen " << choice.nIndex;
     }
+
+    // A click on the head opens the chooser as "选择头像" does.
+    CTestMainWindow main;
+    ::SendMessageW(pDlg->GetHeadDisplay().GetSafeHwnd(), BM_CLICK, 0, 0);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_EQ(std::vector<std::string>{"head chooser"}, main.m_calls);
 }
 
 // A custom head named ".zip" is shown from the ".bmp" of that name in the
