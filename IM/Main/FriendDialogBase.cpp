@@ -25,6 +25,12 @@ std::wstring ClassOf(HWND hWnd)
     return sz;
 }
 
+bool IsTextStatic(HWND hWnd)
+{
+    const LONG type = ::GetWindowLongW(hWnd, GWL_STYLE) & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP;
+}
+
 // A text push button; the head image is a bitmap button and stays plain.
 bool IsTextPushButton(HWND hWnd)
 {
@@ -85,7 +91,10 @@ void CFriendDialogBase::TakeControls()
         children.push_back(hChild);
     for (HWND hChild : children) {
         const std::wstring cls = ClassOf(hChild);
-        if (_wcsicmp(cls.c_str(), L"Button") == 0 && IsTextPushButton(hChild)) {
+        if (_wcsicmp(cls.c_str(), L"Static") == 0 && IsTextStatic(hChild)) {
+            m_statics.push_back(std::make_unique<CFreeUIStatic>());
+            m_statics.back()->SubclassWindow(hChild);
+        } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && IsTextPushButton(hChild)) {
             m_buttons.push_back(std::make_unique<CFreeUIButton>());
             m_buttons.back()->SubclassWindow(hChild);
         } else if (_wcsicmp(cls.c_str(), L"Edit") == 0) {
@@ -119,8 +128,11 @@ void CFriendDialogBase::LoadSkinImage()
 
 void CFriendDialogBase::OnDrawClient()
 {
+    const HBITMAP hBack = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
     for (const auto& pButton : m_buttons)
-        LendMsgBoxButtonsBack({pButton.get()}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+        LendMsgBoxButtonsBack({pButton.get()}, hBack);
+    for (const auto& pStatic : m_statics)
+        pStatic->SetBackBitmap(hBack);
     CSkinDialog::OnDrawClient();
 }
 

@@ -2,11 +2,14 @@
 // What the contact dialogs share: placing their template's controls in
 // pixels, their texts, the friend-group combo boxes, the head image, the
 // modeless life of a dialog on the desktop that deletes itself, and the
-// skin of their controls: the template's push buttons, edits and combo
-// boxes become the library's, the buttons with the skin's push-button
-// pictures, and all of them follow the colour scheme.
+// skin of their controls: the template's text statics, push buttons, edits
+// and combo boxes become the library's, the statics and buttons drawn over
+// the dialog's own background, the buttons with the skin's push-button
+// pictures, and the buttons, edits and combo boxes follow the colour
+// scheme.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SkinEdit.h"
 #include "IM/Skin/SkinDialog.h"
 
@@ -79,6 +82,7 @@ private:
     std::wstring m_caption;
     CBitmap m_bmpHead;
     bool m_bControlsTaken = false;
+    std::vector<std::unique_ptr<CFreeUIStatic>> m_statics;
     std::vector<std::unique_ptr<CFreeUIButton>> m_buttons;
     std::vector<std::unique_ptr<CSkinEdit>> m_edits;
     std::vector<std::unique_ptr<CFreeComboBox>> m_combos;
