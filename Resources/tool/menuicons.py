@@ -1,6 +1,7 @@
-"""The 16 x 16 icons beside the entries of the contact menus: the check
-mark of the chosen view, and the friend tree's send, remark, black-list,
-record and information entries."""
+"""The icons beside the entries of the contact menus: the check mark of
+the chosen view, and the friend tree's send, remark, black-list, record
+and information entries. Drawn in 16 x 16 and centred in the 18 x 18 that
+the skinned menu draws an icon at, so it is never stretched."""
 
 from raster import Canvas, shade
 
@@ -119,9 +120,18 @@ def send_message():
     return c
 
 
+MENU_ICON = 18
+
+
+def _menu_icon(draw):
+    c = Canvas(MENU_ICON, MENU_ICON, (0, 0, 0), 0)
+    c.paste(draw(), 1, 1)
+    return c
+
+
 def pixbank_entries(Entry):
     e = []
     for rid, draw in ((514, check), (553, add_friend), (554, black_list), (555, chat_record), (556, see_info),
                       (558, unblock), (563, remark), (564, send_file), (565, send_message)):
-        e.append(Entry(rid, 'ICON', draw))
+        e.append(Entry(rid, 'ICON', lambda draw=draw: _menu_icon(draw)))
     return e

@@ -782,6 +782,55 @@ TEST_F(FriendTree, ViewMenusCheckTheHeadSizeAndNameModeAndSwitchTheirTexts)
     }
 }
 
+// The pop-up's own entries drawn one under the other as the open menu
+// draws them.
+CPixelBuffer DrawPopup(CSkinMenu& skin)
+{
+    const int kWidth = 200;
+    CSkinMenu* pDrawer = skin.m_vecSubMenus.front().get();
+    HMENU hPopup = skin.GetSubMenu(0)->m_hMenu;
+    std::vector<MENUITEMINFOW> items;
+    std::vector<int> heights;
+    int nHeight = 0;
+    for (int i = 0; i < ::GetMenuItemCount(hPopup); ++i) {
+        MENUITEMINFOW mii = {sizeof(mii), MIIM_DATA | MIIM_ID | MIIM_STATE};
+        ::GetMenuItemInfoW(hPopup, i, TRUE, &mii);
+        MEASUREITEMSTRUCT measure = {ODT_MENU, 0, mii.wID, 0, 0, mii.dwItemData};
+        pDrawer->MeasureItem(&measure);
+        items.push_back(mii);
+        heights.push_back(static_cast<int>(measure.itemHeight));
+        nHeight += static_cast<int>(measure.itemHeight);
+    }
+    HDC hScreen = ::GetDC(nullptr);
+    CBitmap bitmap;
+    bitmap.Attach(::CreateCompatibleBitmap(hScreen, kWidth, nHeight));
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HGDIOBJ hOld = ::SelectObject(hDC, bitmap.GetSafeHandle());
+    int y = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UINT nState = (items[i].fState & MFS_GRAYED) ? ODS_GRAYED : 0;
+        DRAWITEMSTRUCT draw = {ODT_MENU, 0, items[i].wID, ODA_DRAWENTIRE, nState, reinterpret_cast<HWND>(hPopup), hDC,
+                               {0, y, kWidth, y + heights[i]}, items[i].dwItemData};
+        pDrawer->DrawItem(&draw);
+        y += heights[i];
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    ::ReleaseDC(nullptr, hScreen);
+    return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+}
+
+TEST_F(FriendTree, FriendMenuLooksLikeItsReference)
+{
+    CreateTree();
+    ExpandAll();
+    RightClick(m_tree, RowPoint(UserItem(102, 1)));
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    CSkinMenu skin;
+    m_host.m_menus[0].MakeSkinMenu(skin);
+    EXPECT_TRUE(MatchesReference(DrawPopup(skin), L"FriendTree_friend_menu", {16, 40}));
+}
+
 TEST_F(FriendTree, OfflineGreysWhatNeedsTheServer)
 {
     m_host.m_wOwnState = 1;
