@@ -31,6 +31,16 @@ bool IsTextStatic(HWND hWnd)
     return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP;
 }
 
+template <class TControl>
+TControl* WithID(const std::vector<std::unique_ptr<TControl>>& controls, UINT nID)
+{
+    for (const auto& pControl : controls) {
+        if (pControl->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(pControl->m_hWnd)) == nID)
+            return pControl.get();
+    }
+    return nullptr;
+}
+
 // A text push button; the head image is a bitmap button and stays plain.
 bool IsTextPushButton(HWND hWnd)
 {
@@ -138,53 +148,30 @@ void CFriendDialogBase::OnDrawClient()
 
 BOOL CFriendDialogBase::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    for (const auto& pButton : m_buttons)
-        ShiftMsgBoxButtons({pButton.get()}, nShiftR, nShiftG, nShiftB);
-    for (const auto& pEdit : m_edits)
-        pEdit->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (const auto& pCombo : m_combos)
-        pCombo->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ForEachColoured([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CFriendDialogBase::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (const auto& pButton : m_buttons)
-        ColorizeMsgBoxButtons({pButton.get()}, byHue, bySaturation, fAmount);
-    for (const auto& pEdit : m_edits)
-        pEdit->SetColorize(byHue, bySaturation, fAmount);
-    for (const auto& pCombo : m_combos)
-        pCombo->SetColorize(byHue, bySaturation, fAmount);
+    ForEachColoured([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CFriendDialogBase::SetChildrenBright(int nBright, int nContrast)
 {
-    for (const auto& pButton : m_buttons)
-        BrightMsgBoxButtons({pButton.get()}, nBright, nContrast);
-    for (const auto& pEdit : m_edits)
-        pEdit->SetBright(nBright, nContrast);
-    for (const auto& pCombo : m_combos)
-        pCombo->SetBright(nBright, nContrast);
+    ForEachColoured([&](auto& control) { control.SetBright(nBright, nContrast); });
     return TRUE;
 }
 
 CFreeUIButton* CFriendDialogBase::GetButton(UINT nID) const
 {
-    for (const auto& pButton : m_buttons) {
-        if (pButton->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(pButton->m_hWnd)) == nID)
-            return pButton.get();
-    }
-    return nullptr;
+    return WithID(m_buttons, nID);
 }
 
 CFreeComboBox* CFriendDialogBase::GetCombo(UINT nID) const
 {
-    for (const auto& pCombo : m_combos) {
-        if (pCombo->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(pCombo->m_hWnd)) == nID)
-            return pCombo.get();
-    }
-    return nullptr;
+    return WithID(m_combos, nID);
 }
 
 void CFriendDialogBase::PlaceButtons(UINT nLeft, UINT nRight)

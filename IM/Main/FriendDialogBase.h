@@ -78,6 +78,17 @@ protected:
 private:
     void TakeControls();
     CFreeComboBox* GetCombo(UINT nID) const;
+    // The buttons, edits and combo boxes, which follow the colour scheme.
+    template <class Fn>
+    void ForEachColoured(Fn fn)
+    {
+        for (const auto& pButton : m_buttons)
+            fn(*pButton);
+        for (const auto& pEdit : m_edits)
+            fn(*pEdit);
+        for (const auto& pCombo : m_combos)
+            fn(*pCombo);
+    }
 
     std::wstring m_caption;
     CBitmap m_bmpHead;

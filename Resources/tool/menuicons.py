@@ -19,10 +19,14 @@ def _person(c, x, y, colour):
     c.rect(0, y + 11, 16, 16, (0, 0, 0), 0)
 
 
-def _badge(c, colour):
-    """The small round mark at the lower right that tells the entries apart."""
+def _person_with_badge(person, badge):
+    """A person with a small round mark at the lower right that tells the
+    entries apart."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    _person(c, 1, 2, person)
     c.circle(11.5, 11.5, 4.3, WHITE)
-    c.circle(11.5, 11.5, 3.5, colour)
+    c.circle(11.5, 11.5, 3.5, badge)
+    return c
 
 
 def check():
@@ -33,26 +37,20 @@ def check():
 
 
 def add_friend():
-    c = Canvas(16, 16, (0, 0, 0), 0)
-    _person(c, 1, 2, BLUE)
-    _badge(c, GREEN)
+    c = _person_with_badge(BLUE, GREEN)
     c.rect(11, 9, 12, 14, WHITE)
     c.rect(9, 11, 14, 12, WHITE)
     return c
 
 
 def black_list():
-    c = Canvas(16, 16, (0, 0, 0), 0)
-    _person(c, 1, 2, INK)
-    _badge(c, RED)
+    c = _person_with_badge(INK, RED)
     c.rect(9, 11, 14, 12, WHITE)
     return c
 
 
 def unblock():
-    c = Canvas(16, 16, (0, 0, 0), 0)
-    _person(c, 1, 2, INK)
-    _badge(c, GREEN)
+    c = _person_with_badge(INK, GREEN)
     c.line(9.5, 11.5, 11, 13, 1.3, WHITE)
     c.line(11, 13, 13.5, 10, 1.3, WHITE)
     return c
