@@ -23,8 +23,6 @@ const wchar_t kCaption[] = L"添加好友";
 const wchar_t kVerifyHint[] = L"请输入验证信息，例如：我是……";
 const wchar_t kRefuseHint[] = L"请输入拒绝理由";
 const int kRemarkChars = 16;
-const int kButtonWidth = 62;
-const int kButtonHeight = 24;
 
 std::map<std::pair<uint32_t, int>, CFriendRequestDlg*> g_addDialogs;
 
@@ -161,13 +159,6 @@ void CFriendRequestDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const st
     m_name = name;
 }
 
-void CFriendRequestDlg::PlaceButtons(UINT nOK, UINT nCancel)
-{
-    const int y = m_cy - kButtonHeight - 14;
-    Place(nOK, m_cx - 2 * kButtonWidth - 28, y, kButtonWidth, kButtonHeight);
-    Place(nCancel, m_cx - kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
-}
-
 // -- the requester's add dialogs -------------------------------------------------
 
 CAddUserDlg::CAddUserDlg() : CFriendRequestDlg(IDD_ADD_USER, 300, 220) {}
@@ -182,7 +173,7 @@ BOOL CAddUserDlg::OnInitDialog()
     CFriendRequestDlg::OnInitDialog();
     SetText(IDC_FRIEND_LABEL1, L"您将添加对方为好友");
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 180, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 180, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_LABEL3, 20, 148, 60, 16);
     Place(IDC_FRIEND_REMARK, 90, 144, 180, 20);
     LimitText(*this, IDC_FRIEND_REMARK, kRemarkChars);
@@ -224,7 +215,7 @@ BOOL CAddUserVerifyDlg::OnInitDialog()
     CFriendRequestDlg::OnInitDialog();
     SetText(IDC_FRIEND_LABEL1, L"您将添加对方为好友");
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 200, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 200, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_VERIFY_TEXT, 20, 144, 270, 20);
     LimitText(*this, IDC_FRIEND_VERIFY_TEXT, kRemarkChars);
     SetText(IDC_FRIEND_VERIFY_TEXT, kVerifyHint);
@@ -260,6 +251,13 @@ CAddUserRefuseDlg::CAddUserRefuseDlg() : CFriendRequestDlg(IDD_ADD_USER_REFUSE, 
 CAddUserRefuseDlg::~CAddUserRefuseDlg()
 {
     Unregister(this, KIND_REFUSE);
+}
+
+BOOL CAddUserRefuseDlg::OnInitDialog()
+{
+    CFriendRequestDlg::OnInitDialog();
+    PlaceButton(IDC_FRIEND_OK);
+    return TRUE;
 }
 
 void CAddUserRefuseDlg::SetRefuseInfo(const std::string& name, uint32_t dwUserID, uint32_t dwHead)
@@ -428,7 +426,7 @@ BOOL CAddUserAccessAndAddDlg::OnInitDialog()
 {
     CFriendRequestDlg::OnInitDialog();
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 180, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 180, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_LABEL3, 20, 148, 60, 16);
     Place(IDC_FRIEND_REMARK, 90, 144, 180, 20);
     LimitText(*this, IDC_FRIEND_REMARK, kRemarkChars);
@@ -467,7 +465,7 @@ BOOL CAddUserVerifyRefuseDlg::OnInitDialog()
     Place(IDC_FRIEND_LABEL2, 20, 112, 80, 16);
     Place(IDC_FRIEND_REASON_SHOWN, 20, 130, 260, 20);
     SetText(IDC_FRIEND_REASON_SHOWN, OemToWide(m_reason.c_str(), m_reason.size()));
-    Place(IDC_FRIEND_OK, m_cx - kButtonWidth - 20, m_cy - kButtonHeight - 14, kButtonWidth, kButtonHeight);
+    PlaceButton(IDC_FRIEND_OK);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return TRUE;
 }
@@ -557,9 +555,7 @@ BOOL CBuddyAddBuddyDlg::OnInitDialog()
         SetText(IDC_FRIEND_QUESTION, szText);
     }
     Show(IDOK, !bFriend);
-    const int y = m_cy - kButtonHeight - 14;
-    Place(IDOK, m_cx - 2 * kButtonWidth - 28, y, kButtonWidth, kButtonHeight);
-    Place(IDCANCEL, m_cx - kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
+    PlaceButtons(IDOK, IDCANCEL);
     return TRUE;
 }
 

@@ -25,7 +25,6 @@ protected:
     // Enter and Esc close nothing; the buttons act.
     void OnOK() override {}
     void OnCancel() override {}
-    void PlaceButtons(UINT nOK, UINT nCancel);
 };
 
 class CAddUserDlg : public CFriendRequestDlg {
@@ -55,6 +54,7 @@ class CAddUserRefuseDlg : public CFriendRequestDlg {
 public:
     CAddUserRefuseDlg();
     ~CAddUserRefuseDlg() override;
+    BOOL OnInitDialog() override;
     void SetRefuseInfo(const std::string& name, uint32_t dwUserID, uint32_t dwHead);
 
 protected:

@@ -7,6 +7,7 @@
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Main/MoveFriendDlg.h"
 #include "IM/Main/RichFriendTree.h"
+#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,55 @@ std::vector<std::wstring> ComboTexts(CWnd& dlg, UINT nID)
 bool IsShown(CWnd& dlg, UINT nID)
 {
     return ::IsWindowVisible(::GetDlgItem(dlg.m_hWnd, nID)) != FALSE;
+}
+
+// The pixels of a bitmap, top row first.
+std::vector<uint32_t> Pixels(HBITMAP hBitmap)
+{
+    BITMAP bm = {};
+    if (!hBitmap || !::GetObjectW(hBitmap, sizeof(bm), &bm))
+        return {};
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC hScreen = ::GetDC(nullptr);
+    ::GetDIBits(hScreen, hBitmap, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
+// The button's four state pictures are the skin's 333, 335, 334 and 336.
+void ExpectSkinPictures(CFriendDialogBase& dlg, UINT nID)
+{
+    SCOPED_TRACE(nID);
+    CFreeUIButton* pButton = dlg.GetButton(nID);
+    ASSERT_NE(pButton, nullptr);
+    const UINT kIDs[4] = {333, 335, 334, 336};
+    for (int i = 0; i < 4; ++i) {
+        CBitmap skin;
+        skin.Attach(::LoadBitmapW(g_AppResources.hVeneer, MAKEINTRESOURCEW(kIDs[i])));
+        const std::vector<uint32_t> expected = Pixels(static_cast<HBITMAP>(skin.GetSafeHandle()));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Pixels(static_cast<HBITMAP>(pButton->m_bmpStatePlain[i].GetSafeHandle())), expected) << i;
+    }
+    CRect rc;
+    pButton->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(CFriendDialogBase::BUTTON_WIDTH, CFriendDialogBase::BUTTON_HEIGHT));
+}
+
+// The colour record a control of the dialog follows; null for a control
+// that follows none.
+const stCOLORIZEPARAM* ColourOf(CWnd& dlg, UINT nID)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, nID));
+    if (auto* pButton = dynamic_cast<CFreeUIButton*>(pWnd))
+        return &pButton->m_colorizeParam;
+    auto* pCopies = dynamic_cast<CFreeColorizeCopies*>(pWnd);
+    return pCopies ? &pCopies->m_colorizeParam : nullptr;
 }
 
 CPixelBuffer Picture(CWnd& dlg)
@@ -133,6 +184,18 @@ protected:
         CMainCharacter::RemoveInstance();
         CRelationManager::RemoveInstance();
         SetRelationRecordSink(nullptr);
+    }
+
+    // A logged-on session with the built skin. It begins before the own
+    // user exists, so it opens none of his files.
+    std::unique_ptr<CTestLogon> LogOn()
+    {
+        CMainCharacter::RemoveInstance();
+        auto logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
+        m_pMain = CMainCharacter::NewInstance();
+        m_pMain->m_id = 1;
+        m_pMain->m_state = 6;
+        return logon;
     }
 
     void AddUser(uint16_t wGroup, uint32_t dwID, const char* pszNick)
@@ -360,6 +423,75 @@ TEST_F(FriendDialogs, AddDialogsSendOrRefuseAndKeepOnePerUser)
     ASSERT_EQ(g_sent.size(), 1u);
     const stVerifyRequestRelationUserCmd verify = MakeVerifyRequest(501, L"", 1);
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&verify), sizeof(verify)));
+}
+
+TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheColoursOn)
+{
+    const auto logon = LogOn();
+    struct Case {
+        const char* name;
+        std::function<CFriendDialogBase*()> open;
+        UINT nOK, nCancel;
+        std::vector<UINT> others;  // its edits and combo boxes
+        const wchar_t* pszReference;
+    };
+    const Case kCases[] = {
+        {"add",
+         [] {
+             PopAddUserDlg(102, "Bob", 3, 10);
+             return FindAddUserDlg(102, 0);
+         },
+         IDC_FRIEND_OK, IDC_FRIEND_CANCEL, {IDC_FRIEND_GROUP, IDC_FRIEND_REMARK}, L"FriendDialogs_add_skinned"},
+        {"verify info",
+         [] {
+             auto* pDlg = new CVerifyInfoDlg;
+             pDlg->SetVerifyInfo(501, 3, "Neo", "hi", true);
+             return pDlg->Open() ? pDlg : nullptr;
+         },
+         IDC_FRIEND_OK, IDC_FRIEND_CANCEL, {IDC_FRIEND_VERIFY_TEXT, IDC_FRIEND_REFUSE_REASON}, nullptr},
+        {"remark",
+         [] {
+             CModifyRemarkDlg::CreateSingleDlg();
+             CModifyRemarkDlg::GetSingleDlg()->PopRemarkDlg(101);
+             return CModifyRemarkDlg::GetSingleDlg();
+         },
+         IDOK, IDCANCEL, {IDC_REMARK_NAME, IDC_REMARK_PHONE, IDC_REMARK_MAIL, IDC_REMARK_OTHER}, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CFriendDialogBase* pDlg = c.open();
+        ASSERT_NE(pDlg, nullptr);
+        pDlg->ShowWindow(SW_SHOW);
+        ExpectSkinPictures(*pDlg, c.nOK);
+        ExpectSkinPictures(*pDlg, c.nCancel);
+        if (c.pszReference)
+            EXPECT_TRUE(MatchesReference(Picture(*pDlg), c.pszReference, {16, 40}));
+        pDlg->SetChildrenShiftRGB(12, -8, 30);
+        std::vector<UINT> ids = c.others;
+        ids.push_back(c.nOK);
+        ids.push_back(c.nCancel);
+        for (UINT nID : ids) {
+            const stCOLORIZEPARAM* pColour = ColourOf(*pDlg, nID);
+            ASSERT_NE(pColour, nullptr) << nID;
+            EXPECT_EQ(pColour->nShiftR, 12) << nID;
+            EXPECT_EQ(pColour->nShiftB, 30) << nID;
+        }
+        Click(*pDlg, c.nCancel);
+    }
+    EXPECT_EQ(FindAddUserDlg(102, 0), nullptr);
+    EXPECT_EQ(CModifyRemarkDlg::GetSingleDlg(), nullptr);
+}
+
+TEST_F(FriendDialogs, MoveDialogsButtonsCarryTheSkinsPictures)
+{
+    const auto logon = LogOn();
+    CDrivenMoveDlg dlg([&](CDrivenMoveDlg& d) {
+        ExpectSkinPictures(d, IDC_FRIEND_OK);
+        ExpectSkinPictures(d, IDC_FRIEND_MOVE_CANCEL);
+    });
+    dlg.m_wSourceGroup = 1;
+    dlg.m_dwUserID = 101;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(FriendDialogs, BuddyAddBuddyRefusesFriendsAndMyself)
