@@ -464,8 +464,9 @@ TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheCo
         pDlg->ShowWindow(SW_SHOW);
         ExpectSkinPictures(*pDlg, c.nOK);
         ExpectSkinPictures(*pDlg, c.nCancel);
-        if (c.pszReference)
+        if (c.pszReference) {
             EXPECT_TRUE(MatchesReference(Picture(*pDlg), c.pszReference, {16, 40}));
+        }
         pDlg->SetChildrenShiftRGB(12, -8, 30);
         std::vector<UINT> ids = c.others;
         ids.push_back(c.nOK);
