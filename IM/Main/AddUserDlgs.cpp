@@ -4,6 +4,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Search/InfoManageHelper.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
@@ -13,18 +14,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <utility>
 
 namespace {
-enum { KIND_ADD = 0, KIND_VERIFY = 1, KIND_REFUSE = 2 };
-
 const wchar_t kCaption[] = L"添加好友";
 const wchar_t kVerifyHint[] = L"请输入验证信息，例如：我是……";
 const wchar_t kRefuseHint[] = L"请输入拒绝理由";
 const int kRemarkChars = 16;
-
-std::map<std::pair<uint32_t, int>, CFriendRequestDlg*> g_addDialogs;
 
 CRelationManager* Model()
 {
@@ -53,16 +48,11 @@ void LimitText(CWnd& dlg, UINT nID, int nChars)
     ::SendDlgItemMessageW(dlg.m_hWnd, nID, EM_LIMITTEXT, nChars, 0);
 }
 
-void Register(CFriendRequestDlg* pDlg, int nKind)
+// The manager is gone at exit before the last dialogs may be.
+void Unregister(uint32_t dwUserID, int nKind)
 {
-    g_addDialogs[{pDlg->m_dwUserID, nKind}] = pDlg;
-}
-
-void Unregister(CFriendRequestDlg* pDlg, int nKind)
-{
-    auto it = g_addDialogs.find({pDlg->m_dwUserID, nKind});
-    if (it != g_addDialogs.end() && it->second == pDlg)
-        g_addDialogs.erase(it);
+    if (CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton())
+        pManager->RemoveAddUserDlg(dwUserID, nKind);
 }
 
 // An edit that shows a hint while empty and unfocused.
@@ -79,57 +69,43 @@ std::wstring WithoutHint(const std::wstring& text, const wchar_t* pszHint)
     return text == pszHint ? std::wstring() : text;
 }
 
-void BringForward(CWnd* pWnd)
+// The add and verify dialogs propose the request's group.
+template <class TDlg>
+CWnd* OpenProposing(const stAddUserRequest& request, const std::string& name)
 {
-    pWnd->ShowWindow(SW_SHOWNORMAL);
-    ::SetForegroundWindow(pWnd->m_hWnd);
+    TDlg* pDlg = new TDlg;
+    pDlg->SetUserInfo(request.dwUserID, request.dwHeadImage, name);
+    pDlg->m_dwGroupID = request.dwValue;
+    return pDlg->Open() ? pDlg : nullptr;
 }
 
-template <class TDlg>
-void PopOne(int nKind, uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    if (CFriendRequestDlg* pOpen = FindAddUserDlg(dwUserID, nKind)) {
-        BringForward(pOpen);
-        return;
+class CRequestDlgMaker : public IAddUserDlgMaker {
+public:
+    CWnd* MakeAddUserDlg(int nKind, const stAddUserRequest& request) override
+    {
+        const std::string name(request.szNickName, ::strnlen(request.szNickName, sizeof(request.szNickName)));
+        switch (nKind) {
+        case CAddUserDlgManager::KIND_ADD:
+            return OpenProposing<CAddUserDlg>(request, name);
+        case CAddUserDlgManager::KIND_VERIFY:
+            return OpenProposing<CAddUserVerifyDlg>(request, name);
+        case CAddUserDlgManager::KIND_REFUSE: {
+            // The refusal's value is the head number.
+            auto* pDlg = new CAddUserRefuseDlg;
+            pDlg->SetRefuseInfo(name, request.dwUserID, request.dwValue);
+            return pDlg->Open() ? pDlg : nullptr;
+        }
+        default:
+            return nullptr;
+        }
     }
-    TDlg* pDlg = new TDlg;
-    pDlg->m_dwUserID = dwUserID;
-    pDlg->m_name = name;
-    pDlg->m_dwHeadNumber = dwHead;
-    pDlg->m_dwGroupID = dwGroupID;
-    Register(pDlg, nKind);
-    if (pDlg->Open())
-        pDlg->ShowWindow(SW_SHOW);
-}
+};
 } // namespace
 
-CFriendRequestDlg* FindAddUserDlg(uint32_t dwUserID, int nKind)
+IAddUserDlgMaker& AddUserDlgMaker()
 {
-    auto it = g_addDialogs.find({dwUserID, nKind});
-    return it == g_addDialogs.end() ? nullptr : it->second;
-}
-
-void PopAddUserDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    PopOne<CAddUserDlg>(KIND_ADD, dwUserID, name, dwHead, dwGroupID);
-}
-
-void PopAddUserVerifyDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    PopOne<CAddUserVerifyDlg>(KIND_VERIFY, dwUserID, name, dwHead, dwGroupID);
-}
-
-void PopAddUserRefuseDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead)
-{
-    if (CFriendRequestDlg* pOpen = FindAddUserDlg(dwUserID, KIND_REFUSE)) {
-        BringForward(pOpen);
-        return;
-    }
-    CAddUserRefuseDlg* pDlg = new CAddUserRefuseDlg;
-    pDlg->SetRefuseInfo(name, dwUserID, dwHead);
-    Register(pDlg, KIND_REFUSE);
-    if (pDlg->Open())
-        pDlg->ShowWindow(SW_SHOW);
+    static CRequestDlgMaker s_maker;
+    return s_maker;
 }
 
 // -- the head of each ------------------------------------------------------------
@@ -165,7 +141,7 @@ CAddUserDlg::CAddUserDlg() : CFriendRequestDlg(IDD_ADD_USER, 300, 220) {}
 
 CAddUserDlg::~CAddUserDlg()
 {
-    Unregister(this, KIND_ADD);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_ADD);
 }
 
 BOOL CAddUserDlg::OnInitDialog()
@@ -207,7 +183,7 @@ CAddUserVerifyDlg::CAddUserVerifyDlg() : CFriendRequestDlg(IDD_ADD_USER_VERIFY, 
 
 CAddUserVerifyDlg::~CAddUserVerifyDlg()
 {
-    Unregister(this, KIND_VERIFY);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_VERIFY);
 }
 
 BOOL CAddUserVerifyDlg::OnInitDialog()
@@ -250,7 +226,7 @@ CAddUserRefuseDlg::CAddUserRefuseDlg() : CFriendRequestDlg(IDD_ADD_USER_REFUSE, 
 
 CAddUserRefuseDlg::~CAddUserRefuseDlg()
 {
-    Unregister(this, KIND_REFUSE);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_REFUSE);
 }
 
 BOOL CAddUserRefuseDlg::OnInitDialog()
@@ -312,7 +288,8 @@ BOOL CAddUserByOtherDlg::OnInitDialog()
 bool CAddUserByOtherDlg::OnButton(UINT nID)
 {
     if (nID == IDC_FRIEND_OK && IsChecked(IDC_FRIEND_REFUSE))
-        PopAddUserDlg(m_dwUserID, m_name, m_dwHeadNumber, 0);
+        if (CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton())
+            pManager->PopAddUserDlg(m_dwUserID, m_name.c_str(), m_dwHeadNumber, 0);
     if (nID != IDC_FRIEND_OK && nID != IDC_FRIEND_GROUP)
         return false;
     Close();

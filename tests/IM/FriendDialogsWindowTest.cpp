@@ -2,11 +2,13 @@
 // offers, the records their buttons send, what they change in the model,
 // and pictures of them.
 #include "IM/Main/AddUserDlgs.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Main/MoveFriendDlg.h"
 #include "IM/Main/RichFriendTree.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -127,6 +129,13 @@ const stCOLORIZEPARAM* ColourOf(CWnd& dlg, UINT nID)
     return pCopies ? &pCopies->m_colorizeParam : nullptr;
 }
 
+// The user's request dialog when the manager holds one of that kind.
+CFriendRequestDlg* OpenRequest(uint32_t dwUserID, int nKind)
+{
+    const CAddUserDlgManager::stEntry* pEntry = CAddUserDlgManager::GetSingleton()->FindEntry(dwUserID);
+    return pEntry && pEntry->nKind == nKind ? dynamic_cast<CFriendRequestDlg*>(pEntry->pDialog) : nullptr;
+}
+
 CPixelBuffer Picture(CWnd& dlg)
 {
     dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -162,6 +171,8 @@ protected:
     {
         g_sent.clear();
         SetRelationRecordSink(&Sink);
+        m_pRequests = CAddUserDlgManager::NewInstance();
+        m_pRequests->SetDlgMaker(&AddUserDlgMaker());
         m_pRelation = CRelationManager::NewInstance();
         m_pMain = CMainCharacter::NewInstance();
         m_pMain->m_id = 1;
@@ -183,6 +194,7 @@ protected:
         m_parent.DestroyWindow();
         CMainCharacter::RemoveInstance();
         CRelationManager::RemoveInstance();
+        CAddUserDlgManager::RemoveInstance();
         SetRelationRecordSink(nullptr);
     }
 
@@ -208,6 +220,7 @@ protected:
     struct stResources {
         stResources() { LoadAppResources(); }
     } m_resources;
+    CAddUserDlgManager* m_pRequests = nullptr;
     CRelationManager* m_pRelation = nullptr;
     CMainCharacter* m_pMain = nullptr;
     CWnd m_parent;
@@ -387,14 +400,12 @@ TEST_F(FriendDialogs, VerifyInfoFromAFriendOnlyAccepts)
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&expected), sizeof(expected)));
 }
 
-TEST_F(FriendDialogs, AddDialogsSendOrRefuseAndKeepOnePerUser)
+TEST_F(FriendDialogs, AddDialogsSendTheirRequestsOrRefuse)
 {
-    PopAddUserDlg(102, "Bob", 3, 10);
-    CFriendRequestDlg* pAdd = FindAddUserDlg(102, 0);
+    m_pRequests->PopAddUserDlg(102, "Bob", 3, 10);
+    CFriendRequestDlg* pAdd = OpenRequest(102, CAddUserDlgManager::KIND_ADD);
     ASSERT_NE(pAdd, nullptr);
     EXPECT_EQ(ComboTexts(*pAdd, IDC_FRIEND_GROUP), (std::vector<std::wstring>{L"我的好友", L"同学"}));
-    PopAddUserDlg(102, "Bob", 3, 10);
-    EXPECT_EQ(FindAddUserDlg(102, 0), pAdd) << "the same dialog comes forward";
     EXPECT_TRUE(MatchesReference(Picture(*pAdd), L"FriendDialogs_add", {16, 40}));
 
     // Bob is in my friends already.
@@ -408,21 +419,104 @@ TEST_F(FriendDialogs, AddDialogsSendOrRefuseAndKeepOnePerUser)
     ::SendDlgItemMessageW(pAdd->m_hWnd, IDC_FRIEND_GROUP, CB_SETCURSEL, 1, 0);
     pAdd->SetText(IDC_FRIEND_REMARK, L"同学小王");
     Click(*pAdd, IDC_FRIEND_OK);
-    EXPECT_EQ(FindAddUserDlg(102, 0), nullptr);
+    EXPECT_EQ(m_pRequests->FindEntry(102), nullptr);
     ASSERT_EQ(g_sent.size(), 1u);
     const stAddDirectRelationUserCmd expected = MakeAddDirect(102, "Bob", 10, 3, L"同学小王");
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&expected), sizeof(expected)));
 
     // The verification request's untouched hint sends an empty text.
     g_sent.clear();
-    PopAddUserVerifyDlg(501, "Neo", 3, 0);
-    CFriendRequestDlg* pVerify = FindAddUserDlg(501, 1);
+    m_pRequests->PopAddUserVerifyDlg(501, "Neo", 3, 0);
+    CFriendRequestDlg* pVerify = OpenRequest(501, CAddUserDlgManager::KIND_VERIFY);
     ASSERT_NE(pVerify, nullptr);
     EXPECT_EQ(pVerify->GetText(IDC_FRIEND_VERIFY_TEXT), L"请输入验证信息，例如：我是……");
     Click(*pVerify, IDC_FRIEND_OK);
     ASSERT_EQ(g_sent.size(), 1u);
     const stVerifyRequestRelationUserCmd verify = MakeVerifyRequest(501, L"", 1);
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&verify), sizeof(verify)));
+}
+
+TEST_F(FriendDialogs, RequestsKeepOneDialogPerUserOfTheLatestKind)
+{
+    m_pRequests->PopAddUserDlg(501, "Neo", 3, 10);
+    auto* pAdd = dynamic_cast<CAddUserDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_ADD));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_TRUE(pAdd->IsWindowVisible());
+    EXPECT_EQ(pAdd->GetText(IDC_FRIEND_NAME), L"Neo");
+    EXPECT_EQ(pAdd->m_dwHeadNumber, 3u);
+    EXPECT_EQ(pAdd->m_dwGroupID, 10u);
+    pAdd->ShowWindow(SW_MINIMIZE);
+    m_pRequests->PopAddUserDlg(501, "Neo", 3, 10);
+    EXPECT_EQ(OpenRequest(501, CAddUserDlgManager::KIND_ADD), pAdd) << "the same dialog comes forward";
+    EXPECT_FALSE(pAdd->IsIconic());
+    EXPECT_EQ(m_pRequests->GetCount(), 1u);
+
+    // A request of another kind for him replaces his dialog.
+    const HWND hAdd = pAdd->m_hWnd;
+    m_pRequests->PopAddUserVerifyDlg(501, "Neo", 3, 10);
+    EXPECT_FALSE(::IsWindow(hAdd));
+    auto* pVerify = dynamic_cast<CAddUserVerifyDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_VERIFY));
+    ASSERT_NE(pVerify, nullptr);
+    EXPECT_TRUE(pVerify->IsWindowVisible());
+    EXPECT_EQ(pVerify->m_dwGroupID, 10u);
+    const HWND hVerify = pVerify->m_hWnd;
+    m_pRequests->PopAddUserRefuseDlg(501, "Neo", 7);
+    EXPECT_FALSE(::IsWindow(hVerify));
+    auto* pRefuse = dynamic_cast<CAddUserRefuseDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_REFUSE));
+    ASSERT_NE(pRefuse, nullptr);
+    EXPECT_EQ(pRefuse->m_dwHeadNumber, 7u) << "a refusal's value is the head number";
+    EXPECT_EQ(pRefuse->GetText(IDC_FRIEND_NAME), L"Neo");
+    EXPECT_EQ(m_pRequests->GetCount(), 1u);
+    Click(*pRefuse, IDC_FRIEND_OK);
+    EXPECT_EQ(m_pRequests->GetCount(), 0u);
+}
+
+TEST_F(FriendDialogs, ARequestDialogClosedByTheUserLeavesTheManager)
+{
+    // The relation events' own windows, as the 5/11 results reach them.
+    CRelationWindows relation;
+    struct Case {
+        const char* name;
+        int nResult;
+        int nKind;
+        UINT nClose;
+    };
+    const Case kCases[] = {
+        {"add, cancelled", 1, CAddUserDlgManager::KIND_ADD, IDC_FRIEND_CANCEL},
+        {"add, caption close", 1, CAddUserDlgManager::KIND_ADD, CSkinDialog::IDC_CLOSE_BUTTON},
+        {"verify, cancelled", 2, CAddUserDlgManager::KIND_VERIFY, IDC_FRIEND_CANCEL},
+        {"verify, caption close", 2, CAddUserDlgManager::KIND_VERIFY, CSkinDialog::IDC_CLOSE_BUTTON},
+        {"refused, closed", 3, CAddUserDlgManager::KIND_REFUSE, IDC_FRIEND_OK},
+        {"refused, caption close", 3, CAddUserDlgManager::KIND_REFUSE, CSkinDialog::IDC_CLOSE_BUTTON},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        relation.PopAddUserDlg(c.nResult, 501, "Neo", 3, 0);
+        CFriendRequestDlg* pDlg = OpenRequest(501, c.nKind);
+        ASSERT_NE(pDlg, nullptr);
+        const HWND hDlg = pDlg->m_hWnd;
+        Click(*pDlg, c.nClose);
+        EXPECT_FALSE(::IsWindow(hDlg));
+        EXPECT_EQ(m_pRequests->FindEntry(501), nullptr);
+        if (::IsWindow(hDlg)) {
+            ::DestroyWindow(hDlg);
+        }
+    }
+    EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(FriendDialogs, AddedByOtherOffersAddingHimBack)
+{
+    auto* pDlg = new CAddUserByOtherDlg;
+    pDlg->SetUserInfo(501, 3, "Neo");
+    ASSERT_TRUE(pDlg->Open());
+    EXPECT_TRUE(pDlg->IsChecked(IDC_FRIEND_REFUSE));
+    Click(*pDlg, IDC_FRIEND_OK);
+    auto* pAdd = dynamic_cast<CAddUserDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_ADD));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_EQ(pAdd->m_dwGroupID, 0u);
+    EXPECT_EQ(ComboTexts(*pAdd, IDC_FRIEND_GROUP).front(), L"我的好友");
+    Click(*pAdd, IDC_FRIEND_CANCEL);
 }
 
 TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheColoursOn)
@@ -438,8 +532,8 @@ TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheCo
     const Case kCases[] = {
         {"add",
          [] {
-             PopAddUserDlg(102, "Bob", 3, 10);
-             return FindAddUserDlg(102, 0);
+             CAddUserDlgManager::GetSingleton()->PopAddUserDlg(102, "Bob", 3, 10);
+             return OpenRequest(102, CAddUserDlgManager::KIND_ADD);
          },
          IDC_FRIEND_OK, IDC_FRIEND_CANCEL, {IDC_FRIEND_GROUP, IDC_FRIEND_REMARK}, L"FriendDialogs_add_skinned"},
         {"verify info",
@@ -479,7 +573,7 @@ TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheCo
         }
         Click(*pDlg, c.nCancel);
     }
-    EXPECT_EQ(FindAddUserDlg(102, 0), nullptr);
+    EXPECT_EQ(m_pRequests->FindEntry(102), nullptr);
     EXPECT_EQ(CModifyRemarkDlg::GetSingleDlg(), nullptr);
 }
 
