@@ -21,6 +21,7 @@ import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
 import mainwin  # noqa: E402
+import menuicons  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
 import settings  # noqa: E402
@@ -138,6 +139,7 @@ def pixbank():
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
     e += mainwin.pixbank_entries(Entry)
+    e += menuicons.pixbank_entries(Entry)
     return e
 
 
