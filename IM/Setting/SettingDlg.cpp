@@ -608,7 +608,6 @@ void CSettingDlg::RefreshAllPages()
     // A head chosen and not yet applied stays on show.
     if (!m_bHeadChanged)
         UpdateHeadFace();
-    m_headDisplay.Invalidate();
     m_btnApply.EnableWindow(FALSE);
 }
 

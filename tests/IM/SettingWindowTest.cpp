@@ -401,11 +401,18 @@ TEST_F(SettingWindow, TheHeadDisplayShowsTheBitmapOfTheHeadKind)
         EXPECT_EQ(choice.nExpected, pDlg->GetHeadDisplay().GetHeadBitmap()) << "chosen " << choice.nIndex;
     }
 
+    m_pMe->m_headNumber = 20;
+    pDlg->RefreshAllPages();
+    EXPECT_EQ(779u, pDlg->GetHeadDisplay().GetHeadBitmap()) << "a refresh shows the own head again";
+
     // A click on the head opens the chooser as "选择头像" does.
     CTestMainWindow main;
     ::SendMessageW(pDlg->GetHeadDisplay().GetSafeHwnd(), BM_CLICK, 0, 0);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_EQ(std::vector<std::string>{"head chooser"}, main.m_calls);
+    pDlg->SetSysHeadFace(12);
+    pDlg->RefreshAllPages();
+    EXPECT_EQ(747u, pDlg->GetHeadDisplay().GetHeadBitmap()) << "the head being chosen stays on show";
 }
 
 // A custom head named ".zip" is shown from the ".bmp" of that name in the
