@@ -2,19 +2,23 @@
 // the windows that show heads.
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/HeadImage/UserDefHeadResult.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/Main/IMDlg.h"
+#include "IM/Setting/SettingDlg.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/Ntray.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/FileHelper.h"
+#include "WySystem/StringConv.h"
 
 #include <cstring>
 
 namespace {
 const size_t kMaxRecordFileName = 64;
 
-// The head page of the settings window, the main window's face and the
-// chat and information windows of other users have no head operations
-// yet; the tray icon and the head images are refreshed.
+// The settings window, the main window's face and tray tip and the head
+// images follow a new own head; the head chooser and the chat and
+// information windows of other users have no head operations yet.
 class CFrameHeadViews : public IUserDefHeadViews {
 public:
     void ReloadHead(uint32_t dwUserID) override
@@ -23,7 +27,17 @@ public:
             pHeads->UpdateHeadImageByUserID(dwUserID);
     }
     bool IsHeadPageVisible() override { return false; }
-    void ShowOwnHead(const std::string&, bool) override { g_TrayIcon.UpdateShowIcon(); }
+    void ShowOwnHead(const std::string& fileName, bool) override
+    {
+        if (CSettingDlg* pSetting = CSettingDlg::GetInstance())
+            pSetting->SetUserDefHeadFile(appAnsiToWide(fileName).c_str());
+        CIMDlg* pBuddy = CIMMainDlg::GetIMDlg();
+        if (pBuddy && pBuddy->GetSafeHwnd()) {
+            pBuddy->UpdateTrayTip();
+            pBuddy->UpdateFace();
+        }
+        g_TrayIcon.UpdateShowIcon();
+    }
     void RefreshHeadPage() override {}
     void ShowFriendHead(uint32_t) override {}
 };

@@ -8,6 +8,7 @@
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/HotKeyRules.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Shell/MainFrame.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Setting/SysAutoReplySetDlg.h"
@@ -30,6 +31,7 @@
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
@@ -72,8 +74,8 @@ void LoadHeadLibrary()
     (void)s_hHeads;
 }
 
-// A one-colour bitmap file.
-void WriteSolidBitmap(const std::wstring& path, int n, COLORREF colour)
+// The bytes of a one-colour bitmap file.
+std::string SolidBitmap(int n, COLORREF colour)
 {
     BITMAPFILEHEADER file = {};
     BITMAPINFOHEADER info = {sizeof(info), n, n, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -87,7 +89,12 @@ void WriteSolidBitmap(const std::wstring& path, int n, COLORREF colour)
     header.bfType = 0x4D42;
     header.bfOffBits = sizeof(file) + sizeof(info);
     header.bfSize = static_cast<DWORD>(bytes.size());
-    WriteWholeFile(path, bytes);
+    return bytes;
+}
+
+void WriteSolidBitmap(const std::wstring& path, int n, COLORREF colour)
+{
+    WriteWholeFile(path, SolidBitmap(n, colour));
 }
 
 // A state picture of the head display: normal, hover, pressed, disabled.
@@ -444,6 +451,29 @@ TEST_F(SettingWindow, ACustomZipHeadShowsItsBitmapFromTheOwnHeadFolder)
     pDlg->SetSysHeadFace(5);
     EXPECT_EQ(719u, display.GetHeadBitmap());
     EXPECT_TRUE(display.GetHeadFile().empty());
+}
+
+// The main frame's head answers reach an open settings window: the own
+// custom head downloaded from the server is shown at once.
+TEST_F(SettingWindow, AnOwnCustomHeadFromTheServerReachesTheOpenWindow)
+{
+    const std::wstring folder = GetUserHeadImagePath(kUser);
+    const std::string bytes = SolidBitmap(64, RGB(30, 90, 200));
+    WriteWholeFile(folder + L"fresh.bmp", bytes);
+    CSettingDlg* pDlg = Open();
+    EXPECT_TRUE(pDlg->GetHeadDisplay().GetHeadFile().empty());
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.CreateHidden());
+    m_pMe->m_headType = 1;
+    appCopyText(m_pMe->m_userDefHead, "fresh.bmp");
+    frame.OnUserDefHeadResult("fresh.bmp", reinterpret_cast<const uint8_t*>(bytes.data()), kUser,
+                              static_cast<uint32_t>(bytes.size()), 2, 0);
+    EXPECT_EQ(folder + L"fresh.bmp", pDlg->GetHeadDisplay().GetHeadFile());
+    frame.DestroyWindow();
+    // The frame stores heads below the program folder.
+    const std::wstring stored = CFileHelper::GetModuleDir() + L"users\\" + std::to_wstring(kUser) + L"\\UserHeadImage\\fresh.bmp";
+    ::DeleteFileW(stored.c_str());
 }
 
 // The head under the frames of its normal, hover and pressed states, and
