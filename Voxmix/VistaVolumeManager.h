@@ -1,5 +1,5 @@
 #pragma once
-#include "Voxmix/ComApartment.h"
+#include "WySystem/ComApartment.h"
 #include "Voxmix/VolumeManager.h"
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Search/InfoManageHelper.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
@@ -13,20 +14,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <utility>
 
 namespace {
-enum { KIND_ADD = 0, KIND_VERIFY = 1, KIND_REFUSE = 2 };
-
 const wchar_t kCaption[] = L"添加好友";
 const wchar_t kVerifyHint[] = L"请输入验证信息，例如：我是……";
 const wchar_t kRefuseHint[] = L"请输入拒绝理由";
 const int kRemarkChars = 16;
-const int kButtonWidth = 62;
-const int kButtonHeight = 24;
-
-std::map<std::pair<uint32_t, int>, CFriendRequestDlg*> g_addDialogs;
 
 CRelationManager* Model()
 {
@@ -55,16 +48,11 @@ void LimitText(CWnd& dlg, UINT nID, int nChars)
     ::SendDlgItemMessageW(dlg.m_hWnd, nID, EM_LIMITTEXT, nChars, 0);
 }
 
-void Register(CFriendRequestDlg* pDlg, int nKind)
+// The manager is gone at exit before the last dialogs may be.
+void Unregister(uint32_t dwUserID, int nKind)
 {
-    g_addDialogs[{pDlg->m_dwUserID, nKind}] = pDlg;
-}
-
-void Unregister(CFriendRequestDlg* pDlg, int nKind)
-{
-    auto it = g_addDialogs.find({pDlg->m_dwUserID, nKind});
-    if (it != g_addDialogs.end() && it->second == pDlg)
-        g_addDialogs.erase(it);
+    if (CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton())
+        pManager->RemoveAddUserDlg(dwUserID, nKind);
 }
 
 // An edit that shows a hint while empty and unfocused.
@@ -81,57 +69,43 @@ std::wstring WithoutHint(const std::wstring& text, const wchar_t* pszHint)
     return text == pszHint ? std::wstring() : text;
 }
 
-void BringForward(CWnd* pWnd)
+// The add and verify dialogs propose the request's group.
+template <class TDlg>
+CWnd* OpenProposing(const stAddUserRequest& request, const std::string& name)
 {
-    pWnd->ShowWindow(SW_SHOWNORMAL);
-    ::SetForegroundWindow(pWnd->m_hWnd);
+    TDlg* pDlg = new TDlg;
+    pDlg->SetUserInfo(request.dwUserID, request.dwHeadImage, name);
+    pDlg->m_dwGroupID = request.dwValue;
+    return pDlg->Open() ? pDlg : nullptr;
 }
 
-template <class TDlg>
-void PopOne(int nKind, uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    if (CFriendRequestDlg* pOpen = FindAddUserDlg(dwUserID, nKind)) {
-        BringForward(pOpen);
-        return;
+class CRequestDlgMaker : public IAddUserDlgMaker {
+public:
+    CWnd* MakeAddUserDlg(int nKind, const stAddUserRequest& request) override
+    {
+        const std::string name(request.szNickName, ::strnlen(request.szNickName, sizeof(request.szNickName)));
+        switch (nKind) {
+        case CAddUserDlgManager::KIND_ADD:
+            return OpenProposing<CAddUserDlg>(request, name);
+        case CAddUserDlgManager::KIND_VERIFY:
+            return OpenProposing<CAddUserVerifyDlg>(request, name);
+        case CAddUserDlgManager::KIND_REFUSE: {
+            // The refusal's value is the head number.
+            auto* pDlg = new CAddUserRefuseDlg;
+            pDlg->SetRefuseInfo(name, request.dwUserID, request.dwValue);
+            return pDlg->Open() ? pDlg : nullptr;
+        }
+        default:
+            return nullptr;
+        }
     }
-    TDlg* pDlg = new TDlg;
-    pDlg->m_dwUserID = dwUserID;
-    pDlg->m_name = name;
-    pDlg->m_dwHeadNumber = dwHead;
-    pDlg->m_dwGroupID = dwGroupID;
-    Register(pDlg, nKind);
-    if (pDlg->Open())
-        pDlg->ShowWindow(SW_SHOW);
-}
+};
 } // namespace
 
-CFriendRequestDlg* FindAddUserDlg(uint32_t dwUserID, int nKind)
+IAddUserDlgMaker& AddUserDlgMaker()
 {
-    auto it = g_addDialogs.find({dwUserID, nKind});
-    return it == g_addDialogs.end() ? nullptr : it->second;
-}
-
-void PopAddUserDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    PopOne<CAddUserDlg>(KIND_ADD, dwUserID, name, dwHead, dwGroupID);
-}
-
-void PopAddUserVerifyDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID)
-{
-    PopOne<CAddUserVerifyDlg>(KIND_VERIFY, dwUserID, name, dwHead, dwGroupID);
-}
-
-void PopAddUserRefuseDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead)
-{
-    if (CFriendRequestDlg* pOpen = FindAddUserDlg(dwUserID, KIND_REFUSE)) {
-        BringForward(pOpen);
-        return;
-    }
-    CAddUserRefuseDlg* pDlg = new CAddUserRefuseDlg;
-    pDlg->SetRefuseInfo(name, dwUserID, dwHead);
-    Register(pDlg, KIND_REFUSE);
-    if (pDlg->Open())
-        pDlg->ShowWindow(SW_SHOW);
+    static CRequestDlgMaker s_maker;
+    return s_maker;
 }
 
 // -- the head of each ------------------------------------------------------------
@@ -161,20 +135,13 @@ void CFriendRequestDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwHead, const st
     m_name = name;
 }
 
-void CFriendRequestDlg::PlaceButtons(UINT nOK, UINT nCancel)
-{
-    const int y = m_cy - kButtonHeight - 14;
-    Place(nOK, m_cx - 2 * kButtonWidth - 28, y, kButtonWidth, kButtonHeight);
-    Place(nCancel, m_cx - kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
-}
-
 // -- the requester's add dialogs -------------------------------------------------
 
 CAddUserDlg::CAddUserDlg() : CFriendRequestDlg(IDD_ADD_USER, 300, 220) {}
 
 CAddUserDlg::~CAddUserDlg()
 {
-    Unregister(this, KIND_ADD);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_ADD);
 }
 
 BOOL CAddUserDlg::OnInitDialog()
@@ -182,7 +149,7 @@ BOOL CAddUserDlg::OnInitDialog()
     CFriendRequestDlg::OnInitDialog();
     SetText(IDC_FRIEND_LABEL1, L"您将添加对方为好友");
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 180, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 180, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_LABEL3, 20, 148, 60, 16);
     Place(IDC_FRIEND_REMARK, 90, 144, 180, 20);
     LimitText(*this, IDC_FRIEND_REMARK, kRemarkChars);
@@ -216,7 +183,7 @@ CAddUserVerifyDlg::CAddUserVerifyDlg() : CFriendRequestDlg(IDD_ADD_USER_VERIFY, 
 
 CAddUserVerifyDlg::~CAddUserVerifyDlg()
 {
-    Unregister(this, KIND_VERIFY);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_VERIFY);
 }
 
 BOOL CAddUserVerifyDlg::OnInitDialog()
@@ -224,7 +191,7 @@ BOOL CAddUserVerifyDlg::OnInitDialog()
     CFriendRequestDlg::OnInitDialog();
     SetText(IDC_FRIEND_LABEL1, L"您将添加对方为好友");
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 200, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 200, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_VERIFY_TEXT, 20, 144, 270, 20);
     LimitText(*this, IDC_FRIEND_VERIFY_TEXT, kRemarkChars);
     SetText(IDC_FRIEND_VERIFY_TEXT, kVerifyHint);
@@ -259,7 +226,14 @@ CAddUserRefuseDlg::CAddUserRefuseDlg() : CFriendRequestDlg(IDD_ADD_USER_REFUSE, 
 
 CAddUserRefuseDlg::~CAddUserRefuseDlg()
 {
-    Unregister(this, KIND_REFUSE);
+    Unregister(m_dwUserID, CAddUserDlgManager::KIND_REFUSE);
+}
+
+BOOL CAddUserRefuseDlg::OnInitDialog()
+{
+    CFriendRequestDlg::OnInitDialog();
+    PlaceButton(IDC_FRIEND_OK);
+    return TRUE;
 }
 
 void CAddUserRefuseDlg::SetRefuseInfo(const std::string& name, uint32_t dwUserID, uint32_t dwHead)
@@ -314,7 +288,8 @@ BOOL CAddUserByOtherDlg::OnInitDialog()
 bool CAddUserByOtherDlg::OnButton(UINT nID)
 {
     if (nID == IDC_FRIEND_OK && IsChecked(IDC_FRIEND_REFUSE))
-        PopAddUserDlg(m_dwUserID, m_name, m_dwHeadNumber, 0);
+        if (CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton())
+            pManager->PopAddUserDlg(m_dwUserID, m_name.c_str(), m_dwHeadNumber, 0);
     if (nID != IDC_FRIEND_OK && nID != IDC_FRIEND_GROUP)
         return false;
     Close();
@@ -428,7 +403,7 @@ BOOL CAddUserAccessAndAddDlg::OnInitDialog()
 {
     CFriendRequestDlg::OnInitDialog();
     Place(IDC_FRIEND_LABEL2, 20, 118, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 114, 180, 200);
+    Place(IDC_FRIEND_GROUP, 90, 114, 180, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_LABEL3, 20, 148, 60, 16);
     Place(IDC_FRIEND_REMARK, 90, 144, 180, 20);
     LimitText(*this, IDC_FRIEND_REMARK, kRemarkChars);
@@ -467,7 +442,7 @@ BOOL CAddUserVerifyRefuseDlg::OnInitDialog()
     Place(IDC_FRIEND_LABEL2, 20, 112, 80, 16);
     Place(IDC_FRIEND_REASON_SHOWN, 20, 130, 260, 20);
     SetText(IDC_FRIEND_REASON_SHOWN, OemToWide(m_reason.c_str(), m_reason.size()));
-    Place(IDC_FRIEND_OK, m_cx - kButtonWidth - 20, m_cy - kButtonHeight - 14, kButtonWidth, kButtonHeight);
+    PlaceButton(IDC_FRIEND_OK);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return TRUE;
 }
@@ -557,9 +532,7 @@ BOOL CBuddyAddBuddyDlg::OnInitDialog()
         SetText(IDC_FRIEND_QUESTION, szText);
     }
     Show(IDOK, !bFriend);
-    const int y = m_cy - kButtonHeight - 14;
-    Place(IDOK, m_cx - 2 * kButtonWidth - 28, y, kButtonWidth, kButtonHeight);
-    Place(IDCANCEL, m_cx - kButtonWidth - 20, y, kButtonWidth, kButtonHeight);
+    PlaceButtons(IDOK, IDCANCEL);
     return TRUE;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class IAddUserDlgMaker;
+
 // The head of each: the user (id link, name, head image).
 class CFriendRequestDlg : public CFriendDialogBase {
 public:
@@ -21,11 +23,13 @@ public:
     uint32_t m_dwHeadNumber = 0;
     std::string m_name;  // OEM code page
 
+    // The caption's close button closes, though Esc does not.
+    void OnCloseBtn() override { Close(); }
+
 protected:
     // Enter and Esc close nothing; the buttons act.
     void OnOK() override {}
     void OnCancel() override {}
-    void PlaceButtons(UINT nOK, UINT nCancel);
 };
 
 class CAddUserDlg : public CFriendRequestDlg {
@@ -55,6 +59,7 @@ class CAddUserRefuseDlg : public CFriendRequestDlg {
 public:
     CAddUserRefuseDlg();
     ~CAddUserRefuseDlg() override;
+    BOOL OnInitDialog() override;
     void SetRefuseInfo(const std::string& name, uint32_t dwUserID, uint32_t dwHead);
 
 protected:
@@ -163,10 +168,7 @@ private:
     uint32_t m_dwFriendID = 0;
 };
 
-// One add, verify or refused dialog per user and kind (0, 1, 2): a second
-// answer for the same user brings his dialog forward.
-void PopAddUserDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID);
-void PopAddUserVerifyDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead, uint32_t dwGroupID);
-void PopAddUserRefuseDlg(uint32_t dwUserID, const std::string& name, uint32_t dwHead);
-// The open dialog of that user and kind, else null.
-CFriendRequestDlg* FindAddUserDlg(uint32_t dwUserID, int nKind);
+// Makes the add, verify and refused dialogs (kinds 0, 1, 2) for
+// CAddUserDlgManager, which keeps one per user; the main window puts it in
+// place while it lives. Lives for the process.
+IAddUserDlgMaker& AddUserDlgMaker();

@@ -4,6 +4,7 @@
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserBaseInfo.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -51,12 +52,15 @@ void CRelationWindows::ShowFriendCountLimit()
 
 void CRelationWindows::PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID)
 {
+    CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton();
+    if (!pManager)
+        return;
     if (nResult == 1)
-        ::PopAddUserDlg(dwUserID, oemName, dwHead, dwGroupID);
+        pManager->PopAddUserDlg(dwUserID, oemName.c_str(), dwHead, dwGroupID);
     else if (nResult == 2)
-        PopAddUserVerifyDlg(dwUserID, oemName, dwHead, dwGroupID);
+        pManager->PopAddUserVerifyDlg(dwUserID, oemName.c_str(), dwHead, dwGroupID);
     else if (nResult == 3)
-        PopAddUserRefuseDlg(dwUserID, oemName, dwHead);
+        pManager->PopAddUserRefuseDlg(dwUserID, oemName.c_str(), dwHead);
 }
 
 void CRelationWindows::ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName)

@@ -35,14 +35,17 @@ void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner)
             pFirst->InsertMenu(menu.nSeparatorBefore, MF_BYCOMMAND | MF_SEPARATOR, 0, static_cast<LPCWSTR>(nullptr));
     }
     CSkinMenu skin;
-    skin.CopyMenu(&source);
+    MakeSkinMenu(source, menu, skin);
     source.DestroyMenu();
-    CMenu* pPopup = skin.GetSubMenu(0);
-    if (!pPopup)
-        return;
+    if (CMenu* pPopup = skin.GetSubMenu(0))
+        pPopup->TrackPopupMenu(menu.nFlags, menu.ptScreen.x, menu.ptScreen.y, pOwner);
+}
+
+void MakeSkinMenu(CMenu& source, const stContextMenu& menu, CSkinMenu& skin)
+{
+    skin.CopyMenu(&source);
     for (const auto& icon : menu.icons)
         skin.SetItemIcon(icon.first, g_AppResources.hPixbank, icon.second);
     for (UINT nID : menu.grayed)
         skin.EnableItem(nID, true);
-    pPopup->TrackPopupMenu(menu.nFlags, menu.ptScreen.x, menu.ptScreen.y, pOwner);
 }

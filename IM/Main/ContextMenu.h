@@ -30,8 +30,14 @@ struct stContextMenu {
     bool IsGrayed(UINT nID) const { return grayed.count(nID) != 0; }
 };
 
+class CSkinMenu;
+
 // Tracks the menu for pOwner, which gets the chosen command as WM_COMMAND.
 void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner);
+// The skinned copy of source that ShowContextMenu tracks: the menu's icons
+// from the general image library, its entries greyed. The resource id,
+// removals and separator of the menu are not looked at.
+void MakeSkinMenu(CMenu& source, const stContextMenu& menu, CSkinMenu& skin);
 
 // While set, menus are handed to the observer instead of being tracked; a
 // non-zero answer reaches the owner as the chosen command.

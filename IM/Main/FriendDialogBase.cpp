@@ -1,16 +1,53 @@
 #include "IM/Main/FriendDialogBase.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/FriendDialogIds.h"
+#include "IM/MsgBox/MsgBoxContent.h"
+#include "IM/Skin/HideCaretEdit.h"
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 const int kHeadSize = 46;
 const int kHeadCount = 62;
 const UINT kHeadBase = 699;
+const int kButtonGap = 8;
+const int kButtonRight = 20;
+const int kButtonBottom = 14;
+const int kShownFieldChars = 32;
+
+std::wstring ClassOf(HWND hWnd)
+{
+    wchar_t sz[32] = {};
+    ::GetClassNameW(hWnd, sz, 32);
+    return sz;
+}
+
+bool IsTextStatic(HWND hWnd)
+{
+    const LONG type = ::GetWindowLongW(hWnd, GWL_STYLE) & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP;
+}
+
+template <class TControl>
+TControl* WithID(const std::vector<std::unique_ptr<TControl>>& controls, UINT nID)
+{
+    for (const auto& pControl : controls) {
+        if (pControl->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(pControl->m_hWnd)) == nID)
+            return pControl.get();
+    }
+    return nullptr;
+}
+
+// A text push button; the head image is a bitmap button and stays plain.
+bool IsTextPushButton(HWND hWnd)
+{
+    const LONG style = ::GetWindowLongW(hWnd, GWL_STYLE);
+    const LONG type = style & BS_TYPEMASK;
+    return (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && !(style & BS_BITMAP);
+}
 
 // A copy of the bitmap scaled to the head button.
 HBITMAP ScaledHead(HBITMAP hSource)
@@ -43,6 +80,110 @@ std::wstring OemToWide(const char* psz, size_t nField)
 CFriendDialogBase::CFriendDialogBase(UINT nIDTemplate, int cx, int cy, const wchar_t* pszCaption, int nTitleButtons)
     : CSkinDialog(nIDTemplate, nullptr, nTitleButtons), m_cx(cx), m_cy(cy), m_caption(pszCaption)
 {
+    // The templates name the library's combo box by its window class.
+    CFreeUIHelper::RegisterWindowClass(L"FreeComboBox");
+}
+
+CFriendDialogBase::~CFriendDialogBase() = default;
+
+void CFriendDialogBase::DoDataExchange(CDataExchange* pDX)
+{
+    CSkinDialog::DoDataExchange(pDX);
+    if (!m_bControlsTaken)
+        TakeControls();
+}
+
+void CFriendDialogBase::TakeControls()
+{
+    m_bControlsTaken = true;
+    std::vector<HWND> children;
+    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        children.push_back(hChild);
+    for (HWND hChild : children) {
+        const std::wstring cls = ClassOf(hChild);
+        if (_wcsicmp(cls.c_str(), L"Static") == 0 && IsTextStatic(hChild)) {
+            m_statics.push_back(std::make_unique<CFreeUIStatic>());
+            m_statics.back()->SubclassWindow(hChild);
+        } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && IsTextPushButton(hChild)) {
+            m_buttons.push_back(std::make_unique<CFreeUIButton>());
+            m_buttons.back()->SubclassWindow(hChild);
+        } else if (_wcsicmp(cls.c_str(), L"Edit") == 0) {
+            const bool bReadOnly = (::GetWindowLongW(hChild, GWL_STYLE) & ES_READONLY) != 0;
+            if (!bReadOnly) {
+                m_edits.push_back(std::make_unique<CSkinEdit>());
+                m_edits.back()->SubclassWindow(hChild);
+                continue;
+            }
+            // Text to read shows no caret on a white ground; it comes from
+            // 32-byte fields, which never grow wider than 32 CJK characters.
+            auto pShown = std::make_unique<CHideCaretEdit>();
+            pShown->SubclassWindow(hChild);
+            pShown->SetLimitChars(kShownFieldChars);
+            m_edits.push_back(std::move(pShown));
+        } else if (cls == L"FreeComboBox") {
+            m_combos.push_back(std::make_unique<CFreeComboBox>());
+            m_combos.back()->SubclassWindow(hChild);
+        }
+    }
+}
+
+void CFriendDialogBase::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    for (const auto& pButton : m_buttons) {
+        StyleMsgBoxButtons({pButton.get()});
+        LoadMsgBoxButtonImages({pButton.get()});
+    }
+}
+
+void CFriendDialogBase::OnDrawClient()
+{
+    const HBITMAP hBack = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
+    for (const auto& pButton : m_buttons)
+        LendMsgBoxButtonsBack({pButton.get()}, hBack);
+    for (const auto& pStatic : m_statics)
+        pStatic->SetBackBitmap(hBack);
+    CSkinDialog::OnDrawClient();
+}
+
+BOOL CFriendDialogBase::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    ForEachColoured([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
+    return TRUE;
+}
+
+BOOL CFriendDialogBase::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    ForEachColoured([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
+    return TRUE;
+}
+
+BOOL CFriendDialogBase::SetChildrenBright(int nBright, int nContrast)
+{
+    ForEachColoured([&](auto& control) { control.SetBright(nBright, nContrast); });
+    return TRUE;
+}
+
+CFreeUIButton* CFriendDialogBase::GetButton(UINT nID) const
+{
+    return WithID(m_buttons, nID);
+}
+
+CFreeComboBox* CFriendDialogBase::GetCombo(UINT nID) const
+{
+    return WithID(m_combos, nID);
+}
+
+void CFriendDialogBase::PlaceButtons(UINT nLeft, UINT nRight)
+{
+    PlaceButton(nRight);
+    Place(nLeft, m_cx - 2 * BUTTON_WIDTH - kButtonGap - kButtonRight, m_cy - BUTTON_HEIGHT - kButtonBottom, BUTTON_WIDTH,
+          BUTTON_HEIGHT);
+}
+
+void CFriendDialogBase::PlaceButton(UINT nID)
+{
+    Place(nID, m_cx - BUTTON_WIDTH - kButtonRight, m_cy - BUTTON_HEIGHT - kButtonBottom, BUTTON_WIDTH, BUTTON_HEIGHT);
 }
 
 BOOL CFriendDialogBase::Open()
@@ -119,31 +260,30 @@ void CFriendDialogBase::Show(UINT nID, bool bShow)
 
 void CFriendDialogBase::FillGroups(UINT nID, const std::function<bool(uint16_t)>& filter, uint16_t wSelect)
 {
-    HWND hCombo = ::GetDlgItem(m_hWnd, nID);
+    CFreeComboBox* pCombo = GetCombo(nID);
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!hCombo || !pRelation)
+    if (!pCombo || !pRelation)
         return;
-    ::SendMessageW(hCombo, CB_RESETCONTENT, 0, 0);
+    pCombo->ResetContent();
     int nSelect = 0;
     for (const auto& g : pRelation->GetFriendGroups()) {
         if (!filter(g.first))
             continue;
-        const std::wstring name = OemToWide(g.second.m_name, sizeof(g.second.m_name));
-        const LRESULT nIndex = ::SendMessageW(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        ::SendMessageW(hCombo, CB_SETITEMDATA, nIndex, g.first);
+        const int nIndex = pCombo->AddString(OemToWide(g.second.m_name, sizeof(g.second.m_name)).c_str());
+        pCombo->SetItemData(nIndex, g.first);
         if (g.first == wSelect)
-            nSelect = static_cast<int>(nIndex);
+            nSelect = nIndex;
     }
-    ::SendMessageW(hCombo, CB_SETCURSEL, nSelect, 0);
+    pCombo->SetCurSel(pCombo->GetCount() ? nSelect : -1);
 }
 
 bool CFriendDialogBase::GetSelectedGroup(UINT nID, uint16_t& wGroupID) const
 {
-    HWND hCombo = ::GetDlgItem(m_hWnd, nID);
-    const LRESULT nSel = hCombo ? ::SendMessageW(hCombo, CB_GETCURSEL, 0, 0) : CB_ERR;
-    if (nSel == CB_ERR)
+    CFreeComboBox* pCombo = GetCombo(nID);
+    const int nSel = pCombo ? pCombo->GetCurSel() : -1;
+    if (nSel < 0)
         return false;
-    wGroupID = static_cast<uint16_t>(::SendMessageW(hCombo, CB_GETITEMDATA, nSel, 0));
+    wGroupID = static_cast<uint16_t>(pCombo->GetItemData(nSel));
     return true;
 }
 

@@ -1,20 +1,43 @@
 #pragma once
 // What the contact dialogs share: placing their template's controls in
-// pixels, their texts, the friend-group combo boxes, the head image and the
-// modeless life of a dialog on the desktop that deletes itself.
+// pixels, their texts, the friend-group combo boxes, the head image, the
+// modeless life of a dialog on the desktop that deletes itself, and the
+// skin of their controls: the template's text statics, push buttons, edits
+// and combo boxes become the library's, the statics and buttons drawn over
+// the dialog's own background, the buttons with the skin's push-button
+// pictures, and the buttons, edits and combo boxes follow the colour
+// scheme.
+#include "FreeUI/FreeCombobox.h"
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/SkinEdit.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CFriendDialogBase : public CSkinDialog {
 public:
+    // The push buttons take the size of their pictures.
+    enum { BUTTON_WIDTH = 72, BUTTON_HEIGHT = 24 };
+
     CFriendDialogBase(UINT nIDTemplate, int cx, int cy, const wchar_t* pszCaption, int nTitleButtons);
+    ~CFriendDialogBase() override;
 
     // Modeless on the desktop; the object deletes itself with its window.
     BOOL Open();
     BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    // The skinned push button with the id; null when the template has none.
+    CFreeUIButton* GetButton(UINT nID) const;
 
     std::wstring GetText(UINT nID) const;
     void SetText(UINT nID, const std::wstring& text);
@@ -32,7 +55,12 @@ public:
     int Height() const { return m_cy; }
 
 protected:
+    // Takes the template's push buttons, edits and combo boxes over, once.
+    void DoDataExchange(CDataExchange* pDX) override;
     void Place(UINT nID, int x, int y, int cx, int cy);
+    // The two buttons at the bottom right, nRight the right one.
+    void PlaceButtons(UINT nLeft, UINT nRight);
+    void PlaceButton(UINT nID);
     void Show(UINT nID, bool bShow);
     // The user's head: the model's user with his head number, else the
     // built-in head n (1 when out of range).
@@ -48,8 +76,27 @@ protected:
     bool m_bModeless = false;
 
 private:
+    void TakeControls();
+    CFreeComboBox* GetCombo(UINT nID) const;
+    // The buttons, edits and combo boxes, which follow the colour scheme.
+    template <class Fn>
+    void ForEachColoured(Fn fn)
+    {
+        for (const auto& pButton : m_buttons)
+            fn(*pButton);
+        for (const auto& pEdit : m_edits)
+            fn(*pEdit);
+        for (const auto& pCombo : m_combos)
+            fn(*pCombo);
+    }
+
     std::wstring m_caption;
     CBitmap m_bmpHead;
+    bool m_bControlsTaken = false;
+    std::vector<std::unique_ptr<CFreeUIStatic>> m_statics;
+    std::vector<std::unique_ptr<CFreeUIButton>> m_buttons;
+    std::vector<std::unique_ptr<CSkinEdit>> m_edits;
+    std::vector<std::unique_ptr<CFreeComboBox>> m_combos;
 };
 
 // The OEM field as UTF-16.

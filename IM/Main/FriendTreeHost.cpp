@@ -1,6 +1,7 @@
 #include "IM/Main/FriendTreeHost.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Main/ContextMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -14,6 +15,7 @@
 #include "WySystem/StringConv.h"
 
 #include <cstring>
+#include <set>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -23,6 +25,24 @@ const int kIconNotice = 4;
 std::wstring OemField(const char* psz, size_t nField)
 {
     return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
+}
+
+std::vector<stFriendMenuEntry> ReadEntries(HMENU hMenu)
+{
+    std::vector<stFriendMenuEntry> entries;
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        stFriendMenuEntry e;
+        wchar_t szText[128] = {};
+        ::GetMenuStringW(hMenu, i, szText, 128, MF_BYPOSITION);
+        e.text = szText;
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            e.children = ReadEntries(hSub);
+        else
+            e.nID = ::GetMenuItemID(hMenu, i);
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 void AppendEntries(HMENU hMenu, const std::vector<stFriendMenuEntry>& entries)
@@ -35,17 +55,17 @@ void AppendEntries(HMENU hMenu, const std::vector<stFriendMenuEntry>& entries)
         } else if (e.nID == 0) {
             ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
         } else {
-            ::AppendMenuW(hMenu, MF_STRING | (e.bChecked ? MF_CHECKED : 0), e.nID, e.text.c_str());
+            ::AppendMenuW(hMenu, MF_STRING, e.nID, e.text.c_str());
         }
     }
 }
 
-void DisableEntries(CSkinMenu& menu, const std::vector<stFriendMenuEntry>& entries)
+void CollectDisabled(const std::vector<stFriendMenuEntry>& entries, std::set<UINT>& disabled)
 {
     for (const stFriendMenuEntry& e : entries) {
         if (e.nID && !e.bEnabled)
-            menu.EnableItem(e.nID, true);
-        DisableEntries(menu, e.children);
+            disabled.insert(e.nID);
+        CollectDisabled(e.children, disabled);
     }
 }
 
@@ -60,7 +80,47 @@ TEntry* FindIn(TList& entries, UINT nID)
     }
     return nullptr;
 }
+
+stFriendMenuEntry* FindParentIn(std::vector<stFriendMenuEntry>& entries, UINT nID)
+{
+    for (stFriendMenuEntry& e : entries) {
+        for (const stFriendMenuEntry& child : e.children) {
+            if (child.nID == nID && child.children.empty())
+                return &e;
+        }
+        if (stFriendMenuEntry* p = FindParentIn(e.children, nID))
+            return p;
+    }
+    return nullptr;
+}
+
+// Counts through the entries as the skinned menu numbers them; true once
+// the entry is reached.
+bool CountTo(const std::vector<stFriendMenuEntry>& entries, UINT nID, int& nPosition)
+{
+    for (const stFriendMenuEntry& e : entries) {
+        ++nPosition;
+        if (e.children.empty() && e.nID == nID && nID)
+            return true;
+        if (CountTo(e.children, nID, nPosition))
+            return true;
+    }
+    return false;
+}
 } // namespace
+
+bool stFriendMenu::Load(UINT nMenuResource)
+{
+    nResource = nMenuResource;
+    entries.clear();
+    icons.clear();
+    CMenu source;
+    if (!source.LoadMenu(nMenuResource))
+        return false;
+    if (HMENU hPopup = ::GetSubMenu(source.m_hMenu, 0))
+        entries = ReadEntries(hPopup);
+    return !entries.empty();
+}
 
 const stFriendMenuEntry* stFriendMenu::Find(UINT nID) const
 {
@@ -70,6 +130,36 @@ const stFriendMenuEntry* stFriendMenu::Find(UINT nID) const
 stFriendMenuEntry* stFriendMenu::Find(UINT nID)
 {
     return FindIn<stFriendMenuEntry>(entries, nID);
+}
+
+stFriendMenuEntry* stFriendMenu::FindSubMenuOf(UINT nID)
+{
+    return FindParentIn(entries, nID);
+}
+
+int stFriendMenu::PositionOf(UINT nID) const
+{
+    int nPosition = 0;
+    return CountTo(entries, nID, nPosition) ? nPosition : 0;
+}
+
+void stFriendMenu::SetIcon(UINT nID, UINT nIconID)
+{
+    if (const int nPosition = PositionOf(nID))
+        icons[nPosition] = nIconID;
+}
+
+void stFriendMenu::MakeSkinMenu(CSkinMenu& skin) const
+{
+    CMenu source;
+    source.CreateMenu();
+    HMENU hPopup = ::CreatePopupMenu();
+    AppendEntries(hPopup, entries);
+    source.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hPopup), L"");
+    stContextMenu look;
+    look.icons = icons;
+    CollectDisabled(entries, look.grayed);
+    ::MakeSkinMenu(source, look, skin);
 }
 
 uint16_t CFriendTreeHost::GetOwnState()
@@ -146,15 +236,8 @@ void CFriendTreeHost::Notify(CWnd* pParent, const std::wstring& text)
 
 void CFriendTreeHost::ShowMenu(CWnd* pTarget, const stFriendMenu& menu, CPoint ptScreen)
 {
-    CMenu source;
-    source.CreateMenu();
-    HMENU hPopup = ::CreatePopupMenu();
-    AppendEntries(hPopup, menu.entries);
-    source.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hPopup), L"");
     CSkinMenu skin;
-    skin.CopyMenu(&source);
-    source.DestroyMenu();
-    DisableEntries(skin, menu.entries);
+    menu.MakeSkinMenu(skin);
     if (CMenu* pFirst = skin.GetSubMenu(0))
         pFirst->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pTarget);
 }

@@ -8,25 +8,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-// A context menu of the tree, as built before it is shown.
+class CSkinMenu;
+
+// A context menu of the tree: the first pop-up of its menu resource as
+// changed before it is shown.
 struct stFriendMenuEntry {
     UINT nID = 0;  // 0: a separator; a sub-menu when children are given
     std::wstring text;
     bool bEnabled = true;
-    bool bChecked = false;
     std::vector<stFriendMenuEntry> children;
 };
 
 struct stFriendMenu {
     UINT nResource = 0;  // 139, 140, 141, 151, 152 or 473
     std::vector<stFriendMenuEntry> entries;
+    // Position -> icon of the general image library. Positions count the
+    // entries and their sub-menus' entries depth first, from 1, the way the
+    // skinned menu numbers them.
+    std::map<int, UINT> icons;
 
+    // The first pop-up of the menu resource; false, with no entries, when
+    // there is none.
+    bool Load(UINT nMenuResource);
     // The entry with the id, searched through the sub-menus; null when none.
     const stFriendMenuEntry* Find(UINT nID) const;
     stFriendMenuEntry* Find(UINT nID);
+    // The sub-menu holding the entry with the id; null when none.
+    stFriendMenuEntry* FindSubMenuOf(UINT nID);
+    // The entry's position; 0 when it is not in the menu.
+    int PositionOf(UINT nID) const;
+    // The icon at the entry's position; nothing when the entry is missing.
+    void SetIcon(UINT nID, UINT nIconID);
+    // The skinned copy that is tracked: the entries, their icons, the
+    // disabled ones greyed.
+    void MakeSkinMenu(CSkinMenu& skin) const;
 };
 
 class CFriendTreeHost {

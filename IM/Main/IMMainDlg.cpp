@@ -1,6 +1,8 @@
 #include "IM/Main/IMMainDlg.h"
 
+#include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/Ntray.h"
@@ -39,6 +41,13 @@ struct stQuitCallBack {
 };
 #pragma pack(pop)
 static_assert(sizeof(stQuitCallBack) == 4, "the quit callback is 4 bytes");
+
+// Friend requests open their dialogs while the contact lists are up.
+void SetAddUserDlgMaker(IAddUserDlgMaker* pMaker)
+{
+    if (CAddUserDlgManager* pManager = CAddUserDlgManager::GetSingleton())
+        pManager->SetDlgMaker(pMaker);
+}
 
 APPBARDATA AppBarData(HWND hWnd)
 {
@@ -139,6 +148,7 @@ BOOL CIMMainDlg::OnInitDialog()
     SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_rcNormal = rc;
     ApplyDockSetting();
+    SetAddUserDlgMaker(&AddUserDlgMaker());
     return TRUE;
 }
 
@@ -342,6 +352,7 @@ void CIMMainDlg::QuitApp(int bTellGames)
 
 BOOL CIMMainDlg::DestroyWindow()
 {
+    SetAddUserDlgMaker(nullptr);
     if (m_imDlg.GetSafeHwnd())
         m_imDlg.DestroyWindow();
     if (m_bAppBarRegistered) {

@@ -58,8 +58,7 @@ BOOL CModifyRemarkDlg::OnInitDialog()
         Place(kFields[i].nEdit, 87, 47 + 31 * i, 240, 20);
         ::SendDlgItemMessageW(m_hWnd, kFields[i].nEdit, EM_LIMITTEXT, kFields[i].nChars, 0);
     }
-    Place(IDOK, 193, 176, 62, 24);
-    Place(IDCANCEL, 265, 176, 62, 24);
+    PlaceButtons(IDOK, IDCANCEL);
     return TRUE;
 }
 

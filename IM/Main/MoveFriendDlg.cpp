@@ -17,11 +17,10 @@ BOOL CMoveFriendDlg::OnInitDialog()
 {
     CFriendDialogBase::OnInitDialog();
     Place(IDC_FRIEND_LABEL1, 20, 48, 60, 16);
-    Place(IDC_FRIEND_GROUP, 90, 44, 168, 200);
+    Place(IDC_FRIEND_GROUP, 90, 44, 168, CFreeComboBox::COMBO_HEIGHT);
     Place(IDC_FRIEND_LABEL2, 20, 84, 60, 16);
-    Place(IDC_FRIEND_TARGET_GROUP, 90, 80, 168, 200);
-    Place(IDC_FRIEND_OK, 124, 136, 62, 24);
-    Place(IDC_FRIEND_MOVE_CANCEL, 196, 136, 62, 24);
+    Place(IDC_FRIEND_TARGET_GROUP, 90, 80, 168, CFreeComboBox::COMBO_HEIGHT);
+    PlaceButtons(IDC_FRIEND_OK, IDC_FRIEND_MOVE_CANCEL);
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     if (!pRelation || !pRelation->GetFriendGroup(m_wSourceGroup))
         return TRUE;

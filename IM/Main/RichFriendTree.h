@@ -168,7 +168,8 @@ private:
     void ShowBlankMenu(CPoint ptScreen);
     void ShowStrangerMenu(CPoint ptScreen);
     void ShowBlackListMenu(CPoint ptScreen);
-    void AddViewEntries(stFriendMenu& menu, bool bAddGroup);
+    // Menus 140, 141 and 473: the view texts and check marks set.
+    bool LoadViewMenu(stFriendMenu& menu, UINT nResource);
     void StartChannelWait(uint32_t dwUserID, CPoint ptScreen);
 
     // Commands.

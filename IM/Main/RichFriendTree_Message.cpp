@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 using namespace friendtree;
@@ -29,6 +31,19 @@ uint32_t Now()
     return pClock ? pClock->GetMilliseconds() : ::GetTickCount();
 }
 
+// Icons of the general image library on the menus' entries.
+enum : UINT {
+    ICON_CHECK = 514,
+    ICON_ADD_FRIEND = 553,
+    ICON_BLACK_LIST = 554,
+    ICON_CHAT_RECORD = 555,
+    ICON_SEE_INFO = 556,
+    ICON_UNBLOCK = 558,
+    ICON_REMARK = 563,
+    ICON_SEND_FILE = 564,
+    ICON_SEND_MESSAGE = 565,
+};
+
 stFriendMenuEntry Entry(UINT nID, const wchar_t* pszText)
 {
     stFriendMenuEntry e;
@@ -37,12 +52,10 @@ stFriendMenuEntry Entry(UINT nID, const wchar_t* pszText)
     return e;
 }
 
-stFriendMenuEntry SubMenu(const wchar_t* pszText, std::vector<stFriendMenuEntry> children)
+void SetIcons(stFriendMenu& menu, std::initializer_list<std::pair<UINT, UINT>> icons)
 {
-    stFriendMenuEntry e;
-    e.text = pszText;
-    e.children = std::move(children);
-    return e;
+    for (const auto& icon : icons)
+        menu.SetIcon(icon.first, icon.second);
 }
 
 void Enable(stFriendMenu& menu, UINT nID, bool bEnabled)
@@ -157,37 +170,31 @@ void CRichFriendTree::ShowFriendMenu(CPoint ptScreen, bool bInChannel)
     CRelationManager* pRelation = Model();
     if (!TargetUser(dwUserID, wGroup) || !pRelation || !pRelation->GetFriendGroup(wGroup))
         return;
-    std::vector<stFriendMenuEntry> moveEntries{Entry(ID_MOVE_TO_MY_FRIENDS, L"我的好友")};
-    std::vector<stFriendMenuEntry> copyEntries{Entry(ID_COPY_TO_MY_FRIENDS, L"我的好友")};
+    stFriendMenu menu;
+    stFriendMenuEntry* pMove = menu.Load(MENU_FRIEND) ? menu.FindSubMenuOf(ID_MOVE_TO_MY_FRIENDS) : nullptr;
+    stFriendMenuEntry* pCopy = pMove ? menu.FindSubMenuOf(ID_COPY_TO_MY_FRIENDS) : nullptr;
+    if (!pCopy)
+        return;
     const bool bInMyFriends = wGroup == RELATIONGROUPID_SYSTEM_FRIEND;
-    moveEntries[0].bEnabled = copyEntries[0].bEnabled = !bInMyFriends;
-    auto addMove = [&](const CFriendGroup& g) {
-        if (m_moveMenuIDs.size() >= MENU_GROUP_ENTRIES)
+    Enable(menu, ID_MOVE_TO_MY_FRIENDS, !bInMyFriends);
+    Enable(menu, ID_COPY_TO_MY_FRIENDS, !bInMyFriends);
+    auto add = [&](stFriendMenuEntry& sub, std::vector<uint16_t>& ids, UINT nFirst, const CFriendGroup& g) {
+        if (ids.size() >= MENU_GROUP_ENTRIES)
             return;
-        stFriendMenuEntry e = Entry(ID_MOVE_FIRST + static_cast<UINT>(m_moveMenuIDs.size()), OemField(g.m_name, sizeof(g.m_name)).c_str());
+        stFriendMenuEntry e = Entry(nFirst + static_cast<UINT>(ids.size()), OemField(g.m_name, sizeof(g.m_name)).c_str());
         e.bEnabled = g.m_id != wGroup;
-        moveEntries.push_back(e);
-        m_moveMenuIDs.push_back(g.m_id);
+        sub.children.push_back(e);
+        ids.push_back(g.m_id);
     };
     if (const CFriendGroup* pStrangers = pRelation->GetFriendGroup(RELATIONGROUPID_SYSTEM_STRANGER))
-        addMove(*pStrangers);
+        add(*pMove, m_moveMenuIDs, ID_MOVE_FIRST, *pStrangers);
     for (const CFriendGroup* pGroup : CustomGroupsByOrder()) {
-        addMove(*pGroup);
-        if (m_copyMenuIDs.size() >= MENU_GROUP_ENTRIES)
-            continue;
-        stFriendMenuEntry e = Entry(ID_COPY_FIRST + static_cast<UINT>(m_copyMenuIDs.size()), OemField(pGroup->m_name, sizeof(pGroup->m_name)).c_str());
-        e.bEnabled = pGroup->m_id != wGroup;
-        copyEntries.push_back(e);
-        m_copyMenuIDs.push_back(pGroup->m_id);
+        add(*pMove, m_moveMenuIDs, ID_MOVE_FIRST, *pGroup);
+        add(*pCopy, m_copyMenuIDs, ID_COPY_FIRST, *pGroup);
     }
-    stFriendMenu menu;
-    menu.nResource = MENU_FRIEND;
-    menu.entries = {Entry(ID_ENTER_CHANNEL, L"进入好友当前所在频道"), Entry(ID_INVITE_TO_CHANNEL, L"邀请好友到我所在频道"),
-                    stFriendMenuEntry(), Entry(ID_SEND_MESSAGE, L"发送即时消息"), Entry(ID_SEND_FILE, L"发送文件"),
-                    stFriendMenuEntry(), Entry(ID_MODIFY_REMARK, L"修改备注"), SubMenu(L"转移联系人至", moveEntries),
-                    SubMenu(L"复制联系人至", copyEntries), stFriendMenuEntry(), Entry(ID_ADD_TO_BLACK, L"加入黑名单"),
-                    Entry(ID_DELETE_FROM_GROUP, L"从该组中删除联系人"), Entry(ID_DELETE_FRIEND, L"删除联系人"),
-                    stFriendMenuEntry(), Entry(ID_CHAT_RECORD, L"查看聊天记录"), Entry(ID_SEE_INFO, L"查看联系人资料")};
+    // Set after the group entries, whose count moves the lower icons.
+    SetIcons(menu, {{ID_SEND_MESSAGE, ICON_SEND_MESSAGE}, {ID_SEND_FILE, ICON_SEND_FILE}, {ID_MODIFY_REMARK, ICON_REMARK},
+                    {ID_ADD_TO_BLACK, ICON_BLACK_LIST}, {ID_CHAT_RECORD, ICON_CHAT_RECORD}, {ID_SEE_INFO, ICON_SEE_INFO}});
     if (IsOffline()) {
         for (UINT nID : {ID_DELETE_FRIEND, ID_MODIFY_REMARK, ID_DELETE_FROM_GROUP, ID_SEND_MESSAGE, ID_SEND_FILE, ID_ADD_TO_BLACK,
                          ID_MOVE_TO_MY_FRIENDS, ID_COPY_TO_MY_FRIENDS, ID_INVITE_TO_CHANNEL})
@@ -204,33 +211,27 @@ void CRichFriendTree::ShowFriendMenu(CPoint ptScreen, bool bInChannel)
     Host().ShowMenu(this, menu, ptScreen);
 }
 
-void CRichFriendTree::AddViewEntries(stFriendMenu& menu, bool bAddGroup)
+bool CRichFriendTree::LoadViewMenu(stFriendMenu& menu, UINT nResource)
 {
+    if (!menu.Load(nResource))
+        return false;
     const CUserParameter* pParam = CUserParameter::GetSingleton();
     const bool bOnlineOnly = pParam && pParam->m_nShowOnLineUser == 1;
     const bool bNick = pParam && pParam->m_nShowNickName == 1;
-    const bool bSmall = Host().IsSmallHeads();
-    std::vector<stFriendMenuEntry> heads{Entry(ID_BIG_HEAD, L"显示大头像"), Entry(ID_SMALL_HEAD, L"显示小头像")};
-    heads[bSmall ? 1 : 0].bChecked = true;
-    std::vector<stFriendMenuEntry> names{Entry(ID_SHOWMODE_REMARK, L"备注优先显示"), Entry(ID_SHOWMODE_NICKNAME, L"昵称优先显示"),
-                                         stFriendMenuEntry(), Entry(ID_ONLINE_ONLY, bOnlineOnly ? L"显示所有用户" : L"只显示在线用户")};
-    names[bNick ? 1 : 0].bChecked = true;
-    menu.entries = {SubMenu(L"头像显示", heads), SubMenu(L"好友显示方式", names), Entry(ID_FIND_FRIEND, L"找朋友"),
-                    stFriendMenuEntry(), Entry(ID_CONCISE_INFO, m_bShowDescription ? L"显示清爽模式" : L"显示经典模式")};
-    if (bAddGroup) {
-        menu.entries.push_back(stFriendMenuEntry());
-        menu.entries.push_back(Entry(ID_ADD_GROUP, L"添加分组"));
-    }
+    if (stFriendMenuEntry* p = menu.Find(ID_ONLINE_ONLY))
+        p->text = bOnlineOnly ? L"显示所有用户" : L"只显示在线用户";
+    if (stFriendMenuEntry* p = menu.Find(ID_CONCISE_INFO))
+        p->text = m_bShowDescription ? L"显示清爽模式" : L"显示经典模式";
+    menu.SetIcon(Host().IsSmallHeads() ? ID_SMALL_HEAD : ID_BIG_HEAD, ICON_CHECK);
+    menu.SetIcon(bNick ? ID_SHOWMODE_NICKNAME : ID_SHOWMODE_REMARK, ICON_CHECK);
+    return true;
 }
 
 void CRichFriendTree::ShowGroupMenu(CPoint ptScreen)
 {
     stFriendMenu menu;
-    menu.nResource = MENU_GROUP;
-    AddViewEntries(menu, true);
-    for (auto e : {Entry(ID_DELETE_GROUP, L"删除分组"), Entry(ID_GROUP_UP, L"上移分组"), Entry(ID_GROUP_DOWN, L"下移分组"),
-                   Entry(ID_RENAME_GROUP, L"修改分组名称")})
-        menu.entries.push_back(e);
+    if (!LoadViewMenu(menu, MENU_GROUP))
+        return;
     const bool bOnline = !IsOffline();
     for (UINT nID : {ID_DELETE_GROUP, ID_GROUP_UP, ID_GROUP_DOWN, ID_RENAME_GROUP, ID_ADD_GROUP, ID_FIND_FRIEND})
         Enable(menu, nID, bOnline);
@@ -254,8 +255,8 @@ void CRichFriendTree::ShowGroupMenu(CPoint ptScreen)
 void CRichFriendTree::ShowBlankMenu(CPoint ptScreen)
 {
     stFriendMenu menu;
-    menu.nResource = MENU_BLANK;
-    AddViewEntries(menu, true);
+    if (!LoadViewMenu(menu, MENU_BLANK))
+        return;
     Enable(menu, ID_ADD_GROUP, !IsOffline());
     Host().ShowMenu(this, menu, ptScreen);
 }
@@ -263,8 +264,8 @@ void CRichFriendTree::ShowBlankMenu(CPoint ptScreen)
 void CRichFriendTree::ShowOptionsMenu(CPoint ptScreen)
 {
     stFriendMenu menu;
-    menu.nResource = MENU_OPTIONS;
-    AddViewEntries(menu, false);
+    if (!LoadViewMenu(menu, MENU_OPTIONS))
+        return;
     Enable(menu, ID_FIND_FRIEND, !IsOffline());
     Host().ShowMenu(this, menu, ptScreen);
 }
@@ -272,10 +273,10 @@ void CRichFriendTree::ShowOptionsMenu(CPoint ptScreen)
 void CRichFriendTree::ShowStrangerMenu(CPoint ptScreen)
 {
     stFriendMenu menu;
-    menu.nResource = MENU_STRANGER;
-    menu.entries = {Entry(ID_SEND_MESSAGE, L"发送即时消息"), stFriendMenuEntry(), Entry(ID_STRANGER_ADD, L"加为好友"),
-                    Entry(ID_ADD_TO_BLACK, L"加入黑名单"), Entry(ID_STRANGER_DELETE, L"从该组中删除联系人"), stFriendMenuEntry(),
-                    Entry(ID_CHAT_RECORD, L"查看聊天记录"), Entry(ID_SEE_INFO, L"查看联系人资料")};
+    if (!menu.Load(MENU_STRANGER))
+        return;
+    SetIcons(menu, {{ID_SEND_MESSAGE, ICON_SEND_MESSAGE}, {ID_STRANGER_ADD, ICON_ADD_FRIEND}, {ID_ADD_TO_BLACK, ICON_BLACK_LIST},
+                    {ID_CHAT_RECORD, ICON_CHAT_RECORD}, {ID_SEE_INFO, ICON_SEE_INFO}});
     for (UINT nID : {ID_SEND_MESSAGE, ID_ADD_TO_BLACK, ID_STRANGER_ADD, ID_STRANGER_DELETE})
         Enable(menu, nID, !IsOffline());
     Host().ShowMenu(this, menu, ptScreen);
@@ -284,9 +285,10 @@ void CRichFriendTree::ShowStrangerMenu(CPoint ptScreen)
 void CRichFriendTree::ShowBlackListMenu(CPoint ptScreen)
 {
     stFriendMenu menu;
-    menu.nResource = MENU_BLACK;
-    menu.entries = {Entry(ID_BLACK_ADD, L"加为好友"), Entry(ID_BLACK_DELETE, L"从黑名单中删除"), stFriendMenuEntry(),
-                    Entry(ID_CHAT_RECORD, L"查看聊天记录"), Entry(ID_SEE_INFO, L"查看联系人资料")};
+    if (!menu.Load(MENU_BLACK))
+        return;
+    SetIcons(menu, {{ID_BLACK_ADD, ICON_ADD_FRIEND}, {ID_BLACK_DELETE, ICON_UNBLOCK}, {ID_CHAT_RECORD, ICON_CHAT_RECORD},
+                    {ID_SEE_INFO, ICON_SEE_INFO}});
     for (UINT nID : {ID_BLACK_ADD, ID_BLACK_DELETE})
         Enable(menu, nID, !IsOffline());
     Host().ShowMenu(this, menu, ptScreen);

@@ -5,6 +5,7 @@
 #include "IM/Setting/SettingIds.h"
 #include "IM/Setting/SettingPageTable.h"
 #include "IM/Setting/SettingText.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/FixedText.h"
@@ -32,6 +33,9 @@ const int kHotKeyEntry = 2;
 const int kGuildTab = 3;
 const int kButtonGap = 15;
 const int kLastHead = 62;
+const UINT kListBackID = 182;
+// The default skin's, for the window shown before a skin is loaded.
+const COLORREF kBuiltInTabText = RGB(30, 60, 90);
 
 CMainCharacter* MainChar()
 {
@@ -68,6 +72,25 @@ bool IsSelectionChange(const NMLISTVIEW& change)
            (change.uNewState & LVIS_SELECTED);
 }
 } // namespace
+
+bool CSettingListBack::Load(HMODULE hModule, UINT nID)
+{
+    LoadColorizeParam();
+    m_bmpPlain.DeleteObject();
+    HANDLE hBitmap = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr;
+    if (!hBitmap)
+        return false;
+    m_bmpPlain.Attach(static_cast<HBITMAP>(hBitmap));
+    CreateColorizeBitmaps();
+    UpdateColorize();
+    return true;
+}
+
+void CSettingListBack::Draw(CDC* pDC, int x, int y)
+{
+    if (m_bmpCopy.GetSafeHandle())
+        CFreeUIHelper::DrawImage(pDC, &m_bmpCopy, x, y);
+}
 
 void CSettingListCtrl::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
 {
@@ -131,12 +154,15 @@ BOOL CSettingDlg::OnInitDialog()
     const CRect rcTab(m_nLeftMargin, m_nTopMargin + 137, m_nLeftMargin + m_nListWidth, HEIGHT - m_nBottomMargin);
     m_tab.Create(this, IDC_SETTING_TAB, rcTab);
     m_tab.m_clrText = m_crTabText;
+    m_tab.m_pFont = &m_fontBold;
+    LoadTabImages();
     for (int i = 0; i < TAB_COUNT; ++i)
         m_tab.InsertTab(&m_lists[i], kTabNames[i], i, i, false);
     m_tab.SetActiveTab(0);
     m_lists[0].SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ShowPage(*FindSlot(0, 0));
     InitButtons();
+    GiveListsBackground();
     SendProfileRequests();
     SetCaptionText(L"个人设置");
     CenterWindow();
@@ -173,6 +199,30 @@ void CSettingDlg::InitButtons()
         LoadPushButtonImages(*b.pButton);
     }
     m_btnApply.EnableWindow(FALSE);
+}
+
+void CSettingDlg::LoadTabImages()
+{
+    m_tab.SetTabImages(g_AppResources.hVeneer, 455, 458, 461, 457, 460, 463, 456, 459, 462);
+}
+
+void CSettingDlg::GiveListsBackground()
+{
+    const SIZE size = m_listBack.GetSize();
+    CClientDC screen(nullptr);
+    for (CSettingListCtrl& list : m_lists) {
+        list.m_bmpBack.DeleteObject();
+        if (size.cx <= 0 || !list.GetSafeHwnd())
+            continue;
+        // The lists read the picture at their place in the window.
+        list.m_bmpBack.CreateCompatibleBitmap(&screen, m_nLeftMargin + size.cx, m_nTopMargin + size.cy);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap* pOld = dc.SelectObject(&list.m_bmpBack);
+        m_listBack.Draw(&dc, m_nLeftMargin, m_nTopMargin);
+        dc.SelectObject(pOld);
+        list.Invalidate();
+    }
 }
 
 stSettingPageSlot* CSettingDlg::FindSlot(int nTab, int nEntry)
@@ -498,13 +548,39 @@ void CSettingDlg::SetUserDefHeadFile(const wchar_t* pszPath)
 void CSettingDlg::LoadSkinColor()
 {
     CSkinDialog::LoadSkinColor();
-    int r = 0, g = 0, b = 0;
-    if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton()) {
-        r = pManager->GetColorValue(L"TabWndTextClr", L"TabTextClrR");
-        g = pManager->GetColorValue(L"TabWndTextClr", L"TabTextClrG");
-        b = pManager->GetColorValue(L"TabWndTextClr", L"TabTextClrB");
+    if (!IsSkinned()) {
+        m_crTabText = kBuiltInTabText;
+        return;
     }
+    const int r = CCommonDlgManager::GetColorValue(L"TabWndTextClr", L"TabTextClrR");
+    const int g = CCommonDlgManager::GetColorValue(L"TabWndTextClr", L"TabTextClrG");
+    const int b = CCommonDlgManager::GetColorValue(L"TabWndTextClr", L"TabTextClrB");
     m_crTabText = RGB(r, g, b);
+}
+
+void CSettingDlg::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    if (m_listBack.Load(g_AppResources.hVeneer, kListBackID))
+        m_nListWidth = m_listBack.GetSize().cx;
+    // At the first load OnInitDialog goes on to make the rest.
+    if (!m_tab.GetSafeHwnd())
+        return;
+    LoadTabImages();
+    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
+        LoadPushButtonImages(*pButton);
+    for (stSettingPageSlot& slot : m_slots) {
+        if (slot.pPage && slot.pPage->GetSafeHwnd())
+            slot.pPage->LoadSkinImage();
+    }
+    GiveListsBackground();
+}
+
+void CSettingDlg::ReloadSkin()
+{
+    CSkinDialog::ReloadSkin();
+    m_tab.m_clrText = m_crTabText;
+    m_tab.Invalidate();
 }
 
 void CSettingDlg::OnSize(UINT nType, int cx, int cy)
@@ -541,6 +617,7 @@ void CSettingDlg::Layout()
 void CSettingDlg::OnDrawClient()
 {
     CSkinDialog::OnDrawClient();
+    m_listBack.Draw(&m_MemDC, m_nLeftMargin, m_nTopMargin);
     DrawHead(&m_MemDC);
 }
 
@@ -568,14 +645,19 @@ void CSettingDlg::DrawHead(CDC* pDC)
 template <class TFn>
 void CSettingDlg::ForEachColoured(TFn fn)
 {
+    fn(m_listBack);
+    fn(m_tab);
     for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
         fn(*pButton);
     for (CSettingListCtrl& list : m_lists)
         fn(list);
     for (stSettingPageSlot& slot : m_slots) {
-        if (slot.pPage)
+        if (slot.pPage && slot.pPage->GetSafeHwnd())
             fn(*slot.pPage);
     }
+    GiveListsBackground();
+    Invalidate();
+    m_tab.Invalidate();
 }
 
 BOOL CSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)

@@ -5,7 +5,9 @@
 // made page is checked before the user leaves it and saved together on
 // "确定" or "应用". The window also takes the own head image and sends the
 // changed profile to the server.
+#include "FreeUI/ColorizeCopies.h"
 #include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinSelectList.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/Setting/SettingPage.h"
@@ -15,6 +17,24 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The picture behind the head image and the navigation lists, recoloured
+// with the scheme as the controls' pictures are.
+class CSettingListBack : public CFreeColorizeCopies {
+public:
+    // The plain picture from the module; false when it has none.
+    bool Load(HMODULE hModule, UINT nID);
+    SIZE GetSize() { return CFreeUIHelper::GetBitmapSize(&m_bmpPlain); }
+    // The recoloured picture with its top left corner at (x, y).
+    void Draw(CDC* pDC, int x, int y);
+
+protected:
+    std::vector<stColorizeCopy> ColorizeCopies() override { return {{&m_bmpPlain, &m_bmpCopy}}; }
+
+private:
+    CBitmap m_bmpPlain;
+    CBitmap m_bmpCopy;
+};
 
 // A navigation list placed by the tab window.
 class CSettingListCtrl : public CSkinSelectList, public IChildTabWnd {
@@ -92,6 +112,8 @@ protected:
     void OnCancel() override { CloseWithPrompt(); }
     void OnCloseBtn() override { CloseWithPrompt(); }
     void LoadSkinColor() override;
+    void LoadSkinImage() override;
+    void ReloadSkin() override;
     void OnDrawClient() override;
     BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
     BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
@@ -108,6 +130,10 @@ protected:
 private:
     void InitNavLists();
     void InitButtons();
+    void LoadTabImages();
+    // The lists paint the window's picture under them: a copy each, made
+    // again whenever the picture is recoloured.
+    void GiveListsBackground();
     void Layout();
     void ShowPage(stSettingPageSlot& slot);
     stSettingPageSlot* FindSlot(int nTab, int nEntry);
@@ -118,7 +144,8 @@ private:
     void SendHeadChange();
     void Destroy();
     void DrawHead(CDC* pDC);
-    // The buttons, the lists and the made pages, which take the colours.
+    // The list background, the buttons, the tab window, the lists and the
+    // made pages, which take the colours.
     template <class TFn>
     void ForEachColoured(TFn fn);
 
@@ -129,6 +156,7 @@ private:
     CFreeUIButton m_btnApply;
     CFreeUIButton m_btnHead;
     CFont m_fontBold;
+    CSettingListBack m_listBack;
     std::vector<stSettingPageSlot> m_slots;
     CSettingPage* m_pShownPage = nullptr;
     int m_nListWidth = 130;

@@ -45,10 +45,14 @@ public:
     // Controls into the stored values; false ends the window's save there.
     virtual bool SaveData() = 0;
 
-    // Passed on to the page's skinned controls.
+    // Passed on to every skinned control of the page, then the page is
+    // painted again.
     virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
     virtual BOOL SetBright(int nBright, int nContrast);
+    // The page's controls take their pictures from the current skin again;
+    // the window calls it when the skin changes.
+    virtual void LoadSkinImage() {}
 
     // InitData, with the change notices its own control updates post
     // taken as no change.

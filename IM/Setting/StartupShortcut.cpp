@@ -1,5 +1,7 @@
 #include "IM/Setting/StartupShortcut.h"
 
+#include "WySystem/ComApartment.h"
+
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -9,23 +11,6 @@
 namespace {
 const wchar_t kShortcutName[] = L"vorna.lnk";
 const wchar_t kProgramName[] = L"vorna.exe";
-
-// COM for the calling thread while it lives; uninitialised only when this
-// guard's call took a reference.
-class CComScope {
-public:
-    CComScope() : m_bInitialised(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~CComScope()
-    {
-        if (m_bInitialised)
-            ::CoUninitialize();
-    }
-    CComScope(const CComScope&) = delete;
-    CComScope& operator=(const CComScope&) = delete;
-
-private:
-    bool m_bInitialised;
-};
 
 std::wstring WithoutTrailingSlash(std::wstring folder)
 {
@@ -50,7 +35,7 @@ bool CreateStartupShortcut(const std::wstring& programFolder)
         return false;
     const std::wstring folder = WithoutTrailingSlash(programFolder);
     const std::wstring target = folder + L"\\" + kProgramName;
-    CComScope com;
+    CComApartment com;
     Microsoft::WRL::ComPtr<IShellLinkW> link;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
         return false;

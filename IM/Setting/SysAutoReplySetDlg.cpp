@@ -51,13 +51,18 @@ void CSysAutoReplySetDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSysAutoReplySetDlg::OnInitDialog()
 {
     UpdateData(FALSE);
-    for (CFreeComboBox* pCombo : {&m_cmbState, &m_cmbNumber, &m_cmbQuickNumber})
-        pCombo->UseDefaultImages();
-    m_edtQuick.UseDefaultImages();
+    LoadSkinImage();
     m_edtQuick.SetLimitChars(kQuickChars);
     m_cmbState.AddString(L"离开");
     m_cmbState.AddString(L"忙碌");
     return CSettingPage::OnInitDialog();
+}
+
+void CSysAutoReplySetDlg::LoadSkinImage()
+{
+    for (CFreeComboBox* pCombo : {&m_cmbState, &m_cmbNumber, &m_cmbQuickNumber})
+        pCombo->UseDefaultImages();
+    m_edtQuick.UseDefaultImages();
 }
 
 void CSysAutoReplySetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const

@@ -80,12 +80,17 @@ void CSysSoundSetDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSysSoundSetDlg::OnInitDialog()
 {
     UpdateData(FALSE);
+    LoadSkinImage();
+    return CSettingPage::OnInitDialog();
+}
+
+void CSysSoundSetDlg::LoadSkinImage()
+{
     m_chkMuteAll.UseDefaultImages();
     for (int i = 0; i < SOUND_ROW_COUNT; ++i) {
         m_chkRows[i].UseDefaultImages();
         m_edtPaths[i].UseDefaultImages();
     }
-    return CSettingPage::OnInitDialog();
 }
 
 void CSysSoundSetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const

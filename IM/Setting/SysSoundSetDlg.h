@@ -25,6 +25,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void GetSeparatorTitles(UINT* pIDs, int& nCount) const override;
     // The file a browse button of the row picked; false when cancelled.

@@ -58,10 +58,15 @@ void CSysTransFileSetDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSysTransFileSetDlg::OnInitDialog()
 {
     UpdateData(FALSE);
+    LoadSkinImage();
+    return CSettingPage::OnInitDialog();
+}
+
+void CSysTransFileSetDlg::LoadSkinImage()
+{
     m_edtFolder.UseDefaultImages();
     for (CSkinRadioButton* pRadio : {&m_radHigh, &m_radMedium, &m_radLow})
         pRadio->UseDefaultImages();
-    return CSettingPage::OnInitDialog();
 }
 
 void CSysTransFileSetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const

@@ -21,6 +21,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void GetSeparatorTitles(UINT* pIDs, int& nCount) const override;
     // The folder the browser gave, starting at the stored one; false when

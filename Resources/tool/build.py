@@ -21,8 +21,10 @@ import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
 import mainwin  # noqa: E402
+import menuicons  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
+import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
 from raster import Canvas  # noqa: E402
@@ -87,6 +89,7 @@ def veneer():
         for base, kind in ((1000, 'background'), (1009, 'chat'), (1018, 'voice')):
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
     e += mainwin.veneer_entries(Entry)
+    e += settings.veneer_entries(Entry)
     return e
 
 
@@ -136,6 +139,7 @@ def pixbank():
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
     e += mainwin.pixbank_entries(Entry)
+    e += menuicons.pixbank_entries(Entry)
     return e
 
 

@@ -2,11 +2,14 @@
 // offers, the records their buttons send, what they change in the model,
 // and pictures of them.
 #include "IM/Main/AddUserDlgs.h"
+#include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Main/MoveFriendDlg.h"
 #include "IM/Main/RichFriendTree.h"
+#include "IM/Notice/AddUserDlgManager.h"
+#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,62 @@ bool IsShown(CWnd& dlg, UINT nID)
     return ::IsWindowVisible(::GetDlgItem(dlg.m_hWnd, nID)) != FALSE;
 }
 
+// The pixels of a bitmap, top row first.
+std::vector<uint32_t> Pixels(HBITMAP hBitmap)
+{
+    BITMAP bm = {};
+    if (!hBitmap || !::GetObjectW(hBitmap, sizeof(bm), &bm))
+        return {};
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC hScreen = ::GetDC(nullptr);
+    ::GetDIBits(hScreen, hBitmap, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
+// The button's four state pictures are the skin's 333, 335, 334 and 336.
+void ExpectSkinPictures(CFriendDialogBase& dlg, UINT nID)
+{
+    SCOPED_TRACE(nID);
+    CFreeUIButton* pButton = dlg.GetButton(nID);
+    ASSERT_NE(pButton, nullptr);
+    const UINT kIDs[4] = {333, 335, 334, 336};
+    for (int i = 0; i < 4; ++i) {
+        CBitmap skin;
+        skin.Attach(::LoadBitmapW(g_AppResources.hVeneer, MAKEINTRESOURCEW(kIDs[i])));
+        const std::vector<uint32_t> expected = Pixels(static_cast<HBITMAP>(skin.GetSafeHandle()));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Pixels(static_cast<HBITMAP>(pButton->m_bmpStatePlain[i].GetSafeHandle())), expected) << i;
+    }
+    CRect rc;
+    pButton->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(CFriendDialogBase::BUTTON_WIDTH, CFriendDialogBase::BUTTON_HEIGHT));
+}
+
+// The colour record a control of the dialog follows; null for a control
+// that follows none.
+const stCOLORIZEPARAM* ColourOf(CWnd& dlg, UINT nID)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, nID));
+    if (auto* pButton = dynamic_cast<CFreeUIButton*>(pWnd))
+        return &pButton->m_colorizeParam;
+    auto* pCopies = dynamic_cast<CFreeColorizeCopies*>(pWnd);
+    return pCopies ? &pCopies->m_colorizeParam : nullptr;
+}
+
+// The user's request dialog when the manager holds one of that kind.
+CFriendRequestDlg* OpenRequest(uint32_t dwUserID, int nKind)
+{
+    const CAddUserDlgManager::stEntry* pEntry = CAddUserDlgManager::GetSingleton()->FindEntry(dwUserID);
+    return pEntry && pEntry->nKind == nKind ? dynamic_cast<CFriendRequestDlg*>(pEntry->pDialog) : nullptr;
+}
+
 CPixelBuffer Picture(CWnd& dlg)
 {
     dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -111,6 +171,8 @@ protected:
     {
         g_sent.clear();
         SetRelationRecordSink(&Sink);
+        m_pRequests = CAddUserDlgManager::NewInstance();
+        m_pRequests->SetDlgMaker(&AddUserDlgMaker());
         m_pRelation = CRelationManager::NewInstance();
         m_pMain = CMainCharacter::NewInstance();
         m_pMain->m_id = 1;
@@ -132,7 +194,20 @@ protected:
         m_parent.DestroyWindow();
         CMainCharacter::RemoveInstance();
         CRelationManager::RemoveInstance();
+        CAddUserDlgManager::RemoveInstance();
         SetRelationRecordSink(nullptr);
+    }
+
+    // A logged-on session with the built skin. It begins before the own
+    // user exists, so it opens none of his files.
+    std::unique_ptr<CTestLogon> LogOn()
+    {
+        CMainCharacter::RemoveInstance();
+        auto logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
+        m_pMain = CMainCharacter::NewInstance();
+        m_pMain->m_id = 1;
+        m_pMain->m_state = 6;
+        return logon;
     }
 
     void AddUser(uint16_t wGroup, uint32_t dwID, const char* pszNick)
@@ -145,6 +220,7 @@ protected:
     struct stResources {
         stResources() { LoadAppResources(); }
     } m_resources;
+    CAddUserDlgManager* m_pRequests = nullptr;
     CRelationManager* m_pRelation = nullptr;
     CMainCharacter* m_pMain = nullptr;
     CWnd m_parent;
@@ -324,14 +400,12 @@ TEST_F(FriendDialogs, VerifyInfoFromAFriendOnlyAccepts)
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&expected), sizeof(expected)));
 }
 
-TEST_F(FriendDialogs, AddDialogsSendOrRefuseAndKeepOnePerUser)
+TEST_F(FriendDialogs, AddDialogsSendTheirRequestsOrRefuse)
 {
-    PopAddUserDlg(102, "Bob", 3, 10);
-    CFriendRequestDlg* pAdd = FindAddUserDlg(102, 0);
+    m_pRequests->PopAddUserDlg(102, "Bob", 3, 10);
+    CFriendRequestDlg* pAdd = OpenRequest(102, CAddUserDlgManager::KIND_ADD);
     ASSERT_NE(pAdd, nullptr);
     EXPECT_EQ(ComboTexts(*pAdd, IDC_FRIEND_GROUP), (std::vector<std::wstring>{L"我的好友", L"同学"}));
-    PopAddUserDlg(102, "Bob", 3, 10);
-    EXPECT_EQ(FindAddUserDlg(102, 0), pAdd) << "the same dialog comes forward";
     EXPECT_TRUE(MatchesReference(Picture(*pAdd), L"FriendDialogs_add", {16, 40}));
 
     // Bob is in my friends already.
@@ -345,21 +419,174 @@ TEST_F(FriendDialogs, AddDialogsSendOrRefuseAndKeepOnePerUser)
     ::SendDlgItemMessageW(pAdd->m_hWnd, IDC_FRIEND_GROUP, CB_SETCURSEL, 1, 0);
     pAdd->SetText(IDC_FRIEND_REMARK, L"同学小王");
     Click(*pAdd, IDC_FRIEND_OK);
-    EXPECT_EQ(FindAddUserDlg(102, 0), nullptr);
+    EXPECT_EQ(m_pRequests->FindEntry(102), nullptr);
     ASSERT_EQ(g_sent.size(), 1u);
     const stAddDirectRelationUserCmd expected = MakeAddDirect(102, "Bob", 10, 3, L"同学小王");
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&expected), sizeof(expected)));
 
     // The verification request's untouched hint sends an empty text.
     g_sent.clear();
-    PopAddUserVerifyDlg(501, "Neo", 3, 0);
-    CFriendRequestDlg* pVerify = FindAddUserDlg(501, 1);
+    m_pRequests->PopAddUserVerifyDlg(501, "Neo", 3, 0);
+    CFriendRequestDlg* pVerify = OpenRequest(501, CAddUserDlgManager::KIND_VERIFY);
     ASSERT_NE(pVerify, nullptr);
     EXPECT_EQ(pVerify->GetText(IDC_FRIEND_VERIFY_TEXT), L"请输入验证信息，例如：我是……");
     Click(*pVerify, IDC_FRIEND_OK);
     ASSERT_EQ(g_sent.size(), 1u);
     const stVerifyRequestRelationUserCmd verify = MakeVerifyRequest(501, L"", 1);
     EXPECT_EQ(g_sent[0], std::string(reinterpret_cast<const char*>(&verify), sizeof(verify)));
+}
+
+TEST_F(FriendDialogs, RequestsKeepOneDialogPerUserOfTheLatestKind)
+{
+    m_pRequests->PopAddUserDlg(501, "Neo", 3, 10);
+    auto* pAdd = dynamic_cast<CAddUserDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_ADD));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_TRUE(pAdd->IsWindowVisible());
+    EXPECT_EQ(pAdd->GetText(IDC_FRIEND_NAME), L"Neo");
+    EXPECT_EQ(pAdd->m_dwHeadNumber, 3u);
+    EXPECT_EQ(pAdd->m_dwGroupID, 10u);
+    pAdd->ShowWindow(SW_MINIMIZE);
+    m_pRequests->PopAddUserDlg(501, "Neo", 3, 10);
+    EXPECT_EQ(OpenRequest(501, CAddUserDlgManager::KIND_ADD), pAdd) << "the same dialog comes forward";
+    EXPECT_FALSE(pAdd->IsIconic());
+    EXPECT_EQ(m_pRequests->GetCount(), 1u);
+
+    // A request of another kind for him replaces his dialog.
+    const HWND hAdd = pAdd->m_hWnd;
+    m_pRequests->PopAddUserVerifyDlg(501, "Neo", 3, 10);
+    EXPECT_FALSE(::IsWindow(hAdd));
+    auto* pVerify = dynamic_cast<CAddUserVerifyDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_VERIFY));
+    ASSERT_NE(pVerify, nullptr);
+    EXPECT_TRUE(pVerify->IsWindowVisible());
+    EXPECT_EQ(pVerify->m_dwGroupID, 10u);
+    const HWND hVerify = pVerify->m_hWnd;
+    m_pRequests->PopAddUserRefuseDlg(501, "Neo", 7);
+    EXPECT_FALSE(::IsWindow(hVerify));
+    auto* pRefuse = dynamic_cast<CAddUserRefuseDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_REFUSE));
+    ASSERT_NE(pRefuse, nullptr);
+    EXPECT_EQ(pRefuse->m_dwHeadNumber, 7u) << "a refusal's value is the head number";
+    EXPECT_EQ(pRefuse->GetText(IDC_FRIEND_NAME), L"Neo");
+    EXPECT_EQ(m_pRequests->GetCount(), 1u);
+    Click(*pRefuse, IDC_FRIEND_OK);
+    EXPECT_EQ(m_pRequests->GetCount(), 0u);
+}
+
+TEST_F(FriendDialogs, ARequestDialogClosedByTheUserLeavesTheManager)
+{
+    // The relation events' own windows, as the 5/11 results reach them.
+    CRelationWindows relation;
+    struct Case {
+        const char* name;
+        int nResult;
+        int nKind;
+        UINT nClose;
+    };
+    const Case kCases[] = {
+        {"add, cancelled", 1, CAddUserDlgManager::KIND_ADD, IDC_FRIEND_CANCEL},
+        {"add, caption close", 1, CAddUserDlgManager::KIND_ADD, CSkinDialog::IDC_CLOSE_BUTTON},
+        {"verify, cancelled", 2, CAddUserDlgManager::KIND_VERIFY, IDC_FRIEND_CANCEL},
+        {"verify, caption close", 2, CAddUserDlgManager::KIND_VERIFY, CSkinDialog::IDC_CLOSE_BUTTON},
+        {"refused, closed", 3, CAddUserDlgManager::KIND_REFUSE, IDC_FRIEND_OK},
+        {"refused, caption close", 3, CAddUserDlgManager::KIND_REFUSE, CSkinDialog::IDC_CLOSE_BUTTON},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        relation.PopAddUserDlg(c.nResult, 501, "Neo", 3, 0);
+        CFriendRequestDlg* pDlg = OpenRequest(501, c.nKind);
+        ASSERT_NE(pDlg, nullptr);
+        const HWND hDlg = pDlg->m_hWnd;
+        Click(*pDlg, c.nClose);
+        EXPECT_FALSE(::IsWindow(hDlg));
+        EXPECT_EQ(m_pRequests->FindEntry(501), nullptr);
+        if (::IsWindow(hDlg)) {
+            ::DestroyWindow(hDlg);
+        }
+    }
+    EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(FriendDialogs, AddedByOtherOffersAddingHimBack)
+{
+    auto* pDlg = new CAddUserByOtherDlg;
+    pDlg->SetUserInfo(501, 3, "Neo");
+    ASSERT_TRUE(pDlg->Open());
+    EXPECT_TRUE(pDlg->IsChecked(IDC_FRIEND_REFUSE));
+    Click(*pDlg, IDC_FRIEND_OK);
+    auto* pAdd = dynamic_cast<CAddUserDlg*>(OpenRequest(501, CAddUserDlgManager::KIND_ADD));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_EQ(pAdd->m_dwGroupID, 0u);
+    EXPECT_EQ(ComboTexts(*pAdd, IDC_FRIEND_GROUP).front(), L"我的好友");
+    Click(*pAdd, IDC_FRIEND_CANCEL);
+}
+
+TEST_F(FriendDialogs, SkinnedDialogsGiveTheirButtonsTheSkinsPicturesAndPassTheColoursOn)
+{
+    const auto logon = LogOn();
+    struct Case {
+        const char* name;
+        std::function<CFriendDialogBase*()> open;
+        UINT nOK, nCancel;
+        std::vector<UINT> others;  // its edits and combo boxes
+        const wchar_t* pszReference;
+    };
+    const Case kCases[] = {
+        {"add",
+         [] {
+             CAddUserDlgManager::GetSingleton()->PopAddUserDlg(102, "Bob", 3, 10);
+             return OpenRequest(102, CAddUserDlgManager::KIND_ADD);
+         },
+         IDC_FRIEND_OK, IDC_FRIEND_CANCEL, {IDC_FRIEND_GROUP, IDC_FRIEND_REMARK}, L"FriendDialogs_add_skinned"},
+        {"verify info",
+         [] {
+             auto* pDlg = new CVerifyInfoDlg;
+             pDlg->SetVerifyInfo(501, 3, "Neo", "hi", true);
+             return pDlg->Open() ? pDlg : nullptr;
+         },
+         IDC_FRIEND_OK, IDC_FRIEND_CANCEL, {IDC_FRIEND_VERIFY_TEXT, IDC_FRIEND_REFUSE_REASON}, nullptr},
+        {"remark",
+         [] {
+             CModifyRemarkDlg::CreateSingleDlg();
+             CModifyRemarkDlg::GetSingleDlg()->PopRemarkDlg(101);
+             return CModifyRemarkDlg::GetSingleDlg();
+         },
+         IDOK, IDCANCEL, {IDC_REMARK_NAME, IDC_REMARK_PHONE, IDC_REMARK_MAIL, IDC_REMARK_OTHER}, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CFriendDialogBase* pDlg = c.open();
+        ASSERT_NE(pDlg, nullptr);
+        pDlg->ShowWindow(SW_SHOW);
+        ExpectSkinPictures(*pDlg, c.nOK);
+        ExpectSkinPictures(*pDlg, c.nCancel);
+        if (c.pszReference) {
+            EXPECT_TRUE(MatchesReference(Picture(*pDlg), c.pszReference, {16, 40}));
+        }
+        pDlg->SetChildrenShiftRGB(12, -8, 30);
+        std::vector<UINT> ids = c.others;
+        ids.push_back(c.nOK);
+        ids.push_back(c.nCancel);
+        for (UINT nID : ids) {
+            const stCOLORIZEPARAM* pColour = ColourOf(*pDlg, nID);
+            ASSERT_NE(pColour, nullptr) << nID;
+            EXPECT_EQ(pColour->nShiftR, 12) << nID;
+            EXPECT_EQ(pColour->nShiftB, 30) << nID;
+        }
+        Click(*pDlg, c.nCancel);
+    }
+    EXPECT_EQ(m_pRequests->FindEntry(102), nullptr);
+    EXPECT_EQ(CModifyRemarkDlg::GetSingleDlg(), nullptr);
+}
+
+TEST_F(FriendDialogs, MoveDialogsButtonsCarryTheSkinsPictures)
+{
+    const auto logon = LogOn();
+    CDrivenMoveDlg dlg([&](CDrivenMoveDlg& d) {
+        ExpectSkinPictures(d, IDC_FRIEND_OK);
+        ExpectSkinPictures(d, IDC_FRIEND_MOVE_CANCEL);
+    });
+    dlg.m_wSourceGroup = 1;
+    dlg.m_dwUserID = 101;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(FriendDialogs, BuddyAddBuddyRefusesFriendsAndMyself)

@@ -4,6 +4,7 @@
 // records and model changes, the wait for a friend's channel, the relation
 // events and a picture of the tree.
 #include "IM/Main/AppCommandParser_Relation.h"
+#include "FreeUI/SkinMenu.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserBaseInfo.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,11 +97,13 @@ public:
     }
     void ShowOnlineNotice(uint32_t dwUserID) override { m_calls.push_back("notice " + std::to_string(dwUserID)); }
     void EnterVoiceChannel(uint64_t q) override { m_calls.push_back("enter " + std::to_string(q)); }
+    bool IsSmallHeads() override { return m_bSmallHeads; }
 
     uint16_t m_wOwnState = 6;
     bool m_bNoticesAllowed = true;
     bool m_bAnswerOK = true;
     uint64_t m_qwChannel = 0;
+    bool m_bSmallHeads = false;
     std::vector<std::string> m_sent;
     std::vector<std::wstring> m_questions;
     std::vector<std::wstring> m_notices;
@@ -674,6 +678,157 @@ TEST_F(FriendTree, FriendMenuListsTheGroupsToMoveAndCopyTo)
     // An id beyond the list does nothing.
     m_tree.RunCommand(2230);
     EXPECT_EQ(m_host.m_sent.size(), 1u);
+}
+
+// The skinned copy that is tracked carries each icon on the entry meant:
+// position -> command id of the entry there, with its icon loaded.
+std::map<int, UINT> SkinnedIconEntries(const stFriendMenu& menu)
+{
+    CSkinMenu skin;
+    menu.MakeSkinMenu(skin);
+    std::map<int, UINT> entries;
+    for (const auto& pItem : skin.m_vecItems) {
+        auto it = skin.m_mapIcons.find(pItem->nIndex);
+        if (it != skin.m_mapIcons.end() && it->second)
+            entries[pItem->nIndex] = static_cast<UINT>(pItem->nID);
+    }
+    return entries;
+}
+
+TEST_F(FriendTree, FriendMenuIconsMoveWithTheNumberOfGroups)
+{
+    struct Case {
+        const char* name;
+        bool bCustomGroups;
+        int m;  // friend groups of the model
+    };
+    const Case kCases[] = {{"two custom groups", true, 5}, {"no custom groups", false, 3}};
+    CreateTree();
+    ExpandAll();
+    const CPoint pt = RowPoint(UserItem(102, 1));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bCustomGroups) {
+            m_pRelation->DeleteFriendGroup(10);
+            m_pRelation->DeleteFriendGroup(11);
+        }
+        m_host.m_menus.clear();
+        RightClick(m_tree, pt);
+        ASSERT_EQ(m_host.m_menus.size(), 1u);
+        const stFriendMenu& menu = m_host.m_menus[0];
+        const int m = c.m;
+        const std::map<int, UINT> kIcons = {{4, 565}, {5, 564}, {7, 563}, {2 * m + 8, 554}, {2 * m + 12, 555}, {2 * m + 13, 556}};
+        EXPECT_EQ(menu.icons, kIcons);
+        const std::map<int, UINT> kEntries = {{4, Tree::ID_SEND_MESSAGE}, {5, Tree::ID_SEND_FILE}, {7, Tree::ID_MODIFY_REMARK},
+                                              {2 * m + 8, Tree::ID_ADD_TO_BLACK}, {2 * m + 12, Tree::ID_CHAT_RECORD},
+                                              {2 * m + 13, Tree::ID_SEE_INFO}};
+        EXPECT_EQ(SkinnedIconEntries(menu), kEntries);
+    }
+}
+
+TEST_F(FriendTree, StrangerAndBlackListMenusCarryTheirIcons)
+{
+    CreateTree();
+    m_tree.m_nViewMode = wyRichTreeCtrl::VIEW_SMALL;
+    ExpandAll();
+    RightClick(m_tree, RowPoint(UserItem(201, 2)));
+    RightClick(m_tree, RowPoint(UserItem(301, 3)));
+    ASSERT_EQ(m_host.m_menus.size(), 2u);
+    EXPECT_EQ(m_host.m_menus[0].icons, (std::map<int, UINT>{{1, 565}, {3, 553}, {4, 554}, {7, 555}, {8, 556}}));
+    EXPECT_EQ(SkinnedIconEntries(m_host.m_menus[0]),
+              (std::map<int, UINT>{{1, Tree::ID_SEND_MESSAGE}, {3, Tree::ID_STRANGER_ADD}, {4, Tree::ID_ADD_TO_BLACK},
+                                   {7, Tree::ID_CHAT_RECORD}, {8, Tree::ID_SEE_INFO}}));
+    EXPECT_EQ(m_host.m_menus[1].icons, (std::map<int, UINT>{{1, 553}, {2, 558}, {4, 555}, {5, 556}}));
+    EXPECT_EQ(SkinnedIconEntries(m_host.m_menus[1]),
+              (std::map<int, UINT>{{1, Tree::ID_BLACK_ADD}, {2, Tree::ID_BLACK_DELETE}, {4, Tree::ID_CHAT_RECORD},
+                                   {5, Tree::ID_SEE_INFO}}));
+}
+
+TEST_F(FriendTree, ViewMenusCheckTheHeadSizeAndNameModeAndSwitchTheirTexts)
+{
+    struct Case {
+        bool bSmallHeads;
+        int nShowNickName;
+        int nOnlineOnly;
+        bool bClassic;
+        int nHeadCheck, nNameCheck;
+        UINT nHeadEntry, nNameEntry;
+        const wchar_t* pszOnline;
+        const wchar_t* pszConcise;
+    };
+    const Case kCases[] = {
+        {false, 0, 0, false, 2, 5, Tree::ID_BIG_HEAD, Tree::ID_SHOWMODE_REMARK, L"只显示在线用户", L"显示经典模式"},
+        {true, 1, 1, true, 3, 6, Tree::ID_SMALL_HEAD, Tree::ID_SHOWMODE_NICKNAME, L"显示所有用户", L"显示清爽模式"},
+    };
+    CreateTree();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.nHeadCheck);
+        m_host.m_bSmallHeads = c.bSmallHeads;
+        m_pParam->m_nShowNickName = c.nShowNickName;
+        m_pParam->m_nShowOnLineUser = c.nOnlineOnly;
+        m_tree.m_bShowDescription = c.bClassic;
+        m_host.m_menus.clear();
+        m_tree.ShowOptionsMenu(CPoint(10, 10));
+        RightClick(m_tree, RowPoint(m_tree.FindGroupNode(10)));
+        ASSERT_EQ(m_host.m_menus.size(), 2u);
+        for (const stFriendMenu& menu : m_host.m_menus) {
+            SCOPED_TRACE(menu.nResource);
+            EXPECT_EQ(menu.icons, (std::map<int, UINT>{{c.nHeadCheck, 514}, {c.nNameCheck, 514}}));
+            EXPECT_EQ(SkinnedIconEntries(menu), (std::map<int, UINT>{{c.nHeadCheck, c.nHeadEntry}, {c.nNameCheck, c.nNameEntry}}));
+            EXPECT_EQ(menu.Find(Tree::ID_ONLINE_ONLY)->text, c.pszOnline);
+            EXPECT_EQ(menu.Find(Tree::ID_CONCISE_INFO)->text, c.pszConcise);
+        }
+        EXPECT_EQ(m_host.m_menus[0].Find(Tree::ID_ADD_GROUP), nullptr) << "the options menu adds no group";
+    }
+}
+
+// The pop-up's own entries drawn one under the other as the open menu
+// draws them.
+CPixelBuffer DrawPopup(CSkinMenu& skin)
+{
+    const int kWidth = 200;
+    CSkinMenu* pDrawer = skin.m_vecSubMenus.front().get();
+    HMENU hPopup = skin.GetSubMenu(0)->m_hMenu;
+    std::vector<MENUITEMINFOW> items;
+    std::vector<int> heights;
+    int nHeight = 0;
+    for (int i = 0; i < ::GetMenuItemCount(hPopup); ++i) {
+        MENUITEMINFOW mii = {sizeof(mii), MIIM_DATA | MIIM_ID | MIIM_STATE};
+        ::GetMenuItemInfoW(hPopup, i, TRUE, &mii);
+        MEASUREITEMSTRUCT measure = {ODT_MENU, 0, mii.wID, 0, 0, mii.dwItemData};
+        pDrawer->MeasureItem(&measure);
+        items.push_back(mii);
+        heights.push_back(static_cast<int>(measure.itemHeight));
+        nHeight += static_cast<int>(measure.itemHeight);
+    }
+    HDC hScreen = ::GetDC(nullptr);
+    CBitmap bitmap;
+    bitmap.Attach(::CreateCompatibleBitmap(hScreen, kWidth, nHeight));
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HGDIOBJ hOld = ::SelectObject(hDC, bitmap.GetSafeHandle());
+    int y = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UINT nState = (items[i].fState & MFS_GRAYED) ? ODS_GRAYED : 0;
+        DRAWITEMSTRUCT draw = {ODT_MENU, 0, items[i].wID, ODA_DRAWENTIRE, nState, reinterpret_cast<HWND>(hPopup), hDC,
+                               {0, y, kWidth, y + heights[i]}, items[i].dwItemData};
+        pDrawer->DrawItem(&draw);
+        y += heights[i];
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    ::ReleaseDC(nullptr, hScreen);
+    return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+}
+
+TEST_F(FriendTree, FriendMenuLooksLikeItsReference)
+{
+    CreateTree();
+    ExpandAll();
+    RightClick(m_tree, RowPoint(UserItem(102, 1)));
+    ASSERT_EQ(m_host.m_menus.size(), 1u);
+    CSkinMenu skin;
+    m_host.m_menus[0].MakeSkinMenu(skin);
+    EXPECT_TRUE(MatchesReference(DrawPopup(skin), L"FriendTree_friend_menu", {16, 40}));
 }
 
 TEST_F(FriendTree, OfflineGreysWhatNeedsTheServer)

@@ -9,6 +9,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
+#include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
@@ -281,6 +282,26 @@ TEST_F(MainWindowTest, TheMainWindowsHooksReachTheFriendTree)
     ContactPanelRelationWindows().QueueUserListUpdates({1001, 1002});
     EXPECT_EQ(2u, Panel().m_batchQueue.size());
     EXPECT_TRUE(TimerRuns(Panel(), CIMFriendDlg::TIMER_BATCH));
+}
+
+TEST_F(MainWindowTest, FriendRequestsOpenTheirDialogsOnlyWhileTheMainWindowLives)
+{
+    struct stRequests {
+        CAddUserDlgManager* p = Singleton<CAddUserDlgManager>::NewInstance();
+        ~stRequests() { Singleton<CAddUserDlgManager>::RemoveInstance(); }
+    } requests;
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    ContactPanelRelationWindows().PopAddUserDlg(1, 1001, "Amy", 3, 0);
+    const CAddUserDlgManager::stEntry* pEntry = requests.p->FindEntry(1001);
+    ASSERT_NE(nullptr, pEntry);
+    EXPECT_TRUE(::IsWindowVisible(pEntry->pDialog->GetSafeHwnd()));
+    pEntry->pDialog->DestroyWindow();
+    EXPECT_EQ(0u, requests.p->GetCount());
+
+    pMain->DestroyWindow();
+    ContactPanelRelationWindows().PopAddUserDlg(1, 1001, "Amy", 3, 0);
+    EXPECT_EQ(0u, requests.p->GetCount());
 }
 
 TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)

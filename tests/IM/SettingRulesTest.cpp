@@ -117,8 +117,9 @@ TEST(ReplyLists, DeletingAReplyKeepsTheStatesOnTheirReplies)
         EXPECT_EQ(2, lists.m_nAutoCount) << c.name;
         EXPECT_EQ(c.nAwayAfter, lists.m_nAwayNo) << c.name;
         EXPECT_EQ(c.nBusyAfter, lists.m_nBusyNo) << c.name;
-        if (c.nAwayAfter)
+        if (c.nAwayAfter) {
             EXPECT_EQ(away, lists.m_auto[c.nAwayAfter - 1]) << c.name;
+        }
         EXPECT_EQ(L"", lists.m_auto[2]) << c.name << ": the last entry is cleared";
     }
 }

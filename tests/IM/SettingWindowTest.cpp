@@ -3,6 +3,7 @@
 // the offline refusal, the hot keys it registers, the reply lists and the
 // basic profile, and a picture of each page.
 #include "FakeServer/FakeServer.h"
+#include "FreeUI/wyTabWnd.h"
 #include "IM/Setting/AddAutoReplyDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/HotKeyRules.h"
@@ -12,6 +13,7 @@
 #include "IM/Setting/SysAutoReplySetDlg.h"
 #include "IM/Setting/SysHotKeySetDlg.h"
 #include "IM/Setting/SysOnLineStateSetDlg.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/MainCharSettingsFile.h"
@@ -746,8 +748,9 @@ TEST_F(BaseInfoPage, ChecksNicknameAgeAndBirthday)
         pPage->m_cmbDay.SetCurSel(c.nDay);
         EXPECT_EQ(c.pszRefusal == nullptr, pPage->CheckData()) << c.name;
         EXPECT_EQ(c.pszRefusal != nullptr, pPage->m_balloon.IsShown()) << c.name;
-        if (c.pszRefusal)
+        if (c.pszRefusal) {
             EXPECT_EQ(c.pszRefusal, pPage->m_balloon.GetText()) << c.name;
+        }
     }
 }
 
@@ -844,5 +847,87 @@ TEST_F(SettingWindow, PagesLookAsTheirReferences)
         PumpFor(100, AfxPreTranslateMessage);
         EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), page.pszName, {8, 40})) << page.pszName;
     }
+}
+
+wyTabWnd& TabOf(CSettingDlg* pDlg)
+{
+    return *DYNAMIC_DOWNCAST(wyTabWnd, pDlg->GetDlgItem(IDC_SETTING_TAB));
+}
+
+// Logged on, the window takes the skin's tab pictures, its tab text colour
+// and the panel behind the head and the lists, whose width the lists take.
+TEST_F(SettingWindow, TheSkinDressesTheTabsAndTheListPanel)
+{
+    {
+        // The session finds no face catalogue in the test's folder and says so.
+        CMessageBoxAnswerer boxes;
+        boxes.Always(IDOK);
+        m_pClient->BeginUserSession();
+    }
+    ASSERT_TRUE(CSkinDialog::IsSkinned());
+    CSettingDlg* pDlg = Open();
+    pDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    wyTabWnd& tab = TabOf(pDlg);
+    EXPECT_EQ(RGB(30, 60, 90), tab.m_clrText) << "color.ini [TabWndTextClr]";
+    BITMAP panel = {};
+    HBITMAP hPanel = static_cast<HBITMAP>(::LoadImageW(g_AppResources.hVeneer, MAKEINTRESOURCEW(182), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(nullptr, hPanel);
+    ::GetObjectW(hPanel, sizeof(panel), &panel);
+    ::DeleteObject(hPanel);
+    CRect rcTab;
+    tab.GetWindowRect(&rcTab);
+    EXPECT_EQ(panel.bmWidth, rcTab.Width());
+    // The same focus for both pictures.
+    pDlg->GetDlgItem(IDC_SETTING_OK)->SetFocus();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_skinned", {8, 40}));
+
+    // A skin change loads it all again, the pages' pictures included.
+    pDlg->ShowEntry(1, 3);
+    pDlg->ShowEntry(0, 0);
+    static_cast<CSkinDialog*>(pDlg)->ReloadSkin();
+    EXPECT_EQ(RGB(30, 60, 90), tab.m_clrText);
+    pDlg->GetDlgItem(IDC_SETTING_OK)->SetFocus();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_skinned", {8, 40})) << "after a reload";
+}
+
+// A scheme change reaches the tab window, the lists, the buttons and the
+// controls of every page made so far, and the pictures follow it.
+TEST_F(SettingWindow, ColoursReachTheTabsTheListsAndThePagesControls)
+{
+    CSettingDlg* pDlg = Open();
+    pDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    pDlg->ShowEntry(1, 5);
+    pDlg->ShowEntry(0, 0);
+    CFreeUIDialog& frame = *pDlg;
+    auto* pBase = static_cast<CBaseInfoSettingDlg*>(pDlg->GetPage(0, 0));
+    auto* pReply = static_cast<CSysAutoReplySetDlg*>(pDlg->GetPage(1, 5));
+    auto* pList = DYNAMIC_DOWNCAST(CSkinSelectList, pDlg->GetDlgItem(IDC_SETTING_LIST_SYSTEM));
+    auto* pOK = DYNAMIC_DOWNCAST(CFreeUIButton, pDlg->GetDlgItem(IDC_SETTING_OK));
+    ASSERT_TRUE(pBase && pReply && pList && pOK);
+
+    frame.SetChildrenShiftRGB(12, -20, 30);
+    const stCOLORIZEPARAM* const kShifted[] = {&TabOf(pDlg).m_colorizeParam, &pList->m_colorizeParam, &pOK->m_colorizeParam,
+                                              &pBase->m_edtNick.m_colorizeParam, &pBase->m_cmbSex.m_colorizeParam,
+                                              &pReply->m_edtQuick.m_colorizeParam};
+    for (const stCOLORIZEPARAM* pParam : kShifted) {
+        EXPECT_EQ(12, pParam->nShiftR);
+        EXPECT_EQ(-20, pParam->nShiftG);
+        EXPECT_EQ(30, pParam->nShiftB);
+    }
+    frame.SetChildrenBright(40, 0);
+    EXPECT_EQ(40, pReply->m_cmbState.m_colorizeParam.nBright);
+
+    frame.SetColorize(0, 200, 0.8f);
+    frame.SetChildrenColorize(0, 200, 0.8f);
+    EXPECT_EQ(200, pBase->m_cmbYear.m_colorizeParam.bySaturation);
+    EXPECT_FLOAT_EQ(0.8f, pReply->m_cmbNumber.m_colorizeParam.fAmount);
+    pDlg->Repaint();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_tinted", {8, 40}));
 }
 } // namespace

@@ -6,15 +6,16 @@
 // of apartment keeps its own count.
 class CComApartment {
 public:
-    CComApartment() : m_joined(SUCCEEDED(CoInitialize(nullptr))) {}
+    CComApartment() : m_bJoined(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
     ~CComApartment()
     {
-        if (m_joined)
-            CoUninitialize();
+        if (m_bJoined)
+            ::CoUninitialize();
     }
     CComApartment(const CComApartment&) = delete;
     CComApartment& operator=(const CComApartment&) = delete;
+    bool Joined() const { return m_bJoined; }
 
 private:
-    bool m_joined;
+    bool m_bJoined;
 };
