@@ -587,6 +587,7 @@ BOOL CFreeRichEdit::DeleteOles(long nPos)
 void CFreeRichEdit::UpdateOleLineHeights()
 {
     m_bObjLinesComplete = false;
+    m_mapPaintPlaces.clear();
     CComRef<IRichEditOle> ole(m_windowlessRE.GetIRichEditOle());
     int nLogX = 0, nLogY = 0;
     if (!ole.Get() || !WindowDpi(m_hWnd, nLogX, nLogY)) {
@@ -824,6 +825,11 @@ void CFreeRichEdit::LoadColorizeParam()
 // False when the text services know no line for the object.
 bool CFreeRichEdit::PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY, stObjectPlace& place)
 {
+    auto placed = m_mapPaintPlaces.find(i);
+    if (placed != m_mapPaintPlaces.end()) {
+        place = placed->second;
+        return true;
+    }
     place.reobj = ReadPaintObject(pOle, i);
     if (place.reobj.cp < 0)
         return false;
@@ -848,6 +854,7 @@ bool CFreeRichEdit::PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY,
         nTop += it->second - nHeight;
     }
     place.rc = CRect(pt.x, nTop, pt.x + nWidth, nTop + nHeight);
+    m_mapPaintPlaces[i] = place;
     return true;
 }
 
@@ -919,6 +926,7 @@ LRESULT CFreeRichEdit::OnCustomPaint(WPARAM wParam, LPARAM lParam)
 
     int nCount = ole->GetObjectCount();
     m_bPaintFromTable = TableMatchesDocument(nCount);
+    m_mapPaintPlaces.clear();
     std::vector<bool> inView(m_vecOleDatas.size(), false);
     LRESULT lres = 0;
     int nStart = nCount > 0 ? FindFirstVisibleObject(ole.Get(), nLogX, nLogY, rcView, nCount) : 0;
@@ -952,6 +960,7 @@ LRESULT CFreeRichEdit::OnCustomPaint(WPARAM wParam, LPARAM lParam)
     ::DeleteObject(hFrameBrush);
     m_bPaintFromTable = false;
     m_nPaintPosChar = -1;
+    m_mapPaintPlaces.clear();
     m_bRepaintPending = false;
     return lres;
 }

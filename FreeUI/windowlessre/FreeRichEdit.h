@@ -200,6 +200,9 @@ private:
     // of its object asks again.
     long m_nPaintPosChar = -1;
     CPoint m_ptPaintPos;
+    // The objects a paint placed, by index: its search and both of its
+    // passes begin at the same object.
+    std::map<int, stObjectPlace> m_mapPaintPlaces;
     // The last range end the text services told each bar (vertical, horizontal).
     int m_nReportedMax[2] = {0, 0};
 };
