@@ -20,6 +20,7 @@
 #include "FreeUI/windowlessre/FreeWindowlessRE.h"
 #include "FreeUI/windowlessre/WyGifProcesser.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <vector>
