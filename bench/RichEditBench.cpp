@@ -1,8 +1,8 @@
 // A chat display's history: 5,000 lines appended one message at a time,
 // each with an animated face, each a batch of the rich edit followed by
-// its paint. Reports the time per line over the whole history and over
-// its last 500 lines, where a control that walked every object on each
-// change would have slowed down most.
+// its paint. Reports the time per line over the whole history, over
+// lines 501 to 1,000 and over its last 500 lines, where a control that
+// walked every object on each change would have slowed down most.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -53,14 +53,19 @@ int main()
         edit.LimitText(1 << 22);
         edit.SetReadOnly(TRUE);
         double start = bench::Seconds();
-        double tailStart = start;
+        double earlyStart = start, earlyEnd = start, tailStart = start;
         for (int i = 0; i < kLines; ++i) {
+            if (i == 500)
+                earlyStart = bench::Seconds();
+            if (i == 1000)
+                earlyEnd = bench::Seconds();
             if (i == kLines - 500)
                 tailStart = bench::Seconds();
             AppendLine(edit, i);
         }
         double end = bench::Seconds();
         printf("%-40s %12.1f ns/line\n", "append 5000 lines with a face", (end - start) * 1e9 / kLines);
+        printf("%-40s %12.1f ns/line\n", "  of which lines 501 to 1000", (earlyEnd - earlyStart) * 1e9 / 500);
         printf("%-40s %12.1f ns/line\n", "  of which the last 500", (end - tailStart) * 1e9 / 500);
         printf("%-40s %12d\n", "  pictures in the table", static_cast<int>(edit.m_vecOleDatas.size()));
     }

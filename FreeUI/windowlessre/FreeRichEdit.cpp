@@ -84,6 +84,27 @@ REOBJECT ReadObject(IRichEditOle* pOle, int i)
         reobj.cp = -1;
     return reobj;
 }
+
+// Holds the host's view changes for a scope.
+class CViewChangeHold {
+public:
+    explicit CViewChangeHold(CTxtWinHost* pHost) : m_pHost(pHost)
+    {
+        if (m_pHost)
+            m_pHost->HoldViewChanges();
+    }
+    ~CViewChangeHold()
+    {
+        if (m_pHost)
+            m_pHost->ReleaseViewChanges();
+    }
+    CViewChangeHold(const CViewChangeHold&) = delete;
+    CViewChangeHold& operator=(const CViewChangeHold&) = delete;
+
+private:
+    CTxtWinHost* m_pHost;
+};
+
 // The thread is in a single-threaded apartment while a picture goes in,
 // and leaves it again as many times as it joined.
 class CInsertApartment {
@@ -181,6 +202,8 @@ CPoint CFreeRichEdit::PosFromChar(long nChar)
 {
     if (!CheckInit(__PRETTY_FUNCTION__))
         return CPoint(0, 0);
+    if (nChar >= 0 && nChar == m_nPaintPosChar)
+        return m_ptPaintPos;
     return m_windowlessRE.PosFromChar(nChar);
 }
 
@@ -394,16 +417,27 @@ long CFreeRichEdit::GetTextLength()
     return static_cast<long>(ToServices(WM_GETTEXTLENGTH, 0, 0, -1));
 }
 
+// The text services would invalidate, scroll and paint the window on every
+// change of the batch: its end repaints the window once instead.
 void CFreeRichEdit::StartInsertMsg()
 {
     m_bPaintEnabled = false;
     m_bScrollUpdate = false;
+    CTxtWinHost* pHost = m_windowlessRE.GetHost();
+    if (pHost && !m_bBatchHoldsViews) {
+        pHost->HoldViewChanges();
+        m_bBatchHoldsViews = true;
+    }
 }
 
 void CFreeRichEdit::EndInsertMsg()
 {
     m_bPaintEnabled = true;
     m_bScrollUpdate = true;
+    CTxtWinHost* pHost = m_windowlessRE.GetHost();
+    if (pHost && m_bBatchHoldsViews)
+        pHost->ReleaseViewChanges();
+    m_bBatchHoldsViews = false;
     SyncScrollPos();
     UpdateOleLineHeights();
     Invalidate(TRUE);
@@ -508,7 +542,7 @@ void CFreeRichEdit::ClearOleDatas()
     }
     m_vecOleDatas.clear();
     m_lstFreeOleIndexes.clear();
-    m_vecObjLines.clear();
+    ObjectsChanged(0);
 }
 
 void CFreeRichEdit::RemoveDelDatas()
@@ -552,10 +586,12 @@ BOOL CFreeRichEdit::DeleteOles(long nPos)
 // lookup per object.
 void CFreeRichEdit::UpdateOleLineHeights()
 {
-    m_mapLineObjHeight.clear();
+    m_bObjLinesComplete = false;
+    m_mapPaintPlaces.clear();
     CComRef<IRichEditOle> ole(m_windowlessRE.GetIRichEditOle());
     int nLogX = 0, nLogY = 0;
     if (!ole.Get() || !WindowDpi(m_hWnd, nLogX, nLogY)) {
+        m_mapLineObjHeight.clear();
         m_vecObjLines.clear();
         return;
     }
@@ -582,17 +618,63 @@ void CFreeRichEdit::UpdateOleLineHeights()
             nKept = 0;
     }
     m_vecObjLines.resize(nKept);
+    bool bComplete = true;
     for (int i = static_cast<int>(nKept); i < nCount; ++i) {
         REOBJECT reobj = ReadObject(ole.Get(), i);
         long nLine = reobj.cp < 0 ? -1 : LineFromChar(reobj.cp);
-        if (nLine == -1)
+        if (nLine == -1) {
+            bComplete = false;
             break;
-        m_vecObjLines.push_back({reobj.cp, reobj.dwUser, nLine, ::MulDiv(reobj.sizel.cy, nLogY, 2540)});
+        }
+        m_vecObjLines.push_back({reobj.cp, reobj.dwUser, nLine, ::MulDiv(reobj.sizel.cy, nLogY, 2540), reobj.sizel});
     }
-    for (const stObjectLine& object : m_vecObjLines) {
-        int& nTallest = m_mapLineObjHeight[object.nLine];
-        nTallest = std::max(nTallest, object.nHeight);
+    // The kept entries are folded in already, unless the map was changed
+    // behind the table's back.
+    if (nKept < m_nObjLinesFolded || m_mapLineObjHeight.size() != m_nFoldedMapSize) {
+        m_mapLineObjHeight.clear();
+        m_nObjLinesFolded = 0;
     }
+    for (size_t i = m_nObjLinesFolded; i < m_vecObjLines.size(); ++i) {
+        int& nTallest = m_mapLineObjHeight[m_vecObjLines[i].nLine];
+        nTallest = std::max(nTallest, m_vecObjLines[i].nHeight);
+    }
+    m_nObjLinesFolded = m_vecObjLines.size();
+    m_nFoldedMapSize = m_mapLineObjHeight.size();
+    m_bObjLinesComplete = bComplete;
+    m_nObjLinesTextLength = static_cast<long>(ToServices(WM_GETTEXTLENGTH, 0, 0, -1));
+}
+
+// Entries from nFirstChanged on no longer describe the document; the
+// others are checked again by the next rebuild.
+void CFreeRichEdit::ObjectsChanged(size_t nFirstChanged)
+{
+    m_bObjLinesComplete = false;
+    if (nFirstChanged < m_vecObjLines.size())
+        m_vecObjLines.resize(nFirstChanged);
+}
+
+// The table stands for the document while no change came in since its
+// last complete rebuild; the text length and the object count also catch
+// a change whose notice the owner switched off.
+bool CFreeRichEdit::TableMatchesDocument(int nCount)
+{
+    return m_bObjLinesComplete && nCount >= 0 && static_cast<size_t>(nCount) == m_vecObjLines.size() &&
+           ToServices(WM_GETTEXTLENGTH, 0, 0, -1) == m_nObjLinesTextLength;
+}
+
+// The text services find an object by walking every one before it: a
+// paint takes them from the table while it matches the document.
+REOBJECT CFreeRichEdit::ReadPaintObject(IRichEditOle* pOle, int i)
+{
+    if (!m_bPaintFromTable || !m_bObjLinesComplete || i < 0 || static_cast<size_t>(i) >= m_vecObjLines.size())
+        return ReadObject(pOle, i);
+    const stObjectLine& object = m_vecObjLines[static_cast<size_t>(i)];
+    REOBJECT reobj = {};
+    reobj.cbStruct = sizeof(REOBJECT);
+    reobj.cp = object.cp;
+    reobj.sizel = object.sizel;
+    reobj.dwUser = object.dwUser;
+    return reobj;
 }
 
 int CFreeRichEdit::GetLineHeight(long nChar)
@@ -743,11 +825,18 @@ void CFreeRichEdit::LoadColorizeParam()
 // False when the text services know no line for the object.
 bool CFreeRichEdit::PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY, stObjectPlace& place)
 {
-    place.reobj = ReadObject(pOle, i);
+    auto placed = m_mapPaintPlaces.find(i);
+    if (placed != m_mapPaintPlaces.end()) {
+        place = placed->second;
+        return true;
+    }
+    place.reobj = ReadPaintObject(pOle, i);
     if (place.reobj.cp < 0)
         return false;
     long cp = place.reobj.cp;
     CPoint pt = m_windowlessRE.PosFromChar(cp);
+    m_nPaintPosChar = cp;
+    m_ptPaintPos = pt;
     int nWidth = ::MulDiv(place.reobj.sizel.cx, nLogX, 2540);
     int nHeight = ::MulDiv(place.reobj.sizel.cy, nLogY, 2540);
     place.nLine = LineOfChar(cp);
@@ -765,6 +854,7 @@ bool CFreeRichEdit::PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY,
         nTop += it->second - nHeight;
     }
     place.rc = CRect(pt.x, nTop, pt.x + nWidth, nTop + nHeight);
+    m_mapPaintPlaces[i] = place;
     return true;
 }
 
@@ -835,6 +925,8 @@ LRESULT CFreeRichEdit::OnCustomPaint(WPARAM wParam, LPARAM lParam)
     HBRUSH hFrameBrush = ::CreateSolidBrush(RGB(0, 0, 0));
 
     int nCount = ole->GetObjectCount();
+    m_bPaintFromTable = TableMatchesDocument(nCount);
+    m_mapPaintPlaces.clear();
     std::vector<bool> inView(m_vecOleDatas.size(), false);
     LRESULT lres = 0;
     int nStart = nCount > 0 ? FindFirstVisibleObject(ole.Get(), nLogX, nLogY, rcView, nCount) : 0;
@@ -866,6 +958,9 @@ LRESULT CFreeRichEdit::OnCustomPaint(WPARAM wParam, LPARAM lParam)
             m_vecOleDatas[i].m_pGifProcesser->m_bVisible = inView[i] ? TRUE : FALSE;
     }
     ::DeleteObject(hFrameBrush);
+    m_bPaintFromTable = false;
+    m_nPaintPosChar = -1;
+    m_mapPaintPlaces.clear();
     m_bRepaintPending = false;
     return lres;
 }
@@ -899,6 +994,7 @@ LRESULT CFreeRichEdit::OnDeleteOle(WPARAM wParam, LPARAM)
             pObject->Release();
         if (pObject != pTarget)
             continue;
+        ObjectsChanged(static_cast<size_t>(i));
         if (WY_CHECK(reobj.dwUser < m_vecOleDatas.size(), "0"))
             RemoveOleData(reobj.dwUser);
         return 1;
@@ -909,6 +1005,7 @@ LRESULT CFreeRichEdit::OnDeleteOle(WPARAM wParam, LPARAM)
 
 LRESULT CFreeRichEdit::OnQueryInsertObject(WPARAM, LPARAM)
 {
+    ObjectsChanged();
     return GetTextLength() >= GetLimitText() ? E_FAIL : 0;
 }
 
@@ -1043,6 +1140,9 @@ LRESULT CFreeRichEdit::OnScroll(UINT message, WPARAM wParam, LPARAM lParam)
     UINT nCode = LOWORD(wParam);
     LRESULT lres = 0;
     CTxtWinHost* pHost = m_windowlessRE.GetHost();
+    // The whole window is painted once below, not first by the scroll's
+    // own view change and then again.
+    CViewChangeHold hold(pHost);
     if (message == WM_VSCROLL && (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION) && pHost && m_windowlessRE.IsCreated()) {
         const SCROLLINFO& si = m_vBar.m_si;
         int nBarPos = Widen16(HIWORD(wParam), nCode == SB_THUMBTRACK && si.nTrackPos >= 0 ? si.nTrackPos : si.nPos);
@@ -1058,6 +1158,8 @@ LRESULT CFreeRichEdit::OnScroll(UINT message, WPARAM wParam, LPARAM lParam)
             lres = 0;
     }
     Invalidate(TRUE);
+    if (m_bPaintEnabled)
+        UpdateWindow();
     return lres;
 }
 
@@ -1101,6 +1203,7 @@ LRESULT CFreeRichEdit::OnNotifyFromHost(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case EN_CHANGE:
+        ObjectsChanged();
         if (m_bPaintEnabled)
             UpdateOleLineHeights();
         if (m_hOwnerWnd)

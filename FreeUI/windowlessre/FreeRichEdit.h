@@ -20,6 +20,7 @@
 #include "FreeUI/windowlessre/FreeWindowlessRE.h"
 #include "FreeUI/windowlessre/WyGifProcesser.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <vector>
@@ -157,6 +158,7 @@ private:
         DWORD dwUser;
         long nLine;
         int nHeight;
+        SIZEL sizel;
     };
 
     bool CheckInit(const char* pszFunction) const;
@@ -165,6 +167,9 @@ private:
     LRESULT ToServices(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, LRESULT lFailed = 0);
     int InsertPicture(WyGifProcesser* pProcesser, DWORD dwUserData);
     long LineOfChar(long nChar);
+    void ObjectsChanged(size_t nFirstChanged = SIZE_MAX);
+    bool TableMatchesDocument(int nCount);
+    REOBJECT ReadPaintObject(IRichEditOle* pOle, int i);
     bool PlaceObject(IRichEditOle* pOle, int i, int nLogX, int nLogY, stObjectPlace& place);
     int FindFirstVisibleObject(IRichEditOle* pOle, int nLogX, int nLogY, const CRect& rcView, int nCount);
     void DrawObject(HDC hdc, const stObjectPlace& place, int i, const CHARRANGE& sel, HBRUSH hFrameBrush);
@@ -180,6 +185,25 @@ private:
     LONG BarToServices(int nBar, int nBarPos, LONG nServicesMax) const;
 
     std::vector<stObjectLine> m_vecObjLines;
+    // The last rebuild read every object, and the text length it saw. Any
+    // change of the objects clears the flag until the next rebuild.
+    bool m_bObjLinesComplete = false;
+    long m_nObjLinesTextLength = -1;
+    // The first entries of m_vecObjLines already folded into
+    // m_mapLineObjHeight, and the map's size right after that fold.
+    size_t m_nObjLinesFolded = 0;
+    size_t m_nFoldedMapSize = 0;
+    // Set while a paint reads the objects from the table.
+    bool m_bPaintFromTable = false;
+    // StartInsertMsg holds the host's view changes until EndInsertMsg.
+    bool m_bBatchHoldsViews = false;
+    // The last character position a paint asked for, which the placement
+    // of its object asks again.
+    long m_nPaintPosChar = -1;
+    CPoint m_ptPaintPos;
+    // The objects a paint placed, by index: its search and both of its
+    // passes begin at the same object.
+    std::map<int, stObjectPlace> m_mapPaintPlaces;
     // The last range end the text services told each bar (vertical, horizontal).
     int m_nReportedMax[2] = {0, 0};
 };

@@ -672,13 +672,13 @@ WINBOOL CTxtWinHost::TxSetScrollPos(INT fnBar, INT nPos, WINBOOL fRedraw)
 
 void CTxtWinHost::TxInvalidateRect(LPCRECT prc, WINBOOL fMode)
 {
-    if (!IsFailed())
+    if (!IsFailed() && m_nViewChangeHolds == 0)
         ::InvalidateRect(m_hwnd, prc, fMode);
 }
 
 void CTxtWinHost::TxViewChange(WINBOOL)
 {
-    if (!IsFailed())
+    if (!IsFailed() && m_nViewChangeHolds == 0)
         ::UpdateWindow(m_hwnd);
 }
 
@@ -717,8 +717,12 @@ void CTxtWinHost::TxKillTimer(UINT idTimer)
 
 void CTxtWinHost::TxScrollWindowEx(INT dx, INT dy, LPCRECT lprcScroll, LPCRECT lprcClip, HRGN hrgnUpdate, LPRECT lprcUpdate, UINT fuScroll)
 {
-    if (!IsFailed())
-        ::ScrollWindowEx(m_hwnd, dx, dy, lprcScroll, lprcClip, hrgnUpdate, lprcUpdate, fuScroll);
+    if (IsFailed())
+        return;
+    // A caller that asks for the uncovered area back gets the scroll.
+    if (m_nViewChangeHolds > 0 && !hrgnUpdate && !lprcUpdate)
+        return;
+    ::ScrollWindowEx(m_hwnd, dx, dy, lprcScroll, lprcClip, hrgnUpdate, lprcUpdate, fuScroll);
 }
 
 void CTxtWinHost::TxSetCapture(WINBOOL fCapture)

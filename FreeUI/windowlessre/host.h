@@ -52,6 +52,11 @@ public:
     ITextServices* GetTextServices() const { return m_pserv; }
     bool IsFailed() const { return m_nInitState == kInitFailed; }
     void SetInPlaceActive(bool bActive);
+    // While held, the text services' invalidations, scrolls and view
+    // changes leave the window alone: the holder invalidates and repaints
+    // all of it once when it lets go.
+    void HoldViewChanges() { ++m_nViewChangeHolds; }
+    void ReleaseViewChanges() { --m_nViewChangeHolds; }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
@@ -124,6 +129,8 @@ public:
     int m_nInitState = kInitNone;
 
 private:
+    int m_nViewChangeHolds = 0;
+
     virtual ~CTxtWinHost();
 
     bool InitSteps(const CREATESTRUCTW* pcs);

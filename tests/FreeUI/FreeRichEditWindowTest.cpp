@@ -276,6 +276,58 @@ TEST_F(RichEdit, PaintOfALineMissingFromTheTableRebuildsItAndDraws)
     EXPECT_EQ(1u, m_edit->m_mapLineObjHeight.count(0));
 }
 
+// A paint takes the pictures from the table the last rebuild made; a
+// picture replaced by text of its length must go even when the owner
+// switched the change notices off.
+TEST_F(RichEdit, PictureReplacedByTextOfItsLengthIsNoLongerDrawn)
+{
+    struct Case {
+        const char* name;
+        DWORD dwEventMask;
+    };
+    const Case kCases[] = {{"notified", ENM_CHANGE | ENM_LINK}, {"silent", 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_edit->SetEventMask(ENM_CHANGE | ENM_LINK);
+        m_edit->SetSel(0, -1);
+        m_edit->Clear();
+        Append(L"x ");
+        ASSERT_EQ(0, AppendFace(IDR_TEST_STILL, "PNG"));
+        Append(L" y ");
+        ASSERT_EQ(1, AppendFace(IDR_TEST_STILL, "PNG"));
+        CRect rcFirst = ObjectRect(0);
+        CPixelBuffer before = Shot();
+        ASSERT_EQ(Rgb(kBlue), Rgb(before.Pixel(rcFirst.CenterPoint().x, rcFirst.CenterPoint().y)));
+
+        m_edit->SetEventMask(c.dwEventMask);
+        m_edit->SetSel(2, 3);
+        m_edit->ReplaceSel(L"_");
+        CPixelBuffer after = Shot();
+        CRect rcLeft = ObjectRect(0);
+        EXPECT_NE(Rgb(kBlue), Rgb(after.Pixel(rcFirst.CenterPoint().x, rcFirst.CenterPoint().y)));
+        EXPECT_EQ(Rgb(kBlue), Rgb(after.Pixel(rcLeft.CenterPoint().x, rcLeft.CenterPoint().y)));
+    }
+}
+
+// The scroll paints the whole view before it returns, once: the text
+// services' own view change does not paint it first.
+TEST_F(RichEdit, ScrollPaintsTheViewOnceBeforeItReturns)
+{
+    m_edit->StartInsertMsg();
+    for (int i = 0; i < 40; ++i)
+        Append(L"line " + std::to_wstring(i) + L"\r\n");
+    ASSERT_EQ(0, AppendFace(IDR_TEST_STILL, "PNG"));
+    m_edit->EndInsertMsg();
+    PumpPending();
+    CMessageRecorder recorder(m_edit->m_hWnd);
+    ::SendMessageW(m_edit->m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(1, recorder.Count(WM_FREEUI_RE_CUSTOMPAINT));
+    EXPECT_FALSE(::GetUpdateRect(m_edit->m_hWnd, nullptr, FALSE));
+    CRect rc = ObjectRect(0);
+    CPixelBuffer shot = CaptureWindow(m_edit->m_hWnd);
+    EXPECT_EQ(Rgb(kBlue), Rgb(shot.Pixel(rc.CenterPoint().x, rc.CenterPoint().y)));
+}
+
 TEST_F(RichEdit, BatchPaintsNothingAndIgnoresAnimationUntilItEnds)
 {
     m_edit->StartInsertMsg();
