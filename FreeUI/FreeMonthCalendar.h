@@ -22,7 +22,7 @@ protected:
     ~CMonthCalendarItemBase() = default;
 };
 
-class CMonthCalendarDayItem : public CMonthCalendarItemBase {
+class CMonthCalendarDayItem final : public CMonthCalendarItemBase {
 public:
     enum { STATE_NORMAL = 0, STATE_MARKED = 1, STATE_EMPTY = 3 };
 
@@ -45,7 +45,7 @@ enum E_MonthCalendarBtnType {
     MCBT_NONE
 };
 
-class CMonthCalendarBtnItem : public CMonthCalendarItemBase {
+class CMonthCalendarBtnItem final : public CMonthCalendarItemBase {
 public:
     void Draw(CDC* pDC, CFreeMonthCalendar* pCalendar) override;
     void OnClick(CFreeMonthCalendar* pCalendar) override;

@@ -65,7 +65,7 @@ void CGameListDropDownWnd::AddItem(LPCWSTR lpszName, int nFirst, int nLast)
     category.nFirst = nFirst;
     category.nLast = nLast;
     const CSize size = TextSize(g_pDefaultFont, category.strName);
-    const int nLeft = m_vecCategories.empty() ? HEADER_X : m_vecCategories.back().rcHeader.right + kHeaderGap;
+    const int nLeft = m_vecCategories.empty() ? static_cast<int>(HEADER_X) : m_vecCategories.back().rcHeader.right + kHeaderGap;
     category.rcHeader = CRect(nLeft, HEADER_Y, nLeft + size.cx + 8, HEADER_Y + size.cy + 10);
     m_vecCategories.push_back(category);
 }

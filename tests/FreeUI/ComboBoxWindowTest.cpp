@@ -245,8 +245,9 @@ TEST_F(ComboBox, DropListIsAsHighAsItsRowsUpToSix)
         EXPECT_EQ(c.bBar, list.m_vBar.m_bVisible != FALSE) << c.nItems;
         EXPECT_EQ(c.nFirstRow, list.m_nFirstVisible) << c.nItems << " with " << c.nSelected;
         EXPECT_EQ(c.nSelected, list.m_nHotItem) << "opening selects nothing new";
-        if (c.nItems)
+        if (c.nItems) {
             EXPECT_EQ(list.m_hWnd, ::GetCapture());
+        }
         combo.HideDropList(false);
         combo.DestroyWindow();
     }

@@ -96,8 +96,9 @@ TEST_F(Slider, PressJumpsToTheNearestValueUnderThePointer)
         Send(slider, WM_LBUTTONDOWN, At(slider, 0.3));
         Send(slider, WM_LBUTTONUP, At(slider, 0.3));
         int nPos = slider.GetPos();
-        if (dwStyle == TBS_HORZ)
+        if (dwStyle == TBS_HORZ) {
             EXPECT_NEAR(30, nPos, 1);
+        }
         EXPECT_NE(0, nPos);
         EXPECT_EQ((std::vector<Notice>{{SB_THUMBPOSITION, nPos}, {SB_THUMBPOSITION, nPos}}), Notices(recorder))
             << "WM_HSCROLL for vertical sliders too";

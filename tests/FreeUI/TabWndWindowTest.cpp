@@ -127,8 +127,9 @@ TEST_F(TabWnd, SwitchingSlidesTheButtonsBetweenInSixtyPixelSteps)
         m_pages[2].m_placed.clear();
         EXPECT_EQ(1, m_tabs.SetActiveTab(0));
         ASSERT_EQ(static_cast<size_t>(c.nSteps + 1), m_pages[2].m_placed.size()) << c.name;
-        if (c.nSteps)
+        if (c.nSteps) {
             EXPECT_EQ(rcThird.top + 60, m_pages[2].m_placed[0].top) << c.name;
+        }
         EXPECT_TRUE(Shown(0));
         EXPECT_FALSE(Shown(2));
         EXPECT_EQ(rcStart, m_tabs.m_rcPage);

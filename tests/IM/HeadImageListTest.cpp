@@ -202,8 +202,9 @@ TEST_F(HeadImages, FilePicturesLoadAsBitmapsOrScaledIntoSquares)
         for (uint32_t p : pixels.Pixels())
             nBetween += (p & 0xFF) != 0 && (p & 0xFF) != 0xFF;
         // Wine samples an exact 4 : 1 reduction without blending.
-        if (nExpected != 25)
+        if (nExpected != 25) {
             EXPECT_LT(pixels.Width(), nBetween) << nSizeKind;
+        }
     }
 }
 

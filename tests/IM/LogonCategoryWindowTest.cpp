@@ -153,8 +153,9 @@ TEST_P(LogonReason, ShowsItsDialogAndCountsOnlyWrongPasswords)
     EXPECT_EQ(c.bWrongPassword ? L"如果您希望找回密码，请点击这里！" : L"", pFail->GetLinkText());
     ASSERT_EQ(1u, m_sink.m_records.size());
     EXPECT_EQ(LogonRecord(static_cast<uint8_t>(c.nReason)), m_sink.m_records[0]);
-    if (c.nReason <= 32 || c.nReason == 101)
+    if (c.nReason <= 32 || c.nReason == 101) {
         EXPECT_EQ(1, m_pRig->m_pMainChar->m_state) << "offline after a refusal";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, LogonReason, ::testing::ValuesIn(kReasonCases),
@@ -285,7 +286,7 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
 
     const std::string log = LoggedBy([&] { Raise(0, 5); });
     size_t nAt = 0;
-    for (const std::string line : {std::string("LOGINSTEP_DONE step0"), std::string("LOGINSTEP_DONE step1"),
+    for (const std::string& line : {std::string("LOGINSTEP_DONE step0"), std::string("LOGINSTEP_DONE step1"),
                                     std::string("LOGINSTEP_DONE step2"), std::string("LOGINSTEP_DONE step3"),
                                     std::string("LOGINSTEP_DONE step4"), std::string("LOGINSTEP_DONE step5"),
                                     std::string("LOGINSTEP_DONE step6"),
