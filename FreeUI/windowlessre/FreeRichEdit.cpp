@@ -5,6 +5,7 @@
 
 #include "Platform/Afx/RichEditCtrl.h"
 
+#include "WySystem/ComApartment.h"
 #include "WySystem/Log.h"
 
 #include <windowsx.h>
@@ -105,23 +106,6 @@ private:
     CTxtWinHost* m_pHost;
 };
 
-// The thread is in a single-threaded apartment while a picture goes in,
-// and leaves it again as many times as it joined.
-class CInsertApartment {
-public:
-    CInsertApartment() : m_bJoined(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~CInsertApartment()
-    {
-        if (m_bJoined)
-            ::CoUninitialize();
-    }
-    CInsertApartment(const CInsertApartment&) = delete;
-    CInsertApartment& operator=(const CInsertApartment&) = delete;
-    bool Joined() const { return m_bJoined; }
-
-private:
-    bool m_bJoined;
-};
 } // namespace
 
 CFreeRichEdit::CFreeRichEdit()
@@ -699,7 +683,8 @@ int CFreeRichEdit::GetLineHeight(long nChar)
 
 int CFreeRichEdit::InsertGifFromRes(HINSTANCE hModule, UINT nResID, LPCSTR pszResType, DWORD dwUserData)
 {
-    CInsertApartment apartment;
+    // The thread is in a single-threaded apartment while a picture goes in.
+    CComApartment apartment;
     if (!CheckInit(__PRETTY_FUNCTION__) || !apartment.Joined())
         return -1;
     WyGifProcesser* pProcesser = new WyGifProcesser;
@@ -712,7 +697,8 @@ int CFreeRichEdit::InsertGifFromRes(HINSTANCE hModule, UINT nResID, LPCSTR pszRe
 
 int CFreeRichEdit::InsertGif(LPCWSTR lpszFileName, DWORD dwUserData)
 {
-    CInsertApartment apartment;
+    // The thread is in a single-threaded apartment while a picture goes in.
+    CComApartment apartment;
     if (!CheckInit(__PRETTY_FUNCTION__) || !apartment.Joined())
         return -1;
     WyGifProcesser* pProcesser = new WyGifProcesser;
