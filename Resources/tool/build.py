@@ -140,6 +140,7 @@ def pixbank():
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
     e += mainwin.pixbank_entries(Entry)
     e += menuicons.pixbank_entries(Entry)
+    e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
     return e
 
 

@@ -56,6 +56,15 @@ def check_mark():
     return c
 
 
+def toolbar_arrow(pressed):
+    """The 8 x 8 drop-down arrow of a split toolbar button; pressed on its
+    arrow part it sits one pixel lower."""
+    c = Canvas(8, 8, (0, 0, 0), 0)
+    top = 3 if pressed else 2
+    c.polygon([(0.5, top), (7.5, top), (4, top + 3.5)], (60, 70, 80))
+    return c
+
+
 def radio(state):
     c = Canvas(15, 15, (0, 0, 0), 0)
     border = {'normal': BORDER, 'hover': HOT, 'disabled': DISABLED}[state]
