@@ -135,8 +135,13 @@ bool CSysBasicSetDlg::SaveResult()
 void CSysBasicSetDlg::ApplySetting()
 {
     CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
-    if (!pMain || !pMain->GetSafeHwnd() || pMain->IsDockedAtEdge())
+    if (!pMain || !pMain->GetSafeHwnd())
         return;
-    const HWND hAfter = Me().m_sysSet.baseSet.byTopMost ? HWND_TOPMOST : HWND_NOTOPMOST;
-    ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A window hidden at a screen edge keeps its place in the z-order
+    // until it comes back.
+    if (!pMain->IsDockedAtEdge()) {
+        const HWND hAfter = Me().m_sysSet.baseSet.byTopMost ? HWND_TOPMOST : HWND_NOTOPMOST;
+        ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    pMain->ApplyDockSetting();
 }

@@ -13,6 +13,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Setting/HotKeyRules.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SysBasicSetDlg.h"
 #include "IM/Setting/SysSoundSetDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
@@ -471,6 +472,32 @@ TEST_F(MainCommandsTest, TheMainMenuListsTheMainPanelOnlyFromTheTray)
     EXPECT_EQ(0, Me().m_sysSet.voiceSetExtra.byAllSoundsOff);
     EXPECT_EQ(BST_UNCHECKED, pSound->m_chkMuteAll.GetCheck());
     EXPECT_TRUE(pSound->m_chkRows[0].IsWindowEnabled());
+    pSetting->DestroyWindow();
+}
+
+TEST_F(MainCommandsTest, TheBasicPageAppliesTopMostAndEdgeHidingToTheMainWindow)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    Me().m_sysSet.baseSet.byAutoHideDocked = 1;
+    Me().m_sysSet.baseSet.byTopMost = 0;
+    pMain->ApplyDockSetting();
+    ASSERT_TRUE(pMain->m_bDockEnabled);
+    CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg();
+    ASSERT_NE(nullptr, pSetting);
+    pSetting->ShowEntry(1, 0);
+    auto* pBasic = dynamic_cast<CSysBasicSetDlg*>(pSetting->GetShownPage());
+    ASSERT_NE(nullptr, pBasic);
+    pBasic->m_chkAutoHide.SetCheck(BST_UNCHECKED);
+    pBasic->m_chkTopMost.SetCheck(BST_CHECKED);
+    ASSERT_TRUE(pBasic->SaveData());
+    EXPECT_FALSE(pMain->m_bDockEnabled) << "edge hiding switched off at once";
+    EXPECT_NE(0, pMain->GetExStyle() & WS_EX_TOPMOST);
+    pBasic->m_chkAutoHide.SetCheck(BST_CHECKED);
+    pBasic->m_chkTopMost.SetCheck(BST_UNCHECKED);
+    ASSERT_TRUE(pBasic->SaveData());
+    EXPECT_TRUE(pMain->m_bDockEnabled);
+    EXPECT_EQ(0, pMain->GetExStyle() & WS_EX_TOPMOST);
     pSetting->DestroyWindow();
 }
 
