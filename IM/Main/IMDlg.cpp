@@ -6,7 +6,9 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Notice/CloseNotifyDlg.h"
+#include "IM/Setting/SettingDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -875,9 +877,13 @@ void CIMDlg::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
     case TIMER_FACE_TIP_SHOW:
-    case TIMER_FACE_TIP_HIDE:
-        // The own user card comes with the hover cards.
         KillTimer(nIDEvent);
+        ShowOwnTips();
+        return;
+    case TIMER_FACE_TIP_HIDE:
+        KillTimer(nIDEvent);
+        if (!m_bFaceHover)
+            HideOwnTips();
         return;
     case TIMER_NICK_BALLOON_WATCH: {
         CRect rcWindow;
@@ -918,14 +924,61 @@ LRESULT CIMDlg::OnFaceHover(WPARAM wParam, LPARAM)
 {
     const bool bHover = wParam != 0;
     if (bHover && !m_bFaceHover)
-        SetTimer(TIMER_FACE_TIP_SHOW, 1000, nullptr);
+        OnFaceEnter();
     else if (!bHover && m_bFaceHover)
-        SetTimer(TIMER_FACE_TIP_HIDE, 1000, nullptr);
+        OnFaceLeave();
     if (bHover != m_bFaceHover) {
         m_bFaceHover = bHover;
         Invalidate();
     }
     return 0;
+}
+
+void CIMDlg::OnFaceEnter()
+{
+    // A card already up for someone else goes, and the own one follows soon.
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::GetSingleDialog(this);
+    const bool bShown = pCard && pCard->GetSafeHwnd() && pCard->IsWindowVisible();
+    if (bShown)
+        pCard->HideTips();
+    SetTimer(TIMER_FACE_TIP_SHOW, bShown ? 200 : 1000, nullptr);
+}
+
+void CIMDlg::OnFaceLeave()
+{
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::s_tSingleDialog;
+    if (!pCard || !pCard->GetSafeHwnd()) {
+        SetTimer(TIMER_FACE_TIP_HIDE, 1000, nullptr);
+        return;
+    }
+    // A card with a window hides itself by its own timers.
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect rcCard;
+    pCard->GetWindowRect(&rcCard);
+    if (rcCard.PtInRect(pt))
+        KillTimer(TIMER_FACE_TIP_HIDE);
+}
+
+void CIMDlg::ShowOwnTips()
+{
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::s_tSingleDialog;
+    if (!m_bFaceHover || !pMe || (pCard && pCard->GetSafeHwnd() && pCard->IsWindowVisible()))
+        return;
+    CRect rcMain;
+    (GetParent() ? GetParent() : this)->GetWindowRect(&rcMain);
+    const int x = rcMain.left < 265 ? rcMain.right : rcMain.left - 263;
+    stTipsOpener opener;
+    opener.isOverOpener = [this](POINT pt) { return HitTestFaceButton(pt); };
+    CUserInforTipsDlg::ShowUserTips(this, pMe->m_id, 0, CPoint(x, rcMain.top), opener);
+}
+
+void CIMDlg::HideOwnTips()
+{
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::s_tSingleDialog;
+    if (pCard && pCard->GetSafeHwnd() && pCard->IsWindowVisible())
+        pCard->HideTips();
 }
 
 // -- hit tests and mouse ------------------------------------------------------------
@@ -1097,5 +1150,6 @@ void CIMDlg::UpdateCurChannelName(const wchar_t* pszChannelName)
 
 void CIMDlg::OnPersonalSetting()
 {
-    // The personal settings page comes with the settings window.
+    if (CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg())
+        pSetting->ShowBaseInfoPage();
 }

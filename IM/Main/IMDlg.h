@@ -205,6 +205,10 @@ protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnFaceHover(WPARAM wParam, LPARAM lParam);
+    void OnFaceEnter();
+    void OnFaceLeave();
+    void ShowOwnTips();
+    void HideOwnTips();
     afx_msg void OnHideMainWindow();
     afx_msg void OnCloseButton();
     afx_msg void OnMaxButton();

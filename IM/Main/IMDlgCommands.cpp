@@ -135,7 +135,7 @@ BOOL CIMDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_IM_FACE:
     case ID_FACE_PROFILE:
-        OpenSettings(&CSettingDlg::ShowBaseInfoPage);
+        OnPersonalSetting();
         return TRUE;
     case ID_CHANGE_HEAD:
         OpenSettings(&CSettingDlg::ShowBaseInfoPage);

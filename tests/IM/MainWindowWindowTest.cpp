@@ -9,8 +9,11 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
+#include "IM/Setting/BaseInfoSettingDlg.h"
+#include "IM/Setting/SettingDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
@@ -712,6 +715,53 @@ TEST_F(MainWindowTest, IgnoringMessagesInTheHintBoxStopsTheirFlashing)
     Singleton<CMessageHintBoxDlg>::RemoveInstance();
     if (bOwnQueue)
         Singleton<CIMInfoNotifyQueue>::RemoveInstance();
+}
+
+// Resting on the own head shows the own card beside the main window; a
+// card already up for someone else makes way at once.
+TEST_F(MainWindowTest, TheFaceButtonShowsTheOwnCard)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    Buddy().SendMessage(CIMDlgFaceButton::WM_FACE_HOVER, 1, 0);
+    EXPECT_TRUE(TimerRuns(Buddy(), CIMDlg::TIMER_FACE_TIP_SHOW));
+    Fire(Buddy(), CIMDlg::TIMER_FACE_TIP_SHOW);
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::s_tSingleDialog;
+    ASSERT_TRUE(pCard && pCard->GetSafeHwnd());
+    EXPECT_TRUE(pCard->IsWindowVisible());
+    EXPECT_EQ(kOwnID, pCard->GetUserID());
+    CRect rcMain, rcCard;
+    pMain->GetWindowRect(&rcMain);
+    pCard->GetWindowRect(&rcCard);
+    EXPECT_EQ(rcMain.top, rcCard.top);
+    EXPECT_EQ(rcMain.left < 265 ? rcMain.right : rcMain.left - 263, rcCard.left);
+
+    // Leaving: the card has its window and hides itself by its own timers.
+    Buddy().SendMessage(CIMDlgFaceButton::WM_FACE_HOVER, 0, 0);
+    EXPECT_FALSE(TimerRuns(Buddy(), CIMDlg::TIMER_FACE_TIP_HIDE));
+    Buddy().SendMessage(CIMDlgFaceButton::WM_FACE_HOVER, 1, 0);
+    EXPECT_FALSE(pCard->IsWindowVisible()) << "a shown card makes way for the own one";
+    EXPECT_TRUE(TimerRuns(Buddy(), CIMDlg::TIMER_FACE_TIP_SHOW));
+    Buddy().SendMessage(CIMDlgFaceButton::WM_FACE_HOVER, 0, 0);
+    Fire(Buddy(), CIMDlg::TIMER_FACE_TIP_SHOW);
+    EXPECT_FALSE(pCard->IsWindowVisible()) << "the pointer left before the delay ran out";
+}
+
+// The face button, its menu's "个人资料" and the tray's personal settings
+// open the settings window on the basic profile page.
+TEST_F(MainWindowTest, PersonalSettingsOpenTheBasicProfilePage)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    for (UINT nCommand : {static_cast<UINT>(IDC_IM_FACE), static_cast<UINT>(CIMDlg::ID_FACE_PROFILE), 0u}) {
+        if (nCommand)
+            Buddy().SendMessage(WM_COMMAND, nCommand, 0);
+        else
+            Buddy().OnPersonalSetting();
+        CSettingDlg* pSetting = CSettingDlg::GetInstance();
+        ASSERT_TRUE(pSetting && pSetting->GetSafeHwnd()) << nCommand;
+        EXPECT_NE(nullptr, dynamic_cast<CBaseInfoSettingDlg*>(pSetting->GetShownPage())) << nCommand;
+        pSetting->DestroyWindow();
+    }
 }
 
 TEST_F(MainWindowTest, SwitchingLayoutsKeepsThePageAndCountersOnlyReachThePageTabs)
