@@ -7,6 +7,7 @@
 #include "IM/Notice/WebHelper.h"
 #include "IM/Setting/HotKeyRules.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SysSoundSetDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/VoiceChannel/VoiceChannelWindows.h"
 #include "IMLib/Config/SysParameter.h"
@@ -198,8 +199,11 @@ void CIMDlg::OnStateCommand(UINT nID)
 
 void CIMDlg::OnMuteAllSounds()
 {
-    if (CMainCharacter* pMe = Me())
-        pMe->m_sysSet.voiceSetExtra.byAllSoundsOff = pMe->m_sysSet.voiceSetExtra.byAllSoundsOff ? 0 : 1;
+    CMainCharacter* pMe = Me();
+    if (!pMe)
+        return;
+    pMe->m_sysSet.voiceSetExtra.byAllSoundsOff = pMe->m_sysSet.voiceSetExtra.byAllSoundsOff ? 0 : 1;
+    SetOpenSoundPageMute(pMe->m_sysSet.voiceSetExtra.byAllSoundsOff != 0);
 }
 
 void CIMDlg::OnCreateChannel()

@@ -4,6 +4,7 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/Chat/ChatManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Notice/DelayUpdateDlg.h"
 #include "IM/Notice/SysMessageDlg.h"
@@ -63,8 +64,18 @@ public:
             StartRenewer();
     }
     void StoreSystemMessage(const CSystemMessageManager::SystemMessage& msg) override { SaveSysMsgToLocalDB(msg); }
-    // The contact panel's flash lists come with the contact lists.
-    void RemoveFlashNode(uint32_t, uint32_t) override {}
+    void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
+    {
+        CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+        if (!pPanel || !pPanel->GetSafeHwnd())
+            return;
+        if (dwKind == IMNOTIFY_DISCUSSGROUP)
+            pPanel->DiscussFlashNode_Remove(dwID);
+        else if (dwKind == IMNOTIFY_FLOCK)
+            pPanel->FlockFlashNode_Remove(dwID);
+        else
+            pPanel->FriendFlashNode_Remove(dwID);
+    }
     // The chat windows' queues of unread messages come with the chat
     // windows; until then a waiting conversation counts one.
     int GetUnreadCount(uint32_t, uint32_t) override { return 1; }

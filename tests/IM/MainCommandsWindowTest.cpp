@@ -12,6 +12,8 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Setting/HotKeyRules.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SysSoundSetDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
@@ -457,6 +459,19 @@ TEST_F(MainCommandsTest, TheMainMenuListsTheMainPanelOnlyFromTheTray)
     EXPECT_EQ(0u, m_menus[2].icons.count(7));
     EXPECT_EQ(514u, m_menus[3].icons[7]);
     EXPECT_EQ(512u, m_menus[3].icons[1]);
+
+    // An open sound page follows the toggle at once.
+    CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg();
+    ASSERT_NE(nullptr, pSetting);
+    pSetting->ShowEntry(1, 3);
+    auto* pSound = dynamic_cast<CSysSoundSetDlg*>(pSetting->GetShownPage());
+    ASSERT_NE(nullptr, pSound);
+    EXPECT_EQ(BST_CHECKED, pSound->m_chkMuteAll.GetCheck());
+    Buddy().SendMessage(WM_COMMAND, CIMDlg::ID_MUTE_ALL, 0);
+    EXPECT_EQ(0, Me().m_sysSet.voiceSetExtra.byAllSoundsOff);
+    EXPECT_EQ(BST_UNCHECKED, pSound->m_chkMuteAll.GetCheck());
+    EXPECT_TRUE(pSound->m_chkRows[0].IsWindowEnabled());
+    pSetting->DestroyWindow();
 }
 
 TEST_F(MainCommandsTest, HotKeysAreAnswered)

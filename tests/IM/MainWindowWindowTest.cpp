@@ -11,10 +11,12 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Notice/AddUserDlgManager.h"
+#include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
 #include "MainWindowTestBase.h"
@@ -682,6 +684,35 @@ TEST_F(MainWindowTest, FlashingAUserInTwoGroups)
     panel.FlockFlashNode_Remove(777);
     EXPECT_EQ(2, pFlock->m_nBigImage) << "receive mode bit 0 clear";
     EXPECT_FALSE(TimerRuns(panel, CIMFriendDlg::TIMER_FLASH)) << "all lists empty";
+}
+
+// Ignoring the waiting messages in the tray's hint box stops the flashing
+// of their contacts and flocks in the contact panel.
+TEST_F(MainWindowTest, IgnoringMessagesInTheHintBoxStopsTheirFlashing)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    panel.m_friendPage.m_friendTree.RefreshAllItems();
+    CRelationManager::GetSingleton()->AddFlock(778, "flock");
+    wyRichTreeCtrlItem* pFlock = panel.m_flockPage.m_tree.InsertRootItem(L"flock", 0, 1, RTI_LAST);
+    pFlock->m_dwData = 778;
+    panel.FriendFlashNode_Add(1002);
+    panel.FlockFlashNode_Add(778);
+    ASSERT_FALSE(panel.m_friendFlash.empty());
+    ASSERT_EQ(1u, panel.m_flockFlash.size());
+
+    const bool bOwnQueue = !CIMInfoNotifyQueue::GetSingleton();
+    CIMInfoNotifyQueue* pQueue = bOwnQueue ? Singleton<CIMInfoNotifyQueue>::NewInstance() : CIMInfoNotifyQueue::GetSingleton();
+    pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_PRIVATE, 0, 1002));
+    pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_FLOCK, 0, 778));
+    CMessageHintBoxDlg* pBox = Singleton<CMessageHintBoxDlg>::NewInstance();
+    pBox->RunCommand(CMessageHintBoxDlg::CMD_IGNORE_ALL);
+    EXPECT_TRUE(pQueue->IsEmpty());
+    EXPECT_TRUE(panel.m_friendFlash.empty());
+    EXPECT_TRUE(panel.m_flockFlash.empty());
+    Singleton<CMessageHintBoxDlg>::RemoveInstance();
+    if (bOwnQueue)
+        Singleton<CIMInfoNotifyQueue>::RemoveInstance();
 }
 
 TEST_F(MainWindowTest, SwitchingLayoutsKeepsThePageAndCountersOnlyReachThePageTabs)
