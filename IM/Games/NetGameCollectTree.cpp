@@ -2,6 +2,7 @@
 
 #include "IM/Games/GameDialogs.h"
 #include "IM/Games/GameLauncher.h"
+#include "IM/Main/ContactTreeSupport.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -88,6 +89,18 @@ void CNetGameCollectTree::ShowWebGameDialog(const std::wstring& name, const std:
     pDlg->SetMode(nMode);
     pDlg->SetName(name);
     pDlg->SetLink(link);
+}
+
+void CNetGameCollectTree::SetSmallIcons(bool bSmall)
+{
+    const int nMode = bSmall ? VIEW_SMALL : VIEW_BIG;
+    m_bSmallIcons = bSmall;
+    if (m_nViewMode == nMode)
+        return;
+    m_nViewMode = nMode;
+    InvalidateEffective();
+    if (GetSafeHwnd())
+        Invalidate();
 }
 
 bool CNetGameCollectTree::IsOnline() const
@@ -216,8 +229,7 @@ void CNetGameCollectTree::OnMenuCommand(UINT nID, wyRichTreeCtrlItem* pItem)
         break;
     case ID_BIG_ICONS:
     case ID_SMALL_ICONS:
-        if (CWnd* pMain = AfxGetMainWnd())
-            pMain->PostMessage(WM_TREE_ICON_SIZE, nID == ID_SMALL_ICONS ? 1 : 0, 0);
+        RequestHeadMode(nID == ID_SMALL_ICONS);
         break;
     default:
         break;

@@ -10,7 +10,6 @@
 #include <functional>
 
 #define WM_GAME_ITEM_ACTIVATE 0x677
-#define WM_TREE_ICON_SIZE 0x663
 
 class CNetGameCollectTree : public wyRichTreeCtrl, public INetGameTreeView {
 public:
@@ -44,10 +43,13 @@ public:
     wyRichTreeCtrlItem* WebGroup() const { return m_pWebGroup; }
     wyRichTreeCtrlItem* FindWebItem(const std::wstring& name, const std::wstring* pLink = nullptr);
 
-    // Whether the user is online (the connection's state unless a test
-    // put its own) and whether the small-icon option is set.
+    // Small or big game pictures; a change re-lays out and repaints.
+    void SetSmallIcons(bool bSmall);
+    bool IsSmallIcons() const { return m_bSmallIcons; }
+
+    // Whether the user is online: the connection's state unless a test
+    // put its own.
     std::function<bool()> m_isOnline;
-    bool m_bSmallIcons = false;
 
 protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
@@ -64,4 +66,5 @@ private:
     wyRichTreeCtrlItem* m_pClientGroup = nullptr;
     wyRichTreeCtrlItem* m_pWebGroup = nullptr;
     wyRichTreeCtrlItem* m_pMenuItem = nullptr;
+    bool m_bSmallIcons = false;
 };

@@ -3,6 +3,7 @@
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ COLORREF TreeColor(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB
                CCommonDlgManager::GetColorValue(L"WyTreeClr", pszB) & 0xFF);
 }
 
+bool IsSmallIconOption()
+{
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    return pMainChar && pMainChar->m_displayMode == 1;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CNetGamePanelDlg, CDialog)
@@ -57,7 +64,7 @@ BOOL CNetGamePanelDlg::OnInitDialog()
     GetClientRect(&rc);
     m_tree.CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, rc, this,
                     CNetGameCollectTree::IDC_TREE);
-    m_tree.m_nViewMode = m_tree.m_bSmallIcons ? wyRichTreeCtrl::VIEW_SMALL : wyRichTreeCtrl::VIEW_BIG;
+    m_tree.SetSmallIcons(IsSmallIconOption());
     m_tree.SetColors(TreeColor(L"RichItemOverBkClrR", L"RichItemOverBkClrG", L"RichItemOverBkClrB"),
                      TreeColor(L"RichItemOverBorderClrR", L"RichItemOverBorderClrG", L"RichItemOverBorderClrB"),
                      TreeColor(L"RichItemSelBkClrR", L"RichItemSelBkClrG", L"RichItemSelBkClrB"),
@@ -81,6 +88,39 @@ void CNetGamePanelDlg::OnSize(UINT, int cx, int cy)
         m_tree.MoveWindow(0, 0, cx, cy);
         m_tree.ShowWindow(SW_SHOW);
     }
+}
+
+BOOL CNetGamePanelDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    m_tree.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    RepaintAfterColour();
+    return TRUE;
+}
+
+BOOL CNetGamePanelDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    m_tree.SetColorize(byHue, bySaturation, fAmount);
+    RepaintAfterColour();
+    return TRUE;
+}
+
+BOOL CNetGamePanelDlg::SetBright(int nBright, int nContrast)
+{
+    m_tree.SetBright(nBright, nContrast);
+    RepaintAfterColour();
+    return TRUE;
+}
+
+// First over the children too, so no stale colour stays between them;
+// then clipped again, with the tree drawn in its new colours.
+void CNetGamePanelDlg::RepaintAfterColour()
+{
+    if (!GetSafeHwnd())
+        return;
+    ModifyStyle(WS_CLIPCHILDREN, 0);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CNetGamePanelDlg::Refresh()

@@ -13,8 +13,15 @@ public:
     CNetGamePanelDlg() : CDialog(IDD) {}
     ~CNetGamePanelDlg() override;
 
+    static CNetGamePanelDlg* GetSingleton() { return s_tSingleDialog; }
+
     // Called each time the main window shows the panel.
     void Refresh();
+
+    // The main window's colour operations: they recolour the tree.
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    BOOL SetBright(int nBright, int nContrast);
 
     CNetGameCollectTree m_tree;
 
@@ -26,6 +33,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void RepaintAfterColour();
+
     CImageList m_groupImages;
     CImageList m_bigImages;
     CImageList m_smallImages;

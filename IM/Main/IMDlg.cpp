@@ -390,8 +390,8 @@ std::vector<CFreeColorizeCopies*> CIMDlg::ColourTargets()
 }
 
 // Hands one colour operation to everything the window owns that is
-// coloured: the buttons, the edits and statics, the function panel and the
-// contact panel.
+// coloured: the buttons, the edits and statics, the function panel, the
+// contact panel and the games panel.
 template <class Fn>
 static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targets, Fn fn)
 {
@@ -404,6 +404,9 @@ static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targ
         fn(*pTarget);
     if (dlg.m_funcPanel.GetSafeHwnd())
         fn(dlg.m_funcPanel);
+    if (CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton())
+        if (pGames->GetSafeHwnd())
+            fn(*pGames);
     dlg.Invalidate();
 }
 

@@ -1,6 +1,7 @@
 // The main frame's part in voice channels: leaving and entering them for
 // the channel trees, the hourly channel reports, the now-playing text of
 // the outside messenger, and the head size of the trees.
+#include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/MainFrame.h"
@@ -121,6 +122,8 @@ LRESULT CMainFrame::OnHeadSize(WPARAM wParam, LPARAM)
         pPanel->SetTreeShowMode(bSmall);
     if (CVoiceChannelPanelDlg* pVoicePanel = CVoiceChannelPanelDlg::GetSingleton())
         pVoicePanel->SetTreeDisplayMode(bSmall);
+    if (CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton())
+        pGames->m_tree.SetSmallIcons(bSmall);
     if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
         pMainChar->m_displayMode = bSmall ? 1 : 0;
     stHeadSizeMainCharCmd cmd;

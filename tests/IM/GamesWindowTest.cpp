@@ -6,6 +6,10 @@
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Notice/WebHelper.h"
+#include "IM/Shell/MainFrame.h"
+#include "IM/Shell/ShellMessages.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -16,6 +20,7 @@
 
 #include "IMLib/TestNetIO.h"
 #include "IMTestSupport.h"
+#include "ShellNotifyRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +560,91 @@ TEST_F(GamesTab, FailedStartOpensPathDialogWhichStoresACheckedPath)
     EXPECT_EQ(L"\\", std::wstring(text));
     pLocate->SendMessage(WM_COMMAND, IDCANCEL);
     EXPECT_EQ(nullptr, CLocateMmoDlg::s_pOpen);
+}
+
+
+TEST_F(GamesTab, ColourOperationsRecolourTheTreeAndRepaintThePanel)
+{
+    m_pPanel->Refresh();
+    m_pPanel->SetShiftRGB(0, 0, 120);
+    EXPECT_EQ(120, Tree().m_colorizeParam.nShiftB);
+    EXPECT_NE(0u, m_pPanel->GetStyle() & WS_CLIPCHILDREN);
+
+    // The hover colour follows the tint, and the panel shows it without
+    // another paint. The test skin has no tree colours: a light blue one.
+    Tree().SetColors(RGB(200, 230, 255), RGB(120, 180, 230), RGB(255, 255, 255), RGB(0, 0, 0));
+    Tree().m_hHoverItem = Child(Tree().ClientGroup(), 0);
+    Tree().m_hHoverItem->m_bHover = true;
+    Tree().RecalcLayout_Do();
+    m_pPanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const CPixelBuffer plain = CaptureWindow(m_pPanel->m_hWnd);
+    m_pPanel->SetColorize(0, 255, 1.0f);
+    EXPECT_EQ(255, Tree().m_colorizeParam.bySaturation);
+    EXPECT_GT(CompareImages(plain, CaptureWindow(m_pPanel->m_hWnd), 8).nDiffering, 200);
+    EXPECT_NE(0u, m_pPanel->GetStyle() & WS_CLIPCHILDREN);
+
+    m_pPanel->SetBright(30, -10);
+    EXPECT_EQ(30, Tree().m_colorizeParam.nBright);
+    EXPECT_EQ(-10, Tree().m_colorizeParam.nContrast);
+}
+
+// The tab under a main frame, with the small-icon option set before the
+// panel is made.
+class GamesTabInFrame : public GamesTab {
+protected:
+    void SetUp() override
+    {
+        m_pMe = CMainCharacter::NewInstance();
+        m_pMe->m_displayMode = 1;
+        CClientApplication* pApp = Singleton<CClientApplication>::NewInstance();
+        m_pFrame = new CMainFrame;
+        ASSERT_TRUE(m_pFrame->CreateHidden());
+        pApp->SetMainFrame(m_pFrame->GetSafeHwnd());
+        GamesTab::SetUp();
+    }
+    void TearDown() override
+    {
+        GamesTab::TearDown();
+        if (m_pFrame)
+            m_pFrame->DestroyWindow();
+        Singleton<CClientApplication>::RemoveInstance();
+        Singleton<CMainCharacter>::RemoveInstance();
+    }
+    void ExpectIconSize(bool bSmall, const char* pszCase)
+    {
+        EXPECT_EQ(bSmall ? wyRichTreeCtrl::VIEW_SMALL : wyRichTreeCtrl::VIEW_BIG, Tree().m_nViewMode) << pszCase;
+        const UINT nCurrent = bSmall ? CNetGameCollectTree::ID_SMALL_ICONS : CNetGameCollectTree::ID_BIG_ICONS;
+        const UINT nOther = bSmall ? CNetGameCollectTree::ID_BIG_ICONS : CNetGameCollectTree::ID_SMALL_ICONS;
+        for (int nMenu : {CNetGameCollectTree::MENU_WEB_GROUP, CNetGameCollectTree::MENU_CLIENT_GROUP}) {
+            EXPECT_NE(0u, MenuState(nMenu, nullptr, nCurrent)) << pszCase << ", menu " << nMenu;
+            EXPECT_EQ(0u, MenuState(nMenu, nullptr, nOther)) << pszCase << ", menu " << nMenu;
+        }
+    }
+
+    CShellNotifyRecorder m_tray;
+    CMainCharacter* m_pMe = nullptr;
+    CMainFrame* m_pFrame = nullptr;
+};
+
+TEST_F(GamesTabInFrame, IconSizeFollowsTheOptionAndTheFramesHeadSizeMessage)
+{
+    m_pPanel->Refresh();
+    ExpectIconSize(true, "made with the option set");
+
+    // The menu entries go through the frame, which switches every tree and
+    // keeps the option.
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_BIG_ICONS, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return m_pMe->m_displayMode == 0; }));
+    ExpectIconSize(false, "big entry");
+    Tree().OnMenuCommand(CNetGameCollectTree::ID_SMALL_ICONS, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return m_pMe->m_displayMode == 1; }));
+    ExpectIconSize(true, "small entry");
+
+    for (WPARAM wParam : {0, 2}) {
+        m_pFrame->SendMessage(WM_MAINFRAME_HEAD_SIZE, 1);
+        m_pFrame->SendMessage(WM_MAINFRAME_HEAD_SIZE, wParam);
+        ExpectIconSize(false, ("WPARAM " + std::to_string(wParam)).c_str());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // flashing, coalesced re-sort, batched refresh, layouts and search bar.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -876,6 +877,25 @@ TEST_F(MainWindowTest, TheFunctionPanelSwitchesOnlyToAnotherButton)
     EXPECT_EQ(CMainDlgFuncPanel::BUTTON_FRIENDS, panel.GetSelected());
     EXPECT_EQ(&Panel(), Buddy().GetCenterPanel());
     EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheColourOperationsReachTheGamesTree)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Buddy().m_funcPanel.Select(CMainDlgFuncPanel::BUTTON_GAMES);
+    CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton();
+    ASSERT_TRUE(pGames && pGames->GetSafeHwnd());
+    EXPECT_EQ(pGames, Buddy().GetCenterPanel());
+
+    Buddy().SetShiftRGB(5, -6, 7);
+    Buddy().SetColorize(40, 90, 0.25f);
+    Buddy().SetBright(12, -3);
+    const stCOLORIZEPARAM& param = pGames->m_tree.m_colorizeParam;
+    EXPECT_EQ(-6, param.nShiftG);
+    EXPECT_EQ(40, param.byHue);
+    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
+    EXPECT_EQ(12, param.nBright);
+    EXPECT_EQ(-3, param.nContrast);
 }
 
 TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHovered)
