@@ -9,7 +9,6 @@
 namespace {
 IWYNetworkIO* g_pNetIO = nullptr;
 IAppCommandParserManager* g_pBus = nullptr;
-uint8_t g_byNetLine = 0;
 GameTokenLogon g_pfnLogon = nullptr;
 const uint16_t kOnlineState = 6;
 
@@ -61,16 +60,6 @@ void RaiseGameEvent(unsigned nSubId, const void* pRecord, size_t nLen, intptr_t 
 void RaiseGameValueEvent(unsigned nSubId, uintptr_t wParam, intptr_t lParam)
 {
     RaiseAppCommand(GetGameCommandBus(), APPCMD_GAME, nSubId, wParam, lParam);
-}
-
-uint8_t GetGameNetLine()
-{
-    return g_byNetLine;
-}
-
-void SetGameNetLine(uint8_t byLine)
-{
-    g_byNetLine = byLine;
 }
 
 bool RunGameTokenLogon(const char* pszAccount, const char* pszToken)

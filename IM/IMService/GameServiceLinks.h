@@ -21,9 +21,6 @@ void RaiseGameEvent(unsigned nSubId, const void* pRecord, size_t nLen, intptr_t 
 // Raises a game event with plain values.
 void RaiseGameValueEvent(unsigned nSubId, uintptr_t wParam, intptr_t lParam);
 
-uint8_t GetGameNetLine();
-void SetGameNetLine(uint8_t byLine);
-
 // The token logon a game asks for; the main character's logon unless a test
 // replaced it. False when it could not start.
 typedef bool (*GameTokenLogon)(const char* pszAccount, const char* pszToken);

@@ -284,7 +284,8 @@ STDMETHODIMP CIMApplication::StopMicTest()
 
 STDMETHODIMP CIMApplication::SetNetLine(BYTE byLine)
 {
-    SetGameNetLine(byLine >= 2 ? 0 : byLine);
+    if (CSysParameter* pSys = CSysParameter::GetSingleton())
+        pSys->SetNetLine(byLine);
     return S_OK;
 }
 
@@ -984,14 +985,14 @@ STDMETHODIMP CIMApplication::EnterSubChannel(hyper qwChannelID, SHORT nSub, BYTE
         rec.Put(6, pModel->m_qwChannelID);
         rec.Put(14, static_cast<uint16_t>(nSub));
         rec.PutText(16, Oem(bstrPassword, 32), 33);
-        rec.Put<uint16_t>(49, GetGameNetLine());
+        rec.Put<uint16_t>(49, CSysParameter::GetSingleton()->GetNetType());
         Send(rec);
         return S_OK;
     }
     CRequestRecord rec(VOICE, 35, 26);
     rec.Put(6, pModel->m_qwChannelID);
     rec.Put(14, static_cast<uint16_t>(nSub));
-    rec.Put<uint16_t>(16, GetGameNetLine());
+    rec.Put<uint16_t>(16, CSysParameter::GetSingleton()->GetNetType());
     Send(rec);
     return S_OK;
 }

@@ -286,6 +286,11 @@ void CSysParameter::SetLoginNetType(uint8_t byType)
     m_byServerNetType = byType;
 }
 
+void CSysParameter::SetNetLine(uint8_t byLine)
+{
+    m_byNetType = byLine > 1 ? 0 : byLine;
+}
+
 void CSysParameter::SetNoticesSettled(bool bSettled)
 {
     m_bNoticesSettled = bSettled;

@@ -80,6 +80,9 @@ public:
     void SetMainUIPos(int32_t x, int32_t y, int32_t cx, int32_t cy);
     // Marks the network type known; a type above 1 becomes 0.
     void SetLoginNetType(uint8_t byType);
+    // The network line that channel requests carry (a game may choose it);
+    // values of 2 and above become 0.
+    void SetNetLine(uint8_t byLine);
 
     // Remembered accounts. bVorna picks the number-account list ([HistoryVornaUser]),
     // else the pass-account list ([HistoryUser]); indexes count from the most

@@ -446,7 +446,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     Log(Name(conn.dwUser) + " logged on");
-    SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : IMSTATE_ONLINE);
+    SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : static_cast<uint16_t>(IMSTATE_ONLINE));
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)

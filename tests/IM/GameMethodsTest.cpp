@@ -98,7 +98,6 @@ protected:
         CMainCharacter::RemoveInstance();
         SetGameCommandBus(nullptr);
         SetGameNetIO(nullptr);
-        SetGameNetLine(0);
     }
 
     static void AddMember(uint32_t dwID, uint8_t byPower)

@@ -1,6 +1,7 @@
 // The logon through scripted servers on 127.0.0.1, the failure codes it
 // raises, the background reconnection, the presence states and the own
 // profile records, with the client library started as the shell starts it.
+#define OPENSSL_SUPPRESS_DEPRECATED  // the settings files are checked with the low-level RC5 calls
 #include "LogonTestKit.h"
 
 #include "IMBaseLib/FixedText.h"
@@ -479,8 +480,9 @@ TEST_P(LogonFailure, EndsOfflineWithOneFailureEventOfItsCode)
     EXPECT_EQ(std::vector<unsigned>{c.nCode}, FailureCodes());
     EXPECT_EQ(1, Me().m_state);
     EXPECT_EQ(0, m_pRig->Step());
-    if (bStarted)
+    if (bStarted) {
         EXPECT_TRUE(CClientNetService::GetSingleton()->IsDisconnect());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LogonFailure, ::testing::ValuesIn(kFailures),
