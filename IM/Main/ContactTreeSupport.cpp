@@ -1,8 +1,10 @@
 #include "IM/Main/ContactTreeSupport.h"
 
+#include "IM/Main/FlockRequests.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/ShellMessages.h"
+#include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
@@ -10,6 +12,8 @@
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
+const wchar_t kAskQuitFlock[] = L"真的要退出该群吗？";
+const uint8_t kFlockBlockPictures = 0x10;
 } // namespace
 
 uint16_t OwnPresence()
@@ -51,4 +55,24 @@ void RequestHeadMode(bool bSmallHeads)
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         if (pFrame->GetSafeHwnd())
             pFrame->PostMessage(WM_MAINFRAME_HEAD_SIZE, bSmallHeads ? 1 : 0, 0);
+}
+
+CFlock* FlockByID(uint32_t dwFlockID)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    return pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+}
+
+void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID)
+{
+    if (!dwFlockID || !AskOkCancel(pParent, kAskQuitFlock))
+        return;
+    const stFlockIDCmd quit(21, dwFlockID);
+    SendToServer(&quit, sizeof(quit));
+}
+
+void ToggleFlockPictures(uint32_t dwFlockID)
+{
+    if (CFlock* pFlock = FlockByID(dwFlockID))
+        pFlock->m_flag ^= kFlockBlockPictures;
 }

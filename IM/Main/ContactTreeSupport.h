@@ -4,6 +4,8 @@
 // standard boxes.
 #include "Platform/Afx/Afx.h"
 
+class CFlock;
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,3 +26,9 @@ bool AskOkCancel(CWnd* pParent, const std::wstring& text);
 void NotifyBox(CWnd* pParent, const std::wstring& text);
 // Post WM_USER+611 to the main frame: every tree to small (1) or big (0) heads.
 void RequestHeadMode(bool bSmallHeads);
+// The flock of the model, or null.
+CFlock* FlockByID(uint32_t dwFlockID);
+// Asks "真的要退出该群吗？" and on OK sends 6/21 for the flock.
+void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID);
+// Switches the flock's picture blocking (flag bit 4) on or off.
+void ToggleFlockPictures(uint32_t dwFlockID);

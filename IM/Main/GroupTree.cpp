@@ -23,7 +23,6 @@ namespace {
 const wchar_t kFlockLimit[] = L"群已达上限，请退出一个群再进行创建。";
 const wchar_t kOfflineDiscuss[] = L"您目前是离线状态，无法创建讨论组，请上线后再尝试操作。";
 const wchar_t kOffline[] = L"您目前处于离线状态，请上线后再次尝试。";
-const wchar_t kAskQuitFlock[] = L"真的要退出该群吗？";
 
 CRelationManager* Relation()
 {
@@ -172,8 +171,7 @@ void CGroupTree::DeleteFlock(uint32_t dwFlockID)
 
 void CGroupTree::UpdateFlockText(uint32_t dwFlockID)
 {
-    CRelationManager* pRelation = Relation();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+    CFlock* pFlock = FlockByID(dwFlockID);
     wyRichTreeCtrlItem* pItem = dwFlockID ? FindItem(RTI_ROOT, dwFlockID) : nullptr;
     if (pFlock && pItem)
         SetItemText(pItem, FieldOrID(pFlock->m_name, dwFlockID).c_str());
@@ -298,8 +296,7 @@ void CGroupTree::RightClick(CPoint point)
 void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint ptScreen)
 {
     const uint32_t dwFlockID = static_cast<uint32_t>(pItem->m_dwData);
-    CRelationManager* pRelation = Relation();
-    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+    CFlock* pFlock = FlockByID(dwFlockID);
     if (!pFlock)
         return;
     const bool bStale = pFlock->m_version != pFlock->m_serverVersion;
@@ -404,14 +401,10 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
             PopFlockChatDlg(pItem);
         return TRUE;
     case ID_FLOCK_QUIT:
-        if (dwID && AskOkCancel(this, kAskQuitFlock)) {
-            const stFlockIDCmd quit(21, dwID);
-            SendToServer(&quit, sizeof(quit));
-        }
+        AskAndQuitFlock(this, dwID);
         return TRUE;
     case ID_BLOCK_PICTURES:
-        if (CFlock* pFlock = Relation() ? Relation()->GetFlock(dwID) : nullptr)
-            pFlock->m_flag ^= 0x10;
+        ToggleFlockPictures(dwID);
         return TRUE;
     case ID_TOGGLE_EXPAND:
         if (m_hSelItem && GetParentItem(m_hSelItem) == RTI_ROOT)

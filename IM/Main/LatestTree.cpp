@@ -24,7 +24,6 @@ const wchar_t kAskRemoveUser[] = L"确定要从最近联系人列表中删除该
 const wchar_t kAskRemoveDiscuss[] = L"确定要从最近联系人列表中删除该讨论组？";
 const wchar_t kAskRemoveFlock[] = L"确定要从最近联系人列表中删除群？";
 const wchar_t kAskDismiss[] = L"真的要解散该群吗？";
-const wchar_t kAskQuit[] = L"真的要退出该群吗？";
 
 CRelationManager* Relation()
 {
@@ -35,12 +34,6 @@ CIMUser* UserOf(uint32_t dwUserID)
 {
     CRelationManager* pRelation = Relation();
     return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-}
-
-CFlock* FlockOf(uint32_t dwFlockID)
-{
-    CRelationManager* pRelation = Relation();
-    return pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
 }
 
 std::wstring UserText(uint32_t dwUserID)
@@ -419,7 +412,7 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
 
 void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, CPoint ptScreen)
 {
-    CFlock* pFlock = FlockOf(dwFlockID);
+    CFlock* pFlock = FlockByID(dwFlockID);
     if (!pFlock)
         return;
     if (pFlock->m_version != pFlock->m_serverVersion) {
@@ -463,7 +456,7 @@ void CLatestTree::OnFlockReply(uint32_t dwFlockID)
         return;
     const stWaitingClick click = m_waiting;
     m_waiting = stWaitingClick();
-    CFlock* pFlock = FlockOf(dwFlockID);
+    CFlock* pFlock = FlockByID(dwFlockID);
     if (pFlock)
         pFlock->m_serverVersion = pFlock->m_version;
     RightClick(click.nFlags, click.point);
@@ -552,16 +545,12 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
         }
         return;
     case ID_FLOCK_QUIT:
-        if (byKind == 3 && AskOkCancel(this, kAskQuit)) {
-            const stFlockIDCmd quit(21, key.dwID);
-            SendToServer(&quit, sizeof(quit));
-        }
+        if (byKind == 3)
+            AskAndQuitFlock(this, key.dwID);
         return;
     case ID_BLOCK_PICTURES:
-        if (byKind != 3)
-            return;
-        if (CFlock* pFlock = FlockOf(key.dwID))
-            pFlock->m_flag ^= 0x10;
+        if (byKind == 3)
+            ToggleFlockPictures(key.dwID);
         return;
     default:
         // The rest open windows of the chat, flock and search subsystems.
