@@ -4,7 +4,7 @@
 // the measured ones; each start ends through the main frame's quit.
 #include "Bench.h"
 
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "Support/TempDir.h"
 #include "VornaProcess.h"
 

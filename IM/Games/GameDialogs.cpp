@@ -7,7 +7,7 @@
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
-#include "IM/Shell/ShellLog.h"
+#include "IM/ShellServices/ShellLog.h"
 #include "WySystem/Log.h"
 
 

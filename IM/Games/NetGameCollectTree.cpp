@@ -2,9 +2,9 @@
 
 #include "IM/Games/GameDialogs.h"
 #include "IM/Games/GameLauncher.h"
-#include "IM/Main/ContactTreeSupport.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IMLib/Net/ClientNetService.h"
 
 namespace {
@@ -229,7 +229,7 @@ void CNetGameCollectTree::OnMenuCommand(UINT nID, wyRichTreeCtrlItem* pItem)
         break;
     case ID_BIG_ICONS:
     case ID_SMALL_ICONS:
-        RequestHeadMode(nID == ID_SMALL_ICONS);
+        GetShellServices().RequestHeadMode(nID == ID_SMALL_ICONS);
         break;
     default:
         break;

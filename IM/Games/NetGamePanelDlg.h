@@ -5,8 +5,9 @@
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/Games/GameDialogIds.h"
 #include "IM/Games/NetGameCollectTree.h"
+#include "IM/Managers/GameWindowManager.h"
 
-class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg> {
+class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg>, public IGamePanelColours {
 public:
     enum { IDD = IDD_NET_GAME_PANEL };
 
@@ -19,9 +20,9 @@ public:
     void Refresh();
 
     // The main window's colour operations: they recolour the tree.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     CNetGameCollectTree m_tree;
 

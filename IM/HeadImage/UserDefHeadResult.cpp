@@ -1,7 +1,7 @@
 #include "IM/HeadImage/UserDefHeadResult.h"
 
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Shell/PromptKinds.h"
+#include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "Platform/Afx/Afx.h"

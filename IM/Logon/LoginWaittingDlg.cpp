@@ -3,7 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Logon/LogonFrame.h"
 #include "IM/Logon/LogonIds.h"
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"

@@ -7,11 +7,10 @@
 #include "IM/Logon/LogonIds.h"
 #include "IM/Logon/LogonText.h"
 #include "IM/Logon/ProxySetDlg.h"
-#include "IM/Shell/IMApp.h"
-#include "IM/Shell/InstanceTable.h"
-#include "IM/Shell/Ntray.h"
-#include "IM/Shell/ShellMessages.h"
-#include "IM/Shell/ShellState.h"
+#include "IM/ShellServices/InstanceDirectory.h"
+#include "IM/ShellServices/ShellMessages.h"
+#include "IM/ShellServices/ShellServices.h"
+#include "IM/ShellServices/ShellState.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/AutoLoginHelper.h"
 #include "IMLib/Config/ConfigFolder.h"
@@ -23,6 +22,8 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
+
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstring>
@@ -118,10 +119,9 @@ int AskClientModeOverCom(const GUID& peer, const GUID& ownGuid)
 stLogonPeers DefaultPeers()
 {
     stLogonPeers peers;
-    if (CIMApp* pApp = GetIMApp()) {
-        peers.pTable = &pApp->GetInstanceTable();
-        pApp->GetInstanceGUID(peers.ownGuid);
-    }
+    IShellServices& shell = GetShellServices();
+    peers.pTable = shell.InstanceDirectory();
+    shell.GetInstanceGUID(peers.ownGuid);
     peers.askClientMode = AskClientModeOverCom;
     return peers;
 }
@@ -172,7 +172,7 @@ std::wstring HistoryEntryText(int nIndex, bool bVorna)
 
 void EndClient()
 {
-    g_TrayIcon.RemoveIcon();
+    GetShellServices().Tray().RemoveIcon();
     ::PostQuitMessage(0);
 }
 } // namespace

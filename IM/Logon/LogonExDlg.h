@@ -16,14 +16,14 @@
 #include <functional>
 #include <string>
 
-class CInstanceTable;
+class IInstanceDirectory;
 
 // How the logon window meets other running clients: the instance table,
 // this client's instance GUID and the question to another client's COM
 // server. The question answers that client's application mode, or -1 when
 // it cannot be asked; for any mode but 1 it also hands over ownGuid.
 struct stLogonPeers {
-    CInstanceTable* pTable = nullptr;
+    IInstanceDirectory* pTable = nullptr;
     GUID ownGuid = {};
     std::function<int(const GUID& peer, const GUID& ownGuid)> askClientMode;
 };

@@ -3,10 +3,10 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Logon/LogonExDlg.h"
-#include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/WebHelper.h"
-#include "IM/Shell/IMApp.h"
-#include "IM/Shell/PromptKinds.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SysParameter.h"
 #include "WySystem/Log.h"
@@ -172,17 +172,16 @@ bool CLogonFailDlg::EndsTheClient() const
 
 void CLogonFailDlg::Finish(bool bByOK)
 {
-    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
-    const bool bMain = pMain && pMain->GetSafeHwnd();
+    IMainWindowManager& main = GetMainWindowManager();
+    const bool bMain = main.GetMainWindow() != nullptr;
     if (EndsTheClient()) {
         if (bByOK && bMain)
-            pMain->QuitApp(0);
+            main.QuitApp(0);
         else
             EndClientNow();
     } else if (bByOK && bMain) {
-        if (CIMApp* pApp = GetIMApp())
-            pApp->SetRestartArgs({L"-changeuser"});
-        pMain->QuitApp(0);
+        GetShellServices().SetRestartArgs({L"-changeuser"});
+        main.QuitApp(0);
     } else {
         ShowLogonAgain();
     }

@@ -4,7 +4,7 @@
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Logon/LogonText.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Shell/PromptKinds.h"
+#include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Net/ClientNetService.h"

@@ -3,15 +3,15 @@
 // discussion groups) and recent contacts. Each is a child dialog with the
 // search bar on top and its tree below; the trees fill themselves from the
 // relation model (their own windows), the pages only host and place them.
-#include "FreeUI/wyRichTreeCtrl.h"
-#include "FreeUI/wyTabWnd.h"
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/LinkButton.h"
+#include "FreeUI/wyRichTreeCtrl.h"
+#include "FreeUI/wyTabWnd.h"
 #include "IM/Main/GroupTree.h"
 #include "IM/Main/LatestTree.h"
 #include "IM/Main/MainIds.h"
+#include "IM/Main/ObscureSearchFuncBaseDlg.h"
 #include "IM/Main/RichFriendTree.h"
-#include "IM/Search/ObscureSearchFuncBaseDlg.h"
 
 class CContactPageDlg : public CObscureSearchFuncBaseDlg, public IChildTabWnd {
 public:

@@ -2,8 +2,6 @@
 
 #include "IM/Main/FlockRequests.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Shell/MainFrame.h"
-#include "IM/Shell/ShellMessages.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
@@ -48,13 +46,6 @@ bool AskOkCancel(CWnd* pParent, const std::wstring& text)
 void NotifyBox(CWnd* pParent, const std::wstring& text)
 {
     SysMsgBox(text, pParent, 4, kCaption, 0);
-}
-
-void RequestHeadMode(bool bSmallHeads)
-{
-    if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
-        if (pFrame->GetSafeHwnd())
-            pFrame->PostMessage(WM_MAINFRAME_HEAD_SIZE, bSmallHeads ? 1 : 0, 0);
 }
 
 CFlock* FlockByID(uint32_t dwFlockID)

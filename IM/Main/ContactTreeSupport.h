@@ -24,8 +24,6 @@ std::wstring FieldOrID(const char* pszField, uint32_t dwID);
 bool AskOkCancel(CWnd* pParent, const std::wstring& text);
 // The notice with one button and icon kind 4.
 void NotifyBox(CWnd* pParent, const std::wstring& text);
-// Post WM_USER+611 to the main frame: every tree to small (1) or big (0) heads.
-void RequestHeadMode(bool bSmallHeads);
 // The flock of the model, or null.
 CFlock* FlockByID(uint32_t dwFlockID);
 // Asks "真的要退出该群吗？" and on OK sends 6/21 for the flock.

@@ -3,7 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/MemDC.h"
 #include "IM/Main/UserInforTipsDlg.h"
-#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IMLib/Protocol/ChannelCmd.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"

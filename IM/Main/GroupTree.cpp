@@ -4,7 +4,8 @@
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
-#include "IM/Search/InfoManageHelper.h"
+#include "IM/Managers/InfoManageHelper.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -412,11 +413,11 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ID_BIG_HEADS:
         if (m_nViewMode == VIEW_SMALL)
-            RequestHeadMode(false);
+            GetShellServices().RequestHeadMode(false);
         return TRUE;
     case ID_SMALL_HEADS:
         if (m_nViewMode != VIEW_SMALL)
-            RequestHeadMode(true);
+            GetShellServices().RequestHeadMode(true);
         return TRUE;
     case ID_DISCUSS_RENAME:
         if (!dwID)

@@ -1,7 +1,7 @@
 #include "IM/Main/IMBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Shell/Ntray.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -114,7 +114,7 @@ BOOL CIMBaseDlg::OnInitDialog()
 void CIMBaseDlg::RefreshInfo()
 {
     UpdateTrayTip();
-    g_TrayIcon.ShowIcon();
+    GetShellServices().Tray().ShowIcon();
 }
 
 void CIMBaseDlg::UpdateTrayTip()
@@ -127,7 +127,7 @@ void CIMBaseDlg::UpdateTrayTip()
         nick.resize(32);
     wchar_t szTip[128];
     swprintf(szTip, 128, L"Vorna:%ls(%u)", nick.c_str(), pMainChar->m_id);
-    g_TrayIcon.SetTooltip(szTip);
+    GetShellServices().Tray().SetTooltip(szTip);
 }
 
 void CIMBaseDlg::SetImage(CBitmap& bitmap, HMODULE hModule, UINT nID)

@@ -2,14 +2,14 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
-#include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Managers/GameWindowManager.h"
+#include "IM/Managers/SettingWindowManager.h"
 #include "IM/Notice/CloseNotifyDlg.h"
-#include "IM/Setting/SettingDlg.h"
-#include "IM/Shell/Ntray.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"
@@ -181,7 +181,7 @@ BOOL CIMDlg::OnInitDialog()
     ShowFriendPanel();
     if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton())
         if (pQueue->GetCount() > 0)
-            g_TrayIcon.TestNotifyQueue();
+            GetShellServices().Tray().TestNotifyQueue();
     m_tooltip.Create(this, TTS_ALWAYSTIP);
     m_tooltip.Activate(TRUE);
     for (const stToolTip& tip : kToolTips)
@@ -404,9 +404,8 @@ static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targ
         fn(*pTarget);
     if (dlg.m_funcPanel.GetSafeHwnd())
         fn(dlg.m_funcPanel);
-    if (CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton())
-        if (pGames->GetSafeHwnd())
-            fn(*pGames);
+    if (IGamePanelColours* pGames = GetGameWindowManager().GetGamePanelColours())
+        fn(*pGames);
     dlg.Invalidate();
 }
 
@@ -436,7 +435,7 @@ BOOL CIMDlg::SetBright(int nBright, int nContrast)
 void CIMDlg::RefreshInfo()
 {
     UpdateTrayTip();
-    g_TrayIcon.ShowIcon();
+    GetShellServices().Tray().ShowIcon();
     UpdateFace();
     UpdateNickName();
     UpdateTrayTip();
@@ -520,8 +519,8 @@ void CIMDlg::SetStateImage(uint16_t wState)
         return;
     m_btnState.SetIcon(g_AppResources.hPixbank, nIcon, nIcon);
     if (HICON hIcon = GetStateIcon(nTray))
-        g_TrayIcon.SetStandardIcon(hIcon);
-    g_TrayIcon.TestNotifyQueue();
+        GetShellServices().Tray().SetStandardIcon(hIcon);
+    GetShellServices().Tray().TestNotifyQueue();
     m_btnState.Invalidate();
 }
 
@@ -828,10 +827,11 @@ void CIMDlg::ShowVoicePanel()
 
 void CIMDlg::ShowGamePanel()
 {
-    CNetGamePanelDlg* pPanel = CNetGamePanelDlg::GetSingleDialog(this);
+    IGameWindowManager& games = GetGameWindowManager();
+    CWnd* pPanel = games.GetGamePanel(this);
     ShowCenterPanel(pPanel);
     if (pPanel)
-        pPanel->Refresh();
+        games.RefreshGamePanel();
 }
 
 BOOL CIMDlg::OnEraseBkgnd(CDC* pDC)
@@ -1153,6 +1153,5 @@ void CIMDlg::UpdateCurChannelName(const wchar_t* pszChannelName)
 
 void CIMDlg::OnPersonalSetting()
 {
-    if (CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg())
-        pSetting->ShowBaseInfoPage();
+    GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, false);
 }

@@ -1,15 +1,14 @@
 // The buddy list's commands: its buttons, the presence, main and face
 // menus, and the global hot keys it registers and answers.
+#include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/SettingWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
-#include "IM/Setting/HotKeyRules.h"
-#include "IM/Setting/SettingDlg.h"
-#include "IM/Setting/SysSoundSetDlg.h"
-#include "IM/Shell/Ntray.h"
-#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -46,10 +45,9 @@ CMainCharacter* Me()
     return CMainCharacter::GetSingleton();
 }
 
-void OpenSettings(void (CSettingDlg::*pfnPage)())
+void OpenSettings(ISettingWindowManager::enPage ePage)
 {
-    if (CSettingDlg* pSettings = CSettingDlg::ShowSettingDlg())
-        (pSettings->*pfnPage)();
+    GetSettingWindowManager().ShowSettingPage(ePage, false);
 }
 } // namespace
 
@@ -138,16 +136,16 @@ BOOL CIMDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnPersonalSetting();
         return TRUE;
     case ID_CHANGE_HEAD:
-        OpenSettings(&CSettingDlg::ShowBaseInfoPage);
+        OpenSettings(ISettingWindowManager::PAGE_BASE_INFO);
         return TRUE;
     case ID_FACE_SYS_SETTINGS:
-        OpenSettings(&CSettingDlg::ShowSysBasicPage);
+        OpenSettings(ISettingWindowManager::PAGE_SYS_BASIC);
         return TRUE;
     case ID_FACE_SECURITY:
-        OpenSettings(&CSettingDlg::ShowStateSetPage);
+        OpenSettings(ISettingWindowManager::PAGE_STATE_SET);
         return TRUE;
     case ID_AUTO_REPLY:
-        OpenSettings(&CSettingDlg::ShowAutoReplyPage);
+        OpenSettings(ISettingWindowManager::PAGE_AUTO_REPLY);
         return TRUE;
     case IDC_IM_FIND:
         OnFindButton();
@@ -203,7 +201,7 @@ void CIMDlg::OnMuteAllSounds()
     if (!pMe)
         return;
     pMe->m_sysSet.voiceSetExtra.byAllSoundsOff = pMe->m_sysSet.voiceSetExtra.byAllSoundsOff ? 0 : 1;
-    SetOpenSoundPageMute(pMe->m_sysSet.voiceSetExtra.byAllSoundsOff != 0);
+    GetSettingWindowManager().SetSoundPageMute(pMe->m_sysSet.voiceSetExtra.byAllSoundsOff != 0);
 }
 
 void CIMDlg::OnCreateChannel()
@@ -286,14 +284,14 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
     switch (nHotKeyID) {
     case HOTKEY_ID_VIEW_MESSAGE:
         if (m_hideInfo.bHidden)
-            ToggleBossKeyHide(m_hideInfo);
-        g_TrayIcon.ShowIcon();
-        g_TrayIcon.TestNotifyQueue();
+            GetShellServices().ToggleBossKeyHide(m_hideInfo);
+        GetShellServices().Tray().ShowIcon();
+        GetShellServices().Tray().TestNotifyQueue();
         if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
             pMain->ShowMainDlg();
         return;
     case HOTKEY_ID_BOSS:
-        ToggleBossKeyHide(m_hideInfo);
+        GetShellServices().ToggleBossKeyHide(m_hideInfo);
         return;
     case HOTKEY_ID_SHOW_CHANNEL:
         if (CVoiceChannelChatMainDlg* pVoice = CVoiceChannelChatMainDlg::GetSingleton())

@@ -11,7 +11,7 @@
 #include "IM/Main/ContactPages.h"
 #include "IM/Main/FriendTreeHost.h"
 #include "IM/Main/MainIds.h"
-#include "IM/Search/ObscureSearchFuncBaseDlg.h"
+#include "IM/Main/ObscureSearchFuncBaseDlg.h"
 #include "WySystem/Lock.h"
 
 #include <cstdint>

@@ -2,12 +2,11 @@
 
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/AddUserDlgManager.h"
-#include "IM/Setting/SettingDlg.h"
-#include "IM/Shell/IMApp.h"
-#include "IM/Shell/Ntray.h"
-#include "IM/Shell/ShellState.h"
-#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IM/Managers/SettingWindowManager.h"
+#include "IM/ShellServices/ShellServices.h"
+#include "IM/ShellServices/ShellState.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -311,9 +310,7 @@ void CIMMainDlg::CloseOtherWindows()
         if (pVoice->GetSafeHwnd())
             pVoice->DestroyWindow();
     // The settings window deletes itself with its window.
-    if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
-        if (pSettings->GetSafeHwnd())
-            pSettings->DestroyWindow();
+    GetSettingWindowManager().CloseSettingWindow();
 }
 
 void CIMMainDlg::SaveRectangle()
@@ -337,15 +334,15 @@ void CIMMainDlg::QuitApp(int bTellGames)
     }
     CloseOtherWindows();
     SaveRectangle();
-    if (g_TrayIcon.IsCreated())
-        g_TrayIcon.RemoveIcon();
+    ITrayIcon& tray = GetShellServices().Tray();
+    if (tray.IsCreated())
+        tray.RemoveIcon();
     if (GetSafeHwnd())
         DestroyWindow();
-    if (bTellGames)
-        if (CIMApp* pApp = GetIMApp()) {
-            const stQuitCallBack quit;
-            pApp->SendCallBackMsg(&quit, sizeof(quit));
-        }
+    if (bTellGames) {
+        const stQuitCallBack quit;
+        GetShellServices().SendCallBackMsg(&quit, sizeof(quit));
+    }
     Release_WriteLogF("%s", appWideToAnsi(kQuitLogLine).c_str());
     ::PostQuitMessage(0);
 }

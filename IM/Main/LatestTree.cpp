@@ -4,7 +4,8 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
-#include "IM/Search/InfoManageHelper.h"
+#include "IM/Managers/InfoManageHelper.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
@@ -484,11 +485,11 @@ BOOL CLatestTree::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ID_BIG_HEADS:
         if (m_nViewMode == VIEW_SMALL)
-            RequestHeadMode(false);
+            GetShellServices().RequestHeadMode(false);
         return TRUE;
     case ID_SMALL_HEADS:
         if (m_nViewMode != VIEW_SMALL)
-            RequestHeadMode(true);
+            GetShellServices().RequestHeadMode(true);
         return TRUE;
     default:
         break;

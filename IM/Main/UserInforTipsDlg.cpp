@@ -2,16 +2,16 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/MemDC.h"
-#include "IM/Chat/InformationMgrDlg.h"
 #include "IM/Main/CurChannelInfoTipsDlg.h"
 #include "IM/Main/RelationTipsSource.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
+#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Managers/InformationMgrDlg.h"
+#include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Search/InfoManageHelper.h"
-#include "IM/Setting/SettingDlg.h"
+#include "IMBaseLib/UserPaths.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
-#include "IMBaseLib/UserPaths.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -29,9 +29,6 @@ const UINT kTextFlags = DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONT
 const int kLinkMaxWidth = 145;
 const int kLevelLineHeight = 16;
 const int kHeadSize = 96;
-const UINT kSystemHeadBase = 699;
-const uint32_t kLastSystemHead = 62;
-const size_t kMaxHeadFileName = 260;
 // 5/44: a flock member's level and medals, answered by 5/45.
 const uint8_t kMemberTipsRequest = 44;
 
@@ -257,24 +254,6 @@ BOOL CUserInforTipsDlg::OnInitDialog()
     for (const auto& pButton : m_buttons)
         m_tooltip.AddTool(pButton.get(), ToolTipText(pButton->GetDlgCtrlID(), false).c_str());
     return TRUE;
-}
-
-std::wstring CUserInforTipsDlg::HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile)
-{
-    std::wstring name = appAnsiToWide(headFile.substr(0, kMaxHeadFileName));
-    if (!appIsBareFileName(name))
-        return std::wstring();
-    const size_t nZip = name.find(L".zip");
-    if (nZip != std::wstring::npos)
-        name.replace(nZip, 4, L".bmp");
-    const std::wstring folder = bOwn ? GetUserHeadImagePath(dwLogonID) : GetFriendHeadImagePath(dwLogonID);
-    return folder.empty() ? std::wstring() : folder + name;
-}
-
-UINT CUserInforTipsDlg::SystemHeadBitmap(uint32_t nHeadNumber)
-{
-    const uint32_t n = nHeadNumber < 2 || nHeadNumber > kLastSystemHead ? 1 : nHeadNumber;
-    return kSystemHeadBase + 4 * n;
 }
 
 void CUserInforTipsDlg::SetHead(const stTipsPerson& person, bool bOwn)
@@ -662,11 +641,7 @@ void CUserInforTipsDlg::HideAfterAction()
 
 void CUserInforTipsDlg::OpenOwnProfile()
 {
-    CSettingDlg* pSettings = CSettingDlg::ShowSettingDlg();
-    if (!pSettings)
-        return;
-    pSettings->ShowBaseInfoPage();
-    pSettings->BringWindowToTop();
+    GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
 }
 
 void CUserInforTipsDlg::OnAddFriend()

@@ -9,6 +9,7 @@
 // HideUserTips hides it. It hides itself once a second when the pointer is
 // over neither the card nor what opened it. One card per process.
 #include "FreeUI/SingleDialogTL.h"
+#include "IM/HeadImage/HeadPictures.h"
 #include "IM/Main/UserInforTipsIds.h"
 
 #include <cstdint>
@@ -115,13 +116,12 @@ public:
     // The buttons of the row that are shown, in row order.
     std::vector<UINT> VisibleRowButtons() const;
 
-    // The picture file of a user-defined head: in the logged-on user's own
-    // or friends' head folder, ".zip" read as ".bmp"; empty when the name
-    // is empty or no bare file name.
-    static std::wstring HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile);
-    // The bitmap of system head n in the head library; n below 2 or above
-    // 62 shows head 1.
-    static UINT SystemHeadBitmap(uint32_t nHeadNumber);
+    // The head pictures the card shows (IM/HeadImage/HeadPictures.h).
+    static std::wstring HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile)
+    {
+        return UserHeadFilePath(bOwn, dwLogonID, headFile);
+    }
+    static UINT SystemHeadBitmap(uint32_t nHeadNumber) { return ::SystemHeadBitmap(nHeadNumber); }
     // The head shown now: a file, else a system head's bitmap.
     const std::wstring& GetHeadFile() const { return m_strHeadFile; }
     UINT GetHeadBitmap() const { return m_nHeadBitmap; }

@@ -1,6 +1,6 @@
 #include "IM/Notice/CloseNotifyDlg.h"
 
-#include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Notice/ChangeUserDlg.h"
 #include "IM/Notice/NoticeDlgIds.h"
@@ -127,14 +127,11 @@ void CCloseNotifyDlg::OnOK()
         pSettings->byCloseExits = bMinimize ? 0 : 1;
         pSettings->byNoAskOnClose = m_chkNoAsk.GetCheck() == BST_CHECKED ? 1 : 0;
     }
-    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
-    if (!pMain)
-        return;
     // Hidden to the tray: the tray icon brings the window back.
     if (bMinimize)
-        pMain->ShowWindow(SW_HIDE);
+        GetMainWindowManager().HideMainWindow();
     else
-        pMain->QuitApp(TRUE);
+        GetMainWindowManager().QuitApp(TRUE);
 }
 
 BOOL CCloseNotifyDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)

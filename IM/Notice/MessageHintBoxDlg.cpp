@@ -2,16 +2,14 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
-#include "IM/Chat/ChatManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/Main/IMFriendDlg.h"
-#include "IM/Main/IMMainDlg.h"
+#include "IM/HeadImage/TrayHeadIcon.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/DelayUpdateDlg.h"
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/Notice/TrayCorner.h"
-#include "IM/Shell/Ntray.h"
-#include "IM/Shell/TrayHeadIcon.h"
-#include "IM/Shell/VersionCheck.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
@@ -61,20 +59,12 @@ public:
         CDelayUpdateDlg dlg(0);
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
         if (dlg.DoModal() == IDOK && pSelf && pSelf->m_sysSet.delayUpdateSet.byPostpone == 0)
-            StartRenewer();
+            GetShellServices().StartUpdater();
     }
     void StoreSystemMessage(const CSystemMessageManager::SystemMessage& msg) override { SaveSysMsgToLocalDB(msg); }
     void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
     {
-        CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-        if (!pPanel || !pPanel->GetSafeHwnd())
-            return;
-        if (dwKind == IMNOTIFY_DISCUSSGROUP)
-            pPanel->DiscussFlashNode_Remove(dwID);
-        else if (dwKind == IMNOTIFY_FLOCK)
-            pPanel->FlockFlashNode_Remove(dwID);
-        else
-            pPanel->FriendFlashNode_Remove(dwID);
+        GetMainWindowManager().RemoveFlashNode(dwKind, dwID);
     }
     // The chat windows' queues of unread messages come with the chat
     // windows; until then a waiting conversation counts one.
@@ -95,14 +85,14 @@ int TruncDiv(int a, int b)
 
 void SetMainWindowImeOpen(BOOL bOpen)
 {
-    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
-    if (!pMain || !pMain->GetSafeHwnd())
+    const HWND hMain = GetMainWindowManager().GetMainWindow();
+    if (!hMain)
         return;
-    HIMC hImc = ::ImmGetContext(pMain->GetSafeHwnd());
+    HIMC hImc = ::ImmGetContext(hMain);
     if (!hImc)
         return;
     ::ImmSetOpenStatus(hImc, bOpen);
-    ::ImmReleaseContext(pMain->GetSafeHwnd(), hImc);
+    ::ImmReleaseContext(hMain, hImc);
 }
 
 void DrawIconAt(CDC& dc, HICON hIcon, int x, int y, bool bOwned)
@@ -273,7 +263,7 @@ void CMessageHintBoxDlg::ShowHintBox(int x, int y)
 
 void CMessageHintBoxDlg::RefreshHintBox()
 {
-    g_TrayIcon.TestNotifyQueue();
+    GetShellServices().Tray().TestNotifyQueue();
     const bool bAny = SyncWithNotifyQueue();
     if (GetSafeHwnd()) {
         PlaceAtAnchor();

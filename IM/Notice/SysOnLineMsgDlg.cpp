@@ -1,7 +1,7 @@
 #include "IM/Notice/SysOnLineMsgDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatManager.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 

@@ -1,6 +1,6 @@
 #include "IM/Notice/WebHelper.h"
 
-#include "IM/Shell/ProcessStart.h"
+#include "IM/ShellServices/ProcessStart.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
 

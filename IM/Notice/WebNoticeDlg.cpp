@@ -1,10 +1,10 @@
 #include "IM/Notice/WebNoticeDlg.h"
 
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Notice/WebNoticeDownload.h"
 #include "IM/Notice/WebHelper.h"
+#include "IM/Notice/WebNoticeDownload.h"
 #include "IM/Notice/WebNoticeView.h"
-#include "IM/Shell/PromptKinds.h"
+#include "IM/ShellServices/PromptKinds.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 

@@ -1,6 +1,6 @@
 #include "IM/Setting/SettingDlg.h"
 
-#include "IM/Main/UserInforTipsDlg.h"
+#include "IM/HeadImage/HeadPictures.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Setting/SettingIds.h"
@@ -698,14 +698,14 @@ void CSettingDlg::UpdateHeadFace()
 
 void CSettingDlg::ShowSysHead(uint32_t nHeadNumber)
 {
-    m_headDisplay.ShowBitmap(::GetModuleHandleW(L"Headpack.dll"), CUserInforTipsDlg::SystemHeadBitmap(nHeadNumber));
+    m_headDisplay.ShowBitmap(::GetModuleHandleW(L"Headpack.dll"), SystemHeadBitmap(nHeadNumber));
 }
 
 // Heads the window does not find keep the one on show.
 void CSettingDlg::ShowUserDefHead(const std::string& fileName)
 {
     const CMainCharacter* pMe = MainChar();
-    const std::wstring path = pMe ? CUserInforTipsDlg::HeadFilePath(true, pMe->m_id, fileName) : std::wstring();
+    const std::wstring path = pMe ? UserHeadFilePath(true, pMe->m_id, fileName) : std::wstring();
     if (!path.empty())
         m_headDisplay.ShowFile(path);
 }

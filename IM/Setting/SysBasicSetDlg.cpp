@@ -1,6 +1,6 @@
 #include "IM/Setting/SysBasicSetDlg.h"
 
-#include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Setting/SettingPageIds2.h"
 #include "IM/Setting/StartupShortcut.h"
 #include "IM/Setting/SysPagesData.h"
@@ -128,20 +128,6 @@ bool CSysBasicSetDlg::SaveResult()
         CreateStartupShortcut(CFileHelper::GetModuleDir());
     else
         DeleteStartupShortcut();
-    ApplySetting();
+    GetMainWindowManager().ApplyWindowSettings();
     return true;
-}
-
-void CSysBasicSetDlg::ApplySetting()
-{
-    CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
-    if (!pMain || !pMain->GetSafeHwnd())
-        return;
-    // A window hidden at a screen edge keeps its place in the z-order
-    // until it comes back.
-    if (!pMain->IsDockedAtEdge()) {
-        const HWND hAfter = Me().m_sysSet.baseSet.byTopMost ? HWND_TOPMOST : HWND_NOTOPMOST;
-        ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    pMain->ApplyDockSetting();
 }

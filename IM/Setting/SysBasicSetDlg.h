@@ -31,7 +31,4 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void GetSeparatorTitles(UINT* pIDs, int& nCount) const override;
-
-private:
-    void ApplySetting();
 };

@@ -1,7 +1,7 @@
 #include "IM/Setting/SysHotKeySetDlg.h"
 
+#include "IM/HotKeys/HotKeyRules.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Setting/HotKeyRules.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Setting/SettingIds.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,6 +1,6 @@
 #include "IM/Setting/SysIndiSetDlg.h"
 
-#include "IM/Main/IMFriendDlg.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Setting/SettingPageIds2.h"
 #include "IM/Setting/SysPagesData.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -89,8 +89,6 @@ bool CSysIndiSetDlg::SaveData()
         Rebuild()();
         return true;
     }
-    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-    if (pPanel && pPanel->GetSafeHwnd())
-        pPanel->InitTabs();
+    GetMainWindowManager().RebuildContactTabs();
     return true;
 }

@@ -3,7 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingPageIds2.h"
-#include "IM/Shell/ShellLog.h"
+#include "IM/ShellServices/ShellLog.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 

@@ -2,10 +2,10 @@
 
 #include "IM/Chat/AppCommandParser_P2PFileTran.h"
 #include "IM/IMService/AppCommandParser_Game.h"
-#include "IM/Logon/AppCommandParser_Logon.h"
-#include "IM/Main/AppCommandParser_MainChar.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Shell/AppCommandParser_Logon.h"
+#include "IM/Shell/AppCommandParser_MainChar.h"
 
 namespace {
 template <class T>

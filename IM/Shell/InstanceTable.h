@@ -1,6 +1,7 @@
 #pragma once
 #include "IM/Shell/InstanceSlot.h"
 #include "IM/Shell/UserOnlySecurity.h"
+#include "IM/ShellServices/InstanceDirectory.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 // the same free slot. Every operation does nothing while the table is not
 // open; lookups then find nothing. Walks that test liveness call COM:
 // initialise it on the calling thread first.
-class CInstanceTable {
+class CInstanceTable : public IInstanceDirectory {
 public:
     // Other names serve tests that must not meet running clients.
     explicit CInstanceTable(const std::wstring& strName = kInstanceTableName);
@@ -39,7 +40,7 @@ public:
 
     // The first live slot whose name equals pszName ignoring case: its
     // class id and ready flag. Dead slots of that name are cleared.
-    bool FindInstanceGUIDByName(const char* pszName, GUID* pGuid, BYTE* pbyReady);
+    bool FindInstanceGUIDByName(const char* pszName, GUID* pGuid, BYTE* pbyReady) override;
     // Writes the name and user id into the slot with the class id; dead
     // slots met before it are cleared. False when no such slot lives.
     bool SetInstanceSlotInfo(const char* pszName, uint32_t dwUserID, const GUID& guid);

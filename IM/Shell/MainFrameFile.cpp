@@ -1,7 +1,7 @@
 #include "IM/Shell/MainFrameFile.h"
 
-#include "IM/Chat/ChatManager.h"
-#include "IM/Search/InfoManageHelper.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/InfoManageHelper.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"

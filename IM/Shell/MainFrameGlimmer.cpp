@@ -1,10 +1,10 @@
 // The main frame's delivery of animated emoticons once their files are
 // ready: into the open chat window, into a window that pops up by the
 // user's setting, or into the waiting notices.
-#include "IM/Chat/ChatManager.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Main/IMFriendDlg.h"
-#include "IM/Search/InfoManageHelper.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/InfoManageHelper.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MsgBoxHelper.h"
 #include "IM/Shell/Ntray.h"

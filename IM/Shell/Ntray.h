@@ -6,6 +6,7 @@
 // window. One global instance, given its window by the main frame. UI
 // thread only.
 #include "IM/Notice/TrayPos.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "Platform/Afx/Afx.h"
 
 #include <shellapi.h>
@@ -21,7 +22,7 @@ struct stHideWindowsInfo;
 typedef BOOL(WINAPI* PFN_SHELL_NOTIFY_ICON)(DWORD dwMessage, PNOTIFYICONDATAW pData);
 PFN_SHELL_NOTIFY_ICON SetShellNotifyIconFunction(PFN_SHELL_NOTIFY_ICON pfnNotify);
 
-class CTrayNotifyIcon : public CObject {
+class CTrayNotifyIcon : public CObject, public ITrayIcon {
 public:
     static const UINT kIconID = 142;
     static const size_t kTooltipChars = 64;
@@ -35,19 +36,19 @@ public:
     // Adds the icon with pNotifyWnd as the window of its callback messages;
     // the result is whether the shell took it.
     BOOL Create(CWnd* pNotifyWnd, LPCWSTR pszTooltipText, HICON hIcon);
-    bool IsCreated() const { return m_bCreated; }
+    bool IsCreated() const override { return m_bCreated; }
     bool IsHidden() const { return m_bHidden; }
 
     // The boss key's pair: out of the tray and back.
     void HideIcon();
-    void ShowIcon();
+    void ShowIcon() override;
     // Out and in again, after the shell restarted ("TaskbarCreated").
     void UpdateShowIcon();
     // For good: when the client ends.
-    void RemoveIcon();
-    void SetTooltip(LPCWSTR pszTooltipText);
+    void RemoveIcon() override;
+    void SetTooltip(LPCWSTR pszTooltipText) override;
     // Ends any flashing and shows the icon; it is the icon to go back to.
-    void SetStandardIcon(HICON hIcon);
+    void SetStandardIcon(HICON hIcon) override;
     // Flashes between the pair's two icons (the second may be null: an
     // empty icon) every 300 ms; the tray takes over both. False when the
     // flashing window could not be made.
@@ -58,7 +59,7 @@ public:
 
     // Shows what the newest waiting notice asks for, or the standard icon
     // when nothing waits. Nothing while the boss key hides the icon.
-    void TestNotifyQueue();
+    void TestNotifyQueue() override;
 
     // The callback message: wParam the icon id, lParam the mouse message.
     virtual LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,6 @@
 #include "IM/Shell/ResourceLibraries.h"
 
-#include "IM/Shell/ShellLog.h"
+#include "IM/ShellServices/ShellLog.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Platform/Afx/Afx.h"

@@ -1,11 +1,11 @@
 #include "IM/Shell/VersionCheck.h"
 
-#include "IM/Shell/ProcessStart.h"
+#include "IM/ShellServices/ProcessStart.h"
 #include "IMLib/Config/LogonServerSelection.h"
-#include "WySystem/ProductVersion.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/HttpFile.h"
 #include "WySystem/Log.h"
+#include "WySystem/ProductVersion.h"
 #include "WySystem/Stream.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/SystemInfo.h"

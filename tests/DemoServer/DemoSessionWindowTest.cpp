@@ -8,7 +8,7 @@
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Logon/LogonIds.h"
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"

@@ -7,7 +7,7 @@
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Shell/MainFrame.h"
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"

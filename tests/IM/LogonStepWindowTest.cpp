@@ -1,9 +1,9 @@
 // A completed logon as the network core reports it (category 1, step 5):
 // with the skin the session starts and the frame's timers run; without it
 // the client ends at once and builds nothing from the missing skin.
-#include "IM/Logon/AppCommandParser_Logon.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Shell/AppCommandParser_Logon.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"

@@ -2,13 +2,13 @@
 // records its user messages, its timers and the workers' sends put on the
 // main connection, and what it leaves unsent.
 #include "FakeServer/FakeServer.h"
-#include "IM/Chat/ChatManager.h"
 #include "IM/Face/GlimmerManager.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
-#include "IM/Shell/ShellMessages.h"
-#include "IM/Shell/ShellState.h"
+#include "IM/ShellServices/ShellMessages.h"
+#include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"

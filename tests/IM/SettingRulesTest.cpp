@@ -1,8 +1,8 @@
 // The rules of the settings pages that need no window: which hot keys may
 // be registered and how, the idle minutes and age texts, the two reply
 // lists, and what a birthday gives.
+#include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
-#include "IM/Setting/HotKeyRules.h"
 #include "IM/Setting/ProfileDates.h"
 #include "IM/Setting/ProfileNamedLists.h"
 #include "IM/Setting/ReplyLists.h"

@@ -8,8 +8,8 @@
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/InstallPath.h"
 #include "IM/Shell/ProcessCheck.h"
-#include "IM/Shell/ProcessStart.h"
 #include "IM/Shell/ServicePipe.h"
+#include "IM/ShellServices/ProcessStart.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 

@@ -3,9 +3,9 @@
 // and gateway on 127.0.0.1, the account and password typed into its logon
 // window from outside, and the completed logon seen where other programs
 // see it, in this client's slot of the shared instance table.
+#include "IM/ShellServices/ShellMessages.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
-#include "IM/Shell/ShellMessages.h"
 #include "Support/TempDir.h"
 #include "VornaProcess.h"
 

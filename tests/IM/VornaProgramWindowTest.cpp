@@ -4,7 +4,7 @@
 // order and its restart for another user.
 #include "IM/Shell/InstanceSlot.h"
 #include "IM/Shell/ShellIds.h"
-#include "IM/Shell/ShellMessages.h"
+#include "IM/ShellServices/ShellMessages.h"
 #include "Support/TempDir.h"
 #include "VornaProcess.h"
 #include "WySystem/StringConv.h"

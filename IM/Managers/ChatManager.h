@@ -2,7 +2,7 @@
 // The open chat windows by conversation. Windows register while they have
 // their window; nothing here owns them. Made and deleted by the application
 // object. UI thread only.
-#include "IM/Chat/ChatWindows.h"
+#include "IM/Managers/ChatWindows.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "IM/Setting/HotKeyRules.h"
+#include "IM/HotKeys/HotKeyRules.h"
 
 #include "IM/MsgBox/SysMsgDlg.h"
 

@@ -1,4 +1,4 @@
-#include "IM/Search/ObscureSearchFuncBaseDlg.h"
+#include "IM/Main/ObscureSearchFuncBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/MainIds.h"

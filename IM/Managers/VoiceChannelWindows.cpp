@@ -1,7 +1,7 @@
-#include "IM/VoiceChannel/VoiceChannelWindows.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 
-#include "IM/Shell/ShellMessages.h"
-#include "IM/Shell/ShellState.h"
+#include "IM/ShellServices/ShellMessages.h"
+#include "IM/ShellServices/ShellState.h"
 #include "IMLib/ClientApplication.h"
 #include "Voice/VoiceChannel.h"
 

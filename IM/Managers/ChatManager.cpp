@@ -1,4 +1,4 @@
-#include "IM/Chat/ChatManager.h"
+#include "IM/Managers/ChatManager.h"
 
 namespace {
 template <class T>

@@ -1,4 +1,4 @@
-#include "IM/Shell/ShellLog.h"
+#include "IM/ShellServices/ShellLog.h"
 
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

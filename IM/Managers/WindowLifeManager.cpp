@@ -1,4 +1,4 @@
-#include "IM/Shell/WindowLifeManager.h"
+#include "IM/Managers/WindowLifeManager.h"
 
 #include <algorithm>
 

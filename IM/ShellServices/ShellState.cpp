@@ -1,4 +1,4 @@
-#include "IM/Shell/ShellState.h"
+#include "IM/ShellServices/ShellState.h"
 
 stShellState& GetShellState()
 {

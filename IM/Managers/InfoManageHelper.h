@@ -2,7 +2,7 @@
 // Opens waiting conversations, their queued messages first. The message
 // queues of the chat windows come with the chat subsystem; until then the
 // conversation's window, when it has one, is shown.
-#include "IM/Chat/ChatManager.h"
+#include "IM/Managers/ChatManager.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "IM/Shell/TrayHeadIcon.h"
+#include "IM/HeadImage/TrayHeadIcon.h"
 
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"

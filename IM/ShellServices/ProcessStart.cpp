@@ -1,4 +1,4 @@
-#include "IM/Shell/ProcessStart.h"
+#include "IM/ShellServices/ProcessStart.h"
 
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

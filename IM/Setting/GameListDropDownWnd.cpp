@@ -1,4 +1,4 @@
-#include "IM/Games/GameListDropDownWnd.h"
+#include "IM/Setting/GameListDropDownWnd.h"
 
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIHelper.h"

@@ -1,4 +1,4 @@
-#include "IM/Main/AppCommandParser_MainChar.h"
+#include "IM/Shell/AppCommandParser_MainChar.h"
 
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"

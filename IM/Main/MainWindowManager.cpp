@@ -1,0 +1,71 @@
+// The main window's side of what the other areas reach of it.
+#include "IM/Managers/MainWindowManager.h"
+
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IMLib/IMInfoNotifyQueue.h"
+#include "IMLib/Logon/MainCharacter.h"
+
+namespace {
+CIMFriendDlg* PanelWithWindow()
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+}
+
+class CMainWindowManager : public IMainWindowManager {
+public:
+    HWND GetMainWindow() override
+    {
+        CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+        return pMain ? pMain->GetSafeHwnd() : nullptr;
+    }
+    void HideMainWindow() override
+    {
+        if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
+            pMain->ShowWindow(SW_HIDE);
+    }
+    void QuitApp(int bTellGames) override
+    {
+        if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())
+            pMain->QuitApp(bTellGames);
+    }
+    void ApplyWindowSettings() override
+    {
+        CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
+        if (!pMain || !pMain->GetSafeHwnd())
+            return;
+        // A window hidden at a screen edge keeps its place in the z-order
+        // until it comes back.
+        if (!pMain->IsDockedAtEdge()) {
+            const CMainCharacter& me = *CMainCharacter::GetSingleton();
+            const HWND hAfter = me.m_sysSet.baseSet.byTopMost ? HWND_TOPMOST : HWND_NOTOPMOST;
+            ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        pMain->ApplyDockSetting();
+    }
+    void RebuildContactTabs() override
+    {
+        if (CIMFriendDlg* pPanel = PanelWithWindow())
+            pPanel->InitTabs();
+    }
+    void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        if (dwKind == IMNOTIFY_DISCUSSGROUP)
+            pPanel->DiscussFlashNode_Remove(dwID);
+        else if (dwKind == IMNOTIFY_FLOCK)
+            pPanel->FlockFlashNode_Remove(dwID);
+        else
+            pPanel->FriendFlashNode_Remove(dwID);
+    }
+};
+} // namespace
+
+IMainWindowManager& GetMainWindowManager()
+{
+    static CMainWindowManager s_manager;
+    return s_manager;
+}

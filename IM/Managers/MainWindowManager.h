@@ -1,0 +1,29 @@
+#pragma once
+// The main window and its contact panel as the other areas reach them.
+// The main window's area implements it. UI thread only.
+#include <windows.h>
+
+#include <cstdint>
+
+class IMainWindowManager {
+public:
+    // The main window's handle; null while it has none.
+    virtual HWND GetMainWindow() = 0;
+    // Hides the main window; the tray icon brings it back.
+    virtual void HideMainWindow() = 0;
+    // Ends the client as the main window's exit does; bTellGames non-zero
+    // tells the game clients first.
+    virtual void QuitApp(int bTellGames) = 0;
+    // Applies the basic settings' always-on-top and edge hiding at once.
+    virtual void ApplyWindowSettings() = 0;
+    // Builds the contact panel's tabs again from the personal settings.
+    virtual void RebuildContactTabs() = 0;
+    // Stops the flashing of a conversation's item in the contact panel
+    // (kinds 1 to 4 of the notification queue).
+    virtual void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) = 0;
+
+protected:
+    ~IMainWindowManager() = default;
+};
+
+IMainWindowManager& GetMainWindowManager();
