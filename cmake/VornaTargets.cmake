@@ -20,7 +20,9 @@ function(vorna_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_window_main)
     add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/window-run $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS window PROCESSORS 2)
+    set(fixtures wineprefix windowlanes)
   else()
+    set(fixtures wineprefix)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
     if(T_WRAPPER)
       add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
@@ -29,7 +31,7 @@ function(vorna_add_test name)
     endif()
   endif()
   set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED wineprefix
+    FIXTURES_REQUIRED "${fixtures}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)
