@@ -1,8 +1,5 @@
-# The libraries scripts/setup builds for mingw, found through the paths it writes.
-set(VORNA_DEPS $ENV{VORNA_DEPS})
-if(NOT VORNA_DEPS)
-  set(VORNA_DEPS /var/cache/vorna-deps)
-endif()
+# The libraries scripts/setup builds for mingw, found through the paths it
+# writes into VORNA_DEPS.
 if(NOT EXISTS ${VORNA_DEPS}/deps.cmake)
   message(FATAL_ERROR "No dependencies in ${VORNA_DEPS}: run scripts/setup first.")
 endif()

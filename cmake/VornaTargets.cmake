@@ -15,11 +15,14 @@ endfunction()
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_precompile_headers(${name} REUSE_FROM vorna_test_support)
   if(name MATCHES "WindowTest$")
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_window_main)
     add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/window-run $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS window PROCESSORS 2)
+    set(fixtures wineprefix windowlanes)
   else()
+    set(fixtures wineprefix)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_test_support GTest::gmock_main)
     if(T_WRAPPER)
       add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
@@ -28,8 +31,24 @@ function(vorna_add_test name)
     endif()
   endif()
   set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED wineprefix
+    FIXTURES_REQUIRED "${fixtures}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)
+endfunction()
+
+# Nearly every source parses the Windows headers and the same few standard
+# ones, about half of its compile time: a module parses them once into a
+# precompiled header. AFX adds the framework, for the modules of windows.
+set(VORNA_PCH_HEADERS <windows.h> <commctrl.h> <string> <vector> <map> <list> <deque> <memory> <functional>
+    <algorithm> <cstring> <cstdint>)
+function(vorna_precompile target)
+  cmake_parse_arguments(P "AFX" "" "" ${ARGN})
+  set(headers ${VORNA_PCH_HEADERS})
+  if(P_AFX)
+    list(APPEND headers ${CMAKE_SOURCE_DIR}/Platform/Afx/Afx.h)
+  endif()
+  foreach(h ${headers})
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
 endfunction()
