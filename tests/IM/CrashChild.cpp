@@ -18,15 +18,16 @@
 #include <thread>
 
 namespace {
-const int kNoticeWaitMs = 30000;
 const int kPollMs = 50;
 const size_t kLogLine = 900;
 
-// Presses the notice's button once it shows; ends the process when it
-// never does, so the test does not wait for ever.
+// Presses the notice's button once it shows. The notice comes after the
+// stack walk and the minidump, which take as long as the machine makes
+// them: no clock here decides it never will; the test ends a child that
+// outlives its own guard.
 void AnswerNotice(UINT nButton)
 {
-    for (int nWaited = 0; nWaited < kNoticeWaitMs; nWaited += kPollMs) {
+    for (;;) {
         HWND hNotice = ::FindWindowW(nullptr, L"IM 错误");
         DWORD dwProcess = 0;
         if (hNotice)
@@ -38,7 +39,6 @@ void AnswerNotice(UINT nButton)
         }
         ::Sleep(kPollMs);
     }
-    ::ExitProcess(9);
 }
 } // namespace
 

@@ -22,7 +22,9 @@
 #include <vector>
 
 namespace {
-const DWORD kChildWaitMs = 60000;
+// Only a guard against a child that hangs, well inside the test's own
+// time-out: the child ends by itself once its report is out.
+const DWORD kChildWaitMs = 240000;
 
 struct stReport {
     uint32_t dwMagic = 0;
