@@ -808,8 +808,7 @@ void CFreeComboBox::ShowDropList()
     pList->RecalcLayout();
     pList->ScrollToItem(m_nCurSel);
     SetFocus();
-    // Shown without activation, so the focus stays with the edit.
-    pList->ShowWindow(SW_SHOWNOACTIVATE);
+    CSkinDropDownListBase::ShowOnTop(*pList);
     pList->Invalidate(TRUE);
     pList->SetCapture();
 }

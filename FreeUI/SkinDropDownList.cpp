@@ -31,6 +31,16 @@ void CSkinDropDownListBase::OnActivateApp(BOOL bActive, DWORD dwThreadID)
         m_pParent->HideDropList(false);
 }
 
+void CSkinDropDownListBase::ShowOnTop(CWnd& popup)
+{
+    // Top-most as the system's own drop lists are: however the owner's place
+    // in the window order changes while the list is open, the list stays
+    // above it. It never lingers over another program: it closes when the
+    // application loses the activation. Showing alone would leave the order
+    // as it was (a window with the child bit keeps its place when shown).
+    ::SetWindowPos(popup.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 IMPLEMENT_DYNAMIC(CSkinDropDownList, CSkinDropDownListBase)
 
 BEGIN_MESSAGE_MAP(CSkinDropDownList, CSkinDropDownListBase)
@@ -229,7 +239,7 @@ void CSkinDropDownList::ShowItemTip(CPoint)
     m_Tip.SetWindowPos(nullptr, pt.x, pt.y + 22, size.cx + 4, size.cy + 6, SWP_NOZORDER | SWP_NOACTIVATE);
     m_Tip.m_strText = text;
     m_Tip.Invalidate(TRUE);
-    m_Tip.ShowWindow(SW_SHOWNOACTIVATE);
+    ShowOnTop(m_Tip);
     SetFocus();
 }
 

@@ -29,6 +29,11 @@ public:
     virtual void LineUp(SCROLLINFO*) {}
     virtual void LineDown(SCROLLINFO*) {}
 
+    // Shows a pop-up of the list (the list or its tip) at the top of the
+    // top-most windows without activating it, so it is seen over the
+    // dialog that owns the combo while the focus stays in the combo's edit.
+    static void ShowOnTop(CWnd& popup);
+
     CFreeComboBox* m_pParent = nullptr;
     // Shows a row's whole text when the row cuts it.
     CFreeControlTip m_Tip;

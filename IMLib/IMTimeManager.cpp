@@ -65,6 +65,14 @@ bool CIMTimeManager::IsServerDateReached(const stIMDateTime& t) const
            std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
+void CIMTimeManager::StartClockIfStopped()
+{
+    if (m_bStarted)
+        return;
+    m_dwStartTick = TickMilliseconds();
+    m_bStarted = true;
+}
+
 void CIMTimeManager::Send()
 {
     stKeepAliveCmd cmd;
@@ -78,12 +86,14 @@ void CIMTimeManager::Send()
 
 void CIMTimeManager::SendKeepAlive()
 {
+    StartClockIfStopped();
     Send();
     m_bKeepAliveDue = false;
 }
 
 void CIMTimeManager::OnKeepAliveTimer()
 {
+    StartClockIfStopped();
     if (m_bKeepAliveDue)
         Send();
     m_bKeepAliveDue = true;

@@ -24,6 +24,10 @@ public:
     void SetServerTime(uint32_t dwServerSeconds);
     // From 2/2: where the keep-alive count starts.
     void SetKeepAliveBase(uint64_t qwBase, uint32_t dwStartTick);
+    // At every gateway information: the next keep-alive (probe answer or
+    // tick) starts the count afresh at the counter's value then, so a new
+    // session never goes on counting from an earlier one. The base stays.
+    void StopKeepAliveClock() { m_bStarted = false; }
 
     int GetServerLocalTime(stIMDateTime& out) const;
     // 1 and all seven fields, or 0 with out unchanged when the runtime cannot
@@ -44,9 +48,13 @@ protected:
 
 private:
     static uint32_t TickMilliseconds();
+    void StartClockIfStopped();
     void Send();
 
     IWYNetworkIO* m_pNetIO = nullptr;
+    // While set the count runs from m_dwStartTick; a process starts with it
+    // set and the start at the counter's origin.
+    bool m_bStarted = true;
     uint64_t m_qwKeepAliveBase = 0;
     uint32_t m_dwStartTick = 0;
     int32_t m_nServerOffset = 0;

@@ -4,6 +4,7 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "IMLib/Config/SysParameter.h"
+#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/Logon/MachineIdentity.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -67,8 +68,9 @@ bool RefuseLogonReply(CRecordReader& in, const char* pszWhat)
     return true;
 }
 
-// Points the main connection at a gateway and keys it. False, with nothing
-// changed, when the key offset lies outside the key block.
+// Points the main connection at a gateway and keys it; the keep-alive count
+// of the session it opens starts at its first keep-alive. False, with
+// nothing changed, when the key offset lies outside the key block.
 bool ConnectGateway(const stGatewayInfo& gateway, int nStep, const wchar_t* pszLogFormat)
 {
     if (gateway.byKeyOffset > protocol::kMaxSessionKeyOffset)
@@ -93,6 +95,8 @@ bool ConnectGateway(const stGatewayInfo& gateway, int nStep, const wchar_t* pszL
     LogW(pszLogFormat, address.c_str(), static_cast<unsigned>(gateway.wPort));
     if (CClientApplication* pApp = CClientApplication::GetSingleton())
         pApp->SetLogonStep(nStep);
+    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
+        pTime->StopKeepAliveClock();
     pNet->GetSocket().SetRc5Key(protocol::kFrameRc5Key);
     pNet->SetSessionKey(gateway.keyBlock + gateway.byKeyOffset);
     pNet->SetCipherModes(true);

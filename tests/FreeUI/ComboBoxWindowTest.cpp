@@ -13,6 +13,7 @@
 #include "Support/MessagePump.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScreenOrder.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,55 @@ TEST_F(ComboBox, NoticesOfAChoiceACancelAndAnOutsideClick)
     EXPECT_EQ((std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}), Codes(recorder));
 }
 
+TEST_F(ComboBox, OpenListLiesAboveItsOwnerAndTypingStaysInTheEdit)
+{
+    // The owner active and in front, as a dialog the user works in.
+    m_parent.ShowWindow(SW_SHOW);
+    m_parent.SetForegroundWindow();
+    CFreeComboBox combo;
+    Make(combo, CBS_DROPDOWN);
+    Fill(combo, 3);
+    PumpPending();
+    for (int nOpen = 0; nOpen < 2; ++nOpen) {
+        CRect rcButton;
+        combo.GetBtnRect(&rcButton);
+        combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rcButton.CenterPoint().x, rcButton.CenterPoint().y));
+        PumpPending();
+        CSkinDropDownListBase& list = *combo.m_pDropList;
+        ASSERT_TRUE(list.IsWindowVisible());
+        EXPECT_TRUE(IsAboveInWindowOrder(list.m_hWnd, m_parent.m_hWnd)) << "open " << nOpen;
+        // The owner raised while the list is open: the list stays above it.
+        ::SetWindowPos(m_parent.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        PumpPending();
+        EXPECT_TRUE(IsAboveInWindowOrder(list.m_hWnd, m_parent.m_hWnd)) << "open " << nOpen;
+        EXPECT_EQ(m_parent.m_hWnd, ::GetActiveWindow());
+        EXPECT_EQ(combo.m_edit.m_hWnd, ::GetFocus());
+        // The screen shows the list where it lies, over what is below it.
+        CRect rcList;
+        list.GetWindowRect(&rcList);
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        PumpPending();
+        const stImageComparison shown = CompareImages(CaptureWindow(list.m_hWnd), CaptureScreen(rcList), 0);
+        EXPECT_TRUE(shown.bSameSize);
+        EXPECT_EQ(0, shown.nDiffering) << "pixels of the list hidden, open " << nOpen;
+
+        // Keys typed while the list is open land in the edit.
+        combo.m_edit.SetWindowText(L"");
+        INPUT keys[2] = {};
+        for (INPUT& key : keys) {
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = L'q';
+            key.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        ASSERT_EQ(2u, ::SendInput(2, keys, sizeof(INPUT)));
+        PumpPending();
+        EXPECT_EQ(CString(L"q"), EditText(combo)) << "open " << nOpen;
+        EXPECT_TRUE(list.IsWindowVisible());
+        combo.HideDropList(false);
+    }
+}
+
 TEST_F(ComboBox, EditableTextTakesTheCaretAndOnlyTheButtonOpens)
 {
     CFreeComboBox editable, fixed;
@@ -493,6 +543,7 @@ TEST_F(ComboBox, ACutRowShowsItsWholeTextInATip)
     wchar_t szClass[32] = {};
     ::GetClassNameW(list.m_Tip.m_hWnd, szClass, 32);
     EXPECT_STREQ(L"FreeDropList", szClass);
+    EXPECT_TRUE(IsAboveInWindowOrder(list.m_Tip.m_hWnd, list.m_hWnd));
     CRect rcTip;
     list.m_Tip.GetWindowRect(&rcTip);
     EXPECT_EQ(CPoint(500, 422), rcTip.TopLeft());

@@ -7,11 +7,14 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AutoLoginHelper.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/LogonParser.h"
 #include "IMLib/Logon/MachineIdentity.h"
 #include "IMLib/Logon/PendingLogon.h"
 #include "IMLib/Protocol/TimerCmd.h"
 #include "ConfigFolderFixture.h"
 #include "NetTestKit.h"
+#include "TestNetIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 
@@ -288,6 +291,90 @@ TEST_F(Logon, LoginWhileOnlineRefusesTheSameAccountAndLeavesForAnother)
     EXPECT_EQ(CClientApplication::LOGON_SERVER, m_pRig->Step());
     ASSERT_TRUE(Pump([&] { return m_logon.Received().size() >= 4; }));
     ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
+    Me().ChangeState(1, IIMState::enUser);
+}
+
+TEST_F(Logon, EachLogonsKeepAlivesCountFromThatLogon)
+{
+    ASSERT_TRUE(StartRig());
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    // What the main frame's 10 s timer does once a logon has completed.
+    const auto TickAfter = [&](uint32_t dwMs) {
+        Clock() += dwMs;
+        pTime->OnKeepAliveTimer();
+    };
+    const auto LastCount = [&] {
+        const std::string got = m_gateway.Received().back();
+        uint64_t qwCount = ~0ull;
+        if (got.size() >= sizeof(stKeepAliveCmd))
+            memcpy(&qwCount, &got[6], sizeof(qwCount));
+        return qwCount;
+    };
+    for (const char* pszLogon : {"first", "second"}) {
+        const bool bFirst = pszLogon[0] == 'f';
+        if (!bFirst) {
+            m_logon.Accept();
+            m_gateway.Accept();
+        }
+        ScriptPasswordLogon(m_logon, m_gateway);
+        m_gateway.Expect(2, 4);
+        ASSERT_TRUE(PasswordLogin());
+        ASSERT_TRUE(Pump([&] { return m_pRig->Online() || m_pRig->HasFailure(); }));
+        ASSERT_TRUE(m_pRig->Online()) << pszLogon;
+        TickAfter(7000);
+        ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+        EXPECT_EQ(0u, LastCount()) << pszLogon << " logon's first keep-alive";
+        m_gateway.Expect(2, 4);
+        TickAfter(10000);
+        ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+        EXPECT_EQ(10u, LastCount()) << pszLogon;
+        if (bFirst)
+            Me().ChangeState(1, IIMState::enUser);
+    }
+    // A 2/2 in the session sets the base and the start it counts from.
+    stKeepAliveBaseCmd base;
+    base.dwBase = 500;
+    base.dwStartTick = CTimeCounter::GetSingleton()->GetMilliseconds() - 5000;
+    m_gateway.Reply(base).Flush().Expect(2, 4);
+    ASSERT_TRUE(Pump([&] { return Me().m_sessionValue == base.dwStartTick; }));
+    TickAfter(0);
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+    EXPECT_EQ(505u, LastCount());
+    Me().ChangeState(1, IIMState::enUser);
+}
+
+TEST_F(Logon, EveryGatewayInformationStartsTheKeepAliveCountAgain)
+{
+    ASSERT_TRUE(StartRig());
+    CRecordingNetIO keepAlives;
+    CIMTimeManager::GetSingleton()->SetNetworkIO(&keepAlives);
+    stTokenGatewayOldCmd old = {};
+    old.cmd = protocol::TOKEN_CMD;
+    old.para = protocol::TOKEN_PARA_GATEWAY_OLD;
+    FillGateway(old.gateway, m_gateway.GetPort(), 3);
+    CLogonParser logon;
+    CTokenLogonParser token;
+    const struct {
+        const char* name;
+        CNetCommandParser* pParser;
+        std::string record;
+    } kCases[] = {
+        {"104/4", &logon, LogonOK(m_gateway.GetPort())},
+        {"20/7", &token, std::string(reinterpret_cast<const char*>(&old), sizeof(old))},
+        {"20/12", &token, TokenGateway(m_gateway.GetPort())},
+    };
+    for (const auto& c : kCases) {
+        Clock() += 30000;
+        ASSERT_TRUE(c.pParser->ParaseCommand(reinterpret_cast<const stNullUserCmd*>(c.record.data()),
+                                             static_cast<unsigned>(c.record.size())));
+        Clock() += 4000;
+        CIMTimeManager::GetSingleton()->SendKeepAlive();
+        stKeepAliveCmd sent;
+        ASSERT_EQ(sizeof(sent), keepAlives.m_sent.back().size());
+        memcpy(&sent, keepAlives.m_sent.back().data(), sizeof(sent));
+        EXPECT_EQ(0u, sent.qwElapsed) << c.name;
+    }
+    CIMTimeManager::GetSingleton()->SetNetworkIO(CClientNetService::GetSingleton());
     Me().ChangeState(1, IIMState::enUser);
 }
 

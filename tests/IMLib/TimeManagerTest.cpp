@@ -131,6 +131,36 @@ TEST_F(ServerTime, KeepAliveCountsSecondsFromItsBase)
     EXPECT_EQ(160u, SentKeepAlive(1).qwElapsed);
 }
 
+TEST_F(ServerTime, StoppedClockStartsAtTheNextKeepAliveWhicheverItIs)
+{
+    struct Case {
+        const char* name;
+        bool bTick;
+    };
+    const Case kCases[] = {{"tick", true}, {"probe answer", false}};
+    for (const Case& c : kCases) {
+        m_net.m_sent.clear();
+        g_dwClock += 40000;
+        m_pTime->StopKeepAliveClock();
+        // What 2/2 gives before the session's first keep-alive is replaced.
+        m_pTime->SetKeepAliveBase(7, 1000);
+        g_dwClock += 3000;
+        c.bTick ? m_pTime->OnKeepAliveTimer() : m_pTime->SendKeepAlive();
+        EXPECT_EQ(7u, SentKeepAlive(0).qwElapsed) << c.name;
+        g_dwClock += 10999;
+        m_pTime->SendKeepAlive();
+        EXPECT_EQ(17u, SentKeepAlive(1).qwElapsed) << c.name;
+    }
+    // A tick that sends nothing (a probe was answered) starts the clock too.
+    m_pTime->SendKeepAlive();
+    m_pTime->StopKeepAliveClock();
+    const uint32_t dwStop = g_dwClock += 2000;
+    m_pTime->OnKeepAliveTimer();
+    g_dwClock = dwStop + 5000;
+    m_pTime->SendKeepAlive();
+    EXPECT_EQ(12u, SentKeepAlive(m_net.m_sent.size() - 1).qwElapsed);
+}
+
 TEST(MsnHelper, TextHasFourLinesAndNoChannelShowsNone)
 {
     std::wstring text = CMSNHelper::BuildText("Vorna: me", "lobby", 0);
