@@ -7,8 +7,9 @@ endfunction()
 # One ctest test per test program; its cases run inside it. Programs whose
 # name ends in WindowTest make windows: they start from the window harness's
 # main and run through scripts/window-run, in one of the build's window
-# lanes (a Wine prefix and a virtual display each). Each counts as two
-# processors, so ctest -j8 runs at most four at once, one per lane.
+# lanes (a Wine prefix and a virtual display each), as many lanes as
+# processors. They spend most of their time waiting on their windows, so
+# each counts as one processor.
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them (around the
 # virtual display, for a window program).
@@ -19,7 +20,7 @@ function(vorna_add_test name)
   if(name MATCHES "WindowTest$")
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorna_window_main)
     add_test(NAME ${name} COMMAND ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/scripts/window-run $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS window PROCESSORS 2)
+    set_tests_properties(${name} PROPERTIES LABELS window)
     set(fixtures wineprefix windowlanes)
   else()
     set(fixtures wineprefix)
