@@ -67,6 +67,8 @@ const COLORREF kLinkColour = RGB(28, 127, 160);
 const COLORREF kBoxFill = RGB(241, 248, 255);
 const COLORREF kBoxFrame = RGB(138, 186, 224);
 const COLORREF kClientColour = RGB(241, 247, 252);
+// The system's grey text is lost on the pale band the links stand on.
+const COLORREF kLinkDisabledColour = RGB(96, 108, 120);
 
 // The colour of each logon state's mark in the state box.
 COLORREF StateColour(uint16_t wState)
@@ -151,6 +153,7 @@ void StyleLink(CLinkButton& link)
 {
     link.m_crLink = kLinkColour;
     link.m_crText = kLinkColour;
+    link.m_crDisabled = kLinkDisabledColour;
     link.m_crBack = kClientColour;
     if (g_pDefaultFont)
         link.SetFont(g_pDefaultFont);

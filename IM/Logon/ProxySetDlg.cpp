@@ -11,6 +11,9 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
+#include <iterator>
+
 IMPLEMENT_DYNAMIC(CProxySetDlg, CSkinDialog)
 
 BEGIN_MESSAGE_MAP(CProxySetDlg, CSkinDialog)
@@ -20,6 +23,7 @@ BEGIN_MESSAGE_MAP(CProxySetDlg, CSkinDialog)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
     ON_EN_CHANGE(IDC_PROXY_HOST, OnFieldChanged)
     ON_EN_CHANGE(IDC_PROXY_PORT, OnFieldChanged)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -28,6 +32,8 @@ const size_t kFieldBytes = 99;
 const int kIconSuccess = 3;
 const int kIconFailure = 4;
 const int kTypes[] = {LOCAL_PROXY_NONE, LOCAL_PROXY_SOCKS5, LOCAL_PROXY_HTTP, LOCAL_PROXY_SYSTEM};
+const int kLabels[] = {IDC_PROXY_TYPE_LABEL, IDC_PROXY_HOST_LABEL, IDC_PROXY_PORT_LABEL,
+                       IDC_PROXY_USER_LABEL, IDC_PROXY_PASSWORD_LABEL, IDC_PROXY_DOMAIN_LABEL};
 
 std::string FieldOf(const CWnd& edit)
 {
@@ -102,8 +108,6 @@ BOOL CProxySetDlg::OnInitDialog()
         pEdit->SetLimitText(kFieldChars);
     for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnTest})
         LoadPushButtonImages(*pButton);
-    const int kLabels[] = {IDC_PROXY_TYPE_LABEL, IDC_PROXY_HOST_LABEL, IDC_PROXY_PORT_LABEL,
-                           IDC_PROXY_USER_LABEL, IDC_PROXY_PASSWORD_LABEL, IDC_PROXY_DOMAIN_LABEL};
     const POINT kLabelAt[] = {{24, 60}, {160, 60}, {315, 60}, {24, 118}, {160, 118}, {315, 118}};
     for (int i = 0; i < 6; ++i) {
         if (CWnd* pLabel = GetDlgItem(kLabels[i])) {
@@ -136,6 +140,25 @@ BOOL CProxySetDlg::OnInitDialog()
         ShowRecord(current);
     ApplyEnableRules();
     return TRUE;
+}
+
+HBRUSH CProxySetDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    const bool bLabel = nCtlColor == CTLCOLOR_STATIC && pWnd &&
+                        std::find(std::begin(kLabels), std::end(kLabels), pWnd->GetDlgCtrlID()) != std::end(kLabels);
+    if (!bLabel || !m_bmpFrame.GetSafeHandle())
+        return CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    // A label stands on the dialog's own picture, not on the system's face
+    // colour: its brush is that picture, shifted so that the label shows the
+    // part of it that lies under the label.
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_brLabelBack.DeleteObject();
+    m_brLabelBack.CreatePatternBrush(&m_bmpFrame);
+    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(m_brLabelBack.GetSafeHandle());
 }
 
 void CProxySetDlg::ShowRecord(const stLocalProxyData& data)

@@ -42,6 +42,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnFieldChanged();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -69,5 +70,7 @@ private:
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
     CFreeUIButton m_btnTest;
+    // What the labels are painted on, made anew for each label.
+    CBrush m_brLabelBack;
     bool m_bTesting = false;
 };

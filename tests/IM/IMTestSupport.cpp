@@ -1,10 +1,13 @@
 #include "IMTestSupport.h"
 
+#include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/SkinDropDownList.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SkinParameter.h"
+#include "Support/ScreenOrder.h"
 
 #include <cwchar>
 
@@ -76,4 +79,24 @@ CTestLogon::~CTestLogon()
 {
     Singleton<CClientApplication>::RemoveInstance();
     Singleton<CSkinParameter>::RemoveInstance();
+}
+
+::testing::AssertionResult OpenDropListOverDialog(CFreeComboBox& combo, CWnd& dialog, PumpPreTranslate pfnPreTranslate)
+{
+    PumpPending(pfnPreTranslate);
+    CRect rc;
+    combo.GetClientRect(&rc);
+    combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpPending(pfnPreTranslate);
+    CSkinDropDownListBase& list = *combo.m_pDropList;
+    if (!list.m_hWnd || !list.IsWindowVisible())
+        return ::testing::AssertionFailure() << "the list did not open";
+    if (!IsAboveInWindowOrder(list.m_hWnd, dialog.m_hWnd))
+        return ::testing::AssertionFailure() << "the list lies below the dialog";
+    if (::GetFocus() != combo.m_edit.m_hWnd)
+        return ::testing::AssertionFailure() << "the focus left the combo's edit";
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpPending(pfnPreTranslate);
+    return ::testing::AssertionSuccess();
 }

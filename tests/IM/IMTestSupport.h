@@ -3,8 +3,13 @@
 // start-up loads them, and a logged-on session whose skin folder the test
 // chooses.
 #include "Platform/Afx/Afx.h"
+#include "Support/MessagePump.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
+
+class CFreeComboBox;
 
 // Resource libraries of the build folder into g_AppResources (Veneer from
 // the default skin folder), the default font, the image library and the
@@ -27,3 +32,11 @@ public:
     CTestLogon(const CTestLogon&) = delete;
     CTestLogon& operator=(const CTestLogon&) = delete;
 };
+
+// Opens a combo box's drop list as a press on it does, the dialog being on
+// the screen first, as a user sees it before clicking the arrow. Succeeds
+// when the list is open above the dialog in the window order and the focus
+// stayed in the combo's edit; both are then drawn anew, for a picture of the
+// screen.
+::testing::AssertionResult OpenDropListOverDialog(CFreeComboBox& combo, CWnd& dialog,
+                                                  PumpPreTranslate pfnPreTranslate = nullptr);

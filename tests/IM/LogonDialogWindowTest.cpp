@@ -21,6 +21,7 @@
 #include "LocalClassObject.h"
 #include "LogonTestKit.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScreenOrder.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -275,6 +276,26 @@ TEST_F(LogonDialog, LooksAsItsReference)
     pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"LogonDialog_plain", {24, 400}));
+    // No account: the link that clears its information is disabled, and
+    // still reads as its text.
+    pDlg->m_cmbAccount.m_edit.SetWindowText(L"");
+    PumpPending(AfxPreTranslateMessage);
+    ASSERT_FALSE(pDlg->m_lnkClearInfo.IsWindowEnabled());
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_lnkClearInfo.m_hWnd), L"LogonDialog_clearInfoDisabled", {8, 10}));
+}
+
+TEST_F(LogonDialog, AccountTypeListOpensOverTheDialog)
+{
+    m_pRig->m_pSys->SetMainUIPos(40, 40, 265, 600);
+    CLogonExDlg* pDlg = Open();
+    pDlg->m_cmbAccount.m_edit.SetWindowText(kAccountW);
+    ASSERT_TRUE(OpenDropListOverDialog(pDlg->m_cmbAccountType, *pDlg, AfxPreTranslateMessage));
+    CRect rcDlg;
+    pDlg->GetWindowRect(&rcDlg);
+    EXPECT_TRUE(MatchesReference(CaptureScreen(rcDlg), L"LogonDialog_accountTypeOpen", {24, 400}));
+    pDlg->m_cmbAccountType.HideDropList(false);
 }
 
 TEST_F(LogonDialog, TypingCompletesFromTheRememberedPassAccounts)

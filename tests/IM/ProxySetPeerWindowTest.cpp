@@ -7,8 +7,10 @@
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/PeerServers.h"
+#include "Support/ScreenOrder.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,19 @@ TEST_F(ProxySet, SwitchingTypesShowsEachTypesStoredRecordAndOkStoresTheChoice)
     Choose(CProxySetDlg::INDEX_BROWSER);
     m_pDlg->SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(LOCAL_PROXY_SYSTEM, proxy.GetCurProxyType());
+}
+
+TEST_F(ProxySet, TypeListOpensOverTheDialog)
+{
+    m_pDlg->SetWindowPos(nullptr, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_pDlg->ShowWindow(SW_SHOW);
+    m_pDlg->SetForegroundWindow();
+    Choose(CProxySetDlg::INDEX_SOCKS5);
+    ASSERT_TRUE(OpenDropListOverDialog(m_pDlg->m_cmbType, *m_pDlg));
+    CRect rcDlg;
+    m_pDlg->GetWindowRect(&rcDlg);
+    EXPECT_TRUE(MatchesReference(CaptureScreen(rcDlg), L"ProxySet_typeOpen", {24, 400}));
+    m_pDlg->m_cmbType.HideDropList(false);
 }
 
 TEST_F(ProxySet, BrowserValueTakesItsHttpEntryElseThePlainForm)
