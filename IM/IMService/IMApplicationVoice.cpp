@@ -36,22 +36,6 @@ const size_t kChannelTextBuffer = 2000;
 const UINT_PTR kGameTimerA = 1341;
 const UINT_PTR kGameTimerB = 1343;
 
-// Game events raised here.
-enum {
-    EVENT_GAME_CHANNEL_JOINED = 52,
-    EVENT_CHANNEL_LIST = 56,
-    EVENT_CHANNEL_INFO_FIRST = 57,
-    EVENT_DIRECTORY = 89,
-    EVENT_DIRECTORY_PAIRS = 90,
-    EVENT_DIRECTORY_CHANNEL = 91,
-    EVENT_MEMBER = 93,
-    EVENT_STEREO_MIX = 95,
-    EVENT_MIC_QUEUE = 98,
-    EVENT_SUB_CHANNEL = 107,
-    EVENT_SUB_CHANNEL_TREE = 111,
-    EVENT_SUB_CHANNEL_MEMBERS = 152,
-};
-
 CVoiceManager* VoiceManager()
 {
     return CVoiceManager::GetSingleton();
@@ -90,7 +74,7 @@ void SendChannelSub(uint8_t byPara, uint64_t qwChannelID, uint16_t wSub)
     Send(rec);
 }
 
-void RaiseRecord(unsigned nSubId, const CFixedRecord& record, intptr_t lParam = 0)
+void RaiseRecord(enGameEvent nSubId, const CFixedRecord& record, intptr_t lParam = 0)
 {
     RaiseGameEvent(nSubId, record.Data(), record.Size(), lParam);
 }
@@ -402,7 +386,7 @@ STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
     list.Put(7, static_cast<uint32_t>(pList->size()));
     for (size_t i = 0; i < pList->size(); ++i)
         list.Put(11 + 8 * i, (*pList)[i]);
-    RaiseRecord(EVENT_CHANNEL_LIST, list);
+    RaiseRecord(GAMEEVT_CHANNEL_LIST, list);
     for (uint64_t qwID : *pList) {
         const stVoiceChannelInfo* pInfo = pInfos->FindChannelInfo(qwID);
         if (!pInfo)
@@ -410,7 +394,7 @@ STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
         CRequestRecord info(VOICE, 65, 127);
         info.Put(6, qwID);
         PutChannelInfo(info, 14, *pInfo);
-        RaiseRecord(EVENT_CHANNEL_INFO_FIRST + byKind, info);
+        RaiseRecord(static_cast<enGameEvent>(GAMEEVT_CHANNEL_INFO_LIST0 + byKind), info);
     }
     return S_OK;
 }
@@ -431,7 +415,7 @@ STDMETHODIMP CIMApplication::JoinGameChannelEx(hyper qwChannelID, LONG nFirst, L
         CRequestRecord joined(GAME_VOICE, 39, 48);
         joined.Put(6, qwID);
         joined.Put<uint8_t>(14, 8);
-        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        RaiseRecord(GAMEEVT_GAME_CHANNEL_JOINED, joined);
         return S_OK;
     }
     CRequestRecord rec(GAME_VOICE, 40, 89);
@@ -459,7 +443,7 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
         CRequestRecord joined(GAME_VOICE, 39, 48);
         joined.Put(6, qwID);
         joined.Put<uint8_t>(14, 8);
-        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        RaiseRecord(GAMEEVT_GAME_CHANNEL_JOINED, joined);
         return S_OK;
     }
     if (pModel) {
@@ -493,7 +477,7 @@ STDMETHODIMP CIMApplication::ReplayChannelDirectory()
         list.Put(8 + 37 * i, directory[i].dwID);
         list.PutText(12 + 37 * i, FieldText(directory[i].szName), 33);
     }
-    RaiseRecord(EVENT_DIRECTORY, list);
+    RaiseRecord(GAMEEVT_DIRECTORY, list);
     for (const stChannelDirectoryEntry& entry : directory) {
         if (entry.dwID <= 20)
             continue;
@@ -505,14 +489,14 @@ STDMETHODIMP CIMApplication::ReplayChannelDirectory()
                 pairs.Put(12 + 8 * i, entry.pairs[i].first);
                 pairs.Put(16 + 8 * i, entry.pairs[i].second);
             }
-            RaiseRecord(EVENT_DIRECTORY_PAIRS, pairs);
+            RaiseRecord(GAMEEVT_DIRECTORY_PAIRS, pairs);
         }
         for (const auto& channel : entry.channels) {
             CRequestRecord rec(VOICE, 197, 131);
             rec.Put(6, channel.first);
             rec.Put(14, entry.dwID);
             PutChannelInfo(rec, 18, channel.second);
-            RaiseRecord(EVENT_DIRECTORY_CHANNEL, rec);
+            RaiseRecord(GAMEEVT_DIRECTORY_CHANNEL, rec);
         }
     }
     return S_OK;
@@ -520,7 +504,7 @@ STDMETHODIMP CIMApplication::ReplayChannelDirectory()
 
 STDMETHODIMP CIMApplication::RaiseGameEvent93(LONG nUserID)
 {
-    RaiseGameValueEvent(EVENT_MEMBER, static_cast<uint32_t>(nUserID), 0);
+    RaiseGameValueEvent(GAMEEVT_MEMBER, static_cast<uint32_t>(nUserID), 0);
     return S_OK;
 }
 
@@ -693,7 +677,7 @@ STDMETHODIMP CIMApplication::GetSubChannelMembers(hyper qwChannelID, SHORT nSub)
         list.PutBytes(at + 6, members[i]->byFlags, 4);
         list.PutText(at + 10, FieldText(members[i]->szNickName), 33);
     }
-    RaiseRecord(EVENT_SUB_CHANNEL_MEMBERS, list);
+    RaiseRecord(GAMEEVT_SUB_CHANNEL_MEMBERS, list);
     if (wSub == pMe->wSubChannelID) {
         CRequestRecord rec(VOICE2, 17, 16);
         rec.Put(6, pModel->m_qwChannelID);
@@ -762,7 +746,7 @@ STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
     mix.Put(6, pModel->m_qwChannelID);
     mix.Put(14, wSub);
     mix.Put<uint8_t>(16, 8);
-    RaiseRecord(EVENT_STEREO_MIX, mix, 1);
+    RaiseRecord(GAMEEVT_STEREO_MIX, mix, 1);
     return S_OK;
 }
 
@@ -790,7 +774,7 @@ STDMETHODIMP CIMApplication::GetMicQueue(hyper qwChannelID, SHORT nSub)
     SubChannel* pSub = nullptr;
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     if (MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub) && pSub->byMicMode == SubChannel::MIC_QUEUE)
-        RaiseGameValueEvent(EVENT_MIC_QUEUE, pSub->dwMicTime, pSub->wID);
+        RaiseGameValueEvent(GAMEEVT_MIC_QUEUE, pSub->dwMicTime, pSub->wID);
     return S_OK;
 }
 
@@ -828,7 +812,7 @@ STDMETHODIMP CIMApplication::RemoveMemberRole(hyper qwChannelID, LONG nUserID, B
 STDMETHODIMP CIMApplication::RaiseGameEvent107(hyper qwChannelID, SHORT nSub)
 {
     if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
-        RaiseGameValueEvent(EVENT_SUB_CHANNEL, static_cast<uint16_t>(nSub), 0);
+        RaiseGameValueEvent(GAMEEVT_SUB_CHANNEL, static_cast<uint16_t>(nSub), 0);
     return S_OK;
 }
 
@@ -971,7 +955,7 @@ STDMETHODIMP CIMApplication::SendChannelText(hyper qwChannelID, LONG nColour, BS
 STDMETHODIMP CIMApplication::RaiseGameEvent111(hyper qwChannelID)
 {
     if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
-        RaiseGameValueEvent(EVENT_SUB_CHANNEL_TREE, 0, 0);
+        RaiseGameValueEvent(GAMEEVT_SUB_CHANNEL_TREE, 0, 0);
     return S_OK;
 }
 
