@@ -1,8 +1,8 @@
 #pragma once
-// Records of fixed layout that the COM server builds: callback records for
-// the games (a 32-bit type first) and request records for the server (the
-// 6-byte command header first). Fields go at fixed offsets, little-endian;
-// a write past the record's size is dropped, so no field can overrun.
+// Request records of fixed layout that the COM server builds for the server
+// (the 6-byte command header first). Fields go at fixed offsets,
+// little-endian; a write past the record's size is dropped, so no field can
+// overrun.
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <cstddef>
@@ -38,11 +38,6 @@ public:
 
 private:
     std::vector<uint8_t> m_bytes;
-};
-
-class CCallBackRecord : public CFixedRecord {
-public:
-    CCallBackRecord(uint32_t dwType, size_t nSize) : CFixedRecord(nSize < 4 ? 4 : nSize) { Put(0, dwType); }
 };
 
 class CRequestRecord : public CFixedRecord {
