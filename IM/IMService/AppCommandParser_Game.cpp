@@ -86,10 +86,7 @@ public:
     void Send(const T& head, const std::vector<TEntry>& entries) const
     {
         static_assert(std::is_base_of<stVornaCallBackCmd, T>::value, "games receive callback records");
-        std::vector<uint8_t> bytes(sizeof(T) + entries.size() * sizeof(TEntry));
-        memcpy(bytes.data(), &head, sizeof(T));
-        if (!entries.empty())
-            memcpy(bytes.data() + sizeof(T), entries.data(), entries.size() * sizeof(TEntry));
+        const std::vector<uint8_t> bytes = JoinRecord(head, entries);
         Deliver(bytes.data(), bytes.size());
     }
     void Deliver(const void* pRecord, size_t nLen) const
@@ -137,9 +134,18 @@ void Translate(CGameEvent& ev)
     TranslateWith(ev, pfnMake);
 }
 
+// A row whose reply carries the callback's fields in their order.
+template <uint32_t dwType, class TIn, class TOut>
+void Pass(CGameEvent& ev)
+{
+    TIn in;
+    if (ev.Read(in))
+        ev.Send(TOut{{dwType}, in});
+}
+
 // A row whose layout is followed by entries that games receive as they are.
-template <class TEntry, class TIn, class TOut, class TCount>
-void TranslateListWith(CGameEvent& ev, TOut (*pfnMake)(const TIn&, size_t nCount), TCount TIn::*pCount)
+template <class TEntry, class TIn, class TOut, class TCount, class TFields>
+void TranslateListWith(CGameEvent& ev, TOut (*pfnMake)(const TIn&, size_t nCount), TCount TFields::*pCount)
 {
     TIn in;
     if (!ev.Read(in))
@@ -210,12 +216,14 @@ stVornaGameChannelJoinedCallBack GameChannelJoined(const stGameChannelJoinedEven
 void OnChannelLeft(CGameEvent& ev)
 {
     if (CMainVoiceChannel* pModel = Model())
-        ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, pModel->m_qwChannelID});
+        ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, {pModel->m_qwChannelID}});
 }
 
 stVornaChannelListCallBack ChannelList(const stGameChannelListEvent& in, size_t nCount)
 {
-    return {{VCB_CHANNEL_LIST}, in.byKind, static_cast<uint32_t>(nCount)};
+    stVornaChannelListCallBack out{{VCB_CHANNEL_LIST}, in};
+    out.dwCount = static_cast<uint32_t>(nCount);
+    return out;
 }
 
 // 57 to 59 name the list by their distance from 57.
@@ -282,18 +290,9 @@ stVornaMemberValuesCallBack MemberValues(const stGameMemberValuesEvent& in)
 
 stVornaMemberDetailsCallBack MemberDetails(const stGameMemberDetailsEvent& in, size_t nCount)
 {
-    return {{VCB_MEMBER_DETAILS}, in.qwChannelID, in.dwUserID, in.wFirst, in.wSecond, in.byFirst, in.bySecond,
-            in.dwValue, in.byKind, static_cast<uint16_t>(nCount)};
-}
-
-stVornaMemberPowerCallBack MemberPower(const stGameMemberPowerEvent& in)
-{
-    return {{VCB_MEMBER_POWER}, in.qwChannelID, in.dwUserID, in.wSubChannelID, in.byPower, in.byFlag};
-}
-
-stVornaMemberFlagCallBack MemberFlag(const stGameMemberFlagEvent& in)
-{
-    return {{VCB_MEMBER_FLAG}, in.qwChannelID, in.dwUserID, in.byFlag};
+    stVornaMemberDetailsCallBack out{{VCB_MEMBER_DETAILS}, in};
+    out.wCount = static_cast<uint16_t>(nCount);
+    return out;
 }
 
 stVornaOwnDataCallBack OwnData(const stGameOwnDataEvent& in)
@@ -301,11 +300,6 @@ stVornaOwnDataCallBack OwnData(const stGameOwnDataEvent& in)
     stVornaOwnDataCallBack out{{VCB_OWN_DATA}, in.dwUserID};
     CopyText(out.szName, in.szName);
     return out;
-}
-
-stVornaSubMemberPairCallBack SubMemberPair(const stGameSubMemberPairEvent& in)
-{
-    return {{VCB_SUB_MEMBER_PAIR}, in.qwChannelID, in.wSubChannelID, in.dwFirst, in.dwSecond, in.byFlag};
 }
 
 void OnOffline(CGameEvent& ev)
@@ -320,7 +314,7 @@ void OnOffline(CGameEvent& ev)
 
 stVornaSubMemberPairCallBack SubMemberLeft(const stGameSubMemberLeftEvent& in)
 {
-    return {{VCB_SUB_MEMBER_PAIR_LEFT}, in.qwChannelID, in.wSubChannelID, in.dwFirst, in.dwSecond, in.byFlag};
+    return {{VCB_SUB_MEMBER_PAIR_LEFT}, {in.qwChannelID, in.wSubChannelID, in.dwFirst, in.dwSecond, in.byFlag}};
 }
 
 stVornaSubMemberPairFlagsCallBack SubMemberFlags(const stGameSubMemberFlagsEvent& in)
@@ -335,9 +329,9 @@ void OnChannelExit(CGameEvent& ev)
     if (!ev.Read(in))
         return;
     if (in.byValue == 1 || in.byValue == 6)
-        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, in.qwChannelID, 0});
+        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, {in.qwChannelID, 0}});
     else if (in.byValue == 7)
-        ev.Send(stVornaChannelCallBack{{VCB_CHANNEL_CLOSED}, in.qwChannelID});
+        ev.Send(stVornaChannelCallBack{{VCB_CHANNEL_CLOSED}, {in.qwChannelID}});
 }
 
 void OnChannelJoinResult(CGameEvent& ev)
@@ -357,11 +351,11 @@ void OnChannelLeaveResult(CGameEvent& ev)
     stGameChannelByteEvent in;
     if (!ev.Read(in))
         return;
-    ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_LEAVE_RESULT}, in.qwChannelID, in.byValue});
+    ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_LEAVE_RESULT}, in});
     if (in.byValue == 1)
         ev.Send(stVornaChannelStateCallBack{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, 0, 0, 1});
     else if (in.byValue == 2)
-        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, in.qwChannelID, 1});
+        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, {in.qwChannelID, 1}});
 }
 
 stVornaChannelStateCallBack ChannelRecord(const stGameChannelRecordEvent& in)
@@ -371,31 +365,11 @@ stVornaChannelStateCallBack ChannelRecord(const stGameChannelRecordEvent& in)
     return out;
 }
 
-stVornaMemberValuePairCallBack MemberValuePair(const stGameMemberValuePairEvent& in)
-{
-    return {{VCB_MEMBER_VALUE_PAIR}, in.qwChannelID, in.dwFirst, in.dwSecond};
-}
-
-stVornaChannelCallBack ChannelInfoChanged(const stGameChannelEvent& in)
-{
-    return {{VCB_CHANNEL_INFO_CHANGED}, in.qwChannelID};
-}
-
 stVornaMemberTextPairCallBack MemberText(const stGameMemberTextEvent& in)
 {
     stVornaMemberTextPairCallBack out{{VCB_MEMBER_TEXT}, in.qwChannelID, in.dwFirst, in.dwSecond};
     CopyText(out.szText, in.szText);
     return out;
-}
-
-stVornaMemberValueCallBack MemberValue(const stGameMemberValueEvent& in)
-{
-    return {{VCB_MEMBER_VALUE}, in.qwChannelID, in.dwValue};
-}
-
-stVornaChannelCallBack ChannelClosed(const stGameChannelEvent& in)
-{
-    return {{VCB_CHANNEL_CLOSED}, in.qwChannelID};
 }
 
 // The directory's names reach games with their last byte 0 and otherwise as
@@ -418,8 +392,8 @@ stVornaDirectoryPairsCallBack DirectoryPairs(const stGameDirectoryPairsEvent& in
 
 stVornaDirectoryChannelCallBack DirectoryChannel(const stGameDirectoryChannelEvent& in)
 {
-    stVornaDirectoryChannelCallBack out{{VCB_DIRECTORY_CHANNEL}, in.dwDirectoryID, in.qwChannelID, {}, in.dwValue};
-    CopyText(out.szName, in.szName);
+    stVornaDirectoryChannelCallBack out{{VCB_DIRECTORY_CHANNEL}, in.dwDirectoryID, in.qwChannelID, {}, in.info.dwValue};
+    CopyText(out.szName, in.info.szName);
     return out;
 }
 
@@ -440,20 +414,13 @@ stVornaChannelFlagsCallBack ChannelFlags(const stGameChannelFlagsEvent& in)
     return {{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFirst, in.bySecond};
 }
 
-const uint8_t kStereoMixing = 8;
-
 void OnStereoMix(CGameEvent& ev)
 {
     stGameSubChannelByteEvent in;
     if (!CVoiceManager::GetSingleton() || !ev.Read(in))
         return;
     const uint8_t byOn = static_cast<uint8_t>(ev.Extra());
-    ev.Send(stVornaStereoMixCallBack{{VCB_STEREO_MIX}, in.qwChannelID, in.wSubChannelID, byOn, in.byValue == kStereoMixing});
-}
-
-stVornaChannelByteCallBack ChannelByte(const stGameChannelByteEvent& in)
-{
-    return {{VCB_CHANNEL_BYTE}, in.qwChannelID, in.byValue};
+    ev.Send(stVornaStereoMixCallBack{{VCB_STEREO_MIX}, in.qwChannelID, in.wSubChannelID, byOn, in.byValue == protocol::kStereoMixing});
 }
 
 // Only for my own sub-channel of the current channel.
@@ -482,22 +449,17 @@ void OnMicQueue(CGameEvent& ev)
 
 stVornaMicQueueUserCallBack MicQueueJoined(const stGameMicQueueJoinedEvent& in)
 {
-    return {{VCB_MIC_QUEUE_JOINED}, in.qwChannelID, in.wSubChannelID, 0, in.dwUserID};
+    return {{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, in.dwUserID}};
 }
 
 stVornaMicQueueUserCallBack MicQueueUserJoined(const stGameMicQueueUserEvent& in)
 {
-    return {{VCB_MIC_QUEUE_JOINED}, in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID};
+    return {{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID}};
 }
 
 stVornaMicQueueUserCallBack MicQueueLeft(const stGameMicQueueUserEvent& in)
 {
-    return {{VCB_MIC_QUEUE_LEFT}, in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID};
-}
-
-stVornaSubChannelValueCallBack MicControl(const stGameMicControlEvent& in)
-{
-    return {{VCB_MIC_CONTROL}, in.qwChannelID, in.wSubChannelID, in.byValue, in.dwValue};
+    return {{VCB_MIC_QUEUE_LEFT}, {in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID}};
 }
 
 stVornaMicTimeAddedCallBack MicTimeAdded(const stGameMicTimeAddedEvent& in)
@@ -515,11 +477,6 @@ stVornaMicQueueCallBack MicQueueCleared(const stGameMicQueueSubEvent& in)
     return {{VCB_MIC_QUEUE_CLEARED}, in.qwChannelID, in.wSubChannelID, in.dwValue};
 }
 
-stVornaMicQueueUserCallBack MicQueueRemoved(const stGameMicQueueRemovedEvent& in)
-{
-    return {{VCB_MIC_QUEUE_REMOVED}, in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID};
-}
-
 void OnSubChannel(CGameEvent& ev)
 {
     SendSubChannel(ev, static_cast<uint16_t>(ev.Value()));
@@ -530,8 +487,8 @@ void OnSubChannelMic(CGameEvent& ev)
     CMainVoiceChannel* pModel = Model();
     const SubChannel* pSub = reinterpret_cast<const SubChannel*>(ev.Value());
     if (pModel && pSub)
-        ev.Send(stVornaSubChannelValueCallBack{{VCB_SUB_CHANNEL_MIC}, pModel->m_qwChannelID, pSub->wID, pSub->byMicMode,
-                                               static_cast<uint32_t>(ev.Extra())});
+        ev.Send(stVornaSubChannelValueCallBack{{VCB_SUB_CHANNEL_MIC},
+                                               {pModel->m_qwChannelID, pSub->wID, pSub->byMicMode, static_cast<uint32_t>(ev.Extra())}});
 }
 
 // Only the user's own speaking reaches games, as a queue entry of his.
@@ -539,7 +496,7 @@ void OnSpeaker(CGameEvent& ev)
 {
     stGameSpeakerEvent in;
     if (ev.Read(in) && in.byOwn == 1 && CMainCharacter::GetSingleton())
-        ev.Send(stVornaMicQueueUserCallBack{{VCB_MIC_QUEUE_JOINED}, in.qwChannelID, in.wSubChannelID, 0, OwnUserID()});
+        ev.Send(stVornaMicQueueUserCallBack{{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, OwnUserID()}});
 }
 
 // 69: every top-level sub-channel followed by its children; entries beyond
@@ -645,18 +602,15 @@ void OnSubChannelMembers(CGameEvent& ev)
 
 stVornaChannelEntriesCallBack ChannelEntries(const stGameChannelEntriesEvent& in, size_t nCount)
 {
-    return {{VCB_CHANNEL_ENTRIES}, in.qwChannelID, in.byKind, static_cast<uint16_t>(nCount)};
+    stVornaChannelEntriesCallBack out{{VCB_CHANNEL_ENTRIES}, in};
+    out.wCount = static_cast<uint16_t>(nCount);
+    return out;
 }
 
 void OnChannelEntries(CGameEvent& ev)
 {
     if (Model())
         TranslateList<ChannelEntries, stVornaChannelEntry, &stGameChannelEntriesEvent::wCount>(ev);
-}
-
-stVornaChannelCallBack ChannelKept(const stGameChannelEvent& in)
-{
-    return {{VCB_CHANNEL_KEPT}, in.qwChannelID};
 }
 
 // The channel is kept for another hour: the frame's two hour timers start
@@ -668,7 +622,7 @@ void OnChannelKept(CGameEvent& ev)
         ::SetTimer(pClient->GetMainFrame(), kGameTimerA, kGameTimerMs, nullptr);
         ::SetTimer(pClient->GetMainFrame(), kGameTimerB, kGameTimerMs, nullptr);
     }
-    Translate<ChannelKept>(ev);
+    Pass<VCB_CHANNEL_KEPT, stGameChannelEvent, stVornaChannelCallBack>(ev);
 }
 
 void OnIgnored(CGameEvent&) {}
@@ -700,10 +654,10 @@ const stGameRow kRows[] = {
     {GAMEEVT_MIC_SETTING_RESET, Translate<MicSettingReset>},
     {GAMEEVT_MEMBER_VALUES, Translate<MemberValues>},
     {GAMEEVT_MEMBER_DETAILS, TranslateList<MemberDetails, stVornaValueFlagEntry, &stGameMemberDetailsEvent::wCount>},
-    {GAMEEVT_MEMBER_POWER, Translate<MemberPower>},
-    {GAMEEVT_MEMBER_FLAG, Translate<MemberFlag>},
+    {GAMEEVT_MEMBER_POWER, Pass<VCB_MEMBER_POWER, stGameMemberPowerEvent, stVornaMemberPowerCallBack>},
+    {GAMEEVT_MEMBER_FLAG, Pass<VCB_MEMBER_FLAG, stGameMemberFlagEvent, stVornaMemberFlagCallBack>},
     {GAMEEVT_OWN_DATA, Translate<OwnData>},
-    {GAMEEVT_SUB_MEMBER_PAIR, Translate<SubMemberPair>},
+    {GAMEEVT_SUB_MEMBER_PAIR, Pass<VCB_SUB_MEMBER_PAIR, stGameSubMemberPairEvent, stVornaSubMemberPairCallBack>},
     {GAMEEVT_OFFLINE, OnOffline},
     {GAMEEVT_SUB_MEMBER_LEFT, Translate<SubMemberLeft>},
     {GAMEEVT_SUB_MEMBER_FLAGS, Translate<SubMemberFlags>},
@@ -712,29 +666,29 @@ const stGameRow kRows[] = {
     {GAMEEVT_CHANNEL_JOIN_RESULT, OnChannelJoinResult},
     {GAMEEVT_CHANNEL_LEAVE_RESULT, OnChannelLeaveResult},
     {GAMEEVT_CHANNEL_RECORD, Translate<ChannelRecord>},
-    {GAMEEVT_MEMBER_VALUE_PAIR, Translate<MemberValuePair>},
-    {GAMEEVT_CHANNEL_INFO_CHANGED, Translate<ChannelInfoChanged>},
+    {GAMEEVT_MEMBER_VALUE_PAIR, Pass<VCB_MEMBER_VALUE_PAIR, stGameMemberValuePairEvent, stVornaMemberValuePairCallBack>},
+    {GAMEEVT_CHANNEL_INFO_CHANGED, Pass<VCB_CHANNEL_INFO_CHANGED, stGameChannelEvent, stVornaChannelCallBack>},
     {GAMEEVT_MEMBER_TEXT_ADDED, Translate<MemberText>},
     {GAMEEVT_MEMBER_TEXT_REMOVED, Translate<MemberText>},
-    {GAMEEVT_MEMBER_VALUE, Translate<MemberValue>},
-    {GAMEEVT_CHANNEL_CLOSED, Translate<ChannelClosed>},
+    {GAMEEVT_MEMBER_VALUE, Pass<VCB_MEMBER_VALUE, stGameMemberValueEvent, stVornaMemberValueCallBack>},
+    {GAMEEVT_CHANNEL_CLOSED, Pass<VCB_CHANNEL_CLOSED, stGameChannelEvent, stVornaChannelCallBack>},
     {GAMEEVT_DIRECTORY, OnDirectory},
     {GAMEEVT_DIRECTORY_PAIRS, TranslateList<DirectoryPairs, stVornaValuePair, &stGameDirectoryPairsEvent::wCount>},
     {GAMEEVT_DIRECTORY_CHANNEL, Translate<DirectoryChannel>},
     {GAMEEVT_MEMBER, OnMember},
     {GAMEEVT_CHANNEL_FLAGS, Translate<ChannelFlags>},
     {GAMEEVT_STEREO_MIX, OnStereoMix},
-    {GAMEEVT_CHANNEL_BYTE, Translate<ChannelByte>},
+    {GAMEEVT_CHANNEL_BYTE, Pass<VCB_CHANNEL_BYTE, stGameChannelByteEvent, stVornaChannelByteCallBack>},
     {GAMEEVT_MIC_QUEUE_LIST, OnMicQueueList},
     {GAMEEVT_MIC_QUEUE, OnMicQueue},
     {GAMEEVT_MIC_QUEUE_JOINED, Translate<MicQueueJoined>},
     {GAMEEVT_MIC_QUEUE_USER_JOINED, Translate<MicQueueUserJoined>},
     {GAMEEVT_MIC_QUEUE_LEFT, Translate<MicQueueLeft>},
-    {GAMEEVT_MIC_CONTROL, Translate<MicControl>},
+    {GAMEEVT_MIC_CONTROL, Pass<VCB_MIC_CONTROL, stGameMicControlEvent, stVornaSubChannelValueCallBack>},
     {GAMEEVT_MIC_TIME_ADDED, Translate<MicTimeAdded>},
     {GAMEEVT_MIC_QUEUE_MOVED, Translate<MicQueueMoved>},
     {GAMEEVT_MIC_QUEUE_CLEARED, Translate<MicQueueCleared>},
-    {GAMEEVT_MIC_QUEUE_REMOVED, Translate<MicQueueRemoved>},
+    {GAMEEVT_MIC_QUEUE_REMOVED, Pass<VCB_MIC_QUEUE_REMOVED, stGameMicQueueRemovedEvent, stVornaMicQueueUserCallBack>},
     {GAMEEVT_SUB_CHANNEL, OnSubChannel},
     {GAMEEVT_SUB_CHANNEL_MIC, OnSubChannelMic},
     {GAMEEVT_SPEAKER, OnSpeaker},

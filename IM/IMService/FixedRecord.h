@@ -49,6 +49,17 @@ public:
     }
 };
 
+// A record of a packed head followed by its entries, as one block of bytes.
+template <class T, class TEntry>
+std::vector<uint8_t> JoinRecord(const T& head, const std::vector<TEntry>& entries)
+{
+    std::vector<uint8_t> bytes(sizeof(T) + entries.size() * sizeof(TEntry));
+    memcpy(bytes.data(), &head, sizeof(T));
+    if (!entries.empty())
+        memcpy(bytes.data() + sizeof(T), entries.data(), entries.size() * sizeof(TEntry));
+    return bytes;
+}
+
 // UTF-16 text in the given code page, cut to at most nMax bytes on a
 // character boundary.
 std::string ToCodePageCut(const wchar_t* pszText, size_t nMax, unsigned nCodePage);

@@ -3,7 +3,8 @@
 // the layout of that type, packed and little-endian. A game gets the bytes
 // of one record with its length; records with entries end in entries of the
 // layout named beside them. Texts are 8-bit, cut to their field and ended by
-// a zero; fields a layout does not fill stay 0.
+// a zero; fields a layout does not fill stay 0. The st...Fields parts are
+// shared with the voice replies that carry them in the same order.
 #include <cstdint>
 
 // The callback types; some types share one layout.
@@ -74,9 +75,10 @@ static_assert(sizeof(stVornaCallBackCmd) == 4, "a callback record starts with it
 
 // Most records name the channel first; 16, 21, 45 and 52 name only the
 // channel.
-struct stVornaChannelCallBack : stVornaCallBackCmd {
+struct stChannelFields {
     uint64_t qwChannelID = 0;
 };
+struct stVornaChannelCallBack : stVornaCallBackCmd, stChannelFields {};
 static_assert(sizeof(stVornaChannelCallBack) == 12, "channel callback is 12 bytes");
 
 // 17 is stVornaCallBackCmd alone.
@@ -137,10 +139,11 @@ struct stVornaChannelEnteredCallBack : stVornaCallBackCmd {
 static_assert(sizeof(stVornaChannelEnteredCallBack) == 95, "callback 23 is 95 bytes");
 
 // 24: the head, then dwCount channel ids.
-struct stVornaChannelListCallBack : stVornaCallBackCmd {
+struct stChannelListFields {
     uint8_t byKind = 0;
     uint32_t dwCount = 0;
 };
+struct stVornaChannelListCallBack : stVornaCallBackCmd, stChannelListFields {};
 static_assert(sizeof(stVornaChannelListCallBack) == 9, "callback 24 is 9 bytes before its ids");
 
 struct stVornaChannelInfoCallBack : stVornaCallBackCmd {
@@ -197,7 +200,7 @@ struct stVornaMemberValuesCallBack : stVornaCallBackCmd {
 static_assert(sizeof(stVornaMemberValuesCallBack) == 30, "callback 31 is 30 bytes");
 
 // 32: the head, then wCount entries.
-struct stVornaMemberDetailsCallBack : stVornaCallBackCmd {
+struct stMemberDetailsFields {
     uint64_t qwChannelID = 0;
     uint32_t dwUserID = 0;
     uint16_t wFirst = 0;
@@ -208,6 +211,7 @@ struct stVornaMemberDetailsCallBack : stVornaCallBackCmd {
     uint8_t byKind = 0;
     uint16_t wCount = 0;
 };
+struct stVornaMemberDetailsCallBack : stVornaCallBackCmd, stMemberDetailsFields {};
 static_assert(sizeof(stVornaMemberDetailsCallBack) == 29, "callback 32 is 29 bytes before its entries");
 
 struct stVornaValueFlagEntry {
@@ -216,30 +220,33 @@ struct stVornaValueFlagEntry {
 };
 static_assert(sizeof(stVornaValueFlagEntry) == 5, "an entry of callback 32 is 5 bytes");
 
-struct stVornaMemberPowerCallBack : stVornaCallBackCmd {
+struct stMemberPowerFields {
     uint64_t qwChannelID = 0;
     uint32_t dwUserID = 0;
     uint16_t wSubChannelID = 0;
     uint8_t byPower = 0;
     uint8_t byFlag = 0;
 };
+struct stVornaMemberPowerCallBack : stVornaCallBackCmd, stMemberPowerFields {};
 static_assert(sizeof(stVornaMemberPowerCallBack) == 20, "callback 33 is 20 bytes");
 
-struct stVornaMemberFlagCallBack : stVornaCallBackCmd {
+struct stMemberFlagFields {
     uint64_t qwChannelID = 0;
     uint32_t dwUserID = 0;
     uint8_t byFlag = 0;
 };
+struct stVornaMemberFlagCallBack : stVornaCallBackCmd, stMemberFlagFields {};
 static_assert(sizeof(stVornaMemberFlagCallBack) == 17, "callback 34 is 17 bytes");
 
 // 35 and 37.
-struct stVornaSubMemberPairCallBack : stVornaCallBackCmd {
+struct stSubMemberPairFields {
     uint64_t qwChannelID = 0;
     uint16_t wSubChannelID = 0;
     uint32_t dwFirst = 0;
     uint32_t dwSecond = 0;
     uint8_t byFlag = 0;
 };
+struct stVornaSubMemberPairCallBack : stVornaCallBackCmd, stSubMemberPairFields {};
 static_assert(sizeof(stVornaSubMemberPairCallBack) == 23, "callbacks 35 and 37 are 23 bytes");
 
 struct stVornaSubMemberPairFlagsCallBack : stVornaCallBackCmd {
@@ -270,17 +277,19 @@ struct stVornaChannelStateCallBack : stVornaCallBackCmd {
 static_assert(sizeof(stVornaChannelStateCallBack) == 60, "callbacks 39 and 42 are 60 bytes");
 
 // 40, 43 and 56.
-struct stVornaChannelByteCallBack : stVornaCallBackCmd {
+struct stChannelByteFields {
     uint64_t qwChannelID = 0;
     uint8_t byValue = 0;
 };
+struct stVornaChannelByteCallBack : stVornaCallBackCmd, stChannelByteFields {};
 static_assert(sizeof(stVornaChannelByteCallBack) == 13, "callbacks 40, 43 and 56 are 13 bytes");
 
-struct stVornaMemberValuePairCallBack : stVornaCallBackCmd {
+struct stMemberValuePairFields {
     uint64_t qwChannelID = 0;
     uint32_t dwFirst = 0;
     uint32_t dwSecond = 0;
 };
+struct stVornaMemberValuePairCallBack : stVornaCallBackCmd, stMemberValuePairFields {};
 static_assert(sizeof(stVornaMemberValuePairCallBack) == 20, "callback 44 is 20 bytes");
 
 struct stVornaMemberTextPairCallBack : stVornaCallBackCmd {
@@ -291,18 +300,20 @@ struct stVornaMemberTextPairCallBack : stVornaCallBackCmd {
 };
 static_assert(sizeof(stVornaMemberTextPairCallBack) == 53, "callback 46 is 53 bytes");
 
-struct stVornaMemberValueCallBack : stVornaCallBackCmd {
+struct stMemberValueFields {
     uint64_t qwChannelID = 0;
     uint32_t dwValue = 0;
 };
+struct stVornaMemberValueCallBack : stVornaCallBackCmd, stMemberValueFields {};
 static_assert(sizeof(stVornaMemberValueCallBack) == 16, "callback 47 is 16 bytes");
 
 // 48: the head, then wCount entries.
-struct stVornaChannelEntriesCallBack : stVornaCallBackCmd {
+struct stChannelEntriesFields {
     uint64_t qwChannelID = 0;
     uint8_t byKind = 0;
     uint16_t wCount = 0;
 };
+struct stVornaChannelEntriesCallBack : stVornaCallBackCmd, stChannelEntriesFields {};
 static_assert(sizeof(stVornaChannelEntriesCallBack) == 15, "callback 48 is 15 bytes before its entries");
 
 struct stVornaChannelEntry {
@@ -382,21 +393,23 @@ struct stVornaMicQueueListCallBack : stVornaCallBackCmd {
 static_assert(sizeof(stVornaMicQueueListCallBack) == 21, "callback 57 is 21 bytes before its ids");
 
 // 58, 59 and 65.
-struct stVornaMicQueueUserCallBack : stVornaCallBackCmd {
+struct stMicQueueUserFields {
     uint64_t qwChannelID = 0;
     uint16_t wSubChannelID = 0;
     uint32_t dwValue = 0;
     uint32_t dwUserID = 0;
 };
+struct stVornaMicQueueUserCallBack : stVornaCallBackCmd, stMicQueueUserFields {};
 static_assert(sizeof(stVornaMicQueueUserCallBack) == 22, "callbacks 58, 59 and 65 are 22 bytes");
 
 // 60 and 67.
-struct stVornaSubChannelValueCallBack : stVornaCallBackCmd {
+struct stSubChannelValueFields {
     uint64_t qwChannelID = 0;
     uint16_t wSubChannelID = 0;
     uint8_t byValue = 0;
     uint32_t dwValue = 0;
 };
+struct stVornaSubChannelValueCallBack : stVornaCallBackCmd, stSubChannelValueFields {};
 static_assert(sizeof(stVornaSubChannelValueCallBack) == 19, "callbacks 60 and 67 are 19 bytes");
 
 // 63 and 64.

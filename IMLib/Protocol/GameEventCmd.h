@@ -4,17 +4,21 @@
 // server builds in their layouts. Each layout holds the fields games hear;
 // a record shorter than its layout is refused. Records with entries end in
 // entries of the layouts of GameCallBackCmd.h, which games receive as they
-// are.
+// are; a reply whose fields games receive in the same order shares them
+// with its callback record.
+#include "IMLib/Protocol/GameCallBackCmd.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <cstdint>
 
+namespace protocol {
+const uint8_t kStereoMixing = 8;
+} // namespace protocol
+
 #pragma pack(push, 1)
 
 // A reply about a channel: its id follows the header.
-struct stGameChannelEvent : stNullUserCmd {
-    uint64_t qwChannelID = 0;
-};
+struct stGameChannelEvent : stNullUserCmd, stChannelFields {};
 static_assert(sizeof(stGameChannelEvent) == 14, "a channel event is 14 bytes");
 
 // 16/35.
@@ -42,18 +46,22 @@ struct stGameChannelJoinedEvent : stGameChannelEvent {
 static_assert(sizeof(stGameChannelJoinedEvent) == 48, "16/39 is 48 bytes");
 
 // 13/160: then dwCount channel ids.
-struct stGameChannelListEvent : stNullUserCmd {
-    uint8_t byKind = 0;
-    uint32_t dwCount = 0;
-};
+struct stGameChannelListEvent : stNullUserCmd, stChannelListFields {};
 static_assert(sizeof(stGameChannelListEvent) == 11, "13/160 is 11 bytes before its ids");
 
-// 13/65, 13/67, 13/69: the fields before the channel's texts.
-struct stGameChannelInfoEvent : stGameChannelEvent {
+// The information of a channel in 13/65, 13/67, 13/69 and 13/197.
+struct stGameChannelInfoFields {
     char szName[41] = {};
     uint32_t dwValue = 0;
+    uint8_t byValue = 0;
+    uint16_t wValue = 1;
+    char szText[65] = {};
 };
-static_assert(sizeof(stGameChannelInfoEvent) == 59, "13/65 holds 59 bytes games hear");
+static_assert(sizeof(stGameChannelInfoFields) == 113, "a channel's information is 113 bytes");
+
+// 13/65, 13/67, 13/69.
+struct stGameChannelInfoEvent : stGameChannelEvent, stGameChannelInfoFields {};
+static_assert(sizeof(stGameChannelInfoEvent) == 127, "13/65 is 127 bytes");
 
 // 13/34.
 struct stGameMemberJoinedEvent : stGameChannelEvent {
@@ -98,32 +106,15 @@ struct stGameMemberValuesEvent : stGameChannelEvent {
 static_assert(sizeof(stGameMemberValuesEvent) == 26, "13/92 is 26 bytes");
 
 // 13/94: then wCount entries of stVornaValueFlagEntry.
-struct stGameMemberDetailsEvent : stGameChannelEvent {
-    uint32_t dwUserID = 0;
-    uint16_t wFirst = 0;
-    uint16_t wSecond = 0;
-    uint8_t byFirst = 0;
-    uint8_t bySecond = 0;
-    uint32_t dwValue = 0;
-    uint8_t byKind = 0;
-    uint16_t wCount = 0;
-};
+struct stGameMemberDetailsEvent : stNullUserCmd, stMemberDetailsFields {};
 static_assert(sizeof(stGameMemberDetailsEvent) == 31, "13/94 is 31 bytes before its entries");
 
 // 13/80.
-struct stGameMemberPowerEvent : stGameChannelEvent {
-    uint32_t dwUserID = 0;
-    uint16_t wSubChannelID = 0;
-    uint8_t byPower = 0;
-    uint8_t byFlag = 0;
-};
+struct stGameMemberPowerEvent : stNullUserCmd, stMemberPowerFields {};
 static_assert(sizeof(stGameMemberPowerEvent) == 22, "13/80 is 22 bytes");
 
 // 13/123.
-struct stGameMemberFlagEvent : stGameChannelEvent {
-    uint32_t dwUserID = 0;
-    uint8_t byFlag = 0;
-};
+struct stGameMemberFlagEvent : stNullUserCmd, stMemberFlagFields {};
 static_assert(sizeof(stGameMemberFlagEvent) == 19, "13/123 is 19 bytes");
 
 // 3/1 as games hear it.
@@ -134,12 +125,7 @@ struct stGameOwnDataEvent : stNullUserCmd {
 static_assert(sizeof(stGameOwnDataEvent) == 43, "3/1 holds 43 bytes games hear");
 
 // 13/121.
-struct stGameSubMemberPairEvent : stGameChannelEvent {
-    uint16_t wSubChannelID = 0;
-    uint32_t dwFirst = 0;
-    uint32_t dwSecond = 0;
-    uint8_t byFlag = 0;
-};
+struct stGameSubMemberPairEvent : stNullUserCmd, stSubMemberPairFields {};
 static_assert(sizeof(stGameSubMemberPairEvent) == 25, "13/121 is 25 bytes");
 
 // 13/50.
@@ -162,9 +148,7 @@ struct stGameSubMemberFlagsEvent : stGameChannelEvent {
 static_assert(sizeof(stGameSubMemberFlagsEvent) == 26, "13/48 is 26 bytes");
 
 // 13/25, 13/72, 13/198.
-struct stGameChannelByteEvent : stGameChannelEvent {
-    uint8_t byValue = 0;
-};
+struct stGameChannelByteEvent : stNullUserCmd, stChannelByteFields {};
 static_assert(sizeof(stGameChannelByteEvent) == 15, "13/25 is 15 bytes");
 
 // 13/57.
@@ -190,10 +174,7 @@ struct stGameChannelRecordEvent {
 static_assert(sizeof(stGameChannelRecordEvent) == 127, "a channel-information record is 127 bytes");
 
 // 13/38 and 13/204 as sub-id 83 reads them.
-struct stGameMemberValuePairEvent : stGameChannelEvent {
-    uint32_t dwFirst = 0;
-    uint32_t dwSecond = 0;
-};
+struct stGameMemberValuePairEvent : stNullUserCmd, stMemberValuePairFields {};
 static_assert(sizeof(stGameMemberValuePairEvent) == 22, "13/204 is 22 bytes");
 
 // 13/201, 13/202.
@@ -205,9 +186,7 @@ struct stGameMemberTextEvent : stGameChannelEvent {
 static_assert(sizeof(stGameMemberTextEvent) == 55, "13/201 is 55 bytes");
 
 // 13/111.
-struct stGameMemberValueEvent : stGameChannelEvent {
-    uint32_t dwValue = 0;
-};
+struct stGameMemberValueEvent : stNullUserCmd, stMemberValueFields {};
 static_assert(sizeof(stGameMemberValueEvent) == 18, "13/111 is 18 bytes");
 
 // 13/180: then wCount entries of stVornaDirectoryEntry.
@@ -223,13 +202,12 @@ struct stGameDirectoryPairsEvent : stNullUserCmd {
 };
 static_assert(sizeof(stGameDirectoryPairsEvent) == 12, "13/182 is 12 bytes before its pairs");
 
-// 13/197: the fields before the channel's texts.
+// 13/197.
 struct stGameDirectoryChannelEvent : stGameChannelEvent {
     uint32_t dwDirectoryID = 0;
-    char szName[41] = {};
-    uint32_t dwValue = 0;
+    stGameChannelInfoFields info;
 };
-static_assert(sizeof(stGameDirectoryChannelEvent) == 63, "13/197 holds 63 bytes games hear");
+static_assert(sizeof(stGameDirectoryChannelEvent) == 131, "13/197 is 131 bytes");
 
 // 13/199.
 struct stGameChannelFlagsEvent : stGameChannelEvent {
@@ -238,7 +216,8 @@ struct stGameChannelFlagsEvent : stGameChannelEvent {
 };
 static_assert(sizeof(stGameChannelFlagsEvent) == 16, "13/199 is 16 bytes");
 
-// 13/172, 13/37, 13/20, 13/22.
+// 13/172, 13/37, 13/20, 13/22; in 13/172 the value kStereoMixing turns the
+// stereo mix on.
 struct stGameSubChannelByteEvent : stGameChannelEvent {
     uint16_t wSubChannelID = 0;
     uint8_t byValue = 0;
@@ -268,11 +247,7 @@ struct stGameMicQueueUserEvent : stGameChannelEvent {
 static_assert(sizeof(stGameMicQueueUserEvent) == 24, "13/164 is 24 bytes");
 
 // 13/89.
-struct stGameMicControlEvent : stGameChannelEvent {
-    uint16_t wSubChannelID = 0;
-    uint8_t byValue = 0;
-    uint32_t dwValue = 0;
-};
+struct stGameMicControlEvent : stNullUserCmd, stSubChannelValueFields {};
 static_assert(sizeof(stGameMicControlEvent) == 21, "13/89 is 21 bytes");
 
 // 13/135; 13/132 and 13/134 add values.
@@ -296,11 +271,7 @@ struct stGameMicQueueMovedEvent : stGameMicQueueSubEvent {
 static_assert(sizeof(stGameMicQueueMovedEvent) == 32, "13/134 holds 32 bytes games hear");
 
 // 13/137.
-struct stGameMicQueueRemovedEvent : stGameChannelEvent {
-    uint16_t wSubChannelID = 0;
-    uint32_t dwValue = 0;
-    uint32_t dwUserID = 0;
-};
+struct stGameMicQueueRemovedEvent : stNullUserCmd, stMicQueueUserFields {};
 static_assert(sizeof(stGameMicQueueRemovedEvent) == 24, "13/137 is 24 bytes");
 
 // 13/63 and 25/19: then the wide text, to its zero or the record's end.
@@ -357,10 +328,7 @@ struct stGameMemberListEntry {
 static_assert(sizeof(stGameMemberListEntry) == 43, "an entry of 25/8 is 43 bytes");
 
 // 25/13: then wCount entries of stVornaChannelEntry.
-struct stGameChannelEntriesEvent : stGameChannelEvent {
-    uint8_t byKind = 0;
-    uint16_t wCount = 0;
-};
+struct stGameChannelEntriesEvent : stNullUserCmd, stChannelEntriesFields {};
 static_assert(sizeof(stGameChannelEntriesEvent) == 17, "25/13 is 17 bytes before its entries");
 
 #pragma pack(pop)
