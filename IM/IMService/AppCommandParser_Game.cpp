@@ -3,17 +3,21 @@
 #include "IM/IMService/FixedRecord.h"
 #include "IM/Shell/IMApp.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/GameCallBackCmd.h"
+#include "IMLib/Protocol/GameEventCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -23,95 +27,91 @@ const UINT kGameTimerMs = 3600000;
 const size_t kChatHeadChars = 70;
 const size_t kChatBodyBytes = 1024;
 
-// One field of a callback record copied from the event record: width bytes
-// from src to dst; a text field is cut to its width and ends in a zero.
-struct stCopy {
-    uint16_t dst;
-    uint16_t src;
-    uint16_t width;
-    bool bText;
-};
-
-stCopy Raw(uint16_t dst, uint16_t src, uint16_t width)
+// A text field copied into a callback's field: cut to the shorter field less
+// its zero, and at the text's own zero.
+template <size_t N, size_t M>
+void CopyText(char (&szTo)[N], const char (&szFrom)[M])
 {
-    return {dst, src, width, false};
-}
-stCopy Text(uint16_t dst, uint16_t src, uint16_t width)
-{
-    return {dst, src, width, true};
+    memcpy(szTo, szFrom, strnlen(szFrom, std::min(N, M) - 1));
 }
 
-// The event record as the row reads it: bounded by its length.
-class CEventBytes {
+// One event of a Parse call as a row reads it: its record read through the
+// bounded reader, and the way its callback records go out.
+class CGameEvent {
 public:
-    CEventBytes(const stAppEventRecord* pRecord)
-        : m_p(pRecord ? static_cast<const uint8_t*>(pRecord->pData) : nullptr), m_n(pRecord && pRecord->pData ? pRecord->nLen : 0)
+    CGameEvent(unsigned nSubId, WPARAM wParam, LPARAM lParam, const CAppCommandParser_Game::Delivery& deliver)
+        : m_nSubId(nSubId), m_wParam(wParam), m_lParam(lParam), m_deliver(deliver)
     {
     }
-    bool IsNull() const { return !m_p; }
-    size_t Size() const { return m_n; }
-    bool Has(size_t nOffset, size_t nWidth) const { return m_p && nOffset <= m_n && nWidth <= m_n - nOffset; }
-    const uint8_t* At(size_t nOffset) const { return m_p + nOffset; }
+
+    unsigned SubId() const { return m_nSubId; }
+    WPARAM Value() const { return m_wParam; }
+    LPARAM Extra() const { return m_lParam; }
+
+    // The record in its layout; false (logged) when it is shorter, false
+    // without a word when there is none. Only the rows that take a record
+    // read WPARAM as one.
     template <class T>
-    T Get(size_t nOffset) const
+    bool Read(T& out)
     {
-        T value = T();
-        if (Has(nOffset, sizeof(T)))
-            memcpy(&value, m_p + nOffset, sizeof(T));
-        return value;
-    }
-    // True when every field lies in the record; else the refusal is logged.
-    bool Covers(unsigned nSubId, std::initializer_list<stCopy> copies) const
-    {
-        for (const stCopy& c : copies) {
-            if (!Has(c.src, c.width))
-                return Refuse(nSubId);
-        }
-        return true;
-    }
-    bool Refuse(unsigned nSubId) const
-    {
-        Release_WriteLogF("Game event %u: a record of %u bytes is too short\n", nSubId, static_cast<unsigned>(m_n));
+        const stAppEventRecord* pRecord = reinterpret_cast<const stAppEventRecord*>(m_wParam);
+        if (!pRecord || !pRecord->pData)
+            return false;
+        m_in = CRecordReader(pRecord->pData, pRecord->nLen);
+        if (m_in.Read(out))
+            return true;
+        Release_WriteLogF("Game event %u: a record of %u bytes is too short\n", m_nSubId, static_cast<unsigned>(m_in.Size()));
         return false;
+    }
+    // The entries after the layout: nCount at most, as many as the record holds.
+    template <class TEntry>
+    std::vector<TEntry> ReadEntries(size_t nCount)
+    {
+        std::vector<TEntry> entries(std::min(nCount, m_in.Remaining() / sizeof(TEntry)));
+        m_in.ReadBytes(entries.data(), entries.size() * sizeof(TEntry));
+        return entries;
+    }
+    // The bytes left after the layout.
+    const uint8_t* Rest() const { return m_in.Current(); }
+    size_t RestSize() const { return m_in.Remaining(); }
+
+    template <class T>
+    void Send(const T& record) const
+    {
+        static_assert(std::is_base_of<stVornaCallBackCmd, T>::value, "games receive callback records");
+        Deliver(&record, sizeof(T));
+    }
+    // A record with entries: the head, then the entries as they are.
+    template <class T, class TEntry>
+    void Send(const T& head, const std::vector<TEntry>& entries) const
+    {
+        static_assert(std::is_base_of<stVornaCallBackCmd, T>::value, "games receive callback records");
+        const std::vector<uint8_t> bytes = JoinRecord(head, entries);
+        Deliver(bytes.data(), bytes.size());
+    }
+    void Deliver(const void* pRecord, size_t nLen) const
+    {
+        if (m_deliver)
+            m_deliver(pRecord, nLen);
     }
 
 private:
-    const uint8_t* m_p;
-    size_t m_n;
+    unsigned m_nSubId;
+    WPARAM m_wParam;
+    LPARAM m_lParam;
+    const CAppCommandParser_Game::Delivery& m_deliver;
+    CRecordReader m_in{nullptr, 0};
 };
-
-void CopyFields(CCallBackRecord& out, const CEventBytes& in, std::initializer_list<stCopy> copies)
-{
-    for (const stCopy& c : copies) {
-        if (!in.Has(c.src, c.width))
-            continue;
-        if (c.bText)
-            out.PutText(c.dst, std::string(reinterpret_cast<const char*>(in.At(c.src)), c.width), c.width);
-        else
-            out.PutBytes(c.dst, in.At(c.src), c.width);
-    }
-}
-
-const stCopy kChannelID = Raw(4, 6, 8);
-
-// The number of entries of nEntry bytes from nFirst that the record holds,
-// at most nCount.
-size_t ClampCount(const CEventBytes& in, size_t nCount, size_t nFirst, size_t nEntry)
-{
-    if (in.Size() <= nFirst)
-        return 0;
-    return std::min(nCount, (in.Size() - nFirst) / nEntry);
-}
 
 CMainVoiceChannel* Model()
 {
     return CMainVoiceChannel::GetSingleton();
 }
 
-bool IsCurrentChannel(const CEventBytes& in)
+bool IsCurrentChannel(uint64_t qwChannelID)
 {
     CMainVoiceChannel* pModel = Model();
-    return pModel && in.Has(6, 8) && in.Get<uint64_t>(6) == pModel->m_qwChannelID;
+    return pModel && qwChannelID == pModel->m_qwChannelID;
 }
 
 uint32_t OwnUserID()
@@ -120,34 +120,609 @@ uint32_t OwnUserID()
     return pMainChar ? pMainChar->m_id : 0;
 }
 
-// Callback 39, the channel-state record of sub-ids 51, 76, 81 and 82.
-CCallBackRecord ChannelState(const CEventBytes& in, std::initializer_list<stCopy> copies, uint8_t byKind)
+// A row that reads its layout and makes one callback record of it.
+template <class TIn, class TOut>
+void TranslateWith(CGameEvent& ev, TOut (*pfnMake)(const TIn&))
 {
-    CCallBackRecord out(39, 60);
-    CopyFields(out, in, copies);
-    out.Put<uint8_t>(59, byKind);
+    TIn in;
+    if (ev.Read(in))
+        ev.Send(pfnMake(in));
+}
+template <auto pfnMake>
+void Translate(CGameEvent& ev)
+{
+    TranslateWith(ev, pfnMake);
+}
+
+// A row whose reply carries the callback's fields in their order.
+template <uint32_t dwType, class TIn, class TOut>
+void Pass(CGameEvent& ev)
+{
+    TIn in;
+    if (ev.Read(in))
+        ev.Send(TOut{{dwType}, in});
+}
+
+// A row whose layout is followed by entries that games receive as they are.
+template <class TEntry, class TIn, class TOut, class TCount, class TFields>
+void TranslateListWith(CGameEvent& ev, TOut (*pfnMake)(const TIn&, size_t nCount), TCount TFields::*pCount)
+{
+    TIn in;
+    if (!ev.Read(in))
+        return;
+    const std::vector<TEntry> entries = ev.ReadEntries<TEntry>(in.*pCount);
+    ev.Send(pfnMake(in, entries.size()), entries);
+}
+template <auto pfnMake, class TEntry, auto pCount>
+void TranslateList(CGameEvent& ev)
+{
+    TranslateListWith<TEntry>(ev, pfnMake, pCount);
+}
+
+// The settings of a sub-channel of the model (sub-ids 107 and 150).
+void SendSubChannel(const CGameEvent& ev, uint16_t wSubID)
+{
+    CMainVoiceChannel* pModel = Model();
+    const SubChannel* pSub = pModel ? pModel->FindSubChannel(wSubID) : nullptr;
+    if (!pSub)
+        return;
+    const uint8_t byBits = static_cast<uint8_t>(pSub->wSettingWord & 3);
+    ev.Send(stVornaSubChannelCallBack{{VCB_SUB_CHANNEL}, pModel->m_qwChannelID, wSubID, pSub->bySetting0, byBits, pSub->bySetting2,
+                                      pSub->wSetting3, pSub->wSetting4, pSub->wSetting5, pSub->bySetting6});
+}
+
+stVornaStateCallBack GameChannelState(const stGameChannelStateEvent& in)
+{
+    return {{VCB_GAME_CHANNEL_STATE}, in.byState == 2 || in.byState == 3 ? in.byState : uint8_t(1)};
+}
+
+const uint8_t kStateWithChannel = 4;
+
+// 39 for a created or changed channel; its kind is 0.
+stVornaChannelStateCallBack ChannelState(const stGameChannelCreatedEvent& in)
+{
+    stVornaChannelStateCallBack out{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, in.byFirst, in.bySecond};
+    CopyText(out.szName, in.szName);
     return out;
 }
 
-// Callback 30 of sub-ids 64 to 66.
-CCallBackRecord MicSetting(const CEventBytes& in, uint16_t w12, uint16_t w14)
+void OnGameChannelCreated(CGameEvent& ev)
 {
-    CCallBackRecord out(30, 24);
-    CopyFields(out, in, {kChannelID, Raw(16, 14, 4), Raw(20, 18, 4)});
-    out.Put(12, w12);
-    out.Put(14, w14);
+    stGameChannelCreatedEvent in;
+    if (!ev.Read(in))
+        return;
+    stVornaGameChannelCreatedCallBack out{
+        {VCB_GAME_CHANNEL_CREATED}, in.qwChannelID, in.dwValue, {}, {in.byFlags[0], in.byFlags[1], in.byFirst, in.bySecond, in.byState}};
+    CopyText(out.szName, in.szName);
+    ev.Send(out);
+    if (in.byState == kStateWithChannel)
+        ev.Send(ChannelState(in));
+}
+
+void OnChannelState(CGameEvent& ev)
+{
+    stGameChannelCreatedEvent in;
+    if (ev.Read(in) && in.byState == kStateWithChannel)
+        ev.Send(ChannelState(in));
+}
+
+stVornaGameChannelJoinedCallBack GameChannelJoined(const stGameChannelJoinedEvent& in)
+{
+    stVornaGameChannelJoinedCallBack out{{VCB_GAME_CHANNEL_JOINED}, in.qwChannelID, {}, in.byResult};
+    CopyText(out.szText, in.szText);
     return out;
 }
 
-// The wide text of a chat event, up to its zero or the record's end.
-std::wstring WideTextAt(const CEventBytes& in, size_t nOffset)
+void OnChannelLeft(CGameEvent& ev)
+{
+    if (CMainVoiceChannel* pModel = Model())
+        ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, {pModel->m_qwChannelID}});
+}
+
+stVornaChannelListCallBack ChannelList(const stGameChannelListEvent& in, size_t nCount)
+{
+    stVornaChannelListCallBack out{{VCB_CHANNEL_LIST}, in};
+    out.dwCount = static_cast<uint32_t>(nCount);
+    return out;
+}
+
+// 57 to 59 name the list by their distance from 57.
+void OnChannelInfo(CGameEvent& ev)
+{
+    stGameChannelInfoEvent in;
+    if (!ev.Read(in))
+        return;
+    const uint8_t byKind = static_cast<uint8_t>(ev.SubId() - GAMEEVT_CHANNEL_INFO_LIST0);
+    stVornaChannelInfoCallBack out{{VCB_CHANNEL_INFO}, byKind, in.qwChannelID, {}, in.dwValue};
+    CopyText(out.szName, in.szName);
+    ev.Send(out);
+}
+
+stVornaMemberJoinedCallBack MemberJoined(const stGameMemberJoinedEvent& in)
+{
+    stVornaMemberJoinedCallBack out{{VCB_MEMBER_JOINED}, in.qwChannelID, in.dwUserID, {}, in.byPower, in.byFlag};
+    CopyText(out.szName, in.szName);
+    return out;
+}
+
+stVornaMemberTextCallBack MemberChanged(const stGameMemberChangedEvent& in)
+{
+    stVornaMemberTextCallBack out{{VCB_MEMBER_CHANGED}, in.qwChannelID, in.dwUserID};
+    CopyText(out.szName, in.szName);
+    return out;
+}
+
+stVornaMemberMovedCallBack MemberMoved(const stGameMemberMovedEvent& in)
+{
+    return {{VCB_MEMBER_MOVED}, in.qwChannelID, in.wSubChannelID, in.dwUserID, in.byValue};
+}
+
+stVornaMicSettingCallBack MicSetting(const stGameMicSettingEvent& in, uint16_t wSubChannelID, uint16_t wSetting)
+{
+    return {{VCB_MIC_SETTING}, in.qwChannelID, wSubChannelID, wSetting, in.dwValue, in.dwUserID};
+}
+
+// 64 names the sub-channel, 65 takes the member's own, which must not be the
+// main channel; both send the setting of the member's sub-channel.
+void OnMicSetting(CGameEvent& ev)
+{
+    stGameMicSettingEvent in;
+    if (!ev.Read(in) || !IsCurrentChannel(in.qwChannelID))
+        return;
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMember = pModel->FindMember(in.dwUserID);
+    const bool bOfSub = ev.SubId() == GAMEEVT_MIC_SETTING_OF_SUB;
+    if (!pMember || (bOfSub && pMember->wSubChannelID == 0))
+        return;
+    if (const SubChannel* pSub = pModel->FindSubChannel(pMember->wSubChannelID))
+        ev.Send(MicSetting(in, bOfSub ? pMember->wSubChannelID : in.wSubChannelID, pSub->wSetting3));
+}
+
+stVornaMicSettingCallBack MicSettingReset(const stGameMicSettingEvent& in)
+{
+    return MicSetting(in, in.wSubChannelID, 0);
+}
+
+stVornaMemberValuesCallBack MemberValues(const stGameMemberValuesEvent& in)
+{
+    return {{VCB_MEMBER_VALUES}, in.qwChannelID, in.dwFirst, in.dwSecond, in.wValue, 0, in.byFlag};
+}
+
+stVornaMemberDetailsCallBack MemberDetails(const stGameMemberDetailsEvent& in, size_t nCount)
+{
+    stVornaMemberDetailsCallBack out{{VCB_MEMBER_DETAILS}, in};
+    out.wCount = static_cast<uint16_t>(nCount);
+    return out;
+}
+
+stVornaOwnDataCallBack OwnData(const stGameOwnDataEvent& in)
+{
+    stVornaOwnDataCallBack out{{VCB_OWN_DATA}, in.dwUserID};
+    CopyText(out.szName, in.szName);
+    return out;
+}
+
+void OnOffline(CGameEvent& ev)
+{
+    ev.Send(stVornaCallBackCmd{VCB_OFFLINE});
+    CMainVoiceChannel* pModel = Model();
+    if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
+        pModel->m_qwChannelID = 0;
+        pModel->Reset();
+    }
+}
+
+stVornaSubMemberPairCallBack SubMemberLeft(const stGameSubMemberLeftEvent& in)
+{
+    return {{VCB_SUB_MEMBER_PAIR_LEFT}, {in.qwChannelID, in.wSubChannelID, in.dwFirst, in.dwSecond, in.byFlag}};
+}
+
+stVornaSubMemberPairFlagsCallBack SubMemberFlags(const stGameSubMemberFlagsEvent& in)
+{
+    return {{VCB_SUB_MEMBER_PAIR_FLAGS}, in.qwChannelID, in.wSubChannelID, in.dwFirst, in.dwSecond, in.byFlag, in.bySecondFlag};
+}
+
+// Kinds 1 and 6 leave the channel, kind 7 closes it; others tell nothing.
+void OnChannelExit(CGameEvent& ev)
+{
+    stGameChannelByteEvent in;
+    if (!ev.Read(in))
+        return;
+    if (in.byValue == 1 || in.byValue == 6)
+        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, {in.qwChannelID, 0}});
+    else if (in.byValue == 7)
+        ev.Send(stVornaChannelCallBack{{VCB_CHANNEL_CLOSED}, {in.qwChannelID}});
+}
+
+void OnChannelJoinResult(CGameEvent& ev)
+{
+    stGameChannelJoinResultEvent in;
+    if (!ev.Read(in))
+        return;
+    stVornaChannelStateCallBack out{{VCB_CHANNEL_JOIN_RESULT}, in.qwChannelID, in.dwValue, {}, in.byFirst, in.bySecond, in.byKind};
+    CopyText(out.szName, in.szName);
+    ev.Send(out);
+    ev.Send(stVornaChannelFlagsCallBack{{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFlags[0], in.byFlags[1], 1});
+}
+
+// Result 1 also tells the channel state of kind 1, result 2 an exit.
+void OnChannelLeaveResult(CGameEvent& ev)
+{
+    stGameChannelByteEvent in;
+    if (!ev.Read(in))
+        return;
+    ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_LEAVE_RESULT}, in});
+    if (in.byValue == 1)
+        ev.Send(stVornaChannelStateCallBack{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, 0, 0, 1});
+    else if (in.byValue == 2)
+        ev.Send(stVornaChannelByteCallBack{{VCB_CHANNEL_EXIT}, {in.qwChannelID, 1}});
+}
+
+stVornaChannelStateCallBack ChannelRecord(const stGameChannelRecordEvent& in)
+{
+    stVornaChannelStateCallBack out{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, 0, 0, 2};
+    CopyText(out.szName, in.szName);
+    return out;
+}
+
+stVornaMemberTextPairCallBack MemberText(const stGameMemberTextEvent& in)
+{
+    stVornaMemberTextPairCallBack out{{VCB_MEMBER_TEXT}, in.qwChannelID, in.dwFirst, in.dwSecond};
+    CopyText(out.szText, in.szText);
+    return out;
+}
+
+// The directory's names reach games with their last byte 0 and otherwise as
+// they came.
+void OnDirectory(CGameEvent& ev)
+{
+    stGameDirectoryEvent in;
+    if (!ev.Read(in))
+        return;
+    std::vector<stVornaDirectoryEntry> entries = ev.ReadEntries<stVornaDirectoryEntry>(in.wCount);
+    for (stVornaDirectoryEntry& entry : entries)
+        entry.szName[sizeof(entry.szName) - 1] = 0;
+    ev.Send(stVornaDirectoryCallBack{{VCB_DIRECTORY}, static_cast<uint16_t>(entries.size())}, entries);
+}
+
+stVornaDirectoryPairsCallBack DirectoryPairs(const stGameDirectoryPairsEvent& in, size_t nCount)
+{
+    return {{VCB_DIRECTORY_PAIRS}, in.dwDirectoryID, static_cast<uint32_t>(nCount)};
+}
+
+stVornaDirectoryChannelCallBack DirectoryChannel(const stGameDirectoryChannelEvent& in)
+{
+    stVornaDirectoryChannelCallBack out{{VCB_DIRECTORY_CHANNEL}, in.dwDirectoryID, in.qwChannelID, {}, in.info.dwValue};
+    CopyText(out.szName, in.info.szName);
+    return out;
+}
+
+void OnMember(CGameEvent& ev)
+{
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMember = pModel ? pModel->FindMember(static_cast<uint32_t>(ev.Value())) : nullptr;
+    if (!pMember)
+        return;
+    stVornaMemberCallBack out{{VCB_MEMBER}, pModel->m_qwChannelID, pMember->wSubChannelID, pMember->dwUserID, {}, pMember->byPower,
+                              pMember->byExtra};
+    CopyText(out.szName, pMember->szNickName);
+    ev.Send(out);
+}
+
+stVornaChannelFlagsCallBack ChannelFlags(const stGameChannelFlagsEvent& in)
+{
+    return {{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFirst, in.bySecond};
+}
+
+void OnStereoMix(CGameEvent& ev)
+{
+    stGameSubChannelByteEvent in;
+    if (!CVoiceManager::GetSingleton() || !ev.Read(in))
+        return;
+    const uint8_t byOn = static_cast<uint8_t>(ev.Extra());
+    ev.Send(stVornaStereoMixCallBack{{VCB_STEREO_MIX}, in.qwChannelID, in.wSubChannelID, byOn, in.byValue == protocol::kStereoMixing});
+}
+
+// Only for my own sub-channel of the current channel.
+void OnMicQueueList(CGameEvent& ev)
+{
+    stGameMicQueueEvent in;
+    if (!ev.Read(in) || !IsCurrentChannel(in.qwChannelID))
+        return;
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel->GetMyMember();
+    const SubChannel* pSub = pModel->FindSubChannel(in.wSubChannelID);
+    if (!pMe || pMe->wSubChannelID != in.wSubChannelID || !pSub)
+        return;
+    const std::vector<uint32_t> ids = ev.ReadEntries<uint32_t>(in.wCount);
+    ev.Send(stVornaMicQueueListCallBack{{VCB_MIC_QUEUE_LIST}, in.qwChannelID, in.wSubChannelID, pSub->byMicMode, pSub->dwMicTime,
+                                        static_cast<uint16_t>(ids.size())},
+            ids);
+}
+
+void OnMicQueue(CGameEvent& ev)
+{
+    if (CMainVoiceChannel* pModel = Model())
+        ev.Send(stVornaMicQueueCallBack{{VCB_MIC_QUEUE}, pModel->m_qwChannelID, static_cast<uint16_t>(ev.Extra()),
+                                        static_cast<uint32_t>(ev.Value())});
+}
+
+stVornaMicQueueUserCallBack MicQueueJoined(const stGameMicQueueJoinedEvent& in)
+{
+    return {{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, in.dwUserID}};
+}
+
+stVornaMicQueueUserCallBack MicQueueUserJoined(const stGameMicQueueUserEvent& in)
+{
+    return {{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID}};
+}
+
+stVornaMicQueueUserCallBack MicQueueLeft(const stGameMicQueueUserEvent& in)
+{
+    return {{VCB_MIC_QUEUE_LEFT}, {in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID}};
+}
+
+stVornaMicTimeAddedCallBack MicTimeAdded(const stGameMicTimeAddedEvent& in)
+{
+    return {{VCB_MIC_TIME_ADDED}, in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwSeconds, in.dwUserID};
+}
+
+stVornaMicQueueMovedCallBack MicQueueMoved(const stGameMicQueueMovedEvent& in)
+{
+    return {{VCB_MIC_QUEUE_MOVED}, in.qwChannelID, in.wSubChannelID, in.dwValue, in.dwUserID, in.dwOldPosition, in.dwNewPosition};
+}
+
+stVornaMicQueueCallBack MicQueueCleared(const stGameMicQueueSubEvent& in)
+{
+    return {{VCB_MIC_QUEUE_CLEARED}, in.qwChannelID, in.wSubChannelID, in.dwValue};
+}
+
+void OnSubChannel(CGameEvent& ev)
+{
+    SendSubChannel(ev, static_cast<uint16_t>(ev.Value()));
+}
+
+void OnSubChannelMic(CGameEvent& ev)
+{
+    CMainVoiceChannel* pModel = Model();
+    const SubChannel* pSub = reinterpret_cast<const SubChannel*>(ev.Value());
+    if (pModel && pSub)
+        ev.Send(stVornaSubChannelValueCallBack{{VCB_SUB_CHANNEL_MIC},
+                                               {pModel->m_qwChannelID, pSub->wID, pSub->byMicMode, static_cast<uint32_t>(ev.Extra())}});
+}
+
+// Only the user's own speaking reaches games, as a queue entry of his.
+void OnSpeaker(CGameEvent& ev)
+{
+    stGameSpeakerEvent in;
+    if (ev.Read(in) && in.byOwn == 1 && CMainCharacter::GetSingleton())
+        ev.Send(stVornaMicQueueUserCallBack{{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, OwnUserID()}});
+}
+
+// 69: every top-level sub-channel followed by its children; entries beyond
+// the ones reached stay 0.
+void OnSubChannelTree(CGameEvent& ev)
+{
+    CMainVoiceChannel* pModel = Model();
+    if (!pModel)
+        return;
+    std::vector<const SubChannel*> top;
+    size_t n = 0;
+    for (const auto& entry : pModel->m_subChannels) {
+        if (entry.first == 0)
+            continue;
+        ++n;
+        if (entry.second.wParentID == 0)
+            top.push_back(&entry.second);
+    }
+    std::vector<stVornaSubChannelTreeEntry> entries(n);
+    size_t i = 0;
+    auto put = [&](const SubChannel& sub, bool bChild) {
+        if (i >= n)
+            return;
+        stVornaSubChannelTreeEntry& e = entries[i++];
+        e = {bChild, bChild ? sub.wParentID : uint16_t(0), sub.wID, sub.wSettingWord, sub.dwMicTime, sub.dwMemberCount};
+        CopyText(e.szName, sub.szName);
+    };
+    for (const SubChannel* pTop : top) {
+        put(*pTop, false);
+        for (const auto& entry : pModel->m_subChannels) {
+            if (entry.first != 0 && entry.second.wParentID == pTop->wID)
+                put(entry.second, true);
+        }
+    }
+    ev.Send(stVornaSubChannelTreeCallBack{{VCB_SUB_CHANNEL_TREE}, pModel->m_qwChannelID, static_cast<uint16_t>(n)}, entries);
+}
+
+// 112 and 113 pass the results they know and report the rest as 6 and 5.
+void OnSubChannelResult(CGameEvent& ev)
+{
+    stGameSubChannelByteEvent in;
+    if (!Model() || !ev.Read(in))
+        return;
+    const bool bEnter = ev.SubId() == GAMEEVT_SUB_CHANNEL_ENTER;
+    const uint8_t by = in.byValue;
+    const bool bKept = by == 1 || by == 2 || by == 3 || by == 4 || by == 7 || (!bEnter && by == 6);
+    const uint8_t byResult = bKept ? by : bEnter ? 6 : 5;
+    ev.Send(stVornaSubChannelResultCallBack{{bEnter ? VCB_SUB_CHANNEL_ENTER : VCB_SUB_CHANNEL_LEAVE}, in.qwChannelID, in.wSubChannelID,
+                                            byResult});
+}
+
+// Result 4 carries the value of the change; others report 5.
+void OnSubChannelChange(CGameEvent& ev)
+{
+    stGameSubChannelByteEvent in;
+    if (!Model() || !ev.Read(in))
+        return;
+    const bool bChanged = in.byValue == 4;
+    const uint16_t wValue = bChanged ? static_cast<uint16_t>(ev.Extra()) : 0;
+    ev.Send(stVornaSubChannelChangeCallBack{{VCB_SUB_CHANNEL_CHANGE}, in.qwChannelID, wValue, in.wSubChannelID, bChanged ? uint8_t(4) : uint8_t(5)});
+}
+
+void OnChannelEntered(CGameEvent& ev)
+{
+    stGameChannelEnteredEvent in;
+    if (!ev.Read(in))
+        return;
+    stVornaChannelEnteredCallBack out{{VCB_CHANNEL_ENTERED},
+                                      in.qwChannelID,
+                                      in.dwUserID,
+                                      {},
+                                      {in.bySetting0, in.bySetting1, in.bySetting2, in.byLevelSetting},
+                                      {in.wSetting[0], in.wSetting[1]},
+                                      {in.byOption[0], in.byOption[1]},
+                                      {in.dwValue[0], in.dwValue[1], in.dwValue[2]},
+                                      in.byMode,
+                                      in.dwOwnerValue,
+                                      in.byLevel,
+                                      in.dwLimit,
+                                      in.byLimitKind,
+                                      in.dwExtra,
+                                      in.byExtraKind};
+    CopyText(out.szName, in.szName);
+    ev.Send(out);
+    ev.Send(stVornaChannelFlagsCallBack{{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFlags[0], in.byFlags[1]});
+    SendSubChannel(ev, 0);
+}
+
+void OnSubChannelMembers(CGameEvent& ev)
+{
+    stGameMemberListEvent in;
+    if (!ev.Read(in))
+        return;
+    const std::vector<stGameMemberListEntry> members = ev.ReadEntries<stGameMemberListEntry>(in.wCount);
+    std::vector<stVornaMemberListEntry> entries(members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        const stGameMemberListEntry& m = members[i];
+        entries[i] = {m.wValue, m.dwUserID, {}, m.byFlags[2], m.byFlags[1]};
+        CopyText(entries[i].szName, m.szName);
+    }
+    ev.Send(stVornaMemberListCallBack{{VCB_MEMBER_LIST}, in.qwChannelID, static_cast<uint16_t>(entries.size())}, entries);
+}
+
+stVornaChannelEntriesCallBack ChannelEntries(const stGameChannelEntriesEvent& in, size_t nCount)
+{
+    stVornaChannelEntriesCallBack out{{VCB_CHANNEL_ENTRIES}, in};
+    out.wCount = static_cast<uint16_t>(nCount);
+    return out;
+}
+
+void OnChannelEntries(CGameEvent& ev)
+{
+    if (Model())
+        TranslateList<ChannelEntries, stVornaChannelEntry, &stGameChannelEntriesEvent::wCount>(ev);
+}
+
+// The channel is kept for another hour: the frame's two hour timers start
+// again.
+void OnChannelKept(CGameEvent& ev)
+{
+    CClientApplication* pClient = CClientApplication::GetSingleton();
+    if (pClient && pClient->GetMainFrame()) {
+        ::SetTimer(pClient->GetMainFrame(), kGameTimerA, kGameTimerMs, nullptr);
+        ::SetTimer(pClient->GetMainFrame(), kGameTimerB, kGameTimerMs, nullptr);
+    }
+    Pass<VCB_CHANNEL_KEPT, stGameChannelEvent, stVornaChannelCallBack>(ev);
+}
+
+void OnIgnored(CGameEvent&) {}
+
+struct stGameRow {
+    unsigned nSubId;
+    void (*pfnRow)(CGameEvent& ev);
+};
+
+// Every sub-id the category knows but the chat text, which the parser keeps
+// a throttle for.
+const stGameRow kRows[] = {
+    {GAMEEVT_IGNORED_1, OnIgnored},
+    {GAMEEVT_IGNORED_8, OnIgnored},
+    {GAMEEVT_IGNORED_80, OnIgnored},
+    {GAMEEVT_GAME_CHANNEL_STATE, Translate<GameChannelState>},
+    {GAMEEVT_GAME_CHANNEL_CREATED, OnGameChannelCreated},
+    {GAMEEVT_GAME_CHANNEL_JOINED, Translate<GameChannelJoined>},
+    {GAMEEVT_CHANNEL_LEFT, OnChannelLeft},
+    {GAMEEVT_CHANNEL_LIST, TranslateList<ChannelList, uint64_t, &stGameChannelListEvent::dwCount>},
+    {GAMEEVT_CHANNEL_INFO_LIST0, OnChannelInfo},
+    {GAMEEVT_CHANNEL_INFO_LIST1, OnChannelInfo},
+    {GAMEEVT_CHANNEL_INFO_LIST2, OnChannelInfo},
+    {GAMEEVT_MEMBER_JOINED, Translate<MemberJoined>},
+    {GAMEEVT_MEMBER_CHANGED, Translate<MemberChanged>},
+    {GAMEEVT_MEMBER_MOVED, Translate<MemberMoved>},
+    {GAMEEVT_MIC_SETTING, OnMicSetting},
+    {GAMEEVT_MIC_SETTING_OF_SUB, OnMicSetting},
+    {GAMEEVT_MIC_SETTING_RESET, Translate<MicSettingReset>},
+    {GAMEEVT_MEMBER_VALUES, Translate<MemberValues>},
+    {GAMEEVT_MEMBER_DETAILS, TranslateList<MemberDetails, stVornaValueFlagEntry, &stGameMemberDetailsEvent::wCount>},
+    {GAMEEVT_MEMBER_POWER, Pass<VCB_MEMBER_POWER, stGameMemberPowerEvent, stVornaMemberPowerCallBack>},
+    {GAMEEVT_MEMBER_FLAG, Pass<VCB_MEMBER_FLAG, stGameMemberFlagEvent, stVornaMemberFlagCallBack>},
+    {GAMEEVT_OWN_DATA, Translate<OwnData>},
+    {GAMEEVT_SUB_MEMBER_PAIR, Pass<VCB_SUB_MEMBER_PAIR, stGameSubMemberPairEvent, stVornaSubMemberPairCallBack>},
+    {GAMEEVT_OFFLINE, OnOffline},
+    {GAMEEVT_SUB_MEMBER_LEFT, Translate<SubMemberLeft>},
+    {GAMEEVT_SUB_MEMBER_FLAGS, Translate<SubMemberFlags>},
+    {GAMEEVT_CHANNEL_STATE, OnChannelState},
+    {GAMEEVT_CHANNEL_EXIT, OnChannelExit},
+    {GAMEEVT_CHANNEL_JOIN_RESULT, OnChannelJoinResult},
+    {GAMEEVT_CHANNEL_LEAVE_RESULT, OnChannelLeaveResult},
+    {GAMEEVT_CHANNEL_RECORD, Translate<ChannelRecord>},
+    {GAMEEVT_MEMBER_VALUE_PAIR, Pass<VCB_MEMBER_VALUE_PAIR, stGameMemberValuePairEvent, stVornaMemberValuePairCallBack>},
+    {GAMEEVT_CHANNEL_INFO_CHANGED, Pass<VCB_CHANNEL_INFO_CHANGED, stGameChannelEvent, stVornaChannelCallBack>},
+    {GAMEEVT_MEMBER_TEXT_ADDED, Translate<MemberText>},
+    {GAMEEVT_MEMBER_TEXT_REMOVED, Translate<MemberText>},
+    {GAMEEVT_MEMBER_VALUE, Pass<VCB_MEMBER_VALUE, stGameMemberValueEvent, stVornaMemberValueCallBack>},
+    {GAMEEVT_CHANNEL_CLOSED, Pass<VCB_CHANNEL_CLOSED, stGameChannelEvent, stVornaChannelCallBack>},
+    {GAMEEVT_DIRECTORY, OnDirectory},
+    {GAMEEVT_DIRECTORY_PAIRS, TranslateList<DirectoryPairs, stVornaValuePair, &stGameDirectoryPairsEvent::wCount>},
+    {GAMEEVT_DIRECTORY_CHANNEL, Translate<DirectoryChannel>},
+    {GAMEEVT_MEMBER, OnMember},
+    {GAMEEVT_CHANNEL_FLAGS, Translate<ChannelFlags>},
+    {GAMEEVT_STEREO_MIX, OnStereoMix},
+    {GAMEEVT_CHANNEL_BYTE, Pass<VCB_CHANNEL_BYTE, stGameChannelByteEvent, stVornaChannelByteCallBack>},
+    {GAMEEVT_MIC_QUEUE_LIST, OnMicQueueList},
+    {GAMEEVT_MIC_QUEUE, OnMicQueue},
+    {GAMEEVT_MIC_QUEUE_JOINED, Translate<MicQueueJoined>},
+    {GAMEEVT_MIC_QUEUE_USER_JOINED, Translate<MicQueueUserJoined>},
+    {GAMEEVT_MIC_QUEUE_LEFT, Translate<MicQueueLeft>},
+    {GAMEEVT_MIC_CONTROL, Pass<VCB_MIC_CONTROL, stGameMicControlEvent, stVornaSubChannelValueCallBack>},
+    {GAMEEVT_MIC_TIME_ADDED, Translate<MicTimeAdded>},
+    {GAMEEVT_MIC_QUEUE_MOVED, Translate<MicQueueMoved>},
+    {GAMEEVT_MIC_QUEUE_CLEARED, Translate<MicQueueCleared>},
+    {GAMEEVT_MIC_QUEUE_REMOVED, Pass<VCB_MIC_QUEUE_REMOVED, stGameMicQueueRemovedEvent, stVornaMicQueueUserCallBack>},
+    {GAMEEVT_SUB_CHANNEL, OnSubChannel},
+    {GAMEEVT_SUB_CHANNEL_MIC, OnSubChannelMic},
+    {GAMEEVT_SPEAKER, OnSpeaker},
+    {GAMEEVT_SUB_CHANNEL_TREE, OnSubChannelTree},
+    {GAMEEVT_SUB_CHANNEL_ENTER, OnSubChannelResult},
+    {GAMEEVT_SUB_CHANNEL_LEAVE, OnSubChannelResult},
+    {GAMEEVT_SUB_CHANNEL_CHANGE, OnSubChannelChange},
+    {GAMEEVT_CHANNEL_ENTERED, OnChannelEntered},
+    {GAMEEVT_SUB_CHANNEL_MEMBERS, OnSubChannelMembers},
+    {GAMEEVT_CHANNEL_ENTRIES, OnChannelEntries},
+    {GAMEEVT_CHANNEL_KEPT, OnChannelKept},
+};
+
+const stGameRow* FindRow(unsigned nSubId)
+{
+    for (const stGameRow& row : kRows) {
+        if (row.nSubId == nSubId)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The wide text after the chat record's layout, up to its zero or the
+// record's end.
+std::wstring WideText(const CGameEvent& ev)
 {
     std::wstring text;
-    for (size_t at = nOffset; in.Has(at, 2); at += 2) {
-        const wchar_t c = static_cast<wchar_t>(in.Get<uint16_t>(at));
+    const uint8_t* p = ev.Rest();
+    for (size_t at = 0; at + 2 <= ev.RestSize(); at += 2) {
+        uint16_t c = 0;
+        memcpy(&c, p + at, 2);
         if (!c)
             break;
-        text += c;
+        text += static_cast<wchar_t>(c);
     }
     return text;
 }
@@ -170,426 +745,16 @@ CAppCommandParser_Game::CAppCommandParser_Game()
 
 CAppCommandParser_Game::CAppCommandParser_Game(Delivery deliver) : m_deliver(std::move(deliver)) {}
 
-void CAppCommandParser_Game::Deliver(const CCallBackRecord& record)
-{
-    if (m_deliver)
-        m_deliver(record.Data(), record.Size());
-}
-
 bool CAppCommandParser_Game::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case 1:
-    case 8:
-    case 80:
-        return true;
-    case 55: {
-        CMainVoiceChannel* pModel = Model();
-        if (pModel) {
-            CCallBackRecord out(21, 12);
-            out.Put(4, pModel->m_qwChannelID);
-            Deliver(out);
-        }
-        return true;
-    }
-    case 73: {
-        Deliver(CCallBackRecord(17, 4));
-        CMainVoiceChannel* pModel = Model();
-        if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
-            pModel->m_qwChannelID = 0;
-            pModel->Reset();
-        }
-        return true;
-    }
-    case 93: {
-        CMainVoiceChannel* pModel = Model();
-        const ChannelMember* pMember = pModel ? pModel->FindMember(static_cast<uint32_t>(wParam)) : nullptr;
-        if (pMember) {
-            CCallBackRecord out(53, 53);
-            out.Put(4, pModel->m_qwChannelID);
-            out.Put(12, pMember->wSubChannelID);
-            out.Put(14, pMember->dwUserID);
-            out.PutText(18, FieldText(pMember->szNickName), 33);
-            out.Put(51, pMember->byPower);
-            out.Put(52, pMember->byExtra);
-            Deliver(out);
-        }
-        return true;
-    }
-    case 98: {
-        CMainVoiceChannel* pModel = Model();
-        if (pModel) {
-            CCallBackRecord out(64, 18);
-            out.Put(4, pModel->m_qwChannelID);
-            out.Put(12, static_cast<uint16_t>(lParam));
-            out.Put(14, static_cast<uint32_t>(wParam));
-            Deliver(out);
-        }
-        return true;
-    }
-    case 107:
-        OnSubChannelSettings(static_cast<uint16_t>(wParam));
-        return true;
-    case 108: {
-        CMainVoiceChannel* pModel = Model();
-        const SubChannel* pSub = reinterpret_cast<const SubChannel*>(wParam);
-        if (pModel && pSub) {
-            CCallBackRecord out(67, 19);
-            out.Put(4, pModel->m_qwChannelID);
-            out.Put(12, pSub->wID);
-            out.Put(14, pSub->byMicMode);
-            out.Put(15, static_cast<uint32_t>(lParam));
-            Deliver(out);
-        }
-        return true;
-    }
-    case 109:
+    if (nSubId == GAMEEVT_CHAT_TEXT)
         return OnChatText(wParam);
-    case 111:
-        OnSubChannelTree();
-        return true;
-    case 152:
-        OnMemberList(wParam);
-        return true;
-    default: {
-        bool bKnown = false;
-        OnTableRow(nSubId, wParam, lParam, &bKnown);
-        return bKnown;
-    }
-    }
-}
-
-// The rows that read only the event record (and, for a few, the model).
-bool CAppCommandParser_Game::OnTableRow(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool* pbKnown)
-{
-    *pbKnown = true;
-    const CEventBytes in(reinterpret_cast<const stAppEventRecord*>(wParam));
-    // A row that reads nothing else is copied field for field once the
-    // record holds every field.
-    auto simple = [&](uint32_t dwType, size_t nSize, std::initializer_list<stCopy> copies) {
-        if (in.IsNull() || !in.Covers(nSubId, copies))
-            return false;
-        CCallBackRecord out(dwType, nSize);
-        CopyFields(out, in, copies);
-        Deliver(out);
-        return true;
-    };
-    switch (nSubId) {
-    case 50: {
-        if (!in.Has(6, 1))
-            return in.IsNull() || in.Refuse(nSubId);
-        const uint8_t by = in.Get<uint8_t>(6);
-        CCallBackRecord out(18, 5);
-        out.Put<uint8_t>(4, by == 2 ? 2 : by == 3 ? 3 : 1);
-        Deliver(out);
-        return true;
-    }
-    case 51:
-        if (!simple(19, 62, {kChannelID, Raw(12, 14, 4), Text(16, 18, 41), Raw(57, 59, 5)}))
-            return false;
-        if (in.Get<uint8_t>(63) == 4)
-            Deliver(ChannelState(in, {kChannelID, Text(16, 18, 41), Raw(57, 61, 1), Raw(58, 62, 1)}, 0));
-        return true;
-    case 52:
-        return simple(20, 46, {kChannelID, Text(12, 15, 33), Raw(45, 14, 1)});
-    case 56: {
-        if (in.IsNull() || !in.Covers(nSubId, {Raw(4, 6, 1), Raw(5, 7, 4)}))
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint32_t>(7), 11, 8);
-        CCallBackRecord out(24, 9 + 8 * n);
-        out.Put(4, in.Get<uint8_t>(6));
-        out.Put(5, static_cast<uint32_t>(n));
-        out.PutBytes(9, in.At(11), 8 * n);
-        Deliver(out);
-        return true;
-    }
-    case 57:
-    case 58:
-    case 59: {
-        const std::initializer_list<stCopy> copies = {Raw(5, 6, 8), Text(13, 14, 41), Raw(54, 55, 4)};
-        if (in.IsNull() || !in.Covers(nSubId, copies))
-            return false;
-        CCallBackRecord out(25, 58);
-        out.Put<uint8_t>(4, static_cast<uint8_t>(nSubId - 57));
-        CopyFields(out, in, copies);
-        Deliver(out);
-        return true;
-    }
-    case 61:
-        return simple(27, 51, {kChannelID, Raw(12, 15, 4), Text(16, 19, 33), Raw(49, 14, 1), Raw(50, 52, 1)});
-    case 62:
-        return simple(28, 49, {kChannelID, Raw(12, 14, 4), Text(16, 18, 33)});
-    case 63:
-        return simple(29, 19, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4), Raw(18, 20, 1)});
-    case 64:
-    case 65: {
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(0, 18, 4), Raw(0, 22, 2)}) || !IsCurrentChannel(in))
-            return false;
-        CMainVoiceChannel* pModel = Model();
-        const ChannelMember* pMember = pModel->FindMember(in.Get<uint32_t>(18));
-        if (!pMember || (nSubId == 65 && pMember->wSubChannelID == 0))
-            return false;
-        const SubChannel* pSub = pModel->FindSubChannel(pMember->wSubChannelID);
-        if (!pSub)
-            return false;
-        Deliver(MicSetting(in, nSubId == 64 ? in.Get<uint16_t>(22) : pMember->wSubChannelID, pSub->wSetting3));
-        return true;
-    }
-    case 66:
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(0, 18, 4), Raw(0, 22, 2)}))
-            return false;
-        Deliver(MicSetting(in, in.Get<uint16_t>(22), 0));
-        return true;
-    case 67:
-        return simple(31, 30, {kChannelID, Raw(12, 14, 4), Raw(16, 18, 4), Raw(20, 22, 2), Raw(23, 25, 1)});
-    case 68: {
-        const std::initializer_list<stCopy> copies = {kChannelID,        Raw(12, 14, 4), Raw(16, 18, 2), Raw(18, 20, 2),
-                                                      Raw(20, 22, 1),    Raw(21, 23, 1), Raw(22, 24, 4), Raw(26, 28, 1),
-                                                      Raw(27, 29, 2)};
-        if (in.IsNull() || !in.Covers(nSubId, copies))
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint16_t>(29), 31, 5);
-        CCallBackRecord out(32, 29 + 5 * n);
-        CopyFields(out, in, copies);
-        out.Put(27, static_cast<uint16_t>(n));
-        out.PutBytes(29, in.At(31), 5 * n);
-        Deliver(out);
-        return true;
-    }
-    case 69:
-        return simple(33, 20, {kChannelID, Raw(12, 14, 4), Raw(16, 18, 2), Raw(18, 20, 1), Raw(19, 21, 1)});
-    case 70:
-        return simple(34, 17, {kChannelID, Raw(12, 14, 4), Raw(16, 18, 1)});
-    case 71:
-        return simple(36, 41, {Raw(4, 6, 4), Text(8, 10, 33)});
-    case 72:
-        return simple(35, 23, {kChannelID, Raw(12, 14, 2), Raw(14, 16, 4), Raw(18, 20, 4), Raw(22, 24, 1)});
-    case 74:
-        return simple(37, 23, {kChannelID, Raw(12, 22, 2), Raw(14, 14, 4), Raw(18, 18, 4), Raw(22, 24, 1)});
-    case 75:
-        return simple(38, 24, {kChannelID, Raw(12, 24, 2), Raw(14, 14, 4), Raw(18, 18, 4), Raw(22, 22, 1), Raw(23, 23, 1)});
-    case 76: {
-        const std::initializer_list<stCopy> copies = {kChannelID, Text(16, 18, 41), Raw(57, 61, 1), Raw(58, 62, 1)};
-        if (in.IsNull() || !in.Covers(nSubId, copies) || !in.Has(63, 1) || in.Get<uint8_t>(63) != 4)
-            return false;
-        Deliver(ChannelState(in, copies, 0));
-        return true;
-    }
-    case 78: {
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(0, 14, 1)}))
-            return false;
-        const uint8_t by = in.Get<uint8_t>(14);
-        if (by == 1 || by == 6) {
-            CCallBackRecord out(40, 13);
-            CopyFields(out, in, {kChannelID});
-            Deliver(out);
-        } else if (by == 7) {
-            CCallBackRecord out(16, 12);
-            CopyFields(out, in, {kChannelID});
-            Deliver(out);
-        }
-        return true;
-    }
-    case 79: {
-        if (!simple(42, 60, {kChannelID, Raw(12, 14, 4), Text(16, 25, 41), Raw(57, 73, 1), Raw(58, 71, 1), Raw(59, 24, 1)}))
-            return false;
-        if (!in.Covers(nSubId, {Raw(12, 74, 1), Raw(13, 75, 1)}))
-            return true;
-        CCallBackRecord out(54, 15);
-        CopyFields(out, in, {kChannelID, Raw(12, 74, 1), Raw(13, 75, 1)});
-        out.Put<uint8_t>(14, 1);
-        Deliver(out);
-        return true;
-    }
-    case 81: {
-        if (!simple(43, 13, {kChannelID, Raw(12, 14, 1)}))
-            return false;
-        const uint8_t r = in.Get<uint8_t>(14);
-        if (r == 1)
-            Deliver(ChannelState(in, {kChannelID}, 1));
-        if (r == 2) {
-            CCallBackRecord out(40, 13);
-            CopyFields(out, in, {kChannelID});
-            out.Put<uint8_t>(12, 1);
-            Deliver(out);
-        }
-        return true;
-    }
-    case 82: {
-        const std::initializer_list<stCopy> copies = {Raw(4, 0, 8), Text(16, 86, 41)};
-        if (in.IsNull() || !in.Covers(nSubId, copies))
-            return false;
-        Deliver(ChannelState(in, copies, 2));
-        return true;
-    }
-    case 83:
-        return simple(44, 20, {kChannelID, Raw(12, 14, 4), Raw(16, 18, 4)});
-    case 84:
-        return simple(45, 12, {kChannelID});
-    case 85:
-    case 86:
-        return simple(46, 53, {kChannelID, Raw(12, 14, 4), Raw(16, 18, 4), Text(20, 22, 33)});
-    case 87:
-        return simple(47, 16, {kChannelID, Raw(12, 14, 4)});
-    case 88:
-        return simple(16, 12, {kChannelID});
-    case 89: {
-        if (in.IsNull() || !in.Covers(nSubId, {Raw(4, 6, 2)}))
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint16_t>(6), 8, 37);
-        CCallBackRecord out(49, 6 + 37 * n);
-        out.Put(4, static_cast<uint16_t>(n));
-        out.PutBytes(6, in.At(8), 37 * n);
-        for (size_t i = 0; i < n; ++i)
-            out.Put<uint8_t>(6 + 37 * i + 4 + 32, 0);
-        Deliver(out);
-        return true;
-    }
-    case 90: {
-        if (in.IsNull() || !in.Covers(nSubId, {Raw(4, 6, 4), Raw(8, 10, 2)}))
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint16_t>(10), 12, 8);
-        CCallBackRecord out(50, 12 + 8 * n);
-        CopyFields(out, in, {Raw(4, 6, 4)});
-        out.Put(8, static_cast<uint32_t>(n));
-        out.PutBytes(12, in.At(12), 8 * n);
-        Deliver(out);
-        return true;
-    }
-    case 91:
-        return simple(51, 61, {Raw(4, 14, 4), Raw(8, 6, 8), Text(16, 18, 41), Raw(57, 59, 4)});
-    case 94: {
-        if (!in.Covers(nSubId, {kChannelID, Raw(12, 14, 1), Raw(13, 15, 1)}) || in.IsNull())
-            return false;
-        CCallBackRecord out(54, 15);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 1), Raw(13, 15, 1)});
-        Deliver(out);
-        return true;
-    }
-    case 95: {
-        if (!CVoiceManager::GetSingleton() || in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 2)}))
-            return false;
-        CCallBackRecord out(55, 16);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 2)});
-        out.Put(14, static_cast<uint8_t>(lParam));
-        out.Put<uint8_t>(15, in.Get<uint8_t>(16) == 8 ? 1 : 0);
-        Deliver(out);
-        return true;
-    }
-    case 96:
-        return simple(56, 13, {kChannelID, Raw(12, 14, 1)});
-    case 97: {
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 2), Raw(0, 16, 2)}) || !IsCurrentChannel(in))
-            return false;
-        CMainVoiceChannel* pModel = Model();
-        const ChannelMember* pMe = pModel->GetMyMember();
-        const uint16_t wSub = in.Get<uint16_t>(14);
-        const SubChannel* pSub = pModel->FindSubChannel(wSub);
-        if (!pMe || pMe->wSubChannelID != wSub || !pSub)
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint16_t>(16), 18, 4);
-        CCallBackRecord out(57, 21 + 4 * n);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 2)});
-        out.Put(14, pSub->byMicMode);
-        out.Put(15, pSub->dwMicTime);
-        out.Put(19, static_cast<uint16_t>(n));
-        out.PutBytes(21, in.At(18), 4 * n);
-        Deliver(out);
-        return true;
-    }
-    case 99: {
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 2), Raw(18, 16, 4)}))
-            return false;
-        CCallBackRecord out(58, 22);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 2), Raw(18, 16, 4)});
-        Deliver(out);
-        return true;
-    }
-    case 100:
-        return simple(58, 22, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4), Raw(18, 20, 4)});
-    case 101:
-        return simple(59, 22, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4), Raw(18, 20, 4)});
-    case 102:
-        return simple(60, 19, {kChannelID, Raw(12, 14, 2), Raw(14, 16, 1), Raw(15, 17, 4)});
-    case 103:
-        return simple(61, 26, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4), Raw(18, 20, 4), Raw(22, 24, 4)});
-    case 104:
-        return simple(62, 30, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4), Raw(18, 20, 4), Raw(22, 24, 4), Raw(26, 28, 4)});
-    case 105:
-        return simple(63, 18, {kChannelID, Raw(12, 18, 2), Raw(14, 14, 4)});
-    case 106:
-        return simple(65, 22, {kChannelID, Raw(12, 14, 2), Raw(14, 16, 4), Raw(18, 20, 4)});
-    case 110: {
-        if (in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 2), Raw(0, 18, 1)}))
-            return false;
-        if (in.Get<uint8_t>(18) != 1 || !CMainCharacter::GetSingleton())
-            return true;
-        CCallBackRecord out(58, 22);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 2)});
-        out.Put(18, OwnUserID());
-        Deliver(out);
-        return true;
-    }
-    case 112:
-    case 113: {
-        if (!Model() || in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 2), Raw(0, 16, 1)}))
-            return false;
-        const uint8_t by = in.Get<uint8_t>(16);
-        const bool bKept = by == 1 || by == 2 || by == 3 || by == 4 || by == 7 || (nSubId == 113 && by == 6);
-        CCallBackRecord out(nSubId == 112 ? 70 : 71, 15);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 2)});
-        out.Put<uint8_t>(14, bKept ? by : (nSubId == 112 ? 6 : 5));
-        Deliver(out);
-        return true;
-    }
-    case 114: {
-        if (!Model() || in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(14, 14, 2), Raw(0, 16, 1)}))
-            return false;
-        const bool bFour = in.Get<uint8_t>(16) == 4;
-        CCallBackRecord out(72, 17);
-        CopyFields(out, in, {kChannelID, Raw(14, 14, 2)});
-        out.Put<uint16_t>(12, bFour ? static_cast<uint16_t>(lParam) : 0);
-        out.Put<uint8_t>(16, bFour ? 4 : 5);
-        Deliver(out);
-        return true;
-    }
-    case 150: {
-        if (!simple(23, 95,
-                    {kChannelID,      Raw(12, 14, 4),  Text(16, 68, 41), Raw(57, 39, 1),  Raw(58, 43, 1),  Raw(59, 44, 1),
-                     Raw(60, 38, 1),  Raw(61, 34, 2),  Raw(63, 36, 2),   Raw(65, 40, 1),  Raw(66, 41, 1),  Raw(67, 22, 4),
-                     Raw(71, 26, 4),  Raw(75, 30, 4),  Raw(79, 42, 1),   Raw(80, 18, 4),  Raw(84, 47, 1),  Raw(85, 55, 4),
-                     Raw(89, 49, 1),  Raw(90, 59, 4),  Raw(94, 48, 1)}))
-            return false;
-        CCallBackRecord out(54, 15);
-        CopyFields(out, in, {kChannelID, Raw(12, 45, 1), Raw(13, 46, 1)});
-        Deliver(out);
-        if (Model())
-            OnSubChannelSettings(0);
-        return true;
-    }
-    case 153: {
-        if (!Model() || in.IsNull() || !in.Covers(nSubId, {kChannelID, Raw(12, 14, 1), Raw(13, 15, 2)}))
-            return false;
-        const size_t n = ClampCount(in, in.Get<uint16_t>(15), 17, 9);
-        CCallBackRecord out(48, 15 + 9 * n);
-        CopyFields(out, in, {kChannelID, Raw(12, 14, 1)});
-        out.Put(13, static_cast<uint16_t>(n));
-        out.PutBytes(15, in.At(17), 9 * n);
-        Deliver(out);
-        return true;
-    }
-    case 154: {
-        CClientApplication* pClient = CClientApplication::GetSingleton();
-        if (pClient && pClient->GetMainFrame()) {
-            ::SetTimer(pClient->GetMainFrame(), kGameTimerA, kGameTimerMs, nullptr);
-            ::SetTimer(pClient->GetMainFrame(), kGameTimerB, kGameTimerMs, nullptr);
-        }
-        return simple(52, 12, {kChannelID});
-    }
-    default:
-        *pbKnown = false;
+    const stGameRow* pRow = FindRow(nSubId);
+    if (!pRow)
         return false;
-    }
+    CGameEvent ev(nSubId, wParam, lParam, m_deliver);
+    pRow->pfnRow(ev);
+    return true;
 }
 
 bool CAppCommandParser_Game::PassesThrottle(uint32_t dwSender)
@@ -619,99 +784,20 @@ bool CAppCommandParser_Game::PassesThrottle(uint32_t dwSender)
     return pMember && pMember->byPower <= 5;
 }
 
+// 68: the colour from the text's head, the rest of the text as an OEM body.
 bool CAppCommandParser_Game::OnChatText(WPARAM wParam)
 {
-    const CEventBytes in(reinterpret_cast<const stAppEventRecord*>(wParam));
-    if (in.IsNull())
+    CGameEvent ev(GAMEEVT_CHAT_TEXT, wParam, 0, m_deliver);
+    stGameChatTextEvent in;
+    if (!ev.Read(in))
         return true;
-    if (!in.Covers(109, {kChannelID, Raw(0, 2, 4), Raw(0, 14, 4)}))
-        return true;
-    if (!PassesThrottle(in.Get<uint32_t>(14)))
+    if (!PassesThrottle(in.dwSenderID))
         return false;
-    const std::wstring text = WideTextAt(in, 20);
+    const std::wstring text = WideText(ev);
     const std::wstring head = text.substr(0, std::min(text.size(), kChatHeadChars));
     const std::string body = text.size() > kChatHeadChars ? ToCodePageCut(text.substr(kChatHeadChars).c_str(), kChatBodyBytes, CP_OEMCP) : std::string();
-    CCallBackRecord out(68, 27 + body.size());
-    CopyFields(out, in, {kChannelID, Raw(12, 2, 4), Raw(16, 14, 4)});
-    out.Put(20, ColourOfHead(head));
-    out.Put(24, static_cast<uint16_t>(body.size() + 1));
-    out.PutBytes(26, body.data(), body.size());
-    Deliver(out);
+    const stVornaChatTextCallBack out{{VCB_CHAT_TEXT}, in.qwChannelID, in.dwTimestamp, in.dwSenderID, ColourOfHead(head),
+                                      static_cast<uint16_t>(body.size() + 1)};
+    ev.Send(out, std::vector<char>(body.c_str(), body.c_str() + body.size() + 1));
     return true;
-}
-
-void CAppCommandParser_Game::OnSubChannelSettings(uint16_t wSubID)
-{
-    CMainVoiceChannel* pModel = Model();
-    const SubChannel* pSub = pModel ? pModel->FindSubChannel(wSubID) : nullptr;
-    if (!pSub)
-        return;
-    CCallBackRecord out(66, 24);
-    out.Put(4, pModel->m_qwChannelID);
-    out.Put(12, wSubID);
-    out.Put(14, pSub->bySetting0);
-    out.Put<uint8_t>(15, static_cast<uint8_t>(pSub->wSettingWord & 3));
-    out.Put(16, pSub->bySetting2);
-    out.Put(17, pSub->wSetting3);
-    out.Put(19, pSub->wSetting4);
-    out.Put(21, pSub->wSetting5);
-    out.Put(23, pSub->bySetting6);
-    Deliver(out);
-}
-
-void CAppCommandParser_Game::OnSubChannelTree()
-{
-    CMainVoiceChannel* pModel = Model();
-    if (!pModel)
-        return;
-    std::vector<const SubChannel*> top;
-    size_t n = 0;
-    for (const auto& entry : pModel->m_subChannels) {
-        if (entry.first == 0)
-            continue;
-        ++n;
-        if (entry.second.wParentID == 0)
-            top.push_back(&entry.second);
-    }
-    CCallBackRecord out(69, 14 + 56 * n);
-    out.Put(4, pModel->m_qwChannelID);
-    out.Put(12, static_cast<uint16_t>(n));
-    size_t i = 0;
-    auto put = [&](const SubChannel& sub, bool bChild) {
-        if (i >= n)
-            return;
-        const size_t at = 14 + 56 * i++;
-        out.Put<uint8_t>(at, bChild ? 1 : 0);
-        out.Put<uint16_t>(at + 1, bChild ? sub.wParentID : 0);
-        out.Put(at + 3, sub.wID);
-        out.Put(at + 5, sub.wSettingWord);
-        out.Put(at + 7, sub.dwMicTime);
-        out.Put(at + 11, sub.dwMemberCount);
-        out.PutText(at + 15, FieldText(sub.szName), 41);
-    };
-    for (const SubChannel* pTop : top) {
-        put(*pTop, false);
-        for (const auto& entry : pModel->m_subChannels) {
-            if (entry.first != 0 && entry.second.wParentID == pTop->wID)
-                put(entry.second, true);
-        }
-    }
-    Deliver(out);
-}
-
-void CAppCommandParser_Game::OnMemberList(WPARAM wParam)
-{
-    const CEventBytes in(reinterpret_cast<const stAppEventRecord*>(wParam));
-    if (in.IsNull() || !in.Covers(152, {kChannelID, Raw(0, 14, 2)}))
-        return;
-    const size_t n = ClampCount(in, in.Get<uint16_t>(14), 16, 43);
-    CCallBackRecord out(22, 14 + 41 * n);
-    CopyFields(out, in, {kChannelID});
-    out.Put(12, static_cast<uint16_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t e = static_cast<uint16_t>(16 + 43 * i);
-        const uint16_t d = static_cast<uint16_t>(14 + 41 * i);
-        CopyFields(out, in, {Raw(d, e + 4, 2), Raw(d + 2, e, 4), Text(d + 6, e + 10, 33), Raw(d + 39, e + 8, 1), Raw(d + 40, e + 7, 1)});
-    }
-    Deliver(out);
 }

@@ -1,16 +1,15 @@
 #pragma once
 // Category 9 of the command bus: the events games must hear. Each event
-// becomes one or more callback records for every game that advised. Event
-// records come as stAppEventRecord (pointer and length) in WPARAM; a record
-// shorter than the fields a row reads is refused and logged, counts are
-// clamped to the entries the record holds. UI thread only.
+// becomes one or more callback records (GameCallBackCmd.h) for every game
+// that advised. Event records come as stAppEventRecord (pointer and length)
+// in WPARAM; a record shorter than its layout (GameEventCmd.h) is refused
+// and logged, counts are clamped to the entries the record holds. UI thread
+// only.
 #include "IMLib/AppCommand/AppCommandParser.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-class CCallBackRecord;
 
 class CAppCommandParser_Game : public CAppCommandParser {
 public:
@@ -28,13 +27,8 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Deliver(const CCallBackRecord& record);
-    bool OnTableRow(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool* pbKnown);
     bool OnChatText(WPARAM wParam);
     bool PassesThrottle(uint32_t dwSender);
-    void OnSubChannelTree();
-    void OnSubChannelSettings(uint16_t wSubID);
-    void OnMemberList(WPARAM wParam);
 
     Delivery m_deliver;
     uint32_t m_dwChatSecond = 0;

@@ -1,8 +1,8 @@
 #pragma once
-// Records of fixed layout that the COM server builds: callback records for
-// the games (a 32-bit type first) and request records for the server (the
-// 6-byte command header first). Fields go at fixed offsets, little-endian;
-// a write past the record's size is dropped, so no field can overrun.
+// Request records of fixed layout that the COM server builds for the server
+// (the 6-byte command header first). Fields go at fixed offsets,
+// little-endian; a write past the record's size is dropped, so no field can
+// overrun.
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <cstddef>
@@ -40,11 +40,6 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-class CCallBackRecord : public CFixedRecord {
-public:
-    CCallBackRecord(uint32_t dwType, size_t nSize) : CFixedRecord(nSize < 4 ? 4 : nSize) { Put(0, dwType); }
-};
-
 class CRequestRecord : public CFixedRecord {
 public:
     CRequestRecord(uint8_t byCmd, uint8_t byPara, size_t nSize) : CFixedRecord(nSize < sizeof(stNullUserCmd) ? sizeof(stNullUserCmd) : nSize)
@@ -53,6 +48,17 @@ public:
         Put(1, byPara);
     }
 };
+
+// A record of a packed head followed by its entries, as one block of bytes.
+template <class T, class TEntry>
+std::vector<uint8_t> JoinRecord(const T& head, const std::vector<TEntry>& entries)
+{
+    std::vector<uint8_t> bytes(sizeof(T) + entries.size() * sizeof(TEntry));
+    memcpy(bytes.data(), &head, sizeof(T));
+    if (!entries.empty())
+        memcpy(bytes.data() + sizeof(T), entries.data(), entries.size() * sizeof(TEntry));
+    return bytes;
+}
 
 // UTF-16 text in the given code page, cut to at most nMax bytes on a
 // character boundary.

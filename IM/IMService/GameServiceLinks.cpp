@@ -49,7 +49,7 @@ void SendGameRequest(const void* pRecord, size_t nLen)
         pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
 }
 
-void RaiseGameEvent(unsigned nSubId, const void* pRecord, size_t nLen, intptr_t lParam)
+void RaiseGameEvent(enGameEvent nSubId, const void* pRecord, size_t nLen, intptr_t lParam)
 {
     stAppEventRecord record;
     record.pData = pRecord;
@@ -57,7 +57,7 @@ void RaiseGameEvent(unsigned nSubId, const void* pRecord, size_t nLen, intptr_t 
     RaiseAppCommand(GetGameCommandBus(), APPCMD_GAME, nSubId, reinterpret_cast<WPARAM>(&record), lParam);
 }
 
-void RaiseGameValueEvent(unsigned nSubId, uintptr_t wParam, intptr_t lParam)
+void RaiseGameValueEvent(enGameEvent nSubId, uintptr_t wParam, intptr_t lParam)
 {
     RaiseAppCommand(GetGameCommandBus(), APPCMD_GAME, nSubId, wParam, lParam);
 }

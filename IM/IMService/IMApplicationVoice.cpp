@@ -10,6 +10,8 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GameCallBackCmd.h"
+#include "IMLib/Protocol/GameEventCmd.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 const uint8_t VOICE = 13;
@@ -35,22 +38,6 @@ const size_t kChannelTextBodyBytes = 1024;
 const size_t kChannelTextBuffer = 2000;
 const UINT_PTR kGameTimerA = 1341;
 const UINT_PTR kGameTimerB = 1343;
-
-// Game events raised here.
-enum {
-    EVENT_GAME_CHANNEL_JOINED = 52,
-    EVENT_CHANNEL_LIST = 56,
-    EVENT_CHANNEL_INFO_FIRST = 57,
-    EVENT_DIRECTORY = 89,
-    EVENT_DIRECTORY_PAIRS = 90,
-    EVENT_DIRECTORY_CHANNEL = 91,
-    EVENT_MEMBER = 93,
-    EVENT_STEREO_MIX = 95,
-    EVENT_MIC_QUEUE = 98,
-    EVENT_SUB_CHANNEL = 107,
-    EVENT_SUB_CHANNEL_TREE = 111,
-    EVENT_SUB_CHANNEL_MEMBERS = 152,
-};
 
 CVoiceManager* VoiceManager()
 {
@@ -90,9 +77,36 @@ void SendChannelSub(uint8_t byPara, uint64_t qwChannelID, uint16_t wSub)
     Send(rec);
 }
 
-void RaiseRecord(unsigned nSubId, const CFixedRecord& record, intptr_t lParam = 0)
+// A game event record in its layout, with the header of the reply it stands for.
+template <class T>
+T EventRecord(uint8_t byCmd, uint8_t byPara)
 {
-    RaiseGameEvent(nSubId, record.Data(), record.Size(), lParam);
+    T rec;
+    rec.cmd = byCmd;
+    rec.para = byPara;
+    return rec;
+}
+
+template <class T>
+void RaiseRecord(enGameEvent nSubId, const T& record, intptr_t lParam = 0)
+{
+    RaiseGameEvent(nSubId, &record, sizeof(T), lParam);
+}
+
+template <class T, class TEntry>
+void RaiseRecord(enGameEvent nSubId, const T& head, const std::vector<TEntry>& entries)
+{
+    const std::vector<uint8_t> bytes = JoinRecord(head, entries);
+    RaiseGameEvent(nSubId, bytes.data(), bytes.size(), 0);
+}
+
+// The game channel is already joined: games hear result 8 at once.
+void RaiseGameChannelJoined(uint64_t qwChannelID)
+{
+    auto joined = EventRecord<stGameChannelJoinedEvent>(GAME_VOICE, 39);
+    joined.qwChannelID = qwChannelID;
+    joined.byResult = 8;
+    RaiseRecord(GAMEEVT_GAME_CHANNEL_JOINED, joined);
 }
 
 // My member when sub is my sub-channel of the current channel and its
@@ -197,13 +211,13 @@ void PostToMainWindow(UINT nMessage, WPARAM wParam)
 
 // The information record of one channel from nAt: name, a 32-bit value, a
 // byte, a 16-bit value and a text.
-void PutChannelInfo(CFixedRecord& rec, size_t nAt, const stVoiceChannelInfo& info)
+void FillChannelInfo(stGameChannelInfoFields& out, const stVoiceChannelInfo& info)
 {
-    rec.PutText(nAt, FieldText(info.szName), 41);
-    rec.Put(nAt + 41, info.dwValue);
-    rec.Put(nAt + 45, info.byValue);
-    rec.Put(nAt + 46, info.wValue);
-    rec.PutText(nAt + 48, FieldText(info.szText), 65);
+    SetFieldText(out.szName, FieldText(info.szName));
+    out.dwValue = info.dwValue;
+    out.byValue = info.byValue;
+    out.wValue = info.wValue;
+    SetFieldText(out.szText, FieldText(info.szText));
 }
 } // namespace
 
@@ -397,20 +411,18 @@ STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
         Send(CRequestRecord(VOICE, kKinds[byKind].byRequest, 6));
         return S_OK;
     }
-    CRequestRecord list(VOICE, 160, 11 + 8 * pList->size());
-    list.Put(6, byKind);
-    list.Put(7, static_cast<uint32_t>(pList->size()));
-    for (size_t i = 0; i < pList->size(); ++i)
-        list.Put(11 + 8 * i, (*pList)[i]);
-    RaiseRecord(EVENT_CHANNEL_LIST, list);
+    auto list = EventRecord<stGameChannelListEvent>(VOICE, 160);
+    list.byKind = byKind;
+    list.dwCount = static_cast<uint32_t>(pList->size());
+    RaiseRecord(GAMEEVT_CHANNEL_LIST, list, *pList);
     for (uint64_t qwID : *pList) {
         const stVoiceChannelInfo* pInfo = pInfos->FindChannelInfo(qwID);
         if (!pInfo)
             continue;
-        CRequestRecord info(VOICE, 65, 127);
-        info.Put(6, qwID);
-        PutChannelInfo(info, 14, *pInfo);
-        RaiseRecord(EVENT_CHANNEL_INFO_FIRST + byKind, info);
+        auto info = EventRecord<stGameChannelInfoEvent>(VOICE, 65);
+        info.qwChannelID = qwID;
+        FillChannelInfo(info, *pInfo);
+        RaiseRecord(static_cast<enGameEvent>(GAMEEVT_CHANNEL_INFO_LIST0 + byKind), info);
     }
     return S_OK;
 }
@@ -428,10 +440,7 @@ STDMETHODIMP CIMApplication::JoinGameChannelEx(hyper qwChannelID, LONG nFirst, L
     const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
     CMainVoiceChannel* pModel = CurrentChannel(qwID);
     if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
-        CRequestRecord joined(GAME_VOICE, 39, 48);
-        joined.Put(6, qwID);
-        joined.Put<uint8_t>(14, 8);
-        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        RaiseGameChannelJoined(qwID);
         return S_OK;
     }
     CRequestRecord rec(GAME_VOICE, 40, 89);
@@ -456,10 +465,7 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
     const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (pModel && pModel->m_qwChannelID == qwID && pModel->m_byKind == CVoiceChannel::KIND_GAME && pModel->m_bEntered) {
-        CRequestRecord joined(GAME_VOICE, 39, 48);
-        joined.Put(6, qwID);
-        joined.Put<uint8_t>(14, 8);
-        RaiseRecord(EVENT_GAME_CHANNEL_JOINED, joined);
+        RaiseGameChannelJoined(qwID);
         return S_OK;
     }
     if (pModel) {
@@ -487,32 +493,32 @@ STDMETHODIMP CIMApplication::ReplayChannelDirectory()
     if (!pInfos || pInfos->m_directory.empty())
         return S_OK;
     const std::vector<stChannelDirectoryEntry>& directory = pInfos->m_directory;
-    CRequestRecord list(VOICE, 180, 8 + 37 * directory.size());
-    list.Put(6, static_cast<uint16_t>(directory.size()));
+    auto list = EventRecord<stGameDirectoryEvent>(VOICE, 180);
+    list.wCount = static_cast<uint16_t>(directory.size());
+    std::vector<stVornaDirectoryEntry> entries(directory.size());
     for (size_t i = 0; i < directory.size(); ++i) {
-        list.Put(8 + 37 * i, directory[i].dwID);
-        list.PutText(12 + 37 * i, FieldText(directory[i].szName), 33);
+        entries[i].dwID = directory[i].dwID;
+        SetFieldText(entries[i].szName, FieldText(directory[i].szName));
     }
-    RaiseRecord(EVENT_DIRECTORY, list);
+    RaiseRecord(GAMEEVT_DIRECTORY, list, entries);
     for (const stChannelDirectoryEntry& entry : directory) {
         if (entry.dwID <= 20)
             continue;
         if (!entry.pairs.empty()) {
-            CRequestRecord pairs(VOICE, 182, 12 + 8 * entry.pairs.size());
-            pairs.Put(6, entry.dwID);
-            pairs.Put(10, static_cast<uint16_t>(entry.pairs.size()));
-            for (size_t i = 0; i < entry.pairs.size(); ++i) {
-                pairs.Put(12 + 8 * i, entry.pairs[i].first);
-                pairs.Put(16 + 8 * i, entry.pairs[i].second);
-            }
-            RaiseRecord(EVENT_DIRECTORY_PAIRS, pairs);
+            auto pairs = EventRecord<stGameDirectoryPairsEvent>(VOICE, 182);
+            pairs.dwDirectoryID = entry.dwID;
+            pairs.wCount = static_cast<uint16_t>(entry.pairs.size());
+            std::vector<stVornaValuePair> values;
+            for (const auto& pair : entry.pairs)
+                values.push_back({pair.first, pair.second});
+            RaiseRecord(GAMEEVT_DIRECTORY_PAIRS, pairs, values);
         }
         for (const auto& channel : entry.channels) {
-            CRequestRecord rec(VOICE, 197, 131);
-            rec.Put(6, channel.first);
-            rec.Put(14, entry.dwID);
-            PutChannelInfo(rec, 18, channel.second);
-            RaiseRecord(EVENT_DIRECTORY_CHANNEL, rec);
+            auto rec = EventRecord<stGameDirectoryChannelEvent>(VOICE, 197);
+            rec.qwChannelID = channel.first;
+            rec.dwDirectoryID = entry.dwID;
+            FillChannelInfo(rec.info, channel.second);
+            RaiseRecord(GAMEEVT_DIRECTORY_CHANNEL, rec);
         }
     }
     return S_OK;
@@ -520,7 +526,7 @@ STDMETHODIMP CIMApplication::ReplayChannelDirectory()
 
 STDMETHODIMP CIMApplication::RaiseGameEvent93(LONG nUserID)
 {
-    RaiseGameValueEvent(EVENT_MEMBER, static_cast<uint32_t>(nUserID), 0);
+    RaiseGameValueEvent(GAMEEVT_MEMBER, static_cast<uint32_t>(nUserID), 0);
     return S_OK;
 }
 
@@ -683,17 +689,17 @@ STDMETHODIMP CIMApplication::GetSubChannelMembers(hyper qwChannelID, SHORT nSub)
         if (entry.second.wSubChannelID == wSub)
             members.push_back(&entry.second);
     }
-    CRequestRecord list(VOICE_ACCESS, 8, 16 + 43 * members.size());
-    list.Put(6, pModel->m_qwChannelID);
-    list.Put(14, static_cast<uint16_t>(members.size()));
+    auto list = EventRecord<stGameMemberListEvent>(VOICE_ACCESS, 8);
+    list.qwChannelID = pModel->m_qwChannelID;
+    list.wCount = static_cast<uint16_t>(members.size());
+    std::vector<stGameMemberListEntry> entries(members.size());
     for (size_t i = 0; i < members.size(); ++i) {
-        const size_t at = 16 + 43 * i;
-        list.Put(at, members[i]->dwUserID);
-        list.Put(at + 4, members[i]->wValue);
-        list.PutBytes(at + 6, members[i]->byFlags, 4);
-        list.PutText(at + 10, FieldText(members[i]->szNickName), 33);
+        entries[i].dwUserID = members[i]->dwUserID;
+        entries[i].wValue = members[i]->wValue;
+        memcpy(entries[i].byFlags, members[i]->byFlags, sizeof(entries[i].byFlags));
+        SetFieldText(entries[i].szName, FieldText(members[i]->szNickName));
     }
-    RaiseRecord(EVENT_SUB_CHANNEL_MEMBERS, list);
+    RaiseRecord(GAMEEVT_SUB_CHANNEL_MEMBERS, list, entries);
     if (wSub == pMe->wSubChannelID) {
         CRequestRecord rec(VOICE2, 17, 16);
         rec.Put(6, pModel->m_qwChannelID);
@@ -758,11 +764,11 @@ STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
     }
     if (CVoiceManager* pVoice = VoiceManager())
         pVoice->SetStereoMixerMute(true);
-    CRequestRecord mix(VOICE, 172, 17);
-    mix.Put(6, pModel->m_qwChannelID);
-    mix.Put(14, wSub);
-    mix.Put<uint8_t>(16, 8);
-    RaiseRecord(EVENT_STEREO_MIX, mix, 1);
+    auto mix = EventRecord<stGameSubChannelByteEvent>(VOICE, 172);
+    mix.qwChannelID = pModel->m_qwChannelID;
+    mix.wSubChannelID = wSub;
+    mix.byValue = protocol::kStereoMixing;
+    RaiseRecord(GAMEEVT_STEREO_MIX, mix, 1);
     return S_OK;
 }
 
@@ -790,7 +796,7 @@ STDMETHODIMP CIMApplication::GetMicQueue(hyper qwChannelID, SHORT nSub)
     SubChannel* pSub = nullptr;
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     if (MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub) && pSub->byMicMode == SubChannel::MIC_QUEUE)
-        RaiseGameValueEvent(EVENT_MIC_QUEUE, pSub->dwMicTime, pSub->wID);
+        RaiseGameValueEvent(GAMEEVT_MIC_QUEUE, pSub->dwMicTime, pSub->wID);
     return S_OK;
 }
 
@@ -828,7 +834,7 @@ STDMETHODIMP CIMApplication::RemoveMemberRole(hyper qwChannelID, LONG nUserID, B
 STDMETHODIMP CIMApplication::RaiseGameEvent107(hyper qwChannelID, SHORT nSub)
 {
     if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
-        RaiseGameValueEvent(EVENT_SUB_CHANNEL, static_cast<uint16_t>(nSub), 0);
+        RaiseGameValueEvent(GAMEEVT_SUB_CHANNEL, static_cast<uint16_t>(nSub), 0);
     return S_OK;
 }
 
@@ -971,7 +977,7 @@ STDMETHODIMP CIMApplication::SendChannelText(hyper qwChannelID, LONG nColour, BS
 STDMETHODIMP CIMApplication::RaiseGameEvent111(hyper qwChannelID)
 {
     if (CurrentChannel(static_cast<uint64_t>(qwChannelID)))
-        RaiseGameValueEvent(EVENT_SUB_CHANNEL_TREE, 0, 0);
+        RaiseGameValueEvent(GAMEEVT_SUB_CHANNEL_TREE, 0, 0);
     return S_OK;
 }
 

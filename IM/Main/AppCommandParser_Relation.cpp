@@ -91,56 +91,56 @@ bool CAppCommandParser_Relation::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
     const size_t nLen = lParam > 0 ? static_cast<size_t>(lParam) : 0;
     CRichFriendTree* pTree = GetFriendTree();
     switch (nSubId) {
-    case SUB_ADDED_TO_GROUP:
+    case RELATIONEVT_ADDED_TO_GROUP:
         if (pTree)
             pTree->AddNewUser(static_cast<uint16_t>(lParam), static_cast<uint32_t>(wParam));
         break;
-    case SUB_ADD_SUCCESS:
+    case RELATIONEVT_ADD_SUCCESS:
         OnAddUserSuccess(pRecord, nLen);
         break;
-    case SUB_ADD_REPLY:
+    case RELATIONEVT_ADD_REPLY:
         OnAddUserReply(pRecord, nLen);
         break;
-    case SUB_COUNT_LIMIT:
+    case RELATIONEVT_COUNT_LIMIT:
         m_pWindows->ShowFriendCountLimit();
         break;
-    case SUB_SEE_INFO:
-    case SUB_SEE_INFO_NO_ADD:
-        OnSeeInfo(reinterpret_cast<CIMUser*>(wParam), nSubId == SUB_SEE_INFO_NO_ADD);
+    case RELATIONEVT_SEE_INFO:
+    case RELATIONEVT_SEE_INFO_NO_ADD:
+        OnSeeInfo(reinterpret_cast<CIMUser*>(wParam), nSubId == RELATIONEVT_SEE_INFO_NO_ADD);
         break;
-    case SUB_STRANGER_INFO: {
+    case RELATIONEVT_STRANGER_INFO: {
         CRelationManager* pRelation = CRelationManager::GetSingleton();
         if (!pRelation || !pRelation->GetFriend(static_cast<uint32_t>(wParam)))
             m_pWindows->RefreshStrangerChats(static_cast<uint32_t>(wParam));
         break;
     }
-    case SUB_FRIEND_ONLINE:
+    case RELATIONEVT_FRIEND_ONLINE:
         m_pWindows->PlayFriendOnlineSound();
         break;
-    case SUB_REMARK:
+    case RELATIONEVT_REMARK:
         OnReturnRemarkInfo(reinterpret_cast<CIMUser*>(wParam));
         break;
-    case SUB_USER_REMOVED:
+    case RELATIONEVT_USER_REMOVED:
         if (pTree)
             pTree->DeleteUser(static_cast<uint32_t>(wParam));
         m_pWindows->CloseVisibleChat(static_cast<uint32_t>(wParam));
         break;
-    case SUB_FRIEND_CHANNEL:
+    case RELATIONEVT_FRIEND_CHANNEL:
         OnFriendChannel(pRecord, nLen);
         break;
-    case SUB_MEMBER_LEVEL:
+    case RELATIONEVT_MEMBER_LEVEL:
         OnMemberLevel(pRecord, nLen);
         break;
-    case SUB_MEMBER_TIPS:
+    case RELATIONEVT_MEMBER_TIPS:
         OnMemberTipsInfo(pRecord, nLen);
         break;
-    case SUB_GROUP_ORDER:
+    case RELATIONEVT_GROUP_ORDER:
         OnGroupOrderChanged(pRecord, nLen);
         break;
-    case SUB_GUILD_INFO:
+    case RELATIONEVT_GUILD_INFO:
         OnGuildInfo(pRecord, nLen);
         break;
-    case SUB_USER_LIST:
+    case RELATIONEVT_USER_LIST:
         OnUserListUpdated(pRecord, nLen);
         break;
     default:

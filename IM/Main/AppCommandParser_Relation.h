@@ -6,6 +6,7 @@
 // a record shorter than what a handler reads is dropped. No state.
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEvents_Relation.h"
 
 #include <cstdint>
 #include <string>
@@ -47,12 +48,6 @@ public:
 
 class CAppCommandParser_Relation : public CAppCommandParser {
 public:
-    enum {
-        SUB_ADDED_TO_GROUP = 0, SUB_ADD_SUCCESS = 1, SUB_ADD_REPLY = 2, SUB_COUNT_LIMIT = 3, SUB_SEE_INFO = 8,
-        SUB_SEE_INFO_NO_ADD = 9, SUB_STRANGER_INFO = 10, SUB_FRIEND_ONLINE = 11, SUB_REMARK = 12, SUB_USER_REMOVED = 13,
-        SUB_FRIEND_CHANNEL = 15, SUB_MEMBER_LEVEL = 16, SUB_MEMBER_TIPS = 17, SUB_GROUP_ORDER = 18, SUB_GUILD_INFO = 19,
-        SUB_USER_LIST = 20,
-    };
 
     CAppCommandParser_Relation() = default;
     // The windows; null keeps the defaults. The caller keeps them alive.

@@ -72,13 +72,13 @@ void PublishInstanceSlot(const CMainCharacter& mainChar)
 bool CAppCommandParser_Logon::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
 {
     switch (nSubId) {
-    case SUB_STEP:
+    case LOGONEVT_STEP:
         OnLogonStep(static_cast<unsigned>(wParam));
         break;
-    case SUB_FAIL:
+    case LOGONEVT_FAIL:
         OnLogonFail(static_cast<unsigned>(wParam));
         break;
-    case SUB_KICKED:
+    case LOGONEVT_KICKED:
         OnKicked();
         break;
     default:

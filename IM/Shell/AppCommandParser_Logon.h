@@ -5,12 +5,12 @@
 // the delayed commands and the instance slot. The logon's windows (wait,
 // failure, kicked) answer the rest as they come with the logon dialogs.
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEvents_Logon.h"
 
 #include <string>
 
 class CAppCommandParser_Logon : public CAppCommandParser {
 public:
-    enum { SUB_STEP = 0, SUB_FAIL = 1, SUB_KICKED = 2 };
     enum { STEP_BEGIN = 0, STEP_DONE = 5 };
 
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;

@@ -50,57 +50,57 @@ size_t LengthOf(LPARAM lParam)
 bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
     switch (nSubId) {
-    case SUB_STATE_CHANGE:
+    case MAINCHAREVT_STATE_CHANGE:
         OnMainCharStateChange(static_cast<uint16_t>(wParam), static_cast<uint16_t>(lParam));
         return true;
-    case SUB_HEAD_CHANGE:
+    case MAINCHAREVT_HEAD_CHANGE:
         OnChangeHeadResult(RecordOf(wParam), LengthOf(lParam));
         return false;
-    case SUB_USERDEF_HEAD:
+    case MAINCHAREVT_USERDEF_HEAD:
         OnUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
         return false;
-    case SUB_USERDEF_HEAD_DELETED:
+    case MAINCHAREVT_USERDEF_HEAD_DELETED:
         OnDelUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
         return false;
-    case SUB_OWN_DATA:
+    case MAINCHAREVT_OWN_DATA:
         if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
             if (pSettings->GetSafeHwnd())
                 pSettings->RefreshAllPages();
         return true;
-    case SUB_USER_STATE:
+    case MAINCHAREVT_USER_STATE:
         OnUserStateChange(static_cast<uint32_t>(wParam), true);
         return true;
-    case SUB_NOTE_SAVED:
+    case MAINCHAREVT_NOTE_SAVED:
         // Without a notebook window the desktop shows the success.
         Box(L"记事本保存至服务器成功。", 3);
         return true;
-    case SUB_CHANNEL_USER_INFO:
+    case MAINCHAREVT_CHANNEL_USER_INFO:
         OnChannelUserInfo(RecordOf(wParam), LengthOf(lParam));
         return true;
-    case SUB_HEAD_QUEUE:
+    case MAINCHAREVT_HEAD_QUEUE:
         if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
             pHeads->OnDownloadTimer();
         return true;
-    case SUB_USER_NAME:
+    case MAINCHAREVT_USER_NAME:
         OnUserNameChange(static_cast<uint32_t>(wParam));
         return true;
-    case SUB_USER_SIGN:
+    case MAINCHAREVT_USER_SIGN:
         OnUserSignChange(static_cast<uint32_t>(wParam));
         return true;
-    case SUB_USER_INFO:
+    case MAINCHAREVT_USER_INFO:
         OnUserInfoChange(static_cast<uint32_t>(wParam));
         return true;
-    case SUB_RESIDENT_GUILD:
+    case MAINCHAREVT_RESIDENT_GUILD:
         OnSetResidentGuildResult(RecordOf(wParam), LengthOf(lParam));
         return true;
-    case SUB_WEB_GAMES:
+    case MAINCHAREVT_WEB_GAMES:
         OnWebGameList(RecordOf(wParam), LengthOf(lParam));
         return true;
-    case SUB_GROUPS_CHANGED:
+    case MAINCHAREVT_GROUPS_CHANGED:
         if (CLatestTree* pTree = LatestTreeWithWindow())
             pTree->UpdateTree();
         return true;
-    case SUB_USERS_STATE:
+    case MAINCHAREVT_USERS_STATE:
         OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
         return true;
     default:

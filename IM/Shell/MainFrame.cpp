@@ -16,6 +16,7 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
@@ -405,6 +406,6 @@ LRESULT CMainFrame::OnNewVersion(WPARAM, LPARAM)
     if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton())
         pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_BACKGROUND, 0, 1));
     CClientApplication* pApp = CClientApplication::GetSingleton();
-    RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_CHAT, 0, 0, 0);
+    RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_CHAT, CHATEVT_REFRESH_NOTICES, 0, 0);
     return 0;
 }

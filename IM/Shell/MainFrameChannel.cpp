@@ -10,6 +10,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/MSNHelper.h"
@@ -27,9 +28,6 @@
 #include <string>
 
 namespace {
-// The game clients hear that the client leaves its channel.
-const unsigned kGameChannelLeft = 55;
-
 void ClearEnteringFlags()
 {
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
@@ -77,7 +75,7 @@ LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
             pDlg->ExitVoiceChannel(false);
     } else if (pChannel->m_qwChannelID != 0) {
         CClientApplication* pApp = CClientApplication::GetSingleton();
-        RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, kGameChannelLeft, 0, 0);
+        RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, GAMEEVT_CHANNEL_LEFT, 0, 0);
         const uint64_t qwCurrent = pChannel->m_qwChannelID;
         if (GetShellState().qwWantedChannelID != qwCurrent) {
             if (IsGameVoiceChannelID(qwCurrent))

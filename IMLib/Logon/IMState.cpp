@@ -1,6 +1,7 @@
 #include "IMLib/Logon/IMState.h"
 
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/IMStateManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -268,7 +269,7 @@ bool CIMOffLineState::OnChange(enChangeType eType)
         STATE_ASSERT("0");
         break;
     }
-    RaiseLogonEvent(APPCMD_GAME, 73, 0, 0);
+    RaiseLogonEvent(APPCMD_GAME, GAMEEVT_OFFLINE, 0, 0);
     return !bWasOffline;
 }
 

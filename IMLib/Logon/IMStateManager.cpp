@@ -1,6 +1,8 @@
 #include "IMLib/Logon/IMStateManager.h"
 
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -31,7 +33,7 @@ void CIMStateManager::OnUserTimeOut(uint32_t dwUserID)
     if (!pUser)
         return;
     ChangeUserState(pUser, pUser->m_prevState);
-    RaiseLogonEvent(2, 6, dwUserID, 0);
+    RaiseLogonEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, dwUserID, 0);
 }
 
 uint32_t CIMStateManager::GetReCheckInterval() const

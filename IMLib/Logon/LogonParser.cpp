@@ -1,6 +1,8 @@
 #include "IMLib/Logon/LogonParser.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Logon.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "IMLib/Config/SysParameter.h"
@@ -172,7 +174,7 @@ bool CLogonParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         LogW(L"服务器内部错误\n");
         return true;
     case protocol::LOGON_PARA_KICKED:
-        RaiseLogonEvent(1, 2, 0, 0);
+        RaiseLogonEvent(APPCMD_LOGON, LOGONEVT_KICKED, 0, 0);
         return true;
     case protocol::LOGON_PARA_ADDRESS:
         return OnAddress(in);
@@ -283,7 +285,7 @@ bool CLogonParser::OnLogonStep(CRecordReader& in)
         if (CClientNetService* pNet = CClientNetService::GetSingleton())
             pNet->GetSocket().SetChunkLog(false);
     }
-    RaiseLogonEvent(1, 0, byStep, 0);
+    RaiseLogonEvent(APPCMD_LOGON, LOGONEVT_STEP, byStep, 0);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Logon.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/AutoLoginHelper.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/LogonServerSelection.h"
@@ -154,7 +156,7 @@ void RaiseLogonEvent(unsigned nCategory, unsigned nSubId, WPARAM wParam, LPARAM 
 
 void RaiseLogonFailure(unsigned nCode)
 {
-    RaiseLogonEvent(1, 1, nCode, 0);
+    RaiseLogonEvent(APPCMD_LOGON, LOGONEVT_FAIL, nCode, 0);
 }
 
 CMainCharacter::CMainCharacter() = default;
@@ -688,7 +690,7 @@ bool CMainCharacter::ChangeState(uint16_t wState, IIMState::enChangeType eType)
     m_prevState = m_state;
     m_state = wState;
     pMgr->ChangeUserStateByID(m_id, wState);
-    RaiseLogonEvent(2, 0, wState, wPrevious);
+    RaiseLogonEvent(APPCMD_MAINCHAR, MAINCHAREVT_STATE_CHANGE, wState, wPrevious);
     return true;
 }
 

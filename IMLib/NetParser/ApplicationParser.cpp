@@ -1,6 +1,7 @@
 #include "IMLib/NetParser/ApplicationParser.h"
 
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Application.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 
 namespace {
@@ -10,7 +11,10 @@ struct stParaRoute {
 };
 
 const stParaRoute kRoutes[] = {
-    {2, 0}, {3, 2}, {6, 4}, {7, 1}, {9, 3}, {10, 5}, {13, 6}, {14, 7}, {15, 8}, {16, 9}, {17, 10},
+    {2, APPEVT_DICE_LAUNCH_OK},     {3, APPEVT_DICE_INVITE},       {6, APPEVT_DICE_ROLL_LIST},
+    {7, APPEVT_DICE_PRIZE_LIST},    {9, APPEVT_DICE_RESULT},       {10, APPEVT_DICE_STOP},
+    {13, APPEVT_DICE_HISTORY_LIST}, {14, APPEVT_DICE_WINNER_LIST}, {15, APPEVT_DICE_JOIN_OK},
+    {16, APPEVT_DICE_END},          {17, APPEVT_DICE_ANNOUNCE},
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
@@ -15,21 +16,6 @@
 
 namespace {
 typedef CChatMessageManager::stP2PChatMessage Message;
-
-// Chat events of the command bus.
-enum {
-    CHATEVT_REFRESH_NOTICES = 0,
-    CHATEVT_INPUT_NOTIFY = 1,
-    CHATEVT_MESSAGE_NEW = 2,
-    CHATEVT_RECV_GLIMMER = 3,
-    CHATEVT_SYSTEXT_304 = 4,
-    CHATEVT_SHAKE_WINDOW = 6,
-    CHATEVT_SYSTEXT_305 = 7,
-    CHATEVT_PRIVATE_RECEIVED = 8,
-    CHATEVT_TEMP_MESSAGE_NEW = 9,
-    CHATEVT_TEMP_RECEIVED = 10,
-    CHATEVT_NOTICE = 11,
-};
 
 // The longest text a record can carry: its length field is 16 bits wide.
 const size_t kAnyText = 0xFFFF;

@@ -6,6 +6,9 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserStateManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
+#include "IMLib/AppCommand/AppEvents_Relation.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
@@ -154,7 +157,7 @@ CIMUser* ResolveChatSender(uint32_t dwSenderID)
     pRelation->AddFriend(dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER, StrangerGroupName().c_str());
     CIMUser* pStranger = pRelation->GetUserInGroup(dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER);
     LoadMsgIndexInfo(dwSenderID, CONVERSATION_USER);
-    RaiseParserEvent(APPCMD_RELATION, 0, dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER);
+    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, dwSenderID, RELATIONGROUPID_SYSTEM_STRANGER);
     return pStranger;
 }
 
@@ -169,7 +172,7 @@ void BumpSenderPresence(CIMUser* pPerson)
     }
     pState->ChangeUserState(pPerson, IMSTATE_ONLINE);
     pState->AddUserTick(pPerson->m_id);
-    RaiseParserEvent(APPCMD_MAINCHAR, 6, pPerson->m_id, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, pPerson->m_id, 0);
 }
 
 stIMDateTime MessageLocalDate(uint32_t dwTime)
@@ -207,10 +210,10 @@ void DeliverSystemMessage(const CSystemMessageManager::SystemMessage& msg)
     CMainCharBase* pMainChar = GetHistoryMainChar();
     const bool bPopUp = pMainChar && pMainChar->m_sysSet.baseSet.byAutoPopChat;
     if (bPopUp && pApp && pApp->GetCommandBus()) {
-        RaiseParserEvent(APPCMD_CHAT, 5, reinterpret_cast<WPARAM>(&msg), 0);
+        RaiseParserEvent(APPCMD_CHAT, CHATEVT_SYSTEM_MESSAGE, reinterpret_cast<WPARAM>(&msg), 0);
         return;
     }
     if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton())
         pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_SYSTEM, msg.type, kNotifyNoSource));
-    RaiseParserEvent(APPCMD_CHAT, 0, 0, 0);
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_REFRESH_NOTICES, 0, 0);
 }

@@ -4,6 +4,8 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_Flock.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/FlockCommands.h"
 #include "IMLib/NetParser/ParserPeople.h"
@@ -65,7 +67,7 @@ void ApplyMemberState(CIMUser* pUser, uint16_t wState)
     if (!pUser || pUser->m_state == wState)
         return;
     SetPresence(pUser, wState);
-    RaiseParserEvent(APPCMD_FLOCK, 22, pUser->m_id, 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_PRESENCE, pUser->m_id, 0);
 }
 
 // The flock's name as the system messages carry it: a byte count and the
@@ -153,10 +155,13 @@ bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
     case protocol::GROUPUSER_PARA_DISCUSS_FORWARD_90: OnDiscussForward(pCmd, in); break;
     default: {
         // Records the flock windows read themselves.
-        static const struct { uint8_t para; unsigned nSubId; } kForwarded[] = {
-            {protocol::GROUPUSER_PARA_FORWARD_10, 2},   {protocol::GROUPUSER_PARA_FORWARD_26, 5},
-            {protocol::GROUPUSER_PARA_UPDATE_GROUP, 4}, {protocol::GROUPUSER_PARA_FORWARD_54, 28},
-            {protocol::GROUPUSER_PARA_FORWARD_91, 21},  {protocol::GROUPUSER_PARA_FORWARD_93, 24},
+        static const struct { uint8_t para; enFlockEvent nSubId; } kForwarded[] = {
+            {protocol::GROUPUSER_PARA_FORWARD_10, FLOCKEVT_JOIN_RULE},
+            {protocol::GROUPUSER_PARA_FORWARD_26, FLOCKEVT_SEARCH_RESULT},
+            {protocol::GROUPUSER_PARA_UPDATE_GROUP, FLOCKEVT_FLOCK_DATA},
+            {protocol::GROUPUSER_PARA_FORWARD_54, FLOCKEVT_MEMBER_MENU},
+            {protocol::GROUPUSER_PARA_FORWARD_91, FLOCKEVT_PICTURE_COUNT},
+            {protocol::GROUPUSER_PARA_FORWARD_93, FLOCKEVT_SORTED_SEARCH_RESULT},
         };
         for (const auto& entry : kForwarded) {
             if (entry.para == para)
@@ -174,7 +179,7 @@ void CGroupUserParser::OnResult(CRecordReader& in)
 {
     stFlockByteGroupUserCmd cmd;
     if (ReadRecord(in, cmd, "6/3 result"))
-        RaiseParserEvent(APPCMD_FLOCK, 0, cmd.byValue, 0);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_CREATE_RESULT, cmd.byValue, 0);
 }
 
 void CGroupUserParser::OnGroupMainData(CRecordReader& in)
@@ -185,8 +190,8 @@ void CGroupUserParser::OnGroupMainData(CRecordReader& in)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
     const stFlockData data = FlockDataAt(in, kFlockDataOffset);
-    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
-    RaiseParserEvent(APPCMD_FLOCK, 1, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MAIN_DATA, AsParam(RecordStart(in)), 0);
     CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
@@ -231,7 +236,7 @@ void CGroupUserParser::OnMemberStates(CRecordReader& in)
         ApplyMemberState(pUser, entry.wState);
         pUser->m_info.bySex = entry.bySex;
     }
-    RaiseParserEvent(APPCMD_FLOCK, 17, head.dwFlockID, 5);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_STATES, head.dwFlockID, 5);
 }
 
 void CGroupUserParser::OnMemberList(CRecordReader& in)
@@ -287,7 +292,7 @@ void CGroupUserParser::OnMemberList(CRecordReader& in)
     // count from it.
     if (pFlock->m_serverVersion != 0)
         pFlock->m_version = pFlock->m_serverVersion;
-    RaiseParserEvent(APPCMD_FLOCK, 18, head.dwFlockID, 6);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_LIST, head.dwFlockID, 6);
     SaveFlockToLocalDB(head.dwFlockID, true);
 }
 
@@ -316,7 +321,7 @@ void CGroupUserParser::OnMembersAdded(CRecordReader& in)
         pUser->m_info.bySex = entry.bySex;
         SaveFlockUserToLocalDB(head.dwFlockID, entry.dwUserID, true);
     }
-    RaiseParserEvent(APPCMD_FLOCK, 10, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBERS_ADDED, AsParam(RecordStart(in)), 0);
 }
 
 void CGroupUserParser::OnMemberLeft(CRecordReader& in)
@@ -332,7 +337,7 @@ void CGroupUserParser::OnMemberLeft(CRecordReader& in)
         payload.Bytes(cmd.byText1, sizeof(cmd.byText1)).Bytes(cmd.byText2, sizeof(cmd.byText2));
         DeliverNotice(16, std::string(), cmd.dwOperatorID, payload);
     }
-    RaiseParserEvent(APPCMD_FLOCK, 3, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_REMOVED, AsParam(RecordStart(in)), 0);
     if (bOwn) {
         pRelation->DeleteFlock(cmd.dwFlockID);
         return;
@@ -346,7 +351,7 @@ void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     if (!ReadRecord(in, cmd, "6/22 member removed") || !pRelation)
         return;
-    RaiseParserEvent(APPCMD_FLOCK, 8, cmd.dwFlockID, cmd.dwUserID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_LEFT, cmd.dwFlockID, cmd.dwUserID);
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID()) {
         pRelation->DeleteFlock(cmd.dwFlockID);
         return;
@@ -361,7 +366,7 @@ void CGroupUserParser::OnFlockData(CRecordReader& in)
     if (!ReadRecord(in, cmd, "6/24 flock data") || !pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.data.szName).c_str());
-    RaiseParserEvent(APPCMD_FLOCK, 14, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
@@ -372,13 +377,13 @@ void CGroupUserParser::OnFlockData(CRecordReader& in)
         pFlock->m_flag = 1;
     if (LoadFlockFromLocalDB(cmd.dwFlockID)) {
         LoadMsgIndexInfo(cmd.dwFlockID, MSGKIND_FLOCK);
-        RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
+        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
         SendRequestFlockInfo(cmd.dwFlockID);
         return;
     }
     pFlock = HeldFlock(cmd.dwFlockID);
     SendRequestFlockMembers(cmd.dwFlockID, pFlock ? pFlock->m_version : 0);
-    RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
 }
 
 void CGroupUserParser::OnMemberRole(CRecordReader& in)
@@ -392,12 +397,12 @@ void CGroupUserParser::OnMemberRole(CRecordReader& in)
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID())
         DeliverNotice(5, std::string(), 0,
                       CNoticePayload().Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.dwMask != 0 ? 1 : 0)));
-    RaiseParserEvent(APPCMD_FLOCK, 13, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED, AsParam(RecordStart(in)), 0);
     if (!IsNextVersion(*pFlock, cmd.dwVersion))
         return;
     if (pFlock->HasUser(cmd.dwUserID))
         pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
-    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
     TakeVersion(*pFlock, cmd.dwVersion);
     SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
 }
@@ -406,7 +411,7 @@ void CGroupUserParser::OnNotice(CRecordReader& in)
 {
     stFlockByteGroupUserCmd cmd;
     if (ReadRecord(in, cmd, "6/30 notice") && cmd.byValue == 1)
-        RaiseParserEvent(APPCMD_FLOCK, 19, cmd.dwFlockID, 0);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_INFO_NOTICE, cmd.dwFlockID, 0);
 }
 
 void CGroupUserParser::OnDissolved(CRecordReader& in)
@@ -418,7 +423,7 @@ void CGroupUserParser::OnDissolved(CRecordReader& in)
     CFlock* pFlock = HeldFlock(cmd.dwID);
     if (!pFlock)
         return;
-    RaiseParserEvent(APPCMD_FLOCK, 15, cmd.dwID, 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_DISMISSED, cmd.dwID, 0);
     CIMUser* pCreator = pFlock->GetCreator();
     const uint32_t dwCreatorID = pCreator ? pCreator->m_id : 0;
     if (dwCreatorID != GetOwnID() || dwCreatorID == 0) {
@@ -430,7 +435,7 @@ void CGroupUserParser::OnDissolved(CRecordReader& in)
         payload.Value(cmd.dwID).Field(pFlock->GetUserName(dwCreatorID), kNameField).Field(FieldText(pFlock->m_name), kNameField);
         DeliverNotice(6, text, dwCreatorID, payload);
     } else {
-        RaiseParserEvent(APPCMD_FLOCK, 16, cmd.dwID, 0);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_OWN_DISMISSAL, cmd.dwID, 0);
     }
     pRelation->DeleteFlock(cmd.dwID);
 }
@@ -445,17 +450,17 @@ void CGroupUserParser::OnCreatorTransfer(CRecordReader& in)
         return;
     if (cmd.dwNewCreatorID != 0 && cmd.dwNewCreatorID == GetOwnID())
         DeliverNotice(7, FormatOemText(L"您已成为群(%u)的群主。", cmd.dwFlockID), 0, CNoticePayload());
-    RaiseParserEvent(APPCMD_FLOCK, 11, cmd.dwFlockID, cmd.dwNewCreatorID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
     if (!IsNextVersion(*pFlock, cmd.dwVersion))
         return;
     CIMUser* pOld = pFlock->GetCreator();
     const uint32_t dwOldID = pOld ? pOld->m_id : 0;
     if (pOld)
         pFlock->SetUserMask(dwOldID, 0);
-    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, dwOldID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, dwOldID);
     if (pFlock->HasUser(cmd.dwNewCreatorID))
         pFlock->SetUserMask(cmd.dwNewCreatorID, FLOCKMASK_CREATOR);
-    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwNewCreatorID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwNewCreatorID);
     TakeVersion(*pFlock, cmd.dwVersion);
     if (pOld)
         SaveFlockUserToLocalDB(cmd.dwFlockID, dwOldID, true);
@@ -476,7 +481,7 @@ void CGroupUserParser::OnCardName(CRecordReader& in)
         pFlock->SetUserName(cmd.dwUserID, FieldText(cmd.szCardName).c_str());
         SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
     }
-    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
 void CGroupUserParser::OnMemberState(CRecordReader& in)
@@ -488,14 +493,14 @@ void CGroupUserParser::OnMemberState(CRecordReader& in)
     if (!pFlock)
         return;
     ApplyMemberState(pFlock->GetUser(cmd.dwUserID), ReadState(cmd.wState));
-    RaiseParserEvent(APPCMD_FLOCK, 9, cmd.dwFlockID, cmd.dwUserID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
 void CGroupUserParser::OnReceiveMode(CRecordReader& in)
 {
     stFlockByteGroupUserCmd cmd;
     if (ReadRecord(in, cmd, "6/45 receive mode"))
-        RaiseParserEvent(APPCMD_FLOCK, 7, cmd.dwFlockID, cmd.byValue);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RECEIVE_MODE, cmd.dwFlockID, cmd.byValue);
 }
 
 void CGroupUserParser::OnGroupMemberChangeID(CRecordReader& in)
@@ -528,7 +533,7 @@ void CGroupUserParser::OnGroupMemberChangeID(CRecordReader& in)
     pRelation->DelUserFromFlock(cmd.dwOldID, cmd.dwGroupID);
     TakeVersion(*pFlock, cmd.dwVersion);
     SaveFlockToLocalDB(cmd.dwGroupID, true);
-    RaiseParserEvent(APPCMD_FLOCK, 23, cmd.dwGroupID, 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_ID_CHANGED, cmd.dwGroupID, 0);
 }
 
 void CGroupUserParser::OnMemberCard(CRecordReader& in)
@@ -548,9 +553,9 @@ void CGroupUserParser::OnMemberCard(CRecordReader& in)
         pMember->dwFlagBits &= ~4u;
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID()) {
         pFlock->m_pictureAllowance = 1;
-        RaiseParserEvent(APPCMD_FLOCK, 26, cmd.dwFlockID, 0);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_OWN_CARD, cmd.dwFlockID, 0);
     } else {
-        RaiseParserEvent(APPCMD_FLOCK, 27, cmd.dwFlockID, cmd.dwUserID);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CARD, cmd.dwFlockID, cmd.dwUserID);
     }
 }
 
@@ -561,7 +566,7 @@ void CGroupUserParser::OnFlockFlag(CRecordReader& in)
         return;
     if (CFlock* pFlock = HeldFlock(cmd.dwFlockID))
         pFlock->m_flag = cmd.byFlag != 0 ? 1 : 0;
-    RaiseParserEvent(APPCMD_FLOCK, 29, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED, AsParam(RecordStart(in)), 0);
 }
 
 // ---- system messages of flocks ----
@@ -638,7 +643,7 @@ void CGroupUserParser::OnSysMsg35(CRecordReader& in)
     const uint16_t wType = cmd.byKind >= 1 && cmd.byKind <= 4 ? cmd.byKind : 0;
     DeliverNotice(wType, std::string(), cmd.dwUserID, CNoticePayload().Value(cmd.dwFlockID));
     if (cmd.byKind == 1)
-        RaiseParserEvent(APPCMD_FLOCK, 6, cmd.dwFlockID, 0);
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_APPLY, cmd.dwFlockID, 0);
 }
 
 void CGroupUserParser::OnSysMsg53(CRecordReader& in)

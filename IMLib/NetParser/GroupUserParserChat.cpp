@@ -3,6 +3,8 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_DiscussGroup.h"
+#include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/GroupUserParser.h"
@@ -113,7 +115,7 @@ void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
         return;
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     const uint32_t dwNumber = BufferFlockMessage(*pFlock, head.dwSenderID, msg);
-    RaiseParserEvent(APPCMD_FLOCK, 20, head.dwGroupID, dwNumber);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MESSAGE_NEW, head.dwGroupID, dwNumber);
 }
 
 void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
@@ -134,7 +136,7 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     msg.bGlimmer = 1;
     const uint32_t dwNumber = BufferFlockMessage(*pFlock, head.dwSenderID, msg);
-    RaiseParserEvent(APPCMD_FLOCK, 25, AsParam(RecordStart(in)), dwNumber);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MAGIC_FACE, AsParam(RecordStart(in)), dwNumber);
 }
 
 void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)
@@ -163,5 +165,5 @@ void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)
     msg.senderName = OrDecimalId(FieldText(pSender->m_nickName), head.dwSenderID);
     msg.receiverName = FormatOemText(L"讨论组：%s", FieldText(pGroup->m_name).c_str());
     const uint32_t dwNumber = BufferChatMessage(pGroup->m_msgIndex, head.dwGroupID, MSGKIND_DISCUSSGROUP, msg);
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 3, head.dwGroupID, dwNumber);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_MESSAGE_NEW, head.dwGroupID, dwNumber);
 }

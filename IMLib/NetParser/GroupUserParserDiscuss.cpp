@@ -3,6 +3,8 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_DiscussGroup.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/DiscussGroupCommands.h"
 #include "IMLib/NetParser/GroupUserParser.h"
@@ -43,8 +45,8 @@ void CGroupUserParser::OnDiscussGroupNew(CRecordReader& in)
         return;
     pRelation->AddDiscussGroup(cmd.dwID, "");
     LoadMsgIndexInfo(cmd.dwID, MSGKIND_DISCUSSGROUP);
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 1, cmd.dwID, 0);
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, cmd.dwID, 0);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_OPEN_CHAT, cmd.dwID, 0);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, cmd.dwID, 0);
 }
 
 void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
@@ -68,7 +70,7 @@ void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
         pRelation->AddDiscussGroup(head.dwGroupID, name.c_str());
         pRelation->GetDiscussGroup(head.dwGroupID)->m_version = head.dwVersion;
         LoadMsgIndexInfo(head.dwGroupID, MSGKIND_DISCUSSGROUP);
-        RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, head.dwGroupID, 0);
+        RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, head.dwGroupID, 0);
     }
     LoadDiscussUserFromLocalDB(head.dwGroupID, false);
     CDiscussGroup* pGroup = pRelation->GetDiscussGroup(head.dwGroupID);
@@ -92,8 +94,8 @@ void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
     pGroup = pRelation->GetDiscussGroup(head.dwGroupID);
     if (!pGroup)
         return;
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 2, head.dwGroupID, NameParam(*pGroup));
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, head.dwGroupID, NameParam(*pGroup));
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_GROUP, head.dwGroupID, NameParam(*pGroup));
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, head.dwGroupID, NameParam(*pGroup));
 }
 
 void CGroupUserParser::OnNotifyAddDiscussMember(CRecordReader& in)
@@ -121,7 +123,7 @@ void CGroupUserParser::OnNotifyAddDiscussMember(CRecordReader& in)
         SaveDiscussGroupUserToLocalDB(head.dwGroupID, dwUserID);
         added.push_back(dwUserID);
     }
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 5, head.dwGroupID, reinterpret_cast<LPARAM>(&added));
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_USER, head.dwGroupID, reinterpret_cast<LPARAM>(&added));
 }
 
 void CGroupUserParser::OnNotifyLeaveDiscussGroup(CRecordReader& in)
@@ -131,7 +133,7 @@ void CGroupUserParser::OnNotifyLeaveDiscussGroup(CRecordReader& in)
     if (!ReadRecord(in, cmd, "6/76 member left") || !pRelation)
         return;
     pRelation->DelUserFromDiscussGroup(cmd.dwUserID, cmd.dwGroupID);
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 4, cmd.dwUserID, cmd.dwGroupID);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_DEL_USER, cmd.dwUserID, cmd.dwGroupID);
     CDiscussGroup* pGroup = RequiredGroup(*pRelation, cmd.dwGroupID, "pDiscussGrp");
     if (!pGroup)
         return;
@@ -140,7 +142,7 @@ void CGroupUserParser::OnNotifyLeaveDiscussGroup(CRecordReader& in)
     pGroup = pRelation->GetDiscussGroup(cmd.dwGroupID);
     if (pGroup && pGroup->GetMembers().empty()) {
         SendLeaveDiscussGroup(cmd.dwGroupID);
-        RaiseParserEvent(APPCMD_DISCUSSGROUP, 8, cmd.dwGroupID, 0);
+        RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_DISSOLVED, cmd.dwGroupID, 0);
     }
 }
 
@@ -167,8 +169,8 @@ void CGroupUserParser::OnDiscussGroupInfo(CRecordReader& in)
     CDiscussGroup* pGroup = pRelation->GetDiscussGroup(cmd.dwGroupID);
     if (!pGroup)
         return;
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 0, cmd.dwGroupID, NameParam(*pGroup));
-    RaiseParserEvent(APPCMD_MAINCHAR, 19, 0, 0);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, cmd.dwGroupID, NameParam(*pGroup));
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
 }
 
 void CGroupUserParser::OnDisscusUpdatePublicInfo(CRecordReader& in)
@@ -182,7 +184,7 @@ void CGroupUserParser::OnDisscusUpdatePublicInfo(CRecordReader& in)
         return;
     SetFieldText(pGroup->m_name, FieldText(cmd.szName));
     pGroup->m_version = cmd.dwVersion;
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 7, cmd.dwGroupID, 0);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_PUBLIC_INFO, cmd.dwGroupID, 0);
     SaveDiscussGroupToLocalDB(cmd.dwGroupID, false);
 }
 
@@ -208,7 +210,7 @@ void CGroupUserParser::OnDiscussMemberChangeID(CRecordReader& in)
     pRelation->DelUserFromDiscussGroup(cmd.dwOldID, cmd.dwGroupID);
     pGroup->m_version = cmd.dwVersion;
     SaveDiscussGroupToLocalDB(cmd.dwGroupID, true);
-    RaiseParserEvent(APPCMD_DISCUSSGROUP, 2, cmd.dwGroupID, 0);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_GROUP, cmd.dwGroupID, 0);
 }
 
 void CGroupUserParser::OnDiscussForward(const stNullUserCmd* pCmd, CRecordReader& in)
@@ -216,10 +218,10 @@ void CGroupUserParser::OnDiscussForward(const stNullUserCmd* pCmd, CRecordReader
     if (pCmd->para == protocol::GROUPUSER_PARA_DISCUSS_FORWARD_82) {
         stTwoIdsGroupUserCmd cmd;
         if (ReadRecord(in, cmd, "6/82"))
-            RaiseParserEvent(APPCMD_DISCUSSGROUP, 6, cmd.dwFirst, cmd.dwSecond);
+            RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_USER_INFO, cmd.dwFirst, cmd.dwSecond);
         return;
     }
     stDiscussForwardGroupUserCmd cmd;
     if (ReadRecord(in, cmd, "6/90"))
-        RaiseParserEvent(APPCMD_DISCUSSGROUP, 9, cmd.wFirst, cmd.wSecond);
+        RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_CREATE_LIMIT, cmd.wFirst, cmd.wSecond);
 }

@@ -4,6 +4,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Game.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/RecordText.h"
@@ -39,7 +41,7 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
         OnNotebook(in);
         break;
     case protocol::MAINCHAR_PARA_NOTEBOOK_SAVED:
-        RaiseParserEvent(APPCMD_MAINCHAR, 8, 0, 0);
+        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_NOTE_SAVED, 0, 0);
         break;
     case protocol::MAINCHAR_PARA_NICKNAME:
         OnContactNickName(in);
@@ -61,12 +63,16 @@ bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen
         break;
     default: {
         // Replies read by the main-character handlers themselves.
-        static const struct { uint8_t para; unsigned nSubId; } kForwarded[] = {
-            {protocol::MAINCHAR_PARA_SEARCH_RESULT, 1},       {protocol::MAINCHAR_PARA_SET_HEAD_RESULT, 2},
-            {protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY, 3},  {protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED, 4},
-            {protocol::MAINCHAR_PARA_INFO_SAVED, 9},          {protocol::MAINCHAR_PARA_CONDITION_SEARCH, 12},
-            {protocol::MAINCHAR_PARA_RESIDENT_GUILD, 16},     {protocol::MAINCHAR_PARA_GAME_LIST, 18},
-            {protocol::MAINCHAR_PARA_FRIEND_SEARCH, 20},
+        static const struct { uint8_t para; enMainCharEvent nSubId; } kForwarded[] = {
+            {protocol::MAINCHAR_PARA_SEARCH_RESULT, MAINCHAREVT_USER_SEARCH},
+            {protocol::MAINCHAR_PARA_SET_HEAD_RESULT, MAINCHAREVT_HEAD_CHANGE},
+            {protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY, MAINCHAREVT_USERDEF_HEAD},
+            {protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED, MAINCHAREVT_USERDEF_HEAD_DELETED},
+            {protocol::MAINCHAR_PARA_INFO_SAVED, MAINCHAREVT_CHANNEL_USER_INFO},
+            {protocol::MAINCHAR_PARA_CONDITION_SEARCH, MAINCHAREVT_CONDITION_SEARCH},
+            {protocol::MAINCHAR_PARA_RESIDENT_GUILD, MAINCHAREVT_RESIDENT_GUILD},
+            {protocol::MAINCHAR_PARA_GAME_LIST, MAINCHAREVT_WEB_GAMES},
+            {protocol::MAINCHAR_PARA_FRIEND_SEARCH, MAINCHAREVT_FRIEND_SEARCH},
         };
         for (const auto& entry : kForwarded) {
             if (entry.para == pCmd->para)
@@ -92,7 +98,7 @@ void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
     stAppEventRecord record;
     record.pData = pCmd;
     record.nLen = nLen;
-    RaiseParserEvent(APPCMD_GAME, 71, reinterpret_cast<WPARAM>(&record), 0);
+    RaiseParserEvent(APPCMD_GAME, GAMEEVT_OWN_DATA, reinterpret_cast<WPARAM>(&record), 0);
 }
 
 void CMainCharInfoParser::OnContactMood(CRecordReader& in)
@@ -105,7 +111,7 @@ void CMainCharInfoParser::OnContactMood(CRecordReader& in)
     if (!pUser)
         return;
     CopyRecordText(pUser->m_signature, cmd.szMood);
-    RaiseParserEvent(APPCMD_MAINCHAR, 14, cmd.dwUserID, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_SIGN, cmd.dwUserID, 0);
 }
 
 void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
@@ -118,7 +124,7 @@ void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
     if (!pUser)
         return;
     CopyRecordText(pUser->m_nickName, cmd.szNickName);
-    RaiseParserEvent(APPCMD_MAINCHAR, 13, cmd.dwUserID, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_NAME, cmd.dwUserID, 0);
 }
 
 void CMainCharInfoParser::OnSettings(CRecordReader& in)
@@ -135,7 +141,7 @@ void CMainCharInfoParser::OnSettings(CRecordReader& in)
     pMainChar->m_privacy[4] = cmd.byShowGame;
     pMainChar->m_privacy[5] = cmd.byCameraVisible;
     pMainChar->m_privacy[6] = cmd.byGuildVisible;
-    RaiseParserEvent(APPCMD_MAINCHAR, 5, 4, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_OWN_DATA, 4, 0);
 }
 
 void CMainCharInfoParser::OnNotebook(CRecordReader& in)
@@ -147,7 +153,7 @@ void CMainCharInfoParser::OnNotebook(CRecordReader& in)
         in.Reject("3/16 notebook length");
         return;
     }
-    RaiseParserEvent(APPCMD_MAINCHAR, 7, reinterpret_cast<WPARAM>(in.Current()), cmd.wLength);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_NOTE_TEXT, reinterpret_cast<WPARAM>(in.Current()), cmd.wLength);
 }
 
 void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
@@ -188,7 +194,7 @@ void CMainCharInfoParser::OnLevel(CRecordReader& in)
     pMainChar->m_points = cmd.dwPoints;
     pMainChar->m_onlineDays = cmd.wOnlineTime / 10;
     pMainChar->m_daysToNextLevel = cmd.wDaysToNextLevel;
-    RaiseParserEvent(APPCMD_MAINCHAR, 17, 0, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_LEVEL_INFO, 0, 0);
 }
 
 void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
@@ -202,7 +208,7 @@ void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
     pMainChar->m_id = cmd.dwUserID;
     ApplyPersonBaseInfo(*pMainChar, cmd.person);
     pMainChar->m_info.dwBadgeFlags = cmd.dwBadgeFlags;
-    RaiseParserEvent(APPCMD_MAINCHAR, 5, 1, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_OWN_DATA, 1, 0);
 }
 
 void CMainCharInfoParser::OnGuild(CRecordReader& in)
@@ -224,5 +230,5 @@ void CMainCharInfoParser::OnDetailInfo(CRecordReader& in)
         return;
     pMainChar->m_privacy[1] = cmd.byDisclosure;
     ApplyPersonDetailInfo(pMainChar->m_info, cmd.contact, cmd.background);
-    RaiseParserEvent(APPCMD_MAINCHAR, 5, 2, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_OWN_DATA, 2, 0);
 }

@@ -4,6 +4,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserStateManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
+#include "IMLib/AppCommand/AppEvents_Relation.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/ParserPeople.h"
@@ -61,13 +63,13 @@ bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         OnUserStateList(in);
         break;
     case protocol::RELATION_PARA_ADD_REPLY:
-        RaiseParserEvent(APPCMD_RELATION, 2, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADD_REPLY, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_ADDED_BY:
         OnAddedBy(in);
         break;
     case protocol::RELATION_PARA_ADD_SUCCEEDED:
-        RaiseParserEvent(APPCMD_RELATION, 1, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADD_SUCCESS, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_REQUEST:
         OnFriendRequest(in);
@@ -79,7 +81,7 @@ bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         OnRequestRefused(in);
         break;
     case protocol::RELATION_PARA_LIST_FULL:
-        RaiseParserEvent(APPCMD_RELATION, 3, 0, 0);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_COUNT_LIMIT, 0, 0);
         break;
     case protocol::RELATION_PARA_FULL_INFO:
         OnRevUserFullInfo(in);
@@ -97,19 +99,19 @@ bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         OnBuddyImIdUpdate(in);
         break;
     case protocol::RELATION_PARA_CHANNEL_LEVEL:
-        RaiseParserEvent(APPCMD_RELATION, 16, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_MEMBER_LEVEL, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_CHANNEL_LEVEL_BADGES:
-        RaiseParserEvent(APPCMD_RELATION, 17, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_MEMBER_TIPS, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_CURRENT_CHANNEL:
-        RaiseParserEvent(APPCMD_RELATION, 15, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_FRIEND_CHANNEL, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_GROUP_ORDER:
-        RaiseParserEvent(APPCMD_RELATION, 18, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_GROUP_ORDER, AsParam(pCmd), nLen);
         break;
     case protocol::RELATION_PARA_GUILD_INFO:
-        RaiseParserEvent(APPCMD_RELATION, 19, AsParam(pCmd), nLen);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_GUILD_INFO, AsParam(pCmd), nLen);
         break;
     default:
         break;
@@ -165,14 +167,14 @@ void CRelationParser::OnUserState(CRecordReader& in)
             return;
         const uint16_t wPrevious = pFriend->m_state;
         SetPresence(pFriend, cmd.wState);
-        RaiseParserEvent(APPCMD_MAINCHAR, 6, cmd.dwUserID, 0);
+        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, cmd.dwUserID, 0);
         if (!IsShownOffline(cmd.wState) && IsShownOffline(wPrevious))
-            RaiseParserEvent(APPCMD_RELATION, 11, cmd.dwUserID, 0);
+            RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_FRIEND_ONLINE, cmd.dwUserID, 0);
     } else if (CIMUser* pStranger = pRelation->GetUserInGroup(cmd.dwUserID, RELATIONGROUPID_SYSTEM_STRANGER)) {
         SetPresence(pStranger, cmd.wState);
-        RaiseParserEvent(APPCMD_MAINCHAR, 6, cmd.dwUserID, RELATIONGROUPID_SYSTEM_STRANGER);
+        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, cmd.dwUserID, RELATIONGROUPID_SYSTEM_STRANGER);
     }
-    RaiseParserEvent(APPCMD_MAINCHAR, 11, cmd.dwUserID, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_HEAD_DROP, cmd.dwUserID, 0);
 }
 
 void CRelationParser::OnUserStateList(CRecordReader& in)
@@ -193,8 +195,8 @@ void CRelationParser::OnUserStateList(CRecordReader& in)
         if (CIMUser* pUser = FriendOrStranger(*pRelation, entry.dwUserID))
             SetPresence(pUser, entry.wState);
     }
-    RaiseParserEvent(APPCMD_MAINCHAR, 21, AsParam(RecordStart(in)), 0);
-    RaiseParserEvent(APPCMD_MAINCHAR, 10, 0, 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USERS_STATE, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_HEAD_QUEUE, 0, 0);
 }
 
 void CRelationParser::OnAddedBy(CRecordReader& in)
@@ -263,19 +265,19 @@ void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
 
     switch (cmd.dwPurpose) {
     case protocol::FULLINFO_SEE_INFO:
-        RaiseParserEvent(APPCMD_RELATION, 8, AsParam(pUser), 0);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_SEE_INFO, AsParam(pUser), 0);
         break;
     case protocol::FULLINFO_SEE_INFO_NO_ADD:
-        RaiseParserEvent(APPCMD_RELATION, 9, AsParam(pUser), 0);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_SEE_INFO_NO_ADD, AsParam(pUser), 0);
         break;
     case protocol::FULLINFO_FOR_LIST:
-        RaiseParserEvent(APPCMD_RELATION, 10, cmd.dwUserID, 0);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_STRANGER_INFO, cmd.dwUserID, 0);
         break;
     default:
         break;
     }
     if (pHeld)
-        RaiseParserEvent(APPCMD_MAINCHAR, 15, cmd.dwUserID, 0);
+        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_INFO, cmd.dwUserID, 0);
 }
 
 void CRelationParser::OnUserRemark(CRecordReader& in)
@@ -292,7 +294,7 @@ void CRelationParser::OnUserRemark(CRecordReader& in)
     CopyRecordText(pUser->m_remarkMail, cmd.szRemarkMail);
     CopyRecordText(pUser->m_remarkOther, cmd.szRemarkOther);
     SaveUserInfoToLocalDB(cmd.dwUserID);
-    RaiseParserEvent(APPCMD_RELATION, 12, AsParam(pUser), 0);
+    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_REMARK, AsParam(pUser), 0);
 }
 
 void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& in)
@@ -312,7 +314,7 @@ void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& i
         in.Read(info);
         pRelation->UpdateUserBaseInfo(SafeBaseInfo(info));
     }
-    RaiseParserEvent(APPCMD_RELATION, 20, AsParam(pCmd), in.Size());
+    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_USER_LIST, AsParam(pCmd), in.Size());
 }
 
 void CRelationParser::OnAddedToGroup(CRecordReader& in)
@@ -333,7 +335,7 @@ void CRelationParser::OnAddedToGroup(CRecordReader& in)
         if (wSystem != cmd.wGroupID)
             pRelation->DelUserFromFriendGroup(dwUserID, wSystem);
     }
-    RaiseParserEvent(APPCMD_RELATION, 0, dwUserID, cmd.wGroupID);
+    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, dwUserID, cmd.wGroupID);
 }
 
 void CRelationParser::OnBuddyImIdUpdate(CRecordReader& in)
@@ -375,12 +377,12 @@ void CRelationParser::OnBuddyImIdUpdate(CRecordReader& in)
                     SetPresence(pOld, IMSTATE_OFFLINE);
                     LoadMsgIndexInfo(entry.dwNewID, MSGKIND_USER);
                 }
-                RaiseParserEvent(APPCMD_RELATION, 0, entry.dwNewID, wGroupID);
+                RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, entry.dwNewID, wGroupID);
             }
-            RaiseParserEvent(APPCMD_MAINCHAR, 6, entry.dwNewID, 0);
-            RaiseParserEvent(APPCMD_MAINCHAR, 6, entry.dwOldID, 0);
+            RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, entry.dwNewID, 0);
+            RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, entry.dwOldID, 0);
         }
-        RaiseParserEvent(APPCMD_RELATION, 13, entry.dwOldID, 0);
+        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_USER_REMOVED, entry.dwOldID, 0);
         pRelation->DeleteUser(entry.dwOldID);
     }
 }

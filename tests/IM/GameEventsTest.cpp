@@ -43,7 +43,8 @@ std::string Counting(size_t n, std::initializer_list<std::pair<size_t, uint8_t>>
     for (size_t i = 0; i < n; ++i)
         rec[i] = static_cast<char>(i & 0xFF);
     for (const auto& s : set)
-        rec[s.first] = static_cast<char>(s.second);
+        if (s.first < n)
+            rec[s.first] = static_cast<char>(s.second);
     return rec;
 }
 
@@ -133,7 +134,9 @@ TEST_F(GameEventsTest, EventRecordsBecomeTheirCallbackRecords)
              Seq(18, 40) + Z(1) + Seq(61, 2) + Z(1)},
         {"52", 52, Counting(48), 0, U32(20) + Seq(6, 8) + Seq(15, 32) + Z(1) + Seq(14, 1)},
         {"56 count clamped to the ids held", 56, Counting(27), 0, U32(24) + Seq(6, 1) + U32(2) + Seq(11, 16)},
-        {"58 favourites", 58, Counting(59), 0, U32(25) + "01" + Seq(6, 8) + Seq(14, 40) + Z(1) + Seq(55, 4)},
+        {"57 channel information", 57, Counting(127), 0, U32(25) + "00" + Seq(6, 8) + Seq(14, 40) + Z(1) + Seq(55, 4)},
+        {"58 favourites", 58, Counting(127), 0, U32(25) + "01" + Seq(6, 8) + Seq(14, 40) + Z(1) + Seq(55, 4)},
+        {"59", 59, Counting(127), 0, U32(25) + "02" + Seq(6, 8) + Seq(14, 40) + Z(1) + Seq(55, 4)},
         {"61", 61, Counting(53), 0, U32(27) + Seq(6, 8) + Seq(15, 4) + Seq(19, 32) + Z(1) + Seq(14, 1) + Seq(52, 1)},
         {"62 shorter than its fields", 62, Counting(50), 0, ""},
         {"63", 63, Counting(21), 0, U32(29) + Seq(6, 8) + Seq(18, 2) + Seq(14, 4) + Seq(20, 1)},
@@ -164,12 +167,13 @@ TEST_F(GameEventsTest, EventRecordsBecomeTheirCallbackRecords)
         {"83", 83, Counting(22), 0, U32(44) + Seq(6, 8) + Seq(14, 8)},
         {"84", 84, Counting(14), 0, U32(45) + Seq(6, 8)},
         {"85", 85, Counting(55), 0, U32(46) + Seq(6, 8) + Seq(14, 8) + Seq(22, 32) + Z(1)},
+        {"86", 86, Counting(55), 0, U32(46) + Seq(6, 8) + Seq(14, 8) + Seq(22, 32) + Z(1)},
         {"87", 87, Counting(18), 0, U32(47) + Seq(6, 8) + Seq(14, 4)},
         {"88", 88, Counting(14), 0, U32(16) + Seq(6, 8)},
         {"89 directory clamped", 89, Counting(87), 0,
          U32(49) + U16(2) + Seq(8, 4) + Seq(12, 32) + Z(1) + Seq(45, 4) + Seq(49, 32) + Z(1)},
         {"90 pairs clamped", 90, Counting(30), 0, U32(50) + Seq(6, 4) + U32(2) + Seq(12, 16)},
-        {"91", 91, Counting(63), 0, U32(51) + Seq(14, 4) + Seq(6, 8) + Seq(18, 40) + Z(1) + Seq(59, 4)},
+        {"91", 91, Counting(131), 0, U32(51) + Seq(14, 4) + Seq(6, 8) + Seq(18, 40) + Z(1) + Seq(59, 4)},
         {"94", 94, Counting(16), 0, U32(54) + Seq(6, 8) + Seq(14, 2) + Z(1)},
         {"95 with the value", 95, Counting(17, {{16, 8}}), 1, U32(55) + Seq(6, 8) + Seq(14, 2) + "01" + "01"},
         {"96", 96, Counting(15), 0, U32(56) + Seq(6, 8) + Seq(14, 1)},
@@ -203,6 +207,34 @@ TEST_F(GameEventsTest, EventRecordsBecomeTheirCallbackRecords)
         bool bResult = false;
         EXPECT_EQ(c.expected, Run(c.nSubId, &c.record, c.lParam, 0, &bResult)) << c.name;
         EXPECT_TRUE(bResult) << c.name;
+    }
+}
+
+// The shortest event record each row reads: one byte less is refused whole,
+// so a game never hears a record cut in a field.
+TEST_F(GameEventsTest, ARecordShorterThanItsLayoutIsRefused)
+{
+    CVoiceManager::NewInstance();
+    const struct {
+        unsigned nSubId;
+        size_t nLen;
+    } kLayouts[] = {
+        {50, 7},   {51, 64},  {52, 48},  {56, 11},  {57, 127}, {58, 127}, {59, 127},  {61, 53},  {62, 51},  {63, 21},
+        {64, 24},  {65, 24},  {66, 24},  {67, 26},  {68, 31}, {69, 22}, {70, 19},  {71, 43},  {72, 25},  {74, 25},
+        {75, 26},  {76, 64},  {78, 15},  {79, 76},  {81, 15}, {82, 127}, {83, 22}, {84, 14},  {85, 55},  {86, 55},
+        {87, 18},  {88, 14},  {89, 8},   {90, 12},  {91, 131}, {94, 16}, {95, 17},  {96, 15},  {97, 18},  {99, 20},
+        {100, 24}, {101, 24}, {102, 21}, {103, 28}, {104, 32}, {105, 20}, {106, 24}, {110, 19}, {112, 17}, {113, 17},
+        {114, 17}, {150, 109}, {152, 16}, {153, 17}, {154, 14},
+    };
+    for (const auto& layout : kLayouts) {
+        bool bResult = false;
+        // The bytes that make 76, 78 and 110 send anything; no other row reads them as a choice.
+        const std::string full = Counting(layout.nLen, {{14, layout.nSubId == 78 ? uint8_t(6) : uint8_t(14)},
+                                                         {18, layout.nSubId == 110 ? uint8_t(1) : uint8_t(18)},
+                                                         {63, 4}});
+        EXPECT_NE("", Run(layout.nSubId, &full, 0, 0, &bResult)) << layout.nSubId << " of " << layout.nLen << " bytes";
+        const std::string cut = full.substr(0, layout.nLen - 1);
+        EXPECT_EQ("", Run(layout.nSubId, &cut, 0, 0, &bResult)) << layout.nSubId << " of " << cut.size() << " bytes";
     }
 }
 

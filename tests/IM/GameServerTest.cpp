@@ -52,11 +52,11 @@ TEST_F(GameServerTest, GameFindsTheClientThroughTheTableAndDrivesItsObject)
     // advised, in cookie order. Wine's BSTR marshalling sends whole
     // characters: the 5-byte record arrives with one zero byte after it.
     const uint8_t state[7] = {13, 36, 0, 0, 0, 0, 3};
-    RaiseGameEvent(50, state, sizeof(state), 0);
+    RaiseGameEvent(GAMEEVT_GAME_CHANNEL_STATE, state, sizeof(state), 0);
     uint8_t left[14] = {13, 78};
     const uint64_t qwChannel = 0x1122334455667788ull;
     memcpy(left + 6, &qwChannel, 8);
-    RaiseGameEvent(84, left, sizeof(left), 0);
+    RaiseGameEvent(GAMEEVT_CHANNEL_INFO_CHANGED, left, sizeof(left), 0);
 
     std::vector<std::string> callbacks;
     std::string line;

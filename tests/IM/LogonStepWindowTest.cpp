@@ -56,7 +56,7 @@ protected:
 
     std::string LogonDone()
     {
-        return LoggedBy([this] { RaiseAppCommand(&m_bus, APPCMD_LOGON, CAppCommandParser_Logon::SUB_STEP, CAppCommandParser_Logon::STEP_DONE, 0); });
+        return LoggedBy([this] { RaiseAppCommand(&m_bus, APPCMD_LOGON, LOGONEVT_STEP, CAppCommandParser_Logon::STEP_DONE, 0); });
     }
     // A timer of the frame runs: stopping it succeeds.
     bool TimerRuns(UINT_PTR nTimer) { return ::KillTimer(m_pFrame->GetSafeHwnd(), nTimer) != FALSE; }
