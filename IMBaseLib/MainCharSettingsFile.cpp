@@ -4,9 +4,9 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/UserPaths.h"
 #include "WySystem/StringConv.h"
+#include "WySystem/UserSecret.h"
 
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <cstddef>
 #include <cstring>
@@ -202,48 +202,16 @@ void WriteRecord(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
 // read and leaves the record at the next save.
 const wchar_t kAgencySecretKey[] = L"SysAgencySetInfoSecret";
 
-std::wstring ToHex(const uint8_t* p, size_t n)
-{
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    std::wstring out;
-    for (size_t i = 0; i < n; ++i) {
-        out += kDigits[p[i] >> 4];
-        out += kDigits[p[i] & 15];
-    }
-    return out;
-}
-
-bool FromHex(const std::wstring& text, std::string& out)
-{
-    if (text.size() % 2)
-        return false;
-    out.clear();
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const wchar_t pair[3] = {text[i], text[i + 1], 0};
-        wchar_t* pEnd = nullptr;
-        const unsigned long value = wcstoul(pair, &pEnd, 16);
-        if (pEnd != pair + 2)
-            return false;
-        out += static_cast<char>(value);
-    }
-    return true;
-}
-
 void WriteAgencyRecord(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
 {
     stSysSet copy;
     memcpy(&copy.agencySet, &s.agencySet, sizeof(copy.agencySet));
     char* pszPassword = copy.agencySet.szPassword;
-    const DWORD nLength = static_cast<DWORD>(strnlen(pszPassword, sizeof(copy.agencySet.szPassword)));
-    std::wstring secret;
-    if (nLength > 0) {
-        DATA_BLOB in = {nLength, reinterpret_cast<BYTE*>(pszPassword)};
-        DATA_BLOB out = {};
-        if (CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-            secret = ToHex(out.pbData, out.cbData);
-            LocalFree(out.pbData);
-        }
-    }
+    std::string password(pszPassword, strnlen(pszPassword, sizeof(copy.agencySet.szPassword)));
+    // The hexadecimal digits of the protected form are plain ASCII.
+    const std::string sealed = appProtectForUser(password);
+    const std::wstring secret(sealed.begin(), sealed.end());
+    SecureZeroMemory(&password[0], password.size());
     SecureZeroMemory(pszPassword, sizeof(copy.agencySet.szPassword));
     WriteRecord(pszPath, copy, r);
     SecureZeroMemory(&copy.agencySet, sizeof(copy.agencySet));
@@ -254,16 +222,9 @@ void ReadAgencySecret(const wchar_t* pszPath, stSysSet& s, const stRecord& r)
 {
     wchar_t szSecret[1024] = {};
     GetPrivateProfileStringW(r.pszSection, kAgencySecretKey, L"", szSecret, 1024, pszPath);
-    std::string bytes;
-    if (!szSecret[0] || !FromHex(szSecret, bytes))
+    std::string password;
+    if (!szSecret[0] || !appUnprotectForUser(appWideToAnsi(szSecret), password))
         return;
-    DATA_BLOB in = {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(&bytes[0])};
-    DATA_BLOB out = {};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        return;
-    std::string password(reinterpret_cast<const char*>(out.pbData), out.cbData);
-    SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
     appCopyText(s.agencySet.szPassword, password.c_str());
     SecureZeroMemory(&password[0], password.size());
 }

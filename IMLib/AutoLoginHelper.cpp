@@ -4,6 +4,7 @@
 #include "IMLib/Config/EncipheredXmlFile.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "WySystem/Log.h"
+#include "WySystem/UserSecret.h"
 
 #include <tinyxml.h>
 
@@ -18,6 +19,10 @@ std::vector<stAutoLoginItem> CAutoLoginHelper::s_items;
 namespace {
 const char kRoot[] = "AutoLogin";
 const char kItem[] = "item";
+// The token never lies in the file as it is: "password" stays empty and the
+// token goes beside it, protected for this Windows user. A file of an older
+// client holds it in "password"; it is read and written anew at once.
+const char kSecret[] = "secret";
 
 std::wstring LoginFilePath()
 {
@@ -88,11 +93,16 @@ void CAutoLoginHelper::LoadLoginFile()
     TiXmlDocument doc;
     if (!LoadEncipheredXml(LoginFilePath(), doc))
         return;
+    bool bOldForm = false;
     if (const TiXmlElement* pRoot = doc.FirstChildElement(kRoot)) {
         for (const TiXmlElement* p = pRoot->FirstChildElement(kItem); p; p = p->NextSiblingElement(kItem)) {
             stAutoLoginItem item;
             item.strAccount = Attribute(p, "account");
             item.strPassword = Attribute(p, "password");
+            if (item.strPassword.empty())
+                appUnprotectForUser(Attribute(p, kSecret), item.strPassword);
+            else
+                bOldForm = true;
             item.bAutoLogin = Attribute(p, "autoLogin") == "true";
             item.nTokenType = atoi(Attribute(p, "tokenType").c_str());
             if (!item.strAccount.empty() && !item.strPassword.empty())
@@ -100,6 +110,8 @@ void CAutoLoginHelper::LoadLoginFile()
         }
     }
     WipeXmlDocument(doc);
+    if (bOldForm)
+        WriteLoginFile();
 }
 
 void CAutoLoginHelper::WriteLoginFile()
@@ -113,7 +125,8 @@ void CAutoLoginHelper::WriteLoginFile()
         for (const stAutoLoginItem& item : s_items) {
             TiXmlElement* pItem = new TiXmlElement(kItem);
             pItem->SetAttribute("account", item.strAccount.c_str());
-            pItem->SetAttribute("password", item.strPassword.c_str());
+            pItem->SetAttribute("password", "");
+            pItem->SetAttribute(kSecret, appProtectForUser(item.strPassword).c_str());
             pItem->SetAttribute("autoLogin", item.bAutoLogin ? "true" : "false");
             pItem->SetAttribute("tokenType", item.nTokenType);
             pRoot->LinkEndChild(pItem);

@@ -3,7 +3,10 @@
 // lets them log on again without the password and the choice of logging on
 // automatically at start-up. The list lives in the enciphered file
 // "data\AutoLogin.dat" of the program folder, the single source of truth:
-// every reading function reloads it first. UI thread only.
+// every reading function reloads it first. The tokens in it are protected
+// for the Windows user who saved them (WySystem/UserSecret.h); a file that
+// still holds one as it is, as older clients wrote it, is rewritten when it
+// is first read. UI thread only.
 #include "IMLib/Logon/AccountType.h"
 
 #include <cstdint>

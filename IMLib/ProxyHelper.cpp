@@ -5,6 +5,7 @@
 #include "IMLib/Config/SecureWipe.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
+#include "WySystem/UserSecret.h"
 
 #include <tinyxml.h>
 
@@ -20,6 +21,10 @@ namespace {
 const char kRoot[] = "localproxydata";
 const char kCurType[] = "curproxytype";
 const char kEntry[] = "proxydata";
+// The password never lies in the file as it is: "proxypass" stays empty and
+// the password goes beside it, protected for this Windows user. A file of an
+// older client holds it in "proxypass"; it is read and written anew at once.
+const char kSecret[] = "proxysecret";
 const wchar_t kInternetSettings[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 // The registry value is read into 100 bytes: 49 characters and the terminator.
 const DWORD kSystemValueBytes = 100;
@@ -78,6 +83,7 @@ void CProxyHelper::LoadLocalProxyData()
     TiXmlDocument doc;
     if (!LoadEncipheredXml(ProxyFilePath(), doc))
         return;
+    bool bOldForm = false;
     if (const TiXmlElement* pRoot = doc.FirstChildElement(kRoot)) {
         if (const TiXmlElement* pCur = pRoot->FirstChildElement(kCurType)) {
             std::string strValue = Attribute(pCur, "value");
@@ -91,11 +97,17 @@ void CProxyHelper::LoadLocalProxyData()
             data.nPort = atoi(Attribute(p, "proxyport").c_str());
             data.strUser = Attribute(p, "proxyuser");
             data.strPassword = Attribute(p, "proxypass");
+            if (data.strPassword.empty())
+                appUnprotectForUser(Attribute(p, kSecret), data.strPassword);
+            else
+                bOldForm = true;
             data.strDomain = Attribute(p, "proxydomain");
             m_settings.emplace(data.nType, data);
         }
     }
     WipeXmlDocument(doc);
+    if (bOldForm)
+        SaveLocalProxyData();
 }
 
 void CProxyHelper::SaveLocalProxyData() const
@@ -116,7 +128,8 @@ void CProxyHelper::SaveLocalProxyData() const
             p->SetAttribute("proxyhost", data.strHost.c_str());
             p->SetAttribute("proxyport", data.nPort);
             p->SetAttribute("proxyuser", data.strUser.c_str());
-            p->SetAttribute("proxypass", data.strPassword.c_str());
+            p->SetAttribute("proxypass", "");
+            p->SetAttribute(kSecret, appProtectForUser(data.strPassword).c_str());
             p->SetAttribute("proxydomain", data.strDomain.c_str());
             pRoot->LinkEndChild(p);
         }

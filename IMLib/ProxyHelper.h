@@ -2,7 +2,10 @@
 // The proxy through which the client reaches its servers: one set of
 // settings per proxy type, the type chosen, and the option to take the proxy
 // from the system's Internet settings. Kept in the enciphered file
-// "data\ProxyData.dat" of the program folder. UI thread only.
+// "data\ProxyData.dat" of the program folder, the passwords protected for
+// the Windows user who saved them (WySystem/UserSecret.h); a file that still
+// holds one as it is, as older clients wrote it, is rewritten when it is
+// read. UI thread only.
 #include <cstdint>
 #include <map>
 #include <string>

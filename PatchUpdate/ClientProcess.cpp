@@ -1,6 +1,7 @@
 #include "PatchUpdate/ClientProcess.h"
 
 #include "PatchUpdate/RenewerLog.h"
+#include "WySystem/LibraryLoader.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <windows.h>
@@ -20,12 +21,7 @@ class CPsapi {
 public:
     CPsapi()
     {
-        wchar_t szPath[MAX_PATH] = {};
-        UINT n = ::GetSystemDirectoryW(szPath, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH - 12)
-            return;
-        lstrcatW(szPath, L"\\PSAPI.DLL");
-        m_module.Reset(::LoadLibraryW(szPath));
+        m_module.Reset(appLoadSystemLibrary(L"PSAPI.DLL"));
         if (!m_module.IsValid())
             return;
         m_pfnEnumProcesses = Export<EnumProcessesFn>("EnumProcesses");

@@ -97,12 +97,14 @@ bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& fi
     if (!relative.empty() && (relative[0] == '/' || relative[0] == '\\') && relative.compare(0, 2, "\\\\") != 0)
         relative.erase(0, 1);
     downloaded = 0;
+    m_bDigestRefused = false;
 
     if (nSize == 0) {
         // Listed as empty: made here, never fetched, and only when the
         // digest says empty too.
         if (pDigest && *pDigest != EmptyMd5()) {
             RenewerLog(L"md5校验错误！" + file + L"\n");
+            m_bDigestRefused = true;
             return false;
         }
         CreateFoldersOf(file);
@@ -149,6 +151,7 @@ bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& fi
     if (pDigest && !DigestMatches(tmp, *pDigest)) {
         RenewerLog(L"md5校验错误！" + tmp + L"\n");
         DeleteFileIfAny(tmp);
+        m_bDigestRefused = true;
         return false;
     }
     if (!MoveReplacing(tmp, file))
@@ -173,7 +176,9 @@ void CDownloadBase::UpdateEntry(FListEntry& entry, UpdateFileTable& table)
         entry.downloaded = 1;
         return;
     }
-    if (!DownloadFile(entry.path, temporary, entry.size, &entry.md5, entry.downloaded))
+    if (!DownloadFile(entry.path, temporary, entry.size, &entry.md5, entry.downloaded)) {
+        table.m_bUnverified = m_bDigestRefused;
         throw PatchUpdateException::force_exit();
+    }
     table.CountProcessed();
 }

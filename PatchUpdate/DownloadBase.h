@@ -32,7 +32,8 @@ public:
     static bool IsValidFile(int64_t nSize, const std::wstring& file, const Md5Digest& digest);
     // Sets the entry's two state bytes: current as installed, already in
     // "temp\", or fetched there now. Throws force_exit when it cannot be
-    // fetched.
+    // fetched; a file that came but does not match its digest also marks
+    // the table as not verified.
     void UpdateEntry(FListEntry& entry, UpdateFileTable& table);
 
     CHttpFile& GetHttp() { return m_http; }
@@ -47,4 +48,6 @@ protected:
     std::string m_strProductPath;
     // The relative path being fetched, for the progress reports.
     std::string m_strCurrentFile;
+    // The last DownloadFile failed on the digest, not on the transfer.
+    bool m_bDigestRefused = false;
 };

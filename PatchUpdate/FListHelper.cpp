@@ -59,16 +59,3 @@ bool CFListHelper::LoadFList(const std::wstring& file, UpdateFileTable& table)
     }
     return true;
 }
-
-bool CFListHelper::SaveFList(const std::wstring& file, const std::vector<const FListEntry*>& entries)
-{
-    TiXmlDocument doc;
-    TiXmlElement* pRoot = doc.LinkEndChild(new TiXmlElement("files"))->ToElement();
-    for (const FListEntry* pEntry : entries) {
-        TiXmlElement* pFile = pRoot->LinkEndChild(new TiXmlElement("file"))->ToElement();
-        pFile->SetAttribute("path", pEntry->path.c_str());
-        pFile->SetAttribute("md5", Md5ToText(pEntry->md5).c_str());
-        pFile->SetAttribute("size", std::to_string(pEntry->size).c_str());
-    }
-    return SaveXmlFile(file, doc);
-}

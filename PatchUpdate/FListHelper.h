@@ -2,10 +2,8 @@
 // The file list (flist.xml): root "files", one element "file" per file with
 // the attributes path, md5 and size (the others are not used here).
 #include <string>
-#include <vector>
 
 class UpdateFileTable;
-struct FListEntry;
 
 class CFListHelper {
 public:
@@ -15,6 +13,4 @@ public:
     // 32 hexadecimal digits: nothing is installed unchecked. A repeated
     // path overwrites the earlier values of its entry.
     static bool LoadFList(const std::wstring& file, UpdateFileTable& table);
-    // Writes the entries as a file list LoadFList reads back.
-    static bool SaveFList(const std::wstring& file, const std::vector<const FListEntry*>& entries);
 };

@@ -2,6 +2,7 @@
 
 #include "PatchUpdate/RenewerLog.h"
 #include "WySystem/FileHelper.h"
+#include "WySystem/ScopedHandle.h"
 
 #include <windows.h>
 
@@ -39,4 +40,13 @@ bool MoveReplacing(const std::wstring& source, const std::wstring& target)
     RenewerLog(std::wstring(bTargetFile ? L"目标文件存在时：移动文件 " : L"目标文件不存在时：移动文件 ") + source + L" -> " + target +
                L" 失败！errorCode: " + std::to_wstring(dwError) + L"\n");
     return false;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    CScopedHandle<FileHandleTraits> file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD dwWritten = 0;
+    return file.IsValid() && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten, nullptr) &&
+           dwWritten == bytes.size();
 }

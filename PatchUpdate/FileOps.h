@@ -11,3 +11,5 @@ void DeleteFileIfAny(const std::wstring& path);
 bool MoveReplacing(const std::wstring& source, const std::wstring& target);
 // True for an existing file (not a folder).
 bool IsExistingFile(const std::wstring& path);
+// Writes the bytes over the file; false when they are not all written.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);

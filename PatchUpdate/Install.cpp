@@ -2,7 +2,6 @@
 
 #include "PatchUpdate/ClientProcess.h"
 #include "PatchUpdate/CloseDlg.h"
-#include "PatchUpdate/FListHelper.h"
 #include "PatchUpdate/FileOps.h"
 #include "PatchUpdate/RenewerFolder.h"
 #include "PatchUpdate/RenewerLog.h"
@@ -12,8 +11,6 @@
 #include "PatchUpdate/WorkThread.h"
 
 #include <string.h>
-
-#include <vector>
 
 namespace {
 const int kGoneChecks = 10;
@@ -35,13 +32,12 @@ bool IsUpdaterFile(const std::string& path)
 }
 
 // The client installs the held-back files at its next start only when
-// they match the list they were fetched by: it reads that list here.
-void RecordHeldBack(const std::vector<const FListEntry*>& held)
+// they match the list they were fetched by, checked as its publisher signed
+// it: the list and its signature go beside them as they came.
+void RecordHeldBack(const UpdateFileTable& table)
 {
-    if (held.empty())
-        return;
     const std::wstring list = GetProgramFolder() + L"temp\\flist.xml";
-    if (!CFListHelper::SaveFList(list, held))
+    if (!WriteFileBytes(list, table.m_signedList) || !WriteFileBytes(list + L".sig", table.m_listSignature))
         RenewerLog(L"Save " + list + L" fail\n");
 }
 
@@ -100,13 +96,11 @@ InstallResult InstallUpdate(CUpdateIMDlg& dlg, UpdateFileTable& table, CWorkThre
         dlg.CloseWithoutRestart();
         return Install_GivenUp;
     }
-    std::vector<const FListEntry*> held;
     for (const FListEntry* pEntry : table.GetOrder()) {
         if (!pEntry->needsInstall)
             continue;
         if (IsUpdaterFile(pEntry->path)) {
             worker.SetUpdaterReplaced();
-            held.push_back(pEntry);
             continue;
         }
         std::wstring source, target;
@@ -119,7 +113,8 @@ InstallResult InstallUpdate(CUpdateIMDlg& dlg, UpdateFileTable& table, CWorkThre
             return Install_MoveFailed;
         }
     }
-    RecordHeldBack(held);
+    if (worker.IsUpdaterReplaced())
+        RecordHeldBack(table);
     dlg.SetStateText(L"安装完成");
     return Install_Done;
 }

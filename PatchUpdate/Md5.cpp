@@ -91,14 +91,3 @@ bool ParseMd5(const std::string& text, Md5Digest& digest)
         digest[i] = static_cast<uint8_t>(strtoul(text.substr(2 * i, 2).c_str(), nullptr, 16));
     return true;
 }
-
-std::string Md5ToText(const Md5Digest& digest)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : digest) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-    }
-    return text;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// MD5 digests (RFC 1321) of files and bytes, and their 32-digit form.
+// MD5 digests (RFC 1321) of files and bytes, and reading their 32-digit form.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,5 +13,3 @@ bool Md5OfBytes(const void* pData, size_t nLength, Md5Digest& digest);
 const Md5Digest& EmptyMd5();
 // Exactly 32 hexadecimal digits, either case.
 bool ParseMd5(const std::string& text, Md5Digest& digest);
-// 32 lower-case hexadecimal digits.
-std::string Md5ToText(const Md5Digest& digest);

@@ -5,6 +5,7 @@
 #include "PatchUpdate/UpdateIMDlg.h"
 #include "PatchUpdate/WorkThread.h"
 #include "Platform/Afx/Afx.h"
+#include "WySystem/LibraryLoader.h"
 #include "WySystem/TimeCounter.h"
 
 class CRenewerApp : public CWinApp {
@@ -21,6 +22,9 @@ private:
 
 BOOL CRenewerApp::InitInstance()
 {
+    // Renewer runs beside the files it replaces; no library may come from
+    // anywhere but its own folder and the system folder.
+    appLimitLibrarySearch();
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     CWinApp::InitInstance();

@@ -51,6 +51,13 @@ public:
 
     bool m_bListLoaded = false;
     bool m_bAllDownloaded = false;
+    // A list's signature or a file's digest did not hold: nothing may be
+    // installed, and the window says the update could not be verified.
+    bool m_bUnverified = false;
+    // The file list exactly as its publisher signed it, and the signature:
+    // the client checks the updater held back in "temp\" against them.
+    std::string m_signedList;
+    std::string m_listSignature;
 
 private:
     std::map<std::string, FListEntry> m_entries;

@@ -17,6 +17,10 @@ BEGIN_MESSAGE_MAP(CUpdateIMDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
+// One line for every list or file that does not hold: the client goes on
+// with the version it has.
+const wchar_t kNotVerifiedText[] = L"无法验证此次更新，没有替换任何文件。";
+
 CString Wide(const char* pszText)
 {
     return CString(appAnsiToWide(pszText ? pszText : "").c_str());
@@ -147,6 +151,8 @@ LRESULT CUpdateIMDlg::OnFinished(WPARAM wParam, LPARAM)
             RecordVersion();
         if (m_worker.IsUpdaterReplaced())
             ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"1", ProgramFile(L"config.ini").c_str());
+    } else if (m_table.m_bUnverified) {
+        SetStateText(kNotVerifiedText);
     } else {
         CString page(GetProductPage().c_str());
         SetStateText(L"下载失败,请确认您已经连接到Internet上,然后再启动Vorna语音,或到" + page + L"下载新的Vorna语音.");

@@ -8,10 +8,12 @@
 #include "PatchUpdate/RenewerEventHandler.h"
 #include "PatchUpdate/RenewerFolder.h"
 #include "PatchUpdate/RenewerLog.h"
+#include "PatchUpdate/RenewerSettings.h"
 #include "PatchUpdate/UpdateFileTable.h"
 #include "WySystem/Stream.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
+#include "WySystem/UpdateSignature.h"
 
 namespace {
 const uint32_t kProgressEveryMs = 1000;
@@ -94,18 +96,22 @@ void CWorkThread::Run()
 {
     if (!ChoosePatchServer())
         throw PatchUpdateException::force_exit();
-    CHistoryToWindow history(m_hWnd);
+    const CUpdateVerifier verifier(GetSetupIni());
     const std::wstring productList = ProgramFile(L"srvproductlist.xml");
+    // The product list names the version recorded and where the files
+    // come from: it is read only as its publisher signed it.
+    RequireSignature(verifier, productList, nullptr, nullptr);
+    CHistoryToWindow history(m_hWnd);
     if (!ReadProductList(productList, m_product, history))
         throw PatchUpdateException::force_exit();
-    DeleteFileIfAny(productList);
+    DeleteSigned(productList);
     CheckProductVersion();
     SetProductPath(m_product.path);
 
     m_http.Connect(Wide(m_product.addr).c_str(), m_product.port, nullptr, nullptr);
     if (!DownloadFListWithReserve())
         throw PatchUpdateException::force_exit();
-    LoadFileList();
+    LoadFileList(verifier);
 
     m_table.BuildOrder();
     RenewerLog(L"处理常规文件... \n");
@@ -132,7 +138,36 @@ bool CWorkThread::DownloadProductList(const PatchServerEntry& entry)
     // A session or connection that cannot be made ends the whole run.
     m_http.Connect(Wide(entry.address).c_str(), static_cast<uint16_t>(entry.port), nullptr, nullptr);
     CDisconnectGuard guard(m_http);
-    return FetchList(entry.listPath, ProgramFile(L"srvproductlist.xml"), L"productlist.xml");
+    const std::wstring list = ProgramFile(L"srvproductlist.xml");
+    if (!FetchList(entry.listPath, list, L"productlist.xml"))
+        return false;
+    FetchSignature(entry.listPath, list);
+    return true;
+}
+
+void CWorkThread::FetchSignature(const std::string& listObject, const std::wstring& listFile)
+{
+    // A list whose signature does not come is refused when it is checked.
+    const std::wstring signature = listFile + L".sig";
+    DeleteFileIfAny(signature);
+    FetchList(listObject + ".sig", signature, L"signature");
+}
+
+void CWorkThread::RequireSignature(const CUpdateVerifier& verifier, const std::wstring& listFile, std::string* pData,
+                                   std::string* pSignature)
+{
+    if (verifier.VerifyFile(listFile, listFile + L".sig", pData, pSignature))
+        return;
+    RenewerLog(L"The update could not be verified: " + listFile + L" carries no valid signature\n");
+    m_table.m_bUnverified = true;
+    DeleteSigned(listFile);
+    throw PatchUpdateException::force_exit();
+}
+
+void CWorkThread::DeleteSigned(const std::wstring& listFile)
+{
+    DeleteFileIfAny(listFile);
+    DeleteFileIfAny(listFile + L".sig");
 }
 
 bool CWorkThread::FetchList(const std::string& object, const std::wstring& file, const wchar_t* pszName)
@@ -179,21 +214,23 @@ bool CWorkThread::DownloadFListOnce()
 {
     const std::wstring list = ProgramFile(L"srvflist.xml");
     uint8_t downloaded = 0;
-    if (DownloadFile("flist.xml", list, -1, nullptr, downloaded))
-        return true;
-    return FetchList(m_product.path + "/flist.xml", list, L"flist.xml");
+    if (!DownloadFile("flist.xml", list, -1, nullptr, downloaded) && !FetchList(m_product.path + "/flist.xml", list, L"flist.xml"))
+        return false;
+    FetchSignature(m_product.path + "/flist.xml", list);
+    return true;
 }
 
-void CWorkThread::LoadFileList()
+void CWorkThread::LoadFileList(const CUpdateVerifier& verifier)
 {
     const std::wstring list = ProgramFile(L"srvflist.xml");
     m_table.Clear();
+    RequireSignature(verifier, list, &m_table.m_signedList, &m_table.m_listSignature);
     if (!CFListHelper::LoadFList(list, m_table)) {
         m_table.m_bListLoaded = false;
         throw PatchUpdateException::force_exit();
     }
     m_table.m_bListLoaded = true;
-    DeleteFileIfAny(list);
+    DeleteSigned(list);
     if (m_table.IsEmpty()) {
         RenewerLog(L"需要下载的文件个数为0, 应该是flist.xml文件的问题 \n");
         throw PatchUpdateException::force_exit();

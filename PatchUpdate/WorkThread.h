@@ -3,6 +3,11 @@
 // (its version history goes to the window), downloads and reads the file
 // list and brings every listed file up to date in "temp\". However the run
 // ends, it closes the HTTP connection and reports the end once.
+//
+// Both lists come with a detached signature ("<list>.sig" beside each on
+// its server) by the key of CUpdateVerifier. A list without a valid one is
+// not read: the run ends with the table's not-verified flag set, and
+// nothing is installed.
 #include "PatchUpdate/DownloadBase.h"
 #include "PatchUpdate/ProductList.h"
 #include "WySystem/HttpFile.h"
@@ -13,6 +18,7 @@
 #include <atomic>
 
 class CPatchServerTable;
+class CUpdateVerifier;
 struct PatchServerEntry;
 
 // The worker's thread class.
@@ -44,10 +50,17 @@ private:
     bool DownloadProductList(const PatchServerEntry& entry);
     // Fetches a list uncompressed into file; name is for the log.
     bool FetchList(const std::string& object, const std::wstring& file, const wchar_t* pszName);
+    // Fetches "<object>.sig" into "<file>.sig"; none is left when it fails.
+    void FetchSignature(const std::string& listObject, const std::wstring& listFile);
+    // Ends the run as not verified unless the file carries a valid signature;
+    // keeps the bytes checked when asked.
+    void RequireSignature(const CUpdateVerifier& verifier, const std::wstring& listFile, std::string* pData,
+                          std::string* pSignature);
+    static void DeleteSigned(const std::wstring& listFile);
     void CheckProductVersion() const;
     bool DownloadFListWithReserve();
     bool DownloadFListOnce();
-    void LoadFileList();
+    void LoadFileList(const CUpdateVerifier& verifier);
     void ReportEnd();
     void QueueProgress(uint32_t nKind, uint32_t nPercent);
 

@@ -1,10 +1,8 @@
 #pragma once
-// Loads and saves XML files by their UTF-16 paths with TinyXML.
+// Loads XML files by their UTF-16 paths with TinyXML.
 #include <string>
 
 class TiXmlDocument;
 
 // False when the file cannot be opened or does not parse.
 bool LoadXmlFile(const std::wstring& path, TiXmlDocument& doc);
-// False when the file cannot be written whole.
-bool SaveXmlFile(const std::wstring& path, const TiXmlDocument& doc);

@@ -1,5 +1,7 @@
 #include "WySystem/DllBase.h"
 
+#include "WySystem/LibraryLoader.h"
+
 CDllBase::~CDllBase()
 {
     ReleaseModule();
@@ -8,7 +10,17 @@ CDllBase::~CDllBase()
 bool CDllBase::LoadModule(const wchar_t* pszFileName)
 {
     ReleaseModule();
-    m_hModule = pszFileName ? ::LoadLibraryW(pszFileName) : nullptr;
+    if (!pszFileName)
+        return false;
+    const std::wstring name = pszFileName;
+    m_hModule = name.find(L'\\') == std::wstring::npos ? appLoadProgramLibrary(pszFileName) : appLoadLibraryAt(name);
+    return m_hModule != nullptr;
+}
+
+bool CDllBase::LoadSystemModule(const wchar_t* pszFileName)
+{
+    ReleaseModule();
+    m_hModule = appLoadSystemLibrary(pszFileName);
     return m_hModule != nullptr;
 }
 

@@ -2,7 +2,8 @@
 // Base of the run-time bindings of libraries that the client loads by name,
 // shared by every layer. A subclass's Load resolves each export into a
 // function-pointer member (null when the export is missing); the module is
-// freed when the binding is destroyed.
+// freed when the binding is destroyed. Libraries are taken by full path
+// only (WySystem/LibraryLoader.h), never from the search order.
 #include "WySystem/WySystemDef.h"
 
 #include <windows.h>
@@ -20,8 +21,11 @@ protected:
     CDllBase(const CDllBase&) = delete;
     CDllBase& operator=(const CDllBase&) = delete;
 
-    // Frees a held module and loads the named one; false when it fails.
+    // Frees a held module and loads the named one: a bare name from the
+    // program folder, an absolute path as it is. False when it fails.
     bool LoadModule(const wchar_t* pszFileName);
+    // The same for a library of the system, from the system folder.
+    bool LoadSystemModule(const wchar_t* pszFileName);
     void ReleaseModule();
     template <class T>
     bool Resolve(T& pfn, const char* pszExport) const

@@ -1,5 +1,7 @@
 #include "Easel/Binding/EaselBinding.h"
 
+#include "WySystem/LibraryLoader.h"
+
 #include <windows.h>
 #include <delayimp.h>
 
@@ -48,7 +50,7 @@ bool EaselBind(std::string* pMissing)
 {
     if (pMissing)
         pMissing->clear();
-    CModule library(::LoadLibraryW(L"Easel.dll"));
+    CModule library(appLoadProgramLibrary(L"Easel.dll"));
     if (!library.Get())
         return false;
     std::vector<std::string> names = EaselImports();

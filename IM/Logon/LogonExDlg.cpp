@@ -86,6 +86,7 @@ COLORREF StateColour(uint16_t wState)
 }
 
 const wchar_t kNumberLabel[] = L"Vorna号：";
+const wchar_t kPasswordCharsTip[] = L"密码只能由字母、数字和#$%&!()*^@组成";
 const wchar_t kPassLabel[] = L"Kestrin通行证：";
 
 stLogonPeers& Peers()
@@ -265,6 +266,9 @@ void CLogonExDlg::CreateControls()
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOGON_PASSWORD)));
     m_edtPassword.SetPasswordChar(L'*');
     m_edtPassword.SetLimitText(kPasswordChars);
+    // The logon record carries only these characters: any other would be
+    // lost on the way, and the server would call the password wrong.
+    m_edtPassword.SetCharRule(IsPasswordChar, [this] { ShowBalloon(IDC_LOGON_PASSWORD, kPasswordCharsTip); });
     m_chkAutoLogin.Create(L"自动登录", dwChild | BS_AUTOCHECKBOX, CRect(0, 0, 72, 16), this, IDC_LOGON_AUTO);
     m_chkRemember.Create(L"记住密码", dwChild | BS_AUTOCHECKBOX, CRect(0, 0, 72, 16), this, IDC_LOGON_REMEMBER);
     m_chkAutoLogin.m_crBack = kClientColour;

@@ -235,12 +235,13 @@ void CBaseInfoSettingDlg::UpdateLevelInfo()
 
 void CBaseInfoSettingDlg::SetTip(UINT nID, const std::wstring& text)
 {
-    if (!m_hTips)
+    CWnd* pItem = GetDlgItem(nID);
+    if (!m_hTips || !pItem)
         return;
     TOOLINFOW info = {sizeof(info)};
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = m_hWnd;
-    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(nID)->GetSafeHwnd());
+    info.uId = reinterpret_cast<UINT_PTR>(pItem->GetSafeHwnd());
     info.lpszText = const_cast<wchar_t*>(text.c_str());
     ::SendMessageW(m_hTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     ::SendMessageW(m_hTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));

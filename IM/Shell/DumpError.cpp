@@ -5,6 +5,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MonitorCmd.h"
+#include "WySystem/LibraryLoader.h"
 #include "WySystem/Log.h"
 #include "WySystem/ScopedHandle.h"
 #include "WySystem/StringConv.h"
@@ -190,7 +191,7 @@ void WriteMiniDump(const stDbgHelp& dbg, EXCEPTION_POINTERS* pInfo, PFN_CrashOut
 
 void WriteExceptionLog(EXCEPTION_POINTERS* pInfo, PFN_CrashOutput pfnOutput)
 {
-    HMODULE hDbgHelp = ::LoadLibraryW(g_debugLibrary.c_str());
+    HMODULE hDbgHelp = appLoadSystemLibrary(g_debugLibrary.c_str());
     if (!hDbgHelp)
         pfnOutput("=== LoadLibrary dbghelp.dll Failed!, code %d\n", static_cast<int>(::GetLastError()));
     stDbgHelp dbg = {};

@@ -20,7 +20,8 @@ void WriteCrashReport(EXCEPTION_POINTERS* pInfo, PFN_CrashOutput pfnOutput);
 // The minidump file of this process: "WYD" in the temporary folder, named
 // once and kept for later crashes.
 const std::wstring& CrashDumpFile();
-// The debugging library the crash writer loads; tests name a missing one.
+// The debugging library the crash writer loads from the system folder;
+// tests name a missing one.
 void SetCrashDebugLibrary(const wchar_t* pszName);
 
 class wyErrorDump {

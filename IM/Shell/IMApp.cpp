@@ -24,6 +24,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/FileHelper.h"
+#include "WySystem/LibraryLoader.h"
 #include "WySystem/Log.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
@@ -89,6 +90,9 @@ BOOL CIMApp::InitInstance()
 
 bool CIMApp::StartUp()
 {
+    // Before anything loads a library: none may come from the working
+    // folder or beside a document the client was started for.
+    appLimitLibrarySearch();
     ::SetUnhandledExceptionFilter(CrashFilter);
     // The framework's reports of recovered mistakes go to the client's log.
     AfxSetReportHook(&appAssertReleaseReport);

@@ -62,6 +62,7 @@ protected:
     afx_msg LRESULT OnShowFlockGlimmerMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNewVersion(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCheckVersionDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProductServers(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLeaveChannel(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHeadSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHeadDownload(WPARAM wParam, LPARAM lParam);

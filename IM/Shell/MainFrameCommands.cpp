@@ -18,11 +18,13 @@
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
 #include <process.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -36,11 +38,16 @@ struct stVersionCheck {
 
 unsigned __stdcall RunVersionCheck(void* pParam)
 {
-    stVersionCheck* pCheck = static_cast<stVersionCheck*>(pParam);
-    const int nNewer = CheckProductVersion();
+    std::unique_ptr<stVersionCheck> pCheck(static_cast<stVersionCheck*>(pParam));
+    auto pServers = std::make_unique<stPublishedServers>();
+    const int nNewer = CheckProductVersion(DefaultVersionCheckSetup(), *pServers);
+    // The servers belong to the logon: the frame takes them on its thread.
+    if (!pServers->verifyAddress.empty() || !pServers->loginAddress.empty()) {
+        if (::PostMessageW(pCheck->hFrame, WM_MAINFRAME_PRODUCT_SERVERS, 0, reinterpret_cast<LPARAM>(pServers.get())))
+            pServers.release();
+    }
     if (nNewer || !pCheck->bOnlyNewer)
         ::PostMessageW(pCheck->hFrame, pCheck->nAnswer, static_cast<WPARAM>(nNewer), 0);
-    delete pCheck;
     return 0;
 }
 
@@ -108,6 +115,14 @@ void CMainFrame::CheckUpdateAfterLogon()
 void CMainFrame::OnCheckUpdate()
 {
     StartVersionCheck(WM_MAINFRAME_CHECK_VERSION_DONE, false);
+}
+
+LRESULT CMainFrame::OnProductServers(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<stPublishedServers> pServers(reinterpret_cast<stPublishedServers*>(lParam));
+    if (pServers)
+        TakePublishedServers(*pServers, CFileHelper::GetModuleDir());
+    return 0;
 }
 
 LRESULT CMainFrame::OnCheckVersionDone(WPARAM wParam, LPARAM)

@@ -1,6 +1,7 @@
 #include "IM/Shell/PluginManager.h"
 
 #include "WySystem/FileHelper.h"
+#include "WySystem/LibraryLoader.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -94,7 +95,7 @@ bool CPluginManager::IsDeclared(const std::wstring& programFolder, const std::ws
 
 void CPluginManager::LoadOne(const std::wstring& full)
 {
-    HMODULE hModule = ::LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE hModule = appLoadLibraryAt(full);
     if (!hModule)
         return;
     const PFN_CreatePluginObj pfnCreate = reinterpret_cast<PFN_CreatePluginObj>(

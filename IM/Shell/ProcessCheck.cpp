@@ -16,12 +16,12 @@ typedef BOOL(WINAPI* PFN_EnumProcessModules)(HANDLE, HMODULE*, DWORD, DWORD*);
 
 const DWORD kMaxProcesses = 1024;
 
-// The process-status library, bound when the check runs.
+// The process-status library of the system folder, bound when the check runs.
 class CPsapi : public CDllBase {
 public:
     bool Load(const wchar_t* pszFileName) override
     {
-        if (!LoadModule(pszFileName))
+        if (!LoadSystemModule(pszFileName))
             return false;
         const bool bEnum = Resolve(pfnEnumProcesses, "EnumProcesses");
         const bool bName = Resolve(pfnGetModuleFileNameExW, "GetModuleFileNameExW");

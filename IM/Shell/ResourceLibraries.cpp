@@ -4,6 +4,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Platform/Afx/Afx.h"
+#include "WySystem/LibraryLoader.h"
 
 namespace {
 struct stLibrary {
@@ -36,7 +37,7 @@ bool LoadResourceLibraries(const std::wstring& programFolder, stResourceLibrarie
 {
     for (size_t i = 0; i < sizeof(kLibraries) / sizeof(kLibraries[0]); ++i) {
         HMODULE& hModule = *SlotOf(i, heads);
-        hModule = ::LoadLibraryW((programFolder + kLibraries[i].pszFile).c_str());
+        hModule = appLoadLibraryFrom(programFolder, kLibraries[i].pszFile);
         if (!hModule) {
             AfxMessageBox(kLibraries[i].pszFailure);
             return false;
@@ -56,12 +57,11 @@ bool LoadSkinLibrary(HMODULE& hSlot)
 {
     Free(hSlot);
     const wchar_t* pszSkinFolder = CSkinParameter::GetCurSkinPath();
-    // Without a folder the bare name would be looked for along the library
-    // search path, where any "Veneer.dll" could answer.
+    // Only ever from the skin's own folder, never by its bare name.
     if (!pszSkinFolder || !*pszSkinFolder)
         ShellLogW(L"m_szCurSkinPath为空\n");
     else
-        hSlot = ::LoadLibraryW((std::wstring(pszSkinFolder) + L"Veneer.dll").c_str());
+        hSlot = appLoadLibraryFrom(pszSkinFolder, L"Veneer.dll");
     if (hSlot)
         return true;
     AfxMessageBox(L"皮肤文件加载失败，请联系Vorna官方客服或重新下载安装Vorna客户端。");

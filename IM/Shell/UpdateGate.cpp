@@ -4,6 +4,7 @@
 #include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
+#include "WySystem/UpdateSignature.h"
 
 #include <tinyxml.h>
 #include <windows.h>
@@ -19,11 +20,13 @@ bool IsPlainFile(const std::wstring& path)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The md5 the file list gives the file, lowercase; empty when it names none.
-std::string ListedDigest(const std::wstring& listFile, const std::wstring& name)
+// The md5 the signed file list gives the file, lowercase; empty when it
+// names none.
+std::string ListedDigest(const std::string& list, const std::wstring& name)
 {
     TiXmlDocument doc;
-    if (!doc.LoadFile(appWideToAnsi(listFile, CP_OEMCP).c_str()))
+    doc.Parse(list.c_str());
+    if (doc.Error())
         return std::string();
     const TiXmlElement* pRoot = doc.FirstChildElement("files");
     if (!pRoot)
@@ -83,11 +86,19 @@ void CopyRenewer(const std::wstring& programFolder)
         return;
     ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"0", config.c_str());
     const std::wstring temp = programFolder + L"temp\\";
+    // The list the updater fetched them by counts only as its publisher
+    // signed it; without that, no file of it is trusted.
+    std::string list;
+    const CUpdateVerifier verifier(programFolder + L"imsetup.ini");
+    if (!verifier.VerifyFile(temp + L"flist.xml", temp + L"flist.xml.sig", &list)) {
+        Release_WriteLogF("CopyRenewer: the update could not be verified, the updater is not replaced\n");
+        return;
+    }
     for (const wchar_t* pszName : kUpdaterFiles) {
         const std::wstring source = temp + pszName;
         if (!IsPlainFile(source))
             continue;
-        if (!DigestMatches(source, ListedDigest(temp + L"flist.xml", pszName))) {
+        if (!DigestMatches(source, ListedDigest(list, pszName))) {
             Release_WriteLogF("CopyRenewer: %s does not match the file list, not installed\n",
                               appWideToAnsi(pszName).c_str());
             continue;

@@ -20,6 +20,8 @@ int RunUpdateGate(const std::vector<std::wstring>& args, const stUpdateGateHooks
 
 // When "config.ini" [Other] "CopyRenewer" is positive: resets it to "0" and
 // moves "renewer.exe" and "Renewerdll.dll" from "temp\" over the program
-// folder's copies, each only when "temp\flist.xml" names it with the MD5
-// digest the file has. The folder ends in a backslash.
+// folder's copies, each only when "temp\flist.xml" carries the publisher's
+// signature ("temp\flist.xml.sig", the key of CUpdateVerifier for the
+// folder's "imsetup.ini") and names the file with the MD5 digest it has.
+// The folder ends in a backslash.
 void CopyRenewer(const std::wstring& programFolder);

@@ -112,25 +112,26 @@ bool ServerOf(const TiXmlElement& product, const char* pszElement, std::string& 
     return true;
 }
 
-void TakeServers(const TiXmlElement& product, bool bVerified, const std::wstring& programFolder)
+void ReadServers(const TiXmlElement& product, bool bVerified, stPublishedServers& servers)
 {
-    std::string addr, port;
-    for (const char* pszElement : {"TokenVerifyServer", "VornaLoginServer"}) {
-        if (!ServerOf(product, pszElement, addr, port))
+    struct stNamed {
+        const char* pszElement;
+        std::string& addr;
+        std::string& port;
+    };
+    const stNamed named[] = {{"TokenVerifyServer", servers.verifyAddress, servers.verifyPort},
+                             {"VornaLoginServer", servers.loginAddress, servers.loginPort}};
+    for (const stNamed& server : named) {
+        std::string addr, port;
+        if (!ServerOf(product, server.pszElement, addr, port))
             continue;
         if (!bVerified) {
-            Release_WriteLogF("productlist.xml %s %s:%s ignored: the list came over plain http\n", pszElement,
+            Release_WriteLogF("productlist.xml %s %s:%s ignored: the list came over plain http\n", server.pszElement,
                               addr.c_str(), port.c_str());
             continue;
         }
-        if (strcmp(pszElement, "VornaLoginServer") == 0) {
-            CLogonServerSelection::Get().SetVornaLoginServer(addr.c_str(), port.c_str());
-            continue;
-        }
-        const std::wstring productIni = programFolder + L"data\\Product.ini";
-        ::CreateDirectoryW((programFolder + L"data").c_str(), nullptr);
-        ::WritePrivateProfileStringW(L"Server", L"verifyAddress", appAnsiToWide(addr).c_str(), productIni.c_str());
-        ::WritePrivateProfileStringW(L"Server", L"verifyPort", appAnsiToWide(port).c_str(), productIni.c_str());
+        server.addr = addr;
+        server.port = port;
     }
 }
 std::wstring TempListFile(const std::wstring& programFolder)
@@ -186,8 +187,19 @@ bool IsNewerVersionText(const std::string& published, const std::string& running
     return ParseProductVersion(running, parts) && IsNewerVersion(published, running);
 }
 
-bool ReadProductList(const std::wstring& file, bool bVerified, const std::wstring& programFolder,
-                     std::string& published)
+void TakePublishedServers(const stPublishedServers& servers, const std::wstring& programFolder)
+{
+    if (!servers.loginAddress.empty())
+        CLogonServerSelection::Get().SetVornaLoginServer(servers.loginAddress.c_str(), servers.loginPort.c_str());
+    if (servers.verifyAddress.empty())
+        return;
+    const std::wstring productIni = programFolder + L"data\\Product.ini";
+    ::CreateDirectoryW((programFolder + L"data").c_str(), nullptr);
+    ::WritePrivateProfileStringW(L"Server", L"verifyAddress", appAnsiToWide(servers.verifyAddress).c_str(), productIni.c_str());
+    ::WritePrivateProfileStringW(L"Server", L"verifyPort", appAnsiToWide(servers.verifyPort).c_str(), productIni.c_str());
+}
+
+bool ReadProductList(const std::wstring& file, bool bVerified, std::string& published, stPublishedServers& servers)
 {
     TiXmlDocument doc;
     if (!doc.LoadFile(appWideToAnsi(file, CP_OEMCP).c_str()))
@@ -200,19 +212,19 @@ bool ReadProductList(const std::wstring& file, bool bVerified, const std::wstrin
         if (std::string(TextOf(*pProduct, "name")) != "KestrinIM")
             continue;
         published = TextOf(*pProduct, "version");
-        TakeServers(*pProduct, bVerified, programFolder);
+        ReadServers(*pProduct, bVerified, servers);
         return true;
     }
     return true;
 }
 
-int CheckProductVersion(const stVersionCheckSetup& setup)
+int CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers)
 {
     RefreshServerIndex(setup.programFolder + L"imsetup.ini");
     const std::wstring file = TempListFile(setup.programFolder);
     std::string published;
     const stUpdateServer* pServer = DownloadProductList(setup.servers, file);
-    const bool bRead = pServer && ReadProductList(file, pServer->bSecure, setup.programFolder, published);
+    const bool bRead = pServer && ReadProductList(file, pServer->bSecure, published, servers);
     ::DeleteFileW(file.c_str());
     if (!bRead)
         return 0;
@@ -224,7 +236,11 @@ int CheckProductVersion(const stVersionCheckSetup& setup)
 
 int CheckProductVersion()
 {
-    return CheckProductVersion(DefaultVersionCheckSetup());
+    const stVersionCheckSetup setup = DefaultVersionCheckSetup();
+    stPublishedServers servers;
+    const int nNewer = CheckProductVersion(setup, servers);
+    TakePublishedServers(servers, setup.programFolder);
+    return nNewer;
 }
 
 std::wstring RenewerPath()

@@ -48,20 +48,34 @@ void RefreshServerIndex(const std::wstring& setupIni);
 // when either text is not of that form.
 bool IsNewerVersionText(const std::string& published, const std::string& running);
 
+// The servers a product list names beside its version: "TokenVerifyServer"
+// and "VornaLoginServer", each address and port, empty where it names none.
+struct stPublishedServers {
+    std::string verifyAddress;
+    std::string verifyPort;
+    std::string loginAddress;
+    std::string loginPort;
+};
+
 // Reads the downloaded list: false when it is unreadable; published is the
 // version of "KestrinIM", empty without that product. bVerified says the
 // list came over HTTPS with a trusted certificate: only then are its
-// "TokenVerifyServer" (into "data\Product.ini" [Server] "verifyAddress" and
-// "verifyPort") and "VornaLoginServer" (into the logon's server record)
-// taken.
-bool ReadProductList(const std::wstring& file, bool bVerified, const std::wstring& programFolder,
-                     std::string& published);
+// servers read into servers; otherwise they are logged and ignored. It
+// changes nothing itself.
+bool ReadProductList(const std::wstring& file, bool bVerified, std::string& published, stPublishedServers& servers);
+// Takes the servers: the token-verify server into "data\Product.ini"
+// [Server] "verifyAddress" and "verifyPort", the logon server into the
+// logon's server record. UI thread only: the record is the logon's.
+void TakePublishedServers(const stPublishedServers& servers, const std::wstring& programFolder);
 
 // 1 when the servers publish a newer version of "KestrinIM" than the
 // running one, 0 otherwise (no server answered, no readable list, no such
 // product, an equal or older version). Each call downloads into a
-// temporary file of its own, so checks may run at once.
-int CheckProductVersion(const stVersionCheckSetup& setup);
+// temporary file of its own, so checks may run at once on any thread; the
+// servers of the list come back in servers for the UI thread to take.
+int CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers);
+// The check of the UI thread, for the program folder: it takes the servers
+// at once.
 int CheckProductVersion();
 
 // "renewer.exe" in the program folder.

@@ -24,6 +24,9 @@ enum : UINT {
     // check's answer, wParam 1 when a newer version exists.
     WM_MAINFRAME_NEW_VERSION = WM_USER + 606,
     WM_MAINFRAME_CHECK_VERSION_DONE = WM_USER + 607,
+    // A background version check's servers for the logon: lParam an
+    // stPublishedServers made with new, which the frame takes and deletes.
+    WM_MAINFRAME_PRODUCT_SERVERS = WM_USER + 608,
     // Leave the current channel before entering the wanted one.
     WM_MAINFRAME_LEAVE_CHANNEL = WM_USER + 610,
     // Head size of the trees: wParam 1 small, anything else big.

@@ -113,6 +113,12 @@ int CSkinSuperPassEdit::TakePassword(wchar_t* pBuf, int nBufChars)
     return nCount;
 }
 
+void CSkinSuperPassEdit::SetCharRule(std::function<bool(wchar_t)> isAccepted, std::function<void()> onRefused)
+{
+    m_isAccepted = std::move(isAccepted);
+    m_onRefused = std::move(onRefused);
+}
+
 void CSkinSuperPassEdit::ClearPassword()
 {
     if (m_pStorage)
@@ -158,6 +164,11 @@ void CSkinSuperPassEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     // Space, the control characters Ctrl combinations give, and DEL.
     if (nChar <= L' ' || nChar == 0x7F || nChar > 0xFFFF)
         return;
+    if (m_isAccepted && !m_isAccepted(static_cast<wchar_t>(nChar))) {
+        if (m_onRefused)
+            m_onRefused();
+        return;
+    }
     if (static_cast<UINT>(GetWindowTextLength()) >= GetLimitText())
         return;
     if (!m_pStorage || !m_pStorage->Push(static_cast<wchar_t>(nChar)))

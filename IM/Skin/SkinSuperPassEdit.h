@@ -6,6 +6,7 @@
 // is wiped then, on Backspace and when the field goes.
 #include "IM/Skin/SkinPassEdit.h"
 
+#include <functional>
 #include <memory>
 
 class CSkinSuperPassEdit : public CSkinPassEdit {
@@ -56,6 +57,10 @@ public:
     int GetPassLength() const;
     // Empties the store and the field.
     void ClearPassword();
+    // The characters the field takes, for a password the logon can carry:
+    // any other typed character is refused and onRefused called (the owner
+    // says why). Without a rule every printable character is taken.
+    void SetCharRule(std::function<bool(wchar_t)> isAccepted, std::function<void()> onRefused);
 
 protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -72,4 +77,6 @@ protected:
 
 private:
     std::unique_ptr<IXXStorage> m_pStorage;
+    std::function<bool(wchar_t)> m_isAccepted;
+    std::function<void()> m_onRefused;
 };

@@ -4,6 +4,7 @@
 #include "IMLib/Config/ProfileFile.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "IMLib/NetCodec/FrameCipher.h"
+#include "WySystem/HexText.h"
 
 #include <cstring>
 #include <string>
@@ -12,27 +13,15 @@ namespace config {
 const uint8_t kDefaultScrambleKey[kScrambleKeyBytes] = {0x3c, 0x91, 0x5e, 0xa7, 0x08, 0xd2, 0x6b, 0xf4};
 
 namespace {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseHexKey(const std::string& strText, uint8_t* pOut, size_t nBytes)
 {
-    if (strText.size() != nBytes * 2)
+    std::string bytes;
+    if (!appFromHex(strText, bytes) || bytes.size() != nBytes) {
+        SecureWipe(bytes);
         return false;
-    for (size_t i = 0; i < nBytes; ++i) {
-        int hi = HexDigit(strText[2 * i]), lo = HexDigit(strText[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        pOut[i] = static_cast<uint8_t>(hi << 4 | lo);
     }
+    memcpy(pOut, bytes.data(), nBytes);
+    SecureWipe(bytes);
     return true;
 }
 

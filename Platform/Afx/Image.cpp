@@ -89,11 +89,13 @@ void TraceRefusal(LPCWSTR pszWhat, LONGLONG nValue)
     ::OutputDebugStringW(text.c_str());
 }
 
+// Each side on its own: a bound on the area alone let a long strip through
+// that no window shows and every copy of it costs in full.
 bool TooManyPixels(LONGLONG nWidth, LONGLONG nHeight)
 {
-    if (nWidth <= CImage::kMaxImagePixels && nHeight <= CImage::kMaxImagePixels && nWidth * nHeight <= CImage::kMaxImagePixels)
+    if (nWidth <= CImage::kMaxImageSide && nHeight <= CImage::kMaxImageSide)
         return false;
-    TraceRefusal(L"pixels", nWidth * nHeight);
+    TraceRefusal(L"side", nWidth > CImage::kMaxImageSide ? nWidth : nHeight);
     return true;
 }
 

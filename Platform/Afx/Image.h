@@ -8,8 +8,8 @@
 // premultiplied alpha when the picture has transparency; such an image is
 // drawn with AlphaBlend. Pictures come from outside (chat peers, servers,
 // files), so a load refuses, with E_FAIL, more than kMaxImageFileBytes of
-// data and any picture whose header or decoded size has more than
-// kMaxImagePixels pixels, before the pixels are decoded where the format's
+// data and any picture whose header or decoded size has a side longer than
+// kMaxImageSide pixels, before the pixels are decoded where the format's
 // header tells the size.
 #include "Platform/Afx/DC.h"
 
@@ -19,8 +19,8 @@
 
 class AFX_API CImage {
 public:
-    // 8192 x 8192 pixels: 256 MiB as 32-bit pixels.
-    static constexpr LONGLONG kMaxImagePixels = 8192LL * 8192LL;
+    // Either side: a picture of at most 4096 x 4096, 64 MiB as 32-bit pixels.
+    static constexpr LONGLONG kMaxImageSide = 4096;
     static constexpr DWORD kMaxImageFileBytes = 64 * 1024 * 1024;
 
     // Create's flag for a 32-bit image whose fourth byte is alpha.

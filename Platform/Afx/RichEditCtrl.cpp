@@ -10,12 +10,25 @@ LRESULT SendFormat(const CWnd& wnd, UINT nMessage, WPARAM wParam, TFormat& forma
     format.cbSize = sizeof(format);
     return wnd.SendMessage(nMessage, wParam, reinterpret_cast<LPARAM>(&format));
 }
+
+// The system's own copy, by its full path: a "riched20.dll" lying in the
+// working folder or beside a document is never taken for it.
+HMODULE LoadSystemRichEdit()
+{
+    wchar_t szPath[MAX_PATH] = {};
+    const UINT nLength = ::GetSystemDirectoryW(szPath, MAX_PATH);
+    const wchar_t kName[] = L"\\riched20.dll";
+    if (nLength == 0 || nLength + sizeof(kName) / sizeof(kName[0]) > MAX_PATH)
+        return nullptr;
+    lstrcatW(szPath, kName);
+    return ::LoadLibraryW(szPath);
+}
 } // namespace
 
 BOOL AfxInitRichEdit2()
 {
     // Kept for the life of the process: its windows may live until the end.
-    static const HMODULE s_hRichEdit = ::LoadLibraryW(L"riched20.dll");
+    static const HMODULE s_hRichEdit = LoadSystemRichEdit();
     return s_hRichEdit != nullptr;
 }
 

@@ -10,9 +10,10 @@
 
 #include <richedit.h>
 
-// Loads riched20 once for the process, so that its window classes
-// ("RichEdit20W", "RichEdit20A") exist; dialogs whose templates hold a rich
-// edit call it before they are created. CRichEditCtrl::Create calls it.
+// Loads riched20 from the system folder once for the process, so that its
+// window classes ("RichEdit20W", "RichEdit20A") exist; dialogs whose
+// templates hold a rich edit call it before they are created.
+// CRichEditCtrl::Create calls it.
 AFX_API BOOL AfxInitRichEdit2();
 
 class AFX_API CRichEditCtrl : public CWnd {

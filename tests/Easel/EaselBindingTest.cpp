@@ -3,6 +3,8 @@
 // uses the operations the capture uses.
 #include "Easel/Binding/EaselBinding.h"
 #include "Easel/Easel.h"
+#include "Platform/Afx/RichEditCtrl.h"
+#include "WySystem/LibraryLoader.h"
 
 #include "EaselTestSupport.h"
 #include "Support/TempDir.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwctype>
 #include <memory>
 #include <set>
 #include <string>
@@ -102,10 +105,34 @@ std::vector<std::wstring> ImportedNeighbours()
     return names;
 }
 
-// Runs this program's child case from a folder of its own that holds the
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = towlower(c);
+    return text;
+}
+
+std::wstring SystemFolder()
+{
+    wchar_t szFolder[MAX_PATH] = {};
+    ::GetSystemDirectoryW(szFolder, MAX_PATH);
+    return Lower(std::wstring(szFolder) + L"\\");
+}
+
+// Libraries named as two of the system's and as ours, that run no code
+// (resources only), where a stranger could have put them.
+const wchar_t* const kPlantedNames[] = {L"riched20.dll", L"dbghelp.dll"};
+void Plant(const std::wstring& folder, const wchar_t* pszName)
+{
+    EXPECT_TRUE(::CopyFileW((FolderOf(ModulePath(nullptr)) + L"Cameo.dll").c_str(), (folder + pszName).c_str(), FALSE));
+}
+
+// Runs this program's child cases from a folder of its own that holds the
 // program, the libraries it starts with, and the given Easel.dll (none
-// when empty); answers the child's exit code.
-DWORD RunChildWith(const std::wstring& easelDll, const wchar_t* expectation)
+// when empty), in that folder or the given working folder; answers the
+// child's exit code.
+DWORD RunChildWith(const std::wstring& easelDll, const wchar_t* expectation, const std::wstring& workingFolder = L"",
+                   bool bPlant = false)
 {
     CTempDir dir;
     std::wstring self = ModulePath(nullptr);
@@ -118,12 +145,17 @@ DWORD RunChildWith(const std::wstring& easelDll, const wchar_t* expectation)
     if (!easelDll.empty()) {
         EXPECT_TRUE(::CopyFileW(easelDll.c_str(), dir.File(L"Easel.dll").c_str(), FALSE));
     }
+    for (const wchar_t* pszName : kPlantedNames) {
+        if (bPlant)
+            Plant(dir.Path(), pszName);
+    }
 
     ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", expectation);
     std::wstring command = L"\"" + child + L"\" --gtest_filter=BindingChild.*";
     STARTUPINFOW si{sizeof(si)};
     PROCESS_INFORMATION pi{};
-    BOOL bStarted = ::CreateProcessW(child.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, dir.Path().c_str(), &si, &pi);
+    const std::wstring working = workingFolder.empty() ? dir.Path() : workingFolder;
+    BOOL bStarted = ::CreateProcessW(child.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, working.c_str(), &si, &pi);
     ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", nullptr);
     if (!bStarted) {
         ADD_FAILURE() << "child did not start: " << ::GetLastError();
@@ -204,15 +236,46 @@ TEST(EaselBindingTest, LibraryOfAnotherVersionIsReported)
     EXPECT_EQ(RunChildWith(standIn, L"partial"), 0u);
 }
 
-// The half of the two cases above that runs in the child's own folder.
+TEST(EaselBindingTest, LibrariesLyingInTheWorkingFolderOrAsTheSystemsAreNotTaken)
+{
+    // The working folder holds a whole Easel.dll and libraries named as the
+    // system's, which lie beside the program too; Easel.dll does not.
+    CTempDir work;
+    EXPECT_TRUE(::CopyFileW((FolderOf(ModulePath(nullptr)) + L"Easel.dll").c_str(), work.File(L"Easel.dll").c_str(), FALSE));
+    for (const wchar_t* pszName : kPlantedNames)
+        Plant(work.Path(), pszName);
+    EXPECT_EQ(RunChildWith(L"", L"planted", work.Path(), true), 0u);
+}
+
+// The halves of the cases above that run in the child's own folder.
 TEST(BindingChild, BindFails)
 {
     const char* expectation = std::getenv("VORNA_EASEL_CHILD");
-    if (!expectation)
+    if (!expectation || std::string(expectation) == "planted")
         GTEST_SKIP() << "runs only as the child of the cases above";
     std::string missing = "unset";
     EXPECT_FALSE(EaselBind(&missing));
     EXPECT_EQ(missing, std::string(expectation) == "partial" ? EaselImports().front() : "");
+}
+
+TEST(BindingChild, PlantedLibrariesStayOut)
+{
+    const char* expectation = std::getenv("VORNA_EASEL_CHILD");
+    if (!expectation || std::string(expectation) != "planted")
+        GTEST_SKIP() << "runs only as the child of the case above";
+    // What every program does first.
+    ASSERT_TRUE(appLimitLibrarySearch());
+    std::string missing = "unset";
+    EXPECT_FALSE(EaselBind(&missing));
+    EXPECT_EQ(missing, "") << "the library is missing from the program folder";
+    EXPECT_EQ(::GetModuleHandleW(L"Easel.dll"), nullptr);
+
+    ASSERT_TRUE(AfxInitRichEdit2());
+    EXPECT_EQ(Lower(FolderOf(ModulePath(::GetModuleHandleW(L"riched20.dll")))), SystemFolder());
+    HMODULE hDbgHelp = appLoadSystemLibrary(L"dbghelp.dll");
+    ASSERT_NE(hDbgHelp, nullptr);
+    EXPECT_EQ(Lower(FolderOf(ModulePath(hDbgHelp))), SystemFolder());
+    ::FreeLibrary(hDbgHelp);
 }
 
 } // namespace

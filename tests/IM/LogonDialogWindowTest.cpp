@@ -136,6 +136,37 @@ TEST_P(LogonInput, RefusedInputShowsItsBalloonAndKeepsTheDialog)
 INSTANTIATE_TEST_SUITE_P(Inputs, LogonInput, ::testing::ValuesIn(kInputCases),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
+TEST_F(LogonDialog, ThePasswordTakesOnlyCharactersTheLogonRecordCarries)
+{
+    const wchar_t kTold[] = L"密码只能由字母、数字和#$%&!()*^@组成";
+    struct Case {
+        const char* name;
+        const wchar_t* typed;
+        int nKept;
+        bool bTold;
+    };
+    const Case kCases[] = {
+        {"letters and digits", L"aZ09", 4, false},
+        {"the marks it carries", L"#$%&!()*^@", 10, false},
+        {"a dash between letters", L"ab-c", 3, true},
+        {"Chinese characters", L"密码", 0, true},
+        {"an accented letter", L"\u00e9", 0, true},
+        {"a tilde", L"~", 0, true},
+        {"a full-width letter", L"\uFF41", 0, true},
+    };
+    for (const Case& c : kCases) {
+        CLogonExDlg* pDlg = Open();
+        ASSERT_NE(nullptr, pDlg);
+        Type(pDlg, kAccountW, c.typed);
+        EXPECT_EQ(c.nKept, pDlg->m_edtPassword.GetPassLength()) << c.name;
+        EXPECT_EQ(c.nKept, pDlg->m_edtPassword.GetWindowTextLength()) << c.name;
+        EXPECT_EQ(c.bTold ? static_cast<UINT>(IDC_LOGON_PASSWORD) : 0u, pDlg->GetBalloonControl()) << c.name;
+        EXPECT_EQ(c.bTold ? kTold : L"", pDlg->GetBalloonText()) << c.name;
+        CLogonExDlg::CloseLogonDlg();
+        PumpPending();
+    }
+}
+
 TEST_F(LogonDialog, AccountThatAFullClientLoggedOnIsRefused)
 {
     CLocalClassObject other;

@@ -12,6 +12,7 @@
 #include "Support/LogCapture.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/TempDir.h"
+#include "Support/UpdateSigningKey.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,13 @@ private:
     std::thread m_thread;
 };
 
+// A check whose servers nobody takes.
+int Check(const stVersionCheckSetup& setup)
+{
+    stPublishedServers servers;
+    return CheckProductVersion(setup, servers);
+}
+
 // A port nobody listens on.
 uint16_t ClosedPort()
 {
@@ -101,9 +109,28 @@ protected:
         return false;
     }
 
+    // A file list naming the updater with the digest of the given bytes.
+    static std::string HeldBackList(const std::string& renewer)
+    {
+        CTempDir dir;
+        WriteWholeFile(dir.File(L"renewer.exe"), renewer);
+        char szDigest[33] = {};
+        GetFileMD5(appWideToAnsi(dir.File(L"renewer.exe")).c_str(), szDigest);
+        return std::string("<?xml version=\"1.0\"?>\n<files><file path=\"\\renewer.exe\" md5=\"") + szDigest + "\" size=\"" +
+               std::to_string(renewer.size()) +
+               "\"/><file path=\"\\Renewerdll.dll\" md5=\"00000000000000000000000000000000\" size=\"16\"/></files>\n";
+    }
+    // The list and its signature as the updater leaves them in "temp\".
+    void HoldBack(const CUpdateSigningKey& publisher, const std::string& list) const
+    {
+        WriteWholeFile(m_program.File(L"temp\\flist.xml"), list);
+        WriteWholeFile(m_program.File(L"temp\\flist.xml.sig"), publisher.Sign(list));
+    }
+
     CTempDir m_program;
 };
 } // namespace
+
 
 TEST(VersionText, ComparesNumbersPartByPart)
 {
@@ -134,7 +161,7 @@ TEST_F(VersionCheck, GateStartsTheUpdaterOnlyForANewerVersion)
         int nStarted = 0;
         int nChecked = -1;
         stUpdateGateHooks hooks;
-        hooks.checkVersion = [&] { return nChecked = CheckProductVersion(Setup({server.Port()})); };
+        hooks.checkVersion = [&] { return nChecked = Check(Setup({server.Port()})); };
         hooks.isAnotherInstanceRunning = [] { return false; };
         hooks.startRenewer = [&] { return ++nStarted > 0; };
         bool bAfterLogon = false;
@@ -166,7 +193,7 @@ TEST_F(VersionCheck, GateArgumentsDecideWhetherTheAnswerCounts)
     for (const stCase& c : cases) {
         int nStarted = 0;
         stUpdateGateHooks hooks;
-        hooks.checkVersion = [&] { return CheckProductVersion(Setup({server.Port()})); };
+        hooks.checkVersion = [&] { return Check(Setup({server.Port()})); };
         hooks.isAnotherInstanceRunning = [&] { return c.bOtherRunning; };
         hooks.startRenewer = [&] { return ++nStarted > 0; };
         bool bAfterLogon = false;
@@ -180,11 +207,11 @@ TEST_F(VersionCheck, ASecondServerAnswersWhenTheFirstIsDownAndIsTriedFirstNextTi
 {
     CListServer second(ProductList("2.2.0.0"));
     const stVersionCheckSetup setup = Setup({ClosedPort(), second.Port(), ClosedPort()});
-    EXPECT_EQ(1, CheckProductVersion(setup));
+    EXPECT_EQ(1, Check(setup));
     EXPECT_EQ(1, GetCurrentServerIndex());
     // "patchIndex" 100 keeps the server that answered.
     ::WritePrivateProfileStringW(L"Server", L"patchIndex", L"100", m_program.File(L"imsetup.ini").c_str());
-    EXPECT_EQ(1, CheckProductVersion(setup));
+    EXPECT_EQ(1, Check(setup));
     EXPECT_EQ(1, GetCurrentServerIndex());
     EXPECT_EQ(2, second.Requests());
     EXPECT_TRUE(NoListLeft());
@@ -192,7 +219,7 @@ TEST_F(VersionCheck, ASecondServerAnswersWhenTheFirstIsDownAndIsTriedFirstNextTi
 
 TEST_F(VersionCheck, NoServerAnsweringMeansNoUpdate)
 {
-    EXPECT_EQ(0, CheckProductVersion(Setup({ClosedPort(), ClosedPort()})));
+    EXPECT_EQ(0, Check(Setup({ClosedPort(), ClosedPort()})));
     EXPECT_TRUE(NoListLeft());
 }
 
@@ -200,25 +227,24 @@ TEST_F(VersionCheck, ServerAddressesOfAPlainListAreLoggedAndIgnored)
 {
     CListServer server(ProductList("2.1.5.0", "<TokenVerifyServer addr=\"10.9.9.9\" port=\"9000\"/>"
                                               "<VornaLoginServer addr=\"10.8.8.8\" port=\"8000\"/>"));
-    const std::string log = LoggedBy([&] { EXPECT_EQ(0, CheckProductVersion(Setup({server.Port()}))); });
+    stPublishedServers servers;
+    const std::string log = LoggedBy([&] { EXPECT_EQ(0, CheckProductVersion(Setup({server.Port()}), servers)); });
+    EXPECT_TRUE(servers.verifyAddress.empty() && servers.loginAddress.empty());
     EXPECT_NE(std::string::npos, log.find("TokenVerifyServer 10.9.9.9:9000 ignored"));
     EXPECT_NE(std::string::npos, log.find("VornaLoginServer 10.8.8.8:8000 ignored"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
 }
 
-TEST_F(VersionCheck, CopyRenewerCopiesOnceAndOnlyWhatTheFileListVouchesFor)
+TEST_F(VersionCheck, CopyRenewerCopiesOnceAndOnlyWhatTheSignedFileListVouchesFor)
 {
     ASSERT_TRUE(::CreateDirectoryW(m_program.File(L"temp").c_str(), nullptr));
     WriteWholeFile(m_program.File(L"renewer.exe"), "old updater");
     WriteWholeFile(m_program.File(L"Renewerdll.dll"), "old library");
     WriteWholeFile(m_program.File(L"temp\\renewer.exe"), "new updater");
     WriteWholeFile(m_program.File(L"temp\\Renewerdll.dll"), "tampered library");
-    char szDigest[33] = {};
-    ASSERT_TRUE(GetFileMD5(appWideToAnsi(m_program.File(L"temp\\renewer.exe")).c_str(), szDigest));
-    WriteWholeFile(m_program.File(L"temp\\flist.xml"),
-                   std::string("<?xml version=\"1.0\"?>\n<files><file path=\"\\renewer.exe\" md5=\"") + szDigest +
-                       "\" size=\"11\"/><file path=\"\\Renewerdll.dll\" md5=\"00000000000000000000000000000000\""
-                       " size=\"16\"/></files>\n");
+    const CUpdateSigningKey publisher;
+    publisher.Trust(m_program.File(L"imsetup.ini"));
+    HoldBack(publisher, HeldBackList("new updater"));
     const std::wstring config = m_program.File(L"config.ini");
     ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"5", config.c_str());
 
@@ -235,6 +261,38 @@ TEST_F(VersionCheck, CopyRenewerCopiesOnceAndOnlyWhatTheFileListVouchesFor)
     EXPECT_EQ("kept", ReadWholeFile(m_program.File(L"renewer.exe")));
 }
 
+TEST_F(VersionCheck, CopyRenewerTakesNothingByAListThatDoesNotVerify)
+{
+    ASSERT_TRUE(::CreateDirectoryW(m_program.File(L"temp").c_str(), nullptr));
+    const CUpdateSigningKey publisher, stranger;
+    publisher.Trust(m_program.File(L"imsetup.ini"));
+    const std::string kChanged = HeldBackList("changed updater"), kSigned = HeldBackList("new updater");
+    const char kNotVerified[] = "CopyRenewer: the update could not be verified";
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string signature;
+        const char* logged;
+    };
+    const Case kCases[] = {
+        {"the updater changed after the list was signed", kSigned, publisher.Sign(kSigned),
+         "CopyRenewer: renewer.exe does not match the file list"},
+        {"the list changed after signing", kChanged, publisher.Sign(kSigned), kNotVerified},
+        {"another key's signature", kChanged, stranger.Sign(kChanged), kNotVerified},
+        {"no signature", kChanged, "", kNotVerified},
+    };
+    for (const Case& c : kCases) {
+        WriteWholeFile(m_program.File(L"renewer.exe"), "old updater");
+        WriteWholeFile(m_program.File(L"temp\\renewer.exe"), "changed updater");
+        WriteWholeFile(m_program.File(L"temp\\flist.xml"), c.list);
+        WriteWholeFile(m_program.File(L"temp\\flist.xml.sig"), c.signature);
+        ::WritePrivateProfileStringW(L"Other", L"CopyRenewer", L"1", m_program.File(L"config.ini").c_str());
+        const std::string log = LoggedBy([&] { CopyRenewer(m_program.Path()); });
+        EXPECT_EQ("old updater", ReadWholeFile(m_program.File(L"renewer.exe"))) << c.name;
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << c.name << "\n" << log;
+    }
+}
+
 TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
 {
     CListServer server(ProductList("2.2.0.0"));
@@ -242,7 +300,7 @@ TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
     std::atomic<int> nNewer{0};
     std::vector<std::thread> checks;
     for (int i = 0; i < 4; ++i)
-        checks.emplace_back([&] { nNewer += CheckProductVersion(setup); });
+        checks.emplace_back([&] { nNewer += Check(setup); });
     for (std::thread& check : checks)
         check.join();
     EXPECT_EQ(4, nNewer.load());
@@ -250,15 +308,21 @@ TEST_F(VersionCheck, ChecksRunningAtOnceEachReadTheirOwnList)
     EXPECT_TRUE(NoListLeft());
 }
 
-TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTaken)
+TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTakenWhenHandedOver)
 {
     const std::wstring list = m_program.File(L"list.xml");
     WriteWholeFile(list, ProductList("2.1.5.0", "<TokenVerifyServer addr=\"10.9.9.9\" port=\"9000\"/>"
                                                 "<VornaLoginServer addr=\"10.8.8.8\" port=\"8000\"/>"));
     CLogonServerSelection::Get().Reset();
     std::string published;
-    ASSERT_TRUE(ReadProductList(list, true, m_program.Path(), published));
+    stPublishedServers servers;
+    ASSERT_TRUE(ReadProductList(list, true, published, servers));
     EXPECT_EQ("2.1.5.0", published);
+    // Reading changes nothing: a background check hands the servers to the
+    // UI thread, which takes them.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
+    EXPECT_TRUE(CLogonServerSelection::Get().GetVornaLoginAddress().empty());
+    TakePublishedServers(servers, m_program.Path());
     wchar_t szValue[64] = {};
     ::GetPrivateProfileStringW(L"Server", L"verifyAddress", L"", szValue, 64, m_program.File(L"data\\Product.ini").c_str());
     EXPECT_STREQ(L"10.9.9.9", szValue);
@@ -267,12 +331,10 @@ TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTaken)
     EXPECT_EQ("10.8.8.8", CLogonServerSelection::Get().GetVornaLoginAddress());
     EXPECT_EQ("8000", CLogonServerSelection::Get().GetVornaLoginPort());
 
-    // The same list unverified changes nothing.
-    CLogonServerSelection::Get().Reset();
-    ::DeleteFileW(m_program.File(L"data\\Product.ini").c_str());
-    ASSERT_TRUE(ReadProductList(list, false, m_program.Path(), published));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_program.File(L"data\\Product.ini").c_str()));
-    EXPECT_TRUE(CLogonServerSelection::Get().GetVornaLoginAddress().empty());
+    // The same list unverified names no server.
+    stPublishedServers unverified;
+    ASSERT_TRUE(ReadProductList(list, false, published, unverified));
+    EXPECT_TRUE(unverified.verifyAddress.empty() && unverified.loginAddress.empty());
 }
 
 TEST(UpdateServers, HttpsHostsAreReachedSecurely)

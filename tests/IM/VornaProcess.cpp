@@ -163,13 +163,28 @@ bool CVornaProcess::Attach(DWORD dwProcessID)
     return m_pi.hProcess != nullptr;
 }
 
-bool CVornaProcess::Start(const CVornaFolder& folder, const std::wstring& args)
+bool CVornaProcess::Start(const CVornaFolder& folder, const std::wstring& args, const std::wstring& workingFolder)
 {
     const std::wstring program = folder.Path() + L"Vorna.exe";
     std::wstring line = L"\"" + program + L"\"" + (args.empty() ? L"" : L" " + args);
+    const std::wstring working = workingFolder.empty() ? folder.Path() : workingFolder;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
-    return ::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.Path().c_str(), &si, &m_pi) != 0;
+    return ::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, working.c_str(), &si, &m_pi) != 0;
+}
+
+std::vector<std::wstring> CVornaProcess::LoadedModules() const
+{
+    std::vector<std::wstring> modules;
+    HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, m_pi.dwProcessId);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return modules;
+    MODULEENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL bMore = ::Module32FirstW(hSnap, &entry); bMore; bMore = ::Module32NextW(hSnap, &entry))
+        modules.push_back(entry.szExePath);
+    ::CloseHandle(hSnap);
+    return modules;
 }
 
 HWND CVornaProcess::WaitForWindow(const wchar_t* pszTitle, bool bVisible, DWORD nWaitMs) const

@@ -39,7 +39,8 @@ public:
     CVornaProcess(const CVornaProcess&) = delete;
     CVornaProcess& operator=(const CVornaProcess&) = delete;
 
-    bool Start(const CVornaFolder& folder, const std::wstring& args = L"");
+    // In the program folder, or in the working folder given.
+    bool Start(const CVornaFolder& folder, const std::wstring& args = L"", const std::wstring& workingFolder = L"");
     // A copy started by someone else (the program restarting itself).
     bool Attach(DWORD dwProcessID);
     DWORD GetProcessID() const { return m_pi.dwProcessId; }
@@ -57,6 +58,8 @@ public:
     static void Answer(const stProgramBox& box, int nButton);
 
     bool WaitForExit(DWORD nWaitMs = 20000, DWORD* pdwExitCode = nullptr);
+    // The full paths of the libraries the process has loaded, itself first.
+    std::vector<std::wstring> LoadedModules() const;
     bool HasEnded() const;
 
 private:

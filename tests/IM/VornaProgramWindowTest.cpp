@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ const wchar_t kInstallKey[] = L"SOFTWARE\\KestrinNet\\KestrinIM";
 std::string Narrow(const std::wstring& text)
 {
     return appWideToAnsi(text);
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = towlower(c);
+    return text;
 }
 
 // The lines of the log in this order, each after the one before.
@@ -107,9 +115,10 @@ private:
 class VornaProgram : public ::testing::Test {
 protected:
     // Starts the program and waits for its logon window.
-    void StartToLogon(CVornaProcess& process, const CVornaFolder& folder, const std::wstring& args = L"")
+    void StartToLogon(CVornaProcess& process, const CVornaFolder& folder, const std::wstring& args = L"",
+                      const std::wstring& workingFolder = L"")
     {
-        ASSERT_TRUE(process.Start(folder, args));
+        ASSERT_TRUE(process.Start(folder, args, workingFolder));
         if (process.WaitForLogonWindow())
             return;
         stProgramBox box;
@@ -157,6 +166,30 @@ TEST_F(VornaProgram, AMissingResourceLibraryIsNamedAloneAndEndsTheStart)
     ASSERT_TRUE(process.WaitForExit());
     const std::string log = folder.ReadLogs();
     EXPECT_EQ(std::string::npos, log.find("The logon window is shown")) << log;
+}
+
+TEST_F(VornaProgram, LibrariesPlantedInTheWorkingFolderAreNeverLoaded)
+{
+    CVornaFolder folder(m_temp.Path());
+    // The folder of a document the client was started for, holding files
+    // named as libraries the client and the system would load.
+    CTempDir work;
+    for (const wchar_t* pszName : {L"riched20.dll", L"dbghelp.dll", L"Easel.dll"})
+        ASSERT_TRUE(::CopyFileW((folder.Path() + L"Cameo.dll").c_str(), work.File(pszName).c_str(), FALSE));
+    CVornaProcess process;
+    StartToLogon(process, folder, L"", work.Path());
+    wchar_t szWindows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(szWindows, MAX_PATH);
+    const std::wstring windows = Lower(std::wstring(szWindows) + L"\\"), program = Lower(folder.Path());
+    const std::vector<std::wstring> modules = process.LoadedModules();
+    EXPECT_GT(modules.size(), 5u);
+    for (const std::wstring& module : modules) {
+        const std::wstring path = Lower(module);
+        EXPECT_TRUE(path.compare(0, windows.size(), windows) == 0 || path.compare(0, program.size(), program) == 0)
+            << Narrow(module);
+        EXPECT_NE(0, path.compare(0, Lower(work.Path()).size(), Lower(work.Path()))) << Narrow(module);
+    }
+    Quit(process);
 }
 
 TEST_F(VornaProgram, TheLaterOfRunAndChangeUserDecidesTheStartMode)

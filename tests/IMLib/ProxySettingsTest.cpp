@@ -19,7 +19,8 @@ const char kTwoEntriesXml[] =
     "proxydomain=\"CORP\" />\n"
     "</localproxydata>\n";
 
-// The file for kTwoEntriesXml, enciphered by a separate implementation of RC5.
+// The file for kTwoEntriesXml, enciphered by a separate implementation of RC5:
+// the form older clients wrote, the password in "proxypass" as it is.
 const char kTwoEntriesFileHex[] =
     "198d50ede466d3a289bf9be9f2c22c095c5a0715332d29e7e12d552525273c978f9d90fa43662bbfac8b04eafc8ae2b3"
     "8cdda3e1dac60d58f064b3b717773380160aba9b2287dca9a85837204dfa5c65c3f34e2bc153f2b098245f066f35f7b2"
@@ -40,6 +41,8 @@ class ProxySettings : public ConfigFolderTest {
 protected:
     std::wstring ProxyFile() const { return Path(L"data\\ProxyData.dat"); }
     void WritePlain(const std::string& xml) const { WriteWholeFile(ProxyFile(), Rc5Ecb(xml, kFileKeyHex, true)); }
+    // The file deciphered with the key the program carries.
+    std::string PlainFile() const { return Rc5Ecb(ReadWholeFile(ProxyFile()), kFileKeyHex, false); }
 };
 
 // Sets HKCU's Internet Settings value "ProxyServer" for one test and puts the
@@ -78,16 +81,45 @@ private:
 };
 } // namespace
 
-TEST_F(ProxySettings, FileHoldsTheEncipheredDocumentExactly)
+TEST_F(ProxySettings, ThePasswordIsNotInTheFileTheProgramsKeyOpens)
 {
     CProxyHelper proxy;
-    proxy.SetProxyData(3, "10.0.0.8", 1080, "u", "p&w", nullptr);
+    proxy.SetProxyData(3, "10.0.0.8", 1080, "u", "pass:Word7", nullptr);
     proxy.SetProxyData(5, "sys.example", 8080, nullptr, nullptr, "CORP");
     proxy.SaveLocalProxyData();
-    EXPECT_EQ(kTwoEntriesFileHex, ToHex(ReadWholeFile(ProxyFile())));
+    const std::string plain = PlainFile();
+    EXPECT_EQ(std::string::npos, plain.find("pass:Word7"));
+    EXPECT_NE(std::string::npos,
+              plain.find("<proxydata proxytype=\"3\" proxyhost=\"10.0.0.8\" proxyport=\"1080\" proxyuser=\"u\" proxypass=\"\" "
+                         "proxysecret=\""));
+    EXPECT_NE(std::string::npos, plain.find("<proxydata proxytype=\"5\" proxyhost=\"sys.example\" proxyport=\"8080\" "
+                                            "proxyuser=\"\" proxypass=\"\" proxysecret=\"\" proxydomain=\"CORP\" />"));
+    // The Windows user who saved it reads it back.
+    CProxyHelper again;
+    stLocalProxyData out;
+    again.GetProxyDataByType(out, 3);
+    EXPECT_EQ("3 10.0.0.8:1080 u/pass:Word7@", Describe(out));
+}
+
+TEST_F(ProxySettings, AnOlderClientsFileIsReadOnceAndWrittenAnew)
+{
+    const std::vector<uint8_t> old = HexBytes(kTwoEntriesFileHex);
+    WriteWholeFile(ProxyFile(), std::string(old.begin(), old.end()));
     std::string padded = kTwoEntriesXml;
     padded.resize((padded.size() + 7) / 8 * 8, '\0');
-    EXPECT_EQ(padded, Rc5Ecb(ReadWholeFile(ProxyFile()), kFileKeyHex, false));
+    ASSERT_EQ(padded, PlainFile()) << "the old form, as an older client wrote it";
+
+    CProxyHelper proxy;
+    stLocalProxyData out;
+    proxy.GetProxyDataByType(out, 3);
+    EXPECT_EQ("3 10.0.0.8:1080 u/p&w@", Describe(out));
+    EXPECT_EQ(5, proxy.GetCurProxyType());
+    const std::string rewritten = ReadWholeFile(ProxyFile());
+    EXPECT_EQ(std::string::npos, PlainFile().find("p&amp;w")) << "the password left the file";
+    CProxyHelper again;
+    again.GetProxyDataByType(out, 3);
+    EXPECT_EQ("3 10.0.0.8:1080 u/p&w@", Describe(out));
+    EXPECT_EQ(rewritten, ReadWholeFile(ProxyFile())) << "written once";
 }
 
 TEST_F(ProxySettings, LoadsWhenConstructedAndRoundTrips)

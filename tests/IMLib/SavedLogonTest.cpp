@@ -3,7 +3,9 @@
 #include "ConfigFolderFixture.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -13,7 +15,8 @@ const char kOneItemXml[] =
     "    <item account=\"Abc\" password=\"123\" autoLogin=\"true\" tokenType=\"1\" />\n"
     "</AutoLogin>\n";
 
-// The file for kOneItemXml, enciphered by a separate implementation of RC5.
+// The file for kOneItemXml, enciphered by a separate implementation of RC5:
+// the form older clients wrote, the token in "password" as it is.
 const char kOneItemFileHex[] =
     "198d50ede466d3a289bf9be9f2c22c095c5a0715332d29e7e12d552525273c978f9d90fa43662bbfac8b04eafc8ae2b3"
     "8cdda3e1dac60d5809f80df01aca82857ef3427f8eac9c97663d63434b795e12e3a7746b5a7c7f072c092dfe00b7d5f9"
@@ -25,6 +28,20 @@ protected:
     std::wstring LoginFile() const { return Path(L"data\\AutoLogin.dat"); }
     std::string PlainFile() const { return Rc5Ecb(ReadWholeFile(LoginFile()), kFileKeyHex, false); }
     void WritePlain(const std::string& xml) const { WriteWholeFile(LoginFile(), Rc5Ecb(xml, kFileKeyHex, true)); }
+
+    // The attributes of the file's first item, deciphered with the key the
+    // program carries.
+    std::map<std::string, std::string> FirstItem() const
+    {
+        std::map<std::string, std::string> attributes;
+        TiXmlDocument doc;
+        doc.Parse(PlainFile().c_str());
+        const TiXmlElement* pRoot = doc.FirstChildElement("AutoLogin");
+        const TiXmlElement* pItem = pRoot ? pRoot->FirstChildElement("item") : nullptr;
+        for (const TiXmlAttribute* p = pItem ? pItem->FirstAttribute() : nullptr; p; p = p->Next())
+            attributes[p->Name()] = p->Value();
+        return attributes;
+    }
 
     // The list as "account:token:flag:type" entries, in file order.
     static std::string Listing()
@@ -41,24 +58,36 @@ protected:
 };
 } // namespace
 
-TEST_F(SavedLogons, FileHoldsTheEncipheredDocumentExactly)
+TEST_F(SavedLogons, TheTokenIsNotInTheFileTheProgramsKeyOpens)
 {
     CAutoLoginHelper::LoadLoginFile();
-    CAutoLoginHelper::SaveLoginFile(true, true, "Abc", 123, ACCOUNT_VORNA_NUMBER);
-    const std::string file = ReadWholeFile(LoginFile());
-    EXPECT_EQ(kOneItemFileHex, ToHex(file));
-
-    std::string padded = kOneItemXml;
-    padded.resize((padded.size() + 7) / 8 * 8, '\0');
-    EXPECT_EQ(padded, PlainFile());
+    CAutoLoginHelper::SaveLoginFile(true, true, "Abc", 4000000123u, ACCOUNT_VORNA_NUMBER);
+    const std::string plain = PlainFile();
+    EXPECT_EQ(0u, plain.find("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n<AutoLogin>\n    <item "));
+    EXPECT_EQ(std::string::npos, plain.find("4000000123"));
+    std::map<std::string, std::string> item = FirstItem();
+    EXPECT_EQ("Abc", item["account"]);
+    EXPECT_EQ("", item["password"]);
+    EXPECT_EQ("true", item["autoLogin"]);
+    EXPECT_EQ("1", item["tokenType"]);
+    EXPECT_FALSE(item["secret"].empty());
+    // The Windows user who saved it reads it back.
+    EXPECT_EQ("Abc:4000000123:A:1", Listing());
 }
 
-TEST_F(SavedLogons, AFileWrittenElsewhereReadsBack)
+TEST_F(SavedLogons, AnOlderClientsFileIsReadOnceAndWrittenAnew)
 {
-    WriteWholeFile(LoginFile(), std::string(reinterpret_cast<const char*>(HexBytes(kOneItemFileHex).data()),
-                                            sizeof(kOneItemFileHex) / 2));
+    const std::string old(reinterpret_cast<const char*>(HexBytes(kOneItemFileHex).data()), sizeof(kOneItemFileHex) / 2);
+    WriteWholeFile(LoginFile(), old);
     EXPECT_EQ("Abc:123:A:1", Listing());
+    const std::string rewritten = ReadWholeFile(LoginFile());
+    EXPECT_NE(old, rewritten);
+    std::map<std::string, std::string> item = FirstItem();
+    EXPECT_EQ("Abc", item["account"]);
+    EXPECT_EQ("", item["password"]) << "the token left the file";
+    EXPECT_FALSE(item["secret"].empty());
     EXPECT_EQ(123u, CAutoLoginHelper::GetSavedToken("abc"));
+    EXPECT_EQ(rewritten, ReadWholeFile(LoginFile())) << "written once";
 }
 
 TEST_F(SavedLogons, EmptyListIsWrittenAsAnEmptyRoot)
@@ -177,6 +206,7 @@ TEST_F(SavedLogons, DeleteAndClearWriteOnlyWhenSomethingChanged)
 {
     WritePlain("<AutoLogin><item account=\"Abc\" password=\"1\" autoLogin=\"true\" />"
                "<item account=\"Abc\" password=\"2\" /></AutoLogin>");
+    EXPECT_EQ("Abc:1:A:0 Abc:2:-:0", Listing()) << "read once, in the new form from here on";
     const std::string before = ReadWholeFile(LoginFile());
     CAutoLoginHelper::DeleteLoginItem("abc");  // exact match only
     EXPECT_EQ(before, ReadWholeFile(LoginFile()));
@@ -202,12 +232,12 @@ TEST_F(SavedLogons, FileKeyIsASettingOfTheSetupFile)
                                Path(L"imsetup.ini").c_str());
     CAutoLoginHelper::LoadLoginFile();
     CAutoLoginHelper::SaveLoginFile(true, true, "Abc", 123, ACCOUNT_VORNA_NUMBER);
-    EXPECT_EQ(0u, Rc5Ecb(ReadWholeFile(LoginFile()), kOtherKey, false).find(kOneItemXml));
+    EXPECT_NE(std::string::npos, Rc5Ecb(ReadWholeFile(LoginFile()), kOtherKey, false).find("<item account=\"Abc\""));
     EXPECT_EQ("Abc:123:A:1", Listing());
 
     // A malformed setting falls back to the built-in key.
     WritePrivateProfileStringW(L"Security", L"DataFileKey", L"not a key", Path(L"imsetup.ini").c_str());
     EXPECT_EQ("", Listing());
     CAutoLoginHelper::SaveLoginFile(true, true, "Abc", 123, ACCOUNT_VORNA_NUMBER);
-    EXPECT_EQ(kOneItemFileHex, ToHex(ReadWholeFile(LoginFile())));
+    EXPECT_EQ("Abc", FirstItem()["account"]);
 }

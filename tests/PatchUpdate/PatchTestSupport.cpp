@@ -73,6 +73,24 @@ void Publish(const std::string& objectPath, const std::string& bytes)
     WriteWholeFile(path, bytes);
 }
 
+const CUpdateSigningKey& TestPublisher()
+{
+    static const CUpdateSigningKey s_key;
+    return s_key;
+}
+
+void PublishProductList(const std::string& objectPath, const std::string& xml)
+{
+    Publish(objectPath, xml);
+    Publish(objectPath + ".sig", TestPublisher().Sign(xml));
+}
+
+void PublishFList(const std::string& root, const std::string& xml, const CUpdateSigningKey& key)
+{
+    Publish(root + "/flist.xml.gzf", RawDeflate(xml));
+    Publish(root + "/flist.xml.sig", key.Sign(xml));
+}
+
 std::string RawDeflate(const std::string& content, const std::string& trailing)
 {
     unsigned long nLength = static_cast<unsigned long>(content.size() + content.size() / 10 + 64);

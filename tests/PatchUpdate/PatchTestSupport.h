@@ -3,6 +3,7 @@
 // the served folder of httpd.sh, raw-DEFLATE files and list documents.
 #include "PatchUpdate/Md5.h"
 #include "Support/TempDir.h"
+#include "Support/UpdateSigningKey.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,14 @@ uint16_t HttpPort();
 uint16_t ClosedPort();
 // Serves bytes at an object path such as "/case/flist.xml".
 void Publish(const std::string& objectPath, const std::string& bytes);
+
+// The publisher of the tests' updates: a key pair made for this run.
+const CUpdateSigningKey& TestPublisher();
+// Serves a product list and its signature by the publisher beside it.
+void PublishProductList(const std::string& objectPath, const std::string& xml);
+// Serves a file list as the file server does ("<root>/flist.xml.gzf") with
+// its signature by the key ("<root>/flist.xml.sig").
+void PublishFList(const std::string& root, const std::string& xml, const CUpdateSigningKey& key = TestPublisher());
 // content packed as raw DEFLATE, followed by trailing bytes.
 std::string RawDeflate(const std::string& content, const std::string& trailing = std::string());
 

@@ -4,8 +4,6 @@
 // the picture of the window, and its two controls.
 #include "PatchTestSupport.h"
 #include "PatchUpdate/ClientProcess.h"
-#include "PatchUpdate/FListHelper.h"
-#include "PatchUpdate/Md5.h"
 #include "PatchUpdate/LinkButton.h"
 #include "PatchUpdate/PatchServer.h"
 #include "PatchUpdate/RenewerIds.h"
@@ -31,6 +29,7 @@ const wchar_t kUpdateCaption[] = L"Vorna语音 下载更新";
 const wchar_t kCloseCaption[] = L"Vorna语音 安装更新";
 const DWORD kDeadlineMs = 60000;
 const char kProductListPath[] = "/autopatchimsrvlist/productlist.xml";
+const wchar_t kNotVerifiedText[] = L"无法验证此次更新，没有替换任何文件。";
 
 std::wstring FailureText()
 {
@@ -225,13 +224,15 @@ protected:
     }
 
     // The product list names version, its file list lists files, and the
-    // file server serves served.
+    // file server serves served; both lists signed by the publisher the
+    // program folder trusts.
     void Serve(CProgramFolderFixture& folder, const std::string& root, const std::string& version,
                const std::vector<FListFile>& listed, const std::vector<FListFile>& served)
     {
         folder.Write(L"imsetup.ini", "[Server]\r\nPatchServer0=127.0.0.1:" + std::to_string(HttpPort()) + "\r\n");
-        Publish(kProductListPath, ProductListXml(version, "127.0.0.1", "127.0.0.1", HttpPort(), root));
-        Publish(root + "/flist.xml.gzf", RawDeflate(FListXml(listed)));
+        TestPublisher().Trust(folder.File(L"imsetup.ini"));
+        PublishProductList(kProductListPath, ProductListXml(version, "127.0.0.1", "127.0.0.1", HttpPort(), root));
+        PublishFList(root, FListXml(listed));
         ServeFiles(root, served);
     }
 
@@ -273,9 +274,10 @@ TEST(RenewerProgram, AWholeUpdateReplacesFilesRecordsTheVersionAndRestartsTheCli
     const std::vector<FListFile> kFiles = {
         {"data\\a.ini", "[new]"}, {"b.txt", "current"}, {"sub\\new.dat", std::string(5000, 'n')},
         {"empty.txt", ""}, {"renewer.exe", "the next updater"}};
+    TestPublisher().Trust(program.File(L"imsetup.ini"));
     // The file server's address answers nothing: the reserve address does.
-    Publish(kProductListPath, ProductListXml("1.2.0", "127.0.0.2", "127.0.0.1", HttpPort(), "/whole"));
-    Publish("/whole/flist.xml.gzf", RawDeflate(FListXml(kFiles)));
+    PublishProductList(kProductListPath, ProductListXml("1.2.0", "127.0.0.2", "127.0.0.1", HttpPort(), "/whole"));
+    PublishFList("/whole", FListXml(kFiles));
     ServeFiles("/whole", {kFiles[0], kFiles[2], kFiles[4]});
     DeleteRegistryPatchIndex();
 
@@ -304,14 +306,10 @@ TEST(RenewerProgram, AWholeUpdateReplacesFilesRecordsTheVersionAndRestartsTheCli
     EXPECT_EQ(kRenewer, ReadWholeFile(program.File(L"Renewer.exe"))) << "the running updater is not replaced";
     EXPECT_EQ("the next updater", ReadWholeFile(program.File(L"temp\\renewer.exe")));
     EXPECT_EQ(L"1", ReadIni(program.File(L"config.ini"), L"Other", L"CopyRenewer"));
-    // The client copies the held-back updater only when it matches this list.
-    UpdateFileTable held;
-    ASSERT_TRUE(CFListHelper::LoadFList(program.File(L"temp\\flist.xml"), held));
-    Md5Digest expected{};
-    Md5OfBytes("the next updater", 16, expected);
-    held.BuildOrder();
-    ASSERT_EQ(1u, held.GetOrder().size());
-    EXPECT_TRUE(expected == held.FindOrAdd("renewer.exe").md5);
+    // The client copies the held-back updater only when it matches this
+    // list, which is kept as its publisher signed it.
+    EXPECT_EQ(FListXml(kFiles), ReadWholeFile(program.File(L"temp\\flist.xml")));
+    EXPECT_EQ(TestPublisher().Sign(FListXml(kFiles)), ReadWholeFile(program.File(L"temp\\flist.xml.sig")));
     EXPECT_EQ(L"1.2.0", ReadIni(program.File(L"data\\Product.ini"), L"KestrinIM", L"version"));
     EXPECT_EQ(L"3", RegistryPatchIndex()) << "record 3 answered after the one at the index";
     std::string log = ReadWholeFile(program.File(L"Renewer.log"));
@@ -337,7 +335,6 @@ TEST_F(UpdateRunTest, TheEndOfARunFollowsWhatTheListsSay)
     const std::wstring kFailure = FailureText();
     const Case kCases[] = {
         {"every file current", "1.0.0", "1.2.0", {{"a.ini", "same"}}, {{"a.ini", "same"}}, {}, L"安装完成", L"1.0.0", L"(none)"},
-        {"digest mismatch", "1.0.0", "1.2.0", {{"a.ini", "old"}}, {{"a.ini", "new"}}, {{"a.ini", "tampered"}}, kFailure, L"1.0.0", L"(none)"},
         {"version not newer", "1.2.0", "1.2.0", {{"a.ini", "old"}}, {{"a.ini", "new"}}, {{"a.ini", "new"}}, kFailure, L"1.2.0", L"(none)"},
         {"older version", "1.2.0", "1.1.9", {{"a.ini", "old"}}, {{"a.ini", "new"}}, {{"a.ini", "new"}}, kFailure, L"1.2.0", L"(none)"},
         {"empty list", nullptr, "1.2.0", {}, {}, {}, kFailure, L"(none)", L"(none)"},
@@ -359,6 +356,75 @@ TEST_F(UpdateRunTest, TheEndOfARunFollowsWhatTheListsSay)
         EXPECT_EQ(c.copyRenewer, ReadIni(folder.File(L"config.ini"), L"Other", L"CopyRenewer")) << c.name;
         for (const FListFile& file : c.installed)
             EXPECT_EQ(file.content, ReadWholeFile(folder.File(appAnsiToWide(file.path)))) << c.name << " left " << file.path;
+    }
+}
+
+TEST_F(UpdateRunTest, AnUpdateThatDoesNotVerifyReplacesNothing)
+{
+    const std::vector<FListFile> kListed = {{"a.ini", "new"}, {"renewer.exe", "next updater"}};
+    const std::string kSigned = FListXml(kListed);
+    const CUpdateSigningKey stranger;
+    struct Case {
+        const char* name;
+        // Serves what a man in the middle would, in the case's folder.
+        std::function<void(const std::string& root)> serve;
+    };
+    const Case kCases[] = {
+        {"a digest changed after signing",
+         [&](const std::string& root) {
+             const std::vector<FListFile> evil = {{"a.ini", "evil"}, {"renewer.exe", "evil updater"}};
+             Publish(root + "/flist.xml.gzf", RawDeflate(FListXml(evil)));
+             Publish(root + "/flist.xml.sig", TestPublisher().Sign(kSigned));
+             ServeFiles(root, evil);
+         }},
+        {"an entry added after signing",
+         [&](const std::string& root) {
+             std::string list = kSigned;
+             list.insert(list.find("</files>"), "  <file path=\"evil.exe\" size=\"4\" md5=\"" + Md5Hex("evil") + "\" />\n");
+             Publish(root + "/flist.xml.gzf", RawDeflate(list));
+             Publish(root + "/flist.xml.sig", TestPublisher().Sign(kSigned));
+             ServeFiles(root, kListed);
+             ServeFiles(root, {{"evil.exe", "evil"}});
+         }},
+        {"no signature",
+         [&](const std::string& root) {
+             Publish(root + "/flist.xml.gzf", RawDeflate(kSigned));
+             ServeFiles(root, kListed);
+         }},
+        {"another key's signature",
+         [&](const std::string& root) {
+             PublishFList(root, kSigned, stranger);
+             ServeFiles(root, kListed);
+         }},
+        {"a product list whose signature is empty",
+         [&](const std::string& root) {
+             PublishFList(root, kSigned);
+             ServeFiles(root, kListed);
+             Publish(std::string(kProductListPath) + ".sig", "");
+         }},
+        {"a file that is not the one listed",
+         [&](const std::string& root) {
+             PublishFList(root, kSigned);
+             ServeFiles(root, {{"a.ini", "tampered"}, {"renewer.exe", "next updater"}});
+         }},
+    };
+    int i = 0;
+    for (const Case& c : kCases) {
+        CProgramFolderFixture folder;
+        folder.Write(L"data\\Product.ini", "[KestrinIM]\r\nversion=1.0.0\r\n");
+        folder.Write(L"a.ini", "old");
+        const std::string root = m_root + std::to_string(i++);
+        Serve(folder, root, "1.2.0", {}, {});
+        c.serve(root);
+        CRunDriver driver;
+        Run(folder, driver);
+        EXPECT_EQ(kNotVerifiedText, driver.m_state) << c.name;
+        EXPECT_EQ("old", ReadWholeFile(folder.File(L"a.ini"))) << c.name;
+        EXPECT_FALSE(FileExists(folder.File(L"evil.exe"))) << c.name;
+        EXPECT_EQ(L"1.0.0", ReadIni(folder.File(L"data\\Product.ini"), L"KestrinIM", L"version")) << c.name;
+        EXPECT_EQ(L"(none)", ReadIni(folder.File(L"config.ini"), L"Other", L"CopyRenewer")) << c.name;
+        EXPECT_FALSE(FileExists(folder.File(L"temp\\flist.xml"))) << c.name;
+        EXPECT_EQ(1, CountInLog(L"md5校验错误！") + CountInLog(L"The update could not be verified: ")) << c.name;
     }
 }
 

@@ -413,6 +413,32 @@ TEST(CImage, GetDCIsSharedUntilTheLastRelease)
     ::DeleteObject(hBitmap);
 }
 
+TEST(CImage, APictureLongerThan4096OnEitherSideIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool bLoads;
+    };
+    const Case kCases[] = {
+        {"16384 x 4096, the area of 8192 x 8192", RunLengthBmp(16384, 4096), false},
+        {"4096 x 16384", RunLengthBmp(4096, 16384), false},
+        {"4097 x 1", RunLengthBmp(4097, 1), false},
+        {"1 x 4097", RunLengthBmp(1, 4097), false},
+        {"4096 x 16", RunLengthBmp(4096, 16), true},
+        {"16 x 4096", RunLengthBmp(16, 4096), true},
+    };
+    CTempDir dir;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = dir.File(L"picture");
+        WriteWholeFile(path, c.bytes);
+        CImage image;
+        EXPECT_EQ(c.bLoads ? S_OK : E_FAIL, image.Load(path.c_str()));
+        EXPECT_EQ(c.bLoads, !image.IsNull());
+    }
+}
+
 TEST(CImage, HostilePicturesAreRefusedBeforeDecoding)
 {
     struct Case {

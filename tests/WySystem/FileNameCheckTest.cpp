@@ -62,7 +62,7 @@ public:
     bool Load(const wchar_t* pszFileName) override
     {
         m_pGetTickCount = nullptr;
-        if (!LoadModule(pszFileName))
+        if (!LoadSystemModule(pszFileName))
             return false;
         Resolve(m_pMissing, "NoSuchExport");
         return Resolve(m_pGetTickCount, "GetTickCount");
