@@ -443,10 +443,12 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendLogonData(conn);
-    for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
-        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+    // The user counts as logged on before the last step goes out: a client
+    // that has seen its logon end finds itself online here.
     Log(Name(conn.dwUser) + " logged on");
     SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : static_cast<uint16_t>(IMSTATE_ONLINE));
+    for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
+        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)
