@@ -57,6 +57,10 @@ class CStrayBoxGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // A window lane's display outlives its programs: the pointer starts
+    // where a new display puts it, in the middle, not where the program
+    // before left it over some control.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2);
     ::SetUnhandledExceptionFilter(EndOnCrash);
     ::AddVectoredExceptionHandler(1, EndOnOwnBadAccess);
     ::testing::InitGoogleMock(&argc, argv);
