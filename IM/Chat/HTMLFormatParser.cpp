@@ -201,7 +201,7 @@ enum enFragmentPiece { PIECE_NONE, PIECE_PICTURE, PIECE_BLOCK, PIECE_BREAK, PIEC
 struct stPiece {
     enFragmentPiece kind = PIECE_NONE;
     size_t nBegin = 0;
-    size_t nEnd = 0;  // picture and text: where scanning goes on
+    size_t nEnd = 0;  // where scanning goes on
 };
 
 class CFragmentReader {

@@ -29,6 +29,14 @@ CHARFORMATW Format(const wchar_t* pszFace, LONG yHeight, COLORREF cr, BYTE byCha
     return format;
 }
 
+// Every field a header carries, in one line.
+std::string Fields(const CHARFORMATW& format)
+{
+    return Narrow(format.szFaceName) + avar("|%ld|%lu|%u|%u|%lu|%lu|offset %ld|size %u", format.yHeight,
+                                            format.crTextColor, format.bCharSet, format.bPitchAndFamily,
+                                            format.dwEffects, format.dwMask, format.yOffset, format.cbSize);
+}
+
 std::wstring Pad(size_t n, const std::wstring& text)
 {
     return std::wstring(n - text.size(), L' ') + text;
@@ -95,16 +103,7 @@ TEST(ChatTextHeader, TheReaderCutsAtTheFixedOffsets)
         {"nothing at all", L"", Format(L"", 0, 0, 0, 0, 0, 0), L""},
     };
     for (const Case& c : kCases) {
-        const CHARFORMATW read = ReadChatTextHeader(c.text);
-        EXPECT_EQ(sizeof(CHARFORMATW), read.cbSize) << c.what;
-        EXPECT_EQ(Narrow(c.expected.szFaceName), Narrow(read.szFaceName)) << c.what;
-        EXPECT_EQ(c.expected.yHeight, read.yHeight) << c.what;
-        EXPECT_EQ(c.expected.crTextColor, read.crTextColor) << c.what;
-        EXPECT_EQ(c.expected.bCharSet, read.bCharSet) << c.what;
-        EXPECT_EQ(c.expected.bPitchAndFamily, read.bPitchAndFamily) << c.what;
-        EXPECT_EQ(c.expected.dwEffects, read.dwEffects) << c.what;
-        EXPECT_EQ(c.expected.dwMask, read.dwMask) << c.what;
-        EXPECT_EQ(0, read.yOffset) << c.what;
+        EXPECT_EQ(Fields(c.expected), Fields(ReadChatTextHeader(c.text))) << c.what;
         EXPECT_EQ(Narrow(c.body), Narrow(GetChatTextBody(c.text))) << c.what;
     }
 }
@@ -122,14 +121,7 @@ TEST(ChatTextHeader, EveryFieldTheMaskNamesSurvivesTheRoundTrip)
     };
     for (const CHARFORMATW& format : formats) {
         const std::wstring text = FormatChatText(format, L"a\nb【/1】");
-        const CHARFORMATW read = ReadChatTextHeader(text);
-        EXPECT_EQ(Narrow(format.szFaceName), Narrow(read.szFaceName));
-        EXPECT_EQ(format.yHeight, read.yHeight);
-        EXPECT_EQ(format.crTextColor, read.crTextColor);
-        EXPECT_EQ(format.bCharSet, read.bCharSet);
-        EXPECT_EQ(format.bPitchAndFamily, read.bPitchAndFamily);
-        EXPECT_EQ(format.dwEffects, read.dwEffects);
-        EXPECT_EQ(format.dwMask, read.dwMask);
+        EXPECT_EQ(Fields(format), Fields(ReadChatTextHeader(text)));
         EXPECT_EQ(L"a\nb【/1】", GetChatTextBody(text));
     }
 }
