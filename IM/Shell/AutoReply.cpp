@@ -1,23 +1,31 @@
 #include "IM/Shell/AutoReply.h"
 
+#include "IM/Chat/ChatTextHeader.h"
 #include "IM/Setting/SettingText.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 
 namespace {
 const uint16_t kAway = 4;
 const uint16_t kBusy = 7;
 // The font of every automatic reply: "宋体", 180 twips, colour 0, the GB
-// character set, a fixed pitch and the mask of the shown effects.
-const int kHeight = 180;
-const int kCharset = 134;
-const int kPitchAndFamily = 34;
-const int32_t kEffectsMask = static_cast<int32_t>(0xF800003Fu);
+// character set, a variable-pitch Swiss family and the mask of the shown
+// effects.
+CHARFORMATW ReplyFormat()
+{
+    CHARFORMATW format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = 0xF800003F;
+    format.yHeight = 180;
+    format.bCharSet = GB2312_CHARSET;
+    format.bPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    wcscpy(format.szFaceName, L"宋体");
+    return format;
+}
 
 template <class T>
 std::string WithText(T& head, const std::wstring& text)
@@ -42,9 +50,7 @@ std::wstring GetAutoReplyText()
     if (dwNumber < 1 || dwNumber > REPLY_TEXT_COUNT)
         return std::wstring();
     const std::wstring phrase = FromFieldText(replies.szAutoReply[dwNumber - 1], REPLY_TEXT_SIZE - 1);
-    wchar_t szHead[128] = {};
-    swprintf(szHead, 128, L"%32ls%4d%8d%3d%3d%10d%10d", L"宋体", kHeight, 0, kCharset, kPitchAndFamily, 0, kEffectsMask);
-    return szHead + phrase;
+    return FormatChatText(ReplyFormat(), phrase);
 }
 
 std::string MakePrivateAutoReply(uint32_t dwPeerID, uint8_t byRelation, const std::wstring& text)
