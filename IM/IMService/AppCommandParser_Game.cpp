@@ -21,18 +21,26 @@
 #include <vector>
 
 namespace {
-const UINT_PTR kGameTimerA = 1341;
-const UINT_PTR kGameTimerB = 1343;
-const UINT kGameTimerMs = 3600000;
-const size_t kChatHeadChars = 70;
-const size_t kChatBodyBytes = 1024;
-
 // A text field copied into a callback's field: cut to the shorter field less
 // its zero, and at the text's own zero.
 template <size_t N, size_t M>
 void CopyText(char (&szTo)[N], const char (&szFrom)[M])
 {
     memcpy(szTo, szFrom, strnlen(szFrom, std::min(N, M) - 1));
+}
+
+// A callback record with its name or text copied in from the event's.
+template <class TOut, size_t M>
+TOut WithName(TOut out, const char (&szName)[M])
+{
+    CopyText(out.szName, szName);
+    return out;
+}
+template <class TOut, size_t M>
+TOut WithText(TOut out, const char (&szText)[M])
+{
+    CopyText(out.szText, szText);
+    return out;
 }
 
 // One event of a Parse call as a row reads it: its record read through the
@@ -54,13 +62,11 @@ public:
     template <class T>
     bool Read(T& out)
     {
-        const stAppEventRecord* pRecord = reinterpret_cast<const stAppEventRecord*>(m_wParam);
-        if (!pRecord || !pRecord->pData)
-            return false;
-        m_in = CRecordReader(pRecord->pData, pRecord->nLen);
+        m_in = AppEventRecordReader(m_wParam);
         if (m_in.Read(out))
             return true;
-        Release_WriteLogF("Game event %u: a record of %u bytes is too short\n", m_nSubId, static_cast<unsigned>(m_in.Size()));
+        if (m_in.Size())
+            Release_WriteLogF("Game event %u: a record of %u bytes is too short\n", m_nSubId, static_cast<unsigned>(m_in.Size()));
         return false;
     }
     // The entries after the layout: nCount at most, as many as the record holds.
@@ -181,9 +187,7 @@ const uint8_t kStateWithChannel = 4;
 // 39 for a created or changed channel; its kind is 0.
 stVornaChannelStateCallBack ChannelState(const stGameChannelCreatedEvent& in)
 {
-    stVornaChannelStateCallBack out{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, in.byFirst, in.bySecond};
-    CopyText(out.szName, in.szName);
-    return out;
+    return WithName(stVornaChannelStateCallBack{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, in.byFirst, in.bySecond}, in.szName);
 }
 
 void OnGameChannelCreated(CGameEvent& ev)
@@ -191,10 +195,9 @@ void OnGameChannelCreated(CGameEvent& ev)
     stGameChannelCreatedEvent in;
     if (!ev.Read(in))
         return;
-    stVornaGameChannelCreatedCallBack out{
-        {VCB_GAME_CHANNEL_CREATED}, in.qwChannelID, in.dwValue, {}, {in.byFlags[0], in.byFlags[1], in.byFirst, in.bySecond, in.byState}};
-    CopyText(out.szName, in.szName);
-    ev.Send(out);
+    ev.Send(WithName(stVornaGameChannelCreatedCallBack{{VCB_GAME_CHANNEL_CREATED}, in.qwChannelID, in.dwValue, {},
+                                                       {in.byFlags[0], in.byFlags[1], in.byFirst, in.bySecond, in.byState}},
+                     in.szName));
     if (in.byState == kStateWithChannel)
         ev.Send(ChannelState(in));
 }
@@ -208,9 +211,7 @@ void OnChannelState(CGameEvent& ev)
 
 stVornaGameChannelJoinedCallBack GameChannelJoined(const stGameChannelJoinedEvent& in)
 {
-    stVornaGameChannelJoinedCallBack out{{VCB_GAME_CHANNEL_JOINED}, in.qwChannelID, {}, in.byResult};
-    CopyText(out.szText, in.szText);
-    return out;
+    return WithText(stVornaGameChannelJoinedCallBack{{VCB_GAME_CHANNEL_JOINED}, in.qwChannelID, {}, in.byResult}, in.szText);
 }
 
 void OnChannelLeft(CGameEvent& ev)
@@ -226,30 +227,24 @@ stVornaChannelListCallBack ChannelList(const stGameChannelListEvent& in, size_t 
     return out;
 }
 
-// 57 to 59 name the list by their distance from 57.
+// Each of the three lists gives the callback its kind.
+template <uint8_t byKind>
 void OnChannelInfo(CGameEvent& ev)
 {
     stGameChannelInfoEvent in;
     if (!ev.Read(in))
         return;
-    const uint8_t byKind = static_cast<uint8_t>(ev.SubId() - GAMEEVT_CHANNEL_INFO_LIST0);
-    stVornaChannelInfoCallBack out{{VCB_CHANNEL_INFO}, byKind, in.qwChannelID, {}, in.dwValue};
-    CopyText(out.szName, in.szName);
-    ev.Send(out);
+    ev.Send(WithName(stVornaChannelInfoCallBack{{VCB_CHANNEL_INFO}, byKind, in.qwChannelID, {}, in.dwValue}, in.szName));
 }
 
 stVornaMemberJoinedCallBack MemberJoined(const stGameMemberJoinedEvent& in)
 {
-    stVornaMemberJoinedCallBack out{{VCB_MEMBER_JOINED}, in.qwChannelID, in.dwUserID, {}, in.byPower, in.byFlag};
-    CopyText(out.szName, in.szName);
-    return out;
+    return WithName(stVornaMemberJoinedCallBack{{VCB_MEMBER_JOINED}, in.qwChannelID, in.dwUserID, {}, in.byPower, in.byFlag}, in.szName);
 }
 
 stVornaMemberTextCallBack MemberChanged(const stGameMemberChangedEvent& in)
 {
-    stVornaMemberTextCallBack out{{VCB_MEMBER_CHANGED}, in.qwChannelID, in.dwUserID};
-    CopyText(out.szName, in.szName);
-    return out;
+    return WithName(stVornaMemberTextCallBack{{VCB_MEMBER_CHANGED}, in.qwChannelID, in.dwUserID}, in.szName);
 }
 
 stVornaMemberMovedCallBack MemberMoved(const stGameMemberMovedEvent& in)
@@ -297,9 +292,7 @@ stVornaMemberDetailsCallBack MemberDetails(const stGameMemberDetailsEvent& in, s
 
 stVornaOwnDataCallBack OwnData(const stGameOwnDataEvent& in)
 {
-    stVornaOwnDataCallBack out{{VCB_OWN_DATA}, in.dwUserID};
-    CopyText(out.szName, in.szName);
-    return out;
+    return WithName(stVornaOwnDataCallBack{{VCB_OWN_DATA}, in.dwUserID}, in.szName);
 }
 
 void OnOffline(CGameEvent& ev)
@@ -339,9 +332,8 @@ void OnChannelJoinResult(CGameEvent& ev)
     stGameChannelJoinResultEvent in;
     if (!ev.Read(in))
         return;
-    stVornaChannelStateCallBack out{{VCB_CHANNEL_JOIN_RESULT}, in.qwChannelID, in.dwValue, {}, in.byFirst, in.bySecond, in.byKind};
-    CopyText(out.szName, in.szName);
-    ev.Send(out);
+    ev.Send(WithName(stVornaChannelStateCallBack{{VCB_CHANNEL_JOIN_RESULT}, in.qwChannelID, in.dwValue, {}, in.byFirst, in.bySecond, in.byKind},
+                     in.szName));
     ev.Send(stVornaChannelFlagsCallBack{{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFlags[0], in.byFlags[1], 1});
 }
 
@@ -360,16 +352,12 @@ void OnChannelLeaveResult(CGameEvent& ev)
 
 stVornaChannelStateCallBack ChannelRecord(const stGameChannelRecordEvent& in)
 {
-    stVornaChannelStateCallBack out{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, 0, 0, 2};
-    CopyText(out.szName, in.szName);
-    return out;
+    return WithName(stVornaChannelStateCallBack{{VCB_CHANNEL_STATE}, in.qwChannelID, 0, {}, 0, 0, 2}, in.szName);
 }
 
 stVornaMemberTextPairCallBack MemberText(const stGameMemberTextEvent& in)
 {
-    stVornaMemberTextPairCallBack out{{VCB_MEMBER_TEXT}, in.qwChannelID, in.dwFirst, in.dwSecond};
-    CopyText(out.szText, in.szText);
-    return out;
+    return WithText(stVornaMemberTextPairCallBack{{VCB_MEMBER_TEXT}, in.qwChannelID, in.dwFirst, in.dwSecond}, in.szText);
 }
 
 // The directory's names reach games with their last byte 0 and otherwise as
@@ -392,9 +380,7 @@ stVornaDirectoryPairsCallBack DirectoryPairs(const stGameDirectoryPairsEvent& in
 
 stVornaDirectoryChannelCallBack DirectoryChannel(const stGameDirectoryChannelEvent& in)
 {
-    stVornaDirectoryChannelCallBack out{{VCB_DIRECTORY_CHANNEL}, in.dwDirectoryID, in.qwChannelID, {}, in.info.dwValue};
-    CopyText(out.szName, in.info.szName);
-    return out;
+    return WithName(stVornaDirectoryChannelCallBack{{VCB_DIRECTORY_CHANNEL}, in.dwDirectoryID, in.qwChannelID, {}, in.info.dwValue}, in.info.szName);
 }
 
 void OnMember(CGameEvent& ev)
@@ -403,10 +389,9 @@ void OnMember(CGameEvent& ev)
     const ChannelMember* pMember = pModel ? pModel->FindMember(static_cast<uint32_t>(ev.Value())) : nullptr;
     if (!pMember)
         return;
-    stVornaMemberCallBack out{{VCB_MEMBER}, pModel->m_qwChannelID, pMember->wSubChannelID, pMember->dwUserID, {}, pMember->byPower,
-                              pMember->byExtra};
-    CopyText(out.szName, pMember->szNickName);
-    ev.Send(out);
+    ev.Send(WithName(stVornaMemberCallBack{{VCB_MEMBER}, pModel->m_qwChannelID, pMember->wSubChannelID, pMember->dwUserID, {},
+                                           pMember->byPower, pMember->byExtra},
+                     pMember->szNickName));
 }
 
 stVornaChannelFlagsCallBack ChannelFlags(const stGameChannelFlagsEvent& in)
@@ -564,23 +549,22 @@ void OnChannelEntered(CGameEvent& ev)
     stGameChannelEnteredEvent in;
     if (!ev.Read(in))
         return;
-    stVornaChannelEnteredCallBack out{{VCB_CHANNEL_ENTERED},
-                                      in.qwChannelID,
-                                      in.dwUserID,
-                                      {},
-                                      {in.bySetting0, in.bySetting1, in.bySetting2, in.byLevelSetting},
-                                      {in.wSetting[0], in.wSetting[1]},
-                                      {in.byOption[0], in.byOption[1]},
-                                      {in.dwValue[0], in.dwValue[1], in.dwValue[2]},
-                                      in.byMode,
-                                      in.dwOwnerValue,
-                                      in.byLevel,
-                                      in.dwLimit,
-                                      in.byLimitKind,
-                                      in.dwExtra,
-                                      in.byExtraKind};
-    CopyText(out.szName, in.szName);
-    ev.Send(out);
+    ev.Send(WithName(stVornaChannelEnteredCallBack{{VCB_CHANNEL_ENTERED},
+                                                   in.qwChannelID,
+                                                   in.dwUserID,
+                                                   {},
+                                                   {in.bySetting0, in.bySetting1, in.bySetting2, in.byLevelSetting},
+                                                   {in.wSetting[0], in.wSetting[1]},
+                                                   {in.byOption[0], in.byOption[1]},
+                                                   {in.dwValue[0], in.dwValue[1], in.dwValue[2]},
+                                                   in.byMode,
+                                                   in.dwOwnerValue,
+                                                   in.byLevel,
+                                                   in.dwLimit,
+                                                   in.byLimitKind,
+                                                   in.dwExtra,
+                                                   in.byExtraKind},
+                     in.szName));
     ev.Send(stVornaChannelFlagsCallBack{{VCB_CHANNEL_FLAGS}, in.qwChannelID, in.byFlags[0], in.byFlags[1]});
     SendSubChannel(ev, 0);
 }
@@ -613,6 +597,10 @@ void OnChannelEntries(CGameEvent& ev)
         TranslateList<ChannelEntries, stVornaChannelEntry, &stGameChannelEntriesEvent::wCount>(ev);
 }
 
+const UINT_PTR kGameTimerA = 1341;
+const UINT_PTR kGameTimerB = 1343;
+const UINT kGameTimerMs = 3600000;
+
 // The channel is kept for another hour: the frame's two hour timers start
 // again.
 void OnChannelKept(CGameEvent& ev)
@@ -643,9 +631,9 @@ const stGameRow kRows[] = {
     {GAMEEVT_GAME_CHANNEL_JOINED, Translate<GameChannelJoined>},
     {GAMEEVT_CHANNEL_LEFT, OnChannelLeft},
     {GAMEEVT_CHANNEL_LIST, TranslateList<ChannelList, uint64_t, &stGameChannelListEvent::dwCount>},
-    {GAMEEVT_CHANNEL_INFO_LIST0, OnChannelInfo},
-    {GAMEEVT_CHANNEL_INFO_LIST1, OnChannelInfo},
-    {GAMEEVT_CHANNEL_INFO_LIST2, OnChannelInfo},
+    {GAMEEVT_CHANNEL_INFO_LIST0, OnChannelInfo<0>},
+    {GAMEEVT_CHANNEL_INFO_LIST1, OnChannelInfo<1>},
+    {GAMEEVT_CHANNEL_INFO_LIST2, OnChannelInfo<2>},
     {GAMEEVT_MEMBER_JOINED, Translate<MemberJoined>},
     {GAMEEVT_MEMBER_CHANGED, Translate<MemberChanged>},
     {GAMEEVT_MEMBER_MOVED, Translate<MemberMoved>},
@@ -710,6 +698,10 @@ const stGameRow* FindRow(unsigned nSubId)
     }
     return nullptr;
 }
+
+// The chat text's head of font fields, and the most of its body games take.
+const size_t kChatHeadChars = 70;
+const size_t kChatBodyBytes = 1024;
 
 // The wide text after the chat record's layout, up to its zero or the
 // record's end.

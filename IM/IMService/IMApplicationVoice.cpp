@@ -402,7 +402,11 @@ STDMETHODIMP CIMApplication::CreateGameChannel(BSTR bstrName, BYTE byFirst, BSTR
 
 STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
 {
-    static const struct { int nCategory; uint8_t byRequest; } kKinds[] = {{2, 64}, {3, 68}, {4, 66}};
+    static const struct {
+        int nCategory;
+        uint8_t byRequest;
+        enGameEvent nInfoEvent;
+    } kKinds[] = {{2, 64, GAMEEVT_CHANNEL_INFO_LIST0}, {3, 68, GAMEEVT_CHANNEL_INFO_LIST1}, {4, 66, GAMEEVT_CHANNEL_INFO_LIST2}};
     if (byKind >= 3)
         return S_OK;
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
@@ -422,7 +426,7 @@ STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
         auto info = EventRecord<stGameChannelInfoEvent>(VOICE, 65);
         info.qwChannelID = qwID;
         FillChannelInfo(info, *pInfo);
-        RaiseRecord(static_cast<enGameEvent>(GAMEEVT_CHANNEL_INFO_LIST0 + byKind), info);
+        RaiseRecord(kKinds[byKind].nInfoEvent, info);
     }
     return S_OK;
 }

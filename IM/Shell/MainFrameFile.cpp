@@ -12,6 +12,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserStateManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
+#include "IMLib/AppCommand/AppEvents_Relation.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
@@ -26,8 +28,6 @@ const uint16_t kGroupBlackList = 3;
 const uint16_t kStateOffline = 1;
 const uint16_t kStateInvisible = 2;
 const uint16_t kStateOnline = 6;
-const unsigned kRelationUserAdded = 0;
-const unsigned kMainCharUserState = 6;
 const uint32_t kLevelLow = 1;
 const uint32_t kLevelMedium = 2;
 
@@ -159,7 +159,7 @@ void CFileTransNotices::MarkPeerOnline(uint32_t dwUserID)
     if (pUser->m_state == kStateOffline || pUser->m_state == kStateInvisible) {
         m_context.pStates->ChangeUserState(pUser, kStateOnline);
         m_context.pStates->AddUserTick(dwUserID);
-        m_context.raise(APPCMD_MAINCHAR, kMainCharUserState, dwUserID, 0);
+        m_context.raise(APPCMD_MAINCHAR, MAINCHAREVT_USER_STATE, dwUserID, 0);
         return;
     }
     m_context.pStates->UpdateUserTick(dwUserID);
@@ -190,7 +190,7 @@ LRESULT CFileTransNotices::OnFileTransRequest(const stFileTransEventInfo& info)
         pRelations->AddFriend(dwPeer, kGroupStrangers, s_strangers.c_str());
         if (m_context.loadMsgIndex)
             m_context.loadMsgIndex(dwPeer);
-        m_context.raise(APPCMD_RELATION, kRelationUserAdded, dwPeer, kGroupStrangers);
+        m_context.raise(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, dwPeer, kGroupStrangers);
     }
     m_context.popMessages(dwPeer);
     IFileTransChatView* pChat = m_context.findChat(dwPeer);

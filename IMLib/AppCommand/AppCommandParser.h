@@ -3,6 +3,22 @@
 // one category into calls of the handlers of the windows it serves.
 #include <windows.h>
 
+#include <type_traits>
+
+// A sub-id as the raisers name it: made only from the names of a category's
+// header (AppEvents_*.h), so that a bare number does not compile.
+class CAppSubId {
+public:
+    template <class TEvent, class = typename std::enable_if<std::is_enum<TEvent>::value>::type>
+    constexpr CAppSubId(TEvent nSubId) : m_nSubId(static_cast<unsigned>(nSubId))
+    {
+    }
+    constexpr unsigned Get() const { return m_nSubId; }
+
+private:
+    unsigned m_nSubId;
+};
+
 class CAppCommandParser {
 public:
     CAppCommandParser() = default;

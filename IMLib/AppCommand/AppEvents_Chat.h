@@ -1,7 +1,9 @@
 #pragma once
 // The sub-ids of category 4 of the command bus: private chat and the
 // notices of the system. The client library and the main frame raise them
-// by these names.
+// by these names. "The record" is the received record with its length, an
+// stAppEventRecord in WPARAM (AppEventRecord.h), read through the bounded
+// reader.
 
 enum enChatEvent : unsigned {
     CHATEVT_REFRESH_NOTICES = 0,     // the notice queue grew

@@ -1,6 +1,8 @@
 #pragma once
 // The sub-ids of category 8 of the command bus: flocks. The client library
-// raises them by these names.
+// raises them by these names. "The record" is the received record with its
+// length, an stAppEventRecord in WPARAM (AppEventRecord.h), read through the
+// bounded reader.
 
 enum enFlockEvent : unsigned {
     FLOCKEVT_CREATE_RESULT = 0,         // WPARAM the result code
@@ -17,7 +19,7 @@ enum enFlockEvent : unsigned {
     FLOCKEVT_TRANSFERRED = 11,          // WPARAM the flock, LPARAM the new creator
     FLOCKEVT_MEMBER_DEMOTED = 12,       // WPARAM the flock, LPARAM the member
     FLOCKEVT_RIGHTS_CHANGED = 13,       // WPARAM the record
-    FLOCKEVT_FLOCK_ADDED = 14,          // WPARAM the flock, LPARAM its name
+    FLOCKEVT_FLOCK_ADDED = 14,          // WPARAM the flock, LPARAM its stFlockData
     FLOCKEVT_DISMISSED = 15,            // WPARAM the flock
     FLOCKEVT_OWN_DISMISSAL = 16,        // WPARAM the flock
     FLOCKEVT_MEMBER_STATES = 17,        // WPARAM the flock, LPARAM the reply's key

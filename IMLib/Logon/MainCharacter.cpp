@@ -144,14 +144,14 @@ bool LogonFailureForgetsSavedLogon(unsigned nCode)
     return nCode == 101 || nCode == 102 || nCode == 104;
 }
 
-void RaiseLogonEvent(unsigned nCategory, unsigned nSubId, WPARAM wParam, LPARAM lParam)
+void RaiseLogonEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam)
 {
     CClientApplication* pApp = CClientApplication::GetSingleton();
     if (!pApp) {
         LOGON_ASSERT("pApp");
         return;
     }
-    RaiseAppCommand(pApp->GetCommandBus(), nCategory, nSubId, wParam, lParam);
+    RaiseAppCommand(pApp->GetCommandBus(), nCategory, subId.Get(), wParam, lParam);
 }
 
 void RaiseLogonFailure(unsigned nCode)

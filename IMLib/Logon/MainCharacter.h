@@ -5,6 +5,7 @@
 // gateway connection breaks while online, changes the own presence and
 // sends the own profile records. UI thread only.
 #include "IMBaseLib/MainCharBase.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
 #include "IMLib/Logon/AccountType.h"
 #include "IMLib/Logon/IMState.h"
 #include "WySystem/Singleton.h"
@@ -157,4 +158,4 @@ void StopHideTimer(UINT nTimer);
 // Raises a logon failure (category 1, sub-id 1) with its code.
 void RaiseLogonFailure(unsigned nCode);
 // Raises any event of the bus of the client application.
-void RaiseLogonEvent(unsigned nCategory, unsigned nSubId, WPARAM wParam, LPARAM lParam);
+void RaiseLogonEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam);

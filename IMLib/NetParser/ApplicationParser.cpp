@@ -7,7 +7,7 @@
 namespace {
 struct stParaRoute {
     uint8_t byPara;
-    int nSubId;
+    enApplicationEvent nSubId;
 };
 
 const stParaRoute kRoutes[] = {
@@ -16,25 +16,24 @@ const stParaRoute kRoutes[] = {
     {13, APPEVT_DICE_HISTORY_LIST}, {14, APPEVT_DICE_WINNER_LIST}, {15, APPEVT_DICE_JOIN_OK},
     {16, APPEVT_DICE_END},          {17, APPEVT_DICE_ANNOUNCE},
 };
-} // namespace
 
-int CApplicationParser::SubIdOf(uint8_t byPara)
+const stParaRoute* RouteOf(uint8_t byPara)
 {
     for (const stParaRoute& route : kRoutes) {
         if (route.byPara == byPara)
-            return route.nSubId;
+            return &route;
     }
-    return -1;
+    return nullptr;
 }
+} // namespace
 
 bool CApplicationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     if (!pCmd || nLen < sizeof(stNullUserCmd))
         return false;
-    const int nSubId = SubIdOf(pCmd->para);
-    if (nSubId < 0)
+    const stParaRoute* pRoute = RouteOf(pCmd->para);
+    if (!pRoute)
         return false;
-    RaiseParserEvent(APPCMD_APPLICATION, static_cast<unsigned>(nSubId), reinterpret_cast<WPARAM>(pCmd),
-                     static_cast<LPARAM>(nLen));
+    RaiseParserEvent(APPCMD_APPLICATION, pRoute->nSubId, reinterpret_cast<WPARAM>(pCmd), static_cast<LPARAM>(nLen));
     return true;
 }

@@ -12,7 +12,4 @@ public:
     // handler can bound its reads; both are valid only during the call. True
     // for a handled para whatever the handler does, false for the others.
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
-
-    // The bus sub-id of a para; -1 for a para not handled.
-    static int SubIdOf(uint8_t byPara);
 };

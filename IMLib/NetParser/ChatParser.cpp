@@ -20,11 +20,6 @@ typedef CChatMessageManager::stP2PChatMessage Message;
 // The longest text a record can carry: its length field is 16 bits wide.
 const size_t kAnyText = 0xFFFF;
 
-LPARAM AsParam(const stNullUserCmd* pCmd)
-{
-    return reinterpret_cast<LPARAM>(pCmd);
-}
-
 std::string NickNameOf(const CCharBase& person)
 {
     return FieldText(person.m_nickName);
@@ -181,9 +176,9 @@ void CChatParser::OnSystemText(const stNullUserCmd* pCmd, unsigned nLen)
         return;
     }
     if (head.wType == protocol::CHAT_SYSTEXT_RECORD_304)
-        RaiseParserEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_304, AsParam(pCmd), 0);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_304, pCmd, nLen);
     else if (head.wType == protocol::CHAT_SYSTEXT_RECORD_305)
-        RaiseParserEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_305, AsParam(pCmd), 0);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_305, pCmd, nLen);
     else
         QueueSystemText(head.wType, text);
 }
@@ -258,7 +253,7 @@ void CChatParser::OnNotice(const stNullUserCmd* pCmd, unsigned nLen)
     switch (head.byKind) {
     case protocol::CHAT_NOTICE_TEXT:
     case protocol::CHAT_NOTICE_WEB:
-        RaiseParserEvent(APPCMD_CHAT, CHATEVT_NOTICE, AsParam(pCmd), 0);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_NOTICE, pCmd, nLen);
         break;
     case protocol::CHAT_NOTICE_SYSTEM_MESSAGE:
         QueueSystemText(protocol::CHAT_NOTICE_MESSAGE_TYPE, text);
@@ -314,9 +309,9 @@ void CChatParser::ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen)
     msg.receiverName = OwnShownName(*pMainChar);
     const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSender, CONVERSATION_USER, msg);
     BumpSenderPresence(pSender);
-    RaiseParserEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, AsParam(pCmd), dwNumber);
+    RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, pCmd, nLen, dwNumber);
     if (head.para == protocol::CHAT_PARA_TEMP_MESSAGE)
-        RaiseParserEvent(APPCMD_CHAT, CHATEVT_TEMP_RECEIVED, AsParam(pCmd), 0);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_RECEIVED, pCmd, nLen);
 }
 
 void CChatParser::RequestUserInfo(uint32_t dwUserID)

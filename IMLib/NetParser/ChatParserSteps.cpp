@@ -6,6 +6,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserStateManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/AppCommand/AppEvents_Relation.h"
@@ -65,13 +66,21 @@ CMainCharBase* GetParserMainChar()
     return pMainChar;
 }
 
-bool RaiseParserEvent(unsigned nCategory, unsigned nSubId, WPARAM wParam, LPARAM lParam)
+bool RaiseParserEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam)
 {
     CClientApplication* pApp = CClientApplication::GetSingleton();
     IAppCommandParserManager* pBus = pApp ? pApp->GetCommandBus() : nullptr;
     if (!pBus)
         return false;
-    return pBus->GetParser(nCategory)->Parse(nSubId, wParam, lParam);
+    return pBus->GetParser(nCategory)->Parse(subId.Get(), wParam, lParam);
+}
+
+bool RaiseRecordEvent(unsigned nCategory, CAppSubId subId, const void* pRecord, size_t nLen, LPARAM lParam)
+{
+    stAppEventRecord record;
+    record.pData = pRecord;
+    record.nLen = nLen;
+    return RaiseParserEvent(nCategory, subId, reinterpret_cast<WPARAM>(&record), lParam);
 }
 
 bool DelayUntilUserSession(const stNullUserCmd* pCmd, unsigned nLen)

@@ -7,10 +7,12 @@
 #include "IMBaseLib/ChatMessage.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,7 +36,11 @@ CMainCharBase* GetParserMainChar();
 // Raises one event on the client application's command bus. Without an
 // application or a bus the event is skipped; model changes already made
 // stand. The result is the handler's and is not relied on.
-bool RaiseParserEvent(unsigned nCategory, unsigned nSubId, WPARAM wParam, LPARAM lParam);
+bool RaiseParserEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam);
+// The same for an event that carries a record: WPARAM is an stAppEventRecord
+// (pRecord and nLen, valid during the call), so that the handler reads no
+// further than nLen.
+bool RaiseRecordEvent(unsigned nCategory, CAppSubId subId, const void* pRecord, size_t nLen, LPARAM lParam = 0);
 
 // Delay gate. Until the user session begins, the whole received command is
 // parked (with its received length) in the client application's delayed

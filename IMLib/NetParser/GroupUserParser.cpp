@@ -165,7 +165,7 @@ bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         };
         for (const auto& entry : kForwarded) {
             if (entry.para == para)
-                RaiseParserEvent(APPCMD_FLOCK, entry.nSubId, AsParam(pCmd), 0);
+                RaiseRecordEvent(APPCMD_FLOCK, entry.nSubId, pCmd, nLen);
         }
         break;
     }
@@ -191,7 +191,7 @@ void CGroupUserParser::OnGroupMainData(CRecordReader& in)
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
     const stFlockData data = FlockDataAt(in, kFlockDataOffset);
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MAIN_DATA, AsParam(RecordStart(in)), 0);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MAIN_DATA, RecordStart(in), in.Size());
     CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
@@ -321,7 +321,7 @@ void CGroupUserParser::OnMembersAdded(CRecordReader& in)
         pUser->m_info.bySex = entry.bySex;
         SaveFlockUserToLocalDB(head.dwFlockID, entry.dwUserID, true);
     }
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBERS_ADDED, AsParam(RecordStart(in)), 0);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MEMBERS_ADDED, RecordStart(in), in.Size());
 }
 
 void CGroupUserParser::OnMemberLeft(CRecordReader& in)
@@ -337,7 +337,7 @@ void CGroupUserParser::OnMemberLeft(CRecordReader& in)
         payload.Bytes(cmd.byText1, sizeof(cmd.byText1)).Bytes(cmd.byText2, sizeof(cmd.byText2));
         DeliverNotice(16, std::string(), cmd.dwOperatorID, payload);
     }
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_REMOVED, AsParam(RecordStart(in)), 0);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_REMOVED, RecordStart(in), in.Size());
     if (bOwn) {
         pRelation->DeleteFlock(cmd.dwFlockID);
         return;
@@ -397,7 +397,7 @@ void CGroupUserParser::OnMemberRole(CRecordReader& in)
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID())
         DeliverNotice(5, std::string(), 0,
                       CNoticePayload().Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.dwMask != 0 ? 1 : 0)));
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED, AsParam(RecordStart(in)), 0);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED, RecordStart(in), in.Size());
     if (!IsNextVersion(*pFlock, cmd.dwVersion))
         return;
     if (pFlock->HasUser(cmd.dwUserID))
@@ -566,7 +566,7 @@ void CGroupUserParser::OnFlockFlag(CRecordReader& in)
         return;
     if (CFlock* pFlock = HeldFlock(cmd.dwFlockID))
         pFlock->m_flag = cmd.byFlag != 0 ? 1 : 0;
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED, AsParam(RecordStart(in)), 0);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED, RecordStart(in), in.Size());
 }
 
 // ---- system messages of flocks ----

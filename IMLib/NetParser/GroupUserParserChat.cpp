@@ -136,7 +136,7 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
     ChatMessage msg = MakeGroupMessage(head, head.dwSenderID, head.dwGroupID, text);
     msg.bGlimmer = 1;
     const uint32_t dwNumber = BufferFlockMessage(*pFlock, head.dwSenderID, msg);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MAGIC_FACE, AsParam(RecordStart(in)), dwNumber);
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MAGIC_FACE, RecordStart(in), in.Size(), dwNumber);
 }
 
 void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)

@@ -3,7 +3,6 @@
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
-#include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -95,10 +94,7 @@ void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
         return;
     CMainCharacter::ApplyMainData(*pMainChar, data);
     // Running games learn the own data from the record itself.
-    stAppEventRecord record;
-    record.pData = pCmd;
-    record.nLen = nLen;
-    RaiseParserEvent(APPCMD_GAME, GAMEEVT_OWN_DATA, reinterpret_cast<WPARAM>(&record), 0);
+    RaiseRecordEvent(APPCMD_GAME, GAMEEVT_OWN_DATA, pCmd, nLen);
 }
 
 void CMainCharInfoParser::OnContactMood(CRecordReader& in)

@@ -195,7 +195,7 @@ void CRelationParser::OnUserStateList(CRecordReader& in)
         if (CIMUser* pUser = FriendOrStranger(*pRelation, entry.dwUserID))
             SetPresence(pUser, entry.wState);
     }
-    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USERS_STATE, AsParam(RecordStart(in)), 0);
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USERS_STATE, AsParam(RecordStart(in)), in.Size());
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_HEAD_QUEUE, 0, 0);
 }
 

@@ -1,7 +1,10 @@
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Flock.h"
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -88,4 +91,24 @@ TEST_F(Bus, DestructionDeletesExactlyTheParsersOfTheTable)
         EXPECT_EQ(5, g_nAlive);
     }
     EXPECT_EQ(0, g_nAlive);
+}
+
+// A raiser names its sub-id; a number in its place does not compile.
+static_assert(std::is_convertible<enFlockEvent, CAppSubId>::value, "sub-ids are raised by name");
+static_assert(!std::is_convertible<unsigned, CAppSubId>::value && !std::is_convertible<int, CAppSubId>::value,
+              "a bare number is no sub-id");
+
+TEST(AppEventRecord, ItsReaderEndsWhereTheRecordEnds)
+{
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    stAppEventRecord record;
+    record.pData = bytes;
+    record.nLen = 3;
+    CRecordReader in = AppEventRecordReader(reinterpret_cast<WPARAM>(&record));
+    uint16_t w = 0;
+    uint8_t b = 0;
+    EXPECT_TRUE(in.Read(w));
+    EXPECT_TRUE(in.Read(b));
+    EXPECT_FALSE(in.Read(b));
+    EXPECT_FALSE(AppEventRecordReader(0).Read(b));
 }

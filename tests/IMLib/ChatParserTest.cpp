@@ -8,6 +8,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMBaseLib/UserStateManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/NetParser/ChatParser.h"
@@ -135,6 +137,21 @@ std::string TempMessage(uint32_t dwSender, uint32_t dwGroup, uint8_t byChatType,
     return Raw(head) + text + '\0';
 }
 
+// A record an event carries, as "rec cmd/para"; a length that does not reach
+// the end of the text its head counts is shown.
+template <class THead>
+std::string CarriedRecord(WPARAM wParam)
+{
+    const CRecordReader in = AppEventRecordReader(wParam);
+    THead head;
+    if (!in.Peek(head))
+        return "short record of " + std::to_string(in.Size()) + " bytes";
+    std::string out = "rec " + std::to_string(head.cmd) + "/" + std::to_string(head.para);
+    if (in.Size() < sizeof(THead) + head.wTextLen)
+        out += " of " + std::to_string(in.Size()) + " bytes";
+    return out;
+}
+
 const char kGlimmer[] = "http://glimmer.example/magic/dance.swf,http://glimmer.example/magic/dance.gif,a,b,xDancex,";
 
 // The logged-on user and the presence manager, as the logon would give them.
@@ -223,15 +240,15 @@ protected:
     {
         m_bus.Describe(APPCMD_CHAT, [](unsigned nSubId, WPARAM wParam, LPARAM lParam) -> std::string {
             switch (nSubId) {
-            case 4:
-            case 7:
-            case 9:
-            case 10:
-            case 11: {
-                const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(wParam);
-                return "rec " + std::to_string(pCmd->cmd) + "/" + std::to_string(pCmd->para) + "," + std::to_string(lParam);
-            }
-            case 5: {
+            case CHATEVT_SYSTEXT_304:
+            case CHATEVT_SYSTEXT_305:
+                return CarriedRecord<stSysMsgChatUserCmd>(wParam) + "," + std::to_string(lParam);
+            case CHATEVT_TEMP_MESSAGE_NEW:
+            case CHATEVT_TEMP_RECEIVED:
+                return CarriedRecord<stTempChatMsgChatUserCmd>(wParam) + "," + std::to_string(lParam);
+            case CHATEVT_NOTICE:
+                return CarriedRecord<stNoticeChatUserCmd>(wParam) + "," + std::to_string(lParam);
+            case CHATEVT_SYSTEM_MESSAGE: {
                 const CSystemMessageManager::SystemMessage* pMsg = reinterpret_cast<const CSystemMessageManager::SystemMessage*>(wParam);
                 return "sys " + std::to_string(pMsg->type) + " " + pMsg->text;
             }
@@ -242,7 +259,7 @@ protected:
         // A temporary-chat message handler that answers on the connection,
         // so the server sees whether a profile request went out before it.
         m_bus.OnEvent(APPCMD_CHAT, [this](unsigned nSubId, WPARAM, LPARAM) {
-            if (nSubId == 9)
+            if (nSubId == CHATEVT_TEMP_MESSAGE_NEW)
                 m_pNet->NetSendCommand(AsCmd(Cmd(3, 34)), 6);
         });
     }

@@ -8,6 +8,10 @@
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMBaseLib/UserStateManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
+#include "IMLib/AppCommand/AppEvents_Flock.h"
+#include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
@@ -24,7 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- record bytes ----
@@ -75,7 +81,37 @@ struct stSeenEvent {
     unsigned nCategory, nSubId;
     WPARAM wParam;
     LPARAM lParam;
+    // Of the events that carry an stAppEventRecord: what it held.
+    bool bRecord;
+    const void* pRecord;
+    size_t nRecordLen;
 };
+
+// The events whose WPARAM is the received record with its length.
+inline bool CarriesRecord(unsigned nCategory, unsigned nSubId)
+{
+    static const std::set<std::pair<unsigned, unsigned>> kRecordEvents = {
+        {APPCMD_CHAT, CHATEVT_SYSTEXT_304},
+        {APPCMD_CHAT, CHATEVT_SYSTEXT_305},
+        {APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW},
+        {APPCMD_CHAT, CHATEVT_TEMP_RECEIVED},
+        {APPCMD_CHAT, CHATEVT_NOTICE},
+        {APPCMD_FLOCK, FLOCKEVT_MAIN_DATA},
+        {APPCMD_FLOCK, FLOCKEVT_JOIN_RULE},
+        {APPCMD_FLOCK, FLOCKEVT_MEMBER_REMOVED},
+        {APPCMD_FLOCK, FLOCKEVT_FLOCK_DATA},
+        {APPCMD_FLOCK, FLOCKEVT_SEARCH_RESULT},
+        {APPCMD_FLOCK, FLOCKEVT_MEMBERS_ADDED},
+        {APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED},
+        {APPCMD_FLOCK, FLOCKEVT_PICTURE_COUNT},
+        {APPCMD_FLOCK, FLOCKEVT_SORTED_SEARCH_RESULT},
+        {APPCMD_FLOCK, FLOCKEVT_MAGIC_FACE},
+        {APPCMD_FLOCK, FLOCKEVT_MEMBER_MENU},
+        {APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED},
+        {APPCMD_GAME, GAMEEVT_OWN_DATA},
+    };
+    return kRecordEvents.count({nCategory, nSubId}) != 0;
+}
 
 class CEventProbe : public CAppCommandParser {
 public:
@@ -83,7 +119,12 @@ public:
         : m_nCategory(nCategory), m_pSeen(pSeen), m_pHook(pHook) {}
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override
     {
-        const stSeenEvent e = {m_nCategory, nSubId, wParam, lParam};
+        stSeenEvent e = {m_nCategory, nSubId, wParam, lParam, CarriesRecord(m_nCategory, nSubId), nullptr, 0};
+        if (e.bRecord) {
+            const CRecordReader in = AppEventRecordReader(wParam);
+            e.pRecord = in.Current();
+            e.nRecordLen = in.Size();
+        }
         m_pSeen->push_back(e);
         if (*m_pHook)
             (*m_pHook)(e);
@@ -153,14 +194,16 @@ public:
     }
 
     // The events as "cat/sub(w,l)" separated by blanks; an argument that
-    // points into the record reads "rec" or "rec+N".
+    // points into the record reads "rec" or "rec+N". A record an event
+    // carries with its length reads the same when the length runs to the
+    // record's end, and adds "[N bytes]" otherwise.
     std::string Events() const
     {
         std::string out;
         for (const stSeenEvent& e : m_events) {
-            char sz[96];
+            char sz[128];
             snprintf(sz, sizeof(sz), "%s%u/%u(%s,%s)", out.empty() ? "" : " ", e.nCategory, e.nSubId,
-                     Arg(e.wParam).c_str(), Arg(static_cast<WPARAM>(e.lParam)).c_str());
+                     e.bRecord ? RecordArg(e).c_str() : Arg(e.wParam).c_str(), Arg(static_cast<WPARAM>(e.lParam)).c_str());
             out += sz;
         }
         return out;
@@ -204,6 +247,14 @@ public:
     stTestSession m_host;
 
 private:
+    std::string RecordArg(const stSeenEvent& e) const
+    {
+        const uintptr_t p = reinterpret_cast<uintptr_t>(e.pRecord), base = reinterpret_cast<uintptr_t>(m_pRecord);
+        const std::string arg = Arg(static_cast<WPARAM>(p));
+        if (m_pRecord && p >= base && p - base + e.nRecordLen == m_nRecord)
+            return arg;
+        return arg + "[" + std::to_string(e.nRecordLen) + " bytes]";
+    }
     std::string Arg(WPARAM v) const
     {
         const uintptr_t p = static_cast<uintptr_t>(v), base = reinterpret_cast<uintptr_t>(m_pRecord);

@@ -82,7 +82,7 @@ std::vector<stGoldenCase> Category5()
              w.AddFriend(7);
              w.AddFriend(8, "", RELATIONGROUPID_SYSTEM_STRANGER);
          },
-         Rec(5, 9, U16(3) + U32(7) + U16(6) + U32(8) + U16(4) + U32(9) + U16(6)), "2/21(rec,0) 2/10(0,0)",
+         Rec(5, 9, U16(3) + U32(7) + U16(6) + U32(8) + U16(4) + U32(9) + U16(6)), "2/21(rec,26) 2/10(0,0)",
          [](CParserWorld& w) {
              EXPECT_EQ(IMSTATE_ONLINE, w.Relation().GetUser(7)->m_state);
              EXPECT_EQ(IMSTATE_AWAY, w.Relation().GetUser(8)->m_state);
