@@ -111,6 +111,15 @@ TEST_F(MovieControl, LoopingMovieStartsAgainAfterItsLastFrame)
     EXPECT_EQ(1, Frame());
 }
 
+// Each frame of the steps movie stays 655 s.
+TEST_F(MovieControl, KeepsAFrameForItsDelay)
+{
+    ASSERT_HRESULT_SUCCEEDED(LoadMovie(Fixture(L"steps.swf")));
+    ASSERT_HRESULT_SUCCEEDED(m_pFlash->Play());
+    PumpFor(300);
+    EXPECT_EQ(0, Frame());
+}
+
 TEST_F(MovieControl, PlaysByItsOwnClockToTheLastFrame)
 {
     ASSERT_HRESULT_SUCCEEDED(m_pFlash->put_Loop(VARIANT_FALSE));

@@ -15,6 +15,9 @@ namespace {
 // for them count on it.
 const UINT kShortestDelayCs = 2;
 const UINT kDelayOfShortCs = 10;
+// A GIF keeps its delays in 16 bits; a decoder that widens them as signed
+// numbers turns the longest into -1.
+const UINT kDelayMask = 0xFFFF;
 
 class CFileHandle {
 public:
@@ -74,7 +77,7 @@ std::vector<UINT> DelaysInHundredths(Gdiplus::Image& image, UINT nFrames)
     const BYTE* pEnd = buffer.data() + buffer.size();
     const LONG* pValues = static_cast<const LONG*>(pItem->value);
     for (UINT i = 0; i < nValues && reinterpret_cast<const BYTE*>(pValues + i + 1) <= pEnd; ++i)
-        delays[i] = pValues[i] > 0 ? static_cast<UINT>(pValues[i]) : 0;
+        delays[i] = static_cast<UINT>(pValues[i]) & kDelayMask;
     return delays;
 }
 
