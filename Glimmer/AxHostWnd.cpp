@@ -145,10 +145,10 @@ bool CAxHostWnd::CreateControl(const wchar_t* pszProgID)
     const stKnownControl* pKnown = FindControl(pszProgID);
     if (!pKnown)
         return false;
-    m_hLibrary = appLoadProgramLibrary(pKnown->pszLibrary);
-    auto pfnGetClassObject = m_hLibrary ? reinterpret_cast<PFN_DllGetClassObject>(reinterpret_cast<void*>(
-                                              ::GetProcAddress(m_hLibrary, "DllGetClassObject")))
-                                        : nullptr;
+    m_library.Reset(appLoadProgramLibrary(pKnown->pszLibrary));
+    auto pfnGetClassObject = m_library.IsValid() ? reinterpret_cast<PFN_DllGetClassObject>(reinterpret_cast<void*>(
+                                                       ::GetProcAddress(m_library.Get(), "DllGetClassObject")))
+                                                 : nullptr;
     IClassFactory* pFactory = nullptr;
     if (!pfnGetClassObject ||
         FAILED(pfnGetClassObject(*pKnown->pClsid, IID_IClassFactory, reinterpret_cast<void**>(&pFactory)))) {
@@ -182,10 +182,8 @@ void CAxHostWnd::ReleaseControl()
         m_pControl->Release();
         m_pControl = nullptr;
     }
-    if (m_hLibrary) {
-        ::FreeLibrary(m_hLibrary);
-        m_hLibrary = nullptr;
-    }
+    // The library goes after the control it made.
+    m_library.Reset();
 }
 
 void CAxHostWnd::FitControl()

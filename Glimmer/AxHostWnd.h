@@ -8,6 +8,8 @@
 // The control gets the window through a site whose IOleWindow names it,
 // draws in a child window of its own, and is kept at the client area's
 // size. The window and its control live on the thread that created them.
+#include "WySystem/ScopedHandle.h"
+
 #include <windows.h>
 #include <unknwn.h>
 
@@ -55,6 +57,6 @@ private:
     void FitControl();
 
     CSite m_site;
-    HMODULE m_hLibrary = nullptr;
+    CModuleHandle m_library;
     IUnknown* m_pControl = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "GlimmerIds.h"
 #include "Platform/Outside/MovieControl/MovieControl.h"
+#include "WySystem/ScopedHandle.h"
 
 namespace {
 const wchar_t kFlashProgID[] = L"ShockwaveFlash.ShockwaveFlash.1";
@@ -25,20 +26,10 @@ private:
     BSTR m_bstr;
 };
 
-class CMenuHandle {
-public:
-    explicit CMenuHandle(HMENU h) : m_h(h) {}
-    ~CMenuHandle()
-    {
-        if (m_h)
-            ::DestroyMenu(m_h);
-    }
-    CMenuHandle(const CMenuHandle&) = delete;
-    CMenuHandle& operator=(const CMenuHandle&) = delete;
-    HMENU Get() const { return m_h; }
-
-private:
-    HMENU m_h;
+struct MenuHandleTraits {
+    typedef HMENU Type;
+    static HMENU Invalid() { return nullptr; }
+    static void Close(HMENU h) { ::DestroyMenu(h); }
 };
 
 // A regular file, without wildcards: the path is the movie itself.
@@ -166,7 +157,7 @@ void CFlashWnd::OnEndTest()
 
 void CFlashWnd::ShowMenu()
 {
-    CMenuHandle menu(::LoadMenuW(m_hInstance, MAKEINTRESOURCEW(IDR_PLAYER_MENU)));
+    CScopedHandle<MenuHandleTraits> menu(::LoadMenuW(m_hInstance, MAKEINTRESOURCEW(IDR_PLAYER_MENU)));
     HMENU hPopup = menu.Get() ? ::GetSubMenu(menu.Get(), 0) : nullptr;
     if (!hPopup)
         return;
