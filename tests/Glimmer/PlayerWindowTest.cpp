@@ -166,4 +166,46 @@ TEST(PlayerProgram, RightClickOpensTheMenuWhoseItemEndsThePlayerBeforeItsMovie)
     ASSERT_TRUE(player.WaitForExit(&dwCode));
     EXPECT_EQ(0u, dwCode);
 }
+// Absolute moves: relative ones are scaled by the pointer's speed.
+void MoveCursorTo(int x, int y)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
+TEST(PlayerProgram, LeftDragMovesThePlayer)
+{
+    CPlayerFolder folder;
+    CPlayerProcess player;
+    ASSERT_TRUE(player.Start(folder.Player(), folder.Movie(L"steps.swf") + L"*0"));
+    HWND hPlayer = player.WaitForPlayerWindow();
+    ASSERT_TRUE(hPlayer);
+    const POINT pt = Centre(WindowRect(hPlayer));
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT press = {};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &press, sizeof(INPUT));
+    for (int i = 1; i <= 10; ++i)
+        MoveCursorTo(pt.x + 4 * i, pt.y + 3 * i);
+    EXPECT_TRUE(PumpUntil([&] { return WindowRect(hPlayer).left == 40 && WindowRect(hPlayer).top == 30; }));
+    INPUT release = {};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &release, sizeof(INPUT));
+    // The move ends with the button; the player's own loop then runs again.
+    EXPECT_TRUE(PumpUntil([&] {
+        GUITHREADINFO info = {sizeof(info)};
+        return ::GetGUIThreadInfo(player.ThreadId(), &info) && !(info.flags & GUI_INMOVESIZE);
+    }));
+    const RECT rc = WindowRect(hPlayer);
+    EXPECT_EQ(40, rc.left);
+    EXPECT_EQ(30, rc.top);
+    EXPECT_EQ(200, rc.right - rc.left);
+    EndThroughPostedCommand(player, hPlayer);
+}
 } // namespace
