@@ -72,7 +72,7 @@ HWND WaitForAnyPlayerWindow(DWORD nWaitMs = 20000);
 // its timer message, and is drawn when the message returns.
 void StepFrame(HWND hPlayer);
 
-// A still, framed-less window of a checked pattern for the player to cover.
+// A still, frameless window of a checked pattern for the player to cover.
 class CPatternWindow {
 public:
     explicit CPatternWindow(const RECT& rc);
