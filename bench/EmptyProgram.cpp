@@ -1,0 +1,42 @@
+// An empty windowed program, as a new Windows program starts out: it
+// registers its window class with an icon and the arrow cursor, shows its
+// window, and ends once the window has been painted. Its start is what
+// every program with a window pays under Wine (the window library, the
+// display's driver, the system's metrics and fonts), against which the
+// benches measure what a program's own start adds.
+#include <windows.h>
+
+namespace {
+LRESULT CALLBACK EmptyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        ::BeginPaint(hWnd, &ps);
+        ::EndPaint(hWnd, &ps);
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
+{
+    WNDCLASSEXW wc = {sizeof(wc)};
+    wc.lpfnWndProc = EmptyProc;
+    wc.hInstance = hInstance;
+    wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"EmptyProgram";
+    ::RegisterClassExW(&wc);
+    HWND hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                                  nullptr, nullptr, hInstance, nullptr);
+    if (!hWnd)
+        return 1;
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+        ::DispatchMessageW(&msg);
+    ::DestroyWindow(hWnd);
+    return 0;
+}

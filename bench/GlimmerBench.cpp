@@ -1,0 +1,138 @@
+// The emoticon player as the user sees it: from the start of its process to
+// the movie's first frame on the screen, against the start of an empty
+// windowed program, and from that frame to the player's end, against the
+// movie's length. One run of each to warm Wine's caches, then the medians.
+#include "Bench.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+const int kRuns = 7;
+const double kWaitSeconds = 20;
+// What the player's start may add to a process start.
+const double kStartAllowance = 0.300;
+// short.swf: six frames of 50 ms; the last frame stays 500 ms.
+const double kMovieSeconds = 0.300;
+const double kLinger = 0.500;
+// The movie's first frame, a disc, at the middle left of the 200-pixel
+// window at the origin, drawn twice its size.
+const POINT kFirstFrameSpot = {40, 100};
+const COLORREF kFirstFrameColour = RGB(200, 60, 160);
+
+std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+HANDLE Start(const std::wstring& program, const std::wstring& argument)
+{
+    std::wstring line = L"\"" + program + L"\" " + argument;
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+bool FirstFrameShown()
+{
+    HDC hScreen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(hScreen, kFirstFrameSpot.x, kFirstFrameSpot.y);
+    ::ReleaseDC(nullptr, hScreen);
+    return c == kFirstFrameColour;
+}
+
+// Seconds from dStart until the first frame shows; negative when it did not.
+double WaitForFirstFrame(HANDLE hProcess, double dStart)
+{
+    while (bench::Seconds() - dStart < kWaitSeconds) {
+        if (FirstFrameShown())
+            return bench::Seconds() - dStart;
+        if (::WaitForSingleObject(hProcess, 1) == WAIT_OBJECT_0)
+            return -1;
+    }
+    return -1;
+}
+
+double EmptyStart(const std::wstring& folder)
+{
+    const double dStart = bench::Seconds();
+    HANDLE hProcess = Start(folder + L"BenchEmptyProgram.exe", L"");
+    if (!hProcess)
+        return -1;
+    ::WaitForSingleObject(hProcess, static_cast<DWORD>(kWaitSeconds * 1000));
+    ::CloseHandle(hProcess);
+    return bench::Seconds() - dStart;
+}
+
+struct stPlay {
+    double dFirstFrame = -1;
+    double dPlayed = -1;
+};
+
+stPlay PlayOnce(const std::wstring& folder)
+{
+    stPlay play;
+    const double dStart = bench::Seconds();
+    HANDLE hProcess = Start(folder + L"Glimmer.exe", folder + L"..\\fixtures\\movies\\short.swf*0");
+    if (!hProcess)
+        return play;
+    play.dFirstFrame = WaitForFirstFrame(hProcess, dStart);
+    const bool bEnded = ::WaitForSingleObject(hProcess, static_cast<DWORD>(kWaitSeconds * 1000)) == WAIT_OBJECT_0;
+    if (play.dFirstFrame >= 0 && bEnded)
+        play.dPlayed = bench::Seconds() - dStart - play.dFirstFrame;
+    if (!bEnded)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+    return play;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main()
+{
+    HWND hProbe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!hProbe) {
+        fprintf(stderr, "GlimmerBench needs a display\n");
+        return bench::kNeedsDisplay;
+    }
+    ::DestroyWindow(hProbe);
+    const std::wstring folder = ProgramFolder();
+    EmptyStart(folder);
+    PlayOnce(folder);
+    std::vector<double> empties, firsts, plays;
+    for (int i = 0; i < kRuns; ++i) {
+        const double dEmpty = EmptyStart(folder);
+        const stPlay play = PlayOnce(folder);
+        if (dEmpty < 0 || play.dFirstFrame < 0 || play.dPlayed < 0) {
+            fprintf(stderr, "Glimmer.exe did not show or end its movie\n");
+            return 1;
+        }
+        empties.push_back(dEmpty);
+        firsts.push_back(play.dFirstFrame);
+        plays.push_back(play.dPlayed);
+    }
+    const double dEmpty = Median(empties), dFirst = Median(firsts), dPlayed = Median(plays);
+    const double dPlayBound = kMovieSeconds * 1.1 + kLinger;
+    printf("%-44s %10.1f ms (median of %d)\n", "empty windowed program: start to painted", dEmpty * 1e3, kRuns);
+    printf("%-44s %10.1f ms (median of %d)\n", "Glimmer.exe: start to first frame", dFirst * 1e3, kRuns);
+    printf("%-44s %10.1f ms (at most %.0f)\n", "  beyond the empty program", (dFirst - dEmpty) * 1e3, kStartAllowance * 1e3);
+    printf("%-44s %10.1f ms (at most %.0f)\n", "Glimmer.exe: 300 ms movie, first frame to end", dPlayed * 1e3,
+           dPlayBound * 1e3);
+    const bool bWithin = dFirst - dEmpty <= kStartAllowance && dPlayed <= dPlayBound;
+    // A figure, not a test: a loaded machine may stray past a bound.
+    printf("%s\n", bWithin ? "within both bounds" : "beyond a bound");
+    return 0;
+}
