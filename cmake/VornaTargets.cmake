@@ -13,6 +13,10 @@ endfunction()
 # WRAPPER names a script that runs the Wine command line given to it, for
 # programs that need servers of the host started around them (around the
 # virtual display, for a window program).
+# ctest's time-out only ends a test that hangs: a test waits on events,
+# and a machine under heavy load can take many times as long as an idle one.
+set(VORNA_TEST_GUARD_SECONDS 1200)
+
 function(vorna_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -34,5 +38,5 @@ function(vorna_add_test name)
     FIXTURES_REQUIRED "${fixtures}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 300)
+    TIMEOUT ${VORNA_TEST_GUARD_SECONDS})
 endfunction()

@@ -12,6 +12,7 @@
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
+#include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "VornaProcess.h"
@@ -39,7 +40,7 @@ std::wstring AccountsFile()
     return path;
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD nWaitMs = 20000)
+bool WaitFor(const std::function<bool()>& done, DWORD nWaitMs = kGuardWaitMs)
 {
     const DWORD dwStart = ::GetTickCount();
     while (!done()) {

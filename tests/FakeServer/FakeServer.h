@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "Support/GuardWait.h"
+
 class CFakeServer {
 public:
     CFakeServer();
@@ -78,7 +80,7 @@ public:
 
     // True when every step added so far ran; false at the first failure or
     // when nMilliseconds pass first.
-    bool WaitDone(unsigned nMilliseconds = 20000);
+    bool WaitDone(unsigned nMilliseconds = 2 * kGuardWaitMs);
     std::string GetError() const;
     std::vector<std::string> Received() const;
 
@@ -108,7 +110,7 @@ private:
     std::string m_error;
     std::vector<std::string> m_received;
 
-    unsigned m_nStepTimeout = 10000;
+    unsigned m_nStepTimeout = kGuardWaitMs;
     uint16_t m_wPort = 0;
     uintptr_t m_listen;
     uintptr_t m_client;

@@ -3,11 +3,12 @@
 #include "FreeUI/WyImageDll.h"
 
 #include "FreeUITestSupport.h"
+#include "Support/GuardWait.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-const DWORD kWaitMs = 20000;
+const DWORD kWaitMs = kGuardWaitMs;
 
 void Put16(std::vector<uint8_t>& out, unsigned v)
 {

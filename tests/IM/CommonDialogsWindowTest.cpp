@@ -56,9 +56,9 @@ public:
     {
         if (message != WM_TIMER || wParam != kActTimer)
             return Dlg::OnWndMsg(message, wParam, lParam, pResult);
-        const bool bSettled = m_capture.Take(this->m_hWnd);
+        const bool bGoOn = m_capture.Settle(this->m_hWnd);
         m_shot = m_capture.Shot();
-        if (!bSettled && ++m_nTicks < 100)
+        if (!bGoOn)
             return TRUE;
         ::KillTimer(this->m_hWnd, kActTimer);
         m_act(*this);
@@ -68,7 +68,6 @@ public:
     }
 
     std::function<void(Dlg&)> m_act;
-    int m_nTicks = 0;
     CSettledCapture m_capture;
     CPixelBuffer m_shot;
 };

@@ -24,7 +24,7 @@
 namespace {
 // Only a guard against a child that hangs, well inside the test's own
 // time-out: the child ends by itself once its report is out.
-const DWORD kChildWaitMs = 240000;
+const DWORD kChildWaitMs = 600000;
 
 struct stReport {
     uint32_t dwMagic = 0;

@@ -5,6 +5,7 @@
 // Arguments: table name, then "script <callbacks expected>" or
 // "bench <calls>".
 #include "IMApplicationPS.h"
+#include "Support/GuardWait.h"
 
 #include <windows.h>
 #include <oleauto.h>
@@ -18,7 +19,7 @@ namespace {
 const DWORD kTableBytes = 3000;
 const int kSlots = 40;
 const int kSlotBytes = 60;
-const ULONGLONG kCallBackWaitMs = 20000;
+const ULONGLONG kCallBackWaitMs = kGuardWaitMs;
 
 int g_nCallBacks = 0;
 

@@ -7,6 +7,7 @@
 // calls that reach its apartment.
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/InstanceTable.h"
+#include "Support/GuardWait.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <windows.h>
@@ -47,10 +48,10 @@ public:
     bool Start(const std::wstring& table, const wchar_t* pszMode, long nCount);
     // The next report line, pumping meanwhile; false when the game ended
     // or nothing came within the wait.
-    bool ReadLine(std::string& line, DWORD nWaitMs = 20000);
+    bool ReadLine(std::string& line, DWORD nWaitMs = kGuardWaitMs);
     // Reads lines up to the first that starts with the word; its text.
-    std::string ReadUntil(const std::string& word, DWORD nWaitMs = 20000);
-    bool WaitForExit(DWORD* pdwExitCode, DWORD nWaitMs = 20000);
+    std::string ReadUntil(const std::string& word, DWORD nWaitMs = kGuardWaitMs);
+    bool WaitForExit(DWORD* pdwExitCode, DWORD nWaitMs = kGuardWaitMs);
 
 private:
     CKernelHandle m_process;

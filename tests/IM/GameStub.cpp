@@ -8,10 +8,11 @@ int wmain()
 {
     wchar_t szFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, szFolder);
-    FILE* pFile = _wfopen(L"started.txt", L"wb");
+    // Written under another name first, so the marker appears whole.
+    FILE* pFile = _wfopen(L"started.tmp", L"wb");
     if (!pFile)
         return 1;
     fwrite(szFolder, sizeof(wchar_t), wcslen(szFolder), pFile);
     fclose(pFile);
-    return 0;
+    return ::MoveFileW(L"started.tmp", L"started.txt") ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "Support/GuardWait.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
@@ -278,9 +279,8 @@ protected:
     std::wstring StartedIn()
     {
         const std::wstring marker = m_folder + L"\\started.txt";
-        for (int i = 0; i < 200 && ::GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-            ::Sleep(25);
-        const std::string bytes = ReadWholeFile(marker);
+        std::string bytes;
+        WaitUntil([&] { return !(bytes = ReadWholeFile(marker)).empty(); });
         ::DeleteFileW(marker.c_str());
         return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     }

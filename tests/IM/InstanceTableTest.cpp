@@ -1,5 +1,6 @@
 #include "IM/Shell/InstanceTable.h"
 #include "LocalClassObject.h"
+#include "Support/GuardWait.h"
 #include "Support/MessagePump.h"
 
 #include "WySystem/FileHelper.h"
@@ -88,7 +89,7 @@ public:
             return -1;
         SetEvent(m_quit.Get());
         DWORD nCode = static_cast<DWORD>(-1);
-        if (WaitForSingleObject(m_process.Get(), 20000) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(m_process.Get(), kGuardWaitMs) == WAIT_OBJECT_0)
             GetExitCodeProcess(m_process.Get(), &nCode);
         Kill();
         return static_cast<int>(nCode);

@@ -324,7 +324,7 @@ TEST_F(LogonCategory, WaitWindowTakesItsMinimumSizeAnimatesAndCancelReturnsOffli
     EXPECT_EQ(CSize(CLoginWaittingDlg::kMinWidth, CLoginWaittingDlg::kMinHeight), rc.Size());
     EXPECT_TRUE(pWait->IsAnimating());
     const int nFirst = pWait->GetFrame();
-    PumpUntil([&] { return pWait->GetFrame() != nFirst; }, 3000);
+    PumpUntil([&] { return pWait->GetFrame() != nFirst; });
     EXPECT_NE(nFirst, pWait->GetFrame());
 
     m_pRig->m_pMainChar->m_logonInProgress = 1;

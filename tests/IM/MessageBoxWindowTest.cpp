@@ -58,9 +58,9 @@ public:
         if (message != WM_TIMER || wParam != kActTimer)
             return Box::OnWndMsg(message, wParam, lParam, pResult);
         // The picture is taken once two ticks in a row see the same one.
-        const bool bSettled = m_capture.Take(this->m_hWnd);
+        const bool bGoOn = m_capture.Settle(this->m_hWnd);
         m_shot = m_capture.Shot();
-        if (!bSettled && ++m_nTicks < kMaxTicks)
+        if (!bGoOn)
             return TRUE;
         ::KillTimer(this->m_hWnd, kActTimer);
         for (UINT nID : kButtonIDs) {
@@ -76,8 +76,6 @@ public:
         return TRUE;
     }
 
-    static const int kMaxTicks = 100;
-    int m_nTicks = 0;
     CSettledCapture m_capture;
     stAction m_action;
     // The box as it was shown: its picture, and each button's text and

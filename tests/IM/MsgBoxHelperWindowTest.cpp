@@ -88,9 +88,9 @@ private:
         if (!hBox)
             return;
         // Two ticks in a row with the same picture: the box has drawn itself.
-        const bool bSettled = m_capture.Take(hBox);
+        const bool bGoOn = m_capture.Settle(hBox);
         m_seen.shot = m_capture.Shot();
-        if (!bSettled && ++m_nTicks < 100)
+        if (!bGoOn)
             return;
         m_bActed = true;
         HWND hFirst = GetDlgItem(hBox, IDOK);
@@ -122,7 +122,6 @@ private:
     Action m_action;
     APP_MESSAGEBOX_HOOK m_pfnOldHook;
     UINT_PTR m_nTimer;
-    int m_nTicks = 0;
     CSettledCapture m_capture;
     bool m_bActed = false;
     stSeenBox m_seen;

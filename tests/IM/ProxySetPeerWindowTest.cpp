@@ -105,7 +105,7 @@ TEST_P(ProxyRoute, TestReachesTheLogonServerThroughTheProxy)
     CMessageBoxAnswerer answers;
     answers.Then(IDOK);
     EXPECT_EQ(L"连接代理服务器成功。", RunTest(answers));
-    EXPECT_TRUE(m_target.WaitDone(5000)) << "the proxy reached the logon server";
+    EXPECT_TRUE(m_target.WaitDone()) << "the proxy reached the logon server";
     EXPECT_TRUE(TestEnabled());
 }
 

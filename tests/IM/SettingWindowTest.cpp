@@ -25,6 +25,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "Support/GuardWait.h"
 #include "Support/LogCapture.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -533,19 +534,20 @@ public:
         ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
         std::wstring exe = szPath;
         exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"IM_HotKeyHolderChild.exe";
-        std::wstring line = L"\"" + exe + L"\" " + std::to_wstring(nModifiers) + L" " + std::to_wstring(nKey);
+        std::wstring line = L"\"" + exe + L"\" " + std::to_wstring(nModifiers) + L" " + std::to_wstring(nKey) + L" " +
+                           std::to_wstring(::GetCurrentProcessId());
         STARTUPINFOW si = {sizeof(si)};
         if (::CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process)) {
             ::CloseHandle(m_process.hThread);
             HANDLE handles[] = {m_hHeld, m_process.hProcess};
-            m_bHeld = ::WaitForMultipleObjects(2, handles, FALSE, 20000) == WAIT_OBJECT_0;
+            m_bHeld = ::WaitForMultipleObjects(2, handles, FALSE, kGuardWaitMs) == WAIT_OBJECT_0;
         }
     }
     ~CHotKeyHolder()
     {
         ::SetEvent(m_hRelease);
         if (m_process.hProcess) {
-            ::WaitForSingleObject(m_process.hProcess, 20000);
+            ::WaitForSingleObject(m_process.hProcess, kGuardWaitMs);
             ::CloseHandle(m_process.hProcess);
         }
         ::CloseHandle(m_hHeld);

@@ -11,6 +11,7 @@
 #include "IM/Shell/ServicePipe.h"
 #include "IM/ShellServices/ProcessStart.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "Support/GuardWait.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -225,12 +226,7 @@ TEST(ProcessCheck, AnotherCopyOfThisProgramIsFoundWhileItRuns)
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(::CreateProcessW(szProgram, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    bool bFound = false;
-    for (int i = 0; i < 500 && !bFound; ++i) {
-        bFound = IsAnotherInstanceRunning();
-        if (!bFound)
-            ::Sleep(20);
-    }
+    const bool bFound = WaitUntil([] { return IsAnotherInstanceRunning(); });
     ::TerminateProcess(pi.hProcess, 0);
     ::WaitForSingleObject(pi.hProcess, 10000);
     ::CloseHandle(pi.hThread);

@@ -6,6 +6,7 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
+#include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "VornaProcess.h"
 
@@ -76,12 +77,7 @@ TEST(VornaLogon, PasswordTypedIntoTheLogonWindowLogsOnAndFillsTheInstanceSlot)
     EXPECT_EQ("secret7", RecoverPassword(reinterpret_cast<const uint8_t*>(toLogon[2].data()) + 54, kChallenge));
 
     stInstanceSlot slot = {};
-    bool bReady = false;
-    for (int i = 0; i < 500 && !bReady; ++i) {
-        bReady = SlotOf("kestrin_user", slot) && slot.byReady == 1;
-        if (!bReady)
-            ::Sleep(20);
-    }
+    const bool bReady = WaitUntil([&] { return SlotOf("kestrin_user", slot) && slot.byReady == 1; });
     stProgramBox box;
     EXPECT_TRUE(bReady) << (process.WaitForBox(box, 0) ? "a box: " + appWideToAnsi(box.text) : std::string("no box"));
     const std::string log = folder.ReadLogs();

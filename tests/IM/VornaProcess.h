@@ -4,6 +4,8 @@
 // outside through its windows and its log. Every wait is bounded.
 #include "IM/Shell/InstanceSlot.h"
 
+#include "Support/GuardWait.h"
+
 #include <windows.h>
 
 #include <string>
@@ -47,17 +49,17 @@ public:
 
     // A top-level window of the process with the title (any title when
     // null); bVisible asks for a shown one.
-    HWND WaitForWindow(const wchar_t* pszTitle, bool bVisible, DWORD nWaitMs = 20000) const;
+    HWND WaitForWindow(const wchar_t* pszTitle, bool bVisible, DWORD nWaitMs = kGuardWaitMs) const;
     // The hidden main frame.
-    HWND WaitForFrame(DWORD nWaitMs = 20000) const { return WaitForWindow(L"KestrinIM", false, nWaitMs); }
-    HWND WaitForLogonWindow(DWORD nWaitMs = 20000) const;
+    HWND WaitForFrame(DWORD nWaitMs = kGuardWaitMs) const { return WaitForWindow(L"KestrinIM", false, nWaitMs); }
+    HWND WaitForLogonWindow(DWORD nWaitMs = kGuardWaitMs) const;
     // The next dialog box of the process other than the logon window;
     // false when none comes.
-    bool WaitForBox(stProgramBox& box, DWORD nWaitMs = 20000) const;
+    bool WaitForBox(stProgramBox& box, DWORD nWaitMs = kGuardWaitMs) const;
     // Presses the box's button (IDOK, IDCANCEL ...).
     static void Answer(const stProgramBox& box, int nButton);
 
-    bool WaitForExit(DWORD nWaitMs = 20000, DWORD* pdwExitCode = nullptr);
+    bool WaitForExit(DWORD nWaitMs = kGuardWaitMs, DWORD* pdwExitCode = nullptr);
     // The full paths of the libraries the process has loaded, itself first.
     std::vector<std::wstring> LoadedModules() const;
     bool HasEnded() const;

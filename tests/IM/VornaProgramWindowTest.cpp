@@ -5,6 +5,7 @@
 #include "IM/Shell/InstanceSlot.h"
 #include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "VornaProcess.h"
 #include "WySystem/StringConv.h"
@@ -92,7 +93,7 @@ public:
     }
     bool IsOpen() const { return m_hPipe != INVALID_HANDLE_VALUE; }
     // The first message, or what came of it within the wait.
-    std::string Receive(DWORD nWaitMs = 20000)
+    std::string Receive(DWORD nWaitMs = kGuardWaitMs)
     {
         if (::WaitForSingleObject(m_overlapped.hEvent, nWaitMs) != WAIT_OBJECT_0)
             return std::string();
@@ -323,14 +324,13 @@ TEST_F(VornaProgram, ChangeOfUserStartsTheProgramAgainFromAFolderWithBlanks)
     ASSERT_TRUE(first.WaitForExit());
 
     DWORD dwRestarted = 0;
-    for (int i = 0; i < 1000 && !dwRestarted; ++i) {
+    WaitUntil([&] {
         for (DWORD dwID : FindProcessesOf(folder.Path() + L"Vorna.exe")) {
             if (dwID != first.GetProcessID())
                 dwRestarted = dwID;
         }
-        if (!dwRestarted)
-            ::Sleep(20);
-    }
+        return dwRestarted != 0;
+    });
     ASSERT_NE(0u, dwRestarted) << folder.ReadLogs();
     CVornaProcess second;
     ASSERT_TRUE(second.Attach(dwRestarted));

@@ -1,5 +1,6 @@
 #include "IM/Notice/WebHelper.h"
 
+#include "tests/Support/GuardWait.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempDir.h"
 #include "WySystem/FileHelper.h"
@@ -130,16 +131,15 @@ TEST_F(OpenURLTest, ARefusedAddressIsNotWrittenToTheLog)
 namespace {
 std::wstring ReadProbeRecord(const std::wstring& path)
 {
-    for (int i = 0; i < 200; ++i) {
+    std::wstring text;
+    const bool bWhole = WaitUntil([&] {
         const std::string bytes = ReadWholeFile(path);
-        if (!bytes.empty() && bytes.size() % 2 == 0) {
-            const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-            if (std::count(text.begin(), text.end(), L'\n') == 2)
-                return text;
-        }
-        ::Sleep(50);
-    }
-    return L"<never started>";
+        if (bytes.empty() || bytes.size() % 2 != 0)
+            return false;
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        return std::count(text.begin(), text.end(), L'\n') == 2;
+    });
+    return bWhole ? text : L"<never started>";
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "Support/GuardWait.h"
 #include "Support/HiddenTestFrame.h"
 #include "Support/MessagePump.h"
 #include "WySystem/Net.h"
@@ -109,7 +110,7 @@ public:
 
 // Runs the thread's messages and the shell's idle check of the main
 // connection until done() holds; false after nMilliseconds.
-inline bool Pump(const std::function<bool()>& done, DWORD nMilliseconds = 15000)
+inline bool Pump(const std::function<bool()>& done, DWORD nMilliseconds = kGuardWaitMs)
 {
     return PumpUntil(
         [&] {

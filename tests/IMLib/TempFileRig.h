@@ -11,6 +11,7 @@
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
+#include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "WySystem/Net.h"
 #include "WySystem/TimeCounter.h"
@@ -174,7 +175,7 @@ public:
 
     // Runs the UI thread's messages and the secondary connections' pump
     // until done() holds.
-    bool Pump(const std::function<bool()>& done, DWORD nGuardMs = 20000)
+    bool Pump(const std::function<bool()>& done, DWORD nGuardMs = kGuardWaitMs)
     {
         return PumpUntil(
             [&] {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Support/GuardWait.h"
+
 // One end of a TCP connection on 127.0.0.1, played by a test: it writes what
 // a server or proxy would send, in whatever pieces the test wants, and reads
 // back what the code under test sent. Every wait is bounded so that a broken
@@ -23,13 +25,13 @@ public:
     SOCKET Get() const { return m_s; }
     bool Write(const std::string& bytes);
     // Exactly n bytes, or fewer when the peer closes or the wait runs out.
-    std::string Read(size_t n, unsigned int nWaitMs = 10000);
+    std::string Read(size_t n, unsigned int nWaitMs = kGuardWaitMs);
     // Bytes up to and including the terminator, or what came before the wait ran out.
-    std::string ReadUntil(const std::string& terminator, unsigned int nWaitMs = 10000);
+    std::string ReadUntil(const std::string& terminator, unsigned int nWaitMs = kGuardWaitMs);
     // Whatever arrives within the wait, at most n bytes.
     std::string ReadSome(size_t n, unsigned int nWaitMs);
     // True when the other end closed within the wait; bytes before the end are dropped.
-    bool WaitForClose(unsigned int nWaitMs = 10000);
+    bool WaitForClose(unsigned int nWaitMs = kGuardWaitMs);
     void Close();
 
 private:
@@ -48,7 +50,7 @@ public:
 
     uint16_t Port() const { return m_nPort; }
     // The next connection, or an invalid stream when none comes within the wait.
-    CLoopbackStream Accept(unsigned int nWaitMs = 10000);
+    CLoopbackStream Accept(unsigned int nWaitMs = kGuardWaitMs);
     void Close();
 
 private:

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "Support/GuardWait.h"
+
 // What a pump does with a message before dispatching it (the framework's
 // pre-translation: dialog keys, accelerators); TRUE when it took the message.
 using PumpPreTranslate = BOOL (*)(MSG* pMsg);
 
-// A bound that no working test reaches.
-const DWORD kPumpWaitMs = 20000;
+const DWORD kPumpWaitMs = kGuardWaitMs;
 
 // Runs the thread's messages until done() holds, calling it after each
 // drain of the queue; false when nWaitMs pass first.

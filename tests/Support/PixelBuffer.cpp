@@ -95,3 +95,14 @@ bool CSettledCapture::Take(HWND hWnd)
     m_shot = bVisible ? std::move(shot) : CPixelBuffer();
     return bSettled;
 }
+
+bool CSettledCapture::Settle(HWND hWnd)
+{
+    if (m_dwFirstTake == 0)
+        m_dwFirstTake = ::GetTickCount() | 1;
+    if (Take(hWnd))
+        return true;
+    if (!m_shot.Empty())
+        return ++m_nShownTakes >= 100;
+    return ::GetTickCount() - m_dwFirstTake >= kGuardWaitMs;
+}

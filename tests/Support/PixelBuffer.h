@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Support/GuardWait.h"
+
 // A picture as 32-bit pixels, rows from the top, each 0x00RRGGBB (what a
 // 32-bit DIB holds, with the alpha byte left out of every comparison).
 class CPixelBuffer {
@@ -48,8 +50,15 @@ CPixelBuffer CaptureWindow(HWND hWnd);
 class CSettledCapture {
 public:
     bool Take(HWND hWnd);
+    // Take for a driver that acts on a timer: true once it should go on,
+    // when the picture settled or kept changing for a hundred takes while
+    // shown. A window that takes its time to show under load is waited for
+    // up to the guard, however many takes that needs.
+    bool Settle(HWND hWnd);
     const CPixelBuffer& Shot() const { return m_shot; }
 
 private:
     CPixelBuffer m_shot;
+    int m_nShownTakes = 0;
+    DWORD m_dwFirstTake = 0;
 };

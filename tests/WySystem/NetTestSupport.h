@@ -2,6 +2,7 @@
 // Pieces the network test programs share: Winsock for a fixture's life, a
 // receive callback that records what arrives and bounded waits for what the
 // receive thread does.
+#include "Support/GuardWait.h"
 #include "WySystem/Net.h"
 #include "WySystem/TCPSocket.h"
 
@@ -33,7 +34,7 @@ public:
     void Attach(CTCPSocket& socket) { socket.SetRecvDataCallback(&CReceiver::Callback, this); }
 
     // True when at least n bytes arrived within the wait.
-    bool WaitFor(size_t n, unsigned int nWaitMs = 10000)
+    bool WaitFor(size_t n, unsigned int nWaitMs = kGuardWaitMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(nWaitMs), [&] { return m_bytes.size() >= n; });
@@ -77,7 +78,7 @@ private:
 };
 
 // The state is a hint that the receive thread moves; callers poll it.
-inline bool WaitForState(net::CSocket& socket, net::CSocket::enumState eState, unsigned int nWaitMs = 10000)
+inline bool WaitForState(net::CSocket& socket, net::CSocket::enumState eState, unsigned int nWaitMs = kGuardWaitMs)
 {
     DWORD dwStart = GetTickCount();
     while (socket.GetState() != eState) {
