@@ -263,7 +263,6 @@ void SubChannel::MoveInMicQueue(uint32_t dwUserID, uint32_t dwNewPos, uint32_t d
 CVoiceChannel::CVoiceChannel()
 {
     m_hall.m_owner.p = this;
-    m_pendingSubChannel.m_owner.p = nullptr;
     Reset();
 }
 
@@ -440,40 +439,36 @@ CVoiceChannel::enSpeakGate CVoiceChannel::CheckSpeakGate(const ChannelMember* pM
     return pMainChar->m_byVoiceBroadcast ? GATE_BROADCAST : GATE_BY_MODE;
 }
 
-bool CVoiceChannel::CanMemberSpeak(const ChannelMember* pMember) const
+// The table of both rules by the room's mic mode; a queue under a manager's
+// control lets managers talk and gives the microphone to its holder only.
+bool CVoiceChannel::MayTalk(const ChannelMember* pMember, bool bHoldMic) const
 {
     const SubChannel* pRecord = nullptr;
     const enSpeakGate eGate = CheckSpeakGate(pMember, &pRecord);
     if (eGate != GATE_BY_MODE)
         return eGate == GATE_BROADCAST;
     const bool bManager = IsRole(pMember->byPower) || pMember->byStaffKind == STAFF_SUPER_ADMIN;
-    switch (pRecord->byMicMode) {
-    case SubChannel::MIC_MANAGERS:
-        return bManager;
-    case SubChannel::MIC_QUEUE:
-        return bManager || (!pRecord->byControlledMic && GetMicQueueHead(*pRecord) == pMember->dwUserID);
-    default:
-        return true;
-    }
-}
-
-bool CVoiceChannel::CanMemberHoldMic(const ChannelMember* pMember) const
-{
-    const SubChannel* pRecord = nullptr;
-    const enSpeakGate eGate = CheckSpeakGate(pMember, &pRecord);
-    if (eGate != GATE_BY_MODE)
-        return eGate == GATE_BROADCAST;
-    const bool bManager = IsRole(pMember->byPower) || pMember->byStaffKind == STAFF_SUPER_ADMIN;
+    const bool bHeadsQueue = GetMicQueueHead(*pRecord) == pMember->dwUserID;
     switch (pRecord->byMicMode) {
     case SubChannel::MIC_MANAGERS:
         return bManager;
     case SubChannel::MIC_QUEUE:
         if (pRecord->byControlledMic)
-            return pRecord->dwMicHolder == pMember->dwUserID && bManager;
-        return GetMicQueueHead(*pRecord) == pMember->dwUserID;
+            return bManager && (!bHoldMic || pRecord->dwMicHolder == pMember->dwUserID);
+        return bHeadsQueue || (!bHoldMic && bManager);
     default:
         return true;
     }
+}
+
+bool CVoiceChannel::CanMemberSpeak(const ChannelMember* pMember) const
+{
+    return MayTalk(pMember, false);
+}
+
+bool CVoiceChannel::CanMemberHoldMic(const ChannelMember* pMember) const
+{
+    return MayTalk(pMember, true);
 }
 
 bool CVoiceChannel::IsVoiceRefused(uint32_t dwUserID) const

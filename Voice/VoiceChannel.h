@@ -340,6 +340,7 @@ private:
     const SubChannel* FindRecordOf(const ChannelMember& member) const;
     enum enSpeakGate { GATE_REFUSED, GATE_BROADCAST, GATE_BY_MODE };
     enSpeakGate CheckSpeakGate(const ChannelMember* pMember, const SubChannel** ppRecord) const;
+    bool MayTalk(const ChannelMember* pMember, bool bHoldMic) const;
     // The record, the rooms below it and their members leave the indexes.
     void UnindexTree(SubChannel& record);
     // Every member of the record goes to the target, then the record is
