@@ -1,5 +1,6 @@
 #include "IMBaseLib/CharBase.h"
 
+#include "IMBaseLib/FixedText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstdio>
@@ -22,7 +23,10 @@ CCharBase::CCharBase(uint32_t dwID)
       m_state(IMSTATE_OFFLINE),
       m_prevState(0),
       m_guildID(0),
-      m_guildName()
+      m_guildName(),
+      m_curChannelID(0),
+      m_curChannelValue(0),
+      m_curChannelName()
 {
     ResetInfo();
 }
@@ -33,6 +37,15 @@ void CCharBase::ResetInfo()
 {
     memset(&m_info, 0, sizeof(m_info));
     m_info.wLevel = 1;
+}
+
+void CCharBase::SetCurrentChannel(const char* pszName, uint64_t qwChannelID)
+{
+    m_curChannelID = qwChannelID;
+    if (qwChannelID == 0)
+        m_curChannelValue = 0;
+    if (pszName)
+        appCopyText(m_curChannelName, pszName, sizeof(m_curChannelName) - 1);
 }
 
 std::string CCharBase::GetShowAccount() const

@@ -71,6 +71,11 @@ public:
         m_state = wState;
     }
 
+    // The voice channel the person is in: at most 40 bytes of the name are
+    // kept; a null name keeps the old one, and an empty name with id 0
+    // clears it.
+    void SetCurrentChannel(const char* pszName, uint64_t qwChannelID);
+
     // The friend-group online count takes states 3 to 7 as online.
     static bool IsOnlineState(uint16_t wState) { return wState >= 3 && wState <= 7; }
 
@@ -85,6 +90,9 @@ public:
     uint16_t m_prevState;
     uint64_t m_guildID;       // voice channel shown as the guild; 0 none
     char m_guildName[41];
+    uint64_t m_curChannelID;  // the voice channel he is in; 0 none
+    uint32_t m_curChannelValue;
+    char m_curChannelName[41];
 
 protected:
     // The name the own user gave this person; none for the person himself.

@@ -1,8 +1,9 @@
 #pragma once
-// Replaces unwanted phrases in texts the user sends or shows: every phrase
-// of a list becomes "**", in place. The first list serves names and
-// signatures, the second chat text. The application object makes and
-// deletes the instance in its fixed order. UI thread only.
+// Replaces unwanted phrases in texts the user is about to send or show to
+// others: every phrase of a list found in the text becomes "**". The first
+// list serves names, signatures and settings texts, the second chat texts
+// and announcements; both are built in and never change. The application
+// object makes and deletes the instance. UI thread only.
 #include "WySystem/Singleton.h"
 
 #include <string>
@@ -10,20 +11,19 @@
 
 class CPhraseFilter : public Singleton<CPhraseFilter> {
 public:
-    void FilterSensitiveWords(std::string& text) const { Filter(m_sensitive, text); }
-    void FilterAbusiveWords(std::string& text) const { Filter(m_abusive, text); }
+    CPhraseFilter();
 
-    std::vector<std::string> m_sensitive;
-    std::vector<std::string> m_abusive;
+    void FilterSensitiveWords(std::wstring& text) const { Filter(m_sensitive, text); }
+    void FilterAbusiveWords(std::wstring& text) const { Filter(m_abusive, text); }
+
+    const std::vector<std::wstring>& GetSensitiveWords() const { return m_sensitive; }
+    const std::vector<std::wstring>& GetAbusiveWords() const { return m_abusive; }
+
+    // Each phrase in list order, every non-overlapping occurrence from the
+    // left, exact and case-sensitive.
+    static void Filter(const std::vector<std::wstring>& phrases, std::wstring& text);
 
 private:
-    static void Filter(const std::vector<std::string>& phrases, std::string& text)
-    {
-        for (const std::string& phrase : phrases) {
-            if (phrase.empty())
-                continue;
-            for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + 2))
-                text.replace(at, phrase.size(), "**");
-        }
-    }
+    std::vector<std::wstring> m_sensitive;
+    std::vector<std::wstring> m_abusive;
 };

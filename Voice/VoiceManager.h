@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class IWYNetworkIO;
+
 class CVoiceManager : public Singleton<CVoiceManager> {
 public:
     // A channel left or entered ends any entry in progress.
@@ -45,6 +47,8 @@ public:
     // The engine leaves the channel; the link timer stops.
     void Disconnect(uint64_t qwChannelID);
 
+    // The main connection the voice records go out on.
+    IWYNetworkIO* m_pNetIO = nullptr;
     bool m_bJoiningGameChannel = false;
     bool m_bEnteringChannel = false;
     bool m_bUsed = false;

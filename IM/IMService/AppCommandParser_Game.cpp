@@ -117,7 +117,7 @@ CMainVoiceChannel* Model()
 bool IsCurrentChannel(uint64_t qwChannelID)
 {
     CMainVoiceChannel* pModel = Model();
-    return pModel && qwChannelID == pModel->m_qwChannelID;
+    return pModel && qwChannelID == pModel->GetChannelID();
 }
 
 uint32_t OwnUserID()
@@ -172,9 +172,9 @@ void SendSubChannel(const CGameEvent& ev, uint16_t wSubID)
     const SubChannel* pSub = pModel ? pModel->FindSubChannel(wSubID) : nullptr;
     if (!pSub)
         return;
-    const uint8_t byBits = static_cast<uint8_t>(pSub->wSettingWord & 3);
-    ev.Send(stVornaSubChannelCallBack{{VCB_SUB_CHANNEL}, pModel->m_qwChannelID, wSubID, pSub->bySetting0, byBits, pSub->bySetting2,
-                                      pSub->wSetting3, pSub->wSetting4, pSub->wSetting5, pSub->bySetting6});
+    const uint8_t byBits = static_cast<uint8_t>(pSub->byTextPermission & 3);
+    ev.Send(stVornaSubChannelCallBack{{VCB_SUB_CHANNEL}, pModel->GetChannelID(), wSubID, pSub->byPassword, byBits, pSub->byGrabMicAllowed,
+                                      pSub->wMemberLimit, pSub->wTextInterval, pSub->wFaceLimit, pSub->byTicketSwitch});
 }
 
 stVornaStateCallBack GameChannelState(const stGameChannelStateEvent& in)
@@ -217,7 +217,7 @@ stVornaGameChannelJoinedCallBack GameChannelJoined(const stGameChannelJoinedEven
 void OnChannelLeft(CGameEvent& ev)
 {
     if (CMainVoiceChannel* pModel = Model())
-        ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, {pModel->m_qwChannelID}});
+        ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, {pModel->GetChannelID()}});
 }
 
 stVornaChannelListCallBack ChannelList(const stGameChannelListEvent& in, size_t nCount)
@@ -270,7 +270,7 @@ void OnMicSetting(CGameEvent& ev)
     if (!pMember || (bOfSub && pMember->wSubChannelID == 0))
         return;
     if (const SubChannel* pSub = pModel->FindSubChannel(pMember->wSubChannelID))
-        ev.Send(MicSetting(in, bOfSub ? pMember->wSubChannelID : in.wSubChannelID, pSub->wSetting3));
+        ev.Send(MicSetting(in, bOfSub ? pMember->wSubChannelID : in.wSubChannelID, pSub->wMemberLimit));
 }
 
 stVornaMicSettingCallBack MicSettingReset(const stGameMicSettingEvent& in)
@@ -299,8 +299,8 @@ void OnOffline(CGameEvent& ev)
 {
     ev.Send(stVornaCallBackCmd{VCB_OFFLINE});
     CMainVoiceChannel* pModel = Model();
-    if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
-        pModel->m_qwChannelID = 0;
+    if (pModel && pModel->IsGameChannel()) {
+        pModel->m_hall.qwChannelID = 0;
         pModel->Reset();
     }
 }
@@ -389,8 +389,8 @@ void OnMember(CGameEvent& ev)
     const ChannelMember* pMember = pModel ? pModel->FindMember(static_cast<uint32_t>(ev.Value())) : nullptr;
     if (!pMember)
         return;
-    ev.Send(WithName(stVornaMemberCallBack{{VCB_MEMBER}, pModel->m_qwChannelID, pMember->wSubChannelID, pMember->dwUserID, {},
-                                           pMember->byPower, pMember->byExtra},
+    ev.Send(WithName(stVornaMemberCallBack{{VCB_MEMBER}, pModel->GetChannelID(), pMember->wSubChannelID, pMember->dwUserID, {},
+                                           pMember->byPower, pMember->byStaffKind},
                      pMember->szNickName));
 }
 
@@ -428,7 +428,7 @@ void OnMicQueueList(CGameEvent& ev)
 void OnMicQueue(CGameEvent& ev)
 {
     if (CMainVoiceChannel* pModel = Model())
-        ev.Send(stVornaMicQueueCallBack{{VCB_MIC_QUEUE}, pModel->m_qwChannelID, static_cast<uint16_t>(ev.Extra()),
+        ev.Send(stVornaMicQueueCallBack{{VCB_MIC_QUEUE}, pModel->GetChannelID(), static_cast<uint16_t>(ev.Extra()),
                                         static_cast<uint32_t>(ev.Value())});
 }
 
@@ -473,7 +473,7 @@ void OnSubChannelMic(CGameEvent& ev)
     const SubChannel* pSub = reinterpret_cast<const SubChannel*>(ev.Value());
     if (pModel && pSub)
         ev.Send(stVornaSubChannelValueCallBack{{VCB_SUB_CHANNEL_MIC},
-                                               {pModel->m_qwChannelID, pSub->wID, pSub->byMicMode, static_cast<uint32_t>(ev.Extra())}});
+                                               {pModel->GetChannelID(), pSub->wID, pSub->byMicMode, static_cast<uint32_t>(ev.Extra())}});
 }
 
 // Only the user's own speaking reaches games, as a queue entry of his.
@@ -491,32 +491,24 @@ void OnSubChannelTree(CGameEvent& ev)
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return;
-    std::vector<const SubChannel*> top;
-    size_t n = 0;
-    for (const auto& entry : pModel->m_subChannels) {
-        if (entry.first == 0)
-            continue;
-        ++n;
-        if (entry.second.wParentID == 0)
-            top.push_back(&entry.second);
-    }
+    // Every sub-channel counts; those below the second level are not reached.
+    const size_t n = pModel->GetSubChannelCount();
     std::vector<stVornaSubChannelTreeEntry> entries(n);
     size_t i = 0;
     auto put = [&](const SubChannel& sub, bool bChild) {
         if (i >= n)
             return;
         stVornaSubChannelTreeEntry& e = entries[i++];
-        e = {bChild, bChild ? sub.wParentID : uint16_t(0), sub.wID, sub.wSettingWord, sub.dwMicTime, sub.dwMemberCount};
+        e = {bChild, bChild ? sub.wParentID : uint16_t(0), sub.wID, sub.byTextPermission, sub.dwMicTime,
+             static_cast<uint32_t>(sub.members.size())};
         CopyText(e.szName, sub.szName);
     };
-    for (const SubChannel* pTop : top) {
-        put(*pTop, false);
-        for (const auto& entry : pModel->m_subChannels) {
-            if (entry.first != 0 && entry.second.wParentID == pTop->wID)
-                put(entry.second, true);
-        }
+    for (const auto& top : pModel->m_hall.children) {
+        put(top.second, false);
+        for (const auto& child : top.second.children)
+            put(child.second, true);
     }
-    ev.Send(stVornaSubChannelTreeCallBack{{VCB_SUB_CHANNEL_TREE}, pModel->m_qwChannelID, static_cast<uint16_t>(n)}, entries);
+    ev.Send(stVornaSubChannelTreeCallBack{{VCB_SUB_CHANNEL_TREE}, pModel->GetChannelID(), static_cast<uint16_t>(n)}, entries);
 }
 
 // 112 and 113 pass the results they know and report the rest as 6 and 5.

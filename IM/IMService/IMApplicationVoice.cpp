@@ -12,6 +12,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GameCallBackCmd.h"
 #include "IMLib/Protocol/GameEventCmd.h"
+#include "Voice/GameVoiceChannel.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -48,12 +49,21 @@ CVoiceManager* VoiceManager()
 CMainVoiceChannel* CurrentChannel(uint64_t qwChannelID)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    return pModel && pModel->m_qwChannelID == qwChannelID ? pModel : nullptr;
+    return pModel && pModel->GetChannelID() == qwChannelID ? pModel : nullptr;
 }
 
 std::string Oem(BSTR bstr, size_t nMax)
 {
     return ToCodePageCut(bstr, nMax, CP_OEMCP);
+}
+
+// The text after one list of the phrase filter, in the OEM code page.
+std::string FilteredOem(BSTR bstr, size_t nMax, void (CPhraseFilter::*pfnFilter)(std::wstring&) const)
+{
+    std::wstring text(bstr ? bstr : L"", bstr ? ::SysStringLen(bstr) : 0);
+    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+        (pFilter->*pfnFilter)(text);
+    return ToCodePageCut(text.c_str(), nMax, CP_OEMCP);
 }
 
 void Send(const CFixedRecord& record)
@@ -130,8 +140,9 @@ ChannelMember* ManagerInSub(CMainVoiceChannel* pModel, uint16_t wSub, SubChannel
 CRequestRecord BaseSettingsRequest(const CMainVoiceChannel& model)
 {
     CRequestRecord rec(VOICE, 55, 109);
-    rec.Put(6, model.m_qwChannelID);
-    rec.PutBytes(14, &model.m_baseSettings, sizeof(model.m_baseSettings));
+    rec.Put(6, model.GetChannelID());
+    const stChannelBaseSettings settings = model.GetBaseSettings();
+    rec.PutBytes(14, &settings, sizeof(settings));
     return rec;
 }
 
@@ -209,15 +220,15 @@ void PostToMainWindow(UINT nMessage, WPARAM wParam)
         ::PostMessageW(pClient->GetMainFrame(), nMessage, wParam, 0);
 }
 
-// The information record of one channel from nAt: name, a 32-bit value, a
-// byte, a 16-bit value and a text.
-void FillChannelInfo(stGameChannelInfoFields& out, const stVoiceChannelInfo& info)
+// The information of one channel as games receive it: name, member count,
+// icon kind, icon number and icon name.
+void FillChannelInfo(stGameChannelInfoFields& out, const VoiceChannelInfo& info)
 {
     SetFieldText(out.szName, FieldText(info.szName));
-    out.dwValue = info.dwValue;
-    out.byValue = info.byValue;
-    out.wValue = info.wValue;
-    SetFieldText(out.szText, FieldText(info.szText));
+    out.dwValue = info.dwMemberCount;
+    out.byValue = info.byIconKind;
+    out.wValue = static_cast<uint16_t>(info.dwIconNumber);
+    SetFieldText(out.szText, FieldText(info.szIconName));
 }
 } // namespace
 
@@ -420,7 +431,7 @@ STDMETHODIMP CIMApplication::GetChannelList(BYTE byKind)
     list.dwCount = static_cast<uint32_t>(pList->size());
     RaiseRecord(GAMEEVT_CHANNEL_LIST, list, *pList);
     for (uint64_t qwID : *pList) {
-        const stVoiceChannelInfo* pInfo = pInfos->FindChannelInfo(qwID);
+        const VoiceChannelInfo* pInfo = pInfos->FindChannelInfo(qwID);
         if (!pInfo)
             continue;
         auto info = EventRecord<stGameChannelInfoEvent>(VOICE, 65);
@@ -443,7 +454,7 @@ STDMETHODIMP CIMApplication::JoinGameChannelEx(hyper qwChannelID, LONG nFirst, L
 {
     const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
     CMainVoiceChannel* pModel = CurrentChannel(qwID);
-    if (pModel && pModel->m_byKind == CVoiceChannel::KIND_GAME) {
+    if (pModel && pModel->IsGameChannel()) {
         RaiseGameChannelJoined(qwID);
         return S_OK;
     }
@@ -468,16 +479,16 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
 {
     const uint64_t qwID = static_cast<uint64_t>(qwChannelID);
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (pModel && pModel->m_qwChannelID == qwID && pModel->m_byKind == CVoiceChannel::KIND_GAME && pModel->m_bEntered) {
+    if (pModel && pModel->GetChannelID() == qwID && pModel->IsGameChannel() && pModel->m_byInChannel) {
         RaiseGameChannelJoined(qwID);
         return S_OK;
     }
     if (pModel) {
         CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        if (pModel->m_byKind == CVoiceChannel::KIND_ORDINARY && pDlg && pDlg->GetSafeHwnd())
+        if (!pModel->IsGameChannel() && pDlg && pDlg->GetSafeHwnd())
             pDlg->ExitVoiceChannel(true);
         pModel->Reset();
-        pModel->m_qwChannelID = qwID;
+        pModel->m_hall.qwChannelID = qwID;
     }
     if (CVoiceManager* pVoice = VoiceManager())
         pVoice->ClearEnteringFlags();
@@ -494,34 +505,35 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
 STDMETHODIMP CIMApplication::ReplayChannelDirectory()
 {
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
-    if (!pInfos || pInfos->m_directory.empty())
+    if (!pInfos || pInfos->GetCategoryOrder().empty())
         return S_OK;
-    const std::vector<stChannelDirectoryEntry>& directory = pInfos->m_directory;
+    const std::vector<uint32_t>& categories = pInfos->GetCategoryOrder();
     auto list = EventRecord<stGameDirectoryEvent>(VOICE, 180);
-    list.wCount = static_cast<uint16_t>(directory.size());
-    std::vector<stVornaDirectoryEntry> entries(directory.size());
-    for (size_t i = 0; i < directory.size(); ++i) {
-        entries[i].dwID = directory[i].dwID;
-        SetFieldText(entries[i].szName, FieldText(directory[i].szName));
+    list.wCount = static_cast<uint16_t>(categories.size());
+    std::vector<stVornaDirectoryEntry> entries(categories.size());
+    for (size_t i = 0; i < categories.size(); ++i) {
+        entries[i].dwID = categories[i];
+        SetFieldText(entries[i].szName, FieldText(pInfos->FindCategory(categories[i])->szName));
     }
     RaiseRecord(GAMEEVT_DIRECTORY, list, entries);
-    for (const stChannelDirectoryEntry& entry : directory) {
-        if (entry.dwID <= 20)
+    for (uint32_t dwCategory : categories) {
+        const stChannelGroup* pGroup = pInfos->FindCategory(dwCategory);
+        if (dwCategory <= 20)
             continue;
-        if (!entry.pairs.empty()) {
-            auto pairs = EventRecord<stGameDirectoryPairsEvent>(VOICE, 182);
-            pairs.dwDirectoryID = entry.dwID;
-            pairs.wCount = static_cast<uint16_t>(entry.pairs.size());
+        if (!pGroup->order.empty()) {
+            auto ids = EventRecord<stGameDirectoryPairsEvent>(VOICE, 182);
+            ids.dwDirectoryID = dwCategory;
+            ids.wCount = static_cast<uint16_t>(pGroup->order.size());
             std::vector<stVornaValuePair> values;
-            for (const auto& pair : entry.pairs)
-                values.push_back({pair.first, pair.second});
-            RaiseRecord(GAMEEVT_DIRECTORY_PAIRS, pairs, values);
+            for (uint64_t qwID : pGroup->order)
+                values.push_back({static_cast<uint32_t>(qwID), static_cast<uint32_t>(qwID >> 32)});
+            RaiseRecord(GAMEEVT_DIRECTORY_PAIRS, ids, values);
         }
-        for (const auto& channel : entry.channels) {
+        for (const auto& channel : pGroup->channels) {
             auto rec = EventRecord<stGameDirectoryChannelEvent>(VOICE, 197);
             rec.qwChannelID = channel.first;
-            rec.dwDirectoryID = entry.dwID;
-            FillChannelInfo(rec.info, channel.second);
+            rec.dwDirectoryID = dwCategory;
+            FillChannelInfo(rec.info, *channel.second);
             RaiseRecord(GAMEEVT_DIRECTORY_CHANNEL, rec);
         }
     }
@@ -541,7 +553,7 @@ STDMETHODIMP CIMApplication::ExitGameChannel(hyper)
         appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, "IM/IMService/IMApplication", 871);
         return S_OK;
     }
-    const uint64_t qwID = pModel->m_qwChannelID;
+    const uint64_t qwID = pModel->GetChannelID();
     SendChannelID(VOICE, 39, qwID);
     CVoiceManager* pVoice = VoiceManager();
     if (pVoice && pVoice->HasEngine()) {
@@ -567,7 +579,7 @@ STDMETHODIMP CIMApplication::SetMicMode(hyper, SHORT, BYTE byMode)
     if (!pSub || pSub->byMicMode == byMode)
         return S_OK;
     CRequestRecord rec(VOICE, 79, 17);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pMe->wSubChannelID);
     rec.Put(16, byMode);
     Send(rec);
@@ -584,15 +596,15 @@ STDMETHODIMP CIMApplication::UpdateSpeaking(hyper qwChannelID, BYTE* pbySpeaking
     ChannelMember* pMe = pModel && pVoice ? pModel->GetMyMember() : nullptr;
     if (!pMe)
         return S_OK;
-    const bool bMay = pVoice->GetEngineType() == 1 ? pModel->CanMemberSpeak(*pMe) : pModel->CanMemberHoldMic(*pMe);
-    const bool bTalking = bMay && pVoice->GetLinkState(pModel->m_qwChannelID) > kSpeakingLinkState;
-    if (bTalking != pMe->bSpeaking) {
+    const bool bMay = pVoice->GetEngineType() == 1 ? pModel->CanMemberSpeak(pMe) : pModel->CanMemberHoldMic(pMe);
+    const bool bTalking = bMay && pVoice->GetLinkState(pModel->GetChannelID()) > kSpeakingLinkState;
+    if (bTalking != (pMe->bySpeaking != 0)) {
         CRequestRecord rec(VOICE, 122, 17);
-        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(6, pModel->GetChannelID());
         rec.Put(14, pMe->wSubChannelID);
         rec.Put<uint8_t>(16, bTalking ? 1 : 0);
         Send(rec);
-        pMe->bSpeaking = bTalking;
+        pMe->bySpeaking = bTalking ? 1 : 0;
     }
     *pbySpeaking = bTalking ? 1 : 0;
     return S_OK;
@@ -604,9 +616,7 @@ STDMETHODIMP CIMApplication::SetChannelBaseInfo(hyper qwChannelID, BSTR bstrName
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     if (!pModel)
         return S_OK;
-    std::string name = Oem(bstrName, 40);
-    if (CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
-        pFilter->FilterSensitiveWords(name);
+    const std::string name = FilteredOem(bstrName, 40, &CPhraseFilter::FilterSensitiveWords);
     CRequestRecord rec = BaseSettingsRequest(*pModel);
     rec.PutBytes(55, std::string(41, '\0').data(), 41);
     rec.PutText(55, name, 41);
@@ -671,10 +681,10 @@ STDMETHODIMP CIMApplication::QuitClient(BYTE byValue)
 STDMETHODIMP CIMApplication::SendChannelRequest127(LONG nValue, BYTE byValue)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pModel || pModel->m_qwChannelID == 0)
+    if (!pModel || pModel->GetChannelID() == 0)
         return S_OK;
     CRequestRecord rec(VOICE, 127, 19);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, static_cast<uint32_t>(nValue));
     rec.Put(18, byValue);
     Send(rec);
@@ -686,27 +696,28 @@ STDMETHODIMP CIMApplication::GetSubChannelMembers(hyper qwChannelID, SHORT nSub)
     const uint16_t wSub = static_cast<uint16_t>(nSub);
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    if (!pMe || !pModel->FindSubChannel(wSub))
+    const SubChannel* pSub = pMe ? pModel->FindSubChannel(wSub) : nullptr;
+    if (!pSub)
         return S_OK;
     std::vector<const ChannelMember*> members;
-    for (const auto& entry : pModel->m_members) {
-        if (entry.second.wSubChannelID == wSub)
-            members.push_back(&entry.second);
-    }
+    for (const auto& entry : pSub->members)
+        members.push_back(&entry.second);
     auto list = EventRecord<stGameMemberListEvent>(VOICE_ACCESS, 8);
-    list.qwChannelID = pModel->m_qwChannelID;
+    list.qwChannelID = pModel->GetChannelID();
     list.wCount = static_cast<uint16_t>(members.size());
     std::vector<stGameMemberListEntry> entries(members.size());
     for (size_t i = 0; i < members.size(); ++i) {
         entries[i].dwUserID = members[i]->dwUserID;
-        entries[i].wValue = members[i]->wValue;
-        memcpy(entries[i].byFlags, members[i]->byFlags, sizeof(entries[i].byFlags));
+        const ChannelMember& m = *members[i];
+        entries[i].wValue = m.wSubChannelID;
+        const uint8_t byFlags[] = {m.byIconRow, m.byState, m.byPower, m.byStaffKind};
+        memcpy(entries[i].byFlags, byFlags, sizeof(entries[i].byFlags));
         SetFieldText(entries[i].szName, FieldText(members[i]->szNickName));
     }
     RaiseRecord(GAMEEVT_SUB_CHANNEL_MEMBERS, list, entries);
     if (wSub == pMe->wSubChannelID) {
         CRequestRecord rec(VOICE2, 17, 16);
-        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(6, pModel->GetChannelID());
         rec.Put(14, wSub);
         Send(rec);
     }
@@ -716,7 +727,7 @@ STDMETHODIMP CIMApplication::GetSubChannelMembers(hyper qwChannelID, SHORT nSub)
 STDMETHODIMP CIMApplication::SetChannelOption(hyper qwChannelID, BYTE byValue)
 {
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
-    if (!pModel || pModel->m_baseSettings.by104 == byValue)
+    if (!pModel || pModel->GetBaseSettings().byVoiceMode == byValue)
         return S_OK;
     CRequestRecord rec = BaseSettingsRequest(*pModel);
     rec.Put(104, byValue);
@@ -731,7 +742,7 @@ STDMETHODIMP CIMApplication::SetAllSpeakMode(hyper qwChannelID, SHORT nSub)
     if (!pMe || pMe->wSubChannelID != static_cast<uint16_t>(nSub))
         return S_OK;
     CRequestRecord rec(VOICE, 202, 55);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, static_cast<uint16_t>(nSub));
     Send(rec);
     return S_OK;
@@ -745,7 +756,7 @@ STDMETHODIMP CIMApplication::SetMemberSpeakMode(hyper qwChannelID, LONG nUserID)
     if (!pUser || pUser->wSubChannelID != pMe->wSubChannelID)
         return S_OK;
     CRequestRecord rec(VOICE, 201, 59);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pMe->wSubChannelID);
     rec.Put(55, pUser->dwUserID);
     Send(rec);
@@ -761,7 +772,7 @@ STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
     const uint16_t wSub = pMe ? pMe->wSubChannelID : 0;
     if (byOn == 0) {
         CRequestRecord rec(VOICE, 171, 16);
-        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(6, pModel->GetChannelID());
         rec.Put(14, wSub);
         Send(rec);
         return S_OK;
@@ -769,7 +780,7 @@ STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
     if (CVoiceManager* pVoice = VoiceManager())
         pVoice->SetStereoMixerMute(true);
     auto mix = EventRecord<stGameSubChannelByteEvent>(VOICE, 172);
-    mix.qwChannelID = pModel->m_qwChannelID;
+    mix.qwChannelID = pModel->GetChannelID();
     mix.wSubChannelID = wSub;
     mix.byValue = protocol::kStereoMixing;
     RaiseRecord(GAMEEVT_STEREO_MIX, mix, 1);
@@ -781,7 +792,7 @@ STDMETHODIMP CIMApplication::RequestMic(hyper qwChannelID, SHORT nSub)
     SubChannel* pSub = nullptr;
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     if (MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub) && pSub->byMicMode == SubChannel::MIC_QUEUE)
-        SendChannelSub(87, pModel->m_qwChannelID, pSub->wID);
+        SendChannelSub(87, pModel->GetChannelID(), pSub->wID);
     return S_OK;
 }
 
@@ -791,7 +802,7 @@ STDMETHODIMP CIMApplication::ReleaseMic(hyper qwChannelID, SHORT nSub)
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     ChannelMember* pMe = MeInSub(pModel, static_cast<uint16_t>(nSub), &pSub);
     if (pMe && pSub->byMicMode == SubChannel::MIC_QUEUE && pModel->GetMicQueueHead(*pSub) == pMe->dwUserID)
-        SendChannelSub(82, pModel->m_qwChannelID, pSub->wID);
+        SendChannelSub(82, pModel->GetChannelID(), pSub->wID);
     return S_OK;
 }
 
@@ -812,7 +823,7 @@ STDMETHODIMP CIMApplication::SetMemberRole(hyper qwChannelID, LONG nUserID, BYTE
     if (!pUser || !byCode)
         return S_OK;
     CRequestRecord rec(VOICE, 47, 21);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pUser->dwUserID);
     rec.Put(18, byCode);
     rec.Put(19, pUser->wSubChannelID);
@@ -828,7 +839,7 @@ STDMETHODIMP CIMApplication::RemoveMemberRole(hyper qwChannelID, LONG nUserID, B
     if (!pUser || !byCode || pUser->byPower != byCode)
         return S_OK;
     CRequestRecord rec(VOICE, 49, 20);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pUser->dwUserID);
     rec.Put(18, pUser->wSubChannelID);
     Send(rec);
@@ -850,11 +861,11 @@ STDMETHODIMP CIMApplication::JoinMicQueue(hyper qwChannelID, SHORT nSub, BYTE by
     if (!pMe)
         return S_OK;
     if (byJoin) {
-        SendChannelSub(81, pModel->m_qwChannelID, pSub->wID);
+        SendChannelSub(81, pModel->GetChannelID(), pSub->wID);
         return S_OK;
     }
     CRequestRecord rec(VOICE, 136, 20);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pSub->wID);
     rec.Put(16, pMe->dwUserID);
     Send(rec);
@@ -869,7 +880,7 @@ STDMETHODIMP CIMApplication::ManageMicQueue(hyper qwChannelID, SHORT nSub, LONG 
         return S_OK;
     if (byAdd) {
         CRequestRecord rec(VOICE, 163, 21);
-        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(6, pModel->GetChannelID());
         rec.Put(14, static_cast<uint32_t>(nUserID));
         rec.Put(18, pSub->wID);
         rec.Put<uint8_t>(20, 4);
@@ -877,7 +888,7 @@ STDMETHODIMP CIMApplication::ManageMicQueue(hyper qwChannelID, SHORT nSub, LONG 
         return S_OK;
     }
     CRequestRecord rec(VOICE, 136, 20);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pSub->wID);
     rec.Put(16, static_cast<uint32_t>(nUserID));
     Send(rec);
@@ -891,7 +902,7 @@ STDMETHODIMP CIMApplication::ClearMicOrder(hyper qwChannelID, SHORT nSub)
     if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
         return S_OK;
     CRequestRecord rec(VOICE, 135, 20);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(18, pSub->wID);
     Send(rec);
     return S_OK;
@@ -904,7 +915,7 @@ STDMETHODIMP CIMApplication::ForbidGrabMic(hyper qwChannelID, SHORT nSub, BYTE b
     if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
         return S_OK;
     CRequestRecord rec(VOICE, 90, 21);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(18, pSub->wID);
     rec.Put(20, byValue);
     Send(rec);
@@ -918,7 +929,7 @@ STDMETHODIMP CIMApplication::ControlMic(hyper qwChannelID, SHORT nSub, BYTE byVa
     if (!ManagerInSub(pModel, static_cast<uint16_t>(nSub), &pSub))
         return S_OK;
     CRequestRecord rec(VOICE, 89, 21);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pSub->wID);
     rec.Put(16, byValue);
     Send(rec);
@@ -945,7 +956,7 @@ STDMETHODIMP CIMApplication::MoveMicOrder(hyper qwChannelID, SHORT nSub, LONG nU
     else
         return S_OK;
     CRequestRecord rec(VOICE, 134, 33);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(18, pSub->wID);
     rec.Put(20, static_cast<uint32_t>(nUserID));
     rec.Put(24, p);
@@ -964,13 +975,13 @@ STDMETHODIMP CIMApplication::SendChannelText(hyper qwChannelID, LONG nColour, BS
     _snwprintf(szHead, kChannelTextHeadBytes - 1, L"%32ls%4d%8u%3d%3d%10u-%u", m_charFormat.szFaceName,
                static_cast<int>(m_charFormat.yHeight), static_cast<unsigned>(nColour), static_cast<int>(m_charFormat.bCharSet),
                static_cast<int>(m_charFormat.bPitchAndFamily), static_cast<unsigned>(m_charFormat.dwEffects), 134217665u);
-    std::string text = ToCodePageCut(szHead, kChannelTextHeadBytes, CP_OEMCP) + Oem(bstrText, kChannelTextBodyBytes);
+    // Only the body is filtered: the head is the font record, no text.
+    std::string text = ToCodePageCut(szHead, kChannelTextHeadBytes, CP_OEMCP) +
+                       FilteredOem(bstrText, kChannelTextBodyBytes, &CPhraseFilter::FilterAbusiveWords);
     if (text.size() > kChannelTextBuffer - 1)
         text.resize(kChannelTextBuffer - 1);
-    if (CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
-        pFilter->FilterAbusiveWords(text);
     CRequestRecord rec(VOICE, 63, 20 + text.size() + 1);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, pMainChar->m_id);
     rec.Put(18, static_cast<uint16_t>(text.size() + 1));
     rec.PutBytes(20, text.data(), text.size());
@@ -992,7 +1003,7 @@ STDMETHODIMP CIMApplication::EnterSubChannel(hyper qwChannelID, SHORT nSub, BYTE
         return S_OK;
     if (byWithPassword) {
         CRequestRecord rec(VOICE, 36, 59);
-        rec.Put(6, pModel->m_qwChannelID);
+        rec.Put(6, pModel->GetChannelID());
         rec.Put(14, static_cast<uint16_t>(nSub));
         rec.PutText(16, Oem(bstrPassword, 32), 33);
         rec.Put<uint16_t>(49, CSysParameter::GetSingleton()->GetNetType());
@@ -1000,7 +1011,7 @@ STDMETHODIMP CIMApplication::EnterSubChannel(hyper qwChannelID, SHORT nSub, BYTE
         return S_OK;
     }
     CRequestRecord rec(VOICE, 35, 26);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(14, static_cast<uint16_t>(nSub));
     rec.Put<uint16_t>(16, CSysParameter::GetSingleton()->GetNetType());
     Send(rec);
@@ -1015,7 +1026,7 @@ STDMETHODIMP CIMApplication::AddMicTime(hyper qwChannelID, SHORT, LONG nUserID)
     if (!pSub || pSub->micQueue.empty() || pModel->GetMicQueuePos(*pSub, static_cast<uint32_t>(nUserID)) != 0)
         return S_OK;
     CRequestRecord rec(VOICE, 132, 28);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.Put(18, pSub->wID);
     rec.Put(20, pSub->dwMicTime);
     rec.Put(24, static_cast<uint32_t>(nUserID));
@@ -1040,18 +1051,18 @@ STDMETHODIMP CIMApplication::CreateSubChannel(hyper qwChannelID, SHORT nParent, 
         return S_FALSE;
     }
     CRequestRecord rec(VOICE2, 16, 223);
-    rec.Put(6, pModel->m_qwChannelID);
+    rec.Put(6, pModel->GetChannelID());
     rec.PutText(14, name, 41);
     rec.Put<uint8_t>(55, byWithPassword ? 1 : 0);
     if (byWithPassword)
         rec.PutText(56, Oem(bstrPassword, 32), 33);
     rec.Put<uint8_t>(218, static_cast<uint8_t>(pParent->byLevel + 1));
     rec.Put(219, pParent->wID);
-    stPendingSubChannel& pending = pModel->m_pendingSubChannel;
+    SubChannel& pending = pModel->m_pendingSubChannel;
     appCopyText(pending.szName, name.c_str());
     pending.byLevel = static_cast<uint8_t>(pParent->byLevel + 1);
     pending.wParentID = pParent->wID;
-    pending.byWithPassword = byWithPassword ? 1 : 0;
+    pending.byPassword = byWithPassword ? 1 : 0;
     Send(rec);
     return S_OK;
 }
@@ -1060,6 +1071,6 @@ STDMETHODIMP CIMApplication::RequestSubChannel(hyper qwChannelID, SHORT nSub)
 {
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
     if (pModel)
-        SendChannelSub(21, pModel->m_qwChannelID, static_cast<uint16_t>(nSub));
+        SendChannelSub(21, pModel->GetChannelID(), static_cast<uint16_t>(nSub));
     return S_OK;
 }

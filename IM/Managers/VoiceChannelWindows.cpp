@@ -20,7 +20,7 @@ void ShowChannelUserInforSetDlg() {}
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
 {
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
-    if (pChannel && pChannel->m_bInChannel && pChannel->m_qwChannelID == qwChannelID) {
+    if (pChannel && pChannel->m_byInChannel && pChannel->GetChannelID() == qwChannelID) {
         ShowVoiceChannelChatMainDlg();
         return;
     }

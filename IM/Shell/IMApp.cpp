@@ -13,6 +13,7 @@
 #include "IM/Shell/ServicePipe.h"
 #include "IM/Shell/ShellIds.h"
 #include "IM/Shell/UISingletons.h"
+#include "IM/Shell/VoiceSingletons.h"
 #include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/VersionCheck.h"
 #include "IM/ShellServices/ProcessStart.h"
@@ -128,6 +129,7 @@ bool CIMApp::StartUp()
     FillCommandBus(m_commandBus);
     if (!StartClientLibrary())
         return false;
+    CreateVoiceSingletons();
     g_pDefaultFont = &m_defaultFont;
     CClientApplication::GetSingleton()->SetMainFrame(m_pMainWnd->GetSafeHwnd());
     CreateUISingletons();
@@ -227,6 +229,7 @@ int CIMApp::ExitInstance()
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
         m_pMainWnd->DestroyWindow();
     m_pMainWnd = nullptr;
+    DeleteVoiceSingletons();
     StopClientLibrary();
     Release_WriteLogF("ExitInstance: skin objects and libraries\n");
     CFreeUIHelper::ReleaseSkinObjects();

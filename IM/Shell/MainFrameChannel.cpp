@@ -37,7 +37,7 @@ void ClearEnteringFlags()
 uint64_t CurrentChannelID()
 {
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
-    return pChannel ? pChannel->m_qwChannelID : 0;
+    return pChannel ? pChannel->GetChannelID() : 0;
 }
 } // namespace
 
@@ -69,14 +69,14 @@ LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     if (!pChannel)
         return 0;
-    if (!pChannel->m_bInChannel) {
+    if (!pChannel->m_byInChannel) {
         CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
         if (pDlg && pDlg->GetSafeHwnd())
             pDlg->ExitVoiceChannel(false);
-    } else if (pChannel->m_qwChannelID != 0) {
+    } else if (pChannel->GetChannelID() != 0) {
         CClientApplication* pApp = CClientApplication::GetSingleton();
         RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, GAMEEVT_CHANNEL_LEFT, 0, 0);
-        const uint64_t qwCurrent = pChannel->m_qwChannelID;
+        const uint64_t qwCurrent = pChannel->GetChannelID();
         if (GetShellState().qwWantedChannelID != qwCurrent) {
             if (IsGameVoiceChannelID(qwCurrent))
                 SendRecord(stChannelIDCmd(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_EXIT_CHANNEL, qwCurrent));
@@ -98,10 +98,10 @@ LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
     ClearEnteringFlags();
     if (CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton()) {
         pChannel->Reset();
-        pChannel->m_qwChannelID = qwWanted;
+        pChannel->m_hall.qwChannelID = qwWanted;
         CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
-        if (const stVoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwWanted) : nullptr)
-            memcpy(pChannel->m_szName, pInfo->szName, sizeof(pChannel->m_szName));
+        if (const VoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwWanted) : nullptr)
+            memcpy(pChannel->m_hall.szName, pInfo->szName, sizeof(pChannel->m_hall.szName));
     }
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
     if (!pDlg || !pDlg->GetSafeHwnd()) {
@@ -152,9 +152,9 @@ void CMainFrame::ReportChannelToMessenger()
     const std::string text = appWideToAnsi(L"Vorna：" + appAnsiToWide(nickName));
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     WY_CHECK(pChannel, "pVoiceChannel");
-    if (pChannel && pChannel->m_qwChannelID != 0) {
-        const std::string name(pChannel->m_szName, strnlen(pChannel->m_szName, sizeof(pChannel->m_szName)));
-        CMSNHelper::SetMsnMessage(text.c_str(), name.c_str(), pChannel->m_qwChannelID);
+    if (pChannel && pChannel->GetChannelID() != 0) {
+        const std::string name(pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName)));
+        CMSNHelper::SetMsnMessage(text.c_str(), name.c_str(), pChannel->GetChannelID());
         return;
     }
     CMSNHelper::SetMsnMessage(text.c_str(), appWideToAnsi(L"无").c_str(), 0);

@@ -17,6 +17,7 @@
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/StrParseHelper.h"
+#include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/PluginManager.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -82,6 +83,14 @@ void CreateUISingletons()
     Make<CHTMLFormatParser>();
     Make<CAddUserDlgManager>();
     Make<CPhraseFilter>();
+    // The nickname and the signature of the settings window pass the first
+    // list before they are sent.
+    SetProfilePhraseFilter([](const std::wstring& text) {
+        std::wstring filtered = text;
+        if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+            pFilter->FilterSensitiveWords(filtered);
+        return filtered;
+    });
     Make<CNetGameInfoManager>();
     Make<CAnimationManager>();
 }
@@ -111,6 +120,7 @@ void DeleteUISingletons()
     Remove<CHTMLFormatParser>("CHTMLFormatParser");
     RemoveSingleDialog<CUserPersonalSignTipsDlg>("CUserPersonalSignTipsDlg");
     Remove<CAddUserDlgManager>("CAddUserDlgManager");
+    SetProfilePhraseFilter(nullptr);
     Remove<CPhraseFilter>("CPhraseFilter");
     Remove<CNetGameInfoManager>("CNetGameInfoManager");
     Remove<CAnimationManager>("CAnimationManager");

@@ -132,6 +132,13 @@ public:
     bool m_bChannelInfoPending = true;
     // Non-zero: the user may enter voice channels invisibly.
     uint16_t m_wEnterHiddenRight = 0;
+    // The channel window's switches: microphone and speakers muted, and the
+    // voice broadcast, which lets the user talk whatever his room's mode.
+    uint8_t m_byMicMuted = 0;
+    uint8_t m_bySpeakerMuted = 0;
+    uint8_t m_byVoiceBroadcast = 0;
+    // Channel invitations are taken from friends only.
+    uint8_t m_byFriendsOnly = 0;
 
 protected:
     CMainCharacter();

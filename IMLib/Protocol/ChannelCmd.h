@@ -7,6 +7,8 @@
 namespace protocol {
 const uint8_t VOICE_CMD = 13;
 const uint8_t VOICE_PARA_EXIT_CHANNEL = 39;
+const uint8_t VOICE_PARA_CHANNEL_INFO = 110;
+const uint8_t VOICE_PARA_CHANNEL_ICON_SETTING = 187;
 const uint8_t VOICE_PARA_CHANNEL_ONLINE = 101;
 const uint8_t VOICE_PARA_CHANNEL_REFRESH = 210;
 const uint8_t GAME_VOICE_CMD = 16;
@@ -21,7 +23,8 @@ const uint8_t VOICE_NORMAL_PARA_CHANNEL_REPORT = 19;
 
 #pragma pack(push, 1)
 
-// A record that names one channel: 13/39 and 16/29 (leave it), 13/101,
+// A record that names one channel: 13/39 and 16/29 (leave it), 13/110 (ask
+// for its information), 13/101,
 // 13/210 and 28/19 (the hourly reports while in it), 28/18 (ask for its
 // information).
 struct stChannelIDCmd : stNullUserCmd {
@@ -45,5 +48,16 @@ struct stEnterChannelHiddenCmd : stEnterChannelCmd {
     uint8_t byInvisible = 0;
 };
 static_assert(sizeof(stEnterChannelHiddenCmd) == 21, "25/3 is 21 bytes");
+
+// 13/187: a channel's icon is now the built-in one (kind 0) or its own file
+// (kind 1).
+struct stChannelIconSettingCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint8_t byReserved = 0;
+    uint8_t byIconKind = 0;
+    uint16_t wIconNumber = 0;
+    char szIconName[65] = {};
+};
+static_assert(sizeof(stChannelIconSettingCmd) == 83, "13/187 is 83 bytes");
 
 #pragma pack(pop)

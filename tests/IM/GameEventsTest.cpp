@@ -59,25 +59,28 @@ protected:
     {
         CMainCharacter::NewInstance()->m_id = kOwnID;
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
-        pModel->m_qwChannelID = kChannel;
-        pModel->m_bInChannel = true;
-        AddMember(kOwnID, kMySub, 9, "me");
-        AddMember(kGuestID, 3, 7, "guest");
-        SubChannel& main = pModel->m_subChannels[0];
-        main.bySetting0 = 1;
-        main.wSettingWord = 0xFFFF;
-        main.bySetting2 = 2;
-        main.wSetting3 = 0x0304;
-        main.wSetting4 = 0x0506;
-        main.wSetting5 = 0x0708;
-        main.bySetting6 = 9;
-        SubChannel& guests = pModel->m_subChannels[3];
+        pModel->m_hall.qwChannelID = kChannel;
+        pModel->m_byInChannel = 1;
+        SubChannel& main = pModel->m_hall;
+        main.byLevel = 1;
+        main.byPassword = 1;
+        main.byTextPermission = 0xFF;
+        main.byGrabMicAllowed = 2;
+        main.wMemberLimit = 0x0304;
+        main.wTextInterval = 0x0506;
+        main.wFaceLimit = 0x0708;
+        main.byTicketSwitch = 9;
+        SubChannel guests;
         guests.wID = 3;
-        guests.wSetting3 = 0x7777;
-        SubChannel& mine = pModel->m_subChannels[kMySub];
+        guests.wMemberLimit = 0x7777;
+        pModel->AddSubChannel(guests, false);
+        SubChannel mine;
         mine.wID = kMySub;
         mine.byMicMode = SubChannel::MIC_QUEUE;
         mine.dwMicTime = 0x12345678;
+        pModel->AddSubChannel(mine, false);
+        AddMember(kOwnID, kMySub, 9, "me");
+        AddMember(kGuestID, 3, 7, "guest");
     }
     void TearDown() override
     {
@@ -88,12 +91,12 @@ protected:
 
     static void AddMember(uint32_t dwID, uint16_t wSub, uint8_t byPower, const char* pszName)
     {
-        ChannelMember& m = CMainVoiceChannel::GetSingleton()->m_members[dwID];
-        m.dwUserID = dwID;
-        m.wSubChannelID = wSub;
-        m.byPower = byPower;
-        m.byExtra = 4;
-        strcpy(m.szNickName, pszName);
+        SubChannel* pSub = CMainVoiceChannel::GetSingleton()->FindSubChannel(wSub);
+        // A role shows where the room holds it.
+        if (byPower >= 1 && byPower <= 5)
+            pSub->powers[dwID] = byPower;
+        ChannelMember m(dwID, pszName, pSub->byLevel, wSub, 0, byPower, 4);
+        pSub->AddMember(m);
     }
 
     // Parses one event; the callback records delivered, in hex, separated by blanks.
@@ -280,27 +283,27 @@ TEST_F(GameEventsTest, OfflineStateClearsAGameChannelOnly)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     EXPECT_EQ(U32(17), Run(73, nullptr));
-    EXPECT_EQ(kChannel, pModel->m_qwChannelID) << "an ordinary channel stays";
-    pModel->m_byKind = CVoiceChannel::KIND_GAME;
+    EXPECT_EQ(kChannel, pModel->GetChannelID()) << "an ordinary channel stays";
+    pModel->m_dwGameChannel = 1;
     EXPECT_EQ(U32(17), Run(73, nullptr));
-    EXPECT_EQ(0u, pModel->m_qwChannelID);
-    EXPECT_TRUE(pModel->m_members.empty());
+    EXPECT_EQ(0u, pModel->GetChannelID());
+    EXPECT_TRUE(pModel->GetMemberIndex().empty());
 }
 
 TEST_F(GameEventsTest, SubChannelTreeListsTopLevelEntriesEachFollowedByItsChildren)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    pModel->m_subChannels.clear();
+    pModel->RemoveSubChannel(3);
+    pModel->RemoveSubChannel(kMySub);
+    // Each sub-channel holds as many members as its id.
     auto add = [&](uint16_t wID, uint16_t wParent, const char* pszName) {
-        SubChannel& s = pModel->m_subChannels[wID];
-        s.wID = wID;
-        s.wParentID = wParent;
-        s.wSettingWord = static_cast<uint16_t>(wID * 3);
+        SubChannel s(pszName, 0, 0, 0, 0, wID, wParent);
+        s.byTextPermission = static_cast<uint8_t>(wID * 3);
         s.dwMicTime = wID * 100u;
-        s.dwMemberCount = wID;
-        strcpy(s.szName, pszName);
+        pModel->AddSubChannel(s, false);
+        for (uint32_t k = 0; k < wID; ++k)
+            AddMember(wID * 1000u + k, wID, 6, "m");
     };
-    add(0, 0, "main");
     add(3, 0, "three");
     add(4, 0, "four");
     add(5, 3, "five");

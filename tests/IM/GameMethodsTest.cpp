@@ -7,6 +7,7 @@
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "Voice/GameVoiceChannel.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceManager.h"
@@ -74,19 +75,19 @@ protected:
 
         CMainCharacter::NewInstance()->m_id = kOwnID;
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
-        pModel->m_qwChannelID = kChannel;
-        pModel->m_bInChannel = true;
-        AddMember(kOwnID, 5);
-        for (uint32_t dwID : {10u, 11u, 12u, 13u})
-            AddMember(dwID, 9);
-        SubChannel& main = pModel->m_subChannels[0];
-        main.byLevel = 1;
-        SubChannel& sub = pModel->m_subChannels[kSub];
+        pModel->m_hall.qwChannelID = kChannel;
+        pModel->m_byInChannel = 1;
+        pModel->m_hall.byLevel = 1;
+        SubChannel sub;
         sub.wID = kSub;
-        sub.byLevel = 2;
         sub.byMicMode = SubChannel::MIC_QUEUE;
         sub.dwMicTime = 120;
         sub.micQueue = {10, 11, 12, 13};
+        sub.powers[kOwnID] = 5;
+        pModel->AddSubChannel(sub, false);
+        AddMember(kOwnID, 5);
+        for (uint32_t dwID : {10u, 11u, 12u, 13u})
+            AddMember(dwID, 9);
     }
     void TearDown() override
     {
@@ -102,10 +103,8 @@ protected:
 
     static void AddMember(uint32_t dwID, uint8_t byPower)
     {
-        ChannelMember& m = CMainVoiceChannel::GetSingleton()->m_members[dwID];
-        m.dwUserID = dwID;
-        m.wSubChannelID = kSub;
-        m.byPower = byPower;
+        ChannelMember m(dwID, "", 2, kSub, 0, byPower, 0);
+        CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub)->AddMember(m);
     }
     // What one call sent, records in hex separated by blanks.
     std::string Sent(const std::function<HRESULT()>& call, HRESULT hrExpected = S_OK)
@@ -153,7 +152,7 @@ TEST_F(GameMethodsTest, MicrophoneOrderMovesOnlyWithinTheQueue)
 
     EXPECT_EQ("", Sent([&] { return m_pApp->MoveMicOrder(kChannel + 1, kSub, 12, 0); })) << "another channel";
     EXPECT_EQ("", Sent([&] { return m_pApp->MoveMicOrder(kChannel, 8, 12, 0); })) << "not my sub-channel";
-    CMainVoiceChannel::GetSingleton()->m_members[kOwnID].byPower = 6;
+    CMainVoiceChannel::GetSingleton()->FindMember(kOwnID)->byPower = 6;
     EXPECT_EQ("", Sent([&] { return m_pApp->MoveMicOrder(kChannel, kSub, 12, 0); })) << "no manager";
 }
 
@@ -170,7 +169,7 @@ TEST_F(GameMethodsTest, SubChannelsAreCreatedOneLevelBelowAParentOfAValidLevel)
     EXPECT_EQ("", Sent([&] { return m_pApp->CreateSubChannel(kChannel, kSub, 0, password, empty); }, S_FALSE)) << "empty name";
     EXPECT_EQ("", Sent([&] { return m_pApp->CreateSubChannel(kChannel, 44, 0, password, name); })) << "no such parent";
     for (uint8_t byLevel : {0, 255}) {
-        pModel->m_subChannels[kSub].byLevel = byLevel;
+        pModel->FindSubChannel(kSub)->byLevel = byLevel;
         EXPECT_EQ("", Sent([&] { return m_pApp->CreateSubChannel(kChannel, kSub, 0, password, name); }, S_FALSE)) << int(byLevel);
     }
 }
@@ -269,7 +268,7 @@ TEST_F(GameMethodsTest, RequestsOfTheChannelMethods)
     };
     for (const stCall& c : kCalls)
         EXPECT_EQ(c.expected, Sent(c.call)) << c.name;
-    EXPECT_EQ(0u, pModel->m_qwChannelID) << "leaving resets the model";
+    EXPECT_EQ(0u, pModel->GetChannelID()) << "leaving resets the model";
     EXPECT_EQ(S_FALSE, m_pApp->Reserved53(GUID()));
 }
 
@@ -290,7 +289,7 @@ TEST_F(GameMethodsTest, SpeakingIsReportedOnceEachWay)
     CVoiceManager* pVoice = CVoiceManager::NewInstance();
     pVoice->m_nEngineType = 1;
     pVoice->m_byLinkState = 21;
-    SubChannel& sub = CMainVoiceChannel::GetSingleton()->m_subChannels[kSub];
+    SubChannel& sub = *CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub);
     sub.micQueue.insert(sub.micQueue.begin(), kOwnID);
     BYTE bySpeaking = 9;
     const std::string talking = Head(13, 122) + kID + Le(kSub) + "01";
@@ -307,13 +306,15 @@ TEST_F(GameMethodsTest, ChannelListsComeFromTheCacheOrAreAskedFor)
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::NewInstance();
     EXPECT_EQ(Head(13, 68), Sent([&] { return m_pApp->GetChannelList(1); })) << "no favourites cached";
     EXPECT_TRUE(m_events.empty());
-    pInfos->m_categories[2] = {kChannel, 77};
-    stVoiceChannelInfo info;
-    strcpy(info.szName, "name");
-    info.dwValue = 5;
-    info.byValue = 6;
-    strcpy(info.szText, "text");
-    pInfos->SetChannelInfo(kChannel, info);
+    pInfos->AddCategory(2, "");
+    VoiceChannelInfo info(static_cast<uint32_t>(kChannel), static_cast<uint32_t>(kChannel >> 32), "name");
+    info.dwMemberCount = 5;
+    info.byIconKind = 6;
+    strcpy(info.szIconName, "text");
+    pInfos->AddChannelInfo(info, 2, false);
+    // The order keeps naming a channel whose record went.
+    pInfos->AddChannelInfo(VoiceChannelInfo(77, 0, "gone"), 2, false);
+    pInfos->RemoveChannelInfo(77);
     EXPECT_EQ("", Sent([&] { return m_pApp->GetChannelList(0); }));
     ASSERT_EQ(2u, m_events.size()) << "the list, then the one channel described";
     EXPECT_EQ("56:" + Head(13, 160) + "00" + Le(2u) + kID + Le(uint64_t(77)) + ":0", m_events[0]);
@@ -328,9 +329,9 @@ TEST_F(GameMethodsTest, GameChannelJoinAnswersFromTheModelWhenAlreadyIn)
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     EXPECT_EQ(Head(16, 41) + Le(kChannel + 1) + "61" + Z(32) + "62" + Z(32) + "05" + Le(9u),
               Sent([&] { return m_pApp->JoinGameChannel(kChannel + 1, 9, t1, t2, 5); }));
-    EXPECT_EQ(kChannel + 1, pModel->m_qwChannelID) << "the model waits for the game channel";
-    pModel->m_byKind = CVoiceChannel::KIND_GAME;
-    pModel->m_bEntered = true;
+    EXPECT_EQ(kChannel + 1, pModel->GetChannelID()) << "the model waits for the game channel";
+    pModel->m_dwGameChannel = 1;
+    pModel->m_byInChannel = 1;
     EXPECT_EQ("", Sent([&] { return m_pApp->JoinGameChannel(kChannel + 1, 9, t1, t2, 5); }));
     ASSERT_EQ(1u, m_events.size());
     EXPECT_EQ("52:" + Head(16, 39) + Le(kChannel + 1) + "08" + Z(33) + ":0", m_events[0]);
@@ -394,17 +395,15 @@ TEST_F(GameMethodsTest, DirectoryIsReplayedEntryByEntry)
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::NewInstance();
     EXPECT_EQ(S_OK, m_pApp->ReplayChannelDirectory());
     EXPECT_TRUE(m_events.empty()) << "no directory";
-    stChannelDirectoryEntry low, high;
-    low.dwID = 20;
-    strcpy(low.szName, "low");
-    low.pairs = {{1, 2}};
-    high.dwID = 21;
-    strcpy(high.szName, "high");
-    high.pairs = {{3, 4}};
-    stVoiceChannelInfo info;
-    strcpy(info.szName, "c");
-    high.channels = {{kChannel, info}};
-    pInfos->m_directory = {low, high};
+    pInfos->AddCategory(20, "low");
+    pInfos->AddCategory(21, "high");
+    pInfos->AddChannelInfo(VoiceChannelInfo(1, 2, "x"), 20, false);
+    pInfos->AddChannelInfo(VoiceChannelInfo(static_cast<uint32_t>(kChannel), static_cast<uint32_t>(kChannel >> 32), "c"), 21, false);
+    // Category 21 now orders a channel whose record went and still lists
+    // the record its order no longer names.
+    const uint64_t qwNew = 0x0000000400000003ull;
+    pInfos->ChangeChannelID(kChannel, qwNew);
+    pInfos->RemoveChannelInfo(qwNew);
     EXPECT_EQ(S_OK, m_pApp->ReplayChannelDirectory());
     ASSERT_EQ(3u, m_events.size()) << "the list, then pairs and channels of the entries above 20 only";
     EXPECT_EQ("89:" + Head(13, 180) + Le(uint16_t(2)) + Le(20u) + Bytes("low", 3) + Z(30) + Le(21u) + Bytes("high", 4) + Z(29) + ":0",

@@ -85,8 +85,8 @@ protected:
 
     void EnterChannel(uint64_t qwID)
     {
-        m_pChannel->m_bInChannel = true;
-        m_pChannel->m_qwChannelID = qwID;
+        m_pChannel->m_byInChannel = 1;
+        m_pChannel->m_hall.qwChannelID = qwID;
     }
 
     // What reaches the server while act runs, checked record by record;
@@ -163,7 +163,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         m_pMainChar->m_state = c.wState;
         m_pMainChar->m_wEnterHiddenRight = c.wHiddenRight;
         m_pChannel->Reset();
-        m_pChannel->m_qwChannelID = kOtherChannel;
+        m_pChannel->m_hall.qwChannelID = kOtherChannel;
         m_pVoice->m_bEnteringChannel = true;
         GetShellState().qwWantedChannelID = kChannel;
         CMessageBoxAnswerer answers;
@@ -173,7 +173,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         EXPECT_EQ(c.nAnswer ? 1u : 0u, answers.Shown().size()) << c.name;
         EXPECT_EQ(c.bInvisible, GetShellState().bEnterInvisibly) << c.name;
         // Offline nothing is touched; otherwise the model names the wanted channel.
-        EXPECT_EQ(c.wState == 1 ? kOtherChannel : kChannel, m_pChannel->m_qwChannelID) << c.name;
+        EXPECT_EQ(c.wState == 1 ? kOtherChannel : kChannel, m_pChannel->GetChannelID()) << c.name;
         EXPECT_EQ(c.wState == 1, m_pVoice->m_bEnteringChannel) << c.name;
     }
 }
@@ -195,8 +195,8 @@ TEST_F(MainFrameTest, LeavingAChannelNamesItInItsOwnCategory)
         {"in no channel id", true, 0, kOtherChannel, {}},
     };
     for (const Case& c : kCases) {
-        m_pChannel->m_bInChannel = c.bInChannel;
-        m_pChannel->m_qwChannelID = c.qwCurrent;
+        m_pChannel->m_byInChannel = c.bInChannel ? 1 : 0;
+        m_pChannel->m_hall.qwChannelID = c.qwCurrent;
         GetShellState().qwWantedChannelID = c.qwWanted;
         m_pVoice->m_bEnteringChannel = m_pVoice->m_bJoiningGameChannel = true;
         ExpectSent([&] { Send(WM_MAINFRAME_LEAVE_CHANNEL); }, c.sent, c.name);

@@ -69,6 +69,25 @@ TEST(Person, ShowAccountWideConvertsFromTheSystemCodePage)
     EXPECT_EQ(L"小明", user.GetShowAccountW());
 }
 
+TEST(Person, CurrentChannelKeepsAtMostFortyBytesOfItsNameAndClearsWithIdZero)
+{
+    CIMUser user(42);
+    EXPECT_EQ(0u, user.m_curChannelID);
+    user.m_curChannelValue = 9;
+    const std::string longName(50, 'n');
+    user.SetCurrentChannel(longName.c_str(), 300000000001ull);
+    EXPECT_EQ(300000000001ull, user.m_curChannelID);
+    EXPECT_EQ(std::string(40, 'n'), user.m_curChannelName);
+    user.SetCurrentChannel(nullptr, 7);
+    EXPECT_EQ(7u, user.m_curChannelID);
+    EXPECT_EQ(std::string(40, 'n'), user.m_curChannelName) << "no name given keeps the name";
+    EXPECT_EQ(9u, user.m_curChannelValue);
+    user.SetCurrentChannel("", 0);
+    EXPECT_EQ(0u, user.m_curChannelID);
+    EXPECT_EQ(0u, user.m_curChannelValue);
+    EXPECT_STREQ("", user.m_curChannelName);
+}
+
 TEST(MainChar, OwnShowAccountHasNoRemarkAndReloginTextIsTheToken)
 {
     CMainCharBase me;

@@ -1,0 +1,77 @@
+// The voice-channel model at the size of a large channel: 20,000 members
+// placed over 500 sub-channels (100 of the first level, four below each),
+// then every member moved once to another room. Each pass has to stay
+// under 100 ms; the bench fails when one does not.
+#include "Bench.h"
+
+#include "IMLib/Logon/MainCharacter.h"
+#include "Voice/VoiceChannel.h"
+
+#include <cstdio>
+
+namespace {
+const uint16_t kFirstLevel = 100;
+const uint16_t kBelowEach = 4;
+const uint32_t kMembers = 20000;
+const int kPasses = 5;
+const double kBudgetMs = 100;
+
+uint16_t RoomOf(uint32_t n)
+{
+    return static_cast<uint16_t>(1 + n % (kFirstLevel * (kBelowEach + 1)));
+}
+
+void BuildRooms(CVoiceChannel& model)
+{
+    model.m_hall.byLevel = 1;
+    uint16_t wID = 1;
+    for (uint16_t i = 0; i < kFirstLevel; ++i) {
+        const uint16_t wParent = wID++;
+        model.AddSubChannel(SubChannel("room", 0, 0, 0, 0, wParent, 0), false);
+        model.FindSubChannel(wParent)->SetPower(wParent, POWER_SUB_MANAGER);
+        for (uint16_t k = 0; k < kBelowEach; ++k)
+            model.AddSubChannel(SubChannel("room", 0, 0, 0, 0, wID++, wParent), true);
+    }
+}
+
+double Place(CVoiceChannel& model)
+{
+    const double dStart = bench::Seconds();
+    for (uint32_t n = 0; n < kMembers; ++n) {
+        SubChannel* pRoom = model.FindSubChannel(RoomOf(n));
+        ChannelMember member(1000 + n, "member", pRoom->byLevel, pRoom->wID, 0, POWER_MEMBER, STAFF_NONE);
+        pRoom->AddMember(member);
+    }
+    return (bench::Seconds() - dStart) * 1000;
+}
+
+double MoveAll(CVoiceChannel& model)
+{
+    const double dStart = bench::Seconds();
+    for (uint32_t n = 0; n < kMembers; ++n)
+        model.MoveMember(1000 + n, RoomOf(n + 7));
+    return (bench::Seconds() - dStart) * 1000;
+}
+} // namespace
+
+int main()
+{
+    CMainCharacter::NewInstance()->m_id = 1;
+    int nResult = 0;
+    for (int nPass = 1; nPass <= kPasses; ++nPass) {
+        CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
+        BuildRooms(*pModel);
+        const double dPlace = Place(*pModel);
+        const double dMove = MoveAll(*pModel);
+        const bool bMoved = pModel->GetTotalMemberCount() == kMembers && pModel->GetSubChannelCount() == 500u;
+        printf("pass %d: %u members over %u sub-channels placed in %7.2f ms, each moved once in %7.2f ms%s\n", nPass, kMembers,
+               static_cast<unsigned>(pModel->GetSubChannelCount()), dPlace, dMove, bMoved ? "" : " (members lost)");
+        if (dPlace >= kBudgetMs || dMove >= kBudgetMs || !bMoved)
+            nResult = 1;
+        CMainVoiceChannel::RemoveInstance();
+    }
+    CMainCharacter::RemoveInstance();
+    if (nResult)
+        printf("VoiceModelBench: a pass took %.0f ms or more\n", kBudgetMs);
+    return nResult;
+}
