@@ -58,8 +58,8 @@ protected:
 
 TEST_F(ICEClientVoiceTest, ToneReachesTheOtherMemberOfTheChannelOnly)
 {
-    CToneSource source(2000);
-    CToneTap tapA(2000), tapB(2000), tapC(2000);
+    CToneSource source(0);
+    CToneTap tapA(0), tapB(0), tapC(0);
     auto a = Join(1, 0);
     auto b = Join(2, 0);
     auto c = Join(3, 1);
@@ -105,7 +105,7 @@ TEST_F(ICEClientVoiceTest, LinkDelayReadsTheRoundTripAndFallsToZeroWithoutEcho)
     ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     getsockname(s, reinterpret_cast<sockaddr*>(&addr), &nLen);
     closesocket(s);
-    CToneSource source(2000);
+    CToneSource source(0);
     auto d = Join(4, 0, ntohs(addr.sin_port));
     ICEClientStandIn_SetSource(d.get(), &CToneSource::Fill, &source);
     ASSERT_TRUE(source.WaitMore(50));
@@ -114,12 +114,12 @@ TEST_F(ICEClientVoiceTest, LinkDelayReadsTheRoundTripAndFallsToZeroWithoutEcho)
 
 TEST_F(ICEClientVoiceTest, StatsCarryTheInputLevelAtTheLinkStateByte)
 {
-    CToneSource source(8000);
+    CToneSource source(0);
     auto a = Join(1, 0);
     ICEClientStandIn_SetSource(a.get(), &CToneSource::Fill, &source);
     ASSERT_TRUE(source.WaitMore(5));
     const int nLevel = a->GetStats().linkstate;
-    EXPECT_GE(nLevel, 8000 * 250 / 32768);
+    EXPECT_GE(nLevel, kToneLeastLevel);
     EXPECT_LE(nLevel, 250);
     a->MuteMic(true);
     ASSERT_TRUE(source.WaitMore(5));
@@ -179,8 +179,8 @@ TEST(ICEClientPeerTest, PeerModeCarriesTheToneBothWays)
 {
     ASSERT_TRUE(ICEClientBind());
     CPeerLink toB, toA;
-    CToneSource sourceA(2000), sourceB(10000);
-    CToneTap tapA(10000), tapB(2000);
+    CToneSource sourceA(0), sourceB(1);
+    CToneTap tapA(1), tapB(0);
     auto a = PeerTalk(toB);
     auto b = PeerTalk(toA);
     ICEClientStandIn_SetTap(a.get(), &CToneTap::OnFrame, &tapA);
@@ -206,7 +206,7 @@ TEST(ICEClientPeerTest, HostilePacketsAreDropped)
 {
     ASSERT_TRUE(ICEClientBind());
     CPeerLink link;
-    CToneTap tap(2000);
+    CToneTap tap(0);
     auto a = PeerTalk(link);
     ICEClientStandIn_SetTap(a.get(), &CToneTap::OnFrame, &tap);
     std::vector<char> packet(kVoiceMaxDatagram + 40, 0x7F);
@@ -219,7 +219,7 @@ TEST(ICEClientPeerTest, HostilePacketsAreDropped)
     for (int i = 0; i < 10; ++i)
         a->ReceiveCapsule(packet.data(), int(kVoiceMaxDatagram));
     // Time passes by the object's own frames, which go nowhere.
-    CToneSource clock(2000);
+    CToneSource clock(0);
     ICEClientStandIn_SetSource(a.get(), &CToneSource::Fill, &clock);
     ASSERT_TRUE(clock.WaitMore(20));
     EXPECT_EQ(tap.Frames(), 0u);
@@ -232,8 +232,8 @@ void OnTestEnd(void* pEvent)
 
 TEST_F(ICEClientVoiceTest, MicTestRecordsPlaysBackAndCallsItsEnd)
 {
-    CToneSource source(4000);
-    CToneTap tap(4000);
+    CToneSource source(0);
+    CToneTap tap(0);
     ICEClient client;
     ASSERT_EQ(client.Init(ICECLIENT_ENGINE_FULL), ICECLIENT_OK);
     ASSERT_EQ(client.SetCodec(21), ICECLIENT_OK);

@@ -8,30 +8,41 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// One period of 1 kHz is 8 samples, so every frame starts at phase 0.
-double Wave(size_t i)
+const double kToneBase = 1500;
+const double kToneRatio = 1.15;
+
+// One period of 1 kHz is 8 samples, so every frame starts at the same
+// phase; the second voice is a quarter period ahead.
+double Wave(size_t i, int nVoice)
 {
-    return std::sin(2 * kPi * 1000.0 * static_cast<double>(i) / kVoiceSampleRate);
+    return std::sin(2 * kPi * 1000.0 * static_cast<double>(i + 2 * nVoice) / kVoiceSampleRate);
+}
+
+double Amplitude(int nIndex)
+{
+    return kToneBase * std::pow(kToneRatio, nIndex);
 }
 
 } // namespace
 
-int ToneIndex(const int16_t* pFrame, int nBase)
+int ToneIndex(const int16_t* pFrame, int nVoice)
 {
     double dCross = 0;
     double dNorm = 0;
     for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
-        dCross += pFrame[i] * Wave(i);
-        dNorm += Wave(i) * Wave(i);
+        dCross += pFrame[i] * Wave(i, nVoice);
+        dNorm += Wave(i, nVoice) * Wave(i, nVoice);
     }
     const double dAmplitude = dCross / dNorm;
-    const int nIndex = static_cast<int>(std::lround((dAmplitude - nBase) / 150.0));
+    if (dAmplitude < kToneBase / kToneRatio)
+        return -1;
+    const int nIndex = static_cast<int>(std::lround(std::log(dAmplitude / kToneBase) / std::log(kToneRatio)));
     if (nIndex < 0 || nIndex >= kToneCycle)
         return -1;
-    const double dExpected = nBase + 150.0 * nIndex;
+    const double dExpected = Amplitude(nIndex);
     // µ-law keeps each sample within about 3% of its value.
     for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
-        if (std::fabs(pFrame[i] - dExpected * Wave(i)) > 0.04 * dExpected + 16)
+        if (std::fabs(pFrame[i] - dExpected * Wave(i, nVoice)) > 0.04 * dExpected + 16)
             return -1;
     }
     return nIndex;
@@ -41,9 +52,9 @@ bool CToneSource::Fill(int16_t* pFrame, void* pThis)
 {
     CToneSource& self = *static_cast<CToneSource*>(pThis);
     std::lock_guard<std::mutex> guard(self.m_mutex);
-    const double dAmplitude = self.m_nBase + 150.0 * (self.m_nFrames % kToneCycle);
+    const double dAmplitude = Amplitude(self.m_nFrames % kToneCycle);
     for (size_t i = 0; i < kVoiceFrameSamples; ++i)
-        pFrame[i] = static_cast<int16_t>(std::lround(dAmplitude * Wave(i)));
+        pFrame[i] = static_cast<int16_t>(std::lround(dAmplitude * Wave(i, self.m_nVoice)));
     ++self.m_nFrames;
     self.m_changed.notify_all();
     return true;
@@ -59,7 +70,7 @@ bool CToneSource::WaitMore(int nFrames, DWORD dwGuardMs)
 void CToneTap::OnFrame(const int16_t* pFrame, void* pThis)
 {
     CToneTap& self = *static_cast<CToneTap*>(pThis);
-    const int nIndex = ToneIndex(pFrame, self.m_nBase);
+    const int nIndex = ToneIndex(pFrame, self.m_nVoice);
     std::lock_guard<std::mutex> guard(self.m_mutex);
     if (nIndex < 0)
         ++self.m_nForeign;

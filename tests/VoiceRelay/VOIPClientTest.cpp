@@ -75,8 +75,8 @@ protected:
 
 TEST_F(VOIPClientTest, ToneStatisticsAndRecordingBySlot)
 {
-    CToneSource source(3000);
-    CToneTap tapA(3000), tapB(3000);
+    CToneSource source(0);
+    CToneTap tapA(0), tapB(0);
     ClientPtr a = Connect(21);
     ClientPtr b = Connect(22);
     m_pfnSetSource(a.get(), &CToneSource::Fill, &source);
@@ -96,7 +96,7 @@ TEST_F(VOIPClientTest, ToneStatisticsAndRecordingBySlot)
 
     stwyVoiceStats* pStats = a->GetStats(buffer);
     EXPECT_EQ(static_cast<void*>(pStats), static_cast<void*>(buffer));
-    EXPECT_GE(pStats->linkstate, 3000 * 250 / 32768);
+    EXPECT_GE(pStats->linkstate, kToneLeastLevel);
     const DWORD dwStart = GetTickCount();
     while (a->GetStats(buffer)->delay == 0 && GetTickCount() - dwStart < kGuardMs)
         Sleep(20);
@@ -117,7 +117,7 @@ TEST_F(VOIPClientTest, ToneStatisticsAndRecordingBySlot)
     ASSERT_GE(samples.size(), 20 * kVoiceFrameSamples);
     int nTones = 0;
     for (size_t i = 0; i + kVoiceFrameSamples <= samples.size(); i += kVoiceFrameSamples)
-        nTones += ToneIndex(&samples[i], 3000) >= 0 ? 1 : 0;
+        nTones += ToneIndex(&samples[i], 0) >= 0 ? 1 : 0;
     EXPECT_GE(nTones, 20);
 }
 

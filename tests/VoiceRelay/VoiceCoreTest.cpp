@@ -80,10 +80,14 @@ TEST(JitterBufferTest, OrdersDropsLateAndRepeatedAndSkipsGaps)
     Push(buffer, 12);
     Push(buffer, 13);
     EXPECT_EQ(Drain(buffer), (std::vector<uint16_t>{12, 13}));
-    // A sender that starts again from 0 is heard again.
-    Push(buffer, 0);
+    // A frame just behind is late; one far behind is a sender that began
+    // anew, and is heard again.
     Push(buffer, 1);
-    EXPECT_EQ(Drain(buffer), (std::vector<uint16_t>{0, 1}));
+    Push(buffer, 2);
+    EXPECT_EQ(Drain(buffer), (std::vector<uint16_t>{}));
+    Push(buffer, 60000);
+    Push(buffer, 60001);
+    EXPECT_EQ(Drain(buffer), (std::vector<uint16_t>{60000, 60001}));
 }
 
 void WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)

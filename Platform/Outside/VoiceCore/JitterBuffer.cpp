@@ -75,6 +75,8 @@ bool CJitterBuffer::Pop(uint8_t* pFrame)
                 pSlot = &slot;
         }
     }
+    if (!pSlot)
+        return false;
     memcpy(pFrame, pSlot->frame.data(), kVoiceFrameBytes);
     pSlot->bFull = false;
     --m_nCount;
