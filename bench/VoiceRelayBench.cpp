@@ -20,6 +20,8 @@ namespace {
 std::vector<double> g_trips;
 
 struct CRelayPair {
+    // Winsock starts before the members' sockets are made.
+    bool bWinsock = (standin::StartWinsock(), true);
     CVoiceRelay relay;
     standin::CSocket a{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
     standin::CSocket b{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};

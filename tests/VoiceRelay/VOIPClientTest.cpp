@@ -156,7 +156,6 @@ TEST_F(VOIPClientTest, ClippedInputCallsTheVolumeFunction)
 {
     ClientPtr p = Connect(31);
     p->SetVolumeCallback(&OnClipped);
-    CToneTap tap(0);
     m_pfnSetSource(p.get(), &Loud, nullptr);
     const DWORD dwStart = GetTickCount();
     while (g_nClipKind.load() < 0 && GetTickCount() - dwStart < kGuardMs)
