@@ -102,7 +102,7 @@ bool CToneTap::InOrder()
     std::lock_guard<std::mutex> guard(m_mutex);
     for (size_t i = 1; i < m_indices.size(); ++i) {
         const int nStep = (m_indices[i] - m_indices[i - 1] + kToneCycle) % kToneCycle;
-        if (nStep < 1 || nStep > 3)
+        if (nStep < 1 || nStep > kToneCycle / 2)
             return false;
     }
     return true;

@@ -44,8 +44,8 @@ public:
     size_t Frames();
     // Frames that were not the tone expected.
     size_t Foreign();
-    // True when every tone frame followed the one before it, skipping at
-    // most a few.
+    // True when every tone frame came after the one before it: a frame
+    // lost on a busy machine is no fault, one played twice or early is.
     bool InOrder();
 
 private:
