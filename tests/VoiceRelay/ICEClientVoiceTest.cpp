@@ -3,6 +3,8 @@
 // straight to each other in peer mode.
 #include "Platform/Outside/iceclientlib/Binding/ICEClientBinding.h"
 #include "Platform/Outside/iceclientlib/ICEClient.h"
+#include "Platform/Outside/VoiceCore/WaveFile.h"
+#include "Support/TempDir.h"
 #include "ToneFrames.h"
 #include "VoiceRelay.h"
 
@@ -86,6 +88,41 @@ TEST_F(ICEClientVoiceTest, ToneReachesTheOtherMemberOfTheChannelOnly)
     EXPECT_LE(tapB.Frames(), nAtLeave + 1);
     EXPECT_EQ(tapC.Frames(), 0u);
     EXPECT_EQ(tapA.Frames(), 0u);
+}
+
+// Out of the process, the source and the tap are WAV files named by the
+// environment when the object starts its processing.
+TEST_F(ICEClientVoiceTest, SourceAndSinkFilesNamedByTheEnvironment)
+{
+    CTempDir dir;
+    const std::wstring source = dir.File(L"source.wav");
+    const std::wstring sink = dir.File(L"sink.wav");
+    {
+        CToneSource tone(0);
+        CVoiceWaveWriter writer;
+        ASSERT_TRUE(writer.Open(source));
+        int16_t frame[kVoiceFrameSamples];
+        for (int i = 0; i < kToneCycle; ++i) {
+            CToneSource::Fill(frame, &tone);
+            writer.Write(frame, kVoiceFrameSamples);
+        }
+    }
+    SetEnvironmentVariableW(L"VORNA_VOICE_SOURCE", source.c_str());
+    auto a = Join(1, 0);
+    SetEnvironmentVariableW(L"VORNA_VOICE_SOURCE", nullptr);
+    SetEnvironmentVariableW(L"VORNA_VOICE_SINK", sink.c_str());
+    CToneTap tap(0);
+    auto b = Join(2, 0);
+    SetEnvironmentVariableW(L"VORNA_VOICE_SINK", nullptr);
+    ICEClientStandIn_SetTap(b.get(), &CToneTap::OnFrame, &tap);
+    ASSERT_TRUE(tap.WaitFrames(30));
+    EXPECT_EQ(tap.Foreign(), 0u);
+    b.reset();
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(ReadVoiceWave(sink, samples));
+    ASSERT_GE(samples.size(), 30 * kVoiceFrameSamples);
+    for (size_t i = 0; i + kVoiceFrameSamples <= samples.size(); i += kVoiceFrameSamples)
+        EXPECT_GE(ToneIndex(&samples[i], 0), 0) << i;
 }
 
 TEST_F(ICEClientVoiceTest, LinkDelayReadsTheRoundTripAndFallsToZeroWithoutEcho)

@@ -4,7 +4,9 @@
 // handed in by a test), codes them as µ-law and sends them to the voice
 // server over UDP or, in peer mode, to a packet function; what arrives goes
 // through a short jitter buffer a sender, is mixed and played, and a tap
-// sees every played frame. A ping goes out every 500 ms; the link delay is
+// sees every played frame (a test's function, a count and checksum, and a
+// WAV named by VORNA_VOICE_SINK; the environment is read when the core
+// starts, and a sink file another core holds open is left to it). A ping goes out every 500 ms; the link delay is
 // the last round trip (at least 1 ms), 0 after 3 s without an echo.
 //
 // The owner calls from one thread; the core's own thread, started by
