@@ -18,6 +18,21 @@ WAVEFORMATEX VoiceFormat()
 
 const DWORD kFrameBytes = kVoiceFrameSamples * sizeof(int16_t);
 
+// A device of the system's choice when the id says so.
+UINT DeviceNumber(int32_t nID)
+{
+    return nID < 0 ? WAVE_MAPPER : static_cast<UINT>(nID);
+}
+
+// A header over one frame's buffer, before the device prepares it.
+WAVEHDR FrameHeader(int16_t* pBuffer)
+{
+    WAVEHDR h = {};
+    h.lpData = reinterpret_cast<LPSTR>(pBuffer);
+    h.dwBufferLength = kFrameBytes;
+    return h;
+}
+
 void Fill(device& out, int32_t nID, const char* pszName, int32_t nKind)
 {
     memset(&out, 0, sizeof(out));
@@ -68,15 +83,12 @@ bool CWaveCapture::Open(int32_t nID)
 {
     Close();
     WAVEFORMATEX f = VoiceFormat();
-    const UINT nDevice = nID < 0 ? WAVE_MAPPER : static_cast<UINT>(nID);
-    if (waveInOpen(&m_hWave, nDevice, &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+    if (waveInOpen(&m_hWave, DeviceNumber(nID), &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
         m_hWave = nullptr;
         return false;
     }
     for (int i = 0; i < kBuffers; ++i) {
-        m_headers[i] = {};
-        m_headers[i].lpData = reinterpret_cast<LPSTR>(m_buffers[i].data());
-        m_headers[i].dwBufferLength = kFrameBytes;
+        m_headers[i] = FrameHeader(m_buffers[i].data());
         waveInPrepareHeader(m_hWave, &m_headers[i], sizeof(WAVEHDR));
         waveInAddBuffer(m_hWave, &m_headers[i], sizeof(WAVEHDR));
     }
@@ -115,15 +127,12 @@ bool CWavePlayback::Open(int32_t nID)
 {
     Close();
     WAVEFORMATEX f = VoiceFormat();
-    const UINT nDevice = nID < 0 ? WAVE_MAPPER : static_cast<UINT>(nID);
-    if (waveOutOpen(&m_hWave, nDevice, &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+    if (waveOutOpen(&m_hWave, DeviceNumber(nID), &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
         m_hWave = nullptr;
         return false;
     }
     for (int i = 0; i < kBuffers; ++i) {
-        m_headers[i] = {};
-        m_headers[i].lpData = reinterpret_cast<LPSTR>(m_buffers[i].data());
-        m_headers[i].dwBufferLength = kFrameBytes;
+        m_headers[i] = FrameHeader(m_buffers[i].data());
         waveOutPrepareHeader(m_hWave, &m_headers[i], sizeof(WAVEHDR));
         m_headers[i].dwFlags |= WHDR_DONE;
     }
