@@ -1,0 +1,117 @@
+// The voice path without its jitter buffer: one frame from a member's
+// socket through the relay on 127.0.0.1 to the other member's socket, as a
+// median of single trips; and one client's coding of its 50 frames a
+// second (µ-law both ways, the jitter buffer, the datagram) as a share of
+// one core.
+#include "Bench.h"
+
+#include "Platform/Outside/VoiceCore/JitterBuffer.h"
+#include "Platform/Outside/VoiceCore/MuLaw.h"
+#include "VoiceRelay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Each trip's time in ms, kept past the fixture.
+std::vector<double> g_trips;
+
+struct CRelayPair {
+    // Winsock starts before the members' sockets are made.
+    bool bWinsock = (standin::StartWinsock(), true);
+    CVoiceRelay relay;
+    standin::CSocket a{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
+    standin::CSocket b{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
+    sockaddr_in server = {};
+
+    CRelayPair()
+    {
+        relay.Start({0});
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in local = server;
+        bind(a.Get(), reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        bind(b.Get(), reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        server.sin_port = htons(relay.Ports()[0]);
+        Join(a, 1);
+        Join(b, 2);
+    }
+    void Send(standin::CSocket& s, const void* p, size_t n)
+    {
+        sendto(s.Get(), static_cast<const char*>(p), static_cast<int>(n), 0, reinterpret_cast<sockaddr*>(&server),
+               sizeof(server));
+    }
+    bool Receive(standin::CSocket& s)
+    {
+        char buffer[kVoiceMaxDatagram + 8];
+        return standin::WaitSocket(s.Get(), false, 5000) > 0 && recv(s.Get(), buffer, sizeof(buffer), 0) > 0;
+    }
+    void Join(standin::CSocket& s, uint64_t qwUser)
+    {
+        stVoiceDatagram ping = {VOICE_PING, 0, 0, 0, 1, qwUser};
+        Send(s, &ping, sizeof(ping));
+        Receive(s);
+    }
+    void Trip()
+    {
+        uint8_t frame[kVoiceMaxDatagram] = {};
+        stVoiceDatagram head = {VOICE_FRAME, kVoiceCodecMuLaw, 0, 0, 1, 1};
+        memcpy(frame, &head, sizeof(head));
+        const double dStart = bench::Seconds();
+        Send(a, frame, sizeof(frame));
+        if (Receive(b))
+            g_trips.push_back((bench::Seconds() - dStart) * 1000);
+    }
+};
+
+bench::Register g_relayTrip("relay path: one frame A to B", [](long rounds) {
+    CRelayPair& pair = bench::Shared<CRelayPair>();
+    for (long i = 0; i < rounds; ++i)
+        pair.Trip();
+});
+
+// What one client does with one frame each way.
+void CodeOneFrame(CJitterBuffer& buffer, uint16_t wSequence)
+{
+    static int16_t s_input[kVoiceFrameSamples];
+    static int16_t s_output[kVoiceFrameSamples];
+    if (s_input[1] == 0) {
+        for (size_t i = 0; i < kVoiceFrameSamples; ++i)
+            s_input[i] = static_cast<int16_t>(8000 * std::sin(i * 0.785));
+    }
+    uint8_t datagram[kVoiceMaxDatagram];
+    stVoiceDatagram head = {VOICE_FRAME, kVoiceCodecMuLaw, wSequence, 0, 1, 1};
+    memcpy(datagram, &head, sizeof(head));
+    MuLawEncodeFrame(s_input, datagram + sizeof(head), kVoiceFrameSamples);
+    if (!VoiceDatagramCheck(datagram, sizeof(datagram)))
+        return;
+    buffer.Push(wSequence, datagram + sizeof(head));
+    uint8_t codes[kVoiceFrameBytes];
+    if (buffer.Pop(codes))
+        MuLawDecodeFrame(codes, s_output, kVoiceFrameSamples);
+}
+
+bench::Register g_coding("coding: one frame each way", [](long rounds) {
+    CJitterBuffer buffer;
+    for (long i = 0; i < rounds; ++i)
+        CodeOneFrame(buffer, static_cast<uint16_t>(i));
+});
+
+} // namespace
+
+int main()
+{
+    int nResult = bench::RunAll();
+    std::vector<double> trips = g_trips;
+    if (!trips.empty()) {
+        std::sort(trips.begin(), trips.end());
+        printf("%-40s %12.3f ms median of %zu (limit 5 ms)\n", "relay path", trips[trips.size() / 2], trips.size());
+    }
+    // 50 frames a second, as a share of one core.
+    const double dShare = bench::NsPerRound("coding: one frame each way") * 50 / 1e9 * 100;
+    printf("%-40s %12.4f %% of a core (limit 2 %%)\n", "coding at 50 frames a second", dShare);
+    return nResult;
+}

@@ -1,0 +1,109 @@
+#include "ToneFrames.h"
+
+#include "Platform/Outside/VoiceCore/VoiceWire.h"
+
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+const double kToneBase = 1500;
+const double kToneRatio = 1.15;
+
+// One period of 1 kHz is 8 samples, so every frame starts at the same
+// phase; the second voice is a quarter period ahead.
+double Wave(size_t i, int nVoice)
+{
+    return std::sin(2 * kPi * 1000.0 * static_cast<double>(i + 2 * nVoice) / kVoiceSampleRate);
+}
+
+double Amplitude(int nIndex)
+{
+    return kToneBase * std::pow(kToneRatio, nIndex);
+}
+
+} // namespace
+
+int ToneIndex(const int16_t* pFrame, int nVoice)
+{
+    double dCross = 0;
+    double dNorm = 0;
+    for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
+        dCross += pFrame[i] * Wave(i, nVoice);
+        dNorm += Wave(i, nVoice) * Wave(i, nVoice);
+    }
+    const double dAmplitude = dCross / dNorm;
+    if (dAmplitude < kToneBase / kToneRatio)
+        return -1;
+    const int nIndex = static_cast<int>(std::lround(std::log(dAmplitude / kToneBase) / std::log(kToneRatio)));
+    if (nIndex < 0 || nIndex >= kToneCycle)
+        return -1;
+    const double dExpected = Amplitude(nIndex);
+    // µ-law keeps each sample within about 3% of its value.
+    for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
+        if (std::fabs(pFrame[i] - dExpected * Wave(i, nVoice)) > 0.04 * dExpected + 16)
+            return -1;
+    }
+    return nIndex;
+}
+
+bool CToneSource::Fill(int16_t* pFrame, void* pThis)
+{
+    CToneSource& self = *static_cast<CToneSource*>(pThis);
+    std::lock_guard<std::mutex> guard(self.m_mutex);
+    const double dAmplitude = Amplitude(self.m_nFrames % kToneCycle);
+    for (size_t i = 0; i < kVoiceFrameSamples; ++i)
+        pFrame[i] = static_cast<int16_t>(std::lround(dAmplitude * Wave(i, self.m_nVoice)));
+    ++self.m_nFrames;
+    self.m_changed.notify_all();
+    return true;
+}
+
+bool CToneSource::WaitMore(int nFrames, DWORD dwGuardMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const int nTarget = m_nFrames + nFrames;
+    return m_changed.wait_for(lock, std::chrono::milliseconds(dwGuardMs), [&] { return m_nFrames >= nTarget; });
+}
+
+void CToneTap::OnFrame(const int16_t* pFrame, void* pThis)
+{
+    CToneTap& self = *static_cast<CToneTap*>(pThis);
+    const int nIndex = ToneIndex(pFrame, self.m_nVoice);
+    std::lock_guard<std::mutex> guard(self.m_mutex);
+    if (nIndex < 0)
+        ++self.m_nForeign;
+    else
+        self.m_indices.push_back(nIndex);
+    self.m_changed.notify_all();
+}
+
+bool CToneTap::WaitFrames(size_t nFrames, DWORD dwGuardMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(dwGuardMs), [&] { return m_indices.size() >= nFrames; });
+}
+
+size_t CToneTap::Frames()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_indices.size() + m_nForeign;
+}
+
+size_t CToneTap::Foreign()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_nForeign;
+}
+
+bool CToneTap::InOrder()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (size_t i = 1; i < m_indices.size(); ++i) {
+        const int nStep = (m_indices[i] - m_indices[i - 1] + kToneCycle) % kToneCycle;
+        if (nStep < 1 || nStep > kToneCycle / 2)
+            return false;
+    }
+    return true;
+}
