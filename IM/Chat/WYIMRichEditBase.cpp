@@ -178,21 +178,20 @@ int CWYIMRichEditBase::InsertImage(LPCWSTR lpszPath, BOOL bRedraw)
 
 int CWYIMRichEditBase::InsertSysFace(int nFace, BOOL bRedraw)
 {
-    const stFaceResource face = GetFaceResource(static_cast<uint32_t>(nFace));
-    if (nFace < 0 || !face.nID)
-        return -1;
-    const int nIndex = InsertGifFromRes(GetFaceLibrary(), face.nID, "GIF", kChatObjectFace | static_cast<DWORD>(nFace));
-    if (nIndex >= 0 && bRedraw)
-        Invalidate(TRUE);
-    return nIndex;
+    return InsertFaceResource(nFace, "GIF", bRedraw);
 }
 
 int CWYIMRichEditBase::InsertSysFaceBitmap(int nFace, BOOL bRedraw)
 {
+    return InsertFaceResource(nFace, MAKEINTRESOURCEA(2), bRedraw);
+}
+
+int CWYIMRichEditBase::InsertFaceResource(int nFace, LPCSTR pszType, BOOL bRedraw)
+{
     const stFaceResource face = GetFaceResource(static_cast<uint32_t>(nFace));
     if (nFace < 0 || !face.nID)
         return -1;
-    const int nIndex = InsertGifFromRes(GetFaceLibrary(), face.nID, MAKEINTRESOURCEA(2), kChatObjectFace | static_cast<DWORD>(nFace));
+    const int nIndex = InsertGifFromRes(GetFaceLibrary(), face.nID, pszType, kChatObjectFace | static_cast<DWORD>(nFace));
     if (nIndex >= 0 && bRedraw)
         Invalidate(TRUE);
     return nIndex;

@@ -82,6 +82,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int InsertFaceResource(int nFace, LPCSTR pszType, BOOL bRedraw);
     void SaveSelectedFace();
     void SaveSelectedPicture();
 };

@@ -56,23 +56,6 @@ std::wstring ProgramFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-// A picture of one colour, written by GDI+ in the format of its name.
-bool WritePicture(const std::wstring& path, int cx, int cy, COLORREF cr, REFGUID format)
-{
-    CImage image;
-    if (!image.Create(cx, cy, 24))
-        return false;
-    HDC hdc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ hOld = ::SelectObject(hdc, static_cast<HBITMAP>(image));
-    RECT rc = {0, 0, cx, cy};
-    HBRUSH hBrush = ::CreateSolidBrush(cr);
-    ::FillRect(hdc, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    ::SelectObject(hdc, hOld);
-    ::DeleteDC(hdc);
-    return SUCCEEDED(image.Save(path.c_str(), format));
-}
-
 HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
 {
     HDC hScreen = ::GetDC(nullptr);
@@ -87,6 +70,14 @@ HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
     ::DeleteDC(hdc);
     ::ReleaseDC(nullptr, hScreen);
     return hBitmap;
+}
+
+// A picture of one colour, written by GDI+ in the format given.
+bool WritePicture(const std::wstring& path, int cx, int cy, COLORREF cr, REFGUID format)
+{
+    CImage image;
+    image.Attach(SolidBitmap(cx, cy, cr));
+    return SUCCEEDED(image.Save(path.c_str(), format));
 }
 
 HGLOBAL GlobalOf(const void* pData, size_t nBytes)
@@ -155,30 +146,29 @@ void PutOnClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats)
     ::CloseClipboard();
 }
 
-std::wstring ClipboardText(UINT nFormat)
+// The clipboard's text of a format, up to its first NUL.
+template <class Char>
+std::basic_string<Char> ClipboardString(UINT nFormat)
 {
-    std::wstring text;
+    std::basic_string<Char> text;
     if (!::OpenClipboard(nullptr))
         return text;
     if (HANDLE h = ::GetClipboardData(nFormat)) {
-        text = static_cast<const wchar_t*>(::GlobalLock(h));
+        text = static_cast<const Char*>(::GlobalLock(h));
         ::GlobalUnlock(h);
     }
     ::CloseClipboard();
     return text;
 }
 
+std::wstring ClipboardText(UINT nFormat)
+{
+    return ClipboardString<wchar_t>(nFormat);
+}
+
 std::string ClipboardBytes(UINT nFormat)
 {
-    std::string bytes;
-    if (!::OpenClipboard(nullptr))
-        return bytes;
-    if (HANDLE h = ::GetClipboardData(nFormat)) {
-        bytes = static_cast<const char*>(::GlobalLock(h));
-        ::GlobalUnlock(h);
-    }
-    ::CloseClipboard();
-    return bytes;
+    return ClipboardString<char>(nFormat);
 }
 
 size_t Count(const std::string& text, const std::string& what)
