@@ -3,6 +3,7 @@
 // the object cap, pastes of real clipboard contents (hostile ones
 // included), the emoticon tip, saving a face, and the input box and the
 // face picker on the screen.
+#include "IM/Chat/ChatDataSource.h"
 #include "IM/Chat/ChatTextHeader.h"
 #include "IM/Chat/HTMLFormatParser.h"
 #include "IM/Chat/ResourceStream.h"
@@ -458,6 +459,28 @@ TEST_F(ChatEdit, PasteTakesTheFirstFormItUnderstands)
         EXPECT_EQ("\x89PNG", ReadWholeFile(path).substr(0, 4));
         EXPECT_EQ(MD5Of(path) + L".img", path.substr(PictureFolder().size()));
     }
+}
+
+TEST_F(ChatEdit, ADropOfThePrivateFormGoesInOnceAndPlainTextIsLeftToTheTextServices)
+{
+    CChatDataSource* pDrop = CChatDataSource::Create();
+    pDrop->CacheText(m_edit->m_nfmtSysFaceID, L"拖【/7】入");
+    pDrop->CacheText(CF_UNICODETEXT, L"拖 入");
+    CLIPFORMAT format = CF_UNICODETEXT;
+    stREQueryAcceptData query = {&format, RECO_DROP, pDrop};
+    m_edit->SendMessage(WM_FREEUI_RE_QUERYACCEPTDATA, reinterpret_cast<WPARAM>(&query));
+    EXPECT_EQ(L"拖【/7】入", Body());
+    EXPECT_EQ(0, format);
+    pDrop->Release();
+
+    CChatDataSource* pText = CChatDataSource::Create();
+    pText->CacheText(CF_UNICODETEXT, L"plain");
+    format = CF_UNICODETEXT;
+    query = {&format, RECO_DROP, pText};
+    m_edit->SendMessage(WM_FREEUI_RE_QUERYACCEPTDATA, reinterpret_cast<WPARAM>(&query));
+    EXPECT_EQ(CF_UNICODETEXT, format);
+    EXPECT_EQ(L"拖【/7】入", Body());
+    pText->Release();
 }
 
 TEST_F(ChatEdit, SlashOpensTheTipUnlessItContinuesALink)
