@@ -1,6 +1,6 @@
 #include "IM/Shell/UpdateGate.h"
 
-#include "IM/Shell/FileDigest.h"
+#include "IM/ShellServices/FileDigest.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

@@ -1,7 +1,7 @@
 // The version check against HTTP servers on 127.0.0.1 that the test plays,
 // the update gate that starts the updater through its hooks, and the copy
 // of the updater's own files.
-#include "IM/Shell/FileDigest.h"
+#include "IM/ShellServices/FileDigest.h"
 #include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/VersionCheck.h"
 #include "IMLib/Config/LogonServerSelection.h"

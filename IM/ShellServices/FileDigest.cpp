@@ -1,4 +1,4 @@
-#include "IM/Shell/FileDigest.h"
+#include "IM/ShellServices/FileDigest.h"
 
 #include <openssl/evp.h>
 
