@@ -29,8 +29,6 @@ public:
     // Plays a received emoticon over the window (or none); until the
     // player hand-off comes, nothing plays.
     void AddRecvFile(const std::wstring& /*text*/, CWnd* /*pWnd*/) {}
-    // Plays an own emoticon again for the "重播" link; nothing plays yet.
-    void RunPlayer(CWnd* /*pWnd*/, const std::wstring& /*emoticon*/) {}
 
 private:
     CWnd* m_pTargetWnd = nullptr;
