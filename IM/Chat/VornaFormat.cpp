@@ -294,10 +294,12 @@ size_t LinkLength(const std::wstring& link)
 
 std::wstring DisplayLink(const std::wstring& link, const stVornaDisplay& display)
 {
+    // The link characters hold no "<", ">" or quote: the text, HTML of the
+    // body, stays as it is.
     if (!StartsNoCase(link, L"http") && !StartsNoCase(link, L"www."))
-        return EscapeHtmlAttribute(link);
+        return link;
     return L"<a href=\"" + EscapeHtmlAttribute(VornaLinkHref(link, display.bSafeLink ? display.safeLinkPage : L"")) +
-           L"\" target=_blank style=\"color:#0000ff\">" + EscapeHtmlAttribute(link) + L"</a>";
+           L"\" target=_blank style=\"color:#0000ff\">" + link + L"</a>";
 }
 
 // Flash and media show the address they name, as a link when it is a web one.

@@ -1,6 +1,7 @@
 #include "IM/Chat/ChatTextHeader.h"
 #include "IM/Chat/VornaFormat.h"
 #include "IM/Chat/WebRichShowCtrl.h"
+#include "IMTestSupport.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -201,13 +202,16 @@ TEST(VornaFormat, StampsAndElementIds)
     ASSERT_TRUE(SplitUpdateStamp(stamp + L"body", at, body));
     EXPECT_EQ(L"2011-07-27 09:05:00", at);
     EXPECT_EQ(L"body", body);
-    EXPECT_FALSE(SplitUpdateStamp(L"x" + stamp + L"body", at, body));
+    // "[/VnT]" at index 29 still ends a stamp, at 30 no longer.
+    EXPECT_TRUE(SplitUpdateStamp(L"12345" + stamp, at, body));
+    EXPECT_FALSE(SplitUpdateStamp(L"123456" + stamp, at, body));
     EXPECT_FALSE(SplitUpdateStamp(L"body", at, body));
     const GUID guid = {0x12, 0x3, 0xBEEF, {0, 1, 2, 3, 4, 5, 6, 0xAB}};
     EXPECT_EQ(L"{  12- 3-BEEF-01-23456AB}", FormatElementId(guid));
     stVornaTag fields;
-    EXPECT_TRUE(ReadVornaTag(L"[I]noparen_[/I]", fields));
+    EXPECT_TRUE(ReadVornaTag(L"[I]noparen_/)[/I]", fields));
     EXPECT_EQ(L"", fields.source);
+    EXPECT_FALSE(ReadVornaTag(L"[I]noparen_[/I]", fields));
     EXPECT_FALSE(IsVornaFlashUrl(L"http://v/x.swf"));
 }
 
@@ -247,6 +251,7 @@ TEST(WebRichShowCtrl, ChatTextsBecomeParagraphs)
 
 TEST(WebRichShowCtrl, ListItemsCloseOnlyAfterAParagraph)
 {
+    LoadAppResources();
     CTestShowCtrl ctrl;
     ctrl.InitPageTemplate();
     ctrl.AddListItemBegin(true);

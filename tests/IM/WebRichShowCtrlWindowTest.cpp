@@ -4,6 +4,7 @@
 // on a face, which the control opens through a recording shell.
 #include "IM/Chat/ChatTextHeader.h"
 #include "IM/Chat/WebRichShowCtrl.h"
+#include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <list>
 #include <vector>
@@ -83,6 +85,7 @@ class WebRichShow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        LoadAppResources();
         LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ASSERT_TRUE(m_parent.CreateEx(WS_EX_TOPMOST, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 100, 100, 400, 300,
                                       nullptr, nullptr));
