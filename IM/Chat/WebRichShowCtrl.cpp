@@ -357,6 +357,15 @@ bool CWebRichShowCtrl::HitTest(POINT ptScreen)
 
 void CWebRichShowCtrl::ClickItem(int nItem, bool bCtrl, bool bShift)
 {
+    // The page's text takes Ctrl and Shift clicks as selecting; here they
+    // mark items only.
+    if (bCtrl || bShift) {
+        if (HWND hView = ::GetWindow(m_hWnd, GW_CHILD)) {
+            CHARRANGE range = {};
+            ::SendMessageW(hView, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+            SetSel(range.cpMax, range.cpMax);
+        }
+    }
     if (bCtrl) {
         m_visited.insert(nItem);
     } else if (bShift) {
@@ -414,7 +423,7 @@ void CWebRichShowCtrl::CaptureSelection()
 {
     m_selectionHtml.clear();
     m_selectionText.clear();
-    if (!m_hWnd)
+    if (!m_hWnd || GetSelectionText().empty())
         return;
     const std::wstring html = RemoveScriptElements(GetSelectionHtml());
     if (html.empty())

@@ -168,8 +168,8 @@ TEST_F(WebRichShow, ChatTextsAndAnAnnouncementShowAsTheyWillBeSeen)
     m_ctrl.ShowPage();
     PumpPending();
     const std::wstring text = m_ctrl.GetLayout().text;
-    EXPECT_NE(std::wstring::npos, text.find(L"hello ")) << appWideToAnsi(text, CP_UTF8);
-    EXPECT_NE(std::wstring::npos, text.find(L" <world>"));
+    EXPECT_NE(std::wstring::npos, text.find(L"hello\u00a0")) << appWideToAnsi(text, CP_UTF8);
+    EXPECT_NE(std::wstring::npos, text.find(L"\u00a0<world>"));
     EXPECT_NE(std::wstring::npos, text.find(L"公告\r"));
     EXPECT_EQ(std::wstring::npos, text.find(L"alert"));
     // Both faces are shown from the face library; the link is one.
