@@ -287,8 +287,10 @@ void CWebRichShowCtrl::ShowPage()
     if (!pDocument)
         return;
     const std::wstring folder = PictureFolder();
-    if (!folder.empty())
+    if (!folder.empty() && folder != m_pictureFolder) {
         AddPictureFolder(folder);
+        m_pictureFolder = folder;
+    }
     pDocument->Clear();
     pDocument->Write((m_head + m_content + m_tail).c_str());
     pDocument->Close();

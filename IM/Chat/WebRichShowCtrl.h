@@ -89,6 +89,8 @@ private:
     std::wstring m_tail;
     std::wstring m_selectionHtml;
     std::wstring m_selectionText;
+    // The picture folder the page control was given.
+    std::wstring m_pictureFolder;
     COLORREF m_crBackground = RGB(255, 255, 255);
     COLORREF m_crFrame = RGB(180, 218, 255);
     COLORREF m_crFrame2 = RGB(180, 218, 255);
