@@ -1,5 +1,6 @@
 #include "IM/Main/LatestTree.h"
 
+#include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -39,8 +40,7 @@ CIMUser* UserOf(uint32_t dwUserID)
 
 std::wstring UserText(uint32_t dwUserID)
 {
-    CIMUser* pUser = UserOf(dwUserID);
-    std::wstring text = pUser ? pUser->GetShowAccountW() : std::wstring();
+    std::wstring text = CNameStringHelper::GetUIShowName(dwUserID);
     return text.empty() ? std::to_wstring(dwUserID) : text;
 }
 
