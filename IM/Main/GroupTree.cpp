@@ -1,6 +1,7 @@
 #include "IM/Main/GroupTree.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -141,6 +142,14 @@ void CGroupTree::UpdateDiscussGroupText(uint32_t dwGroupID)
     wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr;
     if (pGroup && pItem)
         SetItemText(pItem, FieldOrID(pGroup->m_name, dwGroupID).c_str());
+}
+
+void CGroupTree::DeleteDiscussGroup(uint32_t dwGroupID)
+{
+    if (wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr)
+        DeleteItem(pItem);
+    UpdateDiscussRootText();
+    InvalidateEffective();
 }
 
 void CGroupTree::AddFlock(uint32_t dwFlockID, const char* pszName)
@@ -418,6 +427,21 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_SMALL_HEADS:
         if (m_nViewMode != VIEW_SMALL)
             GetShellServices().RequestHeadMode(true);
+        return TRUE;
+    case ID_DISCUSS_QUIT:
+        CDisGrpCmdHelper::QuitDiscussGroup(dwID, this);
+        return TRUE;
+    case ID_DISCUSS_NOTIFY:
+        CDisGrpCmdHelper::DiscussMsgRecvAndNotify(dwID);
+        return TRUE;
+    case ID_DISCUSS_NO_NOTIFY:
+        CDisGrpCmdHelper::DiscussMsgRecvNotNotify(dwID);
+        return TRUE;
+    case ID_DISCUSS_COUNT_ONLY:
+        CDisGrpCmdHelper::DiscussMsgShiled(dwID);
+        return TRUE;
+    case ID_DISCUSS_BLOCK:
+        CDisGrpCmdHelper::DiscussMsgBlockEverything(dwID);
         return TRUE;
     case ID_DISCUSS_RENAME:
         if (!dwID)

@@ -1,5 +1,6 @@
 #include "IM/Main/LatestTree.h"
 
+#include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
@@ -534,6 +535,26 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_DISCUSS_SEND:
         if (byKind == 2 && !IsOwnOffline())
             OpenItem(pItem);
+        return;
+    case ID_DISCUSS_QUIT:
+        if (byKind == 2)
+            CDisGrpCmdHelper::QuitDiscussGroup(key.dwID, this);
+        return;
+    case ID_DISCUSS_NOTIFY:
+        if (byKind == 2)
+            CDisGrpCmdHelper::DiscussMsgRecvAndNotify(key.dwID);
+        return;
+    case ID_DISCUSS_NO_NOTIFY:
+        if (byKind == 2)
+            CDisGrpCmdHelper::DiscussMsgRecvNotNotify(key.dwID);
+        return;
+    case ID_DISCUSS_COUNT_ONLY:
+        if (byKind == 2)
+            CDisGrpCmdHelper::DiscussMsgShiled(key.dwID);
+        return;
+    case ID_DISCUSS_BLOCK:
+        if (byKind == 2)
+            CDisGrpCmdHelper::DiscussMsgBlockEverything(key.dwID);
         return;
     case ID_FLOCK_SEND:
         if (byKind == 3 && !IsOwnOffline())
