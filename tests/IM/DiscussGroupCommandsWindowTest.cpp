@@ -8,7 +8,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "MainWindowTestBase.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 
@@ -92,20 +91,6 @@ protected:
     {
         stIMInfoNotifyItem item;
         return CIMInfoNotifyQueue::GetSingleton()->GetNotify(false, IMNOTIFY_DISCUSSGROUP, dwGroupID, item);
-    }
-    // What the gateway got while act ran, up to a marker sent after it.
-    std::vector<std::string> SentDuring(const std::function<void()>& act)
-    {
-        const size_t nBefore = m_gateway.Received().size();
-        m_gateway.ExpectUntil(99, 99);
-        act();
-        static const char kMarker[] = {99, 99, 0, 0, 0, 0, 'm'};
-        CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(kMarker), sizeof(kMarker));
-        EXPECT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
-        std::vector<std::string> received = m_gateway.Received();
-        received.erase(received.begin(), received.begin() + static_cast<long>(nBefore));
-        received.pop_back();
-        return received;
     }
     // Still there, everywhere it was.
     void ExpectGroupKept()

@@ -133,6 +133,10 @@ protected:
         const stFileTransEventInfo info{dwPeer, dwTask, 2048, 1024, 512, pszName};
         return CFileTransNotices(m_context).OnEvent(nMessage, info);
     }
+    bool WasRefused(uint32_t dwTask) const
+    {
+        return std::find(m_chat.calls.begin(), m_chat.calls.end(), "refuse " + std::to_string(dwTask)) != m_chat.calls.end();
+    }
 
     CRelationManager* m_pRelations = nullptr;
     CUserStateManager m_states;
@@ -210,9 +214,7 @@ TEST_F(FileTransNotices, TheRulesDecideOnTheSafeBaseName)
         ++dwTask;
         EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, c.pszOffered, dwTask)) << c.pszOffered;
         EXPECT_EQ((std::vector<std::wstring>{c.pszShown}), m_chat.shownNames) << c.pszOffered;
-        const bool bRefused = std::find(m_chat.calls.begin(), m_chat.calls.end(), "refuse " + std::to_string(dwTask)) !=
-                              m_chat.calls.end();
-        EXPECT_EQ(c.bRefused, bRefused) << c.pszOffered;
+        EXPECT_EQ(c.bRefused, WasRefused(dwTask)) << c.pszOffered;
         if (c.nFace) {
             ASSERT_EQ(1u, m_chat.faces.size()) << c.pszOffered;
             EXPECT_EQ(c.nFace, m_chat.faces[0]) << c.pszOffered;
@@ -252,9 +254,7 @@ TEST_F(FileTransNotices, TheShippedRulesDecideAnOffer)
         ++dwTask;
         EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, c.pszOffered, dwTask)) << c.pszOffered;
         EXPECT_EQ((std::vector<std::wstring>{c.pszShown}), m_chat.shownNames) << c.pszOffered << " " << c.dwLevel;
-        const bool bRefused = std::find(m_chat.calls.begin(), m_chat.calls.end(), "refuse " + std::to_string(dwTask)) !=
-                              m_chat.calls.end();
-        EXPECT_EQ(c.bRefused, bRefused) << c.pszOffered << " " << c.dwLevel;
+        EXPECT_EQ(c.bRefused, WasRefused(dwTask)) << c.pszOffered << " " << c.dwLevel;
     }
 }
 

@@ -22,17 +22,6 @@ std::string Oem(const wchar_t* pszText)
     return appWideToAnsi(pszText, CP_OEMCP);
 }
 
-// How often the assertion log holds the expression's report.
-size_t Reports(const char* pszExpr)
-{
-    const std::string dump = LoggedBy(DumpCachLog);
-    const std::string needle = appWideToAnsi(L"断言：") + pszExpr + appWideToAnsi(L" 失败！");
-    size_t n = 0;
-    for (size_t pos = dump.find(needle); pos != std::string::npos; pos = dump.find(needle, pos + 1))
-        ++n;
-    return n;
-}
-
 class NameStringHelper : public ::testing::Test {
 protected:
     void SetUp() override
@@ -124,9 +113,9 @@ TEST_F(NameStringHelper, AFlockMemberIsShownByHisCardUnlessAFriendWithoutTheCard
 TEST_F(NameStringHelper, ANonMemberIsEmptySilentlyAnUnknownFlockIsReported)
 {
     AddUser(1, 6001, L"小明", L"");
-    const size_t nBefore = Reports("pFlock");
+    const size_t nBefore = AssertionReports("pFlock");
     EXPECT_EQ(L"", CNameStringHelper::GetFlockShowName(kFlock, 6001));
-    EXPECT_EQ(nBefore, Reports("pFlock")) << "no member: no report";
+    EXPECT_EQ(nBefore, AssertionReports("pFlock")) << "no member: no report";
     EXPECT_EQ(L"", CNameStringHelper::GetFlockShowName(kFlock + 1, 6001));
-    EXPECT_EQ(nBefore + 1, Reports("pFlock"));
+    EXPECT_EQ(nBefore + 1, AssertionReports("pFlock"));
 }

@@ -14,16 +14,6 @@
 #include <vector>
 
 namespace {
-size_t Reports(const char* pszExpr)
-{
-    const std::string dump = LoggedBy(DumpCachLog);
-    const std::string needle = appWideToAnsi(L"断言：") + pszExpr + appWideToAnsi(L" 失败！");
-    size_t n = 0;
-    for (size_t pos = dump.find(needle); pos != std::string::npos; pos = dump.find(needle, pos + 1))
-        ++n;
-    return n;
-}
-
 const wchar_t kFixture[] =
     L"<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
     L"<Setting>\n"
@@ -76,13 +66,13 @@ TEST_F(StrParseLists, AMissingOrRootlessFileReadsNothing)
 TEST_F(StrParseLists, InitReportsUntilTheFileIsReadThenAnswersFromTheFirstListOfAName)
 {
     SetConfigFolder(m_dir.Path());
-    const size_t nBefore = Reports("m_bInit");
+    const size_t nBefore = AssertionReports("m_bInit");
     EXPECT_FALSE(CStrParseHelper::Init()) << "no data\\StrParser.xml in the folder";
     std::wstring text = L"不公开";
     CStrParseHelper::GetStringFromID(L"生肖", 0, text);
     EXPECT_EQ(L"不公开", text) << "the preset stays";
     EXPECT_EQ(0u, CStrParseHelper::GetItemCount(L"生肖"));
-    EXPECT_EQ(nBefore + 2, Reports("m_bInit"));
+    EXPECT_EQ(nBefore + 2, AssertionReports("m_bInit"));
 
     ::CreateDirectoryW(m_dir.File(L"data").c_str(), nullptr);
     WriteWholeFile(m_dir.File(L"data\\StrParser.xml"), appWideToAnsi(kFixture, CP_OEMCP));
@@ -106,5 +96,5 @@ TEST_F(StrParseLists, InitReportsUntilTheFileIsReadThenAnswersFromTheFirstListOf
     }
     EXPECT_EQ(3u, CStrParseHelper::GetItemCount(L"生肖")) << "the first of two lists named alike";
     EXPECT_EQ(0u, CStrParseHelper::GetItemCount(L"星座"));
-    EXPECT_EQ(nBefore + 2, Reports("m_bInit")) << "no report once read";
+    EXPECT_EQ(nBefore + 2, AssertionReports("m_bInit")) << "no report once read";
 }
