@@ -1,7 +1,6 @@
 #include "IM/Main/GroupTree.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -429,19 +428,11 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
             GetShellServices().RequestHeadMode(true);
         return TRUE;
     case ID_DISCUSS_QUIT:
-        CDisGrpCmdHelper::QuitDiscussGroup(dwID, this);
-        return TRUE;
     case ID_DISCUSS_NOTIFY:
-        CDisGrpCmdHelper::DiscussMsgRecvAndNotify(dwID);
-        return TRUE;
     case ID_DISCUSS_NO_NOTIFY:
-        CDisGrpCmdHelper::DiscussMsgRecvNotNotify(dwID);
-        return TRUE;
     case ID_DISCUSS_COUNT_ONLY:
-        CDisGrpCmdHelper::DiscussMsgShiled(dwID);
-        return TRUE;
     case ID_DISCUSS_BLOCK:
-        CDisGrpCmdHelper::DiscussMsgBlockEverything(dwID);
+        RunDiscussGroupCommand(nID, dwID, this);
         return TRUE;
     case ID_DISCUSS_RENAME:
         if (!dwID)

@@ -1,6 +1,5 @@
 #include "IM/Main/LatestTree.h"
 
-#include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
@@ -537,24 +536,12 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             OpenItem(pItem);
         return;
     case ID_DISCUSS_QUIT:
-        if (byKind == 2)
-            CDisGrpCmdHelper::QuitDiscussGroup(key.dwID, this);
-        return;
     case ID_DISCUSS_NOTIFY:
-        if (byKind == 2)
-            CDisGrpCmdHelper::DiscussMsgRecvAndNotify(key.dwID);
-        return;
     case ID_DISCUSS_NO_NOTIFY:
-        if (byKind == 2)
-            CDisGrpCmdHelper::DiscussMsgRecvNotNotify(key.dwID);
-        return;
     case ID_DISCUSS_COUNT_ONLY:
-        if (byKind == 2)
-            CDisGrpCmdHelper::DiscussMsgShiled(key.dwID);
-        return;
     case ID_DISCUSS_BLOCK:
         if (byKind == 2)
-            CDisGrpCmdHelper::DiscussMsgBlockEverything(key.dwID);
+            RunDiscussGroupCommand(nID, key.dwID, this);
         return;
     case ID_FLOCK_SEND:
         if (byKind == 3 && !IsOwnOffline())
