@@ -72,7 +72,7 @@ public:
         if (CRelationManager* pRelation = CRelationManager::GetSingleton())
             pPanel->SetGroupTabCount(static_cast<unsigned>(pRelation->GetFlocks().size()),
                                      static_cast<unsigned>(pRelation->GetDiscussGroups().size()));
-        pPanel->m_latestPage.m_latestTree.DeleteLatestItem(IMNOTIFY_DISCUSSGROUP, dwGroupID);
+        pPanel->m_latestPage.m_latestTree.DeleteLatestItem(LATEST_KIND_DISCUSS, dwGroupID);
     }
     void RefreshDiscussGroup(uint32_t dwGroupID) override
     {
