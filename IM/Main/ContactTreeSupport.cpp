@@ -1,5 +1,6 @@
 #include "IM/Main/ContactTreeSupport.h"
 
+#include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -12,6 +13,14 @@ namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kAskQuitFlock[] = L"真的要退出该群吗？";
 const uint8_t kFlockBlockPictures = 0x10;
+// The discussion-group entries of both trees' menus.
+enum : UINT {
+    kDiscussQuit = 32959,
+    kDiscussNotify = 33109,
+    kDiscussCountOnly = 33110,
+    kDiscussNoNotify = 33111,
+    kDiscussBlock = 33112,
+};
 } // namespace
 
 uint16_t OwnPresence()
@@ -66,4 +75,27 @@ void ToggleFlockPictures(uint32_t dwFlockID)
 {
     if (CFlock* pFlock = FlockByID(dwFlockID))
         pFlock->m_flag ^= kFlockBlockPictures;
+}
+
+bool RunDiscussGroupCommand(UINT nID, uint32_t dwGroupID, CWnd* pOwner)
+{
+    switch (nID) {
+    case kDiscussQuit:
+        CDisGrpCmdHelper::QuitDiscussGroup(dwGroupID, pOwner);
+        return true;
+    case kDiscussNotify:
+        CDisGrpCmdHelper::DiscussMsgRecvAndNotify(dwGroupID);
+        return true;
+    case kDiscussNoNotify:
+        CDisGrpCmdHelper::DiscussMsgRecvNotNotify(dwGroupID);
+        return true;
+    case kDiscussCountOnly:
+        CDisGrpCmdHelper::DiscussMsgShiled(dwGroupID);
+        return true;
+    case kDiscussBlock:
+        CDisGrpCmdHelper::DiscussMsgBlockEverything(dwGroupID);
+        return true;
+    default:
+        return false;
+    }
 }

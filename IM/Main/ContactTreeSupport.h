@@ -30,3 +30,7 @@ CFlock* FlockByID(uint32_t dwFlockID);
 void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID);
 // Switches the flock's picture blocking (flag bit 4) on or off.
 void ToggleFlockPictures(uint32_t dwFlockID);
+// The discussion-group menu commands both trees share (32959 "退出讨论组",
+// 33109 to 33112 the receive modes) on the group; false for another
+// command.
+bool RunDiscussGroupCommand(UINT nID, uint32_t dwGroupID, CWnd* pOwner);

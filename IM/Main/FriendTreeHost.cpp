@@ -1,31 +1,23 @@
 #include "IM/Main/FriendTreeHost.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellMessages.h"
-#include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
-#include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "WySystem/StringConv.h"
 
-#include <cstring>
 #include <set>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const int kIconQuestion = 2;
 const int kIconNotice = 4;
-
-std::wstring OemField(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
-}
 
 std::vector<stFriendMenuEntry> ReadEntries(HMENU hMenu)
 {
@@ -183,17 +175,7 @@ int CFriendTreeHost::GetHeadIndex(uint32_t, uint16_t wState)
 
 std::wstring CFriendTreeHost::GetShowName(uint32_t dwUserID)
 {
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-    if (!pUser)
-        return std::wstring();
-    const CUserParameter* pParam = CUserParameter::GetSingleton();
-    const bool bNickFirst = pParam && pParam->ShowsNickName();
-    std::wstring remark = OemField(pUser->m_remarkName, sizeof(pUser->m_remarkName));
-    std::wstring nick = OemField(pUser->m_nickName, sizeof(pUser->m_nickName));
-    if (bNickFirst)
-        return nick.empty() ? remark : nick;
-    return remark.empty() ? nick : remark;
+    return CNameStringHelper::GetUIShowName(dwUserID);
 }
 
 bool CFriendTreeHost::AreOnlineNoticesAllowed()

@@ -143,6 +143,14 @@ void CGroupTree::UpdateDiscussGroupText(uint32_t dwGroupID)
         SetItemText(pItem, FieldOrID(pGroup->m_name, dwGroupID).c_str());
 }
 
+void CGroupTree::DeleteDiscussGroup(uint32_t dwGroupID)
+{
+    if (wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr)
+        DeleteItem(pItem);
+    UpdateDiscussRootText();
+    InvalidateEffective();
+}
+
 void CGroupTree::AddFlock(uint32_t dwFlockID, const char* pszName)
 {
     const std::wstring text = NameOrNumber(pszName, dwFlockID);
@@ -418,6 +426,13 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_SMALL_HEADS:
         if (m_nViewMode != VIEW_SMALL)
             GetShellServices().RequestHeadMode(true);
+        return TRUE;
+    case ID_DISCUSS_QUIT:
+    case ID_DISCUSS_NOTIFY:
+    case ID_DISCUSS_NO_NOTIFY:
+    case ID_DISCUSS_COUNT_ONLY:
+    case ID_DISCUSS_BLOCK:
+        RunDiscussGroupCommand(nID, dwID, this);
         return TRUE;
     case ID_DISCUSS_RENAME:
         if (!dwID)

@@ -33,6 +33,8 @@ public:
     void AddDiscussGroup(uint32_t dwGroupID, const char* pszName);
     void UpdateDiscussRootText();
     void UpdateDiscussGroupText(uint32_t dwGroupID);
+    // The group's item goes; the node's text follows the model.
+    void DeleteDiscussGroup(uint32_t dwGroupID);
     void AddFlock(uint32_t dwFlockID, const char* pszName);
     void DeleteFlock(uint32_t dwFlockID);
     void UpdateFlockText(uint32_t dwFlockID);

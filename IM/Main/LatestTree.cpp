@@ -1,5 +1,6 @@
 #include "IM/Main/LatestTree.h"
 
+#include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -39,8 +40,7 @@ CIMUser* UserOf(uint32_t dwUserID)
 
 std::wstring UserText(uint32_t dwUserID)
 {
-    CIMUser* pUser = UserOf(dwUserID);
-    std::wstring text = pUser ? pUser->GetShowAccountW() : std::wstring();
+    std::wstring text = CNameStringHelper::GetUIShowName(dwUserID);
     return text.empty() ? std::to_wstring(dwUserID) : text;
 }
 
@@ -534,6 +534,14 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_DISCUSS_SEND:
         if (byKind == 2 && !IsOwnOffline())
             OpenItem(pItem);
+        return;
+    case ID_DISCUSS_QUIT:
+    case ID_DISCUSS_NOTIFY:
+    case ID_DISCUSS_NO_NOTIFY:
+    case ID_DISCUSS_COUNT_ONLY:
+    case ID_DISCUSS_BLOCK:
+        if (byKind == 2)
+            RunDiscussGroupCommand(nID, key.dwID, this);
         return;
     case ID_FLOCK_SEND:
         if (byKind == 3 && !IsOwnOffline())

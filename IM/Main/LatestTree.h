@@ -54,6 +54,7 @@ public:
         ID_BLACK_ADD_FRIEND = 33125, ID_REMOVE_BLACK_ENTRY = 33127, ID_USER_RECORDS = 33308, ID_BIG_HEADS = 33379,
         ID_SMALL_HEADS = 33380, ID_BLOCK_PICTURES = 33387,
     };
+    enum { ID_DISCUSS_QUIT = 32959 };
     // Images the head-image lists give discussion groups and flocks.
     enum { IMAGE_DISCUSS = 5, IMAGE_FLOCK = 6 };
     enum { kCheckIcon = 514 };

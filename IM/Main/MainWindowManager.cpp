@@ -3,6 +3,7 @@
 
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
 
@@ -60,6 +61,26 @@ public:
             pPanel->FlockFlashNode_Remove(dwID);
         else
             pPanel->FriendFlashNode_Remove(dwID);
+    }
+    void RemoveDiscussGroup(uint32_t dwGroupID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        pPanel->m_flockPage.m_groupTree.DeleteDiscussGroup(dwGroupID);
+        pPanel->m_flockPage.UpdateLayout();
+        if (CRelationManager* pRelation = CRelationManager::GetSingleton())
+            pPanel->SetGroupTabCount(static_cast<unsigned>(pRelation->GetFlocks().size()),
+                                     static_cast<unsigned>(pRelation->GetDiscussGroups().size()));
+        pPanel->m_latestPage.m_latestTree.DeleteLatestItem(LATEST_KIND_DISCUSS, dwGroupID);
+    }
+    void RefreshDiscussGroup(uint32_t dwGroupID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
+        pPanel->m_flockPage.m_groupTree.InvalidateEffective();
     }
 };
 } // namespace

@@ -27,6 +27,11 @@ CFlockChatMainDlg* CChatManager::FindFlockChatDlg(uint32_t dwFlockID) const
     return Find(m_flock, dwFlockID);
 }
 
+CMutliChatMainDlg* CChatManager::FindMutliChatDlg(uint32_t dwGroupID) const
+{
+    return Find(m_discuss, dwGroupID);
+}
+
 bool CChatManager::OpenPrivateChatDlg(uint32_t dwUserID) const
 {
     return Open(FindPrivateChatDlg(dwUserID));

@@ -14,10 +14,13 @@ public:
     void RemovePrivateChatDlg(uint32_t dwUserID) { m_private.erase(dwUserID); }
     void AddFlockChatDlg(uint32_t dwFlockID, CFlockChatMainDlg* pDlg) { m_flock[dwFlockID] = pDlg; }
     void RemoveFlockChatDlg(uint32_t dwFlockID) { m_flock.erase(dwFlockID); }
+    void AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg) { m_discuss[dwGroupID] = pDlg; }
+    void RemoveMutliChatDlg(uint32_t dwGroupID) { m_discuss.erase(dwGroupID); }
 
     // Null when the conversation has no window.
     CPrivateChatDlg2* FindPrivateChatDlg(uint32_t dwUserID) const;
     CFlockChatMainDlg* FindFlockChatDlg(uint32_t dwFlockID) const;
+    CMutliChatMainDlg* FindMutliChatDlg(uint32_t dwGroupID) const;
     // Shows the conversation's window; false when it has none.
     bool OpenPrivateChatDlg(uint32_t dwUserID) const;
     bool OpenFlockChatDlg(uint32_t dwFlockID) const;
@@ -25,4 +28,5 @@ public:
 private:
     std::map<uint32_t, CPrivateChatDlg2*> m_private;
     std::map<uint32_t, CFlockChatMainDlg*> m_flock;
+    std::map<uint32_t, CMutliChatMainDlg*> m_discuss;
 };

@@ -4,6 +4,8 @@
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "Platform/Afx/Afx.h"
 
+#include <string>
+
 typedef stMsgIndexInfo::Message stChatMessage;
 
 // A private chat window.
@@ -24,4 +26,16 @@ public:
     virtual void ShowGlimmerMsg() = 0;
     virtual void LoadUserList(int nMode) = 0;
     virtual CWnd* GetRecordView() = 0;
+};
+
+// A discussion-group chat window.
+class CMutliChatMainDlg : public CWnd {
+public:
+    // A system notice line with its icon in the record view.
+    virtual void AddSysNotice(const std::wstring& text, int nIcon) = 0;
+    // The server dissolved the group: the window shows the notice to the
+    // user, then closes.
+    virtual void OnOnlyOneMember(const std::wstring& notice) = 0;
+    // Closes the window; nFlag as its close operation takes it.
+    virtual void Close(int nFlag) = 0;
 };

@@ -21,6 +21,12 @@ public:
     // Stops the flashing of a conversation's item in the contact panel
     // (kinds 1 to 4 of the notification queue).
     virtual void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) = 0;
+    // A discussion group left the model: its item leaves the groups tree
+    // and the recent tree; "讨论组 [n]" and the groups tab's counters
+    // follow the model.
+    virtual void RemoveDiscussGroup(uint32_t dwGroupID) = 0;
+    // The discussion group's item in the groups tree shows its data again.
+    virtual void RefreshDiscussGroup(uint32_t dwGroupID) = 0;
 
 protected:
     ~IMainWindowManager() = default;

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/TrayHeadIcon.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -306,7 +307,7 @@ void CMessageHintBoxDlg::GetFriendName(const CIMUser* pUser, CString& strName)
         appAssertReleaseReport("pUser != NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
-    strName = pUser->GetShowAccountW().c_str();
+    strName = CNameStringHelper::GetUIShowName(pUser->m_id).c_str();
 }
 
 // -- steps of a notification -------------------------------------------

@@ -1,6 +1,7 @@
 #include "IM/Notice/SysOnLineMsgDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
@@ -97,7 +98,7 @@ bool CSysOnLineMsgDlg::FillNotice(uint32_t dwUserID)
     if (!pUser)
         return false;
     m_dwUserID = dwUserID;
-    m_strName = pUser->GetShowAccountW().c_str();
+    m_strName = CNameStringHelper::GetUIShowName(dwUserID).c_str();
     CString id;
     id.Format(L"%u", dwUserID);
     if (m_strName.IsEmpty())

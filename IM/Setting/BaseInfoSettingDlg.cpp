@@ -51,12 +51,6 @@ stIMDateTime Today()
     return today;
 }
 
-void FillNamedList(CFreeComboBox& combo, const wchar_t* pszName)
-{
-    for (const std::wstring& entry : GetProfileNamedList(pszName))
-        combo.AddString(entry.c_str());
-}
-
 // Selects the first entry that holds the text; the empty entry when none.
 void SelectContaining(CFreeComboBox& combo, const std::wstring& text)
 {
@@ -320,10 +314,10 @@ void CBaseInfoSettingDlg::OnDateChanged(enDatePart ePart)
     const int nDay = ClampBirthDay(nYear, nMonth, std::max(m_cmbDay.GetCurSel(), 0));
     m_cmbDay.SetCurSel(nDay);
     if (ePart == DATE_YEAR && nYear) {
-        SelectContaining(m_cmbZodiac, GetProfileNamedList(L"生肖")[ZodiacPosition(nYear)]);
+        SelectContaining(m_cmbZodiac, NamedListItem(L"生肖", ZodiacPosition(nYear)));
     }
     if (ePart != DATE_YEAR && nMonth && nDay) {
-        SelectContaining(m_cmbStar, GetProfileNamedList(L"星座")[StarSignPosition(nMonth, nDay)]);
+        SelectContaining(m_cmbStar, NamedListItem(L"星座", StarSignPosition(nMonth, nDay)));
     }
     const stIMDateTime today = Today();
     m_edtAge.SetWindowText(Decimal(static_cast<unsigned>(AgeOn(today.year, today.month, today.day, nYear, nMonth, nDay))).c_str());

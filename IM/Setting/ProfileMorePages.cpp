@@ -151,8 +151,7 @@ BOOL CMoreInfoSetDlg::OnInitDialog()
     m_cmbVisibility.SetCurSel(0);
     for (CFreeComboBox& combo : m_cmbLanguages) {
         combo.UseDefaultImages();
-        for (const std::wstring& language : GetProfileNamedList(L"语言"))
-            combo.AddString(language.c_str());
+        FillNamedList(combo, L"语言");
         combo.SetCurSel(0);
     }
     SetupEdit(m_edtContactExtra, 10);

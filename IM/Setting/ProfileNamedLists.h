@@ -1,9 +1,13 @@
 #pragma once
-// The named text lists the profile pages choose from ("生肖", "星座"),
-// position 0 being the empty choice. The client's text lists file takes
-// their place once it is read; until then these are the lists.
+// The profile pages' choices from the coded value lists ("生肖", "星座",
+// "语言"), position = code, position 0 the list's empty choice.
+#include <cstdint>
 #include <string>
-#include <vector>
 
-// Empty for a name the pages do not know.
-const std::vector<std::wstring>& GetProfileNamedList(const std::wstring& name);
+class CFreeComboBox;
+
+// The list's items as the combo's entries; none when the lists file gave
+// no such list.
+void FillNamedList(CFreeComboBox& combo, const wchar_t* pszName);
+// Item nCode of the list; empty when there is none.
+std::wstring NamedListItem(const wchar_t* pszName, int nCode);

@@ -1,5 +1,6 @@
 #include "IM/Shell/MainFrameFile.h"
 
+#include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/InfoManageHelper.h"
 #include "IM/Shell/IMApp.h"
@@ -28,8 +29,6 @@ const uint16_t kGroupBlackList = 3;
 const uint16_t kStateOffline = 1;
 const uint16_t kStateInvisible = 2;
 const uint16_t kStateOnline = 6;
-const uint32_t kLevelLow = 1;
-const uint32_t kLevelMedium = 2;
 
 struct stEndNotice {
     UINT nMessage;
@@ -74,13 +73,6 @@ std::wstring Format(const wchar_t* pszFormat, const std::wstring& first, const s
     return out;
 }
 
-const char* LevelText(uint32_t dwLevel)
-{
-    static const std::string s_low = appWideToAnsi(L"低", CP_OEMCP);
-    static const std::string s_medium = appWideToAnsi(L"中", CP_OEMCP);
-    static const std::string s_high = appWideToAnsi(L"高", CP_OEMCP);
-    return dwLevel == kLevelLow ? s_low.c_str() : (dwLevel == kLevelMedium ? s_medium.c_str() : s_high.c_str());
-}
 } // namespace
 
 std::wstring CFileTransNotices::SafeOfferedName(const char* pszName)
@@ -167,14 +159,10 @@ void CFileTransNotices::MarkPeerOnline(uint32_t dwUserID)
 
 int CFileTransNotices::RuleFor(const std::wstring& name) const
 {
-    // "高" promises that no file is accepted, whatever the list says.
-    if (m_context.dwSecurityLevel != kLevelLow && m_context.dwSecurityLevel != kLevelMedium)
+    if (name.empty() || !m_context.checkFileExt)
         return kFileRuleRefuse;
-    if (name.empty())
-        return kFileRuleRefuse;
-    const size_t nDot = name.rfind(L'.');
-    const std::string ext = nDot == std::wstring::npos ? std::string() : appWideToAnsi(name.substr(nDot), CP_OEMCP);
-    return m_context.checkFileExt ? m_context.checkFileExt(ext, LevelText(m_context.dwSecurityLevel)) : 0;
+    const std::string level = CFileTransSecurityHelper::LevelName(m_context.dwSecurityLevel);
+    return m_context.checkFileExt(CFileTransSecurityHelper::ExtensionOf(name), level.c_str());
 }
 
 LRESULT CFileTransNotices::OnFileTransRequest(const stFileTransEventInfo& info)
@@ -255,8 +243,9 @@ stFileTransContext FrameContext()
         if (CIMApp* pApp = GetIMApp())
             pApp->GetCommandBus().GetParser(nCategory)->Parse(nSubID, wParam, lParam);
     };
-    // The security list's rule table is read by the search and system
-    // message subsystem; until it answers, the level alone decides.
+    context.checkFileExt = [](const std::string& ext, const char* pszLevel) {
+        return CFileTransSecurityHelper::CheckFileExt(ext, pszLevel, false);
+    };
     context.loadMsgIndex = [](uint32_t dwUserID) { LoadMsgIndexInfo(dwUserID, kMsgIndexStranger); };
     context.timeText = ServerTimeText;
     context.pRelations = CRelationManager::GetSingleton();

@@ -8,8 +8,9 @@
 // An offered file's name comes from the peer: it is cut to its base name,
 // trailing dots and blanks are removed, and a name with ":" or one that
 // fails the file-name check (device names among them) is refused before
-// the extension rule is asked. At the security level "高" every offer is
-// refused, as the level promises.
+// the extension rule is asked, which fails closed: at the security level
+// "高" every offer is refused, as the level promises.
+#include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IMLib/P2P/P2PHost.h"
 
 #include <windows.h>
@@ -60,7 +61,7 @@ enum : UINT {
 enum { kFaceFailed = 2052, kFaceDone = 2053, kFaceRenamed = 2055 };
 
 // Rules of the file-transfer security list: 1 refuse, 2 rename, else allow.
-enum { kFileRuleRefuse = 1, kFileRuleRename = 2 };
+enum { kFileRuleRefuse = FILERULE_REFUSE, kFileRuleRename = FILERULE_RENAME };
 
 struct stFileTransContext {
     // The peer's chat window; null when it has none.
@@ -69,7 +70,8 @@ struct stFileTransContext {
     std::function<void(uint32_t dwUserID)> popMessages;
     // Raises a command-bus event.
     std::function<void(unsigned nCategory, unsigned nSubID, WPARAM wParam, LPARAM lParam)> raise;
-    // The extension (8-bit, leading dot) against the list at the level text.
+    // The extension (8-bit, leading dot) of a received file against the
+    // rules at the level text; no function refuses every offer.
     std::function<int(const std::string& ext, const char* pszLevel)> checkFileExt;
     // Loads the message index of a new stranger (kind 6).
     std::function<void(uint32_t dwUserID)> loadMsgIndex;

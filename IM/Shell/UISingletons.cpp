@@ -16,7 +16,7 @@
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Search/SeeInfoDlgManager.h"
-#include "IM/Search/StrParseHelper.h"
+#include "IM/Helpers/StrParseHelper.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/PluginManager.h"
 #include "IM/Managers/WindowLifeManager.h"

@@ -12,7 +12,6 @@ void SendRequestDiscussMembers(uint32_t dwGroupID, IWYNetworkIO* pNet)
 
 void SendLeaveDiscussGroup(uint32_t dwGroupID, IWYNetworkIO* pNet)
 {
-    stDiscussRequestGroupUserCmd cmd(protocol::GROUPUSER_PARA_DISCUSS_LEAVE);
-    cmd.dwGroupID = dwGroupID;
+    const stQuitDiscussGroupUserCmd cmd(dwGroupID);
     SendGroupCommand(cmd, sizeof(cmd), pNet);
 }

@@ -383,6 +383,16 @@ struct stDiscussRequestGroupUserCmd : stNullUserCmd {
 };
 static_assert(sizeof(stDiscussRequestGroupUserCmd) == 10, "6/75 and 6/80 are 10 bytes");
 
+// 6/75: the own user leaves the discussion group; no reply is awaited.
+struct stQuitDiscussGroupUserCmd : stDiscussRequestGroupUserCmd {
+    explicit stQuitDiscussGroupUserCmd(uint32_t dwID = 0)
+        : stDiscussRequestGroupUserCmd(protocol::GROUPUSER_PARA_DISCUSS_LEAVE)
+    {
+        dwGroupID = dwID;
+    }
+};
+static_assert(sizeof(stQuitDiscussGroupUserCmd) == 10, "6/75 is 10 bytes");
+
 // 6/84: another user added me to a discussion group.
 struct stDiscussInvitedGroupUserCmd : stNullUserCmd {
     uint32_t dwGroupID = 0;

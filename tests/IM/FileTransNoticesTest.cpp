@@ -116,6 +116,8 @@ protected:
         };
         m_context.checkFileExt = [this](const std::string& ext, const char* pszLevel) {
             m_checked.push_back(ext + " " + pszLevel);
+            if (pszLevel == appWideToAnsi(L"高", CP_OEMCP))
+                return static_cast<int>(kFileRuleRefuse);
             return ext == ".exe" ? kFileRuleRename : (ext == ".bat" ? kFileRuleRefuse : 0);
         };
         m_context.loadMsgIndex = [this](uint32_t dwUserID) { m_events.push_back("index " + std::to_string(dwUserID)); };
@@ -130,6 +132,10 @@ protected:
     {
         const stFileTransEventInfo info{dwPeer, dwTask, 2048, 1024, 512, pszName};
         return CFileTransNotices(m_context).OnEvent(nMessage, info);
+    }
+    bool WasRefused(uint32_t dwTask) const
+    {
+        return std::find(m_chat.calls.begin(), m_chat.calls.end(), "refuse " + std::to_string(dwTask)) != m_chat.calls.end();
     }
 
     CRelationManager* m_pRelations = nullptr;
@@ -208,9 +214,7 @@ TEST_F(FileTransNotices, TheRulesDecideOnTheSafeBaseName)
         ++dwTask;
         EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, c.pszOffered, dwTask)) << c.pszOffered;
         EXPECT_EQ((std::vector<std::wstring>{c.pszShown}), m_chat.shownNames) << c.pszOffered;
-        const bool bRefused = std::find(m_chat.calls.begin(), m_chat.calls.end(), "refuse " + std::to_string(dwTask)) !=
-                              m_chat.calls.end();
-        EXPECT_EQ(c.bRefused, bRefused) << c.pszOffered;
+        EXPECT_EQ(c.bRefused, WasRefused(dwTask)) << c.pszOffered;
         if (c.nFace) {
             ASSERT_EQ(1u, m_chat.faces.size()) << c.pszOffered;
             EXPECT_EQ(c.nFace, m_chat.faces[0]) << c.pszOffered;
@@ -218,11 +222,40 @@ TEST_F(FileTransNotices, TheRulesDecideOnTheSafeBaseName)
             EXPECT_TRUE(m_chat.faces.empty()) << c.pszOffered;
         }
     }
-    // The rule list only saw the safe names, and not at level 3 or for a
-    // refused name.
+    // The rule list only saw the safe names, and nothing of a refused name.
     const std::string medium = Checked(".exe", L"中");
-    EXPECT_EQ((std::vector<std::string>{Checked(".txt", L"低"), medium, medium, medium, Checked(".bat", L"中")}),
+    EXPECT_EQ((std::vector<std::string>{Checked(".txt", L"低"), medium, medium, medium, Checked(".bat", L"中"),
+                                        Checked(".txt", L"高")}),
               m_checked);
+}
+
+TEST_F(FileTransNotices, TheShippedRulesDecideAnOffer)
+{
+    struct stCase {
+        const char* pszOffered;
+        uint32_t dwLevel;
+        const wchar_t* pszShown;
+        bool bRefused;
+    };
+    const stCase cases[] = {
+        {"setup.EXE", 2, L"setup.EXE.重命名", false}, {"setup.exe . .", 2, L"setup.exe.重命名", false},
+        {"notes.txt", 2, L"notes.txt", false},        {"notes.txt", 3, L"notes.txt", true},
+        {"setup.exe", 1, L"setup.exe", false},        {"notes.txt", 7, L"notes.txt", true},
+    };
+    m_context.checkFileExt = [](const std::string& ext, const char* pszLevel) {
+        return CFileTransSecurityHelper::CheckFileExt(ext, pszLevel, false);
+    };
+    m_pRelations->AddFriend(kPeer, 1, "friends");
+    uint32_t dwTask = 200;
+    for (const stCase& c : cases) {
+        m_chat.calls.clear();
+        m_chat.shownNames.clear();
+        m_context.dwSecurityLevel = c.dwLevel;
+        ++dwTask;
+        EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, c.pszOffered, dwTask)) << c.pszOffered;
+        EXPECT_EQ((std::vector<std::wstring>{c.pszShown}), m_chat.shownNames) << c.pszOffered << " " << c.dwLevel;
+        EXPECT_EQ(c.bRefused, WasRefused(dwTask)) << c.pszOffered << " " << c.dwLevel;
+    }
 }
 
 TEST_F(FileTransNotices, TheRefusalNoticeNamesTheFileAndOffersTheSettings)

@@ -9,6 +9,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
+#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMTestSupport.h"
 #include "Support/TempDir.h"
@@ -19,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMainWindowTestBase : public ::testing::Test {
 protected:
@@ -81,6 +84,21 @@ protected:
         return pMain;
     }
     CIMDlg& Buddy() { return CIMMainDlg::GetSingleton()->m_imDlg; }
+    // What reaches the gateway while act runs: every record up to the
+    // test's own marker.
+    std::vector<std::string> SentDuring(const std::function<void()>& act)
+    {
+        const size_t nBefore = m_gateway.Received().size();
+        m_gateway.ExpectUntil(99, 99);
+        act();
+        static const char kMarker[] = {99, 99, 0, 0, 0, 0, 'm'};
+        CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(kMarker), sizeof(kMarker));
+        EXPECT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+        std::vector<std::string> received = m_gateway.Received();
+        received.erase(received.begin(), received.begin() + static_cast<long>(nBefore));
+        received.pop_back();
+        return received;
+    }
     CIMFriendDlg& Panel() { return *CIMFriendDlg::GetSingleton(); }
 
     CWnd m_trayOwner;

@@ -104,21 +104,6 @@ protected:
     }
 
 
-    // What reaches the gateway while act runs: every record up to the
-    // test's own marker.
-    std::vector<std::string> SentDuring(const std::function<void()>& act)
-    {
-        const size_t nBefore = m_gateway.Received().size();
-        m_gateway.ExpectUntil(99, 99);
-        act();
-        static const char kMarker[] = {99, 99, 0, 0, 0, 0, 'm'};
-        CClientNetService::GetSingleton()->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(kMarker), sizeof(kMarker));
-        EXPECT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
-        std::vector<std::string> received = m_gateway.Received();
-        received.erase(received.begin(), received.begin() + static_cast<long>(nBefore));
-        received.pop_back();
-        return received;
-    }
     std::vector<std::string> SentOf(const std::vector<std::string>& records, uint8_t cmd, uint8_t para)
     {
         std::vector<std::string> out;

@@ -6,6 +6,7 @@
 #include "IM/Setting/ProfilePagesData.h"
 #include "IM/Setting/StartupShortcut.h"
 #include "IM/Setting/SysPagesData.h"
+#include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/Shell/MainFrameFile.h"
 #include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/MainCharSettingsFile.h"
@@ -310,7 +311,9 @@ TEST(TransFilePage, HighLevelSavedByThePageRefusesEveryOffer)
             context.findChat = [&](uint32_t) -> IFileTransChatView* { return &chat; };
             context.popMessages = [](uint32_t) {};
             context.raise = [](unsigned, unsigned, WPARAM, LPARAM) {};
-            context.checkFileExt = [](const std::string&, const char*) { return 0; };
+            context.checkFileExt = [](const std::string& ext, const char* pszLevel) {
+                return CFileTransSecurityHelper::CheckFileExt(ext, pszLevel, false);
+            };
             context.timeText = [] { return std::wstring(); };
             context.pRelations = CRelationManager::GetSingleton();
             context.dwSecurityLevel = record.dwSecurityLevel;

@@ -4,6 +4,7 @@
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/ProfileDates.h"
+#include "IM/Helpers/StrParseHelper.h"
 #include "IM/Setting/ProfileNamedLists.h"
 #include "IM/Setting/ReplyLists.h"
 #include "IM/Setting/SysOnLineStateSetDlg.h"
@@ -198,12 +199,13 @@ TEST(ProfileDates, DaysFollowTheMonthAndLeapYears)
 
 TEST(ProfileDates, ZodiacAndStarSignTables)
 {
-    const std::vector<std::wstring>& zodiac = GetProfileNamedList(L"生肖");
-    EXPECT_EQ(L"鼠", zodiac[ZodiacPosition(2020)]);
-    EXPECT_EQ(L"牛", zodiac[ZodiacPosition(1985)]);
-    EXPECT_EQ(L"猪", zodiac[ZodiacPosition(2019)]);
-    EXPECT_EQ(L"龙", zodiac[ZodiacPosition(2000)]);
-    EXPECT_EQ(L"猴", zodiac[ZodiacPosition(1980)]);
+    // The lists file the build ships, beside the test program.
+    ASSERT_TRUE(CStrParseHelper::Init());
+    EXPECT_EQ(L"鼠", NamedListItem(L"生肖", ZodiacPosition(2020)));
+    EXPECT_EQ(L"牛", NamedListItem(L"生肖", ZodiacPosition(1985)));
+    EXPECT_EQ(L"猪", NamedListItem(L"生肖", ZodiacPosition(2019)));
+    EXPECT_EQ(L"龙", NamedListItem(L"生肖", ZodiacPosition(2000)));
+    EXPECT_EQ(L"猴", NamedListItem(L"生肖", ZodiacPosition(1980)));
 
     struct Case {
         int nMonth, nDay;
@@ -215,8 +217,8 @@ TEST(ProfileDates, ZodiacAndStarSignTables)
                            {10, 22, 9}, {10, 23, 10}, {11, 22, 10}, {11, 23, 11}, {12, 21, 11}, {12, 22, 12}};
     for (const Case& c : kCases)
         EXPECT_EQ(c.nPosition, StarSignPosition(c.nMonth, c.nDay)) << c.nMonth << "-" << c.nDay;
-    EXPECT_EQ(L"摩羯座", GetProfileNamedList(L"星座")[12]);
-    EXPECT_EQ(L"水瓶座", GetProfileNamedList(L"星座")[1]);
+    EXPECT_EQ(L"摩羯座", NamedListItem(L"星座", 12));
+    EXPECT_EQ(L"水瓶座", NamedListItem(L"星座", 1));
 }
 
 TEST(ProfileDates, AgeGrowsOnTheBirthdayItself)

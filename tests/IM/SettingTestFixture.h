@@ -3,6 +3,7 @@
 // folder and stored settings, the library started and connected to the
 // scripted server.
 #include "FakeServer/FakeServer.h"
+#include "IM/Helpers/StrParseHelper.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/FixedText.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         LoadAppResources();
+        // Start-up reads the coded value lists the profile pages fill from.
+        ASSERT_TRUE(CStrParseHelper::Init());
         CCommonDlgManager::NewInstance();
         ASSERT_EQ(1, NetInit());
         SetUserPathRoot(m_folder.Path());

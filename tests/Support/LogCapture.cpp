@@ -3,6 +3,7 @@
 #include "Support/TempDir.h"
 
 #include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
 
 std::string ReadProcessLog()
 {
@@ -23,4 +24,14 @@ std::string LoggedBy(const std::function<void()>& fn)
     size_t nBefore = ReadProcessLog().size();
     fn();
     return ReadProcessLog().substr(nBefore);
+}
+
+size_t AssertionReports(const char* pszExpr)
+{
+    const std::string dump = LoggedBy(DumpCachLog);
+    const std::string needle = appWideToAnsi(L"断言：") + pszExpr + appWideToAnsi(L" 失败！");
+    size_t n = 0;
+    for (size_t pos = dump.find(needle); pos != std::string::npos; pos = dump.find(needle, pos + 1))
+        ++n;
+    return n;
 }

@@ -1,0 +1,60 @@
+"""The data files of the program folder that the client reads and ships
+as they are: the coded value lists and the file-transfer rules.
+
+    datafiles.py --out DIR
+
+writes DIR/StrParser.xml and DIR/FileTransSecurity.xml in code page 936,
+as the client reads every data file.
+"""
+
+import argparse
+import os
+
+# Each list's code is the item's position; position 0 of the profile lists
+# is the empty choice "not given".
+LISTS = [
+    (1, '性别', ['男', '女', '不公开']),
+    (2, '生肖', ['', '鼠', '牛', '虎', '兔', '龙', '蛇', '马', '羊', '猴', '鸡', '狗', '猪']),
+    (3, '星座', ['', '水瓶座', '双鱼座', '白羊座', '金牛座', '双子座', '巨蟹座', '狮子座', '处女座', '天秤座',
+                '天蝎座', '射手座', '摩羯座']),
+    (4, '语言', ['', '中文', '英语', '日语', '韩语', '法语', '德语', '俄语', '西班牙语', '其他']),
+]
+
+# Types that run or open something when clicked: renamed on receipt at the
+# level "中". "高" receives nothing (its receiving side has no rule, which
+# refuses every file); "低" receives everything. Sending is never limited.
+HIGH_RISK = ['.exe', '.com', '.bat', '.cmd', '.pif', '.scr', '.vbs', '.vbe', '.js', '.jse', '.wsf', '.wsh', '.msi',
+             '.msp', '.reg', '.hta', '.cpl', '.lnk', '.jar', '.ps1', '.scf', '.inf', '.dll', '.sys', '.chm', '.url']
+
+
+def str_parser():
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<Setting>']
+    for index, name, items in LISTS:
+        lines.append('  <List index="%d" name="%s">' % (index, name))
+        for code, item in enumerate(items):
+            lines.append('    <Item index="%d" name="%s"/>' % (code, item))
+        lines.append('  </List>')
+    lines.append('</Setting>')
+    return '\r\n'.join(lines) + '\r\n'
+
+
+def file_trans_security():
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<Rules>', '  <level name="低"/>', '  <level name="中">',
+             '    <recver>']
+    lines += ['      <ext name="%s" refuse="false" rename="true"/>' % ext for ext in HIGH_RISK]
+    lines += ['    </recver>', '  </level>', '  <level name="高">', '    <recver/>', '  </level>', '</Rules>']
+    return '\r\n'.join(lines) + '\r\n'
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--out', required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security())):
+        with open(os.path.join(args.out, name), 'wb') as f:
+            f.write(text.encode('gbk'))
+
+
+if __name__ == '__main__':
+    main()
