@@ -29,29 +29,39 @@ def _star(c, cx, cy, r_out, r_in, points, turn, colour):
     c.polygon(pts, colour)
 
 
-def level_icon(kind, frame):
-    """One 16 x 16 frame of a level icon: kind 1 a star, 4 a moon, 16 a sun.
-    The frames brighten and dim, so a row of icons shimmers."""
+def level_icon(kind):
+    """A 16 x 16 level icon: kind 1 a star, 4 a moon, 16 a sun."""
     c = Canvas(16, 16, (0, 0, 0), 0)
-    glow = (0.0, 0.2)[frame]
     if kind == 1:
-        _star(c, 8, 8.5, 7.5, 3.2, 5, 0, mix((240, 180, 20), WHITE, glow))
-        c.circle(6.5, 7, 1.2, mix((255, 236, 150), WHITE, glow))
+        _star(c, 8, 8.5, 7.5, 3.2, 5, 0, (240, 180, 20))
+        c.circle(6.5, 7, 1.2, (255, 236, 150))
     elif kind == 4:
-        c.circle(8, 8, 7, mix((90, 150, 230), WHITE, glow))
+        c.circle(8, 8, 7, (90, 150, 230))
         # The bite out of the disc takes the disc's cover away again.
         for y in range(16):
             for x in range(16):
                 bite = min(max(6.0 - math.hypot(x + 0.5 - 11.5, y + 0.5 - 5.5), 0.0), 1.0)
                 c.px[y][x][3] = int(round(c.px[y][x][3] * (1 - bite)))
     else:
-        _star(c, 8, 8, 7.8, 5.2, 8, 11.25 * frame, mix((240, 120, 30), WHITE, glow))
-        c.circle(8, 8, 4.4, mix((250, 190, 40), WHITE, glow))
+        _star(c, 8, 8, 7.8, 5.2, 8, 0, (240, 120, 30))
+        c.circle(8, 8, 4.4, (250, 190, 40))
     return c
 
 
+# Where each icon twinkles: a small white cross inside the shape.
+TWINKLE = {1: (8, 10), 4: (5, 10), 16: (8, 8)}
+
+
 def level_frames(kind):
-    return [level_icon(kind, f) for f in (0, 1)], [40, 40]
+    """The icon and the icon with a twinkle of five pixels, so a row of
+    icons sparkles while a picture of it stays the same but for a few
+    pixels an icon."""
+    plain = level_icon(kind)
+    twinkle = level_icon(kind)
+    x, y = TWINKLE[kind]
+    for dx, dy in ((0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)):
+        twinkle.px[y + dy][x + dx] = [255, 255, 255, 255]
+    return [plain, twinkle], [40, 40]
 
 
 def _over_client(picture):
