@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+HBITMAP CreateDib24(int cx, int cy)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    void* pBits = nullptr;
+    return ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+}
+} // namespace
+
 int stAniWnd::FrameCount() const
 {
     return m_pBitmapList && m_pBitmapList->GetSafeHandle() ? m_pBitmapList->GetImageCount() : 0;
@@ -78,11 +92,17 @@ void CAnimationManager::AddImage(HWND hWnd, HINSTANCE hModule, UINT nBitmapID, D
         pAni->m_pOldBitmapList = std::move(pOld);
         pAni->m_pBitmapList = std::move(pDrawn);
     }
+    // Adding with a mask colour blackens it in the bitmap: the copy first.
+    AddRecoloured(*pAni->m_pBitmapList, plain);
     pAni->m_pOldBitmapList->Add(&plain, kMaskColor);
+}
+
+void CAnimationManager::AddRecoloured(CImageList& drawn, CBitmap& plain)
+{
     // The copy's key is where the scheme took the mask colour.
     CBitmap copy;
     CFreeUIHelper::ColorizeBitmap(copy, plain);
-    pAni->m_pBitmapList->Add(&copy, CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(copy.GetSafeHandle())));
+    drawn.Add(&copy, CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(copy.GetSafeHandle())));
 }
 
 void CAnimationManager::StartAniWnd(HWND hWnd)
@@ -162,8 +182,24 @@ void CAnimationManager::ColorizeAniWnd(HWND hWnd)
     stAniWnd* pAni = Find(hWnd);
     if (!pAni || !pAni->m_pOldBitmapList || !pAni->m_pBitmapList)
         return;
-    CClientDC screen(nullptr);
-    CFreeUIHelper::GetColorizeImageList(&screen, pAni->m_pOldBitmapList.get(), pAni->m_pBitmapList.get());
+    int cx = 0, cy = 0;
+    pAni->m_pOldBitmapList->GetIconSize(&cx, &cy);
+    auto pDrawn = std::make_unique<CImageList>();
+    pDrawn->Create(cx, cy, ILC_COLOR32 | ILC_MASK, 0, 4);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (int i = 0; i < pAni->m_pOldBitmapList->GetImageCount(); ++i) {
+        // Each frame as it was loaded: its picture over the mask colour, in
+        // a bitmap without alpha, which recolouring would take as coverage.
+        CBitmap plain;
+        plain.Attach(CreateDib24(cx, cy));
+        HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), plain.GetSafeHandle());
+        dc.FillSolidRect(0, 0, cx, cy, kMaskColor);
+        ::ImageList_Draw(pAni->m_pOldBitmapList->GetSafeHandle(), i, dc.GetSafeHdc(), 0, 0, ILD_TRANSPARENT);
+        ::SelectObject(dc.GetSafeHdc(), hOld);
+        AddRecoloured(*pDrawn, plain);
+    }
+    pAni->m_pBitmapList = std::move(pDrawn);
 }
 
 void CAnimationManager::OnAniTimer()

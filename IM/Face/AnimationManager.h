@@ -90,6 +90,7 @@ private:
     void RemoveAniWnd(HWND hWnd);
     void StepAniWnd(HWND hWnd, stAniWnd& ani, HDC hDC);
     static void DrawFrame(HWND hWnd, const stAniWnd& ani, HDC hDC);
+    static void AddRecoloured(CImageList& drawn, CBitmap& plain);
 
     HWND m_hTimerWnd;
     std::map<HWND, stAniWnd> m_wnds;
