@@ -99,10 +99,31 @@ void CAnimationManager::AddImage(HWND hWnd, HINSTANCE hModule, UINT nBitmapID, D
 
 void CAnimationManager::AddRecoloured(CImageList& drawn, CBitmap& plain)
 {
-    // The copy's key is where the scheme took the mask colour.
     CBitmap copy;
     CFreeUIHelper::ColorizeBitmap(copy, plain);
-    drawn.Add(&copy, CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(copy.GetSafeHandle())));
+    // The mask comes from the frame as loaded, where the mask colour is
+    // exact; a scheme's brightness may move the recoloured key off it.
+    const SIZE size = CFreeUIHelper::GetBitmapSize(&plain);
+    CBitmap mask;
+    mask.Attach(::CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+    CDC plainDC, maskDC, copyDC;
+    plainDC.CreateCompatibleDC(nullptr);
+    maskDC.CreateCompatibleDC(nullptr);
+    copyDC.CreateCompatibleDC(nullptr);
+    HGDIOBJ hOldPlain = ::SelectObject(plainDC.GetSafeHdc(), plain.GetSafeHandle());
+    HGDIOBJ hOldMask = ::SelectObject(maskDC.GetSafeHdc(), mask.GetSafeHandle());
+    HGDIOBJ hOldCopy = ::SelectObject(copyDC.GetSafeHdc(), copy.GetSafeHandle());
+    ::SetBkColor(plainDC.GetSafeHdc(), kMaskColor);
+    ::BitBlt(maskDC.GetSafeHdc(), 0, 0, size.cx, size.cy, plainDC.GetSafeHdc(), 0, 0, SRCCOPY);
+    // Masked pixels black in the picture, as a transparent draw needs.
+    ::SetBkColor(copyDC.GetSafeHdc(), RGB(255, 255, 255));
+    ::SetTextColor(copyDC.GetSafeHdc(), RGB(0, 0, 0));
+    const DWORD kDestAndNotSource = 0x00220326;
+    ::BitBlt(copyDC.GetSafeHdc(), 0, 0, size.cx, size.cy, maskDC.GetSafeHdc(), 0, 0, kDestAndNotSource);
+    ::SelectObject(copyDC.GetSafeHdc(), hOldCopy);
+    ::SelectObject(maskDC.GetSafeHdc(), hOldMask);
+    ::SelectObject(plainDC.GetSafeHdc(), hOldPlain);
+    drawn.Add(&copy, &mask);
 }
 
 void CAnimationManager::StartAniWnd(HWND hWnd)
