@@ -21,9 +21,29 @@ void CMainMenuEffectButton::SetupEffect(HMODULE hModule)
     pAnimations->ColorizeAniWnd(m_hWnd);
 }
 
-void CMainMenuEffectButton::UpdateColorize()
+BOOL CMainMenuEffectButton::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    CFreeUIButton::UpdateColorize();
+    const BOOL bDone = CFreeUIButton::SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    RecolourEffect();
+    return bDone;
+}
+
+BOOL CMainMenuEffectButton::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    const BOOL bDone = CFreeUIButton::SetColorize(byHue, bySaturation, fAmount);
+    RecolourEffect();
+    return bDone;
+}
+
+BOOL CMainMenuEffectButton::SetBright(int nBright, int nContrast)
+{
+    const BOOL bDone = CFreeUIButton::SetBright(nBright, nContrast);
+    RecolourEffect();
+    return bDone;
+}
+
+void CMainMenuEffectButton::RecolourEffect()
+{
     if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
         pAnimations->ColorizeAniWnd(m_hWnd);
 }

@@ -13,11 +13,14 @@ public:
     void SetupEffect(HMODULE hModule);
     bool IsEffectRunning() const { return m_bEffectRunning; }
     // The frames follow the button into a new colour scheme.
-    void UpdateColorize() override;
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     bool m_bEffectRunning = false;
 
 protected:
+    void RecolourEffect();
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();

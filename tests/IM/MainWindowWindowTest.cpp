@@ -950,4 +950,9 @@ TEST_F(MainWindowTest, TheMainMenuButtonAnimatesOnlyWhileThePointerIsOverIt)
     EXPECT_FALSE(button.IsEffectRunning());
     EXPECT_FALSE(pGlint->bRunning);
     EXPECT_FALSE(animations.IsTimerRunning());
+    // A scheme change of the window recolours the glint's frames anew.
+    const CImageList* pBefore = pGlint->m_pBitmapList.get();
+    Buddy().SetColorize(0, 200, 0.5f);
+    EXPECT_NE(pBefore, pGlint->m_pBitmapList.get());
+    EXPECT_EQ(CMainMenuEffectButton::kFrameCount, pGlint->FrameCount());
 }
