@@ -1,6 +1,7 @@
 #include "IM/Logon/LoginWaittingDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Face/AnimationManager.h"
 #include "IM/Logon/LogonFrame.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -10,12 +11,10 @@
 #include "IMLib/Logon/MainCharacter.h"
 
 #include <algorithm>
-#include <cmath>
 
 IMPLEMENT_DYNAMIC(CLoginWaittingDlg, CFreeUIDialog)
 
 BEGIN_MESSAGE_MAP(CLoginWaittingDlg, CFreeUIDialog)
-    ON_WM_TIMER()
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_WAIT_CANCEL, OnCancelLogon)
     ON_COMMAND(IDC_LOGON_CLOSE_BUTTON, OnCloseClient)
@@ -26,7 +25,9 @@ namespace {
 const int kAnimationWidth = 172;
 const int kAnimationTop = 20;
 const int kAnimationBottom = 195;
+// The picture is centred on this line, the cancel button 40 below it.
 const int kPictureY = 266;
+const UINT kPictureID = 0xFFFE;
 const int kCancelWidth = 62;
 const int kCancelHeight = 24;
 
@@ -75,13 +76,50 @@ BOOL CLoginWaittingDlg::OnInitDialog()
     m_stcCaption.m_pFont = &m_fontCaption;
     m_btnCancel.Create(L"取消", WS_CHILD | WS_VISIBLE, CRect(0, 0, kCancelWidth, kCancelHeight), this, IDC_WAIT_CANCEL);
     m_btnCancel.SetImageID(g_AppResources.hPanelset, 129, 130, 128, 127, FALSE);
+    StartAnimations();
     PlaceWindow();
     SetForegroundWindow();
     ShowWindow(SW_SHOW);
-    m_bAnimating = true;
-    SetTimer(TIMER_FRAME, FRAME_MS, nullptr);
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
+        pAnimations->StartAniWnd(m_hWnd);
     PostToFrame(WM_MAINFRAME_TRAY_ANIMATE, 0, 0);
     return TRUE;
+}
+
+void CLoginWaittingDlg::StartAnimations()
+{
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton()) {
+        const CRect rcEmpty(0, 0, 0, 0);
+        pAnimations->AddAniWnd(m_hWnd, &rcEmpty, FRAME_MS);
+        for (int i = 0; i < FRAME_COUNT; ++i)
+            pAnimations->AddImage(m_hWnd, g_AppResources.hPanelset, FIRST_FRAME + i);
+        const CRect rc = AnimationRect();
+        pAnimations->MoveAniWnd(m_hWnd, &rc);
+    }
+    m_picture.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kPictureID);
+    m_picture.ClearBackground();
+    m_picture.LoadFromResource(g_AppResources.hPanelset);
+    m_picture.Draw();
+    CRect rc;
+    GetClientRect(&rc);
+    PlacePicture(rc.Width());
+}
+
+bool CLoginWaittingDlg::IsAnimating() const
+{
+    CAnimationManager* pAnimations = CAnimationManager::GetSingleton();
+    const stAniWnd* pAni = pAnimations ? pAnimations->GetAniWnd(m_hWnd) : nullptr;
+    return pAni && pAni->bRunning;
+}
+
+void CLoginWaittingDlg::PlacePicture(int cx)
+{
+    if (!m_picture.GetSafeHwnd())
+        return;
+    const SIZE size = m_picture.GetPictureSize();
+    m_picture.SetWindowPos(nullptr, (cx - size.cx) / 2, kPictureY - size.cy / 2, size.cx, size.cy,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bPictureBackDirty = true;
 }
 
 void CLoginWaittingDlg::PlaceWindow()
@@ -113,48 +151,47 @@ void CLoginWaittingDlg::OnSize(UINT nType, int cx, int cy)
     CFreeUIDialog::OnSize(nType, cx, cy);
     if (m_btnCancel.GetSafeHwnd())
         m_btnCancel.MoveWindow((cx - kCancelWidth) / 2, kPictureY + 40, kCancelWidth, kCancelHeight);
+    PlacePicture(cx);
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton()) {
+        const CRect rc = AnimationRect();
+        pAnimations->MoveAniWnd(m_hWnd, &rc);
+    }
 }
 
 void CLoginWaittingDlg::OnDrawClient()
 {
-    // Eight dots on a ring; the lit one walks round with the frames.
-    const CRect rc = AnimationRect();
-    const CPoint centre = rc.CenterPoint();
-    const int nRadius = 40;
-    for (int i = 0; i < FRAME_COUNT; ++i) {
-        const double dAngle = 6.283185307179586 * i / FRAME_COUNT;
-        const int x = centre.x + static_cast<int>(nRadius * std::cos(dAngle));
-        const int y = centre.y + static_cast<int>(nRadius * std::sin(dAngle));
-        const bool bLit = m_bAnimating && i == m_nFrame;
-        CBrush brush(bLit ? RGB(52, 128, 196) : RGB(196, 216, 236));
-        CBrush* pOld = m_MemDC.SelectObject(&brush);
-        m_MemDC.SelectStockObject(NULL_PEN);
-        m_MemDC.Ellipse(x - 7, y - 7, x + 7, y + 7);
-        m_MemDC.SelectObject(pOld);
-    }
-    CRect rcText(0, kPictureY - 10, rc.left * 2 + rc.Width(), kPictureY + 10);
+    CRect rc;
+    GetClientRect(&rc);
+    CRect rcText(0, kPictureY - 30, rc.Width(), kPictureY - 10);
     m_MemDC.SetBkMode(TRANSPARENT);
     m_MemDC.SetTextColor(RGB(46, 103, 158));
     CFont* pOldFont = g_pDefaultFont ? m_MemDC.SelectObject(g_pDefaultFont) : nullptr;
     m_MemDC.DrawText(L"正在登录...", &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (pOldFont)
         m_MemDC.SelectObject(pOldFont);
-}
-
-void CLoginWaittingDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != TIMER_FRAME)
-        return CFreeUIDialog::OnTimer(nIDEvent);
-    m_nFrame = (m_nFrame + 1) % FRAME_COUNT;
-    InvalidateRect(AnimationRect(), FALSE);
+    if (m_bPictureBackDirty && m_picture.GetSafeHwnd()) {
+        // The paint buffer is selected into its DC; the picture reads a copy.
+        m_bmpPictureBack.DeleteObject();
+        m_bmpPictureBack.CreateCompatibleBitmap(&m_MemDC, rc.Width(), rc.Height());
+        CDC copy;
+        copy.CreateCompatibleDC(&m_MemDC);
+        HGDIOBJ hOld = ::SelectObject(copy.GetSafeHdc(), m_bmpPictureBack.GetSafeHandle());
+        copy.BitBlt(0, 0, rc.Width(), rc.Height(), &m_MemDC, 0, 0, SRCCOPY);
+        ::SelectObject(copy.GetSafeHdc(), hOld);
+        m_picture.SetParentBk(static_cast<HBITMAP>(m_bmpPictureBack.GetSafeHandle()));
+        m_bPictureBackDirty = false;
+    }
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
+        pAnimations->PaintAniWnd(m_hWnd, m_MemDC.GetSafeHdc());
 }
 
 void CLoginWaittingDlg::EndWaiting()
 {
     if (!GetSafeHwnd())
         return;
-    KillTimer(TIMER_FRAME);
-    m_bAnimating = false;
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
+        pAnimations->StopAniWnd(m_hWnd);
+    m_picture.Stop();
     m_btnCancel.EnableWindow(FALSE);
 }
 

@@ -1,33 +1,63 @@
 #include "IM/Main/MainMenuEffectButton.h"
 
-#include "FreeUI/FreeUIHelper.h"
+#include "IM/Face/AnimationManager.h"
 
 BEGIN_MESSAGE_MAP(CMainMenuEffectButton, CFreeUIButton)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
-    ON_WM_TIMER()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 void CMainMenuEffectButton::SetupEffect(HMODULE hModule)
 {
-    for (int i = 0; i < kFrameCount; ++i) {
-        CBitmap plain;
-        if (HANDLE h = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(1027 + i), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)
-                               : nullptr)
-            plain.Attach(static_cast<HBITMAP>(h));
-        m_bmpFrames[i].DeleteObject();
-        if (plain.GetSafeHandle())
-            CFreeUIHelper::ColorizeBitmap(m_bmpFrames[i], plain);
-    }
+    CAnimationManager* pAnimations = CAnimationManager::GetSingleton();
+    if (!pAnimations || !m_hWnd)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    pAnimations->AddAniWnd(m_hWnd, &rc, kFrameDelayMs);
+    for (int i = 0; i < kFrameCount; ++i)
+        pAnimations->AddImage(m_hWnd, hModule, kFirstFrame + i);
+    pAnimations->ColorizeAniWnd(m_hWnd);
+}
+
+BOOL CMainMenuEffectButton::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    const BOOL bDone = CFreeUIButton::SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    RecolourEffect();
+    return bDone;
+}
+
+BOOL CMainMenuEffectButton::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    const BOOL bDone = CFreeUIButton::SetColorize(byHue, bySaturation, fAmount);
+    RecolourEffect();
+    return bDone;
+}
+
+BOOL CMainMenuEffectButton::SetBright(int nBright, int nContrast)
+{
+    const BOOL bDone = CFreeUIButton::SetBright(nBright, nContrast);
+    RecolourEffect();
+    return bDone;
+}
+
+void CMainMenuEffectButton::RecolourEffect()
+{
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
+        pAnimations->ColorizeAniWnd(m_hWnd);
 }
 
 void CMainMenuEffectButton::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!m_bEffectRunning) {
-        m_bEffectRunning = true;
-        m_nFrame = 1 % kFrameCount;
-        SetTimer(TIMER_EFFECT_FRAME, kFrameDelayMs, nullptr);
+        if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton()) {
+            pAnimations->ClearAniWndFlag(m_hWnd);
+            pAnimations->StartAniWnd(m_hWnd);
+            pAnimations->SetAniWndFlag(m_hWnd, TRUE);
+        }
         Invalidate(FALSE);
+        m_bEffectRunning = true;
     }
     TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&tme);
@@ -37,29 +67,30 @@ void CMainMenuEffectButton::OnMouseMove(UINT nFlags, CPoint point)
 void CMainMenuEffectButton::OnMouseLeave()
 {
     if (m_bEffectRunning) {
-        KillTimer(TIMER_EFFECT_FRAME);
-        m_bEffectRunning = false;
+        if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton()) {
+            pAnimations->SetAniWndFlag(m_hWnd, FALSE);
+            pAnimations->StopAniWnd(m_hWnd);
+        }
         Invalidate(FALSE);
+        m_bEffectRunning = false;
     }
     CFreeUIButton::OnMouseLeave();
 }
 
-void CMainMenuEffectButton::OnTimer(UINT_PTR nIDEvent)
+void CMainMenuEffectButton::OnSize(UINT nType, int cx, int cy)
 {
-    if (nIDEvent != TIMER_EFFECT_FRAME) {
-        CFreeUIButton::OnTimer(nIDEvent);
-        return;
+    CFreeUIButton::OnSize(nType, cx, cy);
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton()) {
+        const CRect rc(0, 0, cx, cy);
+        pAnimations->MoveAniWnd(m_hWnd, &rc);
     }
-    m_nFrame = (m_nFrame + 1) % kFrameCount;
-    Invalidate(FALSE);
 }
 
 void CMainMenuEffectButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     CFreeUIButton::DrawItem(lpDrawItemStruct);
-    if (!m_bEffectRunning || !m_bmpFrames[m_nFrame].GetSafeHandle())
+    if (!m_bEffectRunning)
         return;
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    CFreeUIHelper::DrawTransparentImage(&m_bmpFrames[m_nFrame], pDC, POINT{0, 0},
-                                        CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(m_bmpFrames[m_nFrame].GetSafeHandle())));
+    if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
+        pAnimations->PaintAniWnd(m_hWnd, lpDrawItemStruct->hDC);
 }

@@ -1,25 +1,29 @@
 #pragma once
-// The main-menu button: while the pointer is over it, a frame animation
-// of three skin bitmaps plays over the button's own picture, 200 ms a
-// frame.
+// The main-menu button: when the pointer comes onto it, a glint of three
+// skin bitmaps plays once over the button's own picture, 200 ms a frame,
+// on the animation manager's shared timer.
 #include "FreeUI/FreeUIButton.h"
 
 class CMainMenuEffectButton : public CFreeUIButton {
 public:
-    enum { TIMER_EFFECT_FRAME = 2, kFrameCount = 3, kFrameDelayMs = 200 };
+    enum { kFirstFrame = 1027, kFrameCount = 3, kFrameDelayMs = 200 };
 
-    // Frames 1027, 1028 and 1029 of the module, recoloured.
+    // Registers the button with the animation manager: frames 1027, 1028
+    // and 1029 of the module, recoloured.
     void SetupEffect(HMODULE hModule);
     bool IsEffectRunning() const { return m_bEffectRunning; }
+    // The frames follow the button into a new colour scheme.
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
 
     bool m_bEffectRunning = false;
-    int m_nFrame = 0;
-    CBitmap m_bmpFrames[kFrameCount];
 
 protected:
+    void RecolourEffect();
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };

@@ -27,7 +27,6 @@ const COLORREF kSignColor = RGB(125, 125, 125);
 const COLORREF kChannelColor = RGB(31, 88, 255);
 const UINT kTextFlags = DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL | DT_WORD_ELLIPSIS;
 const int kLinkMaxWidth = 145;
-const int kLevelLineHeight = 16;
 const int kHeadSize = 96;
 // 5/44: a flock member's level and medals, answered by 5/45.
 const uint8_t kMemberTipsRequest = 44;
@@ -248,12 +247,20 @@ BOOL CUserInforTipsDlg::OnInitDialog()
                         this, row.nID);
         m_buttons.push_back(std::move(pButton));
     }
+    m_levelIcons.Create(this, CRect(110, 61, 255, 77), IDC_TIPS_LEVEL);
     m_tooltip.Create(this, TTS_ALWAYSTIP);
     m_tooltip.SetMaxTipWidth(235);
     m_tooltip.Activate(TRUE);
     for (const auto& pButton : m_buttons)
         m_tooltip.AddTool(pButton.get(), ToolTipText(pButton->GetDlgCtrlID(), false).c_str());
+    m_tooltip.AddTool(&m_levelIcons, L"");
     return TRUE;
+}
+
+void CUserInforTipsDlg::ShowLevel(uint32_t nLevel)
+{
+    m_levelIcons.SetLevel(static_cast<unsigned short>(std::min<uint32_t>(nLevel, 0xFFFF)));
+    m_tooltip.UpdateTipText(m_strLevelText.c_str(), &m_levelIcons);
 }
 
 void CUserInforTipsDlg::SetHead(const stTipsPerson& person, bool bOwn)
@@ -375,6 +382,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
         const uint32_t nDays = std::max<uint32_t>(person.nOnlineDays, 1);
         m_strLevelText = L"等级：" + std::to_wstring(person.nLevel) + L"\r\n在线天数：" + std::to_wstring(nDays) +
                          L"  升级剩余天数：" + std::to_wstring(person.nDaysToNextLevel);
+        ShowLevel(person.nLevel);
     } else if (m_nRelation == RELATION_FLOCK_MEMBER) {
         const int nFound = g_pTipsSource->FindFlockMember(dwFlockID, dwUserID, person);
         if (!WY_CHECK(nFound != IUserTipsSource::FLOCK_UNKNOWN, "pFlock") ||
@@ -382,6 +390,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
             return 0;
         ShowButton(IDC_TIPS_ADD_FRIEND, true);
         m_strLevelText = L"等级 " + std::to_wstring(person.nLevel);
+        ShowLevel(person.nLevel);
         SetLink(person.strName, dwUserID);
         SetHead(person, false);
         Invalidate();
@@ -390,6 +399,7 @@ int CUserInforTipsDlg::SetUserInfo(uint32_t dwUserID, uint32_t dwFlockID)
         if (!bContact)
             return 0;
         m_strLevelText = L"等级 " + std::to_wstring(person.nLevel);
+        ShowLevel(person.nLevel);
         ShowButton(IDC_TIPS_HISTORY, true);
     }
     m_strSign = person.strSign;
@@ -478,6 +488,7 @@ void CUserInforTipsDlg::OnRecvFlockStrangerInfo(const void* pRecord, size_t nLen
     stReturnChannelMemberTipsUserCmd reply;
     memcpy(&reply, pRecord, sizeof(reply));
     m_strLevelText = L"等级 " + std::to_wstring(reply.wLevel);
+    ShowLevel(reply.wLevel);
     ShowMedals(reply.dwMedals, reply.byExtraIcon);
     stTipsPerson person;
     bool bFriend = false;
@@ -505,11 +516,8 @@ void CUserInforTipsDlg::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     CMemDC dc(&paint, rc);
-    dc.FillSolidRect(&rc, RGB(133, 181, 199));
-    CRect rcInside = rc;
-    rcInside.DeflateRect(1, 1);
-    dc.FillSolidRect(&rcInside, RGB(240, 246, 251));
-    dc.FillSolidRect(6, 114, rc.Width() - 12, 1, RGB(200, 220, 232));
+    DrawBackground(rc);
+    CFreeUIHelper::DrawImage(&dc, &m_bmpBack, 0, 0);
     CFont* pOld = dc.SelectObject(g_pDefaultFont);
     dc.SetBkMode(TRANSPARENT);
 
@@ -521,15 +529,14 @@ void CUserInforTipsDlg::OnPaint()
         CRect rcSign = m_rcSign;
         h = dc.DrawText(m_strSign.c_str(), -1, &rcSign, kTextFlags) + 9;
     }
-    // The level line stands where the level icons go.
-    dc.SetTextColor(RGB(85, 105, 125));
-    CRect rcLevel(118, h + 35, 263, h + 35 + kLevelLineHeight);
-    const std::wstring level = m_strLevelText.substr(0, m_strLevelText.find(L'\r'));
-    dc.DrawText(level.c_str(), -1, &rcLevel, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    m_levelIcons.SetWindowPos(nullptr, 118, h + 35, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_levelIcons.SetParentBkBitmap(static_cast<HBITMAP>(m_bmpBack.GetSafeHandle()));
 
     if (m_qwChannelID != 0) {
         if (m_rcChannel.IsRectEmpty()) {
-            const int top = kLevelLineHeight + h + 44;
+            CRect rcLevel;
+            m_levelIcons.GetClientRect(&rcLevel);
+            const int top = rcLevel.Height() + h + 44;
             m_rcChannel.SetRect(118, top, 268, top + 20);
         }
         dc.FillSolidRect(m_rcChannel.left, m_rcChannel.top + 2, 12, 12, kChannelColor);
@@ -538,6 +545,24 @@ void CUserInforTipsDlg::OnPaint()
         dc.DrawText(m_strChannelName.c_str(), -1, &rcName, kTextFlags);
     }
     dc.SelectObject(pOld);
+}
+
+void CUserInforTipsDlg::DrawBackground(const CRect& rc)
+{
+    CClientDC screen(this);
+    if (CFreeUIHelper::GetBitmapSize(&m_bmpBack).cx != rc.Width() || CFreeUIHelper::GetBitmapSize(&m_bmpBack).cy != rc.Height()) {
+        m_bmpBack.DeleteObject();
+        m_bmpBack.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
+    }
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), m_bmpBack.GetSafeHandle());
+    dc.FillSolidRect(&rc, RGB(133, 181, 199));
+    CRect rcInside = rc;
+    rcInside.DeflateRect(1, 1);
+    dc.FillSolidRect(&rcInside, RGB(240, 246, 251));
+    dc.FillSolidRect(6, 114, rc.Width() - 12, 1, RGB(200, 220, 232));
+    ::SelectObject(dc.GetSafeHdc(), hOld);
 }
 
 void CUserInforTipsDlg::OnMouseMove(UINT, CPoint point)

@@ -9,6 +9,7 @@
 // HideUserTips hides it. It hides itself once a second when the pointer is
 // over neither the card nor what opened it. One card per process.
 #include "FreeUI/SingleDialogTL.h"
+#include "IM/Face/LevelPlayCtrl.h"
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/Main/UserInforTipsIds.h"
 
@@ -112,6 +113,8 @@ public:
     COLORREF GetNameColor() const { return m_crName; }
     const std::wstring& GetLinkText() const { return m_strLinkText; }
     const std::wstring& GetLevelText() const { return m_strLevelText; }
+    // The level icons, with the level text as their tooltip.
+    CLevelPlayCtrl m_levelIcons;
     const std::wstring& GetSign() const { return m_strSign; }
     // The buttons of the row that are shown, in row order.
     std::vector<UINT> VisibleRowButtons() const;
@@ -161,6 +164,9 @@ private:
     void OpenOwnProfile();
     void UpdateToolTips();
     void SetHead(const stTipsPerson& person, bool bOwn);
+    void ShowLevel(uint32_t nLevel);
+    // The card's background at the client size, into m_bmpBack.
+    void DrawBackground(const CRect& rc);
 
     uint32_t m_dwUserID = 0;
     uint32_t m_dwFlockID = 0;
@@ -175,6 +181,8 @@ private:
     std::wstring m_strHeadFile;
     UINT m_nHeadBitmap = 0;
     CBitmap m_bmpHead;
+    // Drawn under everything; the level icons take their part of it.
+    CBitmap m_bmpBack;
     CRect m_rcSign{0, 0, 0, 0};
     CRect m_rcChannel{0, 0, 0, 0};
     std::vector<std::unique_ptr<CButton>> m_buttons;

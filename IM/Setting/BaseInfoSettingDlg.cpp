@@ -159,6 +159,9 @@ BOOL CBaseInfoSettingDlg::OnInitDialog()
                              static_cast<CSkinEdit*>(&m_edtName), &m_edtAge})
         pEdit->UseDefaultImages();
     m_edtAccount.m_crBack = RGB(255, 255, 255);
+    CRect rcLevel(8, 26, 90, 36);
+    MapDialogRect(&rcLevel);
+    m_levelIcons.Create(this, rcLevel, IDC_BASE_LEVEL);
     m_hTips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
     if (m_hTips)
@@ -215,7 +218,7 @@ void CBaseInfoSettingDlg::InitData()
 void CBaseInfoSettingDlg::UpdateLevelInfo()
 {
     const CMainCharacter& me = Me();
-    SetDlgItemText(IDC_BASE_LEVEL, (L"等级：" + Decimal(me.m_info.wLevel)).c_str());
+    m_levelIcons.SetLevel(me.m_info.wLevel);
     SetDlgItemText(IDC_BASE_POINTS, Decimal(me.m_points).c_str());
     wchar_t sz[256] = {};
     swprintf(sz, 256, L"等级：%u\r\n在线天数：%u  升级剩余天数：%u", me.m_info.wLevel,

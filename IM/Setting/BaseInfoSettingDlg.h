@@ -5,6 +5,7 @@
 // character's profile; the window sends the profile after applying.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
+#include "IM/Face/LevelPlayCtrl.h"
 #include "IM/Setting/SettingPage.h"
 
 #include <string>
@@ -36,6 +37,7 @@ public:
     CFreeComboBox m_cmbCountry;
     CFreeComboBox m_cmbProvince;
     CFreeComboBox m_cmbCity;
+    CLevelPlayCtrl m_levelIcons;
     // What the tips over the level and the points say.
     std::wstring m_levelTip;
     std::wstring m_pointsTip;

@@ -16,6 +16,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import animations  # noqa: E402
 import controls  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
@@ -67,6 +68,7 @@ def panelset():
     e += [Entry(117 + i, 'BITMAP', lambda i=i: palette.colour_swatch(i)) for i in range(8)]
     e += [Entry(200 + i, 'BITMAP', lambda i=i: palette.shading_swatch(i)) for i in range(9)]
     e.append(Entry(222, 'BITMAP', palette.about_banner))
+    e += animations.panelset_entries(Entry)
     return e
 
 
@@ -90,6 +92,7 @@ def veneer():
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
     e += mainwin.veneer_entries(Entry)
     e += settings.veneer_entries(Entry)
+    e += animations.veneer_entries(Entry)
     return e
 
 
@@ -141,6 +144,7 @@ def pixbank():
     e += mainwin.pixbank_entries(Entry)
     e += menuicons.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
+    e += animations.pixbank_entries(Entry)
     return e
 
 

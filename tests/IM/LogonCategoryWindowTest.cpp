@@ -6,6 +6,7 @@
 // instance slot.
 #include "DataFixtures.h"
 #include "FakeMainDlg.h"
+#include "IM/Face/AnimationManager.h"
 #include "IM/Logon/LoginWaittingDlg.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Logon/LogonFailDlg.h"
@@ -317,15 +318,26 @@ TEST_F(LogonCategory, WaitWindowTakesItsMinimumSizeAnimatesAndCancelReturnsOffli
             return LRESULT(0);
         });
     m_pRig->m_pSys->SetMainUIPos(60, 60, 200, 300);
+    // The ring runs on the main frame's animation timer, the bar on a thread.
+    CAnimationManager animations;
     CLoginWaittingDlg* pWait = CLoginWaittingDlg::ShowWaitDlg();
     ASSERT_NE(nullptr, pWait);
     CRect rc;
     pWait->GetWindowRect(&rc);
     EXPECT_EQ(CSize(CLoginWaittingDlg::kMinWidth, CLoginWaittingDlg::kMinHeight), rc.Size());
     EXPECT_TRUE(pWait->IsAnimating());
-    const int nFirst = pWait->GetFrame();
-    PumpUntil([&] { return pWait->GetFrame() != nFirst; });
-    EXPECT_NE(nFirst, pWait->GetFrame());
+    EXPECT_TRUE(animations.IsTimerRunning());
+    const stAniWnd* pRing = animations.GetAniWnd(pWait->m_hWnd);
+    ASSERT_NE(nullptr, pRing);
+    EXPECT_EQ(CLoginWaittingDlg::FRAME_COUNT, pRing->FrameCount());
+    EXPECT_EQ(pWait->AnimationRect(), pRing->rect);
+    pWait->UpdateWindow();
+    const int nFirst = pRing->nCurFrame;
+    animations.OnAniTimer();
+    pWait->UpdateWindow();
+    EXPECT_EQ(nFirst % CLoginWaittingDlg::FRAME_COUNT + 1, pRing->nCurFrame);
+    EXPECT_EQ(8, pWait->m_picture.GetFrameCount());
+    EXPECT_TRUE(pWait->m_picture.HasThread());
 
     m_pRig->m_pMainChar->m_logonInProgress = 1;
     pWait->SendMessage(WM_COMMAND, IDC_WAIT_CANCEL, reinterpret_cast<LPARAM>(pWait->GetDlgItem(IDC_WAIT_CANCEL)->m_hWnd));
@@ -337,6 +349,8 @@ TEST_F(LogonCategory, WaitWindowTakesItsMinimumSizeAnimatesAndCancelReturnsOffli
     EXPECT_EQ(expected, posted);
     pWait->EndWaiting();
     EXPECT_FALSE(pWait->IsAnimating());
+    EXPECT_FALSE(animations.IsTimerRunning());
+    EXPECT_FALSE(pWait->m_picture.HasThread());
     EXPECT_FALSE(pWait->GetDlgItem(IDC_WAIT_CANCEL)->IsWindowEnabled());
     CloseLoginWaittingDlg();
     EXPECT_EQ(nullptr, CLoginWaittingDlg::GetSingleton());

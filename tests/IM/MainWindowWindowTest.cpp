@@ -4,6 +4,7 @@
 // flashing, coalesced re-sort, batched refresh, layouts and search bar.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/Face/AnimationManager.h"
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
@@ -918,12 +919,25 @@ TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHove
 
 TEST_F(MainWindowTest, TheMainMenuButtonAnimatesOnlyWhileThePointerIsOverIt)
 {
+    CAnimationManager animations;
     ASSERT_NE(nullptr, OpenMainWindow());
     CMainMenuEffectButton& button = Buddy().m_btnMainMenu;
+    const stAniWnd* pGlint = animations.GetAniWnd(button.GetSafeHwnd());
+    ASSERT_NE(nullptr, pGlint);
+    EXPECT_EQ(CMainMenuEffectButton::kFrameCount, pGlint->FrameCount());
     EXPECT_FALSE(button.IsEffectRunning());
     ::SendMessageW(button.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
     EXPECT_TRUE(button.IsEffectRunning());
-    EXPECT_TRUE(TimerRuns(button, CMainMenuEffectButton::TIMER_EFFECT_FRAME));
+    EXPECT_TRUE(pGlint->bRunning);
+    EXPECT_FALSE(pGlint->bLoop);
+    EXPECT_TRUE(animations.IsTimerRunning());
     ::SendMessageW(button.GetSafeHwnd(), WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(button.IsEffectRunning());
+    EXPECT_FALSE(pGlint->bRunning);
+    EXPECT_FALSE(animations.IsTimerRunning());
+    // A scheme change of the window recolours the glint's frames anew.
+    const CImageList* pBefore = pGlint->m_pBitmapList.get();
+    Buddy().SetColorize(0, 200, 0.5f);
+    EXPECT_NE(pBefore, pGlint->m_pBitmapList.get());
+    EXPECT_EQ(CMainMenuEffectButton::kFrameCount, pGlint->FrameCount());
 }

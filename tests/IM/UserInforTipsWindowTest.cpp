@@ -196,6 +196,10 @@ TEST_F(UserTips, CardTexts)
     ASSERT_EQ(1, Show(kFriendOnline));
     EXPECT_EQ(L"小明<2001>", m_pCard->GetLinkText());
     EXPECT_EQ(L"等级 12", m_pCard->GetLevelText());
+    // Level 12 is three 4-level icons, their tooltip the level text.
+    EXPECT_EQ(std::vector<UINT>(3, CLevelPlayCtrl::GIF_LEVEL_4), m_pCard->m_levelIcons.GetIconIDs());
+    m_pCard->m_tooltip.GetText(tip, &m_pCard->m_levelIcons);
+    EXPECT_EQ(L"等级 12", std::wstring(tip));
     EXPECT_EQ(RGB(51, 102, 153), m_pCard->GetNameColor());
     m_pCard->m_tooltip.GetText(tip, m_pCard->GetDlgItem(IDC_TIPS_HEAD));
     EXPECT_EQ(L"点击可进入聊天界面", std::wstring(tip));

@@ -1,0 +1,69 @@
+#pragma once
+// A user's level (1 to 63) as a row of small animated icons: each icon
+// stands for 16, 4 or 1 levels, so the level is written in base 4 with its
+// digits as icon counts. The icons are image objects of the image library
+// loaded from the "GIF" resources 133, 132 and 131 of the general image
+// library; timer 1 plays them every 250 ms while the control is visible.
+// UI thread only.
+#include "Platform/Afx/Afx.h"
+#include "Platform/Outside/wyImage/wyImage.h"
+
+#include <memory>
+#include <vector>
+
+class CLevelPlayCtrl : public CWnd {
+public:
+    enum { TIMER_PLAY = 1, PLAY_MS = 250, ICON_SIZE = 16, ICON_PITCH = 17, MAX_LEVEL = 63 };
+    enum { GIF_LEVEL_1 = 131, GIF_LEVEL_4 = 132, GIF_LEVEL_16 = 133 };
+
+    CLevelPlayCtrl();
+    ~CLevelPlayCtrl() override;
+    CLevelPlayCtrl(const CLevelPlayCtrl&) = delete;
+    CLevelPlayCtrl& operator=(const CLevelPlayCtrl&) = delete;
+
+    // A visible child of the parent.
+    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID);
+    // The icons of the level, the 16-level ones first; the control takes
+    // their width, 17 pixels an icon, by 16 at its place. A level above 63
+    // is reported and shown as 63, a level of 0 as 1.
+    void SetLevel(unsigned short wLevel);
+    // The part of the parent's background under the control is drawn
+    // behind the icons; the bitmap stays the caller's.
+    void SetParentBkBitmap(HBITMAP hParentBk);
+    void ClearIcons();
+
+    // The icons' resource ids, left to right.
+    static std::vector<UINT> IconsOfLevel(unsigned short wLevel);
+    std::vector<UINT> GetIconIDs() const;
+    COLORREF m_crBack = RGB(255, 255, 255);
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct ImageRelease {
+        void operator()(IWyImageObject* pImage) const
+        {
+            pImage->Unload();
+            pImage->Release();
+        }
+    };
+    struct stIcon {
+        CRect rect;
+        UINT nID = 0;
+        std::unique_ptr<IWyImageObject, ImageRelease> pImage;
+    };
+
+    // The background, then every icon's current picture; bAdvance moves
+    // each icon on to its next picture.
+    void BuildBackBuffer(bool bAdvance);
+
+    bool m_bTimerRunning = false;
+    bool m_bParentBk = false;
+    CBitmap m_bmpParentBk;
+    CBitmap m_bmpBack;
+    std::vector<stIcon> m_icons;
+};
