@@ -3,6 +3,7 @@
 // processes whose report lines are read, the shared instance table as the
 // clients hold it, and the handler run from a folder of its own.
 #include "IM/Shell/InstanceSlot.h"
+#include "Support/ChildLines.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <windows.h>
@@ -16,26 +17,17 @@ std::wstring BuiltProgramFolder();
 // A fake client (Warden_FakeClient.exe) serving under a fresh class id.
 class CFakeClient {
 public:
-    CFakeClient() = default;
-    // Ends the process if it still runs.
-    ~CFakeClient();
-    CFakeClient(const CFakeClient&) = delete;
-    CFakeClient& operator=(const CFakeClient&) = delete;
-
     // bAccept: how it answers CanJoinChannel. True once it serves.
     bool Start(bool bAccept);
     const GUID& ClassID() const { return m_guid; }
     // The next line it printed; false when none came within the wait.
-    bool ReadLine(std::string& line, DWORD nWaitMs = 20000);
+    bool ReadLine(std::string& line, DWORD nWaitMs = kGuardWaitMs) { return m_child.ReadLine(line, nWaitMs); }
     // Ends its message loop and waits for it; every line it printed
     // after "serving", "end" last.
     std::vector<std::string> Stop();
 
 private:
-    CKernelHandle m_process;
-    CKernelHandle m_read;
-    DWORD m_dwThreadID = 0;
-    std::string m_pending;
+    CChildLines m_child;
     GUID m_guid = {};
 };
 
@@ -61,4 +53,4 @@ bool PlaceWarden(const std::wstring& folder);
 // Starts the folder's Warden.exe with the command line after its name.
 bool StartWarden(const std::wstring& folder, const std::wstring& args, PROCESS_INFORMATION* pPi);
 // Runs it to its end; false when it did not end within the wait.
-bool RunWarden(const std::wstring& folder, const std::wstring& args, DWORD* pdwExitCode, DWORD nWaitMs = 20000);
+bool RunWarden(const std::wstring& folder, const std::wstring& args, DWORD* pdwExitCode, DWORD nWaitMs = kGuardWaitMs);

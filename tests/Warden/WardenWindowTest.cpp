@@ -5,13 +5,13 @@
 // scripted servers, reached through the shell's handling of the link.
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMLib/Protocol/ChannelCmd.h"
-#include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/TempDir.h"
-#include "VornaProcess.h"
+#include "VornaLogonSteps.h"
 #include "WardenRig.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -76,29 +76,10 @@ private:
     bool m_bRegistered = false;
 };
 
-void WriteProgramSetup(const CVornaFolder& folder, uint16_t wPort)
-{
-    const std::wstring setup = folder.Path() + L"imsetup.ini";
-    const std::wstring port = std::to_wstring(wPort);
-    ::WritePrivateProfileStringW(L"Server", L"loginAddress", L"127.0.0.1", setup.c_str());
-    ::WritePrivateProfileStringW(L"Server", L"loginPort", port.c_str(), setup.c_str());
-    ::WritePrivateProfileStringW(L"Server", L"verifyAddress", L"127.0.0.1", setup.c_str());
-    ::WritePrivateProfileStringW(L"Server", L"verifyPort", port.c_str(), setup.c_str());
-}
-
-bool IsSlotReady(const char* pszAccount)
-{
-    for (const stInstanceSlot& slot : ReadInstanceSlots()) {
-        if (strncmp(slot.szName, pszAccount, sizeof(slot.szName)) == 0 && slot.byReady == 1)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 TEST(Warden, TheFirstReadyClientThatAcceptsGetsTheChannelAndNoLaterOneIsAsked)
 {
-    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
     CTempDir temp;
     const std::wstring folder = temp.Path() + L"Warden\\";
     ASSERT_TRUE(PlaceWarden(folder));
@@ -128,7 +109,6 @@ TEST(Warden, TheFirstReadyClientThatAcceptsGetsTheChannelAndNoLaterOneIsAsked)
     EXPECT_EQ(Lines({"create", "canjoin", "join 18446744073709551615", "end"}), first.Stop());
     EXPECT_EQ(Lines({"end"}), second.Stop());
     EXPECT_FALSE(IsFile(folder + L"probe-started.txt"));
-    ::CoUninitialize();
 }
 
 TEST(Warden, WithNoClientTheProgramBesideItStartsWithoutTheId)
@@ -139,7 +119,6 @@ TEST(Warden, WithNoClientTheProgramBesideItStartsWithoutTheId)
     // Records its path and command line into its working folder.
     ASSERT_TRUE(::CopyFileW((BuiltProgramFolder() + L"IM_ProcessProbe.exe").c_str(), (folder + L"vorna.exe").c_str(), FALSE));
     CFakeClient refusing;
-    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
     ASSERT_TRUE(refusing.Start(false));
     {
         CClientTable table;
@@ -149,7 +128,6 @@ TEST(Warden, WithNoClientTheProgramBesideItStartsWithoutTheId)
         EXPECT_EQ(0u, dwExit);
     }
     EXPECT_EQ(Lines({"create", "canjoin", "end"}), refusing.Stop());
-    ::CoUninitialize();
 
     const std::wstring record = folder + L"probe-started.txt";
     ASSERT_TRUE(PollFor([&] { return IsFile(record) && !ReadWholeFile(record).empty(); }));
@@ -202,34 +180,21 @@ TEST(Warden, ALinkOpenedThroughTheShellMakesTheLoggedOnClientEnterTheChannel)
 {
     CTempDir temp;
     CVornaFolder folder(temp.Path(), L"Vorna Link");
-    CopyBuiltSkin(folder.Path());
-    ::CreateDirectoryW((folder.Path() + L"data").c_str(), nullptr);
-    ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
-                (folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
     ASSERT_TRUE(PlaceWarden(folder.Path()));
     CLinkScheme scheme(folder.Path() + L"Warden.exe");
     ASSERT_TRUE(scheme.IsRegistered());
     CFakeServer logon, gateway;
     ASSERT_TRUE(logon.Start());
     ASSERT_TRUE(gateway.Start());
-    WriteProgramSetup(folder, logon.GetPort());
+    PrepareLogonFolder(folder, logon.GetPort());
     ScriptPasswordLogon(logon, gateway);
 
     CVornaProcess process;
     ASSERT_TRUE(process.Start(folder));
-    HWND hLogon = process.WaitForLogonWindow();
-    ASSERT_NE(nullptr, hLogon) << folder.ReadLogs();
-    HWND hAccount = ::GetDlgItem(::GetDlgItem(hLogon, 1059), 1);
-    HWND hPassword = ::GetDlgItem(hLogon, 1001);
-    ASSERT_NE(nullptr, hAccount);
-    ASSERT_NE(nullptr, hPassword);
-    ::SendMessageW(hAccount, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"kestrin_user"));
-    for (const wchar_t* p = L"secret7"; *p; ++p)
-        ::PostMessageW(hPassword, WM_CHAR, *p, 1);
-    ::PostMessageW(hLogon, WM_COMMAND, 1006, 0);
+    ASSERT_TRUE(TypePasswordLogon(process, L"kestrin_user", L"secret7")) << folder.ReadLogs();
     ASSERT_TRUE(logon.WaitDone()) << logon.GetError() << "\n" << folder.ReadLogs();
     ASSERT_TRUE(gateway.WaitDone()) << gateway.GetError() << "\n" << folder.ReadLogs();
-    ASSERT_TRUE(PollFor([] { return IsSlotReady("kestrin_user"); })) << folder.ReadLogs();
+    ASSERT_TRUE(WaitForReadySlot("kestrin_user")) << folder.ReadLogs();
 
     gateway.ExpectUntil(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ENTER);
     SHELLEXECUTEINFOW sei = {};
