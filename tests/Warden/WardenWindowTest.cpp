@@ -210,13 +210,12 @@ TEST(Warden, ALinkOpenedThroughTheShellMakesTheLoggedOnClientEnterTheChannel)
     stEnterChannelCmd cmd;
     memcpy(&cmd, record.data(), sizeof(cmd));
     EXPECT_EQ(9000000000123ull, cmd.qwChannelID);
-    if (sei.hProcess) {
-        CKernelHandle warden(sei.hProcess);
-        DWORD dwExit = 1;
-        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(warden.Get(), kWaitMs));
-        ::GetExitCodeProcess(warden.Get(), &dwExit);
-        EXPECT_EQ(0u, dwExit);
-    }
+    ASSERT_NE(nullptr, sei.hProcess) << "the shell started the handler";
+    CKernelHandle warden(sei.hProcess);
+    DWORD dwExit = 1;
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(warden.Get(), kWaitMs));
+    ::GetExitCodeProcess(warden.Get(), &dwExit);
+    EXPECT_EQ(0u, dwExit);
 
     HWND hFrame = process.WaitForFrame();
     ASSERT_NE(nullptr, hFrame);
