@@ -6,6 +6,7 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMLib/Protocol/ChannelCmd.h"
 #include "LogonTestKit.h"
+#include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "VornaLogonSteps.h"
 #include "WardenRig.h"
@@ -23,20 +24,6 @@ typedef std::vector<std::string> Lines;
 
 const wchar_t kBoxCaption[] = L"错误的Vorna协议格式";
 const wchar_t kBoxText[] = L"正确的协议格式例如：vorna://join_channel:id=xxx";
-const DWORD kWaitMs = 20000;
-
-template <class Found>
-bool PollFor(Found found, DWORD nWaitMs = kWaitMs)
-{
-    const ULONGLONG nEnd = ::GetTickCount64() + nWaitMs;
-    while (!found()) {
-        if (::GetTickCount64() > nEnd)
-            return false;
-        ::Sleep(20);
-    }
-    return true;
-}
-
 bool IsFile(const std::wstring& path)
 {
     const DWORD dw = ::GetFileAttributesW(path.c_str());
@@ -130,7 +117,7 @@ TEST(Warden, WithNoClientTheProgramBesideItStartsWithoutTheId)
     EXPECT_EQ(Lines({"create", "canjoin", "end"}), refusing.Stop());
 
     const std::wstring record = folder + L"probe-started.txt";
-    ASSERT_TRUE(PollFor([&] { return IsFile(record) && !ReadWholeFile(record).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsFile(record) && !ReadWholeFile(record).empty(); }));
     const std::string bytes = ReadWholeFile(record);
     const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     const std::wstring program = text.substr(0, text.find(L'\n'));
@@ -172,7 +159,7 @@ TEST(Warden, AMalformedLinkShowsTheFormatBoxAndEndsWithZero)
     EXPECT_FALSE(warden.HasEnded()) << "the box waits for its answer";
     CVornaProcess::Answer(box, IDOK);
     DWORD dwExit = 1;
-    ASSERT_TRUE(warden.WaitForExit(kWaitMs, &dwExit));
+    ASSERT_TRUE(warden.WaitForExit(kGuardWaitMs, &dwExit));
     EXPECT_EQ(0u, dwExit);
 }
 
@@ -213,7 +200,7 @@ TEST(Warden, ALinkOpenedThroughTheShellMakesTheLoggedOnClientEnterTheChannel)
     ASSERT_NE(nullptr, sei.hProcess) << "the shell started the handler";
     CKernelHandle warden(sei.hProcess);
     DWORD dwExit = 1;
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(warden.Get(), kWaitMs));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(warden.Get(), kGuardWaitMs));
     ::GetExitCodeProcess(warden.Get(), &dwExit);
     EXPECT_EQ(0u, dwExit);
 
