@@ -7,7 +7,7 @@
 // calls that reach its apartment.
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/InstanceTable.h"
-#include "Support/GuardWait.h"
+#include "Support/ChildLines.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <windows.h>
@@ -39,22 +39,15 @@ private:
 
 class CGameProcess {
 public:
-    CGameProcess() = default;
-    ~CGameProcess();
-    CGameProcess(const CGameProcess&) = delete;
-    CGameProcess& operator=(const CGameProcess&) = delete;
-
     // Starts IM_GameClient.exe with the table, the mode and its count.
     bool Start(const std::wstring& table, const wchar_t* pszMode, long nCount);
     // The next report line, pumping meanwhile; false when the game ended
     // or nothing came within the wait.
-    bool ReadLine(std::string& line, DWORD nWaitMs = kGuardWaitMs);
+    bool ReadLine(std::string& line, DWORD nWaitMs = kGuardWaitMs) { return m_child.ReadLine(line, nWaitMs); }
     // Reads lines up to the first that starts with the word; its text.
     std::string ReadUntil(const std::string& word, DWORD nWaitMs = kGuardWaitMs);
-    bool WaitForExit(DWORD* pdwExitCode, DWORD nWaitMs = kGuardWaitMs);
+    bool WaitForExit(DWORD* pdwExitCode, DWORD nWaitMs = kGuardWaitMs) { return m_child.WaitForExit(pdwExitCode, nWaitMs); }
 
 private:
-    CKernelHandle m_process;
-    CKernelHandle m_read;
-    std::string m_pending;
+    CChildLines m_child;
 };
