@@ -138,6 +138,11 @@ def pixbank():
     # The tray's fixed notices.
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
+    # The presence-mark strips of the head builders: 656 for 16-pixel
+    # bitmaps, 657 for the 16-pixel lists, 658 for 25, 659 for 46 and 660
+    # for 100 pixels.
+    for rid, size in ((656, 6), (657, 8), (658, 11), (659, 12), (660, 16)):
+        e.append(Entry(rid, 'BITMAP', lambda size=size: heads.state_marks(size)))
     e += mainwin.pixbank_entries(Entry)
     e += menuicons.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]

@@ -416,6 +416,9 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerFlockRequest(conn, members.dwFlockID);
     } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_FLOCK && ReadAs(record, flock)) {
         AnswerFlockRequest(conn, flock.dwFlockID);
+    } else {
+        Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
+            std::to_string(record.size()) + " bytes: not answered");
     }
 }
 

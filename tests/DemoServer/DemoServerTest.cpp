@@ -284,3 +284,34 @@ TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)
                   static_cast<uint8_t>(reply[1]));
     }
 }
+
+TEST(DemoWorldData, FriendGroupIdsTheClientKeepsForItselfAreRefused)
+{
+    const struct {
+        const char* pszGroup;
+        bool bAccepted;
+    } kCases[] = {{"1", true}, {"10", true}, {"24", true}, {"2", false}, {"3", false}, {"9", false}, {"25", false}, {"0", false}};
+    for (const auto& c : kCases) {
+        CDemoWorld world;
+        std::string error;
+        const std::string text = std::string(kWorld, sizeof(kWorld) - 1) + "friends 10003 " + c.pszGroup + " Group 10001\n";
+        EXPECT_EQ(c.bAccepted, world.Parse(text, error)) << c.pszGroup;
+        if (!c.bAccepted) {
+            EXPECT_NE(std::string::npos, error.find("line 6")) << error;
+        }
+    }
+}
+
+TEST(DemoWorldData, TheShippedAccountsFileLoads)
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
+    std::wstring path = std::wstring(L"Z:") + sz + L"\\tests\\DemoServer\\demo-accounts.txt";
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    CDemoWorld world;
+    std::string error;
+    EXPECT_TRUE(world.Load(path, error)) << error;
+}
