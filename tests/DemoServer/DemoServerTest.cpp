@@ -11,6 +11,7 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -256,6 +257,20 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     bob.Send(Bytes(head) + text + '\0');
     const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
     EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
+}
+
+TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stAskChannelRelationUserCmd ask;
+    ask.dwUserID = 10002;
+    alice.Send(ask);
+    const std::string reply = alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_CURRENT_CHANNEL);
+    ASSERT_GE(reply.size(), sizeof(stFriendChannelRelationUserCmd));
+    const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
+    EXPECT_EQ(10002u, channel.dwUserID);
+    EXPECT_EQ(0u, channel.dwChannelLow | channel.dwChannelHigh) << "nobody sits in a channel";
 }
 
 TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)

@@ -217,6 +217,7 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
     EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
     EXPECT_FALSE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(bob.Quit());
+    printf("%s", ServerLog().c_str());
 }
 
 TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTable)
