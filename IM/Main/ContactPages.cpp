@@ -147,6 +147,11 @@ BOOL CFlockTreeDlg::OnInitDialog()
         m_rowLinks[r].Create(row.pszText, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, row.nLinkWidth, kHintIconSize), this, row.nLinkID);
         m_rowLinks[r].m_crLink = m_rowLinks[r].m_crText = RGB(51, 102, 153);
     }
+    // Until the head-image manager gives its lists: the discussion groups
+    // draw with its first picture, as the friend heads do.
+    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
+    m_groupTree.m_pBigImageList = &m_bigHeads;
+    m_groupTree.m_pSmallImageList = &m_smallHeads;
     CUserParameter* pParam = CUserParameter::GetSingleton();
     m_groupTree.InitTree(pParam && pParam->m_nExpandState != 0);
     UpdateLayout();
@@ -185,6 +190,22 @@ void CFlockTreeDlg::UpdateLayout()
     m_groupTree.MoveWindow(&rc);
     m_groupTree.ShowWindow(SW_SHOW);
     m_groupTree.UpdateFlockIcons();
+}
+
+void CFlockTreeDlg::FlockAdded(uint32_t dwFlockID, const char* pszName)
+{
+    if (!m_groupTree.GetSafeHwnd())
+        return;
+    m_groupTree.AddFlock(dwFlockID, pszName);
+    UpdateLayout();
+}
+
+void CFlockTreeDlg::FlockRemoved(uint32_t dwFlockID)
+{
+    if (!m_groupTree.GetSafeHwnd())
+        return;
+    m_groupTree.DeleteFlock(dwFlockID);
+    UpdateLayout();
 }
 
 BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)

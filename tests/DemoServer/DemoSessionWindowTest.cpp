@@ -86,6 +86,35 @@ BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam)
     return !pSearch->bFound;
 }
 
+// The pointer of the lane's display, moved and pressed as a user would.
+void MovePointerTo(HWND hWnd, int x, int y)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    ::SetCursorPos(rc.left + x, rc.top + y);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &move, sizeof(move));
+}
+
+void ClickAt(HWND hWnd, int x, int y)
+{
+    MovePointerTo(hWnd, x, y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, click, sizeof(INPUT));
+}
+
+// Lets the program paint what it was told, then takes the window.
+CPixelBuffer Settled(HWND hWnd, DWORD nMs = 600)
+{
+    ::Sleep(nMs);
+    return CaptureWindow(hWnd);
+}
+
 // One client: its program folder pointed at the server, and its process.
 class CDemoClient {
 public:
@@ -147,6 +176,14 @@ public:
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
+    // A value of the user's config.ini, written before he logs on.
+    void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
+    {
+        const std::wstring folder = m_folder.Path() + L"users\\" + std::to_wstring(dwUserID);
+        ::CreateDirectoryW((m_folder.Path() + L"users").c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::WritePrivateProfileStringW(pszSection, pszKey, pszValue, (folder + L"\\config.ini").c_str());
+    }
 
 private:
     CVornaFolder m_folder;
@@ -217,7 +254,6 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
     EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
     EXPECT_FALSE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(bob.Quit());
-    printf("%s", ServerLog().c_str());
 }
 
 TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTable)
@@ -233,4 +269,24 @@ TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTab
     EXPECT_EQ(nAttempts, m_server.LogonAttempts()) << ServerLog();
     EXPECT_TRUE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(first.Quit());
+}
+
+TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    HWND hMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hMain) << alice.Logs();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_friends", {8, 40}));
+    ClickAt(hMain, 131, 127);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_groups", {8, 40}));
+    EXPECT_TRUE(alice.Quit());
+    printf("%s", ServerLog().c_str());
 }
