@@ -17,6 +17,7 @@
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/StrParseHelper.h"
+#include "IM/Shell/MainWindowBridges.h"
 #include "IM/Shell/PluginManager.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -84,10 +85,12 @@ void CreateUISingletons()
     Make<CPhraseFilter>();
     Make<CNetGameInfoManager>();
     Make<CAnimationManager>();
+    ConnectMainWindowBridges();
 }
 
 void DeleteUISingletons()
 {
+    DisconnectMainWindowBridges();
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");
