@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import controls  # noqa: E402
+import extras  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
@@ -90,6 +91,10 @@ def veneer():
             e.append(Entry(base + index, 'BITMAP', lambda kind=kind, index=index: skins.shading(kind, index)))
     e += mainwin.veneer_entries(Entry)
     e += settings.veneer_entries(Entry)
+    e += [Entry(405, 'BITMAP', lambda: extras.tab_drop_down(False)), Entry(406, 'BITMAP', lambda: extras.tab_drop_down(True))]
+    for rid, piece in ((442, 'left'), (441, 'middle'), (440, 'right')):
+        e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
+    e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
     return e
 
 
@@ -119,6 +124,14 @@ def pixbank():
     for rid, piece in ((257, 'left'), (258, 'middle'), (259, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: c.slider_channel(piece, True)))
     e.append(Entry(253, 'BITMAP', c.slider_single))
+    e.append(Entry(251, 'BITMAP', lambda: c.slider_thumb('normal')))
+    # The soft keyboard: its panel, the key caps by look and piece, the
+    # close button.
+    e.append(Entry(280, 'BITMAP', extras.keyboard_background))
+    for look in range(3):
+        for piece in range(3):
+            e.append(Entry(281 + 3 * look + piece, 'BITMAP', lambda look=look, piece=piece: extras.key_cap(look, piece)))
+    e += [Entry(290, 'BITMAP', lambda: extras.keyboard_close(False)), Entry(291, 'BITMAP', lambda: extras.keyboard_close(True))]
     e += [Entry(252, 'BITMAP', lambda: palette.thumb('hue')), Entry(250, 'BITMAP', lambda: palette.thumb('brightness'))]
     for rid, state in ((254, 'normal'), (255, 'hot'), (256, 'pressed'), (292, 'disabled')):
         e.append(Entry(rid, 'BITMAP', lambda state=state: c.slider_thumb(state)))
