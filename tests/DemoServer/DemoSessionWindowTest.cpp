@@ -4,7 +4,10 @@
 // Each main window shows the account's own data and friends from the
 // server's data file, presence passes from one to the other, and a second
 // logon of an account already logged on on this machine is refused by the
-// instance table before it reaches any server.
+// instance table before it reaches any server. Alice's tree shows her
+// groups with their presence marks, redraws Bob's head and the count when
+// he logs on busy, opens his card when the pointer rests on him, and her
+// groups tab holds the flock and the discussion group.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Logon/LogonIds.h"
@@ -26,6 +29,8 @@
 
 namespace {
 const uint32_t kAlice = 10001, kBob = 10002;
+// Bob's head in Alice's friend tree once he is busy (window coordinates).
+const int kBobHeadX = 34, kBobHeadY = 290;
 
 std::wstring AccountsFile()
 {
@@ -67,6 +72,24 @@ bool SlotReady(const char* pszAccount)
             return true;
     }
     return false;
+}
+
+// The user card: a shown top-level window of the process, 265 x 145.
+struct stCardSearch {
+    DWORD dwProcess;
+    HWND hCard;
+};
+
+BOOL CALLBACK FindShownCard(HWND hWnd, LPARAM lParam)
+{
+    stCardSearch* pSearch = reinterpret_cast<stCardSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && rc.right - rc.left == 265 && rc.bottom - rc.top == 145)
+        pSearch->hCard = hWnd;
+    return pSearch->hCard == nullptr;
 }
 
 struct stToolTipSearch {
@@ -158,6 +181,12 @@ public:
     }
 
     bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    HWND ShownCard() const
+    {
+        stCardSearch search = {m_process.GetProcessID(), nullptr};
+        ::EnumWindows(FindShownCard, reinterpret_cast<LPARAM>(&search));
+        return search.hCard;
+    }
     bool BalloonShown() const
     {
         stToolTipSearch search = {m_process.GetProcessID(), false};
@@ -273,7 +302,7 @@ TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTab
 
 TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
 {
-    CDemoClient alice(m_temp, L"Alice", m_server);
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     for (const wchar_t* pszGroup : {L"1", L"10"})
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
@@ -282,11 +311,31 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     HWND hMain = alice.MainWindow();
     ASSERT_NE(nullptr, hMain) << alice.Logs();
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // 我的好友 with carol busy and bob offline, 游戏伙伴 with dave away.
     MovePointerTo(hMain, 400, 400);
     EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_friends", {8, 40}));
+
+    // Bob logs on busy: his head takes the busy look and the count goes up.
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123", ID_LOGON_STATE_BUSY)) << bob.Logs();
+    const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
+    ASSERT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(MatchesReference(Settled(hMain, 1000), L"Alice_bob_busy", {8, 40}));
+
+    // Resting on bob's head opens his card.
+    MovePointerTo(hMain, kBobHeadX, kBobHeadY);
+    MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
+    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() != nullptr; }, 5000)) << alice.Logs();
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() == nullptr; }, 5000)) << "the card goes when the pointer left";
+
+    // The groups tab: the flock and the discussion group.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::Sleep(300);
     ClickAt(hMain, 131, 127);
     MovePointerTo(hMain, 400, 400);
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_groups", {8, 40}));
+    EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
-    printf("%s", ServerLog().c_str());
 }
