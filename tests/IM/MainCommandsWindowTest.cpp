@@ -15,7 +15,9 @@
 #include "IM/Setting/SettingIds.h"
 #include "IM/Setting/SysBasicSetDlg.h"
 #include "IM/Setting/SysSoundSetDlg.h"
+#include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
+#include "IM/Shell/MainWindowBridges.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
@@ -443,6 +445,22 @@ TEST_F(MainCommandsTest, TheLevelReachesTheBaseInfoPageOfAVisibleSettingsWindow)
         EXPECT_STREQ(c.pszShown, static_cast<LPCWSTR>(text)) << c.wLevel;
     }
     pSetting->DestroyWindow();
+}
+
+TEST_F(MainCommandsTest, TheSettingsWindowReachesTheBuddyListThroughTheShell)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    ConnectMainWindowBridges();
+    ISettingMainWindow* pMain = GetSettingMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(Buddy().GetSafeHwnd(), pMain->GetHotKeyWindow()) << "the hot keys go to the window that answers them";
+    strcpy(Me().m_nickName, Narrow(L"新昵称").c_str());
+    pMain->UpdateNickName();
+    CString shown;
+    Buddy().m_stcNickName.GetWindowText(shown);
+    EXPECT_STREQ(L"新昵称", static_cast<LPCWSTR>(shown));
+    DisconnectMainWindowBridges();
+    EXPECT_EQ(nullptr, GetSettingMainWindow());
 }
 
 // -- commands, hot keys, full screen ------------------------------------------------------------
