@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/CreateFlockWayTips.h"
 #include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/Skin/AppResources.h"
@@ -9,20 +10,30 @@
 #include "IMLib/Config/UserParameter.h"
 
 namespace {
-// Head 1 of the small system heads at 46 and 25 pixels.
+// Head 1 of the small system heads at 46 and 25 pixels, and the strips of
+// presence marks drawn over them.
 const UINT kBigHeadOne = 702;
 const UINT kSmallHeadOne = 701;
-const int kOnlineLook = 6;
-const int kOfflineLook = 1;
+const UINT kBigMarks = 659, kSmallMarks = 658;
+const int kBigMark = 12, kSmallMark = 11;
 
-void BuildHeads(CImageList& list, int nSize, UINT nResourceID)
+void BuildHeads(CImageList& list, int nSize, UINT nResourceID, UINT nMarksID, int nMark)
 {
-    list.Create(nSize, nSize, ILC_COLOR32 | ILC_MASK, 2, 0);
+    list.Create(nSize, nSize, ILC_COLOR32 | ILC_MASK, static_cast<int>(HeadLooks().size()), 0);
     if (!g_AppResources.hCameo)
         return;
+    CImage marks;
+    if (g_AppResources.hPixbank)
+        marks.LoadFromResource(g_AppResources.hPixbank, nMarksID);
     CClientDC dc(nullptr);
-    for (int nLook : {kOnlineLook, kOfflineLook})
-        AddResImageWithState(&list, 0, &dc, g_AppResources.hCameo, nResourceID, nullptr, 0, nLook);
+    for (int nLook : HeadLooks())
+        AddResImageWithState(&list, nMark, &dc, g_AppResources.hCameo, nResourceID, &marks, nMark, nLook);
+}
+
+void BuildBigAndSmallHeads(CImageList& big, CImageList& small)
+{
+    BuildHeads(big, 46, kBigHeadOne, kBigMarks, kBigMark);
+    BuildHeads(small, 25, kSmallHeadOne, kSmallMarks, kSmallMark);
 }
 } // namespace
 
@@ -86,8 +97,7 @@ BOOL CFriendTreeDlg::CreateTree()
 {
     if (!m_friendTree.Create(this, CRect(0, 0, 0, 0), IDC_PAGE_TREE, &m_host))
         return FALSE;
-    BuildHeads(m_bigHeads, 46, kBigHeadOne);
-    BuildHeads(m_smallHeads, 25, kSmallHeadOne);
+    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
     m_friendTree.m_pBigImageList = &m_bigHeads;
     m_friendTree.m_pSmallImageList = &m_smallHeads;
     m_groupImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
@@ -137,6 +147,11 @@ BOOL CFlockTreeDlg::OnInitDialog()
         m_rowLinks[r].Create(row.pszText, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, row.nLinkWidth, kHintIconSize), this, row.nLinkID);
         m_rowLinks[r].m_crLink = m_rowLinks[r].m_crText = RGB(51, 102, 153);
     }
+    // Until the head-image manager gives its lists: the discussion groups
+    // draw with its first picture, as the friend heads do.
+    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
+    m_groupTree.m_pBigImageList = &m_bigHeads;
+    m_groupTree.m_pSmallImageList = &m_smallHeads;
     CUserParameter* pParam = CUserParameter::GetSingleton();
     m_groupTree.InitTree(pParam && pParam->m_nExpandState != 0);
     UpdateLayout();
@@ -177,6 +192,22 @@ void CFlockTreeDlg::UpdateLayout()
     m_groupTree.UpdateFlockIcons();
 }
 
+void CFlockTreeDlg::FlockAdded(uint32_t dwFlockID, const char* pszName)
+{
+    if (!m_groupTree.GetSafeHwnd())
+        return;
+    m_groupTree.AddFlock(dwFlockID, pszName);
+    UpdateLayout();
+}
+
+void CFlockTreeDlg::FlockRemoved(uint32_t dwFlockID)
+{
+    if (!m_groupTree.GetSafeHwnd())
+        return;
+    m_groupTree.DeleteFlock(dwFlockID);
+    UpdateLayout();
+}
+
 BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
@@ -206,9 +237,8 @@ BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CLatestTreeDlg::OnInitDialog()
 {
     CContactPageDlg::OnInitDialog();
-    // Until the head-image manager gives its lists: head 1 as it is and grey.
-    BuildHeads(m_bigHeads, 46, kBigHeadOne);
-    BuildHeads(m_smallHeads, 25, kSmallHeadOne);
+    // Until the head-image manager gives its lists: head 1 in each look.
+    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
     m_latestTree.m_pBigImageList = &m_bigHeads;
     m_latestTree.m_pSmallImageList = &m_smallHeads;
     m_latestTree.SetSortMode(CLatestTree::SORT_BY_TIME);

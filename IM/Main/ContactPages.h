@@ -79,8 +79,15 @@ public:
     void UpdateLayout() override;
     bool AreHintRowsShown() const;
 
+    // A flock the model gained: its item, the hint rows or the tree, the
+    // groups tab's counter.
+    void FlockAdded(uint32_t dwFlockID, const char* pszName);
+    void FlockRemoved(uint32_t dwFlockID);
+
     CGroupTree m_groupTree;
     wyRichTreeCtrlItem*& m_hDiscussRoot;
+    CImageList m_bigHeads;
+    CImageList m_smallHeads;
     CFreeUIButton m_rowIcons[ROW_COUNT];
     CLinkButton m_rowLinks[ROW_COUNT];
 

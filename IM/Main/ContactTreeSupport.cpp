@@ -8,6 +8,7 @@
 #include "WySystem/StringConv.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -35,9 +36,22 @@ void SendToServer(const void* pRecord, size_t nLen)
         pMe->SendNetCommand(pRecord, static_cast<int>(nLen));
 }
 
+const std::vector<int>& HeadLooks()
+{
+    static const std::vector<int> s_looks = {6, 1, 7, 4};
+    return s_looks;
+}
+
 int HeadImageFor(uint16_t wState)
 {
-    return wState == 1 || wState == 2 ? 1 : 0;
+    if (wState == 3 || wState == 5)
+        return 0;
+    const std::vector<int>& looks = HeadLooks();
+    for (size_t i = 0; i < looks.size(); ++i) {
+        if (looks[i] == wState)
+            return static_cast<int>(i);
+    }
+    return 1;
 }
 
 std::wstring FieldOrID(const char* pszField, uint32_t dwID)

@@ -9,14 +9,20 @@ class CFlock;
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The own presence state; 1 (offline) without a main character.
 uint16_t OwnPresence();
 inline bool IsOwnOffline() { return OwnPresence() == 1; }
 // Hands a record to the main connection; nothing without a main character.
 void SendToServer(const void* pRecord, size_t nLen);
-// The head image of a user in a state: the colour head online, the grey
-// one offline or invisible.
+// The presence looks of the trees' head lists, in list order: online,
+// offline (others never see invisible), busy and away; images 5 and 6 are
+// the recent tree's discussion-group and flock pictures.
+const std::vector<int>& HeadLooks();
+// The head image of a user in a state, in those lists: the look of the
+// state; the other online states 3 and 5 look online, invisible and
+// anything else grey.
 int HeadImageFor(uint16_t wState);
 // A NUL-padded field in the OEM code page, or the id in decimal when empty.
 std::wstring FieldOrID(const char* pszField, uint32_t dwID);

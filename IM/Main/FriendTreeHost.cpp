@@ -2,6 +2,7 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/Helpers/NameStringHelper.h"
+#include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
@@ -168,9 +169,9 @@ uint32_t CFriendTreeHost::GetOwnID()
 
 int CFriendTreeHost::GetHeadIndex(uint32_t, uint16_t wState)
 {
-    // Until the head-image manager gives per-user heads: the colour head
-    // online, the grey one offline or invisible.
-    return (wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE) ? 1 : 0;
+    // Until the head-image manager gives per-user heads: head 1 in the
+    // look of the state.
+    return HeadImageFor(wState);
 }
 
 std::wstring CFriendTreeHost::GetShowName(uint32_t dwUserID)

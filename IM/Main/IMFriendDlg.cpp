@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
@@ -27,6 +28,8 @@ BEGIN_MESSAGE_MAP(CIMFriendDlg, CObscureSearchFuncBaseDlg)
 END_MESSAGE_MAP()
 
 namespace {
+// The card is 265 pixels wide and stands 263 pixels left of the item.
+const int kCardWidth = 265, kCardOffset = 263;
 const int kTabImageWidth = 24;
 const int kTabImageHeight = 30;
 const COLORREF kTabMask = RGB(0, 128, 128);
@@ -89,6 +92,28 @@ CRelationWindows& ContactPanelRelationWindows()
 void CIMFriendDlg::CTreeHost::SetContactTabCount(int nOnline, int nTotal)
 {
     m_panel.SetContactTabCount(static_cast<unsigned>(std::max(0, nOnline)), static_cast<unsigned>(std::max(0, nTotal)));
+}
+
+void CIMFriendDlg::CTreeHost::ShowUserTips(uint32_t dwUserID, const CRect& rcItemScreen)
+{
+    CUserInforTipsDlg* pCard = CUserInforTipsDlg::s_tSingleDialog;
+    if (pCard && pCard->GetSafeHwnd() && pCard->IsWindowVisible())
+        return;
+    CRichFriendTree& tree = m_panel.m_friendPage.m_friendTree;
+    // Left of the item, or at its right edge where the screen ends left.
+    const int x = rcItemScreen.left < kCardWidth ? rcItemScreen.right : rcItemScreen.left - kCardOffset;
+    stTipsOpener opener;
+    opener.isOverOpener = [&tree](POINT pt) {
+        CRect rc;
+        tree.GetWindowRect(&rc);
+        return tree.GetSafeHwnd() && rc.PtInRect(pt);
+    };
+    CUserInforTipsDlg::ShowUserTips(&tree, dwUserID, 0, CPoint(x, rcItemScreen.top), opener);
+}
+
+void CIMFriendDlg::CTreeHost::HideTips()
+{
+    CUserInforTipsDlg::HideUserTips();
 }
 
 bool CIMFriendDlg::CTreeHost::IsSmallHeads()

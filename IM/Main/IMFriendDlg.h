@@ -49,6 +49,9 @@ public:
         void ToggleConciseInfo() override { m_panel.ToggleConciseInfo(); }
         void RefreshLatestTree() override { m_panel.RefreshLatestTree(); }
         bool IsSmallHeads() override;
+        // The user card beside the item, opened from the friend list.
+        void ShowUserTips(uint32_t dwUserID, const CRect& rcItemScreen) override;
+        void HideTips() override;
 
     private:
         CIMFriendDlg& m_panel;

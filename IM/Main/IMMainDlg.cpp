@@ -133,6 +133,7 @@ BOOL CIMMainDlg::OnInitDialog()
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
     APPBARDATA appBar = AppBarData(m_hWnd);
     m_bAppBarRegistered = ::SHAppBarMessage(ABM_NEW, &appBar) != 0;
+    GetShellServices().InitFreeUI();
     CRect rcTemplate;
     GetWindowRect(&rcTemplate);
     m_imDlg.Create(CIMDlg::IDD, this);

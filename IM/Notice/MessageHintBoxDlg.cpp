@@ -23,6 +23,37 @@
 #include <imm.h>
 
 namespace {
+int ListedCount(const stMsgIndexInfo& index)
+{
+    return static_cast<int>(index.GetMessages().size());
+}
+} // namespace
+
+int UnreadMessageCount(uint32_t dwKind, uint32_t dwID)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (!pRelations)
+        return 0;
+    switch (dwKind) {
+    case IMNOTIFY_PRIVATE:
+    case IMNOTIFY_TEMPCHAT:
+        if (CIMUser* pUser = pRelations->GetUser(dwID))
+            return ListedCount(pUser->m_msgIndex);
+        return 0;
+    case IMNOTIFY_DISCUSSGROUP:
+        if (CDiscussGroup* pGroup = pRelations->GetDiscussGroup(dwID))
+            return ListedCount(pGroup->m_msgIndex);
+        return 0;
+    case IMNOTIFY_FLOCK:
+        if (CFlock* pFlock = pRelations->GetFlock(dwID))
+            return ListedCount(pFlock->m_msgIndex);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+namespace {
 enum { CLR_BK, CLR_BORDER, CLR_TEXT, CLR_TITLE_TEXT, CLR_HOVER_BK, CLR_HOVER_FRAME, CLR_TITLE_BAR, CLR_COUNT };
 
 const UINT kIconSystem = 516;
@@ -67,9 +98,7 @@ public:
     {
         GetMainWindowManager().RemoveFlashNode(dwKind, dwID);
     }
-    // The chat windows' queues of unread messages come with the chat
-    // windows; until then a waiting conversation counts one.
-    int GetUnreadCount(uint32_t, uint32_t) override { return 1; }
+    int GetUnreadCount(uint32_t dwKind, uint32_t dwID) override { return UnreadMessageCount(dwKind, dwID); }
 };
 
 CClientHintNeighbours g_clientNeighbours;

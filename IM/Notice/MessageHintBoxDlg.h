@@ -47,6 +47,12 @@ protected:
     ~IMessageHintNeighbours() = default;
 };
 
+// The messages of a conversation (kinds 1 to 4 of the notification queue)
+// that arrived while no window showed them: those its message index holds
+// and the history has not stored yet. 0 for a conversation the model does
+// not know.
+int UnreadMessageCount(uint32_t dwKind, uint32_t dwID);
+
 class CMessageHintBoxDlg : public CDialog, public Singleton<CMessageHintBoxDlg> {
 public:
     enum { IDD = IDD_MESSAGE_HINT_BOX };

@@ -180,6 +180,8 @@ void CAppCommandParser_Logon::OnLogonFail(unsigned nReason)
     if (pMainChar && nReason <= 32) {
         memset(pMainChar->m_account, 0, sizeof(pMainChar->m_account));
         memset(pMainChar->m_logonAccount, 0, sizeof(pMainChar->m_logonAccount));
+        // A server's refusal: the next logon starts from the password.
+        pMainChar->SetLogonToken(0);
         pMainChar->ChangeState(1, IIMState::enNoReConnect);
     } else if (pMainChar && (nReason == 101 || nReason == 102 || nReason == 104 || nReason == 105)) {
         CAutoLoginHelper::DeleteLoginItem(pMainChar->m_logonAccount);

@@ -6,6 +6,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
@@ -27,6 +28,13 @@ CIMFriendDlg* PanelWithWindow()
 {
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+}
+
+CRichFriendTree* FriendTreeWithWindow()
+{
+    CIMFriendDlg* pPanel = PanelWithWindow();
+    CRichFriendTree* pTree = pPanel ? &pPanel->m_friendPage.m_friendTree : nullptr;
+    return pTree && pTree->GetSafeHwnd() ? pTree : nullptr;
 }
 
 CLatestTree* LatestTreeWithWindow()
@@ -93,6 +101,9 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
     case MAINCHAREVT_RESIDENT_GUILD:
         OnSetResidentGuildResult(RecordOf(wParam), LengthOf(lParam));
         return true;
+    case MAINCHAREVT_LEVEL_INFO:
+        OnLevelInfo();
+        return true;
     case MAINCHAREVT_WEB_GAMES:
         OnWebGameList(RecordOf(wParam), LengthOf(lParam));
         return true;
@@ -104,8 +115,8 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
         OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
         return true;
     default:
-        // The search results, the notebook text, the head queue's drops and
-        // the level come with their windows; the rest is absorbed.
+        // The search results, the notebook text and the head queue's drops
+        // come with their windows; the rest is absorbed.
         return true;
     }
 }
@@ -185,6 +196,8 @@ void CAppCommandParser_MainChar::OnUserStateChange(uint32_t dwUserID, bool bDela
     CIMFriendDlg* pPanel = PanelWithWindow();
     if (!pPanel)
         return;
+    if (CRichFriendTree* pTree = FriendTreeWithWindow())
+        pTree->UpdateState(dwUserID, false);
     if (CLatestTree* pTree = LatestTreeWithWindow())
         pTree->UpdateState(dwUserID, false);
     if (bDelayRebuild)
@@ -230,18 +243,24 @@ bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t n
 
 void CAppCommandParser_MainChar::OnUserNameChange(uint32_t dwUserID)
 {
+    if (CRichFriendTree* pTree = FriendTreeWithWindow())
+        pTree->UpdateUserName(dwUserID);
     if (CLatestTree* pTree = LatestTreeWithWindow())
         pTree->UpdateUserName(dwUserID, 1);
 }
 
 void CAppCommandParser_MainChar::OnUserSignChange(uint32_t dwUserID)
 {
+    if (CRichFriendTree* pTree = FriendTreeWithWindow())
+        pTree->UpdateSign(dwUserID);
     if (CLatestTree* pTree = LatestTreeWithWindow())
         pTree->UpdateSign(dwUserID);
 }
 
 void CAppCommandParser_MainChar::OnUserInfoChange(uint32_t dwUserID)
 {
+    if (CRichFriendTree* pFriends = FriendTreeWithWindow())
+        pFriends->RefreshUserItem(dwUserID, false);
     CLatestTree* pTree = LatestTreeWithWindow();
     if (!pTree)
         return;
@@ -249,6 +268,16 @@ void CAppCommandParser_MainChar::OnUserInfoChange(uint32_t dwUserID)
     pTree->UpdateUserName(dwUserID, 1);
     pTree->UpdateUserName(dwUserID, 4);
     pTree->UpdateSign(dwUserID);
+}
+
+void CAppCommandParser_MainChar::OnLevelInfo()
+{
+    CSettingDlg* pSettings = CSettingDlg::GetInstance();
+    if (!pSettings || !pSettings->GetSafeHwnd() || !pSettings->IsWindowVisible())
+        return;
+    CBaseInfoSettingDlg* pBase = dynamic_cast<CBaseInfoSettingDlg*>(pSettings->GetPage(0, 0));
+    if (pBase && pBase->GetSafeHwnd())
+        pBase->UpdateLevelInfo();
 }
 
 void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, size_t nLen)

@@ -25,6 +25,9 @@ public:
     static void OnUserNameChange(uint32_t dwUserID);
     static void OnUserSignChange(uint32_t dwUserID);
     static void OnUserInfoChange(uint32_t dwUserID);
+    // The own level arrived: the base-info page of a visible settings
+    // window shows it.
+    static void OnLevelInfo();
     static void OnSetResidentGuildResult(const void* pRecord, size_t nLen);
     static void OnWebGameList(const void* pRecord, size_t nLen);
 };

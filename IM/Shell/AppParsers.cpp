@@ -6,6 +6,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Shell/AppCommandParser_Logon.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
+#include "IM/Shell/FlockTreeEvents.h"
 
 namespace {
 template <class T>
@@ -30,7 +31,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_CHAT, Create<CNothingAppCommandParser>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
-    {APPCMD_FLOCK, Create<CNothingAppCommandParser>},
+    {APPCMD_FLOCK, Create<CFlockTreeEvents>},
     {APPCMD_GAME, Create<CAppCommandParser_Game>},
     {APPCMD_VOICEPOWER, Create<CNothingAppCommandParser>},
     {APPCMD_VOICENORMAL, Create<CNothingAppCommandParser>},

@@ -1,4 +1,5 @@
 #include "IM/Shell/IMApp.h"
+#include "IM/Shell/FreeUIImages.h"
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
@@ -57,15 +58,6 @@ void DestroyIconHandle(HICON& hIcon)
     hIcon = nullptr;
 }
 
-// The control library's title-bar bitmap, from the general image library.
-void LoadTitleBarBitmap()
-{
-    stSkinBitmapPair& pair = CFreeUIHelper::s_ColorReference;
-    if (pair.hPlain)
-        ::DeleteObject(pair.hPlain);
-    pair.hPlain = ::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(124));
-    CFreeUIHelper::ColorizeBitmapPair(pair.hPlain, pair.hCopy);
-}
 } // namespace
 
 CIMApp* GetIMApp()

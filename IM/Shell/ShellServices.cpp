@@ -1,6 +1,7 @@
 // The shell's side of what the windows need of it.
 #include "IM/ShellServices/ShellServices.h"
 
+#include "IM/Shell/FreeUIImages.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/Ntray.h"
@@ -44,6 +45,7 @@ public:
                 pFrame->PostMessage(WM_MAINFRAME_HEAD_SIZE, bSmallHeads ? 1 : 0, 0);
     }
     bool StartUpdater() override { return StartRenewer(); }
+    void InitFreeUI() override { ::InitFreeUI(); }
 };
 } // namespace
 

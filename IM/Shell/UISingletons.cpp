@@ -18,6 +18,7 @@
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Helpers/StrParseHelper.h"
 #include "IM/Setting/SettingHooks.h"
+#include "IM/Shell/MainWindowBridges.h"
 #include "IM/Shell/PluginManager.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -93,10 +94,12 @@ void CreateUISingletons()
     });
     Make<CNetGameInfoManager>();
     Make<CAnimationManager>();
+    ConnectMainWindowBridges();
 }
 
 void DeleteUISingletons()
 {
+    DisconnectMainWindowBridges();
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");

@@ -54,6 +54,9 @@ public:
     virtual void RequestHeadMode(bool bSmallHeads) = 0;
     // Starts the updater in the program folder; false when it did not start.
     virtual bool StartUpdater() = 0;
+    // The control library's shared pictures again from the resource and
+    // skin libraries, as the main window starts.
+    virtual void InitFreeUI() = 0;
 
 protected:
     ~IShellServices() = default;

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animations  # noqa: E402
 import controls  # noqa: E402
+import extras  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
 import heads  # noqa: E402
@@ -93,6 +94,10 @@ def veneer():
     e += mainwin.veneer_entries(Entry)
     e += settings.veneer_entries(Entry)
     e += animations.veneer_entries(Entry)
+    e += [Entry(405, 'BITMAP', lambda: extras.tab_drop_down(False)), Entry(406, 'BITMAP', lambda: extras.tab_drop_down(True))]
+    for rid, piece in ((442, 'left'), (441, 'middle'), (440, 'right')):
+        e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
+    e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
     return e
 
 
@@ -122,6 +127,14 @@ def pixbank():
     for rid, piece in ((257, 'left'), (258, 'middle'), (259, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: c.slider_channel(piece, True)))
     e.append(Entry(253, 'BITMAP', c.slider_single))
+    e.append(Entry(251, 'BITMAP', lambda: c.slider_thumb('normal')))
+    # The soft keyboard: its panel, the key caps by look and piece, the
+    # close button.
+    e.append(Entry(280, 'BITMAP', extras.keyboard_background))
+    for look in range(3):
+        for piece in range(3):
+            e.append(Entry(281 + 3 * look + piece, 'BITMAP', lambda look=look, piece=piece: extras.key_cap(look, piece)))
+    e += [Entry(290, 'BITMAP', lambda: extras.keyboard_close(False)), Entry(291, 'BITMAP', lambda: extras.keyboard_close(True))]
     e += [Entry(252, 'BITMAP', lambda: palette.thumb('hue')), Entry(250, 'BITMAP', lambda: palette.thumb('brightness'))]
     for rid, state in ((254, 'normal'), (255, 'hot'), (256, 'pressed'), (292, 'disabled')):
         e.append(Entry(rid, 'BITMAP', lambda state=state: c.slider_thumb(state)))
@@ -141,6 +154,11 @@ def pixbank():
     # The tray's fixed notices.
     for rid, kind in ((466, 'discussion'), (480, 'flock'), (516, 'system'), (719, 'update')):
         e.append(Entry(rid, 'ICON', lambda kind=kind: tray.notice(kind)))
+    # The presence-mark strips of the head builders: 656 for 16-pixel
+    # bitmaps, 657 for the 16-pixel lists, 658 for 25, 659 for 46 and 660
+    # for 100 pixels.
+    for rid, size in ((656, 6), (657, 8), (658, 11), (659, 12), (660, 16)):
+        e.append(Entry(rid, 'BITMAP', lambda size=size: heads.state_marks(size)))
     e += mainwin.pixbank_entries(Entry)
     e += menuicons.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]

@@ -108,3 +108,34 @@ def game_icon(size):
     c.circle(0.66 * s, 0.47 * s, 0.045 * s, (220, 80, 80))
     c.circle(0.74 * s, 0.56 * s, 0.045 * s, (70, 140, 220))
     return c.flatten((255, 255, 255))
+
+
+# The presence marks of a strip, in strip order: 0 (state 5), 1 busy,
+# 2 away, 3 (state 3), 4 invisible, 5 and 6 unused, 7 (state kinds 8, 9).
+MARKS = [('dot', (64, 190, 90)), ('bar', (222, 60, 52)), ('clock', (240, 160, 30)), ('dot', (60, 140, 230)),
+         ('ring', (150, 156, 166)), (None, None), (None, None), ('dot', (150, 90, 210))]
+
+
+def state_marks(size):
+    """The strip of presence marks, size x size each, side by side on black,
+    the colour the head builders leave out."""
+    strip = Canvas(size * len(MARKS), size, (0, 0, 0), 0)
+    s = float(size)
+    white = (255, 255, 255)
+    for k, (kind, colour) in enumerate(MARKS):
+        if kind is None:
+            continue
+        x = k * size
+        cx, cy, r = x + s / 2, s / 2, s / 2 - 0.3
+        strip.circle(cx, cy, r, white)
+        if kind == 'ring':
+            strip.ring(cx, cy, r - max(1.0, s / 6), max(1.0, s / 6), colour)
+            continue
+        strip.circle(cx, cy, r - max(0.8, s / 10), colour)
+        if kind == 'bar':
+            strip.rect(int(round(x + s * 0.25)), int(round(s * 0.42)), int(round(x + s * 0.75)), int(round(s * 0.58)) + 1, white)
+        elif kind == 'clock':
+            w = max(1.0, s / 8)
+            strip.line(cx, cy, cx, cy - r * 0.55, w, white)
+            strip.line(cx, cy, cx + r * 0.45, cy, w, white)
+    return strip.keyed((0, 0, 0))

@@ -9,6 +9,7 @@
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
 #include "LogonTestKit.h"
 
 #include <winsock2.h>
@@ -24,6 +25,7 @@ const uintptr_t kNoSocket = static_cast<uintptr_t>(INVALID_SOCKET);
 const uint8_t kWrongPassword = 4;
 const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
+const uint8_t kLogOffPara = 50;
 
 uint32_t RandomNumber()
 {
@@ -407,6 +409,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     stChangeStateMainCharCmd state;
     stRequestFlockMembersGroupUserCmd members;
     stRequestFlockGroupUserCmd flock;
+    stAskChannelRelationUserCmd channel;
     if (cmd == protocol::MAINCHAR_CMD && para == protocol::MAINCHAR_PARA_STATE_CHANGE && ReadAs(record, state)) {
         if (IsPresence(state.wState))
             SetPresence(conn.dwUser, state.wState);
@@ -416,7 +419,31 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerFlockRequest(conn, members.dwFlockID);
     } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_FLOCK && ReadAs(record, flock)) {
         AnswerFlockRequest(conn, flock.dwFlockID);
+    } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_CHANNEL && ReadAs(record, channel)) {
+        AnswerChannelRequest(conn, channel.dwUserID);
+    } else if (!NeedsNoAnswer(cmd, para)) {
+        Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
+            std::to_string(record.size()) + " bytes: not answered");
     }
+}
+
+bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
+{
+    // The logon's last confirmations, the token's receipt and the log-off.
+    return (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_CONFIRM) ||
+           (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_DONE) ||
+           (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
+}
+
+void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
+{
+    // Nobody of the demo sits in a voice channel: channel 0 and no name.
+    stFriendChannelRelationUserCmd reply;
+    reply.cmd = protocol::RELATION_CMD;
+    reply.para = protocol::RELATION_PARA_CURRENT_CHANNEL;
+    reply.dwTimestamp = 0;
+    reply.dwUserID = dwUserID;
+    Send(conn, Bytes(reply));
 }
 
 void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState)

@@ -24,6 +24,8 @@
 //   logged on only when what they see changes. An account nobody uses shows
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
+// - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
+//   nobody of the demo is in a voice channel.
 // - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
 //   messages, the relation flag set from the recipient's friend groups; a
 //   message whose length does not match its text, or to someone not logged
@@ -101,6 +103,10 @@ private:
     void SetPresence(uint32_t dwUser, uint16_t wState);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
+    void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // Records the client sends that a server takes without a reply; any
+    // other record nothing here answers is logged.
+    static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
     void CountLogonAttempt();
     // Names the gateway with a fresh key; the ticket to log on there with.
     uint32_t OpenGateway(uint32_t dwUser, stGatewayInfo& gateway);

@@ -11,6 +11,7 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -258,6 +259,20 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
 }
 
+TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stAskChannelRelationUserCmd ask;
+    ask.dwUserID = 10002;
+    alice.Send(ask);
+    const std::string reply = alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_CURRENT_CHANNEL);
+    ASSERT_GE(reply.size(), sizeof(stFriendChannelRelationUserCmd));
+    const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
+    EXPECT_EQ(10002u, channel.dwUserID);
+    EXPECT_EQ(0u, channel.dwChannelLow | channel.dwChannelHigh) << "nobody sits in a channel";
+}
+
 TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)
 {
     uint32_t dwToken = 0;
@@ -283,4 +298,35 @@ TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)
         EXPECT_EQ(dwTried == dwToken ? protocol::TOKEN_PARA_GATEWAY : protocol::TOKEN_PARA_VERIFY_FAILED,
                   static_cast<uint8_t>(reply[1]));
     }
+}
+
+TEST(DemoWorldData, FriendGroupIdsTheClientKeepsForItselfAreRefused)
+{
+    const struct {
+        const char* pszGroup;
+        bool bAccepted;
+    } kCases[] = {{"1", true}, {"10", true}, {"24", true}, {"2", false}, {"3", false}, {"9", false}, {"25", false}, {"0", false}};
+    for (const auto& c : kCases) {
+        CDemoWorld world;
+        std::string error;
+        const std::string text = std::string(kWorld, sizeof(kWorld) - 1) + "friends 10003 " + c.pszGroup + " Group 10001\n";
+        EXPECT_EQ(c.bAccepted, world.Parse(text, error)) << c.pszGroup;
+        if (!c.bAccepted) {
+            EXPECT_NE(std::string::npos, error.find("line 6")) << error;
+        }
+    }
+}
+
+TEST(DemoWorldData, TheShippedAccountsFileLoads)
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
+    std::wstring path = std::wstring(L"Z:") + sz + L"\\tests\\DemoServer\\demo-accounts.txt";
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    CDemoWorld world;
+    std::string error;
+    EXPECT_TRUE(world.Load(path, error)) << error;
 }

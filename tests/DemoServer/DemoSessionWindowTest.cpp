@@ -4,7 +4,10 @@
 // Each main window shows the account's own data and friends from the
 // server's data file, presence passes from one to the other, and a second
 // logon of an account already logged on on this machine is refused by the
-// instance table before it reaches any server.
+// instance table before it reaches any server. Alice's tree shows her
+// groups with their presence marks, redraws Bob's head and the count when
+// he logs on busy, opens his card when the pointer rests on him, and her
+// groups tab holds the flock and the discussion group.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Logon/LogonIds.h"
@@ -27,6 +30,8 @@
 
 namespace {
 const uint32_t kAlice = 10001, kBob = 10002;
+// Bob's head in Alice's friend tree once he is busy (window coordinates).
+const int kBobHeadX = 34, kBobHeadY = 290;
 
 std::wstring AccountsFile()
 {
@@ -70,6 +75,24 @@ bool SlotReady(const char* pszAccount)
     return false;
 }
 
+// The user card: a shown top-level window of the process, 265 x 145.
+struct stCardSearch {
+    DWORD dwProcess;
+    HWND hCard;
+};
+
+BOOL CALLBACK FindShownCard(HWND hWnd, LPARAM lParam)
+{
+    stCardSearch* pSearch = reinterpret_cast<stCardSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && rc.right - rc.left == 265 && rc.bottom - rc.top == 145)
+        pSearch->hCard = hWnd;
+    return pSearch->hCard == nullptr;
+}
+
 struct stToolTipSearch {
     DWORD dwProcess;
     bool bFound;
@@ -85,6 +108,35 @@ BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam)
     if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && _wcsicmp(sz, L"tooltips_class32") == 0)
         pSearch->bFound = true;
     return !pSearch->bFound;
+}
+
+// The pointer of the lane's display, moved and pressed as a user would.
+void MovePointerTo(HWND hWnd, int x, int y)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    ::SetCursorPos(rc.left + x, rc.top + y);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &move, sizeof(move));
+}
+
+void ClickAt(HWND hWnd, int x, int y)
+{
+    MovePointerTo(hWnd, x, y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, click, sizeof(INPUT));
+}
+
+// Lets the program paint what it was told, then takes the window.
+CPixelBuffer Settled(HWND hWnd, DWORD nMs = 600)
+{
+    ::Sleep(nMs);
+    return CaptureWindow(hWnd);
 }
 
 // One client: its program folder pointed at the server, and its process.
@@ -130,6 +182,12 @@ public:
     }
 
     bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    HWND ShownCard() const
+    {
+        stCardSearch search = {m_process.GetProcessID(), nullptr};
+        ::EnumWindows(FindShownCard, reinterpret_cast<LPARAM>(&search));
+        return search.hCard;
+    }
     bool BalloonShown() const
     {
         stToolTipSearch search = {m_process.GetProcessID(), false};
@@ -148,6 +206,14 @@ public:
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
+    // A value of the user's config.ini, written before he logs on.
+    void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
+    {
+        const std::wstring folder = m_folder.Path() + L"users\\" + std::to_wstring(dwUserID);
+        ::CreateDirectoryW((m_folder.Path() + L"users").c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::WritePrivateProfileStringW(pszSection, pszKey, pszValue, (folder + L"\\config.ini").c_str());
+    }
 
 private:
     CVornaFolder m_folder;
@@ -233,4 +299,44 @@ TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTab
     EXPECT_EQ(nAttempts, m_server.LogonAttempts()) << ServerLog();
     EXPECT_TRUE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(first.Quit());
+}
+
+TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    HWND hMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hMain) << alice.Logs();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // 我的好友 with carol busy and bob offline, 游戏伙伴 with dave away.
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_friends", {8, 40}));
+
+    // Bob logs on busy: his head takes the busy look and the count goes up.
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123", ID_LOGON_STATE_BUSY)) << bob.Logs();
+    const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
+    ASSERT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(MatchesReference(Settled(hMain, 1000), L"Alice_bob_busy", {8, 40}));
+
+    // Resting on bob's head opens his card.
+    MovePointerTo(hMain, kBobHeadX, kBobHeadY);
+    MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
+    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() != nullptr; }, 5000)) << alice.Logs();
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() == nullptr; }, 5000)) << "the card goes when the pointer left";
+
+    // The groups tab: the flock and the discussion group.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::Sleep(300);
+    ClickAt(hMain, 131, 127);
+    MovePointerTo(hMain, 400, 400);
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_groups", {8, 40}));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
 }

@@ -14,6 +14,7 @@ namespace {
 const uint32_t kUtf8CodePage = 65001;
 // Longest text a 33-byte name field holds.
 const size_t kNameBytes = 32;
+const uint32_t kMyFriendsGroup = 1, kFirstCustomGroup = 10, kLastCustomGroup = 24;
 
 std::string ToSystemCodePage(const std::string& utf8)
 {
@@ -149,9 +150,11 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         if (fields.size() < 4 || !ReadNumber(fields[1], group.dwOwner) || !Find(group.dwOwner) ||
             !ReadNumber(fields[2], dwGroup) || !ReadName(fields[3], group.name) || !ReadIds(fields, 4, group.members))
             return error = "friends <known owner id> <group id> <group name> <friend id>...", false;
-        // Groups 5 to 9 are the client's own system groups.
-        if (dwGroup > 0xFFFF || (dwGroup >= 5 && dwGroup <= 9))
-            return error = "a friend group id is 1 to 4 or 10 to 65535", false;
+        // The client keeps 2 (strangers), 3 (black list) and up to 9 for its
+        // own groups and has slots for the custom ones 10 to 24 only: a
+        // friend group with another id would land among the strangers.
+        if (dwGroup != kMyFriendsGroup && (dwGroup < kFirstCustomGroup || dwGroup > kLastCustomGroup))
+            return error = "friend group " + fields[2] + ": 1 is my friends, 2 to 9 are the client's own groups, custom groups are 10 to 24", false;
         group.wID = static_cast<uint16_t>(dwGroup);
         m_groups.push_back(group);
         return true;

@@ -145,6 +145,7 @@ TEST_P(LogonReason, ShowsItsDialogAndCountsOnlyWrongPasswords)
     // Online without a logon: a change to online would start one, and with
     // no saved token it fails on its own.
     m_pRig->m_pMainChar->ResetState(6);
+    m_pRig->m_pMainChar->SetLogonToken(0x1234);
     Raise(1, c.nReason);
     CLogonFailDlg* pFail = ShownFailDialog();
     ASSERT_NE(nullptr, pFail);
@@ -157,6 +158,8 @@ TEST_P(LogonReason, ShowsItsDialogAndCountsOnlyWrongPasswords)
     if (c.nReason <= 32 || c.nReason == 101) {
         EXPECT_EQ(1, m_pRig->m_pMainChar->m_state) << "offline after a refusal";
     }
+    // Only the servers' refusals forget the re-logon number.
+    EXPECT_EQ(c.nReason <= 32 ? 0u : 0x1234u, m_pRig->m_pMainChar->m_logonToken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, LogonReason, ::testing::ValuesIn(kReasonCases),

@@ -12,9 +12,12 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SettingIds.h"
 #include "IM/Setting/SysBasicSetDlg.h"
 #include "IM/Setting/SysSoundSetDlg.h"
+#include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
+#include "IM/Shell/MainWindowBridges.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
@@ -151,11 +154,11 @@ TEST_F(MainCommandsTest, RecentTreeOrdersByTimeAndByPresence)
     ASSERT_NE(nullptr, OpenMainWindow());
     CLatestTree& tree = Latest();
     ASSERT_TRUE(tree.GetSafeHwnd());
-    // Until the head-image manager gives its lists: online, offline, then
-    // the discussion-group (5) and flock (6) pictures.
+    // Until the head-image manager gives its lists: online, offline, busy,
+    // away, then the discussion-group (5) and flock (6) pictures.
     CImageList big, small;
-    const std::initializer_list<COLORREF> colours = {RGB(70, 130, 180), RGB(160, 160, 160), 0, 0, 0, RGB(200, 120, 60),
-                                                    RGB(60, 160, 90)};
+    const std::initializer_list<COLORREF> colours = {RGB(70, 130, 180), RGB(160, 160, 160), RGB(200, 60, 60),
+                                                    RGB(230, 170, 40), 0, RGB(200, 120, 60), RGB(60, 160, 90)};
     MakeColourList(big, 46, 46, colours);
     MakeColourList(small, 25, 25, colours);
     tree.m_pBigImageList = &big;
@@ -386,6 +389,65 @@ TEST_F(MainCommandsTest, MainCharacterEvents)
     EXPECT_TRUE(noBoxes.Shown().empty());
     if (bOwnGames)
         Singleton<CNetGameInfoManager>::RemoveInstance();
+}
+
+TEST_F(MainCommandsTest, ContactEventsReachTheFriendTreeToo)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CRichFriendTree& tree = Panel().m_friendPage.m_friendTree;
+    AddUser(1, 1020, L"乙", 1);
+    tree.AddNewUser(1, 1020);
+    CRichFriendTree::Item* pItem = tree.FindUserItem(1020, tree.FindGroupNode(1));
+    ASSERT_NE(nullptr, pItem);
+    CRichFriendTree::Item* pNode = tree.FindGroupNode(1);
+    const int nOffline = pItem->m_nBigImage;
+    const std::wstring caption = static_cast<LPCWSTR>(pNode->m_strText);
+    CAppCommandParser_MainChar parser;
+    Relation().GetUser(1020)->m_state = 7;
+    EXPECT_TRUE(parser.Parse(6, 1020, 0));
+    EXPECT_NE(nOffline, pItem->m_nBigImage) << "the head follows the presence";
+    EXPECT_NE(caption, static_cast<LPCWSTR>(pNode->m_strText)) << "the online count follows";
+}
+
+TEST_F(MainCommandsTest, TheLevelReachesTheBaseInfoPageOfAVisibleSettingsWindow)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg();
+    ASSERT_NE(nullptr, pSetting);
+    ASSERT_TRUE(pSetting->ShowEntry(0, 0));
+    CWnd* pPage = pSetting->GetShownPage();
+    ASSERT_NE(nullptr, pPage);
+    CAppCommandParser_MainChar parser;
+    const struct {
+        uint16_t wLevel;
+        bool bVisible;
+        const wchar_t* pszShown;
+    } kCases[] = {{7, true, L"等级：7"}, {9, false, L"等级：7"}, {12, true, L"等级：12"}};
+    for (const auto& c : kCases) {
+        pSetting->ShowWindow(c.bVisible ? SW_SHOW : SW_HIDE);
+        Me().m_info.wLevel = c.wLevel;
+        EXPECT_TRUE(parser.Parse(17, 0, 0));
+        CString text;
+        pPage->GetDlgItemText(IDC_BASE_LEVEL, text);
+        EXPECT_STREQ(c.pszShown, static_cast<LPCWSTR>(text)) << c.wLevel;
+    }
+    pSetting->DestroyWindow();
+}
+
+TEST_F(MainCommandsTest, TheSettingsWindowReachesTheBuddyListThroughTheShell)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    ConnectMainWindowBridges();
+    ISettingMainWindow* pMain = GetSettingMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(Buddy().GetSafeHwnd(), pMain->GetHotKeyWindow()) << "the hot keys go to the window that answers them";
+    strcpy(Me().m_nickName, Narrow(L"新昵称").c_str());
+    pMain->UpdateNickName();
+    CString shown;
+    Buddy().m_stcNickName.GetWindowText(shown);
+    EXPECT_STREQ(L"新昵称", static_cast<LPCWSTR>(shown));
+    DisconnectMainWindowBridges();
+    EXPECT_EQ(nullptr, GetSettingMainWindow());
 }
 
 // -- commands, hot keys, full screen ------------------------------------------------------------

@@ -409,3 +409,19 @@ TEST(TrayPos, HoverAtOnceLeaveOnceThePointerMovedAway)
     CTrayPos::SetPollInterval(dwOldPoll);
     CTrayPos::SetCursorSource(pfnOld);
 }
+
+TEST_F(MessageHintBox, AConversationCountsTheMessagesWaitingInItsIndex)
+{
+    stMsgIndexInfo::Message msg;
+    for (int i = 0; i < 2; ++i)
+        m_pRelations->GetUser(kFriendA)->m_msgIndex.AddMsg(msg);
+    m_pRelations->GetFlock(kFlockID)->m_msgIndex.AddMsg(msg);
+    const struct {
+        uint32_t dwKind, dwID;
+        int nCount;
+    } kCases[] = {{IMNOTIFY_PRIVATE, kFriendA, 2}, {IMNOTIFY_TEMPCHAT, kFriendA, 2}, {IMNOTIFY_PRIVATE, kFriendB, 0},
+                  {IMNOTIFY_FLOCK, kFlockID, 1},   {IMNOTIFY_DISCUSSGROUP, kDiscussID, 0}, {IMNOTIFY_FLOCK, 424242, 0},
+                  {IMNOTIFY_SYSTEM, kFriendA, 0}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nCount, UnreadMessageCount(c.dwKind, c.dwID)) << c.dwKind << "/" << c.dwID;
+}

@@ -213,3 +213,37 @@ TEST(Smileset, FacesAreAnimatedGifs)
     pImage->Release();
     ::FreeLibrary(hImage);
 }
+
+// The pictures the client loads by id from each library, with who loads
+// them: each must be there, or a window draws a hole.
+TEST(Libraries, EveryPictureTheClientLoadsByIdIsThere)
+{
+    const LPCWSTR kBitmap = MAKEINTRESOURCEW(2), kIcon = MAKEINTRESOURCEW(14), kCursor = MAKEINTRESOURCEW(12);
+    const struct {
+        const wchar_t* pszLibrary;
+        LPCWSTR lpType;
+        std::vector<UINT> ids;
+        const char* pszWho;
+    } kLoads[] = {
+        {L"Pixbank.dll", kBitmap, {124, 125}, "the shell's InitFreeUI"},
+        {L"Pixbank.dll", kCursor, {304}, "the shell's InitFreeUI"},
+        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {244, 439, 157}, "the shell's InitFreeUI"},
+        {L"Pixbank.dll", kBitmap, {656, 657, 658, 659, 660}, "the presence-mark strips of the head lists"},
+        {L"Pixbank.dll", kBitmap, {337, 338}, "the group nodes of the friend and groups trees"},
+        {L"Pixbank.dll", kBitmap, {251}, "the slider's thumb"},
+        {L"Pixbank.dll", kBitmap, {280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291}, "the soft keyboard"},
+        {L"Pixbank.dll", kIcon, {466, 480, 516, 719}, "the hint box and the tray"},
+        {L"Pixbank.dll", kIcon, {469, 470, 471, 472, 473}, "the message boxes"},
+        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {405, 406}, "the page tabs' drop-down mark"},
+        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {440, 441, 442}, "the toolbar"},
+        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {473, 474}, "the progress bar"},
+        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {387, 388, 389, 390, 391, 392, 393, 394, 395}, "the page tabs"},
+        {L"Cameo.dll", kBitmap, {701, 702}, "head 1 of the contact trees"},
+    };
+    for (const auto& load : kLoads) {
+        CDataModule lib(load.pszLibrary);
+        ASSERT_NE(nullptr, lib.Get()) << load.pszWho;
+        for (UINT nID : load.ids)
+            EXPECT_TRUE(HasResource(lib.Get(), nID, load.lpType)) << nID << ", loaded by " << load.pszWho;
+    }
+}

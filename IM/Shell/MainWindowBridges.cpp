@@ -1,0 +1,107 @@
+#include "IM/Shell/MainWindowBridges.h"
+
+#include "IM/Colorize/PaletteManager.h"
+#include "IM/Main/IMDlg.h"
+#include "IM/Main/IMMainDlg.h"
+#include "IM/Setting/SettingHooks.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+CIMDlg* BuddyList()
+{
+    CIMDlg* pBuddy = CIMMainDlg::GetIMDlg();
+    return pBuddy && pBuddy->GetSafeHwnd() ? pBuddy : nullptr;
+}
+
+class CSettingMainWindow : public ISettingMainWindow {
+public:
+    // The buddy-list window handles WM_HOTKEY.
+    HWND GetHotKeyWindow() override
+    {
+        CIMDlg* pBuddy = BuddyList();
+        return pBuddy ? pBuddy->GetSafeHwnd() : nullptr;
+    }
+    void UpdateTrayTip() override
+    {
+        if (CIMDlg* pBuddy = BuddyList())
+            pBuddy->UpdateTrayTip();
+    }
+    void UpdateFace() override
+    {
+        if (CIMDlg* pBuddy = BuddyList())
+            pBuddy->UpdateFace();
+    }
+    void UpdateNickName() override
+    {
+        if (CIMDlg* pBuddy = BuddyList())
+            pBuddy->UpdateNickName();
+    }
+    void UpdateSignText() override
+    {
+        if (CIMDlg* pBuddy = BuddyList())
+            pBuddy->UpdateSignText();
+    }
+    void SetStateImage(uint16_t wState) override
+    {
+        if (CIMDlg* pBuddy = BuddyList())
+            pBuddy->SetStateImage(wState);
+    }
+    // The head chooser comes with the head-image subsystem.
+    void ShowHeadChooser(CSettingDlg*) override {}
+};
+
+// CIMDlg hands every change on to its children itself.
+class CPaletteBuddyList : public IPaletteBuddyList {
+public:
+    explicit CPaletteBuddyList(CIMDlg& buddy) : m_buddy(buddy) {}
+    HWND GetBuddyListHwnd() override { return m_buddy.GetSafeHwnd(); }
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
+    {
+        return m_buddy.SetColorize(byHue, bySaturation, fAmount);
+    }
+    BOOL SetChildrenColorize(BYTE, BYTE, float) override { return TRUE; }
+    BOOL SetBright(int nBright, int nContrast) override { return m_buddy.SetBright(nBright, nContrast); }
+    BOOL SetChildrenBright(int, int) override { return TRUE; }
+    void SetBkImage(HMODULE hModule, UINT nID) override { m_buddy.SetBkImage(hModule, nID); }
+
+private:
+    CIMDlg& m_buddy;
+};
+
+class CPaletteWindows : public IPaletteWindowSource {
+public:
+    IPaletteBuddyList* GetBuddyList() override
+    {
+        CIMDlg* pBuddy = BuddyList();
+        if (!pBuddy)
+            return nullptr;
+        m_pBuddy.reset(new CPaletteBuddyList(*pBuddy));
+        return m_pBuddy.get();
+    }
+    // The chat and voice channel windows come with their subsystems.
+    std::vector<CFreeUIDialog*> GetChatWindows() override { return {}; }
+    CFreeUIDialog* GetVoiceChannelWindow() override { return nullptr; }
+
+private:
+    std::unique_ptr<CPaletteBuddyList> m_pBuddy;
+};
+
+CSettingMainWindow g_settingMainWindow;
+CPaletteWindows g_paletteWindows;
+} // namespace
+
+void ConnectMainWindowBridges()
+{
+    SetSettingMainWindow(&g_settingMainWindow);
+    if (CPaletteManager* pPalette = CPaletteManager::GetSingleton())
+        pPalette->SetWindowSource(&g_paletteWindows);
+}
+
+void DisconnectMainWindowBridges()
+{
+    SetSettingMainWindow(nullptr);
+    if (CPaletteManager* pPalette = CPaletteManager::GetSingleton())
+        pPalette->SetWindowSource(nullptr);
+}

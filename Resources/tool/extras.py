@@ -1,0 +1,68 @@
+"""Pictures that controls and windows load and no other module draws: the
+soft keyboard of the password edits, the drop-down mark of the page tabs,
+the toolbar's bar, the progress bar and the general slider thumb."""
+
+from raster import Canvas, shade
+from skins import KEY
+
+FACE = (241, 247, 252)
+LINE = (150, 180, 210)
+BLUE = (72, 140, 204)
+
+
+def keyboard_background():
+    """The soft keyboard, 360 x 110: a light panel with a title strip."""
+    c = Canvas(360, 110, FACE)
+    c.vgradient(0, 0, 360, 30, (214, 232, 248), FACE)
+    c.frame(0, 0, 360, 110, LINE)
+    return c
+
+
+def key_cap(look, piece):
+    """look 0 normal, 1 hover, 2 pressed (on); piece 0 left, 1 middle,
+    2 right: 4, 1 and 4 pixels wide, 22 high."""
+    width = 1 if piece == 1 else 4
+    top, bottom = [((255, 255, 255), (222, 234, 246)), ((240, 248, 255), (196, 224, 250)), (BLUE, shade(BLUE, -0.25))][look]
+    c = Canvas(8, 22, (0, 0, 0), 0)
+    c.round_rect(0, 0, 8, 22, 3, LINE)
+    c.vgradient(1, 1, 7, 21, top, bottom)
+    x0 = {0: 0, 1: 4, 2: 4}[piece]
+    return c.crop(x0, 0, x0 + width, 22).keyed(KEY)
+
+
+def keyboard_close(hover):
+    c = Canvas(11, 11, FACE)
+    if hover:
+        c.round_rect(0, 0, 11, 11, 2, (214, 64, 56))
+    colour = (255, 255, 255) if hover else (90, 110, 130)
+    c.line(2.5, 2.5, 8.5, 8.5, 1.4, colour)
+    c.line(8.5, 2.5, 2.5, 8.5, 1.4, colour)
+    return c
+
+
+def tab_drop_down(hover):
+    """The mark a page tab shows for its menu: a small arrow, 12 x 30."""
+    c = Canvas(12, 30, (0, 0, 0), 0)
+    if hover:
+        c.round_rect(0, 6, 12, 24, 2, (214, 235, 252))
+    c.polygon([(3, 13), (9, 13), (6, 17)], (70, 100, 130))
+    return c.keyed(KEY)
+
+
+def toolbar_bar(piece):
+    """The toolbar's background: piece left, middle or right, 26 high."""
+    width = 1 if piece == 'middle' else 4
+    c = Canvas(9, 26, (0, 0, 0), 0)
+    c.round_rect(0, 0, 9, 26, 3, LINE)
+    c.round_rect(1, 1, 8, 25, 2.5, FACE)
+    x0 = {'left': 0, 'middle': 4, 'right': 5}[piece]
+    return c.crop(x0, 0, x0 + width, 26).keyed(KEY)
+
+
+def progress_bar(full):
+    """The progress bar, empty or full, 100 x 10."""
+    c = Canvas(100, 10, (255, 255, 255))
+    c.frame(0, 0, 100, 10, LINE)
+    if full:
+        c.vgradient(1, 1, 99, 9, (120, 190, 240), BLUE)
+    return c
