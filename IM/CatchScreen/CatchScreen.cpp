@@ -7,6 +7,8 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include <shlobj.h>
+
 #include <cwctype>
 
 namespace {
@@ -454,7 +456,9 @@ bool CCatchScreen::SaveImage2LocDir(HBITMAP hBmp, CString& path)
     if (!pMe)
         return false;
     std::wstring folder = GetCatchScreenPath(pMe->m_id);
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    // The user folder is made at logon; the capture folder also when that
+    // one went missing since.
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     GUID guid{};
     ::CoCreateGuid(&guid);
     std::wstring full = folder + GuidToString(guid) + L".jpg";
