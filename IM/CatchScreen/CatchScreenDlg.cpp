@@ -136,8 +136,26 @@ void CCatchScreenDlg::DrawInfoBox(CDC* pDC)
     ::SelectObject(pDC->GetSafeHdc(), hOldBrush);
     ::SelectObject(pDC->GetSafeHdc(), hOldPen);
     pDC->SelectObject(pOldFont);
+    m_sizeInfo = box.Size();
     m_rcInfo = box;
     m_rcInfo.InflateRect(5, 5);
+}
+
+void CCatchScreenDlg::InvalidateInfoBox()
+{
+    // Before the first box its size is not known: all is drawn anew once.
+    if (m_sizeInfo.cx <= 0) {
+        InvalidateRect(nullptr, FALSE);
+        return;
+    }
+    InvalidateRect(&m_rcInfo, FALSE);
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect client;
+    GetClientRect(&client);
+    CRect next = PlaceInfoBox(pt, m_sizeInfo, client);
+    next.InflateRect(5, 5);
+    InvalidateRect(&next, FALSE);
 }
 
 BOOL CCatchScreenDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
@@ -190,8 +208,7 @@ void CCatchScreenDlg::OnMouseMove(UINT nFlags, CPoint point)
         m_pEngine->Canvas().OnMouseMove(nFlags, point);
     if (m_pEngine->GetState() != CCatchScreen::STATE_SELECTING)
         return;
-    if (!m_rcInfo.IsRectEmpty())
-        InvalidateRect(&m_rcInfo, FALSE);
+    InvalidateInfoBox();
     UpdateTip(point);
 }
 

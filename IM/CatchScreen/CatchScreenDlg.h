@@ -45,6 +45,8 @@ protected:
 private:
     bool InEditRect(const CPoint& point) const;
     void DrawInfoBox(CDC* pDC);
+    // Where the box was and where it goes for the pointer now.
+    void InvalidateInfoBox();
     void UpdateTip(const CPoint& point);
 
     CCatchScreen* m_pEngine;
@@ -52,5 +54,6 @@ private:
     CMenu m_menu;
     HCURSOR m_hCursor = nullptr;
     CRect m_rcInfo;
+    CSize m_sizeInfo;
     std::wstring m_tipText;
 };

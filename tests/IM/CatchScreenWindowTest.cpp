@@ -8,6 +8,8 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScreenOrder.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,22 @@ TEST_F(CatchScreenWindow, UndoKeepsTheSelectionThenSelectsAgain)
     ASSERT_TRUE(PumpUntil([] { return Engine()->GetState() == CCatchScreen::STATE_SELECTING; }));
     EXPECT_FALSE(Engine()->IsUndoDone()) << "a restart greys 还原 again";
     EXPECT_FALSE(Engine()->Canvas().ReDo());
+}
+
+TEST_F(CatchScreenWindow, OverlayWhileTheSelectionIsDrawn)
+{
+    Start();
+    // The information box follows the real pointer.
+    ::SetCursorPos(300, 230);
+    Post(WM_MOUSEMOVE, 0, CPoint(100, 80));
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(100, 80));
+    Post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(300, 230));
+    PumpPending();
+    Engine()->Overlay().UpdateWindow();
+    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(100, 80) == RGB(0, 0, 0); }));
+    EXPECT_TRUE(MatchesReference(CaptureScreen(RECT{80, 60, 400, 330}), L"CatchScreenSelecting", {8, 24}));
+    Engine()->Exit();
+    WaitEnded();
 }
 
 TEST(CatchScreenRules, GuidToStringKeepsLeadingZeros)
