@@ -189,7 +189,8 @@ void CALLBACK CCatchScreen::OnDeleteTimer(HWND, UINT, UINT_PTR nID, DWORD)
 
 bool CCatchScreen::Begin_Do()
 {
-    CheckInit("bool CCatchScreen::Begin_Do()");
+    if (!CheckInit("bool CCatchScreen::Begin_Do()"))
+        return false;
     if (m_nTimerID)
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
@@ -221,31 +222,36 @@ void CCatchScreen::ChooseTool(IDrawTool* pTool, CRect* pLimit)
 
 void CCatchScreen::AddRect()
 {
-    CheckInit("void CCatchScreen::AddRect()");
+    if (!CheckInit("void CCatchScreen::AddRect()"))
+        return;
     ChooseTool(&m_rect, &m_rect.m_rcLimit);
 }
 
 void CCatchScreen::AddEllpse()
 {
-    CheckInit("void CCatchScreen::AddEllpse()");
+    if (!CheckInit("void CCatchScreen::AddEllpse()"))
+        return;
     ChooseTool(&m_ellipse, &m_ellipse.m_rcLimit);
 }
 
 void CCatchScreen::AddArrow()
 {
-    CheckInit("void CCatchScreen::AddArrow()");
+    if (!CheckInit("void CCatchScreen::AddArrow()"))
+        return;
     ChooseTool(&m_arrow, &m_arrow.m_rcLimit);
 }
 
 void CCatchScreen::AddPencil()
 {
-    CheckInit("void CCatchScreen::AddPencil()");
+    if (!CheckInit("void CCatchScreen::AddPencil()"))
+        return;
     ChooseTool(&m_pencil, &m_pencil.m_rcLimit);
 }
 
 void CCatchScreen::AddText()
 {
-    CheckInit("void CCatchScreen::AddText()");
+    if (!CheckInit("void CCatchScreen::AddText()"))
+        return;
     ChooseTool(&m_text, nullptr);
 }
 
@@ -352,7 +358,8 @@ void CCatchScreen::Exit()
 {
     if (m_bExiting)
         return;
-    CheckInit("void CCatchScreen::Exit()");
+    if (!CheckInit("void CCatchScreen::Exit()"))
+        return;
     m_bExiting = true;
     IInsertImage* pRequester = m_pRequester;
     m_pRequester = nullptr;
