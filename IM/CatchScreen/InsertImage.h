@@ -1,11 +1,9 @@
 #pragma once
-// What a chat window offers the screen-capture tool: the saved capture
-// goes into its input box, and it hears of every end of a capture.
+// What a window that asks for a screen capture receives: the saved picture
+// to insert, and the end of every capture (also one that gave nothing).
 class IInsertImage {
 public:
+    virtual ~IInsertImage() = default;
     virtual void InsertImage(const wchar_t* pszPath) = 0;
     virtual void OnCatchScreenEnd() = 0;
-
-protected:
-    ~IInsertImage() = default;
 };

@@ -1,5 +1,6 @@
 // The buddy list's commands: its buttons, the presence, main and face
 // menus, and the global hot keys it registers and answers.
+#include "IM/CatchScreen/CatchScreen.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
@@ -298,9 +299,12 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
             if (pVoice->GetSafeHwnd())
                 pVoice->ShowWindow(pVoice->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
         return;
+    case HOTKEY_ID_CATCH_SCREEN:
+        // No chat window asks for the picture yet: it goes to the clipboard.
+        CCatchScreen::Launch(nullptr);
+        return;
     default:
-        // Screen capture and the channel volume come with the capture tool
-        // and the voice channel window.
+        // The channel volume comes with the voice channel window.
         return;
     }
 }
