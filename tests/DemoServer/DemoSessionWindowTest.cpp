@@ -45,16 +45,6 @@ std::wstring AccountsFile()
     return path;
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD nWaitMs = kGuardWaitMs)
-{
-    const DWORD dwStart = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - dwStart > nWaitMs)
-            return false;
-        ::Sleep(20);
-    }
-    return true;
-}
 
 bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
 {
@@ -132,11 +122,20 @@ void ClickAt(HWND hWnd, int x, int y)
     ::SendInput(2, click, sizeof(INPUT));
 }
 
-// Lets the program paint what it was told, then takes the window.
-CPixelBuffer Settled(HWND hWnd, DWORD nMs = 600)
+// The other program paints in its own time, slower on a busy machine: the
+// window is taken again until it shows its reference, up to the guard, and
+// the last comparison is the answer.
+::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszName)
 {
-    ::Sleep(nMs);
-    return CaptureWindow(hWnd);
+    ::Sleep(300);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
 }
 
 // One client: its program folder pointed at the server, and its process.
@@ -255,15 +254,15 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
     EXPECT_EQ(IMSTATE_ONLINE, m_server.ShownState(kAlice));
     EXPECT_FALSE(alice.LogonWindowShown()) << "the logon window made way";
 
     // Bob logs on busy, chosen in his logon window: Alice is told.
     ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123", ID_LOGON_STATE_BUSY)) << bob.Logs();
-    ASSERT_TRUE(WaitFor([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
     const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
-    EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
     EXPECT_EQ(IMSTATE_BUSY, m_server.ShownState(kBob));
 
     // Each main window with the friends of its account from the data file.
@@ -275,13 +274,12 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
         HWND hMain = w.pClient->MainWindow();
         ASSERT_NE(nullptr, hMain) << w.pClient->Logs();
         ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::Sleep(300);
-        EXPECT_TRUE(MatchesReference(CaptureWindow(hMain), w.pszName, {8, 40}));
+        EXPECT_TRUE(ShowsReference(hMain, w.pszName));
     }
 
     // Alice leaves: Bob sees her offline.
     ASSERT_TRUE(alice.Quit());
-    EXPECT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
     EXPECT_FALSE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(bob.Quit());
 }
@@ -290,11 +288,11 @@ TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTab
 {
     CDemoClient first(m_temp, L"First", m_server), second(m_temp, L"Second", m_server);
     ASSERT_TRUE(first.StartLogon(L"alice", L"alice123")) << first.Logs();
-    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << first.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << first.Logs();
     const unsigned nAttempts = m_server.LogonAttempts();
 
     ASSERT_TRUE(second.StartLogon(L"alice", L"alice123")) << second.Logs();
-    EXPECT_TRUE(WaitFor([&] { return second.BalloonShown(); })) << second.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return second.BalloonShown(); })) << second.Logs();
     EXPECT_TRUE(second.LogonWindowShown());
     EXPECT_EQ(nAttempts, m_server.LogonAttempts()) << ServerLog();
     EXPECT_TRUE(m_server.IsLoggedOn(kAlice));
@@ -308,27 +306,27 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
     ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitFor([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
     HWND hMain = alice.MainWindow();
     ASSERT_NE(nullptr, hMain) << alice.Logs();
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // 我的好友 with carol busy and bob offline, 游戏伙伴 with dave away.
     MovePointerTo(hMain, 400, 400);
-    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_friends", {8, 40}));
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // Bob logs on busy: his head takes the busy look and the count goes up.
     ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123", ID_LOGON_STATE_BUSY)) << bob.Logs();
     const uint8_t cmd = protocol::RELATION_CMD, para = protocol::RELATION_PARA_STATE;
-    ASSERT_TRUE(WaitFor([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, cmd, para, kBob, IMSTATE_BUSY}); })) << ServerLog();
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    EXPECT_TRUE(MatchesReference(Settled(hMain, 1000), L"Alice_bob_busy", {8, 40}));
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_bob_busy"));
 
     // Resting on bob's head opens his card.
     MovePointerTo(hMain, kBobHeadX, kBobHeadY);
     MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
-    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() != nullptr; }, 5000)) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownCard() != nullptr; })) << alice.Logs();
     MovePointerTo(hMain, 400, 400);
-    EXPECT_TRUE(WaitFor([&] { return alice.ShownCard() == nullptr; }, 5000)) << "the card goes when the pointer left";
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownCard() == nullptr; })) << "the card goes when the pointer left";
 
     // The groups tab: the flock and the discussion group.
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -336,7 +334,7 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     ClickAt(hMain, 131, 127);
     MovePointerTo(hMain, 400, 400);
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    EXPECT_TRUE(MatchesReference(Settled(hMain), L"Alice_groups", {8, 40}));
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_groups"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }

@@ -11,6 +11,7 @@
 #include "IM/Main/CreateFlockWayTips.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Setting/SysBasicSetDlg.h"
@@ -415,21 +416,19 @@ TEST_F(MainCommandsTest, TheLevelReachesTheBaseInfoPageOfAVisibleSettingsWindow)
     CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg();
     ASSERT_NE(nullptr, pSetting);
     ASSERT_TRUE(pSetting->ShowEntry(0, 0));
-    CWnd* pPage = pSetting->GetShownPage();
+    CBaseInfoSettingDlg* pPage = dynamic_cast<CBaseInfoSettingDlg*>(pSetting->GetShownPage());
     ASSERT_NE(nullptr, pPage);
     CAppCommandParser_MainChar parser;
     const struct {
         uint16_t wLevel;
         bool bVisible;
-        const wchar_t* pszShown;
-    } kCases[] = {{7, true, L"等级：7"}, {9, false, L"等级：7"}, {12, true, L"等级：12"}};
+        uint16_t wShown;
+    } kCases[] = {{7, true, 7}, {9, false, 7}, {12, true, 12}};
     for (const auto& c : kCases) {
         pSetting->ShowWindow(c.bVisible ? SW_SHOW : SW_HIDE);
         Me().m_info.wLevel = c.wLevel;
         EXPECT_TRUE(parser.Parse(17, 0, 0));
-        CString text;
-        pPage->GetDlgItemText(IDC_BASE_LEVEL, text);
-        EXPECT_STREQ(c.pszShown, static_cast<LPCWSTR>(text)) << c.wLevel;
+        EXPECT_EQ(CLevelPlayCtrl::IconsOfLevel(c.wShown), pPage->m_levelIcons.GetIconIDs()) << c.wLevel;
     }
     pSetting->DestroyWindow();
 }
