@@ -6,6 +6,7 @@
 #include "FlashWnd.h"
 #include "GlimmerIds.h"
 #include "PlayerCommandLine.h"
+#include "WySystem/ComApartment.h"
 #include "WySystem/LibraryLoader.h"
 
 #include <objbase.h>
@@ -73,22 +74,6 @@ int RunMessageLoop(CFlashWnd& player, HACCEL hAccel)
     return static_cast<int>(msg.wParam);
 }
 
-// COM stays initialised from start-up to the end of the clean-up.
-class CComScope {
-public:
-    CComScope() : m_bStarted(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~CComScope()
-    {
-        if (m_bStarted)
-            ::CoUninitialize();
-    }
-    CComScope(const CComScope&) = delete;
-    CComScope& operator=(const CComScope&) = delete;
-
-private:
-    bool m_bStarted;
-};
-
 // A handle the line names that is no window is taken for none.
 HWND CoveredWindow(const stPlayerCommand& command, HWND hMainWnd)
 {
@@ -104,7 +89,7 @@ int Play(HINSTANCE hInstance, const wchar_t* pszCmdLine)
     ::LoadStringW(hInstance, IDC_GLIMMER, szClass, kMaxResourceText);
     RegisterMainClass(hInstance, szClass);
 
-    CComScope com;
+    CComApartment com;
     HWND hMainWnd = ::CreateWindowExW(0, szClass, szTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
                                       nullptr, nullptr, hInstance, nullptr);
     if (!hMainWnd)

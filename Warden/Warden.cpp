@@ -4,29 +4,13 @@
 #include "Warden/ClientOffer.h"
 #include "Warden/ClientStart.h"
 #include "Warden/JoinChannelLink.h"
+#include "WySystem/ComApartment.h"
 #include "WySystem/LibraryLoader.h"
 
 #include <objbase.h>
 #include <windows.h>
 
 namespace {
-class CComApartment {
-public:
-    // Whatever COM answers, the walk goes on: a failed start only makes
-    // every client's creation fail, and the client program is started.
-    CComApartment() : m_bInitialised(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~CComApartment()
-    {
-        if (m_bInitialised)
-            ::CoUninitialize();
-    }
-    CComApartment(const CComApartment&) = delete;
-    CComApartment& operator=(const CComApartment&) = delete;
-
-private:
-    bool m_bInitialised;
-};
-
 void HandleLink(const wchar_t* pszCommandLine)
 {
     if (!pszCommandLine || !*pszCommandLine)
@@ -44,6 +28,8 @@ void HandleLink(const wchar_t* pszCommandLine)
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR pszCommandLine, int)
 {
     appLimitLibrarySearch();
+    // Whatever COM answers, the walk goes on: a failed start only makes
+    // every client's creation fail, and the client program is started.
     CComApartment apartment;
     HandleLink(pszCommandLine);
     return 0;
