@@ -5,6 +5,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MonitorCmd.h"
+#include "Voice/DolbyVoiceEngine.h"
 #include "WySystem/LibraryLoader.h"
 #include "WySystem/Log.h"
 #include "WySystem/ScopedHandle.h"
@@ -254,7 +255,7 @@ void WriteModules(PFN_CrashOutput pfnOutput)
 
 void WriteVoiceEngineLog(PFN_CrashOutput pfnOutput)
 {
-    FILE* pFile = fopen("IceClientLogFile.log", "r");
+    FILE* pFile = _wfopen(VoiceEngineLogPath().c_str(), L"r");
     if (!pFile)
         return;
     pfnOutput("\n");

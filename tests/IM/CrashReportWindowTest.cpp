@@ -5,6 +5,7 @@
 #include "IM/Shell/DumpErrorDlg.h"
 #include "IM/Shell/ShellIds.h"
 #include "IMLib/Protocol/MonitorCmd.h"
+#include "Voice/DolbyVoiceEngine.h"
 
 #include "FakeServer/FakeServer.h"
 #include "Support/PixelBuffer.h"
@@ -81,7 +82,10 @@ protected:
     {
         for (const std::wstring& file : DumpFiles())
             ::DeleteFileW(file.c_str());
-        WriteWholeFile(m_folder.File(L"IceClientLogFile.log"), "engine line one\r\nengine line two\r\n");
+        // The engine's log lies in the program's log folder, whatever the
+        // working folder.
+        ::CreateDirectoryW((CFileHelper::GetModuleDir() + L"log").c_str(), nullptr);
+        WriteWholeFile(VoiceEngineLogPath(), "engine line one\r\nengine line two\r\n");
         // Loading the symbols of a whole process takes seconds under Wine.
         m_server.SetStepTimeout(kChildWaitMs);
         ASSERT_TRUE(m_server.Start());
@@ -90,6 +94,7 @@ protected:
     {
         for (const std::wstring& file : DumpFiles())
             ::DeleteFileW(file.c_str());
+        ::DeleteFileW(VoiceEngineLogPath().c_str());
     }
 
     // Runs the child to its end; its exit code.

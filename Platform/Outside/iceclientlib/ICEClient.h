@@ -133,3 +133,8 @@ extern "C" ICECLIENT_API void ICEClientStandIn_SetSource(ICEClient* pClient, ICE
 extern "C" ICECLIENT_API void ICEClientStandIn_SetTap(ICEClient* pClient, ICECLIENT_TAP_FUNCTION pfn, void* pContext);
 // Frames played so far and the sum of their samples.
 extern "C" ICECLIENT_API void ICEClientStandIn_GetTap(ICEClient* pClient, uint32_t* pdwFrames, uint32_t* pdwChecksum);
+// A recorder of the calls of every object (null for the static ones): the
+// call as "Name(arguments)" and the result it is about to give; its answer
+// is the result given. Null ends the recording.
+typedef int (*ICECLIENT_CALL_FUNCTION)(ICEClient* pClient, const char* pszCall, int nResult, void* pContext);
+extern "C" ICECLIENT_API void ICEClientStandIn_SetRecorder(ICECLIENT_CALL_FUNCTION pfn, void* pContext);

@@ -5,13 +5,16 @@
 #include "Platform/Outside/VoiceCore/SoundDevices.h"
 #include "Platform/Outside/VoiceCore/VoiceEngineCore.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 namespace {
 
 // The engine generation this library speaks, as the server compares it.
-const uint32_t kServerEngineValue = 1;
+std::atomic<uint32_t> s_dwServerEngineValue{1};
+// A test's failure for the next start.
+std::atomic<int> s_nNextStartFailure{0};
 const int kVolumeMin = 0;
 const int kVolumeMax = 100;
 
@@ -26,7 +29,14 @@ public:
     }
     void SetEngineMode(int nMode) override { m_nEngineMode = nMode; }
     void Unused2() override {}
-    int Pause(bool bPause) override { return m_core.Run(!bPause); }
+    int Pause(bool bPause) override
+    {
+        if (!bPause) {
+            if (const int nFailure = s_nNextStartFailure.exchange(0))
+                return nFailure;
+        }
+        return m_core.Run(!bPause);
+    }
     int SetServer(const char* pszAddress, uint16_t wPort, uint16_t wLocalPort) override
     {
         return m_core.SetServer(pszAddress, wPort, wLocalPort);
@@ -117,7 +127,7 @@ public:
     void SetStereoMixerMute(bool bMute) override { m_bStereoMute = bMute; }
     void SetEngineLevel(int nLevel) override { m_nEngineLevel = nLevel; }
     void Unused36() override {}
-    uint32_t GetServerEngineValue() override { return kServerEngineValue; }
+    uint32_t GetServerEngineValue() override { return s_dwServerEngineValue.load(); }
     void SetOutputVolume(int nVolume) override { m_core.SetOutputVolume(nVolume); }
     int GetOutputVolume() override { return m_core.OutputVolume(); }
     void GetOutputVolumeRange(int* pnMin, int* pnMax) override
@@ -161,4 +171,14 @@ extern "C" __declspec(dllexport) void wyVoiceStandIn_SetTap(IwyVoiceClient* pCli
 {
     if (pClient)
         static_cast<CwyVoiceClient*>(pClient)->Core().SetTap(pfn, pContext);
+}
+
+extern "C" __declspec(dllexport) void wyVoiceStandIn_FailNextStart(int nResult)
+{
+    s_nNextStartFailure = nResult;
+}
+
+extern "C" __declspec(dllexport) void wyVoiceStandIn_SetServerEngineValue(uint32_t dwValue)
+{
+    s_dwServerEngineValue = dwValue;
 }

@@ -76,3 +76,8 @@ typedef bool (*PFN_wyVoiceSource)(int16_t* pFrame, void* pContext);
 typedef void (*PFN_wyVoiceTap)(const int16_t* pFrame, void* pContext);
 typedef void (*PFN_wyVoiceStandInSetSource)(IwyVoiceClient* pClient, PFN_wyVoiceSource pfn, void* pContext);
 typedef void (*PFN_wyVoiceStandInSetTap)(IwyVoiceClient* pClient, PFN_wyVoiceTap pfn, void* pContext);
+// Process-wide seams: the next start (slot 3 with false) of any client
+// answers the result given instead of starting (0 takes it back), and
+// slot 37 answers the value given.
+typedef void (*PFN_wyVoiceStandInFailNextStart)(int nResult);
+typedef void (*PFN_wyVoiceStandInSetServerEngineValue)(uint32_t dwValue);
