@@ -186,6 +186,43 @@ bool MuxSelects(COpenMixer& mixer, const MIXERLINEW& waveIn, int nSource)
     return nItem >= 0 && items[static_cast<size_t>(nItem)].fValue;
 }
 
+// Clears the selector and selects the source's item when it exists; true
+// when written.
+bool SelectOnMux(COpenMixer& mixer, const MIXERLINEW& waveIn, int nSource)
+{
+    MIXERCONTROLW mux;
+    if (!mixer.Control(waveIn, MIXERCONTROL_CONTROLTYPE_MUX, mux))
+        return false;
+    std::vector<MIXERCONTROLDETAILS_BOOLEAN> items;
+    try {
+        items.resize(mux.cMultipleItems);
+    } catch (const std::bad_alloc&) {
+        VoiceLogF(L"SetMixerStereoMixerMute:: mxcdMute.resize(nMultipleItems) failed！\n");
+    }
+    if (mixer.GetItems(mux, items) != MMSYSERR_NOERROR)
+        return false;
+    for (MIXERCONTROLDETAILS_BOOLEAN& item : items)
+        item.fValue = 0;
+    const int nItem = MuxItem(items.size(), nSource);
+    if (nItem >= 0)
+        items[static_cast<size_t>(nItem)].fValue = 1;
+    return mixer.SetItems(mux, items) == MMSYSERR_NOERROR;
+}
+
+// Runs the operation on the destination line of that type of the mixer;
+// the fallback when there is no such mixer or line.
+template <class R, class F>
+R OnLine(ISoundSystem& system, int nMixer, int nType, R fallback, F&& operation)
+{
+    if (nMixer < 0)
+        return fallback;
+    COpenMixer mixer(system, static_cast<UINT>(nMixer));
+    MIXERLINEW line;
+    if (!mixer.Destination(nType, line))
+        return fallback;
+    return operation(mixer, line);
+}
+
 } // namespace
 
 CVoiceDeviceMgr& CVoiceDeviceMgr::Instance()
@@ -365,44 +402,29 @@ bool CVoiceDeviceMgr::SetMixerStereoMixerMute(bool bMute)
 
 bool CVoiceDeviceMgr::MixerStereoMixerMute(bool bMute)
 {
-    const int nMixer = FindMixer(CaptureDeviceName(), kRecording);
-    if (nMixer < 0)
+    bool bSelected = false;
+    const bool bAnswer = OnLine(m_system, CurrentMixer(kRecording), kRecording, true,
+                                [&](COpenMixer& mixer, const MIXERLINEW& waveIn) {
+        for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
+            if (!IsAnalogOrAuxiliary(source))
+                continue;
+            MIXERCONTROLW mute;
+            if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, mute)) {
+                const MMRESULT result = mixer.SetValue(mute, bMute);
+                if (result != MMSYSERR_NOERROR)
+                    VoiceLogF(L"音频设备操作异常，错误码：%u！\n", static_cast<unsigned>(result));
+                continue;
+            }
+            if (m_nMixIndex == -1)
+                return false;
+            bSelected = SelectOnMux(mixer, waveIn, bMute ? m_nMicIndex : m_nMixIndex) || bSelected;
+        }
         return true;
-    COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-    MIXERLINEW waveIn;
-    mixer.Destination(kRecording, waveIn);
-    for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
-        if (!IsAnalogOrAuxiliary(source))
-            continue;
-        MIXERCONTROLW mute;
-        if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, mute)) {
-            const MMRESULT result = mixer.SetValue(mute, bMute);
-            if (result != MMSYSERR_NOERROR)
-                VoiceLogF(L"音频设备操作异常，错误码：%u！\n", static_cast<unsigned>(result));
-            continue;
-        }
-        if (m_nMixIndex == -1)
-            return false;
-        MIXERCONTROLW mux;
-        if (!mixer.Control(waveIn, MIXERCONTROL_CONTROLTYPE_MUX, mux))
-            continue;
-        std::vector<MIXERCONTROLDETAILS_BOOLEAN> items;
-        try {
-            items.resize(mux.cMultipleItems);
-        } catch (const std::bad_alloc&) {
-            VoiceLogF(L"SetMixerStereoMixerMute:: mxcdMute.resize(nMultipleItems) failed！\n");
-        }
-        if (mixer.GetItems(mux, items) != MMSYSERR_NOERROR)
-            continue;
-        for (MIXERCONTROLDETAILS_BOOLEAN& item : items)
-            item.fValue = 0;
-        const int nItem = MuxItem(items.size(), bMute ? m_nMicIndex : m_nMixIndex);
-        if (nItem >= 0)
-            items[static_cast<size_t>(nItem)].fValue = 1;
-        if (mixer.SetItems(mux, items) == MMSYSERR_NOERROR)
-            SetMicOutPutMute(bMute);
-    }
-    return true;
+    });
+    // The microphone is heard in the stereo mix only through its playback.
+    if (bSelected)
+        SetMicOutPutMute(bMute);
+    return bAnswer;
 }
 
 bool CVoiceDeviceMgr::IsMixerStereoMixerMute()
@@ -411,21 +433,17 @@ bool CVoiceDeviceMgr::IsMixerStereoMixerMute()
     return Guarded("IsMixerStereoMixerMute", false, [&] {
         if (UsesVoxmix())
             return m_voxmix.IsStereoMixerMute();
-        const int nMixer = FindMixer(CaptureDeviceName(), kRecording);
-        if (nMixer < 0)
+        return OnLine(m_system, CurrentMixer(kRecording), kRecording, false,
+                      [&](COpenMixer& mixer, const MIXERLINEW& waveIn) {
+            for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
+                DWORD dwMute = 0;
+                if (IsAnalogOrAuxiliary(source))
+                    return mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_MUTE, dwMute)
+                               ? dwMute != 0
+                               : MuxSelects(mixer, waveIn, m_nMicIndex);
+            }
             return false;
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW waveIn;
-        mixer.Destination(kRecording, waveIn);
-        for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
-            if (!IsAnalogOrAuxiliary(source))
-                continue;
-            DWORD dwMute = 0;
-            if (mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_MUTE, dwMute))
-                return dwMute != 0;
-            return MuxSelects(mixer, waveIn, m_nMicIndex);
-        }
-        return false;
+        });
     });
 }
 
@@ -437,18 +455,15 @@ bool CVoiceDeviceMgr::SetMicrophoneMute(bool bMute)
             m_voxmix.SetMicrophoneMute(bMute);
             return true;
         }
-        const int nMixer = FindMixer(CaptureDeviceName(), kRecording);
-        if (nMixer < 0)
+        return OnLine(m_system, CurrentMixer(kRecording), kRecording, true,
+                      [&](COpenMixer& mixer, const MIXERLINEW& waveIn) {
+            for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
+                MIXERCONTROLW mute;
+                if (IsMicrophone(source) && mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, mute))
+                    mixer.SetValue(mute, bMute);
+            }
             return true;
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW waveIn;
-        mixer.Destination(kRecording, waveIn);
-        for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
-            MIXERCONTROLW mute;
-            if (IsMicrophone(source) && mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, mute))
-                mixer.SetValue(mute, bMute);
-        }
-        return true;
+        });
     });
 }
 
@@ -458,21 +473,17 @@ bool CVoiceDeviceMgr::IsMicrophoneMute()
     return Guarded("IsMicrophoneMute", false, [&] {
         if (UsesVoxmix())
             return m_voxmix.IsMicrophoneMute();
-        const int nMixer = FindMixer(CaptureDeviceName(), kRecording);
-        if (nMixer < 0)
+        return OnLine(m_system, CurrentMixer(kRecording), kRecording, false,
+                      [&](COpenMixer& mixer, const MIXERLINEW& waveIn) {
+            for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
+                DWORD dwMute = 0;
+                if (IsMicrophone(source))
+                    return mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_MUTE, dwMute)
+                               ? dwMute != 0
+                               : !MuxSelects(mixer, waveIn, m_nMicIndex);
+            }
             return false;
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW waveIn;
-        mixer.Destination(kRecording, waveIn);
-        for (const MIXERLINEW& source : mixer.Sources(waveIn)) {
-            if (!IsMicrophone(source))
-                continue;
-            DWORD dwMute = 0;
-            if (mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_MUTE, dwMute))
-                return dwMute != 0;
-            return !MuxSelects(mixer, waveIn, m_nMicIndex);
-        }
-        return false;
+        });
     });
 }
 
@@ -482,19 +493,15 @@ bool CVoiceDeviceMgr::SetMicrophoneBoost(bool bOn)
     if (UsesVoxmix())
         return true;
     return Guarded("SetMicrophoneBoost", true, [&] {
-        const std::pair<std::wstring, int> lines[] = {{CaptureDeviceName(), kRecording}, {OutputDeviceName(), kSpeakers}};
-        for (const auto& line : lines) {
-            const int nMixer = FindMixer(line.first, line.second);
-            if (nMixer < 0)
-                continue;
-            COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-            MIXERLINEW destination;
-            mixer.Destination(line.second, destination);
-            for (const MIXERLINEW& source : mixer.Sources(destination)) {
-                MIXERCONTROLW onOff;
-                if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_ONOFF, onOff) && NameHas(onOff.szName, kBoostNames))
-                    mixer.SetValue(onOff, bOn);
-            }
+        for (const int nType : {kRecording, kSpeakers}) {
+            OnLine(m_system, CurrentMixer(nType), nType, 0, [&](COpenMixer& mixer, const MIXERLINEW& destination) {
+                for (const MIXERLINEW& source : mixer.Sources(destination)) {
+                    MIXERCONTROLW onOff;
+                    if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_ONOFF, onOff) && NameHas(onOff.szName, kBoostNames))
+                        mixer.SetValue(onOff, bOn);
+                }
+                return 0;
+            });
         }
         return true;
     });
@@ -503,26 +510,22 @@ bool CVoiceDeviceMgr::SetMicrophoneBoost(bool bOn)
 void CVoiceDeviceMgr::SetMicOutPutMute(bool bMute)
 {
     Guarded("SetMicOutPutMute", 0, [&] {
-        const int nMixer = FindMixer(OutputDeviceName(), kSpeakers);
-        if (nMixer < 0)
+        return OnLine(m_system, CurrentMixer(kSpeakers), kSpeakers, 0, [&](COpenMixer& mixer, const MIXERLINEW& speakers) {
+            for (const MIXERLINEW& source : mixer.Sources(speakers)) {
+                if (!NameHas(source.szName, kMicrophoneNames))
+                    continue;
+                MIXERCONTROLW control;
+                if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, control))
+                    mixer.SetValue(control, bMute);
+                DWORD dwVolume = 0;
+                if (bMute || !mixer.Control(source, MIXERCONTROL_CONTROLTYPE_VOLUME, control) ||
+                    mixer.GetValue(control, dwVolume) != MMSYSERR_NOERROR)
+                    continue;
+                if (dwVolume < m_dwOutputMax / 2)
+                    mixer.SetValue(control, m_dwOutputMax / 2);
+            }
             return 0;
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW speakers;
-        mixer.Destination(kSpeakers, speakers);
-        for (const MIXERLINEW& source : mixer.Sources(speakers)) {
-            if (!NameHas(source.szName, kMicrophoneNames))
-                continue;
-            MIXERCONTROLW control;
-            if (mixer.Control(source, MIXERCONTROL_CONTROLTYPE_MUTE, control))
-                mixer.SetValue(control, bMute);
-            DWORD dwVolume = 0;
-            if (bMute || !mixer.Control(source, MIXERCONTROL_CONTROLTYPE_VOLUME, control) ||
-                mixer.GetValue(control, dwVolume) != MMSYSERR_NOERROR)
-                continue;
-            if (dwVolume < m_dwOutputMax / 2)
-                mixer.SetValue(control, m_dwOutputMax / 2);
-        }
-        return 0;
+        });
     });
 }
 
@@ -531,22 +534,18 @@ int CVoiceDeviceMgr::GetSystemVolume(int nType)
     if (nType != kSpeakers && nType != kRecording)
         return 0;
     return Guarded("GetSystemVolume", 0, [&] {
-        const int nMixer = FindMixer(nType == kSpeakers ? OutputDeviceName() : CaptureDeviceName(), nType);
-        if (nMixer < 0)
-            return 0;
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW line;
-        mixer.Destination(nType, line);
-        DWORD dwVolume = 0;
-        if (mixer.ReadControl(line, MIXERCONTROL_CONTROLTYPE_VOLUME, dwVolume) || nType != kRecording)
+        return OnLine(m_system, CurrentMixer(nType), nType, 0, [&](COpenMixer& mixer, const MIXERLINEW& line) {
+            DWORD dwVolume = 0;
+            if (mixer.ReadControl(line, MIXERCONTROL_CONTROLTYPE_VOLUME, dwVolume) || nType != kRecording)
+                return static_cast<int>(dwVolume);
+            // A recording line without a volume of its own: the microphone's.
+            for (const MIXERLINEW& source : mixer.Sources(line)) {
+                DWORD dwSource = 0;
+                if (IsMicrophone(source) && mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_VOLUME, dwSource))
+                    dwVolume = dwSource;
+            }
             return static_cast<int>(dwVolume);
-        // A recording line without a volume of its own: the microphone's.
-        for (const MIXERLINEW& source : mixer.Sources(line)) {
-            DWORD dwSource = 0;
-            if (IsMicrophone(source) && mixer.ReadControl(source, MIXERCONTROL_CONTROLTYPE_VOLUME, dwSource))
-                dwVolume = dwSource;
-        }
-        return static_cast<int>(dwVolume);
+        });
     });
 }
 
@@ -555,23 +554,19 @@ int CVoiceDeviceMgr::SetSystemVolume(int nVolume, int nType)
     if (nType != kSpeakers && nType != kRecording)
         return MIXERR_INVALLINE;
     return Guarded("SetSystemVolume", static_cast<int>(MMSYSERR_ERROR), [&] {
-        const int nMixer = FindMixer(nType == kSpeakers ? OutputDeviceName() : CaptureDeviceName(), nType);
-        if (nMixer < 0)
-            return static_cast<int>(MIXERR_INVALLINE);
-        COpenMixer mixer(m_system, static_cast<UINT>(nMixer));
-        MIXERLINEW line;
-        mixer.Destination(nType, line);
-        MIXERCONTROLW volume;
-        if (mixer.Control(line, MIXERCONTROL_CONTROLTYPE_VOLUME, volume))
-            return static_cast<int>(mixer.SetValue(volume, static_cast<DWORD>(nVolume)));
-        if (nType != kRecording)
-            return static_cast<int>(MIXERR_INVALCONTROL);
-        MMRESULT result = MIXERR_INVALCONTROL;
-        for (const MIXERLINEW& source : mixer.Sources(line)) {
-            if (IsMicrophone(source) && mixer.Control(source, MIXERCONTROL_CONTROLTYPE_VOLUME, volume))
-                result = mixer.SetValue(volume, static_cast<DWORD>(nVolume));
-        }
-        return static_cast<int>(result);
+        return OnLine(m_system, CurrentMixer(nType), nType, static_cast<int>(MIXERR_INVALLINE),
+                      [&](COpenMixer& mixer, const MIXERLINEW& line) {
+            MIXERCONTROLW volume;
+            if (mixer.Control(line, MIXERCONTROL_CONTROLTYPE_VOLUME, volume))
+                return static_cast<int>(mixer.SetValue(volume, static_cast<DWORD>(nVolume)));
+            MMRESULT result = MIXERR_INVALCONTROL;
+            for (const MIXERLINEW& source : mixer.Sources(line)) {
+                if (nType == kRecording && IsMicrophone(source) &&
+                    mixer.Control(source, MIXERCONTROL_CONTROLTYPE_VOLUME, volume))
+                    result = mixer.SetValue(volume, static_cast<DWORD>(nVolume));
+            }
+            return static_cast<int>(result);
+        });
     });
 }
 
@@ -662,6 +657,11 @@ std::wstring CVoiceDeviceMgr::GetFirstDeviceName(int nType)
         }
         return std::wstring();
     });
+}
+
+int CVoiceDeviceMgr::CurrentMixer(int nType)
+{
+    return FindMixer(nType == kSpeakers ? OutputDeviceName() : CaptureDeviceName(), nType);
 }
 
 int CVoiceDeviceMgr::FindMixer(const std::wstring& name, int nType)

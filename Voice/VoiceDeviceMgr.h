@@ -78,6 +78,8 @@ private:
     std::wstring CurrentName(const wchar_t* pszValue, int nType);
     std::wstring GetFirstDeviceName(int nType);
     std::wstring DefaultNameFromRegistry(const wchar_t* pszValue);
+    // The mixer of the current device of that type; -1 when none.
+    int CurrentMixer(int nType);
     int FindMixer(const std::wstring& name, int nType);
     bool MixerStereoMixerMute(bool bMute);
 
