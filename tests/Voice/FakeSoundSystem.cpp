@@ -194,15 +194,21 @@ stFakeControl* CFakeSoundSystem::Control(DWORD dwControlID)
     return dwControlID < m_controls.size() ? m_controls[dwControlID] : nullptr;
 }
 
-MMRESULT CFakeSoundSystem::MixerGetDetails(HMIXER hMixer, MIXERCONTROLDETAILS* pDetails, DWORD)
+MMRESULT CFakeSoundSystem::Details(HMIXER hMixer, const MIXERCONTROLDETAILS& details, stFakeControl*& pControl)
 {
-    stFakeControl* pControl = Mixer(hMixer) ? Control(pDetails->dwControlID) : nullptr;
+    pControl = Mixer(hMixer) ? Control(details.dwControlID) : nullptr;
     if (!pControl)
         return MIXERR_INVALCONTROL;
-    EXPECT_EQ(pDetails->cChannels, 1u);
-    EXPECT_EQ(pDetails->cbDetails, 4u);
-    if (pDetails->cMultipleItems != pControl->items.size())
-        return MMSYSERR_INVALPARAM;
+    EXPECT_EQ(details.cChannels, 1u);
+    EXPECT_EQ(details.cbDetails, 4u);
+    return details.cMultipleItems == pControl->items.size() ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
+}
+
+MMRESULT CFakeSoundSystem::MixerGetDetails(HMIXER hMixer, MIXERCONTROLDETAILS* pDetails, DWORD)
+{
+    stFakeControl* pControl = nullptr;
+    if (const MMRESULT result = Details(hMixer, *pDetails, pControl))
+        return result;
     if (pControl->items.empty()) {
         *static_cast<DWORD*>(pDetails->paDetails) = pControl->dwValue;
         return MMSYSERR_NOERROR;
@@ -215,13 +221,9 @@ MMRESULT CFakeSoundSystem::MixerGetDetails(HMIXER hMixer, MIXERCONTROLDETAILS* p
 
 MMRESULT CFakeSoundSystem::MixerSetDetails(HMIXER hMixer, MIXERCONTROLDETAILS* pDetails, DWORD)
 {
-    stFakeControl* pControl = Mixer(hMixer) ? Control(pDetails->dwControlID) : nullptr;
-    if (!pControl)
-        return MIXERR_INVALCONTROL;
-    EXPECT_EQ(pDetails->cChannels, 1u);
-    EXPECT_EQ(pDetails->cbDetails, 4u);
-    if (pDetails->cMultipleItems != pControl->items.size())
-        return MMSYSERR_INVALPARAM;
+    stFakeControl* pControl = nullptr;
+    if (const MMRESULT result = Details(hMixer, *pDetails, pControl))
+        return result;
     if (pControl->items.empty()) {
         pControl->dwValue = *static_cast<const DWORD*>(pDetails->paDetails);
         return MMSYSERR_NOERROR;

@@ -66,6 +66,8 @@ private:
     stFakeMixer* Mixer(HMIXER hMixer);
     stFakeLine* Line(stFakeMixer& mixer, DWORD dwLineID);
     stFakeControl* Control(DWORD dwControlID);
+    // The control the details name, when they fit it.
+    MMRESULT Details(HMIXER hMixer, const MIXERCONTROLDETAILS& details, stFakeControl*& pControl);
 
     // Controls handed out, by id.
     std::vector<stFakeControl*> m_controls;

@@ -283,8 +283,8 @@ protected:
         m_speaker = Endpoint("Speakers", L"Speakers (Fake Audio)", m_speakerEndpoint);
         m_captureStream = Stream(m_microphoneEndpoint, "CaptureStream");
         m_renderStream = Stream(m_speakerEndpoint, "RenderStream");
-        m_enumerator->m_capture = Collection("Capture", {m_stereoMixEndpoint, m_microphoneEndpoint});
-        m_enumerator->m_render = Collection("Render", {m_speakerEndpoint});
+        m_enumerator->m_capture = MakeCollection("Capture", {m_stereoMixEndpoint, m_microphoneEndpoint});
+        m_enumerator->m_render = MakeCollection("Render", {m_speakerEndpoint});
         m_enumerator->m_defaultCapture = m_microphoneEndpoint;
         m_enumerator->m_defaultRender = m_speakerEndpoint;
         ComPtr<CFakeEnumeratorFactory> factory = MakeFake<CFakeEnumeratorFactory>(m_enumerator);
@@ -323,13 +323,6 @@ protected:
         sessions->m_volume = stream;
         endpoint->m_sessions = sessions;
         return stream;
-    }
-    static ComPtr<CFakeCollection> Collection(const std::string& label, std::vector<ComPtr<CFakeEndpoint>> endpoints)
-    {
-        ComPtr<CFakeCollection> collection = MakeFake<CFakeCollection>(label);
-        for (const ComPtr<CFakeEndpoint>& endpoint : endpoints)
-            collection->m_endpoints.push_back(endpoint);
-        return collection;
     }
 
     DWORD m_cookie = 0;

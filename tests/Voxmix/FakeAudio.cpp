@@ -211,6 +211,14 @@ HRESULT CFakeEndpoint::OpenPropertyStore(DWORD access, IPropertyStore** store)
     return S_OK;
 }
 
+ComPtr<CFakeCollection> MakeCollection(const std::string& label, const std::vector<ComPtr<CFakeEndpoint>>& endpoints)
+{
+    ComPtr<CFakeCollection> collection = MakeFake<CFakeCollection>(label);
+    for (const ComPtr<CFakeEndpoint>& endpoint : endpoints)
+        collection->m_endpoints.push_back(endpoint);
+    return collection;
+}
+
 HRESULT CFakeCollection::GetCount(UINT* count)
 {
     HRESULT hr = Hit("GetCount");

@@ -180,6 +180,9 @@ public:
     HRESULT STDMETHODCALLTYPE Item(UINT index, IMMDevice** endpoint) override;
 };
 
+// A collection of the endpoints, in the order given.
+ComPtr<CFakeCollection> MakeCollection(const std::string& label, const std::vector<ComPtr<CFakeEndpoint>>& endpoints);
+
 // Logs flows and roles by name: "Enumerator.GetDefaultAudioEndpoint(capture,console)".
 class CFakeEnumerator : public CFake<IMMDeviceEnumerator> {
 public:

@@ -39,8 +39,8 @@ public:
         speakerEndpoint = Endpoint("Speakers", L"Speakers (Realtek High Definition Audio)", speaker);
         captureStream = Sessions(microphoneEndpoint, "MicrophoneSessions", "CaptureStream");
         renderStream = Sessions(speakerEndpoint, "SpeakerSessions", "RenderStream");
-        capture = Collection("CaptureEndpoints", {stereoMixEndpoint, microphoneEndpoint});
-        render = Collection("RenderEndpoints", {speakerEndpoint});
+        capture = MakeCollection("CaptureEndpoints", {stereoMixEndpoint, microphoneEndpoint});
+        render = MakeCollection("RenderEndpoints", {speakerEndpoint});
         enumerator->m_capture = capture;
         enumerator->m_render = render;
         enumerator->m_defaultCapture = microphoneEndpoint;
@@ -94,13 +94,6 @@ public:
         sessions->m_volume = stream;
         endpoint->m_sessions = sessions;
         return stream;
-    }
-    static ComPtr<CFakeCollection> Collection(const std::string& label, std::vector<ComPtr<CFakeEndpoint>> endpoints)
-    {
-        ComPtr<CFakeCollection> collection = MakeFake<CFakeCollection>(label);
-        for (const ComPtr<CFakeEndpoint>& endpoint : endpoints)
-            collection->m_endpoints.push_back(endpoint);
-        return collection;
     }
     // The part with this label, made on first use and named like it.
     CFakePart* Part(const std::string& label)
