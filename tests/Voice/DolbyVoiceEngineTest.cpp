@@ -265,6 +265,23 @@ TEST_F(DolbyVoiceEngineTest, VoiceFontsAnswer2AndOutliveTheObject)
     }
 }
 
+TEST_F(DolbyVoiceEngineTest, DeviceOperationsPrepareAndHandThePlaybackDeviceFirst)
+{
+    auto pEngine = Engine();
+    device list[10] = {};
+    int nCount = 10;
+    EXPECT_EQ(m_recorder.CallsOf([&] { EXPECT_EQ(pEngine->GetDeviceList(list, &nCount), 0); }).back(),
+              "GetDeviceList()");
+    EXPECT_EQ(nCount, 0) << "a machine without sound devices";
+    device capture = {}, output = {};
+    capture.id = 1;
+    output.id = 2;
+    EXPECT_EQ(m_recorder.CallsOf([&] { EXPECT_EQ(pEngine->SetDevice(&capture, &output), ICECLIENT_ERROR_NO_DEVICE); }),
+              (Calls{"SetDevice(2,1)"}));
+    EXPECT_EQ(pEngine->GetCaptureDevice(&capture), ICECLIENT_ERROR_NO_DEVICE);
+    EXPECT_EQ(pEngine->GetOutputDevice(&output), ICECLIENT_ERROR_NO_DEVICE);
+}
+
 TEST_F(DolbyVoiceEngineTest, DisconnectPausesOrDestroysAndResets)
 {
     auto pEngine = Engine();
