@@ -388,3 +388,22 @@ TEST_F(VoiceDeviceMgrVoxmixTest, VoxmixVolumesAreScaledToTheFullRange)
 }
 
 } // namespace
+
+namespace {
+
+// The process's own manager, over the system's version call, Voxmix and
+// winmm, on a machine without sound devices.
+TEST(SystemVoiceDeviceMgr, RunsWithoutSoundDevices)
+{
+    CVoiceDeviceMgr& manager = CVoiceDeviceMgr::Instance();
+    EXPECT_FALSE(manager.HasCaptureDevice());
+    EXPECT_FALSE(manager.HasOutputDevice());
+    wchar_t szName[kSoundDeviceNameChars] = L"stale";
+    EXPECT_TRUE(manager.GetCurrentCaptureDeviceName(szName));
+    EXPECT_STREQ(szName, L"");
+    EXPECT_EQ(manager.GetCaptureVolume(), 0);
+    EXPECT_TRUE(manager.SetMixerStereoMixerMute(false));
+    EXPECT_DOUBLE_EQ(manager.GetOutputVolumeStep(), 65.535);
+}
+
+} // namespace
