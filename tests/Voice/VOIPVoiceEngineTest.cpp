@@ -97,14 +97,7 @@ protected:
     std::wstring ToneFile()
     {
         const std::wstring path = m_folder.File(L"tone.wav");
-        CToneSource tone(0);
-        CVoiceWaveWriter writer;
-        EXPECT_TRUE(writer.Open(path));
-        int16_t frame[kVoiceFrameSamples];
-        for (int i = 0; i < kToneCycle; ++i) {
-            CToneSource::Fill(frame, &tone);
-            writer.Write(frame, kVoiceFrameSamples);
-        }
+        EXPECT_TRUE(WriteToneFile(path, 0));
         return path;
     }
     // Connects with the environment naming the client's source or sink.

@@ -97,16 +97,7 @@ TEST_F(ICEClientVoiceTest, SourceAndSinkFilesNamedByTheEnvironment)
     CTempDir dir;
     const std::wstring source = dir.File(L"source.wav");
     const std::wstring sink = dir.File(L"sink.wav");
-    {
-        CToneSource tone(0);
-        CVoiceWaveWriter writer;
-        ASSERT_TRUE(writer.Open(source));
-        int16_t frame[kVoiceFrameSamples];
-        for (int i = 0; i < kToneCycle; ++i) {
-            CToneSource::Fill(frame, &tone);
-            writer.Write(frame, kVoiceFrameSamples);
-        }
-    }
+    ASSERT_TRUE(WriteToneFile(source, 0));
     SetEnvironmentVariableW(L"VORNA_VOICE_SOURCE", source.c_str());
     auto a = Join(1, 0);
     SetEnvironmentVariableW(L"VORNA_VOICE_SOURCE", nullptr);

@@ -1,6 +1,7 @@
 #include "ToneFrames.h"
 
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
+#include "Platform/Outside/VoiceCore/WaveFile.h"
 
 #include <cmath>
 
@@ -104,6 +105,20 @@ bool CToneTap::InOrder()
         const int nStep = (m_indices[i] - m_indices[i - 1] + kToneCycle) % kToneCycle;
         if (nStep < 1 || nStep > kToneCycle / 2)
             return false;
+    }
+    return true;
+}
+
+bool WriteToneFile(const std::wstring& path, int nVoice)
+{
+    CToneSource tone(nVoice);
+    CVoiceWaveWriter writer;
+    if (!writer.Open(path))
+        return false;
+    int16_t frame[kVoiceFrameSamples];
+    for (int i = 0; i < kToneCycle; ++i) {
+        CToneSource::Fill(frame, &tone);
+        writer.Write(frame, kVoiceFrameSamples);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 const int kToneCycle = 16;
@@ -21,6 +22,10 @@ const DWORD kGuardMs = 30000;
 int ToneIndex(const int16_t* pFrame, int nVoice);
 // The smallest input level (0-250) a tone frame shows.
 const int kToneLeastLevel = 1500 * 250 / 32768;
+
+// Writes one cycle of that voice's tone as a WAV file; false when it
+// cannot be opened.
+bool WriteToneFile(const std::wstring& path, int nVoice);
 
 class CToneSource {
 public:
