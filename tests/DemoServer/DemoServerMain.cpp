@@ -1,8 +1,9 @@
 // VornaDemoServer.exe: the local server that scripts/run starts beside the
 // client. Arguments: the accounts file, then optionally the client's
-// imsetup.ini to point at it and the logon, verify and gateway ports (0 or
-// missing: ones the system picks). It serves until it is ended.
+// imsetup.ini to point at it and the logon, verify, gateway and voice relay
+// ports (0 or missing: ones the system picks). It serves until it is ended.
 #include "DemoServer/DemoServer.h"
+#include "VoiceRelay.h"
 
 #include "WySystem/StringConv.h"
 
@@ -28,7 +29,7 @@ uint16_t PortArgument(int argc, wchar_t** argv, int nIndex)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: VornaDemoServer ACCOUNTS [IMSETUP.INI [LOGON VERIFY GATEWAY]]\n");
+        fprintf(stderr, "usage: VornaDemoServer ACCOUNTS [IMSETUP.INI [LOGON VERIFY GATEWAY [VOICE]]]\n");
         return 2;
     }
     CDemoWorld world;
@@ -42,10 +43,18 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "demo server: a port is taken\n");
         return 1;
     }
+    // The voice channels' server: the relay that carries each member's
+    // frames to the others of his channel.
+    CVoiceRelay relay;
+    if (!relay.Start({PortArgument(argc, argv, 6)})) {
+        fprintf(stderr, "demo server: the voice relay's port is taken\n");
+        return 1;
+    }
     if (argc >= 3)
         server.WriteClientSetup(argv[2]);
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
               std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
+    PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));
     PrintLine("ready");
     for (;;)
         ::Sleep(1000);

@@ -12,6 +12,9 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "Platform/Outside/VoiceCore/VoiceWire.h"
+#include "Support/ChildLines.h"
+#include "Support/GuardWait.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -317,7 +320,7 @@ TEST(DemoWorldData, FriendGroupIdsTheClientKeepsForItselfAreRefused)
     }
 }
 
-TEST(DemoWorldData, TheShippedAccountsFileLoads)
+std::wstring ShippedAccountsPath()
 {
     wchar_t sz[MAX_PATH] = {};
     ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
@@ -326,7 +329,56 @@ TEST(DemoWorldData, TheShippedAccountsFileLoads)
         if (c == L'/')
             c = L'\\';
     }
+    return path;
+}
+
+TEST(DemoWorldData, TheShippedAccountsFileLoads)
+{
     CDemoWorld world;
     std::string error;
-    EXPECT_TRUE(world.Load(path, error)) << error;
+    EXPECT_TRUE(world.Load(ShippedAccountsPath(), error)) << error;
+}
+
+// The program scripts/run starts serves the voice channels too: its relay
+// answers a ping on the port it names.
+TEST(DemoServerProgram, ServesTheVoiceRelayOnThePortItNames)
+{
+    CChildLines server;
+    ASSERT_TRUE(server.Start(L"VornaDemoServer.exe \"" + ShippedAccountsPath() + L"\""));
+    const std::string prefix = "demo server: voice relay 127.0.0.1:";
+    uint16_t wPort = 0;
+    std::string line;
+    while (server.ReadLine(line) && line != "demo server: ready") {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            wPort = static_cast<uint16_t>(std::stoul(line.substr(prefix.size())));
+    }
+    ASSERT_EQ(line, "demo server: ready");
+    ASSERT_NE(wPort, 0);
+
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    ASSERT_NE(s, INVALID_SOCKET);
+    DWORD dwWait = kGuardWaitMs;
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwWait), sizeof(dwWait));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(wPort);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    stVoiceDatagram ping{};
+    ping.byKind = VOICE_PING;
+    ping.dwTime = 4242;
+    ping.qwChannelID = 7;
+    ping.qwUserID = 10001;
+    ASSERT_EQ(sendto(s, reinterpret_cast<const char*>(&ping), sizeof(ping), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+              static_cast<int>(sizeof(ping)));
+    char buffer[kVoiceMaxDatagram];
+    int n = recv(s, buffer, sizeof(buffer), 0);
+    closesocket(s);
+    WSACleanup();
+    const stVoiceDatagram* pEcho = VoiceDatagramCheck(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    ASSERT_NE(pEcho, nullptr);
+    EXPECT_EQ(pEcho->byKind, VOICE_ECHO);
+    EXPECT_EQ(pEcho->dwTime, 4242u);
+    EXPECT_EQ(pEcho->qwUserID, 10001u);
 }

@@ -7,6 +7,7 @@
 #include "WySystem/LibraryLoader.h"
 
 #include "EaselTestSupport.h"
+#include "Support/OwnFolderChild.h"
 #include "Support/TempDir.h"
 
 #include <cxxabi.h>
@@ -76,35 +77,6 @@ std::string Demangled(const std::string& name)
     return qualified.substr(0, qualified.find('('));
 }
 
-std::wstring ModulePath(HMODULE hModule)
-{
-    wchar_t path[MAX_PATH];
-    ::GetModuleFileNameW(hModule, path, MAX_PATH);
-    return path;
-}
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-// The libraries this program imports at start that lie beside it.
-std::vector<std::wstring> ImportedNeighbours()
-{
-    auto* pBase = reinterpret_cast<const BYTE*>(::GetModuleHandleW(nullptr));
-    auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    std::wstring folder = FolderOf(ModulePath(nullptr));
-    std::vector<std::wstring> names;
-    for (auto* pImport = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pBase + dir.VirtualAddress); pImport->Name; ++pImport) {
-        std::string name = reinterpret_cast<const char*>(pBase + pImport->Name);
-        std::wstring wide(name.begin(), name.end());
-        if (::GetFileAttributesW((folder + wide).c_str()) != INVALID_FILE_ATTRIBUTES)
-            names.push_back(wide);
-    }
-    return names;
-}
-
 std::wstring Lower(std::wstring text)
 {
     for (wchar_t& c : text)
@@ -127,46 +99,27 @@ void Plant(const std::wstring& folder, const wchar_t* pszName)
     EXPECT_TRUE(::CopyFileW((FolderOf(ModulePath(nullptr)) + L"Cameo.dll").c_str(), (folder + pszName).c_str(), FALSE));
 }
 
-// Runs this program's child cases from a folder of its own that holds the
-// program, the libraries it starts with, and the given Easel.dll (none
-// when empty), in that folder or the given working folder; answers the
-// child's exit code.
+// Runs this program's child cases from a folder of their own holding the
+// given Easel.dll (none when empty), in that folder or the given working
+// folder; answers the child's exit code.
 DWORD RunChildWith(const std::wstring& easelDll, const wchar_t* expectation, const std::wstring& workingFolder = L"",
                    bool bPlant = false)
 {
-    CTempDir dir;
-    std::wstring self = ModulePath(nullptr);
-    std::wstring folder = FolderOf(self);
-    std::wstring child = dir.File(L"child.exe");
-    EXPECT_TRUE(::CopyFileW(self.c_str(), child.c_str(), FALSE));
-    for (const std::wstring& name : ImportedNeighbours()) {
-        EXPECT_TRUE(::CopyFileW((folder + name).c_str(), dir.File(name).c_str(), FALSE));
-    }
-    if (!easelDll.empty()) {
-        EXPECT_TRUE(::CopyFileW(easelDll.c_str(), dir.File(L"Easel.dll").c_str(), FALSE));
-    }
-    for (const wchar_t* pszName : kPlantedNames) {
-        if (bPlant)
-            Plant(dir.Path(), pszName);
-    }
-
-    ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", expectation);
-    std::wstring command = L"\"" + child + L"\" --gtest_filter=BindingChild.*";
-    STARTUPINFOW si{sizeof(si)};
-    PROCESS_INFORMATION pi{};
-    const std::wstring working = workingFolder.empty() ? dir.Path() : workingFolder;
-    BOOL bStarted = ::CreateProcessW(child.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, working.c_str(), &si, &pi);
-    ::SetEnvironmentVariableW(L"VORNA_EASEL_CHILD", nullptr);
-    if (!bStarted) {
-        ADD_FAILURE() << "child did not start: " << ::GetLastError();
-        return ~0u;
-    }
-    ::WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = ~0u;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return code;
+    stOwnFolderChild run;
+    run.filter = L"BindingChild.*";
+    run.variable = L"VORNA_EASEL_CHILD";
+    run.value = expectation;
+    run.workingFolder = workingFolder;
+    run.prepare = [&](const std::wstring& folder) {
+        if (!easelDll.empty()) {
+            EXPECT_TRUE(::CopyFileW(easelDll.c_str(), (folder + L"Easel.dll").c_str(), FALSE));
+        }
+        if (bPlant) {
+            for (const wchar_t* pszName : kPlantedNames)
+                Plant(folder, pszName);
+        }
+    };
+    return RunOwnFolderChild(run);
 }
 
 TEST(EaselBindingTest, LibraryIsLoadedWhenBoundNotAtStart)

@@ -4,12 +4,14 @@
 #include "Platform/Outside/iceclientlib/Binding/ICEClientBinding.h"
 #include "Platform/Outside/iceclientlib/ICEClient.h"
 #include "Platform/Outside/VoiceCore/WaveFile.h"
+#include "Support/OwnFolderChild.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
 #include "VoiceRelay.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -292,6 +294,45 @@ TEST(ICEClientBindingTest, ProgramTakesTheEngineFromTheLibraryBesideIt)
     std::wstring program(szProgram);
     EXPECT_EQ(std::wstring(szLibrary), program.substr(0, program.find_last_of(L'\\') + 1) + L"iceclientlib.dll");
     EXPECT_GE(ICEClientImports().size(), 20u);
+}
+
+// A program whose folder lacks the library, or holds another library under
+// its name, is told so by the binding instead of stopping in its first call.
+DWORD RunBindingChild(const wchar_t* pszExpectation, const wchar_t* pszStandIn)
+{
+    stOwnFolderChild run;
+    run.filter = L"ICEClientBindingChild.*";
+    run.variable = L"VORNA_ICECLIENT_CHILD";
+    run.value = pszExpectation;
+    run.prepare = [&](const std::wstring& folder) {
+        if (!pszStandIn)
+            return;
+        std::wstring standIn = FolderOf(ModulePath(nullptr)) + pszStandIn;
+        EXPECT_TRUE(::CopyFileW(standIn.c_str(), (folder + L"iceclientlib.dll").c_str(), FALSE));
+    };
+    return RunOwnFolderChild(run);
+}
+
+TEST(ICEClientBindingTest, MissingLibraryIsReported)
+{
+    EXPECT_EQ(RunBindingChild(L"absent", nullptr), 0u);
+}
+
+TEST(ICEClientBindingTest, AnotherLibraryUnderItsNameIsReported)
+{
+    EXPECT_EQ(RunBindingChild(L"other", L"wyVoiceClientEx.dll"), 0u);
+}
+
+// The half of the cases above that runs in the child's own folder.
+TEST(ICEClientBindingChild, BindFails)
+{
+    const char* pszExpectation = std::getenv("VORNA_ICECLIENT_CHILD");
+    if (!pszExpectation)
+        GTEST_SKIP() << "runs only as the child of the cases above";
+    std::string missing = "unset";
+    EXPECT_FALSE(ICEClientBind(&missing));
+    EXPECT_EQ(missing, std::string(pszExpectation) == "other" ? ICEClientImports().front() : "");
+    EXPECT_FALSE(ICEClientBind()) << "a second call answers the same";
 }
 
 } // namespace
