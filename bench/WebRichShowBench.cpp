@@ -64,6 +64,10 @@ int main()
         CWebRichShowCtrl ctrl;
         ctrl.Create(1678, CWnd::FromHandle(hParent), CRect(0, 0, 400, 300));
         const std::wstring records = RecordsPage();
+        // One round first, so that neither side counts the fonts, the face
+        // library and the text services' first use.
+        TimeRecordsPage(browser, records);
+        TimeChatPage(ctrl);
         const int kRounds = 5;
         double records_s = 0, chat_s = 0;
         for (int i = 0; i < kRounds; ++i) {

@@ -195,6 +195,55 @@ struct stList {
     int nNext = 1;
 };
 
+// What the page's style sheets say of list markers: only rules whose
+// selector is the bare tag name count, as the pages we write use them.
+struct stListSheet {
+    bool bNoListMarkers = false;  // ul and ol
+    bool bNoItemMarkers = false;  // li
+
+    void Read(const std::wstring& sheet)
+    {
+        for (size_t nOpen = sheet.find(L'{'); nOpen != std::wstring::npos; nOpen = sheet.find(L'{', nOpen + 1)) {
+            const size_t nClose = sheet.find(L'}', nOpen);
+            if (nClose == std::wstring::npos)
+                return;
+            const size_t nStart = sheet.rfind(L'}', nOpen);
+            const std::wstring selectors = Lower(sheet.substr(nStart == std::wstring::npos ? 0 : nStart + 1,
+                                                             nOpen - (nStart == std::wstring::npos ? 0 : nStart + 1)));
+            const std::wstring body = Lower(sheet.substr(nOpen + 1, nClose - nOpen - 1));
+            if (body.find(L"list-style-type:none") == std::wstring::npos)
+                continue;
+            for (size_t nFrom = 0; nFrom <= selectors.size();) {
+                size_t nComma = selectors.find(L',', nFrom);
+                if (nComma == std::wstring::npos)
+                    nComma = selectors.size();
+                const std::wstring selector = Trim(selectors.substr(nFrom, nComma - nFrom));
+                bNoListMarkers = bNoListMarkers || selector == L"ul" || selector == L"ol";
+                bNoItemMarkers = bNoItemMarkers || selector == L"li";
+                nFrom = nComma + 1;
+            }
+        }
+    }
+
+    // Every style element of the page, wherever the parser put it, as deep
+    // as the layout walks.
+    void ReadPage(const xmlNode* pNode, int nDepth = 0)
+    {
+        for (; pNode && nDepth < kMaxDepth; pNode = pNode->next) {
+            if (pNode->type != XML_ELEMENT_NODE)
+                continue;
+            if (_stricmp(reinterpret_cast<const char*>(pNode->name), "style") == 0) {
+                for (const xmlNode* pText = pNode->children; pText; pText = pText->next) {
+                    if (pText->content)
+                        Read(FromUtf8(pText->content));
+                }
+                continue;
+            }
+            ReadPage(pNode->children, nDepth + 1);
+        }
+    }
+};
+
 struct stDocDeleter {
     void operator()(xmlDoc* pDoc) const { xmlFreeDoc(pDoc); }
 };
@@ -206,6 +255,7 @@ public:
     stWebLayout Run(xmlNode* pRoot)
     {
         NewParagraph(0, PFA_LEFT);
+        m_sheet.ReadPage(pRoot);
         Walk(pRoot, m_ctx.defaultFormat, 0);
         Flush();
         // The text services fold a last paragraph break into the end of
@@ -386,7 +436,7 @@ private:
         EndLine();
         stList list;
         list.bOrdered = bOrdered;
-        list.bMarkers = Lower(Attribute(pNode, "style")).find(L"list-style-type:none") == std::wstring::npos;
+        list.bMarkers = !m_sheet.bNoListMarkers && Lower(Attribute(pNode, "style")).find(L"list-style-type:none") == std::wstring::npos;
         if (bOrdered && HasAttribute(pNode, "start"))
             list.nNext = static_cast<int>(std::wcstol(Attribute(pNode, "start").c_str(), nullptr, 10));
         m_lists.push_back(list);
@@ -403,7 +453,7 @@ private:
         EndLine();
         NewParagraph(m_lists.empty() ? m_nIndent + kListIndentTwips : m_nIndent, m_wAlign);
         long cpStart = Cp();
-        bool bMarker = Lower(Attribute(pNode, "style")).find(L"list-style-type:none") == std::wstring::npos;
+        bool bMarker = !m_sheet.bNoItemMarkers && Lower(Attribute(pNode, "style")).find(L"list-style-type:none") == std::wstring::npos;
         if (!m_lists.empty()) {
             stList& list = m_lists.back();
             if (list.bMarkers && bMarker) {
@@ -651,6 +701,7 @@ private:
     stWebFormat m_pendingFormat;
     stWebFormat m_pendingSpaceFormat;
     std::vector<stList> m_lists;
+    stListSheet m_sheet;
     bool m_bAtLineStart = true;
     bool m_bPendingSpace = false;
     bool m_bFirstCell = true;

@@ -250,6 +250,12 @@ void CWebBrowser2::SetBackgroundColor(COLORREF cr)
         m_pView->SetBackgroundColor(FALSE, cr);
 }
 
+void CWebBrowser2::SetMaxPictureWidth(int nPixels)
+{
+    if (m_pView && m_pView->m_hWnd)
+        m_pView->SetMaxPictureWidth(nPixels);
+}
+
 void CWebBrowser2::SetDefaultFormat(LPCWSTR pszFace, int nTwips, COLORREF crText)
 {
     m_defaultFormat.face = pszFace ? pszFace : L"";

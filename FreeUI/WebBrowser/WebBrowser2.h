@@ -100,6 +100,8 @@ public:
 
     void AddPictureFolder(const std::wstring& folder);
     void SetBackgroundColor(COLORREF cr);
+    // Pictures wider than this show this wide, their aspect kept (0: none).
+    void SetMaxPictureWidth(int nPixels);
     // The format of text the page leaves unformatted.
     void SetDefaultFormat(LPCWSTR pszFace, int nTwips, COLORREF crText);
 

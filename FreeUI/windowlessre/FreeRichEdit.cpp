@@ -250,11 +250,20 @@ void CFreeRichEdit::Clear()
 {
     if (!CheckInit(__PRETTY_FUNCTION__))
         return;
-    long nStart = 0, nEnd = 0;
-    GetSel(nStart, nEnd);
-    if (nStart == 0 && nEnd == -1)
-        m_nInsertedObjCount = 0;
-    ToServices(WM_CLEAR);
+    m_nInsertedObjCount = 0;
+    // The text services renumber every paragraph after a deleted one, so
+    // emptying a long page from its start costs the square of its length:
+    // it is emptied from its end, a stretch at a time.
+    const long kStretch = 4096;
+    for (long nLength = GetTextLength(); nLength > 0;) {
+        CHARRANGE cr = {std::max(0L, nLength - kStretch), -1};
+        ToServices(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+        ToServices(WM_CLEAR);
+        const long nLeft = GetTextLength();
+        if (nLeft >= nLength)
+            break;
+        nLength = nLeft;
+    }
     ClearOleDatas();
     OnResetContent();
 }
@@ -721,7 +730,12 @@ int CFreeRichEdit::InsertPicture(WyGifProcesser* pProcesser, DWORD dwUserData)
     }
     CComRef<IOleClientSite> site;
     ole->GetClientSite(site.Out());
-    SIZEL sizel = {::MulDiv(pProcesser->m_nWidth, 2540, nLogX), ::MulDiv(pProcesser->m_nHeight, 2540, nLogY)};
+    int nWidth = pProcesser->m_nWidth, nHeight = pProcesser->m_nHeight;
+    if (m_nMaxPictureWidth > 0 && nWidth > m_nMaxPictureWidth) {
+        nHeight = std::max(1, ::MulDiv(nHeight, m_nMaxPictureWidth, nWidth));
+        nWidth = m_nMaxPictureWidth;
+    }
+    SIZEL sizel = {::MulDiv(nWidth, 2540, nLogX), ::MulDiv(nHeight, 2540, nLogY)};
     CComRef<CREPictureObject> object(new CREPictureObject(sizel));
 
     REOBJECT reobj = {};

@@ -41,6 +41,9 @@ public:
 
     HWND SetFocus();
     BOOL SetReadOnly(BOOL bReadOnly);
+    // Pictures inserted from now on that are wider show this wide, their
+    // aspect kept; 0 shows every picture at its own size.
+    void SetMaxPictureWidth(int nPixels) { m_nMaxPictureWidth = nPixels; }
     CPoint PosFromChar(long nChar);
     int CharFromPos(CPoint pt);
     long LineFromChar(long nChar);
@@ -50,7 +53,7 @@ public:
     void GetSel(long& nStartChar, long& nEndChar);
     void SetSel(CHARRANGE& cr, bool bHideCaret = false);
     void SetSel(long nStartChar, long nEndChar, bool bHideCaret = false);
-    // Empties the text and the picture table; callers select everything first.
+    // Empties the text and the picture table, whatever is selected.
     void Clear();
     // Cut to the text limit by the host.
     void ReplaceSel(LPCWSTR lpszNewText, BOOL bCanUndo = FALSE);
@@ -128,6 +131,7 @@ public:
     bool m_bRepaintPending = false;
     bool m_bRecycleOleIndex = true;
     BOOL m_bReadOnly = FALSE;
+    int m_nMaxPictureWidth = 0;
     bool m_bPaintEnabled = true;
     int m_nLastPaintedObj = -1;
     bool m_bScrollUpdate = true;

@@ -111,6 +111,7 @@ void CWebRichShowCtrl::ClearPage(COLORREF crBackground, bool bScrollToBottom, bo
     m_bScrollToBottom = bScrollToBottom;
     m_bInteractive = bInteractive;
     SetBackgroundColor(crBackground);
+    SetMaxPictureWidth(static_cast<int>(m_nMaxPictureWidth));
     InitPageTemplate();
     ShowPage();
     m_bPageReady = true;

@@ -251,6 +251,27 @@ TEST_F(WebBrowser, EverySupportedElementRenders)
     EXPECT_TRUE(MatchesReference(shot, L"WebBrowserElements", {40, 400}));
 }
 
+TEST_F(WebBrowser, StyleSheetRulesOfTheBareListTagsTakeTheMarkersAway)
+{
+    struct {
+        const wchar_t* pszSheet;
+        bool bMarkers;
+    } cases[] = {
+        {L"", true},
+        {L"li{list-style-type:none;border:1px solid #ffffff}", false},
+        {L"p, LI { color:red; List-Style-Type:none }", false},
+        {L"ul{list-style-type:none}", false},
+        {L"ul li{list-style-type:none}", true},
+        {L".li{list-style-type:none}", true},
+        {L"li{list-style-type:disc}", true},
+        {L"li{list-style-type:none", true},
+    };
+    for (const auto& c : cases) {
+        Show(std::wstring(L"<html><head><style>") + c.pszSheet + L"</style></head><body><ul><li>first</li></ul></body></html>");
+        EXPECT_EQ(c.bMarkers, Text().find(L"\x2022 first") != std::wstring::npos) << static_cast<int>(&c - cases);
+    }
+}
+
 TEST_F(WebBrowser, LookupHitTestingAndSelectionOnAFixturePage)
 {
     ASSERT_TRUE(WritePicture(m_dir.File(L"face.png"), 20, 20, RGB(0, 160, 0)));

@@ -75,27 +75,9 @@ void LoadHeadLibrary()
     (void)s_hHeads;
 }
 
-// The bytes of a one-colour bitmap file.
-std::string SolidBitmap(int n, COLORREF colour)
-{
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {sizeof(info), n, n, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    const char pixel[4] = {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
-                           static_cast<char>(GetRValue(colour)), 0};
-    for (int i = 0; i < n * n; ++i)
-        bytes.append(pixel, 4);
-    BITMAPFILEHEADER& header = *reinterpret_cast<BITMAPFILEHEADER*>(&bytes[0]);
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(file) + sizeof(info);
-    header.bfSize = static_cast<DWORD>(bytes.size());
-    return bytes;
-}
-
 void WriteSolidBitmap(const std::wstring& path, int n, COLORREF colour)
 {
-    WriteWholeFile(path, SolidBitmap(n, colour));
+    WriteWholeFile(path, SolidBitmapFile(n, n, colour));
 }
 
 // A state picture of the head display: normal, hover, pressed, disabled.
@@ -459,7 +441,7 @@ TEST_F(SettingWindow, ACustomZipHeadShowsItsBitmapFromTheOwnHeadFolder)
 TEST_F(SettingWindow, AnOwnCustomHeadFromTheServerReachesTheOpenWindow)
 {
     const std::wstring folder = GetUserHeadImagePath(kUser);
-    const std::string bytes = SolidBitmap(64, RGB(30, 90, 200));
+    const std::string bytes = SolidBitmapFile(64, 64, RGB(30, 90, 200));
     WriteWholeFile(folder + L"fresh.bmp", bytes);
     CSettingDlg* pDlg = Open();
     EXPECT_TRUE(pDlg->GetHeadDisplay().GetHeadFile().empty());

@@ -102,17 +102,7 @@ CPixelBuffer HeadPixels(uint32_t n)
 // A one-colour bitmap file of 32 x 32 pixels.
 void WriteSolidBitmap(const std::wstring& path, COLORREF colour)
 {
-    const int n = 32;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {sizeof(info), n, n, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::string pixels;
-    for (int i = 0; i < n * n; ++i)
-        pixels += std::string{static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)), static_cast<char>(GetRValue(colour))};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    WriteWholeFile(path, std::string(reinterpret_cast<const char*>(&file), sizeof(file)) +
-                             std::string(reinterpret_cast<const char*>(&info), sizeof(info)) + pixels);
+    WriteWholeFile(path, SolidBitmapFile(32, 32, colour));
 }
 
 class TrayIconTest : public ::testing::Test {

@@ -1,10 +1,12 @@
 // The rich display under a virtual display: a page of chat texts and an
 // announcement, item marking by real clicks (plain, Ctrl and Shift), right
 // clicks on marked and unmarked items, the clipboard, and a double click
-// on a face, which the control opens through a recording shell.
+// on a face, which the control opens through a recording shell. The
+// clipboard is read back by a second process, as a paste elsewhere would.
 #include "IM/Chat/ChatTextHeader.h"
 #include "IM/Chat/WebRichShowCtrl.h"
 #include "IMTestSupport.h"
+#include "Support/ChildLines.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <list>
 #include <vector>
@@ -182,6 +186,48 @@ TEST_F(WebRichShow, ChatTextsAndAnAnnouncementShowAsTheyWillBeSeen)
     EXPECT_TRUE(MatchesReference(CaptureWindow(m_ctrl.m_hWnd), L"WebRichShowPage", {40, 400}));
 }
 
+// The bounding box of a colour's pixels in a capture; empty when absent.
+CRect ColourBox(const CPixelBuffer& shot, COLORREF colour)
+{
+    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = 0; y < shot.Height(); ++y) {
+        for (int x = 0; x < shot.Width(); ++x) {
+            if (shot.Pixel(x, y) != colour)
+                continue;
+            box.left = std::min<LONG>(box.left, x);
+            box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x + 1);
+            box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    }
+    return box.left == INT_MAX ? CRect() : box;
+}
+
+TEST_F(WebRichShow, WidePicturesShowAtMostTheirCapWideWithTheirAspectKept)
+{
+    WriteWholeFile(m_dir.File(L"wide.bmp"), SolidBitmapFile(500, 60, RGB(255, 0, 0)));
+    WriteWholeFile(m_dir.File(L"small.bmp"), SolidBitmapFile(100, 30, RGB(0, 0, 255)));
+    m_ctrl.ClearPage(RGB(255, 255, 255), false, true, true);
+    m_ctrl.AddListItemBegin(true);
+    m_ctrl.AddMsgUBB(Chat(L"【iwide.bmp】", 0), 0);
+    m_ctrl.AddMsgUBB(Chat(L"【ismall.bmp】", 0), 0);
+    m_ctrl.AddListItemEnd();
+    m_ctrl.ShowPage();
+    PumpPending();
+    ASSERT_EQ(2u, m_ctrl.GetLayout().pictures.size());
+    EXPECT_TRUE(m_ctrl.GetLayout().pictures[0].bShown);
+    m_ctrl.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    const CPixelBuffer shot = CaptureWindow(m_ctrl.m_hWnd);
+    const CRect wide = ColourBox(shot, RGB(255, 0, 0)), small = ColourBox(shot, RGB(0, 0, 255));
+    // The text services place objects in hundredths of a millimetre: a
+    // pixel either way is their rounding.
+    EXPECT_NEAR(250, wide.Width(), 1);
+    EXPECT_NEAR(30, wide.Height(), 1);
+    EXPECT_NEAR(100, small.Width(), 1);
+    EXPECT_NEAR(30, small.Height(), 1);
+}
+
 TEST_F(WebRichShow, ClicksMarkItemsAsTheOwnerCollectsThem)
 {
     ItemsPage(6);
@@ -216,6 +262,28 @@ TEST_F(WebRichShow, TheSelectionGoesToTheClipboardWithItsOffsets)
     m_ctrl.SetSel(0, -1);
     m_ctrl.CaptureSelection();
     m_ctrl.SetClipboardHtml();
+    // Another program pastes it: the reading half runs in a child.
+    wchar_t szSelf[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    ::SetEnvironmentVariableW(L"VORNA_CLIPBOARD_CHILD", L"1");
+    CChildLines reader;
+    const bool bStarted = reader.Start(L"\"" + std::wstring(szSelf) + L"\" --gtest_filter=ClipboardReader.*");
+    ::SetEnvironmentVariableW(L"VORNA_CLIPBOARD_CHILD", nullptr);
+    ASSERT_TRUE(bStarted);
+    std::string line, output;
+    while (reader.ReadLine(line))
+        output += line + "\n";
+    DWORD dwCode = ~0u;
+    ASSERT_TRUE(reader.WaitForExit(&dwCode));
+    EXPECT_EQ(0u, dwCode) << output;
+    EXPECT_NE(std::string::npos, output.find("[       OK ] ClipboardReader.PastesTheSelectionWithValidOffsets")) << output;
+}
+
+// The half of the case above that reads the clipboard in its own process.
+TEST(ClipboardReader, PastesTheSelectionWithValidOffsets)
+{
+    if (!std::getenv("VORNA_CLIPBOARD_CHILD"))
+        GTEST_SKIP() << "runs only as the child of the case above";
     ASSERT_TRUE(::OpenClipboard(nullptr));
     HANDLE hHtml = ::GetClipboardData(::RegisterClipboardFormatW(L"HTML Format"));
     HANDLE hText = ::GetClipboardData(CF_UNICODETEXT);

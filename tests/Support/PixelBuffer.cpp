@@ -58,6 +58,22 @@ HBITMAP CPixelBuffer::ToBitmap() const
     return hBitmap;
 }
 
+std::string SolidBitmapFile(int cx, int cy, COLORREF colour)
+{
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(cx) * static_cast<DWORD>(cy) * 4;
+    BITMAPINFOHEADER info = {sizeof(info), cx, cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+    const char pixel[4] = {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
+                           static_cast<char>(GetRValue(colour)), 0};
+    for (int i = 0; i < cx * cy; ++i)
+        bytes.append(pixel, 4);
+    return bytes;
+}
+
 CPixelBuffer CaptureWindow(HWND hWnd)
 {
     RECT rc;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Support/GuardWait.h"
@@ -38,6 +39,9 @@ inline uint32_t PixelOfColour(COLORREF c)
 {
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
+
+// The bytes of a one-colour 32-bit bitmap file.
+std::string SolidBitmapFile(int cx, int cy, COLORREF colour);
 
 // The window as it draws itself, frame included, from its own DC: what
 // covers it on the screen does not matter. Empty when it has no size.
