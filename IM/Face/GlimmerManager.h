@@ -20,9 +20,9 @@
 class CGlimmerManager : public Singleton<CGlimmerManager> {
 public:
     // The message key of the user's own emoticon and of none.
-    static const uint32_t kNoMessageKey = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoMessageKey = 0xFFFFFFFFu;
     // The pending and finished bits.
-    static const uint32_t kThumbBit = 1, kMovieBit = 2;
+    static constexpr uint32_t kThumbBit = 1, kMovieBit = 2;
 
     CGlimmerManager();
     // Stops the workers before the jobs go.

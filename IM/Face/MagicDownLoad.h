@@ -31,7 +31,7 @@ struct stMagicDownloadJob {
 
 class CMagicDownLoadThread : public zThreadObjectEx, private IHttpEventHandle {
 public:
-    static const uint32_t kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr uint32_t kMaxFileBytes = 4 * 1024 * 1024;
 
     CMagicDownLoadThread() = default;
     // Stops a running download at its next read and waits for the worker.
