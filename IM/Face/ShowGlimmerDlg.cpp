@@ -145,9 +145,12 @@ void CShowGlimmerDlg::OpenOver(const CRect& rcPaneScreen, CWnd* pDisplay)
         m_pView->SetTargetWnd(pDisplay);
     const int x = std::max(0, static_cast<int>(rcPaneScreen.left) - kLeftOfPane);
     SetWindowPos(nullptr, x, rcPaneScreen.bottom - HEIGHT, WIDTH, HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetActiveWindow();
     NavigatePickerPage();
+    // Activated once it is on the screen: a hidden window that is made
+    // active does not get the keyboard focus, and the owner's window then
+    // takes the activation back, which would hide the picker at once.
     ShowWindow(SW_SHOW);
+    SetForegroundWindow();
 }
 
 void CShowGlimmerDlg::NavigatePickerPage()

@@ -133,13 +133,15 @@ protected:
     }
 };
 
-// A plain window on the screen for the player to play over.
+// A plain window on the screen for the player to play over. It takes no
+// activation, so that none arrives late for it while a test runs.
 class CChatWindow {
 public:
-    explicit CChatWindow(const RECT& rc)
+    explicit CChatWindow(const RECT& rc, bool bActivate = false)
     {
-        m_hWnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, rc.left, rc.top, rc.right - rc.left,
-                                   rc.bottom - rc.top, nullptr, nullptr, nullptr, nullptr);
+        m_hWnd = ::CreateWindowExW(bActivate ? 0 : WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP, rc.left, rc.top,
+                                   rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, nullptr, nullptr);
+        ::ShowWindow(m_hWnd, bActivate ? SW_SHOW : SW_SHOWNOACTIVATE);
     }
     ~CChatWindow() { ::DestroyWindow(m_hWnd); }
     CChatWindow(const CChatWindow&) = delete;
@@ -569,8 +571,8 @@ TEST_F(MagicEmoticonPicker, RightClickShowsNoMenuAndDeactivationHides)
     PumpPending(AfxPreTranslateMessage);
     EXPECT_FALSE(::FindWindowW(L"#32768", nullptr) && ::IsWindowVisible(::FindWindowW(L"#32768", nullptr)));
     EXPECT_TRUE(::IsWindowVisible(PickerWnd()));
-    ::SetForegroundWindow(m_display.Get());
-    ::SetActiveWindow(m_display.Get());
+    // The user turns to another window.
+    CChatWindow other({600, 100, 700, 200}, true);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(PickerWnd()); }));
     EXPECT_TRUE(::IsWindow(PickerWnd())) << "hidden, not destroyed";
     ASSERT_TRUE(OpenAndWaitForPage()) << "opened again, it navigates again";
