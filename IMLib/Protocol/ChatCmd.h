@@ -79,6 +79,16 @@ struct stPlayMagicFaceChatUserCmd : stNullUserCmd {
 };
 static_assert(sizeof(stPlayMagicFaceChatUserCmd) == 12, "4/5 head is 12 bytes");
 
+// 4/5 as the client sends it: the receiver instead of the sender. The
+// buffer holds room for two bytes per unit of the text, zeros after its NUL.
+struct stSendGlimmerUserCmd : stNullUserCmd {
+    stSendGlimmerUserCmd() : stNullUserCmd(protocol::CHAT_CMD, protocol::CHAT_PARA_MAGIC_FACE) {}
+    uint32_t dwPeerID = 0;
+    uint16_t wTextLen = 0;  // with the NUL
+    // char text[]
+};
+static_assert(sizeof(stSendGlimmerUserCmd) == 12, "4/5 head is 12 bytes");
+
 // 4/7: a notice.
 struct stNoticeChatUserCmd : stNullUserCmd {
     stNoticeChatUserCmd() : stNullUserCmd(protocol::CHAT_CMD, protocol::CHAT_PARA_NOTICE) {}

@@ -152,6 +152,16 @@ static_assert(sizeof(stGroupChatMsgGroupUserCmd) == 16, "6/8, 6/79 and 6/95 head
 typedef stGroupChatMsgGroupUserCmd stFlockChatMsgGroupUserCmd;
 typedef stGroupChatMsgGroupUserCmd stDisGrpChatMsgGroupUserCmd;
 
+// 6/95 as the client sends it: the flock, the own id, then the text with its NUL.
+struct stSendFlockGlimmerUserCmd : stNullUserCmd {
+    stSendFlockGlimmerUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MAGIC_FACE) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwSenderID = 0;
+    uint16_t wTextLen = 0;  // with the NUL
+    // char text[]
+};
+static_assert(sizeof(stSendFlockGlimmerUserCmd) == 16, "6/95 head is 16 bytes");
+
 // 6/12: someone applies to join a flock I manage.
 struct stApplyGroupUserCmd : stNullUserCmd {
     uint32_t dwFlockID = 0;

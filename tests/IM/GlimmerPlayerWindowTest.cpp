@@ -73,7 +73,8 @@ TEST_F(GlimmerPlayer, PlaysOverTheWindowWithItsPatternShowingThroughToTheLastFra
     const CPixelBuffer pattern = CaptureScreen(rc);
     EXPECT_EQ(L"magic\\", m_pManager->GetMagicFolder().substr(m_folder.Path().size()));
     ASSERT_TRUE(m_pManager->RunPlayer(pCovered, L"steps.swf"));
-    EXPECT_EQ(pCovered, m_pManager->GetTargetWnd()) << "the window becomes the target";
+    ASSERT_TRUE(m_pManager->GetTargetWnd());
+    EXPECT_EQ(covered.Get(), m_pManager->GetTargetWnd()->GetSafeHwnd()) << "the window becomes the target";
     HWND hPlayer = WaitForAnyPlayerWindow();
     ASSERT_TRUE(hPlayer);
     CPlayerProcess player;

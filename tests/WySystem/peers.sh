@@ -103,6 +103,8 @@ export VORNA_ECHO_PORT=$echo_port VORNA_HTTP_PORT=$http_port
 export VORNA_DANTE_PORT=$dante_port VORNA_MICROSOCKS_PORT=$microsocks_port VORNA_TINYPROXY_PORT=$tinyproxy_port
 # The download folder as the Windows program sees it (Wine maps / to Z:).
 export VORNA_HTTP_ROOT="Z:$(echo "$run/www" | tr / '\\')"
+# Its request log, one line per request.
+export VORNA_HTTP_LOG="Z:$(echo "$run/http.out" | tr / '\\')"
 
 "$@"
 rc=$?
