@@ -1,10 +1,13 @@
 // The screen capture on a 1920 x 1080 screen: from the capture hot key to
-// the overlay shown and painted over the whole screen (the first drawing
-// of the selection follows 200 ms later by design, and is not counted),
-// ended again each round; and the picture of a selection that covers the
-// whole screen, taken without the clipboard.
+// the overlay shown and painted over the whole screen (the selection's
+// first drawing follows 200 ms later by design and is not counted), each
+// capture ended again after its round; and the picture of a selection that
+// covers the whole screen, taken without the clipboard. The harness's
+// lines also count the end of each capture and the start of the one the
+// pictures are taken in; the two figures that count neither follow them.
 #include "Bench.h"
 
+#include "FreeUI/WyImageDll.h"
 #include "IM/CatchScreen/CatchScreen.h"
 #include "Support/MessagePump.h"
 
@@ -62,27 +65,55 @@ struct CCaptureWindow {
     HWND hWnd = nullptr;
 };
 
-bench::Register toOverlay("hot key to painted overlay, 1920x1080", [](long rounds) {
+// What one step took over all rounds.
+struct stStepTime {
+    double dSeconds = 0;
+    long nRounds = 0;
+    void Print(const char* pszName) const
+    {
+        if (nRounds > 0)
+            printf("%-40s %12.1f ns/round\n", pszName, dSeconds * 1e9 / nRounds);
+    }
+};
+stStepTime g_toOverlay;
+stStepTime g_wholeScreen;
+
+bench::Register toOverlay("hot key, painted overlay, end", [](long rounds) {
     CCaptureWindow& window = bench::Shared<CCaptureWindow>();
     for (long i = 0; i < rounds; ++i) {
+        double dStart = bench::Seconds();
         ::PostMessageW(window.hWnd, WM_HOTKEY, kCaptureHotKey, 0);
         Require(PumpUntil(OverlayPainted), "the overlay was not painted");
+        g_toOverlay.dSeconds += bench::Seconds() - dStart;
+        ++g_toOverlay.nRounds;
         EndCapture();
     }
 });
 
-bench::Register wholeScreen("GetCatchScreenBmp of the whole screen", [](long rounds) {
-    Require(CCatchScreen::Launch(nullptr), "no capture started");
-    CCatchScreen* pEngine = CCatchScreen::GetSingleton();
-    Require(PumpUntil([pEngine] { return pEngine->GetState() == CCatchScreen::STATE_SELECTING; }),
-            "the selection was not prepared");
-    pEngine->CatchRectTool().m_rect = CRect(0, 0, kWidth, kHeight);
+// A capture whose selection is the whole screen, ready to be taken.
+struct CWholeScreenCapture {
+    CWholeScreenCapture()
+    {
+        Require(CCatchScreen::Launch(nullptr), "no capture started");
+        pEngine = CCatchScreen::GetSingleton();
+        Require(PumpUntil([this] { return pEngine->GetState() == CCatchScreen::STATE_SELECTING; }),
+                "the selection was not prepared");
+        pEngine->CatchRectTool().m_rect = CRect(0, 0, kWidth, kHeight);
+    }
+    ~CWholeScreenCapture() { EndCapture(); }
+    CCatchScreen* pEngine = nullptr;
+};
+
+bench::Register wholeScreen("whole-screen pictures in one capture", [](long rounds) {
+    CCatchScreen* pEngine = bench::Shared<CWholeScreenCapture>().pEngine;
     for (long i = 0; i < rounds; ++i) {
+        double dStart = bench::Seconds();
         HBITMAP hBmp = pEngine->GetCatchScreenBmp(false);
+        g_wholeScreen.dSeconds += bench::Seconds() - dStart;
+        ++g_wholeScreen.nRounds;
         Require(hBmp != nullptr, "no picture");
         ::DeleteObject(hBmp);
     }
-    EndCapture();
 });
 } // namespace
 
@@ -98,5 +129,14 @@ int main()
         fprintf(stderr, "CatchScreenBench needs a %d x %d screen\n", kWidth, kHeight);
         return bench::kNeedsFullHDDisplay;
     }
-    return bench::RunAll();
+    // The tool bar's buttons recolour themselves through the image library,
+    // which the client loads at its start.
+    if (!g_wyImageDll.Load(L"wyImage.dll")) {
+        fprintf(stderr, "CatchScreenBench needs wyImage.dll beside it\n");
+        return 1;
+    }
+    int nExit = bench::RunAll();
+    g_toOverlay.Print("hot key to painted overlay, 1920x1080");
+    g_wholeScreen.Print("GetCatchScreenBmp of the whole screen");
+    return nExit;
 }
