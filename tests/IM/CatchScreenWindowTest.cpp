@@ -508,10 +508,19 @@ TEST_F(CatchScreenWindow, ToolBarExitEndsTheCaptureAndARestartGreysRedo)
 }
 
 namespace {
-// Closes the menu the overlay is tracking, from inside the menu's loop.
-void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR nID, DWORD)
+// The picture of the menu the overlay tracks, taken from inside the menu's
+// loop, which is then closed.
+CPixelBuffer g_menuPicture;
+
+void CALLBACK TakeMenuAndEnd(HWND, UINT, UINT_PTR nID, DWORD)
 {
     ::KillTimer(nullptr, nID);
+    if (HWND hMenu = ::FindWindowW(L"#32768", nullptr)) {
+        ::UpdateWindow(hMenu);
+        RECT rc;
+        ::GetWindowRect(hMenu, &rc);
+        g_menuPicture = CaptureScreen(rc);
+    }
     ::EndMenu();
 }
 } // namespace
@@ -521,7 +530,8 @@ TEST_F(CatchScreenWindow, RedoIsGreyInTheMenuUntilAnUndo)
     Start();
     Drag(CPoint(200, 200), CPoint(400, 360));
     auto redoGreyed = [this] {
-        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, EndMenuSoon);
+        g_menuPicture = CPixelBuffer();
+        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, TakeMenuAndEnd);
         Post(WM_RBUTTONUP, 0, CPoint(300, 300));
         PumpPending();
         ::KillTimer(nullptr, nTimer);
@@ -529,6 +539,7 @@ TEST_F(CatchScreenWindow, RedoIsGreyInTheMenuUntilAnUndo)
         return (pPopup->GetMenuState(ID_CATCH_REDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
     };
     EXPECT_TRUE(redoGreyed());
+    EXPECT_TRUE(MatchesReference(g_menuPicture, L"CatchScreenMenu", {8, 24}));
     Engine()->AddRect();
     Drag(CPoint(230, 230), CPoint(330, 300));
     Engine()->UnDo();
