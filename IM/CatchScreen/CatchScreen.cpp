@@ -10,6 +10,7 @@
 
 #include <shlobj.h>
 
+#include <array>
 #include <cwctype>
 
 namespace {
@@ -17,9 +18,16 @@ const wchar_t kCaption[] = L"Vorna提示";
 const UINT kRestartDelay = 200;
 const wchar_t* const kSaveExtensions[] = {L".png", L".bmp", L".gif", L".jpg"};
 
+// Shown as far as the window itself goes (the overlay may be hidden).
 bool IsShown(const CWnd& wnd)
 {
     return wnd.GetSafeHwnd() && (::GetWindowLongW(wnd.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE);
+}
+
+void Hide(CWnd& wnd)
+{
+    if (wnd.GetSafeHwnd())
+        wnd.ShowWindow(SW_HIDE);
 }
 
 CRect ClientRect(const CWnd& wnd)
@@ -214,9 +222,8 @@ bool CCatchScreen::Begin_Do()
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
     m_nState = STATE_SELECTING;
-    for (CWnd* pWnd : {static_cast<CWnd*>(&m_toolBar), static_cast<CWnd*>(&m_fontSize), static_cast<CWnd*>(&m_colorBar)})
-        if (pWnd->GetSafeHwnd())
-            pWnd->ShowWindow(SW_HIDE);
+    for (CCatchToolWnd* pWnd : ToolWindows())
+        Hide(*pWnd);
     m_bShowToolBar = false;
     SetToggleText();
     CRect rcClient = ClientRect(m_overlay);
@@ -413,19 +420,14 @@ void CCatchScreen::Exit()
 
 void CCatchScreen::CloseWindows()
 {
-    CWnd* const tools[] = {&m_toolBar, &m_colorBar, &m_fontSize};
-    for (CWnd* pWnd : tools)
-        if (pWnd->GetSafeHwnd())
-            pWnd->ShowWindow(SW_HIDE);
-    if (m_overlay.GetSafeHwnd())
-        m_overlay.ShowWindow(SW_HIDE);
-    for (CWnd* pWnd : tools)
+    for (CCatchToolWnd* pWnd : ToolWindows())
+        Hide(*pWnd);
+    Hide(m_overlay);
+    for (CCatchToolWnd* pWnd : ToolWindows())
         if (pWnd->GetSafeHwnd())
             pWnd->DestroyWindow();
-    if (m_overlay.GetSafeHwnd()) {
-        m_overlay.ShowWindow(SW_HIDE);
+    if (m_overlay.GetSafeHwnd())
         m_overlay.DestroyWindow();
-    }
     if (m_nTimerID)
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
@@ -454,7 +456,7 @@ void CCatchScreen::PlaceToolWindows()
     if (!m_overlay.GetSafeHwnd() || !m_toolBar.GetSafeHwnd())
         return;
     stCatchTools tools;
-    CCatchToolWnd* const windows[] = {&m_toolBar, &m_colorBar, &m_fontSize};
+    const std::array<CCatchToolWnd*, 3> windows = ToolWindows();
     stCatchToolWindow* const places[] = {&tools.toolBar, &tools.colorBar, &tools.fontSize};
     for (int i = 0; i < 3; ++i) {
         places[i]->bVisible = IsShown(*windows[i]);

@@ -14,6 +14,7 @@
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
 
+#include <array>
 #include <string>
 
 class CCatchScreen : public Singleton<CCatchScreen> {
@@ -75,6 +76,8 @@ public:
 private:
     bool GrabScreen();
     bool CreateToolWindows();
+    // The tool bar, the colour bar and the font-size picker.
+    std::array<CCatchToolWnd*, 3> ToolWindows() { return {&m_toolBar, &m_colorBar, &m_fontSize}; }
     void ChooseTool(IDrawTool* pTool, CRect* pLimit);
     void SetToggleText();
     // False, after reporting it, when no capture runs.
