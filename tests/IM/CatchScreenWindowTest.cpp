@@ -514,13 +514,14 @@ CPixelBuffer g_menuPicture;
 
 void CALLBACK TakeMenuAndEnd(HWND, UINT, UINT_PTR nID, DWORD)
 {
+    HWND hMenu = ::FindWindowW(L"#32768", nullptr);
+    if (!hMenu || !::IsWindowVisible(hMenu))
+        return;
     ::KillTimer(nullptr, nID);
-    if (HWND hMenu = ::FindWindowW(L"#32768", nullptr)) {
-        ::UpdateWindow(hMenu);
-        RECT rc;
-        ::GetWindowRect(hMenu, &rc);
-        g_menuPicture = CaptureScreen(rc);
-    }
+    ::UpdateWindow(hMenu);
+    RECT rc;
+    ::GetWindowRect(hMenu, &rc);
+    g_menuPicture = CaptureScreen(rc);
     ::EndMenu();
 }
 } // namespace
