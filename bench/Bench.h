@@ -15,6 +15,9 @@ namespace bench {
 // The exit code that has scripts/bench run a bench again under a virtual
 // display.
 const UINT kNeedsDisplay = 77;
+// The exit code that has scripts/bench run a bench again under a virtual
+// display of 1920 x 1080.
+const UINT kNeedsFullHDDisplay = 78;
 
 struct Case {
     std::string name;

@@ -1,6 +1,7 @@
 #include "IM/CatchScreen/CatchScreen.h"
 
 #include "Easel/Binding/EaselBinding.h"
+#include "IM/CatchScreen/CatchToolLayout.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -9,12 +10,25 @@
 
 #include <shlobj.h>
 
+#include <array>
 #include <cwctype>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const UINT kRestartDelay = 200;
 const wchar_t* const kSaveExtensions[] = {L".png", L".bmp", L".gif", L".jpg"};
+
+// Shown as far as the window itself goes (the overlay may be hidden).
+bool IsShown(const CWnd& wnd)
+{
+    return wnd.GetSafeHwnd() && (::GetWindowLongW(wnd.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE);
+}
+
+void Hide(CWnd& wnd)
+{
+    if (wnd.GetSafeHwnd())
+        wnd.ShowWindow(SW_HIDE);
+}
 
 CRect ClientRect(const CWnd& wnd)
 {
@@ -93,7 +107,7 @@ std::wstring CatchSaveFileName(const std::wstring& path, int nFilterIndex)
     return path + pszExt;
 }
 
-CCatchScreen::CCatchScreen() : m_overlay(this) {}
+CCatchScreen::CCatchScreen() : m_toolBar(this), m_colorBar(this), m_fontSize(this), m_overlay(this) {}
 
 CCatchScreen::~CCatchScreen()
 {
@@ -153,10 +167,23 @@ bool CCatchScreen::StartCatchScreen(IInsertImage* pRequester)
         return false;
     m_overlay.SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
                            SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!CreateToolWindows()) {
+        CloseWindows();
+        return false;
+    }
     m_pRequester = pRequester;
     m_overlay.ShowWindow(SW_SHOW);
     m_catchRect.SetRectColor(RGB(0, 0, 0));
     m_bInit = true;
+    return true;
+}
+
+bool CCatchScreen::CreateToolWindows()
+{
+    if (!m_toolBar.Create(IDD_CATCH_TOOLBAR, &m_overlay) || !m_colorBar.Create(IDD_CATCH_COLORBAR, &m_overlay) ||
+        !m_fontSize.Create(IDD_CATCH_FONTSIZE, &m_overlay))
+        return false;
+    m_nColorBarWidth = m_colorBar.ClientSize().cx;
     return true;
 }
 
@@ -195,10 +222,10 @@ bool CCatchScreen::Begin_Do()
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
     m_nState = STATE_SELECTING;
+    for (CCatchToolWnd* pWnd : ToolWindows())
+        Hide(*pWnd);
     m_bShowToolBar = false;
-    if (m_overlay.Menu().GetSafeHmenu())
-        m_overlay.Menu().ModifyMenu(ID_CATCH_TOGGLE_TOOLBAR, MF_BYCOMMAND | MF_STRING, ID_CATCH_TOGGLE_TOOLBAR,
-                                    L"显示编辑工具栏");
+    SetToggleText();
     CRect rcClient = ClientRect(m_overlay);
     m_canvas.InitCanvas(&m_overlay, rcClient, static_cast<HBITMAP>(m_bmpScreen.GetSafeHandle()));
     m_text.SetWndAndRegion(&m_overlay, rcClient);
@@ -206,9 +233,15 @@ bool CCatchScreen::Begin_Do()
     m_canvas.SelDrawTool(&m_catchRect);
     m_canvas.UnLock();
     m_bUndoDone = false;
+    m_toolBar.ResetUndoButtons();
     if (m_overlay.GetSafeHwnd())
         m_overlay.InvalidateRect(nullptr, FALSE);
     return true;
+}
+
+void CCatchScreen::SetToggleText()
+{
+    m_overlay.Menu().SetItemText(ID_CATCH_TOGGLE_TOOLBAR, m_bShowToolBar ? L"隐藏编辑工具栏" : L"显示编辑工具栏");
 }
 
 void CCatchScreen::ChooseTool(IDrawTool* pTool, CRect* pLimit)
@@ -217,6 +250,18 @@ void CCatchScreen::ChooseTool(IDrawTool* pTool, CRect* pLimit)
     m_canvas.SelDrawTool(pTool);
     if (pLimit)
         *pLimit = m_catchRect.m_rect;
+    if (!m_colorBar.GetSafeHwnd())
+        return;
+    // The width cells are the pencil's alone.
+    m_colorBar.ShowWindow(SW_HIDE);
+    int nWidth = pTool == &m_pencil ? m_nColorBarWidth : m_nColorBarWidth - CCatchScreenColorBar::WIDTH_CELLS;
+    m_colorBar.SetWindowPos(nullptr, 0, 0, nWidth, m_colorBar.ClientSize().cy,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    m_colorBar.Invalidate(FALSE);
+    if (m_bShowToolBar)
+        m_toolBar.ShowWindow(SW_SHOW);
+    m_colorBar.ShowWindow(SW_SHOW);
+    m_fontSize.ShowWindow(pTool == &m_text ? SW_SHOW : SW_HIDE);
     PlaceToolWindows();
 }
 
@@ -375,10 +420,14 @@ void CCatchScreen::Exit()
 
 void CCatchScreen::CloseWindows()
 {
-    if (m_overlay.GetSafeHwnd()) {
-        m_overlay.ShowWindow(SW_HIDE);
+    for (CCatchToolWnd* pWnd : ToolWindows())
+        Hide(*pWnd);
+    Hide(m_overlay);
+    for (CCatchToolWnd* pWnd : ToolWindows())
+        if (pWnd->GetSafeHwnd())
+            pWnd->DestroyWindow();
+    if (m_overlay.GetSafeHwnd())
         m_overlay.DestroyWindow();
-    }
     if (m_nTimerID)
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
@@ -387,15 +436,45 @@ void CCatchScreen::CloseWindows()
 
 void CCatchScreen::ToggleEditToolBar()
 {
+    if (!m_toolBar.GetSafeHwnd())
+        return;
+    bool bColorBar = IsShown(m_colorBar), bFontSize = IsShown(m_fontSize);
+    m_colorBar.ShowWindow(SW_HIDE);
+    m_fontSize.ShowWindow(SW_HIDE);
     m_bShowToolBar = !m_bShowToolBar;
-    if (m_overlay.Menu().GetSafeHmenu())
-        m_overlay.Menu().ModifyMenu(ID_CATCH_TOGGLE_TOOLBAR, MF_BYCOMMAND | MF_STRING, ID_CATCH_TOGGLE_TOOLBAR,
-                                    m_bShowToolBar ? L"隐藏编辑工具栏" : L"显示编辑工具栏");
+    m_toolBar.ShowWindow(m_bShowToolBar ? SW_SHOW : SW_HIDE);
+    SetToggleText();
+    if (bColorBar)
+        m_colorBar.ShowWindow(SW_SHOW);
+    if (bFontSize)
+        m_fontSize.ShowWindow(SW_SHOW);
     PlaceToolWindows();
 }
 
 void CCatchScreen::PlaceToolWindows()
 {
+    if (!m_overlay.GetSafeHwnd() || !m_toolBar.GetSafeHwnd())
+        return;
+    stCatchTools tools;
+    const std::array<CCatchToolWnd*, 3> windows = ToolWindows();
+    stCatchToolWindow* const places[] = {&tools.toolBar, &tools.colorBar, &tools.fontSize};
+    for (int i = 0; i < 3; ++i) {
+        places[i]->bVisible = IsShown(*windows[i]);
+        places[i]->size = windows[i]->ClientSize();
+    }
+    PlaceCatchTools(m_catchRect.m_rect, ClientRect(m_overlay), tools);
+    bool bMoved = false;
+    for (int i = 0; i < 3; ++i) {
+        if (!places[i]->bPlaced)
+            continue;
+        windows[i]->SetWindowPos(nullptr, places[i]->pt.x, places[i]->pt.y, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        bMoved = true;
+    }
+    if (!bMoved)
+        return;
+    // Moved without drawing, then drawn once where they are now.
+    m_overlay.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CCatchScreen::GetEditRect(CRect& r) const

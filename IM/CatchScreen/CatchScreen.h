@@ -5,12 +5,16 @@
 // it, or handing it to the window that asked for it. One capture runs at a
 // time; the engine lives from its start to its end.
 #include "Easel/Easel.h"
+#include "IM/CatchScreen/CatchScreenColorBar.h"
 #include "IM/CatchScreen/CatchScreenDlg.h"
+#include "IM/CatchScreen/CatchScreenFontSizeDlg.h"
 #include "IM/CatchScreen/CatchScreenIds.h"
+#include "IM/CatchScreen/CatchScreenToolBarDlg.h"
 #include "IM/CatchScreen/InsertImage.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
 
+#include <array>
 #include <string>
 
 class CCatchScreen : public Singleton<CCatchScreen> {
@@ -46,6 +50,7 @@ public:
     // live object.
     void Exit();
     void ToggleEditToolBar();
+    // Moves the visible tool windows next to the selection.
     void PlaceToolWindows();
     void GetEditRect(CRect& r) const;
     // The selection's picture (the caller deletes it), or null.
@@ -59,13 +64,22 @@ public:
     const CRect& GetSelection() const { return m_catchRect.m_rect; }
     CCanvas& Canvas() { return m_canvas; }
     CDrawToolCatchRect& CatchRectTool() { return m_catchRect; }
+    CDrawToolText& TextTool() { return m_text; }
+    CDrawToolPencil& PencilTool() { return m_pencil; }
     CCatchScreenDlg& Overlay() { return m_overlay; }
+    CCatchScreenToolBarDlg& ToolBar() { return m_toolBar; }
+    CCatchScreenColorBar& ColorBar() { return m_colorBar; }
+    CCatchScreenFontSizeDlg& FontSizeDlg() { return m_fontSize; }
 
     bool m_bInit = false;
 
 private:
     bool GrabScreen();
+    bool CreateToolWindows();
+    // The tool bar, the colour bar and the font-size picker.
+    std::array<CCatchToolWnd*, 3> ToolWindows() { return {&m_toolBar, &m_colorBar, &m_fontSize}; }
     void ChooseTool(IDrawTool* pTool, CRect* pLimit);
+    void SetToggleText();
     // False, after reporting it, when no capture runs.
     bool CheckInit(const char* pszFunction) const;
     void CloseWindows();
@@ -80,6 +94,7 @@ private:
     bool m_bShowToolBar = false;
     CBitmap m_bmpScreen;
     UINT_PTR m_nTimerID = 0;
+    int m_nColorBarWidth = 0;
     bool m_bUndoDone = false;
     bool m_bExiting = false;
     CCanvas m_canvas;
@@ -89,6 +104,9 @@ private:
     CDrawToolArrow m_arrow;
     CDrawToolEllipse m_ellipse;
     CDrawToolRect m_rect;
+    CCatchScreenToolBarDlg m_toolBar;
+    CCatchScreenColorBar m_colorBar;
+    CCatchScreenFontSizeDlg m_fontSize;
     CCatchScreenDlg m_overlay;
 };
 

@@ -2,7 +2,7 @@
 
 #include "IM/CatchScreen/CatchScreen.h"
 #include "IM/CatchScreen/CatchScreenIds.h"
-#include "WySystem/Log.h"
+#include "IM/CatchScreen/CatchToolWnd.h"
 
 #include <cstdio>
 
@@ -28,8 +28,7 @@ CCatchScreenDlg::CCatchScreenDlg(CCatchScreen* pEngine) : CDialog(IDD_CATCH_SCRE
 
 CCatchScreenDlg::~CCatchScreenDlg()
 {
-    if (m_hCursor && !::DestroyCursor(m_hCursor))
-        appAssertReleaseReport("DestroyCursor", "CCatchScreenDlg::~CCatchScreenDlg()", "IM/CatchScreenDlg", __LINE__);
+    DestroyCatchCursor(m_hCursor, "CCatchScreenDlg::~CCatchScreenDlg()", "IM/CatchScreenDlg");
     if (GetSafeHwnd())
         UnregisterEscape();
 }
@@ -42,8 +41,7 @@ BOOL CCatchScreenDlg::OnInitDialog()
     m_tip.AddTool(this, L"");
     RegisterEscape();
     m_menu.LoadMenu(IDM_CATCH_SCREEN);
-    m_hCursor = static_cast<HCURSOR>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_CATCH_CURSOR), IMAGE_CURSOR, 0, 0, 0));
+    m_hCursor = LoadCatchCursor();
     SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
@@ -248,9 +246,12 @@ void CCatchScreenDlg::OnRButtonUp(UINT nFlags, CPoint point)
     }
     m_pEngine->Canvas().OnRightButtonUp(nFlags, point);
     CMenu* pPopup = m_menu.GetSubMenu(0);
-    if (!pPopup)
+    if (!pPopup || m_menu.m_vecSubMenus.empty())
         return;
-    pPopup->EnableMenuItem(ID_CATCH_REDO, MF_BYCOMMAND | (m_pEngine->IsUndoDone() ? MF_ENABLED : MF_GRAYED));
+    m_menu.EnableItem(ID_CATCH_REDO, !m_pEngine->IsUndoDone());
+    // An icon column as the other context menus have.
+    m_menu.m_vecSubMenus[0]->m_bShowIcons = TRUE;
+    m_menu.m_vecSubMenus[0]->m_nIconColumnWidth = 24;
     CPoint screen = point;
     ClientToScreen(&screen);
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);

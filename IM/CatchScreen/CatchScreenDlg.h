@@ -4,6 +4,7 @@
 // canvas's tool, draws the information box and the pixel tooltip while the
 // area is marked, offers the capture's commands in its context menu and
 // ends the capture on Esc (a hot key, so it works wherever the focus is).
+#include "FreeUI/SkinMenu.h"
 #include "Platform/Afx/Afx.h"
 
 #include <string>
@@ -27,7 +28,7 @@ public:
     // and above at the right and bottom edges.
     static CRect PlaceInfoBox(const CPoint& pt, const CSize& box, const CRect& client);
     const std::wstring& GetTipText() const { return m_tipText; }
-    CMenu& Menu() { return m_menu; }
+    CSkinMenu& Menu() { return m_menu; }
 
 protected:
     afx_msg void OnPaint();
@@ -51,7 +52,7 @@ private:
 
     CCatchScreen* m_pEngine;
     CToolTipCtrl m_tip;
-    CMenu m_menu;
+    CSkinMenu m_menu;
     HCURSOR m_hCursor = nullptr;
     CRect m_rcInfo;
     CSize m_sizeInfo;

@@ -1,8 +1,18 @@
 #pragma once
 // Resources of the screen capture's windows.
 #define IDD_CATCH_SCREEN 187
+#define IDD_CATCH_TOOLBAR 215
+#define IDD_CATCH_COLORBAR 216
+#define IDD_CATCH_FONTSIZE 244
 #define IDM_CATCH_SCREEN 264
 #define IDC_CATCH_CURSOR 303
+
+// Pictures of the program (drawn by the resource tool).
+#define IDB_CATCH_BUTTON 109
+#define IDB_CATCH_BUTTON_HOVER 110
+#define IDB_CATCH_BUTTON_PRESSED 111
+#define IDB_CATCH_TOOLBAR_BACK 112
+#define IDI_CATCH_TEXT 490
 
 #define ID_CATCH_ADD_RECT 33031
 #define ID_CATCH_ADD_ELLIPSE 33032
@@ -17,3 +27,20 @@
 #define ID_CATCH_TOGGLE_TOOLBAR 33041
 #define ID_CATCH_FINISH 33042
 #define ID_CATCH_EXIT 33043
+
+// The tool bar's buttons.
+#define IDC_CATCH_BTN_TEXT 1058
+#define IDC_CATCH_BTN_RECT 1059
+#define IDC_CATCH_BTN_ARROW 1060
+#define IDC_CATCH_BTN_ELLIPSE 1061
+#define IDC_CATCH_BTN_SAVE 1065
+#define IDC_CATCH_BTN_FINISH 1067
+#define IDC_CATCH_BTN_PENCIL 1217
+#define IDC_CATCH_BTN_REDO 1221
+#define IDC_CATCH_BTN_EXIT 1310
+#define IDC_CATCH_BTN_UNDO 1329
+
+// The colour bar's unused controls and the font-size picker's combo box.
+#define IDC_CATCH_MORE_COLORS 1314
+#define IDC_CATCH_COLOR_COMBO 1059
+#define IDC_CATCH_FONT_SIZE 1209

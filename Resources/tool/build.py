@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animations  # noqa: E402
+import capture  # noqa: E402
 import controls  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
@@ -33,13 +34,15 @@ from raster import Canvas  # noqa: E402
 
 
 class Entry:
-    """One resource: id, kind (BITMAP, ICON, CURSOR or GIF) and how to draw it."""
+    """One resource: id, kind (BITMAP, ICON, CURSOR or GIF) and how to draw
+    it; a cursor also where it points."""
 
-    def __init__(self, rid, kind, draw, bits=24):
+    def __init__(self, rid, kind, draw, bits=24, hot_spot=(10, 1)):
         self.rid = rid
         self.kind = kind
         self.draw = draw
         self.bits = bits
+        self.hot_spot = hot_spot
 
 
 def frame_entries(theme, ids):
@@ -219,13 +222,14 @@ def smileset():
 
 def vorna():
     """The client program's own icons, compiled into Vorna.exe: window icons
-    267 (big) and 265 (small), tray icon 229 and the eight frames of the
-    connecting animation."""
+    267 (big) and 265 (small), tray icon 229, the eight frames of the
+    connecting animation and the screen capture's pictures."""
     e = [Entry(267, 'ICON', lambda: tray.program_icon(32)), Entry(265, 'ICON', lambda: tray.program_icon(16)),
          Entry(229, 'ICON', tray.tray_icon)]
     for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
     e += mainwin.vorna_entries(Entry)
+    e += capture.vorna_entries(Entry)
     return e
 
 
@@ -251,7 +255,7 @@ def render(entry):
     if entry.kind == 'ICON':
         return formats.ico(pic), pic
     if entry.kind == 'CURSOR':
-        return formats.cur(pic, 10, 1), pic
+        return formats.cur(pic, *entry.hot_spot), pic
     return formats.bmp(pic, entry.bits), pic
 
 

@@ -1,14 +1,20 @@
 // The screen capture over a known screen: a window paints colour bands
 // and a 1-pixel grid over the whole screen, the capture freezes it, the
 // selection is dragged with mouse messages, and what reaches the
-// clipboard or the requester is compared pixel for pixel with the
-// pattern. Also the capture's naming rules and the information box's
-// place.
+// clipboard, the requester or a saved file is compared pixel for pixel
+// with the pattern. The tool windows are driven by their own mouse
+// messages, the save dialog by a timer inside its loop. Also the capture's
+// naming and placing rules.
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/CatchScreen/CatchToolLayout.h"
+#include "IM/IMTestSupport.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/ScreenOrder.h"
+#include "Support/TempDir.h"
+#include "Support/Window/FileDialogAnswerer.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +61,7 @@ public:
 
 class CatchScreenWindow : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { LoadAppResources(); }
     void SetUp() override
     {
         WNDCLASSW wc{};
@@ -110,6 +117,38 @@ protected:
     void WaitEnded()
     {
         ASSERT_TRUE(PumpUntil([] { return Engine() == nullptr; }));
+    }
+    static void PostTo(CWnd& wnd, UINT msg, WPARAM flags, CPoint pt)
+    {
+        ::PostMessageW(wnd.GetSafeHwnd(), msg, flags, MAKELPARAM(pt.x, pt.y));
+    }
+    // A click as the system delivers it to a window, in its client
+    // coordinates.
+    static void Click(CWnd& wnd, CPoint pt)
+    {
+        PostTo(wnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        PostTo(wnd, WM_LBUTTONUP, 0, pt);
+        PumpPending();
+    }
+    static void ClickButton(UINT nID)
+    {
+        CFreeUIButton* pButton = Engine()->ToolBar().Button(nID);
+        ASSERT_TRUE(pButton);
+        Click(*pButton, CPoint(10, 10));
+    }
+    static bool Shown(CWnd& wnd) { return (::GetWindowLongW(wnd.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0; }
+    static CPoint Where(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        return rc.TopLeft();
+    }
+    static std::wstring ToggleText()
+    {
+        for (const auto& pItem : Engine()->Overlay().Menu().m_vecItems)
+            if (pItem->nID == ID_CATCH_TOGGLE_TOOLBAR)
+                return pItem->strText.GetString();
+        return L"";
     }
     static CPixelBuffer ClipboardPicture()
     {
@@ -301,4 +340,398 @@ TEST(CatchScreenRules, InformationBoxFlipsAtTheRightAndBottomEdges)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.rc, CCatchScreenDlg::PlaceInfoBox(c.pt, box, client)) << c.pt.x << "," << c.pt.y;
+}
+
+TEST_F(CatchScreenWindow, ToolWindowsShowOnlyWhenAskedAndFollowTheSelection)
+{
+    Start();
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    CCatchScreen& e = *Engine();
+    EXPECT_FALSE(Shown(e.ToolBar()) || Shown(e.ColorBar()) || Shown(e.FontSizeDlg())) << "no tool window after marking";
+    EXPECT_EQ(L"显示编辑工具栏", ToggleText());
+
+    // A tool chosen from the menu brings the colour bar, not the tool bar.
+    ::SendMessageW(e.Overlay().GetSafeHwnd(), WM_COMMAND, ID_CATCH_ADD_RECT, 0);
+    EXPECT_FALSE(Shown(e.ToolBar()));
+    EXPECT_TRUE(Shown(e.ColorBar()));
+    EXPECT_FALSE(Shown(e.FontSizeDlg()));
+    EXPECT_EQ(CPoint(100, 262), Where(e.ColorBar()));
+
+    ::SendMessageW(e.Overlay().GetSafeHwnd(), WM_COMMAND, ID_CATCH_TOGGLE_TOOLBAR, 0);
+    EXPECT_EQ(L"隐藏编辑工具栏", ToggleText());
+    EXPECT_TRUE(Shown(e.ToolBar()));
+    EXPECT_EQ(CPoint(100, 262), Where(e.ToolBar()));
+    EXPECT_EQ(CPoint(100, 285), Where(e.ColorBar()));
+
+    e.AddText();
+    EXPECT_TRUE(Shown(e.FontSizeDlg()));
+    EXPECT_EQ(CPoint(100 + e.ColorBar().ClientSize().cx, 285), Where(e.FontSizeDlg())) << "right of the colour bar";
+
+    e.ToggleEditToolBar();
+    EXPECT_EQ(L"显示编辑工具栏", ToggleText());
+    EXPECT_FALSE(Shown(e.ToolBar()));
+    EXPECT_TRUE(Shown(e.ColorBar()) && Shown(e.FontSizeDlg())) << "what was shown stays";
+    EXPECT_EQ(CPoint(100, 262), Where(e.ColorBar()));
+
+    // A new selection hides them all again.
+    e.ReStart();
+    ASSERT_TRUE(PumpUntil([] { return Engine()->GetState() == CCatchScreen::STATE_SELECTING; }));
+    EXPECT_FALSE(Shown(e.ToolBar()) || Shown(e.ColorBar()) || Shown(e.FontSizeDlg()));
+    e.Exit();
+    WaitEnded();
+}
+
+TEST_F(CatchScreenWindow, ColourBarLosesItsWidthCellsButForThePencil)
+{
+    Start();
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    struct Case {
+        const char* name;
+        void (CCatchScreen::*pfnTool)();
+        int nWidth;
+    } cases[] = {
+        {"rectangle", &CCatchScreen::AddRect, 155}, {"ellipse", &CCatchScreen::AddEllpse, 155},
+        {"pencil", &CCatchScreen::AddPencil, 204},  {"arrow", &CCatchScreen::AddArrow, 155},
+        {"text", &CCatchScreen::AddText, 155},      {"pencil again", &CCatchScreen::AddPencil, 204},
+    };
+    for (const Case& c : cases) {
+        (Engine()->*c.pfnTool)();
+        EXPECT_EQ(c.nWidth, Engine()->ColorBar().ClientSize().cx) << c.name;
+        EXPECT_EQ(36, Engine()->ColorBar().ClientSize().cy) << c.name;
+    }
+    Engine()->Exit();
+    WaitEnded();
+}
+
+TEST_F(CatchScreenWindow, ColourAndPenWidthReachTheStroke)
+{
+    Start();
+    Drag(CPoint(200, 200), CPoint(400, 360));
+    Engine()->AddPencil();
+    CCatchScreenColorBar& bar = Engine()->ColorBar();
+    EXPECT_EQ(RGB(255, 0, 0), bar.GetCurrentColor());
+    EXPECT_EQ(1, bar.GetPenCell());
+    Click(bar, CPoint(100, 25)); // row 1, column 4: pure green
+    EXPECT_EQ(RGB(0, 255, 0), bar.GetCurrentColor());
+    Click(bar, CPoint(194, 10)); // the third pen width
+    EXPECT_EQ(2, bar.GetPenCell());
+    EXPECT_EQ(7, Engine()->PencilTool().m_nPenWidth);
+    Click(bar, CPoint(179, 25)); // the second eraser width
+    EXPECT_EQ(1, bar.GetEraserCell());
+    EXPECT_EQ(5, Engine()->PencilTool().m_nEraserWidth);
+    EXPECT_EQ(7, Engine()->PencilTool().m_nPenWidth) << "the eraser leaves the pen alone";
+
+    Drag(CPoint(230, 280), CPoint(330, 280));
+    Engine()->Finish();
+    WaitEnded();
+    CPixelBuffer picture = ClipboardPicture();
+    ASSERT_EQ(200, picture.Width());
+    RECT column = {80, 0, 81, picture.Height()};
+    int nThick = picture.CountColour(column, RGB(0, 255, 0));
+    EXPECT_GE(nThick, 6) << "a stroke 7 pixels wide";
+    EXPECT_LE(nThick, 8);
+}
+
+TEST_F(CatchScreenWindow, FontSizePickerSetsTheNextTextBox)
+{
+    Start();
+    Drag(CPoint(200, 200), CPoint(500, 400));
+    Engine()->AddText();
+    CCatchScreenFontSizeDlg& picker = Engine()->FontSizeDlg();
+    EXPECT_EQ(130, picker.ClientSize().cx);
+    EXPECT_EQ(13, picker.SizeCombo().GetCount());
+    EXPECT_EQ(2, picker.SizeCombo().GetCurSel()) << "shows 10";
+    EXPECT_EQ(12, Engine()->TextTool().m_nFontSize) << "while the tool begins at 12";
+
+    // Picked as the combo tells its parent.
+    picker.SizeCombo().SetCurSel(12);
+    ::SendMessageW(picker.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_CATCH_FONT_SIZE, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(picker.SizeCombo().GetSafeHwnd()));
+    EXPECT_EQ(20, Engine()->TextTool().m_nFontSize);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(250, 250));
+    Post(WM_LBUTTONUP, 0, CPoint(250, 250));
+    PumpPending();
+    EXPECT_EQ(40, Engine()->TextTool().m_rect.Height());
+    Engine()->Exit();
+    WaitEnded();
+}
+
+TEST_F(CatchScreenWindow, ToolBarButtonsRunTheirCommands)
+{
+    Start();
+    Drag(CPoint(200, 200), CPoint(400, 360));
+    Engine()->ToggleEditToolBar();
+    CCatchScreenToolBarDlg& bar = Engine()->ToolBar();
+    EXPECT_EQ(CSize(210, 21), bar.ClientSize());
+    EXPECT_FALSE(bar.Button(IDC_CATCH_BTN_REDO)->IsWindowEnabled()) << "no redo before an undo";
+
+    ClickButton(IDC_CATCH_BTN_PENCIL);
+    EXPECT_EQ(CCatchScreen::STATE_EDITING, Engine()->GetState());
+    EXPECT_EQ(204, Engine()->ColorBar().ClientSize().cx);
+    EXPECT_EQ(bar.Button(IDC_CATCH_BTN_PENCIL), bar.CurrentButton());
+    ClickButton(IDC_CATCH_BTN_RECT);
+    EXPECT_EQ(155, Engine()->ColorBar().ClientSize().cx);
+    EXPECT_FALSE(Shown(Engine()->FontSizeDlg()));
+    ClickButton(IDC_CATCH_BTN_TEXT);
+    EXPECT_TRUE(Shown(Engine()->FontSizeDlg()));
+
+    ClickButton(IDC_CATCH_BTN_RECT);
+    Drag(CPoint(230, 230), CPoint(330, 300));
+    ClickButton(IDC_CATCH_BTN_UNDO);
+    EXPECT_TRUE(Engine()->IsUndoDone());
+    EXPECT_TRUE(bar.Button(IDC_CATCH_BTN_REDO)->IsWindowEnabled());
+    ClickButton(IDC_CATCH_BTN_REDO);
+    ClickButton(IDC_CATCH_BTN_FINISH);
+    WaitEnded();
+    CPixelBuffer picture = ClipboardPicture();
+    ASSERT_EQ(200, picture.Width());
+    EXPECT_EQ(RGB(255, 0, 0), picture.Pixel(30, 30)) << "the rectangle came back with redo";
+}
+
+TEST_F(CatchScreenWindow, ToolBarExitEndsTheCaptureAndARestartGreysRedo)
+{
+    CRecordedRequester requester;
+    Start(&requester);
+    Drag(CPoint(200, 200), CPoint(400, 360));
+    Engine()->ToggleEditToolBar();
+    ClickButton(IDC_CATCH_BTN_RECT);
+    Drag(CPoint(230, 230), CPoint(330, 300));
+    ClickButton(IDC_CATCH_BTN_UNDO);
+    ClickButton(IDC_CATCH_BTN_UNDO);
+    ASSERT_TRUE(PumpUntil([] { return Engine()->GetState() == CCatchScreen::STATE_SELECTING; }));
+    EXPECT_FALSE(Engine()->ToolBar().Button(IDC_CATCH_BTN_REDO)->IsWindowEnabled());
+    EXPECT_FALSE(Shown(Engine()->ToolBar()));
+    Engine()->ToggleEditToolBar();
+    ClickButton(IDC_CATCH_BTN_EXIT);
+    WaitEnded();
+    EXPECT_EQ(std::vector<std::wstring>{L"end"}, requester.calls);
+}
+
+namespace {
+// The picture of the menu the overlay tracks, taken from inside the menu's
+// loop, which is then closed.
+CPixelBuffer g_menuPicture;
+
+void CALLBACK TakeMenuAndEnd(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    HWND hMenu = ::FindWindowW(L"#32768", nullptr);
+    if (!hMenu || !::IsWindowVisible(hMenu))
+        return;
+    ::KillTimer(nullptr, nID);
+    ::UpdateWindow(hMenu);
+    RECT rc;
+    ::GetWindowRect(hMenu, &rc);
+    g_menuPicture = CaptureScreen(rc);
+    ::EndMenu();
+}
+} // namespace
+
+TEST_F(CatchScreenWindow, RedoIsGreyInTheMenuUntilAnUndo)
+{
+    Start();
+    Drag(CPoint(200, 200), CPoint(400, 360));
+    auto redoGreyed = [this] {
+        g_menuPicture = CPixelBuffer();
+        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, TakeMenuAndEnd);
+        Post(WM_RBUTTONUP, 0, CPoint(300, 300));
+        PumpPending();
+        ::KillTimer(nullptr, nTimer);
+        CMenu* pPopup = Engine()->Overlay().Menu().GetSubMenu(0);
+        return (pPopup->GetMenuState(ID_CATCH_REDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    EXPECT_TRUE(redoGreyed());
+    EXPECT_TRUE(MatchesReference(g_menuPicture, L"CatchScreenMenu", {8, 24}));
+    Engine()->AddRect();
+    Drag(CPoint(230, 230), CPoint(330, 300));
+    Engine()->UnDo();
+    EXPECT_FALSE(redoGreyed());
+    Engine()->ReStart();
+    ASSERT_TRUE(PumpUntil([] { return Engine()->GetState() == CCatchScreen::STATE_SELECTING; }));
+    Drag(CPoint(200, 200), CPoint(400, 360));
+    EXPECT_TRUE(redoGreyed()) << "greyed again after a restart";
+    Engine()->Exit();
+    WaitEnded();
+}
+
+TEST_F(CatchScreenWindow, OverlayWithItsToolWindows)
+{
+    Start();
+    ::SetCursorPos(Cx() - 10, Cy() - 10);
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    Engine()->ToggleEditToolBar();
+    Engine()->AddText();
+    Engine()->Overlay().UpdateWindow();
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureScreen(RECT{80, 60, 420, 340}), L"CatchScreenEditing", {8, 24}));
+    Engine()->Exit();
+    WaitEnded();
+}
+
+class CatchScreenSave : public CatchScreenWindow {
+protected:
+    // Saves through the dialog, choosing the filter (from 1, as the
+    // dialog counts) and typing the name; true when the capture ended.
+    bool SaveAs(const std::wstring& name, int nFilter)
+    {
+        CFileDialogAnswerer answerer([&](HWND hDlg) {
+            CFileDialogAnswerer::ChooseFilter(hDlg, nFilter - 1);
+            ::SetDlgItemTextW(hDlg, CFileDialogAnswerer::FILE_NAME_BOX, m_dir.File(name).c_str());
+            CFileDialogAnswerer::PressButton(hDlg, IDOK);
+        });
+        ::SendMessageW(Engine()->Overlay().GetSafeHwnd(), WM_COMMAND, ID_CATCH_SAVE, 0);
+        EXPECT_TRUE(answerer.Answered());
+        if (Engine()->IsRunning())
+            return false;
+        WaitEnded();
+        return true;
+    }
+    static CSize PictureSize(const std::wstring& path)
+    {
+        CImage image;
+        if (FAILED(image.Load(path.c_str())))
+            return CSize();
+        return CSize(image.GetWidth(), image.GetHeight());
+    }
+    // Whether a window other than the overlay could take Esc now.
+    static bool EscapeFree()
+    {
+        bool bFree = ::RegisterHotKey(nullptr, 77, 0, VK_ESCAPE) != FALSE;
+        if (bFree)
+            ::UnregisterHotKey(nullptr, 77);
+        return bFree;
+    }
+
+    CTempDir m_dir;
+};
+
+TEST_F(CatchScreenSave, BmpFilterWritesShotBmpAndTypedPngStays)
+{
+    Start();
+    Drag(CPoint(100, 80), CPoint(300, 230));
+    ASSERT_TRUE(SaveAs(L"shot", 2));
+    EXPECT_EQ(CSize(200, 150), PictureSize(m_dir.File(L"shot.bmp")));
+    EXPECT_EQ(0, ReadWholeFile(m_dir.File(L"shot.bmp")).compare(0, 2, "BM"));
+
+    Start();
+    Drag(CPoint(100, 80), CPoint(300, 230));
+    ASSERT_TRUE(SaveAs(L"shot.png", 1));
+    EXPECT_EQ(CSize(200, 150), PictureSize(m_dir.File(L"shot.png")));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_dir.File(L"shot.png.png").c_str()));
+}
+
+TEST_F(CatchScreenSave, AnExistingFileIsAskedAbout)
+{
+    WriteWholeFile(m_dir.File(L"shot.bmp"), "old");
+    Start();
+    Drag(CPoint(100, 80), CPoint(300, 230));
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDCANCEL).Then(IDOK);
+    EXPECT_FALSE(SaveAs(L"shot", 2)) << "refused: the capture stays";
+    EXPECT_EQ("old", ReadWholeFile(m_dir.File(L"shot.bmp")));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(m_dir.File(L"shot.bmp") + L" 已存在，要替换它吗？", boxes.Shown()[0].text);
+    EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
+
+    EXPECT_TRUE(SaveAs(L"shot", 2));
+    EXPECT_EQ(CSize(200, 150), PictureSize(m_dir.File(L"shot.bmp")));
+}
+
+TEST_F(CatchScreenSave, CancelKeepsTheCaptureAndEscStillEndsIt)
+{
+    CRecordedRequester requester;
+    Start(&requester);
+    Drag(CPoint(100, 80), CPoint(300, 230));
+    EXPECT_FALSE(EscapeFree());
+    bool bFreeInDialog = false;
+    {
+        CFileDialogAnswerer answerer([&](HWND hDlg) {
+            bFreeInDialog = EscapeFree();
+            CFileDialogAnswerer::PressButton(hDlg, IDCANCEL);
+        });
+        Engine()->SaveImage();
+        EXPECT_TRUE(answerer.Answered());
+    }
+    EXPECT_TRUE(bFreeInDialog) << "Esc belongs to the dialog while it is open";
+    ASSERT_TRUE(Engine() && Engine()->IsRunning());
+    EXPECT_TRUE(requester.calls.empty());
+    EXPECT_FALSE(EscapeFree()) << "and to the capture again after it";
+
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(2u, ::SendInput(2, keys, sizeof(INPUT)));
+    WaitEnded();
+    EXPECT_EQ(std::vector<std::wstring>{L"end"}, requester.calls);
+}
+
+TEST(CatchScreenRules, ToolWindowsGoBelowInsideOrAboveTheSelection)
+{
+    const CRect client(0, 0, 1280, 1024);
+    const CSize bar(210, 21), colours(155, 36), picker(130, 36);
+    const CPoint none(-1, -1);
+    struct Case {
+        const char* visible; // T tool bar, B colour bar, F font-size picker
+        CRect selection;
+        CPoint toolBar, colorBar, fontSize;
+    } cases[] = {
+        // Below, with room to spare.
+        {"TBF", {100, 100, 400, 300}, {100, 302}, {100, 325}, {255, 325}},
+        {"TB", {100, 100, 400, 300}, {100, 302}, {100, 325}, none},
+        {"T", {100, 100, 400, 300}, {100, 302}, none, none},
+        {"BF", {100, 100, 400, 300}, none, {100, 302}, {255, 302}},
+        {"B", {100, 100, 400, 300}, none, {100, 302}, none},
+        {"T", {-50, 100, 200, 300}, {0, 302}, none, none},
+        // Room neither below nor above: inside the top-left corner.
+        {"TBF", {100, 20, 400, 1010}, {102, 22}, {102, 45}, {257, 45}},
+        {"TB", {100, 20, 400, 1010}, {102, 22}, {102, 45}, none},
+        {"T", {100, 20, 400, 1010}, {102, 22}, none, none},
+        {"BF", {100, 20, 400, 1010}, none, {102, 22}, {257, 22}},
+        {"B", {100, 20, 400, 1010}, none, {102, 22}, none},
+        // Above, kept on the screen at the right edge.
+        {"TBF", {1200, 500, 1300, 1010}, {1070, 477}, {995, 439}, {1150, 439}},
+        {"TB", {1200, 500, 1300, 1010}, {1070, 477}, {1125, 439}, none},
+        {"T", {1200, 500, 1300, 1010}, {1070, 477}, none, none},
+        {"BF", {1200, 500, 1300, 1010}, none, {995, 462}, {1150, 462}},
+        {"B", {1200, 500, 1300, 1010}, none, {1125, 462}, none},
+        // Sets without a rule, and an empty selection, place nothing.
+        {"F", {100, 100, 400, 300}, none, none, none},
+        {"TF", {100, 100, 400, 300}, none, none, none},
+        {"TBF", {100, 100, 100, 300}, none, none, none},
+    };
+    for (const Case& c : cases) {
+        stCatchTools tools;
+        std::string visible = c.visible;
+        tools.toolBar = {visible.find('T') != std::string::npos, bar};
+        tools.colorBar = {visible.find('B') != std::string::npos, colours};
+        tools.fontSize = {visible.find('F') != std::string::npos, picker};
+        PlaceCatchTools(c.selection, client, tools);
+        auto placed = [](const stCatchToolWindow& wnd) { return wnd.bPlaced ? wnd.pt : CPoint(-1, -1); };
+        SCOPED_TRACE(std::string(c.visible) + " at " + std::to_string(c.selection.top));
+        EXPECT_EQ(c.toolBar, placed(tools.toolBar));
+        EXPECT_EQ(c.colorBar, placed(tools.colorBar));
+        EXPECT_EQ(c.fontSize, placed(tools.fontSize));
+    }
+}
+
+TEST(CatchScreenRules, ColourBarCellsUnderThePointer)
+{
+    using Bar = CCatchScreenColorBar;
+    struct Case {
+        CPoint pt;
+        Bar::HitKind kind;
+        int nIndex;
+    } cases[] = {
+        {{35, 5}, Bar::HIT_COLOUR, 0},    {{45, 15}, Bar::HIT_COLOUR, 0},  {{46, 10}, Bar::HIT_NONE, -1},
+        {{50, 20}, Bar::HIT_COLOUR, 9},   {{149, 30}, Bar::HIT_COLOUR, 15}, {{10, 10}, Bar::HIT_NONE, -1},
+        {{159, 5}, Bar::HIT_PEN, 0},      {{199, 15}, Bar::HIT_PEN, 2},    {{174, 25}, Bar::HIT_ERASER, 1},
+        {{189, 30}, Bar::HIT_ERASER, 2},  {{158, 5}, Bar::HIT_NONE, -1},   {{170, 17}, Bar::HIT_NONE, -1},
+    };
+    for (const Case& c : cases) {
+        Bar::stHit hit = Bar::HitTest(c.pt);
+        EXPECT_EQ(c.kind, hit.kind) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.nIndex, hit.nIndex) << c.pt.x << "," << c.pt.y;
+    }
+    EXPECT_EQ(RGB(0, 255, 0), Bar::CellColour(12));
+    EXPECT_EQ(RGB(132, 130, 0), Bar::CellColour(3));
 }

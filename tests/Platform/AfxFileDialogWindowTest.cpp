@@ -1,6 +1,7 @@
 #include "Platform/Afx/Afx.h"
 
 #include "Support/TempDir.h"
+#include "Support/Window/FileDialogAnswerer.h"
 
 #include <cderr.h>
 
@@ -12,87 +13,8 @@
 
 namespace {
 
-// Controls of the system's file dialog.
-const int kFileNameBox = 0x47C;
-const int kFilterBox = 0x470;
-
-// Answers the file dialog this thread raises, from a thread timer that
-// runs inside the dialog's own loop. Whatever the answer does, a dialog
-// or message box still up a few seconds later is cancelled, so that no
-// test waits for ever.
-class CDialogAnswerer {
-public:
-    explicit CDialogAnswerer(std::function<void(HWND)> answer) : m_answer(std::move(answer))
-    {
-        s_pCurrent = this;
-        m_nTimer = ::SetTimer(nullptr, 0, 50, &CDialogAnswerer::Tick);
-    }
-    ~CDialogAnswerer()
-    {
-        ::KillTimer(nullptr, m_nTimer);
-        s_pCurrent = nullptr;
-    }
-    CDialogAnswerer(const CDialogAnswerer&) = delete;
-    CDialogAnswerer& operator=(const CDialogAnswerer&) = delete;
-
-    bool Answered() const { return m_bAnswered; }
-
-private:
-    static BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-    {
-        wchar_t szClass[16] = {};
-        ::GetClassNameW(hWnd, szClass, 16);
-        if (lstrcmpW(szClass, L"#32770") != 0 || !::IsWindowVisible(hWnd))
-            return TRUE;
-        *reinterpret_cast<HWND*>(lParam) = hWnd;
-        return FALSE;
-    }
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CDialogAnswerer* pThis = s_pCurrent;
-        HWND hDlg = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&hDlg));
-        if (!pThis || !hDlg)
-            return;
-        if (!pThis->m_bAnswered && ::GetDlgItem(hDlg, kFileNameBox)) {
-            pThis->m_bAnswered = true;
-            pThis->m_answer(hDlg);
-            return;
-        }
-        if (++pThis->m_nTicksAfter > 60)
-            ::PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
-    }
-
-    static CDialogAnswerer* s_pCurrent;
-    std::function<void(HWND)> m_answer;
-    UINT_PTR m_nTimer = 0;
-    bool m_bAnswered = false;
-    int m_nTicksAfter = 0;
-};
-
-CDialogAnswerer* CDialogAnswerer::s_pCurrent = nullptr;
-
-void PressButton(HWND hDlg, int nID)
-{
-    ::PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, nID)));
-}
-
-void ChooseFilter(HWND hDlg, int nIndex)
-{
-    HWND hFilter = ::GetDlgItem(hDlg, kFilterBox);
-    // As a user's pick: the selection, then the end of the choice.
-    ::SendMessageW(hFilter, CB_SETCURSEL, nIndex, 0);
-    ::SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hFilter));
-    ::SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELENDOK), reinterpret_cast<LPARAM>(hFilter));
-}
-
-std::wstring ItemText(HWND hDlg, int nID)
-{
-    wchar_t buf[MAX_PATH] = {};
-    ::GetDlgItemTextW(hDlg, nID, buf, MAX_PATH);
-    return buf;
-}
+const int kFileNameBox = CFileDialogAnswerer::FILE_NAME_BOX;
+const int kFilterBox = CFileDialogAnswerer::FILTER_BOX;
 
 std::vector<std::wstring> FilterLabels(HWND hDlg)
 {
@@ -153,12 +75,12 @@ TEST(CFileDialog, OpenTakesTheTypedNameAndDisablesTheOwner)
     std::vector<std::wstring> labels;
     HWND hOwnerSeen = nullptr;
     BOOL bOwnerEnabled = TRUE;
-    CDialogAnswerer answerer([&](HWND hDlg) {
+    CFileDialogAnswerer answerer([&](HWND hDlg) {
         labels = FilterLabels(hDlg);
         hOwnerSeen = ::GetWindow(hDlg, GW_OWNER);
         bOwnerEnabled = ::IsWindowEnabled(owner.m_hWnd);
         ::SetDlgItemTextW(hDlg, kFileNameBox, L"图片.png");
-        PressButton(hDlg, IDOK);
+        CFileDialogAnswerer::PressButton(hDlg, IDOK);
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_TRUE(answerer.Answered());
@@ -182,10 +104,10 @@ TEST(CFileDialog, SaveProposesTheNameAndTellsTheChosenFilter)
                     L"PNG 文件(*.png)|*.png|BMP 文件(*.bmp)|*.bmp|GIF 文件(*.gif)|*.gif|JPEG 文件(*.jpg;*.jpeg)|*.jpg||");
     dlg.m_ofn.lpstrInitialDir = dir.Path().c_str();
     std::wstring proposed;
-    CDialogAnswerer answerer([&](HWND hDlg) {
-        proposed = ItemText(hDlg, kFileNameBox);
-        ChooseFilter(hDlg, 1);
-        PressButton(hDlg, IDOK);
+    CFileDialogAnswerer answerer([&](HWND hDlg) {
+        proposed = CFileDialogAnswerer::ItemText(hDlg, kFileNameBox);
+        CFileDialogAnswerer::ChooseFilter(hDlg, 1);
+        CFileDialogAnswerer::PressButton(hDlg, IDOK);
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(L"KestrinIM截图未命名", proposed);
@@ -198,7 +120,7 @@ TEST(CFileDialog, DefaultExtensionIsAddedToABareName)
     CTempDir dir;
     CFileDialog dlg(FALSE, L"txt", L"记录", 0);
     dlg.m_ofn.lpstrInitialDir = dir.Path().c_str();
-    CDialogAnswerer answerer([](HWND hDlg) { PressButton(hDlg, IDOK); });
+    CFileDialogAnswerer answerer([](HWND hDlg) { CFileDialogAnswerer::PressButton(hDlg, IDOK); });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(dir.File(L"记录.txt").c_str(), dlg.GetPathName());
     EXPECT_STREQ(L"txt", dlg.GetFileExt());
@@ -208,7 +130,7 @@ TEST(CFileDialog, CancelAndFailureBothAnswerCancel)
 {
     CFileDialog cancelled(TRUE, nullptr, L"原来.txt");
     {
-        CDialogAnswerer answerer([](HWND hDlg) { PressButton(hDlg, IDCANCEL); });
+        CFileDialogAnswerer answerer([](HWND hDlg) { CFileDialogAnswerer::PressButton(hDlg, IDCANCEL); });
         EXPECT_EQ(IDCANCEL, cancelled.DoModal());
         EXPECT_TRUE(answerer.Answered());
     }
@@ -218,7 +140,7 @@ TEST(CFileDialog, CancelAndFailureBothAnswerCancel)
     // A dialog the system cannot run tells why; the caller logs it.
     CFileDialog broken(FALSE);
     broken.m_ofn.lStructSize = 3;
-    CDialogAnswerer answerer([](HWND hDlg) { PressButton(hDlg, IDCANCEL); });
+    CFileDialogAnswerer answerer([](HWND hDlg) { CFileDialogAnswerer::PressButton(hDlg, IDCANCEL); });
     EXPECT_EQ(IDCANCEL, broken.DoModal());
     EXPECT_FALSE(answerer.Answered()) << "no dialog was shown";
     EXPECT_EQ(static_cast<DWORD>(CDERR_STRUCTSIZE), ::CommDlgExtendedError());
