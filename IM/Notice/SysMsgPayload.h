@@ -1,0 +1,39 @@
+#pragma once
+// The data of a system message read by offset, as the producers lay it
+// out: little-endian numbers, fixed text fields and strings prefixed by a
+// length byte. Every read stays inside the data: one that would run past
+// its end fails and reads nothing, so a short payload never shows bytes
+// that are not there.
+#include "IMBaseLib/SystemMessageManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CSysMsgPayload {
+public:
+    explicit CSysMsgPayload(const CSystemMessageManager::SystemMessage& msg) : m_msg(msg) {}
+
+    bool Byte(size_t nOffset, uint8_t& value) const { return Read(nOffset, &value, sizeof(value)); }
+    bool Word(size_t nOffset, uint16_t& value) const { return Read(nOffset, &value, sizeof(value)); }
+    bool DWord(size_t nOffset, uint32_t& value) const { return Read(nOffset, &value, sizeof(value)); }
+    // Two 32-bit halves, the low one first.
+    bool QWord(size_t nOffset, uint64_t& value) const { return Read(nOffset, &value, sizeof(value)); }
+    // A field of n bytes, the text up to its first NUL.
+    bool Field(size_t nOffset, size_t nBytes, std::string& text) const;
+    // The string whose length byte stands at nOffset, up to its first NUL;
+    // nOffset moves past it, to where the next one begins.
+    bool Prefixed(size_t& nOffset, std::string& text) const;
+    // Two such strings one after the other from nOffset on.
+    bool TwoPrefixed(size_t nOffset, std::string& first, std::string& second) const
+    {
+        return Prefixed(nOffset, first) && Prefixed(nOffset, second);
+    }
+    // Whether the data holds n bytes from nOffset on.
+    bool Holds(size_t nOffset, size_t nBytes) const;
+
+private:
+    bool Read(size_t nOffset, void* pOut, size_t nBytes) const;
+
+    const CSystemMessageManager::SystemMessage& m_msg;
+};
