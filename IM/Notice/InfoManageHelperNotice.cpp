@@ -66,6 +66,18 @@ void HandPending(CWnd& wnd, CChatPendingMsgs& pending, const stMsgIndexInfo& ind
     wnd.SendMessage(WM_CHAT_SHOW_PENDING);
 }
 
+// The conversation's notice leaves the queue and its unread messages open;
+// false when nothing was opened and its window still wants bringing
+// forward.
+bool PopUnread(uint32_t dwKind, uint32_t dwID, bool (*pfnDisplay)(uint32_t))
+{
+    if (!TakeNotice(dwKind, dwID))
+        return pfnDisplay(dwID);
+    pfnDisplay(dwID);
+    RefreshTray();
+    return true;
+}
+
 CIMUser* UserWithUnread(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -136,12 +148,7 @@ void CInfoManageHelper::PopUpdateNotice()
 
 void CInfoManageHelper::PopPrivateChatMessage(uint32_t dwUserID)
 {
-    if (TakeNotice(IMNOTIFY_PRIVATE, dwUserID)) {
-        DisplayPrivateChatMessage(dwUserID);
-        RefreshTray();
-        return;
-    }
-    if (DisplayPrivateChatMessage(dwUserID))
+    if (PopUnread(IMNOTIFY_PRIVATE, dwUserID, &CInfoManageHelper::DisplayPrivateChatMessage))
         return;
     if (CChatManager* pChats = CChatManager::GetSingleton())
         BringForward(pChats->FindPrivateChatDlg(dwUserID), &CChatManager::OpenPrivateChatDlg, dwUserID);
@@ -149,12 +156,7 @@ void CInfoManageHelper::PopPrivateChatMessage(uint32_t dwUserID)
 
 void CInfoManageHelper::PopTempChatMessage(uint32_t dwUserID)
 {
-    if (TakeNotice(IMNOTIFY_TEMPCHAT, dwUserID)) {
-        DisplayTempChatMessage(dwUserID);
-        RefreshTray();
-        return;
-    }
-    if (DisplayTempChatMessage(dwUserID))
+    if (PopUnread(IMNOTIFY_TEMPCHAT, dwUserID, &CInfoManageHelper::DisplayTempChatMessage))
         return;
     if (CChatManager* pChats = CChatManager::GetSingleton())
         BringForward(pChats->FindTempChatDlg(dwUserID), &CChatManager::OpenTempChatDlg, dwUserID);
@@ -162,12 +164,7 @@ void CInfoManageHelper::PopTempChatMessage(uint32_t dwUserID)
 
 void CInfoManageHelper::PopDiscussMessage(uint32_t dwGroupID)
 {
-    if (TakeNotice(IMNOTIFY_DISCUSSGROUP, dwGroupID)) {
-        DisplayDiscussChatMessage(dwGroupID);
-        RefreshTray();
-        return;
-    }
-    if (DisplayDiscussChatMessage(dwGroupID))
+    if (PopUnread(IMNOTIFY_DISCUSSGROUP, dwGroupID, &CInfoManageHelper::DisplayDiscussChatMessage))
         return;
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats)
@@ -183,12 +180,7 @@ void CInfoManageHelper::PopDiscussMessage(uint32_t dwGroupID)
 
 void CInfoManageHelper::PopFlockMessage(uint32_t dwFlockID)
 {
-    if (TakeNotice(IMNOTIFY_FLOCK, dwFlockID)) {
-        DisplayFlockChatMessage(dwFlockID);
-        RefreshTray();
-        return;
-    }
-    if (DisplayFlockChatMessage(dwFlockID))
+    if (PopUnread(IMNOTIFY_FLOCK, dwFlockID, &CInfoManageHelper::DisplayFlockChatMessage))
         return;
     if (CChatManager* pChats = CChatManager::GetSingleton())
         BringForward(pChats->FindFlockChatDlg(dwFlockID), &CChatManager::OpenFlockChatDlg, dwFlockID);

@@ -21,7 +21,6 @@ namespace {
 typedef CSystemMessageManager::SystemMessage SystemMessage;
 
 const size_t kChannelNameBytes = 41;
-const size_t kMaxRefuseReason = 32;
 
 // Fresh messages may be answered; re-opened ones show what they said.
 enum enPath { PATH_LIVE, PATH_REOPEN };
@@ -102,16 +101,10 @@ bool OpenFriendDialog(ISysMsgWindows& windows, const SystemMessage& msg, enPath 
     std::string name, text;
     switch (msg.type) {
     case 102: {
-        uint16_t wLength = 0;
-        if (!data.DWord(6, dwUserID) || !data.Field(10, 33, name) || !data.DWord(43, dwValue) || !data.Word(47, wLength))
+        stFriendRefusal refusal;
+        if (!ReadFriendRefusal(data, refusal))
             return false;
-        if (wLength > kMaxRefuseReason) {
-            appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            return false;
-        }
-        if (!data.Field(49, wLength, text))
-            return false;
-        windows.ShowVerifyRefused(name, text, dwUserID, dwValue);
+        windows.ShowVerifyRefused(refusal.name, refusal.reason, refusal.dwUserID, refusal.dwValue);
         return true;
     }
     case 103:
@@ -151,6 +144,25 @@ void BringChatForward(CWnd& wnd, bool bOpened)
     wnd.SetForegroundWindow();
 }
 
+// The inviter's chat window, found or opened, shows the invitation line
+// and comes to the front.
+template <class TDlg>
+void AddInvitationLine(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CChatManager::*pfnOpen)(uint32_t) const,
+                       void (TDlg::*pfnLine)(uint32_t, uint64_t, const std::string&), uint32_t dwInviterID, uint64_t qwChannelID,
+                       const std::string& channelName)
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (!pChats)
+        return;
+    TDlg* pDlg = (pChats->*pfnFind)(dwInviterID);
+    const bool bOpened = !pDlg || !pDlg->IsWindowVisible();
+    if (bOpened && !(pChats->*pfnOpen)(dwInviterID))
+        return;
+    pDlg = (pChats->*pfnFind)(dwInviterID);
+    (pDlg->*pfnLine)(dwInviterID, qwChannelID, channelName);
+    BringChatForward(*pDlg, bOpened);
+}
+
 // An invitation into a voice channel goes to the inviter's chat: the
 // private chat of a friend, the temporary chat of someone met in a group.
 bool ShowChannelInvitation(const SystemMessage& msg)
@@ -173,26 +185,12 @@ bool ShowChannelInvitation(const SystemMessage& msg)
     CMessageHintBoxDlg* pHintBox = CMessageHintBoxDlg::GetSingleton();
     if (pHintBox && pHintBox->GetSafeHwnd())
         pHintBox->OpenHintItem(dwKind, dwInviterID);
-    CChatManager* pChats = CChatManager::GetSingleton();
-    if (!pChats)
-        return true;
-    if (dwKind == IMNOTIFY_PRIVATE) {
-        CPrivateChatDlg2* pDlg = pChats->FindPrivateChatDlg(dwInviterID);
-        const bool bOpened = !pDlg || !pDlg->IsWindowVisible();
-        if (bOpened && !pChats->OpenPrivateChatDlg(dwInviterID))
-            return true;
-        pDlg = pChats->FindPrivateChatDlg(dwInviterID);
-        pDlg->ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
-        BringChatForward(*pDlg, bOpened);
-        return true;
-    }
-    CTempChatMainDlg* pDlg = pChats->FindTempChatDlg(dwInviterID);
-    const bool bOpened = !pDlg || !pDlg->IsWindowVisible();
-    if (bOpened && !pChats->OpenTempChatDlg(dwInviterID))
-        return true;
-    pDlg = pChats->FindTempChatDlg(dwInviterID);
-    pDlg->ShowInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
-    BringChatForward(*pDlg, bOpened);
+    if (dwKind == IMNOTIFY_PRIVATE)
+        AddInvitationLine(&CChatManager::FindPrivateChatDlg, &CChatManager::OpenPrivateChatDlg,
+                          &CPrivateChatDlg2::ShowFriendInviteToEnterChannel, dwInviterID, qwChannelID, channelName);
+    else
+        AddInvitationLine(&CChatManager::FindTempChatDlg, &CChatManager::OpenTempChatDlg, &CTempChatMainDlg::ShowInviteToEnterChannel,
+                          dwInviterID, qwChannelID, channelName);
     return true;
 }
 
@@ -241,11 +239,7 @@ bool OpenFlockDialog(ISysMsgWindows& windows, const SystemMessage& msg, enPath p
         windows.ShowFlockSysMsg(msg, 0, 11);
         return true;
     case 10:
-        if (msg.GetDataCount() == 0) {
-            appAssertReleaseReport("pMsg->GetDataCount() > 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            return false;
-        }
-        if (!data.DWord(0, g))
+        if (!ReadOfferedFlock(data, g))
             return false;
         windows.ShowFlockDisposeAnswer(g, msg.sourceId, bLive);
         return true;

@@ -6,7 +6,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/SystemMessageText.h"
-#include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -18,7 +17,6 @@ namespace {
 typedef CSystemMessageManager::SystemMessage SystemMessage;
 
 const size_t kFlockNameBytes = 33;
-const size_t kMaxRefuseReason = 32;
 
 const std::string& H()
 {
@@ -67,11 +65,7 @@ bool FlockTransferText(const SystemMessage& msg, const CSysMsgPayload& data, std
         out = FormatOemText(L"%s对方不在线，转让群失败", H().c_str());
         return true;
     case 10:
-        if (msg.GetDataCount() == 0) {
-            appAssertReleaseReport("pMsg->GetDataCount() > 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            return false;
-        }
-        if (!data.DWord(0, g))
+        if (!ReadOfferedFlock(data, g))
             return false;
         out = FormatOemText(L"%s用户<%u>希望把群<%u>转让给您，询问您是否同意", H().c_str(), r, g);
         return true;
@@ -172,17 +166,11 @@ bool FriendText(const SystemMessage& msg, const CSysMsgPayload& data, std::strin
     std::string name;
     switch (msg.type) {
     case 102: {
-        uint16_t wLength = 0;
-        std::string reason;
-        if (!data.DWord(6, u) || !data.Field(10, 33, name) || !data.Word(47, wLength))
+        stFriendRefusal refusal;
+        if (!ReadFriendRefusal(data, refusal))
             return false;
-        if (wLength > kMaxRefuseReason) {
-            appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            return false;
-        }
-        if (!data.Field(49, wLength, reason))
-            return false;
-        out = FormatOemText(L"%s%s<%u>拒绝了您添加他(她)为好友的请求\r\n附加信息：%s", H().c_str(), name.c_str(), u, reason.c_str());
+        out = FormatOemText(L"%s%s<%u>拒绝了您添加他(她)为好友的请求\r\n附加信息：%s", H().c_str(), refusal.name.c_str(),
+                            refusal.dwUserID, refusal.reason.c_str());
         return true;
     }
     case 103: {

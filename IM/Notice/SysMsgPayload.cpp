@@ -1,6 +1,12 @@
 #include "IM/Notice/SysMsgPayload.h"
 
+#include "WySystem/Log.h"
+
 #include <cstring>
+
+namespace {
+const size_t kMaxRefuseReason = 32;
+} // namespace
 
 bool CSysMsgPayload::Holds(size_t nOffset, size_t nBytes) const
 {
@@ -32,4 +38,26 @@ bool CSysMsgPayload::Prefixed(size_t& nOffset, std::string& text) const
         return false;
     nOffset += 1 + byLength;
     return true;
+}
+
+bool ReadOfferedFlock(const CSysMsgPayload& data, uint32_t& dwFlockID)
+{
+    if (data.Count() == 0) {
+        appAssertReleaseReport("pMsg->GetDataCount() > 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return false;
+    }
+    return data.DWord(0, dwFlockID);
+}
+
+bool ReadFriendRefusal(const CSysMsgPayload& data, stFriendRefusal& refusal)
+{
+    uint16_t wLength = 0;
+    if (!data.DWord(6, refusal.dwUserID) || !data.Field(10, 33, refusal.name) || !data.DWord(43, refusal.dwValue) ||
+        !data.Word(47, wLength))
+        return false;
+    if (wLength > kMaxRefuseReason) {
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return false;
+    }
+    return data.Field(49, wLength, refusal.reason);
 }

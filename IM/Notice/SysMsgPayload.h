@@ -31,9 +31,25 @@ public:
     }
     // Whether the data holds n bytes from nOffset on.
     bool Holds(size_t nOffset, size_t nBytes) const;
+    size_t Count() const { return m_msg.GetDataCount(); }
 
 private:
     bool Read(size_t nOffset, void* pOut, size_t nBytes) const;
 
     const CSystemMessageManager::SystemMessage& m_msg;
 };
+
+// Type 10: the flock offered. Empty data is reported as the broken rule
+// it is; both fail.
+bool ReadOfferedFlock(const CSysMsgPayload& data, uint32_t& dwFlockID);
+
+// Type 102, the refusal of a friend request: the relation record with the
+// refusing user, his name, a value for the dialog and his reason. A reason
+// longer than 32 bytes is reported; it fails as a short record does.
+struct stFriendRefusal {
+    uint32_t dwUserID = 0;
+    std::string name;
+    uint32_t dwValue = 0;
+    std::string reason;
+};
+bool ReadFriendRefusal(const CSysMsgPayload& data, stFriendRefusal& refusal);
