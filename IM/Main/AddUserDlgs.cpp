@@ -3,7 +3,7 @@
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/RichFriendTree.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IMBaseLib/RelationManager.h"

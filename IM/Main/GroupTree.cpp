@@ -4,7 +4,7 @@
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"

@@ -4,6 +4,8 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/AddUserDlgManager.h"
+#include "IM/Notice/InfoManageHelper.h"
+#include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/ShellServices/ShellState.h"
@@ -295,7 +297,10 @@ void CIMMainDlg::ShowMainDlg()
         ShowFromEdge();
         SetFocus();
     }
-    // The notices open with the tray's notice queue.
+    CInfoManageHelper::PopNextNotice();
+    CMessageHintBoxDlg* pHintBox = CMessageHintBoxDlg::GetSingleton();
+    if (pHintBox && pHintBox->GetSafeHwnd() && pHintBox->IsWindowVisible())
+        pHintBox->RefreshHintBox();
 }
 
 CRect CIMMainDlg::ClampSavedRect(const CRect& rcWindow)

@@ -5,7 +5,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -5,7 +5,7 @@
 #include "IM/Main/CurChannelInfoTipsDlg.h"
 #include "IM/Main/RelationTipsSource.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Managers/InformationMgrDlg.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"

@@ -4,12 +4,31 @@
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "Platform/Afx/Afx.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 typedef stMsgIndexInfo::Message stChatMessage;
 
+// Sent to a chat window: show the messages its pending list names.
+const UINT WM_CHAT_SHOW_PENDING = WM_USER + 500;
+
+// The numbers of the buffered messages a chat window shows on
+// WM_CHAT_SHOW_PENDING, in the order they were queued; a number queued
+// twice is kept once.
+class CChatPendingMsgs {
+public:
+    void QueueMsg(uint32_t dwNumber);
+    const std::vector<uint32_t>& GetPendingMsgs() const { return m_pending; }
+    // The list, emptied.
+    std::vector<uint32_t> TakePendingMsgs();
+
+private:
+    std::vector<uint32_t> m_pending;
+};
+
 // A private chat window.
-class CPrivateChatDlg2 : public CWnd {
+class CPrivateChatDlg2 : public CWnd, public CChatPendingMsgs {
 public:
     // False when the window cannot show the message now.
     virtual bool PushMsg(const stChatMessage& msg) = 0;
@@ -17,10 +36,21 @@ public:
     virtual void SendGlimmerMsgToSelf() = 0;
     // The record view, the window animated emoticons play over.
     virtual CWnd* GetRecordView() = 0;
+    // A friend's invitation into a voice channel, a line with its link in
+    // the record view; the channel name 8-bit.
+    virtual void ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName) = 0;
+};
+
+// A temporary chat window: a stranger met in a group.
+class CTempChatMainDlg : public CWnd {
+public:
+    // Shows one message at once.
+    virtual void RecvChatMessage(const stChatMessage& msg) = 0;
+    virtual void ShowInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName) = 0;
 };
 
 // A flock chat window.
-class CFlockChatMainDlg : public CWnd {
+class CFlockChatMainDlg : public CWnd, public CChatPendingMsgs {
 public:
     virtual bool PushMsg(const stChatMessage& msg) = 0;
     virtual void ShowGlimmerMsg() = 0;
@@ -29,7 +59,7 @@ public:
 };
 
 // A discussion-group chat window.
-class CMutliChatMainDlg : public CWnd {
+class CMutliChatMainDlg : public CWnd, public CChatPendingMsgs {
 public:
     // A system notice line with its icon in the record view.
     virtual void AddSysNotice(const std::wstring& text, int nIcon) = 0;

@@ -5,10 +5,8 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/TrayHeadIcon.h"
-#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
-#include "IM/Notice/DelayUpdateDlg.h"
-#include "IM/Notice/SysMessageDlg.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Notice/TrayCorner.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
@@ -73,26 +71,25 @@ class CClientHintNeighbours : public IMessageHintNeighbours {
 public:
     void DisplayChatMessage(uint32_t dwKind, uint32_t dwID) override
     {
-        CChatManager* pChats = CChatManager::GetSingleton();
-        if (!pChats)
-            return;
-        if (dwKind == IMNOTIFY_FLOCK)
-            pChats->OpenFlockChatDlg(dwID);
-        else if (dwKind == IMNOTIFY_PRIVATE || dwKind == IMNOTIFY_TEMPCHAT)
-            pChats->OpenPrivateChatDlg(dwID);
+        switch (dwKind) {
+        case IMNOTIFY_PRIVATE:
+            CInfoManageHelper::DisplayPrivateChatMessage(dwID);
+            break;
+        case IMNOTIFY_DISCUSSGROUP:
+            CInfoManageHelper::DisplayDiscussChatMessage(dwID);
+            break;
+        case IMNOTIFY_FLOCK:
+            CInfoManageHelper::DisplayFlockChatMessage(dwID);
+            break;
+        case IMNOTIFY_TEMPCHAT:
+            CInfoManageHelper::DisplayTempChatMessage(dwID);
+            break;
+        default:
+            break;
+        }
     }
-    void PopFirstSystemMessage() override { ::PopFirstSystemMessage(); }
-    void HandleBackgroundMessage() override
-    {
-        CBackgroundMessageManager* pMessages = CBackgroundMessageManager::GetSingleton();
-        CBackgroundMessageManager::stBackgroundMessage msg;
-        if (!pMessages || !pMessages->PopMessage(&msg) || msg.kind != 1)
-            return;
-        CDelayUpdateDlg dlg(0);
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        if (dlg.DoModal() == IDOK && pSelf && pSelf->m_sysSet.delayUpdateSet.byPostpone == 0)
-            GetShellServices().StartUpdater();
-    }
+    void PopFirstSystemMessage() override { CInfoManageHelper::PopFirstSystemMessage(); }
+    void HandleBackgroundMessage() override { CInfoManageHelper::PopUpdateNotice(); }
     void StoreSystemMessage(const CSystemMessageManager::SystemMessage& msg) override { SaveSysMsgToLocalDB(msg); }
     void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
     {

@@ -1,6 +1,5 @@
 #include "IM/Notice/SysMessageDlg.h"
 
-#include "IM/Notice/AddFlockReturnLimitDlg.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Skin/AppResources.h"
 
@@ -62,29 +61,4 @@ std::string CSysMessageDlg::GetShownText()
     std::vector<char> buffer(static_cast<size_t>(nBytes));
     ::GetWindowTextA(hText, buffer.data(), nBytes);
     return buffer.data();
-}
-
-bool PopFirstSystemMessage()
-{
-    CSystemMessageManager* pManager = CSystemMessageManager::GetSingleton();
-    CSystemMessageManager::SystemMessage msg;
-    if (!pManager || !pManager->PopFirstMessage(&msg))
-        return false;
-    if (msg.type == SYSMSG_TYPE_TEXT) {
-        if (CSysMessageDlg* pDlg = CSysMessageDlg::GetSingleDialogAndShowIt(CWnd::GetDesktopWindow()))
-            pDlg->ShowMessage(msg.text);
-        return true;
-    }
-    if (msg.type != SYSMSG_TYPE_GROUP_FULL)
-        return true;
-    // The notice deletes itself once its window is gone.
-    CAddFlockReturnLimitDlg* pDlg = new CAddFlockReturnLimitDlg;
-    if (!pDlg->Create(IDD_ADD_FLOCK_RETURN_LIMIT, CWnd::GetDesktopWindow()))
-        return true;
-    if (!pDlg->SetReturnInfo(msg)) {
-        pDlg->DestroyWindow();
-        return true;
-    }
-    pDlg->ShowWindow(SW_SHOW);
-    return true;
 }

@@ -5,7 +5,6 @@
 // a server text that looks like rich text stays plain text.
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/Notice/NoticeDlgIds.h"
-#include "IMBaseLib/SystemMessageManager.h"
 
 #include <string>
 
@@ -27,13 +26,3 @@ protected:
     afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()
 };
-
-// The system-message types that open a window of their own.
-enum : uint16_t { SYSMSG_TYPE_GROUP_FULL = 20, SYSMSG_TYPE_TEXT = 302 };
-
-// Takes the oldest held system message off the manager and opens its
-// window: a text (302) in the system message window, a group-full reply
-// (20) in its notice on the desktop. A group-full reply whose payload is
-// shorter than its group id and action opens nothing. False when nothing
-// was held.
-bool PopFirstSystemMessage();

@@ -2,7 +2,7 @@
 
 #include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/Managers/ChatManager.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"

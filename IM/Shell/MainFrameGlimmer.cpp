@@ -4,7 +4,7 @@
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
-#include "IM/Managers/InfoManageHelper.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MsgBoxHelper.h"
 #include "IM/Shell/Ntray.h"

@@ -14,12 +14,14 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/TipsWindows.h"
 #include "IM/Notice/AddUserDlgManager.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Helpers/StrParseHelper.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/MainWindowBridges.h"
 #include "IM/Shell/PluginManager.h"
+#include "IM/Shell/SysMsgWindowMaker.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -83,6 +85,7 @@ void CreateUISingletons()
     Make<CPaletteManager>();
     Make<CHTMLFormatParser>();
     Make<CAddUserDlgManager>();
+    CInfoManageHelper::SetWindows(&ClientSysMsgWindows());
     Make<CPhraseFilter>();
     // The nickname and the signature of the settings window pass the first
     // list before they are sent.
@@ -100,6 +103,7 @@ void CreateUISingletons()
 void DeleteUISingletons()
 {
     DisconnectMainWindowBridges();
+    CInfoManageHelper::SetWindows(nullptr);
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");

@@ -35,6 +35,7 @@ const uint8_t GROUPUSER_PARA_SYSMSG_35 = 35;
 const uint8_t GROUPUSER_PARA_CREATOR = 36;
 const uint8_t GROUPUSER_PARA_CARD_NAME = 37;
 const uint8_t GROUPUSER_PARA_MEMBER_STATE = 38;
+const uint8_t GROUPUSER_PARA_QUESTION_ANSWER = 42;
 const uint8_t GROUPUSER_PARA_RECEIVE_MODE = 45;
 const uint8_t GROUPUSER_PARA_MEMBER_ID = 49;
 const uint8_t GROUPUSER_PARA_MEMBER_CARD = 51;
@@ -133,6 +134,16 @@ struct stRequestFlockMembersGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
 };
 static_assert(sizeof(stRequestFlockMembersGroupUserCmd) == 14, "6/7 is 14 bytes");
+
+// 6/42: the user's answer to the server's question about a flock (a
+// system message of type 11).
+struct stFlockQuestionAnswerGroupUserCmd : stNullUserCmd {
+    enum : uint8_t { ANSWER_YES = 1, ANSWER_NO = 2 };
+    stFlockQuestionAnswerGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_QUESTION_ANSWER) {}
+    uint32_t dwFlockID = 0;
+    uint8_t byAnswer = 0;
+};
+static_assert(sizeof(stFlockQuestionAnswerGroupUserCmd) == 11, "6/42 is 11 bytes");
 
 struct stRequestFlockGroupUserCmd : stNullUserCmd {
     stRequestFlockGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_FLOCK) {}

@@ -476,6 +476,30 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : static_cast<uint16_t>(IMSTATE_ONLINE));
     for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+    SendWaitingNotices(conn);
+}
+
+void CDemoServer::SendWaitingNotices(stConnection& conn)
+{
+    const uint16_t kServerNoticeType = 302;
+    for (const stDemoNotice& notice : m_world.NoticesFor(conn.dwUser)) {
+        stSysMsgChatUserCmd head;
+        head.wType = kServerNoticeType;
+        head.wTextLen = static_cast<uint16_t>(notice.text.size());
+        Send(conn, Bytes(head) + notice.text);
+    }
+    for (const stDemoNotice& request : m_world.RequestsFor(conn.dwUser)) {
+        const stDemoUser& from = *m_world.Find(request.dwFrom);
+        stFriendRequestRelationUserCmd cmd;
+        cmd.dwUserID = from.dwID;
+        appCopyText(cmd.szName, from.nickName.c_str(), sizeof(cmd.szName));
+        // The text's 33 bytes, then the asking user's head number.
+        appCopyText(cmd.szText, request.text.c_str(), 33);
+        const uint32_t dwHead = 1;
+        memcpy(cmd.szText + 33, &dwHead, sizeof(dwHead));
+        Send(conn, Bytes(cmd));
+        Log(Name(from.dwID) + " asks " + Name(conn.dwUser) + " to be friends");
+    }
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)

@@ -26,6 +26,9 @@
 // - A newer logon of an account puts the older connection out with 104/9.
 // - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
 //   nobody of the demo is in a voice channel.
+// - After the last logon step go the account's waiting notices, each a
+//   4/3 system text of type 302, and friend requests, each a 5/16 from the
+//   asking user with his nickname and head 1.
 // - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
 //   messages, the relation flag set from the recipient's friend groups; a
 //   message whose length does not match its text, or to someone not logged
@@ -100,6 +103,7 @@ private:
     void OnTokenLogon(stConnection& conn, const std::string& account, uint32_t dwToken);
     void OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState);
     void SendLogonData(stConnection& conn);
+    void SendWaitingNotices(stConnection& conn);
     void SetPresence(uint32_t dwUser, uint16_t wState);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);

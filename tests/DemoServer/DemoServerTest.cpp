@@ -29,7 +29,9 @@ const char kWorld[] =
     "user 10002 bob bob123 Bob\n"
     "user 10003 carol carol123 Carol busy\n"
     "friends 10001 1 Friends 10002 10003\n"
-    "friends 10002 1 Friends 10001\n";
+    "friends 10002 1 Friends 10001\n"
+    "notice 10001 Welcome to the demo\n"
+    "request 10003 10001 it is Carol\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -228,6 +230,26 @@ TEST_F(DemoServerWire, LogonBringsOwnDataFriendsAndTheirPresence)
     EXPECT_TRUE(m_server.IsLoggedOn(10001));
 }
 
+TEST_F(DemoServerWire, WaitingNoticesAndRequestsFollowTheLogon)
+{
+    CBareClient gateway(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(gateway, "alice", "alice123").empty());
+    const std::string notice = gateway.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_SYSTEM_TEXT);
+    ASSERT_GE(notice.size(), sizeof(stSysMsgChatUserCmd));
+    const stSysMsgChatUserCmd head = As<stSysMsgChatUserCmd>(notice);
+    EXPECT_EQ(302, head.wType);
+    // Records travel padded to whole cipher blocks.
+    EXPECT_EQ("Welcome to the demo", notice.substr(sizeof(head), head.wTextLen));
+    const stFriendRequestRelationUserCmd request =
+        As<stFriendRequestRelationUserCmd>(gateway.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_REQUEST));
+    EXPECT_EQ(10003u, request.dwUserID);
+    EXPECT_EQ("Carol", FieldText(request.szName));
+    EXPECT_EQ("it is Carol", FieldText(request.szText));
+    uint32_t dwHead = 0;
+    memcpy(&dwHead, request.szText + 33, sizeof(dwHead));
+    EXPECT_EQ(1u, dwHead);
+}
+
 TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
@@ -315,7 +337,7 @@ TEST(DemoWorldData, FriendGroupIdsTheClientKeepsForItselfAreRefused)
         const std::string text = std::string(kWorld, sizeof(kWorld) - 1) + "friends 10003 " + c.pszGroup + " Group 10001\n";
         EXPECT_EQ(c.bAccepted, world.Parse(text, error)) << c.pszGroup;
         if (!c.bAccepted) {
-            EXPECT_NE(std::string::npos, error.find("line 6")) << error;
+            EXPECT_NE(std::string::npos, error.find("line 8")) << error;
         }
     }
 }

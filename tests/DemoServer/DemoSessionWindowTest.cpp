@@ -204,6 +204,15 @@ public:
         return m_process.WaitForExit();
     }
 
+    // A double click on the tray icon, as the shell reports it to the frame.
+    bool DoubleClickTray()
+    {
+        const UINT kTrayIconID = 142;
+        HWND hFrame = m_process.WaitForFrame();
+        return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
+    }
+    HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+
     std::string Logs() const { return m_folder.ReadLogs(); }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
@@ -282,6 +291,17 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, cmd, para, kAlice, IMSTATE_OFFLINE}); })) << ServerLog();
     EXPECT_FALSE(m_server.IsLoggedOn(kAlice));
     EXPECT_TRUE(bob.Quit());
+}
+
+TEST_F(DemoSession, AFriendRequestWaitingAtLogonOpensFromTheTray)
+{
+    CDemoClient dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123")) << dave.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
+    ASSERT_NE(nullptr, dave.MainWindow()) << dave.Logs();
+    // Carol's request waits in the notice queue until the tray is clicked.
+    EXPECT_TRUE(WaitUntil([&] { return dave.DoubleClickTray() && dave.ShownWindow(L"添加好友"); })) << ServerLog() << dave.Logs();
+    EXPECT_TRUE(dave.Quit());
 }
 
 TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTable)

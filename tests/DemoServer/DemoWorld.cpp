@@ -14,6 +14,8 @@ namespace {
 const uint32_t kUtf8CodePage = 65001;
 // Longest text a 33-byte name field holds.
 const size_t kNameBytes = 32;
+// Longest notice text the chat's system-text record carries.
+const size_t kMaxNoticeBytes = 1024;
 const uint32_t kMyFriendsGroup = 1, kFirstCustomGroup = 10, kLastCustomGroup = 24;
 
 std::string ToSystemCodePage(const std::string& utf8)
@@ -67,6 +69,25 @@ bool ReadIds(const std::vector<std::string>& fields, size_t nFirst, std::vector<
 bool Holds(const std::vector<uint32_t>& ids, uint32_t dwID)
 {
     return std::find(ids.begin(), ids.end(), dwID) != ids.end();
+}
+
+// The fields from nFirst on joined by blanks: a text of several words.
+std::string JoinText(const std::vector<std::string>& fields, size_t nFirst)
+{
+    std::string utf8;
+    for (size_t i = nFirst; i < fields.size(); ++i)
+        utf8 += (i == nFirst ? "" : " ") + fields[i];
+    return ToSystemCodePage(utf8);
+}
+
+std::vector<stDemoNotice> NoticesTo(const std::vector<stDemoNotice>& notices, uint32_t dwID)
+{
+    std::vector<stDemoNotice> out;
+    for (const stDemoNotice& notice : notices) {
+        if (notice.dwTo == dwID)
+            out.push_back(notice);
+    }
+    return out;
 }
 
 std::vector<stDemoTeam> TeamsOf(const std::vector<stDemoTeam>& teams, uint32_t dwID)
@@ -171,6 +192,27 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         (kind == "flock" ? m_flocks : m_discussions).push_back(team);
         return true;
     }
+    if (kind == "notice") {
+        stDemoNotice notice;
+        if (fields.size() < 3 || !ReadNumber(fields[1], notice.dwTo) || !Find(notice.dwTo))
+            return error = "notice <known user id> <text>...", false;
+        notice.text = JoinText(fields, 2);
+        if (notice.text.size() > kMaxNoticeBytes)
+            return error = "notice text too long", false;
+        m_notices.push_back(notice);
+        return true;
+    }
+    if (kind == "request") {
+        stDemoNotice request;
+        if (fields.size() < 4 || !ReadNumber(fields[1], request.dwFrom) || !Find(request.dwFrom) ||
+            !ReadNumber(fields[2], request.dwTo) || !Find(request.dwTo))
+            return error = "request <known from id> <known to id> <text>...", false;
+        request.text = JoinText(fields, 3);
+        if (request.text.size() > kNameBytes)
+            return error = "request text too long", false;
+        m_requests.push_back(request);
+        return true;
+    }
     return error = "unknown record " + kind, false;
 }
 
@@ -231,4 +273,14 @@ std::vector<stDemoTeam> CDemoWorld::FlocksOf(uint32_t dwID) const
 std::vector<stDemoTeam> CDemoWorld::DiscussionsOf(uint32_t dwID) const
 {
     return TeamsOf(m_discussions, dwID);
+}
+
+std::vector<stDemoNotice> CDemoWorld::NoticesFor(uint32_t dwID) const
+{
+    return NoticesTo(m_notices, dwID);
+}
+
+std::vector<stDemoNotice> CDemoWorld::RequestsFor(uint32_t dwID) const
+{
+    return NoticesTo(m_requests, dwID);
 }

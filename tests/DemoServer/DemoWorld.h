@@ -8,6 +8,10 @@
 //             (group 1 or 10 to 24: the client keeps 2 to 9 for its own groups)
 //     flock   <id> <name> <member id>...
 //     discuss <id> <name> <member id>...
+//     notice  <user id> <text>...
+//             (the server's notice the user finds after logon)
+//     request <from id> <to id> <text>...
+//             (a friend request waiting for the second user at logon)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -39,6 +43,14 @@ struct stDemoTeam {
     std::vector<uint32_t> members;
 };
 
+// A server notice or a friend request for a user; the text in the system
+// code page.
+struct stDemoNotice {
+    uint32_t dwFrom = 0;  // 0 for the server's own notice
+    uint32_t dwTo = 0;
+    std::string text;
+};
+
 class CDemoWorld {
 public:
     // False with the line and its fault in error.
@@ -56,6 +68,10 @@ public:
     std::vector<uint32_t> WatchersOf(uint32_t dwID) const;
     std::vector<stDemoTeam> FlocksOf(uint32_t dwID) const;
     std::vector<stDemoTeam> DiscussionsOf(uint32_t dwID) const;
+    // The notices and the friend requests that wait for the user, in file
+    // order.
+    std::vector<stDemoNotice> NoticesFor(uint32_t dwID) const;
+    std::vector<stDemoNotice> RequestsFor(uint32_t dwID) const;
 
 private:
     bool ParseLine(const std::vector<std::string>& fields, std::string& error);
@@ -64,4 +80,6 @@ private:
     std::vector<stDemoGroup> m_groups;
     std::vector<stDemoTeam> m_flocks;
     std::vector<stDemoTeam> m_discussions;
+    std::vector<stDemoNotice> m_notices;
+    std::vector<stDemoNotice> m_requests;
 };

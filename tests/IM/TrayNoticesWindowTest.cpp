@@ -9,7 +9,6 @@
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMBaseLib/SystemMessageManager.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -246,38 +245,6 @@ TEST_F(TrayNotices, ServerTextThatLooksLikeRtfStaysPlainText)
     pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYSMSG_CLOSE, BN_CLICKED), 0);
     EXPECT_FALSE(pDlg->IsWindowVisible());
     EXPECT_EQ(pDlg, CSysMessageDlg::s_tSingleDialog) << "closing hides; the object stays";
-}
-
-TEST_F(TrayNotices, HeldSystemMessagesOpenTheirWindows)
-{
-    CSystemMessageManager* pManager = Singleton<CSystemMessageManager>::NewInstance();
-    CSystemMessageManager::SystemMessage text;
-    text.type = SYSMSG_TYPE_TEXT;
-    text.text = "pushed";
-    pManager->AddSystemMessage(text);
-    CSystemMessageManager::SystemMessage shortReply;
-    shortReply.type = SYSMSG_TYPE_GROUP_FULL;
-    const uint8_t kFour[4] = {1, 2, 3, 4};
-    shortReply.SetData(sizeof(kFour), kFour);
-    pManager->AddSystemMessage(shortReply);
-    CSystemMessageManager::SystemMessage reply = shortReply;
-    const uint8_t kFive[5] = {7, 0, 0, 0, 1};
-    reply.SetData(sizeof(kFive), kFive);
-    pManager->AddSystemMessage(reply);
-
-    const size_t nBefore = CCommonDlgManager::GetSingleton()->GetDialogList().size();
-    EXPECT_TRUE(PopFirstSystemMessage());
-    ASSERT_TRUE(CSysMessageDlg::s_tSingleDialog);
-    EXPECT_EQ("pushed", CSysMessageDlg::s_tSingleDialog->GetShownText());
-    EXPECT_TRUE(PopFirstSystemMessage());
-    PumpPending();
-    EXPECT_EQ(nBefore, CCommonDlgManager::GetSingleton()->GetDialogList().size()) << "a four-byte payload opens nothing";
-    EXPECT_TRUE(PopFirstSystemMessage());
-    EXPECT_EQ(nBefore + 1, CCommonDlgManager::GetSingleton()->GetDialogList().size());
-    EXPECT_FALSE(PopFirstSystemMessage());
-    for (CSkinDialog* p : CCommonDlgManager::GetSingleton()->GetDialogList())
-        p->DestroyWindow();
-    Singleton<CSystemMessageManager>::RemoveInstance();
 }
 
 TEST_F(TrayNotices, AnnouncementClosesItselfUnlessThePointerRestsOnIt)

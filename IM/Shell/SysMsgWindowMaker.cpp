@@ -1,0 +1,107 @@
+#include "IM/Shell/SysMsgWindowMaker.h"
+
+#include "IM/Main/AddUserDlgs.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/AddFlockReturnLimitDlg.h"
+#include "IM/Notice/DelayUpdateDlg.h"
+#include "IM/Notice/NoticeDlgIds.h"
+#include "IM/Notice/SysMessageDlg.h"
+#include "IM/ShellServices/ShellServices.h"
+#include "WySystem/Log.h"
+
+namespace {
+template <class TDlg>
+void OpenFriendDialog(TDlg* pDlg, int nShow)
+{
+    // The dialog deletes itself with its window; one that was not made
+    // deletes itself at once.
+    if (pDlg->Open())
+        pDlg->ShowWindow(nShow);
+}
+
+void NotYet(const char* pszWindow)
+{
+    Release_WriteLogF("%s: its window is not part of the client yet\n", pszWindow);
+}
+
+class CClientSysMsgWindows : public ISysMsgWindows {
+public:
+    int ShowBox(const std::wstring& text, int nButtonSet, int nIconKind) override
+    {
+        return SysMsgBox(text, nullptr, nIconKind, L"Vorna提示", nButtonSet);
+    }
+    void ShowSystemText(const std::string& text) override
+    {
+        if (CSysMessageDlg* pDlg = CSysMessageDlg::GetSingleDialogAndShowIt(CWnd::GetDesktopWindow()))
+            pDlg->ShowMessage(text);
+    }
+    void ShowGroupFull(const SystemMessage& msg) override
+    {
+        // The notice deletes itself once its window is gone.
+        CAddFlockReturnLimitDlg* pDlg = new CAddFlockReturnLimitDlg;
+        if (!pDlg->Create(IDD_ADD_FLOCK_RETURN_LIMIT, CWnd::GetDesktopWindow()))
+            return;
+        if (!pDlg->SetReturnInfo(msg)) {
+            pDlg->DestroyWindow();
+            return;
+        }
+        pDlg->ShowWindow(SW_SHOWNORMAL);
+    }
+
+    void ShowVerifyRefused(const std::string& name, const std::string& reason, uint32_t dwUserID, uint32_t dwValue) override
+    {
+        auto* pDlg = new CAddUserVerifyRefuseDlg;
+        pDlg->SetRefuseInfo(name, reason, dwUserID, dwValue);
+        OpenFriendDialog(pDlg, SW_SHOW);
+    }
+    void ShowBuddyAddedBuddy(uint32_t dwAddedID, uint32_t dwFriendID) override
+    {
+        auto* pDlg = new CBuddyAddBuddyDlg;
+        pDlg->SetBuddyInfo(dwAddedID, dwFriendID);
+        OpenFriendDialog(pDlg, SW_SHOW);
+    }
+    void ShowVerifyAccepted(const std::string& name, uint8_t byResult, uint32_t dwUserID, uint32_t dwHead, uint16_t wValue) override
+    {
+        auto* pDlg = new CAddUserVerifySuccessDlg;
+        pDlg->SetUserInfo(name, byResult, dwUserID, dwHead);
+        pDlg->m_wGroupValue = wValue;
+        OpenFriendDialog(pDlg, SW_SHOWNORMAL);
+    }
+    void ShowVerifyRequest(uint32_t dwUserID, uint32_t dwHead, const std::string& name, const std::string& text, bool bMayRefuse,
+                           uint16_t wValue) override
+    {
+        auto* pDlg = new CVerifyInfoDlg;
+        pDlg->SetVerifyInfo(dwUserID, dwHead, name, text, bMayRefuse);
+        pDlg->m_wRequesterValue = wValue;
+        OpenFriendDialog(pDlg, SW_SHOW);
+    }
+    void ShowAddedByOther(uint32_t dwUserID, uint32_t dwValue, const std::string& name) override
+    {
+        auto* pDlg = new CAddUserByOtherDlg;
+        pDlg->SetUserInfo(dwUserID, dwValue, name);
+        OpenFriendDialog(pDlg, SW_SHOW);
+    }
+
+    void ShowFlockDisposeResult(uint32_t, uint32_t, int) override { NotYet("CFlockDisposeResultDlg"); }
+    void ShowFlockSysMsg(const SystemMessage&, int, int) override { NotYet("CFlockSysMsgNotifyDlg"); }
+    void ShowFlockDisposeAnswer(uint32_t, uint32_t, bool) override { NotYet("CFlockDisposeAccRej"); }
+    void ShowFlockJoinRequest(const SystemMessage&, bool) override { NotYet("CRequestAddFlockConfirmDlg"); }
+    void ShowFlockJoined(uint32_t) override { NotYet("CFlockAddSucc"); }
+    void ShowChannelTransferRequest(uint32_t, const std::string&, uint64_t, bool) override { NotYet("CChannelTransRequireDlg"); }
+    void ShowChannelTransferResult(const SystemMessage&) override { NotYet("CChannelTransferReturnDlg"); }
+    void ShowChannelUserSettings() override { NotYet("ShowChannelUserInforSetDlg"); }
+
+    int AskForUpdate(bool bMustClose) override
+    {
+        CDelayUpdateDlg dlg(bMustClose ? 1 : 0);
+        return static_cast<int>(dlg.DoModal());
+    }
+    bool StartUpdater() override { return GetShellServices().StartUpdater(); }
+};
+} // namespace
+
+ISysMsgWindows& ClientSysMsgWindows()
+{
+    static CClientSysMsgWindows s_windows;
+    return s_windows;
+}
