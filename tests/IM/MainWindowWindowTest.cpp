@@ -586,6 +586,10 @@ TEST_F(MainWindowTest, SixtyQueuedUsersAreRefreshedInTicksOfTwentyFiveTwentyFive
         strcpy(pRelation->AddUserToFriendGroup(1, id)->m_nickName, "old");
     ASSERT_NE(nullptr, OpenMainWindow());
     CIMFriendDlg& panel = Panel();
+    // The logon's hold runs on a real timer, which a slow start may already
+    // have seen out: the test holds the batches itself.
+    panel.KillTimer(CIMFriendDlg::TIMER_BATCH_HOLD);
+    panel.m_bBatchHold = true;
     for (uint32_t id = 5000; id < 5060; ++id)
         strcpy(pRelation->GetUser(id)->m_nickName, "new");
     wyRichTreeCtrlItem* pGroup = panel.m_friendPage.m_friendTree.FindGroupNode(1);
