@@ -11,6 +11,7 @@
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/Notice/TrayCorner.h"
 #include "IM/ShellServices/ShellServices.h"
+#include "IM/ShellServices/ShellState.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
@@ -88,10 +89,14 @@ public:
         CBackgroundMessageManager::stBackgroundMessage msg;
         if (!pMessages || !pMessages->PopMessage(&msg) || msg.kind != 1)
             return;
-        CDelayUpdateDlg dlg(0);
+        const bool bMustClose = GetShellState().bCloseForUpdate;
+        CDelayUpdateDlg dlg(bMustClose ? 1 : 0);
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        if (dlg.DoModal() == IDOK && pSelf && pSelf->m_sysSet.delayUpdateSet.byPostpone == 0)
-            GetShellServices().StartUpdater();
+        if (dlg.DoModal() != IDOK || !pSelf || pSelf->m_sysSet.delayUpdateSet.byPostpone != 0)
+            return;
+        GetShellServices().StartUpdater();
+        if (bMustClose && GetMainWindowManager().GetMainWindow())
+            GetMainWindowManager().QuitApp(TRUE);
     }
     void StoreSystemMessage(const CSystemMessageManager::SystemMessage& msg) override { SaveSysMsgToLocalDB(msg); }
     void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
@@ -142,9 +147,10 @@ void DrawPixbankIcon(CDC& dc, UINT nID, int x, int y)
     DrawIconAt(dc, hIcon, x, y, true);
 }
 
+// A contact's head in the look of his presence.
 void DrawHead(CDC& dc, const CCharBase& person, int x, int y)
 {
-    DrawIconAt(dc, CreateTrayHeadIcon(person), x, y, true);
+    DrawIconAt(dc, CreatePresenceHeadIcon(person), x, y, true);
 }
 
 void DrawLine(CDC& dc, const CString& text, CRect rc, UINT nExtra = 0)
@@ -636,7 +642,7 @@ void CMessageHintBoxDlg::DrawHeader(CDC& dc)
 {
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     dc.FillSolidRect(CRect(0, 0, m_nWidth - 2, 25), m_crDraw[CLR_TITLE_BAR]);
-    DrawHead(dc, *pSelf, 2, 3);
+    DrawIconAt(dc, CreateTrayHeadIcon(*pSelf), 2, 3, true);
     dc.SetTextColor(m_crDraw[CLR_TITLE_TEXT]);
     char szNick[sizeof(pSelf->m_nickName)] = {};
     memcpy(szNick, pSelf->m_nickName, sizeof(szNick) - 1);

@@ -26,12 +26,18 @@
 // - A newer logon of an account puts the older connection out with 104/9.
 // - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
 //   nobody of the demo is in a voice channel.
+// - The own profile is kept for the run: 3/7 is answered with the base
+//   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
+//   options 3/12, first made from the data line (full name the account,
+//   adding a friend needs a verification), then as the client last sent
+//   each of them. A later logon's 3/1 carries the kept nickname and mood.
 // - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
 //   messages, the relation flag set from the recipient's friend groups; a
 //   message whose length does not match its text, or to someone not logged
 //   on, is dropped (there are no offline messages).
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 
 #include <windows.h>
 
@@ -87,6 +93,11 @@ private:
         uint32_t dwUser;
         uint8_t sessionKey[8];
     };
+    struct stProfile {
+        stUserBaseInfoMainCharCmd base;
+        stUserDetailInfoMainCharCmd detail;
+        stUserSettingsMainCharCmd settings;
+    };
 
     void Run();
     void AcceptOn(int nListener);
@@ -104,6 +115,10 @@ private:
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // 3/7, 3/45 and 3/11 answered, 3/40, 3/44 and 3/12 kept; false for any
+    // other record.
+    bool OnOwnProfile(stConnection& conn, const std::string& record);
+    stProfile& ProfileOf(uint32_t dwUser);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -127,6 +142,7 @@ private:
     std::vector<std::unique_ptr<stConnection>> m_connections;
     std::map<uint32_t, stPendingGateway> m_tickets;
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
+    std::map<uint32_t, stProfile> m_profiles;
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence

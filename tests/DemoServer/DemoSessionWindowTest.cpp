@@ -7,10 +7,17 @@
 // instance table before it reaches any server. Alice's tree shows her
 // groups with their presence marks, redraws Bob's head and the count when
 // he logs on busy, opens his card when the pointer rests on him, and her
-// groups tab holds the flock and the discussion group.
+// groups tab holds the flock and the discussion group. A nickname applied
+// in her settings window shows in her header and comes back from the
+// server when the window opens again, and a long friend list shows its
+// scroll bar.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
+#include "IM/Main/MainIds.h"
+#include "IM/Setting/SettingIds.h"
+#include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -138,6 +145,50 @@ void ClickAt(HWND hWnd, int x, int y)
     return result;
 }
 
+struct stChildSearch {
+    int nID;
+    HWND hChild;
+};
+
+BOOL CALLBACK FindChildByID(HWND hWnd, LPARAM lParam)
+{
+    stChildSearch* pSearch = reinterpret_cast<stChildSearch*>(lParam);
+    if (::GetDlgCtrlID(hWnd) == pSearch->nID)
+        pSearch->hChild = hWnd;
+    return pSearch->hChild == nullptr;
+}
+
+// A control anywhere below the window: the pages are dialogs of their own.
+HWND FindDescendant(HWND hWnd, int nID)
+{
+    stChildSearch search = {nID, nullptr};
+    ::EnumChildWindows(hWnd, FindChildByID, reinterpret_cast<LPARAM>(&search));
+    return search.hChild;
+}
+
+struct stProcessControlSearch {
+    DWORD dwProcess;
+    int nID;
+    HWND hControl;
+};
+
+BOOL CALLBACK FindControlInWindow(HWND hWnd, LPARAM lParam)
+{
+    stProcessControlSearch* pSearch = reinterpret_cast<stProcessControlSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd))
+        pSearch->hControl = FindDescendant(hWnd, pSearch->nID);
+    return pSearch->hControl == nullptr;
+}
+
+std::wstring TextOf(HWND hWnd)
+{
+    wchar_t sz[256] = {};
+    ::SendMessageW(hWnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(sz));
+    return sz;
+}
+
 // One client: its program folder pointed at the server, and its process.
 class CDemoClient {
 public:
@@ -204,6 +255,24 @@ public:
         return m_process.WaitForExit();
     }
 
+    // The settings window as the main menu's 个人设置 opens it.
+    HWND OpenPersonalSettings() const
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return nullptr;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
+        return m_process.WaitForWindow(L"个人设置", true);
+    }
+    // A control of any shown window of the process.
+    HWND FindShownControl(int nID) const
+    {
+        stProcessControlSearch search = {m_process.GetProcessID(), nID, nullptr};
+        ::EnumWindows(FindControlInWindow, reinterpret_cast<LPARAM>(&search));
+        return search.hControl;
+    }
+    bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
+
     std::string Logs() const { return m_folder.ReadLogs(); }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
@@ -222,10 +291,11 @@ private:
 
 class DemoSession : public ::testing::Test {
 protected:
+    virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(m_world.Load(AccountsFile(), error)) << error;
+        ASSERT_TRUE(LoadWorld(error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
     void TearDown() override { m_server.Stop(); }
@@ -247,6 +317,22 @@ protected:
                              std::lock_guard<std::mutex> guard(m_logMutex);
                              m_log.push_back(line);
                          }};
+};
+
+// Alice with thirty friends in one group, more than her tree shows at once.
+class DemoCrowd : public DemoSession {
+protected:
+    bool LoadWorld(std::string& error) override
+    {
+        std::string text = "user 10001 alice alice123 Alice\n", friends = "friends 10001 1 Friends";
+        for (unsigned i = 1; i <= 30; ++i) {
+            const std::string id = std::to_string(11000 + i);
+            text += "user " + id + " friend" + std::to_string(i) + " pw Friend" + std::to_string(i) +
+                    (i % 3 == 0 ? " online\n" : "\n");
+            friends += " " + id;
+        }
+        return m_world.Parse(text + friends + "\n", error);
+    }
 };
 } // namespace
 
@@ -336,5 +422,80 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_groups"));
     EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    HWND hMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hMain) << alice.Logs();
+
+    // The window asks for her profile as it opens; the server's answer fills it.
+    HWND hSettings = alice.OpenPersonalSettings();
+    ASSERT_NE(nullptr, hSettings) << alice.Logs();
+    HWND hNick = FindDescendant(hSettings, IDC_BASE_NICK);
+    ASSERT_NE(nullptr, hNick);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"爱丽丝"; })) << TextOf(hNick);
+    ::SendMessageW(hNick, EM_SETSEL, 0, -1);
+    for (const wchar_t* p = L"小爱"; *p; ++p)
+        ::PostMessageW(hNick, WM_CHAR, *p, 1);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
+    ASSERT_TRUE(WaitUntil([&] { return alice.SettingsClosed(); })) << alice.Logs();
+
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_renamed"));
+
+    // Opened again, the window shows what the server kept.
+    hSettings = alice.OpenPersonalSettings();
+    ASSERT_NE(nullptr, hSettings) << alice.Logs();
+    hNick = FindDescendant(hSettings, IDC_BASE_NICK);
+    ASSERT_NE(nullptr, hNick);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
+    EXPECT_EQ(std::string::npos, ServerLog().find(" asked 3/")) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoCrowd, ALongFriendListShowsItsScrollBar)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", L"1", L"1");
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    HWND hMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hMain) << alice.Logs();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_long_list"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    HWND hMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hMain) << alice.Logs();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    ASSERT_TRUE(ShowsReference(hMain, L"MainWindow_alice"));
+
+    // The palette button opens the colour page; the second swatch is orange.
+    ::PostMessageW(hMain, WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED), 0);
+    HWND hHue = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; })) << alice.Logs();
+    const HWND hColourPage = ::GetParent(hHue);
+    const int kOrangeX = 56, kOrangeY = 28;
+    ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(kOrangeX, kOrangeY));
+    ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(kOrangeX, kOrangeY));
+
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_orange"));
     EXPECT_TRUE(alice.Quit());
 }
