@@ -461,7 +461,9 @@ bool CDemoServer::OnOwnProfile(stConnection& conn, const std::string& record)
         Send(conn, Bytes(profile.detail));
         return true;
     case kAskSettings:
+        // The last of the three the settings window asks for.
         Send(conn, Bytes(profile.settings));
+        Log(Name(conn.dwUser) + ": own profile sent");
         return true;
     case protocol::MAINCHAR_PARA_BASE_INFO:
         // A client changes only its own profile, whatever id it writes.

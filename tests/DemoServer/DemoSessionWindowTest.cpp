@@ -9,8 +9,8 @@
 // he logs on busy, opens his card when the pointer rests on him, and her
 // groups tab holds the flock and the discussion group. A nickname applied
 // in her settings window shows in her header and comes back from the
-// server when the window opens again, and a long friend list shows its
-// scroll bar.
+// server when the window opens again, a palette colour recolours her main
+// window at once, and a long friend list shows its scroll bar.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Colorize/PaletteIds.h"
@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -147,21 +148,23 @@ void ClickAt(HWND hWnd, int x, int y)
 
 struct stChildSearch {
     int nID;
+    bool bShownOnly;
     HWND hChild;
 };
 
 BOOL CALLBACK FindChildByID(HWND hWnd, LPARAM lParam)
 {
     stChildSearch* pSearch = reinterpret_cast<stChildSearch*>(lParam);
-    if (::GetDlgCtrlID(hWnd) == pSearch->nID)
+    if (::GetDlgCtrlID(hWnd) == pSearch->nID && (!pSearch->bShownOnly || ::IsWindowVisible(hWnd)))
         pSearch->hChild = hWnd;
     return pSearch->hChild == nullptr;
 }
 
-// A control anywhere below the window: the pages are dialogs of their own.
-HWND FindDescendant(HWND hWnd, int nID)
+// A control anywhere below the window: the pages are dialogs of their own,
+// and ids repeat in the hidden ones.
+HWND FindDescendant(HWND hWnd, int nID, bool bShownOnly = true)
 {
-    stChildSearch search = {nID, nullptr};
+    stChildSearch search = {nID, bShownOnly, nullptr};
     ::EnumChildWindows(hWnd, FindChildByID, reinterpret_cast<LPARAM>(&search));
     return search.hChild;
 }
@@ -178,7 +181,7 @@ BOOL CALLBACK FindControlInWindow(HWND hWnd, LPARAM lParam)
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
     if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd))
-        pSearch->hControl = FindDescendant(hWnd, pSearch->nID);
+        pSearch->hControl = FindDescendant(hWnd, pSearch->nID, false);
     return pSearch->hControl == nullptr;
 }
 
@@ -264,7 +267,7 @@ public:
         ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
         return m_process.WaitForWindow(L"个人设置", true);
     }
-    // A control of any shown window of the process.
+    // A control, shown or on a hidden page, of any shown window of the process.
     HWND FindShownControl(int nID) const
     {
         stProcessControlSearch search = {m_process.GetProcessID(), nID, nullptr};
@@ -300,6 +303,12 @@ protected:
     }
     void TearDown() override { m_server.Stop(); }
 
+    // How often the server answered the settings window's profile requests.
+    size_t ProfilesSent() const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
+    }
     std::string ServerLog() const
     {
         std::lock_guard<std::mutex> guard(m_logMutex);
@@ -433,13 +442,15 @@ TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
     HWND hMain = alice.MainWindow();
     ASSERT_NE(nullptr, hMain) << alice.Logs();
 
-    // The window asks for her profile as it opens; the server's answer fills it.
+    // The window asks for her profile as it opens; the server's answers
+    // fill its pages again, so she types once they are in.
     HWND hSettings = alice.OpenPersonalSettings();
     ASSERT_NE(nullptr, hSettings) << alice.Logs();
     HWND hNick = FindDescendant(hSettings, IDC_BASE_NICK);
     ASSERT_NE(nullptr, hNick);
+    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 1; })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"爱丽丝"; })) << TextOf(hNick);
-    ::SendMessageW(hNick, EM_SETSEL, 0, -1);
+    ::SendMessageW(hNick, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (const wchar_t* p = L"小爱"; *p; ++p)
         ::PostMessageW(hNick, WM_CHAR, *p, 1);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
@@ -456,6 +467,7 @@ TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
     ASSERT_NE(nullptr, hSettings) << alice.Logs();
     hNick = FindDescendant(hSettings, IDC_BASE_NICK);
     ASSERT_NE(nullptr, hNick);
+    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 2; })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
     EXPECT_EQ(std::string::npos, ServerLog().find(" asked 3/")) << ServerLog();
     EXPECT_TRUE(alice.Quit());
@@ -486,8 +498,13 @@ TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
     MovePointerTo(hMain, 400, 400);
     ASSERT_TRUE(ShowsReference(hMain, L"MainWindow_alice"));
 
-    // The palette button opens the colour page; the second swatch is orange.
-    ::PostMessageW(hMain, WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED), 0);
+    // The palette button opens the palette; the second swatch of its colour
+    // page is orange.
+    const CPixelBuffer before = CaptureWindow(hMain);
+    const HWND hPaletteButton = FindDescendant(hMain, IDC_IM_PALETTE);
+    ASSERT_NE(nullptr, hPaletteButton);
+    ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hPaletteButton));
     HWND hHue = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; })) << alice.Logs();
     const HWND hColourPage = ::GetParent(hHue);
@@ -495,7 +512,18 @@ TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
     ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(kOrangeX, kOrangeY));
     ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(kOrangeX, kOrangeY));
 
+    // Its windows take the colour one after the other: the picture is taken
+    // once it changed and stays.
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CPixelBuffer last;
+    EXPECT_TRUE(WaitUntil([&] {
+        const CPixelBuffer now = CaptureWindow(hMain);
+        const bool bSettled = now.Pixels() != before.Pixels() && now.Pixels() == last.Pixels();
+        last = now;
+        if (!bSettled)
+            ::Sleep(500);
+        return bSettled;
+    }));
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_orange"));
     EXPECT_TRUE(alice.Quit());
 }
