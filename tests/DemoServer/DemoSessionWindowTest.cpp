@@ -73,39 +73,28 @@ bool SlotReady(const char* pszAccount)
     return false;
 }
 
-// The user card: a shown top-level window of the process, 265 x 145.
-struct stCardSearch {
+// The first shown top-level window of the process that matches.
+struct stProcessWindowSearch {
     DWORD dwProcess;
-    HWND hCard;
+    const std::function<bool(HWND)>* pMatch;
+    HWND hFound;
 };
 
-BOOL CALLBACK FindShownCard(HWND hWnd, LPARAM lParam)
+BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
 {
-    stCardSearch* pSearch = reinterpret_cast<stCardSearch*>(lParam);
+    stProcessWindowSearch* pSearch = reinterpret_cast<stProcessWindowSearch*>(lParam);
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    RECT rc = {};
-    ::GetWindowRect(hWnd, &rc);
-    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && rc.right - rc.left == 265 && rc.bottom - rc.top == 145)
-        pSearch->hCard = hWnd;
-    return pSearch->hCard == nullptr;
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && (*pSearch->pMatch)(hWnd))
+        pSearch->hFound = hWnd;
+    return pSearch->hFound == nullptr;
 }
 
-struct stToolTipSearch {
-    DWORD dwProcess;
-    bool bFound;
-};
-
-BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam)
+HWND FindShownWindowOf(DWORD dwProcess, const std::function<bool(HWND)>& match)
 {
-    stToolTipSearch* pSearch = reinterpret_cast<stToolTipSearch*>(lParam);
-    DWORD dwProcess = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    wchar_t sz[64] = {};
-    ::GetClassNameW(hWnd, sz, 64);
-    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && _wcsicmp(sz, L"tooltips_class32") == 0)
-        pSearch->bFound = true;
-    return !pSearch->bFound;
+    stProcessWindowSearch search = {dwProcess, &match, nullptr};
+    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
 }
 
 // The pointer of the lane's display, moved and pressed as a user would.
@@ -169,22 +158,6 @@ HWND FindDescendant(HWND hWnd, int nID, bool bShownOnly = true)
     return search.hChild;
 }
 
-struct stProcessControlSearch {
-    DWORD dwProcess;
-    int nID;
-    HWND hControl;
-};
-
-BOOL CALLBACK FindControlInWindow(HWND hWnd, LPARAM lParam)
-{
-    stProcessControlSearch* pSearch = reinterpret_cast<stProcessControlSearch*>(lParam);
-    DWORD dwProcess = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd))
-        pSearch->hControl = FindDescendant(hWnd, pSearch->nID, false);
-    return pSearch->hControl == nullptr;
-}
-
 std::wstring TextOf(HWND hWnd)
 {
     wchar_t sz[256] = {};
@@ -235,17 +208,22 @@ public:
     }
 
     bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    // The user card: 265 x 145.
     HWND ShownCard() const
     {
-        stCardSearch search = {m_process.GetProcessID(), nullptr};
-        ::EnumWindows(FindShownCard, reinterpret_cast<LPARAM>(&search));
-        return search.hCard;
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            RECT rc = {};
+            ::GetWindowRect(hWnd, &rc);
+            return rc.right - rc.left == 265 && rc.bottom - rc.top == 145;
+        });
     }
     bool BalloonShown() const
     {
-        stToolTipSearch search = {m_process.GetProcessID(), false};
-        ::EnumWindows(FindShownToolTip, reinterpret_cast<LPARAM>(&search));
-        return search.bFound;
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+                   wchar_t sz[64] = {};
+                   ::GetClassNameW(hWnd, sz, 64);
+                   return _wcsicmp(sz, L"tooltips_class32") == 0;
+               }) != nullptr;
     }
 
     // The orderly end through the hidden main frame.
@@ -270,9 +248,12 @@ public:
     // A control, shown or on a hidden page, of any shown window of the process.
     HWND FindShownControl(int nID) const
     {
-        stProcessControlSearch search = {m_process.GetProcessID(), nID, nullptr};
-        ::EnumWindows(FindControlInWindow, reinterpret_cast<LPARAM>(&search));
-        return search.hControl;
+        HWND hControl = nullptr;
+        FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            hControl = FindDescendant(hWnd, nID, false);
+            return hControl != nullptr;
+        });
+        return hControl;
     }
     bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
 
@@ -303,6 +284,23 @@ protected:
     }
     void TearDown() override { m_server.Stop(); }
 
+    // Alice logged on through her logon window: her main window on top with
+    // the pointer away from it; null, with the failure reported, otherwise.
+    HWND LogOnAlice(CDemoClient& alice)
+    {
+        if (!alice.StartLogon(L"alice", L"alice123")) {
+            ADD_FAILURE() << alice.Logs();
+            return nullptr;
+        }
+        HWND hMain = WaitUntil([&] { return SlotReady("alice"); }) ? alice.MainWindow() : nullptr;
+        if (!hMain) {
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+            return nullptr;
+        }
+        ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        MovePointerTo(hMain, 400, 400);
+        return hMain;
+    }
     // How often the server answered the settings window's profile requests.
     size_t ProfilesSent() const
     {
@@ -400,13 +398,9 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     for (const wchar_t* pszGroup : {L"1", L"10"})
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
-    HWND hMain = alice.MainWindow();
-    ASSERT_NE(nullptr, hMain) << alice.Logs();
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
     // 我的好友 with carol busy and bob offline, 游戏伙伴 with dave away.
-    MovePointerTo(hMain, 400, 400);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // Bob logs on busy: his head takes the busy look and the count goes up.
@@ -437,10 +431,8 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
 TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
-    HWND hMain = alice.MainWindow();
-    ASSERT_NE(nullptr, hMain) << alice.Logs();
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
 
     // The window asks for her profile as it opens; the server's answers
     // fill its pages again, so she types once they are in.
@@ -450,10 +442,17 @@ TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
     ASSERT_NE(nullptr, hNick);
     ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 1; })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"爱丽丝"; })) << TextOf(hNick);
-    ::SendMessageW(hNick, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    for (const wchar_t* p = L"小爱"; *p; ++p)
-        ::PostMessageW(hNick, WM_CHAR, *p, 1);
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
+    // Posted behind any answer still queued; typed again over all when an
+    // answer came later.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (TextOf(hNick) == L"小爱")
+            return true;
+        ::PostMessageW(hNick, EM_SETSEL, 0, -1);
+        for (const wchar_t* p = L"小爱"; *p; ++p)
+            ::PostMessageW(hNick, WM_CHAR, *p, 1);
+        ::Sleep(200);
+        return false;
+    })) << TextOf(hNick);
     ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
     ASSERT_TRUE(WaitUntil([&] { return alice.SettingsClosed(); })) << alice.Logs();
@@ -477,12 +476,8 @@ TEST_F(DemoCrowd, ALongFriendListShowsItsScrollBar)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
     alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", L"1", L"1");
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
-    HWND hMain = alice.MainWindow();
-    ASSERT_NE(nullptr, hMain) << alice.Logs();
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    MovePointerTo(hMain, 400, 400);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_long_list"));
     EXPECT_TRUE(alice.Quit());
 }
@@ -490,12 +485,8 @@ TEST_F(DemoCrowd, ALongFriendListShowsItsScrollBar)
 TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
-    HWND hMain = alice.MainWindow();
-    ASSERT_NE(nullptr, hMain) << alice.Logs();
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    MovePointerTo(hMain, 400, 400);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"MainWindow_alice"));
 
     // The palette button opens the palette; the second swatch of its colour
