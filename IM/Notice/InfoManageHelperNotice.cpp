@@ -135,14 +135,16 @@ void CInfoManageHelper::PopUpdateNotice()
     CBackgroundMessageManager::stBackgroundMessage msg;
     if (!pMessages || !pMessages->PopMessage(&msg) || msg.kind != kBackgroundNewVersion || !GetWindows())
         return;
-    const bool bForGame = GetShellState().bStartedForGame;
-    if (GetWindows()->AskForUpdate(bForGame) != IDOK)
+    // Set when the check after the logon found a newer version: the running
+    // client stands in the updater's way.
+    const bool bMustClose = GetShellState().bCloseForUpdate;
+    if (GetWindows()->AskForUpdate(bMustClose) != IDOK)
         return;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     if (!pMe || pMe->m_sysSet.delayUpdateSet.byPostpone != 0)
         return;
     GetWindows()->StartUpdater();
-    if (bForGame && GetMainWindowManager().GetMainWindow())
+    if (bMustClose && GetMainWindowManager().GetMainWindow())
         GetMainWindowManager().QuitApp(1);
 }
 

@@ -263,6 +263,7 @@ TEST_F(MainFrameTest, WorkersRecordsAreSentFromTheQueueAndNeverFromAPointer)
 TEST_F(MainFrameTest, NewVersionIsNoticedOnce)
 {
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
+    EXPECT_FALSE(GetShellState().bCloseForUpdate);
     Send(WM_MAINFRAME_NEW_VERSION);
     Send(WM_MAINFRAME_NEW_VERSION);
     ASSERT_EQ(1u, pQueue->GetCount());
@@ -270,6 +271,7 @@ TEST_F(MainFrameTest, NewVersionIsNoticedOnce)
     ASSERT_TRUE(pQueue->GetLastNotify(false, item));
     EXPECT_EQ(static_cast<uint32_t>(IMNOTIFY_BACKGROUND), item.dwKind);
     EXPECT_EQ(1u, item.dwID);
+    EXPECT_TRUE(GetShellState().bCloseForUpdate) << "the running client stands in the updater's way";
 }
 
 TEST_F(MainFrameTest, AnEmoticonWithoutAWindowWaitsInTheNoticesOrPopsUpItsWindow)

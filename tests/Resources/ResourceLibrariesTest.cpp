@@ -227,6 +227,8 @@ TEST(Libraries, EveryPictureTheClientLoadsByIdIsThere)
     } kLoads[] = {
         {L"Pixbank.dll", kBitmap, {124, 125}, "the shell's InitFreeUI"},
         {L"Pixbank.dll", kCursor, {304}, "the shell's InitFreeUI"},
+        {L"Pixbank.dll", kCursor, {302}, "the drag cursor of the contact trees and the face pane"},
+        {L"Pixbank.dll", kIcon, {739}, "the keyboard button of the logon's password edit"},
         {L"skin\\defaultskin\\Veneer.dll", kBitmap, {244, 439, 157}, "the shell's InitFreeUI"},
         {L"Pixbank.dll", kBitmap, {656, 657, 658, 659, 660}, "the presence-mark strips of the head lists"},
         {L"Pixbank.dll", kBitmap, {337, 338}, "the group nodes of the friend and groups trees"},
