@@ -30,12 +30,13 @@ def person_icon(size, colour, badge=None):
 
 
 def group_icon(kind, size):
-    """Masked group pictures: 0 discussion group (two speech bubbles),
+    """Group pictures: 0 discussion group (two speech bubbles),
     1 flock (three people), 2 the third group picture (a banner)."""
     s = float(size)
     c = Canvas(size, size, KEY)
     tile = [(88, 172, 112), (128, 96, 200), (222, 140, 60)][kind]
-    c.round_rect(0, 0, s, s, 0.18 * s, tile)
+    # A full square: the user-head lists take these pictures without a mask.
+    c.rect(0, 0, size, size, tile)
     if kind == 0:
         c.round_rect(0.14 * s, 0.2 * s, 0.64 * s, 0.56 * s, 0.1 * s, WHITE)
         c.round_rect(0.36 * s, 0.44 * s, 0.86 * s, 0.8 * s, 0.1 * s, shade(WHITE, -0.15))
