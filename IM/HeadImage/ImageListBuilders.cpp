@@ -92,10 +92,17 @@ void ApplyLook(CDC* pDC, CBitmap& source, CBitmap& work, const stLook& look, con
         DrawMark(selected.DC(), size, marks, look.nMark);
 }
 
+// Section bitmaps stay in the process: a device bitmap would cost a trip
+// to the display for every head the lists render.
+HBITMAP LoadSection(HMODULE hModule, UINT nResourceID)
+{
+    return static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(nResourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
 bool LoadResourcePair(HMODULE hModule, UINT nResourceID, CBitmap& source, CBitmap& work)
 {
-    source.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
-    work.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
+    source.Attach(LoadSection(hModule, nResourceID));
+    work.Attach(LoadSection(hModule, nResourceID));
     return source.GetSafeHandle() && work.GetSafeHandle();
 }
 
