@@ -544,7 +544,7 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
         appCopyText(cmd.szName, from.nickName.c_str(), sizeof(cmd.szName));
         // The text's 33 bytes, then the asking user's head number.
         appCopyText(cmd.szText, request.text.c_str(), 33);
-        const uint32_t dwHead = 1;
+        const uint32_t dwHead = from.dwHeadNumber;
         memcpy(cmd.szText + 33, &dwHead, sizeof(dwHead));
         Send(conn, Bytes(cmd));
         Log(Name(from.dwID) + " asks " + Name(conn.dwUser) + " to be friends");
@@ -560,7 +560,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
     memcpy(main.szNickName, person.szNickName, sizeof(main.szNickName));
     memcpy(main.szMood, person.szMood, sizeof(main.szMood));
-    main.dwHeadNumber = 1;
+    main.dwHeadNumber = me.dwHeadNumber;
     Send(conn, Bytes(main));
 
     const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
@@ -587,7 +587,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
         stUserBaseInfo info = {};
         info.dwUserID = dwID;
         appCopyText(info.szNickName, other.nickName.c_str(), sizeof(info.szNickName));
-        info.dwHeadNumber = 1;
+        info.dwHeadNumber = other.dwHeadNumber;
         Append(infos, info);
         Append(states, stUserStateEntry{dwID, ShownState(dwID)});
     }
@@ -648,7 +648,7 @@ void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
             stFlockMemberEntry entry = {};
             entry.dwUserID = dwID;
             entry.wState = ShownState(dwID);
-            entry.dwHeadNumber = 1;
+            entry.dwHeadNumber = m_world.Find(dwID)->dwHeadNumber;
             // The first member created the flock.
             entry.dwMask = dwID == team.members.front() ? 1 : 0;
             appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));

@@ -28,8 +28,7 @@
 //   nobody of the demo is in a voice channel.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
-//   asking user with his nickname and head 1.
-
+//   asking user with his nickname and head.
 // - The own profile is kept for the run: 3/7 is answered with the base
 //   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
 //   options 3/12, first made from the data line (full name the account,

@@ -127,6 +127,8 @@ void ClickAt(HWND hWnd, int x, int y)
     ::Sleep(300);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
+        // Another client's window that shows late must not cover this one.
+        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
         if (!result)
             ::Sleep(200);
