@@ -81,6 +81,11 @@ CFontBarDlg::CFontBarDlg(CWYIMSendRichEdit* pEdit) : CDialog(IDD_FONT_BAR, nullp
 
 CFontBarDlg::~CFontBarDlg() = default;
 
+int CFontBarDlg::TwipsOfPoints(int nPoints)
+{
+    return std::max(CUserParameter::kMinFontHeight + 0, std::min(nPoints * 20, CUserParameter::kMaxFontHeight + 0));
+}
+
 void CFontBarDlg::SetColorDialog(ColorDialogFn pfn)
 {
     ColorDialog() = pfn ? pfn : SystemColorDialog;

@@ -2,9 +2,10 @@
 // The strip of font controls above a chat input box: a face list, a size
 // list and the bold, italic, underline and colour buttons. Every change
 // goes at once to the whole input box and into the user's chat font, from
-// which the next chat window starts. Heights are points x 20: the chat
-// text's header carries them to peers, which drop messages whose height
-// leaves 165..405, so no screen resolution may bend them. UI thread only.
+// which the next chat window starts. Heights are points x 20, kept within
+// 165..405: the chat text's header carries them to peers, which drop
+// messages whose height leaves that range, so no screen resolution may
+// bend them. UI thread only.
 #include "FreeUI/ColorizeCopies.h"
 #include "FreeUI/FontComboBox.h"
 #include "FreeUI/FreeCombobox.h"
@@ -32,7 +33,8 @@ public:
     // The toggles from the stored effects.
     void UpdateButtons();
 
-    static int TwipsOfPoints(int nPoints) { return nPoints * 20; }
+    // Points x 20, kept where peers take it (8 points would be 160).
+    static int TwipsOfPoints(int nPoints);
 
     // The colour dialog; tests give their own. True with the chosen colour.
     typedef bool (*ColorDialogFn)(CWnd* pParent, COLORREF& cr);

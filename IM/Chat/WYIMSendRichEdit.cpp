@@ -216,6 +216,8 @@ int CWYIMSendRichEdit::SetFontFormat(CHARFORMATW& cf)
     cf.cbSize = sizeof(CHARFORMATW);
     if (!SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf)))
         return 0;
+    // The sent header is written from the default format: it follows.
+    SetDefaultCharFormat(cf);
     SendMessage(EM_SETFONTSIZE, 0, 0);
     UpdateOleLineHeights();
     return 1;
