@@ -11,6 +11,7 @@
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Logon/LogonIds.h"
+#include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -156,6 +157,12 @@ public:
     {
         if (!m_process.Start(m_folder))
             return false;
+        return LogonAgain(pszAccount, pszPassword, nStateCommand);
+    }
+
+    // Types into the logon window of the running program.
+    bool LogonAgain(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
         m_hLogon = m_process.WaitForLogonWindow();
         if (!m_hLogon)
             return false;
@@ -202,6 +209,32 @@ public:
             return false;
         ::PostMessageW(hFrame, WM_MAINFRAME_QUIT, 0, 0);
         return m_process.WaitForExit();
+    }
+
+    // 更改用户 confirmed: the program ends and starts itself again, whose
+    // new process this client then follows.
+    bool ChangeUser()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_CHANGE_USER, 0);
+        stProgramBox box;
+        if (!m_process.WaitForBox(box))
+            return false;
+        CVornaProcess::Answer(box, IDOK);
+        const DWORD dwFirst = m_process.GetProcessID();
+        if (!m_process.WaitForExit())
+            return false;
+        DWORD dwRestarted = 0;
+        WaitUntil([&] {
+            for (DWORD dwID : FindProcessesOf(m_folder.Path() + L"Vorna.exe")) {
+                if (dwID != dwFirst)
+                    dwRestarted = dwID;
+            }
+            return dwRestarted != 0;
+        });
+        return dwRestarted != 0 && m_process.Attach(dwRestarted);
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
@@ -337,4 +370,19 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_groups"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
+{
+    CDemoClient client(m_temp, L"Shared", m_server);
+    ASSERT_TRUE(client.StartLogon(L"alice", L"alice123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << client.Logs();
+
+    ASSERT_TRUE(client.ChangeUser()) << client.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); })) << ServerLog();
+    ASSERT_TRUE(client.LogonAgain(L"bob", L"bob123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << client.Logs();
+    EXPECT_TRUE(m_server.IsLoggedOn(kBob)) << ServerLog();
+    EXPECT_FALSE(SlotReady("alice"));
+    EXPECT_TRUE(client.Quit());
 }
