@@ -220,7 +220,8 @@ public:
             return false;
         ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_CHANGE_USER, 0);
         stProgramBox box;
-        if (!m_process.WaitForBox(box))
+        box.hWnd = m_process.WaitForWindow(L"更改用户", true);
+        if (!box.hWnd)
             return false;
         CVornaProcess::Answer(box, IDOK);
         const DWORD dwFirst = m_process.GetProcessID();
