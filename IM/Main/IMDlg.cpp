@@ -1064,16 +1064,13 @@ void CIMDlg::OnLButtonDblClk(UINT, CPoint)
     OnMaxButton();
 }
 
+// The button's own square: a square of other numbers would answer beside it.
 bool CIMDlg::HitTestSmallButton(CPoint ptScreen) const
 {
     if (!m_btnPalette.GetSafeHwnd())
         return false;
-    CRect rc;
-    GetClientRect(&rc);
-    const int nLeft = rc.Width() - 2 - m_pos.nRightMargin - 27;
-    const int nTop = m_pos.nTopMargin - 25;
-    CRect rcButton(nLeft, nTop, nLeft + kPaletteSize, nTop + kPaletteSize);
-    ClientToScreen(&rcButton);
+    CRect rcButton;
+    m_btnPalette.GetWindowRect(&rcButton);
     return rcButton.PtInRect(ptScreen) != FALSE;
 }
 

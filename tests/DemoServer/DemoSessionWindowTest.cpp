@@ -185,6 +185,12 @@ public:
     {
         if (!m_process.Start(m_folder))
             return false;
+        return LogonAgain(pszAccount, pszPassword, nStateCommand);
+    }
+
+    // Types into the logon window of the running program.
+    bool LogonAgain(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
         m_hLogon = m_process.WaitForLogonWindow();
         if (!m_hLogon)
             return false;
@@ -267,6 +273,33 @@ public:
         return hControl;
     }
     bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
+
+    // 更改用户 confirmed: the program ends and starts itself again, whose
+    // new process this client then follows.
+    bool ChangeUser()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_CHANGE_USER, 0);
+        stProgramBox box;
+        box.hWnd = m_process.WaitForWindow(L"更改用户", true);
+        if (!box.hWnd)
+            return false;
+        CVornaProcess::Answer(box, IDOK);
+        const DWORD dwFirst = m_process.GetProcessID();
+        if (!m_process.WaitForExit())
+            return false;
+        DWORD dwRestarted = 0;
+        WaitUntil([&] {
+            for (DWORD dwID : FindProcessesOf(m_folder.Path() + L"Vorna.exe")) {
+                if (dwID != dwFirst)
+                    dwRestarted = dwID;
+            }
+            return dwRestarted != 0;
+        });
+        return dwRestarted != 0 && m_process.Attach(dwRestarted);
+    }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
     // A value of the user's config.ini, written before he logs on.
@@ -539,4 +572,19 @@ TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
     }));
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_orange"));
     EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
+{
+    CDemoClient client(m_temp, L"Shared", m_server);
+    ASSERT_TRUE(client.StartLogon(L"alice", L"alice123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << client.Logs();
+
+    ASSERT_TRUE(client.ChangeUser()) << client.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); })) << ServerLog();
+    ASSERT_TRUE(client.LogonAgain(L"bob", L"bob123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << client.Logs();
+    EXPECT_TRUE(m_server.IsLoggedOn(kBob)) << ServerLog();
+    EXPECT_FALSE(SlotReady("alice"));
+    EXPECT_TRUE(client.Quit());
 }

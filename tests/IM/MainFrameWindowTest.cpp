@@ -7,6 +7,7 @@
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
+#include "IM/Shell/VersionCheck.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
@@ -272,6 +273,19 @@ TEST_F(MainFrameTest, NewVersionIsNoticedOnce)
     EXPECT_EQ(static_cast<uint32_t>(IMNOTIFY_BACKGROUND), item.dwKind);
     EXPECT_EQ(1u, item.dwID);
     EXPECT_TRUE(GetShellState().bCloseForUpdate) << "the running client stands in the updater's way";
+}
+
+TEST_F(MainFrameTest, TheMenuCheckTellsAFailedCheckApartFromUpToDate)
+{
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    Send(WM_MAINFRAME_CHECK_VERSION_DONE, static_cast<WPARAM>(VERSION_CHECK_FAILED));
+    Send(WM_MAINFRAME_CHECK_VERSION_DONE, static_cast<WPARAM>(VERSION_UP_TO_DATE));
+    const std::vector<stShownBox> shown = boxes.Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(L"检测更新失败：无法从更新服务器取得版本信息，请稍后再试。", shown[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), shown[0].nType & MB_ICONMASK);
+    EXPECT_EQ(L"您的Vorna版本已经是最新版本。", shown[1].text);
 }
 
 TEST_F(MainFrameTest, AnEmoticonWithoutAWindowWaitsInTheNoticesOrPopsUpItsWindow)

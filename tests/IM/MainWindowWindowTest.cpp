@@ -10,6 +10,7 @@
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Main/MainIds.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
@@ -325,6 +326,53 @@ TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
         Buddy().ScreenToClient(&rcPanel);
         EXPECT_EQ(CRect(1, 112, nWidth - 1, 500 - 64), rcPanel) << nWidth;
     }
+}
+
+TEST_F(MainWindowTest, ThePaletteButtonKeepsClearOfTheCaptionButtonsAndTheNicknameAtEveryWidth)
+{
+    strcpy(Me().m_nickName, Narrow(L"一个很长很长很长很长很长很长的昵称").c_str());
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    auto rectOf = [&](CWnd& control) {
+        CRect rc;
+        control.GetWindowRect(&rc);
+        Buddy().ScreenToClient(&rc);
+        return rc;
+    };
+    MINMAXINFO limits = {};
+    pMain->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    ASSERT_EQ(CIMMainDlg::kMinWidth, limits.ptMinTrackSize.x);
+    for (int nWidth = limits.ptMinTrackSize.x; nWidth <= limits.ptMaxTrackSize.x; nWidth += 7) {
+        pMain->SetWindowPos(nullptr, 0, 0, nWidth, 500, SWP_NOZORDER | SWP_NOMOVE);
+        const CRect rcPalette = rectOf(Buddy().m_btnPalette);
+        ASSERT_EQ(20, rcPalette.Width()) << nWidth;
+        for (CWnd* pOther : {static_cast<CWnd*>(&Buddy().m_btnClose), static_cast<CWnd*>(&Buddy().m_btnMax),
+                             static_cast<CWnd*>(&Buddy().m_btnMin), static_cast<CWnd*>(&Buddy().m_stcNickName)}) {
+            CRect rcBoth;
+            EXPECT_FALSE(rcBoth.IntersectRect(&rcPalette, rectOf(*pOther))) << nWidth << " " << pOther->GetDlgCtrlID();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MaximisedItFillsTheWorkAreaAndIsNamedForTheWindowLists)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(L"Vorna:晨风(80001234)", TextOf(*pMain));
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAX, 0);
+    PumpPending(AfxPreTranslateMessage);
+    RECT rcWork = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0));
+    CRect rc;
+    pMain->GetWindowRect(&rc);
+    EXPECT_EQ(CRect(rcWork), rc);
+    pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_maximised", {8, 40}));
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAX, 0);
+    PumpPending(AfxPreTranslateMessage);
+    pMain->GetWindowRect(&rc);
+    EXPECT_GT(rcWork.right - rcWork.left, rc.Width()) << "restored";
 }
 
 TEST_F(MainWindowTest, TheRegionCutsTheCorners)
