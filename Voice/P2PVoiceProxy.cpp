@@ -24,8 +24,8 @@ void CP2PVoiceProxy::ICEConnectionRun()
 {
     if (!m_handle || m_sender.load())
         appAssertReleaseReport("m_handle && m_sender == NULL", __PRETTY_FUNCTION__, "Voice/P2PVoiceProxy", __LINE__);
-    if (m_pService)
-        m_pService->StartP2PConnection(m_handle, true);
+    if (TunneloProxy* pService = Service())
+        pService->StartP2PConnection(m_handle, true);
 }
 
 void CP2PVoiceProxy::ReleaseConnection()
@@ -33,8 +33,9 @@ void CP2PVoiceProxy::ReleaseConnection()
     if (m_bReleased)
         return;
     m_bReleased = true;
-    if (m_pService && m_handle)
-        m_pService->ReleaseP2PConnection(m_handle);
+    TunneloProxy* pService = Service();
+    if (pService && m_handle)
+        pService->ReleaseP2PConnection(m_handle);
 }
 
 void CP2PVoiceProxy::Release()

@@ -13,8 +13,9 @@ class ICEClient;
 
 class CP2PVoiceProxy final : public TunneloProxy::TunneloProxyNotify {
 public:
-    // The service the connection is registered with; null when there is
-    // none, and then the proxy carries nothing.
+    // The service the connection is registered with; null for the
+    // process's own, looked up at each use, since it may be gone before a
+    // proxy is released.
     CP2PVoiceProxy(TunneloProxy* pService, uint32_t dwHandle) : m_handle(dwHandle), m_pService(pService) {}
     CP2PVoiceProxy(const CP2PVoiceProxy&) = delete;
     CP2PVoiceProxy& operator=(const CP2PVoiceProxy&) = delete;
@@ -41,6 +42,7 @@ public:
 
 private:
     ~CP2PVoiceProxy();
+    TunneloProxy* Service() const { return m_pService ? m_pService : TunneloProxy::GetSingleton(); }
 
     std::atomic<TunneloProxy::CConnectionHandle*> m_sender{nullptr};
     TunneloProxy* m_pService;

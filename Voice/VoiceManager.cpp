@@ -502,7 +502,7 @@ void CVoiceManager::RequestP2PTalk(uint32_t dwPeerID)
     TunneloProxy* pService = P2PService();
     if (!pService)
         return;
-    CP2PVoiceProxy* pProxy = new CP2PVoiceProxy(pService, 0);
+    CP2PVoiceProxy* pProxy = new CP2PVoiceProxy(m_pP2P, 0);
     const std::string peer = std::to_string(dwPeerID);
     pProxy->m_handle = pService->RegisterP2PConnection(peer.c_str(), pProxy);
     // A second request to the same peer replaces the first.
@@ -545,7 +545,7 @@ void CVoiceManager::AcceptP2PTalk(uint32_t dwPeerID, uint32_t dwHandle)
 {
     m_dwCurrentID = dwPeerID;
     TunneloProxy* pService = P2PService();
-    CP2PVoiceProxy* pProxy = pService ? new CP2PVoiceProxy(pService, dwHandle) : nullptr;
+    CP2PVoiceProxy* pProxy = pService ? new CP2PVoiceProxy(m_pP2P, dwHandle) : nullptr;
     // The talk's voice object is joined to the proxy before anything can
     // arrive for it.
     AddP2PVoiceSession(dwPeerID, pProxy);
