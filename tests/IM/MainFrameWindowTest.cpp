@@ -165,7 +165,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         m_pMainChar->m_wEnterHiddenRight = c.wHiddenRight;
         m_pChannel->Reset();
         m_pChannel->m_hall.qwChannelID = kOtherChannel;
-        m_pVoice->m_bEnteringChannel = true;
+        m_pVoice->m_bChannelEntered = m_pVoice->m_bServerInfoPending = true;
         GetShellState().qwWantedChannelID = kChannel;
         CMessageBoxAnswerer answers;
         if (c.nAnswer)
@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         EXPECT_EQ(c.bInvisible, GetShellState().bEnterInvisibly) << c.name;
         // Offline nothing is touched; otherwise the model names the wanted channel.
         EXPECT_EQ(c.wState == 1 ? kOtherChannel : kChannel, m_pChannel->GetChannelID()) << c.name;
-        EXPECT_EQ(c.wState == 1, m_pVoice->m_bEnteringChannel) << c.name;
+        EXPECT_EQ(c.wState == 1, m_pVoice->m_bChannelEntered && m_pVoice->m_bServerInfoPending) << c.name;
     }
 }
 
@@ -199,9 +199,9 @@ TEST_F(MainFrameTest, LeavingAChannelNamesItInItsOwnCategory)
         m_pChannel->m_byInChannel = c.bInChannel ? 1 : 0;
         m_pChannel->m_hall.qwChannelID = c.qwCurrent;
         GetShellState().qwWantedChannelID = c.qwWanted;
-        m_pVoice->m_bEnteringChannel = m_pVoice->m_bJoiningGameChannel = true;
+        m_pVoice->m_bChannelEntered = m_pVoice->m_bServerInfoPending = true;
         ExpectSent([&] { Send(WM_MAINFRAME_LEAVE_CHANNEL); }, c.sent, c.name);
-        EXPECT_FALSE(m_pVoice->m_bEnteringChannel || m_pVoice->m_bJoiningGameChannel) << c.name;
+        EXPECT_FALSE(m_pVoice->m_bChannelEntered || m_pVoice->m_bServerInfoPending) << c.name;
     }
 }
 
