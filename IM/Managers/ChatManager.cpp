@@ -111,6 +111,46 @@ bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(
     return true;
 }
 
+void CChatManager::AddPrivateChatDlg(uint32_t dwUserID, CPrivateChatDlg2* pDlg)
+{
+    Add(m_private, dwUserID, pDlg);
+}
+
+void CChatManager::RemovePrivateChatDlg(uint32_t dwUserID)
+{
+    RemoveChatDlg(m_private, dwUserID);
+}
+
+void CChatManager::AddTempChatDlg(uint32_t dwUserID, CTempChatMainDlg* pDlg)
+{
+    Add(m_temp, dwUserID, pDlg);
+}
+
+void CChatManager::RemoveTempChatDlg(uint32_t dwUserID)
+{
+    RemoveChatDlg(m_temp, dwUserID);
+}
+
+void CChatManager::AddFlockChatDlg(uint32_t dwFlockID, CFlockChatMainDlg* pDlg)
+{
+    Add(m_flock, dwFlockID, pDlg);
+}
+
+void CChatManager::RemoveFlockChatDlg(uint32_t dwFlockID)
+{
+    RemoveChatDlg(m_flock, dwFlockID);
+}
+
+void CChatManager::AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg)
+{
+    Add(m_discuss, dwGroupID, pDlg);
+}
+
+void CChatManager::RemoveMutliChatDlg(uint32_t dwGroupID)
+{
+    RemoveChatDlg(m_discuss, dwGroupID);
+}
+
 CPrivateChatDlg2* CChatManager::FindPrivateChatDlg(uint32_t dwUserID) const
 {
     return Find(m_private, dwUserID);

@@ -32,16 +32,16 @@ public:
 
     // Registers a window made elsewhere, the newest last; an id registered
     // twice keeps its first window.
-    void AddPrivateChatDlg(uint32_t dwUserID, CPrivateChatDlg2* pDlg) { Add(m_private, dwUserID, pDlg); }
-    void AddTempChatDlg(uint32_t dwUserID, CTempChatMainDlg* pDlg) { Add(m_temp, dwUserID, pDlg); }
-    void AddFlockChatDlg(uint32_t dwFlockID, CFlockChatMainDlg* pDlg) { Add(m_flock, dwFlockID, pDlg); }
-    void AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg) { Add(m_discuss, dwGroupID, pDlg); }
+    void AddPrivateChatDlg(uint32_t dwUserID, CPrivateChatDlg2* pDlg);
+    void AddTempChatDlg(uint32_t dwUserID, CTempChatMainDlg* pDlg);
+    void AddFlockChatDlg(uint32_t dwFlockID, CFlockChatMainDlg* pDlg);
+    void AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg);
     // Each window calls its kind's form while it is destroyed; an id that
     // is not registered changes nothing.
-    void RemovePrivateChatDlg(uint32_t dwUserID) { RemoveChatDlg(m_private, dwUserID); }
-    void RemoveTempChatDlg(uint32_t dwUserID) { RemoveChatDlg(m_temp, dwUserID); }
-    void RemoveFlockChatDlg(uint32_t dwFlockID) { RemoveChatDlg(m_flock, dwFlockID); }
-    void RemoveMutliChatDlg(uint32_t dwGroupID) { RemoveChatDlg(m_discuss, dwGroupID); }
+    void RemovePrivateChatDlg(uint32_t dwUserID);
+    void RemoveTempChatDlg(uint32_t dwUserID);
+    void RemoveFlockChatDlg(uint32_t dwFlockID);
+    void RemoveMutliChatDlg(uint32_t dwGroupID);
 
     // Null when the conversation has no window.
     CPrivateChatDlg2* FindPrivateChatDlg(uint32_t dwUserID) const;

@@ -76,8 +76,8 @@ TEST_F(ChatManager, FirstWindowIsCentredOnePixelRight)
     ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(7));
     const CRect desk = Desktop();
     const CRect rc = WindowRect(*m_pChats->FindPrivateChatDlg(7));
-    EXPECT_EQ(desk.left + (desk.Width() - kWidth) / 2 + 1, rc.left);
-    EXPECT_EQ(desk.top + (desk.Height() - kHeight) / 2, rc.top);
+    EXPECT_EQ((desk.left + desk.right) / 2 - kWidth / 2 + 1, rc.left);
+    EXPECT_EQ((desk.top + desk.bottom) / 2 - kHeight / 2, rc.top);
     EXPECT_EQ(kWidth, rc.Width());
 }
 

@@ -63,6 +63,7 @@ protected:
     }
     void PostNcDestroy() override
     {
+        TBase::PostNcDestroy();
         Record(L"destroyed", m_dwID);
         (CChatManager::GetSingleton()->*m_pfnRemove)(m_dwID);
     }
