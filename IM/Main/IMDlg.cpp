@@ -6,6 +6,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/GameWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Notice/CloseNotifyDlg.h"
@@ -446,6 +447,8 @@ void CIMDlg::RefreshInfo()
         return;
     }
     SetStateImage(pMainChar->m_state);
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->UpdateMainCharInfo();
 }
 
 void CIMDlg::UpdateFace()
@@ -533,6 +536,8 @@ void CIMDlg::UpdateMyState(uint16_t wNewState, uint16_t wOldState)
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (pPanel && pPanel->GetSafeHwnd())
         pPanel->OwnStateChanged();
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->OnMainCharStateChange(wOldState, wNewState);
 }
 
 void CIMDlg::CheckNickName()

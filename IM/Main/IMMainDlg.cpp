@@ -2,6 +2,7 @@
 
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -352,6 +353,9 @@ void CIMMainDlg::QuitApp(int bTellGames)
         stNullUserCmd logoff(protocol::MAINCHAR_CMD, 50);
         pMainChar->SendNetCommand(&logoff, sizeof(logoff));
     }
+    // The chat windows go without asking anything.
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->CloseAllChatDlg();
     CloseOtherWindows();
     SaveRectangle();
     ITrayIcon& tray = GetShellServices().Tray();

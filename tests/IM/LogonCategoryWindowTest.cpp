@@ -5,6 +5,7 @@
 // dialog, and a completed logon's last steps: the game callback and the
 // instance slot.
 #include "DataFixtures.h"
+#include "FakeChatWindows.h"
 #include "FakeMainDlg.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Logon/LoginWaittingDlg.h"
@@ -295,6 +296,11 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
     strcpy(m_pRig->m_pMainChar->m_account, "kestrin_user");
     m_pRig->m_pMainChar->m_id = 4242;
     m_pRig->m_pSys->AddFailedLogon();
+    // A flock window left open over a log-off.
+    std::unique_ptr<CChatManager> pChats(Singleton<CChatManager>::NewInstance());
+    fakechat::CFakeFlock flock(501);
+    pChats->AddFlockChatDlg(501, &flock);
+    fakechat::Calls().clear();
 
     const std::string log = LoggedBy([&] { Raise(0, 5); });
     size_t nAt = 0;
@@ -309,6 +315,8 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
         nAt = nFound + line.size();
     }
     EXPECT_EQ(1, m_pMain->m_nRefreshed) << "a second logon in the process refreshes the main window";
+    EXPECT_EQ(std::vector<std::wstring>{L"flock reload 501"}, fakechat::Calls());
+    pChats->RemoveFlockChatDlg(501);
     EXPECT_EQ(0, m_pRig->m_pSys->GetFailedLogons());
     EXPECT_EQ(static_cast<int>(CClientApplication::LOGON_ONLINE), m_pRig->Step());
     ASSERT_EQ(1u, m_sink.m_records.size());
