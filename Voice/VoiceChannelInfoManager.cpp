@@ -2,7 +2,7 @@
 
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Net/WYNetworkIO.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 
 #include <algorithm>
 #include <cstring>

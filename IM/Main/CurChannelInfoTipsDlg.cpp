@@ -4,7 +4,8 @@
 #include "FreeUI/MemDC.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 
 #include <cstring>
 

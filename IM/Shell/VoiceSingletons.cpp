@@ -1,6 +1,8 @@
 #include "IM/Shell/VoiceSingletons.h"
 
+#include "IMLib/ClientApplication.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "Voice/Parser/VoiceParser.h"
 #include "Voice/GameVoiceChannel.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -27,6 +29,8 @@ void CreateVoiceSingletons()
     Singleton<CGameVoiceChannel>::NewInstance();
     if (CVoiceManager* pVoice = Singleton<CVoiceManager>::NewInstance())
         pVoice->m_pNetIO = pNet;
+    if (CClientApplication* pClient = CClientApplication::GetSingleton())
+        RegisterVoiceParsers(pClient->GetParserManager());
 }
 
 void DeleteVoiceSingletons()

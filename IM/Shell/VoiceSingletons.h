@@ -3,7 +3,8 @@
 // the channel information cache, the game's own channel and the voice
 // manager. They are made right after the client library's objects, and
 // deleted, each step logged, before those go: the manager first, because
-// its engine reaches the others.
+// its engine reaches the others. The voice parsers are registered with the
+// client library once the objects they change exist.
 
 void CreateVoiceSingletons();
 void DeleteVoiceSingletons();

@@ -1,12 +1,126 @@
 #pragma once
-// Category 13, the voice channel: the records of a one-to-one voice talk,
-// which the server carries between the two users.
-#include "IMLib/Protocol/ChannelCmd.h"
+// Category 13, the voice channel: one-to-one talks, the channel the user is
+// in (members, sub-channels, settings, roles, the voice server) and the
+// channel lists. Unless a record says otherwise, bytes 6 to 13 hold the
+// 64-bit main channel id. Shared by the client and the test servers.
+#include "IMLib/Protocol/NullUserCmd.h"
 
 namespace protocol {
+const uint8_t VOICE_CMD = 13;
+
+// Received and sent sub-commands, in number order.
 const uint8_t VOICE_PARA_P2P_TALK_REQUEST = 1;
 const uint8_t VOICE_PARA_P2P_TALK_ANSWER = 2;
 const uint8_t VOICE_PARA_P2P_TALK_END = 3;
+const uint8_t VOICE_PARA_CREATE_MAIN_CHANNEL = 17;
+const uint8_t VOICE_PARA_CREATE_SUB_CHANNEL = 20;
+const uint8_t VOICE_PARA_DELETE_SUB_CHANNEL = 22;
+const uint8_t VOICE_PARA_SUB_CHANNEL_CREATED = 23;
+const uint8_t VOICE_PARA_DELETE_MAIN_CHANNEL = 25;
+const uint8_t VOICE_PARA_MEMBER_ENTERED = 34;
+const uint8_t VOICE_PARA_MOVED_ME = 37;
+const uint8_t VOICE_PARA_MEMBER_MOVED = 38;
+const uint8_t VOICE_PARA_EXIT_CHANNEL = 39;
+const uint8_t VOICE_PARA_MEMBER_LEFT = 40;
+const uint8_t VOICE_PARA_TRANSFER_TARGET_OFFLINE = 41;
+const uint8_t VOICE_PARA_TRANSFER_OFFERED = 42;
+const uint8_t VOICE_PARA_TRANSFER_NOTICE = 44;
+const uint8_t VOICE_PARA_TRANSFER_RESULT = 45;
+const uint8_t VOICE_PARA_BECAME_OWNER = 46;
+const uint8_t VOICE_PARA_POWER_GIVEN = 48;
+const uint8_t VOICE_PARA_POWER_REMOVED = 50;
+const uint8_t VOICE_PARA_MEMBER_KICKED = 52;
+const uint8_t VOICE_PARA_SENT_TO_HALL = 54;
+const uint8_t VOICE_PARA_CHANNEL_SETTINGS = 57;
+const uint8_t VOICE_PARA_SUB_CHANNEL_SETTINGS = 58;
+const uint8_t VOICE_PARA_SET_NET_TYPE_FAILED = 59;
+const uint8_t VOICE_PARA_TEXT = 63;
+const uint8_t VOICE_PARA_OWN_CHANNELS = 65;
+const uint8_t VOICE_PARA_HISTORY_CHANNELS = 67;
+const uint8_t VOICE_PARA_FAVOURITE_CHANNELS = 69;
+const uint8_t VOICE_PARA_FAVOURITE_RESULT = 72;
+const uint8_t VOICE_PARA_SEARCH_EMPTY = 74;
+const uint8_t VOICE_PARA_SEARCH_ONE = 75;
+const uint8_t VOICE_PARA_SEARCH_LIST = 77;
+const uint8_t VOICE_PARA_VOICE_SERVER = 78;
+const uint8_t VOICE_PARA_MIC_MODE = 80;
+const uint8_t VOICE_PARA_MIC_QUEUE_RESULT = 83;
+const uint8_t VOICE_PARA_MIC_QUEUE_LEFT_ME = 84;
+const uint8_t VOICE_PARA_MIC_QUEUE_JOINED = 85;
+const uint8_t VOICE_PARA_MIC_QUEUE_LEFT = 86;
+const uint8_t VOICE_PARA_MIC_QUEUE_LIST = 88;
+const uint8_t VOICE_PARA_CONTROLLED_MIC = 89;
+const uint8_t VOICE_PARA_GRAB_MIC = 90;
+const uint8_t VOICE_PARA_DISPATCH_MEMBER = 92;
+const uint8_t VOICE_PARA_DISPATCH_SUB_CHANNEL = 94;
+const uint8_t VOICE_PARA_MEMBER_INFO = 97;
+const uint8_t VOICE_PARA_SCORE = 100;
+const uint8_t VOICE_PARA_CHANNEL_ONLINE = 101;
+const uint8_t VOICE_PARA_RANKS = 103;
+const uint8_t VOICE_PARA_PASSED_105 = 105;
+const uint8_t VOICE_PARA_CHANNEL_INFO = 110;
+const uint8_t VOICE_PARA_MEMBER_COUNT = 111;
+const uint8_t VOICE_PARA_OPEN_BOARD = 113;
+const uint8_t VOICE_PARA_BOARD_TEXT = 114;
+const uint8_t VOICE_PARA_VOICE_BOARD = 117;
+const uint8_t VOICE_PARA_MEMBER_STATE = 121;
+const uint8_t VOICE_PARA_SPEAKING_STATE = 122;
+const uint8_t VOICE_PARA_SPEAKING = 123;
+const uint8_t VOICE_PARA_ANNOUNCEMENT = 125;
+const uint8_t VOICE_PARA_MEMBER_STATES = 126;
+const uint8_t VOICE_PARA_USER_ID_REPLACED = 131;
+const uint8_t VOICE_PARA_MIC_TIME_ADDED = 132;
+const uint8_t VOICE_PARA_MIC_QUEUE_MOVED = 134;
+const uint8_t VOICE_PARA_MIC_QUEUE_CLEARED = 135;
+const uint8_t VOICE_PARA_MIC_TURN = 137;
+const uint8_t VOICE_PARA_GAME_CHANNELS = 139;
+const uint8_t VOICE_PARA_GAME_CHANNEL_INFO = 141;
+const uint8_t VOICE_PARA_GAME_CHANNEL_SEARCH = 144;
+const uint8_t VOICE_PARA_WHISPER = 145;
+const uint8_t VOICE_PARA_GUILDS = 148;
+const uint8_t VOICE_PARA_MEMBER_CHANNEL = 150;
+const uint8_t VOICE_PARA_MEMBER_CHANNEL_ENDED = 152;
+const uint8_t VOICE_PARA_CHANNEL_LIST = 160;
+const uint8_t VOICE_PARA_ORDER_SAVED = 161;
+const uint8_t VOICE_PARA_NET_TYPE_REFUSED = 162;
+const uint8_t VOICE_PARA_MIC_QUEUE_FULL = 163;
+const uint8_t VOICE_PARA_MIC_QUEUE_ADDED = 164;
+const uint8_t VOICE_PARA_BLACK_LIST_RESULT = 166;
+const uint8_t VOICE_PARA_BLACK_LIST = 169;
+const uint8_t VOICE_PARA_BLACK_LIST_REFUSES = 170;
+const uint8_t VOICE_PARA_MUSIC_REPLY = 172;
+const uint8_t VOICE_PARA_SYSTEM_NOTICE = 174;
+const uint8_t VOICE_PARA_MANAGER_LIST = 176;
+const uint8_t VOICE_PARA_HOT_CHANNELS = 180;
+const uint8_t VOICE_PARA_TAGGED_CHANNELS = 182;
+const uint8_t VOICE_PARA_SOME_ID_CHANGED = 183;
+const uint8_t VOICE_PARA_MY_ID_CHANGED = 185;
+const uint8_t VOICE_PARA_ENTERED_ID_CHANGED = 186;
+const uint8_t VOICE_PARA_CHANNEL_ICON_SETTING = 187;
+const uint8_t VOICE_PARA_CUSTOM_ICONS = 190;
+const uint8_t VOICE_PARA_CHANNEL_ICON_DOWNLOAD = 191;
+const uint8_t VOICE_PARA_CUSTOM_ICON_DELETED = 192;
+const uint8_t VOICE_PARA_CUSTOM_ICON_UPLOADED = 193;
+const uint8_t VOICE_PARA_EXTRA_INFO = 195;
+const uint8_t VOICE_PARA_TAGGED_CHANNEL_INFO = 197;
+const uint8_t VOICE_PARA_ENGINE_SWITCH_REFUSED = 198;
+const uint8_t VOICE_PARA_VOICE_MODE = 199;
+const uint8_t VOICE_PARA_EXTRA_SETTINGS = 200;
+const uint8_t VOICE_PARA_PUSH_TO_TALK_ME = 201;
+const uint8_t VOICE_PARA_PUSH_TO_TALK_ALL = 202;
+const uint8_t VOICE_PARA_LOCK_FAILED = 203;
+const uint8_t VOICE_PARA_MEMBER_LOCKED = 204;
+const uint8_t VOICE_PARA_LOCKED_LIST = 207;
+const uint8_t VOICE_PARA_KICK_BY_TIME_FAILED = 208;
+const uint8_t VOICE_PARA_KICKED_OUT = 209;
+const uint8_t VOICE_PARA_CHANNEL_REFRESH = 210;
+const uint8_t VOICE_PARA_GUILD_CONTRIBUTION = 212;
+const uint8_t VOICE_PARA_RECEPTION_SET = 214;
+const uint8_t VOICE_PARA_RECEPTION_CANCELLED = 216;
+const uint8_t VOICE_PARA_NETWORK_EXIT = 219;
+const uint8_t VOICE_PARA_ITEM_COLOUR = 220;
+const uint8_t VOICE_PARA_INVITATION = 223;
+const uint8_t VOICE_PARA_FACE_LENGTH_LIMITS = 224;
 
 // Answers of 13/2.
 const uint8_t P2P_TALK_DECLINED = 0;
@@ -16,9 +130,40 @@ const uint8_t P2P_TALK_REFUSED = 2;
 // Reasons of 13/3.
 const uint8_t P2P_TALK_HUNG_UP = 1;
 const uint8_t P2P_TALK_WITHDRAWN = 2;
+
+// Results of the records that carry one.
+const uint8_t SUB_CHANNEL_RESULT_DONE = 4;      // 13/20, 13/22
+const uint8_t MOVE_RESULT_MOVED = 1;            // 13/37
+const uint8_t DISPATCH_RESULT_MOVED = 0;        // 13/92, 13/94
+const uint8_t POWER_RESULT_DONE = 1;            // 13/48, 13/50
+const uint8_t OWNER_RESULT_DONE = 1;            // 13/46
+const uint8_t MUSIC_ALLOWED = 8;                // 13/172
+const uint8_t ICON_RESULT_SET = 0;              // 13/187
+const uint8_t LIMITS_RESULT_SET = 0;            // 13/224
+const uint16_t KICK_OUT_OF_CHANNEL = 0;         // 13/52
+
+// Kinds of the transfer result 13/45.
+const uint8_t TRANSFER_DONE = 1;
+const uint8_t TRANSFER_BY_STAFF = 7;
+const uint8_t TRANSFER_REFUSED = 8;
+
+// Rank kinds of 13/103.
+const uint32_t RANK_POPULARITY = 1;
+const uint32_t RANK_SECOND = 3;
 } // namespace protocol
 
 #pragma pack(push, 1)
+
+// A record that names one channel: 13/39 and 16/29 (leave it), 13/110 (ask
+// for its information), 13/101, 13/210 and 28/19 (the hourly reports while
+// in it), 28/18 (ask for its information); the head of most received voice
+// records.
+struct stChannelIDCmd : stNullUserCmd {
+    stChannelIDCmd() = default;
+    stChannelIDCmd(uint8_t byCmd, uint8_t byPara, uint64_t qwID) : stNullUserCmd(byCmd, byPara), qwChannelID(qwID) {}
+    uint64_t qwChannelID = 0;
+};
+static_assert(sizeof(stChannelIDCmd) == 14, "a channel id record is 14 bytes");
 
 // 13/1: asks the peer for a talk over the peer-to-peer connection named
 // (0 when none could be registered).
@@ -44,5 +189,340 @@ struct stP2PTalkEndCmd : stNullUserCmd {
     uint32_t dwPeerID = 0;
 };
 static_assert(sizeof(stP2PTalkEndCmd) == 11, "13/3 is 11 bytes");
+
+// 13/20 and 13/22: a sub-channel made or deleted at my request.
+struct stSubChannelResultCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stSubChannelResultCmd) == 17, "13/20 and 13/22 are 17 bytes");
+
+// 13/23: a sub-channel was made (0 as the parent: below the hall).
+struct stSubChannelCreatedCmd : stChannelIDCmd {
+    char szName[41] = {};
+    uint32_t dwReserved = 0;
+    uint8_t byPassword = 0;
+    uint16_t wParentID = 0;
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stSubChannelCreatedCmd) == 64, "13/23 is 64 bytes");
+
+// 13/25: my main channel deleted (1 and 6: it is gone).
+struct stDeleteMainChannelResultCmd : stChannelIDCmd {
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stDeleteMainChannelResultCmd) == 15, "13/25 is 15 bytes");
+
+// 13/34: a member entered the channel.
+struct stMemberEnteredCmd : stChannelIDCmd {
+    uint8_t byPower = 0;
+    uint32_t dwUserID = 0;
+    char szNickName[33] = {};
+    uint8_t byHallState = 0;
+    uint8_t byIconRow = 0;
+    uint8_t byStaffKind = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t bySubChannelState = 0;
+};
+static_assert(sizeof(stMemberEnteredCmd) == 58, "13/34 is 58 bytes");
+
+// 13/37: my own move into a sub-channel, with its microphone settings.
+struct stMovedMeCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint8_t byResult = 0;
+    uint8_t byState = 0;
+    uint8_t byGrabMicAllowed = 0;
+    uint8_t byControlledMic = 0;
+    uint32_t dwMicHolder = 0;
+};
+static_assert(sizeof(stMovedMeCmd) == 24, "13/37 is 24 bytes");
+
+// 13/38: a member moved to another sub-channel.
+struct stMemberMovedCmd : stChannelIDCmd {
+    stMemberMovedCmd() = default;
+    stMemberMovedCmd(uint64_t qwID, uint32_t dwUser, uint16_t wSub, uint8_t byNewState)
+        : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED, qwID), dwUserID(dwUser),
+          wSubChannelID(wSub), byState(byNewState)
+    {
+    }
+    uint32_t dwUserID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stMemberMovedCmd) == 21, "13/38 is 21 bytes");
+
+// 13/40: a member left the channel.
+struct stMemberLeftCmd : stChannelIDCmd {
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stMemberLeftCmd) == 18, "13/40 is 18 bytes");
+
+// 13/45: the result of a transfer of the channel.
+struct stTransferResultCmd : stChannelIDCmd {
+    uint8_t byKind = 0;
+    uint32_t dwReserved = 0;
+    uint32_t dwNewOwner = 0;
+};
+static_assert(sizeof(stTransferResultCmd) == 23, "13/45 is 23 bytes");
+
+// 13/46: the channel was given to me.
+struct stBecameOwnerCmd : stChannelIDCmd {
+    char szName[41] = {};
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stBecameOwnerCmd) == 56, "13/46 is 56 bytes");
+
+// 13/48: a power was given.
+struct stPowerGivenCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint8_t byPower = 0;
+    uint8_t byResult = 0;
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stPowerGivenCmd) == 26, "13/48 is 26 bytes");
+
+// 13/50: a power was taken back in a room (0 the hall).
+struct stPowerRemovedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stPowerRemovedCmd) == 25, "13/50 is 25 bytes");
+
+// 13/52: a member was kicked (kind 0: out of the channel).
+struct stMemberKickedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wKind = 0;
+};
+static_assert(sizeof(stMemberKickedCmd) == 24, "13/52 is 24 bytes");
+
+// 13/204 and 13/209: a member was locked, or kicked out.
+struct stMemberRemovedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stMemberRemovedCmd) == 22, "13/204 and 13/209 are 22 bytes");
+
+// 13/57: the main channel's settings changed.
+struct stChannelSettingsCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wMemberLimit = 0;
+    uint16_t wTextInterval = 0;
+    uint8_t byMembersOnly = 0;
+    uint8_t byFindMode = 0;
+    uint8_t byPassword = 0;
+    char szName[41] = {};
+    uint8_t byTextPermission = 0;
+    uint32_t dwMicTime = 0;
+    uint8_t byNetLine = 0;
+    uint8_t byTicketSwitch = 0;
+    uint8_t byChannelType = 0;
+    uint8_t byVoiceMode = 0;
+    uint8_t byVoiceFlag = 0;
+    uint32_t dwSubType = 0;
+};
+static_assert(sizeof(stChannelSettingsCmd) == 80, "13/57 is 80 bytes");
+
+// 13/58: a sub-channel's settings changed.
+struct stSubChannelSettingsCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wMemberLimit = 0;
+    uint16_t wSubChannelID = 0;
+    uint16_t wTextInterval = 0;
+    uint8_t byPassword = 0;
+    char szName[41] = {};
+    uint8_t byTextPermission = 0;
+    uint32_t dwMicTime = 0;
+    uint8_t byTicketSwitch = 0;
+};
+static_assert(sizeof(stSubChannelSettingsCmd) == 72, "13/58 is 72 bytes");
+
+// 13/63: a public text; the text of wTextLen bytes follows.
+struct stChannelTextCmd : stChannelIDCmd {
+    uint32_t dwSenderID = 0;
+    uint16_t wTextLen = 0;
+};
+static_assert(sizeof(stChannelTextCmd) == 20, "13/63 has 20 bytes before its text");
+
+// 13/145: a whisper; the text of wTextLen bytes follows.
+struct stWhisperCmd : stChannelIDCmd {
+    uint32_t dwSenderID = 0;
+    uint32_t dwPartnerID = 0;
+    uint16_t wTextLen = 0;
+};
+static_assert(sizeof(stWhisperCmd) == 24, "13/145 has 24 bytes before its text");
+
+// 13/78: the channel's voice server, its address an integer whose most
+// significant byte is the first octet; wPortCount alternative ports follow.
+struct stVoiceServerCmd : stChannelIDCmd {
+    uint32_t dwAddress = 0;
+    uint16_t wPort = 0;
+    uint16_t wReserved = 0;
+    uint8_t byVoiceMode = 0;
+    uint16_t wPortCount = 0;
+};
+static_assert(sizeof(stVoiceServerCmd) == 25, "13/78 has 25 bytes before its ports");
+
+// 13/92: a manager moved one member (result 0: moved).
+struct stDispatchMemberCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byResult = 0;
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stDispatchMemberCmd) == 26, "13/92 is 26 bytes");
+
+// An entry of the state lists 13/94 and 13/126.
+struct stMemberStateEntry {
+    uint32_t dwUserID = 0;
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stMemberStateEntry) == 5, "a member state entry is 5 bytes");
+
+// 13/94: a manager moved a sub-channel's members; wCount entries follow.
+struct stDispatchSubChannelCmd : stChannelIDCmd {
+    uint8_t reserved1[6] = {};
+    uint16_t wSubChannelID = 0;
+    uint8_t reserved2[6] = {};
+    uint8_t byResult = 0;
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stDispatchSubChannelCmd) == 31, "13/94 has 31 bytes before its entries");
+
+// 13/126: many members' states; wCount entries follow.
+struct stMemberStatesCmd : stChannelIDCmd {
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stMemberStatesCmd) == 16, "13/126 has 16 bytes before its entries");
+
+// 13/97: a member's nickname changed; byNickLen bytes of it follow.
+struct stMemberInfoCmd : stChannelIDCmd {
+    uint32_t dwUserID = 0;
+    uint8_t byNickLen = 0;
+};
+static_assert(sizeof(stMemberInfoCmd) == 19, "13/97 has 19 bytes before the nickname");
+
+// 13/100 the score, 13/103 a rank of the channel.
+struct stScoreCmd : stChannelIDCmd {
+    uint32_t dwScore = 0;
+};
+static_assert(sizeof(stScoreCmd) == 18, "13/100 is 18 bytes");
+
+struct stRankCmd : stChannelIDCmd {
+    uint32_t dwKind = 0;
+    uint32_t dwValue = 0;
+};
+static_assert(sizeof(stRankCmd) == 22, "13/103 is 22 bytes");
+
+// 13/121: a member's state.
+struct stMemberStateCmd : stChannelIDCmd {
+    uint8_t reserved[6] = {};
+    uint32_t dwUserID = 0;
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stMemberStateCmd) == 25, "13/121 is 25 bytes");
+
+// 13/123: a member started or stopped speaking.
+struct stSpeakingCmd : stChannelIDCmd {
+    uint32_t dwUserID = 0;
+    uint8_t bySpeaking = 0;
+};
+static_assert(sizeof(stSpeakingCmd) == 19, "13/123 is 19 bytes");
+
+// 13/131: a user's id was replaced.
+struct stUserIDReplacedCmd : stChannelIDCmd {
+    uint32_t dwNewID = 0;
+    uint32_t dwOldID = 0;
+};
+static_assert(sizeof(stUserIDReplacedCmd) == 22, "13/131 is 22 bytes");
+
+// 13/150: a member's current channel; here the user id comes first.
+struct stMemberChannelCmd : stNullUserCmd {
+    uint32_t dwUserID = 0;
+    uint64_t qwChannelID = 0;
+    char szChannelName[41] = {};
+    uint32_t dwValue = 0;
+};
+static_assert(sizeof(stMemberChannelCmd) == 63, "13/150 is 63 bytes");
+
+// 13/152: a member's current channel ended (flag 0: nothing to do).
+struct stMemberChannelEndedCmd : stChannelIDCmd {
+    uint32_t dwUserID = 0;
+    uint8_t byFlag = 0;
+};
+static_assert(sizeof(stMemberChannelEndedCmd) == 19, "13/152 is 19 bytes");
+
+// 13/172: the answer to a request to play music.
+struct stMusicReplyCmd : stChannelIDCmd {
+    uint16_t wReserved = 0;
+    uint8_t byAnswer = 0;
+};
+static_assert(sizeof(stMusicReplyCmd) == 17, "13/172 is 17 bytes");
+
+// 13/187: a channel's icon is now the built-in one (kind 0) or its own file
+// (kind 1); result 0: set.
+struct stChannelIconSettingCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint8_t byResult = 0;
+    uint8_t byIconKind = 0;
+    uint16_t wIconNumber = 0;
+    char szIconName[65] = {};
+};
+static_assert(sizeof(stChannelIconSettingCmd) == 83, "13/187 is 83 bytes");
+
+// 13/191: asks for a channel's own icon file (the ".zip" name); a name of
+// 65 bytes fills its field without an end.
+struct ChannelIconDownloadCmd : stNullUserCmd {
+    ChannelIconDownloadCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_ICON_DOWNLOAD) {}
+    uint64_t qwChannelID = 0;
+    uint8_t byReserved = 0;
+    char szIconName[65] = {};
+    uint32_t dwReserved = 0;
+};
+static_assert(sizeof(ChannelIconDownloadCmd) == 84, "13/191 is 84 bytes");
+
+// 13/199: the hall's voice mode.
+struct stVoiceModeCmd : stChannelIDCmd {
+    uint8_t byVoiceMode = 0;
+    uint8_t byVoiceFlag = 0;
+};
+static_assert(sizeof(stVoiceModeCmd) == 16, "13/199 is 16 bytes");
+
+// 13/200: the hall's face and length limits.
+struct stExtraSettingsCmd : stChannelIDCmd {
+    uint16_t wFaceLimit = 0;
+    uint8_t byLengthFlag = 0;
+    uint16_t wLengthLimit = 0;
+};
+static_assert(sizeof(stExtraSettingsCmd) == 19, "13/200 is 19 bytes");
+
+// 13/214 and 13/216: the reception sub-channel set or cancelled.
+struct stReceptionCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stReceptionCmd) == 20, "13/214 and 13/216 are 20 bytes");
+
+// 13/220: a sub-channel's item colour.
+struct stItemColourCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint32_t dwColour = 0;
+};
+static_assert(sizeof(stItemColourCmd) == 20, "13/220 is 20 bytes");
+
+// 13/224: a sub-channel's face and length limits (result 0: set).
+struct stFaceLengthLimitsCmd : stChannelIDCmd {
+    uint32_t dwSubChannelID = 0;
+    uint32_t dwActorID = 0;
+    uint16_t wFaceLimit = 0;
+    uint8_t byLengthFlag = 0;
+    uint16_t wLengthLimit = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stFaceLengthLimitsCmd) == 28, "13/224 is 28 bytes");
 
 #pragma pack(pop)

@@ -18,7 +18,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"

@@ -1,5 +1,5 @@
 #include "IMLib/TestNetIO.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannelInfoManager.h"
 

@@ -4,7 +4,7 @@
 // of their own, and at the end a real Vorna.exe logged on against the
 // scripted servers, reached through the shell's handling of the link.
 #include "IM/ShellServices/ShellMessages.h"
-#include "IMLib/Protocol/ChannelCmd.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "LogonTestKit.h"
 #include "Support/GuardWait.h"
 #include "Support/TempDir.h"

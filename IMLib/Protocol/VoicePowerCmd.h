@@ -1,0 +1,7 @@
+#pragma once
+// Category 27, the channels' powers and memberships.
+#include "IMLib/Protocol/NullUserCmd.h"
+
+namespace protocol {
+const uint8_t VOICE_POWER_CMD = 27;
+} // namespace protocol

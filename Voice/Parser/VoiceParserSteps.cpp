@@ -1,0 +1,94 @@
+#include "Voice/Parser/VoiceParserSteps.h"
+
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "Voice/VoiceChannel.h"
+#include "WySystem/Log.h"
+
+namespace voice_parser {
+
+CMainVoiceChannel* Model()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+    return pModel;
+}
+
+CMainVoiceChannel* ForCurrent(uint64_t qwChannelID)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel && pModel->GetChannelID() == qwChannelID ? pModel : nullptr;
+}
+
+bool IsGame()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel && pModel->IsGameChannel();
+}
+
+uint32_t MyID()
+{
+    const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    return pMainChar ? pMainChar->m_id : 0;
+}
+
+ChannelMember* MyMember()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel ? pModel->GetMyMember() : nullptr;
+}
+
+void RaiseVoice(const CRecordReader& in, enVoiceEvent nSubId, LPARAM lParam)
+{
+    RaiseRecordEvent(APPCMD_VOICE, nSubId, RecordStart(in), in.Size(), lParam);
+}
+
+void RaiseGame(const CRecordReader& in, enGameEvent nSubId, LPARAM lParam)
+{
+    RaiseRecordEvent(APPCMD_GAME, nSubId, RecordStart(in), in.Size(), lParam);
+}
+
+void RaiseVoiceWords(enVoiceEvent nSubId, WPARAM wParam, LPARAM lParam)
+{
+    RaiseParserEvent(APPCMD_VOICE, nSubId, wParam, lParam);
+}
+
+void RaiseGameWords(enGameEvent nSubId, WPARAM wParam, LPARAM lParam)
+{
+    RaiseParserEvent(APPCMD_GAME, nSubId, wParam, lParam);
+}
+
+void RaiseRouted(const CRecordReader& in, enVoiceEvent nVoice, enGameEvent nGame, LPARAM lParam)
+{
+    if (IsGame())
+        RaiseGame(in, nGame, lParam);
+    else
+        RaiseVoice(in, nVoice, lParam);
+}
+
+uint32_t ServerNow()
+{
+    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    return pTime ? pTime->GetServerTime() : 0;
+}
+
+stIMDateTime LocalNow()
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    stIMDateTime out;
+    out.second = now.wSecond;
+    out.minute = now.wMinute;
+    out.hour = now.wHour;
+    out.day = now.wDay;
+    out.month = now.wMonth;
+    out.year = now.wYear;
+    out.weekday = now.wDayOfWeek;
+    return out;
+}
+
+} // namespace voice_parser
