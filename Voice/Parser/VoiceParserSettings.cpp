@@ -343,8 +343,9 @@ bool CVoiceParser::OnMemberInfo(CRecordReader& in)
     CMainVoiceChannel* pModel = Model();
     if (!pModel || !ReadRecord(in, cmd, "13/97 member information"))
         return false;
-    if (!in.ReadText(nick, cmd.byNickLen, ChannelMember::kNickBytes - 1))
+    if (!in.ReadText(nick, cmd.byNickLen, cmd.byNickLen))
         return in.Reject("13/97 member nickname length");
+    nick = nick.substr(0, ChannelMember::kNickBytes - 1);
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (pMember) {
         SetFieldText(pMember->szNickName, nick);
