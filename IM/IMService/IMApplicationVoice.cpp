@@ -12,6 +12,10 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GameCallBackCmd.h"
 #include "IMLib/Protocol/GameEventCmd.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/GameVoiceChannel.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
@@ -28,10 +32,10 @@
 #include <vector>
 
 namespace {
-const uint8_t VOICE = 13;
-const uint8_t GAME_VOICE = 16;
-const uint8_t VOICE2 = 23;
-const uint8_t VOICE_ACCESS = 25;
+const uint8_t VOICE = protocol::VOICE_CMD;
+const uint8_t GAME_VOICE = protocol::GAME_VOICE_CMD;
+const uint8_t VOICE2 = protocol::VOICE2_CMD;
+const uint8_t VOICE_ACCESS = protocol::VOICE_ACCESS_CMD;
 const uint8_t kManagerPower = 5;
 const uint8_t kSpeakingLinkState = 20;
 const size_t kChannelTextHeadBytes = 260;

@@ -5,6 +5,7 @@
 // their field minus one byte and NUL-terminated. The 5/27 remark record is
 // stUserRemarkInfoRelationUserCmd of RelationCmd.h.
 #include "IMLib/Protocol/RelationCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 
 namespace protocol {
 const uint8_t RELATION_PARA_DELETE_FRIEND = 4;
@@ -19,8 +20,6 @@ const uint8_t RELATION_PARA_VERIFY_REFUSE = 20;
 const uint8_t RELATION_PARA_ASK_REMARK = 26;
 const uint8_t RELATION_PARA_BLACK_LIST = 37;
 const uint8_t RELATION_PARA_ASK_CHANNEL = 41;
-const uint8_t CHANNEL_CMD = 13;
-const uint8_t CHANNEL_PARA_INVITE_FRIEND = 223;
 
 const uint8_t MOVE_MODE_COPY = 1;
 const uint8_t MOVE_MODE_MOVE = 2;
@@ -136,7 +135,7 @@ struct stGroupOrderRelationUserCmd : stNullUserCmd {
 static_assert(sizeof(stGroupOrderRelationUserCmd) == 10, "5/47 is 10 bytes");
 
 struct stInviteFriendToChannelCmd : stNullUserCmd {
-    stInviteFriendToChannelCmd() : stNullUserCmd(protocol::CHANNEL_CMD, protocol::CHANNEL_PARA_INVITE_FRIEND) {}
+    stInviteFriendToChannelCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_INVITATION) {}
     uint32_t dwChannelLow = 0;
     uint32_t dwChannelHigh = 0;
     uint32_t dwOwnID = 0;

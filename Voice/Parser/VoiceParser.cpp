@@ -3,13 +3,13 @@
 #include "Voice/Parser/VoiceParser.h"
 
 #include "IMBaseLib/RelationManager.h"
-#include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/ParserManager.h"
 #include "IMLib/NetParser/RecordText.h"
+#include "IMLib/NetParser/SystemMessageText.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/Parser/VoiceParserSteps.h"
@@ -150,24 +150,6 @@ CChatMessageManager::stP2PChatMessage BuildChatMessage(uint32_t dwTime, const Ch
 bool IsTextForbidden(const ChannelMember& member)
 {
     return member.byState == MEMBER_STATE_SILENCED || member.byState == MEMBER_STATE_TEXT_FORBIDDEN;
-}
-
-// A kind-201 system message about the channel's ownership, stored and
-// shown or queued as the user's notice setting says.
-void AddOwnershipMessage(const std::vector<uint8_t>& data)
-{
-    CSystemMessageManager::SystemMessage msg;
-    msg.type = kOwnershipMessage;
-    msg.SetData(data.size(), data.data());
-    msg.localTime = LocalNow();
-    AddAndDeliverSystemMessage(msg);
-}
-
-template <class T>
-void AppendBytes(std::vector<uint8_t>& data, const T& value)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-    data.insert(data.end(), p, p + sizeof(T));
 }
 
 // The person's current channel is cleared when it is this one.
@@ -403,9 +385,7 @@ bool CVoiceParser::OnMemberEntered(CRecordReader& in)
 bool CVoiceParser::OnMovedMe(CRecordReader& in)
 {
     stMovedMeCmd cmd;
-    if (!ReadRecord(in, cmd, "13/37 moved me"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/37 moved me");
     if (!pModel)
         return false;
     LPARAM nFormer = 0;
@@ -539,9 +519,7 @@ bool CVoiceParser::OnDispatchSubChannel(CRecordReader& in)
 bool CVoiceParser::OnUserIDReplaced(CRecordReader& in)
 {
     stUserIDReplacedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/131 user id replaced"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/131 user id replaced");
     if (!pModel)
         return false;
     pModel->ReplaceUserID(cmd.dwOldID, cmd.dwNewID);
@@ -651,10 +629,7 @@ bool CVoiceParser::OnTransferResult(CRecordReader& in)
         RaiseVoice(in, VOICEEVT_TRANSFER_RESULT, 0);
     if (cmd.byKind == protocol::TRANSFER_DONE)
         return true;
-    std::vector<uint8_t> data;
-    AppendBytes(data, cmd.byKind);
-    AppendBytes(data, cmd.qwChannelID);
-    AddOwnershipMessage(data);
+    DeliverNotice(kOwnershipMessage, std::string(), 0, CNoticePayload().Value(cmd.byKind).Value(cmd.qwChannelID));
     return true;
 }
 
@@ -678,11 +653,8 @@ bool CVoiceParser::OnBecameOwner(CRecordReader& in)
         }
         RaiseVoice(in, VOICEEVT_CHANNEL_TRANSFERRED, reinterpret_cast<LPARAM>(pModel->FindMember(dwOldOwner)));
     }
-    std::vector<uint8_t> data;
-    AppendBytes(data, cmd.byResult);
-    AppendBytes(data, cmd.qwChannelID);
-    AppendBytes(data, static_cast<uint32_t>(name.size()));
-    data.insert(data.end(), name.begin(), name.end());
-    AddOwnershipMessage(data);
+    CNoticePayload payload;
+    payload.Value(cmd.byResult).Value(cmd.qwChannelID).Value(static_cast<uint32_t>(name.size())).Bytes(name.data(), name.size());
+    DeliverNotice(kOwnershipMessage, std::string(), 0, payload);
     return true;
 }

@@ -65,9 +65,7 @@ void LeaveChannel(CMainVoiceChannel& model, uint64_t qwChannelID)
 bool CVoiceParser::OnChannelSettings(CRecordReader& in)
 {
     stChannelSettingsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/57 channel settings"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/57 channel settings");
     if (!pModel)
         return false;
     const bool bGame = IsGame();
@@ -104,9 +102,7 @@ bool CVoiceParser::OnChannelSettings(CRecordReader& in)
 bool CVoiceParser::OnSubChannelSettings(CRecordReader& in)
 {
     stSubChannelSettingsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/58 sub-channel settings"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/58 sub-channel settings");
     if (!pModel)
         return false;
     const bool bGame = IsGame();
@@ -135,9 +131,7 @@ bool CVoiceParser::OnSubChannelSettings(CRecordReader& in)
 bool CVoiceParser::OnExtraSettings(CRecordReader& in)
 {
     stExtraSettingsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/200 extra settings"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/200 extra settings");
     if (!pModel)
         return false;
     pModel->m_hall.wFaceLimit = cmd.wFaceLimit;
@@ -172,9 +166,7 @@ bool CVoiceParser::OnFaceLengthLimits(CRecordReader& in)
 bool CVoiceParser::OnVoiceMode(CRecordReader& in)
 {
     stVoiceModeCmd cmd;
-    if (!ReadRecord(in, cmd, "13/199 voice mode"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/199 voice mode");
     if (!pModel)
         return false;
     pModel->m_hall.byVoiceMode = cmd.byVoiceMode;
@@ -186,7 +178,7 @@ bool CVoiceParser::OnVoiceMode(CRecordReader& in)
 bool CVoiceParser::OnMusicReply(CRecordReader& in)
 {
     stMusicReplyCmd cmd;
-    if (!ReadRecord(in, cmd, "13/172 music reply") || !ForCurrent(cmd.qwChannelID))
+    if (!ReadForCurrent(in, cmd, "13/172 music reply"))
         return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_MUSIC_REPLY);
@@ -248,9 +240,7 @@ bool CVoiceParser::OnChannelIcon(CRecordReader& in)
 bool CVoiceParser::OnReceptionSet(CRecordReader& in)
 {
     stReceptionCmd cmd;
-    if (!ReadRecord(in, cmd, "13/214 reception set"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/214 reception set");
     if (!pModel)
         return false;
     const uint16_t wOld = pModel->m_wReceptionSubChannel;
@@ -262,9 +252,7 @@ bool CVoiceParser::OnReceptionSet(CRecordReader& in)
 bool CVoiceParser::OnReceptionCancelled(CRecordReader& in)
 {
     stReceptionCmd cmd;
-    if (!ReadRecord(in, cmd, "13/216 reception cancelled"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/216 reception cancelled");
     if (!pModel || pModel->m_wReceptionSubChannel != cmd.wSubChannelID)
         return false;
     pModel->m_wReceptionSubChannel = 0;
@@ -275,9 +263,7 @@ bool CVoiceParser::OnReceptionCancelled(CRecordReader& in)
 bool CVoiceParser::OnItemColour(CRecordReader& in)
 {
     stItemColourCmd cmd;
-    if (!ReadRecord(in, cmd, "13/220 item colour"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/220 item colour");
     if (!pModel || cmd.wSubChannelID == pModel->m_wReceptionSubChannel)
         return false;
     SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
@@ -291,9 +277,7 @@ bool CVoiceParser::OnItemColour(CRecordReader& in)
 bool CVoiceParser::OnPowerGiven(CRecordReader& in)
 {
     stPowerGivenCmd cmd;
-    if (!ReadRecord(in, cmd, "13/48 power given"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/48 power given");
     if (!pModel)
         return false;
     if (cmd.byResult == protocol::POWER_RESULT_DONE)
@@ -307,9 +291,7 @@ bool CVoiceParser::OnPowerGiven(CRecordReader& in)
 bool CVoiceParser::OnPowerRemoved(CRecordReader& in)
 {
     stPowerRemovedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/50 power removed"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/50 power removed");
     if (!pModel)
         return false;
     if (!IsGame()) {
@@ -415,9 +397,7 @@ bool CVoiceParser::OnMemberStates(CRecordReader& in)
 bool CVoiceParser::OnMemberKicked(CRecordReader& in)
 {
     stMemberKickedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/52 member kicked"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/52 member kicked");
     if (!pModel)
         return false;
     if (!IsGame()) {
@@ -434,9 +414,7 @@ bool CVoiceParser::OnMemberKicked(CRecordReader& in)
 bool CVoiceParser::OnKickedOut(CRecordReader& in)
 {
     stMemberRemovedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/209 kicked out"))
-        return false;
-    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/209 kicked out");
     if (!pModel)
         return false;
     if (!IsGame()) {

@@ -76,19 +76,4 @@ uint32_t ServerNow()
     return pTime ? pTime->GetServerTime() : 0;
 }
 
-stIMDateTime LocalNow()
-{
-    SYSTEMTIME now;
-    ::GetLocalTime(&now);
-    stIMDateTime out;
-    out.second = now.wSecond;
-    out.minute = now.wMinute;
-    out.hour = now.wHour;
-    out.day = now.wDay;
-    out.month = now.wMonth;
-    out.year = now.wYear;
-    out.weekday = now.wDayOfWeek;
-    return out;
-}
-
 } // namespace voice_parser

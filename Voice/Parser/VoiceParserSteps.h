@@ -1,17 +1,16 @@
 #pragma once
 // What the voice parsers' handlers share: the model and the channel test,
 // the game routing, the raising of events with the received record, and the
-// clocks that stamp what the parsers build.
-#include "IMBaseLib/IMDateTime.h"
+// server clock that stamps what the parsers build.
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/NetParser/RecordText.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
 class CMainVoiceChannel;
-class CRecordReader;
 struct ChannelMember;
 
 namespace voice_parser {
@@ -21,6 +20,13 @@ CMainVoiceChannel* Model();
 // The model when the record's channel is the one it holds; else null, and
 // the record is for another channel.
 CMainVoiceChannel* ForCurrent(uint64_t qwChannelID);
+// Reads the whole record (a short one is refused) and gives the model when
+// the record is for its channel.
+template <class T>
+CMainVoiceChannel* ReadForCurrent(CRecordReader& in, T& cmd, const char* pszWhat)
+{
+    return ReadRecord(in, cmd, pszWhat) ? ForCurrent(cmd.qwChannelID) : nullptr;
+}
 // While the model holds a game channel the game category hears the events.
 bool IsGame();
 
@@ -38,8 +44,7 @@ void RaiseGameWords(enGameEvent nSubId, WPARAM wParam, LPARAM lParam);
 // The game event while in a game channel, the voice event otherwise.
 void RaiseRouted(const CRecordReader& in, enVoiceEvent nVoice, enGameEvent nGame, LPARAM lParam = 0);
 
-// Server seconds now (0 without a time manager) and the local time now.
+// Server seconds now; 0 without a time manager.
 uint32_t ServerNow();
-stIMDateTime LocalNow();
 
 } // namespace voice_parser
