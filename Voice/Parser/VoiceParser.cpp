@@ -644,7 +644,9 @@ bool CVoiceParser::OnBecameOwner(CRecordReader& in)
         const uint32_t dwOldOwner = pModel->m_dwOwner;
         pModel->m_dwOwner = MyID();
         SetOwnerPower(*pModel, MyID(), POWER_OWNER);
-        SetOwnerPower(*pModel, dwOldOwner, POWER_VISITOR);
+        // A repeated notice names me as the former owner as well: I stay the owner.
+        if (dwOldOwner != MyID())
+            SetOwnerPower(*pModel, dwOldOwner, POWER_VISITOR);
         CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
         if (pInfos && !pInfos->IsChannelInCategory(cmd.qwChannelID, CVoiceChannelInfoManager::CATEGORY_MINE)) {
             const VoiceChannelInfo info(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32),

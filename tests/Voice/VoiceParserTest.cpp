@@ -149,6 +149,14 @@ std::string TransferRecord(uint8_t byKind, uint32_t dwNewOwner)
     return Bytes(cmd);
 }
 
+std::string BecameOwnerRecord()
+{
+    stBecameOwnerCmd cmd = Voice<stBecameOwnerCmd>(protocol::VOICE_PARA_BECAME_OWNER);
+    Text(cmd.szName, "mine now");
+    cmd.byResult = protocol::OWNER_RESULT_DONE;
+    return Bytes(cmd);
+}
+
 std::string SettingsRecord()
 {
     stChannelSettingsCmd cmd = Voice<stChannelSettingsCmd>(protocol::VOICE_PARA_CHANNEL_SETTINGS);
@@ -529,17 +537,16 @@ std::vector<stCase> Cases()
              EXPECT_EQ(201, msg.type);
              EXPECT_EQ(9u, msg.GetDataCount());
          }},
-        {"46 makes me the owner", [] {
-             stBecameOwnerCmd cmd = Voice<stBecameOwnerCmd>(protocol::VOICE_PARA_BECAME_OWNER);
-             Text(cmd.szName, "mine now");
-             cmd.byResult = protocol::OWNER_RESULT_DONE;
-             return Bytes(cmd);
-         }(),
-         "0/24(rec,m1) 4/0(0,0)", [](CVoiceParserWorld& w) {
+        {"46 makes me the owner", BecameOwnerRecord(), "0/24(rec,m1) 4/0(0,0)",
+         [](CVoiceParserWorld& w) {
              EXPECT_EQ(kMe, w.Model().m_dwOwner);
              EXPECT_EQ(POWER_OWNER, w.Model().FindMember(kMe)->byPower);
+             EXPECT_EQ(POWER_VISITOR, w.Model().FindMember(kOwner)->byPower);
              EXPECT_EQ(9u + 4 + 8, CSystemMessageManager::GetSingleton()->GetMessages().back().GetDataCount());
          }},
+        {"46 once more keeps me the owner", BecameOwnerRecord(), "0/24(rec,m500) 4/0(0,0)",
+         [](CVoiceParserWorld& w) { EXPECT_EQ(POWER_OWNER, w.Model().FindMember(kMe)->byPower); },
+         [](CVoiceParserWorld& w) { w.Model().m_dwOwner = kMe; }},
         {"57 raises 28 before and after the copy", SettingsRecord(), "0/28(rec,0@) 0/28(rec,i:renamed@renamed)",
          [](CVoiceParserWorld& w) {
              EXPECT_EQ(300, w.Model().m_hall.wMemberLimit);
