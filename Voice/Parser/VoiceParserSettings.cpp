@@ -92,7 +92,8 @@ bool CVoiceParser::OnChannelSettings(CRecordReader& in)
             RaiseGameWords(GAMEEVT_SUB_CHANNEL, 0, 0);
         return true;
     }
-    const VoiceChannelInfo info(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32), hall.szName);
+    const VoiceChannelInfo info(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32),
+                                hall.szName);
     if (CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton())
         pInfos->UpdateChannelName(cmd.qwChannelID, hall.szName, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
     RaiseVoice(in, VOICEEVT_CHANNEL_SETTINGS_CHANGED, reinterpret_cast<LPARAM>(&info));

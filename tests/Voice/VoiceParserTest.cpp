@@ -274,7 +274,9 @@ std::string VoiceArg(unsigned nSubId, LPARAM lParam)
         return MemberArg(p);
     case VOICEEVT_SUB_CHANNEL_CREATED:
     case VOICEEVT_SUB_SETTINGS_CHANGED:
-        return p ? "s" + std::to_string(static_cast<const SubChannel*>(p)->wID) + ":" + static_cast<const SubChannel*>(p)->szName : "0";
+        if (!p)
+            return "0";
+        return "s" + std::to_string(static_cast<const SubChannel*>(p)->wID) + ":" + static_cast<const SubChannel*>(p)->szName;
     case VOICEEVT_CHANNEL_SETTINGS_CHANGED: {
         // The hall's name as the handler sees it: old before, new after.
         const std::string hall = CMainVoiceChannel::GetSingleton()->m_hall.szName;
@@ -385,8 +387,8 @@ private:
     }
     static std::string Room(const SubChannel& r)
     {
-        std::string out = Format("r%u<%u l%u %s pw%u lim%u int%u tp%u mt%u g%u c%u h%u col%u f%u/%u/%u vm%u/%u {", r.wID, r.wParentID,
-                                 r.byLevel, r.szName, r.byPassword, r.wMemberLimit, r.wTextInterval, r.byTextPermission,
+        std::string out = Format("r%u<%u l%u %s pw%u lim%u int%u tp%u mt%u g%u c%u h%u col%u f%u/%u/%u vm%u/%u {", r.wID,
+                                 r.wParentID, r.byLevel, r.szName, r.byPassword, r.wMemberLimit, r.wTextInterval, r.byTextPermission,
                                  r.dwMicTime, r.byGrabMicAllowed, r.byControlledMic, r.dwMicHolder, r.dwItemColour,
                                  r.wFaceLimit, r.byLengthFlag, r.wLengthLimit, r.byVoiceMode, r.byVoiceFlag);
         for (const auto& power : r.powers)
@@ -401,7 +403,8 @@ private:
             if (in.Current() == s_pFed)
                 w = in.Size() == s_nFed ? "rec" : "rec[" + std::to_string(in.Size()) + "]";
             else
-                w = std::to_string(in.Current()[0]) + "/" + std::to_string(in.Current()[1]) + "[" + std::to_string(in.Size()) + "]";
+                w = std::to_string(in.Current()[0]) + "/" + std::to_string(in.Current()[1]) + "[" +
+                    std::to_string(in.Size()) + "]";
         } else if (nCategory == APPCMD_VOICE && nSubId == VOICEEVT_MEMBER_ENTERED) {
             const ChannelMember* pMember = reinterpret_cast<const ChannelMember*>(wParam);
             w = MemberArg(pMember) + "@" + std::to_string(pMember->wSubChannelID) + "s" + std::to_string(pMember->byState);
@@ -517,7 +520,8 @@ std::vector<stCase> Cases()
         {"63 from a manager of my room is privileged", TextRecord(kHallManager, hello), "0/12(1,msg5:nick:hello)"},
         {"63 from a visitor is not", TextRecord(kSuperAdmin, hello), "0/12(0,msg101:nick:hello)"},
         {"63 with a header out of range", TextRecord(kOwner, ChatText("hello", " 100")), ""},
-        {"63 whose length reaches past the record", TextRecord(kOwner, hello, hello.size() + 1), "", nullptr, nullptr, false, true},
+        {"63 whose length reaches past the record", TextRecord(kOwner, hello, hello.size() + 1), "", nullptr, nullptr, false,
+         true},
         {"145 whisper", WhisperRecord(kMember, kMe, hello), "0/80(500,msg6:nick:hello)"},
         {"145 from a member whose text I refuse", WhisperRecord(kMember, kMe, hello), "", nullptr,
          [](CVoiceParserWorld& w) { w.Model().AddRefusedContact(kMember, 2); }},
@@ -595,7 +599,8 @@ std::vector<stCase> Cases()
         {"94 whose count reaches past the record moves nobody",
          StatesRecord(protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL, {{kMember, 2}}, 2), "",
          [](CVoiceParserWorld& w) { EXPECT_EQ(kFirst, w.Model().FindMember(kMember)->wSubChannelID); }, nullptr, false, true},
-        {"126 sets the known members' states", StatesRecord(protocol::VOICE_PARA_MEMBER_STATES, {{kGuest, 2}, {600, 3}, {kMember, 4}}, 3),
+        {"126 sets the known members' states",
+         StatesRecord(protocol::VOICE_PARA_MEMBER_STATES, {{kGuest, 2}, {600, 3}, {kMember, 4}}, 3),
          "0/64(rec,[m7=2,m6=4])"},
         {"126 whose count reaches past the record", StatesRecord(protocol::VOICE_PARA_MEMBER_STATES, {{kGuest, 2}}, 2), "",
          [](CVoiceParserWorld& w) { EXPECT_EQ(MEMBER_STATE_NORMAL, w.Model().FindMember(kGuest)->byState); }, nullptr, false,
@@ -629,7 +634,8 @@ std::vector<stCase> Cases()
          "", [](CVoiceParserWorld& w) { EXPECT_EQ(nullptr, w.VoiceManager().FindP2PVoiceSession(kMember)); }},
         {"17 goes to the games as well", Plain(protocol::VOICE_PARA_CREATE_MAIN_CHANNEL), "0/3(rec,14) 9/76(rec,0)", nullptr,
          nullptr, true},
-        {"25 goes to the games as well", Bytes(Voice<stDeleteMainChannelResultCmd>(protocol::VOICE_PARA_DELETE_MAIN_CHANNEL)), "0/20(rec,0) 9/78(rec,0)"},
+        {"25 goes to the games as well", Bytes(Voice<stDeleteMainChannelResultCmd>(protocol::VOICE_PARA_DELETE_MAIN_CHANNEL)),
+         "0/20(rec,0) 9/78(rec,0)"},
         // Game routing: every sub-command the game column names.
         {"game 20 adds the prepared sub-channel", SubResult(protocol::VOICE_PARA_CREATE_SUB_CHANNEL, 30), "9/113(rec,0)",
          [](CVoiceParserWorld& w) { EXPECT_NE(nullptr, w.Model().FindSubChannel(30)); }, InGame},
@@ -658,7 +664,8 @@ std::vector<stCase> Cases()
              cmd.wSubChannelID = kSecond;
              return Bytes(cmd);
          }(),
-         "9/75(rec,0)", [](CVoiceParserWorld& w) { EXPECT_EQ(POWER_SUB_MANAGER, w.Model().FindSubChannel(kSecond)->GetPower(kGuest)); },
+         "9/75(rec,0)",
+         [](CVoiceParserWorld& w) { EXPECT_EQ(POWER_SUB_MANAGER, w.Model().FindSubChannel(kSecond)->GetPower(kGuest)); },
          InGame},
         {"game 50 lowers a manager to member", [] {
              stPowerRemovedCmd cmd = Voice<stPowerRemovedCmd>(protocol::VOICE_PARA_POWER_REMOVED);
@@ -704,10 +711,12 @@ std::vector<stCase> Cases()
          InGame},
         {"game 198", Plain(protocol::VOICE_PARA_ENGINE_SWITCH_REFUSED), "9/96(rec,0)", nullptr, InGame},
         {"game 199", VoiceModeRecord(), "9/94(rec,0)", nullptr, InGame},
-        {"game 200 in the hall", Bytes(Voice<stExtraSettingsCmd>(protocol::VOICE_PARA_EXTRA_SETTINGS)), "9/107(0,0)", nullptr, InGame},
+        {"game 200 in the hall", Bytes(Voice<stExtraSettingsCmd>(protocol::VOICE_PARA_EXTRA_SETTINGS)), "9/107(0,0)", nullptr,
+         InGame},
         {"game 201", Plain(protocol::VOICE_PARA_PUSH_TO_TALK_ME), "9/85(rec,0)", nullptr, InGame, true},
         {"game 202", Plain(protocol::VOICE_PARA_PUSH_TO_TALK_ALL), "9/86(rec,0)", nullptr, InGame, true},
-        {"game 204 revokes his powers", UserRecord<stMemberRemovedCmd>(protocol::VOICE_PARA_MEMBER_LOCKED, kGeneral), "9/83(rec,0)",
+        {"game 204 revokes his powers", UserRecord<stMemberRemovedCmd>(protocol::VOICE_PARA_MEMBER_LOCKED, kGeneral),
+         "9/83(rec,0)",
          [](CVoiceParserWorld& w) { EXPECT_EQ(0, w.Model().m_hall.GetPower(kGeneral)); }, InGame},
         {"game 209 of me leaves the channel", UserRecord<stMemberRemovedCmd>(protocol::VOICE_PARA_KICKED_OUT, kMe), "9/66(rec,0)",
          [](CVoiceParserWorld& w) { EXPECT_EQ(nullptr, w.Model().FindMember(kOwner)); }, InGame},
