@@ -8,6 +8,7 @@
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/P2P/TunneloProxy.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "MainConnectionRig.h"
 #include "ScriptedVoiceEngine.h"
 #include "Support/GuardWait.h"
 #include "Support/LogCapture.h"
@@ -17,7 +18,6 @@
 #include "VoiceRelay.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -262,12 +262,6 @@ TEST(VoiceManagerRelay, ChannelEngineLinksOnTheAlternativePortAfterSixTicks)
 
 namespace {
 
-uint32_t g_dwClock = 0;
-uint32_t FakeClock()
-{
-    return g_dwClock;
-}
-
 // The logged-on user 1001 of a client without main window.
 class CUserHost : public IP2PHost {
 public:
@@ -297,22 +291,13 @@ std::string Le32(uint32_t dw)
 
 TEST(VoiceManagerRequests, TalkRecordsReachTheServerAsLaidOut)
 {
-    ASSERT_EQ(1, NetInit());
-    CTimeCounter::SetClockSource(FakeClock);
-    Singleton<CTimeCounter>::NewInstance();
-    CIMTimeManager* pTime = Singleton<CIMTimeManager>::NewInstance();
-    CTestMainFrame frame;
-    CClientApplication* pApp = Singleton<CClientApplication>::NewInstance();
-    pApp->SetMainFrame(frame.GetHwnd());
-    CClientNetService* pNet = Singleton<CClientNetService>::NewInstance();
-    pNet->Init();
-    pTime->SetNetworkIO(pNet);
+    CMainConnectionRig rig;
+    CClientNetService* pNet = &rig.Net();
     {
         CFakeServer server;
         ASSERT_TRUE(server.Start());
         server.Expect(13, 1).Expect(13, 2).Expect(13, 3);
-        pNet->SetAddressList({"127.0.0.1"}, {server.GetPort()});
-        ASSERT_TRUE(pNet->Connect());
+        ASSERT_TRUE(rig.Connect(server.GetPort()));
 
         CFakeSoundSystem system;
         CVoiceDeviceMgr devices(system);
@@ -342,10 +327,4 @@ TEST(VoiceManagerRequests, TalkRecordsReachTheServerAsLaidOut)
         EXPECT_EQ(std::string("\x01") + Le32(0x55667788), r3.substr(6));
         EXPECT_EQ(nullptr, manager.FindP2PVoiceSession(0x11223344)) << "a refusal makes no talk";
     }
-    Singleton<CClientNetService>::RemoveInstance();
-    Singleton<CClientApplication>::RemoveInstance();
-    Singleton<CIMTimeManager>::RemoveInstance();
-    Singleton<CTimeCounter>::RemoveInstance();
-    CTimeCounter::SetClockSource(nullptr);
-    NetUnInit();
 }

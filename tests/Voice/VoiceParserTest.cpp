@@ -16,18 +16,16 @@
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/GuardedBuffer.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/NetTestKit.h"
-#include "IMLib/RecordingBus.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/RecordingBus.h"
+#include "MainConnectionRig.h"
 #include "ScriptedVoiceEngine.h"
 #include "Support/LogCapture.h"
 #include "Voice/Parser/VoiceParser.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceDeviceMgr.h"
 #include "Voice/VoiceManager.h"
-#include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -859,56 +857,28 @@ TEST_F(VoiceParserCases, KaraokeServerAppliesTheOwnLevelAndVolume)
 
 // ---- over a real connection ----
 
-namespace {
-uint32_t g_dwClock = 0;
-uint32_t FakeClock()
-{
-    return g_dwClock;
-}
-} // namespace
-
 TEST(VoiceParserDispatch, MemberRecordsFromTheServerReachTheModelAndTheBus)
 {
-    ASSERT_EQ(1, NetInit());
-    CTimeCounter::SetClockSource(FakeClock);
-    Singleton<CTimeCounter>::NewInstance();
-    CIMTimeManager* pTime = Singleton<CIMTimeManager>::NewInstance();
+    CMainConnectionRig rig;
+    CChannelFixture fixture;
+    CRecordingBus bus;
+    rig.App().SetCommandBus(&bus);
+    RegisterVoiceParsers(rig.App().GetParserManager());
+    rig.DispatchToParsers();
     {
-        CChannelFixture fixture;
-        CTestMainFrame frame;
-        CRecordingBus bus;
-        CClientApplication* pApp = Singleton<CClientApplication>::NewInstance();
-        pApp->SetMainFrame(frame.GetHwnd());
-        pApp->SetCommandBus(&bus);
-        RegisterVoiceParsers(pApp->GetParserManager());
-        CClientNetService* pNet = Singleton<CClientNetService>::NewInstance();
-        pNet->Init();
-        pNet->GetReceiveQueue()->m_pParserManager = &pApp->GetParserManager();
-        pTime->SetNetworkIO(pNet);
-        {
-            CFakeServer server;
-            ASSERT_TRUE(server.Start());
-            server.Reply(EnteredRecord(600, kFirst)).Reply(MovedRecord(600, kOther)).Flush().Reply(LeftRecord(kGuest)).Flush(3);
-            pNet->SetAddressList({"127.0.0.1"}, {server.GetPort()});
-            ASSERT_TRUE(pNet->Connect());
-            ASSERT_TRUE(server.WaitDone()) << server.GetError();
-            ASSERT_TRUE(PumpUntil([&] { return bus.m_events.size() >= 5; })) << bus.Joined();
-        }
-        const ChannelMember* pMember = fixture.Model().FindMember(600);
-        ASSERT_NE(nullptr, pMember);
-        EXPECT_EQ(kOther, pMember->wSubChannelID);
-        EXPECT_EQ(nullptr, fixture.Model().FindMember(kGuest));
-        ASSERT_EQ(5u, bus.m_events.size());
-        EXPECT_EQ(0u, bus.m_events[0].find("0/8("));
-        EXPECT_EQ(0u, bus.m_events[1].find("0/9("));
-        EXPECT_EQ(0u, bus.m_events[2].find("0/83("));
-        EXPECT_EQ(0u, bus.m_events[3].find("0/11("));
-        EXPECT_EQ(0u, bus.m_events[4].find("0/86("));
-        Singleton<CClientNetService>::RemoveInstance();
-        Singleton<CClientApplication>::RemoveInstance();
+        CFakeServer server;
+        ASSERT_TRUE(server.Start());
+        server.Reply(EnteredRecord(600, kFirst)).Reply(MovedRecord(600, kOther)).Flush().Reply(LeftRecord(kGuest)).Flush(3);
+        ASSERT_TRUE(rig.Connect(server.GetPort()));
+        ASSERT_TRUE(server.WaitDone()) << server.GetError();
+        ASSERT_TRUE(PumpUntil([&] { return bus.m_events.size() >= 5; })) << bus.Joined();
     }
-    Singleton<CIMTimeManager>::RemoveInstance();
-    Singleton<CTimeCounter>::RemoveInstance();
-    CTimeCounter::SetClockSource(nullptr);
-    NetUnInit();
+    const ChannelMember* pMember = fixture.Model().FindMember(600);
+    ASSERT_NE(nullptr, pMember);
+    EXPECT_EQ(kOther, pMember->wSubChannelID);
+    EXPECT_EQ(nullptr, fixture.Model().FindMember(kGuest));
+    ASSERT_EQ(5u, bus.m_events.size());
+    const char* kExpected[] = {"0/8(", "0/9(", "0/83(", "0/11(", "0/86("};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(0u, bus.m_events[i].find(kExpected[i])) << bus.m_events[i];
 }
