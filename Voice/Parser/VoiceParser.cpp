@@ -19,7 +19,6 @@
 #include "WySystem/Log.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 using namespace voice_parser;
