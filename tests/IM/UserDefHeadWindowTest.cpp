@@ -7,6 +7,10 @@
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/HeadImage/UserDefHeadDlg.h"
 #include "IM/HeadImage/UserDefHeadExtWnd.h"
+#include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SettingIds.h"
+#include "IM/Shell/HeadChooser.h"
+#include "IM/Shell/MainWindowBridges.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/UserPaths.h"
@@ -352,6 +356,31 @@ TEST_F(UserDefHead, NamesThatAreNotBareZipNamesStayOutOfTheList)
     CUserDefHeadDlg* pDlg = Open({"..\\x.zip", "good.zip", "a.bmp", "c:x.zip"});
     ASSERT_EQ(1u, pDlg->HeadList().size());
     EXPECT_EQ(HeadFolder() + L"good.zip", pDlg->HeadList()[0].path);
+}
+
+TEST_F(UserDefHead, TheSettingsWindowsHeadButtonOpensItAndTakesTheChoice)
+{
+    CSettingDlg* pSetting = nullptr;
+    ExpectSent([&] { pSetting = CSettingDlg::ShowSettingDlg(); }, {SentCmd(3, 7), SentCmd(3, 45), SentCmd(3, 11)},
+               "opening the settings window");
+    ASSERT_NE(nullptr, pSetting);
+    ConnectMainWindowBridges();
+    pSetting->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTING_HEAD, BN_CLICKED), 0);
+    CUserDefHeadDlg* pChooser = GetHeadChooser();
+    ASSERT_NE(nullptr, pChooser);
+    EXPECT_EQ(pSetting->GetSafeHwnd(), ::GetWindow(pChooser->GetSafeHwnd(), GW_OWNER)) << "it goes with the settings window";
+    EXPECT_FALSE(pSetting->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
+    ::SendMessageW(pChooser->GetSafeHwnd(), WM_USERDEFHEAD_PICKED, 12, 0);
+    pChooser->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(SystemHeadBitmap(12), pSetting->GetHeadDisplay().GetHeadBitmap());
+    EXPECT_TRUE(pSetting->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled()) << "a new head is a change";
+    EXPECT_EQ(nullptr, GetHeadChooser()) << "OK closed it";
+
+    pSetting->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTING_HEAD, BN_CLICKED), 0);
+    ASSERT_NE(nullptr, GetHeadChooser()) << "it opens again";
+    pSetting->DestroyWindow();
+    EXPECT_EQ(nullptr, GetHeadChooser()) << "closing the settings window closes it";
+    DisconnectMainWindowBridges();
 }
 
 TEST_F(UserDefHead, Picture)
