@@ -2,12 +2,14 @@
 
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/HeadImage/UserDefHeadDlg.h"
 #include "IM/HeadImage/UserDefHeadResult.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Shell/HeadChooser.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IMBaseLib/FixedText.h"
@@ -189,6 +191,10 @@ void CAppCommandParser_MainChar::OnDelUserDefHeadResult(const void* pRecord, siz
         in.ReadZText(fileName, 64);
         if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
             pMe->DelUserDefHead(fileName);
+        if (CUserDefHeadDlg* pDlg = GetHeadChooser()) {
+            pDlg->ReloadHeadList();
+            pDlg->InvalidatePreview();
+        }
         Box(L"删除自定义头像成功！", 3);
     } else if (byResult == 2) {
         Box(L"删除自定义头像失败！", 3);

@@ -4,6 +4,7 @@
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Setting/SettingHooks.h"
+#include "IM/Shell/HeadChooser.h"
 
 #include <memory>
 #include <vector>
@@ -48,8 +49,7 @@ public:
         if (CIMDlg* pBuddy = BuddyList())
             pBuddy->SetStateImage(wState);
     }
-    // The head chooser comes with the head-image subsystem.
-    void ShowHeadChooser(CSettingDlg*) override {}
+    void ShowHeadChooser(CSettingDlg* pSetting) override { ::ShowHeadChooser(pSetting); }
 };
 
 // CIMDlg hands every change on to its children itself.
@@ -101,6 +101,7 @@ void ConnectMainWindowBridges()
 
 void DisconnectMainWindowBridges()
 {
+    ReleaseHeadChooser();
     SetSettingMainWindow(nullptr);
     if (CPaletteManager* pPalette = CPaletteManager::GetSingleton())
         pPalette->SetWindowSource(nullptr);

@@ -128,6 +128,29 @@ struct stSetUserDefHeadUserCmd : stNullUserCmd {
 };
 static_assert(sizeof(stSetUserDefHeadUserCmd) == 75, "3/19 is 75 bytes");
 
+// 3/20 from the client: a new own head, a JPEG packed with zlib; dwLength
+// bytes of it follow the record. The name is the ".zip" name the server
+// keeps it under. The server's answer has the same layout with the type
+// (1 upload, 2 download) and the kind (2 failed, 3 full, else done) set;
+// the client sends both 0.
+struct stUploadUserDefHeadUserCmd : stNullUserCmd {
+    stUploadUserDefHeadUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY) {}
+    uint8_t byType = 0;
+    uint8_t byKind = 0;
+    uint32_t dwUserID = 0;
+    char szFileName[65] = {};
+    uint32_t dwLength = 0;
+};
+static_assert(sizeof(stUploadUserDefHeadUserCmd) == 81, "3/20 head is 81 bytes");
+
+// 3/21 from the client: deletes one of the own heads on the server.
+struct stDelUserDefHeadUserCmd : stNullUserCmd {
+    stDelUserDefHeadUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED) {}
+    uint8_t byReserved = 0;
+    char szFileName[65] = {};
+};
+static_assert(sizeof(stDelUserDefHeadUserCmd) == 72, "3/21 is 72 bytes");
+
 // 3/22: the own user-defined head images; dwSize bytes of NUL-terminated
 // file names follow, one after another.
 struct stUserDefHeadsMainCharCmd : stNullUserCmd {

@@ -1,10 +1,11 @@
 """The data files of the program folder that the client reads and ships
-as they are: the coded value lists and the file-transfer rules.
+as they are: the coded value lists, the file-transfer rules and the groups
+of the head picker.
 
     datafiles.py --out DIR
 
-writes DIR/StrParser.xml and DIR/FileTransSecurity.xml in code page 936,
-as the client reads every data file.
+writes DIR/StrParser.xml, DIR/FileTransSecurity.xml and DIR/headmanager.xml
+in code page 936, as the client reads every data file.
 """
 
 import argparse
@@ -46,12 +47,31 @@ def file_trans_security():
     return '\r\n'.join(lines) + '\r\n'
 
 
+# The head picker's groups of the 62 system heads, in the picker's order.
+HEAD_GROUPS = [
+    ('经典头像', range(1, 21)),
+    ('休闲头像', range(21, 41)),
+    ('个性头像', range(41, 63)),
+]
+
+
+def head_manager():
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<HeadManager>']
+    for name, heads in HEAD_GROUPS:
+        lines.append('  <Group name="%s">' % name)
+        lines += ['    <Head id="%d"/>' % n for n in heads]
+        lines.append('  </Group>')
+    lines.append('</HeadManager>')
+    return '\r\n'.join(lines) + '\r\n'
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security())):
+    for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security()),
+                       ('headmanager.xml', head_manager())):
         with open(os.path.join(args.out, name), 'wb') as f:
             f.write(text.encode('gbk'))
 

@@ -151,8 +151,8 @@ def caption_buttons(kind, size, key, danger=False):
 PUSH_SIZE = (62, 24)
 
 
-def push_button(state):
-    w, h = PUSH_SIZE
+def push_button(state, size=PUSH_SIZE):
+    w, h = size
     c = Canvas(w, h, (0, 0, 0), 0)
     looks = {
         'normal': ((108, 156, 200), (253, 254, 255), (220, 234, 248)),

@@ -424,6 +424,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerFlockRequest(conn, flock.dwFlockID);
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_CHANNEL && ReadAs(record, channel)) {
         AnswerChannelRequest(conn, channel.dwUserID);
+    } else if (cmd == protocol::MAINCHAR_CMD && OnUserDefHead(conn, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
@@ -519,6 +520,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendLogonData(conn);
+    SendUserDefHeads(conn);
     // The user counts as logged on before the last step goes out: a client
     // that has seen its logon end finds itself online here.
     Log(Name(conn.dwUser) + " logged on");
@@ -755,4 +757,111 @@ std::string CDemoServer::Name(uint32_t dwUser) const
 {
     const stDemoUser* pUser = m_world.Find(dwUser);
     return (pUser ? pUser->account : std::string("?")) + " (" + std::to_string(dwUser) + ")";
+}
+
+bool CDemoServer::OnUserDefHead(stConnection& conn, const std::string& record)
+{
+    stSetHeadMainCharCmd head;
+    switch (static_cast<uint8_t>(record[1])) {
+    case protocol::MAINCHAR_PARA_SET_HEAD_RESULT:
+        // The new own head, as the client asked for it.
+        if (ReadAs(record, head))
+            Send(conn, Bytes(head));
+        return true;
+    case protocol::MAINCHAR_PARA_USERDEF_HEAD_REQUEST:
+        OnHeadRequest(conn, record);
+        return true;
+    case protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY:
+        OnHeadUpload(conn, record);
+        return true;
+    case protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED:
+        OnHeadDelete(conn, record);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+const uint8_t kHeadUpload = 1, kHeadDownload = 2, kHeadFailed = 2, kHeadFull = 3;
+const size_t kMaxHeads = 5;
+
+std::string HeadName(const char* pszField, size_t nField)
+{
+    const std::string name(pszField, strnlen(pszField, nField));
+    const bool bZip = name.size() > 4 && name.compare(name.size() - 4, 4, ".zip") == 0;
+    return bZip && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos ? name
+                                                                                                            : std::string();
+}
+
+std::string HeadAnswer(uint8_t byType, uint8_t byKind, uint32_t dwUser, const std::string& name, const std::string& data)
+{
+    stUploadUserDefHeadUserCmd answer;
+    answer.byType = byType;
+    answer.byKind = byKind;
+    answer.dwUserID = dwUser;
+    appCopyText(answer.szFileName, name.c_str(), sizeof(answer.szFileName));
+    answer.dwLength = static_cast<uint32_t>(data.size());
+    return Bytes(answer) + data;
+}
+} // namespace
+
+void CDemoServer::OnHeadUpload(stConnection& conn, const std::string& record)
+{
+    stUploadUserDefHeadUserCmd upload;
+    if (!ReadAs(record, upload) || record.size() - sizeof(upload) < upload.dwLength)
+        return Log(Name(conn.dwUser) + ": a broken head upload dropped");
+    const std::string name = HeadName(upload.szFileName, sizeof(upload.szFileName));
+    auto& heads = m_heads[conn.dwUser];
+    if (name.empty())
+        return Send(conn, HeadAnswer(kHeadUpload, kHeadFailed, conn.dwUser, "", ""));
+    if (heads.size() >= kMaxHeads)
+        return Send(conn, HeadAnswer(kHeadUpload, kHeadFull, conn.dwUser, name, ""));
+    heads.emplace_back(name, record.substr(sizeof(upload), upload.dwLength));
+    Log(Name(conn.dwUser) + " uploaded the head " + name);
+    // No data: the client keeps the picture it sent.
+    Send(conn, HeadAnswer(kHeadUpload, 0, conn.dwUser, name, ""));
+}
+
+void CDemoServer::OnHeadRequest(stConnection& conn, const std::string& record)
+{
+    stSetUserDefHeadUserCmd request;
+    if (!ReadAs(record, request))
+        return;
+    const std::string name = HeadName(request.szFileName, sizeof(request.szFileName));
+    for (const auto& head : m_heads[request.dwUserID]) {
+        if (!name.empty() && head.first == name)
+            return Send(conn, HeadAnswer(kHeadDownload, 0, request.dwUserID, name, head.second));
+    }
+    Send(conn, HeadAnswer(kHeadDownload, kHeadFailed, request.dwUserID, name, ""));
+}
+
+void CDemoServer::OnHeadDelete(stConnection& conn, const std::string& record)
+{
+    stDelUserDefHeadUserCmd request;
+    if (!ReadAs(record, request))
+        return;
+    const std::string name = HeadName(request.szFileName, sizeof(request.szFileName));
+    auto& heads = m_heads[conn.dwUser];
+    const auto it = std::find_if(heads.begin(), heads.end(), [&](const auto& head) { return head.first == name; });
+    std::string answer = Bytes(stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED));
+    answer += static_cast<char>(it == heads.end() ? 2 : 1);
+    if (it != heads.end())
+        heads.erase(it);
+    std::string field(65, '\0');
+    name.copy(&field[0], field.size());
+    Send(conn, answer + field);
+}
+
+void CDemoServer::SendUserDefHeads(stConnection& conn)
+{
+    const auto it = m_heads.find(conn.dwUser);
+    if (it == m_heads.end() || it->second.empty())
+        return;
+    std::string names;
+    for (const auto& head : it->second)
+        names += head.first + '\0';
+    stUserDefHeadsMainCharCmd list;
+    list.dwSize = static_cast<uint32_t>(names.size());
+    Send(conn, Bytes(list) + names);
 }

@@ -38,6 +38,10 @@
 //   messages, the relation flag set from the recipient's friend groups; a
 //   message whose length does not match its text, or to someone not logged
 //   on, is dropped (there are no offline messages).
+// - Uploaded heads (3/20) are kept for the run, at most five a user, each
+//   under its bare ".zip" name; 3/19 sends one back packed, 3/21 deletes
+//   one, 3/13 is echoed as the new own head, and a later logon's data ends
+//   with the user's list (3/22).
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -123,6 +127,12 @@ private:
     // other record.
     bool OnOwnProfile(stConnection& conn, const std::string& record);
     stProfile& ProfileOf(uint32_t dwUser);
+    // 3/13, 3/19, 3/20 and 3/21 answered; false for any other record.
+    bool OnUserDefHead(stConnection& conn, const std::string& record);
+    void OnHeadUpload(stConnection& conn, const std::string& record);
+    void OnHeadRequest(stConnection& conn, const std::string& record);
+    void OnHeadDelete(stConnection& conn, const std::string& record);
+    void SendUserDefHeads(stConnection& conn);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -147,6 +157,8 @@ private:
     std::map<uint32_t, stPendingGateway> m_tickets;
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
     std::map<uint32_t, stProfile> m_profiles;
+    // user -> uploaded head name -> the packed JPEG, in upload order.
+    std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence

@@ -451,3 +451,55 @@ TEST(DemoServerProgram, ServesTheVoiceRelayOnThePortItNames)
     EXPECT_EQ(pEcho->dwTime, 4242u);
     EXPECT_EQ(pEcho->qwUserID, 10001u);
 }
+
+TEST_F(DemoServerWire, UploadedHeadsAreKeptSentBackAndDeleted)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    const auto upload = [&](const std::string& name, const std::string& data) {
+        stUploadUserDefHeadUserCmd cmd;
+        cmd.dwUserID = 10001;
+        appCopyText(cmd.szFileName, name.c_str(), sizeof(cmd.szFileName));
+        cmd.dwLength = static_cast<uint32_t>(data.size());
+        alice.Send(Bytes(cmd) + data);
+        return As<stUploadUserDefHeadUserCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY));
+    };
+    for (int i = 1; i <= 5; ++i) {
+        const stUploadUserDefHeadUserCmd done = upload("h" + std::to_string(i) + ".zip", "packed" + std::to_string(i));
+        EXPECT_EQ(1, done.byType);
+        EXPECT_EQ(0, done.byKind) << i;
+        EXPECT_EQ(0u, done.dwLength) << "the client keeps what it sent";
+    }
+    EXPECT_EQ(3, upload("h6.zip", "x").byKind) << "five heads at most";
+    EXPECT_EQ(2, upload("..\\h7.zip", "x").byKind) << "no bare name";
+
+    stSetUserDefHeadUserCmd ask;
+    ask.dwUserID = 10001;
+    appCopyText(ask.szFileName, "h2.zip", sizeof(ask.szFileName));
+    alice.Send(ask);
+    const std::string file = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY);
+    const stUploadUserDefHeadUserCmd head = As<stUploadUserDefHeadUserCmd>(file);
+    EXPECT_EQ(2, head.byType);
+    EXPECT_EQ(0, head.byKind);
+    EXPECT_EQ("packed2", file.substr(sizeof(head), head.dwLength));
+
+    stDelUserDefHeadUserCmd del;
+    appCopyText(del.szFileName, "h2.zip", sizeof(del.szFileName));
+    alice.Send(del);
+    std::string deleted = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED);
+    ASSERT_GE(deleted.size(), 7u);
+    EXPECT_EQ(1, deleted[6]);
+    EXPECT_EQ("h2.zip", std::string(deleted.c_str() + 7));
+    alice.Send(del);
+    deleted = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED);
+    ASSERT_GE(deleted.size(), 7u);
+    EXPECT_EQ(2, deleted[6]) << "already gone";
+
+    CBareClient later(m_server.GetGatewayPort());
+    std::string list;
+    for (const std::string& r : LogOn(later, "alice", "alice123")) {
+        if (Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEADS))
+            list = r.substr(sizeof(stUserDefHeadsMainCharCmd));
+    }
+    EXPECT_EQ(std::string("h1.zip\0h3.zip\0h4.zip\0h5.zip\0", 28), list);
+}
