@@ -2,6 +2,7 @@
 
 #include "IM/Chat/ChatPaneIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/ChangeUserDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
@@ -16,7 +17,6 @@ namespace {
 const int kWidth = 290;
 const int kHeight = 178;
 const int kReplyChars = 50;
-const int kButtonGap = 15;
 const COLORREF kButtonKey = 250;
 const wchar_t kTitle[] = L"快捷回复（最多50个汉字）";
 
@@ -89,12 +89,7 @@ void CAddQuickReplyDlg::OnSize(UINT nType, int cx, int cy)
     if (!m_btnOK.GetSafeHwnd())
         return;
     m_edtText.MoveWindow(18, 40, 253, 91);
-    CRect rc;
-    m_btnCancel.GetWindowRect(&rc);
-    const int y = cy - m_nBottomMargin + (m_nBottomMargin - rc.Height()) / 2;
-    const int xCancel = cx - kButtonGap - rc.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rc.Width(), rc.Height());
-    m_btnOK.MoveWindow(xCancel - kButtonGap - rc.Width(), y, rc.Width(), rc.Height());
+    PlaceQuestionButtons(*this, m_btnOK, m_btnCancel);
 }
 
 void CAddQuickReplyDlg::OnSetFocus(CWnd*)
@@ -146,27 +141,29 @@ void CAddQuickReplyDlg::PostNcDestroy()
     delete this;
 }
 
+template <class Fn>
+void CAddQuickReplyDlg::ForEachSkinned(Fn fn)
+{
+    fn(m_edtText);
+    fn(m_btnOK);
+    fn(m_btnCancel);
+}
+
 BOOL CAddQuickReplyDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    m_edtText.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnOK.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CAddQuickReplyDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    m_edtText.SetColorize(byHue, bySaturation, fAmount);
-    m_btnOK.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
+    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CAddQuickReplyDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    m_edtText.SetBright(nBright, nContrast);
-    m_btnOK.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
+    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
     return TRUE;
 }
 

@@ -42,6 +42,11 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The skinned controls that follow the colour scheme.
+    template <class Fn>
+    void ForEachSkinned(Fn fn);
 };
 
 // Opens the dialog (modeless, the desktop its parent) or brings the open

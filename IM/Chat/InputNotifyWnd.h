@@ -5,9 +5,7 @@
 // visible child with id 0 and an empty text and places it; it shows a
 // notice with ShowNotify and hides it with Hide. UI thread only.
 #include "Platform/Afx/Afx.h"
-#include "Platform/Outside/wyImage/wyImage.h"
-
-#include <memory>
+#include "FreeUI/WyImageDll.h"
 
 class CInputNotifyWnd : public CWnd {
 public:
@@ -34,16 +32,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct ImageRelease {
-        void operator()(IWyImageObject* pImage) const
-        {
-            pImage->Unload();
-            pImage->Release();
-        }
-    };
     void Draw(CDC& dc);
 
-    std::unique_ptr<IWyImageObject, ImageRelease> m_pImage;
+    WyImageObjectPtr m_pImage;
     bool m_bShowing = false;
     // Set by the timer once the current picture has been shown its delay.
     bool m_bAdvance = false;

@@ -5,6 +5,7 @@
 #include "IM/Chat/ChatTextScanner.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/ChangeUserDlg.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -397,12 +398,7 @@ void CVornaPoliceDlg::OnSize(UINT nType, int cx, int cy)
         if (CWnd* pControl = GetDlgItem(place.nID))
             pControl->MoveWindow(place.x, place.y, place.cx, place.cy);
     }
-    CRect rc;
-    m_btnCancel.GetWindowRect(&rc);
-    const int y = cy - m_nBottomMargin + (m_nBottomMargin - rc.Height()) / 2;
-    const int xCancel = cx - m_nRightMargin - 15 - rc.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rc.Width(), rc.Height());
-    m_btnOK.MoveWindow(xCancel - 15 - rc.Width(), y, rc.Width(), rc.Height());
+    PlaceQuestionButtons(*this, m_btnOK, m_btnCancel);
 }
 
 HBRUSH CVornaPoliceDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
@@ -415,41 +411,33 @@ HBRUSH CVornaPoliceDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
+template <class Fn>
+void CVornaPoliceDlg::ForEachSkinned(Fn fn)
+{
+    fn(m_btnOK);
+    fn(m_btnCancel);
+    fn(m_edtDescription);
+    fn(m_cboTarget);
+    for (CSkinCheckBox& box : m_chkReasons)
+        fn(box);
+    for (CSkinCheckBox& box : m_chkEvidence)
+        fn(box);
+}
+
 BOOL CVornaPoliceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    m_btnOK.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_edtDescription.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_cboTarget.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CSkinCheckBox& box : m_chkReasons)
-        box.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CSkinCheckBox& box : m_chkEvidence)
-        box.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CVornaPoliceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    m_btnOK.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    m_edtDescription.SetColorize(byHue, bySaturation, fAmount);
-    m_cboTarget.SetColorize(byHue, bySaturation, fAmount);
-    for (CSkinCheckBox& box : m_chkReasons)
-        box.SetColorize(byHue, bySaturation, fAmount);
-    for (CSkinCheckBox& box : m_chkEvidence)
-        box.SetColorize(byHue, bySaturation, fAmount);
+    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CVornaPoliceDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    m_btnOK.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
-    m_edtDescription.SetBright(nBright, nContrast);
-    m_cboTarget.SetBright(nBright, nContrast);
-    for (CSkinCheckBox& box : m_chkReasons)
-        box.SetBright(nBright, nContrast);
-    for (CSkinCheckBox& box : m_chkEvidence)
-        box.SetBright(nBright, nContrast);
+    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
     return TRUE;
 }

@@ -85,6 +85,9 @@ private:
     void HideEvidence();
     void UpdateSubmit();
     COLORREF FrameColourUnder(CWnd& control);
+    // The skinned controls that follow the colour scheme.
+    template <class Fn>
+    void ForEachSkinned(Fn fn);
 
     int m_nKind;
     uint32_t m_dwID;

@@ -13,6 +13,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
+#include "DrivenDialog.h"
 #include "HistoryDBTestSupport.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
@@ -33,7 +34,6 @@ namespace {
 const uint32_t kOwnID = 50005;
 const uint32_t kPeerID = 10001;
 const uint32_t kFlockID = 20002;
-const UINT_PTR kActTimer = 77;
 
 std::wstring TextOf(CWnd& window)
 {
@@ -159,62 +159,40 @@ TEST_F(ChatDialogs, QuickReplyWithAFullListStoresNothing)
     EXPECT_EQ(nullptr, CAddQuickReplyDlg::GetOpen());
 }
 
-// The report dialog, driven from inside its modal loop once it is drawn.
-class CDrivenPolice : public CVornaPoliceDlg {
-public:
-    CDrivenPolice(int nKind, uint32_t dwID, std::function<void(CDrivenPolice&)> act)
-        : CVornaPoliceDlg(nullptr, nKind, dwID), m_act(std::move(act))
-    {
-    }
-    BOOL OnInitDialog() override
-    {
-        CVornaPoliceDlg::OnInitDialog();
-        ::SetTimer(m_hWnd, kActTimer, 10, nullptr);
-        return TRUE;
-    }
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
-    {
-        if (message != WM_TIMER || wParam != kActTimer)
-            return CVornaPoliceDlg::OnWndMsg(message, wParam, lParam, pResult);
-        const bool bGoOn = m_capture.Settle(m_hWnd);
-        m_shot = m_capture.Shot();
-        if (!bGoOn)
-            return TRUE;
-        ::KillTimer(m_hWnd, kActTimer);
-        m_act(*this);
-        if (m_hWnd)
-            PostMessage(WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
-    }
-    // The shown evidence rows' labels, top down.
-    std::vector<std::wstring> Rows()
-    {
-        std::vector<std::wstring> rows;
-        for (CSkinCheckBox& box : m_chkEvidence) {
-            if (box.IsWindowVisible())
-                rows.push_back(TextOf(box));
-        }
-        return rows;
-    }
-    std::vector<std::wstring> Targets()
-    {
-        std::vector<std::wstring> targets;
-        for (int i = 0; i < m_cboTarget.GetCount(); ++i) {
-            CString text;
-            m_cboTarget.GetLBText(i, text);
-            targets.push_back(static_cast<const wchar_t*>(text));
-        }
-        return targets;
-    }
-    void Tick(int nIndex)
-    {
-        m_chkReasons[nIndex].SendMessage(BM_CLICK);
-    }
+typedef CDrivenDialog<CVornaPoliceDlg> CDrivenPolice;
 
-    std::function<void(CDrivenPolice&)> m_act;
-    CSettledCapture m_capture;
-    CPixelBuffer m_shot;
-};
+// The shown evidence rows' labels, top down.
+std::vector<std::wstring> Rows(CVornaPoliceDlg& d)
+{
+    std::vector<std::wstring> rows;
+    for (CSkinCheckBox& box : d.m_chkEvidence) {
+        if (box.IsWindowVisible())
+            rows.push_back(TextOf(box));
+    }
+    return rows;
+}
+
+std::vector<std::wstring> Targets(CVornaPoliceDlg& d)
+{
+    std::vector<std::wstring> targets;
+    for (int i = 0; i < d.m_cboTarget.GetCount(); ++i) {
+        CString text;
+        d.m_cboTarget.GetLBText(i, text);
+        targets.push_back(static_cast<const wchar_t*>(text));
+    }
+    return targets;
+}
+
+void Tick(CVornaPoliceDlg& d, int nReason)
+{
+    d.m_chkReasons[nReason].SendMessage(BM_CLICK);
+}
+
+void ChooseTarget(CVornaPoliceDlg& d, int nIndex)
+{
+    d.m_cboTarget.SetCurSel(nIndex);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POLICE_TARGET, CBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_cboTarget.m_hWnd));
+}
 
 class Report : public ChatDialogs {
 protected:
@@ -255,8 +233,8 @@ TEST_F(Report, EvidenceRowsFromThePeersRecentMessages)
     GetLocalMsgCount(kPeerID, MSGKIND_USER, dwPages);
     ASSERT_EQ(2u, dwPages) << "the first message lies on the older page";
 
-    CDrivenPolice dialog(CVornaPoliceDlg::KIND_USER, kPeerID, [&](CDrivenPolice& d) {
-        const std::vector<std::wstring> rows = d.Rows();
+    CDrivenPolice dialog([&](CDrivenPolice& d) {
+        const std::vector<std::wstring> rows = Rows(d);
         ASSERT_EQ(6u, rows.size());
         EXPECT_EQ(std::wstring(L"表情"), rows[0]);
         EXPECT_EQ(std::wstring(L"图片"), rows[1]);
@@ -281,17 +259,17 @@ TEST_F(Report, EvidenceRowsFromThePeersRecentMessages)
         d.ScreenToClient(&rc);
         EXPECT_EQ(CPoint(25, 174), rc.TopLeft());
 
-        EXPECT_EQ((std::vector<std::wstring>{L"小王(10001)"}), d.Targets());
+        EXPECT_EQ((std::vector<std::wstring>{L"小王(10001)"}), Targets(d));
         EXPECT_FALSE(d.m_cboTarget.IsWindowEnabled()) << "a private chat reports its peer only";
         EXPECT_FALSE(d.m_btnOK.IsWindowEnabled());
         d.m_edtDescription.SetWindowText(L"骗我的钱");
         d.m_chkEvidence[0].SendMessage(BM_CLICK);
         EXPECT_FALSE(d.m_btnOK.IsWindowEnabled()) << "evidence and words are no reason";
-        d.Tick(2);
+        Tick(d, 2);
         EXPECT_TRUE(d.m_btnOK.IsWindowEnabled());
-        d.Tick(2);
+        Tick(d, 2);
         EXPECT_FALSE(d.m_btnOK.IsWindowEnabled());
-    });
+    }, nullptr, CVornaPoliceDlg::KIND_USER, kPeerID);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(415, dialog.m_shot.Width());
     EXPECT_EQ(380, dialog.m_shot.Height());
@@ -313,22 +291,20 @@ TEST_F(Report, FlockListsEveryMemberButOneself)
     FlushMsgCacheToLocalDB(kFlockID, MSGKIND_FLOCK);
     Commit();
 
-    CDrivenPolice dialog(CVornaPoliceDlg::KIND_FLOCK, kFlockID, [&](CDrivenPolice& d) {
-        const std::vector<std::wstring> targets = d.Targets();
+    CDrivenPolice dialog([&](CDrivenPolice& d) {
+        const std::vector<std::wstring> targets = Targets(d);
         ASSERT_EQ(3u, targets.size());
         EXPECT_EQ(std::wstring(L"(31)"), targets[0].substr(targets[0].size() - 4));
         EXPECT_EQ(std::wstring(L"(32)"), targets[1].substr(targets[1].size() - 4));
         EXPECT_EQ(std::wstring(L"(33)"), targets[2].substr(targets[2].size() - 4));
         EXPECT_TRUE(d.m_cboTarget.IsWindowEnabled());
         EXPECT_EQ(0, d.m_cboTarget.GetCurSel());
-        EXPECT_EQ((std::vector<std::wstring>{L"三十一说", L"三十一又说"}), d.Rows());
-        d.m_cboTarget.SetCurSel(1);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POLICE_TARGET, CBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_cboTarget.m_hWnd));
-        EXPECT_EQ((std::vector<std::wstring>{L"三十二说"}), d.Rows());
-        d.m_cboTarget.SetCurSel(2);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POLICE_TARGET, CBN_SELCHANGE), reinterpret_cast<LPARAM>(d.m_cboTarget.m_hWnd));
-        EXPECT_TRUE(d.Rows().empty());
-    });
+        EXPECT_EQ((std::vector<std::wstring>{L"三十一说", L"三十一又说"}), Rows(d));
+        ChooseTarget(d, 1);
+        EXPECT_EQ((std::vector<std::wstring>{L"三十二说"}), Rows(d));
+        ChooseTarget(d, 2);
+        EXPECT_TRUE(Rows(d).empty());
+    }, nullptr, CVornaPoliceDlg::KIND_FLOCK, kFlockID);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }
 
@@ -346,10 +322,10 @@ TEST_F(Report, SubmitSaysWhatBecameOfTheReport)
         m_pSelf->m_state = c.wState;
         CMessageBoxAnswerer boxes;
         boxes.Always(IDOK);
-        CDrivenPolice dialog(CVornaPoliceDlg::KIND_USER, kPeerID, [](CDrivenPolice& d) {
-            d.Tick(0);
+        CDrivenPolice dialog([](CDrivenPolice& d) {
+            Tick(d, 0);
             d.PostMessage(WM_COMMAND, IDOK, 0);
-        });
+        }, nullptr, CVornaPoliceDlg::KIND_USER, kPeerID);
         EXPECT_EQ(IDOK, dialog.DoModal());
         ASSERT_EQ(1u, boxes.Shown().size()) << c.wState;
         EXPECT_EQ(std::wstring(c.pszText), boxes.Shown()[0].text);
@@ -361,7 +337,7 @@ TEST_F(Report, LinkAndPlaceholder)
 {
     CMessageBoxAnswerer boxes;
     boxes.Always(IDOK);
-    CDrivenPolice dialog(CVornaPoliceDlg::KIND_USER, kPeerID, [&](CDrivenPolice& d) {
+    CDrivenPolice dialog([&](CDrivenPolice& d) {
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POLICE_LINK, BN_CLICKED), reinterpret_cast<LPARAM>(d.m_lnkHelp.m_hWnd));
         ASSERT_EQ(1u, boxes.Shown().size());
         EXPECT_EQ(std::wstring(L"举报网站正在维护中。"), boxes.Shown()[0].text);
@@ -377,7 +353,7 @@ TEST_F(Report, LinkAndPlaceholder)
         d.m_edtDescription.SetWindowText(L"他骗人");
         d.m_btnCancel.SetFocus();
         EXPECT_EQ(std::wstring(L"他骗人"), TextOf(d.m_edtDescription)) << "a description stays";
-    });
+    }, nullptr, CVornaPoliceDlg::KIND_USER, kPeerID);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }
 
