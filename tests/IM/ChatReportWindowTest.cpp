@@ -308,6 +308,28 @@ TEST_F(Report, FlockListsEveryMemberButOneself)
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }
 
+TEST_F(Report, DiscussionGroupListsItsMembersByTheirNames)
+{
+    const uint32_t kGroupID = 30003;
+    Relation().AddDiscussGroup(kGroupID, "talk");
+    LoadMsgIndexInfo(kGroupID, MSGKIND_DISCUSSGROUP);
+    for (uint32_t dwID : {41u, kOwnID, 42u}) {
+        CIMUser* pUser = Relation().AddUserToDiscussGroup(dwID, kGroupID);
+        snprintf(pUser->m_nickName, sizeof(pUser->m_nickName), "n%u", dwID);
+    }
+    CDiscussGroup* pGroup = Relation().GetDiscussGroup(kGroupID);
+    pGroup->m_msgIndex.AddMsg(ChatMessage(42, kGroupID, Ansi(L"四十二说"), 1));
+    pGroup->m_msgIndex.AddMsg(ChatMessage(41, kGroupID, Ansi(L"四十一说"), 2));
+
+    CDrivenPolice dialog([&](CDrivenPolice& d) {
+        EXPECT_EQ((std::vector<std::wstring>{L"n41(41)", L"n42(42)"}), Targets(d));
+        EXPECT_EQ((std::vector<std::wstring>{L"四十一说"}), Rows(d)) << "unwritten messages count too";
+        ChooseTarget(d, 1);
+        EXPECT_EQ((std::vector<std::wstring>{L"四十二说"}), Rows(d));
+    }, nullptr, CVornaPoliceDlg::KIND_DISCUSS, kGroupID);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}
+
 TEST_F(Report, SubmitSaysWhatBecameOfTheReport)
 {
     struct Case {
