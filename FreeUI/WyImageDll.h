@@ -5,6 +5,8 @@
 #include "FreeUI/DllBase.h"
 #include "Platform/Outside/wyImage/wyImage.h"
 
+#include <memory>
+
 class CWyImageDll : public CDllBase {
 public:
     // True only when all ten exports were found; a missing one leaves its
@@ -24,3 +26,13 @@ public:
 };
 
 extern CWyImageDll g_wyImageDll;
+
+// Owns one image object of the library: stopped, then destroyed.
+struct CWyImageObjectRelease {
+    void operator()(IWyImageObject* pImage) const
+    {
+        pImage->Unload();
+        pImage->Release();
+    }
+};
+typedef std::unique_ptr<IWyImageObject, CWyImageObjectRelease> WyImageObjectPtr;

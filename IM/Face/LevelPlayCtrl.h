@@ -5,8 +5,8 @@
 // loaded from the "GIF" resources 133, 132 and 131 of the general image
 // library; timer 1 plays them every 250 ms while the control is visible.
 // UI thread only.
+#include "FreeUI/WyImageDll.h"
 #include "Platform/Afx/Afx.h"
-#include "Platform/Outside/wyImage/wyImage.h"
 
 #include <memory>
 #include <vector>
@@ -44,17 +44,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct ImageRelease {
-        void operator()(IWyImageObject* pImage) const
-        {
-            pImage->Unload();
-            pImage->Release();
-        }
-    };
     struct stIcon {
         CRect rect;
         UINT nID = 0;
-        std::unique_ptr<IWyImageObject, ImageRelease> pImage;
+        WyImageObjectPtr pImage;
     };
 
     // The background, then every icon's current picture; bAdvance moves

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animations  # noqa: E402
 import capture  # noqa: E402
+import chatpanes  # noqa: E402
 import controls  # noqa: E402
 import customhead  # noqa: E402
 import extras  # noqa: E402
@@ -101,6 +102,8 @@ def veneer():
     e += settings.veneer_entries(Entry)
     e += animations.veneer_entries(Entry)
     e += customhead.veneer_entries(Entry)
+
+    e += chatpanes.veneer_entries(Entry)
     e += [Entry(405, 'BITMAP', lambda: extras.tab_drop_down(False)), Entry(406, 'BITMAP', lambda: extras.tab_drop_down(True))]
     for rid, piece in ((442, 'left'), (441, 'middle'), (440, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
@@ -171,6 +174,7 @@ def pixbank():
     e += menuicons.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
     e += animations.pixbank_entries(Entry)
+    e += chatpanes.pixbank_entries(Entry)
     e += headicons.pixbank_entries(Entry)
     e += customhead.pixbank_entries(Entry)
     return e

@@ -43,7 +43,7 @@ SKIN_POS = [
         ('GoChannelBtnY', 84),
     ]),
     ('PersonalShow', [
-        ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', 150), ('FriendLevelCtrlY', 150),
+        ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', -150), ('FriendLevelCtrlY', 122),
         ('FriendShowX', 6), ('FriendShowY', 6), ('MyShowYToBottom', 160),
     ]),
     ('PrivateChatMainDlg', [

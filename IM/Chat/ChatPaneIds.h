@@ -1,0 +1,36 @@
+#pragma once
+// Dialog templates and control ids of the private chat's panes and of the
+// small dialogs a chat window opens: the personal show pane, the file-task
+// panels, the quick-reply dialog and the report dialog.
+#define IDD_SEND_FILE_TASK 184
+#define IDD_RECV_FILE_TASK 185
+#define IDD_ADD_QUICK_REPLY 206
+#define IDD_PERSONAL_SHOW 307
+#define IDD_VORNA_POLICE 480
+
+#define IDC_POLICE_TARGET_LABEL 1041
+#define IDC_SEND_FILE_NAME 1173
+#define IDC_SEND_FILE_SPEED 1174
+#define IDC_SEND_FILE_CANCEL 1175
+#define IDC_SEND_FILE_PROGRESS 1176
+#define IDC_RECV_FILE_NAME 1177
+#define IDC_RECV_FILE_PROGRESS 1178
+#define IDC_RECV_FILE_SPEED 1179
+#define IDC_RECV_FILE_ACCEPT 1180
+#define IDC_RECV_FILE_SAVEAS 1181
+#define IDC_RECV_FILE_REFUSE 1182
+#define IDC_FILE_TASK_AMOUNT 1186
+#define IDC_FILE_TASK_TITLE 1187
+#define IDC_QUICK_REPLY_TEXT 1285
+#define IDC_MY_LEVEL 1592
+#define IDC_FRIEND_LEVEL 1593
+#define IDC_POLICE_TARGET 1638
+#define IDC_POLICE_REASON_FIRST 1639
+#define IDC_POLICE_REASON_LAST 1644
+#define IDC_POLICE_DESCRIPTION 1645
+#define IDC_POLICE_LINK 1646
+#define IDC_POLICE_EVIDENCE_FIRST 1647
+#define IDC_POLICE_EVIDENCE_LAST 1652
+#define IDC_POLICE_REASON_LABEL 1853
+#define IDC_POLICE_EVIDENCE_LABEL 1854
+#define IDC_POLICE_DESCRIPTION_LABEL 1855
