@@ -6,18 +6,23 @@
 // button.
 #include "FreeUI/SkinMenu.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
+#include "IM/CatchScreen/CatchScreen.h"
 #include "IM/Chat/ChatIds.h"
 #include "IM/Chat/ChatLeftBaseDlg.h"
 #include "IM/Chat/ChatMainBaseDlg.h"
 #include "IM/Chat/CloseChatNotifyDlg.h"
 #include "IM/Chat/HotKeyText.h"
+#include "IM/Face/ShowFaceDlg.h"
+#include "Platform/Afx/Image.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -118,6 +123,20 @@ protected:
     {
         LoadAppResources();
         ::LoadLibraryW(L"Smileset.dll");
+        // The animated-face table of an installation, which the face
+        // picker lays out: two small groups.
+        static CTempDir s_config;
+        ::CreateDirectoryW(s_config.File(L"data").c_str(), nullptr);
+        const char kTable[] = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<AnimationFace>\n"
+                              "  <Faces base=\"0\" num=\"20\" facewidth=\"26\" faceheight=\"26\"><Face transstr=\"a\" faceid=\"0\"/></Faces>\n"
+                              "  <Faces base=\"101\" num=\"10\" facewidth=\"25\" faceheight=\"25\"><Face transstr=\"b\" faceid=\"101\"/></Faces>\n"
+                              "  <Faces base=\"200\" num=\"5\" facewidth=\"25\" faceheight=\"25\"><Face transstr=\"c\" faceid=\"200\"/></Faces>\n"
+                              "</AnimationFace>\n";
+        FILE* pFile = _wfopen(s_config.File(L"data\\animationface.xml").c_str(), L"wb");
+        ASSERT_NE(nullptr, pFile);
+        fwrite(kTable, 1, sizeof(kTable) - 1, pFile);
+        fclose(pFile);
+        SetConfigFolder(s_config.Path());
     }
     void SetUp() override
     {
@@ -182,6 +201,27 @@ protected:
 };
 
 typedef std::vector<std::wstring> Calls;
+
+// What the file-open dialog of the next picture command answers.
+std::wstring g_pickedPath;
+bool PickPicture(CWnd*, const std::wstring& filter, std::wstring& path)
+{
+    EXPECT_EQ(0u, filter.find(L"所有支持的格式(*.bmp;*.jpg;*.gif)|"));
+    path = g_pickedPath;
+    return !path.empty();
+}
+
+bool WritePng(const std::wstring& path)
+{
+    CImage image;
+    if (!image.Create(18, 12, 24))
+        return false;
+    HDC hdc = image.GetDC();
+    RECT rc = {0, 0, 18, 12};
+    ::FillRect(hdc, &rc, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    image.ReleaseDC();
+    return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
+}
 
 TEST_F(ChatBases, FrameWithBothPanesAndTheFontBar)
 {
@@ -443,6 +483,80 @@ TEST_F(ChatBases, SwitchButtonTogglesTheRightPane)
     m_chat->SendMessage(WM_COMMAND, CChatMainBaseDlg::IDC_CLOSE_BUTTON);
     m_chat->SendMessage(WM_CLOSE);
     EXPECT_EQ((Calls{L"send", L"close 1", L"close 1", L"close 1"}), TakeCalls());
+}
+
+TEST_F(ChatBases, PicturesFromTheFilePicker)
+{
+    CTempDir dir;
+    const std::wstring picture = dir.File(L"a.png");
+    const std::wstring text = dir.File(L"b.txt");
+    ASSERT_TRUE(WritePng(picture));
+    ::CloseHandle(::CreateFileW(text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    CChatLeftBaseDlg::SetOpenDialog(PickPicture);
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    struct Case {
+        const char* name;
+        std::wstring path;
+        int nInserted;
+        size_t nBoxes;
+    };
+    const Case kCases[] = {{"a picture", picture, 1, 0}, {"not a picture", text, 0, 1}, {"cancelled", L"", 0, 1}};
+    for (const Case& c : kCases) {
+        g_pickedPath = c.path;
+        const int nBefore = Input().m_nInsertedObjCount;
+        Left().OnSendPicture();
+        EXPECT_EQ(c.nInserted, Input().m_nInsertedObjCount - nBefore) << c.name;
+        EXPECT_EQ(c.nBoxes, boxes.Shown().size()) << c.name;
+    }
+    CChatLeftBaseDlg::SetOpenDialog(nullptr);
+}
+
+TEST_F(ChatBases, FacePickerStandsAtThePanesBottom)
+{
+    Left().SendMessage(WM_COMMAND, ID_CHAT_FACE);
+    CShowFaceDlg* pPicker = Left().GetShowFaceDlg();
+    ASSERT_TRUE(pPicker && pPicker->IsWindowVisible());
+    EXPECT_EQ(pPicker, Left().GetShowFaceDlg()) << "made once";
+    CRect rcPane, rcPicker;
+    Left().GetWindowRect(&rcPane);
+    pPicker->GetWindowRect(&rcPicker);
+    EXPECT_EQ(std::max(0L, rcPane.left - rcPicker.Width() / 2 + 85), rcPicker.left);
+    EXPECT_EQ(rcPane.bottom, rcPicker.bottom);
+}
+
+TEST_F(ChatBases, MaximiseButtonAndDoubleClickToggle)
+{
+    m_chat->SendMessage(WM_COMMAND, CChatMainBaseDlg::IDC_MAX_BUTTON);
+    EXPECT_TRUE(m_chat->IsZoomed());
+    m_chat->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 10));
+    EXPECT_FALSE(m_chat->IsZoomed());
+    m_chat->SendMessage(WM_COMMAND, CChatMainBaseDlg::IDC_MIN_BUTTON);
+    EXPECT_TRUE(m_chat->IsIconic());
+}
+
+// Animated pictures are not redrawn while the pane paints, and again 20 ms
+// after its last paint.
+TEST_F(ChatBases, PaintingPausesTheAnimations)
+{
+    Left().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(Input().m_bAnimationRefresh);
+    EXPECT_FALSE(Left().m_richChat.m_bAnimationRefresh);
+    EXPECT_TRUE(PumpUntil([&] { return Input().m_bAnimationRefresh && Left().m_richChat.m_bAnimationRefresh; }));
+}
+
+TEST_F(ChatBases, CaptureHidesTheWindowWhenAskedAndBringsItBack)
+{
+    m_pSelf->m_sysSet.hideCurrentWnd = 1;
+    Left().SendMessage(WM_COMMAND, ID_CHAT_CATCH_SCREEN);
+    EXPECT_TRUE(m_chat->IsIconic());
+    ASSERT_TRUE(PumpUntil([] {
+        CCatchScreen* pEngine = CCatchScreen::GetSingleton();
+        return pEngine && pEngine->GetState() == CCatchScreen::STATE_SELECTING;
+    }));
+    CCatchScreen::GetSingleton()->Exit();
+    ASSERT_TRUE(PumpUntil([] { return CCatchScreen::GetSingleton() == nullptr; }));
+    EXPECT_FALSE(m_chat->IsIconic());
 }
 
 } // namespace
