@@ -192,15 +192,7 @@ void CChatLeftBaseDlg::LoadSkinPos()
 void CChatLeftBaseDlg::LoadSkin()
 {
     HMODULE hSkin = g_AppResources.hVeneer;
-    SetTopLeftImage(hSkin, kFrameParts[PartTopLeft], kFillPlain);
-    SetTopImage(hSkin, kFrameParts[PartTop], kFillPlain);
-    SetTopRightImage(hSkin, kFrameParts[PartTopRight], kFillPlain);
-    SetLeftImage(hSkin, kFrameParts[PartLeft], kFillPlain);
-    SetCenterImage(hSkin, kFrameParts[PartCenter], kFillPlain);
-    SetRightImage(hSkin, kFrameParts[PartRight], kFillPlain);
-    SetBottomLeftImage(hSkin, kFrameParts[PartBottomLeft], kFillPlain);
-    SetBottomImage(hSkin, kFrameParts[PartBottom], kFillPlain);
-    SetBottomRightImage(hSkin, kFrameParts[PartBottomRight], kFillPlain);
+    SetFrameImages(hSkin, kFrameParts, kFillPlain);
     if (m_midToolBar.m_hWnd) {
         m_midToolBar.LoadSkinSet(m_midToolBar.m_vecHotBitmaps, hSkin, 225, 226, 227);
         m_midToolBar.LoadSkinSet(m_midToolBar.m_vecBkBitmaps, hSkin, 136, 137, 138);
@@ -229,39 +221,33 @@ void CChatLeftBaseDlg::SetSwitchLook()
         m_btnSwitchRight.Invalidate(FALSE);
 }
 
-BOOL CChatLeftBaseDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+template <class F>
+void CChatLeftBaseDlg::PassScheme(F apply)
 {
     for (CFreeUIButton* pButton : {&m_btnSwitchRight, &m_btnSend, &m_btnClose, &m_btnSendKey, &m_btnScrollEnd})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_midToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        apply(*pButton);
+    apply(m_midToolBar);
     if (m_pFontBar)
-        m_pFontBar->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_richChat.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_richSend.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        apply(*m_pFontBar);
+    apply(m_richChat);
+    apply(m_richSend);
+}
+
+BOOL CChatLeftBaseDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    PassScheme([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CChatLeftBaseDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (CFreeUIButton* pButton : {&m_btnSwitchRight, &m_btnSend, &m_btnClose, &m_btnSendKey, &m_btnScrollEnd})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_midToolBar.SetColorize(byHue, bySaturation, fAmount);
-    if (m_pFontBar)
-        m_pFontBar->SetColorize(byHue, bySaturation, fAmount);
-    m_richChat.SetColorize(byHue, bySaturation, fAmount);
-    m_richSend.SetColorize(byHue, bySaturation, fAmount);
+    PassScheme([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CChatLeftBaseDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    for (CFreeUIButton* pButton : {&m_btnSwitchRight, &m_btnSend, &m_btnClose, &m_btnSendKey, &m_btnScrollEnd})
-        pButton->SetBright(nBright, nContrast);
-    m_midToolBar.SetBright(nBright, nContrast);
-    if (m_pFontBar)
-        m_pFontBar->SetBright(nBright, nContrast);
-    m_richChat.SetBright(nBright, nContrast);
-    m_richSend.SetBright(nBright, nContrast);
+    PassScheme([&](auto& target) { target.SetBright(nBright, nContrast); });
     return TRUE;
 }
 

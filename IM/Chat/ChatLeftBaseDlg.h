@@ -163,4 +163,7 @@ private:
     void SetAnimation(bool bOn);
     void SetSwitchLook();
     bool HidesForCatch() const;
+    // The same scheme call on every control that takes it.
+    template <class F>
+    void PassScheme(F apply);
 };

@@ -74,15 +74,7 @@ BOOL CChatMainBaseDlg::OnInitDialog()
 void CChatMainBaseDlg::LoadSkin()
 {
     HMODULE hSkin = g_AppResources.hVeneer;
-    SetTopLeftImage(hSkin, kFrameParts[PartTopLeft], kFillStretch);
-    SetTopImage(hSkin, kFrameParts[PartTop], kFillStretch);
-    SetTopRightImage(hSkin, kFrameParts[PartTopRight], kFillStretch);
-    SetLeftImage(hSkin, kFrameParts[PartLeft], kFillStretch);
-    SetCenterImage(hSkin, kFrameParts[PartCenter], kFillStretch);
-    SetRightImage(hSkin, kFrameParts[PartRight], kFillStretch);
-    SetBottomLeftImage(hSkin, kFrameParts[PartBottomLeft], kFillStretch);
-    SetBottomImage(hSkin, kFrameParts[PartBottom], kFillStretch);
-    SetBottomRightImage(hSkin, kFrameParts[PartBottomRight], kFillStretch);
+    SetFrameImages(hSkin, kFrameParts, kFillStretch);
     SetCaptionImage(hSkin, kCaptionBase + ShaderIndex());
     if (m_nTitleButton & ExitButton)
         SetCloseButton(hSkin, 199, 200, 198, 199, m_nCloseX, m_nCloseY, 0);
