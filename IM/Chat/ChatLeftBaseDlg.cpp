@@ -473,12 +473,12 @@ void CChatLeftBaseDlg::OnInputChange()
 
 void CChatLeftBaseDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // The body drags the window as its caption does.
-    if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed()) {
+    // The body drags the whole window as its caption does. The skinned
+    // frame's own drag is left out: it would move the pane inside its
+    // window.
+    if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed())
         m_pOwner->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-        return;
-    }
-    CFreeUIDialog::OnLButtonDown(nFlags, point);
+    CDialog::OnLButtonDown(nFlags, point);
 }
 
 // -- painting and timers ------------------------------------------------------

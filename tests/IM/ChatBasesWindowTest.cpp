@@ -15,6 +15,7 @@
 #include "IM/Face/ShowFaceDlg.h"
 #include "Platform/Afx/Image.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -137,6 +138,7 @@ protected:
         fwrite(kTable, 1, sizeof(kTable) - 1, pFile);
         fclose(pFile);
         SetConfigFolder(s_config.Path());
+        SetUserPathRoot(s_config.Path());
     }
     void SetUp() override
     {
@@ -557,6 +559,36 @@ TEST_F(ChatBases, CaptureHidesTheWindowWhenAskedAndBringsItBack)
     CCatchScreen::GetSingleton()->Exit();
     ASSERT_TRUE(PumpUntil([] { return CCatchScreen::GetSingleton() == nullptr; }));
     EXPECT_FALSE(m_chat->IsIconic());
+}
+
+TEST_F(ChatBases, HideOptionOfTheCaptureIsToggledAndSaved)
+{
+    CreateUsersFolder();
+    ::CreateDirectoryW(GetUserFolderPath(m_pSelf->m_id).c_str(), nullptr);
+    const std::wstring ini = GetMainCharSettingPath(m_pSelf->m_id);
+    for (int nExpected : {1, 0}) {
+        Left().SendMessage(WM_COMMAND, ID_CHAT_CATCH_HIDE);
+        EXPECT_EQ(nExpected, m_pSelf->m_sysSet.hideCurrentWnd);
+        EXPECT_EQ(static_cast<UINT>(nExpected), ::GetPrivateProfileIntW(L"SysCatchScreenSetInfo", L"HideCurrentWnd", 7, ini.c_str()));
+    }
+}
+
+// A press on the pane's body drags the whole window, unless it is
+// maximised.
+TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+    }
+    Left().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ASSERT_TRUE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(m_chat->m_hWnd, msg.hwnd) << "the window moves, not the pane inside it";
+    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), msg.wParam);
+    EXPECT_FALSE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    m_chat->ShowWindow(SW_SHOWMAXIMIZED);
+    Left().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    Left().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_FALSE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
 }
 
 } // namespace
