@@ -573,6 +573,35 @@ TEST_F(ChatBases, HideOptionOfTheCaptureIsToggledAndSaved)
     }
 }
 
+TEST_F(ChatBases, SplitterKeepsTheDraggedShare)
+{
+    CRect rc;
+    Left().GetClientRect(&rc);
+    EXPECT_EQ(80, Left().m_splitter.m_nMin);
+    EXPECT_EQ(rc.Height() - 100, Left().m_splitter.m_nMax);
+    Left().m_splitter.MoveWindow(0, 150, rc.Width(), 1);
+    stSplitterNotify notify = {};
+    notify.hdr.hwndFrom = Left().m_splitter.m_hWnd;
+    notify.hdr.idFrom = IDC_CHAT_SPLITTER;
+    notify.hdr.code = SPN_SIZED;
+    Left().SendMessage(WM_NOTIFY, IDC_CHAT_SPLITTER, reinterpret_cast<LPARAM>(&notify));
+    EXPECT_NEAR(1.0 - 150.0 / rc.Height(), Left().m_fInputShare, 0.01);
+    CRect rcInput, rcBar;
+    Input().GetWindowRect(&rcInput);
+    Left().m_midToolBar.GetWindowRect(&rcBar);
+    Left().ScreenToClient(&rcInput);
+    Left().ScreenToClient(&rcBar);
+    EXPECT_EQ(151, rcBar.top);
+    EXPECT_EQ(rcBar.bottom, rcInput.top);
+
+    // The pane keeps that share when the window grows.
+    m_chat->SetWindowPos(nullptr, 0, 0, kWidth, kHeight + 100, SWP_NOMOVE | SWP_NOZORDER);
+    Left().GetClientRect(&rc);
+    Left().m_midToolBar.GetWindowRect(&rcBar);
+    Left().ScreenToClient(&rcBar);
+    EXPECT_NEAR(rc.Height() * (1.0 - Left().m_fInputShare), rcBar.top - 1, 1.5);
+}
+
 // A press on the pane's body drags the whole window, unless it is
 // maximised.
 TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
