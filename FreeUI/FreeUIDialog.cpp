@@ -157,6 +157,19 @@ BOOL CFreeUIDialog::SetBottomRightImage(HMODULE hModule, UINT nID, int)
     return SetPartImage(PartBottomRight, hModule, nID);
 }
 
+void CFreeUIDialog::SetFrameImages(HMODULE hModule, const UINT (&ids)[PartCount], int nFillMode)
+{
+    SetTopLeftImage(hModule, ids[PartTopLeft], nFillMode);
+    SetTopImage(hModule, ids[PartTop], nFillMode);
+    SetTopRightImage(hModule, ids[PartTopRight], nFillMode);
+    SetLeftImage(hModule, ids[PartLeft], nFillMode);
+    SetCenterImage(hModule, ids[PartCenter], nFillMode);
+    SetRightImage(hModule, ids[PartRight], nFillMode);
+    SetBottomLeftImage(hModule, ids[PartBottomLeft], nFillMode);
+    SetBottomImage(hModule, ids[PartBottom], nFillMode);
+    SetBottomRightImage(hModule, ids[PartBottomRight], nFillMode);
+}
+
 void CFreeUIDialog::SetCaptionImage(HMODULE hModule, UINT nID)
 {
     bool bHadCaption = m_bmpCaptionPlain.GetSafeHandle() != nullptr;

@@ -59,6 +59,8 @@ public:
     BOOL SetBottomLeftImage(HMODULE hModule, UINT nID, int nFillMode);
     BOOL SetBottomImage(HMODULE hModule, UINT nID, int nFillMode);
     BOOL SetBottomRightImage(HMODULE hModule, UINT nID, int nFillMode);
+    // All nine parts, ids in part order.
+    void SetFrameImages(HMODULE hModule, const UINT (&ids)[PartCount], int nFillMode);
     void SetCaptionImage(HMODULE hModule, UINT nID);
     // A negative x counts from the right edge of the client area from the
     // next size change on.

@@ -969,7 +969,7 @@ LRESULT CFreeRichEdit::OnUpdateGif(WPARAM, LPARAM)
 {
     if (!CheckInit(__PRETTY_FUNCTION__) || !m_bPaintEnabled)
         return -1;
-    if (IsWindowVisible() && !m_bRepaintPending) {
+    if (m_bAnimationRefresh && IsWindowVisible() && !m_bRepaintPending) {
         Invalidate(TRUE);
         m_bRepaintPending = true;
     }

@@ -133,6 +133,9 @@ public:
     BOOL m_bReadOnly = FALSE;
     int m_nMaxPictureWidth = 0;
     bool m_bPaintEnabled = true;
+    // While false a new animation frame does not repaint the control; its
+    // own paints still draw it (a pane switches it off while it paints).
+    bool m_bAnimationRefresh = true;
     int m_nLastPaintedObj = -1;
     bool m_bScrollUpdate = true;
     stCOLORIZEPARAM m_colorizeParam = {};

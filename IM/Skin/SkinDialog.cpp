@@ -25,19 +25,6 @@ const UINT kMaximizeIds[4] = {202, 203, 201, 202};
 const UINT kSkinnedParts[CFreeUIDialog::PartCount] = {164, 165, 166, 161, 162, 163, 158, 159, 160};
 const UINT kBuiltInParts[CFreeUIDialog::PartCount] = {137, 138, 139, 134, 135, 136, 131, 132, 133};
 
-void SetFrameParts(CFreeUIDialog& dlg, HMODULE hModule, const UINT (&ids)[CFreeUIDialog::PartCount])
-{
-    dlg.SetTopLeftImage(hModule, ids[0], kFillStretch);
-    dlg.SetTopImage(hModule, ids[1], kFillStretch);
-    dlg.SetTopRightImage(hModule, ids[2], kFillStretch);
-    dlg.SetLeftImage(hModule, ids[3], kFillStretch);
-    dlg.SetCenterImage(hModule, ids[4], kFillStretch);
-    dlg.SetRightImage(hModule, ids[5], kFillStretch);
-    dlg.SetBottomLeftImage(hModule, ids[6], kFillStretch);
-    dlg.SetBottomImage(hModule, ids[7], kFillStretch);
-    dlg.SetBottomRightImage(hModule, ids[8], kFillStretch);
-}
-
 int CommonPos(const wchar_t* pszKey)
 {
     return CCommonDlgManager::GetCommonDlgSkinPosValue(L"commom", pszKey);
@@ -162,7 +149,7 @@ void CSkinDialog::LoadSkinImage()
 
 void CSkinDialog::LoadSkinnedImages(HMODULE hVeneer)
 {
-    SetFrameParts(*this, hVeneer, kSkinnedParts);
+    SetFrameImages(hVeneer, kSkinnedParts, kFillStretch);
     if (m_nTitleButton & ExitButton) {
         // A lone close button has a look of its own.
         if (m_nTitleButton == ExitButton)
@@ -182,7 +169,7 @@ void CSkinDialog::LoadSkinnedImages(HMODULE hVeneer)
 
 void CSkinDialog::LoadBuiltInImages(HMODULE hPanelset)
 {
-    SetFrameParts(*this, hPanelset, kBuiltInParts);
+    SetFrameImages(hPanelset, kBuiltInParts, kFillStretch);
     if (m_nTitleButton & ExitButton)
         SetCloseButton(hPanelset, 172, 173, 171, 172, -32, 0, FREEUI_KEY_COLOR);
     if (m_nTitleButton & MinimizeButton)

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animations  # noqa: E402
 import capture  # noqa: E402
 import chatpanes  # noqa: E402
+import chatwin  # noqa: E402
 import controls  # noqa: E402
 import customhead  # noqa: E402
 import extras  # noqa: E402
@@ -108,6 +109,7 @@ def veneer():
     for rid, piece in ((442, 'left'), (441, 'middle'), (440, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
     e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
+    e += chatwin.veneer_entries(Entry)
     return e
 
 
@@ -172,6 +174,7 @@ def pixbank():
         e.append(Entry(rid, 'BITMAP', lambda size=size: heads.state_marks(size)))
     e += mainwin.pixbank_entries(Entry)
     e += menuicons.pixbank_entries(Entry)
+    e += chatwin.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
     e += animations.pixbank_entries(Entry)
     e += chatpanes.pixbank_entries(Entry)

@@ -1,0 +1,84 @@
+#pragma once
+// The main window every chat window is built on: the skinned frame with
+// its minimise, maximise and close buttons and caption label, the skin
+// positions of the chat windows, the minimum size, Alt+S and Alt+C, and
+// Esc, which asks before it throws typed text away. A derived window owns
+// its left pane (on CChatLeftBaseDlg) and its right pane as members,
+// creates them in its own start-up after the base's, and supplies the
+// operations below that the base leaves empty. UI thread only.
+#include "FreeUI/FreeUIDialog.h"
+
+#include <cstdint>
+
+class CChatMainBaseDlg : public CFreeUIDialog {
+    DECLARE_DYNAMIC(CChatMainBaseDlg)
+public:
+    enum { IDC_MIN_BUTTON = 1003, IDC_CLOSE_BUTTON = 1004, IDC_MAX_BUTTON = 1005, IDC_CAPTION_LABEL = 1127 };
+    enum { kCaptionButtons = ExitButton | MaximizeButton | MinimizeButton };
+    static constexpr int kMinWidth = 514;
+    static constexpr int kMinHeight = 480;
+
+    CChatMainBaseDlg(UINT nIDTemplate, CWnd* pParent);
+    ~CChatMainBaseDlg() override;
+
+    // The frame, the window styles, the skin positions and colours, the
+    // caption controls, then the pictures.
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // Frame, caption and caption-button pictures of the skin.
+    virtual void LoadSkin();
+    // The positions of section "ChatMainCommom".
+    virtual void LoadSkinPos();
+    virtual void LoadSkinColor() {}
+    // Sends what the input box holds.
+    virtual void SendMsg() {}
+    // Places panes and caption controls; the base calls it after every
+    // size change that is not a minimising.
+    virtual void ReLayOut() {}
+    // nAsk 1 lets the window ask the user first; 0 closes at once.
+    virtual void Close(int nAsk) { (void)nAsk; }
+    // The user, flock or discussion group the window chats with.
+    virtual uint32_t GetChatTarget() { return 0; }
+    // 1 private, 2 discussion group, 3 flock, 4 temporary.
+    virtual int GetChatType() { return 0; }
+    virtual void SwitchRightDlg() {}
+    virtual bool IsInputEmpty() { return true; }
+
+    // Esc, from the window or its left pane: typed text makes the window
+    // ask (unless the user said never again) before Close(1).
+    void OnCloseChat();
+    // Maximised and normal in turn, with the maximise button's look.
+    void ToggleMaximize();
+
+    bool m_bRightPaneShown = false;
+    // Skin positions; a negative vertical value counts from the bottom.
+    int m_nLeftDlgX = 0;
+    int m_nLeftDlgY = 0;
+    int m_nLeftDlgToBottomY = 0;
+    int m_nLeftDlgToRightX = 0;
+    int m_nRightDlgY = 0;
+    int m_nTopMargin = 0;
+    int m_nBottomMargin = 0;
+    int m_nLeftMargin = 0;
+    int m_nRightMargin = 0;
+    int m_nTopLeftShadeY = 0;
+    int m_nTopLeftShadeXToRight = 0;
+
+protected:
+    // Enter never closes a chat window; Esc goes the way of OnCloseChat.
+    void OnOK() override {}
+    void OnCancel() override { OnCloseChat(); }
+
+    afx_msg void OnMinButton();
+    afx_msg void OnCloseButton();
+    afx_msg void OnMaxButton();
+    afx_msg void OnClose();
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SetMaxButtonLook();
+};
