@@ -21,6 +21,7 @@ import capture  # noqa: E402
 import controls  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
+import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
 import heads  # noqa: E402
@@ -102,6 +103,7 @@ def veneer():
     for rid, piece in ((442, 'left'), (441, 'middle'), (440, 'right')):
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
     e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
+    e += fontbar.veneer_entries(Entry)
     return e
 
 
@@ -169,6 +171,7 @@ def pixbank():
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
     e += animations.pixbank_entries(Entry)
     e += headicons.pixbank_entries(Entry)
+    e += fontbar.pixbank_entries(Entry)
     return e
 
 
