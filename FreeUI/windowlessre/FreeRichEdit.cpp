@@ -46,7 +46,8 @@ int Widen16(WORD wLow, int nNear)
     return nBest;
 }
 
-// Pixels per inch of a window's DC; false without a DC.
+// Pixels per inch of a window's DC; false without a DC. The screen's
+// resolution holds for the whole session: it is read once, at Init.
 bool WindowDpi(HWND hWnd, int& nLogX, int& nLogY)
 {
     HDC hdc = ::GetDC(hWnd);
@@ -145,6 +146,8 @@ void CFreeRichEdit::Init(HWND hOwnerWnd)
     if (m_windowlessRE.IsCreated())
         ToServices(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(&m_oleCallback));
     m_hOwnerWnd = hOwnerWnd;
+    if (!WindowDpi(m_hWnd, m_nLogX, m_nLogY))
+        m_nLogX = m_nLogY = 96;
     m_bInit = true;
     SetEventMask(ENM_CHANGE | ENM_LINK);
     OnResetContent();
@@ -582,8 +585,8 @@ void CFreeRichEdit::UpdateOleLineHeights()
     m_bObjLinesComplete = false;
     m_mapPaintPlaces.clear();
     CComRef<IRichEditOle> ole(m_windowlessRE.GetIRichEditOle());
-    int nLogX = 0, nLogY = 0;
-    if (!ole.Get() || !WindowDpi(m_hWnd, nLogX, nLogY)) {
+    const int nLogY = m_nLogY;
+    if (!ole.Get()) {
         m_mapLineObjHeight.clear();
         m_vecObjLines.clear();
         return;
@@ -722,8 +725,8 @@ int CFreeRichEdit::InsertGif(LPCWSTR lpszFileName, DWORD dwUserData)
 int CFreeRichEdit::InsertPicture(WyGifProcesser* pProcesser, DWORD dwUserData)
 {
     CComRef<IRichEditOle> ole(m_windowlessRE.GetIRichEditOle());
-    int nLogX = 0, nLogY = 0;
-    if (!ole.Get() || !WindowDpi(m_hWnd, nLogX, nLogY)) {
+    const int nLogX = m_nLogX, nLogY = m_nLogY;
+    if (!ole.Get()) {
         pProcesser->Stop();
         delete pProcesser;
         return -1;

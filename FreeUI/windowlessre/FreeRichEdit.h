@@ -213,4 +213,7 @@ private:
     std::map<int, stObjectPlace> m_mapPaintPlaces;
     // The last range end the text services told each bar (vertical, horizontal).
     int m_nReportedMax[2] = {0, 0};
+    // Pixels per inch of the screen, read at Init.
+    int m_nLogX = 96;
+    int m_nLogY = 96;
 };

@@ -83,6 +83,17 @@ LRESULT CFreeWindowlessRE::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     return m_pHost->TxWindowProc(m_hREParentWnd, message, wParam, lParam);
 }
 
+HDC CFreeWindowlessRE::BackBuffer(int nWidth, int nHeight)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return nullptr;
+    if (m_hdcBack && m_backBuffer.GetWidth() == nWidth && m_backBuffer.GetHeight() == nHeight)
+        return m_hdcBack;
+    // Making the bitmap anew lets go of the old one and its DC.
+    m_hdcBack = m_backBuffer.Create(nWidth, -nHeight, 32) ? m_backBuffer.GetDC() : nullptr;
+    return m_hdcBack;
+}
+
 LRESULT CFreeWindowlessRE::OnPaint()
 {
     PAINTSTRUCT ps = {};
@@ -93,10 +104,12 @@ LRESULT CFreeWindowlessRE::OnPaint()
         ::SendMessageW(m_hREParentWnd, WM_FREEUI_RE_GETVIEWRECT, reinterpret_cast<WPARAM>(&rcView), 0);
         int nWidth = rcView.right - rcView.left;
         int nHeight = rcView.bottom - rcView.top;
-        // 32-bit, top-down: the text services draw into it as into a window.
-        CImage offscreen;
-        HDC hdcMem = (nWidth > 0 && nHeight > 0 && offscreen.Create(nWidth, -nHeight, 32)) ? offscreen.GetDC() : nullptr;
+        HDC hdcMem = BackBuffer(nWidth, nHeight);
         if (hdcMem) {
+            // What one paint leaves selected or set in the kept DC is not
+            // the next paint's concern.
+            const int nSaved = ::SaveDC(hdcMem);
+            ::SetBkColor(hdcMem, RGB(255, 255, 255));
             ::ExtTextOutW(hdcMem, 0, 0, ETO_OPAQUE, &rcView, nullptr, 0, nullptr);
             if (m_pHost) {
                 LPARAM lUpdate = (rcUpdate.right == 0 && rcUpdate.bottom == 0) ? 0 : reinterpret_cast<LPARAM>(&rcUpdate);
@@ -104,7 +117,7 @@ LRESULT CFreeWindowlessRE::OnPaint()
             }
             ::SendMessageW(m_hREParentWnd, WM_FREEUI_RE_CUSTOMPAINT, reinterpret_cast<WPARAM>(hdcMem), reinterpret_cast<LPARAM>(&rcUpdate));
             ::BitBlt(hdc, 0, 0, nWidth, nHeight, hdcMem, 0, 0, SRCCOPY);
-            offscreen.ReleaseDC();
+            ::RestoreDC(hdcMem, nSaved);
         }
     }
     ::EndPaint(m_hREParentWnd, &ps);

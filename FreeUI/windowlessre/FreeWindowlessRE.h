@@ -3,8 +3,9 @@
 // control's window, routes the control's window messages to it, and
 // paints: the text into an off-screen bitmap of the view's size, then the
 // control's pictures into the same bitmap (WM_FREEUI_RE_CUSTOMPAINT), then
-// one copy to the window. Every operation answers its neutral value while
-// no host was created.
+// one copy to the window. The bitmap is kept from paint to paint and made
+// anew only when the view's size changes. Every operation answers its
+// neutral value while no host was created.
 #include "FreeUI/windowlessre/host.h"
 
 #include "Platform/Afx/Afx.h"
@@ -52,4 +53,12 @@ public:
 private:
     LRESULT OnPaint();
     LRESULT OnSetCursor();
+    // The kept off-screen bitmap's DC at the view's size; null without one.
+    HDC BackBuffer(int nWidth, int nHeight);
+
+    // 32-bit, top-down: the text services draw into it as into a window.
+    // A bitmap made for every paint cost more than the paint itself, its
+    // fresh memory taken in page by page as the paint first touched it.
+    CImage m_backBuffer;
+    HDC m_hdcBack = nullptr;
 };

@@ -61,13 +61,15 @@ CTxtWinHost::CTxtWinHost() = default;
 
 CTxtWinHost::~CTxtWinHost()
 {
-    if (!m_pserv)
-        return;
-    if (m_nInitState != kInitFailed) {
-        SetDropTarget(false);
-        m_pserv->OnTxInPlaceDeactivate();
+    if (m_pserv) {
+        if (m_nInitState != kInitFailed) {
+            SetDropTarget(false);
+            m_pserv->OnTxInPlaceDeactivate();
+        }
+        m_pserv->Release();
     }
-    m_pserv->Release();
+    if (m_hdcMeasure)
+        ::DeleteDC(m_hdcMeasure);
 }
 
 LRESULT CTxtWinHost::Send(UINT msg, WPARAM wparam, LPARAM lparam, HRESULT* phr)
@@ -622,12 +624,24 @@ LRESULT CTxtWinHost::OnOptions(UINT msg, WPARAM wparam, LPARAM lparam)
 
 HDC CTxtWinHost::TxGetDC()
 {
-    return ::GetDC(m_hwnd);
+    if (!m_hdcMeasure)
+        m_hdcMeasure = ::CreateCompatibleDC(nullptr);
+    if (!m_hdcMeasure)
+        return ::GetDC(m_hwnd);
+    ::SaveDC(m_hdcMeasure);
+    ++m_nMeasureUses;
+    return m_hdcMeasure;
 }
 
 INT CTxtWinHost::TxReleaseDC(HDC hdc)
 {
-    return ::ReleaseDC(m_hwnd, hdc);
+    if (!hdc || hdc != m_hdcMeasure)
+        return ::ReleaseDC(m_hwnd, hdc);
+    if (m_nMeasureUses == 0)
+        return 0;
+    --m_nMeasureUses;
+    ::RestoreDC(hdc, -1);
+    return 1;
 }
 
 WINBOOL CTxtWinHost::TxShowScrollBar(INT fnBar, WINBOOL fShow)

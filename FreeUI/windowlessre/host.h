@@ -130,6 +130,12 @@ public:
 
 private:
     int m_nViewChangeHolds = 0;
+    // The text services measure in a memory DC of the screen's kind, made
+    // once: the window's own DC cost a round of the window system for each
+    // measurement, and under Wine every font chosen into it read the X
+    // resources anew. Each use gets the DC as it was before the last one.
+    HDC m_hdcMeasure = nullptr;
+    int m_nMeasureUses = 0;
 
     virtual ~CTxtWinHost();
 

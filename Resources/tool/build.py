@@ -24,6 +24,7 @@ import controls  # noqa: E402
 import customhead  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
+import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
 import heads  # noqa: E402
@@ -110,6 +111,7 @@ def veneer():
         e.append(Entry(rid, 'BITMAP', lambda piece=piece: extras.toolbar_bar(piece)))
     e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
     e += chatwin.veneer_entries(Entry)
+    e += fontbar.veneer_entries(Entry)
     return e
 
 
@@ -180,6 +182,7 @@ def pixbank():
     e += chatpanes.pixbank_entries(Entry)
     e += headicons.pixbank_entries(Entry)
     e += customhead.pixbank_entries(Entry)
+    e += fontbar.pixbank_entries(Entry)
     return e
 
 

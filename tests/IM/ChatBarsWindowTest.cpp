@@ -1,12 +1,13 @@
 // The font bar over a real input box (the stored chat font, the height
 // limit, the toggles, a face the system lacks, heights whatever the
 // screen resolution) and the close-chat notice with its check box, under
-// a virtual display.
+// a virtual display; the bar as it looks with its skin.
 #include "IM/Chat/ChatIds.h"
 #include "IM/Chat/ChatTextHeader.h"
 #include "IM/Chat/CloseChatNotifyDlg.h"
 #include "IM/Chat/FontBarDlg.h"
 #include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/UserParameter.h"
@@ -145,6 +146,28 @@ TEST_F(FontBar, MissingFaceLeavesTheListUnselectedButReachesTheEdit)
     std::wstring text;
     m_edit.GetEncodeUBB(text, 0, -1);
     EXPECT_EQ(std::wstring(L"没有这种字体"), ReadChatTextHeader(text).szFaceName);
+}
+
+// The skin's pictures give the buttons their sizes and a toggle that is on
+// its plate: bold on, italic and underline off, the colour button.
+TEST_F(FontBar, BarOnTheScreen)
+{
+    m_pSetting->m_dwChatFontEffects = CFE_BOLD;
+    m_pSetting->m_nChatFontHeight = 180;
+    OpenBar();
+    m_bar->LoadSkin(g_AppResources.hVeneer);
+    m_bar->UpdateButtons();
+    m_bar->MoveWindow(0, 0, 460, 28);
+    m_bar->ShowWindow(SW_SHOW);
+    for (CFreeUIButton* pButton : {&m_bar->m_btnBold, &m_bar->m_btnItalic, &m_bar->m_btnUnderline}) {
+        CRect rc;
+        pButton->GetClientRect(&rc);
+        EXPECT_EQ(CSize(27, 20), rc.Size()) << pButton->GetDlgCtrlID();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_bar->m_cboFace.m_bFilled != FALSE; }));
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_bar->m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"FontBar_bold", {8, 40}));
 }
 
 // The notice, driven from inside its modal loop.
