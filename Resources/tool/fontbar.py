@@ -91,7 +91,7 @@ def icon(kind):
 
 
 def veneer_entries(Entry):
-    e = [Entry(174, 'BITMAP', button_size), Entry(226, 'BITMAP', button_size)]
+    e = [Entry(174, 'BITMAP', button_size)]
     e += [Entry(183, 'BITMAP', lambda: button_look('on')), Entry(184, 'BITMAP', lambda: button_look('hover'))]
     return e
 
