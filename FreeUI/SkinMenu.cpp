@@ -272,6 +272,8 @@ void CSkinMenu::DrawItem(LPDRAWITEMSTRUCT lpDraw)
         mem.FillSolidRect(26, 5, w - 26, h - 4 - 5, m_clr[6]);
     } else {
         DrawItemText(&mem, bSelected, *pItem, rcItem, CRect(31, 0, w, h));
+        if (pItem->uFlags & MF_CHECKED)
+            DrawCheckedCell(&mem, h);
         if (m_bShowIcons && pItem->pIcons && pItem->nIndex != -1) {
             auto it = pItem->pIcons->find(pItem->nIndex);
             if (it != pItem->pIcons->end())
@@ -282,6 +284,26 @@ void CSkinMenu::DrawItem(LPDRAWITEMSTRUCT lpDraw)
     pTarget->BitBlt(rcTarget.left, rcTarget.top, w, h, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOldFont);
     mem.SelectObject(pOldBitmap);
+}
+
+COLORREF CSkinMenu::CheckedFrameColour() const
+{
+    // Halfway between the text and the highlight frame: clear on the icon
+    // column without the weight of the text.
+    auto half = [](int a, int b) { return static_cast<BYTE>((a + b) / 2); };
+    return RGB(half(GetRValue(m_clr[0]), GetRValue(m_clr[4])), half(GetGValue(m_clr[0]), GetGValue(m_clr[4])),
+               half(GetBValue(m_clr[0]), GetBValue(m_clr[4])));
+}
+
+void CSkinMenu::DrawCheckedCell(CDC* pDC, int h)
+{
+    // A chosen entry shows its icon in a framed cell, as the system menus
+    // frame the icon of a checked entry.
+    const int nLeft = (m_nIconColumnWidth - m_nIconWidth) / 2 + 1;
+    const CRect rcCell(nLeft, (h - m_nIconHeight) / 2 - 1, nLeft + m_nIconWidth + 2, (h + m_nIconHeight) / 2 + 1);
+    pDC->FillSolidRect(&rcCell, m_clr[3]);
+    const COLORREF crFrame = CheckedFrameColour();
+    pDC->Draw3dRect(&rcCell, crFrame, crFrame);
 }
 
 void CSkinMenu::DrawItemText(CDC* pDC, bool bSelected, const stSkinMenuItem& item, const CRect& rcItem, CRect rcText)

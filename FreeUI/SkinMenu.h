@@ -2,7 +2,8 @@
 // The skinned pop-up menu: a copy of a menu whose pop-up entries are all
 // owner-drawn, with a tinted icon column, icons by position index, the
 // shared font, a three-slice highlight and colours that follow the colour
-// scheme. Owners track the first pop-up (GetSubMenu(0)).
+// scheme. An entry checked in the source shows its icon in a framed cell.
+// Owners track the first pop-up (GetSubMenu(0)).
 #include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
 
@@ -41,6 +42,8 @@ public:
     // Straight into the drawn colours; the next Set* recomputes them.
     void SetDefaultColors();
     void LoadSkinBitmaps();
+    // The frame of a checked entry's cell.
+    COLORREF CheckedFrameColour() const;
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
@@ -76,5 +79,6 @@ private:
     void CopyPopup(CMenu* pSrc, HMENU hDest, int& nCounter, std::map<int, HICON>* pIcons);
     stSkinMenuItem* NewItem(int nID, const CString& text, int nIndex, std::map<int, HICON>* pIcons);
     stSkinMenuItem* FindItem(UINT nID);
+    void DrawCheckedCell(CDC* pDC, int h);
     void DrawItemText(CDC* pDC, bool bSelected, const stSkinMenuItem& item, const CRect& rcItem, CRect rcText);
 };

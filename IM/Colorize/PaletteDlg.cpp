@@ -49,10 +49,12 @@ void CPaletteDlg::TogglePalette()
         ::GetWindowRect(hHost, &rcHost);
     CRect rcSelf;
     GetWindowRect(&rcSelf);
+    // Beside the host, on its left where the screen ends on its right: put
+    // against the screen's edge it would cover the host's caption buttons
+    // and the palette button itself.
     int x = rcHost.right;
-    const int nScreenRight = ::GetSystemMetrics(SM_CXSCREEN);
-    if (x + rcSelf.Width() > nScreenRight)
-        x = nScreenRight - rcSelf.Width();
+    if (x + rcSelf.Width() > ::GetSystemMetrics(SM_CXSCREEN))
+        x = rcHost.left - rcSelf.Width();
     SetWindowPos(nullptr, x, rcHost.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(SW_SHOW);
     m_tab.SetActiveTab(0);

@@ -33,6 +33,9 @@ void ShowContextMenu(const stContextMenu& menu, CWnd* pOwner)
             pFirst->DeleteMenu(nID, MF_BYCOMMAND);
         if (menu.nSeparatorBefore)
             pFirst->InsertMenu(menu.nSeparatorBefore, MF_BYCOMMAND | MF_SEPARATOR, 0, static_cast<LPCWSTR>(nullptr));
+        // The copy takes each entry's state, the check with it.
+        for (UINT nID : menu.checked)
+            pFirst->CheckMenuItem(nID, MF_BYCOMMAND | MF_CHECKED);
     }
     CSkinMenu skin;
     MakeSkinMenu(source, menu, skin);

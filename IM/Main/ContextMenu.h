@@ -14,6 +14,8 @@ struct stContextMenu {
     CPoint ptScreen;
     UINT nFlags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
     std::set<UINT> grayed;
+    // Entries of the first pop-up shown as chosen (the current state).
+    std::set<UINT> checked;
     std::map<int, UINT> icons;  // position -> Pixbank icon
     // Entries taken out of the resource's first pop-up.
     std::set<UINT> removed;

@@ -220,6 +220,8 @@ void CIMDlg::CreateControls()
         m_funcPanel.ShowWindow(SW_SHOW);
 
     CreateButton(m_btnFace, this, IDC_IM_FACE);
+    // The own head shows as the user chose it, whatever the palette.
+    m_btnFace.m_bColorizeEnabled = false;
     m_btnFace.SetImageID(g_AppResources.hCameo, 702, 702, 702, 702, TRUE);
 
     m_fontNickName.CreateFont(12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体");

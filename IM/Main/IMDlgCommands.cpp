@@ -66,8 +66,17 @@ void CIMDlg::PopStateMenu(CPoint pt)
         menu.icons[icon.first] = icon.second;
     if (pMe && pMe->m_sysSet.voiceSetExtra.byAllSoundsOff)
         menu.icons[7] = kCheckIcon;
+    for (const auto& command : kStateCommands)
+        if (pMe && pMe->m_state == command.wState)
+            menu.checked.insert(command.nID);
     m_bStateMenuShown = true;
+    // The button's tip would stand over the menu's first entries.
+    const bool bTips = m_tooltip.GetSafeHwnd() != nullptr;
+    if (bTips)
+        m_tooltip.Activate(FALSE);
     ShowContextMenu(menu, this);
+    if (bTips)
+        m_tooltip.Activate(TRUE);
     m_bStateMenuShown = false;
 }
 

@@ -20,16 +20,6 @@ const int kHeight = 157;
 const UINT kIconID = 472;
 const COLORREF kWhite = RGB(255, 255, 255);
 
-COLORREF PixelOf(CBitmap& bitmap, CPoint pt)
-{
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    const COLORREF cr = dc.GetPixel(pt.x, pt.y);
-    dc.SelectObject(pOld);
-    return cr;
-}
-
 stSysBaseSetInfo* BaseSettings()
 {
     CMainCharacter* pSelf = CMainCharacter::GetSingleton();
@@ -104,19 +94,11 @@ HBRUSH CCloseNotifyDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CCloseNotifyDlg::OnDrawClient()
 {
-    // The boxes stand on the frame; one painted "transparent" over a
-    // clipped parent would show whatever its window held, so each takes the
-    // frame's colour where it stands instead.
+    // The boxes take the frame's colour where they stand.
     if (m_bmpFramePlain.GetSafeHandle() && m_chkNoAsk.m_hWnd) {
-        auto frameUnder = [this](CWnd& box) {
-            CRect rc;
-            box.GetWindowRect(&rc);
-            ScreenToClient(&rc);
-            return PixelOf(m_bmpFramePlain, rc.CenterPoint());
-        };
-        m_chkNoAsk.m_crBack = frameUnder(m_chkNoAsk);
-        m_radioMinimize.m_crBack = frameUnder(m_radioMinimize);
-        m_radioExit.m_crBack = frameUnder(m_radioExit);
+        m_chkNoAsk.m_crBack = PlainFrameColourUnder(m_chkNoAsk);
+        m_radioMinimize.m_crBack = PlainFrameColourUnder(m_radioMinimize);
+        m_radioExit.m_crBack = PlainFrameColourUnder(m_radioExit);
     }
     if (m_icon.GetHandle())
         ::DrawIconEx(m_MemDC.GetSafeHdc(), 11, 50, m_icon, 40, 40, 0, nullptr, DI_NORMAL);

@@ -107,6 +107,11 @@ void CDelayUpdateDlg::OnUpdateLater()
 
 void CDelayUpdateDlg::OnDrawClient()
 {
+    // The choices stand on the frame, in its colour where they stand.
+    if (m_bmpFramePlain.GetSafeHandle() && m_radioNow.m_hWnd) {
+        m_radioNow.m_crBack = PlainFrameColourUnder(m_radioNow);
+        m_radioLater.m_crBack = PlainFrameColourUnder(m_radioLater);
+    }
     if (m_icon.GetHandle())
         ::DrawIconEx(m_MemDC.GetSafeHdc(), 12, 41, m_icon, 40, 40, 0, nullptr, DI_NORMAL);
     CFont* pOldFont = m_MemDC.SelectObject(g_pDefaultFont);
@@ -116,7 +121,9 @@ void CDelayUpdateDlg::OnDrawClient()
     m_MemDC.TextOut(63, 60, CString(SecondLine(m_nMustClose)));
     m_MemDC.SetBkMode(nOldMode);
     m_MemDC.SelectObject(pOldFont);
-    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
+    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, hFrame);
+    m_stcLater.SetBackBitmap(hFrame);
     CSkinDialog::OnDrawClient();
 }
 

@@ -305,6 +305,8 @@ void CSettingDlg::InitButtons()
     for (const stButton& b : buttons) {
         b.pButton->Create(b.pszText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, CRect(0, 0, 62, 24), this, b.nID);
         LoadPushButtonImages(*b.pButton);
+        // The caption is centred in the size the picture gave the button.
+        b.pButton->RecalcContentPos();
     }
     m_btnApply.EnableWindow(FALSE);
 }
@@ -732,8 +734,10 @@ void CSettingDlg::LoadSkinImage()
     if (!m_tab.GetSafeHwnd())
         return;
     LoadTabImages();
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
+    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead}) {
         LoadPushButtonImages(*pButton);
+        pButton->RecalcContentPos();
+    }
     LoadHeadFrames();
     for (stSettingPageSlot& slot : m_slots) {
         if (slot.pPage && slot.pPage->GetSafeHwnd())

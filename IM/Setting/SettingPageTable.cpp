@@ -38,6 +38,7 @@ std::vector<stSettingPageSlot> MakeSettingPageSlots()
     add(1, 5, L"自动回复", SETTING_PAGE_SYSTEM, Make<CSysAutoReplySetDlg>);
     add(1, 6, L"文件传送", SETTING_PAGE_SYSTEM, Make<CSysTransFileSetDlg>);
     add(2, 0, L"个人隐私", SETTING_PAGE_PERSONAL, Make<CShowStateSetDlg>);
-    add(3, 0, L"所属公会", SETTING_PAGE_GUILD, Make<CBlankSettingPage>);
+    add(3, 0, L"所属公会", SETTING_PAGE_GUILD,
+        []() -> std::unique_ptr<CSettingPage> { return std::make_unique<CBlankSettingPage>(L"暂无公会资料。"); });
     return slots;
 }

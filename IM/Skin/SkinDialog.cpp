@@ -99,6 +99,21 @@ HBRUSH CSkinDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
     return static_cast<HBRUSH>(m_brFrame.GetSafeHandle());
 }
 
+COLORREF CSkinDialog::PlainFrameColourUnder(CWnd& control)
+{
+    if (!m_bmpFramePlain.GetSafeHandle() || !control.GetSafeHwnd())
+        return RGB(255, 255, 255);
+    CRect rc;
+    control.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&m_bmpFramePlain);
+    const COLORREF cr = dc.GetPixel(rc.CenterPoint());
+    dc.SelectObject(pOld);
+    return cr;
+}
+
 void CSkinDialog::CreateCaptionButton(CFreeUIButton& button, UINT nID)
 {
     button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID);

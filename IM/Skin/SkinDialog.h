@@ -50,6 +50,11 @@ public:
     // picture as a brush, shifted so the label shows the part under it, and
     // a transparent text background. Null before the picture exists.
     HBRUSH FrameBrushFor(CDC* pDC, CWnd* pLabel);
+    // The dialog's plain picture under the middle of a control, for boxes
+    // that fill their background with one colour and recolour it
+    // themselves: one painted "transparent" over a clipped parent would
+    // show whatever its window held. White before the picture exists.
+    COLORREF PlainFrameColourUnder(CWnd& control);
 
     int m_nMinTrackWidth = 400;
     int m_nMinTrackHeight = 300;

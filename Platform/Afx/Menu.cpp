@@ -6,12 +6,26 @@
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
-bool MenuHasItem(HMENU hMenu, UINT nItemID)
+// A pop-up entry is measured under its sub-menu's handle, as its id.
+bool HoldsItem(HMENU hMenu, UINT nItemID)
 {
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; ++i) {
         HMENU hSub = ::GetSubMenu(hMenu, i);
-        if (hSub ? MenuHasItem(hSub, nItemID) : ::GetMenuItemID(hMenu, i) == nItemID)
+        if (hSub ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(hSub)) == nItemID : ::GetMenuItemID(hMenu, i) == nItemID)
+            return true;
+    }
+    return false;
+}
+
+bool MenuHasItem(HMENU hMenu, UINT nItemID)
+{
+    if (HoldsItem(hMenu, nItemID))
+        return true;
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub && MenuHasItem(hSub, nItemID))
             return true;
     }
     return false;
@@ -38,6 +52,12 @@ CMenu* PASCAL CMenu::FindPermanentMenuOfItem(UINT nItemID)
 {
     AFX_MODULE_STATE* pState = AfxGetModuleState();
     std::lock_guard<std::recursive_mutex> guard(pState->m_lock);
+    // The menu that holds the item itself draws it; one that holds it in a
+    // sub-menu only when that sub-menu is held by no one.
+    for (auto& entry : pState->m_menus) {
+        if (::IsMenu(entry.first) && HoldsItem(entry.first, nItemID))
+            return entry.second;
+    }
     for (auto& entry : pState->m_menus) {
         if (::IsMenu(entry.first) && MenuHasItem(entry.first, nItemID))
             return entry.second;

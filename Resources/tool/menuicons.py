@@ -1,8 +1,9 @@
-"""The icons beside the entries of the contact menus: the check mark of
-the chosen view, and the friend tree's send, remark, black-list, record
-and information entries. Drawn in 16 x 16 and centred in the 18 x 18 that
+"""The icons beside the entries of the menus: the check mark of the chosen
+view, the presence menu's states, and the friend tree's send, remark,
+black-list, record and information entries. Drawn in 16 x 16 and centred in the 18 x 18 that
 the skinned menu draws an icon at, so it is never stretched."""
 
+from mainwin import state_icon
 from raster import Canvas, shade
 
 WHITE = (255, 255, 255)
@@ -132,4 +133,7 @@ def pixbank_entries(Entry):
     for rid, draw in ((514, check), (553, add_friend), (554, black_list), (555, chat_record), (556, see_info),
                       (558, unblock), (563, remark), (564, send_file), (565, send_message)):
         e.append(Entry(rid, 'ICON', lambda draw=draw: _menu_icon(draw)))
+    # The presence menu's states, in the look of the state button's icons.
+    for rid, kind in ((512, 'online'), (509, 'busy'), (508, 'away'), (510, 'invisible'), (511, 'offline')):
+        e.append(Entry(rid, 'ICON', lambda k=kind: _menu_icon(lambda: state_icon(k))))
     return e

@@ -1,6 +1,7 @@
 // The skinned menu's copy of a real menu: position indexes, which entries
 // are owner-drawn, measured sizes, icons kept by index, the first pop-up's
-// greying, and a separator as drawn.
+// greying, a separator and a checked entry as drawn, and the rows of a
+// shown pop-up.
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
 
@@ -35,6 +36,25 @@ protected:
         m_menu.CopyMenu(&m_source);
     }
     void TearDown() override { m_source.DestroyMenu(); }
+
+    // One record drawn by the first pop-up's object into a 120-wide strip.
+    CPixelBuffer Draw(int nRecord, int h, UINT state)
+    {
+        CClientDC screen(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, 120, h);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        DRAWITEMSTRUCT dis = {ODT_MENU};
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = CRect(0, 0, 120, h);
+        dis.itemState = state;
+        dis.itemData = reinterpret_cast<ULONG_PTR>(m_menu.m_vecItems[nRecord].get());
+        m_menu.m_vecSubMenus[0]->DrawItem(&dis);
+        dc.SelectObject(pOld);
+        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+    }
 
     CMenu m_source;
     CSkinMenu m_menu;
@@ -131,31 +151,67 @@ TEST_F(SkinMenu, IconsByIndexAndGreyingOnTheFirstPopup)
 TEST_F(SkinMenu, DrawnSeparatorAndDisabledEntry)
 {
     CSkinMenu& popup = *m_menu.m_vecSubMenus[0];
-    auto draw = [&](int nRecord, int h, UINT state) {
-        CClientDC screen(nullptr);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, 120, h);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bitmap);
-        DRAWITEMSTRUCT dis = {ODT_MENU};
-        dis.hDC = dc.GetSafeHdc();
-        dis.rcItem = CRect(0, 0, 120, h);
-        dis.itemState = state;
-        dis.itemData = reinterpret_cast<ULONG_PTR>(m_menu.m_vecItems[nRecord].get());
-        popup.DrawItem(&dis);
-        dc.SelectObject(pOld);
-        return CPixelBuffer::FromBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
-    };
-    CPixelBuffer separator = draw(1, 10, 0);
+    CPixelBuffer separator = Draw(1, 10, 0);
     EXPECT_EQ(popup.m_clr[6], separator.Pixel(26, 5));
     EXPECT_EQ(popup.m_clr[6], separator.Pixel(119, 5));
     EXPECT_EQ(popup.m_clr[3], separator.Pixel(26, 4));
     EXPECT_EQ(popup.m_clr[3], separator.Pixel(26, 6)) << "one pixel high";
     EXPECT_EQ(popup.m_clr[5], separator.Pixel(10, 5)) << "the icon column";
 
-    CPixelBuffer disabled = draw(4, 20, ODS_SELECTED);
+    CPixelBuffer disabled = Draw(4, 20, ODS_SELECTED);
     EXPECT_EQ(popup.m_clr[3], disabled.Pixel(100, 2)) << "never highlighted";
     EXPECT_EQ(popup.m_clr[5], disabled.Pixel(2, 10));
     EXPECT_EQ(0, disabled.CountColour(CRect(25, 0, 120, 20), RGB(255, 255, 255)));
+}
+
+TEST_F(SkinMenu, ACheckedEntryFramesItsIconCell)
+{
+    CSkinMenu& popup = *m_menu.m_vecSubMenus[0];
+    CPixelBuffer plain = Draw(0, 20, 0);
+    EXPECT_EQ(popup.m_clr[5], plain.Pixel(2, 10));
+    m_menu.m_vecItems[0]->uFlags |= MF_CHECKED;
+    CPixelBuffer checked = Draw(0, 20, 0);
+    // The cell frames the 18 x 18 icon at (3, 1) one pixel out.
+    const COLORREF crFrame = popup.CheckedFrameColour();
+    EXPECT_NE(popup.m_clr[5], crFrame);
+    EXPECT_EQ(crFrame, checked.Pixel(2, 10)) << "left side";
+    EXPECT_EQ(crFrame, checked.Pixel(21, 10)) << "right side";
+    EXPECT_EQ(crFrame, checked.Pixel(10, 0)) << "top";
+    EXPECT_EQ(crFrame, checked.Pixel(10, 19)) << "bottom";
+    EXPECT_EQ(popup.m_clr[3], checked.Pixel(10, 10)) << "the cell inside";
+    EXPECT_EQ(popup.m_clr[5], checked.Pixel(23, 10)) << "the column beside the cell";
+}
+
+namespace {
+// The rows of a shown pop-up, read while the system tracks it.
+HMENU s_hShown = nullptr;
+HWND s_hOwner = nullptr;
+std::vector<int> s_rowHeights;
+
+void CALLBACK ReadRowsAndEnd(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    for (int i = 0; i < ::GetMenuItemCount(s_hShown); ++i) {
+        RECT rc = {};
+        ::GetMenuItemRect(s_hOwner, s_hShown, i, &rc);
+        s_rowHeights.push_back(rc.bottom - rc.top);
+    }
+    ::EndMenu();
+}
+} // namespace
+
+// The system measures a nested pop-up's entry under its sub-menu's handle;
+// the owner still finds the menu that draws it.
+TEST_F(SkinMenu, ANestedPopupEntryIsAsHighAsACommandWhenShown)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+    CMenu* pFile = m_menu.GetSubMenu(0);
+    s_hShown = pFile->m_hMenu;
+    s_hOwner = owner.m_hWnd;
+    s_rowHeights.clear();
+    ::SetTimer(nullptr, 0, 100, ReadRowsAndEnd);
+    pFile->TrackPopupMenu(TPM_LEFTALIGN, 10, 10, &owner);
+    owner.DestroyWindow();
+    EXPECT_EQ((std::vector<int>{20, 10, 20, 20}), s_rowHeights) << "打开, separator, 更多, 关闭";
 }

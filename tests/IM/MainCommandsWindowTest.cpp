@@ -27,6 +27,7 @@
 #include "IMTestSupport.h"
 #include "MainWindowTestBase.h"
 #include "Support/LogCapture.h"
+#include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -480,6 +482,14 @@ TEST_F(MainCommandsTest, TheMainMenuListsTheMainPanelOnlyFromTheTray)
     EXPECT_EQ(0u, m_menus[2].icons.count(7));
     EXPECT_EQ(514u, m_menus[3].icons[7]);
     EXPECT_EQ(512u, m_menus[3].icons[1]);
+    // It marks the current state, and that one only.
+    for (const auto& state : {std::make_pair(6, CIMDlg::ID_STATE_ONLINE), std::make_pair(7, CIMDlg::ID_STATE_BUSY),
+                              std::make_pair(2, CIMDlg::ID_STATE_INVISIBLE)}) {
+        Me().m_state = static_cast<uint16_t>(state.first);
+        Buddy().SendMessage(WM_COMMAND, IDC_IM_STATE, 0);
+        EXPECT_EQ(std::set<UINT>{static_cast<UINT>(state.second)}, m_menus.back().checked) << state.first;
+    }
+    Me().m_state = 6;
 
     // An open sound page follows the toggle at once.
     CSettingDlg* pSetting = CSettingDlg::ShowSettingDlg();
@@ -493,6 +503,31 @@ TEST_F(MainCommandsTest, TheMainMenuListsTheMainPanelOnlyFromTheTray)
     EXPECT_EQ(BST_UNCHECKED, pSound->m_chkMuteAll.GetCheck());
     EXPECT_TRUE(pSound->m_chkRows[0].IsWindowEnabled());
     pSetting->DestroyWindow();
+}
+
+namespace {
+CPixelBuffer s_menuShot;
+
+// Runs inside the system's menu loop: takes the shown menu's picture and
+// ends the menu.
+void CALLBACK CaptureMenuAndEnd(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    if (HWND hMenu = ::FindWindowW(L"#32768", nullptr))
+        s_menuShot = CaptureWindow(hMenu);
+    ::EndMenu();
+}
+} // namespace
+
+TEST_F(MainCommandsTest, ThePresenceMenuShowsEachStateWithItsIconAndTheCurrentOneMarked)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Me().m_state = 7;
+    SetContextMenuObserver(nullptr);
+    ::SetTimer(nullptr, 0, 300, CaptureMenuAndEnd);
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_STATE, 0);
+    Me().m_state = 6;
+    EXPECT_TRUE(MatchesReference(s_menuShot, L"PresenceMenu_busy", {8, 40}));
 }
 
 TEST_F(MainCommandsTest, TheBasicPageAppliesTopMostAndEdgeHidingToTheMainWindow)

@@ -156,6 +156,17 @@ TEST_F(Palette, OpensBesideItsHostOnTheShadingPageAndTheButtonHidesIt)
     EXPECT_EQ(CRect(300, 100, 443, 278), rc);
     EXPECT_EQ(0, m_pPalette->m_tab.m_nActiveTab);
     EXPECT_EQ(2, m_pPalette->m_tab.GetTabCount());
+    m_pPalette->TogglePalette();
+
+    // A host against the screen's right edge has the palette on its left.
+    const int nScreenRight = ::GetSystemMetrics(SM_CXSCREEN);
+    m_host.m_window.SetWindowPos(nullptr, nScreenRight - 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Open();
+    m_pPalette->GetWindowRect(&rc);
+    EXPECT_EQ(CRect(nScreenRight - 343, 100, nScreenRight - 200, 278), rc);
+    m_pPalette->TogglePalette();
+    m_host.m_window.SetWindowPos(nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Open();
 
     // A press on the palette button: the deactivation waits for the timer,
     // which sees the cursor on the button and leaves the palette alone.

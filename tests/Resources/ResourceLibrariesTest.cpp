@@ -236,6 +236,7 @@ TEST(Libraries, EveryPictureTheClientLoadsByIdIsThere)
         {L"Pixbank.dll", kBitmap, {280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291}, "the soft keyboard"},
         {L"Pixbank.dll", kIcon, {466, 480, 516, 719}, "the hint box and the tray"},
         {L"Pixbank.dll", kIcon, {469, 470, 471, 472, 473}, "the message boxes"},
+        {L"Pixbank.dll", kIcon, {512, 509, 508, 510, 511, 514}, "the presence menu"},
         {L"skin\\defaultskin\\Veneer.dll", kBitmap, {405, 406}, "the page tabs' drop-down mark"},
         {L"skin\\defaultskin\\Veneer.dll", kBitmap, {440, 441, 442}, "the toolbar"},
         {L"skin\\defaultskin\\Veneer.dll", kBitmap, {473, 474}, "the progress bar"},
