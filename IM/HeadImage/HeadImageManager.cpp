@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/HeadImage/ImageListBuilders.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"
@@ -368,8 +369,18 @@ void CHeadImageManager::GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, 
 void CHeadImageManager::UpdateHeadImageByUserID(uint32_t dwUserID)
 {
     GetMainWindowManager().UpdateUserHead(dwUserID);
-    if (!MainChar())
+    CMainCharacter* pMe = MainChar();
+    if (!pMe) {
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (!pChats)
+        return;
+    if (dwUserID == pMe->m_id)
+        pChats->UpdateMainCharInfo();
+    else
+        pChats->UpdateUserHead(dwUserID);
 }
 
 // -- the head-file request ---------------------------------------------------------

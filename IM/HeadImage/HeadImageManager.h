@@ -79,7 +79,8 @@ public:
     // A plain head of a person who need not be a contact, from his record
     // (head 1 for a null one).
     void GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, int nSize, CBitmap* pBitmap, bool bRequest);
-    // The user's head changed: the contact trees show it again.
+    // The user's head changed: the contact trees, the own head and the open
+    // chat windows show it again.
     void UpdateHeadImageByUserID(uint32_t dwUserID);
 
     // -- voice-channel members -----------------------------------------------
