@@ -72,4 +72,10 @@ bench::Register cached("cached pass, 5000 friends", [](long rounds) {
 });
 } // namespace
 
-BENCH_MAIN()
+// The 5,000 friends exist before the clock runs: the first round of the
+// first pass measures the heads, not the making of the model.
+int main()
+{
+    bench::Shared<CHeadBench>();
+    return bench::RunAll();
+}

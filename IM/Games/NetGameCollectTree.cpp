@@ -2,6 +2,7 @@
 
 #include "IM/Games/GameDialogs.h"
 #include "IM/Games/GameLauncher.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/ShellServices/ShellServices.h"
@@ -24,14 +25,21 @@ BEGIN_MESSAGE_MAP(CNetGameCollectTree, wyRichTreeCtrl)
     ON_MESSAGE(WM_GAME_ITEM_ACTIVATE, OnActivateMessage)
 END_MESSAGE_MAP()
 
+int CNetGameCollectTree::GameIcon(const std::wstring& name)
+{
+    const CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
+    return pHeads ? pHeads->GetGameHeadIndex(name) : 0;
+}
+
 void CNetGameCollectTree::InsertGroups()
 {
     m_pClientGroup = InsertRootItem(L"网络游戏", 0, 1, RTI_LAST);
     m_pWebGroup = InsertRootItem(L"网页游戏", 0, 1, RTI_LAST);
 }
 
-void CNetGameCollectTree::AddClientGameItem(const stMmoGameInfo& game, int nImage)
+void CNetGameCollectTree::AddClientGameItem(const stMmoGameInfo& game)
 {
+    const int nImage = GameIcon(game.strName);
     InsertItem(game.strName.c_str(), L"", nImage, nImage, m_pClientGroup, RTI_LAST);
 }
 
@@ -39,7 +47,8 @@ void CNetGameCollectTree::AddWebGameItem(const stGameItemInfo& game)
 {
     if (!m_pWebGroup)
         return;
-    InsertItem(game.strName.c_str(), game.strLink.c_str(), 0, 0, m_pWebGroup, RTI_LAST);
+    const int nImage = GameIcon(game.strName);
+    InsertItem(game.strName.c_str(), game.strLink.c_str(), nImage, nImage, m_pWebGroup, RTI_LAST);
     Expand(m_pWebGroup, true);
 }
 

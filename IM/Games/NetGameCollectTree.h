@@ -21,7 +21,8 @@ public:
     };
 
     void InsertGroups();
-    void AddClientGameItem(const stMmoGameInfo& game, int nImage);
+    // Each game shows its icon of the head-image manager's game lists.
+    void AddClientGameItem(const stMmoGameInfo& game);
     void AddWebGameItem(const stGameItemInfo& game) override;
     void RemoveWebGameItem(const std::wstring& name) override;
     void RenameWebGameItem(const std::wstring& newName, const std::wstring& newLink, const std::wstring& oldName,
@@ -58,6 +59,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The game's index in the game lists; 0, the default icon, without them.
+    static int GameIcon(const std::wstring& name);
     bool IsOnline() const;
     bool IsClientGame(wyRichTreeCtrlItem* pItem);
     bool IsWebGame(wyRichTreeCtrlItem* pItem);

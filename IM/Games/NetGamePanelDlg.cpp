@@ -1,33 +1,28 @@
 #include "IM/Games/NetGamePanelDlg.h"
 
 #include "IM/Games/NetGameInfoManager.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
+#include <vector>
+
 namespace {
 
-// A plain game picture: a rounded pad on the tree's background, until the
-// catalogue's own pictures come with the head images.
-void MakeGameIconList(CImageList& list, int nSize)
+// The head-image manager's game icons for the games of both lists: the
+// catalogue's picture number of each, the default icon for the rest.
+void InitGameIcons(const CNetGameInfoManager& games)
 {
-    list.Create(nSize, nSize, ILC_COLOR24, 1, 2);
-    CClientDC screen(nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&screen, nSize, nSize);
-    CBitmap* pOld = dc.SelectObject(&bmp);
-    dc.FillSolidRect(0, 0, nSize, nSize, RGB(255, 255, 255));
-    CBrush pad(RGB(70, 130, 180));
-    CBrush* pOldBrush = dc.SelectObject(&pad);
-    dc.RoundRect(2, nSize / 4, nSize - 2, nSize * 3 / 4 + 2, nSize / 3, nSize / 3);
-    dc.SelectObject(pOldBrush);
-    dc.FillSolidRect(nSize / 4, nSize / 2 - 1, nSize / 4, 3, RGB(255, 255, 255));
-    dc.FillSolidRect(nSize * 3 / 8 - 1, nSize / 2 - nSize / 8, 3, nSize / 4, RGB(255, 255, 255));
-    dc.FillSolidRect(nSize * 5 / 8, nSize / 2 - 2, 4, 4, RGB(255, 210, 80));
-    dc.SelectObject(pOld);
-    list.Add(&bmp, static_cast<CBitmap*>(nullptr));
+    CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
+    if (!pHeads)
+        return;
+    std::vector<stGameHeadRecord> records;
+    for (const stMmoGameInfo& game : games.GetClientGames())
+        records.push_back({game.strName, game.strImage});
+    for (const stGameItemInfo& game : games.GetWebGames())
+        records.push_back({game.strName, game.strImage});
+    pHeads->InitGameHeadLists(records);
 }
 
 COLORREF TreeColor(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
@@ -75,10 +70,12 @@ BOOL CNetGamePanelDlg::OnInitDialog()
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 337);
     }
     m_tree.SetRootImageList(&m_groupImages);
-    MakeGameIconList(m_bigImages, 46);
-    MakeGameIconList(m_smallImages, 25);
-    m_tree.m_pBigImageList = &m_bigImages;
-    m_tree.m_pSmallImageList = &m_smallImages;
+    // The game icons are the head-image manager's; its lists fill on the
+    // first show, with the catalogue.
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        m_tree.m_pBigImageList = pHeads->GetGameHeadList46();
+        m_tree.m_pSmallImageList = pHeads->GetGameHeadList25();
+    }
     return TRUE;
 }
 
@@ -130,9 +127,10 @@ void CNetGamePanelDlg::Refresh()
         return;
     pGames->LoadCatalogue();
     pGames->LoadUserPaths();
+    InitGameIcons(*pGames);
     m_tree.InsertGroups();
     for (const stMmoGameInfo& game : pGames->GetClientGames())
-        m_tree.AddClientGameItem(game, 0);
+        m_tree.AddClientGameItem(game);
     for (const stGameItemInfo& game : pGames->GetWebGames())
         m_tree.AddWebGameItem(game);
     pGames->SetTreeView(&m_tree);

@@ -37,7 +37,5 @@ private:
     void RepaintAfterColour();
 
     CImageList m_groupImages;
-    CImageList m_bigImages;
-    CImageList m_smallImages;
     bool m_bRefresh = true;
 };

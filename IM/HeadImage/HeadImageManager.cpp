@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/HeadImage/ImageListBuilders.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace {
 const COLORREF kMask = RGB(0, 128, 128);
@@ -123,6 +126,19 @@ CImage* CHeadImageManager::Strip(UINT nResourceID)
     return &strip;
 }
 
+const CImage* CHeadImageManager::CameoHead(UINT nResourceID)
+{
+    auto found = m_cameoHeads.find(nResourceID);
+    if (found == m_cameoHeads.end()) {
+        CImage decoded;
+        if (!LoadBitmapResource(g_AppResources.hCameo, nResourceID, decoded))
+            return nullptr;
+        found = m_cameoHeads.emplace(std::piecewise_construct, std::forward_as_tuple(nResourceID), std::forward_as_tuple()).first;
+        found->second.Attach(decoded.Detach());
+    }
+    return &found->second;
+}
+
 // -- the user-head lists -------------------------------------------------------
 
 void CHeadImageManager::InitUserHeadLists()
@@ -189,11 +205,10 @@ int CHeadImageManager::GetSystemHeadIndex(uint32_t dwHeadNumber, uint16_t wState
     if (!g_AppResources.hCameo)
         return 0;
     const uint32_t n = ClampHead(dwHeadNumber);
-    CClientDC dc(nullptr);
     const bool bAdded = AddToAllHeadLists([&](CImageList& list, int i) {
         const stListLook& look = kListLooks[i];
-        AddResImageWithState(&list, look.nMark, &dc, g_AppResources.hCameo, 4 * n + 696 + i, Strip(look.nStrip),
-                             look.nMark, wState);
+        if (const CImage* pHead = CameoHead(4 * n + 696 + i))
+            AddPictureWithState(&list, look.nMark, *pHead, Strip(look.nStrip), look.nMark, wState, m_work[i]);
     });
     if (!bAdded)
         return 0;
@@ -354,8 +369,18 @@ void CHeadImageManager::GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, 
 void CHeadImageManager::UpdateHeadImageByUserID(uint32_t dwUserID)
 {
     GetMainWindowManager().UpdateUserHead(dwUserID);
-    if (!MainChar())
+    CMainCharacter* pMe = MainChar();
+    if (!pMe) {
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (!pChats)
+        return;
+    if (dwUserID == pMe->m_id)
+        pChats->UpdateMainCharInfo();
+    else
+        pChats->UpdateUserHead(dwUserID);
 }
 
 // -- the head-file request ---------------------------------------------------------

@@ -79,7 +79,8 @@ public:
     // A plain head of a person who need not be a contact, from his record
     // (head 1 for a null one).
     void GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, int nSize, CBitmap* pBitmap, bool bRequest);
-    // The user's head changed: the contact trees show it again.
+    // The user's head changed: the contact trees, the own head and the open
+    // chat windows show it again.
     void UpdateHeadImageByUserID(uint32_t dwUserID);
 
     // -- voice-channel members -----------------------------------------------
@@ -144,9 +145,16 @@ private:
 
     // The presence-mark strips 656 to 660, loaded on first use.
     CImage* Strip(UINT nResourceID);
+    // A system head's Cameo bitmap, decoded once for all its states; null
+    // when the resource does not load.
+    const CImage* CameoHead(UINT nResourceID);
 
     CFreeIcon m_icons[9];
     CImage m_strips[5];
+    std::map<UINT, CImage> m_cameoHeads;
+    // Where the heads of the 16, 25 and 46 pixel lists are drawn before
+    // they are added.
+    CImage m_work[3];
     CImageList m_heads16;
     CImageList m_heads25;
     CImageList m_heads46;

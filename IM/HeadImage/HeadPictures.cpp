@@ -1,5 +1,9 @@
 #include "IM/HeadImage/HeadPictures.h"
 
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/HeadImage/HeadImageManager.h"
+
 #include "IMBaseLib/UserPaths.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/StringConv.h"
@@ -37,4 +41,35 @@ UINT SystemHeadBitmap(uint32_t nHeadNumber)
 {
     const uint32_t n = nHeadNumber < 2 || nHeadNumber > kLastSystemHead ? 1 : nHeadNumber;
     return kSystemHeadBase + 4 * n;
+}
+
+bool SetHeadButtonImages(CFreeUIButton& button, CDC* pDC, uint32_t dwUserID, int nSize, BOOL bResize)
+{
+    CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
+    if (!pHeads)
+        return false;
+    CBitmap head;
+    pHeads->GetHeadBitmapByID(pDC, &head, dwUserID, nSize, true, true);
+    if (!head.GetSafeHandle())
+        return false;
+    // The button copies and recolours its pictures in the format they come
+    // in; the screen's is the one its copies take.
+    const SIZE size = CFreeUIHelper::GetBitmapSize(&head);
+    CBitmap states[4];
+    CDC from, to;
+    from.CreateCompatibleDC(pDC);
+    to.CreateCompatibleDC(pDC);
+    CBitmap* pOldFrom = from.SelectObject(&head);
+    for (CBitmap& state : states) {
+        if (!state.CreateCompatibleBitmap(pDC, size.cx, size.cy))
+            break;
+        CBitmap* pOldTo = to.SelectObject(&state);
+        to.BitBlt(0, 0, size.cx, size.cy, &from, 0, 0, SRCCOPY);
+        to.SelectObject(pOldTo);
+    }
+    from.SelectObject(pOldFrom);
+    if (!states[3].GetSafeHandle())
+        return false;
+    button.SetImage(states[0], states[1], states[2], states[3], bResize);
+    return true;
 }

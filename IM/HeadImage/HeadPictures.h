@@ -4,6 +4,9 @@
 // big head library (Headpack).
 #include <windows.h>
 
+class CDC;
+class CFreeUIButton;
+
 #include <cstdint>
 #include <string>
 
@@ -18,3 +21,7 @@ std::wstring LocalHeadFileName(const char* pszField, size_t nField);
 // The bitmap of system head n in the big head library; n below 2 or above
 // 62 shows head 1.
 UINT SystemHeadBitmap(uint32_t nHeadNumber);
+// The user's head with the mark of his state (GetHeadBitmapByID, a missing
+// custom head's file asked for) as the four state pictures of a button.
+// False, the button unchanged, when there is no picture.
+bool SetHeadButtonImages(CFreeUIButton& button, CDC* pDC, uint32_t dwUserID, int nSize, BOOL bResize);

@@ -3,6 +3,10 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 
+#include <commctrl.h>
+
+#include <cstring>
+
 namespace {
 const COLORREF kOverlayMask = RGB(0, 128, 128);
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -55,55 +59,102 @@ struct stMarkStrip {
     COLORREF crTransparent;
 };
 
-// A memory DC with one bitmap selected while it lives.
-class CSelection {
-public:
-    CSelection(CDC* pCompatible, CBitmap& bitmap)
-    {
-        m_dc.CreateCompatibleDC(pCompatible);
-        m_pOld = m_dc.SelectObject(&bitmap);
-    }
-    ~CSelection() { m_dc.SelectObject(m_pOld); }
-    CSelection(const CSelection&) = delete;
-    CSelection& operator=(const CSelection&) = delete;
-    CDC& DC() { return m_dc; }
+// -- pictures decoded once ----------------------------------------------------
+// The resource heads are built in the process's own memory: a blit through
+// a display DC, a device bitmap or a transparent blit each cost a trip to
+// the display, several for every head the lists render.
 
-private:
-    CDC m_dc;
-    CBitmap* m_pOld = nullptr;
-};
+BYTE* PixelAt(CImage& image, int x, int y)
+{
+    return static_cast<BYTE*>(image.GetBits()) + y * image.GetPitch() + x * (image.GetBPP() / 8);
+}
 
-void DrawMark(CDC& dc, SIZE picture, const stMarkStrip& marks, int nMark)
+const BYTE* PixelAt(const CImage& image, int x, int y)
+{
+    return static_cast<const BYTE*>(image.GetBits()) + y * image.GetPitch() + x * (image.GetBPP() / 8);
+}
+
+bool HasDirectPixels(const CImage& image)
+{
+    return image.IsDIBSection() && (image.GetBPP() == 24 || image.GetBPP() == 32);
+}
+
+COLORREF StripPixel(const CImage& strip, int x, int y)
+{
+    if (!HasDirectPixels(strip))
+        return strip.GetPixel(x, y);
+    const BYTE* p = PixelAt(strip, x, y);
+    return RGB(p[2], p[1], p[0]);
+}
+
+// The mark as a transparent blit of the same size draws it: every pixel of
+// the mark's cell but the transparent colour, nothing when the cell does not
+// lie wholly inside the strip.
+void DrawMarkPixels(CImage& work, const stMarkStrip& marks, int nMark)
 {
     if (!marks.pStrip || marks.pStrip->IsNull())
         return;
-    marks.pStrip->TransparentBlt(dc.GetSafeHdc(), picture.cx - marks.cx, picture.cy - marks.cy, marks.cx, marks.cy,
-                                 nMark * marks.cx, 0, marks.cx, marks.cy, marks.crTransparent);
+    const CImage& strip = *marks.pStrip;
+    const int xFrom = nMark * marks.cx;
+    if (xFrom < 0 || xFrom + marks.cx > strip.GetWidth() || marks.cy > strip.GetHeight())
+        return;
+    const int xTo = work.GetWidth() - marks.cx, yTo = work.GetHeight() - marks.cy;
+    for (int y = 0; y < marks.cy; ++y) {
+        for (int x = 0; x < marks.cx; ++x) {
+            if (xTo + x < 0 || yTo + y < 0)
+                continue;
+            const COLORREF cr = StripPixel(strip, xFrom + x, y);
+            if (cr == marks.crTransparent)
+                continue;
+            BYTE* p = PixelAt(work, xTo + x, yTo + y);
+            p[0] = GetBValue(cr);
+            p[1] = GetGValue(cr);
+            p[2] = GetRValue(cr);
+        }
+    }
 }
 
-// The working copy in the look; the source stays as it is.
-void ApplyLook(CDC* pDC, CBitmap& source, CBitmap& work, const stLook& look, const stMarkStrip& marks)
+// The work picture takes the source's size, depth and row order (a new
+// section only when they differ) and its pixels.
+bool CopyPicture(const CImage& source, CImage& work)
 {
-    const SIZE size = CFreeUIHelper::GetBitmapSize(&work);
-    CSelection selected(pDC, work);
-    if (look.bGrey)
-        g_wyImageDll.GrayHBITMAP(source, selected.DC().GetSafeHdc());
+    const bool bSameRows = (source.GetPitch() < 0) == (work.GetPitch() < 0);
+    if (work.IsNull() || work.GetWidth() != source.GetWidth() || work.GetHeight() != source.GetHeight() ||
+        work.GetBPP() != source.GetBPP() || !bSameRows) {
+        const int nHeight = source.GetPitch() < 0 ? source.GetHeight() : -source.GetHeight();
+        if (!work.Create(source.GetWidth(), nHeight, source.GetBPP()))
+            return false;
+    }
+    const size_t nRow = static_cast<size_t>(source.GetWidth()) * (source.GetBPP() / 8);
+    for (int y = 0; y < source.GetHeight(); ++y)
+        memcpy(PixelAt(work, 0, y), PixelAt(source, 0, y), nRow);
+    return true;
+}
+
+// The look drawn in the work picture from the decoded source; grey goes
+// through the image library, reading the source.
+bool DrawLook(const CImage& source, const stLook& look, const stMarkStrip& marks, CImage& work)
+{
+    if (!HasDirectPixels(source) || !CopyPicture(source, work))
+        return false;
+    if (look.bGrey) {
+        g_wyImageDll.GrayHBITMAP(source, work.GetDC());
+        work.ReleaseDC();
+        ::GdiFlush();
+    }
     if (look.nMark >= 0)
-        DrawMark(selected.DC(), size, marks, look.nMark);
+        DrawMarkPixels(work, marks, look.nMark);
+    return true;
 }
 
-// Section bitmaps stay in the process: a device bitmap would cost a trip
-// to the display for every head the lists render.
-HBITMAP LoadSection(HMODULE hModule, UINT nResourceID)
+// The look as a bitmap of its own, for the caller.
+bool BuildLook(const CImage& source, const stLook& look, const stMarkStrip& marks, CBitmap& result)
 {
-    return static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(nResourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-}
-
-bool LoadResourcePair(HMODULE hModule, UINT nResourceID, CBitmap& source, CBitmap& work)
-{
-    source.Attach(LoadSection(hModule, nResourceID));
-    work.Attach(LoadSection(hModule, nResourceID));
-    return source.GetSafeHandle() && work.GetSafeHandle();
+    CImage work;
+    if (!DrawLook(source, look, marks, work))
+        return false;
+    result.Attach(work.Detach());
+    return true;
 }
 
 int SquareSize(int nSizeKind)
@@ -111,32 +162,29 @@ int SquareSize(int nSizeKind)
     return nSizeKind == 0 ? 16 : nSizeKind == 1 ? 25 : nSizeKind == 3 ? 100 : 46;
 }
 
-bool LoadScaled(CDC* pDC, const CImage& picture, int nSize, CBitmap& target)
+bool LoadScaled(const CImage& picture, int nSize, CImage& target)
 {
-    if (!target.CreateCompatibleBitmap(pDC, nSize, nSize))
+    if (!target.Create(nSize, -nSize, 24))
         return false;
-    CSelection selected(pDC, target);
-    selected.DC().SetStretchBltMode(HALFTONE);
-    ::SetBrushOrgEx(selected.DC().GetSafeHdc(), 0, 0, nullptr);
-    return picture.StretchBlt(selected.DC().GetSafeHdc(), 0, 0, nSize, nSize, 0, 0, picture.GetWidth(),
-                              picture.GetHeight(), SRCCOPY) != FALSE;
+    const HDC hTarget = target.GetDC();
+    ::SetStretchBltMode(hTarget, HALFTONE);
+    ::SetBrushOrgEx(hTarget, 0, 0, nullptr);
+    const BOOL bDrawn = picture.StretchBlt(hTarget, 0, 0, nSize, nSize, 0, 0, picture.GetWidth(), picture.GetHeight(), SRCCOPY);
+    target.ReleaseDC();
+    ::GdiFlush();
+    return bDrawn != FALSE;
 }
 
-bool LoadFilePair(const stFileImageParam& param, CBitmap& source, CBitmap& work)
+// The file's picture, once: a bitmap file at its own size or any picture
+// scaled into the square of the size kind.
+bool LoadFilePicture(const stFileImageParam& param, CImage& source)
 {
-    if (param.nSourceKind == 0) {
-        const UINT kFlags = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
-        source.Attach(::LoadImageW(nullptr, param.pszPath, IMAGE_BITMAP, 0, 0, kFlags));
-        work.Attach(::LoadImageW(nullptr, param.pszPath, IMAGE_BITMAP, 0, 0, kFlags));
-        return source.GetSafeHandle() && work.GetSafeHandle();
-    }
+    if (param.nSourceKind == 0)
+        return SUCCEEDED(source.Load(param.pszPath));
     if (param.nSourceKind != 1)
         return false;
     CImage picture;
-    if (FAILED(picture.Load(param.pszPath)))
-        return false;
-    const int nSize = SquareSize(param.nSizeKind);
-    return LoadScaled(param.pDC, picture, nSize, source) && LoadScaled(param.pDC, picture, nSize, work);
+    return SUCCEEDED(picture.Load(param.pszPath)) && LoadScaled(picture, SquareSize(param.nSizeKind), source);
 }
 
 stMarkStrip FileMarks(const stFileImageParam& param, int nMarkWidth)
@@ -151,66 +199,104 @@ void HandOver(CBitmap& work, CBitmap* pTarget)
 }
 } // namespace
 
-void AddImageWithStateOverlays(CImage* pMarks, HMODULE hModule, CDC* pDC, CImageList* pImageList, UINT nResourceID)
+void AddImageWithStateOverlays(CImage* pMarks, HMODULE hModule, CDC*, CImageList* pImageList, UINT nResourceID)
 {
-    CBitmap source, work;
-    if (!LoadResourcePair(hModule, nResourceID, source, work))
+    CImage source;
+    if (!LoadBitmapResource(hModule, nResourceID, source))
         return;
     const stMarkStrip marks = {pMarks, kOverlayMarkSize, kOverlayMarkSize, kBlack};
-    const SIZE size = CFreeUIHelper::GetBitmapSize(&work);
-    pImageList->Add(&work, kOverlayMask);
-    for (int k = 0; k < kOverlayMarks; ++k) {
-        {
-            CSelection from(pDC, source);
-            CSelection to(pDC, work);
-            to.DC().BitBlt(0, 0, size.cx, size.cy, &from.DC(), 0, 0, SRCCOPY);
-            DrawMark(to.DC(), size, marks, k);
-        }
-        pImageList->Add(&work, kOverlayMask);
+    for (int nMark = -1; nMark < kOverlayMarks; ++nMark) {
+        CBitmap work;
+        if (BuildLook(source, {false, nMark}, marks, work))
+            pImageList->Add(&work, kOverlayMask);
     }
-    {
-        CSelection to(pDC, work);
-        g_wyImageDll.GrayHBITMAP(source, to.DC().GetSafeHdc());
-    }
-    pImageList->Add(&work, kOverlayMask);
+    CBitmap grey;
+    if (BuildLook(source, {true, -1}, marks, grey))
+        pImageList->Add(&grey, kOverlayMask);
 }
 
-void AddResImageWithState(CImageList* pImageList, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID,
+void AddResImageWithState(CImageList* pImageList, int nMarkWidth, CDC*, HMODULE hModule, UINT nResourceID,
                           CImage* pMarks, int nMarkHeight, int nStateKind)
 {
-    CBitmap source, work;
-    if (!LoadResourcePair(hModule, nResourceID, source, work))
-        return;
-    ApplyLook(pDC, source, work, AddingLook(nStateKind), {pMarks, nMarkWidth, nMarkHeight, kBlack});
-    pImageList->Add(&work, CLR_NONE);
+    CImage source, work;
+    if (LoadBitmapResource(hModule, nResourceID, source))
+        AddPictureWithState(pImageList, nMarkWidth, source, pMarks, nMarkHeight, nStateKind, work);
+}
+
+void AddPictureWithState(CImageList* pImageList, int nMarkWidth, const CImage& source, CImage* pMarks, int nMarkHeight,
+                         int nStateKind, CImage& work)
+{
+    if (DrawLook(source, AddingLook(nStateKind), {pMarks, nMarkWidth, nMarkHeight, kBlack}, work))
+        ImageList_AddMasked(pImageList->GetSafeHandle(), work, CLR_NONE);
 }
 
 void AddFileImageToImageList(const stFileImageParam& param, int nMarkWidth)
 {
-    CBitmap source, work;
-    if (!LoadFilePair(param, source, work))
-        return;
-    ApplyLook(param.pDC, source, work, AddingLook(param.nStateKind), FileMarks(param, nMarkWidth));
-    param.pImageList->Add(&work, param.crMask);
+    CImage source;
+    CBitmap work;
+    if (LoadFilePicture(param, source) && BuildLook(source, AddingLook(param.nStateKind), FileMarks(param, nMarkWidth), work))
+        param.pImageList->Add(&work, param.crMask);
 }
 
 void LoadFileImageWithState(const stFileImageParam& param, CBitmap* pTarget, int nMarkWidth)
 {
-    CBitmap source, work;
-    if (!LoadFilePair(param, source, work))
-        return;
-    ApplyLook(param.pDC, source, work, LoadingLook(param.nStateKind), FileMarks(param, nMarkWidth));
-    HandOver(work, pTarget);
+    CImage source;
+    CBitmap work;
+    if (LoadFilePicture(param, source) && BuildLook(source, LoadingLook(param.nStateKind), FileMarks(param, nMarkWidth), work))
+        HandOver(work, pTarget);
 }
 
-void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID, int nStateKind,
+void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC*, HMODULE hModule, UINT nResourceID, int nStateKind,
                         CImage* pMarks, int nMarkHeight)
 {
-    CBitmap source, work;
-    if (!LoadResourcePair(hModule, nResourceID, source, work))
-        return;
-    ApplyLook(pDC, source, work, LoadingLook(nStateKind), {pMarks, nMarkWidth, nMarkHeight, kBlack});
-    HandOver(work, pTarget);
+    CImage source;
+    CBitmap work;
+    if (LoadBitmapResource(hModule, nResourceID, source) &&
+        BuildLook(source, LoadingLook(nStateKind), {pMarks, nMarkWidth, nMarkHeight, kBlack}, work))
+        HandOver(work, pTarget);
+}
+
+bool LoadBitmapResource(HMODULE hModule, UINT nResourceID, CImage& image)
+{
+    image.Destroy();
+    HRSRC hFound = hModule ? ::FindResourceW(hModule, MAKEINTRESOURCEW(nResourceID), MAKEINTRESOURCEW(2)) : nullptr;
+    HGLOBAL hData = hFound ? ::LoadResource(hModule, hFound) : nullptr;
+    const auto* pInfo = static_cast<const BITMAPINFO*>(hData ? ::LockResource(hData) : nullptr);
+    const DWORD nSize = hFound ? ::SizeofResource(hModule, hFound) : 0;
+    if (!pInfo || nSize < sizeof(BITMAPINFOHEADER) || pInfo->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
+        pInfo->bmiHeader.biSize > nSize)
+        return false;
+    const BITMAPINFOHEADER& header = pInfo->bmiHeader;
+    const bool bDirect = (header.biBitCount == 24 || header.biBitCount == 32) && header.biCompression == BI_RGB;
+    const LONG nHeight = header.biHeight;
+    const int nRows = nHeight < 0 ? -nHeight : nHeight;
+    if (header.biWidth <= 0 || nRows <= 0 || header.biWidth > CImage::kMaxImageSide || nRows > CImage::kMaxImageSide)
+        return false;
+    // Pictures of other depths become 24-bit ones, the colour table or
+    // fields applied by the conversion.
+    if (!image.Create(header.biWidth, nHeight, bDirect ? header.biBitCount : 24))
+        return false;
+    size_t nColours = header.biClrUsed;
+    if (!nColours && header.biBitCount <= 8)
+        nColours = size_t(1) << header.biBitCount;
+    if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER))
+        nColours = 3;
+    const size_t nOffset = header.biSize + nColours * sizeof(RGBQUAD);
+    const size_t nStride = ((static_cast<size_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    const size_t nBits = header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS ? nStride * nRows : header.biSizeImage;
+    if (nOffset > nSize || nBits > nSize - nOffset) {
+        image.Destroy();
+        return false;
+    }
+    const BYTE* pBits = reinterpret_cast<const BYTE*>(pInfo) + nOffset;
+    const int nLines = ::SetDIBitsToDevice(image.GetDC(), 0, 0, header.biWidth, nRows, 0, 0, 0, nRows, pBits, pInfo, DIB_RGB_COLORS);
+    image.ReleaseDC();
+    ::GdiFlush();
+    if (nLines != nRows) {
+        image.Destroy();
+        return false;
+    }
+    return true;
 }
 
 void DrawHeadFrame(CDC* pDC, int nLeft, int nTop, int nRight, int nBottom)
@@ -227,10 +313,7 @@ void DrawHeadFrame(CDC* pDC, int nLeft, int nTop, int nRight, int nBottom)
 
 void AddMaskedBitmap(CImageList* pImageList, HMODULE hModule, UINT nResourceID)
 {
-    if (!hModule)
-        return;
-    CBitmap bitmap;
-    bitmap.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
-    if (bitmap.GetSafeHandle())
-        pImageList->Add(&bitmap, kOverlayMask);
+    CImage bitmap;
+    if (LoadBitmapResource(hModule, nResourceID, bitmap))
+        ImageList_AddMasked(pImageList->GetSafeHandle(), bitmap, kOverlayMask);
 }

@@ -10,6 +10,9 @@
 // and the loading ones give some kinds different looks.
 #include "Platform/Afx/Afx.h"
 
+// Every picture is built in the process's memory (DIB sections); the DCs
+// the functions take are not drawn on.
+
 // Where a head picture from a file goes and how it looks.
 struct stFileImageParam {
     CDC* pDC = nullptr;
@@ -36,6 +39,12 @@ void AddImageWithStateOverlays(CImage* pMarks, HMODULE hModule, CDC* pDC, CImage
 // transparent, no mask colour).
 void AddResImageWithState(CImageList* pImageList, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID,
                           CImage* pMarks, int nMarkHeight, int nStateKind);
+// The same from a bitmap resource already decoded (LoadBitmapResource),
+// so the looks of several states need one decoding. The look is drawn in
+// work, which the caller keeps between calls: rendering many pictures then
+// maps no new memory (it is made again when its size or depth differ).
+void AddPictureWithState(CImageList* pImageList, int nMarkWidth, const CImage& source, CImage* pMarks, int nMarkHeight,
+                         int nStateKind, CImage& work);
 // One image of the file; a picture that cannot be read adds nothing.
 void AddFileImageToImageList(const stFileImageParam& param, int nMarkWidth);
 // The target (which the caller owns) receives the file's picture in the
@@ -44,6 +53,11 @@ void LoadFileImageWithState(const stFileImageParam& param, CBitmap* pTarget, int
 // The same from a resource, marks with black transparent.
 void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID, int nStateKind,
                         CImage* pMarks, int nMarkHeight);
+
+// A bitmap resource as a DIB section of its own depth and row order (24 or
+// 32 bits; other depths become 24), decoded from the module's data without
+// a display DC. False, the image empty, when it is missing or malformed.
+bool LoadBitmapResource(HMODULE hModule, UINT nResourceID, CImage& image);
 
 // Four nested one-pixel frames around the rectangle, at it and 1, 2 and 3
 // pixels outside, fading from the inside out in the current colour scheme:

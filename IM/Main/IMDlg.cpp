@@ -2,6 +2,8 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/HeadImage/HeadPictures.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
@@ -460,10 +462,9 @@ void CIMDlg::UpdateFace()
         appAssertReleaseReport("pMainCharacter != NULL", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
-    // Built-in heads until the head-image manager hands out coloured ones.
-    const UINT nHead = 698 + 4 * std::max<uint32_t>(1, pMainChar->m_headNumber);
-    m_btnFace.SetImageID(g_AppResources.hCameo, nHead, nHead, nHead, nHead, TRUE);
-    m_btnFace.Invalidate();
+    CClientDC dc(this);
+    if (SetHeadButtonImages(m_btnFace, &dc, pMainChar->m_id, CHeadImageManager::SIZE_46, TRUE))
+        m_btnFace.Invalidate();
 }
 
 void CIMDlg::UpdateNickName()

@@ -1,6 +1,7 @@
 // The main window's side of what the other areas reach of it.
 #include "IM/Managers/MainWindowManager.h"
 
+#include "IM/Main/IMDlg.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -84,6 +85,10 @@ public:
     }
     void UpdateUserHead(uint32_t dwUserID) override
     {
+        const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+        CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
+        if (pMe && pMe->m_id == dwUserID && pOwn && pOwn->GetSafeHwnd())
+            pOwn->UpdateFace();
         CIMFriendDlg* pPanel = PanelWithWindow();
         if (!pPanel)
             return;

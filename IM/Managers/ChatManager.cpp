@@ -1,6 +1,7 @@
 #include "IM/Managers/ChatManager.h"
 
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IMBaseLib/RelationManager.h"
 
 #include <algorithm>
 
@@ -244,6 +245,25 @@ void CChatManager::UpdateMainCharInfo()
         entry.second->UpdateUserInfo();
     for (const auto& entry : GetTempChatMap())
         entry.second->RefreshOwnInfo();
+}
+
+void CChatManager::UpdateUserHead(uint32_t dwUserID)
+{
+    if (CPrivateChatDlg2* pDlg = FindPrivateChatDlg(dwUserID))
+        pDlg->UpdateUserInfo();
+    if (CTempChatMainDlg* pDlg = FindTempChatDlg(dwUserID))
+        pDlg->UpdateUserInfo();
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
+    for (const auto& entry : GetMutliChatMap()) {
+        if (pRelation->IsUserInDiscussGroup(dwUserID, entry.first))
+            entry.second->LoadUserList();
+    }
+    for (const auto& entry : GetFlockChatMap()) {
+        if (pRelation->IsUserInFlock(dwUserID, entry.first))
+            entry.second->UpdateUserInfo(dwUserID);
+    }
 }
 
 void CChatManager::ReloadFlockUserLists()

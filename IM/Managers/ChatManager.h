@@ -75,6 +75,10 @@ public:
     void OnMainCharStateChange(uint16_t wOldState, uint16_t wNewState);
     // The own name, head image, level or mood changed.
     void UpdateMainCharInfo();
+    // Another user's head changed: his private and temporary windows show
+    // him again, and the discussion-group and flock windows that have him
+    // as a member their member lists.
+    void UpdateUserHead(uint32_t dwUserID);
     // A new logon: every open flock window asks for its members again.
     void ReloadFlockUserLists();
     // Destroys every window, asking nothing: private, discussion, flock,

@@ -59,6 +59,9 @@ public:
     // The own state or data changed: title, heads and levels again, then a
     // repaint.
     virtual void RefreshOwnInfo() {}
+    // The peer's data changed (his head arrived): his name, head and state
+    // again.
+    virtual void UpdateUserInfo() {}
 };
 
 // A flock chat window.
@@ -75,6 +78,9 @@ public:
     virtual void RebuildUserList() {}
     // The member list asked for again (a new logon).
     virtual void ReloadUserList() {}
+    // A member's data changed (his head arrived): his entry in the member
+    // list again.
+    virtual void UpdateUserInfo(uint32_t) {}
 };
 
 // A discussion-group chat window.
@@ -91,4 +97,6 @@ public:
     virtual void OnMainCharStateChange(uint16_t, uint16_t) {}
     // The own entry of the member pane, titles unchanged.
     virtual void UpdateMainCharInfo() {}
+    // The member list filled again from the model.
+    virtual void LoadUserList() {}
 };

@@ -28,7 +28,7 @@ public:
     // The discussion group's item in the groups tree shows its data again.
     virtual void RefreshDiscussGroup(uint32_t dwGroupID) = 0;
     // The user's head changed: his items in the friend and recent trees
-    // show it again.
+    // show it again, and the own head when he is the logged-on user.
     virtual void UpdateUserHead(uint32_t dwUserID) = 0;
 
 protected:

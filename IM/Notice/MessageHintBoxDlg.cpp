@@ -142,7 +142,7 @@ void DrawPixbankIcon(CDC& dc, UINT nID, int x, int y)
 // A contact's head in the look of his presence.
 void DrawHead(CDC& dc, const CCharBase& person, int x, int y)
 {
-    DrawIconAt(dc, CreatePresenceHeadIcon(person), x, y, true);
+    DrawSmallHead(dc, person.m_id, true, x, y);
 }
 
 void DrawLine(CDC& dc, const CString& text, CRect rc, UINT nExtra = 0)
@@ -634,7 +634,7 @@ void CMessageHintBoxDlg::DrawHeader(CDC& dc)
 {
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     dc.FillSolidRect(CRect(0, 0, m_nWidth - 2, 25), m_crDraw[CLR_TITLE_BAR]);
-    DrawIconAt(dc, CreateTrayHeadIcon(*pSelf), 2, 3, true);
+    DrawSmallHead(dc, pSelf->m_id, false, 2, 3);
     dc.SetTextColor(m_crDraw[CLR_TITLE_TEXT]);
     char szNick[sizeof(pSelf->m_nickName)] = {};
     memcpy(szNick, pSelf->m_nickName, sizeof(szNick) - 1);

@@ -1,6 +1,8 @@
 #include "IM/Notice/SysOnLineMsgDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/HeadImage/HeadPictures.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/AppResources.h"
@@ -13,7 +15,6 @@ CSysOnLineMsgDlg* g_pOnLineMsgDlg = nullptr;
 bool g_bNoticesOff = false;
 // The size of a small system head.
 const UINT kHeadSizeBitmap = 702;
-const UINT kSystemHeadBase = 698;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSysOnLineMsgDlg, CTraySlideDlg)
@@ -104,18 +105,15 @@ bool CSysOnLineMsgDlg::FillNotice(uint32_t dwUserID)
     if (m_strName.IsEmpty())
         m_strName = id;
     m_lnkID.SetWindowText(L"(" + id + L")");
-    LoadHeadImage(pUser->m_headNumber);
+    LoadHeadImage(dwUserID);
     return true;
 }
 
-void CSysOnLineMsgDlg::LoadHeadImage(uint32_t dwHeadNumber)
+void CSysOnLineMsgDlg::LoadHeadImage(uint32_t dwUserID)
 {
-    // The user's own head picture comes with the head-image downloads; the
-    // built-in head stands in for it.
-    const uint32_t n = dwHeadNumber >= 2 && dwHeadNumber <= 62 ? dwHeadNumber : 1;
-    const UINT nID = kSystemHeadBase + 4 * n;
-    m_btnHead.SetImageID(g_AppResources.hCameo, nID, nID, nID, nID, FALSE);
-    m_btnHead.Invalidate(FALSE);
+    CClientDC dc(this);
+    if (SetHeadButtonImages(m_btnHead, &dc, dwUserID, CHeadImageManager::SIZE_46, FALSE))
+        m_btnHead.Invalidate(FALSE);
 }
 
 void CSysOnLineMsgDlg::OnDrawClient()

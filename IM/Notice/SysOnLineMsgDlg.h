@@ -58,5 +58,5 @@ protected:
 private:
     // False when the contact model does not know the user.
     bool FillNotice(uint32_t dwUserID);
-    void LoadHeadImage(uint32_t dwHeadNumber);
+    void LoadHeadImage(uint32_t dwUserID);
 };

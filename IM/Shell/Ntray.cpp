@@ -210,7 +210,7 @@ bool CTrayNotifyIcon::FlashHead(uint32_t dwUserID)
     CIMUser* pUser = pRelations ? pRelations->GetUser(dwUserID) : nullptr;
     if (!pUser)
         return false;
-    HICON pair[2] = {CreateTrayHeadIcon(*pUser), nullptr};
+    HICON pair[2] = {CreateTrayHeadIcon(dwUserID), nullptr};
     SetIcon(pair);
     return true;
 }

@@ -3,6 +3,7 @@
 // the windows leaving the registry as they are destroyed.
 #include "FakeChatWindows.h"
 #include "IM/Managers/ChatManager.h"
+#include "IMBaseLib/RelationManager.h"
 
 #include <gtest/gtest.h>
 
@@ -221,5 +222,29 @@ TEST_F(ChatManager, OwnStateAndDataReachEveryKind)
     Calls().clear();
     m_pChats->ReloadFlockUserLists();
     EXPECT_EQ(std::vector<std::wstring>{L"flock reload 2"}, Calls());
+}
+TEST_F(ChatManager, AHeadThatArrivedReachesTheWindowsThatShowTheUser)
+{
+    CRelationManager* pRelation = Singleton<CRelationManager>::NewInstance();
+    pRelation->AddDiscussGroup(30, "a");
+    pRelation->AddDiscussGroup(31, "b");
+    pRelation->AddUserToDiscussGroup(7, 30);
+    pRelation->AddFlock(40, "c");
+    pRelation->AddFlock(41, "d");
+    pRelation->AddUserToFlock(40, 7, 0, "", false);
+    for (uint32_t dwID : {7u, 8u})
+        ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(dwID));
+    ASSERT_TRUE(m_pChats->OpenTempChatDlg(7));
+    for (uint32_t dwID : {30u, 31u})
+        ASSERT_TRUE(m_pChats->OpenMutliChatDlg(dwID));
+    for (uint32_t dwID : {40u, 41u})
+        ASSERT_TRUE(m_pChats->OpenFlockChatDlg(dwID));
+    Calls().clear();
+    m_pChats->UpdateUserHead(7);
+    EXPECT_EQ((std::vector<std::wstring>{L"private info 7", L"temp info 7", L"discuss members 30", L"flock member 7 40"}), Calls());
+    Calls().clear();
+    m_pChats->UpdateUserHead(9);
+    EXPECT_TRUE(Calls().empty());
+    Singleton<CRelationManager>::RemoveInstance();
 }
 } // namespace

@@ -98,6 +98,7 @@ public:
     void ShowInviteToEnterChannel(uint32_t, uint64_t, const std::string&) override {}
     void RefreshTitleAndState() override { Record(L"temp title", m_dwID); }
     void RefreshOwnInfo() override { Record(L"temp own", m_dwID); }
+    void UpdateUserInfo() override { Record(L"temp info", m_dwID); }
 };
 
 class CFakeFlock : public CFakeChat<CFlockChatMainDlg> {
@@ -110,6 +111,7 @@ public:
     void LoadTitle() override { Record(L"flock title", m_dwID); }
     void RebuildUserList() override { Record(L"flock rebuild", m_dwID); }
     void ReloadUserList() override { Record(L"flock reload", m_dwID); }
+    void UpdateUserInfo(uint32_t dwUserID) override { Record(L"flock member " + std::to_wstring(dwUserID), m_dwID); }
 };
 
 class CFakeDiscuss : public CFakeChat<CMutliChatMainDlg> {
@@ -120,6 +122,7 @@ public:
     void Close(int) override {}
     void OnMainCharStateChange(uint16_t wOld, uint16_t wNew) override { Record(L"discuss state " + std::to_wstring(wOld) + L">" + std::to_wstring(wNew), m_dwID); }
     void UpdateMainCharInfo() override { Record(L"discuss info", m_dwID); }
+    void LoadUserList() override { Record(L"discuss members", m_dwID); }
 };
 
 } // namespace fakechat

@@ -5,6 +5,7 @@
 #include "IM/Games/GameLauncher.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/Games/NetGamePanelDlg.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -362,6 +363,7 @@ protected:
     {
         Games::SetUp();
         LoadAppResources();
+        Singleton<CHeadImageManager>::NewInstance();
         WriteCatalogue(kCatalogue);
         LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ASSERT_TRUE(m_host.CreateEx(WS_EX_TOOLWINDOW, pszClass, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100,
@@ -386,6 +388,7 @@ protected:
                 pDlg->DestroyWindow();
         delete m_pPanel;
         m_host.DestroyWindow();
+        Singleton<CHeadImageManager>::RemoveInstance();
     }
     CNetGameCollectTree& Tree() { return m_pPanel->m_tree; }
     wyRichTreeCtrlItem* Child(wyRichTreeCtrlItem* pGroup, int n)

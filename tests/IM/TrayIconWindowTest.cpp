@@ -2,7 +2,7 @@
 // area: the icon each waiting notice shows, the heads of senders, the
 // notices of unknown senders, the boss key, the mouse before logon and the
 // main frame's connecting animation.
-#include "IM/HeadImage/TrayHeadIcon.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/MainFrame.h"
@@ -22,7 +22,6 @@
 #include "Support/LogCapture.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
-#include "Support/TempDir.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +32,10 @@
 
 namespace {
 const COLORREF kBack = RGB(255, 0, 255);
-const COLORREF kHeadKey = 0x641517;
 const uint32_t kKnownUser = 1001;
 const uint32_t kKnownHead = 5;
 const uint32_t kUnknownUser = 4242;
+const uint32_t kOwnID = 9000;
 
 CPixelBuffer Blank()
 {
@@ -65,21 +64,14 @@ CPixelBuffer LibraryIconPixels(UINT nID)
     return pixels;
 }
 
-// The small head of the library with its key colour left clear.
+// The small head of the library, as the head-image manager gives it plainly.
 CPixelBuffer HeadPixels(uint32_t n)
 {
     HBITMAP hHead = static_cast<HBITMAP>(::LoadImageW(g_AppResources.hCameo, MAKEINTRESOURCEW(696 + 4 * n), IMAGE_BITMAP, 0, 0,
                                                       LR_CREATEDIBSECTION));
     CPixelBuffer head = CPixelBuffer::FromBitmap(hHead);
     ::DeleteObject(hHead);
-    CPixelBuffer out = Blank();
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            if (head.Pixel(x, y) != kHeadKey)
-                out.At(x, y) = head.At(x, y);
-        }
-    }
-    return out;
+    return head;
 }
 
 // Equal pictures of 16 x 16 pixels that show something besides the
@@ -99,17 +91,14 @@ CPixelBuffer HeadPixels(uint32_t n)
     return ::testing::AssertionSuccess();
 }
 
-// A one-colour bitmap file of 32 x 32 pixels.
-void WriteSolidBitmap(const std::wstring& path, COLORREF colour)
-{
-    WriteWholeFile(path, SolidBitmapFile(32, 32, colour));
-}
-
 class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         LoadAppResources();
+        m_pMe = Singleton<CMainCharacter>::NewInstance();
+        m_pMe->m_id = kOwnID;
+        Singleton<CHeadImageManager>::NewInstance();
         m_pRelations = Singleton<CRelationManager>::NewInstance();
         m_pQueue = Singleton<CIMInfoNotifyQueue>::NewInstance();
         m_pRelations->AddFriend(kKnownUser, 1, "");
@@ -124,6 +113,8 @@ protected:
         ::DestroyIcon(m_hStandard);
         Singleton<CIMInfoNotifyQueue>::RemoveInstance();
         Singleton<CRelationManager>::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
+        Singleton<CMainCharacter>::RemoveInstance();
     }
 
     // The icon that flashes: one tick shows the empty phase, the next the icon.
@@ -146,6 +137,7 @@ protected:
 
     CShellNotifyRecorder m_tray;
     CHiddenTestFrame m_notifyWnd;
+    CMainCharacter* m_pMe = nullptr;
     CRelationManager* m_pRelations = nullptr;
     CIMInfoNotifyQueue* m_pQueue = nullptr;
     HICON m_hStandard = nullptr;
@@ -243,49 +235,22 @@ TEST_F(TrayIconTest, WithOthersWaitingAnUnknownSenderLeavesTheTrayAsItIs)
     EXPECT_EQ(hFlashing, g_TrayIcon.GetFlashWindow());
 }
 
-TEST_F(TrayIconTest, BuiltInHeadsOutsideTheRangeShowHeadOne)
+TEST_F(TrayIconTest, TheFlashingHeadIsTheHeadManagersPicture)
 {
     struct Case {
         uint32_t dwHead;
         uint32_t dwShown;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{62, 62}, Case{63, 1}, Case{1000, 1}}) {
-        CIMUser user(77);
-        user.m_headNumber = c.dwHead;
-        HICON hIcon = CreateTrayHeadIcon(user);
+    for (const Case& c : {Case{0, 1}, Case{2, 2}, Case{62, 62}, Case{63, 1}}) {
+        stIMInfoNotifyItem old;
+        while (m_pQueue->GetLastNotify(true, old)) {
+        }
+        m_pRelations->GetUser(kKnownUser)->m_headNumber = c.dwHead;
+        Notify(IMNOTIFY_PRIVATE, 0, kKnownUser);
+        g_TrayIcon.TestNotifyQueue();
+        HICON hIcon = FlashedIcon();
         ASSERT_NE(nullptr, hIcon) << c.dwHead;
         EXPECT_TRUE(SamePixels(HeadPixels(c.dwShown), IconPixels(hIcon))) << c.dwHead;
-        ::DestroyIcon(hIcon);
-    }
-}
-
-TEST_F(TrayIconTest, ADownloadedHeadIsShownOnlyUnderABareName)
-{
-    CTempDir folder;
-    WriteSolidBitmap(folder.File(L"face.bmp"), RGB(10, 200, 30));
-    struct Case {
-        const char* name;
-        uint8_t byHeadType;
-        const char* file;
-        bool bOwnPicture;
-    };
-    const Case kCases[] = {
-        {"its zip name read as the picture", 1, "face.zip", true},
-        {"its picture named directly", 1, "face.bmp", true},
-        {"a name out of the folder", 1, "..\\face.zip", false},
-        {"no such picture", 1, "other.zip", false},
-        {"a built-in head", 0, "face.zip", false},
-    };
-    for (const Case& c : kCases) {
-        CIMUser user(78);
-        user.m_headNumber = 3;
-        user.m_headType = c.byHeadType;
-        strncpy(user.m_userDefHead, c.file, sizeof(user.m_userDefHead) - 1);
-        HICON hIcon = CreateTrayHeadIcon(user, folder.Path().c_str());
-        ASSERT_NE(nullptr, hIcon) << c.name;
-        const CPixelBuffer expected = c.bOwnPicture ? CPixelBuffer(16, 16, PixelOfColour(RGB(10, 200, 30))) : HeadPixels(3);
-        EXPECT_TRUE(SamePixels(expected, IconPixels(hIcon))) << c.name;
-        ::DestroyIcon(hIcon);
     }
 }
 

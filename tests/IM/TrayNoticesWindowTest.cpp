@@ -1,6 +1,7 @@
 // The notices of the tray corner and the system message window: where they
 // slide for each taskbar, what they show of the server's text and of the
 // friend, how they close, and how they look.
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/Notice/SysNotifyDlg.h"
@@ -9,6 +10,7 @@
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -25,6 +27,7 @@
 
 namespace {
 const uint32_t kFriend = 1001;
+const uint32_t kOwnID = 9000;
 const uint32_t kBigFriend = 3000000001u;
 const uint32_t kNamelessFriend = 1005;
 
@@ -62,10 +65,14 @@ protected:
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
         m_pfnOldScreen = SetTrayScreenSource(TestTrayScreen);
         SetTestTaskbar(kBottomBar);
+        // The notice's head is the logged-on user's view of his friend.
+        Singleton<CMainCharacter>::NewInstance()->m_id = kOwnID;
+        Singleton<CHeadImageManager>::NewInstance();
         m_pRelations = Singleton<CRelationManager>::NewInstance();
         m_pRelations->AddFriend(kFriend, 1, "");
         strcpy(m_pRelations->GetUser(kFriend)->m_nickName, "Alice");
         m_pRelations->GetUser(kFriend)->m_headNumber = 5;
+        m_pRelations->GetUser(kFriend)->m_state = 6;
         m_pRelations->AddFriend(kBigFriend, 1, "");
         strcpy(m_pRelations->GetUser(kBigFriend)->m_nickName, "Big");
         m_pRelations->AddFriend(kNamelessFriend, 1, "");
@@ -81,6 +88,8 @@ protected:
         PumpPending();
         SetShellExecuteForOpenURL(m_pfnOldOpen);
         Singleton<CRelationManager>::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
+        Singleton<CMainCharacter>::RemoveInstance();
         SetTrayScreenSource(m_pfnOldScreen);
         m_logon.reset();
         CCommonDlgManager::RemoveInstance();

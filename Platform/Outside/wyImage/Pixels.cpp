@@ -64,9 +64,13 @@ bool ReadBitmap(HBITMAP hBitmap, CPixels& out)
     out.height = bm.bmHeight;
     out.bits.assign(static_cast<size_t>(out.width) * out.height, 0);
     BITMAPINFO bmi = TopDown32(out.width, out.height);
-    HDC hScreen = ::GetDC(nullptr);
-    int n = ::GetDIBits(hScreen, hBitmap, 0, out.height, out.bits.data(), &bmi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, hScreen);
+    // A memory DC reads the bits as well as the screen's would, without the
+    // trip to the display that fetching the screen's DC costs.
+    HDC hMemory = ::CreateCompatibleDC(nullptr);
+    if (!hMemory)
+        return false;
+    int n = ::GetDIBits(hMemory, hBitmap, 0, out.height, out.bits.data(), &bmi, DIB_RGB_COLORS);
+    ::DeleteDC(hMemory);
     return n == out.height;
 }
 
@@ -88,11 +92,11 @@ bool WriteToDC(HDC hDC, int x, int y, const CPixels& pixels)
 {
     if (!hDC || pixels.width <= 0 || pixels.height <= 0)
         return false;
-    CDibDC dib(pixels.width, pixels.height);
-    if (!dib.Ok())
-        return false;
-    std::copy(pixels.bits.begin(), pixels.bits.end(), dib.Bits());
-    return ::BitBlt(hDC, x, y, pixels.width, pixels.height, dib.Dc(), 0, 0, SRCCOPY) != FALSE;
+    // Straight from the buffer: a section to blit from would be mapped and
+    // unmapped again for every picture.
+    BITMAPINFO bmi = TopDown32(pixels.width, pixels.height);
+    return ::SetDIBitsToDevice(hDC, x, y, pixels.width, pixels.height, 0, 0, 0, pixels.height, pixels.bits.data(), &bmi,
+                               DIB_RGB_COLORS) == pixels.height;
 }
 
 SIZE SelectedBitmapSize(HDC hDC)
