@@ -147,6 +147,21 @@ const stBatchRow* FindBatchRow(uint8_t para)
     return nullptr;
 }
 
+// The size of the batch record at the reader's position; 0 when it does not
+// fit in what remains.
+size_t BatchRecordSize(const stBatchRow& row, const CRecordReader& in)
+{
+    size_t nSize = row.nSize;
+    if (row.para == protocol::VOICE_ACCESS_PARA_BATCH_TEXT) {
+        uint16_t wTextLen = 0;
+        if (in.Remaining() < kTextLenAt + sizeof(wTextLen))
+            return 0;
+        memcpy(&wTextLen, in.Current() + kTextLenAt, sizeof(wTextLen));
+        nSize += wTextLen;
+    }
+    return nSize <= in.Remaining() ? nSize : 0;
+}
+
 uint32_t ReadU32At(const uint8_t* p)
 {
     uint32_t dw;
@@ -424,31 +439,18 @@ void CVoiceAccessParser::OnBatch(CRecordReader& in, uint8_t para)
         return;
     const size_t nStart = in.Position();
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
-        size_t nSize = row.nSize;
-        uint16_t wTextLen = 0;
-        if (para == protocol::VOICE_ACCESS_PARA_BATCH_TEXT) {
-            if (in.Remaining() < kTextLenAt + sizeof(wTextLen)) {
-                in.Reject("25/19 batch texts");
-                return;
-            }
-            memcpy(&wTextLen, in.Current() + kTextLenAt, sizeof(wTextLen));
-            nSize += wTextLen;
-        }
-        if (!in.Skip(nSize)) {
+        const size_t nSize = BatchRecordSize(row, in);
+        if (!nSize) {
             in.Reject("25 batch records");
             return;
         }
+        in.Skip(nSize);
     }
     in.Seek(nStart);
     const uint32_t dwMe = pMainChar ? pMainChar->m_id : 0;
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         const uint8_t* pRecord = in.Current();
-        size_t nSize = row.nSize;
-        if (para == protocol::VOICE_ACCESS_PARA_BATCH_TEXT) {
-            uint16_t wTextLen = 0;
-            memcpy(&wTextLen, pRecord + kTextLenAt, sizeof(wTextLen));
-            nSize += wTextLen;
-        }
+        const size_t nSize = BatchRecordSize(row, in);
         in.Skip(nSize);
         if (pRecord[0] != protocol::VOICE_CMD || pRecord[1] != row.byVoicePara)
             continue;

@@ -6,6 +6,8 @@
 // game channel. Event words are borrowed for the call. A record shorter than
 // its layout, or whose count or text length reaches past its end, is logged
 // once and dropped before anything changes. UI thread only.
+#include "IMLib/AppCommand/AppEvents_Game.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/NetParser/NetCommandParser.h"
 
 #include <cstdint>
@@ -111,6 +113,17 @@ private:
     bool OnOrderSaved(CRecordReader& in);
     bool OnInvitation(CRecordReader& in);
 
+    // A member joins the queue of my sub-channel at the position the server
+    // gave (from 1): appended when that is its end, else the queue is out of
+    // step. Who put him there (himself for 13/85) must be a member too.
+    struct stQueueJoin {
+        uint64_t qwChannelID;
+        uint16_t wSubChannelID;
+        uint32_t dwActorID;
+        uint32_t dwUserID;
+        uint16_t wPosition;
+    };
+    bool JoinMicQueue(CRecordReader& in, const stQueueJoin& join, enVoiceEvent nVoice, enGameEvent nGame);
     // A queue notice that does not match the local queue: the whole queue
     // is asked for (13/87) and nothing else happens.
     void AskForMicQueue(uint64_t qwChannelID, uint16_t wSubChannelID);

@@ -107,19 +107,8 @@ bool CVoiceParser::OnMicQueueJoined(CRecordReader& in)
     stMicQueueJoinedCmd cmd;
     if (!ReadRecord(in, cmd, "13/85 joined the queue"))
         return false;
-    SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
-    if (!pRecord || !Model()->FindMember(cmd.dwUserID))
-        return false;
-    if (!JoinsAtEnd(*pRecord, cmd.wPosition)) {
-        AskForMicQueue(cmd.qwChannelID, cmd.wSubChannelID);
-        return false;
-    }
-    const uint32_t dwPosition = pRecord->PushMicQueue(cmd.dwUserID);
-    if (IsGame())
-        RaiseGame(in, GAMEEVT_MIC_QUEUE_JOINED);
-    else
-        RaiseVoice(in, VOICEEVT_MIC_QUEUE_JOINED, dwPosition);
-    return true;
+    const stQueueJoin join = {cmd.qwChannelID, cmd.wSubChannelID, cmd.dwUserID, cmd.dwUserID, cmd.wPosition};
+    return JoinMicQueue(in, join, VOICEEVT_MIC_QUEUE_JOINED, GAMEEVT_MIC_QUEUE_JOINED);
 }
 
 bool CVoiceParser::OnMicQueueAdded(CRecordReader& in)
@@ -127,19 +116,25 @@ bool CVoiceParser::OnMicQueueAdded(CRecordReader& in)
     stMicQueueUserCmd cmd;
     if (!ReadRecord(in, cmd, "13/164 added to the queue"))
         return false;
-    SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
+    const stQueueJoin join = {cmd.qwChannelID, cmd.wSubChannelID, cmd.dwActorID, cmd.dwUserID, cmd.wPosition};
+    return JoinMicQueue(in, join, VOICEEVT_MIC_QUEUE_ADDED, GAMEEVT_MIC_QUEUE_USER_JOINED);
+}
+
+bool CVoiceParser::JoinMicQueue(CRecordReader& in, const stQueueJoin& join, enVoiceEvent nVoice, enGameEvent nGame)
+{
+    SubChannel* pRecord = MyQueueRoom(join.qwChannelID, join.wSubChannelID);
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pRecord || !pModel->FindMember(cmd.dwActorID) || !pModel->FindMember(cmd.dwUserID))
+    if (!pRecord || !pModel->FindMember(join.dwActorID) || !pModel->FindMember(join.dwUserID))
         return false;
-    if (!JoinsAtEnd(*pRecord, cmd.wPosition)) {
-        AskForMicQueue(cmd.qwChannelID, cmd.wSubChannelID);
+    if (!JoinsAtEnd(*pRecord, join.wPosition)) {
+        AskForMicQueue(join.qwChannelID, join.wSubChannelID);
         return false;
     }
-    const uint32_t dwPosition = pRecord->PushMicQueue(cmd.dwUserID);
+    const uint32_t dwPosition = pRecord->PushMicQueue(join.dwUserID);
     if (IsGame())
-        RaiseGame(in, GAMEEVT_MIC_QUEUE_USER_JOINED);
+        RaiseGame(in, nGame);
     else
-        RaiseVoice(in, VOICEEVT_MIC_QUEUE_ADDED, dwPosition);
+        RaiseVoice(in, nVoice, dwPosition);
     return true;
 }
 
