@@ -203,20 +203,11 @@ HRESULT MicTest(int (CVoiceManager::*pfnPhase)())
     return S_OK;
 }
 
-HRESULT AnsiFieldToBstr(const uint8_t* pField, size_t nField, BSTR* pbstr)
+HRESULT AnsiFieldToBstr(const char* pField, size_t nField, BSTR* pbstr)
 {
-    const std::wstring wide = appAnsiToWide(std::string(reinterpret_cast<const char*>(pField), strnlen(reinterpret_cast<const char*>(pField), nField)), CP_ACP);
+    const std::wstring wide = appAnsiToWide(std::string(pField, strnlen(pField, nField)), CP_ACP);
     *pbstr = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     return *pbstr ? S_OK : E_OUTOFMEMORY;
-}
-
-template <class T>
-T Field(const std::vector<uint8_t>& record, size_t nOffset)
-{
-    T value = T();
-    if (nOffset + sizeof(T) <= record.size())
-        memcpy(&value, &record[nOffset], sizeof(T));
-    return value;
 }
 
 void PostToMainWindow(UINT nMessage, WPARAM wParam)
@@ -367,7 +358,7 @@ STDMETHODIMP CIMApplication::GetGameChannelMemberCount(LONG* pnCount)
     if (!pGame)
         return S_FALSE;
     if (pnCount)
-        *pnCount = static_cast<LONG>(pGame->m_members.size());
+        *pnCount = static_cast<LONG>(pGame->GetMemberCount());
     return S_OK;
 }
 
@@ -378,22 +369,19 @@ STDMETHODIMP CIMApplication::GetGameChannelMember(LONG nIndex, LONG* pnUserID, S
     CGameVoiceChannel* pGame = CGameVoiceChannel::GetSingleton();
     if (!pGame)
         return S_FALSE;
-    std::vector<uint8_t> record(CGameVoiceChannel::kMemberBytes, 0);
-    if (nIndex >= 0 && static_cast<size_t>(nIndex) < pGame->m_members.size())
-        record = pGame->m_members[static_cast<size_t>(nIndex)];
-    record.resize(CGameVoiceChannel::kMemberBytes, 0);
     if (!pnUserID || !pn4 || !pn6 || !pn12 || !pn14 || !pn16 || !pbstr32 || !pbstr65 || !pby100)
         return E_POINTER;
-    *pnUserID = static_cast<LONG>(Field<uint32_t>(record, 0));
-    *pn4 = static_cast<SHORT>(Field<uint16_t>(record, 4));
-    *pn6 = static_cast<SHORT>(Field<uint16_t>(record, 6));
-    *pn12 = static_cast<SHORT>(Field<uint16_t>(record, 12));
-    *pn14 = static_cast<SHORT>(Field<uint16_t>(record, 14));
-    *pn16 = static_cast<LONG>(Field<uint32_t>(record, 16));
-    *pby100 = record[100];
-    HRESULT hr = AnsiFieldToBstr(&record[32], 65 - 32, pbstr32);
+    const GameVoiceMember member = pGame->GetMember(nIndex < 0 ? pGame->GetMemberCount() : static_cast<size_t>(nIndex));
+    *pnUserID = static_cast<LONG>(member.dwUserID);
+    *pn4 = static_cast<SHORT>(member.wValueA);
+    *pn6 = static_cast<SHORT>(member.wValueB);
+    *pn12 = static_cast<SHORT>(member.wValueD);
+    *pn14 = static_cast<SHORT>(member.wValueE);
+    *pn16 = static_cast<LONG>(member.dwValueF);
+    *pby100 = static_cast<BYTE>(member.dwInitialised);
+    HRESULT hr = AnsiFieldToBstr(member.szFirstName, sizeof(member.szFirstName), pbstr32);
     if (SUCCEEDED(hr))
-        hr = AnsiFieldToBstr(&record[65], 100 - 65, pbstr65);
+        hr = AnsiFieldToBstr(member.szSecondName, sizeof(member.szSecondName), pbstr65);
     return hr;
 }
 

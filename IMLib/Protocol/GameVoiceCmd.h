@@ -5,6 +5,8 @@
 
 namespace protocol {
 const uint8_t GAME_VOICE_CMD = 16;
+const uint8_t GAME_VOICE_PARA_NOTICE_8 = 8;
+const uint8_t GAME_VOICE_PARA_VOICE_FONT = 11;
 const uint8_t GAME_VOICE_PARA_EXIT_CHANNEL = 29;
 const uint8_t GAME_VOICE_PARA_CHANNEL_STATE = 35;
 const uint8_t GAME_VOICE_PARA_CHANNEL_CREATED = 37;
@@ -12,4 +14,22 @@ const uint8_t GAME_VOICE_PARA_CHANNEL_JOINED = 39;
 
 // Game channels have ids above this one.
 const uint64_t kGameVoiceChannelFloor = 300000000000ull;
+const uint8_t GAME_CHANNEL_ENTER = 1;   // 16/39
 } // namespace protocol
+
+#pragma pack(push, 1)
+
+// 16/11: the voice font the game chose.
+struct stGameVoiceFontCmd : stNullUserCmd {
+    uint8_t byFont = 0;
+};
+static_assert(sizeof(stGameVoiceFontCmd) == 7, "16/11 is 7 bytes");
+
+// 16/39: enter a game channel (1) or not.
+struct stGameChannelJoinedCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint8_t byEnter = 0;
+};
+static_assert(sizeof(stGameChannelJoinedCmd) == 15, "16/39 is 15 bytes");
+
+#pragma pack(pop)

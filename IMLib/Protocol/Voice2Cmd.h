@@ -8,5 +8,43 @@ const uint8_t VOICE2_CMD = 23;
 const uint8_t VOICE2_PARA_CREATE_MAIN_CHANNEL = 14;
 const uint8_t VOICE2_PARA_SUB_CHANNEL_MODE = 18;
 const uint8_t VOICE2_PARA_CHANNEL_COMMENT = 19;
+const uint8_t VOICE2_PARA_ASK_SUB_CHANNEL = 17;
 const uint8_t VOICE2_PARA_SUB_CHANNEL_COMMENT = 20;
 } // namespace protocol
+
+#pragma pack(push, 1)
+
+// 23/18: a sub-channel's mode and announcement (wAnnouncementLen bytes
+// follow).
+struct stSubChannelModeCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byMicMode = 0;
+    uint8_t byReserved = 0;
+    uint32_t dwMicTime = 0;
+    uint8_t byGrabMicAllowed = 0;
+    uint8_t byControlledMic = 0;
+    uint32_t dwMicHolder = 0;
+    uint8_t byTicketSwitch = 0;
+    uint16_t wAnnouncementLen = 0;
+};
+static_assert(sizeof(stSubChannelModeCmd) == 31, "23/18 has 31 bytes before its announcement");
+
+// 23/19: the hall's announcement (wLen bytes follow).
+struct stChannelCommentCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint32_t dwReserved = 0;
+    uint16_t wLen = 0;
+};
+static_assert(sizeof(stChannelCommentCmd) == 20, "23/19 has 20 bytes before its text");
+
+// 23/20: a sub-channel's announcement (wLen bytes follow).
+struct stSubChannelCommentCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint32_t dwReserved = 0;
+    uint16_t wSubChannelID = 0;
+    uint16_t wLen = 0;
+};
+static_assert(sizeof(stSubChannelCommentCmd) == 22, "23/20 has 22 bytes before its text");
+
+#pragma pack(pop)

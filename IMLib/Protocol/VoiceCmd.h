@@ -37,6 +37,7 @@ const uint8_t VOICE_PARA_SET_NET_TYPE_FAILED = 59;
 const uint8_t VOICE_PARA_TEXT = 63;
 const uint8_t VOICE_PARA_OWN_CHANNELS = 65;
 const uint8_t VOICE_PARA_HISTORY_CHANNELS = 67;
+const uint8_t VOICE_PARA_FAVOURITE_LIST = 68;
 const uint8_t VOICE_PARA_FAVOURITE_CHANNELS = 69;
 const uint8_t VOICE_PARA_FAVOURITE_RESULT = 72;
 const uint8_t VOICE_PARA_SEARCH_EMPTY = 74;
@@ -48,6 +49,7 @@ const uint8_t VOICE_PARA_MIC_QUEUE_RESULT = 83;
 const uint8_t VOICE_PARA_MIC_QUEUE_LEFT_ME = 84;
 const uint8_t VOICE_PARA_MIC_QUEUE_JOINED = 85;
 const uint8_t VOICE_PARA_MIC_QUEUE_LEFT = 86;
+const uint8_t VOICE_PARA_MIC_QUEUE_ASK = 87;
 const uint8_t VOICE_PARA_MIC_QUEUE_LIST = 88;
 const uint8_t VOICE_PARA_CONTROLLED_MIC = 89;
 const uint8_t VOICE_PARA_GRAB_MIC = 90;
@@ -75,6 +77,7 @@ const uint8_t VOICE_PARA_MIC_QUEUE_CLEARED = 135;
 const uint8_t VOICE_PARA_MIC_TURN = 137;
 const uint8_t VOICE_PARA_GAME_CHANNELS = 139;
 const uint8_t VOICE_PARA_GAME_CHANNEL_INFO = 141;
+const uint8_t VOICE_PARA_MIC_QUEUE_HEAD = 142;
 const uint8_t VOICE_PARA_GAME_CHANNEL_SEARCH = 144;
 const uint8_t VOICE_PARA_WHISPER = 145;
 const uint8_t VOICE_PARA_GUILDS = 148;
@@ -141,6 +144,22 @@ const uint8_t MUSIC_ALLOWED = 8;                // 13/172
 const uint8_t ICON_RESULT_SET = 0;              // 13/187
 const uint8_t LIMITS_RESULT_SET = 0;            // 13/224
 const uint16_t KICK_OUT_OF_CHANNEL = 0;         // 13/52
+
+const uint8_t MIC_MODE_RESULT_CHANGED = 1;     // 13/80
+const uint8_t MIC_QUEUE_RESULT_QUEUED = 1;     // 13/83
+const uint8_t GAME_CHANNEL_INFO_FOUND = 0;     // 13/141
+const uint8_t GAME_CHANNEL_LIST_FOLLOWS = 0;   // 13/139
+const uint8_t ORDER_RESULT_SAVED = 1;          // 13/161
+const uint8_t FAVOURITE_FETCH_AGAIN = 1;       // 13/72
+const uint8_t FAVOURITE_REMOVED = 2;           // 13/72
+
+// List kinds of 13/160: my channels, the favourites, the recently entered.
+const uint8_t CHANNEL_LIST_MINE = 0;
+const uint8_t CHANNEL_LIST_RECENT = 2;
+
+// Relations of the inviter of 13/223.
+const uint8_t INVITER_FRIEND = 0;
+const uint8_t INVITER_FLOCK_MEMBER = 1;
 
 // Kinds of the transfer result 13/45.
 const uint8_t TRANSFER_DONE = 1;
@@ -524,5 +543,218 @@ struct stFaceLengthLimitsCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };
 static_assert(sizeof(stFaceLengthLimitsCmd) == 28, "13/224 is 28 bytes");
+
+// 13/80: a sub-channel's microphone mode changed (result 1: changed).
+struct stMicModeCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byMode = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stMicModeCmd) == 22, "13/80 is 22 bytes");
+
+// A record that names one sub-channel: 13/84 (I left its queue), 13/137
+// (a turn starts there), the request 13/87 (send me its queue).
+struct stSubChannelIDCmd : stChannelIDCmd {
+    stSubChannelIDCmd() = default;
+    stSubChannelIDCmd(uint8_t byCmd, uint8_t byPara, uint64_t qwID, uint16_t wSub) : stChannelIDCmd(byCmd, byPara, qwID), wSubChannelID(wSub) {}
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stSubChannelIDCmd) == 16, "a sub-channel id record is 16 bytes");
+
+// 13/83: the answer to my own queue request (result 1: queued at wPosition).
+struct stMicQueueResultCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint16_t wPosition = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stMicQueueResultCmd) == 19, "13/83 is 19 bytes");
+
+// 13/85: a member joined the queue himself, at wPosition (1 the head).
+struct stMicQueueJoinedCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wPosition = 0;
+};
+static_assert(sizeof(stMicQueueJoinedCmd) == 22, "13/85 is 22 bytes");
+
+// 13/86 a member left the queue from wPosition; 13/164 a manager put him in
+// at wPosition.
+struct stMicQueueUserCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wPosition = 0;
+};
+static_assert(sizeof(stMicQueueUserCmd) == 26, "13/86 and 13/164 are 26 bytes");
+
+// 13/88: the whole queue; wCount user ids follow, the head first.
+struct stMicQueueListCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stMicQueueListCmd) == 18, "13/88 has 18 bytes before its ids");
+
+// 13/89: a manager gave the microphone to a holder, or took it back.
+struct stControlledMicCmd : stChannelIDCmd {
+    uint16_t wSubChannelID = 0;
+    uint8_t byControlled = 0;
+    uint32_t dwHolder = 0;
+};
+static_assert(sizeof(stControlledMicCmd) == 21, "13/89 is 21 bytes");
+
+// 13/90: grabbing the microphone allowed or not.
+struct stGrabMicCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+    uint8_t byAllowed = 0;
+};
+static_assert(sizeof(stGrabMicCmd) == 21, "13/90 is 21 bytes");
+
+// 13/132: speaking time added to the turn of the queue's head.
+struct stMicTimeAddedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+    uint32_t dwSeconds = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stMicTimeAddedCmd) == 28, "13/132 is 28 bytes");
+
+// 13/134: a queued member moved from one position to another.
+struct stMicQueueMovedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwOldPosition = 0;
+    uint32_t dwNewPosition = 0;
+};
+static_assert(sizeof(stMicQueueMovedCmd) == 32, "13/134 is 32 bytes");
+
+// 13/135: the queue was cleared.
+struct stMicQueueClearedCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stMicQueueClearedCmd) == 20, "13/135 is 20 bytes");
+
+// 13/142: tells the server who heads the queue now.
+struct stMicQueueHeadCmd : stSubChannelIDCmd {
+    stMicQueueHeadCmd(uint64_t qwID, uint16_t wSub, uint32_t dwHead)
+        : stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_HEAD, qwID, wSub), dwHeadID(dwHead)
+    {
+    }
+    uint32_t dwHeadID = 0;
+    uint32_t dwReserved = 0;
+};
+static_assert(sizeof(stMicQueueHeadCmd) == 24, "13/142 is 24 bytes");
+
+// 13/160: a channel list; dwCount 64-bit channel ids follow.
+struct stChannelListCmd : stNullUserCmd {
+    uint8_t byKind = 0;
+    uint32_t dwCount = 0;
+};
+static_assert(sizeof(stChannelListCmd) == 11, "13/160 has 11 bytes before its ids");
+
+// The name, member count and icon of a channel, as the information records
+// carry them.
+struct stChannelInfoFields {
+    char szName[41] = {};
+    uint32_t dwMemberCount = 0;
+    uint8_t byIconKind = 0;
+    uint16_t wIconNumber = 0;
+    char szIconName[65] = {};
+};
+static_assert(sizeof(stChannelInfoFields) == 113, "a channel's information fields are 113 bytes");
+
+// 13/65, 13/67, 13/69: a channel of my channels, the recently entered or
+// the favourites.
+struct stChannelInfoCmd : stChannelIDCmd {
+    stChannelInfoFields info;
+};
+static_assert(sizeof(stChannelInfoCmd) == 127, "13/65 is 127 bytes");
+
+// 13/141: a game channel's information (result 0: found).
+struct stGameChannelInfoCmd : stChannelIDCmd {
+    uint8_t byResult = 0;
+    uint32_t dwValue = 0;
+    stChannelInfoFields info;
+};
+static_assert(sizeof(stGameChannelInfoCmd) == 132, "13/141 is 132 bytes");
+
+// 13/197: a tagged channel's information.
+struct stTaggedChannelInfoCmd : stChannelIDCmd {
+    uint32_t dwTag = 0;
+    stChannelInfoFields info;
+};
+static_assert(sizeof(stTaggedChannelInfoCmd) == 131, "13/197 is 131 bytes");
+
+// 13/111: a channel's member count.
+struct stMemberCountCmd : stChannelIDCmd {
+    uint32_t dwMemberCount = 0;
+};
+static_assert(sizeof(stMemberCountCmd) == 18, "13/111 is 18 bytes");
+
+// 13/72: the result of a change of the favourites.
+struct stFavouriteResultCmd : stChannelIDCmd {
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stFavouriteResultCmd) == 15, "13/72 is 15 bytes");
+
+// 13/139: the game channels (result 0: wGroupCount groups follow, each a
+// head and its channel ids).
+struct stGameChannelsCmd : stChannelIDCmd {
+    uint8_t byResult = 0;
+    uint16_t wGroupCount = 0;
+};
+static_assert(sizeof(stGameChannelsCmd) == 17, "13/139 has 17 bytes before its groups");
+
+struct stGameGroupHead {
+    uint16_t wGameID = 0;
+    char szName[33] = {};
+    uint32_t dwValue = 0;
+    uint16_t wChannelCount = 0;
+};
+static_assert(sizeof(stGameGroupHead) == 41, "a game group's head is 41 bytes");
+
+// 13/180: the hot categories; wCount entries follow.
+struct stHotChannelsCmd : stNullUserCmd {
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stHotChannelsCmd) == 8, "13/180 has 8 bytes before its entries");
+
+struct stHotCategoryEntry {
+    uint32_t dwCategoryID = 0;
+    char szName[33] = {};
+};
+static_assert(sizeof(stHotCategoryEntry) == 37, "a hot category is 37 bytes");
+
+// 13/182: a tagged category's channels; wCount 64-bit ids follow.
+struct stTaggedChannelsCmd : stNullUserCmd {
+    uint32_t dwCategoryID = 0;
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stTaggedChannelsCmd) == 12, "13/182 has 12 bytes before its ids");
+
+// 13/161: the sub-channel order saved (result 1: dwCount entries follow).
+struct stOrderSavedCmd : stChannelIDCmd {
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stOrderSavedCmd) == 15, "13/161 has 15 bytes before its count");
+
+struct stOrderEntry {
+    uint16_t wSubChannelID = 0;
+    uint8_t reserved[6] = {};
+    uint16_t wOrder = 0;
+};
+static_assert(sizeof(stOrderEntry) == 10, "an order entry is 10 bytes");
+
+// 13/223: an invitation into a channel; the window reads the details.
+struct stInvitationCmd : stChannelIDCmd {
+    uint32_t dwInviterID = 0;
+    uint8_t details[46] = {};
+    uint8_t byRelation = 0;
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stInvitationCmd) == 69, "13/223 is 69 bytes");
 
 #pragma pack(pop)

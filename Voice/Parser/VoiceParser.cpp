@@ -10,8 +10,17 @@
 #include "IMLib/NetParser/ParserManager.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "IMLib/NetParser/SystemMessageText.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceGuildCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "IMLib/Protocol/VoicePowerCmd.h"
+#include "Voice/Parser/VoiceAccessParser.h"
+#include "Voice/Parser/VoiceSecondaryParsers.h"
 #include "Voice/Parser/VoiceParserSteps.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -88,6 +97,7 @@ const stPassRow kPassRows[] = {
     {protocol::VOICE_PARA_LOCKED_LIST, VOICEEVT_LOCKED_LIST, 0, 0},
     {protocol::VOICE_PARA_KICK_BY_TIME_FAILED, VOICEEVT_KICK_BY_TIME_FAILED, 0, 0},
     {protocol::VOICE_PARA_GUILD_CONTRIBUTION, VOICEEVT_GUILD_CONTRIBUTION, 0, PASS_LENGTH},
+    {protocol::VOICE_PARA_MIC_QUEUE_FULL, VOICEEVT_MIC_QUEUE_FULL, 0, 0},
 };
 
 const stPassRow* FindPassRow(uint8_t para)
@@ -212,6 +222,32 @@ const CVoiceParser::stHandlerRow CVoiceParser::s_handlers[] = {
     {protocol::VOICE_PARA_NETWORK_EXIT, &CVoiceParser::OnNetworkExit},
     {protocol::VOICE_PARA_ITEM_COLOUR, &CVoiceParser::OnItemColour},
     {protocol::VOICE_PARA_FACE_LENGTH_LIMITS, &CVoiceParser::OnFaceLengthLimits},
+    {protocol::VOICE_PARA_MIC_MODE, &CVoiceParser::OnMicMode},
+    {protocol::VOICE_PARA_MIC_QUEUE_RESULT, &CVoiceParser::OnMicQueueResult},
+    {protocol::VOICE_PARA_MIC_QUEUE_LEFT_ME, &CVoiceParser::OnMicQueueLeftMe},
+    {protocol::VOICE_PARA_MIC_QUEUE_JOINED, &CVoiceParser::OnMicQueueJoined},
+    {protocol::VOICE_PARA_MIC_QUEUE_ADDED, &CVoiceParser::OnMicQueueAdded},
+    {protocol::VOICE_PARA_MIC_QUEUE_LEFT, &CVoiceParser::OnMicQueueLeft},
+    {protocol::VOICE_PARA_MIC_QUEUE_LIST, &CVoiceParser::OnMicQueueList},
+    {protocol::VOICE_PARA_CONTROLLED_MIC, &CVoiceParser::OnControlledMic},
+    {protocol::VOICE_PARA_GRAB_MIC, &CVoiceParser::OnGrabMic},
+    {protocol::VOICE_PARA_MIC_TIME_ADDED, &CVoiceParser::OnMicTimeAdded},
+    {protocol::VOICE_PARA_MIC_QUEUE_MOVED, &CVoiceParser::OnMicQueueMoved},
+    {protocol::VOICE_PARA_MIC_QUEUE_CLEARED, &CVoiceParser::OnMicQueueCleared},
+    {protocol::VOICE_PARA_MIC_TURN, &CVoiceParser::OnMicTurn},
+    {protocol::VOICE_PARA_CHANNEL_LIST, &CVoiceParser::OnChannelList},
+    {protocol::VOICE_PARA_OWN_CHANNELS, &CVoiceParser::OnListedChannelInfo},
+    {protocol::VOICE_PARA_HISTORY_CHANNELS, &CVoiceParser::OnListedChannelInfo},
+    {protocol::VOICE_PARA_FAVOURITE_CHANNELS, &CVoiceParser::OnListedChannelInfo},
+    {protocol::VOICE_PARA_GAME_CHANNEL_INFO, &CVoiceParser::OnGameChannelInfo},
+    {protocol::VOICE_PARA_TAGGED_CHANNEL_INFO, &CVoiceParser::OnTaggedChannelInfo},
+    {protocol::VOICE_PARA_MEMBER_COUNT, &CVoiceParser::OnMemberCount},
+    {protocol::VOICE_PARA_FAVOURITE_RESULT, &CVoiceParser::OnFavouriteResult},
+    {protocol::VOICE_PARA_GAME_CHANNELS, &CVoiceParser::OnGameChannels},
+    {protocol::VOICE_PARA_HOT_CHANNELS, &CVoiceParser::OnHotChannels},
+    {protocol::VOICE_PARA_TAGGED_CHANNELS, &CVoiceParser::OnTaggedChannels},
+    {protocol::VOICE_PARA_ORDER_SAVED, &CVoiceParser::OnOrderSaved},
+    {protocol::VOICE_PARA_INVITATION, &CVoiceParser::OnInvitation},
     {0, nullptr},
 };
 
@@ -237,6 +273,13 @@ bool CVoiceParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 void RegisterVoiceParsers(CParserManager& parsers)
 {
     parsers.SetParser(protocol::VOICE_CMD, new CVoiceParser);
+    parsers.SetParser(protocol::GAME_VOICE_CMD, new CGameVoiceParser);
+    parsers.SetParser(protocol::VOICE2_CMD, new CVoice2Parser);
+    parsers.SetParser(protocol::VOICE_ACCESS_CMD, new CVoiceAccessParser);
+    parsers.SetParser(protocol::VOICE_INFO_CMD, new CVoiceInfoParser);
+    parsers.SetParser(protocol::VOICE_POWER_CMD, new CVoicePowerParser);
+    parsers.SetParser(protocol::VOICE_NORMAL_CMD, new CVoiceNormalParser);
+    parsers.SetParser(protocol::VOICE_GUILD_CMD, new CVoiceGuildParser);
 }
 
 bool CVoiceParser::OnTalkRequest(CRecordReader& in)

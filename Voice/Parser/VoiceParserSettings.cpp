@@ -19,14 +19,6 @@
 using namespace voice_parser;
 
 namespace {
-// Engines of the voice manager: the channel engine, and the karaoke engine
-// of a hall that offers karaoke and is in karaoke mode.
-const int kChannelEngine = 1;
-const int kKaraokeEngine = 2;
-// Speak flags that keep the engine level from being applied: push-to-talk
-// with the hot key or with a mouse button.
-const uint32_t kPushToTalkFlags = 0x08 | 0x80;
-
 bool IsInHall(const ChannelMember* pMember)
 {
     return pMember && pMember->wSubChannelID == 0;
@@ -498,8 +490,7 @@ bool CVoiceParser::OnVoiceServer(CRecordReader& in)
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     if (!pMainChar)
         return true;
-    const SubChannel& hall = pModel->m_hall;
-    const int nEngine = hall.byVoiceFlag && hall.byVoiceMode ? kKaraokeEngine : kChannelEngine;
+    const int nEngine = EngineForHall();
     pVoice->SwitchEngine(nEngine);
     pVoice->SetVoiceMode(cmd.byVoiceMode);
     pVoice->ClearVoicePorts();
@@ -508,12 +499,8 @@ bool CVoiceParser::OnVoiceServer(CRecordReader& in)
     pVoice->SetVoicePorts(cmd.wPort, ports.data(), cmd.wPortCount);
     if (pVoice->Connect(pMainChar->m_nickName, pMainChar->m_id, cmd.qwChannelID) != 0)
         return true;
-    if (nEngine == kKaraokeEngine) {
-        const stSysSet& settings = pMainChar->m_sysSet;
-        if (!(settings.voiceChannelSet.dwOptionBits & kPushToTalkFlags))
-            pVoice->SetEngineLevel(settings.voiceChannelSetExtra.byVoiceLevel);
-        pVoice->SetOutputVolume(static_cast<int>(settings.voiceChannelSetExtra.dwValue));
-    }
+    if (nEngine == kKaraokeEngine)
+        ApplyKaraokeSettings(*pVoice, *pMainChar);
     RaiseRouted(in, VOICEEVT_VOICE_SERVER, GAMEEVT_CHANNEL_INFO_CHANGED);
     return true;
 }

@@ -3,10 +3,18 @@
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "Voice/VoiceChannel.h"
+#include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
+
+namespace {
+// Speak flags that keep the engine level from being applied: push-to-talk
+// with the hot key or with a mouse button.
+const uint32_t kPushToTalkFlags = 0x08 | 0x80;
+} // namespace
 
 namespace voice_parser {
 
@@ -74,6 +82,25 @@ uint32_t ServerNow()
 {
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     return pTime ? pTime->GetServerTime() : 0;
+}
+
+int EngineForHall()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel && pModel->m_hall.byVoiceFlag && pModel->m_hall.byVoiceMode ? kKaraokeEngine : kChannelEngine;
+}
+
+void ApplyKaraokeSettings(CVoiceManager& voice, const CMainCharacter& mainChar)
+{
+    const stSysSet& settings = mainChar.m_sysSet;
+    if (!(settings.voiceChannelSet.dwOptionBits & kPushToTalkFlags))
+        voice.SetEngineLevel(settings.voiceChannelSetExtra.byVoiceLevel);
+    voice.SetOutputVolume(static_cast<int>(settings.voiceChannelSetExtra.dwValue));
+}
+
+IWYNetworkIO* NetIO(IWYNetworkIO* pNetIO)
+{
+    return pNetIO ? pNetIO : CClientNetService::GetSingleton();
 }
 
 } // namespace voice_parser

@@ -4,16 +4,25 @@
 // server clock that stamps what the parsers build.
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/NetParser/RecordText.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
+class CMainCharacter;
 class CMainVoiceChannel;
+class CVoiceManager;
+class IWYNetworkIO;
 struct ChannelMember;
 
 namespace voice_parser {
+
+// Engines of the voice manager: the channel engine, and the karaoke engine
+// of a hall that offers karaoke and is in karaoke mode.
+const int kChannelEngine = 1;
+const int kKaraokeEngine = 2;
 
 // The model, or null (reported as "pVoiceChannel").
 CMainVoiceChannel* Model();
@@ -46,5 +55,21 @@ void RaiseRouted(const CRecordReader& in, enVoiceEvent nVoice, enGameEvent nGame
 
 // Server seconds now; 0 without a time manager.
 uint32_t ServerNow();
+
+// The engine the hall's voice settings ask for.
+int EngineForHall();
+// After a connect on the karaoke engine: the own voice level (unless the
+// user talks by a key or a mouse button) and the output volume.
+void ApplyKaraokeSettings(CVoiceManager& voice, const CMainCharacter& mainChar);
+
+// pNetIO, or the main connection service when it is null; null when neither
+// is there.
+IWYNetworkIO* NetIO(IWYNetworkIO* pNetIO);
+template <class T>
+void SendRequest(IWYNetworkIO* pNetIO, const T& cmd)
+{
+    if (IWYNetworkIO* pIO = NetIO(pNetIO))
+        pIO->NetSendCommand(&cmd, static_cast<int>(sizeof(T)));
+}
 
 } // namespace voice_parser

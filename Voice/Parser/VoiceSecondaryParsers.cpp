@@ -1,0 +1,396 @@
+#include "Voice/Parser/VoiceSecondaryParsers.h"
+
+#include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/RecordText.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceGuildCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "IMLib/Protocol/VoicePowerCmd.h"
+#include "Voice/Parser/VoiceParserSteps.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceManager.h"
+
+#include <string>
+
+using namespace voice_parser;
+
+namespace {
+// Voice fonts a game may choose; any other value means none.
+const uint8_t kVoiceFontFirst = 1;
+const uint8_t kVoiceFontSecond = 2;
+
+void RaiseOn(unsigned nCategory, const CRecordReader& in, CAppSubId nSubId, LPARAM lParam = 0)
+{
+    RaiseRecordEvent(nCategory, nSubId, RecordStart(in), in.Size(), lParam);
+}
+
+bool IsMySubChannel(uint32_t dwSubChannelID)
+{
+    const ChannelMember* pMe = MyMember();
+    return pMe && pMe->wSubChannelID == dwSubChannelID;
+}
+
+// A counted text after a fixed head: the record must hold all of it; the
+// model's field takes what fits.
+bool ReadAnnouncement(CRecordReader& in, size_t nLen, std::string& text, const char* pszWhat)
+{
+    return in.ReadText(text, nLen, nLen) || in.Reject(pszWhat);
+}
+
+// The record games hear for a mode change that came as 23/18: the layout of
+// 13/80.
+stMicModeCmd MicModeRecordFor(const stSubChannelModeCmd& cmd)
+{
+    stMicModeCmd record;
+    record.cmd = protocol::VOICE_CMD;
+    record.para = protocol::VOICE_PARA_MIC_MODE;
+    record.qwChannelID = cmd.qwChannelID;
+    record.wSubChannelID = cmd.wSubChannelID;
+    record.byMode = cmd.byMicMode;
+    record.byResult = protocol::MIC_MODE_RESULT_CHANGED;
+    return record;
+}
+
+// 23/14 and 28/14 are the channel creation of 13/17 under other categories.
+void RaiseCreateMainChannel(const CRecordReader& in)
+{
+    RaiseVoice(in, VOICEEVT_CREATE_MAIN_CHANNEL, static_cast<LPARAM>(in.Size()));
+    RaiseGame(in, GAMEEVT_CHANNEL_STATE);
+}
+} // namespace
+
+// ---- 23 ----
+
+bool CVoice2Parser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head))
+        return true;
+    switch (head.para) {
+    case protocol::VOICE2_PARA_CREATE_MAIN_CHANNEL: RaiseCreateMainChannel(in); break;
+    case protocol::VOICE2_PARA_SUB_CHANNEL_MODE: OnSubChannelMode(in); break;
+    case protocol::VOICE2_PARA_CHANNEL_COMMENT: OnChannelComment(in); break;
+    case protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT: OnSubChannelComment(in); break;
+    default: break;
+    }
+    return true;
+}
+
+void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
+{
+    stSubChannelModeCmd cmd;
+    std::string text;
+    CMainVoiceChannel* pModel = Model();
+    if (!pModel || !ReadRecord(in, cmd, "23/18 sub-channel mode") ||
+        !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "23/18 announcement"))
+        return;
+    SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
+    if (!pRecord)
+        return;
+    const bool bChanged = pRecord->byMicMode != cmd.byMicMode;
+    pRecord->byMicMode = cmd.byMicMode;
+    pRecord->dwMicTime = cmd.dwMicTime;
+    pRecord->byTicketSwitch = cmd.byTicketSwitch;
+    SetFieldText(pRecord->szAnnouncement, text);
+    const bool bMine = IsMySubChannel(cmd.wSubChannelID);
+    if (bMine && cmd.byMicMode == SubChannel::MIC_QUEUE) {
+        pRecord->byGrabMicAllowed = cmd.byGrabMicAllowed;
+        pRecord->byControlledMic = cmd.byControlledMic;
+        pRecord->dwMicHolder = cmd.dwMicHolder;
+    }
+    if (!IsGame()) {
+        RaiseVoice(in, VOICEEVT_SUB_CHANNEL_MODE, bChanged ? 1 : 0);
+        return;
+    }
+    const stMicModeCmd record = MicModeRecordFor(cmd);
+    RaiseRecordEvent(APPCMD_GAME, GAMEEVT_MEMBER_POWER, &record, sizeof(record));
+    if (bMine)
+        RaiseGameWords(GAMEEVT_SUB_CHANNEL, cmd.wSubChannelID, 0);
+}
+
+void CVoice2Parser::OnChannelComment(CRecordReader& in)
+{
+    stChannelCommentCmd cmd;
+    std::string text;
+    CMainVoiceChannel* pModel = Model();
+    if (!pModel || !ReadRecord(in, cmd, "23/19 channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/19 text"))
+        return;
+    SetFieldText(pModel->m_hall.szAnnouncement, text);
+    if (IsMySubChannel(0))
+        RaiseVoice(in, VOICEEVT_CHANNEL_COMMENT);
+}
+
+void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
+{
+    stSubChannelCommentCmd cmd;
+    std::string text;
+    CMainVoiceChannel* pModel = Model();
+    if (!pModel || !ReadRecord(in, cmd, "23/20 sub-channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/20 text"))
+        return;
+    if (SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID))
+        SetFieldText(pRecord->szAnnouncement, text);
+    if (IsMySubChannel(cmd.wSubChannelID))
+        RaiseVoice(in, VOICEEVT_SUB_CHANNEL_COMMENT);
+}
+
+// ---- 26 ----
+
+bool CVoiceInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head))
+        return false;
+    switch (head.para) {
+    case protocol::VOICE_INFO_PARA_ANNOUNCEMENT: return OnExportAnnouncement(in);
+    case protocol::VOICE_INFO_PARA_GUILD_MANAGER: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_GUILD_MANAGER); return true;
+    case protocol::VOICE_INFO_PARA_ICON_UPLOADED: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_ICON_UPLOADED); return true;
+    case protocol::VOICE_INFO_PARA_EXTRA_INFO_SET: return OnExtraInfoSet(in);
+    case protocol::VOICE_INFO_PARA_EXTRA_INFO_LIST: return OnExtraInfoList(in);
+    default: return false;
+    }
+}
+
+bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
+{
+    stExportAnnouncementCmd cmd;
+    std::string text;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/1 announcement");
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "26/1 text"))
+        return false;
+    SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
+    if (!pRecord)
+        return false;
+    SetFieldText(pRecord->szAnnouncement, text);
+    RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_EXPORT_LINE, reinterpret_cast<LPARAM>(pRecord));
+    return true;
+}
+
+bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)
+{
+    stExtraInfoSetCmd cmd;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/5 extra information set");
+    if (!pModel)
+        return false;
+    SubChannel* pRecord = pModel->FindSubChannel(static_cast<uint16_t>(cmd.dwSubChannelID));
+    if (!pRecord || pRecord->wID != cmd.dwSubChannelID)
+        return false;
+    const uint32_t dwOld = pRecord->dwExtraInfo;
+    if (cmd.bySuccess)
+        pRecord->dwExtraInfo = cmd.dwValue;
+    if (!IsGame())
+        RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_EXTRA_INFO_SET, cmd.bySuccess ? dwOld : 0);
+    else if (IsMySubChannel(cmd.dwSubChannelID))
+        RaiseGameWords(GAMEEVT_SUB_CHANNEL, cmd.dwSubChannelID, 0);
+    return true;
+}
+
+bool CVoiceInfoParser::OnExtraInfoList(CRecordReader& in)
+{
+    stExtraInfoListCmd cmd;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/7 extra information list");
+    if (!pModel)
+        return false;
+    if (!in.Fits(cmd.wCount, sizeof(stExtraInfoEntry)))
+        return in.Reject("26/7 extra information entries");
+    for (uint16_t i = 0; i < cmd.wCount; ++i) {
+        stExtraInfoEntry entry;
+        in.Read(entry);
+        SubChannel* pRecord = pModel->FindSubChannel(entry.wSubChannelID);
+        if (pRecord && entry.dwValue)
+            pRecord->dwExtraInfo = entry.dwValue;
+    }
+    if (!IsGame())
+        RaiseParserEvent(APPCMD_VOICEINFO, VOICEINFOEVT_EXTRA_INFO_LIST, 0, 0);
+    else if (const ChannelMember* pMe = MyMember())
+        RaiseGameWords(GAMEEVT_SUB_CHANNEL, pMe->wSubChannelID, 0);
+    return true;
+}
+
+// ---- 27 ----
+
+bool CVoicePowerParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head) || head.para != protocol::VOICE_POWER_PARA_VIP_LIST)
+        return false;
+    RaiseOn(APPCMD_VOICEPOWER, in, VOICEPOWEREVT_VIP_LIST);
+    return true;
+}
+
+// ---- 28 ----
+
+bool CVoiceNormalParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head))
+        return false;
+    switch (head.para) {
+    case protocol::VOICE_NORMAL_PARA_RESIDENT_GUILD: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_RESIDENT_GUILD); return true;
+    case protocol::VOICE_NORMAL_PARA_DICE_LAUNCHED: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_LAUNCHED); return true;
+    case protocol::VOICE_NORMAL_PARA_DICE_ACTIVITY: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ACTIVITY); return true;
+    case protocol::VOICE_NORMAL_PARA_DICE_ENABLED: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ENABLED); return true;
+    case protocol::VOICE_NORMAL_PARA_CHANNEL_SETTINGS: RaiseVoice(in, VOICEEVT_CHANNEL_SETTINGS); return true;
+    case protocol::VOICE_NORMAL_PARA_CHANNEL_INFO: RaiseVoice(in, VOICEEVT_CHANNEL_INFO_FAIL); return true;
+    case protocol::VOICE_NORMAL_PARA_CREATE_MAIN_CHANNEL: RaiseCreateMainChannel(in); return true;
+    case protocol::VOICE_NORMAL_PARA_RECENT_CHANGED: return OnRecentChanged(in);
+    case protocol::VOICE_NORMAL_PARA_DICE_ROLL: return OnDiceRoll(in);
+    case protocol::VOICE_NORMAL_PARA_SUB_TYPE: return OnSubType(in);
+    case protocol::VOICE_NORMAL_PARA_MIC_QUEUE_TIMED: return OnTimedMicQueue(in);
+    default: return false;
+    }
+}
+
+bool CVoiceNormalParser::OnRecentChanged(CRecordReader& in)
+{
+    stRecentChangedCmd cmd;
+    if (!ReadRecord(in, cmd, "28/3 recent channels changed"))
+        return false;
+    if (!cmd.byChanged)
+        return true;
+    RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_RECENT_CHANGED);
+    CVoiceChannelInfoManager* pCache = CVoiceChannelInfoManager::GetSingleton();
+    if (!pCache)
+        return true;
+    if (cmd.byClearAll)
+        pCache->ClearCategory(CVoiceChannelInfoManager::CATEGORY_RECENT);
+    else
+        pCache->RemoveFromCategory(cmd.qwChannelID, CVoiceChannelInfoManager::CATEGORY_RECENT);
+    return true;
+}
+
+bool CVoiceNormalParser::OnDiceRoll(CRecordReader& in)
+{
+    stDiceRollHeadCmd cmd;
+    if (!ReadRecord(in, cmd, "28/4 dice roll"))
+        return false;
+    if (IsMySubChannel(cmd.wSubChannelID))
+        RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ROLL);
+    return true;
+}
+
+bool CVoiceNormalParser::OnSubType(CRecordReader& in)
+{
+    stSubTypeCmd cmd;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "28/15 sub-type");
+    if (!pModel)
+        return false;
+    pModel->m_dwSubType = cmd.dwSubType;
+    return true;
+}
+
+bool CVoiceNormalParser::OnTimedMicQueue(CRecordReader& in)
+{
+    stTimedMicQueueCmd cmd;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "28/20 timed queue");
+    if (!pModel)
+        return false;
+    if (!in.Fits(cmd.wCount, sizeof(uint32_t)))
+        return in.Reject("28/20 timed queue ids");
+    SubChannel* pRecord = IsMySubChannel(cmd.wSubChannelID) ? pModel->FindSubChannel(cmd.wSubChannelID) : nullptr;
+    if (!pRecord)
+        return false;
+    pRecord->micQueue.clear();
+    for (uint16_t i = 0; i < cmd.wCount; ++i) {
+        uint32_t dwUserID = 0;
+        in.Read(dwUserID);
+        pRecord->PushMicQueue(dwUserID);
+    }
+    pModel->m_dwMicTurnStart = ServerNow();
+    pModel->m_dwMicTurnLength = cmd.dwTurnLength;
+    if (!IsGame())
+        RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_MIC_QUEUE_TIMED, reinterpret_cast<LPARAM>(pRecord));
+    return true;
+}
+
+// ---- 29 ----
+
+bool CVoiceGuildParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stGuildOrderCmd cmd;
+    if (!in.Peek(static_cast<stNullUserCmd&>(cmd)) || cmd.para != protocol::VOICE_GUILD_PARA_ORDER)
+        return false;
+    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "29/5 guild order");
+    if (!pModel)
+        return false;
+    if (cmd.byResult == protocol::GUILD_ORDER_SAVED) {
+        stGuildOrderCount count;
+        if (!in.Read(count) || !in.Fits(count.wCount, sizeof(stGuildOrderEntry)))
+            return in.Reject("29/5 guild order entries");
+        for (uint16_t i = 0; i < count.wCount; ++i) {
+            stGuildOrderEntry entry;
+            in.Read(entry);
+            if (SubChannel* pRecord = pModel->FindSubChannel(entry.wSubChannelID))
+                pRecord->wOrder = entry.wOrder;
+        }
+    }
+    RaiseOn(APPCMD_VOICEGUILD, in, VOICEGUILDEVT_ORDER);
+    return true;
+}
+
+// ---- 16 ----
+
+bool CGameVoiceParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
+{
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head))
+        return false;
+    switch (head.para) {
+    case protocol::GAME_VOICE_PARA_NOTICE_8: RaiseGame(in, GAMEEVT_IGNORED_1); return true;
+    case protocol::GAME_VOICE_PARA_CHANNEL_STATE: RaiseGame(in, GAMEEVT_GAME_CHANNEL_STATE); return true;
+    case protocol::GAME_VOICE_PARA_CHANNEL_CREATED:
+        RaiseGame(in, GAMEEVT_GAME_CHANNEL_CREATED);
+        RaiseVoice(in, VOICEEVT_GAME_CHANNEL_CREATED);
+        return true;
+    case protocol::GAME_VOICE_PARA_VOICE_FONT: return OnVoiceFont(in);
+    case protocol::GAME_VOICE_PARA_CHANNEL_JOINED: return OnChannelJoined(in);
+    default: return false;
+    }
+}
+
+bool CGameVoiceParser::OnVoiceFont(CRecordReader& in)
+{
+    stGameVoiceFontCmd cmd;
+    CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    if (!ReadRecord(in, cmd, "16/11 voice font") || !pVoice)
+        return false;
+    const uint8_t byFont = cmd.byFont == kVoiceFontFirst || cmd.byFont == kVoiceFontSecond ? cmd.byFont : 0;
+    pVoice->SetVoiceFont(byFont);
+    RaiseGame(in, GAMEEVT_IGNORED_8);
+    return true;
+}
+
+bool CGameVoiceParser::OnChannelJoined(CRecordReader& in)
+{
+    stGameChannelJoinedCmd cmd;
+    if (!ReadRecord(in, cmd, "16/39 game channel joined"))
+        return false;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (cmd.byEnter == protocol::GAME_CHANNEL_ENTER && pModel) {
+        // Another channel open in the window is left first.
+        const WPARAM wLeave = pModel->GetChannelID() == cmd.qwChannelID ? 0 : 1;
+        RaiseVoiceWords(VOICEEVT_LEAVE_CHANNEL, wLeave, 0);
+        pModel = CMainVoiceChannel::GetSingleton();
+        if (pModel) {
+            pModel->Reset();
+            pModel->m_hall.qwChannelID = cmd.qwChannelID;
+            pModel->m_dwGameChannel = 1;
+            pModel->m_byInChannel = 1;
+        }
+    }
+    RaiseGame(in, GAMEEVT_GAME_CHANNEL_JOINED);
+    return true;
+}

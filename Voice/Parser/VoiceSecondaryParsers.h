@@ -1,0 +1,68 @@
+#pragma once
+// The smaller voice parsers beside category 13 and 25: announcements and
+// modes (23), additional information (26), the VIP list (27), ordinary
+// notices (28), the guild order (29) and game voice channels (16). Each
+// reads through the bounded reader, applies a record for the current
+// channel only where it changes the model, and raises its events on the
+// command bus. UI thread only.
+#include "IMLib/NetParser/NetCommandParser.h"
+
+class CRecordReader;
+class IWYNetworkIO;
+
+// 23: answers true for every sub-command; its records are not tested
+// against the current channel.
+class CVoice2Parser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    void OnSubChannelMode(CRecordReader& in);
+    void OnChannelComment(CRecordReader& in);
+    void OnSubChannelComment(CRecordReader& in);
+};
+
+// 26: true for the sub-commands it handles.
+class CVoiceInfoParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    bool OnExportAnnouncement(CRecordReader& in);
+    bool OnExtraInfoSet(CRecordReader& in);
+    bool OnExtraInfoList(CRecordReader& in);
+};
+
+// 27: the VIP list is passed on whole.
+class CVoicePowerParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+};
+
+// 28: true for the sub-commands it handles.
+class CVoiceNormalParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    bool OnRecentChanged(CRecordReader& in);
+    bool OnDiceRoll(CRecordReader& in);
+    bool OnSubType(CRecordReader& in);
+    bool OnTimedMicQueue(CRecordReader& in);
+};
+
+// 29: the sub-channel order of the current channel.
+class CVoiceGuildParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+};
+
+// 16: true for the sub-commands it handles.
+class CGameVoiceParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    bool OnVoiceFont(CRecordReader& in);
+    bool OnChannelJoined(CRecordReader& in);
+};
