@@ -8,6 +8,7 @@
 #include "BenchLogon.h"
 #include "LargeAccount.h"
 
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/IMTestSupport.h"
@@ -18,7 +19,13 @@
 
 namespace {
 struct CMainWindowBench {
-    CMainWindowBench() { LoadAppResources(); }
+    // The trees draw their heads from the manager, as in the client.
+    CMainWindowBench()
+    {
+        LoadAppResources();
+        Singleton<CHeadImageManager>::NewInstance();
+    }
+    ~CMainWindowBench() { Singleton<CHeadImageManager>::RemoveInstance(); }
 
     void LogOnAndOpen()
     {

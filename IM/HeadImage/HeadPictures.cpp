@@ -4,6 +4,8 @@
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/StringConv.h"
 
+#include <cstring>
+
 namespace {
 const UINT kSystemHeadBase = 699;
 const uint32_t kLastSystemHead = 62;
@@ -20,6 +22,15 @@ std::wstring UserHeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& 
         name.replace(nZip, 4, L".bmp");
     const std::wstring folder = bOwn ? GetUserHeadImagePath(dwLogonID) : GetFriendHeadImagePath(dwLogonID);
     return folder.empty() ? std::wstring() : folder + name;
+}
+
+std::wstring LocalHeadFileName(const char* pszField, size_t nField)
+{
+    const std::wstring name = appAnsiToWide(std::string(pszField, strnlen(pszField, nField)));
+    const size_t kZip = 4;
+    if (name.size() <= kZip || _wcsicmp(name.c_str() + name.size() - kZip, L".zip") != 0 || !appIsBareFileName(name))
+        return std::wstring();
+    return name.substr(0, name.size() - kZip) + L".bmp";
 }
 
 UINT SystemHeadBitmap(uint32_t nHeadNumber)

@@ -92,16 +92,23 @@ void ApplyLook(CDC* pDC, CBitmap& source, CBitmap& work, const stLook& look, con
         DrawMark(selected.DC(), size, marks, look.nMark);
 }
 
+// Section bitmaps stay in the process: a device bitmap would cost a trip
+// to the display for every head the lists render.
+HBITMAP LoadSection(HMODULE hModule, UINT nResourceID)
+{
+    return static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(nResourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
 bool LoadResourcePair(HMODULE hModule, UINT nResourceID, CBitmap& source, CBitmap& work)
 {
-    source.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
-    work.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
+    source.Attach(LoadSection(hModule, nResourceID));
+    work.Attach(LoadSection(hModule, nResourceID));
     return source.GetSafeHandle() && work.GetSafeHandle();
 }
 
 int SquareSize(int nSizeKind)
 {
-    return nSizeKind == 0 ? 16 : nSizeKind == 1 ? 25 : 46;
+    return nSizeKind == 0 ? 16 : nSizeKind == 1 ? 25 : nSizeKind == 3 ? 100 : 46;
 }
 
 bool LoadScaled(CDC* pDC, const CImage& picture, int nSize, CBitmap& target)
@@ -204,4 +211,26 @@ void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC* pDC, HMODULE hMod
         return;
     ApplyLook(pDC, source, work, LoadingLook(nStateKind), {pMarks, nMarkWidth, nMarkHeight, kBlack});
     HandOver(work, pTarget);
+}
+
+void DrawHeadFrame(CDC* pDC, int nLeft, int nTop, int nRight, int nBottom)
+{
+    if (!pDC)
+        return;
+    const COLORREF kFrames[] = {RGB(124, 146, 217), RGB(146, 164, 223), RGB(193, 203, 236), RGB(217, 224, 244)};
+    for (int k = 0; k < 4; ++k) {
+        CRect rc(nLeft - k, nTop - k, nRight + k, nBottom + k);
+        CBrush brush(CFreeUIHelper::ColorizeColor(kFrames[k]));
+        pDC->FrameRect(&rc, &brush);
+    }
+}
+
+void AddMaskedBitmap(CImageList* pImageList, HMODULE hModule, UINT nResourceID)
+{
+    if (!hModule)
+        return;
+    CBitmap bitmap;
+    bitmap.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nResourceID)));
+    if (bitmap.GetSafeHandle())
+        pImageList->Add(&bitmap, kOverlayMask);
 }

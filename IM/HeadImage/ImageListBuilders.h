@@ -24,7 +24,8 @@ struct stFileImageParam {
     // 0: a bitmap file, taken at its own size; 1: any picture, scaled
     // into a square; anything else adds nothing.
     int nSourceKind = 0;
-    // The square of source kind 1: 16, 25 or (any other value) 46 pixels.
+    // The square of source kind 1: 16, 25, 100 (kind 3) or (any other
+    // value) 46 pixels.
     int nSizeKind = 0;
 };
 
@@ -43,3 +44,12 @@ void LoadFileImageWithState(const stFileImageParam& param, CBitmap* pTarget, int
 // The same from a resource, marks with black transparent.
 void LoadImageWithState(CBitmap* pTarget, int nMarkWidth, CDC* pDC, HMODULE hModule, UINT nResourceID, int nStateKind,
                         CImage* pMarks, int nMarkHeight);
+
+// Four nested one-pixel frames around the rectangle, at it and 1, 2 and 3
+// pixels outside, fading from the inside out in the current colour scheme:
+// the hovered cell of the head dialogs. Nothing without a DC.
+void DrawHeadFrame(CDC* pDC, int nLeft, int nTop, int nRight, int nBottom);
+
+// Appends a bitmap resource masked with RGB(0, 128, 128); nothing when it
+// does not load.
+void AddMaskedBitmap(CImageList* pImageList, HMODULE hModule, UINT nResourceID);

@@ -4,38 +4,10 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/CreateFlockWayTips.h"
-#include "IM/HeadImage/ImageListBuilders.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
-
-namespace {
-// Head 1 of the small system heads at 46 and 25 pixels, and the strips of
-// presence marks drawn over them.
-const UINT kBigHeadOne = 702;
-const UINT kSmallHeadOne = 701;
-const UINT kBigMarks = 659, kSmallMarks = 658;
-const int kBigMark = 12, kSmallMark = 11;
-
-void BuildHeads(CImageList& list, int nSize, UINT nResourceID, UINT nMarksID, int nMark)
-{
-    list.Create(nSize, nSize, ILC_COLOR32 | ILC_MASK, static_cast<int>(HeadLooks().size()), 0);
-    if (!g_AppResources.hCameo)
-        return;
-    CImage marks;
-    if (g_AppResources.hPixbank)
-        marks.LoadFromResource(g_AppResources.hPixbank, nMarksID);
-    CClientDC dc(nullptr);
-    for (int nLook : HeadLooks())
-        AddResImageWithState(&list, nMark, &dc, g_AppResources.hCameo, nResourceID, &marks, nMark, nLook);
-}
-
-void BuildBigAndSmallHeads(CImageList& big, CImageList& small)
-{
-    BuildHeads(big, 46, kBigHeadOne, kBigMarks, kBigMark);
-    BuildHeads(small, 25, kSmallHeadOne, kSmallMarks, kSmallMark);
-}
-} // namespace
 
 BEGIN_MESSAGE_MAP(CContactPageDlg, CObscureSearchFuncBaseDlg)
     ON_WM_SIZE()
@@ -97,9 +69,7 @@ BOOL CFriendTreeDlg::CreateTree()
 {
     if (!m_friendTree.Create(this, CRect(0, 0, 0, 0), IDC_PAGE_TREE, &m_host))
         return FALSE;
-    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
-    m_friendTree.m_pBigImageList = &m_bigHeads;
-    m_friendTree.m_pSmallImageList = &m_smallHeads;
+    AttachUserHeadLists(m_friendTree.m_pBigImageList, m_friendTree.m_pSmallImageList);
     m_groupImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
     if (HMODULE hPixbank = g_AppResources.hPixbank) {
         CFreeUIHelper::AddImageListBitmap(&m_groupImages, hPixbank, 338);
@@ -147,11 +117,12 @@ BOOL CFlockTreeDlg::OnInitDialog()
         m_rowLinks[r].Create(row.pszText, WS_CHILD | BS_OWNERDRAW, CRect(0, 0, row.nLinkWidth, kHintIconSize), this, row.nLinkID);
         m_rowLinks[r].m_crLink = m_rowLinks[r].m_crText = RGB(51, 102, 153);
     }
-    // Until the head-image manager gives its lists: the discussion groups
-    // draw with its first picture, as the friend heads do.
-    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
-    m_groupTree.m_pBigImageList = &m_bigHeads;
-    m_groupTree.m_pSmallImageList = &m_smallHeads;
+    // The discussion groups draw with the first group icon.
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        pHeads->InitGroupHeadLists();
+        m_groupTree.m_pBigImageList = pHeads->GetGroupHeadList46();
+        m_groupTree.m_pSmallImageList = pHeads->GetGroupHeadList25();
+    }
     CUserParameter* pParam = CUserParameter::GetSingleton();
     m_groupTree.InitTree(pParam && pParam->m_nExpandState != 0);
     UpdateLayout();
@@ -237,10 +208,7 @@ BOOL CFlockTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CLatestTreeDlg::OnInitDialog()
 {
     CContactPageDlg::OnInitDialog();
-    // Until the head-image manager gives its lists: head 1 in each look.
-    BuildBigAndSmallHeads(m_bigHeads, m_smallHeads);
-    m_latestTree.m_pBigImageList = &m_bigHeads;
-    m_latestTree.m_pSmallImageList = &m_smallHeads;
+    AttachUserHeadLists(m_latestTree.m_pBigImageList, m_latestTree.m_pSmallImageList);
     m_latestTree.SetSortMode(CLatestTree::SORT_BY_TIME);
     m_latestTree.UpdateTree();
     return TRUE;

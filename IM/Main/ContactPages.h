@@ -53,9 +53,6 @@ public:
 
     CRichFriendTree m_friendTree;
     CImageList m_groupImages;
-    // Head 1 as it is (index 0) and grey (1), 46 and 25 pixels.
-    CImageList m_bigHeads;
-    CImageList m_smallHeads;
 
 protected:
     BOOL CreateTree() override;
@@ -86,8 +83,6 @@ public:
 
     CGroupTree m_groupTree;
     wyRichTreeCtrlItem*& m_hDiscussRoot;
-    CImageList m_bigHeads;
-    CImageList m_smallHeads;
     CFreeUIButton m_rowIcons[ROW_COUNT];
     CLinkButton m_rowLinks[ROW_COUNT];
 
@@ -103,8 +98,6 @@ public:
     CLatestTreeDlg() : CContactPageDlg(IDD, m_latestTree) {}
 
     CLatestTree m_latestTree;
-    CImageList m_bigHeads;
-    CImageList m_smallHeads;
 
 protected:
     BOOL OnInitDialog() override;

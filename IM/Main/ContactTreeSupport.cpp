@@ -1,5 +1,6 @@
 #include "IM/Main/ContactTreeSupport.h"
 
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -36,22 +37,22 @@ void SendToServer(const void* pRecord, size_t nLen)
         pMe->SendNetCommand(pRecord, static_cast<int>(nLen));
 }
 
-const std::vector<int>& HeadLooks()
+int UserHeadIndex(uint32_t dwUserID, uint16_t wState)
 {
-    static const std::vector<int> s_looks = {6, 1, 7, 4};
-    return s_looks;
+    CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
+    return pHeads ? pHeads->GetUserHeadIndex(dwUserID, wState) : 0;
 }
 
-int HeadImageFor(uint16_t wState)
+void AttachUserHeadLists(CImageList*& pBig, CImageList*& pSmall)
 {
-    if (wState == 3 || wState == 5)
-        return 0;
-    const std::vector<int>& looks = HeadLooks();
-    for (size_t i = 0; i < looks.size(); ++i) {
-        if (looks[i] == wState)
-            return static_cast<int>(i);
+    CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
+    if (!pHeads) {
+        pBig = pSmall = nullptr;
+        return;
     }
-    return 1;
+    pHeads->InitUserHeadLists();
+    pBig = pHeads->GetUserHeadList46();
+    pSmall = pHeads->GetUserHeadList25();
 }
 
 std::wstring FieldOrID(const char* pszField, uint32_t dwID)

@@ -16,14 +16,12 @@ uint16_t OwnPresence();
 inline bool IsOwnOffline() { return OwnPresence() == 1; }
 // Hands a record to the main connection; nothing without a main character.
 void SendToServer(const void* pRecord, size_t nLen);
-// The presence looks of the trees' head lists, in list order: online,
-// offline (others never see invisible), busy and away; images 5 and 6 are
-// the recent tree's discussion-group and flock pictures.
-const std::vector<int>& HeadLooks();
-// The head image of a user in a state, in those lists: the look of the
-// state; the other online states 3 and 5 look online, invisible and
-// anything else grey.
-int HeadImageFor(uint16_t wState);
+// The head image of a user in a state, in the head-image manager's user
+// lists; 0 without the manager.
+int UserHeadIndex(uint32_t dwUserID, uint16_t wState);
+// Points the tree's 46 and 25 pixel lists at the manager's user heads,
+// made first when needed; null lists without the manager.
+void AttachUserHeadLists(CImageList*& pBig, CImageList*& pSmall);
 // A NUL-padded field in the OEM code page, or the id in decimal when empty.
 std::wstring FieldOrID(const char* pszField, uint32_t dwID);
 // The question with OK and Cancel (icon kind 2); true for OK.

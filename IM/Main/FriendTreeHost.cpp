@@ -167,11 +167,9 @@ uint32_t CFriendTreeHost::GetOwnID()
     return pMain ? pMain->m_id : 0;
 }
 
-int CFriendTreeHost::GetHeadIndex(uint32_t, uint16_t wState)
+int CFriendTreeHost::GetHeadIndex(uint32_t dwUserID, uint16_t wState)
 {
-    // Until the head-image manager gives per-user heads: head 1 in the
-    // look of the state.
-    return HeadImageFor(wState);
+    return UserHeadIndex(dwUserID, wState);
 }
 
 std::wstring CFriendTreeHost::GetShowName(uint32_t dwUserID)

@@ -104,7 +104,7 @@ void CLatestTree::InsertEntry(uint8_t byKind, uint32_t dwID, uint16_t wOrder, vo
         key.dwKeyWord = stLatestKey::MakeKeyWord(byKind, wState != 1, wOrder);
         text = UserText(dwID);
         description = SignatureOf(dwID);
-        nImage = HeadImageFor(wState);
+        nImage = UserHeadIndex(dwID, wState);
     } else {
         key.dwKeyWord = stLatestKey::MakeKeyWord(byKind, false, wOrder);
         text = GroupText(byKind, dwID);
@@ -206,7 +206,7 @@ void CLatestTree::UpdateState(uint32_t dwUserID, bool bResort)
     stLatestKey& key = m_keys[static_cast<uint32_t>(pItem->m_dwData)];
     const bool bOnline = pUser->m_state != 1 && pUser->m_state != 2;
     key.dwKeyWord = stLatestKey::MakeKeyWord(1, bOnline, key.Order());
-    const int nImage = HeadImageFor(pUser->m_state);
+    const int nImage = UserHeadIndex(dwUserID, pUser->m_state);
     SetItemBigImage(pItem, nImage);
     SetItemSmallImage(pItem, nImage);
     if (bResort)
@@ -250,8 +250,9 @@ void CLatestTree::UpdateHeadImage(uint32_t dwUserID)
     wyRichTreeCtrlItem* pItem = pUser ? FindItem(dwUserID, 1) : nullptr;
     if (!pItem)
         return;
-    SetItemBigImage(pItem, HeadImageFor(pUser->m_state));
-    SetItemSmallImage(pItem, HeadImageFor(pUser->m_state));
+    const int nImage = UserHeadIndex(dwUserID, pUser->m_state);
+    SetItemBigImage(pItem, nImage);
+    SetItemSmallImage(pItem, nImage);
     Resort();
 }
 
@@ -262,7 +263,7 @@ void CLatestTree::UpdateAllHeads()
         if (!pKey || pKey->Kind() != 1)
             continue;
         CIMUser* pUser = UserOf(pKey->dwID);
-        const int nImage = pUser ? HeadImageFor(pUser->m_state) : 0;
+        const int nImage = pUser ? UserHeadIndex(pKey->dwID, pUser->m_state) : 0;
         SetItemBigImage(pItem, nImage);
         SetItemSmallImage(pItem, nImage);
         InvalidateItem(pItem);

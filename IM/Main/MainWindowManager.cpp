@@ -82,6 +82,16 @@ public:
         pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
         pPanel->m_flockPage.m_groupTree.InvalidateEffective();
     }
+    void UpdateUserHead(uint32_t dwUserID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        if (pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+            pPanel->m_friendPage.m_friendTree.UpdateHeadImage(dwUserID);
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateHeadImage(dwUserID);
+    }
 };
 } // namespace
 

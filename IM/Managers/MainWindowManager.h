@@ -27,6 +27,9 @@ public:
     virtual void RemoveDiscussGroup(uint32_t dwGroupID) = 0;
     // The discussion group's item in the groups tree shows its data again.
     virtual void RefreshDiscussGroup(uint32_t dwGroupID) = 0;
+    // The user's head changed: his items in the friend and recent trees
+    // show it again.
+    virtual void UpdateUserHead(uint32_t dwUserID) = 0;
 
 protected:
     ~IMainWindowManager() = default;

@@ -87,7 +87,11 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
         return true;
     case MAINCHAREVT_HEAD_QUEUE:
         if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
-            pHeads->OnDownloadTimer();
+            pHeads->ProcessDownloadQueue();
+        return true;
+    case MAINCHAREVT_HEAD_DROP:
+        if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+            pHeads->RemoveFromDownloadQueue(static_cast<uint32_t>(wParam));
         return true;
     case MAINCHAREVT_USER_NAME:
         OnUserNameChange(static_cast<uint32_t>(wParam));
@@ -115,8 +119,8 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
         OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
         return true;
     default:
-        // The search results, the notebook text and the head queue's drops
-        // come with their windows; the rest is absorbed.
+        // The search results and the notebook text come with their
+        // windows; the rest is absorbed.
         return true;
     }
 }

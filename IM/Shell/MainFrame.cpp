@@ -338,7 +338,7 @@ void CMainFrame::OnHeadRequestTick()
     CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
     if (pHeads)
         pHeads->RequestMissingHeads();
-    if (!pHeads || pHeads->GetPendingCount() <= 0) {
+    if (!pHeads || pHeads->IsChannelIconQueueEmpty()) {
         KillTimer(TIMER_HEAD_REQUEST);
         m_bHeadRequestTimer = false;
     }

@@ -31,8 +31,9 @@ enum : UINT {
     WM_MAINFRAME_LEAVE_CHANNEL = WM_USER + 610,
     // Head size of the trees: wParam 1 small, anything else big.
     WM_MAINFRAME_HEAD_SIZE = WM_USER + 611,
-    // Head images are waiting to be fetched.
-    WM_MAINFRAME_HEAD_DOWNLOAD = WM_USER + 612,
+    // Channel icons are waiting to be fetched: the frame starts timer 1337
+    // unless it runs.
+    WM_MAINFRAME_HEAD_DOWNLOAD = WM_USER + 356,
     // Enter the wanted channel; wParam non-zero marks the channel window.
     WM_MAINFRAME_ENTER_CHANNEL = WM_USER + 613,
 };

@@ -9,6 +9,7 @@ const uint8_t VOICE_CMD = 13;
 const uint8_t VOICE_PARA_EXIT_CHANNEL = 39;
 const uint8_t VOICE_PARA_CHANNEL_INFO = 110;
 const uint8_t VOICE_PARA_CHANNEL_ICON_SETTING = 187;
+const uint8_t VOICE_PARA_CHANNEL_ICON_DOWNLOAD = 191;
 const uint8_t VOICE_PARA_CHANNEL_ONLINE = 101;
 const uint8_t VOICE_PARA_CHANNEL_REFRESH = 210;
 const uint8_t GAME_VOICE_CMD = 16;
@@ -59,5 +60,16 @@ struct stChannelIconSettingCmd : stNullUserCmd {
     char szIconName[65] = {};
 };
 static_assert(sizeof(stChannelIconSettingCmd) == 83, "13/187 is 83 bytes");
+
+// 13/191: asks for a channel's own icon file (the ".zip" name); a name of
+// 65 bytes fills its field without an end.
+struct ChannelIconDownloadCmd : stNullUserCmd {
+    ChannelIconDownloadCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_ICON_DOWNLOAD) {}
+    uint64_t qwChannelID = 0;
+    uint8_t byReserved = 0;
+    char szIconName[65] = {};
+    uint32_t dwReserved = 0;
+};
+static_assert(sizeof(ChannelIconDownloadCmd) == 84, "13/191 is 84 bytes");
 
 #pragma pack(pop)

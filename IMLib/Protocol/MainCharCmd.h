@@ -119,12 +119,12 @@ struct stUserNickNameMainCharCmd : stNullUserCmd {
 };
 static_assert(sizeof(stUserNickNameMainCharCmd) == 43, "3/18 is 43 bytes");
 
-// 3/19: asks the server for a user's head file.
+// 3/19: asks the server for a user's head file; a name of 65 bytes fills
+// its field without an end.
 struct stSetUserDefHeadUserCmd : stNullUserCmd {
     stSetUserDefHeadUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEAD_REQUEST) {}
     uint32_t dwUserID = 0;
-    char szFileName[64] = {};
-    char byEnd = 0;
+    char szFileName[65] = {};
 };
 static_assert(sizeof(stSetUserDefHeadUserCmd) == 75, "3/19 is 75 bytes");
 

@@ -22,6 +22,7 @@ import controls  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
 import formats  # noqa: E402
+import headicons  # noqa: E402
 import heads  # noqa: E402
 import mainwin  # noqa: E402
 import menuicons  # noqa: E402
@@ -166,6 +167,7 @@ def pixbank():
     e += menuicons.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
     e += animations.pixbank_entries(Entry)
+    e += headicons.pixbank_entries(Entry)
     return e
 
 

@@ -509,7 +509,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     main.dwUserID = me.dwID;
     appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
     appCopyText(main.szNickName, me.nickName.c_str(), sizeof(main.szNickName));
-    main.dwHeadNumber = 1;
+    main.dwHeadNumber = me.dwHeadNumber;
     Send(conn, Bytes(main));
 
     const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
@@ -536,7 +536,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
         stUserBaseInfo info = {};
         info.dwUserID = dwID;
         appCopyText(info.szNickName, other.nickName.c_str(), sizeof(info.szNickName));
-        info.dwHeadNumber = 1;
+        info.dwHeadNumber = other.dwHeadNumber;
         Append(infos, info);
         Append(states, stUserStateEntry{dwID, ShownState(dwID)});
     }
@@ -597,7 +597,7 @@ void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
             stFlockMemberEntry entry = {};
             entry.dwUserID = dwID;
             entry.wState = ShownState(dwID);
-            entry.dwHeadNumber = 1;
+            entry.dwHeadNumber = m_world.Find(dwID)->dwHeadNumber;
             // The first member created the flock.
             entry.dwMask = dwID == team.members.front() ? 1 : 0;
             appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));

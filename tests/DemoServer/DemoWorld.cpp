@@ -151,8 +151,8 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
     const std::string& kind = fields[0];
     if (kind == "user") {
         stDemoUser user;
-        if (fields.size() < 5 || fields.size() > 6 || !ReadNumber(fields[1], user.dwID))
-            return error = "user <id> <account> <password> <nickname> [presence]", false;
+        if (fields.size() < 5 || fields.size() > 7 || !ReadNumber(fields[1], user.dwID))
+            return error = "user <id> <account> <password> <nickname> [head 1 to 62] [presence]", false;
         if (Find(user.dwID) || FindAccount(fields[2]))
             return error = "the user is there twice", false;
         user.account = fields[2];
@@ -160,7 +160,13 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         user.nickNameUtf8 = fields[4];
         if (user.account.size() > kNameBytes || user.password.size() > 16 || !ReadName(fields[4], user.nickName))
             return error = "account, password or nickname too long", false;
-        if (fields.size() == 6 && !ReadState(fields[5], user.wRestingState))
+        size_t nNext = 5;
+        if (fields.size() > nNext && ReadNumber(fields[nNext], user.dwHeadNumber)) {
+            if (user.dwHeadNumber < 1 || user.dwHeadNumber > 62)
+                return error = "the head is 1 to 62", false;
+            ++nNext;
+        }
+        if (fields.size() > nNext + 1 || (fields.size() == nNext + 1 && !ReadState(fields[nNext], user.wRestingState)))
             return error = "presence is online, away, busy or offline", false;
         m_users.push_back(user);
         return true;

@@ -27,6 +27,7 @@ struct stDemoUser {
     std::string nickName;      // system code page
     std::string nickNameUtf8;
     uint16_t wRestingState = 1;
+    uint32_t dwHeadNumber = 1;  // the system head, 1 to 62
 };
 
 struct stDemoGroup {

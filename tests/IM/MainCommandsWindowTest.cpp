@@ -46,23 +46,6 @@ std::string Word(uint32_t v)
     return std::string(reinterpret_cast<const char*>(&v), 4);
 }
 
-// Solid squares standing in for the head images.
-void MakeColourList(CImageList& list, int w, int h, std::initializer_list<COLORREF> colours)
-{
-    list.Create(w, h, ILC_COLOR24, 0, static_cast<int>(colours.size()));
-    CWindowDC screen(nullptr);
-    for (COLORREF c : colours) {
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(&screen, w, h);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, c);
-        dc.SelectObject(pOld);
-        list.Add(&bmp, static_cast<CBitmap*>(nullptr));
-    }
-}
-
 class MainCommandsTest : public CMainWindowTestBase {
 protected:
     void SetUp() override
@@ -155,15 +138,6 @@ TEST_F(MainCommandsTest, RecentTreeOrdersByTimeAndByPresence)
     ASSERT_NE(nullptr, OpenMainWindow());
     CLatestTree& tree = Latest();
     ASSERT_TRUE(tree.GetSafeHwnd());
-    // Until the head-image manager gives its lists: online, offline, busy,
-    // away, then the discussion-group (5) and flock (6) pictures.
-    CImageList big, small;
-    const std::initializer_list<COLORREF> colours = {RGB(70, 130, 180), RGB(160, 160, 160), RGB(200, 60, 60),
-                                                    RGB(230, 170, 40), 0, RGB(200, 120, 60), RGB(60, 160, 90)};
-    MakeColourList(big, 46, 46, colours);
-    MakeColourList(small, 25, 25, colours);
-    tree.m_pBigImageList = &big;
-    tree.m_pSmallImageList = &small;
     tree.UpdateTree();
     EXPECT_EQ(CLatestTree::SORT_BY_TIME, tree.GetSortMode());
     EXPECT_EQ((std::vector<std::wstring>{L"老李", L"小周", L"周末", L"白露", L"登山群", L"阿明"}), TopTexts(tree));
@@ -183,8 +157,6 @@ TEST_F(MainCommandsTest, RecentTreeOrdersByTimeAndByPresence)
     EXPECT_EQ(L"阿明", TopTexts(tree).front());
     ShowPage(2);
     EXPECT_TRUE(MatchesReference(CaptureWindow(tree.GetSafeHwnd()), L"MainCommands_latest", {8, 40}));
-    tree.m_pBigImageList = &Panel().m_latestPage.m_bigHeads;
-    tree.m_pSmallImageList = &Panel().m_latestPage.m_smallHeads;
 }
 
 TEST_F(MainCommandsTest, OpeningABlackListedContactIsRefused)

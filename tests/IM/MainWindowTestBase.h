@@ -5,6 +5,7 @@
 // the main window gone.
 #include "IMLib/LogonTestKit.h"
 
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Shell/Ntray.h"
@@ -59,6 +60,7 @@ protected:
         CSkinParameter* pSkin = CSkinParameter::GetSingleton() ? CSkinParameter::GetSingleton()
                                                                : Singleton<CSkinParameter>::NewInstance();
         wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        m_pHeads.reset(new CHeadImageManager);
         m_trayOwner.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
         g_TrayIcon.Create(&m_trayOwner, L"Vorna", g_AppResources.hSmallIcon);
     }
@@ -69,6 +71,7 @@ protected:
         delete CIMFriendDlg::GetSingleton();
         g_TrayIcon.RemoveIcon();
         m_trayOwner.DestroyWindow();
+        m_pHeads.reset();
         m_pRig.reset();
     }
 
@@ -105,4 +108,6 @@ protected:
     CTempDir m_dir;
     CFakeServer m_logon, m_verify, m_gateway;
     std::unique_ptr<logontest::CLogonRig> m_pRig;
+    // The trees draw from its lists.
+    std::unique_ptr<CHeadImageManager> m_pHeads;
 };

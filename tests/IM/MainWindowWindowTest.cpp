@@ -223,8 +223,9 @@ TEST_F(MainWindowTest, TheFriendPageShowsTheModelsFriendsAndFollowsTheServer)
     wyRichTreeCtrlItem* pFriends = tree.FindGroupNode(1);
     ASSERT_NE(nullptr, pFriends);
     EXPECT_EQ((std::vector<uint32_t>{1001, 1002}), Order(pFriends)) << "online first";
-    EXPECT_EQ(0, tree.FindUserItem(1001, pFriends)->m_nBigImage) << "the colour head";
-    EXPECT_EQ(1, tree.FindUserItem(1002, pFriends)->m_nBigImage) << "the grey head";
+    EXPECT_EQ(m_pHeads->GetUserHeadIndex(1001, 6), tree.FindUserItem(1001, pFriends)->m_nBigImage) << "the online head";
+    EXPECT_EQ(m_pHeads->GetUserHeadIndex(1002, 1), tree.FindUserItem(1002, pFriends)->m_nBigImage) << "the grey head";
+    EXPECT_NE(tree.FindUserItem(1001, pFriends)->m_nBigImage, tree.FindUserItem(1002, pFriends)->m_nBigImage);
 
     // The layout, which the tree's timer would do next.
     tree.Invalidate();
