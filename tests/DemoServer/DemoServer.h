@@ -108,6 +108,9 @@ private:
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
+    void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);
+    void AnswerRemark(stConnection& conn, uint32_t dwUserID);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
