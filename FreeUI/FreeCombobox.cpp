@@ -305,9 +305,10 @@ void CFreeComboBox::OnSelEndCancel()
     Invalidate(FALSE);
 }
 
+// Kept from the parent, as the header says; the value notice follows the
+// edit's change instead (OnEditChange).
 void CFreeComboBox::OnEditUpdateReflect()
 {
-    ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
 }
 
 void CFreeComboBox::OnCloseUp()
@@ -889,10 +890,15 @@ void CFreeComboBox::OnEditSetFocus()
         ::HideCaret(m_edit.m_hWnd);
 }
 
+// The value notice goes with the change, not with the update: the system
+// sends the update of a text set while the box was hidden only when it is
+// first shown, long after its owner set it.
 void CFreeComboBox::OnEditChange()
 {
-    if (m_edit.m_bNotify)
-        PostNotifyParent(CBN_EDITCHANGE);
+    if (!m_edit.m_bNotify)
+        return;
+    PostNotifyParent(CBN_EDITCHANGE);
+    ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
 }
 
 void CFreeComboBox::OnEditUpdate()

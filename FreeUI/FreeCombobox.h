@@ -10,7 +10,7 @@
 // Notices: opening sends CBN_DROPDOWN; a choice CBN_SELENDOK, CBN_SELCHANGE,
 // CBN_CLOSEUP; closing without one CBN_SELENDCANCEL, CBN_CLOSEUP; the edit's
 // focus CBN_SETFOCUS and CBN_SELENDCANCEL, CBN_KILLFOCUS; its changes post
-// CBN_EDITCHANGE and CBN_EDITUPDATE. A confirmed choice and an edit update
+// CBN_EDITCHANGE and CBN_EDITUPDATE. A confirmed choice and an edit change
 // also post WM_FREEUI_VALUECHANGED. CBN_SELENDOK, CBN_SELENDCANCEL,
 // CBN_EDITUPDATE, CBN_CLOSEUP and CBN_DROPDOWN are reflected to the combo,
 // so a parent acts on the others and on WM_FREEUI_VALUECHANGED.

@@ -32,9 +32,9 @@ void CFreeLimitedEdit::SetLimitChars(int n)
         dc.SelectObject(pOld);
 }
 
+// The change itself reaches the parent through the base's EN_CHANGE.
 void CFreeLimitedEdit::OnEnUpdate()
 {
-    CSkinEdit::OnEnUpdate();
     CString text;
     GetWindowText(text);
     int nLength = text.GetLength();

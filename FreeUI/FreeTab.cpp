@@ -23,9 +23,10 @@ const UINT kCaptionFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_E
 const UINT kSlideMs = 10;
 const UINT kTipMs = 1000;
 
-void Report(const char* pszExpr, const char* pszFunction)
+// The report names the line of the check that failed, not this one.
+void Report(const char* pszExpr, const char* pszFunction, int nLine)
 {
-    appAssertReleaseReport(pszExpr, pszFunction, __FILE__, __LINE__);
+    appAssertReleaseReport(pszExpr, pszFunction, __FILE__, nLine);
 }
 
 bool SetComplete(const CFreeBitmapSet& set)
@@ -54,7 +55,7 @@ void LoadInto(CBitmap& bitmap, HINSTANCE hInst, UINT nID)
 void CFreeTabItem::Draw(CDC* pDC, int nIndex, CFreeTab* pTab)
 {
     if (!pDC || !pTab) {
-        Report(!pDC ? "pDC" : "pTab", __PRETTY_FUNCTION__);
+        Report(!pDC ? "pDC" : "pTab", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     CRect r = m_rcItem;
@@ -69,7 +70,7 @@ void CFreeTabItem::Draw(CDC* pDC, int nIndex, CFreeTab* pTab)
         CFreeUIHelper::DrawImage(pDC, set[5].get(), r.right - right.cx, r.top);
         CFreeUIHelper::TileImage(set[3].get(), pDC, r.left + left.cx, r.top, r.right - right.cx, r.bottom);
     } else {
-        Report("FALSE", __PRETTY_FUNCTION__);
+        Report("FALSE", __PRETTY_FUNCTION__, __LINE__);
     }
     DrawIconAndCaption(pDC, nIndex, pTab);
     if (!pTab->m_bShowDropDown || nIndex != pTab->m_nActiveTab)
@@ -82,7 +83,7 @@ void CFreeTabItem::Draw(CDC* pDC, int nIndex, CFreeTab* pTab)
     if (!pDrop)
         return;
     if (!pDrop->GetSafeHandle()) {
-        Report("FALSE", __PRETTY_FUNCTION__);
+        Report("FALSE", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     CFreeUIHelper::DrawImage(pDC, pDrop, r.right - CFreeUIHelper::GetBitmapSize(pDrop).cx, r.top);
@@ -130,7 +131,7 @@ void CFreeTabItem::DrawIconAndCaption(CDC* pDC, int nIndex, CFreeTab* pTab)
 E_TAB_HIT_TYPE CFreeTabItem::HitTest(const CPoint& pt, CFreeTab* pTab)
 {
     if (!pTab) {
-        Report("pTab", __PRETTY_FUNCTION__);
+        Report("pTab", __PRETTY_FUNCTION__, __LINE__);
         return TAB_HIT_NONE;
     }
     if (!pTab->m_bmpDropDown.GetSafeHandle())
@@ -162,7 +163,7 @@ CFreeTabItem* CFreeTab::GetTab(int nIndex) const
 bool CFreeTab::InsertTab(CWnd* pWnd, LPCWSTR lpszCaption, int)
 {
     if (!pWnd)
-        Report("pWnd", __PRETTY_FUNCTION__);
+        Report("pWnd", __PRETTY_FUNCTION__, __LINE__);
     auto pItem = std::make_unique<CFreeTabItem>();
     pItem->m_pWnd = pWnd;
     pItem->m_strCaption = lpszCaption ? lpszCaption : L"";
@@ -205,7 +206,8 @@ void CFreeTab::RebuildImageList()
 bool CFreeTab::CheckActive() const
 {
     if (!IsValid(m_nActiveTab)) {
-        Report("(m_nActiveTab >= 0) && (m_nActiveTab < static_cast<int>(m_vecTabs.size()))", __PRETTY_FUNCTION__);
+        Report("(m_nActiveTab >= 0) && (m_nActiveTab < static_cast<int>(m_vecTabs.size()))", __PRETTY_FUNCTION__,
+               __LINE__);
         return false;
     }
     return true;
@@ -240,7 +242,7 @@ void CFreeTab::RecalcLayout()
 void CFreeTab::_GetChildActualPos(CWnd* pChildWnd, RECT* lprcChildWnd)
 {
     if (!pChildWnd || !lprcChildWnd) {
-        Report(!pChildWnd ? "pChildWnd" : "lprcChildWnd", __PRETTY_FUNCTION__);
+        Report(!pChildWnd ? "pChildWnd" : "lprcChildWnd", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     HWND hParent = ::GetParent(pChildWnd->m_hWnd);
@@ -292,7 +294,7 @@ CWnd* CFreeTab::GetActiveWnd()
 void CFreeTab::GetDropDownRect(RECT* lpRect, int nIndex)
 {
     if (!lpRect) {
-        Report("lpRect", __PRETTY_FUNCTION__);
+        Report("lpRect", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     if (nIndex == -1)
@@ -306,7 +308,7 @@ void CFreeTab::GetDropDownRect(RECT* lpRect, int nIndex)
 void CFreeTab::GetTabWndRect(RECT* lprcTabWnd)
 {
     if (!lprcTabWnd) {
-        Report("lprcTabWnd", __PRETTY_FUNCTION__);
+        Report("lprcTabWnd", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     CRect rc;
@@ -334,7 +336,7 @@ void CFreeTab::LoadBitmapSet(CFreeBitmapSet& set, HINSTANCE hInst, UINT idLeft, 
 void CFreeTab::CopyBitmapFromOld(CFreeBitmapSet& set)
 {
     if (set.size() >= 7)
-        Report("vec.size() < 7", __PRETTY_FUNCTION__);
+        Report("vec.size() < 7", __PRETTY_FUNCTION__, __LINE__);
 }
 
 void CFreeTab::LoadNormalTabBitmaps(HINSTANCE hInst)
@@ -464,7 +466,7 @@ void CFreeTab::OnMouseLeave()
 void CFreeTab::_TestInvalidateTab(POINT* lpPoint)
 {
     if (!lpPoint) {
-        Report("lpPoint", __PRETTY_FUNCTION__);
+        Report("lpPoint", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     int t = TabFromPoint(*lpPoint);
@@ -562,7 +564,7 @@ void CFreeTab::OnLButtonUp(UINT, CPoint point)
 void CFreeTab::_SwitchActiveTab(int nNew, int nOld)
 {
     if (!IsValid(nNew) || !IsValid(nOld)) {
-        Report("FALSE", __PRETTY_FUNCTION__);
+        Report("FALSE", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     CWnd* pNew = m_vecTabs[nNew]->m_pWnd;
@@ -592,7 +594,7 @@ void CFreeTab::StartSlide(int nFrom, int nTo)
 void CFreeTab::_DoAnimation()
 {
     if (!IsValid(m_nAnimFrom) || !IsValid(m_nAnimTo)) {
-        Report("FALSE", __PRETTY_FUNCTION__);
+        Report("FALSE", __PRETTY_FUNCTION__, __LINE__);
         return;
     }
     CWnd* pOld = m_vecTabs[m_nAnimFrom]->m_pWnd;

@@ -17,7 +17,7 @@ BEGIN_MESSAGE_MAP(CSkinEdit, CEdit)
     ON_WM_MOUSEMOVE()
     ON_WM_SIZE()
     ON_WM_CTLCOLOR_REFLECT()
-    ON_CONTROL_REFLECT(EN_UPDATE, OnEnUpdate)
+    ON_CONTROL_REFLECT(EN_CHANGE, OnEnChange)
     ON_WM_MOUSELEAVE()
     ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
@@ -203,7 +203,10 @@ HBRUSH CSkinEdit::CtlColor(CDC* pDC, UINT)
     return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
-void CSkinEdit::OnEnUpdate()
+// EN_CHANGE, not EN_UPDATE: the system sends the update for a text set
+// while the box was hidden only when it is first shown, long after its
+// owner set it, and that would count as the user's change.
+void CSkinEdit::OnEnChange()
 {
     ::PostMessageW(::GetParent(m_hWnd), WM_FREEUI_VALUECHANGED, 0, 0);
 }

@@ -46,7 +46,7 @@ public:
     int m_nMaxWidth = 65535;
 
     afx_msg void OnPaint();
-    afx_msg void OnEnUpdate();
+    afx_msg void OnEnChange();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;

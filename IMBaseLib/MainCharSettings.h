@@ -24,7 +24,8 @@ static_assert(sizeof(stSysBaseSetInfo) == 12, "SysBaseSetInfo");
 
 struct stSysBaseSetInfoExtra {
     uint8_t byRefuseStrangerChannelInvite;
-    uint8_t reserved[15];
+    uint8_t byNoAskOnChatClose;  // Esc closes a chat with typed text unasked
+    uint8_t reserved[14];
 };
 static_assert(sizeof(stSysBaseSetInfoExtra) == 16, "SysBaseSetInfoExtra");
 

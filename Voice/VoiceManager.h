@@ -1,72 +1,192 @@
 #pragma once
-// The voice manager as the shell and the games reach it: the flags of a
-// channel entry in progress, the engine (none until first use), the
-// speaker and capture volumes in control units, the mutes, the microphone
-// test, the voice font and the link to the current channel. Without an
-// engine the volumes are the sound devices'. UI thread only.
+// The one owner of the client's voice engine: it chooses and makes the
+// engine (none until first use, then the ICEClient engine or the VOIP
+// engine), forwards the voice operations of the windows, parsers and the
+// local COM server to it, keeps the voice server's address and candidate
+// ports, watches the link once a second after a connect and moves to the
+// next port while no link comes up, and sends the requests of one-to-one
+// talks and keeps those talks. Without an engine the volume operations go
+// to the sound devices. UI thread only.
+#include "Platform/Outside/VoiceCore/VoiceDevice.h"
 #include "WySystem/Singleton.h"
 
-#include <cstdint>
+#include <windows.h>
 
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+class CP2PVoiceProxy;
+class CVoiceDeviceMgr;
+class ICEClient;
+class IVoiceEngine;
 class IWYNetworkIO;
+class TunneloProxy;
+
+// How the manager makes and deletes its engines (0 none, 1 the ICEClient
+// engine, 2 the VOIP engine); tests hand in scripted ones.
+class IVoiceEngineFactory {
+public:
+    virtual IVoiceEngine* CreateEngine(int nType) = 0;
+    virtual void DeleteEngine(IVoiceEngine* pEngine, int nType) = 0;
+
+protected:
+    ~IVoiceEngineFactory() = default;
+};
+
+// One talk with a peer: its voice object in peer mode (owned) and the proxy
+// of its connection (owned; null without connection service).
+struct stP2PVoiceSession {
+    std::unique_ptr<ICEClient> pVoice;
+    uint32_t dwPeerID = 0;
+    CP2PVoiceProxy* pProxy = nullptr;
+};
 
 class CVoiceManager : public Singleton<CVoiceManager> {
 public:
-    // A channel left or entered ends any entry in progress.
-    void ClearEnteringFlags()
-    {
-        m_bJoiningGameChannel = false;
-        m_bEnteringChannel = false;
-    }
-    void SetLogging(uint8_t byLevel) { m_byLogLevel = byLevel; }
+    // The process's sound devices, real engines and connection service.
+    CVoiceManager();
+    // Both outlive the manager; a null service means the process's own.
+    CVoiceManager(CVoiceDeviceMgr& devices, IVoiceEngineFactory& factory, TunneloProxy* pP2P = nullptr);
+    ~CVoiceManager() override;
+    CVoiceManager(const CVoiceManager&) = delete;
+    CVoiceManager& operator=(const CVoiceManager&) = delete;
 
-    // On first use marks the manager used and makes the engine of type 1.
+    // Entering or leaving a channel ends what waited for the entry: a
+    // voice-server command from now on waits for the next entry reply.
+    void ClearLinkFlags();
+
+    void SwitchEngine(int nType);
     void EnsureEngine();
-    bool HasEngine() const { return m_nEngineType != 0; }
+    bool HasEngine() const { return m_pEngine != nullptr; }
     int GetEngineType() const { return m_nEngineType; }
+    IVoiceEngine* GetEngine() const { return m_pEngine; }
 
-    // A step is the control's range / 1000, at least 0.1.
-    double GetOutputVolumeStep() const;
-    double GetCaptureVolumeStep() const;
-
-    void Mute(bool bOn) { m_bSpeakerMuted = bOn; }
-    void MuteMic(bool bOn) { m_bMicMuted = bOn; }
-    bool IsMuted() const { return HasEngine() && m_bSpeakerMuted; }
-    bool IsMicMuted() const { return HasEngine() && m_bMicMuted; }
-    void SetTalkMute(bool bOn) { m_bTalkMuted = bOn; }
-    void SetStereoMixerMute(bool bOn) { m_bStereoMixMuted = bOn; }
-
-    // The test phases: 2 without an engine.
-    int StartMicTestPhase1() { return HasEngine() ? (m_nMicTest = 1, 0) : 2; }
-    int StartMicTestPhase2() { return HasEngine() ? (m_nMicTest = 2, 0) : 2; }
-    int StopMicTest() { return HasEngine() ? (m_nMicTest = 0, 0) : 2; }
-    // The engine's answer: 0 or 2 on success.
-    int SetVoiceFont(int nFont);
-
-    uint8_t GetLinkState(uint64_t qwChannelID) const { return HasEngine() && qwChannelID ? m_byLinkState : 0; }
-    // The engine leaves the channel; the link timer stops.
+    // 2 without engine; a result of 0 starts the link timer when it is off.
+    int Connect(const char* pszName, uint64_t qwUserID, uint64_t qwChannelID);
     void Disconnect(uint64_t qwChannelID);
+    void SetServerAddress(const char* pszAddress);
+    // Keeps the current port when the list has it; see the link tick.
+    void SetVoicePorts(uint16_t wPort, const uint16_t* pPorts, uint16_t wCount);
+    void AddVoicePort(uint16_t wPort);
+    void ClearVoicePorts();
+    // The address and ports that arrived before the channel was entered.
+    void SetServerInfo();
+    int SetVoiceMode(uint8_t byMode);
+    int ApplyVoiceMode();
 
-    // The main connection the voice records go out on.
+    // Forwarders: each makes the engine first; the value given is the
+    // answer without one.
+    void MuteMic(bool bMute);
+    void Mute(bool bMute);
+    void SetTalkMute(bool bMute);
+    bool IsMicMuted();
+    bool IsMuted();
+    int32_t GetLinkDelay(uint64_t qwChannelID, bool bCached);
+    bool GetLinkState(uint64_t qwChannelID);
+    // The engine's link-state byte, which carries the input level; 0
+    // without engine.
+    uint8_t GetLinkStateByte(uint64_t qwChannelID);
+    void SetLogging(uint8_t byLevel);
+    int GetDeviceList(device* pList, int* pCount);
+    int SetDevice(const device* pCapture, const device* pOutput);
+    int GetCaptureDevice(device* pOut);
+    int GetOutputDevice(device* pOut);
+    int StartMicTestPhase1();
+    int StartMicTestPhase2();
+    int StopMicTest();
+    int GetTestLevel();
+    int StopRecord();
+    void SetServerEngineValue(uint32_t dwValue);
+    bool CheckServerEngineValue();
+    // Only on an engine already in use.
+    void SetEngineLevel(int nLevel);
+    // Kept for every new engine; the engine's answer, 0 without one.
+    int SetVoiceFont(int32_t nPreset);
+
+    // The engine's, or the sound devices' without one; no engine is made.
+    void SetOutputVolume(int nVolume);
+    int GetOutputVolume();
+    void SetCaptureVolume(int nVolume);
+    int GetCaptureVolume();
+    double GetOutputVolumeStep();
+    double GetCaptureVolumeStep();
+    bool SetStereoMixerMute(bool bMute);
+    void SetMicrophoneBoost(bool bOn);
+    // An engine's report that the input clips: lowers a recording volume
+    // above 600 steps by 0, 50, 100 or 150 steps as the kind grows.
+    void AdjustCaptureVolume(int nKind);
+
+    // Once a second while the timer runs.
+    void OnLinkTick();
+    bool IsLinkTimerRunning() const { return m_bTimerRunning; }
+    uint16_t GetCurrentPort() const { return m_wCurrentPort; }
+    const std::list<uint16_t>& GetCandidatePorts() const { return m_candidatePorts; }
+    const std::list<uint16_t>& GetWorkingPorts() const { return m_workingPorts; }
+    uint8_t GetFailedTicks() const { return m_byFailedTicks; }
+    UINT_PTR GetTimerID() const { return m_nTimerID; }
+
+    // One-to-one talks. Requests are kept per peer, each with its own
+    // connection and proxy, so an answer acts only on its own request.
+    void RequestP2PTalk(uint32_t dwPeerID);
+    // The parser of 13/1: the connection id this requester offered.
+    void NoteP2PTalkRequest(uint32_t dwRequesterID, uint32_t dwHandle);
+    void AckP2PTalkRequest(uint8_t byAnswer, uint32_t dwPeerID);
+    void RequestEndP2PTalk(uint8_t byReason, uint32_t dwPeerID);
+    // The parser of 13/2 for our own request to that peer: an acceptance
+    // starts the connection and makes the talk, anything else releases the
+    // proxy. False when no request to that peer is pending.
+    bool OnP2PTalkAnswer(uint32_t dwPeerID, uint8_t byAnswer);
+    bool HasPendingP2PRequest(uint32_t dwPeerID) const { return m_pendingProxies.count(dwPeerID) != 0; }
+
+    bool AddP2PVoiceSession(uint32_t dwPeerID, CP2PVoiceProxy* pProxy);
+    bool RemoveP2PVoiceSession(uint32_t dwPeerID);
+    void RemoveAllP2PVoiceSessions();
+    bool MuteP2PMic(uint32_t dwPeerID, bool bMute);
+    bool MuteP2PSpeaker(uint32_t dwPeerID, bool bMute);
+    // That peer's first talk, or null.
+    const stP2PVoiceSession* FindP2PVoiceSession(uint32_t dwPeerID) const;
+
+    // Packets of a talk's voice object (the context is its talk): 20000
+    // bytes and more are logged and dropped, the rest go over the talk's
+    // connection once it is open.
+    static void OnP2PVoicePacket(const char* pData, int nLength, void* pSession);
+
+    bool m_bInitialised = false;
+    bool m_bServerInfoPending = false;
+    bool m_bChannelEntered = false;
+    uint32_t m_dwCurrentID = 0;
     IWYNetworkIO* m_pNetIO = nullptr;
-    bool m_bJoiningGameChannel = false;
-    bool m_bEnteringChannel = false;
-    bool m_bUsed = false;
-    int m_nEngineType = 0;
-    int m_nSpeakerVolume = 0;
-    int m_nCaptureVolume = 0;
-    int m_nOutputRange = 65535;
-    int m_nCaptureRange = 65535;
-    bool m_bSpeakerMuted = false;
-    bool m_bMicMuted = false;
-    bool m_bTalkMuted = false;
-    bool m_bStereoMixMuted = false;
-    int m_nMicTest = 0;
-    int m_nVoiceFont = 0;
-    int m_nEngineFontAnswer = 0;
-    uint8_t m_byLinkState = 0;
-    bool m_bLinkTimer = false;
+    uint8_t m_byPendingVoiceMode = 0;
+    std::string m_strPendingServerAddress;
 
 private:
-    uint8_t m_byLogLevel = 0;
+    TunneloProxy* P2PService() const;
+    void StartLinkTimer();
+    void StopLinkTimer();
+    bool ChooseNextPort(uint16_t& wPort);
+    void Send(const void* pRecord, int nLen);
+    void AcceptP2PTalk(uint32_t dwPeerID, uint32_t dwHandle);
+    static void DeleteSession(stP2PVoiceSession* pSession);
+
+    bool m_bTimerRunning = false;
+    UINT_PTR m_nTimerID = 0;
+    uint8_t m_byFailedTicks = 0;
+    std::list<stP2PVoiceSession*> m_sessions;
+    // Incoming requests: the connection id each requester offered.
+    std::map<uint32_t, uint32_t> m_requestHandles;
+    // Outgoing requests until their answer.
+    std::map<uint32_t, CP2PVoiceProxy*> m_pendingProxies;
+    uint16_t m_wCurrentPort = 0;
+    std::list<uint16_t> m_candidatePorts;
+    std::list<uint16_t> m_workingPorts;
+    int32_t m_nVoiceFontPreset = 0;
+    IVoiceEngine* m_pEngine = nullptr;
+    int m_nEngineType = 0;
+
+    CVoiceDeviceMgr& m_devices;
+    IVoiceEngineFactory& m_factory;
+    TunneloProxy* m_pP2P;
 };

@@ -173,12 +173,15 @@ bool CProxyModule::Proxy_ClientSendData(SOCKET& s)
     default:
         return false;
     }
+    // The receiving thread already runs: a quick proxy answers before the
+    // send returns, and its answer must find the request counted as sent.
+    m_nStep = 1;
     if (!SendHandshake(s, request)) {
+        m_nStep = 0;
         m_nError = m_nSendError;
         Release_WriteLogF(pszFailure, static_cast<unsigned>(m_nSendError));
         return false;
     }
-    m_nStep = 1;
     return true;
 }
 

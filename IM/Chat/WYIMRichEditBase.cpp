@@ -6,6 +6,7 @@
 #include "IM/Chat/ChatTextScanner.h"
 #include "IM/Chat/HTMLFormatParser.h"
 #include "IM/Chat/ResourceStream.h"
+#include "IM/Face/AddUserDefFaceDlg.h"
 #include "IM/Face/FaceLibrary.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "Platform/Afx/FileDialog.h"
@@ -517,4 +518,25 @@ void CWYIMRichEditBase::SaveSelectedPicture()
     }
     if (!bSaved)
         SysMsgBox(L"图片保存失败！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CWYIMRichEditBase::AddToCustomFaces()
+{
+    if (GetSendImagePath())
+        return;
+    CAddUserDefFaceDlg dialog(this, m_strSelectedImagePath, 1);
+    dialog.DoModal();
+    switch (dialog.GetResult()) {
+    case CAddUserDefFaceDlg::RESULT_FULL:
+        SysMsgBox(L"自定义表情个数已达上限，请删除部分自定义表情后再添加新的表情！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    case CAddUserDefFaceDlg::RESULT_EXISTS:
+        SysMsgBox(L"自定义表情中已存在该表情，不能重复添加！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    case CAddUserDefFaceDlg::RESULT_ADDED:
+        SysMsgBox(L"添加自定表情成功，您可以到表情页面中查看已添加表情。", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    default:
+        break;
+    }
 }

@@ -46,6 +46,8 @@ public:
     BOOL GetSendImagePath();
     const std::wstring& GetSelectedImagePath() const { return m_strSelectedImagePath; }
     void SaveSelectedImage();
+    // The selected picture into the custom faces, with the outcome shown.
+    void AddToCustomFaces();
     BOOL HitTestObject(int x, int y);
     void Copy();
 

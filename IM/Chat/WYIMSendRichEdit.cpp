@@ -2,7 +2,6 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/Chat/ChatTextHeader.h"
-#include "IM/Face/AddUserDefFaceDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/FileDigest.h"
 #include "IMBaseLib/UserPaths.h"
@@ -217,30 +216,11 @@ int CWYIMSendRichEdit::SetFontFormat(CHARFORMATW& cf)
     cf.cbSize = sizeof(CHARFORMATW);
     if (!SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf)))
         return 0;
+    // The sent header is written from the default format: it follows.
+    SetDefaultCharFormat(cf);
     SendMessage(EM_SETFONTSIZE, 0, 0);
     UpdateOleLineHeights();
     return 1;
-}
-
-void CWYIMSendRichEdit::AddToCustomFaces()
-{
-    if (GetSendImagePath())
-        return;
-    CAddUserDefFaceDlg dialog(this, m_strSelectedImagePath, 1);
-    dialog.DoModal();
-    switch (dialog.GetResult()) {
-    case CAddUserDefFaceDlg::RESULT_FULL:
-        SysMsgBox(L"自定义表情个数已达上限，请删除部分自定义表情后再添加新的表情！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_EXISTS:
-        SysMsgBox(L"自定义表情中已存在该表情，不能重复添加！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_ADDED:
-        SysMsgBox(L"添加自定表情成功，您可以到表情页面中查看已添加表情。", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    default:
-        break;
-    }
 }
 
 void CWYIMSendRichEdit::InsertPickedFace(int nFace)

@@ -58,7 +58,6 @@ public:
     // A path from pasted data: the picture re-encoded as PNG under its MD5
     // name, or the broken-picture icon.
     int InsertPastedPicture(const std::wstring& path);
-    void AddToCustomFaces();
     void GetEmotionTipPos(CPoint& pt) override;
     void InsertPickedFace(int nFace) override;
 

@@ -1,5 +1,6 @@
 #include "IM/HeadImage/TrayHeadIcon.h"
 
+#include "FreeUI/WyImageDll.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/UserPaths.h"
@@ -16,6 +17,11 @@ namespace {
 const int kSize = 16;
 // The key colour of the small head bitmaps: what the icon leaves clear.
 const COLORREF kHeadKey = 0x641517;
+// The strip of 8-pixel presence marks of the 16-pixel head lists; black is
+// clear.
+const UINT kListMarks = 657;
+const int kMark = 8;
+const int kBusyMark = 1, kAwayMark = 2;
 
 // A bitmap of kSize x kSize drawn by paint into a DC filled with the key.
 HBITMAP DrawSquare(HBITMAP hSource, bool bHalftone)
@@ -95,6 +101,65 @@ std::wstring CustomHeadFile(const CCharBase& person, const wchar_t* pszFolder)
     }
     return folder.empty() ? std::wstring() : folder + name;
 }
+
+bool LooksGrey(uint16_t wState)
+{
+    return wState == 1 || wState == 2;
+}
+
+int MarkOf(uint16_t wState)
+{
+    return wState == 7 ? kBusyMark : wState == 4 ? kAwayMark : -1;
+}
+
+// The icon's colour picture greyed; its mask keeps what is clear.
+void GreyColour(ICONINFO& info)
+{
+    if (!g_wyImageDll.GrayBitmap)
+        return;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hTarget = ::CreateCompatibleDC(hScreen);
+    HBITMAP hGrey = ::CreateCompatibleBitmap(hScreen, kSize, kSize);
+    HGDIOBJ hOld = ::SelectObject(hTarget, hGrey);
+    const bool bDone = g_wyImageDll.GrayBitmap(info.hbmColor, hTarget, 0, 0) != FALSE;
+    ::SelectObject(hTarget, hOld);
+    ::DeleteDC(hTarget);
+    ::ReleaseDC(nullptr, hScreen);
+    if (!bDone) {
+        ::DeleteObject(hGrey);
+        return;
+    }
+    ::DeleteObject(info.hbmColor);
+    info.hbmColor = hGrey;
+}
+
+// The mark's pixels into the colour picture and made opaque in the mask.
+void DrawMark(ICONINFO& info, int nMark)
+{
+    HBITMAP hStrip = g_AppResources.hPixbank ? ::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kListMarks)) : nullptr;
+    if (!hStrip)
+        return;
+    HDC hStripDC = ::CreateCompatibleDC(nullptr), hColour = ::CreateCompatibleDC(nullptr), hMask = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOldStrip = ::SelectObject(hStripDC, hStrip);
+    HGDIOBJ hOldColour = ::SelectObject(hColour, info.hbmColor);
+    HGDIOBJ hOldMask = ::SelectObject(hMask, info.hbmMask);
+    for (int y = 0; y < kMark; ++y) {
+        for (int x = 0; x < kMark; ++x) {
+            const COLORREF cr = ::GetPixel(hStripDC, nMark * kMark + x, y);
+            if (cr == RGB(0, 0, 0) || cr == CLR_INVALID)
+                continue;
+            ::SetPixel(hColour, kSize - kMark + x, kSize - kMark + y, cr);
+            ::SetPixel(hMask, kSize - kMark + x, kSize - kMark + y, RGB(0, 0, 0));
+        }
+    }
+    ::SelectObject(hMask, hOldMask);
+    ::SelectObject(hColour, hOldColour);
+    ::SelectObject(hStripDC, hOldStrip);
+    ::DeleteDC(hMask);
+    ::DeleteDC(hColour);
+    ::DeleteDC(hStripDC);
+    ::DeleteObject(hStrip);
+}
 } // namespace
 
 UINT TrayHeadResourceID(uint32_t dwHeadNumber)
@@ -122,4 +187,26 @@ HICON CreateTrayHeadIcon(const CCharBase& person, const wchar_t* pszHeadFolder)
     if (hHead)
         ::DeleteObject(hHead);
     return hIcon;
+}
+
+HICON CreatePresenceHeadIcon(const CCharBase& person, const wchar_t* pszHeadFolder)
+{
+    HICON hIcon = CreateTrayHeadIcon(person, pszHeadFolder);
+    const int nMark = MarkOf(person.m_state);
+    if (!hIcon || (!LooksGrey(person.m_state) && nMark < 0))
+        return hIcon;
+    ICONINFO info = {};
+    if (!::GetIconInfo(hIcon, &info))
+        return hIcon;
+    if (LooksGrey(person.m_state))
+        GreyColour(info);
+    else
+        DrawMark(info, nMark);
+    HICON hLooked = ::CreateIconIndirect(&info);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    if (!hLooked)
+        return hIcon;
+    ::DestroyIcon(hIcon);
+    return hLooked;
 }

@@ -11,6 +11,10 @@ class CCharBase;
 // backslash. Null (the default) takes the logged-on user's folder of his
 // friends' heads.
 HICON CreateTrayHeadIcon(const CCharBase& person, const wchar_t* pszHeadFolder = nullptr);
+// The same head in the look of the person's presence, as the contact trees
+// show it: grey offline or invisible, the busy or away mark in its
+// bottom-right corner, as it is in the online states.
+HICON CreatePresenceHeadIcon(const CCharBase& person, const wchar_t* pszHeadFolder = nullptr);
 
 // The built-in head resource of the small head library for head number n;
 // numbers outside 2 to 62 show head 1.

@@ -158,8 +158,10 @@ HRESULT SetVolume(LONG nVolume, bool bSpeaker)
     CVoiceManager* pVoice = VoiceManager();
     if (!pVoice)
         return S_FALSE;
-    const double dStep = bSpeaker ? pVoice->GetOutputVolumeStep() : pVoice->GetCaptureVolumeStep();
-    (bSpeaker ? pVoice->m_nSpeakerVolume : pVoice->m_nCaptureVolume) = static_cast<int>(nVolume * dStep);
+    if (bSpeaker)
+        pVoice->SetOutputVolume(static_cast<int>(nVolume * pVoice->GetOutputVolumeStep()));
+    else
+        pVoice->SetCaptureVolume(static_cast<int>(nVolume * pVoice->GetCaptureVolumeStep()));
     return S_OK;
 }
 
@@ -171,7 +173,7 @@ HRESULT GetVolume(LONG* pnVolume, bool bSpeaker)
     if (!pnVolume)
         return E_POINTER;
     const double dStep = bSpeaker ? pVoice->GetOutputVolumeStep() : pVoice->GetCaptureVolumeStep();
-    *pnVolume = static_cast<LONG>((bSpeaker ? pVoice->m_nSpeakerVolume : pVoice->m_nCaptureVolume) / dStep);
+    *pnVolume = static_cast<LONG>((bSpeaker ? pVoice->GetOutputVolume() : pVoice->GetCaptureVolume()) / dStep);
     return S_OK;
 }
 
@@ -491,7 +493,7 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
         pModel->m_hall.qwChannelID = qwID;
     }
     if (CVoiceManager* pVoice = VoiceManager())
-        pVoice->ClearEnteringFlags();
+        pVoice->ClearLinkFlags();
     CRequestRecord rec(GAME_VOICE, 41, 85);
     rec.Put(6, qwID);
     rec.PutText(14, Oem(bstrFirst, 32), 33);
@@ -556,13 +558,11 @@ STDMETHODIMP CIMApplication::ExitGameChannel(hyper)
     const uint64_t qwID = pModel->GetChannelID();
     SendChannelID(VOICE, 39, qwID);
     CVoiceManager* pVoice = VoiceManager();
-    if (pVoice && pVoice->HasEngine()) {
+    if (pVoice)
         pVoice->Disconnect(qwID);
-        pVoice->m_bLinkTimer = false;
-    }
     pModel->Reset();
     if (pVoice)
-        pVoice->ClearEnteringFlags();
+        pVoice->ClearLinkFlags();
     CClientApplication* pClient = CClientApplication::GetSingleton();
     if (pClient && pClient->GetMainFrame()) {
         ::KillTimer(pClient->GetMainFrame(), kGameTimerA);
@@ -597,7 +597,7 @@ STDMETHODIMP CIMApplication::UpdateSpeaking(hyper qwChannelID, BYTE* pbySpeaking
     if (!pMe)
         return S_OK;
     const bool bMay = pVoice->GetEngineType() == 1 ? pModel->CanMemberSpeak(pMe) : pModel->CanMemberHoldMic(pMe);
-    const bool bTalking = bMay && pVoice->GetLinkState(pModel->GetChannelID()) > kSpeakingLinkState;
+    const bool bTalking = bMay && pVoice->GetLinkStateByte(pModel->GetChannelID()) > kSpeakingLinkState;
     if (bTalking != (pMe->bySpeaking != 0)) {
         CRequestRecord rec(VOICE, 122, 17);
         rec.Put(6, pModel->GetChannelID());

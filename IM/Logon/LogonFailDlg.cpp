@@ -21,8 +21,10 @@ const int kLinkItem = 1;
 const UINT kIconWarningId = 470;
 const UINT kIconQuestionId = 472;
 
+// One paragraph: the label wraps it at its own width (a line feed placed
+// for another font would break inside a word).
 const wchar_t kWrongPasswordText[] =
-    L"您输入的密码不正确，原因可能是：忘记密\n码；未区分大小写；未开启小键盘；账号类型选择有误！";
+    L"您输入的密码不正确，原因可能是：忘记密码；未区分大小写；未开启小键盘；账号类型选择有误！";
 const wchar_t kThreeWrongText[] = L"您已经连续三次输错密码，客户端将自动关闭，请重新登录Vorna。";
 const wchar_t kGetBackLink[] = L"如果您希望找回密码，请点击这里！";
 
@@ -34,6 +36,20 @@ void DrawPixbankIcon(CDC* pDC, UINT nID, int x, int y, int nSize)
         return;
     ::DrawIconEx(pDC->GetSafeHdc(), x, y, hIcon, nSize, nSize, 0, nullptr, DI_NORMAL);
     ::DestroyIcon(hIcon);
+}
+
+// The labels, the link and the buttons stand on the dialog's picture.
+HBRUSH LabelBrush(CSkinDialog& dlg, CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return nCtlColor == CTLCOLOR_STATIC ? dlg.FrameBrushFor(pDC, pWnd) : nullptr;
+}
+
+void LendFrame(CBitmap& frame, CLinkStatic& link, std::initializer_list<CFreeUIButton*> buttons)
+{
+    const HBITMAP hFrame = static_cast<HBITMAP>(frame.GetSafeHandle());
+    link.SetBackBitmap(hFrame);
+    for (CFreeUIButton* pButton : buttons)
+        pButton->SetBackBitmap(hFrame);
 }
 
 void StyleText(CWnd& wnd)
@@ -75,6 +91,7 @@ void OpenSetupPage(int ePage)
 BEGIN_MESSAGE_MAP(CLogonFailDlg, CSkinDialog)
     ON_BN_CLICKED(IDC_LOGON_FAIL_OK, OnOK)
     ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CLogonFailDlg::CLogonFailDlg() : CSkinDialog(IDD, nullptr, ExitButton) {}
@@ -95,6 +112,7 @@ BOOL CLogonFailDlg::OnInitDialog()
     m_bResizable = false;
     SetCaptionText(kPromptCaption);
     LoadPushButtonImages(m_btnOK);
+    m_btnOK.SetTransparentColor(FREEUI_KEY_COLOR, TRUE);
     SetWindowPos(nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow(nullptr);
     return TRUE;
@@ -149,8 +167,15 @@ std::wstring CLogonFailDlg::GetLinkText() const
     return std::wstring(text);
 }
 
+HBRUSH CLogonFailDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hBrush = LabelBrush(*this, pDC, pWnd, nCtlColor);
+    return hBrush ? hBrush : CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
 void CLogonFailDlg::OnDrawClient()
 {
+    LendFrame(m_bmpFrame, m_stcLink, {&m_btnOK});
     CSkinDialog::OnDrawClient();
     DrawPixbankIcon(&m_MemDC, kIconWarningId, 17, 43, 40);
     if (g_AppResources.hSmallIcon)
@@ -209,6 +234,7 @@ BEGIN_MESSAGE_MAP(CLogonKickedDlg, CSkinDialog)
     ON_BN_CLICKED(IDC_KICKED_RELOGON, OnOK)
     ON_BN_CLICKED(IDC_KICKED_STAY_OFFLINE, OnStayOffline)
     ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CLogonKickedDlg::CLogonKickedDlg(CWnd* pParent) : CSkinDialog(IDD_LOGON_KICKED, pParent, ExitButton) {}
@@ -228,6 +254,8 @@ BOOL CLogonKickedDlg::OnInitDialog()
     SetCaptionText(kPromptCaption);
     LoadPushButtonImages(m_btnRelogon);
     LoadPushButtonImages(m_btnStayOffline);
+    m_btnRelogon.SetTransparentColor(FREEUI_KEY_COLOR, TRUE);
+    m_btnStayOffline.SetTransparentColor(FREEUI_KEY_COLOR, TRUE);
     SetWindowPos(nullptr, 0, 0, 300, 142, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CWnd* pText = GetDlgItem(IDC_KICKED_TEXT)) {
         StyleText(*pText);
@@ -243,8 +271,15 @@ BOOL CLogonKickedDlg::OnInitDialog()
     return TRUE;
 }
 
+HBRUSH CLogonKickedDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hBrush = LabelBrush(*this, pDC, pWnd, nCtlColor);
+    return hBrush ? hBrush : CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
 void CLogonKickedDlg::OnDrawClient()
 {
+    LendFrame(m_bmpFrame, m_stcLink, {&m_btnRelogon, &m_btnStayOffline});
     CSkinDialog::OnDrawClient();
     DrawPixbankIcon(&m_MemDC, kIconWarningId, 17, 43, 40);
 }

@@ -37,6 +37,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnDrawClient() override;
     afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -61,6 +62,7 @@ protected:
     void OnDrawClient() override;
     afx_msg void OnStayOffline();
     afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:

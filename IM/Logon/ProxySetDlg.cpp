@@ -146,19 +146,10 @@ HBRUSH CProxySetDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     const bool bLabel = nCtlColor == CTLCOLOR_STATIC && pWnd &&
                         std::find(std::begin(kLabels), std::end(kLabels), pWnd->GetDlgCtrlID()) != std::end(kLabels);
-    if (!bLabel || !m_bmpFrame.GetSafeHandle())
-        return CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     // A label stands on the dialog's own picture, not on the system's face
-    // colour: its brush is that picture, shifted so that the label shows the
-    // part of it that lies under the label.
-    CRect rc;
-    pWnd->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_brLabelBack.DeleteObject();
-    m_brLabelBack.CreatePatternBrush(&m_bmpFrame);
-    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
-    pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brLabelBack.GetSafeHandle());
+    // colour.
+    HBRUSH hBrush = bLabel ? FrameBrushFor(pDC, pWnd) : nullptr;
+    return hBrush ? hBrush : CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void CProxySetDlg::ShowRecord(const stLocalProxyData& data)

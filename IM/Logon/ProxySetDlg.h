@@ -70,7 +70,5 @@ private:
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
     CFreeUIButton m_btnTest;
-    // What the labels are painted on, made anew for each label.
-    CBrush m_brLabelBack;
     bool m_bTesting = false;
 };

@@ -9,6 +9,7 @@
 #include "WySystem/StringConv.h"
 #include "WySystem/SystemInfo.h"
 
+
 IMPLEMENT_DYNAMIC(CAboutVornaDlg, CSkinDialog)
 
 BEGIN_MESSAGE_MAP(CAboutVornaDlg, CSkinDialog)
@@ -67,7 +68,10 @@ BOOL CAboutVornaDlg::OnInitDialog()
     SetCaptionText(L"关于Vorna");
     m_stcVersion.MoveWindow(18, 131, 332, 15);
     m_stcSiteLabel.MoveWindow(18, 159, 60, 15);
+    // The address is the site's setting and may be long: the link takes its
+    // width, up to the dialog's right margin.
     m_lnkSite.MoveWindow(78, 157, 140, 15);
+    m_lnkSite.SizeToText(kWidth - 78 - 18 - 6);
     CRect rcOK;
     m_btnOK.GetWindowRect(&rcOK);
     m_btnOK.MoveWindow(288, 193, rcOK.Width(), rcOK.Height());

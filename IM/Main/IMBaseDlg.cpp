@@ -128,6 +128,9 @@ void CIMBaseDlg::UpdateTrayTip()
     wchar_t szTip[128];
     swprintf(szTip, 128, L"Vorna:%ls(%u)", nick.c_str(), pMainChar->m_id);
     GetShellServices().Tray().SetTooltip(szTip);
+    // The window lists of the system name the main window as the tray does.
+    if (CWnd* pTop = GetParent())
+        pTop->SetWindowText(szTip);
 }
 
 void CIMBaseDlg::SetImage(CBitmap& bitmap, HMODULE hModule, UINT nID)
@@ -225,7 +228,14 @@ void CIMBaseDlg::Compose(CBitmap& target, CBitmap (&parts)[PART_COUNT], CBitmap&
     Copy(dc, src, parts[PART_TOPRIGHT], w - tr.cx, 0);
     Copy(dc, src, parts[PART_BOTTOMLEFT], 0, h - bl.cy);
     Copy(dc, src, parts[PART_BOTTOMRIGHT], w - br.cx, h - br.cy);
-    if (decoration.GetSafeHandle())
-        Copy(dc, src, decoration, w - SizeOf(decoration).cx, 0);
+    // The decoration holds the window's head: a window wider than the
+    // picture (maximised) gets it stretched across, not beside the frame.
+    if (decoration.GetSafeHandle()) {
+        const SIZE size = SizeOf(decoration);
+        if (size.cx < w)
+            Stretch(dc, src, decoration, CRect(0, 0, w, size.cy));
+        else
+            Copy(dc, src, decoration, w - size.cx, 0);
+    }
     dc.SelectObject(pOld);
 }

@@ -6,6 +6,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/GameWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Notice/CloseNotifyDlg.h"
@@ -446,6 +447,8 @@ void CIMDlg::RefreshInfo()
         return;
     }
     SetStateImage(pMainChar->m_state);
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->UpdateMainCharInfo();
 }
 
 void CIMDlg::UpdateFace()
@@ -533,6 +536,8 @@ void CIMDlg::UpdateMyState(uint16_t wNewState, uint16_t wOldState)
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (pPanel && pPanel->GetSafeHwnd())
         pPanel->OwnStateChanged();
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->OnMainCharStateChange(wOldState, wNewState);
 }
 
 void CIMDlg::CheckNickName()
@@ -1064,16 +1069,13 @@ void CIMDlg::OnLButtonDblClk(UINT, CPoint)
     OnMaxButton();
 }
 
+// The button's own square: a square of other numbers would answer beside it.
 bool CIMDlg::HitTestSmallButton(CPoint ptScreen) const
 {
     if (!m_btnPalette.GetSafeHwnd())
         return false;
-    CRect rc;
-    GetClientRect(&rc);
-    const int nLeft = rc.Width() - 2 - m_pos.nRightMargin - 27;
-    const int nTop = m_pos.nTopMargin - 25;
-    CRect rcButton(nLeft, nTop, nLeft + kPaletteSize, nTop + kPaletteSize);
-    ClientToScreen(&rcButton);
+    CRect rcButton;
+    m_btnPalette.GetWindowRect(&rcButton);
     return rcButton.PtInRect(ptScreen) != FALSE;
 }
 

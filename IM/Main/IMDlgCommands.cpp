@@ -5,6 +5,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -189,7 +190,9 @@ void CIMDlg::OnStateCommand(UINT nID)
         if (command.wState == 1) {
             stNullUserCmd logoff(protocol::MAINCHAR_CMD, 50);
             pMe->SendNetCommand(&logoff, sizeof(logoff));
-            // Voice conversations of the chat windows end with the chat subsystem.
+            CChatManager* pChats = CChatManager::GetSingleton();
+            if (pChats && pMe->m_state != 1)
+                pChats->StopAllVoice();
         }
         pMe->ChangeState(command.wState, IIMState::enUser);
         return;

@@ -257,6 +257,9 @@ void CIMFriendDlg::LoadTabImages()
     if (!m_pFreeTab)
         return;
     HMODULE hSkin = g_AppResources.hVeneer;
+    m_pFreeTab->LoadNormalTabBitmaps(hSkin);
+    m_pFreeTab->LoadActiveTabBitmaps(hSkin);
+    m_pFreeTab->LoadHoverTabBitmaps(hSkin);
     m_pFreeTab->LoadSkinBitmaps(hSkin);
     while (m_tabIcons.GetImageCount() > 0)
         m_tabIcons.Remove(0);

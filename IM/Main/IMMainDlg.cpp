@@ -2,6 +2,7 @@
 
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -234,10 +235,19 @@ LRESULT CIMMainDlg::OnAppBarMsg(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+// The window has no frame of its own: maximised it fills the work area of
+// its monitor, the task bar left visible, and no more.
 void CIMMainDlg::OnGetMinMaxInfo(MINMAXINFO* pInfo)
 {
-    pInfo->ptMaxSize.x = ::GetSystemMetrics(SM_CXFULLSCREEN) + ::GetSystemMetrics(SM_CXFIXEDFRAME);
-    pInfo->ptMaxSize.y = ::GetSystemMetrics(SM_CYFULLSCREEN) + ::GetSystemMetrics(SM_CYFIXEDFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& rcWork = monitor.rcWork;
+    pInfo->ptMaxSize.x = rcWork.right - rcWork.left;
+    pInfo->ptMaxSize.y = rcWork.bottom - rcWork.top;
+    pInfo->ptMaxPosition.x = rcWork.left - monitor.rcMonitor.left;
+    pInfo->ptMaxPosition.y = rcWork.top - monitor.rcMonitor.top;
+    pInfo->ptMaxTrackSize = pInfo->ptMaxSize;
     pInfo->ptMinTrackSize.x = kMinWidth;
     pInfo->ptMinTrackSize.y = kMinTrackHeight;
 }
@@ -252,10 +262,15 @@ void CIMMainDlg::OnSize(UINT nType, int cx, int cy)
     SetWindowRgn(CreateWindowRegion(cx, cy), TRUE);
     if (nType != SIZE_MAXIMIZED)
         return;
-    // An odd difference first makes the window one pixel larger.
-    int nWidth = cx, nHeight = cy;
-    int dx = ::GetSystemMetrics(SM_CXFULLSCREEN) - nWidth;
-    int dy = ::GetSystemMetrics(SM_CYFULLSCREEN) + ::GetSystemMetrics(SM_CYCAPTION) - nHeight;
+    // Centred in the work area; an odd difference first makes the window
+    // one pixel larger.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const CRect rcWork(monitor.rcWork);
+    int nWidth = std::min<int>(cx, rcWork.Width()), nHeight = std::min<int>(cy, rcWork.Height());
+    int dx = rcWork.Width() - nWidth;
+    int dy = rcWork.Height() - nHeight;
     if (dx & 1) {
         ++nWidth;
         --dx;
@@ -264,7 +279,7 @@ void CIMMainDlg::OnSize(UINT nType, int cx, int cy)
         ++nHeight;
         --dy;
     }
-    SetWindowPos(nullptr, dx / 2, dy / 2, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, rcWork.left + dx / 2, rcWork.top + dy / 2, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CIMMainDlg::OnPaint()
@@ -338,6 +353,9 @@ void CIMMainDlg::QuitApp(int bTellGames)
         stNullUserCmd logoff(protocol::MAINCHAR_CMD, 50);
         pMainChar->SendNetCommand(&logoff, sizeof(logoff));
     }
+    // The chat windows go without asking anything.
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->CloseAllChatDlg();
     CloseOtherWindows();
     SaveRectangle();
     ITrayIcon& tray = GetShellServices().Tray();

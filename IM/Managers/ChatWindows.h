@@ -39,6 +39,13 @@ public:
     // A friend's invitation into a voice channel, a line with its link in
     // the record view; the channel name 8-bit.
     virtual void ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName) = 0;
+    // The own or the peer's data changed: title, heads and states again.
+    virtual void UpdateUserInfo() {}
+    // Whether a one-to-one voice conversation is asked for or runs.
+    virtual bool IsInVoice() const { return false; }
+    // Ends the conversation, clears the voice state and shows the right
+    // pane when it was hidden.
+    virtual void StopVoice() {}
 };
 
 // A temporary chat window: a stranger met in a group.
@@ -47,6 +54,11 @@ public:
     // Shows one message at once.
     virtual void RecvChatMessage(const stChatMessage& msg) = 0;
     virtual void ShowInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName) = 0;
+    // The title and the peer's state, after placing and on every opening.
+    virtual void RefreshTitleAndState() {}
+    // The own state or data changed: title, heads and levels again, then a
+    // repaint.
+    virtual void RefreshOwnInfo() {}
 };
 
 // A flock chat window.
@@ -56,6 +68,13 @@ public:
     virtual void ShowGlimmerMsg() = 0;
     virtual void LoadUserList(int nMode) = 0;
     virtual CWnd* GetRecordView() = 0;
+    // The caption from the flock's name, on every opening.
+    virtual void LoadTitle() {}
+    // The member list control and the online counts drawn again from the
+    // model (the own state went offline).
+    virtual void RebuildUserList() {}
+    // The member list asked for again (a new logon).
+    virtual void ReloadUserList() {}
 };
 
 // A discussion-group chat window.
@@ -68,4 +87,8 @@ public:
     virtual void OnOnlyOneMember(const std::wstring& notice) = 0;
     // Closes the window; nFlag as its close operation takes it.
     virtual void Close(int nFlag) = 0;
+    // The own entry of the member pane, then the tab and window titles.
+    virtual void OnMainCharStateChange(uint16_t, uint16_t) {}
+    // The own entry of the member pane, titles unchanged.
+    virtual void UpdateMainCharInfo() {}
 };

@@ -4,6 +4,8 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/SkinDialog.h"
 
+#include <algorithm>
+
 namespace {
 // One line of text narrower than this starts lower; a wide one wraps.
 const int kWrapWidth = 220;
@@ -38,16 +40,29 @@ void CMsgBoxContent::SetText(const std::wstring& text)
         m_lines.push_back(rest.substr(0, nBreak));
         rest.erase(0, nBreak + 1);
     }
-    if (m_lines.size() == 2) {
+    CWindowDC dc(CWnd::GetDesktopWindow());
+    CFont* pOld = dc.SelectObject(Font());
+    if (m_lines.size() == 2)
         m_nTextTop = 49;
-    } else if (m_lines.size() > 2) {
+    else if (m_lines.size() > 2)
         m_nTextTop = 45;
-    } else {
-        CWindowDC dc(CWnd::GetDesktopWindow());
-        CFont* pOld = dc.SelectObject(Font());
+    else
         m_nTextTop = OneLineTop(dc.GetTextExtent(whole.c_str(), static_cast<int>(whole.size())).cx);
-        dc.SelectObject(pOld);
+    m_nOverflow = MeasureOverflow(dc);
+    dc.SelectObject(pOld);
+}
+
+// One line wraps within the text width; several lines take a row each.
+int CMsgBoxContent::MeasureOverflow(CDC& dc) const
+{
+    int nHeight = static_cast<int>(m_lines.size()) * kLineHeight;
+    if (m_lines.size() == 1) {
+        CRect rc(kTextLeft, 0, kTextRight, 0);
+        const std::wstring& line = m_lines.front();
+        dc.DrawText(line.c_str(), static_cast<int>(line.size()), &rc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        nHeight = rc.Height();
     }
+    return std::max(0, m_nTextTop + nHeight - kTextBottom);
 }
 
 void CMsgBoxContent::LoadIcon(UINT nIconID)
@@ -70,7 +85,7 @@ void CMsgBoxContent::Draw(CDC* pDC) const
             row.OffsetRect(0, kLineHeight);
         }
     } else if (!m_lines.empty()) {
-        CRect rc(kTextLeft, m_nTextTop, kTextRight, kTextBottom);
+        CRect rc(kTextLeft, m_nTextTop, kTextRight, kTextBottom + m_nOverflow);
         const std::wstring& line = m_lines.front();
         pDC->DrawText(line.c_str(), static_cast<int>(line.size()), &rc,
                       DT_WORDBREAK | DT_VCENTER | DT_NOPREFIX | DT_WORD_ELLIPSIS);

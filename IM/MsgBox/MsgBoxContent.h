@@ -25,6 +25,10 @@ public:
     // empty text is one empty line); the first line's top follows from the
     // line count and, for one line, from its width in the text font.
     void SetText(const std::wstring& text);
+    // How many pixels the text reaches below the text rectangle's bottom
+    // (0 when it fits): the box grows by as much, its buttons moving down,
+    // so that a long text is shown whole.
+    int GetOverflow() const { return m_nOverflow; }
     // The icon of the general image library at its own size; a missing one
     // leaves the box without icon, its text still drawn.
     void LoadIcon(UINT nIconID);
@@ -43,8 +47,11 @@ public:
 private:
     CFont* Font() const;
 
+    int MeasureOverflow(CDC& dc) const;
+
     std::vector<std::wstring> m_lines;
     int m_nTextTop = 45;
+    int m_nOverflow = 0;
     CFreeIcon m_icon;
 };
 

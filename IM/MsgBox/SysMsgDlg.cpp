@@ -13,9 +13,9 @@ const int kButtonY = 122;
 const int kButtonWidth = 62;
 const int kButtonHeight = 24;
 
-void PlaceButton(CFreeUIButton& button, int x, const wchar_t* pszCaption = nullptr)
+void PlaceButton(CFreeUIButton& button, int x, int nDown, const wchar_t* pszCaption = nullptr)
 {
-    button.MoveWindow(x, kButtonY, kButtonWidth, kButtonHeight);
+    button.MoveWindow(x, kButtonY + nDown, kButtonWidth, kButtonHeight);
     if (pszCaption)
         button.SetWindowText(pszCaption);
     button.ShowWindow(SW_SHOW);
@@ -96,7 +96,7 @@ BOOL CSysMsgDlg::OnInitDialog()
     SetTitle(m_strTitle);
     LayoutButtons();
     m_content.LoadIcon(IconIDOfKind(m_nIconKind));
-    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight + m_content.GetOverflow(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow(m_pParentWnd);
     return TRUE;
 }
@@ -104,18 +104,19 @@ BOOL CSysMsgDlg::OnInitDialog()
 void CSysMsgDlg::LayoutButtons()
 {
     StyleMsgBoxButtons({&m_btnOK, &m_btnCancel});
+    const int nDown = m_content.GetOverflow();
     switch (m_nButtonSet) {
     case BUTTONS_OK:
-        PlaceButton(m_btnOK, 119);
+        PlaceButton(m_btnOK, 119, nDown);
         m_btnCancel.ShowWindow(SW_HIDE);
         break;
     case BUTTONS_OK_CANCEL:
-        PlaceButton(m_btnOK, 160);
-        PlaceButton(m_btnCancel, 230);
+        PlaceButton(m_btnOK, 160, nDown);
+        PlaceButton(m_btnCancel, 230, nDown);
         break;
     case BUTTONS_YES_NO:
-        PlaceButton(m_btnOK, 160, L"是");
-        PlaceButton(m_btnCancel, 230, L"否");
+        PlaceButton(m_btnOK, 160, nDown, L"是");
+        PlaceButton(m_btnCancel, 230, nDown, L"否");
         m_btnOK.SetTextPos(25, 5);
         m_btnCancel.SetTextPos(25, 5);
         break;

@@ -18,9 +18,9 @@ const int kButtonWidth = 62;
 const int kButtonHeight = 22;
 const UINT kGeneralIcon = 473;
 
-void PlaceButton(CFreeUIButton& button, int x, const std::wstring& caption)
+void PlaceButton(CFreeUIButton& button, int x, int nDown, const std::wstring& caption)
 {
-    button.MoveWindow(x, kButtonY, kButtonWidth, kButtonHeight);
+    button.MoveWindow(x, kButtonY + nDown, kButtonWidth, kButtonHeight);
     button.SetWindowText(caption.c_str());
 }
 } // namespace
@@ -57,11 +57,12 @@ BOOL CSysMultiSelMsgDlg::OnInitDialog()
     m_bResizable = false;
     SetTitle(m_strTitle);
     StyleMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel});
-    PlaceButton(m_btnCancel, 230, L"取消");
-    PlaceButton(m_btnSecond, 160, m_strSecondChoice);
-    PlaceButton(m_btnFirst, 90, m_strFirstChoice);
+    const int nDown = m_content.GetOverflow();
+    PlaceButton(m_btnCancel, 230, nDown, L"取消");
+    PlaceButton(m_btnSecond, 160, nDown, m_strSecondChoice);
+    PlaceButton(m_btnFirst, 90, nDown, m_strFirstChoice);
     m_content.LoadIcon(kGeneralIcon);
-    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight + nDown, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
 }

@@ -76,6 +76,8 @@ void CChangeUserDlg::OnDrawClient()
 {
     if (m_icon.GetHandle())
         ::DrawIconEx(m_MemDC.GetSafeHdc(), 21, 50, m_icon, 40, 40, 0, nullptr, DI_NORMAL);
-    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
+    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, hFrame);
+    m_stcQuestion.SetBackBitmap(hFrame);
     CSkinDialog::OnDrawClient();
 }

@@ -104,18 +104,25 @@ HBRUSH CCloseNotifyDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CCloseNotifyDlg::OnDrawClient()
 {
-    // The check box sits on the bottom band of the frame; a box painted
-    // "transparent" over a clipped parent would show whatever its window
-    // held, so it takes the band's colour instead.
-    if (m_chkNoAsk.m_hWnd && m_bmpFramePlain.GetSafeHandle()) {
-        CRect rc;
-        m_chkNoAsk.GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        m_chkNoAsk.m_crBack = PixelOf(m_bmpFramePlain, rc.CenterPoint());
+    // The boxes stand on the frame; one painted "transparent" over a
+    // clipped parent would show whatever its window held, so each takes the
+    // frame's colour where it stands instead.
+    if (m_bmpFramePlain.GetSafeHandle() && m_chkNoAsk.m_hWnd) {
+        auto frameUnder = [this](CWnd& box) {
+            CRect rc;
+            box.GetWindowRect(&rc);
+            ScreenToClient(&rc);
+            return PixelOf(m_bmpFramePlain, rc.CenterPoint());
+        };
+        m_chkNoAsk.m_crBack = frameUnder(m_chkNoAsk);
+        m_radioMinimize.m_crBack = frameUnder(m_radioMinimize);
+        m_radioExit.m_crBack = frameUnder(m_radioExit);
     }
     if (m_icon.GetHandle())
         ::DrawIconEx(m_MemDC.GetSafeHdc(), 11, 50, m_icon, 40, 40, 0, nullptr, DI_NORMAL);
-    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
+    LendMsgBoxButtonsBack({&m_btnOK, &m_btnCancel}, hFrame);
+    m_stcQuestion.SetBackBitmap(hFrame);
     CSkinDialog::OnDrawClient();
 }
 

@@ -38,15 +38,20 @@ void Present(CWnd& wnd)
 }
 
 // Shows a conversation's window that has nothing unread: an open one comes
-// back as it was (maximised when zoomed), a closed one opens.
-void BringForward(CWnd* pWnd, bool (CChatManager::*pfnOpen)(uint32_t) const, uint32_t dwID)
+// back as it was (maximised when zoomed), a closed one opens through the
+// chat manager; either takes the focus.
+template <class TDlg>
+void BringForward(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CChatManager::*pfnOpen)(uint32_t), uint32_t dwID)
 {
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (IsOpen(pWnd))
-        pWnd->ShowWindow(pWnd->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    else if (!pChats || !(pChats->*pfnOpen)(dwID))
+    if (!pChats)
         return;
-    pWnd->SetFocus();
+    TDlg* pDlg = (pChats->*pfnFind)(dwID);
+    if (IsOpen(pDlg))
+        pDlg->ShowWindow(pDlg->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    else if (!(pChats->*pfnOpen)(dwID) || !(pDlg = (pChats->*pfnFind)(dwID)))
+        return;
+    pDlg->SetFocus();
 }
 
 // Takes the conversation's notice off the queue; false when none waited.
@@ -135,14 +140,16 @@ void CInfoManageHelper::PopUpdateNotice()
     CBackgroundMessageManager::stBackgroundMessage msg;
     if (!pMessages || !pMessages->PopMessage(&msg) || msg.kind != kBackgroundNewVersion || !GetWindows())
         return;
-    const bool bForGame = GetShellState().bStartedForGame;
-    if (GetWindows()->AskForUpdate(bForGame) != IDOK)
+    // Set when the check after the logon found a newer version: the running
+    // client stands in the updater's way.
+    const bool bMustClose = GetShellState().bCloseForUpdate;
+    if (GetWindows()->AskForUpdate(bMustClose) != IDOK)
         return;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     if (!pMe || pMe->m_sysSet.delayUpdateSet.byPostpone != 0)
         return;
     GetWindows()->StartUpdater();
-    if (bForGame && GetMainWindowManager().GetMainWindow())
+    if (bMustClose && GetMainWindowManager().GetMainWindow())
         GetMainWindowManager().QuitApp(1);
 }
 
@@ -150,16 +157,14 @@ void CInfoManageHelper::PopPrivateChatMessage(uint32_t dwUserID)
 {
     if (PopUnread(IMNOTIFY_PRIVATE, dwUserID, &CInfoManageHelper::DisplayPrivateChatMessage))
         return;
-    if (CChatManager* pChats = CChatManager::GetSingleton())
-        BringForward(pChats->FindPrivateChatDlg(dwUserID), &CChatManager::OpenPrivateChatDlg, dwUserID);
+    BringForward(&CChatManager::FindPrivateChatDlg, &CChatManager::OpenPrivateChatDlg, dwUserID);
 }
 
 void CInfoManageHelper::PopTempChatMessage(uint32_t dwUserID)
 {
     if (PopUnread(IMNOTIFY_TEMPCHAT, dwUserID, &CInfoManageHelper::DisplayTempChatMessage))
         return;
-    if (CChatManager* pChats = CChatManager::GetSingleton())
-        BringForward(pChats->FindTempChatDlg(dwUserID), &CChatManager::OpenTempChatDlg, dwUserID);
+    BringForward(&CChatManager::FindTempChatDlg, &CChatManager::OpenTempChatDlg, dwUserID);
 }
 
 void CInfoManageHelper::PopDiscussMessage(uint32_t dwGroupID)
@@ -169,9 +174,9 @@ void CInfoManageHelper::PopDiscussMessage(uint32_t dwGroupID)
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats)
         return;
+    const bool bOpening = !IsOpen(pChats->FindMutliChatDlg(dwGroupID));
+    BringForward(&CChatManager::FindMutliChatDlg, &CChatManager::OpenMutliChatDlg, dwGroupID);
     CMutliChatMainDlg* pDlg = pChats->FindMutliChatDlg(dwGroupID);
-    const bool bOpening = !IsOpen(pDlg);
-    BringForward(pDlg, &CChatManager::OpenMutliChatDlg, dwGroupID);
     if (bOpening && IsOpen(pDlg)) {
         pDlg->RedrawWindow();
         GetMainWindowManager().RefreshDiscussGroup(dwGroupID);
@@ -182,8 +187,7 @@ void CInfoManageHelper::PopFlockMessage(uint32_t dwFlockID)
 {
     if (PopUnread(IMNOTIFY_FLOCK, dwFlockID, &CInfoManageHelper::DisplayFlockChatMessage))
         return;
-    if (CChatManager* pChats = CChatManager::GetSingleton())
-        BringForward(pChats->FindFlockChatDlg(dwFlockID), &CChatManager::OpenFlockChatDlg, dwFlockID);
+    BringForward(&CChatManager::FindFlockChatDlg, &CChatManager::OpenFlockChatDlg, dwFlockID);
 }
 
 bool CInfoManageHelper::DisplayPrivateChatMessage(uint32_t dwUserID)

@@ -147,7 +147,7 @@ void BringChatForward(CWnd& wnd, bool bOpened)
 // The inviter's chat window, found or opened, shows the invitation line
 // and comes to the front.
 template <class TDlg>
-void AddInvitationLine(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CChatManager::*pfnOpen)(uint32_t) const,
+void AddInvitationLine(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CChatManager::*pfnOpen)(uint32_t),
                        void (TDlg::*pfnLine)(uint32_t, uint64_t, const std::string&), uint32_t dwInviterID, uint64_t qwChannelID,
                        const std::string& channelName)
 {

@@ -139,9 +139,10 @@ void DrawPixbankIcon(CDC& dc, UINT nID, int x, int y)
     DrawIconAt(dc, hIcon, x, y, true);
 }
 
+// A contact's head in the look of his presence.
 void DrawHead(CDC& dc, const CCharBase& person, int x, int y)
 {
-    DrawIconAt(dc, CreateTrayHeadIcon(person), x, y, true);
+    DrawIconAt(dc, CreatePresenceHeadIcon(person), x, y, true);
 }
 
 void DrawLine(CDC& dc, const CString& text, CRect rc, UINT nExtra = 0)
@@ -633,7 +634,7 @@ void CMessageHintBoxDlg::DrawHeader(CDC& dc)
 {
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     dc.FillSolidRect(CRect(0, 0, m_nWidth - 2, 25), m_crDraw[CLR_TITLE_BAR]);
-    DrawHead(dc, *pSelf, 2, 3);
+    DrawIconAt(dc, CreateTrayHeadIcon(*pSelf), 2, 3, true);
     dc.SetTextColor(m_crDraw[CLR_TITLE_TEXT]);
     char szNick[sizeof(pSelf->m_nickName)] = {};
     memcpy(szNick, pSelf->m_nickName, sizeof(szNick) - 1);

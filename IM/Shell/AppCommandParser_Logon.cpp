@@ -7,6 +7,7 @@
 #include "IM/Logon/LogonFailDlg.h"
 #include "IM/Logon/LogonReasons.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/Ntray.h"
@@ -128,6 +129,9 @@ void CAppCommandParser_Logon::OnLogonDone()
     }
     Release_WriteLogF("LOGINSTEP_DONE step3\n");
     ShowMainWindow();
+    // Flock windows left open over a log-off ask for their members again.
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->ReloadFlockUserLists();
     Release_WriteLogF("LOGINSTEP_DONE step4\n");
     if (CSysParameter* pSys = CSysParameter::GetSingleton())
         pSys->ClearFailedLogons();

@@ -404,6 +404,7 @@ LRESULT CMainFrame::OnNewVersion(WPARAM, LPARAM)
     CBackgroundMessageManager* pBackground = CBackgroundMessageManager::GetSingleton();
     if (!pBackground || !pBackground->PushMessage(1, 0))
         return 0;
+    GetShellState().bCloseForUpdate = true;
     if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton())
         pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_BACKGROUND, 0, 1));
     CClientApplication* pApp = CClientApplication::GetSingleton();

@@ -28,10 +28,10 @@
 #include <string>
 
 namespace {
-void ClearEnteringFlags()
+void ClearLinkFlags()
 {
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
-        pVoice->ClearEnteringFlags();
+        pVoice->ClearLinkFlags();
 }
 
 uint64_t CurrentChannelID()
@@ -84,7 +84,7 @@ LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
                 SendRecord(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, qwCurrent));
         }
     }
-    ClearEnteringFlags();
+    ClearLinkFlags();
     return 0;
 }
 
@@ -95,7 +95,7 @@ LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
         return 0;
     const uint64_t qwWanted = GetShellState().qwWantedChannelID;
     SendEnterRequest(qwWanted);
-    ClearEnteringFlags();
+    ClearLinkFlags();
     if (CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton()) {
         pChannel->Reset();
         pChannel->m_hall.qwChannelID = qwWanted;

@@ -40,14 +40,14 @@ unsigned __stdcall RunVersionCheck(void* pParam)
 {
     std::unique_ptr<stVersionCheck> pCheck(static_cast<stVersionCheck*>(pParam));
     auto pServers = std::make_unique<stPublishedServers>();
-    const int nNewer = CheckProductVersion(DefaultVersionCheckSetup(), *pServers);
+    const enVersionCheck eResult = CheckProductVersion(DefaultVersionCheckSetup(), *pServers);
     // The servers belong to the logon: the frame takes them on its thread.
     if (!pServers->verifyAddress.empty() || !pServers->loginAddress.empty()) {
         if (::PostMessageW(pCheck->hFrame, WM_MAINFRAME_PRODUCT_SERVERS, 0, reinterpret_cast<LPARAM>(pServers.get())))
             pServers.release();
     }
-    if (nNewer || !pCheck->bOnlyNewer)
-        ::PostMessageW(pCheck->hFrame, pCheck->nAnswer, static_cast<WPARAM>(nNewer), 0);
+    if (eResult == VERSION_NEWER || !pCheck->bOnlyNewer)
+        ::PostMessageW(pCheck->hFrame, pCheck->nAnswer, static_cast<WPARAM>(eResult), 0);
     return 0;
 }
 
@@ -127,7 +127,13 @@ LRESULT CMainFrame::OnProductServers(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnCheckVersionDone(WPARAM wParam, LPARAM)
 {
-    if (wParam == 0) {
+    const enVersionCheck eResult = static_cast<enVersionCheck>(static_cast<int>(wParam));
+    if (eResult == VERSION_CHECK_FAILED) {
+        SysMsgBox(L"检测更新失败：无法从更新服务器取得版本信息，请稍后再试。", nullptr, kIconError, kPromptCaption,
+                  CSysMsgDlg::BUTTONS_OK);
+        return 0;
+    }
+    if (eResult == VERSION_UP_TO_DATE) {
         SysMsgBox(L"您的Vorna版本已经是最新版本。", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return 0;
     }

@@ -218,7 +218,7 @@ bool ReadProductList(const std::wstring& file, bool bVerified, std::string& publ
     return true;
 }
 
-int CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers)
+enVersionCheck CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers)
 {
     RefreshServerIndex(setup.programFolder + L"imsetup.ini");
     const std::wstring file = TempListFile(setup.programFolder);
@@ -227,20 +227,20 @@ int CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& se
     const bool bRead = pServer && ReadProductList(file, pServer->bSecure, published, servers);
     ::DeleteFileW(file.c_str());
     if (!bRead)
-        return 0;
+        return VERSION_CHECK_FAILED;
     if (!published.empty() && published != setup.runningVersion && !IsNewerVersionText(published, setup.runningVersion))
         Release_WriteLogF("productlist.xml names %s, not newer than %s: no update\n", published.c_str(),
                           setup.runningVersion.c_str());
-    return IsNewerVersionText(published, setup.runningVersion) ? 1 : 0;
+    return IsNewerVersionText(published, setup.runningVersion) ? VERSION_NEWER : VERSION_UP_TO_DATE;
 }
 
-int CheckProductVersion()
+enVersionCheck CheckProductVersion()
 {
     const stVersionCheckSetup setup = DefaultVersionCheckSetup();
     stPublishedServers servers;
-    const int nNewer = CheckProductVersion(setup, servers);
+    const enVersionCheck eResult = CheckProductVersion(setup, servers);
     TakePublishedServers(servers, setup.programFolder);
-    return nNewer;
+    return eResult;
 }
 
 std::wstring RenewerPath()

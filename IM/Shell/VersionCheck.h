@@ -68,15 +68,24 @@ bool ReadProductList(const std::wstring& file, bool bVerified, std::string& publ
 // logon's server record. UI thread only: the record is the logon's.
 void TakePublishedServers(const stPublishedServers& servers, const std::wstring& programFolder);
 
-// 1 when the servers publish a newer version of "KestrinIM" than the
-// running one, 0 otherwise (no server answered, no readable list, no such
-// product, an equal or older version). Each call downloads into a
+// What one check found out.
+enum enVersionCheck {
+    // No server answered with a readable list: nothing is known.
+    VERSION_CHECK_FAILED = -1,
+    // The list names no newer "KestrinIM" (or none at all).
+    VERSION_UP_TO_DATE = 0,
+    VERSION_NEWER = 1,
+};
+
+// Whether the servers publish a newer version of "KestrinIM" than the
+// running one; a check that reached no server or read no list failed,
+// which is not the same as being up to date. Each call downloads into a
 // temporary file of its own, so checks may run at once on any thread; the
 // servers of the list come back in servers for the UI thread to take.
-int CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers);
+enVersionCheck CheckProductVersion(const stVersionCheckSetup& setup, stPublishedServers& servers);
 // The check of the UI thread, for the program folder: it takes the servers
 // at once.
-int CheckProductVersion();
+enVersionCheck CheckProductVersion();
 
 // "renewer.exe" in the program folder.
 std::wstring RenewerPath();

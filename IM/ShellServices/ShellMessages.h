@@ -21,7 +21,7 @@ enum : UINT {
     WM_MAINFRAME_SHOW_GLIMMER = WM_USER + 604,
     WM_MAINFRAME_SHOW_FLOCK_GLIMMER = WM_USER + 605,
     // The version checks: a newer version exists (after logon); the menu
-    // check's answer, wParam 1 when a newer version exists.
+    // check's answer, wParam an enVersionCheck (1 newer, 0 up to date, -1 failed).
     WM_MAINFRAME_NEW_VERSION = WM_USER + 606,
     WM_MAINFRAME_CHECK_VERSION_DONE = WM_USER + 607,
     // A background version check's servers for the logon: lParam an

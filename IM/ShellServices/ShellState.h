@@ -13,6 +13,10 @@ struct stShellState {
     bool bEnterInvisibly = false;
     // The change-user question is open.
     bool bChangeUserDlgOpen = false;
+    // A newer version was found while this client runs: the updater cannot
+    // replace the program until the client has ended, so updating now
+    // also quits it.
+    bool bCloseForUpdate = false;
 };
 
 stShellState& GetShellState();

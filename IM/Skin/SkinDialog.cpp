@@ -98,6 +98,20 @@ void CSkinDialog::SetCaptionText(const wchar_t* pszText)
     SetWindowText(pszText);
 }
 
+HBRUSH CSkinDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
+{
+    if (!m_bmpFrame.GetSafeHandle() || !pLabel)
+        return nullptr;
+    CRect rc;
+    pLabel->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_brFrame.DeleteObject();
+    m_brFrame.CreatePatternBrush(&m_bmpFrame);
+    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(m_brFrame.GetSafeHandle());
+}
+
 void CSkinDialog::CreateCaptionButton(CFreeUIButton& button, UINT nID)
 {
     button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID);

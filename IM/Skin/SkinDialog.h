@@ -46,6 +46,10 @@ public:
     virtual void ReloadSkin();
     // The caption close button; cancels the dialog.
     virtual void OnCloseBtn();
+    // For WM_CTLCOLOR of a label that stands on the dialog's picture: the
+    // picture as a brush, shifted so the label shows the part under it, and
+    // a transparent text background. Null before the picture exists.
+    HBRUSH FrameBrushFor(CDC* pDC, CWnd* pLabel);
 
     int m_nMinTrackWidth = 400;
     int m_nMinTrackHeight = 300;
@@ -67,6 +71,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBrush m_brFrame;
+
     void CreateCaptionButton(CFreeUIButton& button, UINT nID);
     void LoadSkinnedImages(HMODULE hVeneer);
     void LoadBuiltInImages(HMODULE hPanelset);

@@ -1,6 +1,7 @@
 """Pictures that controls and windows load and no other module draws: the
-soft keyboard of the password edits, the drop-down mark of the page tabs,
-the toolbar's bar, the progress bar and the general slider thumb."""
+soft keyboard of the password edits and its button's icon, the drop-down
+mark of the page tabs, the toolbar's bar, the progress bar, the general
+slider thumb and the trees' drag cursor."""
 
 from raster import Canvas, shade
 from skins import KEY
@@ -65,4 +66,32 @@ def progress_bar(full):
     c.frame(0, 0, 100, 10, LINE)
     if full:
         c.vgradient(1, 1, 99, 9, (120, 190, 240), BLUE)
+    return c
+
+
+def keyboard_icon():
+    """The password edit's keyboard button, 18 x 18: a small keyboard with
+    two rows of keys and the space bar."""
+    c = Canvas(18, 18, (0, 0, 0), 0)
+    c.round_rect(1, 4, 17, 14, 2, (90, 110, 130))
+    c.round_rect(2, 5, 16, 13, 1.5, FACE)
+    key = (70, 100, 130)
+    for y, x0 in ((6, 3), (8, 4)):
+        for k in range(4):
+            c.rect(x0 + 3 * k, y, x0 + 3 * k + 2, y + 1, key)
+    c.rect(5, 10, 13, 11, key)
+    return c
+
+
+def drag_cursor():
+    """A contact being dragged, 32 x 32: the arrow with a small card below
+    it; the hot spot is the arrow's tip."""
+    c = Canvas(32, 32, (0, 0, 0), 0)
+    c.round_rect(14, 19, 30, 31, 2, (0, 0, 0))
+    c.round_rect(15, 20, 29, 30, 1.5, (255, 255, 255))
+    c.rect(17, 22, 22, 28, BLUE)
+    c.rect(23, 23, 28, 24, (90, 110, 130))
+    c.rect(23, 26, 27, 27, (90, 110, 130))
+    c.polygon([(10, 1), (10, 17), (13.5, 13.5), (16, 19), (18.5, 18), (16, 12.5), (21, 12.5)], (0, 0, 0))
+    c.polygon([(11, 3.5), (11, 14.6), (13.8, 11.8), (16.4, 17.2), (17.2, 16.9), (14.6, 11.5), (18.4, 11.5)], (255, 255, 255))
     return c

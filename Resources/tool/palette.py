@@ -77,5 +77,4 @@ def about_banner():
     # A "V" mark.
     c.line(40, 26, 56, 64, 7, (255, 255, 255))
     c.line(56, 64, 72, 26, 7, (255, 255, 255))
-    c.round_rect(92, 38, 210, 52, 4, shade((84, 150, 214), 0.7))
     return c

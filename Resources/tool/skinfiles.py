@@ -28,15 +28,17 @@ COMMON_DLG_SKIN_POS = [
     ('ObscureSearchDlg', [('EditXToLeft', 10), ('EditXToRight', 10), ('EditYToTop', 8), ('EditYToBottom', 8)]),
 ]
 
+# The main window's palette button stands right, its bottom on the top
+# margin: below the caption buttons, with the nickname ending before it.
 SKIN_POS = [
     ('mainskinpos', [
-        ('TopMarginHeigth', 29), ('BottomMarginHeigth', 64), ('LeftMarginWidth', 1), ('RightMarginWidth', 1),
+        ('TopMarginHeigth', 54), ('BottomMarginHeigth', 64), ('LeftMarginWidth', 1), ('RightMarginWidth', 1),
         ('CenterDlgX', 1), ('CenterDlgY', 112), ('HeadImageBtnX', 10), ('HeadImageBtnY', 36), ('HeadOverImageX', 8),
         ('HeadOverImageY', 34), ('FuncPanelX', 4), ('FuncPanelY', -62), ('CloseBtnX', -29), ('CloseBtnY', 1),
         ('MinBtnX', -85), ('MinBtnY', 1), ('MaxBtnX', -57), ('MaxBtnY', 1), ('MainmenuBtnX', 6), ('MainmenuBtnY', -28),
         ('SearchBtnX', 60), ('SearchBtnY', -28), ('TitleImageBtnX', 6), ('TitleImageBtnY', 4), ('StateBtnX', 62),
         ('StateBtnY', 40), ('StateIconX', 3), ('StateIconY', 2), ('UserNameX', 84), ('UserNameY', 40), ('UserNameH', 16),
-        ('UserNameToRightX', 10), ('PersonalitySignX', 62), ('PersonalitySignY', 62), ('PersonalitySignH', 16),
+        ('UserNameToRightX', 28), ('PersonalitySignX', 62), ('PersonalitySignY', 62), ('PersonalitySignH', 16),
         ('PersinalitySignToRightX', 10), ('CurChannelBtnY', 84), ('CurChannelBtnH', 20), ('FuncPanelMode', 1),
         ('GoChannelBtnY', 84),
     ]),

@@ -146,7 +146,9 @@ def caption_buttons(kind, size, key, danger=False):
 
 # -- push buttons ----------------------------------------------------------
 
-PUSH_SIZE = (72, 24)
+# The width the message boxes and the other small dialogs give their push
+# buttons: a wider picture would be cut off at their right edge.
+PUSH_SIZE = (62, 24)
 
 
 def push_button(state):
@@ -254,7 +256,11 @@ def shading(kind, index):
     w, h = {'background': (280, 120), 'chat': (200, 29), 'voice': (260, 29)}[kind]
     c = Canvas(w, h)
     if kind == 'background':
-        c.vgradient(0, 0, w, h, mix(tint, (255, 255, 255), 0.7), VENEER.client)
+        # The nickname and signature are drawn white over the upper part:
+        # it keeps the tint deep enough for them; the channel bar below
+        # stands on the pale part.
+        c.vgradient(0, 0, w, 82, shade(tint, -0.2), tint)
+        c.vgradient(0, 82, w, h, mix(tint, (255, 255, 255), 0.75), VENEER.client)
     else:
         c.vgradient(0, 0, w, h, mix(tint, (255, 255, 255), 0.2), shade(tint, -0.25))
     for k in range(4):

@@ -27,6 +27,9 @@ const uint8_t kWrongPassword = 4;
 const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
 const uint8_t kLogOffPara = 50;
+// The own-profile requests, each a bare header.
+const uint8_t kAskBaseInfo = 7, kAskDetailInfo = 45, kAskSettings = 11;
+const uint32_t kVerificationNeeded = 2;
 
 uint32_t RandomNumber()
 {
@@ -428,6 +431,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerUserData(conn, userData.dwUserID, userData.dwKind);
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_REMARK && ReadAs(record, remark)) {
         AnswerRemark(conn, remark.dwUserID);
+    } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -484,6 +488,51 @@ void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
     Send(conn, Bytes(reply));
 }
 
+bool CDemoServer::OnOwnProfile(stConnection& conn, const std::string& record)
+{
+    stProfile& profile = ProfileOf(conn.dwUser);
+    switch (static_cast<uint8_t>(record[1])) {
+    case kAskBaseInfo:
+        Send(conn, Bytes(profile.base));
+        return true;
+    case kAskDetailInfo:
+        Send(conn, Bytes(profile.detail));
+        return true;
+    case kAskSettings:
+        // The last of the three the settings window asks for.
+        Send(conn, Bytes(profile.settings));
+        Log(Name(conn.dwUser) + ": own profile sent");
+        return true;
+    case protocol::MAINCHAR_PARA_BASE_INFO:
+        // A client changes only its own profile, whatever id it writes.
+        if (ReadAs(record, profile.base))
+            profile.base.dwUserID = conn.dwUser;
+        return true;
+    case protocol::MAINCHAR_PARA_DETAIL_INFO:
+        ReadAs(record, profile.detail);
+        return true;
+    case protocol::MAINCHAR_PARA_SETTINGS:
+        ReadAs(record, profile.settings);
+        return true;
+    default:
+        return false;
+    }
+}
+
+CDemoServer::stProfile& CDemoServer::ProfileOf(uint32_t dwUser)
+{
+    auto it = m_profiles.find(dwUser);
+    if (it != m_profiles.end())
+        return it->second;
+    stProfile& profile = m_profiles[dwUser];
+    const stDemoUser& user = *m_world.Find(dwUser);
+    profile.base.dwUserID = dwUser;
+    appCopyText(profile.base.person.szName, user.account.c_str(), sizeof(profile.base.person.szName));
+    appCopyText(profile.base.person.szNickName, user.nickName.c_str(), sizeof(profile.base.person.szNickName));
+    profile.settings.dwAddFriendRule = kVerificationNeeded;
+    return profile;
+}
+
 void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState)
 {
     auto it = m_tickets.find(dwTicket);
@@ -533,7 +582,7 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
         appCopyText(cmd.szName, from.nickName.c_str(), sizeof(cmd.szName));
         // The text's 33 bytes, then the asking user's head number.
         appCopyText(cmd.szText, request.text.c_str(), 33);
-        const uint32_t dwHead = 1;
+        const uint32_t dwHead = from.dwHeadNumber;
         memcpy(cmd.szText + 33, &dwHead, sizeof(dwHead));
         Send(conn, Bytes(cmd));
         Log(Name(from.dwID) + " asks " + Name(conn.dwUser) + " to be friends");
@@ -543,10 +592,12 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
 void CDemoServer::SendLogonData(stConnection& conn)
 {
     const stDemoUser& me = *m_world.Find(conn.dwUser);
+    const stPersonBaseFields& person = ProfileOf(me.dwID).base.person;
     stUserMainDataMainCharCmd main;
     main.dwUserID = me.dwID;
     appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
-    appCopyText(main.szNickName, me.nickName.c_str(), sizeof(main.szNickName));
+    memcpy(main.szNickName, person.szNickName, sizeof(main.szNickName));
+    memcpy(main.szMood, person.szMood, sizeof(main.szMood));
     main.dwHeadNumber = me.dwHeadNumber;
     Send(conn, Bytes(main));
 

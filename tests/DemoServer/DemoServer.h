@@ -28,13 +28,19 @@
 //   nobody of the demo is in a voice channel.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
-//   asking user with his nickname and head 1.
+//   asking user with his nickname and head.
+// - The own profile is kept for the run: 3/7 is answered with the base
+//   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
+//   options 3/12, first made from the data line (full name the account,
+//   adding a friend needs a verification), then as the client last sent
+//   each of them. A later logon's 3/1 carries the kept nickname and mood.
 // - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
 //   messages, the relation flag set from the recipient's friend groups; a
 //   message whose length does not match its text, or to someone not logged
 //   on, is dropped (there are no offline messages).
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 
 #include <windows.h>
 
@@ -90,6 +96,11 @@ private:
         uint32_t dwUser;
         uint8_t sessionKey[8];
     };
+    struct stProfile {
+        stUserBaseInfoMainCharCmd base;
+        stUserDetailInfoMainCharCmd detail;
+        stUserSettingsMainCharCmd settings;
+    };
 
     void Run();
     void AcceptOn(int nListener);
@@ -111,6 +122,10 @@ private:
     // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
     void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);
     void AnswerRemark(stConnection& conn, uint32_t dwUserID);
+    // 3/7, 3/45 and 3/11 answered, 3/40, 3/44 and 3/12 kept; false for any
+    // other record.
+    bool OnOwnProfile(stConnection& conn, const std::string& record);
+    stProfile& ProfileOf(uint32_t dwUser);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -134,6 +149,7 @@ private:
     std::vector<std::unique_ptr<stConnection>> m_connections;
     std::map<uint32_t, stPendingGateway> m_tickets;
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
+    std::map<uint32_t, stProfile> m_profiles;
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence

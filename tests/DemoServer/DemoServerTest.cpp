@@ -1,7 +1,8 @@
 // The demo server on the wire, without the client program: password
 // refusals, the data a logon brings, presence passed to a friend, private
-// messages passed between two users and a token logon with the token of
-// the run, spoken by a bare client on the frame codec.
+// messages passed between two users, the own profile asked for and saved,
+// and a token logon with the token of the run, spoken by a bare client on
+// the frame codec.
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/CharBase.h"
@@ -296,6 +297,52 @@ TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
     const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
     EXPECT_EQ(10002u, channel.dwUserID);
     EXPECT_EQ(0u, channel.dwChannelLow | channel.dwChannelHigh) << "nobody sits in a channel";
+}
+
+TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    // What the settings window asks for when it opens, before anything was saved.
+    for (uint8_t para : {7, 45, 11})
+        alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, para));
+    const stUserBaseInfoMainCharCmd base =
+        As<stUserBaseInfoMainCharCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO));
+    EXPECT_EQ(10001u, base.dwUserID);
+    EXPECT_EQ("alice", FieldText(base.person.szName));
+    EXPECT_EQ("Alice", FieldText(base.person.szNickName));
+    EXPECT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_DETAIL_INFO).empty());
+    const std::string settings = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SETTINGS);
+    ASSERT_GE(settings.size(), sizeof(stUserSettingsMainCharCmd));
+    EXPECT_EQ(2u, As<stUserSettingsMainCharCmd>(settings).dwAddFriendRule) << "adding her needs a verification";
+
+    // She saves a new nickname and mood under someone else's id, and lets nobody add her.
+    stUserBaseInfoMainCharCmd saved = base;
+    saved.dwUserID = 10002;
+    appCopyText(saved.person.szNickName, "Alicia", sizeof(saved.person.szNickName));
+    appCopyText(saved.person.szMood, "gg", sizeof(saved.person.szMood));
+    alice.Send(saved);
+    stUserSettingsMainCharCmd nobody;
+    nobody.dwAddFriendRule = 3;
+    alice.Send(nobody);
+    alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 7));
+    alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 11));
+    const stUserBaseInfoMainCharCmd again =
+        As<stUserBaseInfoMainCharCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO));
+    EXPECT_EQ(10001u, again.dwUserID) << "only her own profile changes";
+    EXPECT_EQ("Alicia", FieldText(again.person.szNickName));
+    EXPECT_EQ(3u, As<stUserSettingsMainCharCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SETTINGS)).dwAddFriendRule);
+
+    // Her next logon's own data carries them.
+    CBareClient later(m_server.GetGatewayPort());
+    bool bMain = false;
+    for (const std::string& r : LogOn(later, "alice", "alice123")) {
+        if (!Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA))
+            continue;
+        const stUserMainDataMainCharCmd main = As<stUserMainDataMainCharCmd>(r);
+        bMain = FieldText(main.szNickName) == "Alicia" && FieldText(main.szMood) == "gg";
+    }
+    EXPECT_TRUE(bMain);
 }
 
 TEST_F(DemoServerWire, TokenOfTheRunLogsOnAgainAndAnyOtherIsRefused)

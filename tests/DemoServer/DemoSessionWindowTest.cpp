@@ -7,10 +7,17 @@
 // instance table before it reaches any server. Alice's tree shows her
 // groups with their presence marks, redraws Bob's head and the count when
 // he logs on busy, opens his card when the pointer rests on him, and her
-// groups tab holds the flock and the discussion group.
+// groups tab holds the flock and the discussion group. A nickname applied
+// in her settings window shows in her header and comes back from the
+// server when the window opens again, a palette colour recolours her main
+// window at once, and a long friend list shows its scroll bar.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
+#include "IM/Main/MainIds.h"
+#include "IM/Setting/SettingIds.h"
+#include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -23,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -65,39 +73,28 @@ bool SlotReady(const char* pszAccount)
     return false;
 }
 
-// The user card: a shown top-level window of the process, 265 x 145.
-struct stCardSearch {
+// The first shown top-level window of the process that matches.
+struct stProcessWindowSearch {
     DWORD dwProcess;
-    HWND hCard;
+    const std::function<bool(HWND)>* pMatch;
+    HWND hFound;
 };
 
-BOOL CALLBACK FindShownCard(HWND hWnd, LPARAM lParam)
+BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
 {
-    stCardSearch* pSearch = reinterpret_cast<stCardSearch*>(lParam);
+    stProcessWindowSearch* pSearch = reinterpret_cast<stProcessWindowSearch*>(lParam);
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    RECT rc = {};
-    ::GetWindowRect(hWnd, &rc);
-    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && rc.right - rc.left == 265 && rc.bottom - rc.top == 145)
-        pSearch->hCard = hWnd;
-    return pSearch->hCard == nullptr;
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && (*pSearch->pMatch)(hWnd))
+        pSearch->hFound = hWnd;
+    return pSearch->hFound == nullptr;
 }
 
-struct stToolTipSearch {
-    DWORD dwProcess;
-    bool bFound;
-};
-
-BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam)
+HWND FindShownWindowOf(DWORD dwProcess, const std::function<bool(HWND)>& match)
 {
-    stToolTipSearch* pSearch = reinterpret_cast<stToolTipSearch*>(lParam);
-    DWORD dwProcess = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    wchar_t sz[64] = {};
-    ::GetClassNameW(hWnd, sz, 64);
-    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && _wcsicmp(sz, L"tooltips_class32") == 0)
-        pSearch->bFound = true;
-    return !pSearch->bFound;
+    stProcessWindowSearch search = {dwProcess, &match, nullptr};
+    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
 }
 
 // The pointer of the lane's display, moved and pressed as a user would.
@@ -130,12 +127,44 @@ void ClickAt(HWND hWnd, int x, int y)
     ::Sleep(300);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
+        // Another client's window that shows late must not cover this one.
+        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
         if (!result)
             ::Sleep(200);
         return static_cast<bool>(result);
     });
     return result;
+}
+
+struct stChildSearch {
+    int nID;
+    bool bShownOnly;
+    HWND hChild;
+};
+
+BOOL CALLBACK FindChildByID(HWND hWnd, LPARAM lParam)
+{
+    stChildSearch* pSearch = reinterpret_cast<stChildSearch*>(lParam);
+    if (::GetDlgCtrlID(hWnd) == pSearch->nID && (!pSearch->bShownOnly || ::IsWindowVisible(hWnd)))
+        pSearch->hChild = hWnd;
+    return pSearch->hChild == nullptr;
+}
+
+// A control anywhere below the window: the pages are dialogs of their own,
+// and ids repeat in the hidden ones.
+HWND FindDescendant(HWND hWnd, int nID, bool bShownOnly = true)
+{
+    stChildSearch search = {nID, bShownOnly, nullptr};
+    ::EnumChildWindows(hWnd, FindChildByID, reinterpret_cast<LPARAM>(&search));
+    return search.hChild;
+}
+
+std::wstring TextOf(HWND hWnd)
+{
+    wchar_t sz[256] = {};
+    ::SendMessageW(hWnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(sz));
+    return sz;
 }
 
 // One client: its program folder pointed at the server, and its process.
@@ -156,6 +185,12 @@ public:
     {
         if (!m_process.Start(m_folder))
             return false;
+        return LogonAgain(pszAccount, pszPassword, nStateCommand);
+    }
+
+    // Types into the logon window of the running program.
+    bool LogonAgain(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
         m_hLogon = m_process.WaitForLogonWindow();
         if (!m_hLogon)
             return false;
@@ -181,17 +216,22 @@ public:
     }
 
     bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    // The user card: 265 x 145.
     HWND ShownCard() const
     {
-        stCardSearch search = {m_process.GetProcessID(), nullptr};
-        ::EnumWindows(FindShownCard, reinterpret_cast<LPARAM>(&search));
-        return search.hCard;
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            RECT rc = {};
+            ::GetWindowRect(hWnd, &rc);
+            return rc.right - rc.left == 265 && rc.bottom - rc.top == 145;
+        });
     }
     bool BalloonShown() const
     {
-        stToolTipSearch search = {m_process.GetProcessID(), false};
-        ::EnumWindows(FindShownToolTip, reinterpret_cast<LPARAM>(&search));
-        return search.bFound;
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+                   wchar_t sz[64] = {};
+                   ::GetClassNameW(hWnd, sz, 64);
+                   return _wcsicmp(sz, L"tooltips_class32") == 0;
+               }) != nullptr;
     }
 
     // The orderly end through the hidden main frame.
@@ -213,6 +253,54 @@ public:
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
 
+    // The settings window as the main menu's 个人设置 opens it.
+    HWND OpenPersonalSettings() const
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return nullptr;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
+        return m_process.WaitForWindow(L"个人设置", true);
+    }
+    // A control, shown or on a hidden page, of any shown window of the process.
+    HWND FindShownControl(int nID) const
+    {
+        HWND hControl = nullptr;
+        FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            hControl = FindDescendant(hWnd, nID, false);
+            return hControl != nullptr;
+        });
+        return hControl;
+    }
+    bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
+
+    // 更改用户 confirmed: the program ends and starts itself again, whose
+    // new process this client then follows.
+    bool ChangeUser()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_CHANGE_USER, 0);
+        stProgramBox box;
+        box.hWnd = m_process.WaitForWindow(L"更改用户", true);
+        if (!box.hWnd)
+            return false;
+        CVornaProcess::Answer(box, IDOK);
+        const DWORD dwFirst = m_process.GetProcessID();
+        if (!m_process.WaitForExit())
+            return false;
+        DWORD dwRestarted = 0;
+        WaitUntil([&] {
+            for (DWORD dwID : FindProcessesOf(m_folder.Path() + L"Vorna.exe")) {
+                if (dwID != dwFirst)
+                    dwRestarted = dwID;
+            }
+            return dwRestarted != 0;
+        });
+        return dwRestarted != 0 && m_process.Attach(dwRestarted);
+    }
+
     std::string Logs() const { return m_folder.ReadLogs(); }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
@@ -231,14 +319,38 @@ private:
 
 class DemoSession : public ::testing::Test {
 protected:
+    virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(m_world.Load(AccountsFile(), error)) << error;
+        ASSERT_TRUE(LoadWorld(error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
     void TearDown() override { m_server.Stop(); }
 
+    // Alice logged on through her logon window: her main window on top with
+    // the pointer away from it; null, with the failure reported, otherwise.
+    HWND LogOnAlice(CDemoClient& alice)
+    {
+        if (!alice.StartLogon(L"alice", L"alice123")) {
+            ADD_FAILURE() << alice.Logs();
+            return nullptr;
+        }
+        HWND hMain = WaitUntil([&] { return SlotReady("alice"); }) ? alice.MainWindow() : nullptr;
+        if (!hMain) {
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+            return nullptr;
+        }
+        ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        MovePointerTo(hMain, 400, 400);
+        return hMain;
+    }
+    // How often the server answered the settings window's profile requests.
+    size_t ProfilesSent() const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
+    }
     std::string ServerLog() const
     {
         std::lock_guard<std::mutex> guard(m_logMutex);
@@ -256,6 +368,22 @@ protected:
                              std::lock_guard<std::mutex> guard(m_logMutex);
                              m_log.push_back(line);
                          }};
+};
+
+// Alice with thirty friends in one group, more than her tree shows at once.
+class DemoCrowd : public DemoSession {
+protected:
+    bool LoadWorld(std::string& error) override
+    {
+        std::string text = "user 10001 alice alice123 Alice\n", friends = "friends 10001 1 Friends";
+        for (unsigned i = 1; i <= 30; ++i) {
+            const std::string id = std::to_string(11000 + i);
+            text += "user " + id + " friend" + std::to_string(i) + " pw Friend" + std::to_string(i) +
+                    (i % 3 == 0 ? " online\n" : "\n");
+            friends += " " + id;
+        }
+        return m_world.Parse(text + friends + "\n", error);
+    }
 };
 } // namespace
 
@@ -325,13 +453,9 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     for (const wchar_t* pszGroup : {L"1", L"10"})
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
-    HWND hMain = alice.MainWindow();
-    ASSERT_NE(nullptr, hMain) << alice.Logs();
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
     // 我的好友 with carol busy and bob offline, 游戏伙伴 with dave away.
-    MovePointerTo(hMain, 400, 400);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // Bob logs on busy: his head takes the busy look and the count goes up.
@@ -357,4 +481,110 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_groups"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+
+    // The window asks for her profile as it opens; the server's answers
+    // fill its pages again, so she types once they are in.
+    HWND hSettings = alice.OpenPersonalSettings();
+    ASSERT_NE(nullptr, hSettings) << alice.Logs();
+    HWND hNick = FindDescendant(hSettings, IDC_BASE_NICK);
+    ASSERT_NE(nullptr, hNick);
+    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 1; })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"爱丽丝"; })) << TextOf(hNick);
+    // Posted behind any answer still queued; typed again over all when an
+    // answer came later.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (TextOf(hNick) == L"小爱")
+            return true;
+        ::PostMessageW(hNick, EM_SETSEL, 0, -1);
+        for (const wchar_t* p = L"小爱"; *p; ++p)
+            ::PostMessageW(hNick, WM_CHAR, *p, 1);
+        ::Sleep(200);
+        return false;
+    })) << TextOf(hNick);
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
+    ASSERT_TRUE(WaitUntil([&] { return alice.SettingsClosed(); })) << alice.Logs();
+
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_renamed"));
+
+    // Opened again, the window shows what the server kept.
+    hSettings = alice.OpenPersonalSettings();
+    ASSERT_NE(nullptr, hSettings) << alice.Logs();
+    hNick = FindDescendant(hSettings, IDC_BASE_NICK);
+    ASSERT_NE(nullptr, hNick);
+    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 2; })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);
+    EXPECT_EQ(std::string::npos, ServerLog().find(" asked 3/")) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoCrowd, ALongFriendListShowsItsScrollBar)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", L"1", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_long_list"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(ShowsReference(hMain, L"MainWindow_alice"));
+
+    // The palette button opens the palette; the second swatch of its colour
+    // page is orange.
+    const CPixelBuffer before = CaptureWindow(hMain);
+    const HWND hPaletteButton = FindDescendant(hMain, IDC_IM_PALETTE);
+    ASSERT_NE(nullptr, hPaletteButton);
+    ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hPaletteButton));
+    HWND hHue = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; })) << alice.Logs();
+    const HWND hColourPage = ::GetParent(hHue);
+    const int kOrangeX = 56, kOrangeY = 28;
+    ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(kOrangeX, kOrangeY));
+    ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(kOrangeX, kOrangeY));
+
+    // Its windows take the colour one after the other: the picture is taken
+    // once it changed and stays.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CPixelBuffer last;
+    EXPECT_TRUE(WaitUntil([&] {
+        const CPixelBuffer now = CaptureWindow(hMain);
+        const bool bSettled = now.Pixels() != before.Pixels() && now.Pixels() == last.Pixels();
+        last = now;
+        if (!bSettled)
+            ::Sleep(500);
+        return bSettled;
+    }));
+    EXPECT_TRUE(ShowsReference(hMain, L"Alice_orange"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
+{
+    CDemoClient client(m_temp, L"Shared", m_server);
+    ASSERT_TRUE(client.StartLogon(L"alice", L"alice123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << client.Logs();
+
+    ASSERT_TRUE(client.ChangeUser()) << client.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); })) << ServerLog();
+    ASSERT_TRUE(client.LogonAgain(L"bob", L"bob123")) << client.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << client.Logs();
+    EXPECT_TRUE(m_server.IsLoggedOn(kBob)) << ServerLog();
+    EXPECT_FALSE(SlotReady("alice"));
+    EXPECT_TRUE(client.Quit());
 }

@@ -377,7 +377,7 @@ TEST_F(SkinnedDialog, ButtonStatesThroughMessages)
     CFreeUIButton& ok = m_dlg->m_ok;
     ok.m_bHoverNotify = true;
     EXPECT_EQ(CFreeUIButton::STATE_NORMAL, ok.m_nState);
-    EXPECT_EQ(CSize(72, 24), CRect(RectIn(*m_dlg, ok)).Size()) << "resized to its pictures";
+    EXPECT_EQ(CSize(62, 24), CRect(RectIn(*m_dlg, ok)).Size()) << "resized to its pictures";
     const CPixelBuffer normal = Shot();
     CRect rcOk = RectIn(*m_dlg, ok);
 

@@ -174,11 +174,13 @@ public:
     {
         if (message != WM_TIMER || wParam != kShotTimer)
             return CDumpErrorDlg::OnWndMsg(message, wParam, lParam, pResult);
-        ::KillTimer(m_hWnd, kShotTimer);
         // The description edit's caret blinks: the picture is taken without it.
         ::HideCaret(GetDlgItem(IDC_DUMP_DESCRIPTION)->GetSafeHwnd());
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        m_shot = CaptureWindow(m_hWnd);
+        // Two ticks in a row with the same picture: the notice has drawn itself.
+        if (!m_capture.Settle(m_hWnd))
+            return TRUE;
+        ::KillTimer(m_hWnd, kShotTimer);
+        m_shot = m_capture.Shot();
         CString text;
         GetDlgItem(IDC_DUMP_REPORT)->GetWindowText(text);
         m_report = static_cast<LPCWSTR>(text);
@@ -188,6 +190,7 @@ public:
     }
 
     static const UINT_PTR kShotTimer = 1;
+    CSettledCapture m_capture;
     CPixelBuffer m_shot;
     std::wstring m_report;
     bool m_bReadOnly = false;

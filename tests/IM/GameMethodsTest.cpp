@@ -10,6 +10,8 @@
 #include "Voice/GameVoiceChannel.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/ScriptedVoiceEngine.h"
+#include "Voice/VoiceDeviceMgr.h"
 #include "Voice/VoiceManager.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,10 @@ protected:
         return out;
     }
 
+    // A voice manager over scripted engines.
+    CVoiceManager* NewVoice() { return new CVoiceManager(CVoiceDeviceMgr::Instance(), m_engines); }
+
+    CScriptedEngineFactory m_engines;
     CRecordingNetIO m_net;
     CAppCommandParserManager m_bus;
     std::vector<std::string> m_events;
@@ -194,28 +200,31 @@ TEST_F(GameMethodsTest, VolumesAreSetInControlUnitsAndReadBackInThousandths)
     EXPECT_EQ(S_FALSE, m_pApp->StartMicTest1());
     EXPECT_EQ(S_FALSE, m_pApp->SetVoiceFont(1));
 
-    CVoiceManager* pVoice = CVoiceManager::NewInstance();
-    pVoice->m_nOutputRange = 65535;
-    EXPECT_EQ(S_OK, m_pApp->SetSpeakerVolume(500));
-    EXPECT_EQ(32767, pVoice->m_nSpeakerVolume);
-    EXPECT_EQ(S_OK, m_pApp->GetSpeakerVolume(&nValue));
-    EXPECT_EQ(499, nValue) << "32767 / 65.535, truncated";
-    pVoice->m_nCaptureRange = 50;
-    EXPECT_EQ(S_OK, m_pApp->SetMicVolume(500));
-    EXPECT_EQ(50, pVoice->m_nCaptureVolume) << "a step is at least 0.1";
-    EXPECT_EQ(S_OK, m_pApp->GetMicVolumeMax(&nValue));
-    EXPECT_EQ(1000, nValue);
-
+    CVoiceManager* pVoice = NewVoice();
     EXPECT_EQ(S_OK, m_pApp->MuteSpeaker());
-    EXPECT_EQ(1, pVoice->m_nEngineType) << "the first use makes the engine";
+    EXPECT_EQ(1, pVoice->GetEngineType()) << "the first use makes the engine";
+    ASSERT_TRUE(m_engines.m_pLast);
+    CScriptedVoiceEngine& engine = *m_engines.m_pLast;
     EXPECT_EQ(S_OK, m_pApp->IsSpeakerOn(&nValue));
     EXPECT_EQ(0, nValue);
     EXPECT_EQ(S_OK, m_pApp->UnmuteSpeakerEx());
     EXPECT_EQ(S_OK, m_pApp->IsSpeakerOn(&nValue));
     EXPECT_EQ(1, nValue);
-    pVoice->m_nEngineFontAnswer = 5;
+
+    engine.m_dOutputStep = 65.535;
+    EXPECT_EQ(S_OK, m_pApp->SetSpeakerVolume(500));
+    EXPECT_EQ(32767, engine.m_nOutputVolume);
+    EXPECT_EQ(S_OK, m_pApp->GetSpeakerVolume(&nValue));
+    EXPECT_EQ(499, nValue) << "32767 / 65.535, truncated";
+    engine.m_dCaptureStep = 0.1;
+    EXPECT_EQ(S_OK, m_pApp->SetMicVolume(500));
+    EXPECT_EQ(50, engine.m_nCaptureVolume);
+    EXPECT_EQ(S_OK, m_pApp->GetMicVolumeMax(&nValue));
+    EXPECT_EQ(1000, nValue);
+
+    engine.m_nFontAnswer = 5;
     EXPECT_EQ(S_FALSE, m_pApp->SetVoiceFont(7)) << "the engine refused";
-    EXPECT_EQ(0, pVoice->m_nVoiceFont) << "types other than 1 and 2 give font 0";
+    EXPECT_EQ(0, engine.m_nVoiceFont) << "types other than 1 and 2 give font 0";
 }
 
 TEST_F(GameMethodsTest, RequestsOfTheChannelMethods)
@@ -286,9 +295,9 @@ TEST_F(GameMethodsTest, SubChannelEntryCarriesTheNetworkLine)
 
 TEST_F(GameMethodsTest, SpeakingIsReportedOnceEachWay)
 {
-    CVoiceManager* pVoice = CVoiceManager::NewInstance();
-    pVoice->m_nEngineType = 1;
-    pVoice->m_byLinkState = 21;
+    NewVoice()->SwitchEngine(1);
+    CScriptedVoiceEngine& engine = *m_engines.m_pLast;
+    engine.m_byLinkState = 21;
     SubChannel& sub = *CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub);
     sub.micQueue.insert(sub.micQueue.begin(), kOwnID);
     BYTE bySpeaking = 9;
@@ -296,7 +305,7 @@ TEST_F(GameMethodsTest, SpeakingIsReportedOnceEachWay)
     EXPECT_EQ(talking, Sent([&] { return m_pApp->UpdateSpeaking(kChannel, &bySpeaking); }));
     EXPECT_EQ(1, bySpeaking);
     EXPECT_EQ("", Sent([&] { return m_pApp->UpdateSpeaking(kChannel, &bySpeaking); })) << "already marked speaking";
-    pVoice->m_byLinkState = 20;
+    engine.m_byLinkState = 20;
     EXPECT_EQ(Head(13, 122) + kID + Le(kSub) + "00", Sent([&] { return m_pApp->UpdateSpeaking(kChannel, &bySpeaking); }));
     EXPECT_EQ(0, bySpeaking);
 }
@@ -339,9 +348,9 @@ TEST_F(GameMethodsTest, GameChannelJoinAnswersFromTheModelWhenAlreadyIn)
 
 TEST_F(GameMethodsTest, StereoMixOnIsAnEventForTheGamesAndNoRequest)
 {
-    CVoiceManager* pVoice = CVoiceManager::NewInstance();
+    NewVoice()->SwitchEngine(1);
     EXPECT_EQ("", Sent([&] { return m_pApp->SetStereoMixMode(kChannel, 1); }));
-    EXPECT_TRUE(pVoice->m_bStereoMixMuted);
+    EXPECT_TRUE(m_engines.m_pLast->m_bStereoMixMuted);
     ASSERT_EQ(1u, m_events.size());
     EXPECT_EQ("95:" + Head(13, 172) + kID + Le(kSub) + "08:1", m_events[0]);
 }

@@ -5,6 +5,7 @@
 // dialog, and a completed logon's last steps: the game callback and the
 // instance slot.
 #include "DataFixtures.h"
+#include "FakeChatWindows.h"
 #include "FakeMainDlg.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Logon/LoginWaittingDlg.h"
@@ -21,7 +22,9 @@
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
 #include "Support/LogCapture.h"
+#include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +130,7 @@ struct ReasonCase {
 
 const ReasonCase kReasonCases[] = {
     {0, L"登录失败：服务器内部错误。", false},
-    {4, L"您输入的密码不正确，原因可能是：忘记密\n码；未区分大小写；未开启小键盘；账号类型选择有误！", true},
+    {4, L"您输入的密码不正确，原因可能是：忘记密码；未区分大小写；未开启小键盘；账号类型选择有误！", true},
     {7, L"登录失败：帐号被封。", false},
     {32, L"登录失败：该MAC地址已经被锁定。", false},
     {50, L"登录失败：。", false},
@@ -153,6 +156,12 @@ TEST_P(LogonReason, ShowsItsDialogAndCountsOnlyWrongPasswords)
     EXPECT_EQ(c.bWrongPassword ? CLogonFailDlg::MODEL_WRONG_PASSWORD : CLogonFailDlg::MODEL_PLAIN, pFail->GetModel());
     EXPECT_EQ(c.bWrongPassword ? 1 : 0, m_pRig->m_pSys->GetFailedLogons());
     EXPECT_EQ(c.bWrongPassword ? L"如果您希望找回密码，请点击这里！" : L"", pFail->GetLinkText());
+    if (c.bWrongPassword) {
+        // The whole text wrapped at the label's width, on the box's own picture.
+        pFail->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpPending(NoteQuit);
+        EXPECT_TRUE(MatchesReference(CaptureWindow(pFail->GetSafeHwnd()), L"LogonFail_wrong_password", {8, 40}));
+    }
     ASSERT_EQ(1u, m_sink.m_records.size());
     EXPECT_EQ(LogonRecord(static_cast<uint8_t>(c.nReason)), m_sink.m_records[0]);
     if (c.nReason <= 32 || c.nReason == 101) {
@@ -287,6 +296,11 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
     strcpy(m_pRig->m_pMainChar->m_account, "kestrin_user");
     m_pRig->m_pMainChar->m_id = 4242;
     m_pRig->m_pSys->AddFailedLogon();
+    // A flock window left open over a log-off.
+    std::unique_ptr<CChatManager> pChats(Singleton<CChatManager>::NewInstance());
+    fakechat::CFakeFlock flock(501);
+    pChats->AddFlockChatDlg(501, &flock);
+    fakechat::Calls().clear();
 
     const std::string log = LoggedBy([&] { Raise(0, 5); });
     size_t nAt = 0;
@@ -301,6 +315,8 @@ TEST_F(LogonCategory, CompletedLogonEndsWithTheCallbackAndTheInstanceSlot)
         nAt = nFound + line.size();
     }
     EXPECT_EQ(1, m_pMain->m_nRefreshed) << "a second logon in the process refreshes the main window";
+    EXPECT_EQ(std::vector<std::wstring>{L"flock reload 501"}, fakechat::Calls());
+    pChats->RemoveFlockChatDlg(501);
     EXPECT_EQ(0, m_pRig->m_pSys->GetFailedLogons());
     EXPECT_EQ(static_cast<int>(CClientApplication::LOGON_ONLINE), m_pRig->Step());
     ASSERT_EQ(1u, m_sink.m_records.size());

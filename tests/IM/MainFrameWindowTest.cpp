@@ -7,6 +7,7 @@
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
+#include "IM/Shell/VersionCheck.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
@@ -164,7 +165,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         m_pMainChar->m_wEnterHiddenRight = c.wHiddenRight;
         m_pChannel->Reset();
         m_pChannel->m_hall.qwChannelID = kOtherChannel;
-        m_pVoice->m_bEnteringChannel = true;
+        m_pVoice->m_bChannelEntered = m_pVoice->m_bServerInfoPending = true;
         GetShellState().qwWantedChannelID = kChannel;
         CMessageBoxAnswerer answers;
         if (c.nAnswer)
@@ -174,7 +175,7 @@ TEST_F(MainFrameTest, EnteringAChannelAsksForItAsTheUserMay)
         EXPECT_EQ(c.bInvisible, GetShellState().bEnterInvisibly) << c.name;
         // Offline nothing is touched; otherwise the model names the wanted channel.
         EXPECT_EQ(c.wState == 1 ? kOtherChannel : kChannel, m_pChannel->GetChannelID()) << c.name;
-        EXPECT_EQ(c.wState == 1, m_pVoice->m_bEnteringChannel) << c.name;
+        EXPECT_EQ(c.wState == 1, m_pVoice->m_bChannelEntered && m_pVoice->m_bServerInfoPending) << c.name;
     }
 }
 
@@ -198,9 +199,9 @@ TEST_F(MainFrameTest, LeavingAChannelNamesItInItsOwnCategory)
         m_pChannel->m_byInChannel = c.bInChannel ? 1 : 0;
         m_pChannel->m_hall.qwChannelID = c.qwCurrent;
         GetShellState().qwWantedChannelID = c.qwWanted;
-        m_pVoice->m_bEnteringChannel = m_pVoice->m_bJoiningGameChannel = true;
+        m_pVoice->m_bChannelEntered = m_pVoice->m_bServerInfoPending = true;
         ExpectSent([&] { Send(WM_MAINFRAME_LEAVE_CHANNEL); }, c.sent, c.name);
-        EXPECT_FALSE(m_pVoice->m_bEnteringChannel || m_pVoice->m_bJoiningGameChannel) << c.name;
+        EXPECT_FALSE(m_pVoice->m_bChannelEntered || m_pVoice->m_bServerInfoPending) << c.name;
     }
 }
 
@@ -263,6 +264,7 @@ TEST_F(MainFrameTest, WorkersRecordsAreSentFromTheQueueAndNeverFromAPointer)
 TEST_F(MainFrameTest, NewVersionIsNoticedOnce)
 {
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
+    EXPECT_FALSE(GetShellState().bCloseForUpdate);
     Send(WM_MAINFRAME_NEW_VERSION);
     Send(WM_MAINFRAME_NEW_VERSION);
     ASSERT_EQ(1u, pQueue->GetCount());
@@ -270,6 +272,20 @@ TEST_F(MainFrameTest, NewVersionIsNoticedOnce)
     ASSERT_TRUE(pQueue->GetLastNotify(false, item));
     EXPECT_EQ(static_cast<uint32_t>(IMNOTIFY_BACKGROUND), item.dwKind);
     EXPECT_EQ(1u, item.dwID);
+    EXPECT_TRUE(GetShellState().bCloseForUpdate) << "the running client stands in the updater's way";
+}
+
+TEST_F(MainFrameTest, TheMenuCheckTellsAFailedCheckApartFromUpToDate)
+{
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    Send(WM_MAINFRAME_CHECK_VERSION_DONE, static_cast<WPARAM>(VERSION_CHECK_FAILED));
+    Send(WM_MAINFRAME_CHECK_VERSION_DONE, static_cast<WPARAM>(VERSION_UP_TO_DATE));
+    const std::vector<stShownBox> shown = boxes.Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(L"检测更新失败：无法从更新服务器取得版本信息，请稍后再试。", shown[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), shown[0].nType & MB_ICONMASK);
+    EXPECT_EQ(L"您的Vorna版本已经是最新版本。", shown[1].text);
 }
 
 TEST_F(MainFrameTest, AnEmoticonWithoutAWindowWaitsInTheNoticesOrPopsUpItsWindow)

@@ -10,6 +10,7 @@
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Main/MainIds.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
@@ -327,6 +328,53 @@ TEST_F(MainWindowTest, NegativeSkinCoordinatesCountFromTheRightAndBottom)
     }
 }
 
+TEST_F(MainWindowTest, ThePaletteButtonKeepsClearOfTheCaptionButtonsAndTheNicknameAtEveryWidth)
+{
+    strcpy(Me().m_nickName, Narrow(L"一个很长很长很长很长很长很长的昵称").c_str());
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    auto rectOf = [&](CWnd& control) {
+        CRect rc;
+        control.GetWindowRect(&rc);
+        Buddy().ScreenToClient(&rc);
+        return rc;
+    };
+    MINMAXINFO limits = {};
+    pMain->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    ASSERT_EQ(CIMMainDlg::kMinWidth, limits.ptMinTrackSize.x);
+    for (int nWidth = limits.ptMinTrackSize.x; nWidth <= limits.ptMaxTrackSize.x; nWidth += 7) {
+        pMain->SetWindowPos(nullptr, 0, 0, nWidth, 500, SWP_NOZORDER | SWP_NOMOVE);
+        const CRect rcPalette = rectOf(Buddy().m_btnPalette);
+        ASSERT_EQ(20, rcPalette.Width()) << nWidth;
+        for (CWnd* pOther : {static_cast<CWnd*>(&Buddy().m_btnClose), static_cast<CWnd*>(&Buddy().m_btnMax),
+                             static_cast<CWnd*>(&Buddy().m_btnMin), static_cast<CWnd*>(&Buddy().m_stcNickName)}) {
+            CRect rcBoth;
+            EXPECT_FALSE(rcBoth.IntersectRect(&rcPalette, rectOf(*pOther))) << nWidth << " " << pOther->GetDlgCtrlID();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MaximisedItFillsTheWorkAreaAndIsNamedForTheWindowLists)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(L"Vorna:晨风(80001234)", TextOf(*pMain));
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAX, 0);
+    PumpPending(AfxPreTranslateMessage);
+    RECT rcWork = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0));
+    CRect rc;
+    pMain->GetWindowRect(&rc);
+    EXPECT_EQ(CRect(rcWork), rc);
+    pMain->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pMain->GetSafeHwnd()), L"MainWindow_maximised", {8, 40}));
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAX, 0);
+    PumpPending(AfxPreTranslateMessage);
+    pMain->GetWindowRect(&rc);
+    EXPECT_GT(rcWork.right - rcWork.left, rc.Width()) << "restored";
+}
+
 TEST_F(MainWindowTest, TheRegionCutsTheCorners)
 {
     const int w = 245, h = 441;
@@ -587,6 +635,10 @@ TEST_F(MainWindowTest, SixtyQueuedUsersAreRefreshedInTicksOfTwentyFiveTwentyFive
         strcpy(pRelation->AddUserToFriendGroup(1, id)->m_nickName, "old");
     ASSERT_NE(nullptr, OpenMainWindow());
     CIMFriendDlg& panel = Panel();
+    // The logon's hold runs on a real timer, which a slow start may already
+    // have seen out: the test holds the batches itself.
+    panel.KillTimer(CIMFriendDlg::TIMER_BATCH_HOLD);
+    panel.m_bBatchHold = true;
     for (uint32_t id = 5000; id < 5060; ++id)
         strcpy(pRelation->GetUser(id)->m_nickName, "new");
     wyRichTreeCtrlItem* pGroup = panel.m_friendPage.m_friendTree.FindGroupNode(1);

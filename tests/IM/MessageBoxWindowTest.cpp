@@ -263,6 +263,39 @@ TEST_F(MsgBox, LooksBeforeAndAfterLogon)
     box.SetTitle(L"Vorna提示");
     ASSERT_EQ(IDOK, box.DoModal());
     EXPECT_TRUE(MatchesReference(box.m_shot, L"MessageBox_defaultskin"));
+
+    // A text longer than the rows under the icon: the box grows, the
+    // buttons below the last row.
+    CDrivenBox<CSysMsgDlg> tall({IDOK}, nullptr, CSysMsgDlg::BUTTONS_OK_CANCEL, 1);
+    tall.SetMessageText(Repeat(L"系统检测到Vorna内部文件损坏，请到官方网站下载最新版本。", 5));
+    tall.SetTitle(L"Vorna提示");
+    ASSERT_EQ(IDOK, tall.DoModal());
+    EXPECT_LT(150, tall.m_shot.Height());
+    EXPECT_TRUE(MatchesReference(tall.m_shot, L"MessageBox_long_text"));
+}
+
+TEST_F(MsgBox, ALongTextGrowsTheBoxByWhatItNeedsBelow)
+{
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool bGrows;
+    };
+    const Case kCases[] = {
+        {"one row", L"保存文件失败", false},
+        {"four rows", Repeat(L"好", 60), false},
+        {"nine rows", Repeat(L"好", 160), true},
+        {"four lines", L"一\n二\n三\n四", false},
+        {"five lines", L"一\n二\n三\n四\n五", true},
+    };
+    for (const Case& c : kCases) {
+        CMsgBoxContent content;
+        content.SetText(c.text);
+        EXPECT_EQ(c.bGrows, content.GetOverflow() > 0) << c.name;
+    }
+    CMsgBoxContent six;
+    six.SetText(L"一\n二\n三\n四\n五\n六");
+    EXPECT_EQ(45 + 6 * CMsgBoxContent::kLineHeight - CMsgBoxContent::kTextBottom, six.GetOverflow());
 }
 
 TEST_F(MsgBox, SysMsgBoxIsAnsweredThroughTheHook)

@@ -348,6 +348,7 @@ TEST_F(MessageHintBox, OpenHintItemTakesTheContactsPrivateNotification)
 
 TEST_F(MessageHintBox, LooksAsItsReference)
 {
+    m_pRelations->GetUser(kFriendA)->m_state = IMSTATE_BUSY;
     Push(IMNOTIFY_SYSTEM, kNotifyNoSource);
     Push(IMNOTIFY_FLOCK, kFlockID);
     Push(IMNOTIFY_PRIVATE, kFriendA);
@@ -359,6 +360,26 @@ TEST_F(MessageHintBox, LooksAsItsReference)
     EXPECT_EQ(222, shot.Width());
     EXPECT_EQ(152, shot.Height());
     EXPECT_TRUE(MatchesReference(shot, L"MessageHintBox_three_hover", {8, 40}));
+}
+
+// Each contact's head as the trees show him: as it is online, with the
+// away mark, grey offline; the own head in the title bar as it is.
+TEST_F(MessageHintBox, ContactsHeadsCarryTheirPresence)
+{
+    const struct {
+        uint32_t dwID;
+        uint16_t wState;
+    } kContacts[] = {{kFriendA, IMSTATE_ONLINE}, {kFriendB, IMSTATE_AWAY}, {kFriendC, IMSTATE_OFFLINE}};
+    for (const auto& c : kContacts) {
+        m_pRelations->GetUser(c.dwID)->m_state = c.wState;
+        Push(IMNOTIFY_PRIVATE, c.dwID);
+    }
+    m_pSelf->m_state = IMSTATE_OFFLINE;
+    Show();
+    m_pBox->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 10));
+    m_pBox->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_pBox->GetSafeHwnd()), L"MessageHintBox_presence", {8, 40}));
 }
 
 // -- the tray position tracker -------------------------------------------

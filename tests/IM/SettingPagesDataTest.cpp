@@ -181,14 +181,16 @@ TEST(PersonalPage, SavingKeepsEveryBitOfTheExtraWordButBitZero)
             stSysBaseSetInfo base = {};
             stSysBaseSetInfoExtra extra;
             extra.byRefuseStrangerChannelInvite = byFirst;
-            for (int i = 0; i < 15; ++i)
+            extra.byNoAskOnChatClose = 0x9F;
+            for (size_t i = 0; i < sizeof(extra.reserved); ++i)
                 extra.reserved[i] = static_cast<uint8_t>(0xA0 + i);
             stPersonalPageValues values = LoadPersonalPage(base, extra);
             values.bAcceptStrangerInvite = bAccept;
             SavePersonalPage(values, base, extra);
             EXPECT_EQ((byFirst & 0xFE) | (bAccept ? 0 : 1), extra.byRefuseStrangerChannelInvite)
                 << int(byFirst) << " " << bAccept;
-            for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(0x9F, extra.byNoAskOnChatClose);
+            for (size_t i = 0; i < sizeof(extra.reserved); ++i)
                 EXPECT_EQ(0xA0 + i, extra.reserved[i]);
         }
     }

@@ -189,6 +189,32 @@ TEST_F(SettingWindow, OpensOnceAndMakesPagesOnDemand)
     EXPECT_TRUE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
 }
 
+TEST_F(SettingWindow, VisitingEveryPageChangesNothingAndLeavesApplyDisabled)
+{
+    CSettingDlg* pDlg = Open();
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    int nVisited = 0;
+    const UINT kLists[] = {IDC_SETTING_LIST_PERSONAL, IDC_SETTING_LIST_SYSTEM, IDC_SETTING_LIST_SAFETY,
+                           IDC_SETTING_LIST_GUILD};
+    for (int nTab = 0; nTab < CSettingDlg::TAB_COUNT; ++nTab) {
+        const int nEntries = ListView_GetItemCount(pDlg->GetDlgItem(kLists[nTab])->GetSafeHwnd());
+        for (int nEntry = 0; nEntry < nEntries; ++nEntry) {
+            ClickEntry(pDlg, nTab, nEntry);
+            pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PumpFor(100, AfxPreTranslateMessage);
+            EXPECT_FALSE(pDlg->IsModified()) << nTab << "/" << nEntry;
+            EXPECT_FALSE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled()) << nTab << "/" << nEntry;
+            ++nVisited;
+        }
+    }
+    EXPECT_LT(10, nVisited);
+    ClickEntry(pDlg, 1, 0);
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(100, AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->GetSafeHwnd()), L"Setting_apply_untouched", {8, 40}));
+}
+
 TEST_F(SettingWindow, EnterOnAPageDoesNothingEscClosesAndRefreshReloads)
 {
     CSettingDlg* pDlg = Open();

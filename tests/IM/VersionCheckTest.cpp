@@ -35,7 +35,7 @@ std::string ProductList(const std::string& version, const std::string& extra = "
 // Answers every GET with the body until it is destroyed; counts requests.
 class CListServer {
 public:
-    explicit CListServer(const std::string& body) : m_body(body)
+    explicit CListServer(const std::string& body, const std::string& status = "200 OK") : m_body(body), m_status(status)
     {
         m_thread = std::thread([this] {
             while (!m_bStop) {
@@ -44,7 +44,7 @@ public:
                     continue;
                 client.ReadUntil("\r\n\r\n");
                 ++m_nRequests;
-                client.Write("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
+                client.Write("HTTP/1.0 " + m_status + "\r\nContent-Length: " + std::to_string(m_body.size()) +
                              "\r\nConnection: close\r\n\r\n" + m_body);
             }
         });
@@ -60,6 +60,7 @@ public:
 private:
     CLoopbackListener m_listener;
     std::string m_body;
+    std::string m_status;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nRequests{0};
     std::thread m_thread;
@@ -217,10 +218,18 @@ TEST_F(VersionCheck, ASecondServerAnswersWhenTheFirstIsDownAndIsTriedFirstNextTi
     EXPECT_TRUE(NoListLeft());
 }
 
-TEST_F(VersionCheck, NoServerAnsweringMeansNoUpdate)
+TEST_F(VersionCheck, ACheckThatGetsNoListFailsAndIsNotUpToDate)
 {
-    EXPECT_EQ(0, Check(Setup({ClosedPort(), ClosedPort()})));
+    CListServer missing("<html>not here</html>", "404 Not Found"), broken("<ProductList><Product");
+    EXPECT_EQ(VERSION_CHECK_FAILED, Check(Setup({ClosedPort(), ClosedPort()})));
+    EXPECT_EQ(VERSION_CHECK_FAILED, Check(Setup({missing.Port()})));
+    EXPECT_EQ(1, missing.Requests());
+    EXPECT_EQ(VERSION_CHECK_FAILED, Check(Setup({broken.Port()})));
     EXPECT_TRUE(NoListLeft());
+
+    CListServer current(ProductList(kRunning)), other("<ProductList><Product name=\"Tessaly\" version=\"9.0.0.0\"/></ProductList>");
+    EXPECT_EQ(VERSION_UP_TO_DATE, Check(Setup({missing.Port(), current.Port()})));
+    EXPECT_EQ(VERSION_UP_TO_DATE, Check(Setup({other.Port()})));
 }
 
 TEST_F(VersionCheck, ServerAddressesOfAPlainListAreLoggedAndIgnored)

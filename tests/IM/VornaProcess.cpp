@@ -158,6 +158,12 @@ CVornaProcess::~CVornaProcess()
 
 bool CVornaProcess::Attach(DWORD dwProcessID)
 {
+    // A process followed before (the one that restarted itself) is let go.
+    if (m_pi.hProcess)
+        ::CloseHandle(m_pi.hProcess);
+    if (m_pi.hThread)
+        ::CloseHandle(m_pi.hThread);
+    m_pi = {};
     m_pi.hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, dwProcessID);
     m_pi.dwProcessId = dwProcessID;
     return m_pi.hProcess != nullptr;

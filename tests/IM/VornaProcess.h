@@ -43,7 +43,8 @@ public:
 
     // In the program folder, or in the working folder given.
     bool Start(const CVornaFolder& folder, const std::wstring& args = L"", const std::wstring& workingFolder = L"");
-    // A copy started by someone else (the program restarting itself).
+    // A copy started by someone else (the program restarting itself); one
+    // followed before is let go.
     bool Attach(DWORD dwProcessID);
     DWORD GetProcessID() const { return m_pi.dwProcessId; }
 

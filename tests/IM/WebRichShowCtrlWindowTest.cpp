@@ -8,6 +8,7 @@
 #include "IMTestSupport.h"
 #include "Support/ChildLines.h"
 #include "Support/MessagePump.h"
+#include "Support/OwnFolderChild.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
@@ -263,11 +264,9 @@ TEST_F(WebRichShow, TheSelectionGoesToTheClipboardWithItsOffsets)
     m_ctrl.CaptureSelection();
     m_ctrl.SetClipboardHtml();
     // Another program pastes it: the reading half runs in a child.
-    wchar_t szSelf[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
     ::SetEnvironmentVariableW(L"VORNA_CLIPBOARD_CHILD", L"1");
     CChildLines reader;
-    const bool bStarted = reader.Start(L"\"" + std::wstring(szSelf) + L"\" --gtest_filter=ClipboardReader.*");
+    const bool bStarted = reader.Start(L"\"" + ModulePath(nullptr) + L"\" --gtest_filter=ClipboardReader.*");
     ::SetEnvironmentVariableW(L"VORNA_CLIPBOARD_CHILD", nullptr);
     ASSERT_TRUE(bStarted);
     std::string line, output;

@@ -122,7 +122,7 @@ TEST(Panelset, FrameButtonsBeforeLogon)
     for (UINT id = 171; id <= 176; ++id)
         ExpectBitmap(lib.Get(), id, {30, 20});
     for (UINT id = 127; id <= 130; ++id)
-        ExpectBitmap(lib.Get(), id, {72, 24});
+        ExpectBitmap(lib.Get(), id, {62, 24});
     // Caption buttons show the frame through the key colour.
     EXPECT_EQ(RGB(250, 0, 0), PixelOf(lib.Get(), 172, 0, 0));
     EXPECT_EQ(RGB(250, 0, 0), PixelOf(lib.Get(), 175, 1, 1));
@@ -142,7 +142,7 @@ TEST(Veneer, SkinFolderLibrary)
     ExpectBitmap(lib.Get(), 244, {154, 42});
     ExpectBitmap(lib.Get(), 439, {154, 42});
     for (UINT id = 333; id <= 336; ++id)
-        ExpectBitmap(lib.Get(), id, {72, 24});
+        ExpectBitmap(lib.Get(), id, {62, 24});
     // The skin's close buttons use black as their key colour, the others red.
     EXPECT_EQ(RGB(0, 0, 0), PixelOf(lib.Get(), 196, 0, 0));
     EXPECT_EQ(RGB(0, 0, 0), PixelOf(lib.Get(), 199, 0, 0));
@@ -227,6 +227,8 @@ TEST(Libraries, EveryPictureTheClientLoadsByIdIsThere)
     } kLoads[] = {
         {L"Pixbank.dll", kBitmap, {124, 125}, "the shell's InitFreeUI"},
         {L"Pixbank.dll", kCursor, {304}, "the shell's InitFreeUI"},
+        {L"Pixbank.dll", kCursor, {302}, "the drag cursor of the contact trees and the face pane"},
+        {L"Pixbank.dll", kIcon, {739}, "the keyboard button of the logon's password edit"},
         {L"skin\\defaultskin\\Veneer.dll", kBitmap, {244, 439, 157}, "the shell's InitFreeUI"},
         {L"Pixbank.dll", kBitmap, {656, 657, 658, 659, 660}, "the presence-mark strips of the head lists"},
         {L"Pixbank.dll", kBitmap, {337, 338}, "the group nodes of the friend and groups trees"},

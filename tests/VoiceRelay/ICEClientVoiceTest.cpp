@@ -288,11 +288,7 @@ TEST(ICEClientBindingTest, ProgramTakesTheEngineFromTheLibraryBesideIt)
     EXPECT_EQ(missing, "");
     HMODULE hLibrary = GetModuleHandleW(L"iceclientlib.dll");
     ASSERT_NE(hLibrary, nullptr);
-    wchar_t szLibrary[MAX_PATH], szProgram[MAX_PATH];
-    GetModuleFileNameW(hLibrary, szLibrary, MAX_PATH);
-    GetModuleFileNameW(nullptr, szProgram, MAX_PATH);
-    std::wstring program(szProgram);
-    EXPECT_EQ(std::wstring(szLibrary), program.substr(0, program.find_last_of(L'\\') + 1) + L"iceclientlib.dll");
+    EXPECT_EQ(ModulePath(hLibrary), FolderOf(ModulePath(nullptr)) + L"iceclientlib.dll");
     EXPECT_GE(ICEClientImports().size(), 20u);
 }
 

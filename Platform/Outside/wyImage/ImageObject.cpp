@@ -167,6 +167,7 @@ public:
 
     void Unload() override
     {
+        ReleaseDibs();
         m_frames.clear();
         m_delays.clear();
         m_source.clear();
@@ -223,17 +224,71 @@ public:
     }
 
 private:
-    ~CImageObject() = default;
+    ~CImageObject() { ReleaseDibs(); }
 
+    // GDI+ costs a graphics object and a composite per draw; a paint
+    // draws every visible face, so each frame keeps a DIB copy of its
+    // premultiplied pixels and a draw is one blend.
     BOOL DrawOne(UINT nFrame, HDC hDC, const RECT& rc)
     {
         if (!hDC)
             return FALSE;
-        Gdiplus::Graphics g(hDC);
-        g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-        Gdiplus::Rect dest(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-        return g.DrawImage(m_frames[nFrame].get(), dest, 0, 0, m_size.cx, m_size.cy, Gdiplus::UnitPixel) == Gdiplus::Ok;
+        HBITMAP hFrame = FrameDib(nFrame);
+        if (!hFrame)
+            return FALSE;
+        HDC hMem = ::CreateCompatibleDC(hDC);
+        if (!hMem)
+            return FALSE;
+        HGDIOBJ hOld = ::SelectObject(hMem, hFrame);
+        const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        const BOOL bDone = ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hMem, 0, 0, m_size.cx,
+                                        m_size.cy, blend);
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+        return bDone;
+    }
+
+    HBITMAP FrameDib(UINT nFrame)
+    {
+        if (m_dibs.size() != m_frames.size())
+            ReleaseDibs();
+        m_dibs.resize(m_frames.size(), nullptr);
+        if (m_dibs[nFrame])
+            return m_dibs[nFrame];
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = m_size.cx;
+        bmi.bmiHeader.biHeight = -m_size.cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hDib = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        if (!hDib)
+            return nullptr;
+        Gdiplus::BitmapData data = {};
+        data.Width = static_cast<UINT>(m_size.cx);
+        data.Height = static_cast<UINT>(m_size.cy);
+        data.Stride = m_size.cx * 4;
+        data.PixelFormat = PixelFormat32bppPARGB;
+        data.Scan0 = pBits;
+        Gdiplus::Rect all(0, 0, m_size.cx, m_size.cy);
+        if (m_frames[nFrame]->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppPARGB,
+                                       &data) != Gdiplus::Ok) {
+            ::DeleteObject(hDib);
+            return nullptr;
+        }
+        m_frames[nFrame]->UnlockBits(&data);
+        m_dibs[nFrame] = hDib;
+        return hDib;
+    }
+
+    void ReleaseDibs()
+    {
+        for (HBITMAP hDib : m_dibs) {
+            if (hDib)
+                ::DeleteObject(hDib);
+        }
+        m_dibs.clear();
     }
 
     // Adds a frame copied from the picture's active frame.
@@ -248,6 +303,7 @@ private:
             if (g.DrawImage(&image, 0, 0, m_size.cx, m_size.cy) != Gdiplus::Ok)
                 return false;
         }
+        ReleaseDibs();
         m_frames.push_back(std::move(frame));
         m_delays.push_back(nDelay);
         return true;
@@ -371,6 +427,8 @@ private:
     }
 
     std::vector<std::unique_ptr<Gdiplus::Bitmap>> m_frames;
+    // Drawing copies of the frames, made on first draw.
+    std::vector<HBITMAP> m_dibs;
     std::vector<UINT> m_delays;
     std::vector<uint8_t> m_source;
     UINT m_nCurrent = 0;
