@@ -1,6 +1,7 @@
 #include "IM/Search/SeeInfoRecords.h"
 
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 
@@ -63,6 +64,20 @@ void SendAskFlockCard(uint32_t dwFlockID, uint32_t dwUserID)
 {
     stAskFlockCardCmd cmd;
     cmd.dwFlockID = dwFlockID;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+
+void SendGuildInfo(uint32_t dwUserID)
+{
+    stGuildOfUserCmd cmd;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+
+void SendGuildMembership(uint32_t dwUserID)
+{
+    stGuildCardCmd cmd;
     cmd.dwUserID = dwUserID;
     Send(cmd);
 }

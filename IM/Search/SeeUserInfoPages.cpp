@@ -1,9 +1,11 @@
 #include "IM/Search/SeeUserInfoPages.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/SeeInfoIds.h"
 #include "IM/Search/SeeInfoTexts.h"
+#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
@@ -35,6 +37,10 @@ const stRemarkField kRemarkFields[] = {
 };
 // The most characters each edit takes: n times "好".
 const int kRemarkChars[] = {16, 16, 40, 32};
+
+const COLORREF kSeparator = RGB(200, 233, 242);
+const UINT kMedalBitmap = 436;
+const int kTipWidth = 235;
 
 char* RemarkField(CIMUser& user, int i)
 {
@@ -70,10 +76,13 @@ void CSeeInfoPage::OnCancel()
 LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_ERASEBKGND:
+        PaintBackground(reinterpret_cast<HDC>(wParam));
+        return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-        if (!m_brWhite.GetSafeHandle())
-            m_brWhite.CreateSolidBrush(RGB(255, 255, 255));
+        m_brWhite.DeleteObject();
+        m_brWhite.CreateSolidBrush(CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
         ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(m_brWhite.GetSafeHandle());
     case WM_LBUTTONDOWN: {
@@ -88,13 +97,37 @@ LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-CSeeUserAttributeInofDLg::CSeeUserAttributeInofDLg() : CSeeInfoPage(IDD_SEE_ATTRIBUTE) {}
+void CSeeInfoPage::PaintBackground(HDC hDC)
+{
+    CRect rc;
+    ::GetClientRect(m_hWnd, &rc);
+    CDC* pDC = CDC::FromHandle(hDC);
+    pDC->FillSolidRect(&rc, CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
+    for (int y : m_separators)
+        pDC->FillSolidRect(0, y, rc.Width(), 1, CFreeUIHelper::ColorizeColor(kSeparator));
+}
+
+CSeeUserAttributeInofDLg::CSeeUserAttributeInofDLg() : CSeeInfoPage(IDD_SEE_ATTRIBUTE, {146, 242}) {}
 
 BOOL CSeeUserAttributeInofDLg::OnInitDialog()
 {
     CSeeInfoPage::OnInitDialog();
     m_level.Create(this, CRect(23, 50, 343, 66), IDC_SEE_LEVEL);
+    m_btnMedal.CreateFromImage(this, IDC_SEE_MEDAL, g_AppResources.hPixbank, kMedalBitmap, 350, 50, TRUE);
+    m_btnMedal.ShowWindow(SW_HIDE);
+    m_tooltip.Create(this, TTS_ALWAYSTIP);
+    m_tooltip.SetMaxTipWidth(kTipWidth);
+    m_tooltip.AddTool(&m_level, L"");
+    m_tooltip.AddTool(&m_btnMedal, L"Beta测试勋章");
+    m_tooltip.Activate(TRUE);
     return TRUE;
+}
+
+BOOL CSeeUserAttributeInofDLg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.RelayEvent(pMsg);
+    return CSeeInfoPage::PreTranslateMessage(pMsg);
 }
 
 void CSeeUserAttributeInofDLg::RefreshInfo(const CIMUser* pUser)
@@ -106,8 +139,10 @@ void CSeeUserAttributeInofDLg::RefreshInfo(const CIMUser* pUser)
     SetText(IDC_SEE_SEX, CodeText(L"性别", info.bySex));
     SetText(IDC_SEE_ZODIAC, CodeText(L"生肖", info.byShengXiao));
     SetText(IDC_SEE_STAR, CodeText(L"星座", info.byStar));
+    m_levelTip = L"等级 " + std::to_wstring(info.wLevel);
     if (m_level.GetSafeHwnd()) {
         m_level.SetLevel(info.wLevel);
+        m_tooltip.UpdateTipText(m_levelTip.c_str(), &m_level);
     }
     SetText(IDC_SEE_ID, std::to_wstring(pUser->m_id));
     SetText(IDC_SEE_AGE, std::to_wstring(info.byAge));
@@ -118,11 +153,12 @@ void CSeeUserAttributeInofDLg::RefreshInfo(const CIMUser* pUser)
     SetField(IDC_SEE_COUNTRY, info.szCountry, sizeof(info.szCountry));
     SetField(IDC_SEE_PROVINCE, info.szProvince, sizeof(info.szProvince));
     SetField(IDC_SEE_CITY, info.szCity, sizeof(info.szCity));
-    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_SEE_MEDAL), info.byBetaMedal ? SW_SHOW : SW_HIDE);
+    if (m_btnMedal.GetSafeHwnd())
+        m_btnMedal.ShowWindow(info.byBetaMedal ? SW_SHOW : SW_HIDE);
     Invalidate();
 }
 
-CSeeUserJiaoyouInfoDlg::CSeeUserJiaoyouInfoDlg() : CSeeInfoPage(IDD_SEE_JIAOYOU) {}
+CSeeUserJiaoyouInfoDlg::CSeeUserJiaoyouInfoDlg() : CSeeInfoPage(IDD_SEE_JIAOYOU, {16, 97}) {}
 
 BOOL CSeeUserJiaoyouInfoDlg::OnInitDialog()
 {
@@ -146,7 +182,7 @@ void CSeeUserJiaoyouInfoDlg::RefreshInfo(const CIMUser* pUser)
     Invalidate();
 }
 
-CSeeUserCommunityInfoDlg::CSeeUserCommunityInfoDlg() : CSeeInfoPage(IDD_SEE_COMMUNITY) {}
+CSeeUserCommunityInfoDlg::CSeeUserCommunityInfoDlg() : CSeeInfoPage(IDD_SEE_COMMUNITY, {62, 178}) {}
 
 void CSeeUserCommunityInfoDlg::RefreshInfo(const CIMUser* pUser)
 {

@@ -4,18 +4,24 @@
 // dialog in the window's page area; the window refills them from its copy
 // of the user. Esc on a page closes the whole window; dragging a page moves
 // it. UI thread only.
+#include "FreeUI/FreeUIButton.h"
 #include "IM/Face/LevelPlayCtrl.h"
 #include "Platform/Afx/Dialog.h"
 #include "Platform/Afx/GdiObject.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CIMUser;
 
 class CSeeInfoPage : public CDialog {
 public:
-    explicit CSeeInfoPage(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+    // The page's separator lines run across it at these heights.
+    explicit CSeeInfoPage(UINT nIDTemplate, std::vector<int> separators = {})
+        : CDialog(nIDTemplate), m_separators(std::move(separators))
+    {
+    }
     BOOL CreatePage(CWnd* pParent) { return Create(m_lpszTemplateName, pParent); }
     uint32_t GetUserID() const { return m_dwUserID; }
 
@@ -31,6 +37,10 @@ protected:
     uint32_t m_dwUserID = 0;
 
 private:
+    // White and the separators, both in the colour scheme.
+    void PaintBackground(HDC hDC);
+
+    std::vector<int> m_separators;
     CBrush m_brWhite;
 };
 
@@ -38,10 +48,16 @@ class CSeeUserAttributeInofDLg : public CSeeInfoPage {
 public:
     CSeeUserAttributeInofDLg();
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void RefreshInfo(const CIMUser* pUser);
+    // The level tooltip's text, "等级 %u".
+    const std::wstring& GetLevelTip() const { return m_levelTip; }
 
 private:
     CLevelPlayCtrl m_level;
+    CFreeUIButton m_btnMedal;
+    CToolTipCtrl m_tooltip;
+    std::wstring m_levelTip;
 };
 
 class CSeeUserJiaoyouInfoDlg : public CSeeInfoPage {

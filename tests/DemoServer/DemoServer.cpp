@@ -459,10 +459,6 @@ void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
 
 void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)
 {
-    // Only the information window's requests are answered: the parsers'
-    // own requests (kind 0) stay unanswered as the demo always left them.
-    if (dwKind != protocol::FULLINFO_SEE_INFO && dwKind != protocol::FULLINFO_SEE_INFO_NO_ADD)
-        return;
     const stDemoUser* pUser = m_world.Find(dwUserID);
     if (!pUser) {
         Log(Name(conn.dwUser) + " asked for the data of " + std::to_string(dwUserID) + ", who has no account");
@@ -475,6 +471,7 @@ void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t
     reply.dwHeadNumber = pUser->dwHeadNumber;
     reply.dwPurpose = dwKind;
     Send(conn, Bytes(reply));
+    Log(Name(conn.dwUser) + ": data of " + Name(dwUserID) + " sent");
 }
 
 void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)

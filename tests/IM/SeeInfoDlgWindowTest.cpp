@@ -1,11 +1,14 @@
 // The user information window and its pages against the scripted server:
 // which window opens for whom, what it sends, what its pages show.
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/SeeInfoIds.h"
 #include "IM/Search/SeeInfoTexts.h"
 #include "IMBaseLib/RelationManager.h"
 #include "Support/MessagePump.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
+#include "Support/PixelBuffer.h"
 #include "WySystem/StringConv.h"
 
 #include "SentRecords.h"
@@ -65,6 +68,39 @@ bool IsShown(CWnd& dlg, UINT nID)
 {
     return (::GetWindowLongW(::GetDlgItem(dlg.m_hWnd, nID), GWL_STYLE) & WS_VISIBLE) != 0;
 }
+
+std::string Guild(uint32_t dwUserID)
+{
+    return SentCmd(13, 147, std::string(8, '\0') + U32(dwUserID));
+}
+
+std::string GuildMembership(uint32_t dwUserID)
+{
+    return SentCmd(28, 1, std::string(8, '\0') + U32(dwUserID) + std::string(33, '\0'));
+}
+
+// A click on the page list's item, as the list reports it.
+void ClickPageItem(CSeeInformationDlg& dlg, int nItem)
+{
+    NMITEMACTIVATE click = {};
+    click.hdr.hwndFrom = ::GetDlgItem(dlg.m_hWnd, IDC_SEE_PAGE_LIST);
+    click.hdr.idFrom = IDC_SEE_PAGE_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = nItem;
+    dlg.SendMessage(WM_NOTIFY, IDC_SEE_PAGE_LIST, reinterpret_cast<LPARAM>(&click));
+}
+
+// A press and release on the tab of that index.
+void ClickTab(CSeeInformationDlg& dlg, int nTab)
+{
+    auto* pTab = static_cast<wyTabWnd*>(CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_SEE_TAB)));
+    ASSERT_TRUE(pTab);
+    CRect rc;
+    ASSERT_TRUE(pTab->GetTabRect(nTab, rc));
+    const LPARAM at = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
+    pTab->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    pTab->SendMessage(WM_LBUTTONUP, 0, at);
+}
 } // namespace
 
 TEST(SeeInfoTexts, BirthdayLeavesOutTheUnknownParts)
@@ -86,17 +122,37 @@ class SeeInfoDlg : public CSettingTestFixture {
 protected:
     SeeInfoDlg() : CSettingTestFixture(kOwn, "tester") {}
 
+    // The 100-pixel heads come from the head library beside the program.
+    static void SetUpTestSuite()
+    {
+        wchar_t sz[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+        std::wstring folder = sz;
+        ::LoadLibraryW((folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Headpack.dll").c_str());
+    }
+
     void SetUp() override
     {
         CSettingTestFixture::SetUp();
         m_pManager = Singleton<CSeeInfoDlgManager>::NewInstance();
+        m_pHeads = Singleton<CHeadImageManager>::NewInstance();
+        m_pHeads->InitUserHeadLists();
         CRelationManager* pRelations = CRelationManager::GetSingleton();
         pRelations->AddUserToFriendGroup(2, kOwn);
         pRelations->AddFriend(kFriend, 1, "");
         CIMUser* pFriend = pRelations->GetUser(kFriend);
         appCopyText(pFriend->m_nickName, "Bob");
+        appCopyText(pFriend->m_signature, "On the road");
         appCopyText(pFriend->m_info.szBirthday, "1985-07-09");
+        appCopyText(pFriend->m_info.szCity, "Hangzhou");
+        appCopyText(pFriend->m_remarkName, "Bobby");
+        appCopyText(pFriend->m_remarkPhone, "13800000000");
         pFriend->m_info.dwLanguage = 0x00C8C9CA;
+        pFriend->m_info.byAge = 30;
+        pFriend->m_info.bySex = 1;
+        pFriend->m_info.wLevel = 5;
+        pFriend->m_info.byBetaMedal = 1;
+        pFriend->SetHeadNumber(3);
         pRelations->AddFriend(kHighFriend, 1, "");
         appCopyText(pRelations->AddUserToFriendGroup(2, kStranger)->m_nickName, "Eve");
         pRelations->AddFlock(kFlock, "Players");
@@ -111,6 +167,7 @@ protected:
     void TearDown() override
     {
         Singleton<CSeeInfoDlgManager>::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
         PumpPending();
         CSettingTestFixture::TearDown();
     }
@@ -135,6 +192,7 @@ protected:
     }
 
     CSeeInfoDlgManager* m_pManager = nullptr;
+    CHeadImageManager* m_pHeads = nullptr;
 };
 
 TEST_F(SeeInfoDlg, AnUnknownUserIsOnlyAskedFor)
@@ -153,7 +211,8 @@ TEST_F(SeeInfoDlg, AFriendsWindowOpensOnceAndAsksForTheExtendedDataOnce)
     CSeeInformationDlg& dlg = *pFirst;
     wchar_t szTitle[64] = {};
     dlg.GetWindowTextW(szTitle, 64);
-    EXPECT_STREQ(L"Bob的资料", szTitle);
+    // The remark name comes first.
+    EXPECT_STREQ(L"Bobby的资料", szTitle);
     EXPECT_TRUE(IsShown(dlg, IDC_SEE_UPDATE));
     EXPECT_TRUE(IsShown(dlg, IDC_SEE_APPLY));
     EXPECT_FALSE(IsShown(dlg, IDC_SEE_ADD_FRIEND));
@@ -236,6 +295,8 @@ TEST_F(SeeInfoDlg, ARemarkNameOfSixteenCharactersFillsItsField)
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg.m_hWnd, IDC_SEE_APPLY)));
     std::string body = U32(kFriend) + appWideToAnsi(name, CP_OEMCP);
     ASSERT_EQ(4u + 32u, body.size());
+    // Its NUL, then the mobile number kept as it was.
+    body += std::string(1, '\0') + "13800000000";
     body.resize(222 - 6, '\0');
     ExpectSentRecords(m_server, [&] { Click(dlg, IDC_SEE_APPLY); }, {SentCmd(5, 27, body)}, "remark");
     EXPECT_EQ(appWideToAnsi(name, CP_OEMCP), std::string(CRelationManager::GetSingleton()->GetUser(kFriend)->m_remarkName));
@@ -248,4 +309,67 @@ TEST_F(SeeInfoDlg, CancelClosesTheWindow)
     Click(dlg, IDC_SEE_CANCEL);
     EXPECT_FALSE(m_pManager->FindDlg(kFriend));
     Open(kStranger);
+}
+
+TEST_F(SeeInfoDlg, ThePageListShowsThePageOfTheClickedItem)
+{
+    CSeeInformationDlg& dlg = OpenTaken(kFriend);
+    const struct {
+        int nItem;
+        CSeeInformationDlg::EPage page;
+    } clicks[] = {
+        {3, CSeeInformationDlg::PAGE_REMARK},
+        {1, CSeeInformationDlg::PAGE_JIAOYOU},
+        // Past the items: the page stays.
+        {4, CSeeInformationDlg::PAGE_JIAOYOU},
+        {-1, CSeeInformationDlg::PAGE_JIAOYOU},
+        {2, CSeeInformationDlg::PAGE_COMMUNITY},
+        {0, CSeeInformationDlg::PAGE_ATTRIBUTE},
+    };
+    for (const auto& c : clicks) {
+        ClickPageItem(dlg, c.nItem);
+        EXPECT_EQ(c.page, dlg.GetCurrentPage()) << c.nItem;
+    }
+}
+
+TEST_F(SeeInfoDlg, TheGuildTabAsksForTheGuildOnceShown)
+{
+    CSeeInformationDlg& dlg = OpenTaken(kFriend);
+    ISeeInfoWindowManager& windows = *m_pManager;
+    windows.SetGuildPage(kFriend, true);
+    windows.SetGuildPage(kFriend, true);
+    ASSERT_TRUE(dlg.IsGuildPageShown());
+    EXPECT_NE(nullptr, ::GetDlgItem(dlg.m_hWnd, IDC_SEE_GUILD_LIST));
+
+    ExpectSentRecords(m_server, [&] { ClickTab(dlg, 1); }, {Guild(kFriend), GuildMembership(kFriend)}, "guild tab");
+    EXPECT_EQ(1, dlg.GetActiveTab());
+    EXPECT_EQ(CSeeInformationDlg::PAGE_GUILD, dlg.GetCurrentPage());
+    // Over the guild list "更新" asks for the guild again.
+    ExpectSentRecords(m_server, [&] { Click(dlg, IDC_SEE_UPDATE); }, {UserData(kFriend, 1), AskRemark(kFriend), Guild(kFriend)},
+                      "update");
+
+    ClickTab(dlg, 0);
+    EXPECT_EQ(CSeeInformationDlg::PAGE_ATTRIBUTE, dlg.GetCurrentPage());
+    ClickTab(dlg, 1);
+    // Taken away while shown: the personal tab and its first page come back.
+    windows.SetGuildPage(kFriend, false);
+    EXPECT_FALSE(dlg.IsGuildPageShown());
+    EXPECT_EQ(0, dlg.GetActiveTab());
+    EXPECT_EQ(CSeeInformationDlg::PAGE_ATTRIBUTE, dlg.GetCurrentPage());
+    windows.SetGuildPage(kFriend, true);
+    EXPECT_TRUE(dlg.IsGuildPageShown());
+}
+
+// Bob's window on his attributes, and on his remark.
+TEST_F(SeeInfoDlg, AFriendsPagesLookRight)
+{
+    CSeeInformationDlg& dlg = OpenTaken(kFriend);
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(L"等级 5", static_cast<CSeeUserAttributeInofDLg*>(CWnd::FromHandlePermanent(PageOf(dlg, IDC_SEE_NICK)))->GetLevelTip());
+    EXPECT_TRUE(IsShown(*CWnd::FromHandle(PageOf(dlg, IDC_SEE_NICK)), IDC_SEE_MEDAL));
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(dlg.m_hWnd), L"SeeInfo_friend_attributes", {8, 80}));
+    ClickPageItem(dlg, 3);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(dlg.m_hWnd), L"SeeInfo_friend_remark", {8, 40}));
 }
