@@ -2,6 +2,7 @@
 
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/ModifyRemarkDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
@@ -71,8 +72,22 @@ void CRelationWindows::ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, co
         pDlg->ShowWindow(SW_SHOW);
 }
 
-void CRelationWindows::RemarkArrived(CIMUser*)
+void CRelationWindows::ShowSeeInfo(CIMUser* pUser, int nType)
 {
+    if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+        pWindows->PopSeeInforDlg(pUser, nType);
+}
+
+void CRelationWindows::SetGuildPage(uint32_t dwUserID, bool bShowFlag)
+{
+    if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+        pWindows->SetGuildPage(dwUserID, bShowFlag);
+}
+
+void CRelationWindows::RemarkArrived(CIMUser* pUser)
+{
+    if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+        pWindows->RemarkArrived(pUser);
     CModifyRemarkDlg::CreateSingleDlg();
     CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg();
     if (pDlg && pDlg->m_hWnd && pDlg->IsWindowVisible())

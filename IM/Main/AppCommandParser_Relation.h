@@ -25,7 +25,7 @@ public:
     virtual void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName);
     virtual void ShowFriendCountLimit();
     // nType: 1 a friend, 0 a stranger, 2 without the add button.
-    virtual void ShowSeeInfo(CIMUser* pUser, int nType) {}
+    virtual void ShowSeeInfo(CIMUser* pUser, int nType);
     virtual void RefreshStrangerChats(uint32_t dwUserID) {}
     virtual void PlayFriendOnlineSound();
     // A remark arrived: the information dialog, the remark dialog, the
@@ -41,7 +41,7 @@ public:
     {
         CUserInforTipsDlg::OnMemberTipsReply(dwUserID, pRecord, nLen);
     }
-    virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag) {}
+    virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag);
     // The contact panel's batch of user-list updates (timer 1325, 200 ms).
     virtual void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) {}
 };

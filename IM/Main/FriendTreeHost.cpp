@@ -6,6 +6,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMLib/ClientApplication.h"
@@ -228,6 +229,12 @@ void CFriendTreeHost::SetTreeShowMode(bool bSmallHeads)
     CClientApplication* pApp = CClientApplication::GetSingleton();
     if (pApp && pApp->GetMainFrame())
         ::PostMessageW(pApp->GetMainFrame(), WM_MAINFRAME_HEAD_SIZE, bSmallHeads ? 1 : 0, 0);
+}
+
+void CFriendTreeHost::SeeInformation(uint32_t dwUserID)
+{
+    if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+        pWindows->PopSeeInforDlgByID(dwUserID, 1);
 }
 
 void CFriendTreeHost::OpenRemarkDialog(uint32_t dwUserID)

@@ -102,7 +102,8 @@ public:
     virtual void OpenPrivateChat(uint32_t dwUserID) {}
     virtual void SendFileTo(uint32_t dwUserID) {}
     virtual void ShowOnlineNotice(uint32_t dwUserID) {}
-    virtual void SeeInformation(uint32_t dwUserID) {}
+    // Opens his information window, the friendship checked.
+    virtual void SeeInformation(uint32_t dwUserID);
     virtual void ShowChatRecords(uint32_t dwUserID) {}
     virtual void ShowFindUser() {}
     virtual void EnterVoiceChannel(uint64_t qwChannelID) {}

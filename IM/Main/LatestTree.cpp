@@ -5,6 +5,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
@@ -521,6 +522,12 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
         // The file goes through the chat window once it opened.
         if (byKind == 1)
             CInfoManageHelper::PopPrivateChatMessage(key.dwID);
+        return;
+    case ID_SEE_INFO:
+        if (bUser) {
+            if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+                pWindows->PopSeeInforDlgByID(key.dwID, 1);
+        }
         return;
     case ID_REMOVE_FRIEND_ENTRY:
     case ID_REMOVE_STRANGER_ENTRY:

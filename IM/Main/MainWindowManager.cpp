@@ -4,6 +4,7 @@
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -89,6 +90,9 @@ public:
         CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
         if (pMe && pMe->m_id == dwUserID && pOwn && pOwn->GetSafeHwnd())
             pOwn->UpdateFace();
+
+        if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
+            pWindows->RefreshHead(dwUserID);
         CIMFriendDlg* pPanel = PanelWithWindow();
         if (!pPanel)
             return;
@@ -96,6 +100,16 @@ public:
             pPanel->m_friendPage.m_friendTree.UpdateHeadImage(dwUserID);
         if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
             pPanel->m_latestPage.m_latestTree.UpdateHeadImage(dwUserID);
+    }
+    void UpdateUserName(uint32_t dwUserID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        if (pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+            pPanel->m_friendPage.m_friendTree.UpdateUserName(dwUserID);
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateUserName(dwUserID, LATEST_KIND_USER);
     }
 };
 } // namespace

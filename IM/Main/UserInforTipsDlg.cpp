@@ -7,6 +7,7 @@
 #include "IM/Main/UserPersonalSignTipsDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Managers/InformationMgrDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/UserPaths.h"
@@ -691,6 +692,18 @@ void CUserInforTipsDlg::OnAddFriend()
     HideAfterAction();
 }
 
+// A member's card shows his information with his card in that group.
+void CUserInforTipsDlg::OpenUserInformation()
+{
+    ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager();
+    if (!pWindows)
+        return;
+    if (m_dwFlockID)
+        pWindows->PopFlockMemberInfoDlg(m_dwUserID, m_dwFlockID);
+    else
+        pWindows->PopSeeInforDlgByID(m_dwUserID, 1);
+}
+
 BOOL CUserInforTipsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) != BN_CLICKED)
@@ -702,6 +715,8 @@ BOOL CUserInforTipsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_TIPS_NAME_LINK:
         if (m_nRelation == RELATION_SELF)
             OpenOwnProfile();
+        else
+            OpenUserInformation();
         HideAfterAction();
         return TRUE;
     case IDC_TIPS_HEAD:

@@ -162,6 +162,7 @@ private:
     void ShowChannelTips(CPoint ptScreen);
     void OnAddFriend();
     void OpenOwnProfile();
+    void OpenUserInformation();
     void UpdateToolTips();
     void SetHead(const stTipsPerson& person, bool bOwn);
     void ShowLevel(uint32_t nLevel);

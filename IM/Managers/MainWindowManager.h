@@ -30,6 +30,9 @@ public:
     // The user's head changed: his items in the friend and recent trees
     // show it again, and the own head when he is the logged-on user.
     virtual void UpdateUserHead(uint32_t dwUserID) = 0;
+    // The user's remark changed: his items in the friend and recent trees
+    // show his name again.
+    virtual void UpdateUserName(uint32_t dwUserID) = 0;
 
 protected:
     ~IMainWindowManager() = default;

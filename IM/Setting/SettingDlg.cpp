@@ -12,6 +12,7 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/MainCharSettingsFile.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "WySystem/Log.h"
@@ -55,23 +56,6 @@ void SendHeaderOnly(uint8_t byPara)
         pMe->SendNetCommand(&cmd, sizeof(cmd));
 }
 
-#pragma pack(push, 1)
-// 13/147 and 28/1: the guild of the own user.
-struct stGuildOfUserCmd : stNullUserCmd {
-    stGuildOfUserCmd() : stNullUserCmd(13, 147) {}
-    uint32_t dwZero[2] = {};
-    uint32_t dwUserID = 0;
-};
-static_assert(sizeof(stGuildOfUserCmd) == 18, "13/147 is 18 bytes");
-struct stGuildCardCmd : stNullUserCmd {
-    stGuildCardCmd() : stNullUserCmd(28, 1) {}
-    uint32_t dwZero[2] = {};
-    uint32_t dwUserID = 0;
-    char szText[33] = {};
-};
-static_assert(sizeof(stGuildCardCmd) == 51, "28/1 is 51 bytes");
-#pragma pack(pop)
-
 // A blank head-sized picture to draw into.
 HBITMAP MakeHeadBitmap(CDC& screen)
 {
@@ -86,25 +70,6 @@ bool IsSelectionChange(const NMLISTVIEW& change)
            (change.uNewState & LVIS_SELECTED);
 }
 } // namespace
-
-bool CSettingListBack::Load(HMODULE hModule, UINT nID)
-{
-    LoadColorizeParam();
-    m_bmpPlain.DeleteObject();
-    HANDLE hBitmap = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr;
-    if (!hBitmap)
-        return false;
-    m_bmpPlain.Attach(static_cast<HBITMAP>(hBitmap));
-    CreateColorizeBitmaps();
-    UpdateColorize();
-    return true;
-}
-
-void CSettingListBack::Draw(CDC* pDC, int x, int y)
-{
-    if (m_bmpCopy.GetSafeHandle())
-        CFreeUIHelper::DrawImage(pDC, &m_bmpCopy, x, y);
-}
 
 CSettingHeadDisplay::CSettingHeadDisplay()
 {
@@ -197,11 +162,6 @@ void CSettingHeadDisplay::Compose()
     SetImage(states[0], states[1], states[2], states[3], FALSE);
     if (m_hWnd)
         Invalidate();
-}
-
-void CSettingListCtrl::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
-{
-    FreeUIPlaceTabPage(this, rect, pTabWnd);
 }
 
 BEGIN_MESSAGE_MAP(CSettingDlg, CSkinDialog)
@@ -343,20 +303,9 @@ void CSettingDlg::LoadTabImages()
 void CSettingDlg::GiveListsBackground()
 {
     const SIZE size = m_listBack.GetSize();
-    CClientDC screen(nullptr);
-    for (CSettingListCtrl& list : m_lists) {
-        list.m_bmpBack.DeleteObject();
-        if (size.cx <= 0 || !list.GetSafeHwnd())
-            continue;
-        // The lists read the picture at their place in the window.
-        list.m_bmpBack.CreateCompatibleBitmap(&screen, m_nLeftMargin + size.cx, m_nTopMargin + size.cy);
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap* pOld = dc.SelectObject(&list.m_bmpBack);
-        m_listBack.Draw(&dc, m_nLeftMargin, m_nTopMargin);
-        dc.SelectObject(pOld);
-        list.Invalidate();
-    }
+    const CRect rc(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + size.cx, m_nTopMargin + size.cy);
+    for (CSettingListCtrl& list : m_lists)
+        m_listBack.GiveTo(list, rc);
 }
 
 stSettingPageSlot* CSettingDlg::FindSlot(int nTab, int nEntry)
@@ -788,7 +737,8 @@ void CSettingDlg::Layout()
 void CSettingDlg::OnDrawClient()
 {
     CSkinDialog::OnDrawClient();
-    m_listBack.Draw(&m_MemDC, m_nLeftMargin, m_nTopMargin);
+    const SIZE size = m_listBack.GetSize();
+    m_listBack.Draw(&m_MemDC, CRect(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + size.cx, m_nTopMargin + size.cy));
     DrawHeadBack(&m_MemDC);
 }
 

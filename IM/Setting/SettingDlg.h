@@ -11,30 +11,13 @@
 #include "FreeUI/SkinSelectList.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/Setting/SettingPage.h"
+#include "IM/Skin/SettingListCtrl.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// The picture behind the head image and the navigation lists, recoloured
-// with the scheme as the controls' pictures are.
-class CSettingListBack : public CFreeColorizeCopies {
-public:
-    // The plain picture from the module; false when it has none.
-    bool Load(HMODULE hModule, UINT nID);
-    SIZE GetSize() { return CFreeUIHelper::GetBitmapSize(&m_bmpPlain); }
-    // The recoloured picture with its top left corner at (x, y).
-    void Draw(CDC* pDC, int x, int y);
-
-protected:
-    std::vector<stColorizeCopy> ColorizeCopies() override { return {{&m_bmpPlain, &m_bmpCopy}}; }
-
-private:
-    CBitmap m_bmpPlain;
-    CBitmap m_bmpCopy;
-};
 
 // The own head on the window, a button of the head command: each state
 // shows the head under that state's frame, whose key colour lets the head
@@ -65,13 +48,6 @@ private:
     CBitmap m_bmpFrames[3];
     UINT m_nHeadBitmap = 0;
     std::wstring m_strHeadFile;
-};
-
-// A navigation list placed by the tab window.
-class CSettingListCtrl : public CSkinSelectList, public IChildTabWnd {
-public:
-    void SetTabRect(const RECT* rect, wyTabWnd* pTabWnd) override;
-    CWnd* GetWnd() override { return this; }
 };
 
 // Where a page's save result goes.

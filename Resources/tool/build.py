@@ -159,6 +159,8 @@ def pixbank():
             e.append(Entry(rid, 'BITMAP', lambda kind=kind, state=state: c.calendar_button(kind, state)))
     e.append(Entry(304, 'CURSOR', c.hand_cursor))
     e += [Entry(739, 'ICON', extras.keyboard_icon), Entry(302, 'CURSOR', extras.drag_cursor)]
+    # The medal button's four states, one picture.
+    e.append(Entry(436, 'BITMAP', extras.beta_medal))
     # Message-box icons by icon kind: 0 error, 1 warning, 3 information,
     # 2 question, any other kind the general notice.
     for rid, kind in ((469, 'error'), (470, 'warning'), (471, 'information'), (472, 'question'), (473, 'notice')):

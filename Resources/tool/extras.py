@@ -1,7 +1,7 @@
 """Pictures that controls and windows load and no other module draws: the
 soft keyboard of the password edits and its button's icon, the drop-down
 mark of the page tabs, the toolbar's bar, the progress bar, the general
-slider thumb and the trees' drag cursor."""
+slider thumb, the trees' drag cursor and the beta-test medal."""
 
 from raster import Canvas, shade
 from skins import KEY
@@ -94,4 +94,23 @@ def drag_cursor():
     c.rect(23, 26, 27, 27, (90, 110, 130))
     c.polygon([(10, 1), (10, 17), (13.5, 13.5), (16, 19), (18.5, 18), (16, 12.5), (21, 12.5)], (0, 0, 0))
     c.polygon([(11, 3.5), (11, 14.6), (13.8, 11.8), (16.4, 17.2), (17.2, 16.9), (14.6, 11.5), (18.4, 11.5)], (255, 255, 255))
+    return c
+
+
+def beta_medal():
+    """The beta-test medal, 16 x 16 on white: a gold disc with a "B" hung
+    from a blue ribbon."""
+    c = Canvas(16, 16, (255, 255, 255))
+    ribbon = (60, 110, 190)
+    c.polygon([(3, 0), (7, 0), (9, 7), (5, 7)], ribbon)
+    c.polygon([(9, 0), (13, 0), (11, 7), (7, 7)], shade(ribbon, 0.3))
+    c.circle(8, 10.5, 5.2, (196, 140, 30))
+    c.circle(8, 10.5, 4.0, (246, 200, 70))
+    dark = (150, 100, 20)
+    c.rect(6, 8, 7, 14, dark)
+    c.rect(6, 8, 9, 9, dark)
+    c.rect(6, 10, 9, 11, dark)
+    c.rect(6, 13, 9, 14, dark)
+    c.rect(9, 9, 10, 10, dark)
+    c.rect(9, 11, 10, 13, dark)
     return c

@@ -10,6 +10,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/UserInfoRequestCmd.h"
 #include "LogonTestKit.h"
 
 #include <winsock2.h>
@@ -413,6 +414,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     stRequestFlockMembersGroupUserCmd members;
     stRequestFlockGroupUserCmd flock;
     stAskChannelRelationUserCmd channel;
+    stRequestUserInfoCmd userData;
+    stUserIDRelationUserCmd remark(protocol::RELATION_PARA_ASK_REMARK);
     if (cmd == protocol::MAINCHAR_CMD && para == protocol::MAINCHAR_PARA_STATE_CHANGE && ReadAs(record, state)) {
         if (IsPresence(state.wState))
             SetPresence(conn.dwUser, state.wState);
@@ -425,6 +428,11 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_CHANNEL && ReadAs(record, channel)) {
         AnswerChannelRequest(conn, channel.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserDefHead(conn, record)) {
+
+    } else if (cmd == protocol::RELATION_CMD && para == protocol::USERINFO_REQUEST_PARA && ReadAs(record, userData)) {
+        AnswerUserData(conn, userData.dwUserID, userData.dwKind);
+    } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_REMARK && ReadAs(record, remark)) {
+        AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
@@ -446,6 +454,34 @@ void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
     stFriendChannelRelationUserCmd reply;
     reply.cmd = protocol::RELATION_CMD;
     reply.para = protocol::RELATION_PARA_CURRENT_CHANNEL;
+    reply.dwTimestamp = 0;
+    reply.dwUserID = dwUserID;
+    Send(conn, Bytes(reply));
+}
+
+void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)
+{
+    const stDemoUser* pUser = m_world.Find(dwUserID);
+    if (!pUser) {
+        Log(Name(conn.dwUser) + " asked for the data of " + std::to_string(dwUserID) + ", who has no account");
+        return;
+    }
+    stUserFullInfoRelationUserCmd reply;
+    reply.dwTimestamp = 0;
+    reply.dwUserID = dwUserID;
+    appCopyText(reply.person.szNickName, pUser->nickName.c_str(), sizeof(reply.person.szNickName));
+    reply.dwHeadNumber = pUser->dwHeadNumber;
+    reply.dwPurpose = dwKind;
+    Send(conn, Bytes(reply));
+    Log(Name(conn.dwUser) + ": data of " + Name(dwUserID) + " sent");
+}
+
+void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
+{
+    // The demo keeps no remarks: a friend's remark is empty.
+    if (!m_world.IsFriendOf(conn.dwUser, dwUserID))
+        return;
+    stUserRemarkInfoRelationUserCmd reply;
     reply.dwTimestamp = 0;
     reply.dwUserID = dwUserID;
     Send(conn, Bytes(reply));

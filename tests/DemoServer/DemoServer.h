@@ -123,6 +123,9 @@ private:
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
+    void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);
+    void AnswerRemark(stConnection& conn, uint32_t dwUserID);
     // 3/7, 3/45 and 3/11 answered, 3/40, 3/44 and 3/12 kept; false for any
     // other record.
     bool OnOwnProfile(stConnection& conn, const std::string& record);

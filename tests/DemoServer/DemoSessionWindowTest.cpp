@@ -10,12 +10,15 @@
 // groups tab holds the flock and the discussion group. A nickname applied
 // in her settings window shows in her header and comes back from the
 // server when the window opens again, a palette colour recolours her main
-// window at once, and a long friend list shows its scroll bar.
+// window at once, and a long friend list shows its scroll bar. Her friend
+// tree opens Bob's information window, which the server's answer fills.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
+#include "IM/Main/RichFriendTree.h"
+#include "IM/Search/SeeInfoIds.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -40,6 +43,8 @@ namespace {
 const uint32_t kAlice = 10001, kBob = 10002;
 // Bob's head in Alice's friend tree once he is busy (window coordinates).
 const int kBobHeadX = 34, kBobHeadY = 290;
+// His name beside his head while he is offline.
+const int kBobNameX = 120, kBobNameY = 290;
 
 std::wstring AccountsFile()
 {
@@ -351,6 +356,11 @@ protected:
         std::lock_guard<std::mutex> guard(m_logMutex);
         return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
     }
+    bool ServerLogged(const std::string& line) const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+    }
     std::string ServerLog() const
     {
         std::lock_guard<std::mutex> guard(m_logMutex);
@@ -480,6 +490,40 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_groups"));
     EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
+
+    // Bob selected, then the tree's "查看资料". The tree is found before
+    // his card can cover it.
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
+    ASSERT_NE(nullptr, hTree);
+    ClickAt(hMain, kBobNameX, kBobNameY);
+    MovePointerTo(hMain, 400, 400);
+    // A posted command overtakes the click still in the input queue: it is
+    // posted again until the click has selected him.
+    HWND hInfo = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr)
+            return true;
+        ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
+        ::Sleep(200);
+        return false;
+    })) << ServerLog() << alice.Logs();
+    const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
+    ASSERT_NE(nullptr, hNick);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of bob (10002) sent"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
 }
 

@@ -1,0 +1,84 @@
+#include "IM/Search/SeeInfoRecords.h"
+
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/UserInfoRequestCmd.h"
+
+namespace {
+const uint8_t kParaExtendedData = 48;
+const uint8_t kFlockCmd = 6;
+const uint8_t kParaFlockCard = 50;
+
+#pragma pack(push, 1)
+struct stAskFlockCardCmd : stNullUserCmd {
+    stAskFlockCardCmd() : stNullUserCmd(kFlockCmd, kParaFlockCard) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stAskFlockCardCmd) == 14, "6/50 is 14 bytes");
+#pragma pack(pop)
+
+template <class T>
+void Send(const T& record)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
+}
+
+void SendUserID(uint8_t byPara, uint32_t dwUserID)
+{
+    stUserIDRelationUserCmd cmd(byPara);
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+} // namespace
+
+namespace seeinfo {
+void SendUserData(uint32_t dwUserID, uint32_t dwMode)
+{
+    stRequestUserInfoCmd cmd;
+    cmd.dwUserID = dwUserID;
+    cmd.dwKind = dwMode;
+    Send(cmd);
+}
+
+void SendAskRemark(uint32_t dwUserID)
+{
+    SendUserID(protocol::RELATION_PARA_ASK_REMARK, dwUserID);
+}
+
+void SendExtendedData(uint32_t dwUserID)
+{
+    SendUserID(kParaExtendedData, dwUserID);
+}
+
+void SendAddFriend(uint32_t dwUserID)
+{
+    stAddRequestRelationUserCmd cmd;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+
+void SendAskFlockCard(uint32_t dwFlockID, uint32_t dwUserID)
+{
+    stAskFlockCardCmd cmd;
+    cmd.dwFlockID = dwFlockID;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+
+void SendGuildInfo(uint32_t dwUserID)
+{
+    stGuildOfUserCmd cmd;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+
+void SendGuildMembership(uint32_t dwUserID)
+{
+    stGuildCardCmd cmd;
+    cmd.dwUserID = dwUserID;
+    Send(cmd);
+}
+} // namespace seeinfo

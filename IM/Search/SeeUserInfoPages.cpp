@@ -1,0 +1,279 @@
+#include "IM/Search/SeeUserInfoPages.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/Managers/MainWindowManager.h"
+#include "IM/Search/SeeInfoDlgManager.h"
+#include "IM/Search/SeeInfoIds.h"
+#include "IM/Search/SeeInfoTexts.h"
+#include "IM/Skin/AppResources.h"
+#include "IMBaseLib/CharBase.h"
+#include "IMBaseLib/Flock.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/RelationCmd.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+std::wstring FieldText(const char* pszField, size_t nField)
+{
+    return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
+}
+
+// The remark edits with their fields' byte sizes (the NUL included).
+struct stRemarkField {
+    UINT nEdit;
+    size_t nBytes;
+};
+const stRemarkField kRemarkFields[] = {
+    {IDC_SEE_REMARK_NAME, 33},
+    {IDC_SEE_REMARK_MOBILE, 33},
+    {IDC_SEE_REMARK_MAIL, 81},
+    {IDC_SEE_REMARK_MORE, 65},
+};
+// The most characters each edit takes: n times "好".
+const int kRemarkChars[] = {16, 16, 40, 32};
+
+const COLORREF kSeparator = RGB(200, 233, 242);
+const UINT kMedalBitmap = 436;
+const int kTipWidth = 235;
+
+char* RemarkField(CIMUser& user, int i)
+{
+    char* fields[] = {user.m_remarkName, user.m_remarkPhone, user.m_remarkMail, user.m_remarkOther};
+    return fields[i];
+}
+} // namespace
+
+void CSeeInfoPage::SetText(UINT nID, const std::wstring& text)
+{
+    ::SetDlgItemTextW(m_hWnd, nID, text.c_str());
+}
+
+std::wstring CSeeInfoPage::GetText(UINT nID) const
+{
+    HWND hItem = ::GetDlgItem(m_hWnd, nID);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(hItem)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(hItem, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+void CSeeInfoPage::SetField(UINT nID, const char* pszField, size_t nField)
+{
+    SetText(nID, FieldText(pszField, nField));
+}
+
+void CSeeInfoPage::OnCancel()
+{
+    if (CSeeInfoDlgManager* pManager = CSeeInfoDlgManager::GetSingleton())
+        pManager->RemoveDlg(m_dwUserID);
+}
+
+LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        PaintBackground(reinterpret_cast<HDC>(wParam));
+        return TRUE;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        m_brWhite.DeleteObject();
+        m_brWhite.CreateSolidBrush(CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
+        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(m_brWhite.GetSafeHandle());
+    case WM_LBUTTONDOWN: {
+        // Dragging a page moves the whole window.
+        HWND hDlg = ::GetParent(m_hWnd);
+        if (hDlg && !::IsZoomed(hDlg))
+            ::PostMessageW(hDlg, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        return 0;
+    }
+    default:
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CSeeInfoPage::PaintBackground(HDC hDC)
+{
+    CRect rc;
+    ::GetClientRect(m_hWnd, &rc);
+    CDC* pDC = CDC::FromHandle(hDC);
+    pDC->FillSolidRect(&rc, CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
+    for (int y : m_separators)
+        pDC->FillSolidRect(0, y, rc.Width(), 1, CFreeUIHelper::ColorizeColor(kSeparator));
+}
+
+CSeeUserAttributeInofDLg::CSeeUserAttributeInofDLg() : CSeeInfoPage(IDD_SEE_ATTRIBUTE, {146, 242}) {}
+
+BOOL CSeeUserAttributeInofDLg::OnInitDialog()
+{
+    CSeeInfoPage::OnInitDialog();
+    m_level.Create(this, CRect(23, 50, 343, 66), IDC_SEE_LEVEL);
+    m_btnMedal.CreateFromImage(this, IDC_SEE_MEDAL, g_AppResources.hPixbank, kMedalBitmap, 350, 50, TRUE);
+    m_btnMedal.ShowWindow(SW_HIDE);
+    m_tooltip.Create(this, TTS_ALWAYSTIP);
+    m_tooltip.SetMaxTipWidth(kTipWidth);
+    m_tooltip.AddTool(&m_level, L"");
+    m_tooltip.AddTool(&m_btnMedal, L"Beta测试勋章");
+    m_tooltip.Activate(TRUE);
+    return TRUE;
+}
+
+BOOL CSeeUserAttributeInofDLg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.RelayEvent(pMsg);
+    return CSeeInfoPage::PreTranslateMessage(pMsg);
+}
+
+void CSeeUserAttributeInofDLg::RefreshInfo(const CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    m_dwUserID = pUser->m_id;
+    const stCharInfo& info = pUser->m_info;
+    SetText(IDC_SEE_SEX, CodeText(L"性别", info.bySex));
+    SetText(IDC_SEE_ZODIAC, CodeText(L"生肖", info.byShengXiao));
+    SetText(IDC_SEE_STAR, CodeText(L"星座", info.byStar));
+    m_levelTip = L"等级 " + std::to_wstring(info.wLevel);
+    if (m_level.GetSafeHwnd()) {
+        m_level.SetLevel(info.wLevel);
+        m_tooltip.UpdateTipText(m_levelTip.c_str(), &m_level);
+    }
+    SetText(IDC_SEE_ID, std::to_wstring(pUser->m_id));
+    SetText(IDC_SEE_AGE, std::to_wstring(info.byAge));
+    SetText(IDC_SEE_BIRTHDAY, FormatBirthday(FieldText(info.szBirthday, sizeof(info.szBirthday))));
+    SetField(IDC_SEE_NICK, pUser->m_nickName, sizeof(pUser->m_nickName));
+    SetField(IDC_SEE_SIGN, pUser->m_signature, sizeof(pUser->m_signature));
+    SetField(IDC_SEE_NAME, info.szName, sizeof(info.szName));
+    SetField(IDC_SEE_COUNTRY, info.szCountry, sizeof(info.szCountry));
+    SetField(IDC_SEE_PROVINCE, info.szProvince, sizeof(info.szProvince));
+    SetField(IDC_SEE_CITY, info.szCity, sizeof(info.szCity));
+    if (m_btnMedal.GetSafeHwnd())
+        m_btnMedal.ShowWindow(info.byBetaMedal ? SW_SHOW : SW_HIDE);
+    Invalidate();
+}
+
+CSeeUserJiaoyouInfoDlg::CSeeUserJiaoyouInfoDlg() : CSeeInfoPage(IDD_SEE_JIAOYOU, {16, 97}) {}
+
+BOOL CSeeUserJiaoyouInfoDlg::OnInitDialog()
+{
+    CSeeInfoPage::OnInitDialog();
+    for (UINT nID : {IDC_SEE_COMPANY, IDC_SEE_COMPANY_LABEL, IDC_SEE_COMPANY_HEAD})
+        ::ShowWindow(::GetDlgItem(m_hWnd, nID), SW_HIDE);
+    return TRUE;
+}
+
+void CSeeUserJiaoyouInfoDlg::RefreshInfo(const CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    m_dwUserID = pUser->m_id;
+    const stCharInfo& info = pUser->m_info;
+    SetField(IDC_SEE_UNIVERSITY, info.szUniversity, sizeof(info.szUniversity));
+    SetField(IDC_SEE_HIGH_SCHOOL, info.szHighSchool, sizeof(info.szHighSchool));
+    SetField(IDC_SEE_GAME1, info.szFirstGame, sizeof(info.szFirstGame));
+    SetField(IDC_SEE_GAME2, info.szSecondGame, sizeof(info.szSecondGame));
+    SetField(IDC_SEE_COMPANY, info.szCompany, sizeof(info.szCompany));
+    Invalidate();
+}
+
+CSeeUserCommunityInfoDlg::CSeeUserCommunityInfoDlg() : CSeeInfoPage(IDD_SEE_COMMUNITY, {62, 178}) {}
+
+void CSeeUserCommunityInfoDlg::RefreshInfo(const CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    m_dwUserID = pUser->m_id;
+    const stCharInfo& info = pUser->m_info;
+    SetField(IDC_SEE_PHONE, info.szPhone, sizeof(info.szPhone));
+    SetField(IDC_SEE_MAIL, info.szMail, sizeof(info.szMail));
+    SetField(IDC_SEE_JOB, info.szProfession, sizeof(info.szProfession));
+    SetField(IDC_SEE_HOMEPAGE, info.szBlog, sizeof(info.szBlog));
+    SetField(IDC_SEE_DESCRIPTION, info.szMyWord, sizeof(info.szMyWord));
+    uint32_t codes[3];
+    SplitLanguages(info.dwLanguage, codes);
+    const UINT edits[3] = {IDC_SEE_LANGUAGE1, IDC_SEE_LANGUAGE2, IDC_SEE_LANGUAGE3};
+    for (int i = 0; i < 3; ++i)
+        SetText(edits[i], CodeText(L"语言", codes[i]));
+    Invalidate();
+}
+
+CSeeUserRemarkInfoDlg::CSeeUserRemarkInfoDlg() : CSeeInfoPage(IDD_SEE_REMARK) {}
+
+BOOL CSeeUserRemarkInfoDlg::OnInitDialog()
+{
+    CSeeInfoPage::OnInitDialog();
+    for (int i = 0; i < 4; ++i)
+        ::SendDlgItemMessageW(m_hWnd, kRemarkFields[i].nEdit, EM_LIMITTEXT, kRemarkChars[i], 0);
+    return TRUE;
+}
+
+void CSeeUserRemarkInfoDlg::RefreshInfo(const CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    m_dwUserID = pUser->m_id;
+    CIMUser copy(*pUser);
+    m_bFilling = true;
+    for (int i = 0; i < 4; ++i)
+        SetField(kRemarkFields[i].nEdit, RemarkField(copy, i), kRemarkFields[i].nBytes);
+    m_bFilling = false;
+    Invalidate();
+}
+
+void CSeeUserRemarkInfoDlg::SaveResult(const CIMUser* pUser)
+{
+    if (!WY_CHECK(pUser, "pUser"))
+        return;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CIMUser* pModel = pRelation ? pRelation->GetUser(pUser->m_id) : nullptr;
+    if (!pModel)
+        return;
+    // Each field is cut on a character boundary, so a cut never leaves half
+    // a double-byte character before the NUL.
+    for (int i = 0; i < 4; ++i)
+        appFillAnsiField(RemarkField(*pModel, i), kRemarkFields[i].nBytes, GetText(kRemarkFields[i].nEdit), CP_OEMCP);
+    stUserRemarkInfoRelationUserCmd cmd;
+    cmd.dwUserID = pModel->m_id;
+    memcpy(cmd.szRemarkName, pModel->m_remarkName, sizeof(cmd.szRemarkName));
+    memcpy(cmd.szRemarkPhone, pModel->m_remarkPhone, sizeof(cmd.szRemarkPhone));
+    memcpy(cmd.szRemarkMail, pModel->m_remarkMail, sizeof(cmd.szRemarkMail));
+    memcpy(cmd.szRemarkOther, pModel->m_remarkOther, sizeof(cmd.szRemarkOther));
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&cmd, static_cast<int>(sizeof(cmd)));
+    SaveUserInfoToLocalDB(pModel->m_id);
+    GetMainWindowManager().UpdateUserName(pModel->m_id);
+}
+
+BOOL CSeeUserRemarkInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == EN_CHANGE && !m_bFilling) {
+        CSeeInfoDlgManager* pManager = CSeeInfoDlgManager::GetSingleton();
+        if (CSeeInformationDlg* pDlg = pManager ? pManager->FindDlg(m_dwUserID) : nullptr)
+            pDlg->EnableApply(true);
+        return TRUE;
+    }
+    return CSeeInfoPage::OnCommand(wParam, lParam);
+}
+
+CSeeUserFlockCardInfoDlg::CSeeUserFlockCardInfoDlg() : CSeeInfoPage(IDD_SEE_FLOCK_CARD) {}
+
+void CSeeUserFlockCardInfoDlg::FillGroupCards(uint32_t dwFlockID, uint32_t dwUserID)
+{
+    m_dwUserID = dwUserID;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
+    const stFlockUser* pMember = pFlock ? pFlock->GetMember(dwUserID) : nullptr;
+    if (!pMember)
+        return;
+    SetField(IDC_SEE_CARD_NAME, pMember->szCardName, sizeof(pMember->szCardName));
+    SetText(IDC_SEE_CARD_PHONE, FieldText(pMember->GetCardPhone(), 33));
+    SetText(IDC_SEE_CARD_MAIL, FieldText(pMember->GetCardMail(), 81));
+    SetText(IDC_SEE_CARD_REMARK, FieldText(pMember->GetCardNote(), 65));
+    ::CheckDlgButton(m_hWnd, IDC_SEE_CARD_ALLOW, pFlock->TestUserFlagBit2(dwUserID) ? BST_CHECKED : BST_UNCHECKED);
+}
