@@ -90,7 +90,6 @@ public:
         CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
         if (pMe && pMe->m_id == dwUserID && pOwn && pOwn->GetSafeHwnd())
             pOwn->UpdateFace();
-
         if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
             pWindows->RefreshHead(dwUserID);
         CIMFriendDlg* pPanel = PanelWithWindow();
