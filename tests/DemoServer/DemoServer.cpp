@@ -1,4 +1,5 @@
 #include "DemoServer/DemoServer.h"
+#include "DemoServer/DemoRecords.h"
 
 #include "FakeServer/Loopback.h"
 #include "IMBaseLib/CharBase.h"
@@ -35,27 +36,6 @@ uint32_t RandomNumber()
 {
     static std::mt19937 s_random{std::random_device{}()};
     return static_cast<uint32_t>(s_random());
-}
-
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
-}
-
-template <class T>
-bool ReadAs(const std::string& record, T& out)
-{
-    if (record.size() < sizeof(T))
-        return false;
-    memcpy(&out, record.data(), sizeof(T));
-    return true;
-}
-
-template <class T>
-void Append(std::string& record, const T& value)
-{
-    record.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
 // Others never see an invisible user.
@@ -282,6 +262,7 @@ void CDemoServer::Drop(stConnection& conn)
     Log(Name(conn.dwUser) + " left");
     const uint32_t dwUser = conn.dwUser;
     conn.dwUser = 0;
+    LeaveChannel(dwUser);
     SetPresence(dwUser, IMSTATE_OFFLINE);
     std::lock_guard<std::mutex> guard(m_mutex);
     m_states.erase(dwUser);
@@ -434,6 +415,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_REMARK && ReadAs(record, remark)) {
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
+    } else if (OnVoice(conn.dwUser, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -450,7 +432,7 @@ bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
 
 void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
 {
-    // Nobody of the demo sits in a voice channel: channel 0 and no name.
+    // Where a friend sits is not told: channel 0 and no name.
     stFriendChannelRelationUserCmd reply;
     reply.cmd = protocol::RELATION_CMD;
     reply.para = protocol::RELATION_PARA_CURRENT_CHANNEL;

@@ -25,7 +25,7 @@
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
 // - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
-//   nobody of the demo is in a voice channel.
+//   the demo does not tell where a friend sits.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
 //   asking user with his nickname and head.
@@ -42,6 +42,16 @@
 //   under its bare ".zip" name; 3/19 sends one back packed, 3/21 deletes
 //   one, 3/13 is echoed as the new own head, and a later logon's data ends
 //   with the user's list (3/22).
+// - Voice channels are the channel lines of the world. 25/1 and 25/3 are
+//   answered with 25/4, then 25/5, 25/6, 25/8 (everyone present, me with
+//   my channel nickname, my main nickname), 25/13, 25/9 and 13/78 naming the
+//   voice relay the server was given. An unknown channel or a full one gets
+//   25/4 result 0. Only the owner and the managers may enter invisibly
+//   (25/3 with 1); anyone else asking so is refused. A user sits in one
+//   channel: entering another leaves the first. Those already in get 13/34
+//   for a visible arrival and 13/40 when he leaves (13/39, 16/29 naming his
+//   channel, or a dropped connection); a leave naming another channel is
+//   ignored. An invisible member is in nobody else's 25/8.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -83,6 +93,9 @@ public:
     uint16_t GetVerifyPort() const { return m_wPorts[1]; }
     uint16_t GetGatewayPort() const { return m_wPorts[2]; }
 
+    // The voice relay 13/78 names: 127.0.0.1 at this port.
+    void SetVoiceRelayPort(uint16_t wPort) { m_wVoiceRelayPort = wPort; }
+
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
 
@@ -104,6 +117,11 @@ private:
         stUserBaseInfoMainCharCmd base;
         stUserDetailInfoMainCharCmd detail;
         stUserSettingsMainCharCmd settings;
+    };
+
+    struct stVoiceSeat {
+        uint64_t qwChannelID;
+        bool bInvisible;
     };
 
     void Run();
@@ -136,6 +154,15 @@ private:
     void OnHeadRequest(stConnection& conn, const std::string& record);
     void OnHeadDelete(stConnection& conn, const std::string& record);
     void SendUserDefHeads(stConnection& conn);
+    // 25/1, 25/3, 13/39 and 16/29 answered; false for any other record.
+    bool OnVoice(uint32_t dwUser, const std::string& record);
+    void EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible);
+    void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
+    void LeaveChannel(uint32_t dwUser);
+    // The users in the channel, but the one given.
+    std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // Sends to the user when logged on, noted among the deliveries.
+    void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -162,6 +189,8 @@ private:
     std::map<uint32_t, stProfile> m_profiles;
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
+    std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
+    uint16_t m_wVoiceRelayPort = 0;
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence

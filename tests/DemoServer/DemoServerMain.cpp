@@ -38,16 +38,17 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "demo server: %s\n", error.c_str());
         return 1;
     }
-    CDemoServer server(world, PrintLine);
-    if (!server.Start(PortArgument(argc, argv, 3), PortArgument(argc, argv, 4), PortArgument(argc, argv, 5))) {
-        fprintf(stderr, "demo server: a port is taken\n");
-        return 1;
-    }
     // The voice channels' server: the relay that carries each member's
     // frames to the others of his channel.
     CVoiceRelay relay;
     if (!relay.Start({PortArgument(argc, argv, 6)})) {
         fprintf(stderr, "demo server: the voice relay's port is taken\n");
+        return 1;
+    }
+    CDemoServer server(world, PrintLine);
+    server.SetVoiceRelayPort(relay.Ports().front());
+    if (!server.Start(PortArgument(argc, argv, 3), PortArgument(argc, argv, 4), PortArgument(argc, argv, 5))) {
+        fprintf(stderr, "demo server: a port is taken\n");
         return 1;
     }
     if (argc >= 3)

@@ -10,9 +10,12 @@
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
@@ -20,9 +23,11 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace {
 const char kWorld[] =
@@ -32,7 +37,12 @@ const char kWorld[] =
     "friends 10001 1 Friends 10002 10003\n"
     "friends 10002 1 Friends 10001\n"
     "notice 10001 Welcome to the demo\n"
-    "request 10003 10001 it is Carol\n";
+    "request 10003 10001 it is Carol\n"
+    "channel 88001 Hall 10001\n"
+    "subchannel 88001 1 0 Room\n"
+    "subchannel 88001 2 1 Corner\n"
+    "role 88001 10002 manager\n"
+    "channel 88002 Tiny 10003 1\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -70,7 +80,13 @@ public:
         addr.sin_port = htons(wPort);
         m_bConnected = connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
     }
-    ~CBareClient() override { closesocket(m_s); }
+    ~CBareClient() override { Disconnect(); }
+    void Disconnect()
+    {
+        if (m_s != INVALID_SOCKET)
+            closesocket(m_s);
+        m_s = INVALID_SOCKET;
+    }
 
     stFrameCipherSpec GetReceiveCipher() override { return m_receive; }
     void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
@@ -186,9 +202,42 @@ protected:
         });
     }
 
+    // 25/1, or 25/3 with nInvisible 0 or 1: the 25/4 result.
+    static int Enter(CBareClient& client, uint64_t qwChannelID, int nInvisible = -1)
+    {
+        stEnterChannelHiddenCmd hidden;
+        hidden.qwChannelID = qwChannelID;
+        hidden.byInvisible = static_cast<uint8_t>(nInvisible);
+        stEnterChannelCmd plain;
+        plain.qwChannelID = qwChannelID;
+        if (nInvisible < 0)
+            client.Send(plain);
+        else
+            client.Send(hidden);
+        const std::string reply = client.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ENTER_REPLY);
+        return reply.size() >= sizeof(stEnterReplyCmd) ? As<stEnterReplyCmd>(reply).byResult : -1;
+    }
+
+    // The 13/34 and 13/40 the user was sent, in order, each with whom it is about.
+    std::vector<std::pair<uint8_t, uint32_t>> MemberNotices(uint32_t dwTo) const
+    {
+        std::vector<std::pair<uint8_t, uint32_t>> out;
+        for (const stDemoDelivery& d : m_server.Deliveries()) {
+            if (d.dwTo == dwTo && d.cmd == protocol::VOICE_CMD &&
+                (d.para == protocol::VOICE_PARA_MEMBER_ENTERED || d.para == protocol::VOICE_PARA_MEMBER_LEFT))
+                out.emplace_back(d.para, d.dwAbout);
+        }
+        return out;
+    }
+
     CDemoWorld m_world;
     CDemoServer m_server{m_world};
 };
+
+uint16_t ListCount(const std::string& record)
+{
+    return As<stAccessListCmd>(record).wCount;
+}
 } // namespace
 
 TEST_F(DemoServerWire, WrongPasswordAndUnknownAccountGetTheSameRefusal)
@@ -384,9 +433,39 @@ TEST(DemoWorldData, FriendGroupIdsTheClientKeepsForItselfAreRefused)
         const std::string text = std::string(kWorld, sizeof(kWorld) - 1) + "friends 10003 " + c.pszGroup + " Group 10001\n";
         EXPECT_EQ(c.bAccepted, world.Parse(text, error)) << c.pszGroup;
         if (!c.bAccepted) {
-            EXPECT_NE(std::string::npos, error.find("line 8")) << error;
+            EXPECT_NE(std::string::npos, error.find("line " + std::to_string(std::count(kWorld, kWorld + sizeof(kWorld), '\n') + 1)))
+                << error;
         }
     }
+}
+
+TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
+{
+    const struct {
+        const char* pszLine;
+        bool bAccepted;
+    } kCases[] = {
+        {"subchannel 88001 3 2 Deeper", true},    {"role 88001 10003 member", true},
+        {"channel 88003 Third 10002 5", true},    {"channel 88001 Again 10001", false},
+        {"channel 88003 Nobody 10009", false},    {"channel 88003 Huge 10001 70000", false},
+        {"subchannel 88009 3 0 Lost", false},     {"subchannel 88001 3 7 Orphan", false},
+        {"subchannel 88001 1 0 Twice", false},    {"role 88001 10001 member", false},
+        {"role 88001 10002 member", false},       {"role 88001 10003 owner", false},
+    };
+    for (const auto& c : kCases) {
+        CDemoWorld world;
+        std::string error;
+        EXPECT_EQ(c.bAccepted, world.Parse(std::string(kWorld) + c.pszLine + "\n", error)) << c.pszLine << ": " << error;
+    }
+    CDemoWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Parse(kWorld, error));
+    const stDemoChannel* pHall = world.FindChannel(88001);
+    ASSERT_NE(nullptr, pHall);
+    ASSERT_EQ(2u, pHall->roles.size());
+    EXPECT_EQ(1, pHall->roles[0].byPower) << "the owner first";
+    EXPECT_EQ(2, pHall->roles[1].byPower);
+    EXPECT_EQ(1, pHall->subChannels[1].wParentID);
 }
 
 std::wstring ShippedAccountsPath()
@@ -502,4 +581,126 @@ TEST_F(DemoServerWire, UploadedHeadsAreKeptSentBackAndDeleted)
             list = r.substr(sizeof(stUserDefHeadsMainCharCmd));
     }
     EXPECT_EQ(std::string("h1.zip\0h3.zip\0h4.zip\0h5.zip\0", 28), list);
+}
+
+TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)
+{
+    m_server.SetVoiceRelayPort(4321);
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    const std::vector<std::string> contents =
+        alice.ReadUntil([](const std::string& r) { return Is(r, protocol::VOICE_CMD, protocol::VOICE_PARA_VOICE_SERVER); });
+    std::vector<int> paras;
+    for (const std::string& r : contents)
+        paras.push_back(r[0] == protocol::VOICE_ACCESS_CMD ? r[1] : 100 + r[1]);
+    EXPECT_EQ((std::vector<int>{5, 6, 8, 13, 9, 178}), paras) << "25/5, 25/6, 25/8, 25/13, 25/9, then 13/78";
+    ASSERT_EQ(6u, contents.size());
+
+    const stChannelBaseDataCmd base = As<stChannelBaseDataCmd>(contents[0]);
+    EXPECT_EQ(88001u, base.qwChannelID);
+    EXPECT_EQ(10001u, base.dwOwner);
+    EXPECT_EQ("Hall", FieldText(base.szName));
+
+    ASSERT_GE(contents[1].size(), sizeof(stAccessListCmd) + 2 * sizeof(stSubChannelEntry));
+    EXPECT_EQ(2, ListCount(contents[1]));
+    const stSubChannelEntry corner = As<stSubChannelEntry>(contents[1].substr(sizeof(stAccessListCmd) + sizeof(stSubChannelEntry)));
+    EXPECT_EQ(2, corner.wID);
+    EXPECT_EQ(1, corner.wParentID);
+    EXPECT_EQ("Corner", FieldText(corner.szName));
+
+    ASSERT_GE(contents[2].size(), sizeof(stAccessListCmd) + sizeof(stMemberEntry));
+    EXPECT_EQ(1, ListCount(contents[2])) << "she is alone";
+    const stMemberEntry me = As<stMemberEntry>(contents[2].substr(sizeof(stAccessListCmd)));
+    EXPECT_EQ(10001u, me.dwUserID);
+    EXPECT_EQ(1, me.byPower) << "the owner";
+    EXPECT_EQ("Alice", FieldText(me.szNickName));
+
+    ASSERT_GE(contents[3].size(), sizeof(stPowerListCmd) + 2 * sizeof(stPowerEntry));
+    EXPECT_EQ(2, As<stPowerListCmd>(contents[3]).wCount);
+    const stPowerEntry manager = As<stPowerEntry>(contents[3].substr(sizeof(stPowerListCmd) + sizeof(stPowerEntry)));
+    EXPECT_EQ(10002u, manager.dwUserID);
+    EXPECT_EQ(2, manager.byPower);
+
+    const stVoiceServerCmd relay = As<stVoiceServerCmd>(contents[5]);
+    EXPECT_EQ(88001u, relay.qwChannelID);
+    EXPECT_EQ(0x7F000001u, relay.dwAddress);
+    EXPECT_EQ(4321, relay.wPort);
+    EXPECT_EQ(0, relay.wPortCount);
+
+    // The second arrival finds both and reaches the first.
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    const std::string members = bob.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_MEMBERS);
+    ASSERT_GE(members.size(), sizeof(stAccessListCmd) + 2 * sizeof(stMemberEntry));
+    EXPECT_EQ(2, ListCount(members));
+    EXPECT_EQ(10002u, As<stMemberEntry>(members.substr(sizeof(stAccessListCmd))).dwUserID) << "his own entry first";
+    EXPECT_EQ(10001u, As<stMemberEntry>(members.substr(sizeof(stAccessListCmd) + sizeof(stMemberEntry))).dwUserID);
+    const stMemberEnteredCmd arrival = As<stMemberEnteredCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_ENTERED));
+    EXPECT_EQ(88001u, arrival.qwChannelID);
+    EXPECT_EQ(10002u, arrival.dwUserID);
+    EXPECT_EQ(2, arrival.byPower);
+    EXPECT_EQ("Bob", FieldText(arrival.szNickName));
+    EXPECT_TRUE(MemberNotices(10002).empty()) << "nobody arrived after him";
+}
+
+TEST_F(DemoServerWire, TheOthersAreToldOfEveryWayOfLeaving)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    const auto leaveBy = [&](const std::function<void(CBareClient&)>& leave) {
+        auto bob = std::make_unique<CBareClient>(m_server.GetGatewayPort());
+        EXPECT_FALSE(LogOn(*bob, "bob", "bob123").empty());
+        EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(*bob, 88001));
+        EXPECT_FALSE(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_ENTERED).empty());
+        leave(*bob);
+        const stMemberLeftCmd left = As<stMemberLeftCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT));
+        EXPECT_EQ(88001u, left.qwChannelID);
+        EXPECT_EQ(10002u, left.dwUserID);
+    };
+    // A leave naming another channel changes nothing; his own goes to her.
+    leaveBy([](CBareClient& bob) {
+        bob.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88002));
+        bob.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    });
+    leaveBy([](CBareClient& bob) { bob.Send(stChannelIDCmd(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_EXIT_CHANNEL, 88001)); });
+    // Entering another channel leaves this one.
+    leaveBy([](CBareClient& bob) { EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88002)); });
+    leaveBy([](CBareClient& bob) { bob.Disconnect(); });
+    const std::vector<std::pair<uint8_t, uint32_t>> notices = MemberNotices(10001);
+    ASSERT_EQ(8u, notices.size());
+    for (size_t i = 0; i < notices.size(); ++i)
+        EXPECT_EQ(i % 2 ? protocol::VOICE_PARA_MEMBER_LEFT : protocol::VOICE_PARA_MEMBER_ENTERED, notices[i].first) << i;
+}
+
+TEST_F(DemoServerWire, EntriesAreCheckedAsAServerWould)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001, 0));
+    const struct {
+        CBareClient* pClient;
+        uint64_t qwChannelID;
+        int nInvisible;
+        int nResult;
+        const char* pszWhy;
+    } kCases[] = {
+        {&carol, 99999, -1, 0, "no such channel"},
+        {&carol, 88001, 1, 0, "a visitor may not hide"},
+        {&carol, 88002, 1, 1, "the owner may"},
+        {&bob, 88002, -1, 0, "the channel of one is full"},
+        {&bob, 88001, 1, 1, "a manager may"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.nResult, Enter(*c.pClient, c.qwChannelID, c.nInvisible)) << c.pszWhy;
+    bob.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    EXPECT_EQ(2, ListCount(carol.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_MEMBERS))) << "the hidden manager in nobody's list";
+    EXPECT_FALSE(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_ENTERED).empty());
+    const std::vector<std::pair<uint8_t, uint32_t>> notices = MemberNotices(10001);
+    ASSERT_EQ(1u, notices.size()) << "the hidden manager came and went unannounced";
+    EXPECT_EQ(10003u, notices[0].second);
 }

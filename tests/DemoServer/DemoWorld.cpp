@@ -66,6 +66,25 @@ bool ReadIds(const std::vector<std::string>& fields, size_t nFirst, std::vector<
     return true;
 }
 
+const uint8_t kOwnerPower = 1, kManagerPower = 2, kMemberPower = 6;
+
+bool ReadRole(const std::string& text, uint8_t& byPower)
+{
+    if (text != "manager" && text != "member")
+        return false;
+    byPower = text == "manager" ? kManagerPower : kMemberPower;
+    return true;
+}
+
+bool HoldsSub(const stDemoChannel& channel, uint32_t dwID)
+{
+    for (const stDemoSubChannel& sub : channel.subChannels) {
+        if (sub.wID == dwID)
+            return true;
+    }
+    return false;
+}
+
 bool Holds(const std::vector<uint32_t>& ids, uint32_t dwID)
 {
     return std::find(ids.begin(), ids.end(), dwID) != ids.end();
@@ -219,7 +238,73 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
+    if (kind == "channel" || kind == "subchannel" || kind == "role")
+        return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
+}
+
+bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::string& error)
+{
+    const std::string& kind = fields[0];
+    uint32_t dwNumber = 0;
+    if (kind == "channel") {
+        stDemoChannel channel;
+        if (fields.size() < 4 || fields.size() > 5 || ChannelOf(fields[1]) || !ReadNumber(fields[1], dwNumber) ||
+            !ReadName(fields[2], channel.name) || !ReadNumber(fields[3], channel.dwOwner) || !Find(channel.dwOwner))
+            return error = "channel <new id> <name> <known owner id> [member limit]", false;
+        channel.qwID = dwNumber;
+        uint32_t dwLimit = channel.wMemberLimit;
+        if (fields.size() == 5 && (!ReadNumber(fields[4], dwLimit) || dwLimit > 0xFFFF))
+            return error = "the member limit is 1 to 65535", false;
+        channel.wMemberLimit = static_cast<uint16_t>(dwLimit);
+        channel.roles.push_back({channel.dwOwner, kOwnerPower});
+        m_channels.push_back(channel);
+        return true;
+    }
+    stDemoChannel* pChannel = fields.size() >= 2 ? ChannelOf(fields[1]) : nullptr;
+    if (kind == "subchannel") {
+        stDemoSubChannel sub;
+        uint32_t dwID = 0, dwParent = 0;
+        const bool bParentKnown = pChannel && fields.size() == 5 && ReadNumber(fields[2], dwID) && dwID <= 0xFFFF &&
+                                  (fields[3] == "0" || (ReadNumber(fields[3], dwParent) && HoldsSub(*pChannel, dwParent)));
+        if (!bParentKnown || HoldsSub(*pChannel, dwID) || !ReadName(fields[4], sub.name))
+            return error = "subchannel <known channel id> <new sub-channel id> <0 or known parent id> <name>", false;
+        sub.wID = static_cast<uint16_t>(dwID);
+        sub.wParentID = static_cast<uint16_t>(dwParent);
+        pChannel->subChannels.push_back(sub);
+        return true;
+    }
+    stDemoRole role;
+    if (!pChannel || fields.size() != 4 || !ReadNumber(fields[2], role.dwUser) || !Find(role.dwUser) ||
+        role.dwUser == pChannel->dwOwner || !ReadRole(fields[3], role.byPower))
+        return error = "role <known channel id> <known user id other than the owner> manager|member", false;
+    for (stDemoRole& had : pChannel->roles) {
+        if (had.dwUser == role.dwUser)
+            return error = "the user has a role there already", false;
+    }
+    pChannel->roles.push_back(role);
+    return true;
+}
+
+stDemoChannel* CDemoWorld::ChannelOf(const std::string& id)
+{
+    uint32_t dwID = 0;
+    if (!ReadNumber(id, dwID))
+        return nullptr;
+    for (stDemoChannel& channel : m_channels) {
+        if (channel.qwID == dwID)
+            return &channel;
+    }
+    return nullptr;
+}
+
+const stDemoChannel* CDemoWorld::FindChannel(uint64_t qwID) const
+{
+    for (const stDemoChannel& channel : m_channels) {
+        if (channel.qwID == qwID)
+            return &channel;
+    }
+    return nullptr;
 }
 
 const stDemoUser* CDemoWorld::FindAccount(const std::string& account) const

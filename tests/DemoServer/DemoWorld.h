@@ -12,6 +12,12 @@
 //             (the server's notice the user finds after logon)
 //     request <from id> <to id> <text>...
 //             (a friend request waiting for the second user at logon)
+//     channel <id> <name> <owner id> [member limit]
+//             (a voice channel; its hall is sub-channel 0)
+//     subchannel <channel id> <sub-channel id> <parent id> <name>
+//             (the parent 0 or a sub-channel named before)
+//     role    <channel id> <user id> manager|member
+//             (the owner's role comes with the channel; anyone else is a visitor)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -52,6 +58,26 @@ struct stDemoNotice {
     std::string text;
 };
 
+struct stDemoSubChannel {
+    uint16_t wID = 0;
+    uint16_t wParentID = 0;
+    std::string name;
+};
+
+struct stDemoRole {
+    uint32_t dwUser = 0;
+    uint8_t byPower = 0;  // the client's power codes: 1 owner, 2 manager, 6 member
+};
+
+struct stDemoChannel {
+    uint64_t qwID = 0;
+    std::string name;
+    uint32_t dwOwner = 0;
+    uint16_t wMemberLimit = 100;
+    std::vector<stDemoSubChannel> subChannels;  // parents before their children
+    std::vector<stDemoRole> roles;              // the owner first
+};
+
 class CDemoWorld {
 public:
     // False with the line and its fault in error.
@@ -73,9 +99,12 @@ public:
     // order.
     std::vector<stDemoNotice> NoticesFor(uint32_t dwID) const;
     std::vector<stDemoNotice> RequestsFor(uint32_t dwID) const;
+    const stDemoChannel* FindChannel(uint64_t qwID) const;
 
 private:
     bool ParseLine(const std::vector<std::string>& fields, std::string& error);
+    bool ParseChannelLine(const std::vector<std::string>& fields, std::string& error);
+    stDemoChannel* ChannelOf(const std::string& id);
 
     std::vector<stDemoUser> m_users;
     std::vector<stDemoGroup> m_groups;
@@ -83,4 +112,5 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::vector<stDemoNotice> m_notices;
     std::vector<stDemoNotice> m_requests;
+    std::vector<stDemoChannel> m_channels;
 };

@@ -1,0 +1,25 @@
+#pragma once
+// Records of the demo server as bytes: a packed record out and in.
+#include <cstring>
+#include <string>
+
+template <class T>
+std::string Bytes(const T& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
+template <class T>
+bool ReadAs(const std::string& record, T& out)
+{
+    if (record.size() < sizeof(T))
+        return false;
+    memcpy(&out, record.data(), sizeof(T));
+    return true;
+}
+
+template <class T>
+void Append(std::string& record, const T& value)
+{
+    record.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}

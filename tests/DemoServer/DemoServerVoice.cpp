@@ -1,0 +1,198 @@
+// The demo server's voice channels: entering with the channel's contents
+// and its relay, and the arrivals and departures the others are told of.
+#include "DemoServer/DemoRecords.h"
+#include "DemoServer/DemoServer.h"
+
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+
+namespace {
+const uint8_t kNotEntered = 0;
+const uint8_t kOwnerPower = 1, kManagerPower = 2, kVisitorPower = 8;
+const uint32_t kLoopback = 0x7F000001;
+
+uint8_t PowerOf(const stDemoChannel& channel, uint32_t dwUser)
+{
+    for (const stDemoRole& role : channel.roles) {
+        if (role.dwUser == dwUser)
+            return role.byPower;
+    }
+    return kVisitorPower;
+}
+
+// Owners and managers may sit in a channel unseen.
+bool MayHide(const stDemoChannel& channel, uint32_t dwUser)
+{
+    const uint8_t byPower = PowerOf(channel, dwUser);
+    return byPower == kOwnerPower || byPower == kManagerPower;
+}
+
+std::string ListHead(uint8_t para, uint64_t qwChannelID, size_t nCount)
+{
+    stAccessListCmd head;
+    head.cmd = protocol::VOICE_ACCESS_CMD;
+    head.para = para;
+    head.qwChannelID = qwChannelID;
+    head.wCount = static_cast<uint16_t>(nCount);
+    return Bytes(head);
+}
+} // namespace
+
+bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    stEnterChannelHiddenCmd hidden;
+    stEnterChannelCmd enter;
+    stChannelIDCmd leave;
+    if (cmd == protocol::VOICE_ACCESS_CMD && para == protocol::VOICE_ACCESS_PARA_ENTER_MAYBE_HIDDEN && ReadAs(record, hidden)) {
+        EnterChannel(dwUser, hidden.qwChannelID, hidden.byInvisible != 0);
+    } else if (cmd == protocol::VOICE_ACCESS_CMD && para == protocol::VOICE_ACCESS_PARA_ENTER && ReadAs(record, enter)) {
+        EnterChannel(dwUser, enter.qwChannelID, false);
+    } else if (((cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_EXIT_CHANNEL) ||
+                (cmd == protocol::GAME_VOICE_CMD && para == protocol::GAME_VOICE_PARA_EXIT_CHANNEL)) &&
+               ReadAs(record, leave)) {
+        const auto seat = m_seats.find(dwUser);
+        if (seat == m_seats.end() || seat->second.qwChannelID != leave.qwChannelID)
+            Log(Name(dwUser) + " left voice channel " + std::to_string(leave.qwChannelID) + " he is not in: ignored");
+        else
+            LeaveChannel(dwUser);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible)
+{
+    const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID);
+    stEnterReplyCmd reply;
+    reply.qwChannelID = qwChannelID;
+    reply.byResult = kNotEntered;
+    size_t nSeated = 0;
+    for (const auto& seat : m_seats)
+        nSeated += seat.first != dwUser && seat.second.qwChannelID == qwChannelID;
+    const bool bFull = pChannel && nSeated >= pChannel->wMemberLimit;
+    if (!pChannel || bFull || (bInvisible && !MayHide(*pChannel, dwUser))) {
+        Log(Name(dwUser) + " may not enter voice channel " + std::to_string(qwChannelID));
+        return Deliver(dwUser, Bytes(reply), dwUser);
+    }
+    LeaveChannel(dwUser);
+    m_seats[dwUser] = {qwChannelID, bInvisible};
+    Log(Name(dwUser) + " entered voice channel " + std::to_string(qwChannelID));
+    reply.byResult = protocol::ENTER_RESULT_ENTERED;
+    Deliver(dwUser, Bytes(reply), dwUser);
+    SendChannelContents(dwUser, *pChannel);
+    if (bInvisible)
+        return;
+    const stDemoUser* pUser = m_world.Find(dwUser);
+    stMemberEnteredCmd arrival;
+    arrival.cmd = protocol::VOICE_CMD;
+    arrival.para = protocol::VOICE_PARA_MEMBER_ENTERED;
+    arrival.qwChannelID = qwChannelID;
+    arrival.byPower = PowerOf(*pChannel, dwUser);
+    arrival.dwUserID = dwUser;
+    appCopyText(arrival.szNickName, pUser->nickName.c_str(), sizeof(arrival.szNickName));
+    for (uint32_t dwOther : OthersIn(qwChannelID, dwUser))
+        Deliver(dwOther, Bytes(arrival), dwUser);
+}
+
+void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& channel)
+{
+    stChannelBaseDataCmd base;
+    base.qwChannelID = channel.qwID;
+    base.dwOwner = channel.dwOwner;
+    base.wMemberLimit = channel.wMemberLimit;
+    appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
+    Deliver(dwUser, Bytes(base), dwUser);
+
+    std::string subs = ListHead(protocol::VOICE_ACCESS_PARA_SUB_CHANNELS, channel.qwID, channel.subChannels.size());
+    for (const stDemoSubChannel& sub : channel.subChannels) {
+        stSubChannelEntry entry;
+        entry.wParentID = sub.wParentID;
+        entry.wID = sub.wID;
+        entry.wMemberLimit = channel.wMemberLimit;
+        entry.wOrder = sub.wID;
+        appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
+        Append(subs, entry);
+    }
+    Deliver(dwUser, subs, dwUser);
+
+    std::vector<uint32_t> present = OthersIn(channel.qwID, dwUser);
+    present.insert(present.begin(), dwUser);
+    std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size());
+    for (uint32_t dwMember : present) {
+        stMemberEntry entry;
+        entry.dwUserID = dwMember;
+        entry.byPower = PowerOf(channel, dwMember);
+        appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
+        Append(members, entry);
+    }
+    Deliver(dwUser, members, dwUser);
+
+    stPowerListCmd powers;
+    powers.cmd = protocol::VOICE_ACCESS_CMD;
+    powers.para = protocol::VOICE_ACCESS_PARA_POWERS;
+    powers.qwChannelID = channel.qwID;
+    powers.wCount = static_cast<uint16_t>(channel.roles.size());
+    std::string powerList = Bytes(powers);
+    for (const stDemoRole& role : channel.roles) {
+        stPowerEntry entry;
+        entry.dwUserID = role.dwUser;
+        entry.byPower = role.byPower;
+        Append(powerList, entry);
+    }
+    Deliver(dwUser, powerList, dwUser);
+    Deliver(dwUser, Bytes(stChannelIDCmd(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_COMPLETE, channel.qwID)), dwUser);
+
+    stVoiceServerCmd server;
+    server.cmd = protocol::VOICE_CMD;
+    server.para = protocol::VOICE_PARA_VOICE_SERVER;
+    server.qwChannelID = channel.qwID;
+    server.dwAddress = kLoopback;
+    server.wPort = m_wVoiceRelayPort;
+    Deliver(dwUser, Bytes(server), dwUser);
+}
+
+void CDemoServer::LeaveChannel(uint32_t dwUser)
+{
+    const auto seat = m_seats.find(dwUser);
+    if (seat == m_seats.end())
+        return;
+    const stVoiceSeat left = seat->second;
+    m_seats.erase(seat);
+    Log(Name(dwUser) + " left voice channel " + std::to_string(left.qwChannelID));
+    if (left.bInvisible)
+        return;
+    stMemberLeftCmd departure;
+    departure.cmd = protocol::VOICE_CMD;
+    departure.para = protocol::VOICE_PARA_MEMBER_LEFT;
+    departure.qwChannelID = left.qwChannelID;
+    departure.dwUserID = dwUser;
+    for (uint32_t dwOther : OthersIn(left.qwChannelID, dwUser))
+        Deliver(dwOther, Bytes(departure), dwUser);
+}
+
+std::vector<uint32_t> CDemoServer::OthersIn(uint64_t qwChannelID, uint32_t dwBut) const
+{
+    std::vector<uint32_t> out;
+    for (const auto& seat : m_seats) {
+        if (seat.first != dwBut && seat.second.qwChannelID == qwChannelID && !seat.second.bInvisible)
+            out.push_back(seat.first);
+    }
+    return out;
+}
+
+void CDemoServer::Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout)
+{
+    stConnection* pTo = ConnectionOf(dwTo);
+    if (!pTo)
+        return;
+    {
+        // Noted first: a test that has read the record finds it noted.
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({dwTo, static_cast<uint8_t>(record[0]), static_cast<uint8_t>(record[1]), dwAbout, 0});
+    }
+    Send(*pTo, record);
+}
