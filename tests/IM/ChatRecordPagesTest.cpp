@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,34 @@ TEST_F(ChatRecordPagesTest, CutOffTextIsLocalTimeOrEmpty)
     EXPECT_EQ(L"2011-03-23 08:05:09", CChatRecordPages::CutOffText(at + 86400, 86400));
     EXPECT_EQ(L"", CChatRecordPages::CutOffText(86400, 86400));
     EXPECT_EQ(L"2011-03-23 08:05:09", CChatRecordPages::TimeText(time));
+}
+
+TEST_F(ChatRecordPagesTest, SystemMessageKindPagesAndDeletes)
+{
+    const uint8_t kTable = 1;
+    SysManager().SetTypeState(1, 0, kTable);
+    for (int i = 0; i < 60; ++i) {
+        CSystemMessageManager::SystemMessage msg;
+        msg.type = 7;
+        msg.text = "notice " + std::to_string(i);
+        msg.localTime = ChatMessage(0, 0, "", i).localTime;
+        SaveSysMsgToLocalDB(msg);
+    }
+    m_pages.SetConversation(CChatRecordPages::TYPE_SYSTEM, kTable);
+    ASSERT_TRUE(m_pages.Load());
+    EXPECT_EQ(2u, m_pages.GetPage());
+    ASSERT_EQ(10u, m_pages.GetSysRecords().size());
+    EXPECT_EQ("notice 50", m_pages.GetSysRecords().front().text);
+    ASSERT_TRUE(m_pages.PreviousPage());
+    ASSERT_EQ(50u, m_pages.GetSysRecords().size());
+    EXPECT_EQ("notice 0", m_pages.GetSysRecords().front().text);
+
+    EXPECT_EQ(1, m_pages.DeleteRecords({1}));
+    ASSERT_EQ(50u, m_pages.GetSysRecords().size());
+    EXPECT_EQ("notice 2", std::next(m_pages.GetSysRecords().begin())->text);
+    LocalSysMsgList all;
+    ASSERT_TRUE(LoadAllSysMsgRecords(kTable, all));
+    EXPECT_EQ(59u, all.size());
 }
 
 class ChatRecordSearchTest : public ChatRecordPagesTest {
