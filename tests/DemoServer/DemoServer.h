@@ -136,6 +136,9 @@ private:
     void OnHeadRequest(stConnection& conn, const std::string& record);
     void OnHeadDelete(stConnection& conn, const std::string& record);
     void SendUserDefHeads(stConnection& conn);
+    // 3/5 (by account or nickname, ten a batch) and 3/6 (who is logged on)
+    // answered with 3/4; false for any other record.
+    bool OnSearch(stConnection& conn, const std::string& record);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
