@@ -12,6 +12,8 @@ const uint8_t MAINCHAR_PARA_MAIN_DATA = 1;
 const uint8_t MAINCHAR_PARA_STATE_CHANGE = 2;
 const uint8_t MAINCHAR_PARA_MOOD = 3;
 const uint8_t MAINCHAR_PARA_SEARCH_RESULT = 4;
+const uint8_t MAINCHAR_PARA_SEARCH_USER = 5;
+const uint8_t MAINCHAR_PARA_SEARCH_ONLINE = 6;
 const uint8_t MAINCHAR_PARA_SETTINGS = 12;
 const uint8_t MAINCHAR_PARA_SET_HEAD_RESULT = 13;
 const uint8_t MAINCHAR_PARA_HEAD_SIZE = 14;
@@ -234,5 +236,42 @@ struct stWebGameListMainCharCmd : stNullUserCmd {
     uint16_t wCount = 0;
 };
 static_assert(sizeof(stWebGameListMainCharCmd) == 8, "3/42 without entries is 8 bytes");
+
+// 3/5: find users by account (0 = any) and/or nickname (empty = any); the
+// page counter asks for one more batch of the same search.
+struct stSearchUserUserCmd : stNullUserCmd {
+    stSearchUserUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_USER) {}
+    uint32_t dwUserID = 0;
+    char szNickName[33] = {};
+    uint32_t dwPage = 0;
+};
+static_assert(sizeof(stSearchUserUserCmd) == 47, "3/5 is 47 bytes");
+
+// 3/6: who is logged on, from the server's cursor on (0 from the start).
+struct stSearchOnlineUserUserCmd : stNullUserCmd {
+    stSearchOnlineUserUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_ONLINE) {}
+    uint32_t dwCursor = 0;
+};
+static_assert(sizeof(stSearchOnlineUserUserCmd) == 10, "3/6 is 10 bytes");
+
+// One found user, in the replies to both finds and to the condition search.
+struct stSearchUserInfo {
+    uint32_t dwUserID = 0;
+    uint32_t dwHeadNumber = 0;  // 1 to 62 are the small system heads
+    char szNickName[33] = {};
+    char szProvince[65] = {};
+    uint8_t bySex = 0;          // a code of the sex list
+    uint8_t byAge = 0;
+    uint8_t byOnline = 0;
+};
+static_assert(sizeof(stSearchUserInfo) == 109, "a found user is 109 bytes");
+
+// 3/4: a batch of found users; wCount entries follow.
+struct stSearchResultListUserCmd : stNullUserCmd {
+    stSearchResultListUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT) {}
+    uint16_t wCursor = 0;
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stSearchResultListUserCmd) == 10, "3/4 has a 10-byte head");
 
 #pragma pack(pop)

@@ -17,6 +17,7 @@
 #include <winsock2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -416,6 +417,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
+
+    } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -882,4 +885,60 @@ void CDemoServer::SendUserDefHeads(stConnection& conn)
     stUserDefHeadsMainCharCmd list;
     list.dwSize = static_cast<uint32_t>(names.size());
     Send(conn, Bytes(list) + names);
+}
+
+namespace {
+const size_t kSearchBatch = 10;
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return tolower(static_cast<unsigned char>(x)) == tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+bool CDemoServer::OnSearch(stConnection& conn, const std::string& record)
+{
+    stSearchUserUserCmd search;
+    stSearchOnlineUserUserCmd online;
+    const std::vector<stDemoUser>& users = m_world.Users();
+    std::vector<size_t> found;
+    if (static_cast<uint8_t>(record[1]) == protocol::MAINCHAR_PARA_SEARCH_USER && ReadAs(record, search)) {
+        const std::string nickName(search.szNickName, strnlen(search.szNickName, sizeof(search.szNickName)));
+        for (size_t i = 0; i < users.size(); ++i) {
+            const bool bAccount = !search.dwUserID || users[i].dwID == search.dwUserID;
+            const bool bName = nickName.empty() || nickName == users[i].nickName || SameText(nickName, users[i].account);
+            if (bAccount && bName)
+                found.push_back(i);
+        }
+        const size_t nFirst = std::min<size_t>(found.size(), static_cast<size_t>(search.dwPage) * kSearchBatch);
+        found.erase(found.begin(), found.begin() + nFirst);
+    } else if (static_cast<uint8_t>(record[1]) == protocol::MAINCHAR_PARA_SEARCH_ONLINE && ReadAs(record, online)) {
+        // The cursor is the place in the account list.
+        for (size_t i = online.dwCursor; i < users.size(); ++i) {
+            if (IsLoggedOn(users[i].dwID))
+                found.push_back(i);
+        }
+    } else {
+        return false;
+    }
+    if (found.size() > kSearchBatch)
+        found.resize(kSearchBatch);
+    stSearchResultListUserCmd head;
+    head.dwTimestamp = 0;
+    head.wCursor = static_cast<uint16_t>(found.empty() ? 0 : found.back());
+    head.wCount = static_cast<uint16_t>(found.size());
+    std::string reply = Bytes(head);
+    for (size_t i : found) {
+        stSearchUserInfo entry;
+        entry.dwUserID = users[i].dwID;
+        entry.dwHeadNumber = users[i].dwHeadNumber;
+        appCopyText(entry.szNickName, users[i].nickName.c_str(), sizeof(entry.szNickName));
+        entry.byOnline = IsLoggedOn(users[i].dwID) ? 1 : 0;
+        reply += Bytes(entry);
+    }
+    Send(conn, reply);
+    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found users sent");
+    return true;
 }

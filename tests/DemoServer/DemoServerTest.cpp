@@ -348,6 +348,40 @@ TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
     EXPECT_EQ(0u, channel.dwChannelLow | channel.dwChannelHigh) << "nobody sits in a channel";
 }
 
+TEST_F(DemoServerWire, FindsUsersByAccountOrNameAndWhoIsLoggedOn)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const auto Found = [&](const std::string& reply) {
+        std::vector<uint32_t> ids;
+        for (size_t at = sizeof(stSearchResultListUserCmd); at + sizeof(stSearchUserInfo) <= reply.size(); at += sizeof(stSearchUserInfo))
+            ids.push_back(As<stSearchUserInfo>(reply.substr(at)).dwUserID);
+        return ids;
+    };
+
+    stSearchUserUserCmd byName;
+    appCopyText(byName.szNickName, "BOB", sizeof(byName.szNickName));
+    alice.Send(byName);
+    std::string reply = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT);
+    EXPECT_EQ(std::vector<uint32_t>{10002}, Found(reply));
+    EXPECT_EQ(1, As<stSearchUserInfo>(reply.substr(sizeof(stSearchResultListUserCmd))).byOnline);
+
+    stSearchUserUserCmd byAccount;
+    byAccount.dwUserID = 10002;
+    byAccount.dwPage = 1;  // a second batch of one found user is empty
+    alice.Send(byAccount);
+    EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT)).empty());
+
+    alice.Send(stSearchOnlineUserUserCmd());
+    reply = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT);
+    EXPECT_EQ((std::vector<uint32_t>{10001, 10002}), Found(reply));
+    stSearchOnlineUserUserCmd more;
+    more.dwCursor = As<stSearchResultListUserCmd>(reply).wCursor + 1u;
+    alice.Send(more);
+    EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT)).empty());
+}
+
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
 {
     CBareClient alice(m_server.GetGatewayPort());
