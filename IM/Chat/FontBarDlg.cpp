@@ -22,18 +22,25 @@ BEGIN_MESSAGE_MAP(CFontBarDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
-const UINT kBackIDs[3] = {0xB3, 0xB4, 0xB5};
+// The bar's own background pieces (left end, right end, middle). The ids
+// next to them, 179-182, are the settings window's head-button frames and
+// list panel, 100 x 100 and mostly key colour, which would paint the bar red.
+const UINT kBackLeft = 185, kBackRight = 186, kBackMiddle = 187;
+const UINT kBackIDs[3] = {kBackLeft, kBackRight, kBackMiddle};
+// Every button takes its size from one 27 x 20 picture, the size of the on
+// and hover looks: the chat tool bar's and search bar's pieces (226, 250)
+// are 1 px wide or taller than the 28-high bar.
+const UINT kButtonSize = 174;
 struct stButtonLook {
     UINT nID;
-    UINT nBitmap;
     UINT nIcon;
     const wchar_t* pszTip;
 };
 const stButtonLook kButtons[4] = {
-    {IDC_FONT_BOLD, 174, 437, L"加粗"},
-    {IDC_FONT_ITALIC, 198, 497, L"倾斜"},
-    {IDC_FONT_UNDERLINE, 226, 568, L"下划线"},
-    {IDC_FONT_COLOR, 250, 459, L"字体颜色"},
+    {IDC_FONT_BOLD, 437, L"加粗"},
+    {IDC_FONT_ITALIC, 497, L"倾斜"},
+    {IDC_FONT_UNDERLINE, 568, L"下划线"},
+    {IDC_FONT_COLOR, 459, L"字体颜色"},
 };
 const UINT kOnNormal = 183, kOnHover = 184, kOnPressed = 183, kOnDisabled = 182;
 const int kButtonTop = 4;
@@ -127,7 +134,7 @@ void CFontBarDlg::CreateButtons()
     CFreeUIButton* pButtons[4] = {&m_btnBold, &m_btnItalic, &m_btnUnderline, &m_btnColor};
     int x = kButtonsLeft;
     for (int i = 0; i < 4; ++i) {
-        const SIZE size = pButtons[i]->CreateFromImage(this, kButtons[i].nID, hSkin, kButtons[i].nBitmap, x, kButtonTop, FALSE);
+        const SIZE size = pButtons[i]->CreateFromImage(this, kButtons[i].nID, hSkin, kButtonSize, x, kButtonTop, FALSE);
         pButtons[i]->SetIcon(g_AppResources.hPixbank, kButtons[i].nIcon, kButtons[i].nIcon);
         pButtons[i]->RecalcContentPos();
         x += size.cx + 2;

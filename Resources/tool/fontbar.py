@@ -1,16 +1,21 @@
-"""Pictures of the chat windows' font bar: the pictures that give the bold
-and underline buttons their size, the looks of a toggle that is on and
-of a hovered button, and the four buttons' icons in the general image
-library.
+"""Pictures of the chat windows' font bar: its background's three pieces,
+the picture that gives its four buttons their size (27 x 20, the skin's
+close button's size), the looks of a toggle that is on and of a hovered
+button, and the four buttons' icons in the general image library.
 
-The italic button takes its size from the skin's close button (27 x 20):
-bold and underline are as large, so the three toggles stand in one row
-of equal buttons and the on and hover looks fit each of them."""
+The bar's pictures have ids of their own: the nearby ids hold the
+settings window's head-button frames (179-181) and list panel (182),
+the chat tool bar's pieces (222-230) and the search bar's (250), which
+are sized for those windows and would paint the bar red or stretch its
+buttons."""
 
 import skins
 from raster import Canvas, mix
 
 BUTTON_SIZE = (27, 20)
+BAR_H = 28
+# The bar's background as (left end, right end, middle).
+BACK_IDS = (185, 186, 187)
 INK = (40, 56, 76)
 WHITE = (255, 255, 255)
 
@@ -19,6 +24,19 @@ def button_size():
     """A button resting on the bar shows the bar: only its size counts."""
     w, h = BUTTON_SIZE
     return Canvas(w, h, skins.KEY)
+
+
+def back_piece(piece):
+    """piece 'left', 'right' or 'middle': a light band framed by a line,
+    the middle 1 px wide for stretching across the bar."""
+    theme = skins.VENEER
+    w = 9
+    c = Canvas(w, BAR_H)
+    c.vgradient(0, 0, w, BAR_H, WHITE, theme.band)
+    for x0, y0, x1, y1 in ((0, 0, w, 1), (0, BAR_H - 1, w, BAR_H), (0, 0, 1, BAR_H), (w - 1, 0, w, BAR_H)):
+        c.rect(x0, y0, x1, y1, theme.line)
+    x0 = {'left': 0, 'middle': 4, 'right': w - 4}[piece]
+    return c.crop(x0, 0, x0 + (1 if piece == 'middle' else 4), BAR_H)
 
 
 def button_look(state):
@@ -91,7 +109,8 @@ def icon(kind):
 
 
 def veneer_entries(Entry):
-    e = [Entry(174, 'BITMAP', button_size)]
+    e = [Entry(rid, 'BITMAP', lambda piece=piece: back_piece(piece)) for rid, piece in zip(BACK_IDS, ('left', 'right', 'middle'))]
+    e.append(Entry(174, 'BITMAP', button_size))
     e += [Entry(183, 'BITMAP', lambda: button_look('on')), Entry(184, 'BITMAP', lambda: button_look('hover'))]
     return e
 
