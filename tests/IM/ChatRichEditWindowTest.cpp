@@ -648,6 +648,14 @@ protected:
         picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     }
 
+    static void HoldCtrl(bool bHeld)
+    {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = bHeld ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+    }
+
     CMainCharBase m_own;
 };
 
@@ -765,14 +773,10 @@ TEST_F(FacePicker, AnotherWindowActivatedHidesThePickerUnlessCtrlIsHeld)
     EXPECT_TRUE(picker.IsWindowVisible()) << "shown by an activating call";
     picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(picker.m_hWnd));
     EXPECT_TRUE(picker.IsWindowVisible());
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
+    HoldCtrl(true);
     picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, other);
     EXPECT_TRUE(picker.IsWindowVisible()) << "Ctrl held";
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    HoldCtrl(false);
     picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, other);
     EXPECT_FALSE(picker.IsWindowVisible());
     picker.DestroyWindow();
@@ -792,15 +796,11 @@ TEST_F(FacePicker, AClickInsertsIntoTheChatInputAndCtrlKeepsThePickerOpen)
     EXPECT_EQ(L"【/102】", Body());
     EXPECT_EQ(102, m_own.GetFaceMap(1)[1]) << "repaired";
 
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
+    HoldCtrl(true);
     picker.ShowWindow(SW_SHOWNA);
     picker.SelectFaceGroup(1);
     ClickCell(picker, 1);
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    HoldCtrl(false);
     EXPECT_TRUE(picker.IsWindowVisible()) << "Ctrl keeps it open";
     EXPECT_EQ(L"【/102】【i1】", Body()) << "the own face's picture follows";
     picker.DestroyWindow();
