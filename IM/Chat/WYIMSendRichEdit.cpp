@@ -229,6 +229,12 @@ void CWYIMSendRichEdit::InsertPickedFace(int nFace)
     SetFocus();
 }
 
+void CWYIMSendRichEdit::InsertPickedPicture(const std::wstring& path)
+{
+    InsertImage(path.c_str());
+    SetFocus();
+}
+
 void CWYIMSendRichEdit::GetEmotionTipPos(CPoint& pt)
 {
     CEmotionTransTip::Get();

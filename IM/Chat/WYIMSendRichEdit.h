@@ -60,6 +60,7 @@ public:
     int InsertPastedPicture(const std::wstring& path);
     void GetEmotionTipPos(CPoint& pt) override;
     void InsertPickedFace(int nFace) override;
+    void InsertPickedPicture(const std::wstring& path) override;
 
     // The context menu as it would pop up at the client point: a frame
     // whose first entry is the pop-up.

@@ -11,7 +11,10 @@
 #include "IM/Face/EmotionTransTip.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/ShellServices/FileDigest.h"
+#include "IMBaseLib/LocalDB/HistorySession.h"
+#include "IMBaseLib/MainCharBase.h"
 #include "IMBaseLib/UserPaths.h"
+#include "IMLib/DataList/AnimationFaceHelp.h"
 #include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -189,7 +192,9 @@ std::wstring MD5Of(const std::wstring& path)
 class FacePickerTarget : public IFacePickerTarget {
 public:
     void InsertPickedFace(int nFace) override { m_faces.push_back(nFace); }
+    void InsertPickedPicture(const std::wstring& path) override { m_pictures.push_back(path); }
     std::vector<int> m_faces;
+    std::vector<std::wstring> m_pictures;
 };
 
 class ChatEdit : public ::testing::Test {
@@ -609,21 +614,195 @@ TEST_F(ChatEdit, InputBoxWithTextFacesAndAPictureOnTheScreen)
     EXPECT_TRUE(MatchesReference(Shot(m_edit->m_hWnd), L"ChatInput_text_faces_picture", {24, 40}));
 }
 
-TEST_F(ChatEdit, FacePickerShowsTheThreeGroupsAndAClickPicksAFace)
+// The own user of the picker tests, with own faces whose files lie in the
+// user's custom-face folder; "gone.png" has no file.
+class FacePicker : public ChatEdit {
+protected:
+    void SetUp() override
+    {
+        ChatEdit::SetUp();
+        m_own.m_id = kOwnID;
+        SetHistorySession(&m_own, nullptr);
+    }
+    void TearDown() override
+    {
+        SetHistorySession(nullptr, nullptr);
+        ChatEdit::TearDown();
+    }
+    void AddOwnFaces(int nCount, uint8_t byGroup)
+    {
+        for (int i = 0; i < nCount; ++i) {
+            const std::string name = "own" + std::to_string(m_own.GetUserFaceCount()) + ".png";
+            ::CopyFileW(m_picture.c_str(), GetUserDefFacePath(appAnsiToWide(name), m_own.m_id).c_str(), FALSE);
+            m_own.AddUserFace(name.c_str(), "", byGroup);
+        }
+    }
+    void Open(CShowFaceDlg& picker, uint8_t byGroup)
+    {
+        ASSERT_TRUE(picker.Create(CShowFaceDlg::IDD, nullptr));
+        picker.SelectFaceGroup(byGroup);
+    }
+    void ClickCell(CShowFaceDlg& picker, int nCell)
+    {
+        const CPoint pt = picker.FaceRect(nCell - 1).CenterPoint();
+        picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    }
+
+    static void HoldCtrl(bool bHeld)
+    {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = bHeld ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+    }
+
+    CMainCharBase m_own;
+};
+
+TEST_F(FacePicker, PagesAndCountsOfTheViews)
+{
+    AddOwnFaces(3, 0);
+    AddOwnFaces(110, 1);
+    FacePickerTarget target;
+    CShowFaceDlg picker(&target, nullptr);
+    Open(picker, 0);
+    EXPECT_EQ(26 + 5, picker.m_nCellWidth) << "kind 0's face size";
+    EXPECT_EQ(15 * 26 + 83, picker.m_nWidth);
+    EXPECT_EQ(7 * 26 + 88, picker.m_nHeight);
+    EXPECT_EQ(95, picker.m_nSysCount);
+    EXPECT_EQ(98, picker.m_nTotal);
+    EXPECT_EQ(98, picker.m_nCellsUsed);
+    EXPECT_EQ(94, picker.m_cells[94].entry) << "the last system face";
+    EXPECT_EQ(0, picker.m_cells[95].entry) << "own faces follow from cell N0";
+    EXPECT_EQ(2, picker.m_cells[97].entry);
+
+    picker.SelectFaceGroup(1);
+    EXPECT_EQ(2, picker.m_nPageCount);
+    EXPECT_EQ(105, picker.m_nCellsUsed);
+    picker.SendMessage(WM_COMMAND, CShowFaceDlg::ID_NEXT_PAGE);
+    EXPECT_EQ(2, picker.m_nPage);
+    EXPECT_EQ(5, picker.m_nCellsUsed);
+    EXPECT_EQ(3 + 105, picker.m_cells[0].entry);
+    picker.SendMessage(WM_COMMAND, CShowFaceDlg::ID_NEXT_PAGE);
+    EXPECT_EQ(1, picker.m_nPage) << "past the last page comes the first";
+    picker.SendMessage(WM_COMMAND, CShowFaceDlg::ID_PREV_PAGE);
+    EXPECT_EQ(2, picker.m_nPage);
+
+    picker.SelectFaceGroup(2);
+    EXPECT_EQ(0, picker.m_nPageCount);
+    EXPECT_EQ(0, picker.m_nCellsUsed);
+    for (int nID : {CShowFaceDlg::ID_PREV_PAGE, CShowFaceDlg::ID_PREV_PAGE, CShowFaceDlg::ID_NEXT_PAGE})
+        picker.SendMessage(WM_COMMAND, static_cast<WPARAM>(nID));
+    EXPECT_EQ(1, picker.m_nPage) << "an empty view keeps page 1";
+    picker.SelectKind(1);
+    EXPECT_EQ(58, picker.m_nTotal);
+    picker.DestroyWindow();
+}
+
+TEST_F(FacePicker, MoreSystemFacesThanAPageContinueOnPageTwo)
+{
+    CAnimationFaceHelp* pTable = CAnimationFaceHelp::GetSingleton();
+    ASSERT_NE(nullptr, pTable);
+    const stAnimationFaceGroup kept = pTable->m_groups[0];
+    pTable->m_groups[0].num = 120;
+    AddOwnFaces(4, 0);
+    FacePickerTarget target;
+    CShowFaceDlg picker(&target, nullptr);
+    Open(picker, 0);
+    picker.SendMessage(WM_COMMAND, CShowFaceDlg::ID_NEXT_PAGE);
+    EXPECT_EQ(124 - 105, picker.m_nCellsUsed);
+    EXPECT_EQ(119, picker.m_cells[14].entry);
+    EXPECT_EQ(0, picker.m_cells[15].entry) << "own faces right after the last system face";
+    EXPECT_EQ(3, picker.m_cells[18].entry);
+    picker.DestroyWindow();
+    pTable->m_groups[0] = kept;
+}
+
+TEST_F(FacePicker, AnOwnFaceWithoutItsFileLeavesTheTable)
+{
+    AddOwnFaces(1, 1);
+    m_own.AddUserFace("gone.png", "", 1);
+    AddOwnFaces(1, 1);
+    FacePickerTarget target;
+    CShowFaceDlg picker(&target, nullptr);
+    Open(picker, 1);
+    EXPECT_EQ(2u, m_own.GetUserFaceCount());
+    EXPECT_EQ(2, picker.m_nCellsUsed);
+    EXPECT_STREQ("own2.png", m_own.m_userFace.faces[1].szFileName);
+    picker.DestroyWindow();
+}
+
+TEST_F(FacePicker, HitTestAtTheCellEdges)
 {
     FacePickerTarget target;
     CShowFaceDlg picker(&target, nullptr);
-    ASSERT_TRUE(picker.Create(CShowFaceDlg::IDD, nullptr));
-    ASSERT_EQ(95u + 58u + 52u, picker.m_faces.size());
-    EXPECT_EQ(0, picker.m_faces.front());
-    EXPECT_EQ(101, picker.m_faces[95]);
-    EXPECT_EQ(251, picker.m_faces.back());
+    Open(picker, 0);
+    const int w = picker.m_nCellWidth, h = picker.m_nRowHeight;
+    struct {
+        CPoint pt;
+        int cell;
+        bool holds;
+    } const cases[] = {
+        {{4, 28}, 1, true},
+        {{3, 28}, -1, false},
+        {{4, 27}, -1, false},
+        {{3 + w - 1, 28}, 1, true},
+        {{3 + w, 28}, 2, true},
+        {{4 + 15 * w - 1, 28}, 15, true},
+        {{4 + 15 * w, 28}, -1, false},
+        {{4, 28 + h}, 16, true},
+        {{4 + 5 * w, 28 + 6 * h}, 96, false},
+        {{4, 27 + 7 * h}, -1, false},
+    };
+    for (const auto& c : cases) {
+        bool bHolds = true;
+        EXPECT_EQ(c.cell, picker.HitTest(c.pt, &bHolds)) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.holds, bHolds) << c.pt.x << "," << c.pt.y;
+    }
+    picker.DestroyWindow();
+}
+
+TEST_F(FacePicker, AnotherWindowActivatedHidesThePickerUnlessCtrlIsHeld)
+{
+    FacePickerTarget target;
+    CShowFaceDlg picker(&target, nullptr);
+    Open(picker, 0);
+    const LPARAM other = reinterpret_cast<LPARAM>(m_hParent);
+    picker.ShowWindow(SW_SHOWNA);
+    picker.SendMessage(WM_ACTIVATE, WA_ACTIVE, other);
+    EXPECT_TRUE(picker.IsWindowVisible()) << "shown by an activating call";
+    picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(picker.m_hWnd));
+    EXPECT_TRUE(picker.IsWindowVisible());
+    HoldCtrl(true);
+    picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, other);
+    EXPECT_TRUE(picker.IsWindowVisible()) << "Ctrl held";
+    HoldCtrl(false);
+    picker.SendMessage(WM_ACTIVATE, WA_INACTIVE, other);
+    EXPECT_FALSE(picker.IsWindowVisible());
+    picker.DestroyWindow();
+}
+
+TEST_F(FacePicker, AClickInsertsIntoTheChatInputAndCtrlKeepsThePickerOpen)
+{
+    AddOwnFaces(1, 1);
+    CShowFaceDlg picker(m_edit.get(), nullptr);
+    Open(picker, 0);
+    EXPECT_EQ(0, m_own.GetFaceMap(1)[1]) << "a map that names no face of kind 1";
+    picker.SelectKind(1);
     picker.SetWindowPos(nullptr, 60, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     EXPECT_TRUE(MatchesReference(Shot(picker.m_hWnd), L"ChatFacePicker", {24, 40}));
+    ClickCell(picker, 2);
+    EXPECT_FALSE(picker.IsWindowVisible());
+    EXPECT_EQ(L"【/102】", Body());
+    EXPECT_EQ(102, m_own.GetFaceMap(1)[1]) << "repaired";
 
-    const CPoint ptCell = picker.CellOf(96).CenterPoint();
-    picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptCell.x, ptCell.y));
-    EXPECT_EQ(std::vector<int>{102}, target.m_faces);
+    HoldCtrl(true);
+    picker.ShowWindow(SW_SHOWNA);
+    picker.SelectFaceGroup(1);
+    ClickCell(picker, 1);
+    HoldCtrl(false);
+    EXPECT_TRUE(picker.IsWindowVisible()) << "Ctrl keeps it open";
+    EXPECT_EQ(L"【/102】【i1】", Body()) << "the own face's picture follows";
     picker.DestroyWindow();
 }
 
