@@ -447,8 +447,7 @@ void CSeeInformationDlg::ForEachColoured(TFn fn)
     for (CSettingListCtrl* pList : {&m_pageList, &m_guildList})
         fn(*pList);
     for (EPage page : {PAGE_ATTRIBUTE, PAGE_JIAOYOU, PAGE_COMMUNITY, PAGE_REMARK, PAGE_FLOCK_CARD, PAGE_GUILD}) {
-        if (Page(page).GetSafeHwnd())
-            Page(page).Invalidate();
+        Page(page).ForEachEdit(fn);
     }
     GiveListsBackground();
     Invalidate();

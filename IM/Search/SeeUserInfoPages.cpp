@@ -1,6 +1,7 @@
 #include "IM/Search/SeeUserInfoPages.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/FreeUIMessages.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/SeeInfoIds.h"
@@ -15,6 +16,7 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -35,8 +37,19 @@ const stRemarkField kRemarkFields[] = {
     {IDC_SEE_REMARK_MAIL, 81},
     {IDC_SEE_REMARK_MORE, 65},
 };
-// The most characters each edit takes: n times "好".
-const int kRemarkChars[] = {16, 16, 40, 32};
+// The widest text each remark edit takes, in times "好".
+const std::vector<stEditLimit> kRemarkLimits = {
+    {IDC_SEE_REMARK_NAME, 16},
+    {IDC_SEE_REMARK_MOBILE, 16},
+    {IDC_SEE_REMARK_MAIL, 40},
+    {IDC_SEE_REMARK_MORE, 32},
+};
+const std::vector<stEditLimit> kCardLimits = {
+    {IDC_SEE_CARD_NAME, 16},
+    {IDC_SEE_CARD_PHONE, 16},
+    {IDC_SEE_CARD_MAIL, 40},
+    {IDC_SEE_CARD_REMARK, 32},
+};
 
 const COLORREF kSeparator = RGB(200, 233, 242);
 const UINT kMedalBitmap = 436;
@@ -47,7 +60,45 @@ char* RemarkField(CIMUser& user, int i)
     char* fields[] = {user.m_remarkName, user.m_remarkPhone, user.m_remarkMail, user.m_remarkOther};
     return fields[i];
 }
+
+std::wstring ClassName(HWND hWnd)
+{
+    wchar_t name[32] = {};
+    ::GetClassNameW(hWnd, name, 32);
+    return name;
+}
 } // namespace
+
+BOOL CSeeInfoPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        SkinChild(hChild);
+    return TRUE;
+}
+
+void CSeeInfoPage::SkinChild(HWND hChild)
+{
+    const std::wstring name = ClassName(hChild);
+    if (_wcsicmp(name.c_str(), L"Static") == 0) {
+        m_labels.push_back(std::make_unique<CFreeUIStatic>());
+        m_labels.back()->SubclassWindow(hChild);
+        return;
+    }
+    if (_wcsicmp(name.c_str(), L"Edit") != 0)
+        return;
+    const UINT nID = static_cast<UINT>(::GetDlgCtrlID(hChild));
+    auto limit = std::find_if(m_limits.begin(), m_limits.end(), [nID](const stEditLimit& l) { return l.nID == nID; });
+    if (limit == m_limits.end()) {
+        m_edits.push_back(std::make_unique<CSkinEdit>());
+        m_edits.back()->SubclassWindow(hChild);
+        return;
+    }
+    auto pEdit = std::make_unique<CFreeLimitedEdit>();
+    pEdit->SubclassWindow(hChild);
+    pEdit->SetLimitChars(limit->nChars);
+    m_edits.push_back(std::move(pEdit));
+}
 
 void CSeeInfoPage::SetText(UINT nID, const std::wstring& text)
 {
@@ -79,8 +130,12 @@ LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         PaintBackground(reinterpret_cast<HDC>(wParam));
         return TRUE;
-    case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
+        // A read-only skinned edit colours itself.
+        if (dynamic_cast<CSkinEdit*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam))))
+            return CDialog::WindowProc(message, wParam, lParam);
+        [[fallthrough]];
+    case WM_CTLCOLORDLG:
         m_brWhite.DeleteObject();
         m_brWhite.CreateSolidBrush(CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
         ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
@@ -203,15 +258,7 @@ void CSeeUserCommunityInfoDlg::RefreshInfo(const CIMUser* pUser)
     Invalidate();
 }
 
-CSeeUserRemarkInfoDlg::CSeeUserRemarkInfoDlg() : CSeeInfoPage(IDD_SEE_REMARK) {}
-
-BOOL CSeeUserRemarkInfoDlg::OnInitDialog()
-{
-    CSeeInfoPage::OnInitDialog();
-    for (int i = 0; i < 4; ++i)
-        ::SendDlgItemMessageW(m_hWnd, kRemarkFields[i].nEdit, EM_LIMITTEXT, kRemarkChars[i], 0);
-    return TRUE;
-}
+CSeeUserRemarkInfoDlg::CSeeUserRemarkInfoDlg() : CSeeInfoPage(IDD_SEE_REMARK, {}, kRemarkLimits) {}
 
 void CSeeUserRemarkInfoDlg::RefreshInfo(const CIMUser* pUser)
 {
@@ -219,10 +266,12 @@ void CSeeUserRemarkInfoDlg::RefreshInfo(const CIMUser* pUser)
         return;
     m_dwUserID = pUser->m_id;
     CIMUser copy(*pUser);
-    m_bFilling = true;
     for (int i = 0; i < 4; ++i)
         SetField(kRemarkFields[i].nEdit, RemarkField(copy, i), kRemarkFields[i].nBytes);
-    m_bFilling = false;
+    // The edits' notices of this filling are not the user's changes.
+    MSG msg;
+    while (::PeekMessageW(&msg, m_hWnd, WM_FREEUI_VALUECHANGED, WM_FREEUI_VALUECHANGED, PM_REMOVE)) {
+    }
     Invalidate();
 }
 
@@ -250,18 +299,17 @@ void CSeeUserRemarkInfoDlg::SaveResult(const CIMUser* pUser)
     GetMainWindowManager().UpdateUserName(pModel->m_id);
 }
 
-BOOL CSeeUserRemarkInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+LRESULT CSeeUserRemarkInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (HIWORD(wParam) == EN_CHANGE && !m_bFilling) {
-        CSeeInfoDlgManager* pManager = CSeeInfoDlgManager::GetSingleton();
-        if (CSeeInformationDlg* pDlg = pManager ? pManager->FindDlg(m_dwUserID) : nullptr)
-            pDlg->EnableApply(true);
-        return TRUE;
-    }
-    return CSeeInfoPage::OnCommand(wParam, lParam);
+    if (message != WM_FREEUI_VALUECHANGED)
+        return CSeeInfoPage::WindowProc(message, wParam, lParam);
+    CSeeInfoDlgManager* pManager = CSeeInfoDlgManager::GetSingleton();
+    if (CSeeInformationDlg* pDlg = pManager ? pManager->FindDlg(m_dwUserID) : nullptr)
+        pDlg->EnableApply(true);
+    return 0;
 }
 
-CSeeUserFlockCardInfoDlg::CSeeUserFlockCardInfoDlg() : CSeeInfoPage(IDD_SEE_FLOCK_CARD) {}
+CSeeUserFlockCardInfoDlg::CSeeUserFlockCardInfoDlg() : CSeeInfoPage(IDD_SEE_FLOCK_CARD, {}, kCardLimits) {}
 
 void CSeeUserFlockCardInfoDlg::FillGroupCards(uint32_t dwFlockID, uint32_t dwUserID)
 {

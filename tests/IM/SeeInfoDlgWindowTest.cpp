@@ -291,7 +291,10 @@ TEST_F(SeeInfoDlg, ARemarkNameOfSixteenCharactersFillsItsField)
     CSeeInformationDlg& dlg = OpenTaken(kFriend);
     HWND hRemark = PageOf(dlg, IDC_SEE_REMARK_NAME);
     const std::wstring name(16, L'好');
-    ::SetDlgItemTextW(hRemark, IDC_SEE_REMARK_NAME, name.c_str());
+    // The edit takes no text wider than sixteen times "好".
+    ::SetDlgItemTextW(hRemark, IDC_SEE_REMARK_NAME, (name + L'好').c_str());
+    PumpPending();
+    EXPECT_EQ(name, Text(hRemark, IDC_SEE_REMARK_NAME));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg.m_hWnd, IDC_SEE_APPLY)));
     std::string body = U32(kFriend) + appWideToAnsi(name, CP_OEMCP);
     ASSERT_EQ(4u + 32u, body.size());
