@@ -25,7 +25,7 @@ CMutliChatMainDlg* ChatOf(uint32_t dwGroupID)
 {
     CChatManager* pChats = CChatManager::GetSingleton();
     CMutliChatMainDlg* pDlg = pChats ? pChats->FindMutliChatDlg(dwGroupID) : nullptr;
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return HasChatWnd(pDlg) ? pDlg : nullptr;
 }
 
 bool IsOwnOffline()

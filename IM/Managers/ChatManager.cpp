@@ -67,7 +67,7 @@ void CChatManager::Add(std::map<uint32_t, T*>& windows, uint32_t dwID, T* pDlg)
 {
     if (!pDlg || !windows.insert(std::make_pair(dwID, pDlg)).second)
         return;
-    m_allWindows.push_back(pDlg);
+    m_allWindows.push_back(pDlg->GetChatWnd());
 }
 
 template <class T>
@@ -76,7 +76,7 @@ void CChatManager::RemoveChatDlg(std::map<uint32_t, T*>& windows, uint32_t dwID)
     typename std::map<uint32_t, T*>::iterator it = windows.find(dwID);
     if (it == windows.end())
         return;
-    CWnd* pWnd = it->second;
+    CWnd* pWnd = it->second->GetChatWnd();
     windows.erase(it);
     m_allWindows.erase(std::remove(m_allWindows.begin(), m_allWindows.end(), pWnd), m_allWindows.end());
 }
@@ -86,7 +86,7 @@ void CChatManager::DestroyAll(std::map<uint32_t, T*>& windows)
 {
     while (!windows.empty()) {
         const uint32_t dwID = windows.begin()->first;
-        windows.begin()->second->DestroyWindow();
+        windows.begin()->second->GetChatWnd()->DestroyWindow();
         // A window that did not unregister itself must not keep the loop
         // going.
         RemoveChatDlg(windows, dwID);
@@ -97,17 +97,18 @@ template <class T>
 bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID)
 {
     if (T* pOpen = Find(windows, dwID)) {
-        if (!pOpen->GetSafeHwnd())
+        if (!HasChatWnd(pOpen))
             return false;
-        Show(*pOpen);
+        Show(*pOpen->GetChatWnd());
         return true;
     }
     T* pDlg = maker ? maker(dwID) : nullptr;
-    if (!pDlg || !pDlg->GetSafeHwnd())
+    if (!HasChatWnd(pDlg))
         return false;
-    PlaceChatDlg(*pDlg);
-    Show(*pDlg);
-    pDlg->SetForegroundWindow();
+    CWnd* pWnd = pDlg->GetChatWnd();
+    PlaceChatDlg(*pWnd);
+    Show(*pWnd);
+    pWnd->SetForegroundWindow();
     Add(windows, dwID, pDlg);
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The chat windows as the shell drives them. The chat subsystem's windows
-// implement these; the chat manager finds them by conversation.
+// The chat windows as the shell drives them. The kinds are interfaces: a
+// chat window is a CWnd through its own base (CChatMainBaseDlg) and
+// implements its kind beside it; the chat manager finds them by
+// conversation.
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "Platform/Afx/Afx.h"
 
@@ -27,8 +29,29 @@ private:
     std::vector<uint32_t> m_pending;
 };
 
+// What every kind has: the window itself, for showing, placing, messages
+// and destroying. It answers until the window has unregistered.
+class IChatWnd {
+public:
+    virtual ~IChatWnd() = default;
+    virtual CWnd* GetChatWnd() = 0;
+};
+
+// The window of a kind that may be missing; null without one.
+inline CWnd* ChatWndOf(IChatWnd* pChat)
+{
+    return pChat ? pChat->GetChatWnd() : nullptr;
+}
+
+// Whether the kind is there with its window created.
+inline bool HasChatWnd(IChatWnd* pChat)
+{
+    CWnd* pWnd = ChatWndOf(pChat);
+    return pWnd && pWnd->GetSafeHwnd();
+}
+
 // A private chat window.
-class CPrivateChatDlg2 : public CWnd, public CChatPendingMsgs {
+class CPrivateChatDlg2 : public IChatWnd, public CChatPendingMsgs {
 public:
     // False when the window cannot show the message now.
     virtual bool PushMsg(const stChatMessage& msg) = 0;
@@ -49,7 +72,7 @@ public:
 };
 
 // A temporary chat window: a stranger met in a group.
-class CTempChatMainDlg : public CWnd {
+class CTempChatMainDlg : public IChatWnd {
 public:
     // Shows one message at once.
     virtual void RecvChatMessage(const stChatMessage& msg) = 0;
@@ -65,7 +88,7 @@ public:
 };
 
 // A flock chat window.
-class CFlockChatMainDlg : public CWnd, public CChatPendingMsgs {
+class CFlockChatMainDlg : public IChatWnd, public CChatPendingMsgs {
 public:
     virtual bool PushMsg(const stChatMessage& msg) = 0;
     virtual void ShowGlimmerMsg() = 0;
@@ -84,7 +107,7 @@ public:
 };
 
 // A discussion-group chat window.
-class CMutliChatMainDlg : public CWnd, public CChatPendingMsgs {
+class CMutliChatMainDlg : public IChatWnd, public CChatPendingMsgs {
 public:
     // A system notice line with its icon in the record view.
     virtual void AddSysNotice(const std::wstring& text, int nIcon) = 0;

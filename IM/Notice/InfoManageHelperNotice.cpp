@@ -46,12 +46,12 @@ void BringForward(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CChatMan
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats)
         return;
-    TDlg* pDlg = (pChats->*pfnFind)(dwID);
-    if (IsOpen(pDlg))
-        pDlg->ShowWindow(pDlg->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    else if (!(pChats->*pfnOpen)(dwID) || !(pDlg = (pChats->*pfnFind)(dwID)))
+    CWnd* pWnd = ChatWndOf((pChats->*pfnFind)(dwID));
+    if (IsOpen(pWnd))
+        pWnd->ShowWindow(pWnd->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    else if (!(pChats->*pfnOpen)(dwID) || !(pWnd = ChatWndOf((pChats->*pfnFind)(dwID))))
         return;
-    pDlg->SetFocus();
+    pWnd->SetFocus();
 }
 
 // Takes the conversation's notice off the queue; false when none waited.
@@ -174,11 +174,11 @@ void CInfoManageHelper::PopDiscussMessage(uint32_t dwGroupID)
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats)
         return;
-    const bool bOpening = !IsOpen(pChats->FindMutliChatDlg(dwGroupID));
+    const bool bOpening = !IsOpen(ChatWndOf(pChats->FindMutliChatDlg(dwGroupID)));
     BringForward(&CChatManager::FindMutliChatDlg, &CChatManager::OpenMutliChatDlg, dwGroupID);
-    CMutliChatMainDlg* pDlg = pChats->FindMutliChatDlg(dwGroupID);
-    if (bOpening && IsOpen(pDlg)) {
-        pDlg->RedrawWindow();
+    CWnd* pWnd = ChatWndOf(pChats->FindMutliChatDlg(dwGroupID));
+    if (bOpening && IsOpen(pWnd)) {
+        pWnd->RedrawWindow();
         GetMainWindowManager().RefreshDiscussGroup(dwGroupID);
     }
 }
@@ -194,11 +194,11 @@ bool CInfoManageHelper::DisplayPrivateChatMessage(uint32_t dwUserID)
 {
     CIMUser* pUser = UserWithUnread(dwUserID);
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (!pUser || !pChats || IsOpen(pChats->FindPrivateChatDlg(dwUserID)) || !pChats->OpenPrivateChatDlg(dwUserID))
+    if (!pUser || !pChats || IsOpen(ChatWndOf(pChats->FindPrivateChatDlg(dwUserID))) || !pChats->OpenPrivateChatDlg(dwUserID))
         return false;
     CPrivateChatDlg2* pDlg = pChats->FindPrivateChatDlg(dwUserID);
-    Present(*pDlg);
-    HandPending(*pDlg, *pDlg, pUser->m_msgIndex);
+    Present(*pDlg->GetChatWnd());
+    HandPending(*pDlg->GetChatWnd(), *pDlg, pUser->m_msgIndex);
     GetMainWindowManager().RemoveFlashNode(IMNOTIFY_PRIVATE, dwUserID);
     return true;
 }
@@ -207,10 +207,10 @@ bool CInfoManageHelper::DisplayTempChatMessage(uint32_t dwUserID)
 {
     CIMUser* pUser = UserWithUnread(dwUserID);
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (!pUser || !pChats || IsOpen(pChats->FindTempChatDlg(dwUserID)) || !pChats->OpenTempChatDlg(dwUserID))
+    if (!pUser || !pChats || IsOpen(ChatWndOf(pChats->FindTempChatDlg(dwUserID))) || !pChats->OpenTempChatDlg(dwUserID))
         return false;
     CTempChatMainDlg* pDlg = pChats->FindTempChatDlg(dwUserID);
-    Present(*pDlg);
+    Present(*pDlg->GetChatWnd());
     // The window takes the messages one by one; it keeps no pending list.
     for (const stChatMessage& msg : pUser->m_msgIndex.GetMessages())
         pDlg->RecvChatMessage(msg);
@@ -225,12 +225,12 @@ bool CInfoManageHelper::DisplayDiscussChatMessage(uint32_t dwGroupID)
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     CDiscussGroup* pGroup = pRelations ? pRelations->GetDiscussGroup(dwGroupID) : nullptr;
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (!pGroup || pGroup->m_msgIndex.GetBufferedCount() == 0 || !pChats || IsOpen(pChats->FindMutliChatDlg(dwGroupID)) ||
+    if (!pGroup || pGroup->m_msgIndex.GetBufferedCount() == 0 || !pChats || IsOpen(ChatWndOf(pChats->FindMutliChatDlg(dwGroupID))) ||
         !pChats->OpenMutliChatDlg(dwGroupID))
         return false;
     CMutliChatMainDlg* pDlg = pChats->FindMutliChatDlg(dwGroupID);
-    Present(*pDlg);
-    HandPending(*pDlg, *pDlg, pGroup->m_msgIndex);
+    Present(*pDlg->GetChatWnd());
+    HandPending(*pDlg->GetChatWnd(), *pDlg, pGroup->m_msgIndex);
     GetMainWindowManager().RefreshDiscussGroup(dwGroupID);
     GetMainWindowManager().RemoveFlashNode(IMNOTIFY_DISCUSSGROUP, dwGroupID);
     return true;
@@ -245,12 +245,12 @@ bool CInfoManageHelper::DisplayFlockChatMessage(uint32_t dwFlockID)
         return false;
     }
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (!pChats || IsOpen(pChats->FindFlockChatDlg(dwFlockID)) || !pChats->OpenFlockChatDlg(dwFlockID))
+    if (!pChats || IsOpen(ChatWndOf(pChats->FindFlockChatDlg(dwFlockID))) || !pChats->OpenFlockChatDlg(dwFlockID))
         return false;
     CFlockChatMainDlg* pDlg = pChats->FindFlockChatDlg(dwFlockID);
-    Present(*pDlg);
+    Present(*pDlg->GetChatWnd());
     pDlg->LoadUserList(1);
-    HandPending(*pDlg, *pDlg, pFlock->m_msgIndex);
+    HandPending(*pDlg->GetChatWnd(), *pDlg, pFlock->m_msgIndex);
     GetMainWindowManager().RemoveFlashNode(IMNOTIFY_FLOCK, dwFlockID);
     return true;
 }

@@ -155,12 +155,12 @@ void AddInvitationLine(TDlg* (CChatManager::*pfnFind)(uint32_t) const, bool (CCh
     if (!pChats)
         return;
     TDlg* pDlg = (pChats->*pfnFind)(dwInviterID);
-    const bool bOpened = !pDlg || !pDlg->IsWindowVisible();
+    const bool bOpened = !pDlg || !pDlg->GetChatWnd()->IsWindowVisible();
     if (bOpened && !(pChats->*pfnOpen)(dwInviterID))
         return;
     pDlg = (pChats->*pfnFind)(dwInviterID);
     (pDlg->*pfnLine)(dwInviterID, qwChannelID, channelName);
-    BringChatForward(*pDlg, bOpened);
+    BringChatForward(*pDlg->GetChatWnd(), bOpened);
 }
 
 // An invitation into a voice channel goes to the inviter's chat: the

@@ -35,9 +35,9 @@ bool AutoPopChat()
     return pMainChar && pMainChar->m_sysSet.baseSet.byAutoPopChat != 0;
 }
 
-bool IsVisible(CWnd* pWnd)
+bool IsVisible(IChatWnd* pChat)
 {
-    return pWnd && pWnd->GetSafeHwnd() && pWnd->IsWindowVisible();
+    return HasChatWnd(pChat) && pChat->GetChatWnd()->IsWindowVisible();
 }
 
 void SetGlimmerTarget(CGlimmerManager* pMagic, CWnd* pRecordView)
@@ -73,7 +73,7 @@ bool PushIntoPrivateChat(CPrivateChatDlg2* pDlg, const stChatMessage& msg, CGlim
 {
     if (!pDlg->PushMsg(msg))
         return false;
-    FlashWindowTimes(pDlg, kFlashUntilForeground);
+    FlashWindowTimes(pDlg->GetChatWnd(), kFlashUntilForeground);
     SetGlimmerTarget(pMagic, pDlg->GetRecordView());
     return true;
 }
@@ -82,7 +82,7 @@ void PushIntoFlockChat(CFlockChatMainDlg* pDlg, const stChatMessage& msg, CGlimm
 {
     if (!pDlg->PushMsg(msg))
         return;
-    FlashWindowTimes(pDlg, kFlashUntilForeground);
+    FlashWindowTimes(pDlg->GetChatWnd(), kFlashUntilForeground);
     SetGlimmerTarget(pMagic, pDlg->GetRecordView());
     SaveMsgCacheToLocalDB(dwFlockID, kHistoryOfFlock);
 }
@@ -135,11 +135,11 @@ LRESULT CMainFrame::OnShowGlimmerMsg(WPARAM wParam, LPARAM lParam)
     }
     CInfoManageHelper::PopPrivateChatMessage(dwUserID);
     pDlg = pChats ? pChats->FindPrivateChatDlg(dwUserID) : nullptr;
-    if (!pDlg || !pDlg->GetSafeHwnd())
+    if (!HasChatWnd(pDlg))
         return 0;
-    ShowAndFocus(pDlg);
-    pDlg->SendMessage(kChatShowQueued);
-    FlashWindowTimes(pDlg, kFlashUntilForeground);
+    ShowAndFocus(pDlg->GetChatWnd());
+    pDlg->GetChatWnd()->SendMessage(kChatShowQueued);
+    FlashWindowTimes(pDlg->GetChatWnd(), kFlashUntilForeground);
     SetGlimmerTarget(pMagic, pDlg->GetRecordView());
     return 0;
 }
@@ -200,9 +200,9 @@ LRESULT CMainFrame::OnShowFlockGlimmerMsg(WPARAM wParam, LPARAM lParam)
         }
         CInfoManageHelper::PopFlockMessage(dwFlockID);
         pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
-        if (!pDlg || !pDlg->GetSafeHwnd())
+        if (!HasChatWnd(pDlg))
             return 0;
-        ShowAndFocus(pDlg);
+        ShowAndFocus(pDlg->GetChatWnd());
         pDlg->LoadUserList(1);
         CInfoManageHelper::PopFlockMessage(dwFlockID);
     }

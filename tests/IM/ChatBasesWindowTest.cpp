@@ -3,7 +3,7 @@
 // keys as posted to the window (send keys, Alt+S, Alt+C, Esc and its
 // question, typing into the record view, face hot keys), the minimum
 // size, the menus, a picture that cannot be loaded and the scroll-to-end
-// button.
+// button; and a private chat window on the bases in the chat manager.
 #include "FreeUI/SkinMenu.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/CatchScreen/CatchScreen.h"
@@ -13,6 +13,7 @@
 #include "IM/Chat/CloseChatNotifyDlg.h"
 #include "IM/Chat/HotKeyText.h"
 #include "IM/Face/ShowFaceDlg.h"
+#include "IM/Managers/ChatManager.h"
 #include "Platform/Afx/Image.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/UserPaths.h"
@@ -116,6 +117,38 @@ public:
     CTestLeft m_left;
     CWnd m_right;
     std::vector<std::wstring> m_calls;
+};
+
+// A private chat window on the bases as its maker gives it to the chat
+// manager: created hidden and unplaced, unregistering while it is
+// destroyed.
+class CTestPrivateChat : public CTestChat, public CPrivateChatDlg2 {
+public:
+    explicit CTestPrivateChat(uint32_t dwUserID) : m_dwUserID(dwUserID) {}
+    bool Make()
+    {
+        const std::vector<WORD> words = DialogTemplate(WS_POPUP | WS_CLIPCHILDREN);
+        if (!CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(words.data()), nullptr))
+            return false;
+        SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        return true;
+    }
+    CWnd* GetChatWnd() override { return this; }
+    bool PushMsg(const stChatMessage&) override { return true; }
+    void SendGlimmerMsgToSelf() override {}
+    CWnd* GetRecordView() override { return &m_left.m_richChat; }
+    void ShowFriendInviteToEnterChannel(uint32_t, uint64_t, const std::string&) override {}
+
+protected:
+    void PostNcDestroy() override
+    {
+        CTestChat::PostNcDestroy();
+        if (CChatManager* pChats = CChatManager::GetSingleton())
+            pChats->RemovePrivateChatDlg(m_dwUserID);
+    }
+
+private:
+    uint32_t m_dwUserID;
 };
 
 class ChatBases : public ::testing::Test {
@@ -618,6 +651,74 @@ TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
     Left().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     Left().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     EXPECT_FALSE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+}
+
+// The chat manager made, and taken away after the windows it holds.
+struct CChatManagerScope {
+    CChatManager* pChats = Singleton<CChatManager>::NewInstance();
+    ~CChatManagerScope() { Singleton<CChatManager>::RemoveInstance(); }
+};
+
+CRect RestoredRect(CWnd& wnd)
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    wnd.GetWindowPlacement(&placement);
+    return CRect(placement.rcNormalPosition);
+}
+
+TEST_F(ChatBases, PrivateChatOnTheBasesLivesInTheChatManager)
+{
+    const CChatManagerScope scope;
+    CChatManager& chats = *scope.pChats;
+    std::vector<std::unique_ptr<CTestPrivateChat>> made;
+    chats.SetPrivateChatMaker([&made](uint32_t dwUserID) -> CPrivateChatDlg2* {
+        made.push_back(std::make_unique<CTestPrivateChat>(dwUserID));
+        return made.back()->Make() ? made.back().get() : nullptr;
+    });
+
+    ASSERT_TRUE(chats.OpenPrivateChatDlg(7));
+    ASSERT_EQ(1u, made.size());
+    CTestPrivateChat& first = *made[0];
+    EXPECT_EQ(&first, chats.FindPrivateChatDlg(7));
+    EXPECT_TRUE(first.IsWindowVisible());
+    CRect desk;
+    CWnd::GetDesktopWindow()->GetClientRect(&desk);
+    CRect rc;
+    first.GetWindowRect(&rc);
+    EXPECT_EQ(CRect(CPoint((desk.left + desk.right) / 2 - kWidth / 2 + 1, (desk.top + desk.bottom) / 2 - kHeight / 2), CSize(kWidth, kHeight)), rc);
+
+    // Unsent text and the record survive a minimising and a second
+    // opening; the next window cascades from the restored rectangle.
+    first.m_left.m_richSend.SetWindowText(L"还没发出去");
+    first.m_left.m_richChat.SetWindowText(L"你好");
+    first.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(chats.OpenPrivateChatDlg(8));
+    ASSERT_EQ(2u, made.size());
+    CRect second;
+    made[1]->GetWindowRect(&second);
+    EXPECT_EQ(rc.TopLeft() + CPoint(25, 25), second.TopLeft());
+    EXPECT_EQ(rc, RestoredRect(first));
+    ASSERT_TRUE(chats.OpenPrivateChatDlg(7));
+    EXPECT_EQ(2u, made.size());
+    EXPECT_FALSE(first.IsIconic());
+    EXPECT_TRUE(first.IsWindowVisible());
+    CString text;
+    first.m_left.m_richSend.GetWindowText(text);
+    EXPECT_EQ(L"还没发出去", std::wstring(text));
+    first.m_left.m_richChat.GetWindowText(text);
+    EXPECT_EQ(L"你好", std::wstring(text));
+
+    made[1]->DestroyWindow();
+    EXPECT_EQ(nullptr, chats.FindPrivateChatDlg(8));
+    EXPECT_EQ(std::vector<CWnd*>{&first}, chats.GetAllWindows());
+
+    chats.CloseAllChatDlg();
+    EXPECT_EQ(nullptr, first.m_hWnd);
+    EXPECT_TRUE(chats.GetAllWindows().empty());
+    EXPECT_TRUE(chats.GetPrivateChatMap().empty());
+    chats.CloseAllChatDlg();
+    EXPECT_TRUE(chats.GetAllWindows().empty());
 }
 
 } // namespace

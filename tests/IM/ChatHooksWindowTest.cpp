@@ -122,7 +122,7 @@ TEST_F(ChatHooks, APrivateNoticeOpensItsWindowWithTheUnreadKeys)
     pFriend->m_msgIndex.AddMsg(msg);
     CIMInfoNotifyQueue::GetSingleton()->PushNotify(stIMInfoNotifyItem(IMNOTIFY_PRIVATE, 0, kFriend));
     CInfoManageHelper::PopPrivateChatMessage(kFriend);
-    CWnd* pDlg = m_pChats->FindPrivateChatDlg(kFriend);
+    CWnd* pDlg = ChatWndOf(m_pChats->FindPrivateChatDlg(kFriend));
     ASSERT_NE(nullptr, pDlg);
     EXPECT_TRUE(pDlg->IsWindowVisible());
     EXPECT_EQ(std::vector<std::wstring>{L"pending 0 1 10003"}, Calls());
@@ -132,7 +132,7 @@ TEST_F(ChatHooks, APrivateNoticeOpensItsWindowWithTheUnreadKeys)
 TEST_F(ChatHooks, APrivateChatWithoutANoticeOpensAndTakesTheFocus)
 {
     CInfoManageHelper::PopPrivateChatMessage(kFriend);
-    CWnd* pDlg = m_pChats->FindPrivateChatDlg(kFriend);
+    CWnd* pDlg = ChatWndOf(m_pChats->FindPrivateChatDlg(kFriend));
     ASSERT_NE(nullptr, pDlg);
     EXPECT_TRUE(pDlg->IsWindowVisible());
     EXPECT_EQ(pDlg->GetSafeHwnd(), ::GetFocus());

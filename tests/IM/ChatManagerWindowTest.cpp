@@ -76,7 +76,7 @@ TEST_F(ChatManager, FirstWindowIsCentredOnePixelRight)
 {
     ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(7));
     const CRect desk = Desktop();
-    const CRect rc = WindowRect(*m_pChats->FindPrivateChatDlg(7));
+    const CRect rc = WindowRect(*m_pChats->FindPrivateChatDlg(7)->GetChatWnd());
     EXPECT_EQ((desk.left + desk.right) / 2 - kWidth / 2 + 1, rc.left);
     EXPECT_EQ((desk.top + desk.bottom) / 2 - kHeight / 2, rc.top);
     EXPECT_EQ(kWidth, rc.Width());
@@ -111,7 +111,7 @@ TEST_F(ChatManager, PlacementCascadesFromTheNewestRestoredRectangle)
         pLast->SetWindowPos(nullptr, c.lastPos.x, c.lastPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         pLast->ShowWindow(c.nShow);
         ASSERT_TRUE(m_pChats->OpenTempChatDlg(2));
-        const CRect rc = WindowRect(*m_pChats->FindTempChatDlg(2));
+        const CRect rc = WindowRect(*m_pChats->FindTempChatDlg(2)->GetChatWnd());
         const CPoint expected = c.bCascade ? c.lastPos + CPoint(25, 25) : CPoint(10, 10);
         EXPECT_EQ(expected, rc.TopLeft());
         EXPECT_EQ(kWidth, rc.Width());
@@ -160,10 +160,10 @@ TEST_F(ChatManager, DestroyingUnregisters)
 {
     ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(7));
     ASSERT_TRUE(m_pChats->OpenFlockChatDlg(8));
-    m_pChats->FindPrivateChatDlg(7)->DestroyWindow();
+    m_pChats->FindPrivateChatDlg(7)->GetChatWnd()->DestroyWindow();
     EXPECT_EQ(nullptr, m_pChats->FindPrivateChatDlg(7));
     ASSERT_EQ(1u, m_pChats->GetAllWindows().size());
-    EXPECT_EQ(m_pChats->FindFlockChatDlg(8), m_pChats->GetAllWindows()[0]);
+    EXPECT_EQ(m_pChats->FindFlockChatDlg(8)->GetChatWnd(), m_pChats->GetAllWindows()[0]);
     m_pChats->RemovePrivateChatDlg(7);
     EXPECT_EQ(1u, m_pChats->GetAllWindows().size());
 }

@@ -24,10 +24,11 @@ const uint32_t kFlock = 501;
 const wchar_t kOffline[] = L" 您目前处于离线状态，无法退出讨论组，请上线后再次尝试。";
 
 // The discussion chat window as the helper drives it.
-class CFakeDiscussChat : public CMutliChatMainDlg {
+class CFakeDiscussChat : public CWnd, public CMutliChatMainDlg {
 public:
     CFakeDiscussChat() { CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr); }
     ~CFakeDiscussChat() override { DestroyWindow(); }
+    CWnd* GetChatWnd() override { return this; }
     void AddSysNotice(const std::wstring& text, int nIcon) override { calls.push_back(L"notice " + std::to_wstring(nIcon) + L" " + text); }
     void OnOnlyOneMember(const std::wstring& notice) override { calls.push_back(L"only one " + notice); }
     void Close(int nFlag) override { calls.push_back(L"close " + std::to_wstring(nFlag)); }

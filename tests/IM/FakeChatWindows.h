@@ -26,7 +26,7 @@ inline void Record(const std::wstring& what, uint32_t dwID)
 // A chat window of one kind: an overlapped window with an input box that
 // unregisters itself while it is destroyed.
 template <class TBase>
-class CFakeChat : public TBase {
+class CFakeChat : public CWnd, public TBase {
 public:
     CFakeChat(uint32_t dwID, void (CChatManager::*pfnRemove)(uint32_t)) : m_dwID(dwID), m_pfnRemove(pfnRemove)
     {
@@ -45,6 +45,7 @@ public:
         return text;
     }
     void SetInputText(const wchar_t* text) { ::SetWindowTextW(m_input, text); }
+    CWnd* GetChatWnd() override { return this; }
 
 protected:
     // The pending list as the window is asked to show it.
@@ -59,11 +60,11 @@ protected:
                 return 0;
             }
         }
-        return TBase::WindowProc(message, wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
     }
     void PostNcDestroy() override
     {
-        TBase::PostNcDestroy();
+        CWnd::PostNcDestroy();
         Record(L"destroyed", m_dwID);
         (CChatManager::GetSingleton()->*m_pfnRemove)(m_dwID);
     }

@@ -165,8 +165,9 @@ std::vector<uint32_t> TakeShown(CChatPendingMsgs& pending, std::vector<std::vect
 }
 
 template <class TBase>
-class CFakeChat : public TBase {
+class CFakeChat : public CWnd, public TBase {
 public:
+    CWnd* GetChatWnd() override { return this; }
     bool Make() { return this->CreateEx(0, AfxRegisterWndClass(0), L"Chat", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr) != FALSE; }
     ~CFakeChat() override
     {
@@ -195,7 +196,7 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         if (message != WM_CHAT_SHOW_PENDING)
-            return CPrivateChatDlg2::OnWndMsg(message, wParam, lParam, pResult);
+            return CWnd::OnWndMsg(message, wParam, lParam, pResult);
         TakeShown(*this, batches);
         return TRUE;
     }
@@ -222,7 +223,7 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         if (message != WM_CHAT_SHOW_PENDING)
-            return CFlockChatMainDlg::OnWndMsg(message, wParam, lParam, pResult);
+            return CWnd::OnWndMsg(message, wParam, lParam, pResult);
         TakeShown(*this, batches);
         return TRUE;
     }
@@ -237,7 +238,7 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         if (message != WM_CHAT_SHOW_PENDING)
-            return CMutliChatMainDlg::OnWndMsg(message, wParam, lParam, pResult);
+            return CWnd::OnWndMsg(message, wParam, lParam, pResult);
         TakeShown(*this, batches);
         return TRUE;
     }
