@@ -144,14 +144,19 @@ void CSkinSliderCtrl::SetChannelBitmap(HINSTANCE hModule, UINT nID)
     CFreeUIHelper::GrayBitmap(m_bmpChannelDisabled, m_bmpChannel);
 }
 
-void CSkinSliderCtrl::LoadDefaultBitmaps(HINSTANCE hModule)
+void CSkinSliderCtrl::SetThumbBitmap(HINSTANCE hModule, UINT nID)
 {
     for (CBitmap& thumb : m_bmpThumb) {
         thumb.DeleteObject();
-        thumb.Attach(LoadBitmapOf(hModule, kThumbBitmap));
+        thumb.Attach(LoadBitmapOf(hModule, nID));
     }
     m_bmpThumbDisabled.DeleteObject();
     CFreeUIHelper::GrayBitmap(m_bmpThumbDisabled, m_bmpThumb[0]);
+}
+
+void CSkinSliderCtrl::LoadDefaultBitmaps(HINSTANCE hModule)
+{
+    SetThumbBitmap(hModule, kThumbBitmap);
 }
 
 void CSkinSliderCtrl::InitToolTip()

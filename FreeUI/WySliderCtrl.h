@@ -32,6 +32,8 @@ public:
     ~CSkinSliderCtrl() override;
 
     void SetChannelBitmap(HINSTANCE hModule, UINT nID);
+    // Every state's thumb is the one picture; the disabled one its grey copy.
+    void SetThumbBitmap(HINSTANCE hModule, UINT nID);
     void LoadDefaultBitmaps(HINSTANCE hModule);
     void InitToolTip();
     // "%d%%" of position x 100 / maximum; "0%" for a maximum of 0.

@@ -28,15 +28,6 @@ bool IsSkinOwn(const stSchemePreset& scheme)
     return scheme.byHue == 0 && scheme.bySaturation == 150 && scheme.fAmount == 0.0f;
 }
 
-void LoadThumb(CSkinSliderCtrl& slider, UINT nID)
-{
-    for (CBitmap& thumb : slider.m_bmpThumb) {
-        thumb.DeleteObject();
-        thumb.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nID)));
-    }
-    slider.m_bmpThumbDisabled.DeleteObject();
-    CFreeUIHelper::GrayBitmap(slider.m_bmpThumbDisabled, slider.m_bmpThumb[0]);
-}
 } // namespace
 
 const CColorizeDlg::stColourPreset CColorizeDlg::kPresets[SWATCH_COUNT] = {
@@ -90,7 +81,7 @@ void CColorizeDlg::InitSliders()
         {&m_sliderBright, 250, 118, 40, ReadSchemeBrightness() + SLIDER_OFFSET},
     };
     for (const stSlider& s : kSliders) {
-        LoadThumb(*s.pSlider, s.nThumb);
+        s.pSlider->SetThumbBitmap(g_AppResources.hPixbank, s.nThumb);
         s.pSlider->m_crBack = kPalettePageBack;
         s.pSlider->MoveWindow(kSliderX, s.nTop, kSliderWidth, kSliderHeight);
         s.pSlider->SetRange(0, s.nMax);

@@ -270,12 +270,7 @@ void CUserDefHeadEditDlg::InitSliders()
     const int kMax[3] = {255, 255, 160};
     for (int i = 0; i < 3; ++i) {
         CSkinSliderCtrl& slider = m_sliderColour[i];
-        for (CBitmap& thumb : slider.m_bmpThumb) {
-            thumb.DeleteObject();
-            thumb.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kSliderThumbs[i])));
-        }
-        slider.m_bmpThumbDisabled.DeleteObject();
-        CFreeUIHelper::GrayBitmap(slider.m_bmpThumbDisabled, slider.m_bmpThumb[0]);
+        slider.SetThumbBitmap(g_AppResources.hPixbank, kSliderThumbs[i]);
         slider.MoveWindow(435, 180 + 30 * i, 110, 20);
         slider.SetRange(0, kMax[i]);
     }
