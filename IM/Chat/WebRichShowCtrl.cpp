@@ -20,6 +20,9 @@ IMPLEMENT_DYNAMIC(CWebRichShowCtrl, CWebBrowser2)
 
 namespace {
 
+// The face a picture code without a picture file of ours shows.
+const int kBrokenPictureFace = 2051;
+
 std::wstring ColorText(COLORREF cr)
 {
     wchar_t sz[8];
@@ -217,13 +220,22 @@ std::wstring CWebRichShowCtrl::SafeLinkPage() const
     return appAnsiToWide(pSettings->GetSetupPage(PAGE_SAFE_SITE_CHECK));
 }
 
-std::wstring CWebRichShowCtrl::ChatPicture(const std::wstring& inner)
+// A picture code that names no picture file of ours shows the broken-picture
+// face: a received name is never joined to a folder unchecked.
+std::wstring CWebRichShowCtrl::ChatPicture(const stChatTextItem& item)
 {
-    const std::wstring name = inner.substr(0, inner.find(L'?'));
     const std::wstring folder = PictureFolder();
-    if (folder.empty() || !appIsBareFileName(name))
-        return L"";
-    return Replace(L"<img style=\"border:0px\" title=\"双击可查看原图\" src=\"" + EscapeHtmlAttribute(folder + name) + L"\">",
+    if (folder.empty() || !IsChatPictureName(item.name, item.minutes))
+        return FacePicture(kBrokenPictureFace);
+    return Replace(L"<img style=\"border:0px\" title=\"双击可查看原图\" src=\"" + EscapeHtmlAttribute(folder + item.name) + L"\">",
+                   L"%", L"%25");
+}
+
+std::wstring CWebRichShowCtrl::FacePicture(int nFace)
+{
+    const stFaceResource face = GetFaceResource(nFace);
+    return Replace(L"<img style=\"border:0px\" title=\"双击可查看原图\" src=\"res://" + EscapeHtmlAttribute(ProgramFolder()) +
+                       (face.bBitmap ? L"Smileset.dll/2/" : L"Smileset.dll/GIF/") + std::to_wstring(face.nID) + L"\">",
                    L"%", L"%25");
 }
 
@@ -234,16 +246,11 @@ void CWebRichShowCtrl::AddMsgUBB(const std::wstring& chatText, unsigned nIndent)
     const bool bBold = (format.dwEffects & 1) != 0, bItalic = (format.dwEffects & 2) != 0,
                bUnderline = (format.dwEffects & 4) != 0;
     BeginParagraph(nIndent, nSize, format.szFaceName, format.crTextColor, bBold, bItalic, bUnderline, false);
-    const std::wstring folder = ProgramFolder();
     for (const stChatTextItem& item : ScanChatTextBody(GetChatTextBody(chatText), CHATSCAN_LINK_BAR)) {
         if (item.kind == CHATTEXT_FACE) {
-            const stFaceResource face = GetFaceResource(item.nValue);
-            m_content += Replace(L"<img style=\"border:0px\" title=\"双击可查看原图\" src=\"res://" +
-                                     EscapeHtmlAttribute(folder) + (face.bBitmap ? L"Smileset.dll/2/" : L"Smileset.dll/GIF/") +
-                                     std::to_wstring(face.nID) + L"\">",
-                                 L"%", L"%25");
+            m_content += FacePicture(item.nValue);
         } else if (item.kind == CHATTEXT_PICTURE) {
-            m_content += ChatPicture(item.inner);
+            m_content += ChatPicture(item);
         } else if (item.kind == CHATTEXT_WEBLINK) {
             m_content += L"<a href=\"" + EscapeHtmlAttribute(VornaLinkHref(item.text, SafeLinkPage())) +
                          L"\" target=_blank style=\"color:#0000ff\">" + EscapeText(item.text) + L"</a>";
@@ -512,12 +519,19 @@ DWORD CWebRichShowCtrl::OpenFace()
 
 // Only a picture inside the user's folder is opened, and only as a fresh
 // copy in the temp folder: the viewer never writes beside the original.
-DWORD CWebRichShowCtrl::OpenPicture()
+std::wstring CWebRichShowCtrl::OwnPicturePath(const std::wstring& path)
 {
     const std::wstring folder = PictureFolder();
-    const std::wstring path = m_strClicked;
     if (folder.empty() || path.size() <= folder.size() || _wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0 ||
         !appIsBareFileName(path.substr(folder.size())))
+        return L"";
+    return path;
+}
+
+DWORD CWebRichShowCtrl::OpenPicture()
+{
+    const std::wstring path = OwnPicturePath(m_strClicked);
+    if (path.empty())
         return ERROR_ACCESS_DENIED;
     const std::wstring extension = PictureExtension(path);
     if (extension.empty())

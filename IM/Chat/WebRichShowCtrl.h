@@ -15,6 +15,8 @@
 #define WM_WEBRICH_ITEMCLICK (WM_USER + 101)
 #define WM_WEBRICH_ITEMDBLCLICK (WM_USER + 102)
 
+struct stChatTextItem;
+
 class CWebRichShowCtrl : public CWebBrowser2 {
     DECLARE_DYNAMIC(CWebRichShowCtrl)
 public:
@@ -23,6 +25,8 @@ public:
 
     void ClearPage(COLORREF crBackground, bool bScrollToBottom, bool bInteractive, bool bForce);
     void InitPageTemplate();
+    // Whether pages built from now on scroll to their bottom when shown.
+    void SetScrollToBottom(bool bScroll) { m_bScrollToBottom = bScroll; }
     void AddListItemBegin(bool bNumbered);
     void AddListItemEnd();
     void AddMsgUBB(const std::wstring& chatText, unsigned nIndent);
@@ -44,6 +48,11 @@ public:
     void SelectClickedItem();
     // A Windows error code when a picture cannot be opened, else 0.
     DWORD OpenClickedItem();
+    // The path when it names a file directly inside the user's picture
+    // folder, else empty: the only pictures the display opens or copies.
+    std::wstring OwnPicturePath(const std::wstring& path);
+    // The face library the faces are drawn from; null when it is missing.
+    HMODULE FaceModule() { return FaceLibrary(); }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -73,7 +82,8 @@ private:
     void BeginParagraph(unsigned nIndent, unsigned nSize, const std::wstring& face, COLORREF crText, bool bBold,
                         bool bItalic, bool bUnderline, bool bTitle);
     void EndParagraph(bool bBold, bool bItalic, bool bUnderline);
-    std::wstring ChatPicture(const std::wstring& name);
+    std::wstring ChatPicture(const stChatTextItem& item);
+    std::wstring FacePicture(int nFace);
     std::wstring SafeLinkPage() const;
     std::wstring Fragment(const std::wstring& html) const;
     void ClickItem(int nItem, bool bCtrl, bool bShift);

@@ -32,6 +32,7 @@ import mainwin  # noqa: E402
 import menuicons  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
+import records  # noqa: E402
 import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
@@ -112,6 +113,7 @@ def veneer():
     e += [Entry(473, 'BITMAP', lambda: extras.progress_bar(False)), Entry(474, 'BITMAP', lambda: extras.progress_bar(True))]
     e += chatwin.veneer_entries(Entry)
     e += fontbar.veneer_entries(Entry)
+    e += records.veneer_entries(Entry)
     return e
 
 
@@ -185,6 +187,7 @@ def pixbank():
     e += headicons.pixbank_entries(Entry)
     e += customhead.pixbank_entries(Entry)
     e += fontbar.pixbank_entries(Entry)
+    e += records.pixbank_entries(Entry)
     return e
 
 

@@ -235,7 +235,9 @@ TEST(WebRichShowCtrl, ChatTextsBecomeParagraphs)
 {
     CTestShowCtrl ctrl;
     ctrl.m_bSafeLink = false;
-    ctrl.AddMsgUBB(Chat(L"a<b> \tc\n【/2060】【/2010】【/5】【iab.gif?3】【i..\\x.gif】【iC:\\x.gif】www.x.cn/<i>"), 2);
+    ctrl.AddMsgUBB(Chat(L"a<b> \tc\n【/2060】【/2010】【/5】【i0123456789abcdef0123456789abcdef.img?3】【iab.gif?3】"
+                        L"【i..\\x.gif】【iC:\\x.gif】www.x.cn/<i>"),
+                   2);
     wchar_t sz[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
     std::wstring folder = sz;
@@ -244,7 +246,10 @@ TEST(WebRichShowCtrl, ChatTextsBecomeParagraphs)
     EXPECT_EQ(U8(L"<b><p style=\"line-height:12pt;font-family:宋体;font-size:10pt;color:#010203\" class=\"msg\">&nbsp;&nbsp;"
                  L"a&#60;b&#62;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;c<br>" +
                  face + L"2/2060\">" + face + L"GIF/2010\">" + face + L"GIF/1005\">"
-                 L"<img style=\"border:0px\" title=\"双击可查看原图\" src=\"C:\\u%251\\SRImage\\ab.gif\">" +
+                 L"<img style=\"border:0px\" title=\"双击可查看原图\" "
+                 L"src=\"C:\\u%251\\SRImage\\0123456789abcdef0123456789abcdef.img\">" +
+                 // Names that are no picture file of ours show the broken picture.
+                 face + L"2/2051\">" + face + L"2/2051\">" + face + L"2/2051\">" +
                  Link(L"http://www.x.cn/&lt;i&gt;", L"www.x.cn/&#60;i&#62;") + L"</p></b>"),
               U8(ctrl.GetPageContent()));
 }

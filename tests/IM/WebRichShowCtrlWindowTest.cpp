@@ -206,12 +206,12 @@ CRect ColourBox(const CPixelBuffer& shot, COLORREF colour)
 
 TEST_F(WebRichShow, WidePicturesShowAtMostTheirCapWideWithTheirAspectKept)
 {
-    WriteWholeFile(m_dir.File(L"wide.bmp"), SolidBitmapFile(500, 60, RGB(255, 0, 0)));
-    WriteWholeFile(m_dir.File(L"small.bmp"), SolidBitmapFile(100, 30, RGB(0, 0, 255)));
+    WriteWholeFile(m_dir.File(L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.img"), SolidBitmapFile(500, 60, RGB(255, 0, 0)));
+    WriteWholeFile(m_dir.File(L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.img"), SolidBitmapFile(100, 30, RGB(0, 0, 255)));
     m_ctrl.ClearPage(RGB(255, 255, 255), false, true, true);
     m_ctrl.AddListItemBegin(true);
-    m_ctrl.AddMsgUBB(Chat(L"【iwide.bmp】", 0), 0);
-    m_ctrl.AddMsgUBB(Chat(L"【ismall.bmp】", 0), 0);
+    m_ctrl.AddMsgUBB(Chat(L"【iaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.img?1】", 0), 0);
+    m_ctrl.AddMsgUBB(Chat(L"【ibbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.img?1】", 0), 0);
     m_ctrl.AddListItemEnd();
     m_ctrl.ShowPage();
     PumpPending();
