@@ -226,37 +226,31 @@ void CWebChatRecordDlg::Repaint()
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void CWebChatRecordDlg::OnShaderChanged(int nShiftR, int nShiftG, int nShiftB)
+template <class Change>
+void CWebChatRecordDlg::ChangeColours(Change change)
 {
     for (CFreeUIButton* pButton : {&m_btnFirst, &m_btnPrevious, &m_btnNext, &m_btnLast, &m_btnCalendar})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_edtPage.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_edtDate.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        change(*pButton);
+    change(m_edtPage);
+    change(m_edtDate);
     if (m_pCalendar)
-        m_pCalendar->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        change(*m_pCalendar);
     RefreshSkin();
+}
+
+void CWebChatRecordDlg::OnShaderChanged(int nShiftR, int nShiftG, int nShiftB)
+{
+    ChangeColours([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
 }
 
 void CWebChatRecordDlg::OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (CFreeUIButton* pButton : {&m_btnFirst, &m_btnPrevious, &m_btnNext, &m_btnLast, &m_btnCalendar})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_edtPage.SetColorize(byHue, bySaturation, fAmount);
-    m_edtDate.SetColorize(byHue, bySaturation, fAmount);
-    if (m_pCalendar)
-        m_pCalendar->SetColorize(byHue, bySaturation, fAmount);
-    RefreshSkin();
+    ChangeColours([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
 }
 
 void CWebChatRecordDlg::OnPaletteChanged(int nBright, int nContrast)
 {
-    for (CFreeUIButton* pButton : {&m_btnFirst, &m_btnPrevious, &m_btnNext, &m_btnLast, &m_btnCalendar})
-        pButton->SetBright(nBright, nContrast);
-    m_edtPage.SetBright(nBright, nContrast);
-    m_edtDate.SetBright(nBright, nContrast);
-    if (m_pCalendar)
-        m_pCalendar->SetBright(nBright, nContrast);
-    RefreshSkin();
+    ChangeColours([&](auto& control) { control.SetBright(nBright, nContrast); });
 }
 
 void CWebChatRecordDlg::LoadConversation(int nType, uint32_t dwID)

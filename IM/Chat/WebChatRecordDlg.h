@@ -174,6 +174,10 @@ private:
     void HidePageTip();
     void ShowDateOf(int nRecord);
     void Repaint();
+    // The colour-scheme change applied to the page edit, the date box, the
+    // buttons and the calendar, then a repaint.
+    template <class Change>
+    void ChangeColours(Change change);
     uint8_t Kind() const { return CChatRecordPages::KindOf(m_pages.GetType()); }
     // The path chosen in the save-file dialog with the filter's extension,
     // after the replace question; empty when the user went no further.

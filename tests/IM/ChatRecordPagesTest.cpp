@@ -1,3 +1,4 @@
+#include "ChatRecordSeeds.h"
 #include "HistoryDBTestSupport.h"
 
 #include "IM/Chat/ChatRecordPages.h"
@@ -209,21 +210,7 @@ protected:
     void SetUp() override
     {
         ChatRecordPagesTest::SetUp();
-        AddUser(kPeer);
-        Relation().AddFlock(kFlock, "flock");
-        Relation().AddDiscussGroup(kDiscuss, "talk");
-        Store(&Relation().GetUser(kPeer)->m_msgIndex, kPeer, MSGKIND_USER);
-        Store(&Relation().GetFlock(kFlock)->m_msgIndex, kFlock, MSGKIND_FLOCK);
-        Store(&Relation().GetDiscussGroup(kDiscuss)->m_msgIndex, kDiscuss, MSGKIND_DISCUSSGROUP);
-    }
-
-    static void Store(stMsgIndexInfo* pIndex, uint32_t dwID, uint8_t byKind)
-    {
-        LoadMsgIndexInfo(dwID, byKind);
-        pIndex->AddMsg(ChatMessage(kPeer, dwID, "needle " + std::to_string(dwID)));
-        pIndex->AddMsg(ChatMessage(kPeer, dwID, "plain", 1));
-        pIndex->AddMsg(ChatMessage(kPeer, dwID, "50%' off needle", 2));
-        FlushMsgCacheToLocalDB(dwID, byKind);
+        SeedSearchConversations(Relation(), kPeer, kPeer, kFlock, kDiscuss);
     }
 
     std::vector<uint32_t> HitIDs() const

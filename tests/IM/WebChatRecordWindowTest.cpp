@@ -19,14 +19,15 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "Platform/Afx/Image.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
 
+#include "ChatRecordSeeds.h"
 #include "HistoryDBTestSupport.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/TempDir.h"
 #include "Support/Window/FileDialogAnswerer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -74,22 +75,10 @@ bool Exists(const std::wstring& path)
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool WritePicture(const std::wstring& path, COLORREF cr)
+// A picture of one colour under a picture name.
+void WritePicture(const std::wstring& path, COLORREF cr)
 {
-    HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 30, 20);
-    HDC hdc = ::CreateCompatibleDC(hScreen);
-    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
-    RECT rc = {0, 0, 30, 20};
-    HBRUSH hBrush = ::CreateSolidBrush(cr);
-    ::FillRect(hdc, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    ::SelectObject(hdc, hOld);
-    ::DeleteDC(hdc);
-    ::ReleaseDC(nullptr, hScreen);
-    CImage image;
-    image.Attach(hBitmap);
-    return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
+    WriteWholeFile(path, SolidBitmapFile(30, 20, cr));
 }
 
 // A chat text as the chat windows store it, 8-bit.
@@ -154,12 +143,15 @@ CDeleteMoreAnswer* CDeleteMoreAnswer::s_pCurrent = nullptr;
 class CCommandRecorder : public CWnd {
 public:
     std::vector<UINT> m_commands;
+    std::vector<UINT> m_keys;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND)
             m_commands.push_back(LOWORD(wParam));
+        if (message == WM_RECORD_CLOSE_KEY || message == WM_RECORD_SEND_KEY)
+            m_keys.push_back(message);
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -285,7 +277,7 @@ protected:
     }
 
     std::unique_ptr<CTestLogon> m_logon;
-    CWnd m_host;
+    CCommandRecorder m_host;
     CWebChatRecordDlg m_viewer;
     CWYIMSendRichEdit m_input;
 };
@@ -401,20 +393,7 @@ protected:
     void SetUp() override
     {
         WebChatRecord::SetUp();
-        AddUser(kPeer);
-        Relation().AddFlock(kFlock, "flock");
-        Relation().AddDiscussGroup(kDiscuss, "talk");
-        Store(&Relation().GetUser(kPeer)->m_msgIndex, kPeer, MSGKIND_USER);
-        Store(&Relation().GetFlock(kFlock)->m_msgIndex, kFlock, MSGKIND_FLOCK);
-        Store(&Relation().GetDiscussGroup(kDiscuss)->m_msgIndex, kDiscuss, MSGKIND_DISCUSSGROUP);
-    }
-    static void Store(stMsgIndexInfo* pIndex, uint32_t dwID, uint8_t byKind)
-    {
-        LoadMsgIndexInfo(dwID, byKind);
-        pIndex->AddMsg(ChatMessage(kPeer, dwID, "needle " + std::to_string(dwID)));
-        pIndex->AddMsg(ChatMessage(kPeer, dwID, "plain", 1));
-        pIndex->AddMsg(ChatMessage(kOwn, dwID, "50%' off needle", 2));
-        FlushMsgCacheToLocalDB(dwID, byKind);
+        SeedSearchConversations(Relation(), kPeer, kOwn, kFlock, kDiscuss);
     }
 };
 
@@ -584,7 +563,7 @@ TEST_F(WebChatRecord, MnemonicsOfTheSkinnedMenuPostTheirCommand)
 TEST_F(WebChatRecord, PicturesAndFacesAreSavedOnlyFromTheirOwnPlaces)
 {
     const std::wstring picture = GetSRImagePath(kOwn) + kPicture;
-    ASSERT_TRUE(WritePicture(picture, RGB(200, 40, 40)));
+    WritePicture(picture, RGB(200, 40, 40));
     RightClickedPicture(picture);
     ASSERT_TRUE(SaveAs(m_dir.File(L"copy"), 1));
     EXPECT_EQ(ReadBytes(picture), ReadBytes(m_dir.File(L"copy.gif")));
@@ -614,7 +593,7 @@ TEST_F(WebChatRecord, PicturesAndFacesAreSavedOnlyFromTheirOwnPlaces)
     // A low face, a file outside the picture folder and a forged path ask
     // nothing and write nothing.
     const std::wstring outside = m_dir.File(kPicture);
-    ASSERT_TRUE(WritePicture(outside, RGB(0, 0, 200)));
+    WritePicture(outside, RGB(0, 0, 200));
     for (const std::wstring& source : {std::wstring(L"res://C:\\vorna\\Smileset.dll/GIF/5"), outside,
                                        GetSRImagePath(kOwn) + L"..\\" + kPicture}) {
         RightClickedPicture(source);
@@ -651,9 +630,22 @@ TEST_F(WebChatRecord, ADoubleClickAppendsTheRecordOnANewInputLine)
     EXPECT_EQ(::GetFocus(), m_input.m_hWnd);
 }
 
+TEST_F(WebChatRecord, AltSAndAltCReachTheHostAsItsSendAndCloseKeys)
+{
+    SeedFriend(3);
+    Open(CChatRecordPages::TYPE_FRIEND, kPeer);
+    for (const CWnd* pFocus : {static_cast<const CWnd*>(&m_viewer.m_edtPage), static_cast<const CWnd*>(&m_viewer.m_display)}) {
+        ::PostMessageW(pFocus->m_hWnd, WM_SYSKEYDOWN, 'S', 1 << 29);
+        ::PostMessageW(pFocus->m_hWnd, WM_SYSKEYDOWN, 'C', 1 << 29);
+    }
+    PumpPending(AfxPreTranslateMessage);
+    PumpPending();
+    EXPECT_EQ((std::vector<UINT>{WM_RECORD_SEND_KEY, WM_RECORD_CLOSE_KEY, WM_RECORD_SEND_KEY, WM_RECORD_CLOSE_KEY}), m_host.m_keys);
+}
+
 TEST_F(WebChatRecord, PagesLookAsTheyWillBeSeen)
 {
-    ASSERT_TRUE(WritePicture(GetSRImagePath(kOwn) + kPicture, RGB(40, 160, 40)));
+    WritePicture(GetSRImagePath(kOwn) + kPicture, RGB(40, 160, 40));
     CIMUser& user = AddUser(kPeer);
     LoadMsgIndexInfo(kPeer, MSGKIND_USER);
     user.m_msgIndex.AddMsg(Dated(StoredChat(L"笑一个【/5】【/2010】"), 22, 0));
