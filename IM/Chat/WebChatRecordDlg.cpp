@@ -40,10 +40,7 @@ BEGIN_MESSAGE_MAP(CWebChatRecordDlg, CDialog)
     ON_COMMAND(ID_RECORD_SAVE_PICTURE, OnSavePicture)
     ON_COMMAND(ID_RECORD_ADD_FACE, OnAddFace)
     ON_BN_CLICKED(IDC_RECORD_CALENDAR, OnCalendarButton)
-    ON_BN_CLICKED(IDC_RECORD_PAGE_FIRST, OnFirstPage)
-    ON_BN_CLICKED(IDC_RECORD_PAGE_PREVIOUS, OnPreviousPage)
-    ON_BN_CLICKED(IDC_RECORD_PAGE_NEXT, OnNextPage)
-    ON_BN_CLICKED(IDC_RECORD_PAGE_LAST, OnLastPage)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_RECORD_PAGE_FIRST, IDC_RECORD_PAGE_PREVIOUS, OnPageButton)
 END_MESSAGE_MAP()
 
 namespace {
@@ -611,27 +608,17 @@ bool CWebChatRecordDlg::IsPageTipShown() const
     return m_hPageTip && ::IsWindowVisible(m_hPageTip);
 }
 
-void CWebChatRecordDlg::OnFirstPage()
+void CWebChatRecordDlg::OnPageButton(UINT nID)
 {
-    if (m_pages.FirstPage())
-        Render(-1);
-}
-
-void CWebChatRecordDlg::OnPreviousPage()
-{
-    if (m_pages.PreviousPage())
-        Render(-1);
-}
-
-void CWebChatRecordDlg::OnNextPage()
-{
-    if (m_pages.NextPage())
-        Render(-1);
-}
-
-void CWebChatRecordDlg::OnLastPage()
-{
-    if (m_pages.LastPage())
+    bool (CChatRecordPages::*pMove)() = nullptr;
+    switch (nID) {
+    case IDC_RECORD_PAGE_FIRST: pMove = &CChatRecordPages::FirstPage; break;
+    case IDC_RECORD_PAGE_PREVIOUS: pMove = &CChatRecordPages::PreviousPage; break;
+    case IDC_RECORD_PAGE_NEXT: pMove = &CChatRecordPages::NextPage; break;
+    case IDC_RECORD_PAGE_LAST: pMove = &CChatRecordPages::LastPage; break;
+    default: return;
+    }
+    if ((m_pages.*pMove)())
         Render(-1);
 }
 

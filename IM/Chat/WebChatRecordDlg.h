@@ -151,10 +151,9 @@ protected:
     afx_msg void OnSavePicture();
     afx_msg void OnAddFace();
     afx_msg void OnCalendarButton();
-    afx_msg void OnFirstPage();
-    afx_msg void OnPreviousPage();
-    afx_msg void OnNextPage();
-    afx_msg void OnLastPage();
+    // The four page buttons; other controls of the id range are no page
+    // button and do nothing.
+    afx_msg void OnPageButton(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:

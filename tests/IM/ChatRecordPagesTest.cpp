@@ -21,37 +21,12 @@ const uint32_t kDiscuss = 30003;
 class ChatRecordPagesTest : public CHistoryTest {
 protected:
     // Stores messages "m0" to "m<n-1>" of a friend, a second apart.
-    void SeedFriend(int nCount)
-    {
-        CIMUser& user = AddUser(kPeer);
-        LoadMsgIndexInfo(kPeer, MSGKIND_USER);
-        for (int i = 0; i < nCount; ++i)
-            user.m_msgIndex.AddMsg(ChatMessage(kPeer, kOwn, "m" + std::to_string(i), i));
-        FlushMsgCacheToLocalDB(kPeer, MSGKIND_USER);
-    }
+    void SeedFriend(int nCount) { SeedFriendMessages(AddUser(kPeer), kOwn, nCount, "m"); }
 
-    static size_t Stored(uint32_t dwID, uint8_t byKind)
-    {
-        LocalMsgList all;
-        LoadAllLocalMsgRecords(dwID, byKind, all);
-        return all.size();
-    }
+    static size_t Stored(uint32_t dwID, uint8_t byKind) { return StoredCount(dwID, byKind); }
 
-    static std::vector<std::string> Bodies(const LocalMsgList& records)
-    {
-        std::vector<std::string> bodies;
-        for (const auto& msg : records)
-            bodies.push_back(msg.text.substr(70));
-        return bodies;
-    }
-
-    static std::vector<std::string> Range(int nFrom, int nTo)
-    {
-        std::vector<std::string> bodies;
-        for (int i = nFrom; i < nTo; ++i)
-            bodies.push_back("m" + std::to_string(i));
-        return bodies;
-    }
+    static std::vector<std::string> Bodies(const LocalMsgList& records) { return RecordBodies(records); }
+    static std::vector<std::string> Range(int nFrom, int nTo) { return NumberedBodies("m", nFrom, nTo); }
 
     static void ExpectButtons(const CChatRecordPages& pages, bool bBack, bool bForward)
     {

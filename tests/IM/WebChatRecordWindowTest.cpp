@@ -205,34 +205,15 @@ protected:
     }
 
     // Stores the friend's messages "no.0" to "no.<n-1>", a second apart.
-    void SeedFriend(int nCount)
-    {
-        CIMUser& user = AddUser(kPeer);
-        LoadMsgIndexInfo(kPeer, MSGKIND_USER);
-        for (int i = 0; i < nCount; ++i)
-            user.m_msgIndex.AddMsg(ChatMessage(kPeer, kOwn, "no." + std::to_string(i), i));
-        FlushMsgCacheToLocalDB(kPeer, MSGKIND_USER);
-    }
+    void SeedFriend(int nCount) { SeedFriendMessages(AddUser(kPeer), kOwn, nCount, "no."); }
     void Open(int nType, uint32_t dwID)
     {
         m_viewer.LoadConversation(nType, dwID);
         ASSERT_TRUE(PumpUntil([&] { return !m_viewer.IsLoadPending(); }));
         PumpPending();
     }
-    static std::vector<std::string> Bodies(const LocalMsgList& records)
-    {
-        std::vector<std::string> bodies;
-        for (const auto& msg : records)
-            bodies.push_back(msg.text.substr(70));
-        return bodies;
-    }
-    static std::vector<std::string> Range(int nFrom, int nTo)
-    {
-        std::vector<std::string> bodies;
-        for (int i = nFrom; i < nTo; ++i)
-            bodies.push_back("no." + std::to_string(i));
-        return bodies;
-    }
+    static std::vector<std::string> Bodies(const LocalMsgList& records) { return RecordBodies(records); }
+    static std::vector<std::string> Range(int nFrom, int nTo) { return NumberedBodies("no.", nFrom, nTo); }
     std::vector<bool> ButtonStates() const
     {
         return {m_viewer.m_btnFirst.IsWindowEnabled() != FALSE, m_viewer.m_btnPrevious.IsWindowEnabled() != FALSE,
@@ -250,12 +231,7 @@ protected:
         m_viewer.m_edtPage.PostMessage(WM_KEYDOWN, VK_RETURN, 0);
         PumpPending(AfxPreTranslateMessage);
     }
-    static size_t Stored(uint32_t dwID, uint8_t byKind)
-    {
-        LocalMsgList all;
-        LoadAllLocalMsgRecords(dwID, byKind, all);
-        return all.size();
-    }
+    static size_t Stored(uint32_t dwID, uint8_t byKind) { return StoredCount(dwID, byKind); }
     // What the display reports of a right click on a picture.
     void RightClickedPicture(const std::wstring& source)
     {
