@@ -20,7 +20,6 @@
 #define IDC_RECORD_PAGE_PREVIOUS 1366
 #define IDC_RECORD_PAGE_EDIT 1685
 #define IDC_RECORD_DATE 1687
-#define IDC_RECORD_REFRESH 1691
 
 // The viewer's context-menu commands.
 #define ID_RECORD_SAVE_PICTURE 1032

@@ -308,18 +308,22 @@ void CWebChatRecordDlg::Render(int nLocate)
     UpdatePageControls();
 }
 
+void CWebChatRecordDlg::AddHeaderItem(const std::wstring& text)
+{
+    m_display.AddListItemBegin(false);
+    m_display.AddTitleLine(text, 0, 9, kFace, true, false, false, true, kDateColour);
+    m_display.AddSpliter();
+    m_display.AddListItemEnd();
+}
+
 void CWebChatRecordDlg::RenderRecords()
 {
     const uint32_t dwOwn = OwnID();
     const bool bFriend = m_pages.GetType() == CChatRecordPages::TYPE_FRIEND;
     const stIMDateTime* pPrevious = nullptr;
     for (const CChatMessageManager::stP2PChatMessage& msg : m_pages.GetRecords()) {
-        if (!pPrevious || !SameDay(*pPrevious, msg.localTime)) {
-            m_display.AddListItemBegin(false);
-            m_display.AddTitleLine(L"日期:" + DayText(msg.localTime), 0, 9, kFace, true, false, false, true, kDateColour);
-            m_display.AddSpliter();
-            m_display.AddListItemEnd();
-        }
+        if (!pPrevious || !SameDay(*pPrevious, msg.localTime))
+            AddHeaderItem(L"日期:" + DayText(msg.localTime));
         pPrevious = &msg.localTime;
         const std::wstring name = appAnsiToWide(msg.senderName);
         const std::wstring who = bFriend ? name : Printf(L"%ls(%u)", name.c_str(), msg.senderId);
@@ -337,12 +341,8 @@ void CWebChatRecordDlg::RenderSysRecords()
         return;
     const stIMDateTime* pPrevious = nullptr;
     for (const CSystemMessageManager::SystemMessage& msg : m_pages.GetSysRecords()) {
-        if (!pPrevious || !SameDay(*pPrevious, msg.localTime)) {
-            m_display.AddListItemBegin(false);
-            m_display.AddTitleLine(L"日期:" + DayText(msg.localTime), 0, 9, kFace, true, false, false, true, kDateColour);
-            m_display.AddSpliter();
-            m_display.AddListItemEnd();
-        }
+        if (!pPrevious || !SameDay(*pPrevious, msg.localTime))
+            AddHeaderItem(L"日期:" + DayText(msg.localTime));
         pPrevious = &msg.localTime;
         m_display.AddListItemBegin(true);
         m_display.AddTitleLine(Printf(L"%d  %d:%.2d:%.2d", msg.type, msg.localTime.hour, msg.localTime.minute, msg.localTime.second),
@@ -361,12 +361,8 @@ void CWebChatRecordDlg::RenderHits()
     for (const stLocalMsgSearchHit& hit : m_pages.GetHits()) {
         if (!pPrevious || pPrevious->byKind != hit.byKind || pPrevious->dwID != hit.dwID) {
             const std::wstring title = HitTitle(hit);
-            if (!title.empty()) {
-                m_display.AddListItemBegin(false);
-                m_display.AddTitleLine(title, 0, 9, kFace, true, false, false, true, kDateColour);
-                m_display.AddSpliter();
-                m_display.AddListItemEnd();
-            }
+            if (!title.empty())
+                AddHeaderItem(title);
         }
         pPrevious = &hit;
         const stIMDateTime& t = hit.msg.localTime;
@@ -529,10 +525,6 @@ BOOL CWebChatRecordDlg::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
             continue;
         CWnd* pButton = GetDlgItem(nID);
         pInfo->lpszText = pButton && pButton->IsWindowEnabled() ? const_cast<LPWSTR>(button.pszTip) : const_cast<LPWSTR>(L"");
-        return TRUE;
-    }
-    if (nID == IDC_RECORD_REFRESH) {
-        pInfo->lpszText = const_cast<LPWSTR>(L"刷新");
         return TRUE;
     }
     return FALSE;

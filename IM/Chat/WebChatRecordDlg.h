@@ -162,6 +162,9 @@ private:
     // The lists as they are now; nLocate the record to bring into view, -1
     // for the last.
     void Render(int nLocate);
+    // A plain item of a bold title line and a separator: a date, or the
+    // conversation of the hits below it.
+    void AddHeaderItem(const std::wstring& text);
     void RenderRecords();
     void RenderSysRecords();
     void RenderHits();
