@@ -232,6 +232,21 @@ protected:
         PumpPending(AfxPreTranslateMessage);
     }
     static size_t Stored(uint32_t dwID, uint8_t byKind) { return StoredCount(dwID, byKind); }
+    // Real clicks on the message of the last record shown.
+    void MouseOnLastRecord(DWORD dwDown, DWORD dwUp, int nClicks)
+    {
+        const stWebListItem& item = m_viewer.m_display.GetListItems().back();
+        CPoint pt = m_viewer.m_display.CharBox(item.cpMax - 2).CenterPoint();
+        ::ClientToScreen(::GetWindow(m_viewer.m_display.m_hWnd, GW_CHILD), &pt);
+        ::SetCursorPos(pt.x, pt.y);
+        for (int i = 0; i < nClicks; ++i) {
+            INPUT inputs[2] = {};
+            inputs[0].type = inputs[1].type = INPUT_MOUSE;
+            inputs[0].mi.dwFlags = dwDown;
+            inputs[1].mi.dwFlags = dwUp;
+            ::SendInput(2, inputs, sizeof(INPUT));
+        }
+    }
     // What the display reports of a right click on a picture.
     void RightClickedPicture(const std::wstring& source)
     {
@@ -578,22 +593,40 @@ TEST_F(WebChatRecord, PicturesAndFacesAreSavedOnlyFromTheirOwnPlaces)
     }
 }
 
+// Ends a menu still tracked after the guard's time, so no test waits on it.
+void CALLBACK EndStrayMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    ::EndMenu();
+}
+
+TEST_F(WebChatRecord, ARightClickedRecordIsDeletedThroughTheMenuMnemonic)
+{
+    SeedFriend(3);
+    Open(CChatRecordPages::TYPE_FRIEND, kPeer);
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    const UINT_PTR nGuard = ::SetTimer(nullptr, 0, 5000, EndStrayMenu);
+    MouseOnLastRecord(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1);
+    // Read by the menu's own loop once it is up.
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = 'D';
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return Stored(kPeer, MSGKIND_USER) == 2; }));
+    ::KillTimer(nullptr, nGuard);
+    EXPECT_EQ(Range(0, 2), Bodies(m_viewer.GetPages().GetRecords()));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"确定要删除选中的聊天记录？", boxes.Shown()[0].text);
+}
+
 TEST_F(WebChatRecord, ADoubleClickAppendsTheRecordOnANewInputLine)
 {
     SeedFriend(3);
     Open(CChatRecordPages::TYPE_FRIEND, kPeer);
     m_input.ReplaceSel(L"typed");
-    const stWebListItem& item = m_viewer.m_display.GetListItems().back();
-    CPoint pt = m_viewer.m_display.CharBox(item.cpMax - 2).CenterPoint();
-    ::ClientToScreen(::GetWindow(m_viewer.m_display.m_hWnd, GW_CHILD), &pt);
-    ::SetCursorPos(pt.x, pt.y);
-    for (int i = 0; i < 2; ++i) {
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, inputs, sizeof(INPUT));
-    }
+    MouseOnLastRecord(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
     std::wstring body;
     ASSERT_TRUE(PumpUntil([&] {
         body = GetChatTextBody(m_input.GetSendUBB(nullptr));
