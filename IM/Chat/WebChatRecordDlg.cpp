@@ -648,10 +648,11 @@ void CWebChatRecordDlg::DeleteMore()
     CDelMoreChatRecordDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;
+    // Without the server's time no cut-off can be made: only the whole
+    // conversation can go then.
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    if (dlg.GetResult() != 0 && !pTime)
-        return;
-    m_pages.DeleteMore(dlg.GetResult(), pTime ? pTime->GetServerTime() : 0);
+    if (dlg.GetResult() == 0 || pTime)
+        m_pages.DeleteMore(dlg.GetResult(), pTime ? pTime->GetServerTime() : 0);
     StartLoadTimer();
 }
 
