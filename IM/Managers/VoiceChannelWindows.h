@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct VoiceChannelInfo;
+
 class CVoiceChannelChatMainDlg : public CWnd, public Singleton<CVoiceChannelChatMainDlg> {
 public:
     // Sends the channel's exit request, stops the voice and clears the window.
@@ -33,6 +35,8 @@ public:
     // The server's answer to entering a main channel, acted on for the
     // channel window; its boxes stand over the panel.
     virtual void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
+    // The trees show the channel with this information (its member count).
+    virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
 };
 
 // The channel members' hover card.
