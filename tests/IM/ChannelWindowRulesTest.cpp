@@ -1,11 +1,14 @@
 // The channel window's rules that need no window: its title, the size it
 // opens in, what the answer to an entry does to the windows around it, and
-// the entry request sent again after a time-out.
+// the entry request sent again after a time-out, and the answers to
+// entering a sub-channel and to deleting the main channel.
 #include "IM/ShellServices/ShellState.h"
 #include "IM/VoiceChannel/ChannelEntryResult.h"
 #include "IM/VoiceChannel/ChannelPlacement.h"
+#include "IM/VoiceChannel/ChannelRoomResults.h"
 #include "IM/VoiceChannel/ChannelTitle.h"
 #include "IMLib/TestNetIO.h"
+#include "Voice/ChannelFixture.h"
 #include "Voice/VoiceChannel.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +174,79 @@ TEST(ChannelEntryRetry, TheRequestSentIsSentAgain)
         EXPECT_EQ(c.record, net.m_sent[0]) << c.pszCase;
     }
     GetShellState() = stShellState();
+}
+
+class CRecordingRoomHost : public IChannelRoomHost {
+public:
+    void ShowRoomMessage(const wchar_t* pszText, int nIconKind) override
+    {
+        m_calls.push_back(std::wstring(pszText) + L" /" + std::to_wstring(nIconKind));
+    }
+    void MovedToSubChannel(uint16_t wSub) override { m_calls.push_back(L"moved " + std::to_wstring(wSub)); }
+    void AskSubChannelPassword(uint16_t wSub) override { m_calls.push_back(L"password " + std::to_wstring(wSub)); }
+    void LeaveWithRequest() override { m_calls.push_back(L"leave"); }
+
+    Calls m_calls;
+};
+
+TEST(ChannelRoomResults, SubChannelEntryAnswers)
+{
+    channel_fixture::CChannelFixture fixture;
+    struct Case {
+        uint8_t byResult;
+        Calls calls;
+    };
+    const Case kCases[] = {
+        {2, {L"该频道人数已达上限！ /4"}}, {3, {L"您没有权限进入该频道！ /4"}}, {4, {L"密码错误！ /4"}},
+        {7, {L"password 10"}},         {5, {}},                          {6, {}},
+        {9, {}},
+    };
+    for (const Case& c : kCases) {
+        CRecordingRoomHost host;
+        CRecordingNetIO net;
+        EnterSubChannelReturn(c.byResult, channel_fixture::kFirst, &net, host);
+        EXPECT_EQ(c.calls, host.m_calls) << "result " << int(c.byResult);
+        EXPECT_TRUE(net.m_sent.empty()) << "result " << int(c.byResult);
+    }
+    // The dice query names the sub-channel my own record is in.
+    channel_fixture::Place(fixture.Model(), channel_fixture::kMe, channel_fixture::kOther, POWER_VISITOR);
+    CRecordingRoomHost host;
+    CRecordingNetIO net;
+    EnterSubChannelReturn(1, channel_fixture::kOther, &net, host);
+    EXPECT_EQ(Calls{L"moved 20"}, host.m_calls);
+    ASSERT_EQ(1u, net.m_sent.size());
+    EXPECT_EQ(std::string("\x1C\x07\0\0\0\0\x17\0\0\0\x45\0\0\0\x14\0", 16) + std::string(11, '\0'), net.m_sent[0]);
+}
+
+TEST(ChannelRoomResults, DeletionTellsTheOwnerMore)
+{
+    channel_fixture::CChannelFixture fixture;
+    fixture.Model().m_dwOwner = channel_fixture::kOwner;
+    struct Case {
+        uint32_t dwMe;
+        uint8_t byResult;
+        Calls calls;
+    };
+    const wchar_t* kByManager = L"您退出了当前所在频道，由于管理员删除了该频道。 /4";
+    const Case kCases[] = {
+        {channel_fixture::kOwner, 1, {L"删除频道成功！ /3", L"leave"}},
+        {channel_fixture::kMe, 1, {kByManager, L"leave"}},
+        {channel_fixture::kOwner, 2, {L"权限不足，删除频道失败！ /4"}},
+        {channel_fixture::kOwner, 3, {L"创建7天内不能删除！ /4"}},
+        {channel_fixture::kOwner, 4, {L"被删除的频道不存在！ /4"}},
+        {channel_fixture::kOwner, 5, {L"删除频道失败！ /4"}},
+        {channel_fixture::kMe, 2, {}},
+        {channel_fixture::kMe, 5, {}},
+        {channel_fixture::kOwner, 6, {L"对不起,您所在频道已被GM删除！ /4", L"leave"}},
+        {channel_fixture::kMe, 6, {kByManager, L"leave"}},
+        {channel_fixture::kOwner, 7, {}},
+    };
+    for (const Case& c : kCases) {
+        fixture.MainChar().m_id = c.dwMe;
+        CRecordingRoomHost host;
+        MainChannelBeDel(c.byResult, host);
+        EXPECT_EQ(c.calls, host.m_calls) << "result " << int(c.byResult) << " for " << c.dwMe;
+    }
 }
 
 } // namespace
