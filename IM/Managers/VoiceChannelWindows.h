@@ -7,10 +7,23 @@
 
 #include <cstdint>
 
+struct VoiceChannelInfo;
+
 class CVoiceChannelChatMainDlg : public CWnd, public Singleton<CVoiceChannelChatMainDlg> {
 public:
     // Sends the channel's exit request, stops the voice and clears the window.
     virtual void ExitVoiceChannel(bool bAsk) = 0;
+    // The entering-channel wait box closes and the window takes input again.
+    virtual void HideEnterWaitBox() {}
+    // Timer 13: the entry request goes again in 3 s.
+    virtual void StartEntryRetryTimer() {}
+    // The second of two calls starts the window's finishing timer.
+    virtual void StartInitTimer() {}
+    virtual void StartRankTimer() {}
+    // The channel's text interval in seconds and its text permission bits as
+    // notice lines, each with the manager who set it (0: the channel's own).
+    virtual void ShowTextSpeedTips(uint16_t, uint32_t) {}
+    virtual void ShowTextChatLimitTips(uint8_t, uint32_t) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -19,6 +32,11 @@ public:
 class CVoiceChannelPanelDlg : public CWnd, public Singleton<CVoiceChannelPanelDlg> {
 public:
     virtual void SetTreeDisplayMode(bool bSmallHeads) = 0;
+    // The server's answer to entering a main channel, acted on for the
+    // channel window; its boxes stand over the panel.
+    virtual void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
+    // The trees show the channel with this information (its member count).
+    virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
 };
 
 // The channel members' hover card.

@@ -8,6 +8,7 @@
 #include "IM/Shell/AppCommandParser_MainChar.h"
 #include "IM/Shell/ChatNoticeEvents.h"
 #include "IM/Shell/FlockTreeEvents.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
 namespace {
 template <class T>
@@ -37,7 +38,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICEPOWER, Create<CNothingAppCommandParser>},
     {APPCMD_VOICENORMAL, Create<CNothingAppCommandParser>},
     {APPCMD_VOICEINFO, Create<CNothingAppCommandParser>},
-    {APPCMD_VOICEACCESS, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEACCESS, Create<CAppCommandParser_VoiceAccess>},
     {APPCMD_VOICEGUILD, Create<CNothingAppCommandParser>},
     {APPCMD_APPLICATION, Create<CNothingAppCommandParser>},
 };

@@ -54,6 +54,7 @@ void CMainFrame::SendEnterRequest(uint64_t qwChannelID)
         stEnterChannelCmd cmd;
         cmd.qwChannelID = qwChannelID;
         SendRecord(cmd);
+        state.bEnterAskedHow = false;
         state.bEnterInvisibly = false;
         return;
     }
@@ -64,6 +65,7 @@ void CMainFrame::SendEnterRequest(uint64_t qwChannelID)
     cmd.qwChannelID = qwChannelID;
     cmd.byInvisible = bInvisible ? 1 : 0;
     SendRecord(cmd);
+    state.bEnterAskedHow = true;
     state.bEnterInvisibly = bInvisible;
 }
 

@@ -9,6 +9,10 @@ struct stShellState {
     // Set by the channel trees before they post WM_MAINFRAME_LEAVE_CHANNEL
     // and WM_MAINFRAME_ENTER_CHANNEL.
     uint64_t qwWantedChannelID = 0;
+    // The entry request asked the server for a visible or an invisible
+    // entry (25/3): the user was asked how to enter. A request sent again
+    // after a time-out is the same request.
+    bool bEnterAskedHow = false;
     // The user chose to enter the wanted channel invisibly.
     bool bEnterInvisibly = false;
     // The change-user question is open.

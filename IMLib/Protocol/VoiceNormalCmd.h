@@ -61,14 +61,15 @@ struct stAskDiceCmd : stNullUserCmd {
 };
 static_assert(sizeof(stAskDiceCmd) == 18, "28/8 is 18 bytes");
 
-// 28/7: asks for the hall's dice activity.
+// 28/7: asks for the dice activity of a sub-channel (0 the hall).
 struct stAskDiceActivityCmd : stNullUserCmd {
     explicit stAskDiceActivityCmd(uint64_t qwID)
         : stNullUserCmd(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_DICE_ACTIVITY), qwChannelID(qwID)
     {
     }
     uint64_t qwChannelID = 0;
-    uint8_t reserved[13] = {};
+    uint16_t wSubChannelID = 0;
+    uint8_t reserved[11] = {};
 };
 static_assert(sizeof(stAskDiceActivityCmd) == 27, "28/7 is 27 bytes");
 
