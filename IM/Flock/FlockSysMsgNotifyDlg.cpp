@@ -87,6 +87,12 @@ void CFlockSysMsgNotifyDlg::InsertRun(const stFlockMsgRun& run)
 {
     if (run.kind == stFlockMsgRun::PLAIN) {
         m_richView.InsertMsgText(run.text, RGB(0, 0, 0), false);
+        // Text appended after a link takes the link's marks with it; the
+        // run just written is still selected.
+        CHARFORMAT2W cf = {};
+        cf.cbSize = sizeof(cf);
+        cf.dwMask = CFM_LINK | CFM_PROTECTED;
+        m_richView.SetSelectionCharFormat(cf);
         return;
     }
     CWYIMShowRichEdit::stLinkInfo link;
