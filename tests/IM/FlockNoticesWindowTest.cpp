@@ -86,9 +86,9 @@ protected:
         CRelationManager* pRelations = CRelationManager::GetSingleton();
         pRelations->AddFlock(kOwnFlock, "Mine");
         pRelations->AddUserToFlock(kOwnFlock, kOwn, 0, "", false);
-        FlockNoticeOpeners().openSetting = [this](uint32_t dwFlockID) { m_opened.push_back("setting " + std::to_string(dwFlockID)); };
+        FlockNoticeOpeners().openSetting = [this](uint32_t dwFlockID) { m_opened.push_back(L"setting " + std::to_wstring(dwFlockID)); };
         FlockNoticeOpeners().openJoinVerify = [this](uint32_t dwFlockID, const std::wstring& title) {
-            m_opened.push_back("verify " + std::to_string(dwFlockID) + " " + appWideToAnsi(title, CP_UTF8));
+            m_opened.push_back(L"verify " + std::to_wstring(dwFlockID) + L" " + title);
         };
     }
     void TearDown() override
@@ -119,7 +119,7 @@ protected:
         return CaptureWindow(pDlg->m_hWnd);
     }
 
-    std::vector<std::string> m_opened;
+    std::vector<std::wstring> m_opened;
 };
 
 SystemMessage Invitation(uint32_t dwFlockID, uint8_t byRole)
@@ -224,12 +224,12 @@ TEST_F(FlockNotices, AcceptingAnInvitationFollowsTheInvitersRole)
         uint32_t dwFlockID;
         uint8_t byRole;
         std::vector<std::string> sent;
-        std::vector<std::string> opened;
+        std::vector<std::wstring> opened;
     };
     const Case kCases[] = {
         {"from the creator", kFlock, 1, {kAccept}, {}},
         {"from an administrator", kFlock, 2, {kAccept}, {}},
-        {"from a member: the verification dialog", kFlock, 0, {}, {"verify 20001 群邀请"}},
+        {"from a member: the verification dialog", kFlock, 0, {}, {L"verify 20001 群邀请"}},
         {"already a member", kOwnFlock, 1, {}, {}},
     };
     for (const Case& c : kCases) {
@@ -322,7 +322,7 @@ TEST_F(FlockNotices, LinksOpenTheUserAndTheFlock)
         if (pLink->strText == L"Players(20001)")
             pLink->action(pLink->strText, pLink->dwParam);
     }
-    EXPECT_EQ((std::vector<std::string>{"setting 20001"}), m_opened);
+    EXPECT_EQ((std::vector<std::wstring>{L"setting 20001"}), m_opened);
 }
 
 TEST_F(FlockNotices, TheJoinedNoticeLinksItsFlock)
@@ -335,7 +335,7 @@ TEST_F(FlockNotices, TheJoinedNoticeLinksItsFlock)
     EXPECT_EQ(8, pDlg->m_stcLink.m_vecItems[0].nStart);
     EXPECT_EQ(10, pDlg->m_stcLink.m_vecItems[0].nLength);
     pDlg->SendMessage(WM_FREEUI_LINKCLICKED, 0, 1);
-    EXPECT_EQ((std::vector<std::string>{"setting 3000000001"}), m_opened);
+    EXPECT_EQ((std::vector<std::wstring>{L"setting 3000000001"}), m_opened);
     const CPixelBuffer shot = Shot(pDlg);
     EXPECT_EQ(325, shot.Width());
     EXPECT_TRUE(MatchesReference(shot, L"FlockAddSucc", {8, 40}));
