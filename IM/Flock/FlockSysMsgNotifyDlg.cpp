@@ -14,7 +14,7 @@
 
 namespace {
 const CRect kViewRect(57, 44, 57 + 265, 44 + 60);
-const int kTextTwips = 180;
+const int kNoticeIndent = 100;
 const int kIconNotice = 4;
 
 void Send(const stNullUserCmd& cmd, size_t nLength)
@@ -65,50 +65,27 @@ void CFlockSysMsgNotifyDlg::SetSysMsg(const CSystemMessageManager::SystemMessage
 BOOL CFlockSysMsgNotifyDlg::OnInitDialog()
 {
     CFlockNoticeBaseDlg::OnInitDialog();
-    m_richView.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, kViewRect, this, IDC_FLOCK_SYSMSG_VIEW);
-    m_richView.Init(m_hWnd);
-    m_richView.SetReadOnly(TRUE);
-    m_richView.SetBackgroundColor(FALSE, RGB(255, 255, 255));
-    m_richView.m_bMenuExtras = false;
-    CHARFORMATW cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD;
-    cf.yHeight = kTextTwips;
-    wcscpy(cf.szFaceName, L"宋体");
-    m_richView.SetDefaultCharFormat(cf);
+    m_pView = MakeNoticeTextView();
+    m_pView->Create(this, kViewRect, IDC_FLOCK_SYSMSG_VIEW);
     FillMsgContext();
     PlaceWindow(WIDTH, m_content.bRefused ? REFUSED_HEIGHT : HEIGHT, m_content.bTwoButtons);
-    if (m_content.bRefused)
-        m_richView.MoveWindow(kViewRect.left, kViewRect.top, kViewRect.Width(), kViewRect.Height() + REFUSED_HEIGHT - HEIGHT);
+    if (m_content.bRefused && m_pView->GetWnd()->GetSafeHwnd())
+        m_pView->GetWnd()->MoveWindow(kViewRect.left, kViewRect.top, kViewRect.Width(),
+                                      kViewRect.Height() + REFUSED_HEIGHT - HEIGHT);
     return TRUE;
 }
 
-void CFlockSysMsgNotifyDlg::InsertRun(const stFlockMsgRun& run)
+void CFlockSysMsgNotifyDlg::ClickRun(size_t nRun)
 {
-    if (run.kind == stFlockMsgRun::PLAIN) {
-        m_richView.InsertMsgText(run.text, RGB(0, 0, 0), false);
-        // Text appended after a link takes the link's marks with it; the
-        // run just written is still selected.
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        cf.dwMask = CFM_LINK | CFM_PROTECTED;
-        m_richView.SetSelectionCharFormat(cf);
+    if (nRun >= m_content.runs.size())
         return;
-    }
-    CWYIMShowRichEdit::stLinkInfo link;
-    link.strText = run.text;
-    link.kind = CWYIMShowRichEdit::LINK_ACTION;
+    const stFlockMsgRun& run = m_content.runs[nRun];
     if (run.kind == stFlockMsgRun::USER_LINK) {
-        link.dwParam = m_content.dwUserID;
-        link.action = [](const std::wstring&, uint32_t dwUserID) {
-            if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
-                pInfo->PopSeeInforDlgByID(dwUserID, 1);
-        };
-    } else {
-        link.dwParam = m_content.dwFlockID;
-        link.action = [](const std::wstring&, uint32_t dwFlockID) { OpenFlockSetting(dwFlockID); };
+        if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
+            pInfo->PopSeeInforDlgByID(m_content.dwUserID, 1);
+    } else if (run.kind == stFlockMsgRun::FLOCK_LINK) {
+        OpenFlockSetting(m_content.dwFlockID);
     }
-    m_richView.InsertMsgText(run.text, CWYIMShowRichEdit::kLinkColor, false, true, &link);
 }
 
 void CFlockSysMsgNotifyDlg::FillMsgContext()
@@ -119,11 +96,17 @@ void CFlockSysMsgNotifyDlg::FillMsgContext()
     SetIcon(m_content.nIcon);
     m_btnOK.SetWindowText(m_content.okText.c_str());
     m_btnCancel.SetWindowText(m_content.cancelText.c_str());
-    m_richView.BeginInsertMsg();
-    m_richView.SetIndent(CWYIMShowRichEdit::kNoticeIndent);
-    for (const stFlockMsgRun& run : m_content.runs)
-        InsertRun(run);
-    m_richView.EndInsertMsg(2);
+    if (m_pView) {
+        m_pView->Begin(kNoticeIndent);
+        for (size_t i = 0; i < m_content.runs.size(); ++i) {
+            const stFlockMsgRun& run = m_content.runs[i];
+            if (run.kind == stFlockMsgRun::PLAIN)
+                m_pView->AddText(run.text, RGB(0, 0, 0));
+            else
+                m_pView->AddLink(run.text, [this, i] { ClickRun(i); });
+        }
+        m_pView->End();
+    }
     if (m_byKind == KIND_APPLY_RESULT && m_content.bAccepted) {
         // The new member asks for the flock's full member data at once.
         stRequestFlockMembersGroupUserCmd cmd;

@@ -7,12 +7,13 @@
 // wire. The questions of kinds 3 and 9 are made with the asking window as
 // parent, which their callers disable and the dialog enables again when it
 // closes.
-#include "IM/Chat/WYIMShowRichEdit.h"
 #include "IM/Flock/FlockNoticeBaseDlg.h"
 #include "IM/Flock/FlockSysMsgText.h"
+#include "IM/Managers/NoticeTextView.h"
 #include "IMBaseLib/SystemMessageManager.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFlockSysMsgNotifyDlg : public CFlockNoticeBaseDlg {
 public:
@@ -32,7 +33,10 @@ public:
     BOOL OnInitDialog() override;
 
     const stFlockMsgContent& GetContent() const { return m_content; }
-    CWYIMShowRichEdit m_richView;
+    // What a click on a link run does: the user's information, or the
+    // flock's settings window.
+    void ClickRun(size_t nRun);
+    std::unique_ptr<INoticeTextView> m_pView;
 
 protected:
     void OnOK() override;
@@ -43,7 +47,6 @@ protected:
 private:
     void AcceptInvitation();
     void RefuseInvitation();
-    void InsertRun(const stFlockMsgRun& run);
 
     bool m_bLive = true;
     uint8_t m_byKind = 0;

@@ -314,14 +314,8 @@ TEST_F(FlockNotices, LinksOpenTheUserAndTheFlock)
 {
     CFlockSysMsgNotifyDlg* pDlg = Open(Invitation(kFlock, 1), 1);
     ASSERT_TRUE(pDlg);
-    std::vector<const CWYIMShowRichEdit::stLinkInfo*> links;
-    for (const auto& entry : pDlg->m_richView.Links())
-        links.push_back(&entry.second);
-    ASSERT_EQ(2u, links.size());
-    for (const CWYIMShowRichEdit::stLinkInfo* pLink : links) {
-        if (pLink->strText == L"Players(20001)")
-            pLink->action(pLink->strText, pLink->dwParam);
-    }
+    pDlg->ClickRun(3);
+    pDlg->ClickRun(4);
     EXPECT_EQ((std::vector<std::wstring>{L"setting 20001"}), m_opened);
 }
 
