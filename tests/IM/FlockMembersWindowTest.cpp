@@ -14,6 +14,7 @@
 #include "Support/LogCapture.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/StringConv.h"
 
@@ -362,4 +363,29 @@ TEST_F(FlockMembers, TheSearchIconShowsItsTipAfterHalfASecond)
     EXPECT_FALSE(pane.IsSearching()) << "the icon opens nothing yet";
     pane.DestroyWindow();
     host.DestroyWindow();
+}
+
+TEST_F(FlockMembers, ADoubleClickOpensAChatUnlessBlackListed)
+{
+    Add({kOwn, 0, 6, L"me"});
+    Add({11, 0, 6, L"blocked"});
+    Add({12, 0, 6, L"stranger"});
+    m_pRelations->AddUserToFriendGroup(3, 11);
+    ASSERT_TRUE(m_pList->InternalAddFlockUser());
+    CTempChatGroup& temps = m_pRelations->GetTempChatGroup();
+    {
+        CMessageBoxAnswerer boxes;
+        boxes.Then(IDOK);
+        m_pList->SelectUser(11);
+        m_pList->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 10));
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(L"对方在您的黑名单中，不能发起聊天。", boxes.Shown()[0].text);
+        EXPECT_FALSE(temps.GetTempChat(11));
+    }
+    m_pList->SelectUser(12);
+    m_pList->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 10));
+    const stTempChatInfo* pTemp = temps.GetTempChat(12);
+    ASSERT_TRUE(pTemp) << "another member becomes a temporary chat from this flock";
+    EXPECT_EQ(kFlock, pTemp->dwGroupID);
+    EXPECT_EQ(0, pTemp->byChatType);
 }
