@@ -10,7 +10,6 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
-#include <cstring>
 
 namespace {
 const CRect kViewRect(57, 44, 57 + 265, 44 + 60);

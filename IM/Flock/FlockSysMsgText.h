@@ -4,7 +4,8 @@
 // the buttons and the ids the buttons answer with. The payload is read
 // through one bounded reader: a counted text whose length runs past the
 // payload, or a payload shorter than its kind needs, fills nothing. Names
-// are cut to their 32-byte fields on a character boundary. UI thread only.
+// are cut to their 33-byte fields (32 bytes and the terminator) on a
+// character boundary. UI thread only.
 #include "IMBaseLib/SystemMessageManager.h"
 
 #include <cstdint>
