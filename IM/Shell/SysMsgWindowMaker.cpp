@@ -1,5 +1,8 @@
 #include "IM/Shell/SysMsgWindowMaker.h"
 
+#include "IM/Flock/FlockAddSucc.h"
+#include "IM/Flock/FlockIds.h"
+#include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddFlockReturnLimitDlg.h"
@@ -83,10 +86,26 @@ public:
     }
 
     void ShowFlockDisposeResult(uint32_t, uint32_t, int) override { NotYet("CFlockDisposeResultDlg"); }
-    void ShowFlockSysMsg(const SystemMessage&, int, int) override { NotYet("CFlockSysMsgNotifyDlg"); }
+    void ShowFlockSysMsg(const SystemMessage& msg, int nFlag, int nKind) override
+    {
+        // The dialog deletes itself once its window is gone.
+        auto* pDlg = new CFlockSysMsgNotifyDlg;
+        pDlg->SetSysMsg(&msg, nFlag != 0, static_cast<uint8_t>(nKind));
+        if (!pDlg->Create(IDD_FLOCK_SYSMSG_NOTIFY, CWnd::GetDesktopWindow()))
+            return;
+        pDlg->ShowWindow(SW_SHOWNORMAL);
+        pDlg->SetForegroundWindow();
+    }
     void ShowFlockDisposeAnswer(uint32_t, uint32_t, bool) override { NotYet("CFlockDisposeAccRej"); }
     void ShowFlockJoinRequest(const SystemMessage&, bool) override { NotYet("CRequestAddFlockConfirmDlg"); }
-    void ShowFlockJoined(uint32_t) override { NotYet("CFlockAddSucc"); }
+    void ShowFlockJoined(uint32_t dwFlockID) override
+    {
+        auto* pDlg = new CFlockAddSucc;
+        if (!pDlg->Create(IDD_FLOCK_ADD_SUCC, CWnd::GetDesktopWindow()))
+            return;
+        pDlg->SetFlockInfo(dwFlockID);
+        pDlg->ShowWindow(SW_SHOWNORMAL);
+    }
     void ShowChannelTransferRequest(uint32_t, const std::string&, uint64_t, bool) override { NotYet("CChannelTransRequireDlg"); }
     void ShowChannelTransferResult(const SystemMessage&) override { NotYet("CChannelTransferReturnDlg"); }
     void ShowChannelUserSettings() override { NotYet("ShowChannelUserInforSetDlg"); }

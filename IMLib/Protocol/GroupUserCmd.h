@@ -41,6 +41,11 @@ const uint8_t GROUPUSER_PARA_MEMBER_ID = 49;
 const uint8_t GROUPUSER_PARA_MEMBER_CARD = 51;
 const uint8_t GROUPUSER_PARA_SYSMSG_53 = 53;
 const uint8_t GROUPUSER_PARA_FORWARD_54 = 54;
+// Sent only: accept an invitation, remove a member (the server's 6/19 is
+// the refusal of an application), dismiss a flock.
+const uint8_t GROUPUSER_PARA_INVITE_ACCEPT = 16;
+const uint8_t GROUPUSER_PARA_REMOVE_MEMBER = 19;
+const uint8_t GROUPUSER_PARA_DISMISS = 31;
 const uint8_t GROUPUSER_PARA_SYSMSG_56 = 56;
 const uint8_t GROUPUSER_PARA_FORWARD_91 = 91;
 const uint8_t GROUPUSER_PARA_FORWARD_93 = 93;
@@ -134,6 +139,26 @@ struct stRequestFlockMembersGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
 };
 static_assert(sizeof(stRequestFlockMembersGroupUserCmd) == 14, "6/7 is 14 bytes");
+
+// 6/16 (accept an invitation: flock, inviter, inviter) and 6/17 (refuse
+// it: flock, own id, inviter), as the client sends them.
+struct stInviteAnswerGroupUserCmd : stNullUserCmd {
+    explicit stInviteAnswerGroupUserCmd(uint8_t byPara) : stNullUserCmd(protocol::GROUPUSER_CMD, byPara) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwInviterID = 0;
+};
+static_assert(sizeof(stInviteAnswerGroupUserCmd) == 18, "6/16 and 6/17 as sent are 18 bytes");
+
+// 6/54: a member's data for a manager's menu of the member list.
+struct stRequestFlockUserInfoGroupUserCmd : stNullUserCmd {
+    stRequestFlockUserInfoGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FORWARD_54) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint8_t byReserved1 = 0;
+    uint8_t byReserved2 = 0;
+};
+static_assert(sizeof(stRequestFlockUserInfoGroupUserCmd) == 16, "6/54 as sent is 16 bytes");
 
 // 6/42: the user's answer to the server's question about a flock (a
 // system message of type 11).

@@ -24,6 +24,7 @@ import controls  # noqa: E402
 import customhead  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
+import flockpanes  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
@@ -188,6 +189,7 @@ def pixbank():
     e += customhead.pixbank_entries(Entry)
     e += fontbar.pixbank_entries(Entry)
     e += records.pixbank_entries(Entry)
+    e += flockpanes.pixbank_entries(Entry)
     return e
 
 

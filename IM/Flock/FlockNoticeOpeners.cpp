@@ -1,0 +1,19 @@
+#include "IM/Flock/FlockNoticeOpeners.h"
+
+stFlockNoticeOpeners& FlockNoticeOpeners()
+{
+    static stFlockNoticeOpeners s_openers;
+    return s_openers;
+}
+
+void OpenFlockSetting(uint32_t dwFlockID)
+{
+    if (FlockNoticeOpeners().openSetting)
+        FlockNoticeOpeners().openSetting(dwFlockID);
+}
+
+void OpenFlockJoinVerify(uint32_t dwFlockID, const std::wstring& title)
+{
+    if (FlockNoticeOpeners().openJoinVerify)
+        FlockNoticeOpeners().openJoinVerify(dwFlockID, title);
+}

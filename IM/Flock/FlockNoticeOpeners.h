@@ -1,0 +1,22 @@
+#pragma once
+// The windows the flock notices open that come with other parts of the
+// flock area: the flock's settings window on its basic-data page, and the
+// single join-verification dialog for an invitation that needs the
+// manager's consent. Until those windows are part of the client the
+// openers are empty and a click opens nothing. UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct stFlockNoticeOpeners {
+    std::function<void(uint32_t dwFlockID)> openSetting;
+    // The dialog on the desktop for the flock, with its title and an
+    // empty input.
+    std::function<void(uint32_t dwFlockID, const std::wstring& title)> openJoinVerify;
+};
+
+stFlockNoticeOpeners& FlockNoticeOpeners();
+
+// Each does nothing while its opener is empty.
+void OpenFlockSetting(uint32_t dwFlockID);
+void OpenFlockJoinVerify(uint32_t dwFlockID, const std::wstring& title);
