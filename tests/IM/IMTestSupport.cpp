@@ -100,3 +100,15 @@ CTestLogon::~CTestLogon()
     PumpPending(pfnPreTranslate);
     return ::testing::AssertionSuccess();
 }
+
+void MouseClicksAt(POINT ptScreen, DWORD dwDown, DWORD dwUp, int nClicks)
+{
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    for (int i = 0; i < nClicks; ++i) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = dwDown;
+        inputs[1].mi.dwFlags = dwUp;
+        ::SendInput(2, inputs, sizeof(INPUT));
+    }
+}

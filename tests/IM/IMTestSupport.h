@@ -40,3 +40,7 @@ public:
 // screen.
 ::testing::AssertionResult OpenDropListOverDialog(CFreeComboBox& combo, CWnd& dialog,
                                                   PumpPreTranslate pfnPreTranslate = nullptr);
+
+// Real mouse input: the cursor to the screen point, then nClicks presses of
+// the button whose down and up flags are given.
+void MouseClicksAt(POINT ptScreen, DWORD dwDown, DWORD dwUp, int nClicks = 1);

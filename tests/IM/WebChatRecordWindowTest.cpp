@@ -238,14 +238,7 @@ protected:
         const stWebListItem& item = m_viewer.m_display.GetListItems().back();
         CPoint pt = m_viewer.m_display.CharBox(item.cpMax - 2).CenterPoint();
         ::ClientToScreen(::GetWindow(m_viewer.m_display.m_hWnd, GW_CHILD), &pt);
-        ::SetCursorPos(pt.x, pt.y);
-        for (int i = 0; i < nClicks; ++i) {
-            INPUT inputs[2] = {};
-            inputs[0].type = inputs[1].type = INPUT_MOUSE;
-            inputs[0].mi.dwFlags = dwDown;
-            inputs[1].mi.dwFlags = dwUp;
-            ::SendInput(2, inputs, sizeof(INPUT));
-        }
+        MouseClicksAt(pt, dwDown, dwUp, nClicks);
     }
     // What the display reports of a right click on a picture.
     void RightClickedPicture(const std::wstring& source)

@@ -65,18 +65,6 @@ std::wstring Chat(const std::wstring& body, COLORREF cr)
     return FormatChatText(format, body);
 }
 
-void MouseAt(POINT ptScreen, DWORD dwDown, DWORD dwUp, int nClicks = 1)
-{
-    ::SetCursorPos(ptScreen.x, ptScreen.y);
-    for (int i = 0; i < nClicks; ++i) {
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = dwDown;
-        inputs[1].mi.dwFlags = dwUp;
-        ::SendInput(2, inputs, sizeof(INPUT));
-    }
-}
-
 void Key(WORD wVk, bool bDown)
 {
     INPUT input = {};
@@ -130,7 +118,7 @@ protected:
         const size_t nBefore = m_parent.m_messages.size();
         if (wHeld)
             Key(wHeld, true);
-        MouseAt(ItemPoint(nItem), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        MouseClicksAt(ItemPoint(nItem), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
         ASSERT_TRUE(PumpUntil([&] { return m_parent.m_messages.size() > nBefore; }));
         if (wHeld)
             Key(wHeld, false);
@@ -139,7 +127,7 @@ protected:
     void RightClick(int nItem)
     {
         const size_t nBefore = m_parent.m_messages.size();
-        MouseAt(ItemPoint(nItem), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        MouseClicksAt(ItemPoint(nItem), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
         ASSERT_TRUE(PumpUntil([&] { return m_parent.m_messages.size() > nBefore; }));
         EXPECT_EQ(static_cast<UINT>(WM_WEBRICH_CONTEXTMENU), m_parent.m_messages.back());
     }
@@ -316,7 +304,7 @@ TEST_F(WebRichShow, ADoubleClickOnAFaceOpensItsPicture)
     ASSERT_EQ(1u, m_ctrl.GetLayout().pictures.size());
     CPoint pt = m_ctrl.CharBox(m_ctrl.GetLayout().pictures[0].cp).CenterPoint();
     ::ClientToScreen(::GetWindow(m_ctrl.m_hWnd, GW_CHILD), &pt);
-    MouseAt(pt, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+    MouseClicksAt(pt, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
     ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(WM_WEBRICH_ITEMDBLCLICK) > 0; }));
     const std::wstring file = m_dir.File(L"Vorna表情_1005.gif");
     ASSERT_EQ(1u, m_ctrl.m_opened.size());
