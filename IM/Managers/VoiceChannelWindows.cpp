@@ -5,16 +5,6 @@
 #include "IMLib/ClientApplication.h"
 #include "Voice/VoiceChannel.h"
 
-bool ShowVoiceChannelChatMainDlg()
-{
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    if (!pDlg || !pDlg->GetSafeHwnd())
-        return false;
-    pDlg->ShowWindow(SW_SHOW);
-    pDlg->SetForegroundWindow();
-    return true;
-}
-
 void ShowChannelUserInforSetDlg() {}
 
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)

@@ -1,7 +1,8 @@
 #pragma once
 // The voice channel window and the voice panel of the main window, as the
-// shell reaches them. The windows come with the voice channel subsystem;
+// shell and the other areas reach them. The voice channel area makes them;
 // each exists at most once.
+#include "IM/Skin/SkinDialog.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
 
@@ -9,8 +10,14 @@
 
 struct VoiceChannelInfo;
 
-class CVoiceChannelChatMainDlg : public CWnd, public Singleton<CVoiceChannelChatMainDlg> {
+class CVoiceChannelChatMainDlg : public CSkinDialog, public Singleton<CVoiceChannelChatMainDlg> {
 public:
+    // A top-level window over the desktop with the three caption buttons.
+    explicit CVoiceChannelChatMainDlg(UINT nIDTemplate)
+        : CSkinDialog(nIDTemplate, nullptr, ExitButton | MaximizeButton | MinimizeButton)
+    {
+    }
+
     // Sends the channel's exit request, stops the voice and clears the window.
     virtual void ExitVoiceChannel(bool bAsk) = 0;
     // The entering-channel wait box closes and the window takes input again.

@@ -174,34 +174,35 @@ const wchar_t* ChannelTypeText(uint8_t byValue)
 }
 } // namespace
 
-void CChannelEventLines::ShowMembersOnlyTips(uint8_t byValue, uint32_t dwManager)
+void CChannelEventLines::WriteSettingLine(uint32_t dwManager, const wchar_t* pszLead, const std::wstring& value)
 {
     if (dwManager && Model())
-        WriteManagerLine(dwManager, {{L"将全部子频道设置为", kGrey, 0}, {MembersOnlyText(byValue), kGrey, 0}});
+        WriteManagerLine(dwManager, {{pszLead, kGrey, 0}, {value, kGrey, 0}});
+}
+
+void CChannelEventLines::ShowMembersOnlyTips(uint8_t byValue, uint32_t dwManager)
+{
+    WriteSettingLine(dwManager, L"将全部子频道设置为", MembersOnlyText(byValue));
 }
 
 void CChannelEventLines::ShowFindModeTips(uint8_t byValue, uint32_t dwManager)
 {
-    if (dwManager && Model())
-        WriteManagerLine(dwManager, {{L"将当前频道设置为", kGrey, 0}, {FindModeText(byValue), kGrey, 0}});
+    WriteSettingLine(dwManager, L"将当前频道设置为", FindModeText(byValue));
 }
 
 void CChannelEventLines::ShowNetLineTips(uint8_t byValue, uint32_t dwManager)
 {
-    if (dwManager && Model())
-        WriteManagerLine(dwManager, {{L"将当前频道网络设置为", kGrey, 0}, {NetLineText(byValue), kGrey, 0}});
+    WriteSettingLine(dwManager, L"将当前频道网络设置为", NetLineText(byValue));
 }
 
 void CChannelEventLines::ShowChannelTypeTips(uint8_t byValue, uint32_t dwManager)
 {
-    if (dwManager && Model())
-        WriteManagerLine(dwManager, {{L"将当前频道类型设置为", kGrey, 0}, {ChannelTypeText(byValue), kGrey, 0}});
+    WriteSettingLine(dwManager, L"将当前频道类型设置为", ChannelTypeText(byValue));
 }
 
 void CChannelEventLines::ShowMicTimeTips(uint32_t dwSeconds, uint32_t dwManager)
 {
-    if (dwManager && Model())
-        WriteManagerLine(dwManager, {{L"将当前频道麦序时间设置为", kGrey, 0}, {Format(L"%lld秒。", dwSeconds), kGrey, 0}});
+    WriteSettingLine(dwManager, L"将当前频道麦序时间设置为", Format(L"%lld秒。", dwSeconds));
 }
 
 void CChannelEventLines::ShowTicketSwitchTips(uint8_t byDisabled, uint32_t dwManager)

@@ -96,6 +96,8 @@ private:
     void WriteLine(int nIcon, const std::vector<stRun>& runs);
     // The manager part and the runs after it.
     void WriteManagerLine(uint32_t dwManager, const std::vector<stRun>& after);
+    // A setting told in two grey runs after the manager part.
+    void WriteSettingLine(uint32_t dwManager, const wchar_t* pszLead, const std::wstring& value);
     std::vector<stRun> ManagerPart(uint32_t dwManager, const wchar_t* pszLead = L"管理员") const;
     std::wstring ManagerName(uint32_t dwManager) const;
     // The face and length limits are told only to who is concerned.

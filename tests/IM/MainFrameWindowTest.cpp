@@ -4,6 +4,7 @@
 #include "FakeServer/FakeServer.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/MainFrame.h"
 #include "IM/Shell/MainFrameTimers.h"
@@ -18,6 +19,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/P2P/P2PHost.h"
+#include "IMTestSupport.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/MessagePump.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -57,6 +59,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(1, NetInit());
+        // Entering a channel opens the channel window, drawn from them.
+        LoadAppResources();
         FillCommandBus(m_bus);
         m_pClient = Singleton<CClientApplication>::NewInstance();
         m_pClient->SetCommandBus(&m_bus);
@@ -76,6 +80,8 @@ protected:
     }
     void TearDown() override
     {
+        if (CVoiceChannelChatMainDlg* pChannelWindow = CVoiceChannelChatMainDlg::GetSingleton())
+            pChannelWindow->DestroyWindow();
         if (m_pFrame)
             m_pFrame->DestroyWindow();
         Singleton<CVoiceManager>::RemoveInstance();

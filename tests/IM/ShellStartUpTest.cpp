@@ -154,8 +154,10 @@ TEST(CommandBus, TheShellFillsTheFifteenCategories)
     for (unsigned nCategory = 0; nCategory < CAppCommandParserManager::kSlots; ++nCategory) {
         const bool bFilled = nCategory <= 15 && nCategory != 6;
         EXPECT_EQ(bFilled, bus.GetParser(nCategory) != pDefault) << nCategory;
-        // The game category answers false for sub-ids it does not know.
-        EXPECT_EQ(nCategory != APPCMD_GAME, bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
+        // The game and channel-entry categories answer false for sub-ids
+        // they do not know.
+        const bool bOwnSubIdsOnly = nCategory == APPCMD_GAME || nCategory == APPCMD_VOICEACCESS;
+        EXPECT_EQ(!bOwnSubIdsOnly, bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
     }
 }
 

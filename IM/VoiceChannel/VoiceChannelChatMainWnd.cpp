@@ -1,0 +1,298 @@
+#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/ChannelEntryResult.h"
+#include "IM/VoiceChannel/ChannelLeave.h"
+#include "IM/VoiceChannel/ChannelPlacement.h"
+#include "IM/VoiceChannel/ChannelTitle.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/SoundManager.h"
+#include "Voice/VoiceChannel.h"
+#include "WySystem/Log.h"
+
+namespace {
+// The black-list friend group.
+const uint16_t kBlackListGroup = 3;
+const int kTitleFontHeight = 12;
+// Where the skin names no place.
+const int kTitleX = 12;
+const int kTitleY = 40;
+const int kButtonRightMargin = 12;
+const int kButtonWidth = 40;
+const int kButtonHeight = 20;
+const int kButtonGap = 4;
+
+int SkinPos(const wchar_t* pszKey, int nDefault)
+{
+    const int n = CCommonDlgManager::GetSkinPosValue(L"VoiceChannelChatMainDlg", pszKey);
+    return n ? n : nDefault;
+}
+
+CClientNetService* Net()
+{
+    return CClientNetService::GetSingleton();
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
+END_MESSAGE_MAP()
+
+CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CVoiceChannelChatMainDlg(IDD)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = -kTitleFontHeight;
+    lf.lfCharSet = GB2312_CHARSET;
+    wcscpy(lf.lfFaceName, L"宋体");
+    m_fontTitle.CreateFontIndirect(&lf);
+}
+
+void CVoiceChannelChatMainWnd::DoDataExchange(CDataExchange* pDX)
+{
+    CSkinDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CHANNEL_TITLE, m_btnTitle);
+    DDX_Control(pDX, IDC_CHANNEL_EXIT, m_btnExit);
+    DDX_Control(pDX, IDC_CHANNEL_MENU, m_btnMenu);
+}
+
+BOOL CVoiceChannelChatMainWnd::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    m_btnTitle.m_pFont = &m_fontTitle;
+    m_btnMenu.ShowWindow(SW_HIDE);
+    if (CWnd* pKaraoke = GetDlgItem(IDC_CHANNEL_KARAOKE))
+        pKaraoke->ShowWindow(SW_HIDE);
+    SetRoomName();
+    PlaceFromSavedSize();
+    LayoutButtons();
+    StartRankTimer();
+    SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
+    SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
+    StartInitTimer();
+    return TRUE;
+}
+
+void CVoiceChannelChatMainWnd::SetRoomName()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return;
+    const std::wstring title =
+        BuildChannelTitle(pModel->GetChannelID(), pModel->m_hall.szName, sizeof(pModel->m_hall.szName), pModel->m_byNetLine);
+    if (CWnd* pCaption = GetDlgItem(IDC_CAPTION_LABEL)) {
+        pCaption->ShowWindow(SW_HIDE);
+        pCaption->SetWindowText(title.c_str());
+    }
+    SetWindowText(title.c_str());
+    if (!m_btnTitle.GetSafeHwnd())
+        return;
+    m_btnTitle.SetWindowText(title.c_str());
+    CClientDC dc(this);
+    CFont* pOld = dc.SelectObject(&m_fontTitle);
+    const CSize text = dc.GetTextExtent(title.c_str(), static_cast<int>(title.size()));
+    dc.SelectObject(pOld);
+    m_btnTitle.MoveToRect(nullptr, SkinPos(L"TitleX", kTitleX), SkinPos(L"TitleY", kTitleY), text.cx, text.cy + 5);
+}
+
+// The exit, menu and view buttons stand at the right of the row below the
+// caption; they and the title take the frame's colour under them.
+void CVoiceChannelChatMainWnd::LayoutButtons()
+{
+    if (!m_btnExit.GetSafeHwnd())
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    int x = rcClient.right - SkinPos(L"RightMargin", kButtonRightMargin);
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu)}) {
+        x -= kButtonWidth;
+        pButton->MoveWindow(x, kTitleY, kButtonWidth, kButtonHeight);
+        x -= kButtonGap;
+    }
+    m_btnExit.m_crBack = PlainFrameColourUnder(m_btnExit);
+    m_btnExit.Invalidate();
+    m_btnTitle.m_crBack = PlainFrameColourUnder(m_btnTitle);
+    m_btnTitle.Invalidate();
+}
+
+void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CSkinDialog::OnSize(nType, cx, cy);
+    LayoutButtons();
+}
+
+void CVoiceChannelChatMainWnd::PlaceFromSavedSize()
+{
+    CUserParameter* pUser = CUserParameter::GetSingleton();
+    const CSize saved = pUser ? CSize(pUser->m_nVoiceChannelPosX, pUser->m_nVoiceChannelPosY) : CSize(820, 650);
+    const CSize screen(GetSystemMetrics(SM_CXFULLSCREEN) + GetSystemMetrics(SM_CXFIXEDFRAME),
+                       GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION));
+    const stChannelPlacement place = PlaceChannelWindow(saved, screen);
+    m_rcRestored = place.rcRestored;
+    m_rcCompact = place.rcCompact;
+    if (pUser && pUser->m_bVoiceChannelFullScr) {
+        ShowWindow(SW_MAXIMIZE);
+        return;
+    }
+    MoveWindow(0, 0, place.size.cx, place.size.cy);
+    CenterWindow(CWnd::GetDesktopWindow());
+    GetWindowRect(&m_rcRestored);
+    m_rcCompact = CRect(m_rcRestored.left, m_rcRestored.top, m_rcRestored.left + m_rcCompact.Width(), m_rcRestored.bottom);
+}
+
+void CVoiceChannelChatMainWnd::StartRankTimer()
+{
+    if (m_bRankTimer)
+        return;
+    m_bRankTimer = true;
+    SetTimer(TIMER_RANK, kRankMs, nullptr);
+}
+
+// Two callers finish the start together: the window's own initialisation
+// and the notice that the entry is ready.
+void CVoiceChannelChatMainWnd::StartInitTimer()
+{
+    if (++m_nInitGateCalls < 2 || m_bInitTimer)
+        return;
+    m_bInitTimer = true;
+    SetTimer(TIMER_INIT, kInitMs, nullptr);
+}
+
+void CVoiceChannelChatMainWnd::HideEnterWaitBox()
+{
+    EnableWindow(TRUE);
+    BringWindowToTop();
+}
+
+void CVoiceChannelChatMainWnd::StartEntryRetryTimer()
+{
+    SetTimer(TIMER_ENTRY_RETRY, kEntryRetryMs, nullptr);
+}
+
+void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_INIT:
+        KillTimer(TIMER_INIT);
+        m_bInitTimer = false;
+        SetRoomName();
+        SetFocus();
+        break;
+    case TIMER_ENTRY_RETRY:
+        KillTimer(TIMER_ENTRY_RETRY);
+        if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+            if (CClientNetService* pNet = Net())
+                SendEnterRequestAgain(*pNet, pModel->GetChannelID());
+        }
+        break;
+    default:
+        CSkinDialog::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+bool CVoiceChannelChatMainWnd::IsKaraokeTicked() const
+{
+    const CWnd* pKaraoke = GetDlgItem(IDC_CHANNEL_KARAOKE);
+    return pKaraoke && ::SendMessageW(pKaraoke->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CVoiceChannelChatMainWnd::ExitVoiceChannel(bool bSendRequest)
+{
+    ShowWindow(SW_MINIMIZE);
+    LeaveVoiceChannel(Net(), bSendRequest, IsKaraokeTicked());
+    DestroyWindow();
+}
+
+void CVoiceChannelChatMainWnd::OnExitClicked()
+{
+    ExitVoiceChannel(true);
+}
+
+// The caption's close button and Escape leave the channel as the exit
+// button does.
+void CVoiceChannelChatMainWnd::OnCancel()
+{
+    ExitVoiceChannel(true);
+}
+
+void CVoiceChannelChatMainWnd::SaveSize()
+{
+    CUserParameter* pUser = CUserParameter::GetSingleton();
+    if (!pUser)
+        return;
+    pUser->m_nVoiceChannelPosX = m_rcRestored.Width();
+    pUser->m_nVoiceChannelPosY = m_rcRestored.Height();
+}
+
+void CVoiceChannelChatMainWnd::OnDestroy()
+{
+    SaveSize();
+    CSkinDialog::OnDestroy();
+}
+
+void CVoiceChannelChatMainWnd::PostNcDestroy()
+{
+    CSkinDialog::PostNcDestroy();
+    delete this;
+}
+
+void CVoiceChannelChatMainWnd::ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager)
+{
+    m_lines.ShowTextSpeedTips(wSeconds, dwManager);
+}
+
+void CVoiceChannelChatMainWnd::ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager)
+{
+    m_lines.ShowTextChatLimitTips(byPermission, dwManager);
+}
+
+void CVoiceChannelChatMainWnd::PlayInOutSound()
+{
+    if (CSoundManager* pSound = CSoundManager::GetSingleton())
+        pSound->PlayVoiceChannelInOutSound();
+}
+
+void CVoiceChannelChatMainWnd::SendRecord(const stNullUserCmd& cmd, int nLen)
+{
+    if (CClientNetService* pNet = Net())
+        pNet->NetSendCommand(&cmd, nLen);
+}
+
+bool CVoiceChannelChatMainWnd::IsBlackListed(uint32_t dwUserID)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CFriendGroup* pBlack = pRelations ? pRelations->GetFriendGroup(kBlackListGroup) : nullptr;
+    return pBlack && pBlack->HasUser(dwUserID);
+}
+
+void CVoiceChannelChatMainWnd::ShowNotice(const wchar_t* pszText)
+{
+    SysMsgBox(pszText, this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+bool ShowVoiceChannelChatMainDlg()
+{
+    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    if (!pDlg) {
+        CVoiceChannelChatMainWnd* pWnd = new CVoiceChannelChatMainWnd;
+        if (!pWnd->Create(CVoiceChannelChatMainWnd::IDD, CWnd::GetDesktopWindow())) {
+            delete pWnd;
+            return false;
+        }
+        pDlg = pWnd;
+    }
+    if (!pDlg->GetSafeHwnd())
+        return false;
+    pDlg->ShowWindow(pDlg->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
+    pDlg->SetForegroundWindow();
+    return true;
+}
