@@ -10,7 +10,6 @@
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const int kNameChars = 16;
-const COLORREF kBack = RGB(255, 255, 255);
 const COLORREF kLine = RGB(200, 232, 242);
 
 const struct {
@@ -47,25 +46,14 @@ std::wstring TextOf(CWnd& wnd)
 }
 } // namespace
 
-void DragFindWindow(CWnd& page, CPoint point)
-{
-    CWnd* pFind = page.GetParent();
-    if (!pFind || pFind->IsZoomed())
-        return;
-    page.ClientToScreen(&point);
-    pFind->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-}
-
-BEGIN_MESSAGE_MAP(CBaseFindDlg, CDialog)
+BEGIN_MESSAGE_MAP(CBaseFindDlg, CFindPageDlg)
     ON_BN_CLICKED(IDC_BASEFIND_EXACT, OnExact)
     ON_BN_CLICKED(IDC_BASEFIND_ONLINE, OnOnline)
     ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_CTLCOLOR()
     ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
-CBaseFindDlg::CBaseFindDlg() : CDialog(IDD_BASE_FIND)
+CBaseFindDlg::CBaseFindDlg() : CFindPageDlg(IDD_BASE_FIND)
 {
 }
 
@@ -73,7 +61,7 @@ CBaseFindDlg::~CBaseFindDlg() = default;
 
 void CBaseFindDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CFindPageDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BASEFIND_ACCOUNT, m_edtAccount);
     DDX_Control(pDX, IDC_BASEFIND_NICK, m_edtNickName);
     DDX_Control(pDX, IDC_BASEFIND_EXACT, m_radExact);
@@ -82,7 +70,7 @@ void CBaseFindDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CBaseFindDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CFindPageDlg::OnInitDialog();
     for (CSkinRadioButton* pRadio : {&m_radExact, &m_radOnline}) {
         pRadio->UseDefaultImages();
         pRadio->ShowWindow(SW_SHOW);
@@ -156,14 +144,7 @@ BOOL CBaseFindDlg::PreTranslateMessage(MSG* pMsg)
             pFind->OnFind();
         return TRUE;
     }
-    return CDialog::PreTranslateMessage(pMsg);
-}
-
-// Escape inside the page closes the whole find window, once this message is done.
-void CBaseFindDlg::OnCancel()
-{
-    if (CWnd* pFind = GetParent())
-        pFind->PostMessage(WM_CLOSE);
+    return CFindPageDlg::PreTranslateMessage(pMsg);
 }
 
 void CBaseFindDlg::OnPaint()
@@ -171,7 +152,7 @@ void CBaseFindDlg::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    dc.FillSolidRect(&rc, CFreeUIHelper::ColorizeColor(kBack));
+    dc.FillSolidRect(&rc, BackColour());
     CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kLine));
     CPen* pOld = dc.SelectObject(&pen);
     for (int y : {21, 98}) {
@@ -181,29 +162,9 @@ void CBaseFindDlg::OnPaint()
     dc.SelectObject(pOld);
 }
 
-void CBaseFindDlg::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CDialog::OnLButtonDown(nFlags, point);
-    DragFindWindow(*this, point);
-}
-
-HBRUSH CBaseFindDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor != CTLCOLOR_STATIC)
-        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    const COLORREF crBack = CFreeUIHelper::ColorizeColor(kBack);
-    if (m_brBack.GetSafeHandle())
-        m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(crBack);
-    pDC->SetBkColor(crBack);
-    if (pWnd && pWnd->GetDlgCtrlID() == -1)
-        pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
-}
-
 void CBaseFindDlg::OnSetFocus(CWnd* pOldWnd)
 {
-    CDialog::OnSetFocus(pOldWnd);
+    CFindPageDlg::OnSetFocus(pOldWnd);
     if (m_edtAccount.GetSafeHwnd())
         m_edtAccount.SetFocus();
 }

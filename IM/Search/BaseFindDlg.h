@@ -1,13 +1,13 @@
 #pragma once
 // The conditions of the find by account: an exact search by account and/or
-// nickname, or "看谁在线". Enter inside it runs the find window's search,
-// Escape closes the find window. A child of the find window; UI thread only.
+// nickname, or "看谁在线". Enter inside it runs the find window's search.
+// A child of the find window; UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/SkinRadioButton.h"
+#include "IM/Search/FindPageDlg.h"
 #include "IMLib/Protocol/MainCharCmd.h"
-#include "Platform/Afx/Afx.h"
 
-class CBaseFindDlg : public CDialog {
+class CBaseFindDlg : public CFindPageDlg {
 public:
     CBaseFindDlg();
     ~CBaseFindDlg() override;
@@ -32,14 +32,10 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    void OnOK() override {}
-    void OnCancel() override;
 
     afx_msg void OnExact();
     afx_msg void OnOnline();
     afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
 
@@ -47,8 +43,4 @@ private:
     void Layout();
 
     stSearchUserUserCmd m_searchCmd;
-    CBrush m_brBack;
 };
-
-// A press on a find page drags the find window, as its caption does.
-void DragFindWindow(CWnd& page, CPoint point);

@@ -4,7 +4,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Search/BaseFindDlg.h"
 #include "IM/Search/FindIds.h"
 #include "IM/Search/SeeInfoRecords.h"
 #include "IM/Skin/AppResources.h"
@@ -17,7 +16,6 @@
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
-const COLORREF kBack = RGB(255, 255, 255);
 const COLORREF kFrame = RGB(200, 232, 242);
 const RECT kListRect = {17, 14, 391, 213};
 const uint16_t kOnline = 6;
@@ -51,13 +49,11 @@ const CIMUser* Friend(uint32_t dwUserID)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CBaseFindResultDlg, CDialog)
+BEGIN_MESSAGE_MAP(CBaseFindResultDlg, CFindPageDlg)
     ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CBaseFindResultDlg::CBaseFindResultDlg() : CDialog(IDD_BASE_FIND_RESULT)
+CBaseFindResultDlg::CBaseFindResultDlg() : CFindPageDlg(IDD_BASE_FIND_RESULT)
 {
 }
 
@@ -65,7 +61,7 @@ CBaseFindResultDlg::~CBaseFindResultDlg() = default;
 
 void CBaseFindResultDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CFindPageDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FINDRESULT_PAGE, m_stcPage);
     DDX_Control(pDX, IDC_FINDRESULT_SEEINFO, m_btnSeeInfo);
     DDX_Control(pDX, IDC_FINDRESULT_ALL, m_btnAll);
@@ -75,7 +71,7 @@ void CBaseFindResultDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CBaseFindResultDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CFindPageDlg::OnInitDialog();
     m_list.CreateList(this, IDC_FINDRESULT_LIST, kListRect);
     CBaseFindResultList::BuildHeadImages(m_heads, g_AppResources.hCameo, g_AppResources.hPixbank);
     m_list.m_pImageList = &m_heads;
@@ -234,7 +230,7 @@ BOOL CBaseFindResultDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         default: break;
         }
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CFindPageDlg::OnCommand(wParam, lParam);
 }
 
 BOOL CBaseFindResultDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -250,18 +246,12 @@ BOOL CBaseFindResultDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
             return TRUE;
         }
     }
-    return CDialog::OnNotify(wParam, lParam, pResult);
-}
-
-void CBaseFindResultDlg::OnCancel()
-{
-    if (CWnd* pFind = GetParent())
-        pFind->PostMessage(WM_CLOSE);
+    return CFindPageDlg::OnNotify(wParam, lParam, pResult);
 }
 
 void CBaseFindResultDlg::PaintBackground(CDC& dc, const CRect& rc)
 {
-    dc.FillSolidRect(&rc, CFreeUIHelper::ColorizeColor(kBack));
+    dc.FillSolidRect(&rc, BackColour());
     CRect rcFrame(kListRect);
     rcFrame.InflateRect(1, 1);
     CBrush frame(CFreeUIHelper::ColorizeColor(kFrame));
@@ -285,24 +275,6 @@ void CBaseFindResultDlg::OnPaint()
     PaintBackground(mem, rc);
     dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
-}
-
-void CBaseFindResultDlg::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CDialog::OnLButtonDown(nFlags, point);
-    DragFindWindow(*this, point);
-}
-
-HBRUSH CBaseFindResultDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor != CTLCOLOR_STATIC)
-        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    const COLORREF crBack = CFreeUIHelper::ColorizeColor(kBack);
-    if (m_brBack.GetSafeHandle())
-        m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(crBack);
-    pDC->SetBkColor(crBack);
-    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
 void CBaseFindResultDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)

@@ -4,11 +4,12 @@
 // every page reached, the information of the chosen user and adding him as
 // a friend. A child of the find window; UI thread only.
 #include "IM/Search/BaseFindResults.h"
+#include "IM/Search/FindPageDlg.h"
 #include "IM/Search/FindResultList.h"
 #include "IM/Skin/TextButton.h"
 #include "Platform/Afx/Afx.h"
 
-class CBaseFindResultDlg : public CDialog {
+class CBaseFindResultDlg : public CFindPageDlg {
 public:
     CBaseFindResultDlg();
     ~CBaseFindResultDlg() override;
@@ -45,12 +46,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    void OnOK() override {}
-    void OnCancel() override;
 
     afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -63,5 +60,4 @@ private:
     CImageList m_heads;
     CStatic m_stcPage;
     CBitmap m_bmpBack;
-    CBrush m_brBack;
 };

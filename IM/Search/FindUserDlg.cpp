@@ -362,39 +362,35 @@ BOOL CFindUserDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CSkinDialog::OnCommand(wParam, lParam);
 }
 
-BOOL CFindUserDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+// The scheme goes to every button and the tab strip that have a window,
+// and to every page.
+template <class TFn>
+void CFindUserDlg::ForEachColoured(TFn fn)
 {
     for (CFreeUIButton& button : m_buttons)
         if (button.GetSafeHwnd())
-            button.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+            fn(button);
     if (m_tab.GetSafeHwnd())
-        m_tab.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        fn(m_tab);
     for (int i = 0; i < TAB_COUNT; ++i)
-        GetPage(i)->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        fn(*GetPage(i));
+}
+
+BOOL CFindUserDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CFindUserDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (CFreeUIButton& button : m_buttons)
-        if (button.GetSafeHwnd())
-            button.SetColorize(byHue, bySaturation, fAmount);
-    if (m_tab.GetSafeHwnd())
-        m_tab.SetColorize(byHue, bySaturation, fAmount);
-    for (int i = 0; i < TAB_COUNT; ++i)
-        GetPage(i)->SetColorize(byHue, bySaturation, fAmount);
+    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CFindUserDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    for (CFreeUIButton& button : m_buttons)
-        if (button.GetSafeHwnd())
-            button.SetBright(nBright, nContrast);
-    if (m_tab.GetSafeHwnd())
-        m_tab.SetBright(nBright, nContrast);
-    for (int i = 0; i < TAB_COUNT; ++i)
-        GetPage(i)->SetBright(nBright, nContrast);
+    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
     return TRUE;
 }
 

@@ -86,6 +86,8 @@ private:
     void SetUpTabs();
     void LayOut();
     void CreateButtons();
+    template <class TFn>
+    void ForEachColoured(TFn fn);
 
     static CFindUserDlg* s_pInstance;
 
