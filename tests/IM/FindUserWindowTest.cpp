@@ -1,6 +1,7 @@
 // The find window and its first page against the scripted server: what
 // the conditions send or refuse, how found users are paged, shown, sorted
 // and added, which buttons each page state shows, and how it looks.
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Search/FindIds.h"
 #include "IM/Search/FindUserDlg.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
@@ -378,6 +379,21 @@ TEST_F(FindWindow, PagesKeepTheirStateAcrossTabsAndClosingStartsAnew)
     Conditions().m_edtAccount.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
     PumpPending(AfxPreTranslateMessage);
     EXPECT_EQ(nullptr, CFindUserDlg::GetInstance());
+}
+
+// As the main window opens it over its groups tab, and the friend tree
+// over any.
+TEST_F(FindWindow, TheOtherAreasOpenItOnTheirPage)
+{
+    GetFindWindowManager().ShowFindPage(IFindWindowManager::PAGE_FLOCK);
+    CFindUserDlg* pDlg = CFindUserDlg::GetInstance();
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_EQ(FIND_FLOCK_CONDITION, pDlg->GetCurFind()->GetFindType());
+    EXPECT_EQ(3, pDlg->GetTab().m_nSelectedTab);
+    GetFindWindowManager().ShowFindUserDlg();
+    EXPECT_EQ(pDlg, CFindUserDlg::GetInstance());
+    EXPECT_EQ(3, pDlg->GetTab().m_nSelectedTab) << "the page it shows";
 }
 
 TEST_F(FindWindow, LooksRightOnEveryTabAndWithResults)
