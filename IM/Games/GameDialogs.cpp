@@ -14,7 +14,6 @@
 namespace {
 
 const COLORREF kLabelColor = RGB(0, 0, 0);
-const COLORREF kErrorColor = RGB(220, 40, 40);
 const int kBrowseWidth = 56;
 const int kBrowseHeight = 22;
 
@@ -103,18 +102,18 @@ void CGameDialogBase::OnDrawClient()
         CRect rc = label.rc;
         m_MemDC.DrawText(label.pszText, -1, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
     }
-    if (!m_strError.empty()) {
-        m_MemDC.SetTextColor(kErrorColor);
-        CRect rc = m_rcError;
-        m_MemDC.DrawText(m_strError.c_str(), -1, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-    }
     m_MemDC.SelectObject(pOld);
 }
 
-void CGameDialogBase::ShowError(const wchar_t* pszText)
+void CGameDialogBase::ShowError(const wchar_t* pszText, UINT nControl)
 {
     m_strError = pszText;
-    Invalidate(FALSE);
+    CWnd* pControl = GetDlgItem(nControl);
+    if (!pControl)
+        return;
+    m_balloon.ShowBubbleTips(pControl, false);
+    if (m_balloon.GetSafeHwnd())
+        m_balloon.SetWindowText(pszText);
 }
 
 BOOL CGameDialogBase::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
@@ -149,7 +148,6 @@ void CGameDialogBase::PostNcDestroy()
 CAddNetGameDlg::CAddNetGameDlg(CWnd* pParent) : CGameDialogBase(IDD, pParent, L"添加网页", CSize(297, 160))
 {
     m_labels = {{L"游戏名称", CRect(12, 55, 67, 70)}, {L"游戏网址", CRect(12, 88, 67, 103)}};
-    m_rcError.SetRect(71, 110, 281, 125);
 }
 
 BOOL CAddNetGameDlg::OnInitDialog()
@@ -191,12 +189,12 @@ void CAddNetGameDlg::OnOK()
     const std::wstring name = EditText(this, IDC_GAME_NAME_EDIT);
     const std::wstring link = EditText(this, IDC_GAME_LINK_EDIT);
     if (name.empty()) {
-        ShowError(L"请您输入网页游戏名字。");
+        ShowError(L"请您输入网页游戏名字。", IDC_GAME_NAME_EDIT);
         FocusAll(IDC_GAME_NAME_EDIT);
         return;
     }
     if (link.empty()) {
-        ShowError(L"请您输入网页游戏链接。");
+        ShowError(L"请您输入网页游戏链接。", IDC_GAME_LINK_EDIT);
         FocusAll(IDC_GAME_LINK_EDIT);
         return;
     }

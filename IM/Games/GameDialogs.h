@@ -6,6 +6,7 @@
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/LinkStatic.h"
 #include "IM/Games/GameDialogIds.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <string>
@@ -30,8 +31,9 @@ public:
 
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
-    // The input error shown under the fields, empty when none.
+    // The input error the balloon shows over its field, empty when none.
     std::wstring m_strError;
+    CBubbleTipsDlg m_balloon;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -39,12 +41,11 @@ protected:
     void PostNcDestroy() override;
     // Closes and deletes the dialog.
     void Close() { DestroyWindow(); }
-    void ShowError(const wchar_t* pszText);
+    void ShowError(const wchar_t* pszText, UINT nControl);
     virtual void LayoutControls() = 0;
     virtual void OnDestroyed() = 0;
 
     std::vector<stLabel> m_labels;
-    CRect m_rcError{0, 0, 0, 0};
 
 private:
     const wchar_t* m_pszTitle;

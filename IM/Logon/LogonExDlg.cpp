@@ -194,8 +194,6 @@ CLogonExDlg::~CLogonExDlg()
 
 void CLogonExDlg::PostNcDestroy()
 {
-    if (m_hBalloon)
-        ::DestroyWindow(m_hBalloon);
     delete this;
 }
 
@@ -294,16 +292,6 @@ void CLogonExDlg::CreateControls()
         if (pLabel && g_pDefaultFont)
             pLabel->SetFont(g_pDefaultFont);
     }
-    m_hBalloon = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_BALLOON,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr,
-                                   nullptr);
-    TOOLINFOW ti = {sizeof(ti)};
-    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
-    ti.hwnd = m_hWnd;
-    ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    ti.lpszText = const_cast<wchar_t*>(L"");
-    ::SendMessageW(m_hBalloon, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    ::SendMessageW(m_hBalloon, TTM_SETMAXTIPWIDTH, 0, 240);
 }
 
 void CLogonExDlg::PlaceWindow()
@@ -486,17 +474,11 @@ void CLogonExDlg::ShowBalloon(UINT nControl, const wchar_t* pszText)
     m_strBalloon = pszText;
     m_nBalloonControl = nControl;
     CWnd* pControl = GetDlgItem(nControl);
-    if (!m_hBalloon || !pControl)
+    if (!pControl)
         return;
-    TOOLINFOW ti = {sizeof(ti)};
-    ti.hwnd = m_hWnd;
-    ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    ti.lpszText = const_cast<wchar_t*>(m_strBalloon.c_str());
-    ::SendMessageW(m_hBalloon, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-    CRect rc;
-    pControl->GetWindowRect(&rc);
-    ::SendMessageW(m_hBalloon, TTM_TRACKPOSITION, 0, MAKELPARAM(rc.left + 20, rc.bottom - 4));
-    ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    m_balloon.ShowBubbleTips(pControl, false);
+    if (m_balloon.GetSafeHwnd())
+        m_balloon.SetWindowText(m_strBalloon.c_str());
 }
 
 void CLogonExDlg::HideBalloon()
@@ -504,12 +486,8 @@ void CLogonExDlg::HideBalloon()
     m_byCapsTip = 0;
     m_nBalloonControl = 0;
     m_strBalloon.clear();
-    if (!m_hBalloon)
-        return;
-    TOOLINFOW ti = {sizeof(ti)};
-    ti.hwnd = m_hWnd;
-    ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    if (m_balloon.GetSafeHwnd())
+        m_balloon.ShowWindow(SW_HIDE);
 }
 
 void CLogonExDlg::CheckCapsLock(bool bFocusOnly)

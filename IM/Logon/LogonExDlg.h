@@ -10,6 +10,7 @@
 #include "FreeUI/FreeUIDialog.h"
 #include "FreeUI/LinkButton.h"
 #include "FreeUI/SkinCheckBox.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Skin/SkinSuperPassEdit.h"
 
 #include <cstdint>
@@ -136,7 +137,7 @@ private:
     CStatic m_stcTypeLabel;
     CStatic m_stcAccountLabel;
     CStatic m_stcPasswordLabel;
-    HWND m_hBalloon = nullptr;
+    CBubbleTipsDlg m_balloon;
     std::wstring m_strBalloon;
     UINT m_nBalloonControl = 0;
     uint8_t m_byAccountType = 1;

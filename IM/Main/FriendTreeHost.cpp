@@ -6,6 +6,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -235,6 +236,11 @@ void CFriendTreeHost::SeeInformation(uint32_t dwUserID)
 {
     if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
         pWindows->PopSeeInforDlgByID(dwUserID, 1);
+}
+
+void CFriendTreeHost::ShowFindUser()
+{
+    GetFindWindowManager().ShowFindUserDlg();
 }
 
 void CFriendTreeHost::OpenRemarkDialog(uint32_t dwUserID)

@@ -105,7 +105,8 @@ public:
     // Opens his information window, the friendship checked.
     virtual void SeeInformation(uint32_t dwUserID);
     virtual void ShowChatRecords(uint32_t dwUserID) {}
-    virtual void ShowFindUser() {}
+    // Opens the find window; the caller checked the own state.
+    virtual void ShowFindUser();
     virtual void EnterVoiceChannel(uint64_t qwChannelID) {}
     virtual void OpenRemarkDialog(uint32_t dwUserID);
     // Runs the move dialog modally.

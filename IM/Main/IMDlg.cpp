@@ -580,13 +580,9 @@ void CIMDlg::BeginEditSignature()
 
 void CIMDlg::ShowBalloon(CWnd* pNextTo, const wchar_t* pszText)
 {
-    if (!m_balloon.GetSafeHwnd())
-        m_balloon.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FreeTip", L"", WS_POPUP, 0, 0, 0, 0, m_hWnd, nullptr);
-    m_balloon.m_strText = pszText;
-    m_balloon.ShowTip();
-    CRect rc;
-    pNextTo->GetWindowRect(&rc);
-    m_balloon.SetWindowPos(nullptr, rc.left, rc.bottom + 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_balloon.ShowBubbleTips(pNextTo, false);
+    if (m_balloon.GetSafeHwnd())
+        m_balloon.SetWindowText(pszText);
 }
 
 void CIMDlg::HideBalloon()

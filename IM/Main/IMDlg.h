@@ -8,6 +8,7 @@
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/FreeUIButton.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Colorize/PaletteDlg.h"
 #include "IM/Main/IMBaseDlg.h"
 #include "IM/Main/MainDlgFuncPanel.h"
@@ -180,7 +181,7 @@ public:
     bool m_bInChannel = false;
     // The balloon next to the nickname (empty nickname, nickname hint) and
     // the signature's full-text tip; the window top when the balloon showed.
-    CFreeControlTip m_balloon;
+    CBubbleTipsDlg m_balloon;
     CFreeControlTip m_signTip;
     int m_nBalloonWindowTop = 0;
     bool IsBalloonVisible() const { return m_balloon.GetSafeHwnd() && m_balloon.IsWindowVisible(); }

@@ -4,8 +4,10 @@
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -232,7 +234,10 @@ void CIMDlg::OnFindButton()
         SysMsgBox(kOffline, this, 4, kCaption, 0);
         return;
     }
-    // The find window comes with the search subsystem.
+    // The find window opens on the groups page while the groups tab shows.
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    const bool bGroups = pPanel && pPanel->GetSafeHwnd() && pPanel->IsWindowVisible() && pPanel->IsGroupPageActive();
+    GetFindWindowManager().ShowFindPage(bGroups ? IFindWindowManager::PAGE_FLOCK : IFindWindowManager::PAGE_BASE);
 }
 
 // -- the palette ---------------------------------------------------------------------------------

@@ -329,18 +329,18 @@ void CBaseInfoSettingDlg::OnDateChanged(enDatePart ePart)
 bool CBaseInfoSettingDlg::CheckData()
 {
     if (EditText(m_edtNick).empty()) {
-        m_balloon.Show(this, &m_edtNick, L"用户昵称不能为空，请重新输入。");
+        m_balloon.Show(&m_edtNick, L"用户昵称不能为空，请重新输入。");
         return false;
     }
     m_balloon.Hide();
     if (!IsAgeText(EditText(m_edtAge))) {
-        m_balloon.Show(this, &m_edtAge, L"年龄必须在0至255之间,请重新输入。");
+        m_balloon.Show(&m_edtAge, L"年龄必须在0至255之间,请重新输入。");
         return false;
     }
     const bool bMonth = m_cmbMonth.GetCurSel() > 0;
     const bool bDay = m_cmbDay.GetCurSel() > 0;
     if (bDay != bMonth) {
-        m_balloon.Show(this, bMonth ? static_cast<CWnd*>(&m_cmbDay) : &m_cmbMonth, L"生日资料不符合要求，请重新填写");
+        m_balloon.Show(bMonth ? static_cast<CWnd*>(&m_cmbDay) : &m_cmbMonth, L"生日资料不符合要求，请重新填写");
         return false;
     }
     return true;

@@ -39,47 +39,18 @@ void ForEachSkinnedControl(CWnd& page, TFn fn)
 }
 } // namespace
 
-CSettingBalloon::~CSettingBalloon()
+void CSettingBalloon::Show(CWnd* pControl, const std::wstring& text)
 {
-    if (m_hTip)
-        ::DestroyWindow(m_hTip);
-}
-
-void CSettingBalloon::Show(CWnd* pOwner, CWnd* pControl, const std::wstring& text)
-{
-    Hide();
     m_text = text;
-    m_hControl = pControl->GetSafeHwnd();
-    if (!m_hTip) {
-        m_hTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, pOwner->GetSafeHwnd(), nullptr,
-                                   nullptr, nullptr);
-    }
-    m_bShown = true;
-    if (!m_hTip)
-        return;
-    TOOLINFOW info = {sizeof(info)};
-    info.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-    info.hwnd = pOwner->GetSafeHwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(m_hControl);
-    info.lpszText = const_cast<wchar_t*>(m_text.c_str());
-    ::SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    RECT rc = {};
-    ::GetWindowRect(m_hControl, &rc);
-    ::SendMessageW(m_hTip, TTM_TRACKPOSITION, 0, MAKELPARAM((rc.left + rc.right) / 2, rc.bottom));
-    ::SendMessageW(m_hTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+    m_tip.ShowBubbleTips(pControl, false);
+    if (m_tip.GetSafeHwnd())
+        m_tip.SetWindowText(m_text.c_str());
 }
 
 void CSettingBalloon::Hide()
 {
-    if (m_hTip && m_bShown) {
-        TOOLINFOW info = {sizeof(info)};
-        info.hwnd = ::GetParent(m_hTip);
-        info.uId = reinterpret_cast<UINT_PTR>(m_hControl);
-        ::SendMessageW(m_hTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
-        ::SendMessageW(m_hTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    }
-    m_bShown = false;
+    if (m_tip.GetSafeHwnd())
+        m_tip.ShowWindow(SW_HIDE);
 }
 
 BEGIN_MESSAGE_MAP(CSettingPage, CDialog)

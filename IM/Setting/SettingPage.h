@@ -4,30 +4,25 @@
 // page with its separator lines, Enter doing nothing and Esc closing the
 // window as its "取消" does, and dragging the window by the page.
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "Platform/Afx/Afx.h"
 
 #include <string>
 
 class CSettingDlg;
 
-// A tip next to the control whose value a page refuses.
+// The balloon over the control whose value a page refuses; it stays until
+// the page hides it, the focus left where it was.
 class CSettingBalloon {
 public:
-    CSettingBalloon() = default;
-    ~CSettingBalloon();
-    CSettingBalloon(const CSettingBalloon&) = delete;
-    CSettingBalloon& operator=(const CSettingBalloon&) = delete;
-
-    void Show(CWnd* pOwner, CWnd* pControl, const std::wstring& text);
+    void Show(CWnd* pControl, const std::wstring& text);
     void Hide();
-    bool IsShown() const { return m_bShown; }
+    bool IsShown() const { return m_tip.GetSafeHwnd() && (m_tip.GetStyle() & WS_VISIBLE); }
     const std::wstring& GetText() const { return m_text; }
 
 private:
-    HWND m_hTip = nullptr;
-    HWND m_hControl = nullptr;
+    CBubbleTipsDlg m_tip;
     std::wstring m_text;
-    bool m_bShown = false;
 };
 
 class CSettingPage : public CDialog {

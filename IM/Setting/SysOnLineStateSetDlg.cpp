@@ -126,7 +126,7 @@ bool CSysOnLineStateSetDlg::CheckData()
         m_balloon.Hide();
         return true;
     }
-    m_balloon.Show(this, &m_edtMinutes, kMinutesRefused);
+    m_balloon.Show(&m_edtMinutes, kMinutesRefused);
     return false;
 }
 

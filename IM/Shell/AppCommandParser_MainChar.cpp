@@ -7,6 +7,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Search/FindUserDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Shell/HeadChooser.h"
@@ -120,8 +121,14 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
     case MAINCHAREVT_USERS_STATE:
         OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
         return true;
+    case MAINCHAREVT_USER_SEARCH:
+        // Found users go to the find window while it is open.
+        if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
+            if (pFind->GetSafeHwnd() && wParam)
+                pFind->GetBaseFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
+        return true;
     default:
-        // The search results and the notebook text come with their
+        // The other search results and the notebook text come with their
         // windows; the rest is absorbed.
         return true;
     }

@@ -34,6 +34,7 @@ import menuicons  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
 import records  # noqa: E402
+import search  # noqa: E402
 import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
@@ -190,6 +191,7 @@ def pixbank():
     e += fontbar.pixbank_entries(Entry)
     e += records.pixbank_entries(Entry)
     e += flockpanes.pixbank_entries(Entry)
+    e += search.pixbank_entries(Entry)
     return e
 
 
@@ -254,6 +256,7 @@ def vorna():
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
     e += mainwin.vorna_entries(Entry)
     e += capture.vorna_entries(Entry)
+    e += search.vorna_entries(Entry)
     return e
 
 

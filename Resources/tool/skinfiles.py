@@ -20,10 +20,10 @@ COMMON_DLG_SKIN_POS = [
         ('TopMargin', 29), ('BottomMargin', 33), ('LeftMargin', 1), ('RightMargin', 1),
     ]),
     ('finduserdlgpos', [
-        ('FindTabX', 10), ('FindTabY', 36), ('FindTabW', 520), ('FindTabH', 300), ('TabItemW', 80), ('TabItemH', 24),
-        ('CancelBtnX', -82), ('CancelBtnY', -30), ('FindBtnX', -152), ('FindBtnY', -30), ('FindCloseBtnX', -82),
-        ('FindCloseBtnY', -30), ('ReturnBtnX', -222), ('ReturnBtnY', -30), ('AddFriendBtnX', -152), ('AddFriendBtnY', -30),
-        ('CenterDlgX', 12), ('CenterDlgY', 64), ('CenterDlgW', 516), ('CenterDlgH', 268),
+        ('FindTabX', 8), ('FindTabY', 32), ('FindTabW', 393), ('FindTabH', 24), ('TabItemW', 74), ('TabItemH', 24),
+        ('CancelBtnX', -74), ('CancelBtnY', 303), ('FindBtnX', -142), ('FindBtnY', 303), ('FindCloseBtnX', -74),
+        ('FindCloseBtnY', 303), ('ReturnBtnX', -210), ('ReturnBtnY', 303), ('AddFriendBtnX', -142), ('AddFriendBtnY', 303),
+        ('CenterDlgX', 8), ('CenterDlgY', 56), ('CenterDlgW', 393), ('CenterDlgH', 242),
     ]),
     ('ObscureSearchDlg', [('EditXToLeft', 10), ('EditXToRight', 10), ('EditYToTop', 8), ('EditYToBottom', 8)]),
 ]

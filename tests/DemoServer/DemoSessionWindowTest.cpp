@@ -11,13 +11,15 @@
 // in her settings window shows in her header and comes back from the
 // server when the window opens again, a palette colour recolours her main
 // window at once, and a long friend list shows its scroll bar. Her friend
-// tree opens Bob's information window, which the server's answer fills.
+// tree opens Bob's information window, which the server's answer fills,
+// and her find window lists him when she searches for "bob".
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
 #include "IM/Main/RichFriendTree.h"
+#include "IM/Search/FindIds.h"
 #include "IM/Search/SeeInfoIds.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Shell/ShellIds.h"
@@ -524,6 +526,30 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ASSERT_NE(nullptr, hNick);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of bob (10002) sent"); })) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The main window's find button opens the find window; a search for
+// "bob" lists him from the server's accounts.
+TEST_F(DemoSession, AliceFindsBobByName)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hFindButton = FindDescendant(hMain, IDC_IM_FIND);
+    ASSERT_NE(nullptr, hFindButton);
+    ::PostMessageW(::GetParent(hFindButton), WM_COMMAND, MAKEWPARAM(IDC_IM_FIND, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hFindButton));
+    HWND hFind = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hFind = alice.ShownWindow(L"查找联系人/群/频道")) != nullptr; })) << alice.Logs();
+    const HWND hNick = FindDescendant(hFind, IDC_BASEFIND_NICK);
+    const HWND hSearch = FindDescendant(hFind, IDC_FIND_SEARCH);
+    ASSERT_TRUE(hNick && hSearch);
+    ::SendMessageW(hNick, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"bob"));
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found users sent"); })) << ServerLog();
+    ::SetWindowPos(hFind, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_bob"));
     EXPECT_TRUE(alice.Quit());
 }
 

@@ -502,6 +502,8 @@ TEST_F(GamesTab, AddingWebGames)
     pDlg->SetDlgItemText(IDC_GAME_NAME_EDIT, L"Cards");
     pDlg->SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(L"请您输入网页游戏链接。", pDlg->m_strError);
+    // The balloon over the link's field says it.
+    EXPECT_TRUE(pDlg->m_balloon.GetSafeHwnd() && pDlg->m_balloon.IsWindowVisible());
     pDlg->SetDlgItemText(IDC_GAME_LINK_EDIT, L"http://new/");
     pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"Games_add_web_game", {8, 120}));

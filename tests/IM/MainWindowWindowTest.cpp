@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, ANicknameEqualToTheAccountIsPointedOutOncePerLogon)
     ASSERT_TRUE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT));
     Fire(dlg, CIMDlg::TIMER_NICK_HINT);
     EXPECT_TRUE(dlg.IsBalloonVisible());
-    EXPECT_EQ(L"您的用户昵称与用户账号相同，可以点击这里修改。", std::wstring(static_cast<LPCWSTR>(dlg.m_balloon.m_strText)));
+    EXPECT_EQ(L"您的用户昵称与用户账号相同，可以点击这里修改。", TextOf(dlg.m_balloon));
     dlg.CheckNickName();
     EXPECT_FALSE(TimerRuns(dlg, CIMDlg::TIMER_NICK_HINT)) << "once per logon";
 }
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, ANicknameIsSentOnlyWhenItChangedAndNeverEmpty)
 
     EXPECT_TRUE(SentOf(commit(L""), 3, 18).empty()) << "empty";
     EXPECT_TRUE(dlg.IsBalloonVisible());
-    EXPECT_EQ(L"用户昵称不能为空，请重新输入。", std::wstring(static_cast<LPCWSTR>(dlg.m_balloon.m_strText)));
+    EXPECT_EQ(L"用户昵称不能为空，请重新输入。", TextOf(dlg.m_balloon));
     EXPECT_TRUE(dlg.m_editNickName.IsWindowVisible()) << "the editor keeps the focus";
     EXPECT_TRUE(TimerRuns(dlg, CIMDlg::TIMER_NICK_BALLOON_DISMISS));
     // 500 ms later a second confirmation puts the old nickname back.
