@@ -176,7 +176,19 @@ void CFreeWindowlessRE::SetSel(long nStartChar, long nEndChar, bool bHideCaret)
     CHARRANGE cr = {nStartChar, nEndChar};
     SendToServices(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
     if (bHideCaret)
+        HideCaret();
+}
+
+void CFreeWindowlessRE::HideCaret()
+{
+    if (m_pHost && m_pHost->MadeCaret())
         ::HideCaret(m_hREParentWnd);
+}
+
+void CFreeWindowlessRE::ShowCaret()
+{
+    if (m_pHost && m_pHost->MadeCaret())
+        ::ShowCaret(m_hREParentWnd);
 }
 
 IRichEditOle* CFreeWindowlessRE::GetIRichEditOle()

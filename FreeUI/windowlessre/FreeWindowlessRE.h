@@ -37,6 +37,9 @@ public:
     CPoint PosFromChar(long nChar);
     void GetSel(long& nStartChar, long& nEndChar);
     void SetSel(long nStartChar, long nEndChar, bool bHideCaret);
+    // The window's caret, when it ever had one.
+    void HideCaret();
+    void ShowCaret();
     // With a reference for the caller; null when not created.
     IRichEditOle* GetIRichEditOle();
     DWORD GetDefaultCharFormat(CHARFORMATW& cf);

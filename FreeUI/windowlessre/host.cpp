@@ -698,12 +698,15 @@ void CTxtWinHost::TxViewChange(WINBOOL)
 
 WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP hbmp, INT xWidth, INT yHeight)
 {
-    return IsFailed() ? FALSE : ::CreateCaret(m_hwnd, hbmp, xWidth, yHeight);
+    if (IsFailed() || !::CreateCaret(m_hwnd, hbmp, xWidth, yHeight))
+        return FALSE;
+    m_bCaretMade = true;
+    return TRUE;
 }
 
 WINBOOL CTxtWinHost::TxShowCaret(WINBOOL fShow)
 {
-    if (IsFailed())
+    if (IsFailed() || !m_bCaretMade)
         return FALSE;
     return fShow ? ::ShowCaret(m_hwnd) : ::HideCaret(m_hwnd);
 }

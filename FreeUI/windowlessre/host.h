@@ -128,8 +128,13 @@ public:
     BOOL m_bScrollInvalidatePending = TRUE;
     int m_nInitState = kInitNone;
 
+    // A window that never had a caret has none to show or hide: each such
+    // call would still be a round of the window system for nothing.
+    bool MadeCaret() const { return m_bCaretMade; }
+
 private:
     int m_nViewChangeHolds = 0;
+    bool m_bCaretMade = false;
     // The text services measure in a memory DC of the screen's kind, made
     // once: the window's own DC cost a round of the window system for each
     // measurement, and under Wine every font chosen into it read the X

@@ -134,7 +134,7 @@ void CWYIMShowRichEdit::EndBatch(UINT nScroll)
     else
         SendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&m_ptScroll));
     CFreeRichEdit::EndInsertMsg();
-    ::ShowCaret(m_hWnd);
+    m_windowlessRE.ShowCaret();
 }
 
 void CWYIMShowRichEdit::ScrollToEnd(bool)
@@ -163,32 +163,15 @@ void CWYIMShowRichEdit::InsertNewLine()
 }
 
 // -- runs ------------------------------------------------------------------------
-void CWYIMShowRichEdit::InsertMsgText(const std::wstring& text, COLORREF cr, bool bBold, bool bLink, const stLinkInfo* pLink,
-                                      bool bUnderline)
+// The run's format is set at the end before its text goes in, so that the
+// text comes in formatted: formatting it afterwards made the text services
+// find the run again by its offsets, walking every paragraph before it.
+template <typename FORMAT>
+void CWYIMShowRichEdit::InsertFormatted(const std::wstring& text, FORMAT& cf)
 {
-    MoveToEnd();
-    const long nStart = EndPos();
+    SetSelectionCharFormat(cf);
     ReplaceSel(text.c_str(), FALSE);
-    const long nEnd = EndPos();
-    SetSel(nStart, nEnd, true);
-    if (!bLink) {
-        CHARFORMATW cf = RunFormat(cr, (bBold ? CFE_BOLD : 0) | (bUnderline ? CFE_UNDERLINE : 0), kRunHeight);
-        SetSelectionCharFormat(cf);
-    } else if (pLink) {
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        cf.dwMask = kLinkMask;
-        cf.dwEffects = CFE_LINK | CFE_PROTECTED;
-        cf.yHeight = kRunHeight;
-        cf.bCharSet = 0;
-        cf.bPitchAndFamily = kPitchAndFamily;
-        wcscpy(cf.szFaceName, kFaceName);
-        cf.lcid = NextLinkID();
-        SetSelectionCharFormat(cf);
-        StoreLink(cf.lcid, pLink, nStart, nEnd - nStart);
-    }
-    if (GetLineCount() > kMaxLines)
-        TrimOldLines();
+    m_windowlessRE.HideCaret();
 }
 
 void CWYIMShowRichEdit::StoreLink(uint32_t dwID, const stLinkInfo* pLink, long nStart, long nLength)
@@ -201,17 +184,41 @@ void CWYIMShowRichEdit::StoreLink(uint32_t dwID, const stLinkInfo* pLink, long n
     stored.nLength = nLength;
 }
 
+void CWYIMShowRichEdit::InsertMsgText(const std::wstring& text, COLORREF cr, bool bBold, bool bLink, const stLinkInfo* pLink,
+                                      bool bUnderline)
+{
+    MoveToEnd();
+    if (!bLink) {
+        CHARFORMATW cf = RunFormat(cr, (bBold ? CFE_BOLD : 0) | (bUnderline ? CFE_UNDERLINE : 0), kRunHeight);
+        InsertFormatted(text, cf);
+    } else if (pLink) {
+        const long nStart = EndPos();
+        CHARFORMAT2W cf = {};
+        cf.cbSize = sizeof(cf);
+        cf.dwMask = kLinkMask;
+        cf.dwEffects = CFE_LINK | CFE_PROTECTED;
+        cf.yHeight = kRunHeight;
+        cf.bCharSet = 0;
+        cf.bPitchAndFamily = kPitchAndFamily;
+        wcscpy(cf.szFaceName, kFaceName);
+        cf.lcid = NextLinkID();
+        InsertFormatted(text, cf);
+        StoreLink(cf.lcid, pLink, nStart, EndPos() - nStart);
+    } else {
+        ReplaceSel(text.c_str(), FALSE);
+        m_windowlessRE.HideCaret();
+    }
+    if (GetLineCount() > kMaxLines)
+        TrimOldLines();
+}
+
 void CWYIMShowRichEdit::AppendPlain(const std::wstring& text, const CHARFORMATW& cf)
 {
     if (text.empty())
         return;
     MoveToEnd();
-    const long nStart = EndPos();
-    ReplaceSel(text.c_str(), FALSE);
-    SetSel(nStart, EndPos(), true);
     CHARFORMATW format = cf;
-    SetSelectionCharFormat(format);
-    MoveToEnd();
+    InsertFormatted(text, format);
 }
 
 // -- messages --------------------------------------------------------------------

@@ -129,6 +129,8 @@ private:
     void EndBatch(UINT nScroll);
     void MoveToEnd();
     void AppendPlain(const std::wstring& text, const CHARFORMATW& cf);
+    template <typename FORMAT>
+    void InsertFormatted(const std::wstring& text, FORMAT& cf);
     void AppendFace(uint32_t nFace, const CHARFORMATW& cf);
     void AppendPicture(const stChatTextItem& item, WaitImageList* pWaiting);
     void AppendWebLink(const std::wstring& address);
