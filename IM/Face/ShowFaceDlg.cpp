@@ -126,6 +126,10 @@ CShowFaceDlg::~CShowFaceDlg()
     if (m_hWnd)
         KillTimer(TIMER_HOVER);
     ReleaseFaces();
+    for (const auto& stored : m_storedImages) {
+        stored.second->Unload();
+        stored.second->Release();
+    }
 }
 
 void CShowFaceDlg::SetFaceManagerOpener(FaceManagerFn pfn)
@@ -203,6 +207,9 @@ void CShowFaceDlg::InitPageText()
 
 void CShowFaceDlg::ApplyTextColours()
 {
+    m_bmpTopColorized.DeleteObject();
+    if (m_bmpTop.GetSafeHandle())
+        CFreeUIHelper::ColorizeBitmap(m_bmpTopColorized, m_bmpTop);
     const COLORREF crText = CFreeUIHelper::ColorizeColor(kWordText);
     for (CWordButton* pButton : {&m_btnManager, &m_btnAdd, &m_btnPrev, &m_btnNext}) {
         pButton->m_crText = crText;
@@ -218,24 +225,35 @@ void CShowFaceDlg::ApplyTextColours()
 void CShowFaceDlg::InitTabs()
 {
     const CMainCharBase* pOwn = GetHistoryMainChar();
-    const size_t nGroups = GroupCount(pOwn);
-    const int nTabs = static_cast<int>(nGroups) + 2;
-    m_tabs.SetTabCount(nTabs);
+    const int nTabs = static_cast<int>(GroupCount(pOwn)) + 2;
     static const wchar_t* const kSystemTabs[SYSTEM_TABS] = {L"默认", L"Vorna", L"特色"};
-    int x = 0;
+    // Without custom faces the group tabs stay empty.
+    std::vector<std::wstring> texts;
     for (int i = 0; i < nTabs; ++i) {
-        if (i >= SYSTEM_TABS && (!m_bAllowCustom || !pOwn))
-            break;
-        const std::wstring text = i < SYSTEM_TABS ? kSystemTabs[i] : GroupName(*pOwn, static_cast<size_t>(i - 2));
-        int cx = TextWidth(*this, text) + 20;
-        if (i >= SYSTEM_TABS)
-            cx = std::min(cx, static_cast<int>(TAB_MAX_WIDTH));
-        m_tabs.SetText(i, text.c_str());
-        m_tabs.SetRect(i, CRect(x, 0, x + cx, TAB_HEIGHT));
-        m_tabs.SetSkin(i, g_AppResources.hPanelset, 184, 185, 183);
-        x += cx;
+        if (i < SYSTEM_TABS)
+            texts.push_back(kSystemTabs[i]);
+        else
+            texts.push_back(m_bAllowCustom && pOwn ? GroupName(*pOwn, static_cast<size_t>(i - 2)) : L"");
     }
-    m_tabs.SetWindowPos(nullptr, 1, 1, x, TAB_HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The strip's pictures are loaded and recoloured only for a new set of tabs.
+    if (texts != m_tabTexts || m_tabs.GetTabCount() != nTabs) {
+        m_tabTexts = texts;
+        m_tabs.SetTabCount(nTabs);
+        int x = 0;
+        for (int i = 0; i < nTabs; ++i) {
+            if (i >= SYSTEM_TABS && (!m_bAllowCustom || !pOwn))
+                break;
+            int cx = TextWidth(*this, texts[static_cast<size_t>(i)]) + 20;
+            if (i >= SYSTEM_TABS)
+                cx = std::min(cx, static_cast<int>(TAB_MAX_WIDTH));
+            m_tabs.SetText(i, texts[static_cast<size_t>(i)].c_str());
+            m_tabs.SetRect(i, CRect(x, 0, x + cx, TAB_HEIGHT));
+            m_tabs.SetSkin(i, g_AppResources.hPanelset, 184, 185, 183);
+            x += cx;
+        }
+        m_tabs.SetWindowPos(nullptr, 1, 1, x, TAB_HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_tabs.Invalidate();
+    }
     int nSelected = s_byLastTab;
     if (nSelected >= nTabs || (!m_bAllowCustom && nSelected > 2))
         nSelected = 0;
@@ -246,7 +264,6 @@ bool CShowFaceDlg::RebuildTabs()
 {
     int nTab = m_tabs.m_nSelectedTab;
     InitTabs();
-    m_tabs.Invalidate();
     bool bMoved = false;
     if (nTab >= m_tabs.GetTabCount()) {
         nTab = m_tabs.GetTabCount() - 1;
@@ -390,12 +407,25 @@ void CShowFaceDlg::SelectFaceGroup(uint8_t byGroup)
 void CShowFaceDlg::ReleaseFaces()
 {
     for (stFaceCell& cell : m_cells) {
-        if (cell.pImage) {
+        if (cell.pImage && !cell.bStored) {
             cell.pImage->Unload();
             cell.pImage->Release();
         }
         cell = stFaceCell{};
     }
+}
+
+IWyImageObject* CShowFaceDlg::StoredImage(UINT nResource)
+{
+    const auto it = m_storedImages.find(nResource);
+    if (it != m_storedImages.end())
+        return it->second;
+    IWyImageObject* pImage = g_wyImageDll.CreateImageObj ? g_wyImageDll.CreateImageObj() : nullptr;
+    if (!pImage)
+        return nullptr;
+    pImage->LoadResource(GetFaceLibrary(), nResource, "GIF", 0);
+    m_storedImages[nResource] = pImage;
+    return pImage;
 }
 
 IWyImageObject* CShowFaceDlg::CellImage(int nCell)
@@ -449,10 +479,10 @@ void CShowFaceDlg::LoadSystemCells(int nStart, int nEnd)
 {
     const UINT nResourceBase = m_byKind == 1 ? 1000 : 1300;
     for (int p = nStart; p < nEnd; ++p) {
-        const int nCell = p - nStart;
-        m_cells[nCell].entry = p;
-        if (IWyImageObject* pImage = CellImage(nCell))
-            pImage->LoadResource(GetFaceLibrary(), static_cast<UINT>(SystemFaceAt(p)) + nResourceBase, "GIF", 0);
+        stFaceCell& cell = m_cells[p - nStart];
+        cell.entry = p;
+        cell.pImage = StoredImage(static_cast<UINT>(SystemFaceAt(p)) + nResourceBase);
+        cell.bStored = true;
     }
 }
 
@@ -848,9 +878,8 @@ void CShowFaceDlg::OnPaint()
     bitmap.CreateCompatibleBitmap(&dc, rcClient.Width(), rcClient.Height());
     CBitmap* pOld = mem.SelectObject(&bitmap);
     mem.FillSolidRect(&rcClient, CFreeUIHelper::ColorizeColor(kBack));
-    CBitmap band;
-    if (m_bmpTop.GetSafeHandle() && CFreeUIHelper::ColorizeBitmap(band, m_bmpTop))
-        CFreeUIHelper::StretchImage(&band, &mem, 1, 1, rcClient.Width() - 1, 1 + TAB_HEIGHT + 1);
+    if (m_bmpTopColorized.GetSafeHandle())
+        CFreeUIHelper::StretchImage(&m_bmpTopColorized, &mem, 1, 1, rcClient.Width() - 1, 1 + TAB_HEIGHT + 1);
     CBrush border(CFreeUIHelper::ColorizeColor(kBorder)), line(kGridLine);
     mem.FrameRect(&rcClient, &border);
     CRect rcGrid(GRID_LEFT, GRID_TOP, GRID_LEFT + COLUMNS * m_nCellWidth, GRID_TOP + ROWS * m_nRowHeight);

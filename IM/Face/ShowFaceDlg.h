@@ -13,7 +13,9 @@
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 struct IWyImageObject;
 class CMainCharBase;
@@ -32,6 +34,8 @@ protected:
 struct stFaceCell {
     int32_t entry;  // position within the kind, or own-face index
     IWyImageObject* pImage;
+    // A system face's picture belongs to the picker's store, not the cell.
+    bool bStored;
 };
 
 class CShowFaceDlg : public CDialog {
@@ -146,6 +150,8 @@ private:
     // page has been loaded again.
     bool LoadCustomCells(int nFirstCell, int nSkip, int nEnd, uint8_t byGroup);
     IWyImageObject* CellImage(int nCell);
+    // The small picture of a face library resource, decoded once.
+    IWyImageObject* StoredImage(UINT nResource);
     int32_t SystemFaceAt(int nPosition) const;
     void PickFace(bool bKeepOpen);
     void InvalidateCell(int nCell);
@@ -167,4 +173,10 @@ private:
 
     IFacePickerTarget* m_pTarget;
     CBitmap m_bmpTop;
+    // The top band in the current colour scheme.
+    CBitmap m_bmpTopColorized;
+    std::vector<std::wstring> m_tabTexts;
+    // The system faces' pictures by resource: paging and reloading decode
+    // nothing twice.
+    std::map<UINT, IWyImageObject*> m_storedImages;
 };
