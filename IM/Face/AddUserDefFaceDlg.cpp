@@ -220,6 +220,23 @@ void CAddUserDefFaceDlg::OnAddGroup()
     m_cmbGroup.SetCurSel(m_cmbGroup.AddString(dialog.GetGroupName().c_str()));
 }
 
+void CAddUserDefFaceDlg::ShowResult(CWnd* pParent) const
+{
+    switch (m_nResult) {
+    case RESULT_FULL:
+        SysMsgBox(L"自定义表情个数已达上限，请删除部分自定义表情后再添加新的表情！", pParent, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    case RESULT_EXISTS:
+        SysMsgBox(L"自定义表情中已存在该表情，不能重复添加！", pParent, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    case RESULT_ADDED:
+        SysMsgBox(L"添加自定表情成功，您可以到表情页面中查看已添加表情。", pParent, 3, kCaption, CSysMsgDlg::BUTTONS_OK);
+        break;
+    default:
+        break;
+    }
+}
+
 void CAddUserDefFaceDlg::Refuse(const wchar_t* pszText, int nIcon)
 {
     SysMsgBox(pszText, this, nIcon, kCaption, CSysMsgDlg::BUTTONS_OK);

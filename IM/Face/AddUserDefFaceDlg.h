@@ -28,6 +28,8 @@ public:
     ~CAddUserDefFaceDlg() override;
 
     int GetResult() const { return m_nResult; }
+    // The message for the result, over the caller; nothing for no result.
+    void ShowResult(CWnd* pParent) const;
 
     // The file-open dialog; tests give their own. True with the chosen path.
     typedef bool (*OpenDialogFn)(CWnd* pParent, std::wstring& path);

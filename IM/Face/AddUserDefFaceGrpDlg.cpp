@@ -102,14 +102,8 @@ void CAddUserDefFaceGrpDlg::OnOK()
     CString text;
     m_edtName.GetWindowText(text);
     const std::wstring name = static_cast<const wchar_t*>(text);
-    if (name.empty()) {
-        SysMsgBox(L"添加的分组名不能为空!", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
+    if (RefuseGroupName(name, L"添加的分组名不能为空!", this))
         return;
-    }
-    if (!GroupNameFits(name)) {
-        SysMsgBox(L"表情分组名称不能超过8个字！", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-        return;
-    }
     CMainCharBase* pOwn = GetHistoryMainChar();
     if (!pOwn)
         return;

@@ -1,5 +1,6 @@
 #include "IM/Face/FaceDialogs.h"
 
+#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/MainCharBase.h"
 
@@ -41,6 +42,15 @@ bool GroupNameFits(const std::wstring& name)
 {
     const int nBytes = ::WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
     return nBytes <= GROUP_NAME_BYTES;
+}
+
+bool RefuseGroupName(const std::wstring& name, const wchar_t* pszEmpty, CWnd* pDialog)
+{
+    const wchar_t* pszText = name.empty() ? pszEmpty : GroupNameFits(name) ? nullptr : L"表情分组名称不能超过8个字！";
+    if (!pszText)
+        return false;
+    SysMsgBox(pszText, pDialog, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+    return true;
 }
 
 bool ShowFittedPicture(CWyPictureEx& preview, const std::wstring& path, CPoint centre)

@@ -24,6 +24,9 @@ std::wstring FromCodePageField(const char* psz, size_t nField, UINT nCodePage);
 // A group name the table can hold whole: its system code page form fits
 // the 16 bytes of "8个字".
 bool GroupNameFits(const std::wstring& name);
+// An empty name or one the table cannot hold whole is refused with its
+// message over the dialog (pszEmpty for the empty one); true then.
+bool RefuseGroupName(const std::wstring& name, const wchar_t* pszEmpty, CWnd* pDialog);
 
 // Loads the file into the preview, fits it into 100 × 100 keeping the
 // aspect, centres it on the point and starts it. False when the file is no

@@ -129,14 +129,8 @@ void CModifyFaceGrpNameDlg::OnOK()
     CString text;
     m_edtNewName.GetWindowText(text);
     const std::wstring name = static_cast<const wchar_t*>(text);
-    if (name.empty()) {
-        SysMsgBox(L"新的分组名不能为空！", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
+    if (RefuseGroupName(name, L"新的分组名不能为空！", this))
         return;
-    }
-    if (!GroupNameFits(name)) {
-        SysMsgBox(L"表情分组名称不能超过8个字！", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-        return;
-    }
     CMainCharBase* pOwn = GetHistoryMainChar();
     if (!pOwn)
         return;

@@ -7,7 +7,6 @@
 #include "IM/Face/FaceDialogs.h"
 #include "IM/Face/FaceLibrary.h"
 #include "IM/Face/ModifyUserDefFaceDlg.h"
-#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalFileStrategy/Assembly_FaceMap.h"
@@ -42,7 +41,6 @@ const COLORREF kBorder = RGB(127, 175, 224);
 const COLORREF kGridLine = RGB(220, 217, 217);
 const COLORREF kHoverFrame = RGB(87, 155, 255);
 const COLORREF kWordText = RGB(0, 151, 210);
-const wchar_t kCaption[] = L"Vorna提示";
 
 // The view every picker of the process opens on: the one last chosen.
 uint8_t s_byLastTab = 0;
@@ -834,20 +832,9 @@ void CShowFaceDlg::OnAddUserDefFace()
     CAddUserDefFaceDlg dialog(this, CAddUserDefFaceDlg::MODE_CHAT);
     dialog.m_byGroup = m_byGroup;
     dialog.DoModal();
-    switch (dialog.GetResult()) {
-    case CAddUserDefFaceDlg::RESULT_FULL:
-        SysMsgBox(L"自定义表情个数已达上限，请删除部分自定义表情后再添加新的表情！", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_EXISTS:
-        SysMsgBox(L"自定义表情中已存在该表情，不能重复添加！", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_ADDED:
-        SysMsgBox(L"添加自定表情成功，您可以到表情页面中查看已添加表情。", this, 3, kCaption, CSysMsgDlg::BUTTONS_OK);
+    dialog.ShowResult(this);
+    if (dialog.GetResult() == CAddUserDefFaceDlg::RESULT_ADDED)
         UpdatePageText();
-        break;
-    default:
-        break;
-    }
 }
 
 void CShowFaceDlg::OnPrevPage()
