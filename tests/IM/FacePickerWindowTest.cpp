@@ -12,6 +12,7 @@
 #include "IM/Face/ModifyFaceGrpNameDlg.h"
 #include "IM/Face/ModifyUserDefFaceDlg.h"
 #include "IM/Face/ShowFaceDlg.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/ShellServices/FileDigest.h"
 #include "FreeUI/FreeUIHelper.h"
@@ -441,6 +442,11 @@ protected:
     void SetUp() override
     {
         Faces::SetUp();
+        // The skin's scroll bar, as the shell sets it after logon; the
+        // cursor away from the tip.
+        if (!CFreeUIHelper::s_ScrollBar.hCopy)
+            CFreeUIHelper::SetScrollBarImage(::LoadBitmapW(g_AppResources.hVeneer, MAKEINTRESOURCEW(244)));
+        ::SetCursorPos(1000, 700);
         m_hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 320, 140, nullptr, nullptr, nullptr, nullptr);
         m_edit = std::make_unique<CWYIMSendRichEdit>();
         ASSERT_TRUE(m_edit->Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 140), CWnd::FromHandle(m_hParent), 1001));
@@ -500,6 +506,7 @@ TEST_F(Tip, TypedCharactersNarrowTheRowsAndAUniqueFullShortcutIsChosenAtOnce)
     tip.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(28, tip.m_nOffset) << "Down on the fifth row scrolls one row";
     EXPECT_EQ("/wx6", tip.m_pCurrent->shortcut);
+    EXPECT_TRUE(MatchesReference(Shot(tip.m_hWnd), L"FaceShortcutTip_scrolled", {24, 40}));
     tip.SendMessage(WM_CHAR, L'x', 0);
     tip.SendMessage(WM_CHAR, L'6', 0);
     EXPECT_FALSE(tip.IsWindowVisible());
