@@ -115,7 +115,8 @@ BOOL CAddUserDefFaceDlg::OnInitDialog()
     if (const CMainCharBase* pOwn = GetHistoryMainChar())
         FillFaceGroupCombo(m_cmbGroup, *pOwn);
     m_cmbGroup.SetCurSel(0);
-    m_cmbGroup.SetCurSel(m_byGroup);
+    if (m_byGroup < m_cmbGroup.GetCount())
+        m_cmbGroup.SetCurSel(m_byGroup);
     SetWindowPos(nullptr, 0, 0, 421, 257, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow(m_pParentWnd);
     m_stcPicture.MoveWindow(135, 56, 50, 15);

@@ -60,7 +60,8 @@ BOOL CModifyUserDefFaceDlg::OnInitDialog()
     const CMainCharBase* pOwn = GetHistoryMainChar();
     if (pOwn)
         FillFaceGroupCombo(m_cmbGroup, *pOwn);
-    m_cmbGroup.SetCurSel(m_byGroup);
+    if (m_byGroup < m_cmbGroup.GetCount())
+        m_cmbGroup.SetCurSel(m_byGroup);
     m_preview.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0);
     m_preview.ClearBackground();
     if (pOwn)

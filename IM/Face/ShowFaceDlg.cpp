@@ -770,8 +770,10 @@ void CShowFaceDlg::BuildFaceMenu(CSkinMenu& menu)
     } else {
         // The last group of the table shares its tab with nothing else to
         // move to: it is left out as the picker always has.
-        for (size_t g = 0; g + 1 < nGroups; ++g)
-            moveTo.AppendMenu(MF_STRING, ID_MOVE_FACE + g, g == 0 ? std::wstring(L"默认").c_str() : GroupName(*pOwn, g).c_str());
+        for (size_t g = 0; g + 1 < nGroups; ++g) {
+            const std::wstring name = g == 0 ? std::wstring(L"默认") : GroupName(*pOwn, g);
+            moveTo.AppendMenu(MF_STRING, ID_MOVE_FACE + g, name.c_str());
+        }
     }
     CMenu popup;
     popup.CreatePopupMenu();
