@@ -33,6 +33,21 @@ COLORREF CWordButton::CaptionColor() const
     }
 }
 
+void CWordButton::SetText(const wchar_t* pszText)
+{
+    m_strText = pszText;
+    if (m_hWnd)
+        SetWindowText(pszText);
+}
+
+void CWordButton::SetEnabled(bool bEnabled)
+{
+    m_bEnabled = bEnabled;
+    m_nState = bEnabled ? STATE_NORMAL : STATE_DISABLED;
+    if (m_hWnd)
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 void CWordButton::DrawButton(CDC* pDC)
 {
     CRect rc;

@@ -14,11 +14,16 @@ public:
 
     // The caption colour of the current state.
     COLORREF CaptionColor() const;
+    // The window text, with the copy the button draws.
+    void SetText(const wchar_t* pszText);
+    // Normal or greyed (its text in RGB(170,170,170)), redrawn at once.
+    void SetEnabled(bool bEnabled);
     void DrawButton(CDC* pDC);
 
     CString m_strText;
     CRect m_rcText;
     int m_nState = STATE_NORMAL;
+    bool m_bEnabled = true;
     CFont* m_pFont;
     LOGFONTW m_lfFont{};
     bool m_bEffects = true;

@@ -53,7 +53,9 @@ struct stUserFaceGroupTable {
 };
 static_assert(sizeof(stUserFaceGroupTable) == 364, "face group blob");
 
-// A quick-face key: the two values are the face manager's own.
+// A quick-face key: the two values are the face manager's own. Kind
+// QUICKFACE_OWN names an own face by its index in the face table.
+enum { QUICKFACE_OWN = 1 };
 struct stFaceHotKey {
     uint32_t kind;
     uint32_t value;

@@ -112,14 +112,32 @@ bool CMainCharBase::DeleteUserFace(size_t nIndex)
     memmove(&m_userFace.faces[nIndex], &m_userFace.faces[nIndex + 1], (nCount - nIndex - 1) * sizeof(stUserFace));
     memset(&m_userFace.faces[nCount - 1], 0, sizeof(stUserFace));
     m_userFace.count = static_cast<uint16_t>(nCount - 1);
+    // A hot key keeps naming its own face: later faces moved up one place,
+    // and a key whose face went gets its default face back.
+    for (uint32_t i = 0; i < QUICKFACE_COUNT; ++i) {
+        stFaceHotKey& slot = m_quickFace[i];
+        if (slot.kind != QUICKFACE_OWN || slot.value < nIndex)
+            continue;
+        if (slot.value == nIndex) {
+            slot.kind = 0;
+            slot.value = i;
+        } else {
+            --slot.value;
+        }
+    }
     return true;
 }
 
 void CMainCharBase::SwapUserFace(size_t a, size_t b)
 {
     size_t nCount = GetUserFaceCount();
-    if (a < nCount && b < nCount)
-        std::swap(m_userFace.faces[a], m_userFace.faces[b]);
+    if (a >= nCount || b >= nCount)
+        return;
+    std::swap(m_userFace.faces[a], m_userFace.faces[b]);
+    for (stFaceHotKey& slot : m_quickFace) {
+        if (slot.kind == QUICKFACE_OWN && (slot.value == a || slot.value == b))
+            slot.value = static_cast<uint32_t>(slot.value == a ? b : a);
+    }
 }
 
 bool CMainCharBase::MoveUserFace(size_t nIndex, uint8_t byGroup)

@@ -78,9 +78,13 @@ CChatLeftBaseDlg::CChatLeftBaseDlg(UINT nIDTemplate, CWnd* pParent)
 {
     m_bWindowRgn = false;
     m_bResizable = false;
+    AddFacePickerHost(this);
 }
 
-CChatLeftBaseDlg::~CChatLeftBaseDlg() = default;
+CChatLeftBaseDlg::~CChatLeftBaseDlg()
+{
+    RemoveFacePickerHost(this);
+}
 
 // -- start-up ---------------------------------------------------------------
 BOOL CChatLeftBaseDlg::OnInitDialog()
@@ -231,6 +235,8 @@ void CChatLeftBaseDlg::PassScheme(F apply)
         apply(*m_pFontBar);
     apply(m_richChat);
     apply(m_richSend);
+    if (m_pShowFace && m_pShowFace->m_hWnd)
+        apply(*m_pShowFace);
 }
 
 BOOL CChatLeftBaseDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)

@@ -14,6 +14,7 @@
 #include "IM/Chat/FontBarDlg.h"
 #include "IM/Chat/WYIMSendRichEdit.h"
 #include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/Face/FacePickerHosts.h"
 #include "IM/Skin/SplitterControl.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ struct stFaceHotKey;
 // Sent to the pane itself on every change of the input box.
 const UINT WM_CHAT_INPUT_CHANGED = WM_USER + 1351;
 
-class CChatLeftBaseDlg : public CFreeUIDialog, public IInsertImage {
+class CChatLeftBaseDlg : public CFreeUIDialog, public IInsertImage, public IFacePickerHost {
     DECLARE_DYNAMIC(CChatLeftBaseDlg)
 public:
     // No caption buttons of its own.
@@ -72,7 +73,9 @@ public:
     void OnCatchScreenEnd() override;
 
     // The face picker, made on first use, placed by the pane.
-    CShowFaceDlg* GetShowFaceDlg();
+    CShowFaceDlg* GetShowFaceDlg() override;
+    CShowFaceDlg* PeekShowFaceDlg() override { return m_pShowFace.get(); }
+    CWnd* GetFacePickerChatWnd() override;
     // The file-open dialog for a picture, which goes into the input box.
     void OnSendPicture();
     // The capture starts 100 ms later, the chat window minimised first

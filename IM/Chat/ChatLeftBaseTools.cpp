@@ -170,6 +170,11 @@ CShowFaceDlg* CChatLeftBaseDlg::GetShowFaceDlg()
     return m_pShowFace.get();
 }
 
+CWnd* CChatLeftBaseDlg::GetFacePickerChatWnd()
+{
+    return m_pOwner ? static_cast<CWnd*>(m_pOwner) : GetParent();
+}
+
 void CChatLeftBaseDlg::PlaceFacePicker()
 {
     if (!m_pShowFace || !m_pShowFace->m_hWnd)

@@ -524,19 +524,7 @@ void CWYIMRichEditBase::AddToCustomFaces()
 {
     if (GetSendImagePath())
         return;
-    CAddUserDefFaceDlg dialog(this, m_strSelectedImagePath, 1);
+    CAddUserDefFaceDlg dialog(this, m_strSelectedImagePath, CAddUserDefFaceDlg::MODE_CHAT);
     dialog.DoModal();
-    switch (dialog.GetResult()) {
-    case CAddUserDefFaceDlg::RESULT_FULL:
-        SysMsgBox(L"自定义表情个数已达上限，请删除部分自定义表情后再添加新的表情！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_EXISTS:
-        SysMsgBox(L"自定义表情中已存在该表情，不能重复添加！", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    case CAddUserDefFaceDlg::RESULT_ADDED:
-        SysMsgBox(L"添加自定表情成功，您可以到表情页面中查看已添加表情。", this, 0, kCaption, CSysMsgDlg::BUTTONS_OK);
-        break;
-    default:
-        break;
-    }
+    dialog.ShowResult(this);
 }

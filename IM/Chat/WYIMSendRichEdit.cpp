@@ -244,6 +244,24 @@ void CWYIMSendRichEdit::GetEmotionTipPos(CPoint& pt)
     pt.y = rcWindow.top + GetCharPosY(m_nTipCaret) + 10;
 }
 
+void CWYIMSendRichEdit::ReplaceTypedShortcut(long nStart, long nTrailing, int nFace)
+{
+    const long nLength = static_cast<long>(GetFlatText().size());
+    SetSel(nStart, std::max(nStart, nLength - nTrailing));
+    if (nFace >= 0) {
+        ReplaceSel(L"", TRUE);
+        InsertFaceOfNumber(nFace);
+    }
+    EndInsertMsg();
+    SetFocus();
+}
+
+void CWYIMSendRichEdit::TypeFromTip(wchar_t ch)
+{
+    // Straight to the box: a "/" passed on must not open the tip again.
+    CWYIMRichEditBase::WindowProc(WM_CHAR, ch, 0);
+}
+
 bool CWYIMSendRichEdit::WantsEmotionTip(const std::wstring& textBeforeCaret)
 {
     std::string text = appWideToAnsi(textBeforeCaret);

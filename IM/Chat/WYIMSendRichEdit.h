@@ -59,6 +59,8 @@ public:
     // name, or the broken-picture icon.
     int InsertPastedPicture(const std::wstring& path);
     void GetEmotionTipPos(CPoint& pt) override;
+    void ReplaceTypedShortcut(long nStart, long nTrailing, int nFace) override;
+    void TypeFromTip(wchar_t ch) override;
     void InsertPickedFace(int nFace) override;
     void InsertPickedPicture(const std::wstring& path) override;
 

@@ -82,6 +82,10 @@ def panelset():
     e.append(Entry(222, 'BITMAP', palette.about_banner))
     e += animations.panelset_entries(Entry)
     e += customhead.panelset_entries(Entry)
+    # The face picker's tabs and the face dialogs' push buttons.
+    e += [Entry(rid, 'BITMAP', lambda state=state: faces.picker_tab(state))
+          for rid, state in ((184, 'normal'), (185, 'hover'), (183, 'selected'))]
+    e += push_entries([333, 335, 334, 336])
     return e
 
 
@@ -216,14 +220,12 @@ def headpack():
     return [Entry(703 + 4 * m, 'BITMAP', lambda m=m: heads.head(m + 1, 100), bits=32) for m in range(62)]
 
 
-# The three face families of the default face table: base number and count.
-FACE_FAMILIES = [(0, 95), (101, 58), (200, 52)]
 FACE_DELAYS = (70, 40)
 
 
 def smileset():
     e = []
-    for family, (base, count) in enumerate(FACE_FAMILIES):
+    for family, (base, count) in enumerate(faces.FAMILIES):
         for n in range(base, base + count):
             def frames(family=family, n=n):
                 return [faces.face_frame(family, n, f) for f in (0, 1)], list(FACE_DELAYS)

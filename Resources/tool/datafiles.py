@@ -4,12 +4,15 @@ of the head picker.
 
     datafiles.py --out DIR
 
-writes DIR/StrParser.xml, DIR/FileTransSecurity.xml and DIR/headmanager.xml
-in code page 936, as the client reads every data file.
+writes DIR/StrParser.xml, DIR/FileTransSecurity.xml, DIR/headmanager.xml and
+DIR/animationface.xml (the face table of the face library) in code page 936,
+as the client reads every data file.
 """
 
 import argparse
 import os
+
+import faces
 
 # Each list's code is the item's position; position 0 of the profile lists
 # is the empty choice "not given".
@@ -71,7 +74,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security()),
-                       ('headmanager.xml', head_manager())):
+                       ('headmanager.xml', head_manager()), ('animationface.xml', faces.animation_face_xml())):
         with open(os.path.join(args.out, name), 'wb') as f:
             f.write(text.encode('gbk'))
 

@@ -16,6 +16,43 @@ FAMILY_COLOURS = [
 ]
 INK = (70, 46, 30)
 
+# The face table: each family's first face number and count. A face's name
+# is its expression's, its "/" shortcut the name's initials with the
+# family's letter before them and the copy's number after.
+FAMILIES = [(0, 95), (101, 58), (200, 52)]
+FAMILY_LETTERS = ['', 'v', 't']
+NAMES = {'smile': ('微笑', 'wx'), 'grin': ('呲牙', 'cy'), 'laugh': ('大笑', 'dx'), 'wink': ('眨眼', 'zy'),
+         'surprised': ('惊讶', 'jy'), 'sad': ('难过', 'ng'), 'angry': ('生气', 'sq'), 'cool': ('酷', 'ku'),
+         'cry': ('大哭', 'dk'), 'love': ('喜欢', 'xh'), 'sleepy': ('困', 'kun'), 'tongue': ('调皮', 'tp'),
+         'shy': ('害羞', 'hx'), 'sweat': ('流汗', 'lh'), 'neutral': ('发呆', 'fd'), 'kiss': ('亲亲', 'qq')}
+
+
+def face_texts(family, number):
+    """The name and the "/" shortcut of face `number` of a family."""
+    kind = EXPRESSIONS[number % len(EXPRESSIONS)]
+    copy = (number - FAMILIES[family][0]) // len(EXPRESSIONS)
+    name, initials = NAMES[kind]
+    suffix = str(copy + 1) if copy else ''
+    return name + suffix, '/' + FAMILY_LETTERS[family] + initials + suffix
+
+
+def animation_face_xml():
+    """data\\animationface.xml: the three families at 24 x 24, two texts a
+    face (its name, then its shortcut)."""
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<AnimationFace>']
+    shortcuts = set()
+    for family, (base, count) in enumerate(FAMILIES):
+        lines.append('  <Faces base="%d" num="%d" facewidth="%d" faceheight="%d">' % (base, count, SIZE, SIZE))
+        for n in range(base, base + count):
+            name, shortcut = face_texts(family, n)
+            assert shortcut not in shortcuts, shortcut
+            shortcuts.add(shortcut)
+            lines.append('    <Face transstr="%s" faceid="%d"/>' % (name, n))
+            lines.append('    <Face transstr="%s" faceid="%d"/>' % (shortcut, n))
+        lines.append('  </Faces>')
+    lines.append('</AnimationFace>')
+    return '\r\n'.join(lines) + '\r\n'
+
 
 def _eyes(c, kind, blink, s):
     lx, rx, y = 8.5 * s, 15.5 * s, 10.0 * s
@@ -176,4 +213,20 @@ def notice_icon(k):
     c.circle(8, 8, 7, colours[k % len(colours)])
     c.rect(7, 7, 9, 12, (255, 255, 255))
     c.rect(7, 4, 9, 6, (255, 255, 255))
+    return c
+
+
+def picker_tab(state):
+    """A tab of the face picker's strip, 'normal' (also the strip's band),
+    'hover' or 'selected'; the picker stretches it to the tab's width."""
+    w, h = 40, 23
+    top, bottom = {'normal': ((226, 239, 252), (196, 222, 247)), 'hover': ((244, 250, 255), (214, 234, 252)),
+                   'selected': ((255, 255, 255), (231, 243, 255))}[state]
+    c = Canvas(w, h, (0, 0, 0))
+    c.vgradient(0, 0, w, h, top, bottom)
+    if state != 'normal':
+        edge = (127, 175, 224)
+        c.rect(0, 0, w, 1, edge)
+        c.rect(0, 0, 1, h, edge)
+        c.rect(w - 1, 0, w, h, edge)
     return c

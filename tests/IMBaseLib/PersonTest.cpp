@@ -256,6 +256,27 @@ TEST_F(FaceGroups, RenameRefusesTheDefaultAndMissingGroups)
     EXPECT_EQ(5u, me.GetUserFaceGroupCount());
 }
 
+TEST_F(FaceGroups, HotKeysFollowTheirOwnFacesThroughDeletesAndSwaps)
+{
+    me.ResetQuickFaces();
+    const uint32_t kOwnFaces[QUICKFACE_COUNT] = {0, 3, 5, 9, 4, 7};
+    for (int i = 0; i < QUICKFACE_COUNT; ++i)
+        me.m_quickFace[i] = {QUICKFACE_OWN, kOwnFaces[i], me.m_quickFace[i].key, 1};
+    me.m_quickFace[5].kind = 0;  // a system face keeps its number
+    ASSERT_TRUE(me.DeleteUserFace(4));
+    me.SwapUserFace(0, 2);
+    const stFaceHotKey kAfter[QUICKFACE_COUNT] = {{QUICKFACE_OWN, 2}, {QUICKFACE_OWN, 3}, {QUICKFACE_OWN, 4}, {QUICKFACE_OWN, 8}, {0, 4}, {0, 7}};
+    for (int i = 0; i < QUICKFACE_COUNT; ++i) {
+        EXPECT_EQ(kAfter[i].kind, me.m_quickFace[i].kind) << i;
+        EXPECT_EQ(kAfter[i].value, me.m_quickFace[i].value) << i;
+    }
+    // A whole group going takes its faces' keys back to their defaults.
+    me.m_quickFace[3] = {QUICKFACE_OWN, 8, me.m_quickFace[3].key, 1};
+    ASSERT_EQ(FACEGROUP_OK, me.DeleteUserFaceGroup(4));
+    EXPECT_EQ(0u, me.m_quickFace[3].kind);
+    EXPECT_EQ(3u, me.m_quickFace[3].value);
+}
+
 TEST_F(FaceGroups, DeleteMovesLaterGroupsAndTheirFacesUp)
 {
     ASSERT_EQ(FACEGROUP_OK, me.DeleteUserFaceGroup(2));
