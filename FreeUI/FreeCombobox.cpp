@@ -1,5 +1,6 @@
 #include "FreeUI/FreeCombobox.h"
 
+#include "FreeUI/EditLine.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
@@ -34,6 +35,10 @@ BEGIN_MESSAGE_MAP(CComboEdit, CEdit)
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_WM_NCHITTEST()
+    ON_MESSAGE(WM_SETFONT, OnFontChanged)
 END_MESSAGE_MAP()
 
 CComboEdit::CComboEdit()
@@ -89,6 +94,37 @@ void CComboEdit::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CComboEdit::OnRButtonUp(UINT, CPoint)
 {
+}
+
+void CComboEdit::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    CEdit::OnNcCalcSize(bCalcValidRects, lpncsp);
+    FreeUICentreEditLine(m_hWnd, lpncsp->rgrc[0]);
+}
+
+void CComboEdit::OnNcPaint()
+{
+    CWindowDC dc(this);
+    CRect rc;
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.TopLeft());
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    rcClient.OffsetRect(FreeUIClientOrigin(m_hWnd));
+    dc.ExcludeClipRect(&rcClient);
+    dc.FillRect(&rc, &m_brBack);
+}
+
+LRESULT CComboEdit::OnNcHitTest(CPoint point)
+{
+    return FreeUIEditLineHitTest(m_hWnd, point, CEdit::OnNcHitTest(point));
+}
+
+LRESULT CComboEdit::OnFontChanged(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT nResult = DefWindowProc(WM_SETFONT, wParam, lParam);
+    FreeUIRecalcEditLine(m_hWnd);
+    return nResult;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,7 +42,7 @@ struct stComboCompareItem {
     LPCWSTR pszText2;
 };
 
-// The text part of the combo.
+// The text part of the combo, its line in the middle of its height.
 class CComboEdit : public CEdit {
     DECLARE_DYNAMIC(CComboEdit)
 public:
@@ -63,6 +63,10 @@ protected:
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg LRESULT OnFontChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

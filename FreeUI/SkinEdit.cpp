@@ -1,5 +1,6 @@
 #include "FreeUI/SkinEdit.h"
 
+#include "FreeUI/EditLine.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/FreeUIMessages.h"
@@ -20,6 +21,10 @@ BEGIN_MESSAGE_MAP(CSkinEdit, CEdit)
     ON_CONTROL_REFLECT(EN_CHANGE, OnEnChange)
     ON_WM_MOUSELEAVE()
     ON_WM_KILLFOCUS()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_WM_NCHITTEST()
+    ON_MESSAGE(WM_SETFONT, OnFontChanged)
 END_MESSAGE_MAP()
 
 void FreeUIAttachEditFrame(CBitmap& top, CBitmap& left, CBitmap& right)
@@ -69,17 +74,31 @@ void CSkinEdit::UseDefaultImages()
 BOOL CSkinEdit::PreCreateWindow(CREATESTRUCTW& cs)
 {
     cs.style &= ~WS_BORDER;
+    m_bCreating = true;
     return CEdit::PreCreateWindow(cs);
 }
 
 void CSkinEdit::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    // The frame is recomputed at once, so the client area is the whole edit.
+    // The frame is recomputed at once, so the system border is gone.
     ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     SetFont(g_pDefaultFont, TRUE);
     ResetTextRect();
+    // A window being created sends its own first WM_NCCALCSIZE to this
+    // procedure.
+    m_bFramePending = !m_bCreating;
+    m_bCreating = false;
+}
+
+LRESULT CSkinEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_bFramePending) {
+        m_bFramePending = false;
+        FreeUIRecalcEditLine(m_hWnd);
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
 }
 
 void CSkinEdit::ResetTextRect()
@@ -102,31 +121,68 @@ void CSkinEdit::AdjustWidth(int nWidth)
     if (!m_bAutoWidth)
         return;
     int cx = std::max(std::min(nWidth + 10, m_nMaxWidth), 20);
-    CRect rcWindow, rcClient;
+    CRect rcWindow;
     GetWindowRect(&rcWindow);
-    GetClientRect(&rcClient);
+    const int cy = rcWindow.Height();
     CWnd* pParent = GetParent();
     if (pParent)
         pParent->ScreenToClient(&rcWindow);
-    MoveWindow(rcWindow.left, rcWindow.top, cx, rcClient.Height(), TRUE);
+    MoveWindow(rcWindow.left, rcWindow.top, cx, cy, TRUE);
+}
+
+bool CSkinEdit::PaintsItsBands() const
+{
+    return !(GetStyle() & ES_MULTILINE);
 }
 
 void CSkinEdit::OnPaint()
 {
     CPaintDC dc(this);
-    DrawEdit(&dc);
+    if (!PaintsItsBands()) {
+        DrawEdit(&dc);
+        return;
+    }
+    // The bands and the frame are drawn with the text, so whatever repaints
+    // the text (a hover, a focus change, a new colour) repaints them too.
+    CWindowDC box(this);
+    DrawEdit(&box);
+}
+
+void CSkinEdit::OnNcPaint()
+{
+    // A multi-line edit's scroll bars are the system's.
+    if (!PaintsItsBands()) {
+        CEdit::OnNcPaint();
+        return;
+    }
+    CWindowDC box(this);
+    // The client area is the text's own, painted with the caret hidden.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    rcClient.OffsetRect(FreeUIClientOrigin(m_hWnd));
+    box.ExcludeClipRect(&rcClient);
+    DrawEdit(&box);
 }
 
 void CSkinEdit::DrawEdit(CDC* pDC)
 {
     CRect rc;
-    GetClientRect(&rc);
+    CPoint ptText(0, 0);
+    if (PaintsItsBands()) {
+        GetWindowRect(&rc);
+        rc.OffsetRect(-rc.TopLeft());
+        ptText = FreeUIClientOrigin(m_hWnd);
+    } else {
+        GetClientRect(&rc);
+    }
     CMemDC mem(pDC, rc);
     mem.FillSolidRect(&rc, m_crBack);
-    // The edit draws its text into the same bitmap. It fills all it may
-    // draw on with its background and leaves its clipping behind, so the
-    // frame goes on top of the text, on the DC as it was.
+    // The edit draws its text into the same bitmap, at the client area's
+    // place. It fills all it may draw on with its background and leaves its
+    // clipping behind, so the frame goes on top of the text, on the DC as
+    // it was.
     int nSaved = ::SaveDC(mem.GetSafeHdc());
+    ::SetViewportOrgEx(mem.GetSafeHdc(), ptText.x, ptText.y, nullptr);
     DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
     ::RestoreDC(mem.GetSafeHdc(), nSaved);
     if (m_bDrawBorder) {
@@ -194,6 +250,25 @@ void CSkinEdit::OnSize(UINT nType, int cx, int cy)
 {
     CEdit::OnSize(nType, cx, cy);
     ResetTextRect();
+}
+
+void CSkinEdit::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    CEdit::OnNcCalcSize(bCalcValidRects, lpncsp);
+    FreeUICentreEditLine(m_hWnd, lpncsp->rgrc[0]);
+}
+
+LRESULT CSkinEdit::OnNcHitTest(CPoint point)
+{
+    return FreeUIEditLineHitTest(m_hWnd, point, CEdit::OnNcHitTest(point));
+}
+
+LRESULT CSkinEdit::OnFontChanged(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT nResult = DefWindowProc(WM_SETFONT, wParam, lParam);
+    FreeUIRecalcEditLine(m_hWnd);
+    ResetTextRect();
+    return nResult;
 }
 
 HBRUSH CSkinEdit::CtlColor(CDC* pDC, UINT)

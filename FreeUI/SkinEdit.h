@@ -4,7 +4,10 @@
 // the mouse is over it, draws a dotted focus frame when it was reached with
 // the keyboard, can tell its parent when the mouse enters and leaves, can
 // grow with its text, and posts WM_FREEUI_VALUECHANGED to its parent after
-// every text update. Owners set the public members after construction.
+// every text update. A single-line edit keeps its line in the middle of
+// the box: the client area is that line, and the frame and the bands above
+// and below it are painted with it. Owners set the public members after
+// construction.
 #include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
 
@@ -16,10 +19,13 @@ public:
 
     // The shared edit-frame pieces as plain bitmaps, recoloured.
     void UseDefaultImages();
-    // The formatting rectangle inside the frame.
+    // The formatting rectangle inside the frame: the margins of a
+    // single-line edit.
     void ResetTextRect();
     // With m_bAutoWidth: width + 10, kept between 20 and m_nMaxWidth.
     void AdjustWidth(int nWidth);
+    // The whole box: a single-line edit's window, on a DC in the window's
+    // coordinates; a multi-line edit's client area, in client coordinates.
     void DrawEdit(CDC* pDC);
 
     CBitmap m_bmpHoverTop;
@@ -51,6 +57,7 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The three hover-frame copies; the two frame colours.
     std::vector<stColorizeCopy> ColorizeCopies() override;
     void RecolourColours() override;
@@ -62,7 +69,20 @@ protected:
     afx_msg void OnMouseLeave();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg LRESULT OnFontChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // A single-line edit paints the bands around its line; a multi-line
+    // one only its client area, beside the system's scroll bars.
+    bool PaintsItsBands() const;
+    // A taken-over edit computed its frame under its old procedure; the
+    // first message to this one computes it again.
+    bool m_bFramePending = false;
+    bool m_bCreating = false;
 };
 
 // Shared by the controls that take the edit-frame pieces of the shared

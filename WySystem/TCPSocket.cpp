@@ -20,7 +20,7 @@ bool IsConnectPending(int nError)
 }
 } // namespace
 
-CTCPSocket::CTCPSocket(bool) : m_nLastError(0), m_bAsync(false), m_nNoBufferRetries(0) {}
+CTCPSocket::CTCPSocket(bool) : m_nLastError(0), m_bAsync(false), m_nNoBufferRetries(0), m_nHandshakeError(0) {}
 
 CTCPSocket::~CTCPSocket()
 {
@@ -31,6 +31,7 @@ CTCPSocket::~CTCPSocket()
 bool CTCPSocket::Create(unsigned short nLocalPort)
 {
     Close();
+    m_nHandshakeError = 0;
     m_hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_hSocket == INVALID_SOCKET)
         return false;
@@ -141,6 +142,15 @@ bool CTCPSocket::ConnectByProxy(const char* pszHost, int nPort, bool bNoThread)
 {
     if (m_hSocket == INVALID_SOCKET && !Create(0))
         return false;
+    // Connecting again on a handle the proxy has answered would meet a used
+    // connection, which may look connected or still pending for ever: the
+    // refusal is this attempt's end.
+    if (m_nHandshakeError != 0) {
+        m_nLastError = m_nHandshakeError;
+        Release_WriteLogF("connect proxy server error. the proxy ended the handshake, dwLastError:%u\n",
+                          static_cast<unsigned>(m_nLastError));
+        return false;
+    }
     if (!Proxy_Connect(m_hSocket, pszHost, nPort)) {
         EndFailedConnect();
         return false;
@@ -277,6 +287,7 @@ int CTCPSocket::Client_ReadProxyData(const char* pData, int nLength)
     case eProxyState_Failed:
         // What the proxy sends after a refusal is not the peer's: nothing
         // more reaches the callback.
+        m_nHandshakeError = WSAECONNREFUSED;
         SetState(eSocketState_Close);
         return -1;
     case eProxyState_Connected:
@@ -312,7 +323,17 @@ unsigned int __stdcall CTCPSocket::RecvThreadProc(void* pArg)
             break;
         Sleep(kPaceMs);
     }
-    pSocket->SetState(eSocketState_Close);
-    Release_WriteLogF("socket disconnect errorcode: %d\n", WSAGetLastError());
+    pSocket->EndReceiving();
     return 0;
+}
+
+void CTCPSocket::EndReceiving()
+{
+    const int nError = WSAGetLastError();
+    // A proxy that closes before its final reply has refused as surely as
+    // one that says so.
+    if (GetState() == eSocketState_Proxy && m_nHandshakeError == 0)
+        m_nHandshakeError = WSAECONNRESET;
+    SetState(eSocketState_Close);
+    Release_WriteLogF("socket disconnect errorcode: %d\n", nError);
 }

@@ -3,6 +3,8 @@
 #include "WySystem/Socket.h"
 #include "WySystem/WySystemDef.h"
 
+#include <atomic>
+
 // The client's TCP transport: connects directly or through a proxy (the
 // handshake runs on the receive thread, which moves the state from 1 to 2 or
 // 3), sends whole blocks, and gives every received chunk to the callback,
@@ -28,6 +30,10 @@ public:
     // first call starts the attempt and the caller repeats it until it
     // succeeds or GetError shows an error other than WSAEWOULDBLOCK,
     // WSAEALREADY or WSAEINVAL. A failure that ends the attempt sets state 3.
+    // A proxy that refused the handshake or closed before its final reply
+    // has ended the attempt too: the next call on the same handle fails at
+    // once with GetError WSAECONNREFUSED or WSAECONNRESET, and only a
+    // Disconnect (or Close) lets a new attempt begin.
     bool Connect(const char* pszHost, int nPort, bool bNoThread) override;
     void Disconnect() override;
     int Send(const void* pData, int nLength) override;
@@ -56,9 +62,15 @@ private:
     // State 3 unless the error says a non-blocking attempt is still under way.
     void EndFailedConnect();
     int Deliver(const void* pData, int nLength);
+    // The receive thread's last act: state 3, and when the proxy handshake
+    // was still under way, the error that ended it.
+    void EndReceiving();
     static unsigned int __stdcall RecvThreadProc(void* pArg);
 
     int32_t m_nLastError;
     bool m_bAsync;
     uint8_t m_nNoBufferRetries;
+    // Written by the receive thread before it leaves state 1; cleared with a
+    // new handle.
+    std::atomic<int> m_nHandshakeError;
 };

@@ -79,6 +79,31 @@ BEGIN_MESSAGE_MAP(CIMDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
+// The colour the key pixels of a recoloured copy took, read where the plain
+// picture has the key. A copy may carry a brightness step the scheme has
+// since dropped (a tint chosen after a brightness, then a resize), so the
+// key the scheme would give now need not be the one in the copy.
+COLORREF CopiedKeyColour(CBitmap& plain, CBitmap& copy)
+{
+    const SIZE size = CFreeUIHelper::GetBitmapSize(&plain);
+    CDC dcPlain, dcCopy;
+    dcPlain.CreateCompatibleDC(nullptr);
+    dcCopy.CreateCompatibleDC(nullptr);
+    CBitmap* pOldPlain = dcPlain.SelectObject(&plain);
+    CBitmap* pOldCopy = dcCopy.SelectObject(&copy);
+    COLORREF crKey = CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(copy.GetSafeHandle()));
+    bool bFound = false;
+    for (int y = 0; y < size.cy && !bFound; ++y)
+        for (int x = 0; x < size.cx && !bFound; ++x)
+            if (dcPlain.GetPixel(x, y) == FREEUI_KEY_COLOR) {
+                crKey = dcCopy.GetPixel(x, y);
+                bFound = true;
+            }
+    dcPlain.SelectObject(pOldPlain);
+    dcCopy.SelectObject(pOldCopy);
+    return crKey;
+}
+
 const COLORREF kCaptionKey = RGB(250, 0, 0);
 const COLORREF kChannelText = RGB(67, 136, 212);
 const wchar_t kNoChannelText[] = L"喜欢我，就Vorna我吧！";
@@ -851,12 +876,12 @@ BOOL CIMDlg::OnEraseBkgnd(CDC* pDC)
         const int x = m_pos.nHeadOverX < 1 ? m_pos.nHeadOverX + rc.Width() - size.cx : m_pos.nHeadOverX;
         const int y = m_pos.nHeadOverY < 1 ? m_pos.nHeadOverY + rc.Height() - size.cy : m_pos.nHeadOverY;
         CFreeUIHelper::DrawTransparentImage(&m_bmpHeadOverCopy, pDC, POINT{x, y},
-                                            CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(m_bmpHeadOverCopy.GetSafeHandle())));
+                                            CopiedKeyColour(m_bmpHeadOver, m_bmpHeadOverCopy));
     }
     if (m_bmpCornerCopy.GetSafeHandle()) {
         const SIZE size = CFreeUIHelper::GetBitmapSize(&m_bmpCornerCopy);
         CFreeUIHelper::DrawTransparentImage(&m_bmpCornerCopy, pDC, POINT{rc.right - size.cx, rc.bottom - size.cy},
-                                            CFreeUIHelper::GetBitmapKeyColor(static_cast<HBITMAP>(m_bmpCornerCopy.GetSafeHandle())));
+                                            CopiedKeyColour(m_bmpCorner, m_bmpCornerCopy));
     }
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The skinned edit and the width-limited edit on a window of their own:
 // hover notices, the keyboard focus frame, automatic width, the value
 // notice, the width limit measured from the font, and what they paint.
+#include "FreeUI/EditLine.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
@@ -47,7 +48,7 @@ protected:
     static CPixelBuffer Paint(CSkinEdit& edit)
     {
         CRect rc;
-        edit.GetClientRect(&rc);
+        edit.GetWindowRect(&rc);
         CClientDC screen(nullptr);
         CBitmap bitmap;
         bitmap.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
@@ -84,6 +85,48 @@ TEST_F(SkinEdit, TakingOverAnEditDropsTheSystemBorder)
     edit.GetRect(&rcText);
     EXPECT_EQ(4, rcText.left) << "the text keeps clear of the frame";
     EXPECT_EQ(120 - 2, rcText.right);
+}
+
+TEST_F(SkinEdit, ASingleLineSitsInTheMiddleOfTheBoxWhateverItsFont)
+{
+    CFont big;
+    big.CreatePointFont(160, L"宋体");
+    struct Case {
+        const char* name;
+        DWORD dwStyle;
+        CFont* pFont;
+    };
+    const Case kCases[] = {
+        {"default font", 0, nullptr}, {"a larger font set later", 0, &big}, {"multi-line", ES_MULTILINE, nullptr}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CSkinEdit edit;
+        Subclass(edit, CRect(10, 10, 130, 40), kEditId, c.dwStyle);
+        if (c.pFont)
+            edit.SetFont(c.pFont);
+        CClientDC dc(&edit);
+        CFont* pOld = dc.SelectObject(edit.GetFont());
+        TEXTMETRICW tm = {};
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(pOld);
+        CRect rcClient;
+        edit.GetClientRect(&rcClient);
+        const CPoint ptClient = FreeUIClientOrigin(edit.m_hWnd);
+        EXPECT_EQ(0, ptClient.x);
+        EXPECT_EQ(120, rcClient.Width());
+        if (c.dwStyle & ES_MULTILINE) {
+            rcClient.OffsetRect(ptClient);
+            EXPECT_EQ(CRect(0, 0, 120, 30), rcClient) << "the whole box";
+        } else {
+            EXPECT_EQ(tm.tmHeight, rcClient.Height()) << "the client area is the line";
+            EXPECT_EQ((30 - tm.tmHeight) / 2, ptClient.y);
+        }
+        // A click on the band above the line reaches the edit as a click on its text.
+        CRect rcWindow;
+        edit.GetWindowRect(&rcWindow);
+        EXPECT_EQ(HTCLIENT, edit.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rcWindow.left + 20, rcWindow.top + 1)));
+        edit.DestroyWindow();
+    }
 }
 
 TEST_F(SkinEdit, AdjustWidthStaysBetweenTwentyAndTheMaximum)

@@ -530,6 +530,25 @@ TEST_F(MainCommandsTest, ThePresenceMenuShowsEachStateWithItsIconAndTheCurrentOn
     EXPECT_TRUE(MatchesReference(s_menuShot, L"PresenceMenu_busy", {8, 40}));
 }
 
+TEST_F(MainCommandsTest, TheMainMenuShowsTheIconOfEveryEntryThatHasOne)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Buddy().PopMainMenu(CPoint(100, 100));
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAINMENU, 0);
+    ASSERT_EQ(2u, m_menus.size());
+    for (const stContextMenu& menu : m_menus)
+        for (const auto& icon : menu.icons) {
+            HANDLE hIcon = ::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(icon.second), IMAGE_ICON, 18, 18, 0);
+            EXPECT_NE(nullptr, hIcon) << "icon " << icon.second << " at " << icon.first;
+            if (hIcon)
+                ::DestroyIcon(static_cast<HICON>(hIcon));
+        }
+    SetContextMenuObserver(nullptr);
+    ::SetTimer(nullptr, 0, 300, CaptureMenuAndEnd);
+    Buddy().SendMessage(WM_COMMAND, IDC_IM_MAINMENU, 0);
+    EXPECT_TRUE(MatchesReference(s_menuShot, L"MainMenu_button", {8, 40}));
+}
+
 TEST_F(MainCommandsTest, TheBasicPageAppliesTopMostAndEdgeHidingToTheMainWindow)
 {
     CIMMainDlg* pMain = OpenMainWindow();

@@ -5,6 +5,7 @@
 #include "IMLib/LogonTestKit.h"
 
 #include "IM/Face/AnimationManager.h"
+#include "IM/Colorize/AppColorizeManager.h"
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
@@ -935,6 +936,43 @@ TEST_F(MainWindowTest, TheColourOperationsReachTheGamesTree)
     EXPECT_FLOAT_EQ(0.25f, param.fAmount);
     EXPECT_EQ(12, param.nBright);
     EXPECT_EQ(-3, param.nContrast);
+}
+
+TEST_F(MainWindowTest, TheResizeGripShowsNoKeyColourAfterAPaletteChangeAndARestore)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    struct CSchemeInUse : CAppColorizeManager {
+        CSchemeInUse() { g_pColorizeManager = this; }
+        ~CSchemeInUse() { g_pColorizeManager = nullptr; }
+    } manager;
+    CIMDlg& dlg = Buddy();
+    stSysColorizeSetInfo& scheme = Me().m_sysSet.colorizeSet;
+    // The brightness slider, then a swatch, which sets the scheme's
+    // brightness back to 0, spread to the window as the palette does.
+    scheme.dwValue1 = 40;
+    manager.UpdateColorizeTable();
+    dlg.SetBright(40, 0);
+    scheme.byFlag = 40;
+    scheme.byValue = 200;
+    scheme.fValue = 1.0f;
+    scheme.dwValue1 = 0;
+    manager.UpdateColorizeTable();
+    dlg.SetColorize(40, 200, 1.0f);
+    // A restore from the tray sizes the window more than once.
+    CRect rc;
+    dlg.GetWindowRect(&rc);
+    for (int nGrow : {10, 0})
+        dlg.SetWindowPos(nullptr, 0, 0, rc.Width() + nGrow, rc.Height() + nGrow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+
+    CPixelBuffer copy = CPixelBuffer::FromBitmap(static_cast<HBITMAP>(dlg.m_bmpCornerCopy.GetSafeHandle()));
+    ASSERT_FALSE(copy.Empty());
+    const COLORREF crKey = copy.Pixel(0, 0);
+    CPixelBuffer shot = CaptureWindow(dlg.GetSafeHwnd());
+    const CRect rcGrip(shot.Width() - copy.Width(), shot.Height() - copy.Height(), shot.Width(), shot.Height());
+    EXPECT_EQ(0, shot.CountColour(rcGrip, crKey)) << "the grip's key colour shows";
+    EXPECT_LT(0, shot.CountColour(rcGrip, RGB(255, 255, 255))) << "the grip's dots are drawn";
 }
 
 TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHovered)

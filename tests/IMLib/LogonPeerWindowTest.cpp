@@ -51,7 +51,7 @@ TEST_P(LogonThroughProxy, PasswordLogonReachesTheGatewayThroughTheProxy)
     const std::string block = ProtectPassword("secret7");
     ASSERT_TRUE(rig.m_pMainChar->Login("kestrin_user", block.c_str(), ACCOUNT_KESTRIN_PASS,
                                        CMainCharacter::LOGIN_PASSWORD, 6, 14));
-    ASSERT_TRUE(Pump([&] { return rig.Online() || rig.HasFailure(); }, 20000));
+    ASSERT_TRUE(Pump([&] { return rig.Online() || rig.HasFailure(); }));
     if (route.bWrongPassword) {
         // The proxy refuses: the logon server was never reached.
         EXPECT_EQ(1u, rig.EventsOf(APPCMD_LOGON, 1).size());

@@ -335,16 +335,23 @@ TEST_F(ProxiedSocket, RefusalEndsInState3AndNothingReachesTheCallback)
         const char* name;
         int type;
         std::string reply;
+        // The proxy closes right after its (partial) reply.
+        bool bCloses;
         const char* logLine;
+        int nError;
     };
     const Case kCases[] = {
-        {"socks5 no method", net::PROXYTYPE_SOCKS5, Bytes({5, 0xFF}) + "junk",
-         "socket rcv proxy[SOCKS5] msg error. not valid msg\n"},
-        {"socks4 refused", net::PROXYTYPE_SOCKS4, Bytes({0, 91, 0, 0, 0, 0, 0, 0}) + "junk",
-         "socket rcv proxy[SOCKS4/SOCKS4A] msg error. not valid msg\n"},
+        {"socks5 no method", net::PROXYTYPE_SOCKS5, Bytes({5, 0xFF}) + "junk", false,
+         "socket rcv proxy[SOCKS5] msg error. not valid msg\n", WSAECONNREFUSED},
+        {"socks4 refused", net::PROXYTYPE_SOCKS4, Bytes({0, 91, 0, 0, 0, 0, 0, 0}) + "junk", false,
+         "socket rcv proxy[SOCKS4/SOCKS4A] msg error. not valid msg\n", WSAECONNREFUSED},
         {"http 407 with a page", net::PROXYTYPE_HTTP11,
-         "HTTP/1.0 407 Proxy Authentication Required\r\nContent-Length: 4\r\n\r\njunk",
-         "send proxy[HTTP11] Request failed, the response info: HTTP/1.0 407"},
+         "HTTP/1.0 407 Proxy Authentication Required\r\nContent-Length: 4\r\n\r\njunk", false,
+         "send proxy[HTTP11] Request failed, the response info: HTTP/1.0 407", WSAECONNREFUSED},
+        {"http closed inside its 407", net::PROXYTYPE_HTTP11, "HTTP/1.0 407 Proxy Auth", true,
+         "the proxy ended the handshake, dwLastError:10054", WSAECONNRESET},
+        {"socks5 closed before a reply", net::PROXYTYPE_SOCKS5, "", true,
+         "the proxy ended the handshake, dwLastError:10054", WSAECONNRESET},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -357,10 +364,19 @@ TEST_F(ProxiedSocket, RefusalEndsInState3AndNothingReachesTheCallback)
             CLoopbackStream proxy = m_listener.Accept();
             proxy.ReadSome(4096, 2000);
             proxy.Write(c.reply);
+            if (c.bCloses)
+                proxy.Close();
             EXPECT_TRUE(WaitForState(socket, CSocket::eSocketState_Close));
-            proxy.Write("more junk");
-            socket.Disconnect();
-            EXPECT_TRUE(proxy.WaitForClose());
+            // The attempt is over: a repeated connect, as an asynchronous
+            // caller polls, reports the end instead of asking the proxy again.
+            EXPECT_FALSE(socket.Connect("127.0.0.1", 4000, false));
+            EXPECT_EQ(c.nError, socket.GetError());
+            EXPECT_EQ(CSocket::eSocketState_Close, socket.GetState());
+            if (!c.bCloses) {
+                proxy.Write("more junk");
+                socket.Disconnect();
+                EXPECT_EQ("", proxy.Read(1)) << "nothing more was sent to the proxy";
+            }
         });
         EXPECT_NE(std::string::npos, log.find(c.logLine)) << log;
         EXPECT_EQ(0, receiver.Calls());
