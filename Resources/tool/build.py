@@ -32,6 +32,7 @@ import mainwin  # noqa: E402
 import menuicons  # noqa: E402
 import notices  # noqa: E402
 import palette  # noqa: E402
+import privatechat  # noqa: E402
 import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
@@ -185,6 +186,7 @@ def pixbank():
     e += headicons.pixbank_entries(Entry)
     e += customhead.pixbank_entries(Entry)
     e += fontbar.pixbank_entries(Entry)
+    e += privatechat.pixbank_entries(Entry)
     return e
 
 

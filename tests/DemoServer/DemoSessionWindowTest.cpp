@@ -14,6 +14,7 @@
 // tree opens Bob's information window, which the server's answer fills.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "IM/Chat/ChatIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -135,6 +136,34 @@ void ClickAt(HWND hWnd, int x, int y)
         // Another client's window that shows late must not cover this one.
         ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
+}
+
+// A chat window's picture with the heads of its messages (the sender's
+// name and the time, green for the own user, blue for the peer) blanked in
+// its record view: the times follow the clock.
+::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName)
+{
+    ::Sleep(300);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        CPixelBuffer shot = CaptureWindow(hChat);
+        RECT rcChat = {}, rcView = {};
+        ::GetWindowRect(hChat, &rcChat);
+        ::GetWindowRect(hView, &rcView);
+        for (int y = rcView.top - rcChat.top; y < rcView.bottom - rcChat.top && y < shot.Height(); ++y) {
+            for (int x = rcView.left - rcChat.left; x < rcView.right - rcChat.left && x < shot.Width(); ++x) {
+                const int r = GetRValue(shot.Pixel(x, y)), g = GetGValue(shot.Pixel(x, y)), b = GetBValue(shot.Pixel(x, y));
+                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
+                    shot.At(x, y) = 0xFFFFFF;
+            }
+        }
+        result = MatchesReference(shot, pszName, {8, 40});
         if (!result)
             ::Sleep(200);
         return static_cast<bool>(result);
@@ -631,4 +660,42 @@ TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
     EXPECT_TRUE(m_server.IsLoggedOn(kBob)) << ServerLog();
     EXPECT_FALSE(SlotReady("alice"));
     EXPECT_TRUE(client.Quit());
+}
+
+TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
+
+    // A double click on Bob in her tree opens their chat window.
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
+    ASSERT_NE(nullptr, hTree);
+    POINT pt = {rc.left + kBobNameX, rc.top + kBobNameY};
+    ::ScreenToClient(hTree, &pt);
+    ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    HWND hChat = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChat = alice.ShownWindow(L"和鲍勃聊天中")) != nullptr; })) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+
+    // Bob is not logged on: the demo server answers as him with her text.
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"你好，鲍勃"));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 4, 1, kBob, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = TextOf(hView);
+        const size_t nFirst = shown.find(L"你好，鲍勃");
+        return nFirst != std::wstring::npos && shown.find(L"你好，鲍勃", nFirst + 1) != std::wstring::npos;
+    })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_answered"));
+    EXPECT_TRUE(alice.Quit());
 }
