@@ -6,6 +6,7 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <random>
 
@@ -538,6 +540,9 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
     conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
     conn.dwUser = pending.dwUser;
+    stServerTimeCmd clock;
+    clock.dwServerTime = static_cast<uint32_t>(std::time(nullptr));
+    Send(conn, Bytes(clock));
     for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendLogonData(conn);

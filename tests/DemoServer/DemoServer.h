@@ -24,6 +24,8 @@
 //   logged on only when what they see changes. An account nobody uses shows
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
+// - The gateway's result is followed by the server's clock (2/1), so that
+//   messages carry real times and the history keeps them.
 // - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
 //   the demo does not tell where a friend sits.
 // - After the last logon step go the account's waiting notices, each a

@@ -11,7 +11,9 @@
 // in her settings window shows in her header and comes back from the
 // server when the window opens again, a palette colour recolours her main
 // window at once, and a long friend list shows its scroll bar. Her friend
-// tree opens Bob's information window, which the server's answer fills.
+// tree opens Bob's information window, which the server's answer fills,
+// and their chat window: her message shows in both clients' windows, and
+// alone she gets the answer the server gives for a friend not logged on.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/Chat/ChatIds.h"
@@ -46,6 +48,9 @@ const uint32_t kAlice = 10001, kBob = 10002;
 const int kBobHeadX = 34, kBobHeadY = 290;
 // His name beside his head while he is offline.
 const int kBobNameX = 120, kBobNameY = 290;
+// The first friend's name in a tree that opens with only its groups'
+// members (no notice above them).
+const int kFirstFriendX = 100, kFirstFriendY = 212;
 
 std::wstring AccountsFile()
 {
@@ -169,6 +174,28 @@ void ClickAt(HWND hWnd, int x, int y)
         return static_cast<bool>(result);
     });
     return result;
+}
+
+// A double click on the friend at the name position of a main window's
+// tree, again until the chat window with that title shows.
+HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int x = kBobNameX, int y = kBobNameY)
+{
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
+    if (!hTree)
+        return nullptr;
+    POINT pt = {rc.left + x, rc.top + y};
+    ::ScreenToClient(hTree, &pt);
+    HWND hChat = nullptr;
+    WaitUntil([&] {
+        if ((hChat = shown()) != nullptr)
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::Sleep(300);
+        return false;
+    });
+    return hChat;
 }
 
 struct stChildSearch {
@@ -672,15 +699,8 @@ TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // A double click on Bob in her tree opens their chat window.
-    RECT rc = {};
-    ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
-    ASSERT_NE(nullptr, hTree);
-    POINT pt = {rc.left + kBobNameX, rc.top + kBobNameY};
-    ::ScreenToClient(hTree, &pt);
-    ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    HWND hChat = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hChat = alice.ShownWindow(L"和鲍勃聊天中")) != nullptr; })) << alice.Logs();
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
     const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hInput);
@@ -698,4 +718,54 @@ TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
     EXPECT_TRUE(TextOf(hInput).empty());
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_answered"));
     EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
+{
+    const wchar_t kText[] = L"周末一起打副本吗";
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"}) {
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+        bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
+    }
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    // Bob's main window out of the way of Alice's tree.
+    const HWND hBobFirstMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobFirstMain);
+    ::ShowWindow(hBobFirstMain, SW_MINIMIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
+
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+
+    const HWND hLeft = ::GetParent(hInput);
+    ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
+    EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
+
+    // Bob's window pops up with it, or his tray's notice opens it.
+    HWND hBobChat = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }));
+    EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_chat_received"));
+
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
 }
