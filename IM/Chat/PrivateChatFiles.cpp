@@ -382,10 +382,3 @@ void CPrivateChatMainDlg::StopVoice()
     m_nVoiceState = 0;
     ShowRightPane();
 }
-
-void CPrivateChatMainDlg::OnVoiceSettings()
-{
-    CChatManager* pChats = CChatManager::GetSingleton();
-    if (pChats && pChats->m_inVoiceCall)
-        return;
-}
