@@ -1,9 +1,12 @@
 #include "IM/Main/IMFriendDlg.h"
 
+#include "IM/Notice/InfoManageHelper.h"
+
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
@@ -114,6 +117,11 @@ void CIMFriendDlg::CTreeHost::ShowUserTips(uint32_t dwUserID, const CRect& rcIte
 void CIMFriendDlg::CTreeHost::HideTips()
 {
     CUserInforTipsDlg::HideUserTips();
+}
+
+void CIMFriendDlg::CTreeHost::OpenPrivateChat(uint32_t dwUserID)
+{
+    CInfoManageHelper::PopPrivateChatMessage(dwUserID);
 }
 
 bool CIMFriendDlg::CTreeHost::IsSmallHeads()

@@ -52,6 +52,8 @@ public:
         // The user card beside the item, opened from the friend list.
         void ShowUserTips(uint32_t dwUserID, const CRect& rcItemScreen) override;
         void HideTips() override;
+        // His conversation, with its unread messages.
+        void OpenPrivateChat(uint32_t dwUserID) override;
 
     private:
         CIMFriendDlg& m_panel;

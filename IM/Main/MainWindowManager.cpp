@@ -16,6 +16,8 @@ CIMFriendDlg* PanelWithWindow()
     return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
 }
 
+const uint16_t kStrangerGroup = 2;
+
 class CMainWindowManager : public IMainWindowManager {
 public:
     HWND GetMainWindow() override
@@ -99,6 +101,17 @@ public:
             pPanel->m_friendPage.m_friendTree.UpdateHeadImage(dwUserID);
         if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
             pPanel->m_latestPage.m_latestTree.UpdateHeadImage(dwUserID);
+    }
+    void AddStranger(uint32_t dwUserID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (pPanel && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+            pPanel->m_friendPage.m_friendTree.AddNewUser(kStrangerGroup, dwUserID);
+    }
+    void RefreshLatestTree() override
+    {
+        if (CIMFriendDlg* pPanel = PanelWithWindow())
+            pPanel->RefreshLatestTree();
     }
     void UpdateUserName(uint32_t dwUserID) override
     {

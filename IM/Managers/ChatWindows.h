@@ -69,7 +69,20 @@ public:
     // Ends the conversation, clears the voice state and shows the right
     // pane when it was hidden.
     virtual void StopVoice() {}
+    // False between a deferred pop or shake and its timer: messages are
+    // then only queued.
+    virtual bool IsReady() const { return true; }
+    // Shows one received or stored message at once.
+    virtual void RecvChatMessage(const stChatMessage& msg) { (void)msg; }
+    // The peer is typing.
+    virtual void ShowInputNotify() {}
+    // The peer shook the window.
+    virtual void RecvWindowShake() {}
 };
+
+// Posted to a private chat window just made for a shake: it shakes 100 ms
+// later.
+const UINT WM_CHAT_DEFERRED_SHAKE = WM_USER + 200;
 
 // A temporary chat window: a stranger met in a group.
 class CTempChatMainDlg : public IChatWnd {

@@ -32,6 +32,10 @@ public:
     virtual void UpdateUserHead(uint32_t dwUserID) = 0;
     // The user's remark changed: his items in the friend and recent trees
     // show his name again.
+    // A user just put into the stranger group shows in the friend tree.
+    virtual void AddStranger(uint32_t dwUserID) = 0;
+    // The latest contacts changed: their tree is built again.
+    virtual void RefreshLatestTree() = 0;
     virtual void UpdateUserName(uint32_t dwUserID) = 0;
 
 protected:

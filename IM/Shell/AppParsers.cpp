@@ -6,7 +6,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Shell/AppCommandParser_Logon.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
-#include "IM/Shell/ChatNoticeEvents.h"
+#include "IM/Shell/AppCommandParser_Chat.h"
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
@@ -30,7 +30,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
     {APPCMD_MAINCHAR, Create<CAppCommandParser_MainChar>},
     {APPCMD_RELATION, CreateRelationParser},
-    {APPCMD_CHAT, Create<CChatNoticeEvents>},
+    {APPCMD_CHAT, Create<CAppCommandParser_Chat>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
     {APPCMD_FLOCK, Create<CFlockTreeEvents>},

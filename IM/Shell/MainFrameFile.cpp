@@ -186,10 +186,12 @@ LRESULT CFileTransNotices::OnFileTransRequest(const stFileTransEventInfo& info)
         appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return 0;
     }
-    if (pChat->GetChatWindow())
-        pChat->AddRecvTask(info);
-    if (!pChat->HasRecvTask(info.dwTransID))
+    // An offer that gets no panel could be neither taken nor refused by the
+    // user: it is refused at once.
+    if (!pChat->GetChatWindow() || !pChat->AddRecvTask(info) || !pChat->HasRecvTask(info.dwTransID)) {
+        pChat->RefuseTask(info.dwTransID);
         return 1;
+    }
     MarkPeerOnline(dwPeer);
     const std::wstring name = SafeOfferedName(info.pszFileName);
     const std::wstring shown = name.empty() ? appAnsiToWide(info.pszFileName ? info.pszFileName : "", CP_OEMCP) : name;

@@ -11,6 +11,7 @@
 // the extension rule is asked, which fails closed: at the security level
 // "高" every offer is refused, as the level promises.
 #include "IM/Helpers/FileTransSecurityHelper.h"
+#include "IM/ShellServices/FileTransChatView.h"
 #include "IMLib/P2P/P2PHost.h"
 
 #include <windows.h>
@@ -21,41 +22,6 @@
 
 class CRelationManager;
 class CUserStateManager;
-
-// What the main frame needs of a private chat window for transfers; the
-// chat windows implement it beside CPrivateChatDlg2.
-class IFileTransChatView {
-public:
-    // The chat window; null while it has none (the notices then do nothing).
-    virtual HWND GetChatWindow() = 0;
-    // False when the window has no panel for the task.
-    virtual bool SetSendProgress(const stFileTransEventInfo& info, const std::wstring& fileName) = 0;
-    virtual bool SetRecvProgress(const stFileTransEventInfo& info, const std::wstring& fileName) = 0;
-    // A notice line with its face in the record view.
-    virtual void AddSysMsg(const std::wstring& text, int nFace) = 0;
-    // The links "打开文件" and "打开文件夹" of a received file.
-    virtual void AddReceivedFileLinks(const std::wstring& fileName) = 0;
-    // The link "安全设置" after a refused offer.
-    virtual void AddSecuritySettingsLink() = 0;
-    // The right pane adds a receive panel for the offered task and shows
-    // itself; false when the window has no right pane.
-    virtual bool AddRecvTask(const stFileTransEventInfo& info) = 0;
-    virtual bool HasRecvTask(uint32_t dwTransID) = 0;
-    // Shows the offered file in its receive panel under the name.
-    virtual void ShowOfferedFile(uint32_t dwTransID, const std::wstring& fileName) = 0;
-    // Cancels the offered task through the transfer library.
-    virtual void RefuseTask(uint32_t dwTransID) = 0;
-
-protected:
-    ~IFileTransChatView() = default;
-};
-
-// Messages the main frame sends the chat window after a transfer ended,
-// wParam the task id: drop the send panel, drop the receive panel.
-enum : UINT {
-    WM_CHAT_DROP_SEND_TASK = WM_USER + 501,
-    WM_CHAT_DROP_RECV_TASK = WM_USER + 502,
-};
 
 // The notice faces.
 enum { kFaceFailed = 2052, kFaceDone = 2053, kFaceRenamed = 2055 };

@@ -1,5 +1,6 @@
 #include "IM/Shell/UISingletons.h"
 
+#include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Chat/HTMLFormatParser.h"
 #include "IM/Colorize/PaletteManager.h"
@@ -72,7 +73,8 @@ void CreateUISingletons()
     if (CPluginManager* pPlugins = Make<CPluginManager>())
         pPlugins->LoadPlugins();
     Make<CCommonDlgManager>();
-    Make<CChatManager>();
+    if (CChatManager* pChats = Make<CChatManager>())
+        pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();

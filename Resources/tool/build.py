@@ -35,6 +35,7 @@ import notices  # noqa: E402
 import palette  # noqa: E402
 import records  # noqa: E402
 import search  # noqa: E402
+import privatechat  # noqa: E402
 import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
@@ -196,6 +197,7 @@ def pixbank():
     e += records.pixbank_entries(Entry)
     e += flockpanes.pixbank_entries(Entry)
     e += search.pixbank_entries(Entry)
+    e += privatechat.pixbank_entries(Entry)
     return e
 
 

@@ -6,6 +6,7 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <random>
 
@@ -538,6 +540,9 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
     conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
     conn.dwUser = pending.dwUser;
+    stServerTimeCmd clock;
+    clock.dwServerTime = static_cast<uint32_t>(std::time(nullptr));
+    Send(conn, Bytes(clock));
     for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendLogonData(conn);
@@ -710,9 +715,9 @@ void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
 void CDemoServer::PassChat(stConnection& from, const std::string& record)
 {
     const uint8_t para = static_cast<uint8_t>(record[1]);
-    // Private messages and typing notices carry the peer right after the head.
+    // Private messages, typing notices and shakes carry the peer right after the head.
     if (para != protocol::CHAT_PARA_MESSAGE && para != protocol::CHAT_PARA_MESSAGE_2 &&
-        para != protocol::CHAT_PARA_INPUT_NOTIFY)
+        para != protocol::CHAT_PARA_INPUT_NOTIFY && para != protocol::CHAT_PARA_SHAKE_WINDOW)
         return;
     std::string out = record;
     uint32_t dwPeer = 0;
@@ -722,6 +727,13 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
             return;
         dwPeer = notify.dwSenderID;
         reinterpret_cast<stInputNotifyChatUserCmd*>(&out[0])->dwSenderID = from.dwUser;
+    } else if (para == protocol::CHAT_PARA_SHAKE_WINDOW) {
+        stShakeWindowChatUserCmd shake;
+        if (!ReadAs(record, shake))
+            return;
+        out.resize(sizeof(shake));
+        dwPeer = shake.dwSenderID;
+        reinterpret_cast<stShakeWindowChatUserCmd*>(&out[0])->dwSenderID = from.dwUser;
     } else {
         stSendChatMsgChatUserCmd head;
         // Frames pad records to whole cipher blocks: the text length says where it ends.
@@ -734,8 +746,18 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
         pOut->byRelation = m_world.IsFriendOf(dwPeer, from.dwUser) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
     }
     stConnection* pTo = ConnectionOf(dwPeer);
+    if (!pTo && para == protocol::CHAT_PARA_MESSAGE && m_world.IsFriendOf(from.dwUser, dwPeer)) {
+        // The demo's double: a friend not logged on answers with the same text.
+        stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
+        pOut->dwPeerID = dwPeer;
+        pOut->byRelation = 0;
+        Send(from, out);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({from.dwUser, protocol::CHAT_CMD, para, dwPeer, 0});
+        return;
+    }
     if (!pTo) {
-        if (para != protocol::CHAT_PARA_INPUT_NOTIFY)
+        if (para == protocol::CHAT_PARA_MESSAGE || para == protocol::CHAT_PARA_MESSAGE_2)
             Log(Name(from.dwUser) + " wrote to " + std::to_string(dwPeer) + ", who is not logged on: dropped");
         return;
     }

@@ -24,6 +24,8 @@
 //   logged on only when what they see changes. An account nobody uses shows
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
+// - The gateway's result is followed by the server's clock (2/1), so that
+//   messages carry real times and the history keeps them.
 // - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
 //   the demo does not tell where a friend sits.
 // - After the last logon step go the account's waiting notices, each a
@@ -34,10 +36,12 @@
 //   options 3/12, first made from the data line (full name the account,
 //   adding a friend needs a verification), then as the client last sent
 //   each of them. A later logon's 3/1 carries the kept nickname and mood.
-// - 4/1, 4/6 and 4/2 pass with the peer id turned into the sender's and, on
-//   messages, the relation flag set from the recipient's friend groups; a
-//   message whose length does not match its text, or to someone not logged
-//   on, is dropped (there are no offline messages).
+// - 4/1, 4/6, 4/2 and 4/4 pass with the peer id turned into the sender's
+//   and, on messages, the relation flag set from the recipient's friend
+//   groups; a message whose length does not match its text is dropped.
+// - A 4/1 to a friend who is not logged on is answered as that friend with
+//   the same chat text (the demo's double of a friend); anything else to
+//   someone not logged on is dropped (there are no offline messages).
 // - Uploaded heads (3/20) are kept for the run, at most five a user, each
 //   under its bare ".zip" name; 3/19 sends one back packed, 3/21 deletes
 //   one, 3/13 is echoed as the new own head, and a later logon's data ends

@@ -324,14 +324,31 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     EXPECT_EQ(10002u, As<stSendChatMsgChatUserCmd>(got).dwPeerID) << "the peer is the sender";
     EXPECT_EQ(text, got.substr(sizeof(head), text.size()));
 
-    // A message to someone not logged on goes nowhere; one shorter than its text neither.
+    // A shake passes as the typing notice does.
+    stShakeWindowChatUserCmd shake;
+    shake.dwSenderID = 10001;
+    bob.Send(shake);
+    EXPECT_EQ(10002u, As<stShakeWindowChatUserCmd>(alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_SHAKE_WINDOW)).dwSenderID);
+
+    // A friend not logged on (Carol, Alice's friend) answers as herself
+    // with the same text.
     head.dwPeerID = 10003;
+    alice.Send(Bytes(head) + text + '\0');
+    const std::string echo = alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_MESSAGE);
+    ASSERT_GE(echo.size(), sizeof(head) + text.size() + 1);
+    EXPECT_EQ(10003u, As<stSendChatMsgChatUserCmd>(echo).dwPeerID);
+    EXPECT_EQ(0, As<stSendChatMsgChatUserCmd>(echo).byRelation);
+    EXPECT_EQ(text.size() + 1, As<stSendChatMsgChatUserCmd>(echo).wTextLen);
+    EXPECT_EQ(text, echo.substr(sizeof(head), text.size()));
+
+    // Someone not logged on who is no friend of the writer (Carol for Bob)
+    // gets nothing; nor does a message shorter than its text.
     bob.Send(Bytes(head) + text + '\0');
     head.dwPeerID = 10001;
     head.wTextLen = 200;
     bob.Send(Bytes(head) + text + '\0');
     const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
-    EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
+    EXPECT_EQ(3, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
 }
 
 TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)

@@ -12,9 +12,12 @@
 // server when the window opens again, a palette colour recolours her main
 // window at once, and a long friend list shows its scroll bar. Her friend
 // tree opens Bob's information window, which the server's answer fills,
-// and her find window lists him when she searches for "bob".
+// and her find window lists him when she searches for "bob". Her chat
+// message shows in both clients' windows, and alone she gets the answer
+// the server gives for a friend not logged on.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "IM/Chat/ChatIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -47,6 +50,9 @@ const uint32_t kAlice = 10001, kBob = 10002;
 const int kBobHeadX = 34, kBobHeadY = 290;
 // His name beside his head while he is offline.
 const int kBobNameX = 120, kBobNameY = 290;
+// The first friend's name in a tree that opens with only its groups'
+// members (no notice above them).
+const int kFirstFriendX = 100, kFirstFriendY = 212;
 
 std::wstring AccountsFile()
 {
@@ -142,6 +148,56 @@ void ClickAt(HWND hWnd, int x, int y)
         return static_cast<bool>(result);
     });
     return result;
+}
+
+// A chat window's picture with the heads of its messages (the sender's
+// name and the time, green for the own user, blue for the peer) blanked in
+// its record view: the times follow the clock.
+::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName)
+{
+    ::Sleep(300);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        CPixelBuffer shot = CaptureWindow(hChat);
+        RECT rcChat = {}, rcView = {};
+        ::GetWindowRect(hChat, &rcChat);
+        ::GetWindowRect(hView, &rcView);
+        for (int y = rcView.top - rcChat.top; y < rcView.bottom - rcChat.top && y < shot.Height(); ++y) {
+            for (int x = rcView.left - rcChat.left; x < rcView.right - rcChat.left && x < shot.Width(); ++x) {
+                const int r = GetRValue(shot.Pixel(x, y)), g = GetGValue(shot.Pixel(x, y)), b = GetBValue(shot.Pixel(x, y));
+                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
+                    shot.At(x, y) = 0xFFFFFF;
+            }
+        }
+        result = MatchesReference(shot, pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
+}
+
+// A double click on the friend at the name position of a main window's
+// tree, again until the chat window with that title shows.
+HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int x = kBobNameX, int y = kBobNameY)
+{
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
+    if (!hTree)
+        return nullptr;
+    POINT pt = {rc.left + x, rc.top + y};
+    ::ScreenToClient(hTree, &pt);
+    HWND hChat = nullptr;
+    WaitUntil([&] {
+        if ((hChat = shown()) != nullptr)
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::Sleep(300);
+        return false;
+    });
+    return hChat;
 }
 
 struct stChildSearch {
@@ -657,4 +713,85 @@ TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
     EXPECT_TRUE(m_server.IsLoggedOn(kBob)) << ServerLog();
     EXPECT_FALSE(SlotReady("alice"));
     EXPECT_TRUE(client.Quit());
+}
+
+TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
+
+    // A double click on Bob in her tree opens their chat window.
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+
+    // Bob is not logged on: the demo server answers as him with her text.
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"你好，鲍勃"));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 4, 1, kBob, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = TextOf(hView);
+        const size_t nFirst = shown.find(L"你好，鲍勃");
+        return nFirst != std::wstring::npos && shown.find(L"你好，鲍勃", nFirst + 1) != std::wstring::npos;
+    })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_answered"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
+{
+    const wchar_t kText[] = L"周末一起打副本吗";
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"}) {
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+        bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
+    }
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    // Bob's main window out of the way of Alice's tree.
+    const HWND hBobFirstMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobFirstMain);
+    ::ShowWindow(hBobFirstMain, SW_MINIMIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
+
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+
+    const HWND hLeft = ::GetParent(hInput);
+    ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
+    EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
+
+    // Bob's window pops up with it, or his tray's notice opens it.
+    HWND hBobChat = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }));
+    EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_chat_received"));
+
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
 }

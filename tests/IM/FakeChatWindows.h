@@ -89,13 +89,28 @@ public:
         Record(L"stop voice", m_dwID);
         m_bVoice = false;
     }
+    bool IsReady() const override { return m_bReady; }
+    void RecvChatMessage(const stChatMessage& msg) override { Record(L"recv " + std::to_wstring(msg.key), m_dwID); }
+    void ShowInputNotify() override { Record(L"typing", m_dwID); }
+    void RecvWindowShake() override { Record(L"shake", m_dwID); }
     bool m_bVoice = false;
+    bool m_bReady = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CHAT_DEFERRED_SHAKE) {
+            Record(L"deferred shake", m_dwID);
+            return 0;
+        }
+        return CFakeChat::WindowProc(message, wParam, lParam);
+    }
 };
 
 class CFakeTemp : public CFakeChat<CTempChatMainDlg> {
 public:
     explicit CFakeTemp(uint32_t dwID) : CFakeChat(dwID, &CChatManager::RemoveTempChatDlg) {}
-    void RecvChatMessage(const stChatMessage&) override {}
+    void RecvChatMessage(const stChatMessage& msg) override { Record(L"temp recv " + std::to_wstring(msg.key), m_dwID); }
     void ShowInviteToEnterChannel(uint32_t, uint64_t, const std::string&) override {}
     void RefreshTitleAndState() override { Record(L"temp title", m_dwID); }
     void RefreshOwnInfo() override { Record(L"temp own", m_dwID); }

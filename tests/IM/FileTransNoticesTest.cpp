@@ -61,6 +61,8 @@ public:
     bool AddRecvTask(const stFileTransEventInfo& info) override
     {
         calls.push_back("add task");
+        if (!bRoom)
+            return false;
         tasks.push_back(info.dwTransID);
         return true;
     }
@@ -76,6 +78,8 @@ public:
     void RefuseTask(uint32_t dwTransID) override { calls.push_back("refuse " + std::to_string(dwTransID)); }
 
     bool bHasWindow = true;
+    // False: the pane shows five tasks already.
+    bool bRoom = true;
     std::vector<uint32_t> tasks;
     std::vector<std::string> calls;
     std::vector<std::wstring> notices;
@@ -317,4 +321,18 @@ TEST_F(FileTransNotices, EventsWithoutAWindowOrPanelChangeNothing)
     EXPECT_EQ((std::vector<std::string>{"recv 1024"}), m_chat.calls);
     EXPECT_TRUE(m_chat.notices.empty());
     EXPECT_TRUE(g_dropped.empty());
+}
+
+TEST_F(FileTransNotices, AnOfferThatGetsNoPanelIsRefusedAtOnce)
+{
+    m_pRelations->AddFriend(kPeer, 1, "");
+    m_chat.bRoom = false;
+    EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, "a.txt"));
+    EXPECT_EQ((std::vector<std::string>{"add task", "refuse " + std::to_string(kTask)}), m_chat.calls);
+    EXPECT_TRUE(m_chat.shownNames.empty());
+    EXPECT_TRUE(m_chat.notices.empty());
+    m_chat.calls.clear();
+    m_chat.bHasWindow = false;
+    EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, "b.txt", kTask + 1));
+    EXPECT_EQ((std::vector<std::string>{"refuse " + std::to_string(kTask + 1)}), m_chat.calls);
 }

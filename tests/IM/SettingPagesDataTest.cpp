@@ -282,7 +282,9 @@ TEST(TransFilePage, LevelsMapToTheirRadiosAndNoRadioKeepsTheLevel)
 // A chat window that takes every offer and records what befalls it.
 class COfferRecorder : public IFileTransChatView {
 public:
-    HWND GetChatWindow() override { return nullptr; }
+    COfferRecorder() : m_hWnd(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    ~COfferRecorder() { ::DestroyWindow(m_hWnd); }
+    HWND GetChatWindow() override { return m_hWnd; }
     bool SetSendProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     bool SetRecvProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     void AddSysMsg(const std::wstring&, int) override {}
@@ -293,6 +295,9 @@ public:
     void ShowOfferedFile(uint32_t, const std::wstring&) override {}
     void RefuseTask(uint32_t) override { ++nRefused; }
     int nRefused = 0;
+
+private:
+    HWND m_hWnd;
 };
 
 TEST(TransFilePage, HighLevelSavedByThePageRefusesEveryOffer)

@@ -1,0 +1,784 @@
+#include "IM/Chat/PrivateChatDlg.h"
+
+#include "IM/Chat/ChatIds.h"
+#include "IM/Chat/PrivateChatIds.h"
+#include "IM/Chat/VornaPoliceDlg.h"
+#include "IM/Face/GlimmerManager.h"
+#include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/NameStringHelper.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/MainWindowManager.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+#include "WySystem/TimeCounter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CPrivateChatMainDlg, CChatMainBaseDlg)
+
+BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
+    ON_WM_DESTROY()
+    ON_WM_SETFOCUS()
+    ON_WM_TIMER()
+    ON_WM_DROPFILES()
+    ON_WM_GETMINMAXINFO()
+    ON_BN_CLICKED(IDC_PEER_NAME_LINK, OnNameLink)
+    ON_COMMAND(ID_CHAT_INVITE, OnInvite)
+    ON_COMMAND(ID_CHAT_SEND_FILE, OnSendFileCommand)
+    ON_COMMAND(ID_MENU_FILE_DIRECT, OnSendFileCommand)
+    ON_COMMAND(ID_CHAT_VOICE, OnVoiceCommand)
+    ON_COMMAND(ID_MENU_VOICE, OnVoiceCommand)
+    ON_COMMAND(ID_MENU_FILE_SETTINGS, OnFileSettings)
+    ON_COMMAND(ID_CHAT_REPORT, OnReport)
+    ON_COMMAND(ID_CHAT_NOTHING, OnNothing)
+    ON_COMMAND(ID_CHAT_MASS_MESSAGE, OnNothing)
+    ON_MESSAGE(WM_CHAT_SHOW_PENDING, OnDeferredPop)
+    ON_MESSAGE(WM_CHAT_DEFERRED_SHAKE, OnDeferredShake)
+    ON_MESSAGE(WM_USER + 101, OnShakeMove)
+    ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
+    ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
+    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
+END_MESSAGE_MAP()
+
+namespace {
+const uint16_t kStateOffline = 1;
+const uint8_t kHistoryOfUser = 6;
+const uint16_t kGroupStrangers = 2;
+const COLORREF kOwnColour = RGB(0, 128, 0);
+const COLORREF kPeerColour = RGB(0, 0, 255);
+const int kHeadIndent = 100;
+const int kBodyIndent = 300;
+const int kHeadSize = 27;
+const int kGlimmerHeight = 180;
+// Moves of one shake round, from the window's place at the start.
+const POINT kShakeMoves[8] = {{-3, 3}, {-3, 0}, {-3, -6}, {0, -6}, {6, -6}, {6, -3}, {6, 3}, {0, 0}};
+const int kShakeRounds = 3;
+const DWORD kShakePauseMs = 35;
+
+int Pos(const wchar_t* pszKey)
+{
+    return CCommonDlgManager::GetSkinPosValue(L"PrivateChatMainDlg", pszKey);
+}
+
+// A negative skin value counts from the right or bottom edge.
+int FromEdge(int nValue, int nExtent)
+{
+    return nValue < 0 ? nExtent + nValue : nValue;
+}
+
+CMainCharacter* Self()
+{
+    return CMainCharacter::GetSingleton();
+}
+
+uint32_t Now()
+{
+    CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    return pClock ? pClock->GetMilliseconds() : 0;
+}
+
+stIMDateTime ServerNow()
+{
+    stIMDateTime now;
+    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
+        pTime->GetServerLocalTime(now);
+    return now;
+}
+
+std::wstring ClockText(const stIMDateTime& t)
+{
+    wchar_t szTime[32] = {};
+    swprintf(szTime, 32, L"(%02d:%02d:%02d)", t.hour, t.minute, t.second);
+    return szTime;
+}
+
+std::wstring Format(const wchar_t* pszFormat, const std::wstring& value)
+{
+    wchar_t szText[512] = {};
+    swprintf(szText, 512, pszFormat, value.c_str());
+    return szText;
+}
+
+std::wstring OwnName()
+{
+    const CMainCharacter* pSelf = Self();
+    if (!pSelf)
+        return std::wstring();
+    const std::wstring nick = appAnsiToWide(std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32)), CP_OEMCP);
+    return nick.empty() ? std::to_wstring(pSelf->m_id) : nick;
+}
+
+uint64_t FileBytes(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+} // namespace
+
+CPrivateChatMainDlg::CPrivateChatMainDlg(uint32_t dwPeerID) : CChatMainBaseDlg(IDD, nullptr), m_dwPeerID(dwPeerID)
+{
+    m_bRightPaneShown = true;
+}
+
+CPrivateChatMainDlg::~CPrivateChatMainDlg()
+{
+    JoinShakeWorker();
+}
+
+CPrivateChatDlg2* CPrivateChatMainDlg::Make(uint32_t dwPeerID)
+{
+    CPrivateChatMainDlg* pDlg = new CPrivateChatMainDlg(dwPeerID);
+    if (!pDlg->Create(IDD, CWnd::GetDesktopWindow())) {
+        delete pDlg;
+        return nullptr;
+    }
+    return pDlg;
+}
+
+BOOL CPrivateChatMainDlg::OnInitDialog()
+{
+    CChatMainBaseDlg::OnInitDialog();
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(705)), TRUE);
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(707)), FALSE);
+    m_headButton.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY,
+                          CRect(Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, Pos(L"FriendHeadX") - 1 + kHeadSize,
+                                Pos(L"FriendHeadY") - 1 + kHeadSize),
+                          this, IDC_PEER_HEAD);
+    RefreshTitle();
+    CreateTopToolBar();
+    m_left.m_pOwner = this;
+    m_left.m_pChat = this;
+    m_left.Create(CPrivateChatLeft::IDD, this);
+    m_right.m_pOwner = this;
+    m_right.m_dwPeerID = m_dwPeerID;
+    m_right.Create(CPrivateChatRight::IDD, this);
+    m_sendStrategy.SetOwnerWindow(m_hWnd);
+    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateUserInfo();
+    DragAcceptFiles(TRUE);
+    ReLayOut();
+    return TRUE;
+}
+
+void CPrivateChatMainDlg::LoadSkinPos()
+{
+    CChatMainBaseDlg::LoadSkinPos();
+}
+
+void CPrivateChatMainDlg::CreateTopToolBar()
+{
+    const DWORD kStyle = 0x50001944;
+    m_topToolBar.Create(kStyle, CRect(Pos(L"TopToolbarX"), Pos(L"TopToolbarY"), Pos(L"TopToolbarX") + Pos(L"TopToolbarW"),
+                                      Pos(L"TopToolbarY") + Pos(L"TopToolbarH")),
+                        this, IDC_PRIVATE_TOP_TOOLBAR);
+    m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
+    m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
+    for (UINT nIcon : {550u, 552u, 551u, 467u})
+        m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
+    m_topToolBar.SetImageList(&m_topImages);
+    const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    TBBUTTON buttons[4] = {
+        {0, ID_CHAT_VOICE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"语音")},
+        {1, ID_CHAT_SEND_FILE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"传文件")},
+        {2, ID_CHAT_INVITE, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"邀请")},
+        {3, ID_CHAT_REPORT, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"举报")},
+    };
+    m_topToolBar.AddButtons(4, buttons);
+}
+
+void CPrivateChatMainDlg::RefreshTitle()
+{
+    m_peerName = CNameStringHelper::GetUIShowName(m_dwPeerID);
+    if (m_peerName.empty())
+        m_peerName = std::to_wstring(m_dwPeerID);
+    SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    m_stcCaption.SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
+        pLink->SetWindowText((m_peerName + L"(" + std::to_wstring(m_dwPeerID) + L")").c_str());
+}
+
+void CPrivateChatMainDlg::UpdateUserInfo()
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!pUser || !m_hWnd)
+        return;
+    RefreshTitle();
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        CClientDC dc(this);
+        CBitmap head;
+        pHeads->GetHeadBitmapByID(&dc, &head, m_dwPeerID, CHeadImageManager::SIZE_25, true, false);
+        if (HBITMAP hOld = reinterpret_cast<HBITMAP>(m_headButton.SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
+                                                                               reinterpret_cast<LPARAM>(head.Detach()))))
+            ::DeleteObject(hOld);
+    }
+    std::wstring mood = appAnsiToWide(std::string(pUser->m_signature, strnlen(pUser->m_signature, 100)), CP_OEMCP).substr(0, 50);
+    mood.erase(std::remove(mood.begin(), mood.end(), L'\n'), mood.end());
+    SetDlgItemText(IDC_MOOD_LABEL, mood.c_str());
+    SetDlgItemText(IDC_MOOD_EDIT, mood.c_str());
+    if (m_right.m_personalShow.m_hWnd)
+        m_right.m_personalShow.RefreshAll();
+    Invalidate();
+}
+
+void CPrivateChatMainDlg::ReLayOut()
+{
+    if (!m_left.m_hWnd || !m_right.m_hWnd)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int W = rc.Width(), H = rc.Height();
+    for (UINT nID : {IDC_MOOD_EDIT, IDC_MOOD_LABEL}) {
+        if (CWnd* pMood = GetDlgItem(nID))
+            pMood->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), W * 2 / 3, Pos(L"TitleH"));
+    }
+    m_headButton.SetWindowPos(nullptr, Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), H), Pos(L"TopToolbarW"), Pos(L"TopToolbarH"));
+    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
+        pLink->MoveWindow(Pos(L"UserNameX"), Pos(L"UserNameY"), std::max(0, W - Pos(L"UserNameX") - 100), Pos(L"UserNameH"));
+    m_stcCaption.MoveWindow(Pos(L"TitleX"), 6, std::max(0, W - Pos(L"TitleX") - 100), 16);
+    const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;
+    if (m_bRightPaneShown) {
+        const int nPane = m_right.GetPaneWidth();
+        const int y = FromEdge(m_nRightDlgY, H);
+        m_right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
+        m_right.ShowWindow(SW_SHOWNA);
+        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
+    } else {
+        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nLeftDlgToRightX - m_nLeftDlgX), nLeftHeight);
+        m_right.MoveWindow(W - m_nRightMargin, FromEdge(m_nRightDlgY, H), 0, 0);
+    }
+    Invalidate();
+}
+
+void CPrivateChatMainDlg::SwitchRightDlg()
+{
+    m_bRightPaneShown = !m_bRightPaneShown;
+    if (IsZoomed()) {
+        ReLayOut();
+        return;
+    }
+    const int nPane = m_right.GetPaneWidth();
+    CRect rc;
+    GetWindowRect(&rc);
+    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ReLayOut();
+}
+
+void CPrivateChatMainDlg::ShowRightPane()
+{
+    if (!m_bRightPaneShown)
+        SwitchRightDlg();
+    else
+        ReLayOut();
+}
+
+bool CPrivateChatMainDlg::IsInputEmpty()
+{
+    return m_left.m_richSend.GetTextLength() == 0;
+}
+
+BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
+{
+    return CChatMainBaseDlg::PreTranslateMessage(pMsg);
+}
+
+void CPrivateChatMainDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CChatMainBaseDlg::OnGetMinMaxInfo(lpMMI);
+    lpMMI->ptMinTrackSize.x = !m_bRightPaneShown ? 381 : (m_right.HasRecordTab() ? 682 : 512);
+    lpMMI->ptMinTrackSize.y = kMinHeight;
+}
+
+void CPrivateChatMainDlg::OnSetFocus(CWnd*)
+{
+    if (m_left.m_hWnd)
+        m_left.SetFocus();
+}
+
+bool CPrivateChatMainDlg::IsOffline() const
+{
+    const CMainCharacter* pSelf = Self();
+    return !pSelf || pSelf->m_state == kStateOffline;
+}
+
+bool CPrivateChatMainDlg::IsFriend() const
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    return pRelations && pRelations->GetFriend(m_dwPeerID);
+}
+
+std::wstring CPrivateChatMainDlg::TimeText() const
+{
+    return ClockText(ServerNow());
+}
+
+void CPrivateChatMainDlg::AddSysMsg(const std::wstring& text, int nFace)
+{
+    m_left.m_richChat.AddSysMsg(text, nFace);
+}
+
+// -- the send road -------------------------------------------------------------
+void CPrivateChatMainDlg::SendMsg()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
+        return;
+    }
+    const uint32_t dwNow = Now();
+    if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
+        return;
+    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
+    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
+    if (chatText.size() <= 70)
+        return;
+    m_bSentOnce = true;
+    m_dwLastSend = dwNow;
+    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
+    if (text.size() + 1 > kMaxTextBytes) {
+        AddSysMsg(Format(L" 消息太长, 请截短消息。 %ls", TimeText()), kFaceFailed);
+        return;
+    }
+    if (pictures.size() > kMaxPictures) {
+        wchar_t szText[128] = {};
+        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures), TimeText().c_str());
+        AddSysMsg(szText, kFaceFailed);
+        return;
+    }
+    std::vector<uint8_t> record(sizeof(stSendChatMsgChatUserCmd) + text.size() + 1, 0);
+    stSendChatMsgChatUserCmd head;
+    head.dwPeerID = m_dwPeerID;
+    head.byRelation = IsFriend() ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    memcpy(record.data(), &head, sizeof(head));
+    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
+    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
+    const int nLen = static_cast<int>(record.size());
+    if (pictures.empty()) {
+        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
+            AddSysMsg(Format(L"消息发送失败%ls", TimeText()), kFaceFailed);
+            return;
+        }
+    } else {
+        uint64_t nBytes = 0;
+        std::vector<const wchar_t*> paths;
+        std::vector<uint32_t> minutes;
+        for (const CWYIMSendRichEdit::stSendImageInfo& picture : pictures) {
+            nBytes += FileBytes(picture.strPath);
+            if (nBytes > kMaxPictureBytes) {
+                AddSysMsg(Format(L" 您发送的图片超过1M，发送失败。 %ls", TimeText()), kFaceFailed);
+                return;
+            }
+            paths.push_back(picture.strPath.c_str());
+            minutes.push_back(picture.dwMinutes);
+        }
+        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, paths.data(), minutes.data(), static_cast<uint32_t>(paths.size()))) {
+            AddSysMsg(Format(L"图片发送需要时间，请稍后...%ls", TimeText()), kFaceFailed);
+            return;
+        }
+    }
+    // Only a message the strategy took leaves the input box.
+    m_left.m_richSend.SetWindowText(L"");
+    m_left.m_richSend.SetFocus();
+    m_left.ResetTypingTime();
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (pRelations && !IsFriend()) {
+        pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
+        GetMainWindowManager().AddStranger(m_dwPeerID);
+    }
+    if (pRelations && pRelations->AddToLatest(1, m_dwPeerID)) {
+        GetMainWindowManager().RefreshLatestTree();
+    }
+    const stIMDateTime now = ServerNow();
+    ShowOwnMessage(chatText, now);
+    CacheOwnMessage(text, now);
+    m_left.m_richSend.EmptyUndoBuffer();
+}
+
+void CPrivateChatMainDlg::ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.SetIndent(kHeadIndent);
+    view.InsertMsgText(name + L" " + time, cr, false);
+    view.InsertNewLine();
+}
+
+void CPrivateChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    ShowMessageHead(OwnName(), kOwnColour, ClockText(now));
+    view.AddMsgUBB(chatText, nullptr, kBodyIndent);
+    view.InsertNewLine();
+    view.EndInsertMsg(1);
+}
+
+void CPrivateChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+{
+    const CMainCharacter* pSelf = Self();
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (!pSelf || !pRelations)
+        return;
+    stChatMessage msg;
+    msg.text = text;
+    msg.receiverId = m_dwPeerID;
+    msg.senderId = pSelf->m_id;
+    msg.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
+    if (msg.senderName.empty())
+        msg.senderName = pSelf->GetShowAccount();
+    if (msg.senderName.empty())
+        msg.senderName = std::to_string(pSelf->m_id);
+    msg.receiverName = appWideToAnsi(CNameStringHelper::GetUIShowName(m_dwPeerID), CP_OEMCP).substr(0, 32);
+    if (msg.receiverName.empty())
+        msg.receiverName = std::to_string(m_dwPeerID);
+    msg.localTime = now;
+    CIMUser* pPeer = pRelations->GetUser(m_dwPeerID);
+    if (pPeer && !pPeer->m_msgIndex.IsLoaded())
+        LoadMsgIndexInfo(m_dwPeerID, kHistoryOfUser);
+    pPeer = pRelations->GetUser(m_dwPeerID);
+    if (!WY_CHECK(pPeer, "pUser"))
+        return;
+    if (pPeer->m_msgIndex.AddMsg(msg) >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+}
+
+// -- receiving -----------------------------------------------------------------
+bool CPrivateChatMainDlg::PushMsg(const stChatMessage& msg)
+{
+    if (!m_hWnd)
+        return false;
+    if (m_bReady)
+        RecvChatMessage(msg);
+    else
+        QueueMsg(msg.key);
+    return true;
+}
+
+void CPrivateChatMainDlg::RecvChatMessage(const stChatMessage& msg)
+{
+    if (!m_hWnd)
+        return;
+    KillTimer(TIMER_TYPING);
+    SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    m_left.SetInputNotify(L"", false);
+    const CMainCharacter* pSelf = Self();
+    const bool bOwn = pSelf && msg.senderId == pSelf->m_id;
+    std::wstring name = bOwn ? OwnName() : CNameStringHelper::GetUIShowName(msg.senderId);
+    if (name.empty())
+        name = std::to_wstring(msg.senderId);
+    const stIMDateTime& t = msg.localTime;
+    wchar_t szTime[64] = {};
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    if (pTime && !pTime->IsServerDateReached(t))
+        swprintf(szTime, 64, L"(%d-%d-%d  %02i:%02i:%02i)", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    else
+        swprintf(szTime, 64, L"(%02i:%02i:%02i)", t.hour, t.minute, t.second);
+    const std::wstring body = appAnsiToWide(msg.text, CP_OEMCP).substr(0, kMaxTextBytes);
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    ShowMessageHead(name, bOwn ? kOwnColour : kPeerColour, szTime);
+    stGlimmerText glimmer;
+    if (msg.bGlimmer) {
+        // A received emoticon shows only with plain names from an allowed host.
+        if (IsAllowedGlimmer(body, &glimmer))
+            ShowGlimmerPreview(glimmer);
+    } else {
+        CWYIMShowRichEdit::WaitImageList waiting;
+        view.AddMsgUBB(body, &waiting, kBodyIndent);
+        m_sendStrategy.SetOwnerWindow(m_hWnd);
+        CImageSendFacade::EnsureTempFileManagers();
+        for (const CWYIMShowRichEdit::stWaitImageInfo& picture : waiting)
+            CImageSendFacade::RegisterRecvImage(picture.strName.c_str(), picture.dwMinutes);
+    }
+    view.InsertNewLine();
+    view.EndInsertMsg(3);
+}
+
+void CPrivateChatMainDlg::ShowQueued(uint32_t dwKey)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!pPeer)
+        return;
+    if (const stChatMessage* pMsg = pPeer->m_msgIndex.FindMsg(dwKey)) {
+        RecvChatMessage(*pMsg);
+        return;
+    }
+    Release_WriteLogF("单聊内存找不到Msg,程序应该优化\n");
+    stChatMessage stored;
+    if (!WY_CHECK(LoadMsgRecord(m_dwPeerID, kHistoryOfUser, dwKey, stored), "pmsg"))
+        return;
+    RecvChatMessage(stored);
+}
+
+void CPrivateChatMainDlg::PopMsg()
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!WY_CHECK(pPeer, "pUser"))
+        return;
+    for (uint32_t dwKey : TakePendingMsgs())
+        ShowQueued(dwKey);
+    m_left.m_richChat.ScrollToEnd(false);
+    if (pPeer->m_msgIndex.GetBufferedCount() >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+}
+
+void CPrivateChatMainDlg::ShowInputNotify()
+{
+    const std::wstring text = m_peerName + L" - 正在输入...";
+    SetWindowText(text.c_str());
+    m_left.SetInputNotify(text, true);
+    KillTimer(TIMER_TYPING);
+    SetTimer(TIMER_TYPING, kTypingMs, nullptr);
+}
+
+LRESULT CPrivateChatMainDlg::OnDeferredPop(WPARAM, LPARAM)
+{
+    m_bReady = false;
+    SetTimer(TIMER_POP, kDeferMs, nullptr);
+    return 0;
+}
+
+LRESULT CPrivateChatMainDlg::OnDeferredShake(WPARAM, LPARAM)
+{
+    m_bReady = false;
+    SetTimer(TIMER_SHAKE, kDeferMs, nullptr);
+    return 0;
+}
+
+void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_POP:
+        KillTimer(TIMER_POP);
+        PopMsg();
+        m_bReady = true;
+        break;
+    case TIMER_SHAKE:
+        KillTimer(TIMER_SHAKE);
+        RecvWindowShake();
+        // Messages that came while the shake waited are not left queued.
+        if (!GetPendingMsgs().empty())
+            PopMsg();
+        m_bReady = true;
+        break;
+    case TIMER_TYPING:
+        KillTimer(TIMER_TYPING);
+        SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+        m_left.SetInputNotify(L"", false);
+        break;
+    default:
+        CChatMainBaseDlg::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+// -- shakes ----------------------------------------------------------------------
+void CPrivateChatMainDlg::RecvWindowShake()
+{
+    const uint32_t dwNow = Now();
+    if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs)
+        return;
+    m_bShookOnce = true;
+    m_dwLastShake = dwNow;
+    AddSysMsg(Format(L" 对方给您发送了一次窗口抖动。 %ls", TimeText()), kFaceShake);
+    ShakeWindow();
+}
+
+void CPrivateChatMainDlg::JoinShakeWorker()
+{
+    if (m_shakeWorker.joinable())
+        m_shakeWorker.join();
+}
+
+void CPrivateChatMainDlg::ShakeWindow()
+{
+    if (!m_hWnd || m_shakeWorker.joinable())
+        return;
+    CRect rc;
+    GetWindowRect(&rc);
+    const HWND hWnd = m_hWnd;
+    const POINT start = {rc.left, rc.top};
+    // The worker only sends moves; the window moves on its own thread.
+    m_shakeWorker = std::thread([hWnd, start] {
+        for (int nRound = 0; nRound < kShakeRounds; ++nRound) {
+            for (int i = 0; i < 8; ++i) {
+                DWORD_PTR dwResult = 0;
+                if (!::SendMessageTimeoutW(hWnd, WM_USER + 101, start.x + kShakeMoves[i].x, start.y + kShakeMoves[i].y,
+                                           SMTO_ABORTIFHUNG, 1000, &dwResult))
+                    return;
+                if (i != 6)
+                    ::Sleep(kShakePauseMs);
+            }
+        }
+    });
+}
+
+LRESULT CPrivateChatMainDlg::OnShakeMove(WPARAM wParam, LPARAM lParam)
+{
+    SetWindowPos(nullptr, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+// -- animated emoticons ---------------------------------------------------------------
+void CPrivateChatMainDlg::ShowGlimmerPreview(const stGlimmerText& info)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    if (info.HasThumb() && pMagic)
+        view.InsertImage((pMagic->GetMagicFolder() + info.thumbFile).c_str());
+    view.InsertNewLine();
+    view.InsertMsgText(L"魔法表情:<<" + info.displayName + L">>", kPeerColour, false);
+    CWYIMShowRichEdit::stLinkInfo link;
+    link.strText = info.movieFile;
+    link.dwParam = m_dwPeerID;
+    link.kind = CWYIMShowRichEdit::LINK_ACTION;
+    link.action = [](const std::wstring& movie, uint32_t dwPeer) {
+        CChatManager* pChats = CChatManager::GetSingleton();
+        CPrivateChatDlg2* pChat = pChats ? pChats->FindPrivateChatDlg(dwPeer) : nullptr;
+        CGlimmerManager* pPlayer = CGlimmerManager::GetSingleton();
+        if (pChat && pPlayer)
+            pPlayer->RunPlayer(pChat->GetRecordView(), movie);
+    };
+    view.InsertMsgText(L" ", kPeerColour, false);
+    view.InsertMsgText(L"重播", kPeerColour, false, true, &link, true);
+    view.InsertNewLine();
+}
+
+void CPrivateChatMainDlg::SendGlimmerMsgToSelf()
+{
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    if (!pMagic || !m_hWnd)
+        return;
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    view.InsertNewLine();
+    ShowMessageHead(OwnName(), kOwnColour, TimeText());
+    ShowGlimmerPreview(pMagic->GetCurrent());
+    view.EndInsertMsg(1);
+}
+
+void CPrivateChatMainDlg::ShowCannotSendGlimmer()
+{
+    AddSysMsg(L" 不能给陌生人播放魔法表情。", kFaceNotice);
+}
+
+void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName)
+{
+    m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
+}
+
+LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
+{
+    if (lParam)
+        m_left.m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
+}
+
+// -- commands ---------------------------------------------------------------------------
+void CPrivateChatMainDlg::OnNameLink()
+{
+    if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
+        pInfo->PopSeeInforDlgByID(m_dwPeerID, 0);
+}
+
+void CPrivateChatMainDlg::OnInvite()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。", kFaceNotice);
+        SetFocus();
+    }
+}
+
+void CPrivateChatMainDlg::OnReport()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法举报他人，请上线后再次尝试。", kFaceNotice);
+        return;
+    }
+    CVornaPoliceDlg report(this, 0, m_dwPeerID);
+    report.DoModal();
+}
+
+void CPrivateChatMainDlg::ShowDropMenu(UINT nMenuID, UINT nButtonID)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(nMenuID))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (pChats && pChats->m_inVoiceCall) {
+        for (UINT i = 0; i < pPopup->GetMenuItemCount(); ++i)
+            pPopup->EnableMenuItem(i, MF_BYPOSITION | MF_GRAYED);
+    }
+    CRect rc;
+    m_topToolBar.GetRect(nButtonID, &rc);
+    m_topToolBar.ClientToScreen(&rc);
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rc.left, rc.bottom, this);
+}
+
+BOOL CPrivateChatMainDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_PRIVATE_TOP_TOOLBAR) {
+        const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);
+        if (pBar->iItem == ID_CHAT_SEND_FILE)
+            ShowDropMenu(IDR_FILE_SEND_MENU, ID_CHAT_SEND_FILE);
+        else if (pBar->iItem == ID_CHAT_VOICE)
+            ShowDropMenu(IDR_VOICE_MENU, ID_CHAT_VOICE);
+        *pResult = TBDDRET_DEFAULT;
+        return TRUE;
+    }
+    return CChatMainBaseDlg::OnNotify(wParam, lParam, pResult);
+}
+
+// -- closing ------------------------------------------------------------------------
+void CPrivateChatMainDlg::Close(int nAsk)
+{
+    if (m_right.GetFileTaskCount() > 0) {
+        if (nAsk == 1 && SysMsgBox(L"关闭窗口将导致未完成的任务失败！您确定要继续该操作？", this, 0, L"Vorna提示", 1) != 1)
+            return;
+        m_right.CancelAllTasks();
+    }
+    if (m_nVoiceState) {
+        if (nAsk == 1 && SysMsgBox(L"关闭窗口将终止语音会话！您确定要继续执行该操作？", this, 0, L"Vorna提示", 1) != 1)
+            return;
+        m_right.StopVoice();
+        m_nVoiceState = 0;
+    }
+    ShowWindow(SW_MINIMIZE);
+    DestroyWindow();
+}
+
+void CPrivateChatMainDlg::OnDestroy()
+{
+    if (m_nVoiceState)
+        m_right.StopVoice();
+    FlushMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+    CChatMainBaseDlg::OnDestroy();
+}
+
+void CPrivateChatMainDlg::PostNcDestroy()
+{
+    CChatMainBaseDlg::PostNcDestroy();
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->RemovePrivateChatDlg(m_dwPeerID);
+    delete this;
+}

@@ -1,0 +1,368 @@
+// The private chat window after a real logon against the scripted server:
+// the send road's bytes, limits and refusals, the cache and the history,
+// the receive road with its queue, the typing notice and the shake the
+// left pane sends, the file-task limit of the right pane and the voice
+// refusal it sends. Time-outs read the driven clock.
+#include "IM/Chat/ChatTextHeader.h"
+#include "IM/Chat/FileTaskDlg.h"
+#include "IM/Chat/PrivateChatDlg.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/UserPaths.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "IMLib/TempFile/TempFileUploadManager.h"
+#include "MainWindowTestBase.h"
+#include "SentRecords.h"
+#include "Voice/VoiceManager.h"
+#include "WySystem/TimeCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+const uint32_t kFriend = 10003;
+const uint32_t kStranger = 20004;
+const size_t kHeaderChars = 70;
+
+uint32_t g_now = 100000;
+uint32_t DrivenClock()
+{
+    return g_now;
+}
+
+class PrivateChat : public CMainWindowTestBase {
+protected:
+    void SetUp() override
+    {
+        CMainWindowTestBase::SetUp();
+        if (HasFatalFailure())
+            return;
+        g_now = 100000;
+        CTimeCounter::SetClockSource(DrivenClock);
+        SetUserPathRoot(m_dir.Path());
+        ::CreateDirectoryW((m_dir.Path() + L"users").c_str(), nullptr);
+        ::CreateDirectoryW((m_dir.Path() + L"users\\" + std::to_wstring(kOwnID)).c_str(), nullptr);
+        if (!CIMTimeManager::GetSingleton())
+            m_pTime = Singleton<CIMTimeManager>::NewInstance();
+        CIMTimeManager::GetSingleton()->SetServerTime(1900000000);
+        ASSERT_TRUE(g_historyDB.Open(Narrow(m_dir.File(L"IM.db")).c_str()));
+        if (!CCommonDlgManager::GetSingleton())
+            CCommonDlgManager::NewInstance();
+        m_pChats = Singleton<CChatManager>::NewInstance();
+        m_pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
+        CRelationManager::GetSingleton()->AddFriend(kFriend, 1, "");
+        CRelationManager::GetSingleton()->GetUser(kFriend)->m_state = 6;
+    }
+    void TearDown() override
+    {
+        if (m_pChats)
+            m_pChats->CloseAllChatDlg();
+        Singleton<CChatManager>::RemoveInstance();
+        g_historyDB.Close();
+        if (m_pTime)
+            Singleton<CIMTimeManager>::RemoveInstance();
+        CTimeCounter::SetClockSource(nullptr);
+        CMainWindowTestBase::TearDown();
+    }
+    CPrivateChatMainDlg& Open(uint32_t dwPeer)
+    {
+        EXPECT_TRUE(m_pChats->OpenPrivateChatDlg(dwPeer));
+        CPrivateChatMainDlg* pDlg = dynamic_cast<CPrivateChatMainDlg*>(m_pChats->FindPrivateChatDlg(dwPeer));
+        EXPECT_NE(nullptr, pDlg);
+        PumpPending(AfxPreTranslateMessage);
+        return *pDlg;
+    }
+    static void Type(CPrivateChatMainDlg& chat, const std::wstring& text)
+    {
+        chat.m_left.m_richSend.SetSel(0, -1);
+        chat.m_left.m_richSend.ReplaceSel(text.c_str());
+    }
+    static std::wstring Text(CWnd& wnd)
+    {
+        CString text;
+        wnd.GetWindowText(text);
+        return static_cast<const wchar_t*>(text);
+    }
+    static std::wstring Record(CPrivateChatMainDlg& chat) { return Text(chat.m_left.m_richChat); }
+    static std::wstring Input(CPrivateChatMainDlg& chat) { return Text(chat.m_left.m_richSend); }
+    static bool Shows(CPrivateChatMainDlg& chat, const std::wstring& part) { return Record(chat).find(part) != std::wstring::npos; }
+    // The messages (4/1) sent; typing notices go out beside them.
+    std::vector<std::string> Send(CPrivateChatMainDlg& chat)
+    {
+        std::vector<std::string> messages;
+        for (const std::string& record : SentDuring([&] { chat.SendMsg(); })) {
+            if (record[0] == protocol::CHAT_CMD && record[1] == protocol::CHAT_PARA_MESSAGE)
+                messages.push_back(record);
+        }
+        return messages;
+    }
+    static size_t Buffered(uint32_t dwUserID)
+    {
+        return CRelationManager::GetSingleton()->GetUser(dwUserID)->m_msgIndex.GetBufferedCount();
+    }
+    static size_t Stored(uint32_t dwUserID)
+    {
+        LocalMsgList list;
+        LoadAllLocalMsgRecords(dwUserID, 6, list);
+        return list.size();
+    }
+    static stChatMessage Message(uint32_t dwKey, const char* pszText)
+    {
+        stChatMessage msg;
+        msg.key = dwKey;
+        msg.senderId = kFriend;
+        msg.receiverId = kOwnID;
+        CHARFORMATW format = {};
+        format.cbSize = sizeof(format);
+        format.yHeight = 180;
+        wcscpy(format.szFaceName, L"宋体");
+        msg.text = appWideToAnsi(FormatChatText(format, appAnsiToWide(pszText, CP_OEMCP)), CP_OEMCP);
+        msg.localTime.year = 2030;
+        msg.localTime.month = 1;
+        msg.localTime.day = 2;
+        msg.localTime.hour = 3;
+        return msg;
+    }
+
+    // The header's bytes in the system code page, from one message sent.
+    size_t HeaderBytes(CPrivateChatMainDlg& chat)
+    {
+        Type(chat, L"x");
+        const std::vector<std::string> sent = Send(chat);
+        g_now += 1000;
+        if (sent.size() != 1)
+            return 0;
+        return (static_cast<uint8_t>(sent[0][11]) | (static_cast<uint8_t>(sent[0][12]) << 8)) - 2;
+    }
+
+    CChatManager* m_pChats = nullptr;
+    CIMTimeManager* m_pTime = nullptr;
+};
+
+TEST_F(PrivateChat, ATextGoesOutAs4Slash1InTheSystemCodePageWithTheRelationFlag)
+{
+    struct Case {
+        const char* name;
+        uint32_t dwPeer;
+        uint8_t byFlag;
+    };
+    const Case kCases[] = {{"friend", kFriend, 0}, {"stranger", kStranger, protocol::CHAT_RELATION_NOT_FRIEND}};
+    for (const Case& c : kCases) {
+        CPrivateChatMainDlg& chat = Open(c.dwPeer);
+        Type(chat, L"你好，Vorna");
+        const std::vector<std::string> sent = Send(chat);
+        ASSERT_EQ(1u, sent.size()) << c.name;
+        const std::string& record = sent[0];
+        const std::string body = Narrow(L"你好，Vorna");
+        ASSERT_GE(record.size(), 13 + kHeaderChars + body.size() + 1) << c.name;
+        stSendChatMsgChatUserCmd head;
+        memcpy(&head, record.data(), sizeof(head));
+        EXPECT_EQ(protocol::CHAT_CMD, head.cmd) << c.name;
+        EXPECT_EQ(protocol::CHAT_PARA_MESSAGE, head.para) << c.name;
+        EXPECT_EQ(c.dwPeer, head.dwPeerID) << c.name;
+        EXPECT_EQ(c.byFlag, head.byRelation) << c.name;
+        const std::string text(record.data() + 13, head.wTextLen - 1);
+        EXPECT_EQ(strlen(text.c_str()), text.size()) << c.name << ": the length counts the text and its NUL";
+        EXPECT_EQ(body, text.substr(text.size() - body.size())) << c.name;
+        EXPECT_EQ(L"你好，Vorna", appAnsiToWide(text, CP_OEMCP).substr(kHeaderChars)) << c.name;
+        EXPECT_EQ('\0', record[13 + head.wTextLen - 1]) << c.name;
+        EXPECT_TRUE(Input(chat).empty()) << c.name;
+        EXPECT_TRUE(Shows(chat, L"你好，Vorna")) << c.name;
+        EXPECT_TRUE(Shows(chat, L"晨风")) << c.name << ": the own name heads the message";
+        CIMUser* pPeer = CRelationManager::GetSingleton()->GetUser(c.dwPeer);
+        ASSERT_NE(nullptr, pPeer) << c.name;
+        ASSERT_EQ(1u, pPeer->m_msgIndex.GetBufferedCount()) << c.name;
+        EXPECT_EQ(text, pPeer->m_msgIndex.GetMessages().front().text) << c.name;
+        EXPECT_EQ(kOwnID, pPeer->m_msgIndex.GetMessages().front().senderId) << c.name;
+    }
+    EXPECT_NE(nullptr, CRelationManager::GetSingleton()->GetUserInGroup(kStranger, 2)) << "a stranger written to joins group 2";
+}
+
+TEST_F(PrivateChat, TheLengthLimitAndTheSendGapKeepTheInput)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    const size_t nHeader = HeaderBytes(chat);
+    ASSERT_GE(nHeader, kHeaderChars);
+    // 7999 bytes of text with the header are sent, 8000 are not.
+    Type(chat, std::wstring(7999 - nHeader, L'a'));
+    std::vector<std::string> sent = Send(chat);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(8000, static_cast<uint8_t>(sent[0][11]) | (static_cast<uint8_t>(sent[0][12]) << 8));
+    g_now += 1000;
+    Type(chat, std::wstring(8000 - nHeader, L'a'));
+    EXPECT_TRUE(Send(chat).empty());
+    EXPECT_EQ(8000 - nHeader, Input(chat).size()) << "the refused text stays";
+    EXPECT_TRUE(Shows(chat, L" 消息太长, 请截短消息。 ("));
+    // Within 500 ms of the last send nothing happens at all.
+    g_now += 1000;
+    Type(chat, L"one");
+    ASSERT_EQ(1u, Send(chat).size());
+    g_now += 499;
+    Type(chat, L"two");
+    EXPECT_TRUE(Send(chat).empty());
+    EXPECT_EQ(L"two", Input(chat));
+    g_now += 1;
+    EXPECT_EQ(1u, Send(chat).size());
+    EXPECT_TRUE(Input(chat).empty());
+}
+
+TEST_F(PrivateChat, TheCacheIsStoredAtTenAndWhenTheWindowCloses)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    for (int i = 0; i < 9; ++i) {
+        g_now += 600;
+        Type(chat, L"line " + std::to_wstring(i));
+        ASSERT_EQ(1u, Send(chat).size());
+    }
+    EXPECT_EQ(9u, Buffered(kFriend));
+    EXPECT_EQ(0u, Stored(kFriend));
+    g_now += 600;
+    Type(chat, L"tenth");
+    ASSERT_EQ(1u, Send(chat).size());
+    EXPECT_EQ(0u, Buffered(kFriend));
+    EXPECT_EQ(10u, Stored(kFriend));
+    for (int i = 0; i < 3; ++i) {
+        g_now += 600;
+        Type(chat, L"after " + std::to_wstring(i));
+        ASSERT_EQ(1u, Send(chat).size());
+    }
+    chat.Close(0);
+    EXPECT_EQ(nullptr, m_pChats->FindPrivateChatDlg(kFriend));
+    EXPECT_EQ(0u, Buffered(kFriend));
+    EXPECT_EQ(13u, Stored(kFriend));
+}
+
+TEST_F(PrivateChat, QueuedMessagesShowInOrderAfterTheDeferredPopAndTheShake)
+{
+    CIMUser* pFriend = CRelationManager::GetSingleton()->GetUser(kFriend);
+    // One message only in the history, two still in memory.
+    LoadMsgIndexInfo(kFriend, 6);
+    pFriend->m_msgIndex.AddMsg(Message(0, "stored one"));
+    FlushMsgCacheToLocalDB(kFriend, 6);
+    pFriend->m_msgIndex.AddMsg(Message(0, "second"));
+    pFriend->m_msgIndex.AddMsg(Message(0, "third"));
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ASSERT_EQ(1u, pFriend->m_msgIndex.GetMessages().front().key);
+    chat.QueueMsg(0);
+    chat.SendMessage(WM_CHAT_SHOW_PENDING);
+    EXPECT_FALSE(chat.IsReady());
+    chat.PushMsg(pFriend->m_msgIndex.GetMessages().front());
+    chat.PushMsg(pFriend->m_msgIndex.GetMessages().back());
+    EXPECT_FALSE(Shows(chat, L"second"));
+    ASSERT_TRUE(logontest::Pump([&] { return chat.IsReady(); }));
+    const std::wstring shown = Record(chat);
+    const size_t nStored = shown.find(L"stored one"), nSecond = shown.find(L"second"), nThird = shown.find(L"third");
+    ASSERT_NE(std::wstring::npos, nStored) << "a key only in the history is read from it";
+    ASSERT_NE(std::wstring::npos, nSecond) << Narrow(shown);
+    ASSERT_NE(std::wstring::npos, nThird);
+    EXPECT_LT(nStored, nSecond);
+    EXPECT_LT(nSecond, nThird);
+
+    // A deferred shake also shows what came while it waited.
+    chat.SendMessage(WM_CHAT_DEFERRED_SHAKE);
+    pFriend->m_msgIndex.AddMsg(Message(0, "during the shake"));
+    chat.PushMsg(pFriend->m_msgIndex.GetMessages().back());
+    ASSERT_TRUE(logontest::Pump([&] { return chat.IsReady(); }));
+    EXPECT_TRUE(Shows(chat, L" 对方给您发送了一次窗口抖动。 ("));
+    EXPECT_TRUE(Shows(chat, L"during the shake"));
+    EXPECT_TRUE(chat.GetPendingMsgs().empty());
+}
+
+TEST_F(PrivateChat, TheTypingNoticeComesAndGoesWithAMessage)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.ShowInputNotify();
+    EXPECT_EQ(chat.GetPeerName() + L" - 正在输入...", Text(chat));
+    EXPECT_TRUE(chat.m_left.m_inputNotify.IsShowing());
+    chat.RecvChatMessage(Message(1, "hello there"));
+    EXPECT_EQ(L"和" + chat.GetPeerName() + L"聊天中", Text(chat));
+    EXPECT_FALSE(chat.m_left.m_inputNotify.IsShowing());
+    EXPECT_TRUE(Shows(chat, L"hello there"));
+}
+
+TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    const std::string typing = SentCmd(4, 2, std::string("\x13\x27\x00\x00\x01", 5));
+    const std::string shake = SentCmd(4, 4, std::string("\x13\x27\x00\x00", 4));
+    auto kinds = [](const std::vector<std::string>& records) {
+        std::vector<std::string> out;
+        for (const std::string& record : records)
+            out.push_back(record.substr(0, 2) + record.substr(6, 5));
+        return out;
+    };
+    auto body = [](const std::string& record) { return record.substr(0, 2) + record.substr(6); };
+    EXPECT_EQ(std::vector<std::string>{body(typing)}, kinds(SentDuring([&] { chat.m_left.OnRichSendInput(); })));
+    g_now += 6000;
+    EXPECT_TRUE(SentDuring([&] { chat.m_left.OnRichSendInput(); }).empty());
+    g_now += 1;
+    EXPECT_EQ(1u, SentDuring([&] { chat.m_left.OnRichSendInput(); }).size());
+
+    std::vector<std::string> sent = SentDuring([&] { chat.m_left.OnShakeWindow(); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(body(shake), sent[0].substr(0, 2) + sent[0].substr(6, 4));
+    EXPECT_TRUE(Shows(chat, L" 您给对方发送了一次窗口抖动。("));
+    g_now += 9999;
+    EXPECT_TRUE(SentDuring([&] { chat.m_left.OnShakeWindow(); }).empty());
+    EXPECT_TRUE(Shows(chat, L" 手累了吧，请休息一会儿。"));
+    CRelationManager::GetSingleton()->GetUser(kFriend)->m_state = 1;
+    g_now += 20000;
+    EXPECT_TRUE(SentDuring([&] { chat.m_left.OnShakeWindow(); }).empty());
+    EXPECT_TRUE(Shows(chat, L" 您的好友不在线或隐身，因此您不能发送窗口抖动。"));
+    CPrivateChatMainDlg& stranger = Open(kStranger);
+    EXPECT_TRUE(SentDuring([&] { stranger.m_left.OnShakeWindow(); }).empty());
+    EXPECT_TRUE(Shows(stranger, L" 对方不是您的好友，因此您不能发送窗口抖动。("));
+}
+
+TEST_F(PrivateChat, ASixthFileTaskGetsNoPanel)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    for (uint32_t dwTask = 1; dwTask <= 5; ++dwTask) {
+        const stFileTransEventInfo info{kFriend, dwTask, 100, 0, 0, "a.txt"};
+        EXPECT_TRUE(chat.AddRecvTask(info)) << dwTask;
+    }
+    const stFileTransEventInfo sixth{kFriend, 6, 100, 0, 0, "f.txt"};
+    EXPECT_FALSE(chat.AddRecvTask(sixth));
+    EXPECT_FALSE(chat.HasRecvTask(6));
+    EXPECT_FALSE(chat.SetRecvProgress(sixth, L"f.txt")) << "no call reaches a missing panel";
+    EXPECT_FALSE(chat.m_right.AddSendFileTask(7));
+    EXPECT_EQ(5, chat.m_right.GetFileTaskCount());
+    chat.SendMessage(WM_CHAT_DROP_RECV_TASK, 3);
+    EXPECT_EQ(4, chat.m_right.GetFileTaskCount());
+    EXPECT_TRUE(chat.AddRecvTask(sixth));
+    for (uint32_t dwTask : {1u, 2u, 4u, 5u, 6u})
+        chat.SendMessage(WM_CHAT_DROP_RECV_TASK, dwTask);
+    EXPECT_EQ(0, chat.m_right.GetFileTaskCount());
+    EXPECT_FALSE(chat.m_right.m_transFile.GetSafeHwnd()) << "the last panel takes the tab with it";
+    EXPECT_TRUE(chat.m_right.m_personalShow.IsWindowVisible());
+}
+
+TEST_F(PrivateChat, StoppingAWaitingRequestOfThePeerRefusesIt)
+{
+    CVoiceManager* pVoice = Singleton<CVoiceManager>::NewInstance();
+    pVoice->m_pNetIO = CClientNetService::GetSingleton();
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    EXPECT_TRUE(SentDuring([&] { chat.m_right.StopVoice(); }).empty()) << "no voice state sends nothing";
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_PEER_REQUEST, 1);
+    EXPECT_TRUE(chat.IsInVoice());
+    EXPECT_EQ(1, m_pChats->m_inVoiceCall);
+    const std::vector<std::string> sent = SentDuring([&] { chat.StopVoice(); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(SentCmd(13, 2, std::string("\x13\x27\x00\x00\x00", 5)).substr(6), sent[0].substr(6, 5));
+    EXPECT_EQ(13, sent[0][0]);
+    EXPECT_EQ(2, sent[0][1]);
+    EXPECT_FALSE(chat.IsInVoice());
+    EXPECT_EQ(0, m_pChats->m_inVoiceCall);
+    EXPECT_EQ(CPrivateChatRight::VOICE_NONE, chat.m_right.GetVoiceState());
+    pVoice->m_pNetIO = nullptr;
+    Singleton<CVoiceManager>::RemoveInstance();
+}
+} // namespace
