@@ -27,6 +27,8 @@ const LONG kThinLineHeight = 60;
 const LONG kNewLineHeight = 8 * 20;
 const DWORD kRunMask = 0xF000000F;
 const DWORD kLinkMask = 0xB2000035;
+// A plain run written after a link would otherwise carry on its marks.
+const DWORD kLinkMarks = CFM_LINK | CFM_PROTECTED;
 const BYTE kPitchAndFamily = 0x20;
 const int kWaitingFace = 2000;
 const int kMissingFace = 2001;
@@ -38,7 +40,7 @@ CHARFORMATW RunFormat(COLORREF cr, DWORD dwEffects, LONG yHeight)
 {
     CHARFORMATW cf = {};
     cf.cbSize = sizeof(cf);
-    cf.dwMask = kRunMask;
+    cf.dwMask = kRunMask | kLinkMarks;
     cf.dwEffects = dwEffects;
     cf.yHeight = yHeight;
     cf.crTextColor = cr;
@@ -218,6 +220,8 @@ void CWYIMShowRichEdit::AppendPlain(const std::wstring& text, const CHARFORMATW&
         return;
     MoveToEnd();
     CHARFORMATW format = cf;
+    format.dwMask |= kLinkMarks;
+    format.dwEffects &= ~kLinkMarks;
     InsertFormatted(text, format);
 }
 

@@ -35,12 +35,6 @@ public:
     void AddText(const std::wstring& text, COLORREF crText) override
     {
         m_view.InsertMsgText(text, crText, false);
-        // Text appended after a link takes the link's marks with it; the
-        // run just written is still selected.
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        cf.dwMask = CFM_LINK | CFM_PROTECTED;
-        m_view.SetSelectionCharFormat(cf);
     }
     void AddLink(const std::wstring& text, std::function<void()> onClick) override
     {

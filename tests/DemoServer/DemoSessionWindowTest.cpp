@@ -291,9 +291,10 @@ public:
     bool BalloonShown() const
     {
         return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+                   // The balloon is a layered dialog of its own.
                    wchar_t sz[64] = {};
                    ::GetClassNameW(hWnd, sz, 64);
-                   return _wcsicmp(sz, L"tooltips_class32") == 0;
+                   return wcscmp(sz, L"#32770") == 0 && (::GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYERED);
                }) != nullptr;
     }
 
