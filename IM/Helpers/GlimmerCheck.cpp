@@ -8,20 +8,13 @@
 namespace {
 const wchar_t kScheme[] = L"http://";
 const size_t kSchemeLength = 7;
-
-bool IsListed(const std::wstring& host, const std::vector<std::string>& hosts)
-{
-    const std::string narrow = appWideToAnsi(host, CP_OEMCP);
-    for (const std::string& allowed : hosts) {
-        if (!allowed.empty() && ::lstrcmpiA(allowed.c_str(), narrow.c_str()) == 0)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
-bool IsAllowedGlimmer(const std::wstring& text, const std::vector<std::string>& hosts, stGlimmerText* pParsed)
+bool IsAllowedGlimmer(const std::wstring& text, stGlimmerText* pParsed)
 {
+    CSysParameter* pSys = CSysParameter::GetSingleton();
+    if (!pSys)
+        return false;
     stGlimmerText parsed;
     if (GlimmerText::Parse(text, parsed) != GlimmerText::PARSE_OK)
         return false;
@@ -30,18 +23,12 @@ bool IsAllowedGlimmer(const std::wstring& text, const std::vector<std::string>& 
     if (parsed.HasThumb() && !GlimmerText::IsPlainName(parsed.thumbFile, L".gif"))
         return false;
     for (size_t nAt = text.find(kScheme); nAt != std::wstring::npos; nAt = text.find(kScheme, nAt + kSchemeLength)) {
-        const size_t nHost = nAt + kSchemeLength;
-        const size_t nSlash = text.find(L'/', nHost);
-        if (nSlash == std::wstring::npos || !IsListed(text.substr(nHost, nSlash - nHost), hosts))
+        const size_t nSlash = text.find(L'/', nAt + kSchemeLength);
+        if (nSlash == std::wstring::npos ||
+            !pSys->IsFlashHostAddress(appWideToAnsi(text.substr(nAt, nSlash + 1 - nAt), CP_OEMCP).c_str()))
             return false;
     }
     if (pParsed)
         *pParsed = parsed;
     return true;
-}
-
-bool IsAllowedGlimmer(const std::wstring& text, stGlimmerText* pParsed)
-{
-    CSysParameter* pSys = CSysParameter::GetSingleton();
-    return pSys && IsAllowedGlimmer(text, pSys->GetFlashHosts(), pParsed);
 }

@@ -6,9 +6,7 @@
 #include "IM/Face/GlimmerText.h"
 
 #include <string>
-#include <vector>
 
-// hosts: the allowed host names; compared without case.
-bool IsAllowedGlimmer(const std::wstring& text, const std::vector<std::string>& hosts, stGlimmerText* pParsed = nullptr);
-// The same against the system settings' list; false without them.
+// Against the system settings' list (a listed host or a name under it);
+// false without the settings.
 bool IsAllowedGlimmer(const std::wstring& text, stGlimmerText* pParsed = nullptr);
