@@ -8,8 +8,8 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IMLib/Logon/MainCharacter.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/Chat/ChatRecordIds.h"
-#include "IM/Chat/WebChatRecordDlg.h"
+#include "IM/ChatBase/ChatRecordIds.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"

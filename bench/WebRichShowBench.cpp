@@ -5,8 +5,8 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/WebRichShowCtrl.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/WebRichShowCtrl.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "IM/Chat/FileTaskDlg.h"
 
-#include "IM/Chat/ChatPaneIds.h"
+#include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"

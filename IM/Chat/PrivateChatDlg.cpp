@@ -1,8 +1,8 @@
 #include "IM/Chat/PrivateChatDlg.h"
 
-#include "IM/Chat/ChatIds.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/Chat/PrivateChatIds.h"
-#include "IM/Chat/VornaPoliceDlg.h"
+#include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Helpers/GlimmerCheck.h"
 #include "IM/Helpers/NameStringHelper.h"

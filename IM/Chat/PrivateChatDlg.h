@@ -11,7 +11,7 @@
 // queue). Also the peer's title, typing notice, window shake, animated
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
-#include "IM/Chat/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Chat/PrivateChatLeft.h"
 #include "IM/Chat/PrivateChatRight.h"
 #include "IM/Managers/ChatWindows.h"

@@ -1,9 +1,9 @@
 #include "IM/Chat/PrivateChatLeft.h"
 
 #include "FreeUI/SkinMenu.h"
-#include "IM/Chat/AddQuickReplyDlg.h"
-#include "IM/Chat/ChatIds.h"
-#include "IM/Chat/HotKeyText.h"
+#include "IM/ChatBase/AddQuickReplyDlg.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/HotKeyText.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/Face/ShowGlimmerDlg.h"

@@ -6,7 +6,7 @@
 // menu, the records button, the tool tips, and the notice line of a
 // friend's invitation into a voice channel. The owner sets the peer's
 // window (m_pOwner) before creating the pane (dialog 148). UI thread only.
-#include "IM/Chat/ChatLeftBaseDlg.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
 #include "IM/Chat/InputNotifyWnd.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "IM/Chat/PrivateChatRight.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatPaneIds.h"
+#include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"

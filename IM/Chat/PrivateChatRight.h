@@ -7,7 +7,7 @@
 // it. The owner sets the peer and itself before creating the pane (dialog
 // 149). UI thread only.
 #include "FreeUI/wyTabWnd.h"
-#include "IM/Chat/ChatRecordTab.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PersonalShowDlg.h"
 #include "IM/Chat/TransFileDlg.h"
 #include "IM/Chat/VoiceConversationDlg.h"

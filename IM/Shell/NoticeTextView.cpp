@@ -1,7 +1,7 @@
 // The notice dialogs' rich view, made of the chat display.
 #include "IM/Managers/NoticeTextView.h"
 
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Managers/ChatManager.h"
-#include "IM/Chat/HTMLFormatParser.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"

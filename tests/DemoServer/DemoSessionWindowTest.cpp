@@ -17,7 +17,7 @@
 // the server gives for a friend not logged on.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
-#include "IM/Chat/ChatIds.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"

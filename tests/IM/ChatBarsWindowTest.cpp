@@ -2,11 +2,11 @@
 // limit, the toggles, a face the system lacks, heights whatever the
 // screen resolution) and the close-chat notice with its check box, under
 // a virtual display; the bar as it looks with its skin.
-#include "IM/Chat/ChatIds.h"
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/CloseChatNotifyDlg.h"
-#include "IM/Chat/FontBarDlg.h"
-#include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/CloseChatNotifyDlg.h"
+#include "IM/ChatBase/FontBarDlg.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/UserPaths.h"

@@ -2,10 +2,10 @@
 // show pane (both big heads, the level rows and their tips, a press handed
 // on to its host), the typing strip, and the order member lists sort by.
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatPaneIds.h"
+#include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Chat/InputNotifyWnd.h"
 #include "IM/Chat/PersonalShowDlg.h"
-#include "IM/Chat/WyUserListCtrl.h"
+#include "IM/ChatBase/WyUserListCtrl.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserPaths.h"

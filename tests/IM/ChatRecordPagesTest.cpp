@@ -1,7 +1,7 @@
 #include "ChatRecordSeeds.h"
 #include "HistoryDBTestSupport.h"
 
-#include "IM/Chat/ChatRecordPages.h"
+#include "IM/ChatBase/ChatRecordPages.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 
 #include <gtest/gtest.h>

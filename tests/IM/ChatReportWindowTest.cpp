@@ -4,9 +4,9 @@
 // history page and the unwritten messages, the submit rule and what
 // submitting says, under a virtual display.
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/AddQuickReplyDlg.h"
-#include "IM/Chat/ChatPaneIds.h"
-#include "IM/Chat/VornaPoliceDlg.h"
+#include "IM/ChatBase/AddQuickReplyDlg.h"
+#include "IM/ChatBase/ChatPaneIds.h"
+#include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/UserPaths.h"

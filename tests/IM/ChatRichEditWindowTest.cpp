@@ -3,11 +3,11 @@
 // the object cap, pastes of real clipboard contents (hostile ones
 // included), the emoticon tip, saving a face, and the input box and the
 // face picker on the screen.
-#include "IM/Chat/ChatDataSource.h"
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/HTMLFormatParser.h"
-#include "IM/Chat/ResourceStream.h"
-#include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/ChatBase/ChatDataSource.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
+#include "IM/ChatBase/ResourceStream.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Face/EmotionTransTip.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/ShellServices/FileDigest.h"

@@ -6,8 +6,8 @@
 // check page, selections across a link, channel links back to back,
 // actions, right clicks), faces as text, and a view on the screen.
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/Notice/WebHelper.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/ConfigFolder.h"

@@ -1,5 +1,5 @@
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/ChatTextScanner.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/ChatTextScanner.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The delete-more question of the records viewer under a virtual display:
 // its start state, the result of each choice and how it looks.
-#include "IM/Chat/DelMoreChatRecordDlg.h"
+#include "IM/ChatBase/DelMoreChatRecordDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 
 #include "DrivenDialog.h"

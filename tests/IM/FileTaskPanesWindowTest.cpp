@@ -3,7 +3,7 @@
 // and accepting, refusing and cancelling through the file-transfer facade
 // over the wyP2PFileTrans stand-in, with a second client instance as the
 // peer and the signalling relayed as the server would.
-#include "IM/Chat/ChatPaneIds.h"
+#include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/TransFileDlg.h"
 #include "IMBaseLib/UserPaths.h"

@@ -3,7 +3,7 @@
 // the receive road with its queue, the typing notice and the shake the
 // left pane sends, the file-task limit of the right pane and the voice
 // refusal it sends. Time-outs read the driven clock.
-#include "IM/Chat/ChatTextHeader.h"
+#include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Managers/ChatManager.h"

@@ -1,6 +1,6 @@
-#include "IM/Chat/ResourceStream.h"
+#include "IM/ChatBase/ResourceStream.h"
 
-#include "IM/Chat/ChatTextScanner.h"
+#include "IM/ChatBase/ChatTextScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/VornaFormat.h"
-#include "IM/Chat/WebRichShowCtrl.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/VornaFormat.h"
+#include "IM/ChatBase/WebRichShowCtrl.h"
 #include "IMTestSupport.h"
 #include "WySystem/StringConv.h"
 

@@ -1,6 +1,6 @@
-#include "IM/Chat/ChatTextScanner.h"
+#include "IM/ChatBase/ChatTextScanner.h"
 
-#include "IM/Chat/ChatTextHeader.h"
+#include "IM/ChatBase/ChatTextHeader.h"
 
 #include <cwchar>
 

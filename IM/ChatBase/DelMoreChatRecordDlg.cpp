@@ -1,6 +1,6 @@
-#include "IM/Chat/DelMoreChatRecordDlg.h"
+#include "IM/ChatBase/DelMoreChatRecordDlg.h"
 
-#include "IM/Chat/ChatRecordIds.h"
+#include "IM/ChatBase/ChatRecordIds.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 
 #include <iterator>

@@ -5,8 +5,8 @@
 // page can take its place; the default page shows the newest page of the
 // conversation's records in a record view. UI thread only.
 #include "FreeUI/wyTabWnd.h"
-#include "IM/Chat/ChatRecordPages.h"
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/ChatRecordPages.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 
 #include <cstdint>
 #include <functional>

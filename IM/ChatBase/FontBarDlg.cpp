@@ -1,8 +1,8 @@
-#include "IM/Chat/FontBarDlg.h"
+#include "IM/ChatBase/FontBarDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatIds.h"
-#include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Config/UserParameter.h"
 

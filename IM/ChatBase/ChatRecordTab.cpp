@@ -1,4 +1,4 @@
-#include "IM/Chat/ChatRecordTab.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IMLib/Logon/MainCharacter.h"

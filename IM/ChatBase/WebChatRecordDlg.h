@@ -19,8 +19,8 @@
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SkinEdit.h"
 #include "FreeUI/wyTabWnd.h"
-#include "IM/Chat/ChatRecordPages.h"
-#include "IM/Chat/WebRichShowCtrl.h"
+#include "IM/ChatBase/ChatRecordPages.h"
+#include "IM/ChatBase/WebRichShowCtrl.h"
 
 #include <cstdint>
 #include <memory>

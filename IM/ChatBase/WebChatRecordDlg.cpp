@@ -1,10 +1,10 @@
-#include "IM/Chat/WebChatRecordDlg.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/SkinMenuChar.h"
-#include "IM/Chat/ChatRecordIds.h"
-#include "IM/Chat/DelMoreChatRecordDlg.h"
+#include "IM/ChatBase/ChatRecordIds.h"
+#include "IM/ChatBase/DelMoreChatRecordDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Skin/AppResources.h"

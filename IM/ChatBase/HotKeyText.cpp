@@ -1,4 +1,4 @@
-#include "IM/Chat/HotKeyText.h"
+#include "IM/ChatBase/HotKeyText.h"
 
 #include <windows.h>
 

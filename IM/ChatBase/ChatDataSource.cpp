@@ -1,4 +1,4 @@
-#include "IM/Chat/ChatDataSource.h"
+#include "IM/ChatBase/ChatDataSource.h"
 
 #include "Platform/Afx/Image.h"
 

@@ -1,5 +1,5 @@
 // The view's link clicks, context menu and commands.
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 
 #include "FreeUI/SkinMenu.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"

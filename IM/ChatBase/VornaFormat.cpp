@@ -1,4 +1,4 @@
-#include "IM/Chat/VornaFormat.h"
+#include "IM/ChatBase/VornaFormat.h"
 
 #include "FreeUI/WebBrowser/WebAddress.h"
 #include "IMLib/Config/SysParameter.h"

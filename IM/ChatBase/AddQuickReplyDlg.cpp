@@ -1,6 +1,6 @@
-#include "IM/Chat/AddQuickReplyDlg.h"
+#include "IM/ChatBase/AddQuickReplyDlg.h"
 
-#include "IM/Chat/ChatPaneIds.h"
+#include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/ChangeUserDlg.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,13 +1,13 @@
 // The viewer's commands beside paging: the context menu, the calendar,
 // saving a picture or face, adding a picture to the custom faces and the
 // double click.
-#include "IM/Chat/WebChatRecordDlg.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
-#include "IM/Chat/ChatRecordIds.h"
-#include "IM/Chat/HTMLFormatParser.h"
-#include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/ChatBase/ChatRecordIds.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Face/AddUserDefFaceDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"

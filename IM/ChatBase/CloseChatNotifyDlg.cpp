@@ -1,6 +1,6 @@
-#include "IM/Chat/CloseChatNotifyDlg.h"
+#include "IM/ChatBase/CloseChatNotifyDlg.h"
 
-#include "IM/Chat/ChatIds.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Notice/ChangeUserDlg.h"
 #include "IM/Skin/AppResources.h"

@@ -1,9 +1,9 @@
-#include "IM/Chat/WebRichShowCtrl.h"
+#include "IM/ChatBase/WebRichShowCtrl.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatTextHeader.h"
-#include "IM/Chat/ChatTextScanner.h"
-#include "IM/Chat/VornaFormat.h"
+#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/ChatBase/VornaFormat.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,4 +1,4 @@
-#include "IM/Chat/ChatTextHeader.h"
+#include "IM/ChatBase/ChatTextHeader.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,4 +1,4 @@
-#include "IM/Chat/HTMLFormatParser.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
 
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

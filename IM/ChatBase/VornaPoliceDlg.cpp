@@ -1,8 +1,8 @@
-#include "IM/Chat/VornaPoliceDlg.h"
+#include "IM/ChatBase/VornaPoliceDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatPaneIds.h"
-#include "IM/Chat/ChatTextScanner.h"
+#include "IM/ChatBase/ChatPaneIds.h"
+#include "IM/ChatBase/ChatTextScanner.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/ChangeUserDlg.h"

@@ -1,11 +1,11 @@
 // The input box's paste: what another program put on the clipboard or
 // dropped, taken in the first form the box understands.
-#include "IM/Chat/WYIMSendRichEdit.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
 
 #include "FreeUI/WyImageDll.h"
-#include "IM/Chat/ChatDataSource.h"
-#include "IM/Chat/ChatTextScanner.h"
-#include "IM/Chat/HTMLFormatParser.h"
+#include "IM/ChatBase/ChatDataSource.h"
+#include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
 #include "IMLib/DataList/AnimationFaceHelp.h"
 #include "WySystem/Log.h"
 

@@ -1,4 +1,4 @@
-#include "IM/Chat/ChatRecordPages.h"
+#include "IM/ChatBase/ChatRecordPages.h"
 
 #include <algorithm>
 #include <cwchar>

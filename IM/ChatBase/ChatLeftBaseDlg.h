@@ -11,9 +11,9 @@
 #include "FreeUI/FreeToolBar.h"
 #include "FreeUI/FreeUIDialog.h"
 #include "IM/CatchScreen/InsertImage.h"
-#include "IM/Chat/FontBarDlg.h"
-#include "IM/Chat/WYIMSendRichEdit.h"
-#include "IM/Chat/WYIMShowRichEdit.h"
+#include "IM/ChatBase/FontBarDlg.h"
+#include "IM/ChatBase/WYIMSendRichEdit.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/Face/FacePickerHosts.h"
 #include "IM/Skin/SplitterControl.h"
 

@@ -1,4 +1,4 @@
-#include "IM/Chat/WyUserListCtrl.h"
+#include "IM/ChatBase/WyUserListCtrl.h"
 
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,4 +1,4 @@
-#include "IM/Chat/ResourceStream.h"
+#include "IM/ChatBase/ResourceStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "IM/Chat/ChatLeftBaseDlg.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatIds.h"
-#include "IM/Chat/ChatKeys.h"
-#include "IM/Chat/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatKeys.h"
+#include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"

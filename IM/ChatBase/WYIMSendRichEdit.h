@@ -6,7 +6,7 @@
 // shortcut tip opened by "/". Pasted and dropped data comes from any
 // program: a picture path in it is inserted only as a picture GDI+ decodes,
 // re-encoded. UI thread only.
-#include "IM/Chat/WYIMRichEditBase.h"
+#include "IM/ChatBase/WYIMRichEditBase.h"
 #include "IM/Face/EmotionTransTip.h"
 #include "IM/Face/ShowFaceDlg.h"
 

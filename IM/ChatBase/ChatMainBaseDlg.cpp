@@ -1,8 +1,8 @@
-#include "IM/Chat/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatMainBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Chat/ChatKeys.h"
-#include "IM/Chat/CloseChatNotifyDlg.h"
+#include "IM/ChatBase/ChatKeys.h"
+#include "IM/ChatBase/CloseChatNotifyDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"

@@ -1,10 +1,10 @@
 // The left pane's tools: pictures, screen capture, the face picker and the
 // send-key and capture menus.
 #include "IM/CatchScreen/CatchScreen.h"
-#include "IM/Chat/ChatIds.h"
-#include "IM/Chat/ChatLeftBaseDlg.h"
-#include "IM/Chat/ChatMainBaseDlg.h"
-#include "IM/Chat/HotKeyText.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
+#include "IM/ChatBase/ChatMainBaseDlg.h"
+#include "IM/ChatBase/HotKeyText.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellLog.h"

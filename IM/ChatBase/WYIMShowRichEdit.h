@@ -11,8 +11,8 @@
 // InsertMsgText for the sender's name and the time; InsertNewLine;
 // AddMsgUBB with the body's indent and a waiting list; InsertNewLine;
 // EndInsertMsg.
-#include "IM/Chat/ChatTextScanner.h"
-#include "IM/Chat/WYIMRichEditBase.h"
+#include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/ChatBase/WYIMRichEditBase.h"
 
 #include <cstdint>
 #include <functional>
