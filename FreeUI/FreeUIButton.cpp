@@ -71,7 +71,7 @@ CFreeUIButton::~CFreeUIButton()
 
 void CFreeUIButton::DestroyIcons()
 {
-    if (m_hIconHover)
+    if (m_hIconHover && m_hIconHover != m_hIconNormal)
         ::DestroyIcon(m_hIconHover);
     if (m_hIconNormal)
         ::DestroyIcon(m_hIconNormal);
@@ -194,7 +194,24 @@ void CFreeUIButton::SetIcon(HMODULE hModule, UINT nNormalIcon, UINT nHoverIcon)
 {
     DestroyIcons();
     m_hIconNormal = static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(nNormalIcon), IMAGE_ICON, 0, 0, 0));
-    m_hIconHover = static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(nHoverIcon), IMAGE_ICON, 0, 0, 0));
+    m_hIconHover = nHoverIcon == nNormalIcon
+                       ? m_hIconNormal
+                       : static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(nHoverIcon), IMAGE_ICON, 0, 0, 0));
+}
+
+void CFreeUIButton::CopyImagesFrom(const CFreeUIButton& other)
+{
+    for (int i = 0; i < 4; ++i) {
+        m_bmpStatePlain[i].DeleteObject();
+        m_bmpState[i].DeleteObject();
+        if (other.m_bmpStatePlain[i].GetSafeHandle())
+            m_bmpStatePlain[i].Attach(CopyOfFormat(other.m_bmpStatePlain[i]));
+        if (other.m_bmpState[i].GetSafeHandle())
+            m_bmpState[i].Attach(CopyOfFormat(other.m_bmpState[i]));
+    }
+    m_colorizeParam = other.m_colorizeParam;
+    m_crTransparent = other.m_crTransparent;
+    m_crTransparentColorized = other.m_crTransparentColorized;
 }
 
 void CFreeUIButton::SetTextPos(int x, int y)

@@ -24,6 +24,10 @@ public:
     void SetImageFile(LPCWSTR lpszNormal, LPCWSTR lpszHover, LPCWSTR lpszDown, LPCWSTR lpszDisable, BOOL bResize);
     // Takes the four bitmaps over (the passed objects are left empty).
     void SetImage(CBitmap& bmpNormal, CBitmap& bmpHover, CBitmap& bmpDown, CBitmap& bmpDisable, BOOL bResize);
+    // Copies another button's pictures, plain and recoloured, with its key
+    // colours: a row of like buttons loads and recolours one set only.
+    void CopyImagesFrom(const CFreeUIButton& other);
+    // One icon serves both states when the two ids are the same.
     void SetIcon(HMODULE hModule, UINT nNormalIcon, UINT nHoverIcon);
     void SetTextPos(int x, int y);
     // Centres icon and caption in the client area.

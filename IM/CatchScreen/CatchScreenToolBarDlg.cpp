@@ -58,7 +58,11 @@ BOOL CCatchScreenToolBarDlg::OnInitDialog()
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         CFreeUIButton& button = m_buttons[i];
         button.CreateFromImage(this, kButtons[i].nID, ProgramModule(), IDB_CATCH_BUTTON, i * kButtonStep, 0, FALSE);
-        GiveImageSet(&button);
+        // All ten share one picture set: recolour it once.
+        if (i == 0)
+            GiveImageSet(&button);
+        else
+            button.CopyImagesFrom(m_buttons[0]);
         button.SetIcon(ProgramModule(), kButtons[i].nIcon, kButtons[i].nIcon);
         button.m_rcIcon = {2, 2, 20, 20};
         m_tip.AddTool(&button, kButtons[i].pszTip);
