@@ -19,10 +19,13 @@ protected:
             pNote->DestroyWindow();
         CMainWindowTestBase::TearDown();
     }
+    // The request of the opening has reached the server when it returns.
     CNoteBook& Open()
     {
-        CNoteBook::ShowNoteBook(nullptr);
-        PumpPending(AfxPreTranslateMessage);
+        SentDuring([] {
+            CNoteBook::ShowNoteBook(nullptr);
+            PumpPending(AfxPreTranslateMessage);
+        });
         return *CNoteBook::GetNoteBook();
     }
     static void Type(CNoteBook& note, const std::wstring& text)
@@ -41,7 +44,10 @@ protected:
 TEST_F(NoteBook, EveryOpeningAsksTheServerOnce)
 {
     for (int nOpening = 0; nOpening < 2; ++nOpening) {
-        const std::vector<std::string> sent = SentDuring([&] { Open(); });
+        const std::vector<std::string> sent = SentDuring([&] {
+            CNoteBook::ShowNoteBook(nullptr);
+            PumpPending(AfxPreTranslateMessage);
+        });
         ASSERT_EQ(1u, sent.size()) << nOpening;
         EXPECT_TRUE(IsRequest(sent[0])) << nOpening;
         EXPECT_TRUE(SentDuring([&] { CNoteBook::ShowNoteBook(nullptr); }).empty()) << "an open notebook asks nothing";
