@@ -196,7 +196,9 @@ void CTempChatDlg::LoadSkin()
     // Bits 0 and 2 of the peer's profile flags mark a name drawn in purple.
     if (pPeer && (pPeer->m_info.dwNameColorFlags & 0x05))
         m_crName = kSpecialName;
-    if (m_nameLink.m_hWnd) {
+    // The link keeps its own colours on its white ground; only a marked
+    // name takes the purple.
+    if (m_nameLink.m_hWnd && m_crName == kSpecialName) {
         m_nameLink.m_crText = m_crName;
         m_nameLink.m_crLink = m_crName;
     }

@@ -4,6 +4,8 @@
 #include "IM/ChatBase/NoteBook.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "MainWindowTestBase.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,18 @@ TEST_F(NoteBook, ClosingAsksAboutUnsavedEditsAsTheWayAndTheStateSay)
     ASSERT_EQ(1u, sent.size()) << "yes saves, then closes";
     EXPECT_EQ(16, sent[0][1]);
     EXPECT_EQ(nullptr, CNoteBook::GetNoteBook());
+}
+
+TEST_F(NoteBook, TheNotebookWithANoteLooksAsItShould)
+{
+    CNoteBook& note = Open();
+    CNoteBook::SetNoteText(Narrow(L"周六晚上八点：公会战\r记得带药水"));
+    ::SetWindowPos(note.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    note.m_btnClose.SetFocus();
+    PumpPending(AfxPreTranslateMessage);
+    ::RedrawWindow(note.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(note.m_hWnd), L"NoteBook_note", {8, 60}));
 }
 
 TEST_F(NoteBook, TheBoxTakesNoFaceAndNoPicture)

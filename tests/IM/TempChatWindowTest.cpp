@@ -15,6 +15,8 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "MainWindowTestBase.h"
 #include "SentRecords.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "WySystem/TimeCounter.h"
 
 #include <gtest/gtest.h>
@@ -296,26 +298,44 @@ TEST_F(TempChat, TheTitleNamesTheSource)
     EXPECT_EQ(L"路人甲(20004)", Open(kStranger).GetNameText()) << "a member is named by his flock card";
 }
 
-TEST_F(TempChat, AnOlderReceivedMessageCarriesItsDate)
+stChatMessage Received(uint32_t dwSender, uint32_t dwReceiver, const wchar_t* pszText, int nDay)
 {
-    CTempChatDlg& chat = Open(kStranger);
     CHARFORMATW format = {};
     format.cbSize = sizeof(format);
     format.yHeight = 180;
     wcscpy(format.szFaceName, L"宋体");
     stChatMessage msg;
-    msg.senderId = kStranger;
-    msg.receiverId = kOwnID;
-    msg.text = Narrow(FormatChatText(format, L"早上好"));
+    msg.senderId = dwSender;
+    msg.receiverId = dwReceiver;
+    msg.text = appWideToAnsi(FormatChatText(format, pszText), CP_OEMCP);
     msg.localTime.year = 2030;
     msg.localTime.month = 1;
-    msg.localTime.day = 2;
+    msg.localTime.day = static_cast<uint8_t>(nDay);
     msg.localTime.hour = 3;
     msg.localTime.minute = 4;
     msg.localTime.second = 5;
-    chat.RecvChatMessage(msg);
+    return msg;
+}
+
+TEST_F(TempChat, AnOlderReceivedMessageCarriesItsDate)
+{
+    CTempChatDlg& chat = Open(kStranger);
+    chat.RecvChatMessage(Received(kStranger, kOwnID, L"早上好", 2));
     EXPECT_TRUE(Shows(chat, L"(2030-1-2  03:04:05)")) << Narrow(Record(chat));
     EXPECT_TRUE(Shows(chat, L"早上好"));
+}
+
+TEST_F(TempChat, AWindowFromAFlockWithItsMessagesLooksAsItShould)
+{
+    CTempChatDlg& chat = Open(kStranger);
+    chat.RecvChatMessage(Received(kStranger, kOwnID, L"你好，我们在星河小队见过", 2));
+    chat.RecvChatMessage(Received(kOwnID, kStranger, L"是的，晚上一起下副本吧", 3));
+    chat.m_left.m_richSend.SetWindowText(L"好的");
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    PumpPending(AfxPreTranslateMessage);
+    ::RedrawWindow(chat.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"TempChat_flock", {8, 300}));
 }
 
 TEST_F(TempChat, ClosingWritesTheBufferedMessages)
