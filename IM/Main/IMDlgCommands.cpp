@@ -1,6 +1,7 @@
 // The buddy list's commands: its buttons, the presence, main and face
 // menus, and the global hot keys it registers and answers.
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/ChatBase/NoteBook.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
@@ -165,6 +166,9 @@ BOOL CIMDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_IM_CREATE_CHANNEL:
         OnCreateChannel();
+        return TRUE;
+    case IDC_IM_NOTEBOOK:
+        CNoteBook::ShowNoteBook(GetTopLevelParent());
         return TRUE;
     case IDC_IM_NEWBIE_CARD: {
         CSysParameter* pSys = CSysParameter::GetSingleton();

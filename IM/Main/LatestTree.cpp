@@ -10,6 +10,7 @@
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/Log.h"
 
 #include <cstring>
@@ -569,10 +570,22 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
         if (byKind == 3)
             ToggleFlockPictures(key.dwID);
         return;
+    case ID_ADD_FRIEND:
+    case ID_BLACK_ADD_FRIEND:
+        if (bUser)
+            OnMenuStrange_AddFriend(key.dwID);
+        return;
     default:
         // The rest open windows of the chat, flock and search subsystems.
         return;
     }
+}
+
+void CLatestTree::OnMenuStrange_AddFriend(uint32_t dwUserID)
+{
+    stAddRequestRelationUserCmd request;
+    request.dwUserID = dwUserID;
+    SendToServer(&request, sizeof(request));
 }
 
 void CLatestTree::RemoveEntry(const stLatestKey& key)

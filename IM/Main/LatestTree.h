@@ -77,6 +77,9 @@ public:
     void UpdateAllHeads();
     void DeleteLatestItem(uint8_t byKind, uint32_t dwID);
     void ShowOptionsMenu(CPoint ptScreen);
+    // Asks the server to add the user as a friend (5/10); its answer comes
+    // through the relation category.
+    static void OnMenuStrange_AddFriend(uint32_t dwUserID);
 
     // Opens the entry's conversation; false when nothing was opened (a
     // black-listed user, a group while offline, no key).

@@ -1,5 +1,6 @@
 #include "IM/Shell/AppCommandParser_MainChar.h"
 
+#include "IM/ChatBase/NoteBook.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/HeadImage/UserDefHeadDlg.h"
@@ -81,9 +82,14 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
     case MAINCHAREVT_USER_STATE:
         OnUserStateChange(static_cast<uint32_t>(wParam), true);
         return true;
+    case MAINCHAREVT_NOTE_TEXT: {
+        const char* pszNote = static_cast<const char*>(RecordOf(wParam));
+        if (pszNote)
+            CNoteBook::SetNoteText(std::string(pszNote, strnlen(pszNote, LengthOf(lParam))));
+        return true;
+    }
     case MAINCHAREVT_NOTE_SAVED:
-        // Without a notebook window the desktop shows the success.
-        Box(L"记事本保存至服务器成功。", 3);
+        CNoteBook::OnSaveResult();
         return true;
     case MAINCHAREVT_CHANNEL_USER_INFO:
         OnChannelUserInfo(RecordOf(wParam), LengthOf(lParam));

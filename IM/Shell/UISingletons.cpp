@@ -1,6 +1,7 @@
 #include "IM/Shell/UISingletons.h"
 
 #include "IM/Chat/PrivateChatDlg.h"
+#include "IM/Chat/TempChatDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/Colorize/PaletteManager.h"
@@ -73,8 +74,10 @@ void CreateUISingletons()
     if (CPluginManager* pPlugins = Make<CPluginManager>())
         pPlugins->LoadPlugins();
     Make<CCommonDlgManager>();
-    if (CChatManager* pChats = Make<CChatManager>())
+    if (CChatManager* pChats = Make<CChatManager>()) {
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
+        pChats->SetTempChatMaker(CTempChatDlg::Make);
+    }
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();

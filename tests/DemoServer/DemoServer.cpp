@@ -31,6 +31,9 @@ const uint8_t kWrongPassword = 4;
 const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
 const uint8_t kLogOffPara = 50;
+// The notebook request, a bare header; a note holds at most 1024 bytes and its NUL.
+const uint8_t kNotebookRequest = 15;
+const uint16_t kMaxNoteBytes = 1025;
 // The own-profile requests, each a bare header.
 const uint8_t kAskBaseInfo = 7, kAskDetailInfo = 45, kAskSettings = 11;
 const uint32_t kVerificationNeeded = 2;
@@ -421,6 +424,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnVoice(conn.dwUser, record)) {
 
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
+    } else if (cmd == protocol::MAINCHAR_CMD && OnNotebook(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -712,9 +716,61 @@ void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
     }
 }
 
+void CDemoServer::PassTempChat(stConnection& from, const std::string& record)
+{
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    stTempChatMsgChatUserCmd head;
+    if (!ReadAs(record, head) || record.size() < sizeof(head) + head.wTextLen)
+        return Log(Name(from.dwUser) + " sent a temporary chat record shorter than its text: dropped");
+    std::string out = record.substr(0, sizeof(head) + head.wTextLen);
+    const uint32_t dwPeer = head.dwSenderID;
+    stTempChatMsgChatUserCmd* pOut = reinterpret_cast<stTempChatMsgChatUserCmd*>(&out[0]);
+    stConnection* pTo = ConnectionOf(dwPeer);
+    if (!pTo && para == protocol::CHAT_PARA_TEMP_MESSAGE && m_world.Find(dwPeer)) {
+        // The demo's double: someone met in a group who is not logged on
+        // answers with the same text; the record already names him.
+        Send(from, out);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({from.dwUser, protocol::CHAT_CMD, para, dwPeer, 0});
+        return;
+    }
+    if (!pTo)
+        return Log(Name(from.dwUser) + " wrote to " + std::to_string(dwPeer) + ", who is not logged on: dropped");
+    pOut->dwSenderID = from.dwUser;
+    Send(*pTo, out);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_deliveries.push_back({dwPeer, protocol::CHAT_CMD, para, from.dwUser, 0});
+}
+
+bool CDemoServer::OnNotebook(stConnection& conn, const std::string& record)
+{
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    if (para == kNotebookRequest) {
+        const std::string& note = m_notes[conn.dwUser];
+        stNotebookMainCharCmd answer;
+        answer.wLength = static_cast<uint16_t>(note.size() + 1);
+        Send(conn, Bytes(answer) + note + std::string(1, '\0'));
+        return true;
+    }
+    if (para != protocol::MAINCHAR_PARA_NOTEBOOK)
+        return false;
+    stNotebookMainCharCmd save;
+    if (!ReadAs(record, save) || save.wLength == 0 || save.wLength > kMaxNoteBytes ||
+        record.size() < sizeof(save) + save.wLength) {
+        Log(Name(conn.dwUser) + " sent a note that does not fit its record: dropped");
+        return true;
+    }
+    const char* pText = record.data() + sizeof(save);
+    m_notes[conn.dwUser].assign(pText, strnlen(pText, save.wLength));
+    Send(conn, Bytes(stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK_SAVED)));
+    return true;
+}
+
 void CDemoServer::PassChat(stConnection& from, const std::string& record)
 {
     const uint8_t para = static_cast<uint8_t>(record[1]);
+    if (para == protocol::CHAT_PARA_TEMP_MESSAGE || para == protocol::CHAT_PARA_TEMP_MESSAGE_2)
+        return PassTempChat(from, record);
     // Private messages, typing notices and shakes carry the peer right after the head.
     if (para != protocol::CHAT_PARA_MESSAGE && para != protocol::CHAT_PARA_MESSAGE_2 &&
         para != protocol::CHAT_PARA_INPUT_NOTIFY && para != protocol::CHAT_PARA_SHAKE_WINDOW)

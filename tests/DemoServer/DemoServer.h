@@ -56,6 +56,12 @@
 //   for a visible arrival and 13/40 when he leaves (13/39, 16/29 naming his
 //   channel, or a dropped connection); a leave naming another channel is
 //   ignored. An invisible member is in nobody else's 25/8.
+// - 4/10 and 4/11, the temporary chat, pass as 4/1 does, with the sender's
+//   id in place of the peer's and the source group and kind kept; a 4/10 to
+//   someone not logged on is answered as him with the same text.
+// - One note a user is kept for the run: 3/15 is answered with 3/16 and
+//   the kept note (empty at first), a 3/16 from the client keeps its text
+//   and is answered with 3/17.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -171,6 +177,9 @@ private:
     // 3/5 (by account or nickname, ten a batch) and 3/6 (who is logged on)
     // answered with 3/4; false for any other record.
     bool OnSearch(stConnection& conn, const std::string& record);
+    // 3/15 and 3/16, the notebook; false for other records.
+    bool OnNotebook(stConnection& conn, const std::string& record);
+    void PassTempChat(stConnection& from, const std::string& record);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -195,6 +204,7 @@ private:
     std::map<uint32_t, stPendingGateway> m_tickets;
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
     std::map<uint32_t, stProfile> m_profiles;
+    std::map<uint32_t, std::string> m_notes;  // user -> the kept note, 8-bit
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
