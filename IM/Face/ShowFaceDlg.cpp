@@ -7,6 +7,7 @@
 #include "IM/Face/FaceDialogs.h"
 #include "IM/Face/FaceLibrary.h"
 #include "IM/Face/ModifyUserDefFaceDlg.h"
+#include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalFileStrategy/Assembly_FaceMap.h"
@@ -46,7 +47,6 @@ const COLORREF kWordText = RGB(0, 151, 210);
 uint8_t s_byLastTab = 0;
 uint8_t s_byLastKind = 0;
 uint8_t s_byLastGroup = 0;
-CShowFaceDlg::FaceManagerFn s_pfnFaceManager = nullptr;
 
 COLORREF Complement(COLORREF cr)
 {
@@ -128,11 +128,6 @@ CShowFaceDlg::~CShowFaceDlg()
         stored.second->Unload();
         stored.second->Release();
     }
-}
-
-void CShowFaceDlg::SetFaceManagerOpener(FaceManagerFn pfn)
-{
-    s_pfnFaceManager = pfn;
 }
 
 BOOL CShowFaceDlg::OnInitDialog()
@@ -819,14 +814,16 @@ void CShowFaceDlg::OnMoveFace(UINT nID)
     const int nOwn = HoveredOwnFace();
     if (m_nHoverCell < 1 || nOwn < 0)
         return;
-    GetHistoryMainChar()->MoveUserFace(static_cast<size_t>(nOwn), static_cast<uint8_t>(nID - ID_MOVE_FACE));
+    // The new group is stored at once, as every other change of the own
+    // faces is: a program that ends without logging out keeps it.
+    if (GetHistoryMainChar()->MoveUserFace(static_cast<size_t>(nOwn), static_cast<uint8_t>(nID - ID_MOVE_FACE)))
+        SaveFaceInfoToLocalDB(FACEINFO_USERFACE);
     LoadPageFaces();
 }
 
 void CShowFaceDlg::OnFaceManager()
 {
-    if (s_pfnFaceManager)
-        s_pfnFaceManager();
+    ShowFaceMgrDlg();
 }
 
 void CShowFaceDlg::OnAddUserDefFace()
