@@ -59,6 +59,7 @@ public:
     std::vector<std::string> m_inported;
     // The worker stopped at the custom-face limit.
     bool m_bStopped = false;
+    CWyPictureEx m_animation;
 
 protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -80,7 +81,6 @@ private:
 
     HANDLE m_hWorker = nullptr;
     CBitmap m_bmpBack;
-    CWyPictureEx m_animation;
     std::set<std::string> m_ownStems;
     size_t m_nRoom = 0;
     std::vector<std::wstring> m_exportFiles;

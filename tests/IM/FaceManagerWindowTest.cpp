@@ -28,6 +28,8 @@
 #include "Support/MessagePump.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
+#include "Support/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +514,39 @@ TEST_F(FaceManager, TheMenuGreysWhatTheSelectionCannotDoAndDeletesOrMovesSeveral
     EXPECT_EQ(0u, m_own.m_quickFace[0].kind) << "the slot of a deleted face falls back";
     EXPECT_EQ(0u, m_own.m_quickFace[0].value);
     CChatManager::GetSingleton()->RemovePrivateChatDlg(9);
+}
+
+TEST_F(FaceManager, ACustomGroupWithBoundSlotsOnTheScreen)
+{
+    AddGroup(L"收藏");
+    AddOwnFaces(3, 1);
+    m_own.m_quickFace[0] = {QUICKFACE_OWN, 1, '1', 1};
+    m_own.m_quickFace[4] = {3, static_cast<uint32_t>(CAnimationFaceHelp::GetSingleton()->m_groups[2].base + 7), 'W', 1};
+    CShowFaceMgrDlg& manager = Open();
+    ClickTab(manager, 4);
+    ClickCell(manager.m_grid, 2);
+    PumpPending();
+    ::RedrawWindow(manager.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(manager.m_hWnd), L"FaceManager_custom_slots", {24, 60}));
+}
+
+TEST_F(FaceManager, TheProgressWindowOnTheScreen)
+{
+    CInportOrExportFaceDlg progress(nullptr);
+    progress.m_animation.m_tick = [] { return DWORD(1000); };
+    ASSERT_TRUE(progress.Create(CInportOrExportFaceDlg::IDD, nullptr));
+    progress.SetParams(m_dir.Path(), 3, 0, CInportOrExportFaceDlg::MODE_INPORT);
+    progress.m_nTotal = 8;
+    progress.m_nDone = 3;
+    progress.m_nSkipped = 1;
+    EXPECT_EQ(L"已导入3个，完成度50%", progress.ProgressText());
+    progress.ShowWindow(SW_SHOWNA);
+    ::RedrawWindow(progress.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(progress.m_hWnd), L"FaceManager_progress", {24, 40}));
+    progress.m_nTotal = 0;
+    EXPECT_EQ(L"已导入3个，完成度100%", progress.ProgressText()) << "nothing left to do";
 }
 
 // -- import and export --------------------------------------------------------------
