@@ -42,30 +42,11 @@ const COLORREF kCellFrame = RGB(230, 235, 250);
 const COLORREF kHoverFrame = RGB(87, 155, 255);
 const wchar_t kCaption[] = L"Vorna提示";
 
-const stAnimationFaceGroup* FaceKind(int nKind)
-{
-    const CAnimationFaceHelp* pTable = CAnimationFaceHelp::GetSingleton();
-    return pTable && nKind >= 0 && nKind < 3 ? &pTable->m_groups[nKind] : nullptr;
-}
-
 // The kind's picture of a face in the grid: the still one of kinds 0 and
 // 2, the animated one of kind 1.
 UINT GridResource(int nKind, int32_t nFace)
 {
     return static_cast<UINT>(nFace) + (nKind == 1 ? 1000 : 1300);
-}
-
-std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex)
-{
-    const stUserFace& face = own.m_userFace.faces[nIndex];
-    return GetUserDefFacePath(FromCodePageField(face.szFileName, sizeof(face.szFileName), CP_ACP), own.m_id);
-}
-
-void LoadPictureFile(IWyImageObject* pImage, const std::wstring& path)
-{
-    char oem[MAX_PATH] = {};
-    if (::WideCharToMultiByte(CP_OEMCP, 0, path.c_str(), -1, oem, MAX_PATH, nullptr, nullptr))
-        pImage->LoadFile(oem, 1);
 }
 
 // The built-in face's name: its texts from the second character up to the
@@ -141,7 +122,7 @@ void CFaceMgrCenterWnd::ShowFaces(int nKind, int nGroup, bool bForce)
 
 void CFaceMgrCenterWnd::FillSystemCells()
 {
-    const stAnimationFaceGroup* pKind = FaceKind(m_nKind);
+    const stAnimationFaceGroup* pKind = BuiltInFaceKind(m_nKind);
     m_cells.resize(pKind ? static_cast<size_t>(std::max(0, pKind->num)) : 0);
     CMainCharBase* pOwn = GetHistoryMainChar();
     for (size_t p = 0; p < m_cells.size(); ++p) {
@@ -187,7 +168,7 @@ bool CFaceMgrCenterWnd::FillCustomCells()
         if (!cell.image && g_wyImageDll.CreateImageObj)
             cell.image.reset(g_wyImageDll.CreateImageObj());
         if (cell.image)
-            LoadPictureFile(cell.image.get(), path);
+            LoadFacePictureFile(cell.image.get(), path);
     }
     return true;
 }
@@ -337,7 +318,7 @@ void CFaceMgrCenterWnd::UpdatePreview()
             return;
         m_preview.Load(OwnFacePath(*pOwn, static_cast<size_t>(cell.value)).c_str());
     } else {
-        const stAnimationFaceGroup* pKind = FaceKind(m_nKind);
+        const stAnimationFaceGroup* pKind = BuiltInFaceKind(m_nKind);
         const CMainCharBase* pOwn = GetHistoryMainChar();
         const int32_t nFace = pKind && pOwn ? pOwn->GetFaceMapIndex(static_cast<uint32_t>(pKind->base + cell.value), static_cast<uint32_t>(m_nKind)) : -1;
         if (nFace < 0)
@@ -442,7 +423,7 @@ void CFaceMgrCenterWnd::SwapCells(int a, int b)
         SaveFaceInfoToLocalDB(FACEINFO_USERFACE);
         SaveFaceInfoToLocalDB(FACEINFO_QUICKFACE);
     } else {
-        const stAnimationFaceGroup* pKind = FaceKind(m_nKind);
+        const stAnimationFaceGroup* pKind = BuiltInFaceKind(m_nKind);
         if (!pKind)
             return;
         const uint32_t fa = static_cast<uint32_t>(pKind->base + source.value), fb = static_cast<uint32_t>(pKind->base + target.value);

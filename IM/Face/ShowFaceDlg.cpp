@@ -93,26 +93,12 @@ int CountOwnFaces(const CMainCharBase* pOwn, uint8_t byGroup)
     return nCount;
 }
 
-std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex)
-{
-    const stUserFace& face = own.m_userFace.faces[nIndex];
-    return GetUserDefFacePath(FromCodePageField(face.szFileName, sizeof(face.szFileName), CP_ACP), own.m_id);
-}
-
 std::wstring GroupName(const CMainCharBase& own, size_t nGroup)
 {
     const stUserFaceGroup& group = own.m_userFaceGroup.groups[nGroup];
     return FromCodePageField(group.szName, sizeof(group.szName), CP_ACP);
 }
 
-bool LoadImageFile(IWyImageObject* pImage, const std::wstring& path)
-{
-    char oem[MAX_PATH] = {};
-    if (!::WideCharToMultiByte(CP_OEMCP, 0, path.c_str(), -1, oem, MAX_PATH, nullptr, nullptr))
-        return false;
-    pImage->LoadFile(oem, 1);
-    return true;
-}
 } // namespace
 
 CShowFaceDlg::CShowFaceDlg(IFacePickerTarget* pTarget, CWnd* pParent) : CDialog(IDD, pParent), m_pTarget(pTarget)
@@ -496,7 +482,7 @@ bool CShowFaceDlg::LoadCustomCells(int nFirstCell, int nSkip, int nEnd, uint8_t 
         }
         m_cells[nCell].entry = static_cast<int32_t>(i);
         if (IWyImageObject* pImage = CellImage(nCell))
-            LoadImageFile(pImage, path);
+            LoadFacePictureFile(pImage, path);
         ++nCell;
     }
     return true;

@@ -67,25 +67,6 @@ int TextWidth(CWnd& wnd, const std::wstring& text)
     return cx;
 }
 
-std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex)
-{
-    const stUserFace& face = own.m_userFace.faces[nIndex];
-    return GetUserDefFacePath(FromCodePageField(face.szFileName, sizeof(face.szFileName), CP_ACP), own.m_id);
-}
-
-void LoadPictureFile(IWyImageObject* pImage, const std::wstring& path)
-{
-    char oem[MAX_PATH] = {};
-    if (::WideCharToMultiByte(CP_OEMCP, 0, path.c_str(), -1, oem, MAX_PATH, nullptr, nullptr))
-        pImage->LoadFile(oem, 1);
-}
-
-const stAnimationFaceGroup* FaceKind(int nKind)
-{
-    const CAnimationFaceHelp* pTable = CAnimationFaceHelp::GetSingleton();
-    return pTable && nKind >= 0 && nKind < 3 ? &pTable->m_groups[nKind] : nullptr;
-}
-
 // The visual styles would draw the bar over its skin; absent on old
 // systems.
 void PlainTheme(HWND hWnd)
@@ -194,7 +175,7 @@ BOOL CShowFaceMgrDlg::OnInitDialog()
     for (CFreeUIButton* pButton : {&m_btnRestore, &m_btnOK, &m_btnCancel})
         pButton->SetTransparentColor(crKey, TRUE);
     m_bmpFiller.Attach(::LoadImageW(g_AppResources.hPanelset, MAKEINTRESOURCEW(184), IMAGE_BITMAP, 0, 0, 0));
-    if (const stAnimationFaceGroup* pKind = FaceKind(0)) {
+    if (const stAnimationFaceGroup* pKind = BuiltInFaceKind(0)) {
         m_nFaceWidth = pKind->facewidth;
         m_nFaceHeight = pKind->faceheight;
     } else {
@@ -384,7 +365,7 @@ void CShowFaceMgrDlg::LoadSlotImage(int nSlot)
     const CMainCharBase* pOwn = GetHistoryMainChar();
     if (slot.kind == QUICKFACE_OWN) {
         if (pOwn && slot.value >= 0 && static_cast<size_t>(slot.value) < pOwn->GetUserFaceCount())
-            LoadPictureFile(slot.image.get(), OwnFacePath(*pOwn, static_cast<size_t>(slot.value)));
+            LoadFacePictureFile(slot.image.get(), OwnFacePath(*pOwn, static_cast<size_t>(slot.value)));
         return;
     }
     if (slot.value >= 0)
@@ -442,7 +423,7 @@ void CShowFaceMgrDlg::SetHotKeyFace(int nSlot)
         slot.value = nValue;
     } else {
         static const uint8_t kSlotKinds[] = {0, 2, 3};
-        const stAnimationFaceGroup* pKind = FaceKind(ShownKind());
+        const stAnimationFaceGroup* pKind = BuiltInFaceKind(ShownKind());
         const int32_t nFace = pKind ? pOwn->GetFaceMapIndex(static_cast<uint32_t>(pKind->base + nValue), static_cast<uint32_t>(ShownKind())) : -1;
         if (nFace < 0)
             return;
@@ -478,7 +459,7 @@ void CShowFaceMgrDlg::OnRestoreDefault()
         return;
     for (uint32_t k = 0; k < FACEMAP_KIND_COUNT; ++k)
         pOwn->ResetFaceMap(k);
-    const stAnimationFaceGroup* pSecond = FaceKind(1);
+    const stAnimationFaceGroup* pSecond = BuiltInFaceKind(1);
     const uint32_t nBase = pSecond ? static_cast<uint32_t>(pSecond->base) : 0;
     for (uint32_t i = 0; i < 6; ++i)
         pOwn->m_quickFace[i] = {0, nBase + i, kSlotKeys[i], 1};
