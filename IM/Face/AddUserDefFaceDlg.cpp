@@ -5,6 +5,7 @@
 #include "IM/Face/FaceDialogs.h"
 #include "IM/Face/FaceIds.h"
 #include "IM/Face/FacePickerHosts.h"
+#include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/FileDigest.h"
@@ -298,8 +299,10 @@ bool CAddUserDefFaceDlg::CopyAndEnter(const std::wstring& name, uint8_t byGroup)
         break;
     default:
         SaveFaceInfoToLocalDB(1);
-        if (UpdateChatPickers(byGroup) > 0)
+        if (UpdateChatPickers(byGroup) > 0 || m_nMode == MODE_MANAGER)
             m_nResult = RESULT_ADDED;
+        if (CShowFaceMgrDlg* pManager = CShowFaceMgrDlg::GetInstance(); pManager && pManager->m_hWnd)
+            pManager->RefreshCurrentGroup();
         break;
     }
     return true;

@@ -3,6 +3,9 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/MainCharBase.h"
+#include "IMBaseLib/UserPaths.h"
+#include "IMLib/DataList/AnimationFaceHelp.h"
+#include "Platform/Outside/wyImage/wyImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,4 +108,25 @@ std::wstring UserFaceFileName(const std::wstring& path, const char* pszDigest)
     for (const char* p = pszDigest; *p; ++p)
         out += static_cast<wchar_t>(*p);
     return out + ext;
+}
+
+std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex)
+{
+    const stUserFace& face = own.m_userFace.faces[nIndex];
+    return GetUserDefFacePath(FromCodePageField(face.szFileName, sizeof(face.szFileName), CP_ACP), own.m_id);
+}
+
+bool LoadFacePictureFile(IWyImageObject* pImage, const std::wstring& path)
+{
+    char oem[MAX_PATH] = {};
+    if (!::WideCharToMultiByte(CP_OEMCP, 0, path.c_str(), -1, oem, MAX_PATH, nullptr, nullptr))
+        return false;
+    pImage->LoadFile(oem, 1);
+    return true;
+}
+
+const stAnimationFaceGroup* BuiltInFaceKind(int nKind)
+{
+    const CAnimationFaceHelp* pTable = CAnimationFaceHelp::GetSingleton();
+    return pTable && nKind >= 0 && nKind < 3 ? &pTable->m_groups[nKind] : nullptr;
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 class CMainCharBase;
+struct IWyImageObject;
+struct stAnimationFaceGroup;
 
 enum { FACE_NAME_CHARS = 3, GROUP_NAME_BYTES = 16 };
 
@@ -44,3 +46,11 @@ HBRUSH FaceDialogCtlColor(CDC* pDC, CWnd* pWnd, HBRUSH hDefault);
 // extension, lower-cased, one of .bmp .jpg .jpeg .gif .png. Empty when the
 // extension is none of those.
 std::wstring UserFaceFileName(const std::wstring& path, const char* pszDigest);
+
+// The full path of own face i's picture in the custom-face folder.
+std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex);
+// Loads a picture file into an image object through its system OEM code
+// page path; false when the path cannot be written so.
+bool LoadFacePictureFile(IWyImageObject* pImage, const std::wstring& path);
+// Built-in face table 0-2 of the animated-face table, or null.
+const stAnimationFaceGroup* BuiltInFaceKind(int nKind);

@@ -4,6 +4,7 @@
 #include "IM/Face/FaceDialogs.h"
 #include "IM/Face/FaceIds.h"
 #include "IM/Face/FacePickerHosts.h"
+#include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalFileStrategy/Assembly_FaceMap.h"
@@ -147,5 +148,8 @@ void CModifyFaceGrpNameDlg::OnOK()
     m_strName = name;
     SaveFaceInfoToLocalDB(2);
     RefreshChatPickerTabs();
+    CShowFaceMgrDlg* pManager = CShowFaceMgrDlg::GetInstance();
+    if (pManager && pManager->m_hWnd)
+        pManager->RefreshTabs();
     EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 #include "IM/Face/FaceDialogs.h"
 #include "IM/Face/FaceLibrary.h"
 #include "IM/Face/ModifyUserDefFaceDlg.h"
+#include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalFileStrategy/Assembly_FaceMap.h"
@@ -46,7 +47,6 @@ const COLORREF kWordText = RGB(0, 151, 210);
 uint8_t s_byLastTab = 0;
 uint8_t s_byLastKind = 0;
 uint8_t s_byLastGroup = 0;
-CShowFaceDlg::FaceManagerFn s_pfnFaceManager = nullptr;
 
 COLORREF Complement(COLORREF cr)
 {
@@ -93,26 +93,12 @@ int CountOwnFaces(const CMainCharBase* pOwn, uint8_t byGroup)
     return nCount;
 }
 
-std::wstring OwnFacePath(const CMainCharBase& own, size_t nIndex)
-{
-    const stUserFace& face = own.m_userFace.faces[nIndex];
-    return GetUserDefFacePath(FromCodePageField(face.szFileName, sizeof(face.szFileName), CP_ACP), own.m_id);
-}
-
 std::wstring GroupName(const CMainCharBase& own, size_t nGroup)
 {
     const stUserFaceGroup& group = own.m_userFaceGroup.groups[nGroup];
     return FromCodePageField(group.szName, sizeof(group.szName), CP_ACP);
 }
 
-bool LoadImageFile(IWyImageObject* pImage, const std::wstring& path)
-{
-    char oem[MAX_PATH] = {};
-    if (!::WideCharToMultiByte(CP_OEMCP, 0, path.c_str(), -1, oem, MAX_PATH, nullptr, nullptr))
-        return false;
-    pImage->LoadFile(oem, 1);
-    return true;
-}
 } // namespace
 
 CShowFaceDlg::CShowFaceDlg(IFacePickerTarget* pTarget, CWnd* pParent) : CDialog(IDD, pParent), m_pTarget(pTarget)
@@ -128,11 +114,6 @@ CShowFaceDlg::~CShowFaceDlg()
         stored.second->Unload();
         stored.second->Release();
     }
-}
-
-void CShowFaceDlg::SetFaceManagerOpener(FaceManagerFn pfn)
-{
-    s_pfnFaceManager = pfn;
 }
 
 BOOL CShowFaceDlg::OnInitDialog()
@@ -501,7 +482,7 @@ bool CShowFaceDlg::LoadCustomCells(int nFirstCell, int nSkip, int nEnd, uint8_t 
         }
         m_cells[nCell].entry = static_cast<int32_t>(i);
         if (IWyImageObject* pImage = CellImage(nCell))
-            LoadImageFile(pImage, path);
+            LoadFacePictureFile(pImage, path);
         ++nCell;
     }
     return true;
@@ -819,14 +800,16 @@ void CShowFaceDlg::OnMoveFace(UINT nID)
     const int nOwn = HoveredOwnFace();
     if (m_nHoverCell < 1 || nOwn < 0)
         return;
-    GetHistoryMainChar()->MoveUserFace(static_cast<size_t>(nOwn), static_cast<uint8_t>(nID - ID_MOVE_FACE));
+    // The new group is stored at once, as every other change of the own
+    // faces is: a program that ends without logging out keeps it.
+    if (GetHistoryMainChar()->MoveUserFace(static_cast<size_t>(nOwn), static_cast<uint8_t>(nID - ID_MOVE_FACE)))
+        SaveFaceInfoToLocalDB(FACEINFO_USERFACE);
     LoadPageFaces();
 }
 
 void CShowFaceDlg::OnFaceManager()
 {
-    if (s_pfnFaceManager)
-        s_pfnFaceManager();
+    ShowFaceMgrDlg();
 }
 
 void CShowFaceDlg::OnAddUserDefFace()

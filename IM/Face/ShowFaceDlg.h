@@ -64,11 +64,6 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // The face manager window the picker's button opens; without one the
-    // button does nothing.
-    typedef void (*FaceManagerFn)();
-    static void SetFaceManagerOpener(FaceManagerFn pfn);
-
     // Recounts the view and reloads the current page; 0 without a window.
     BOOL LoadPageFaces();
     // Group 0 is the "默认" view; any other group its own custom view. The

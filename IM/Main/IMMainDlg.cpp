@@ -1,5 +1,6 @@
 #include "IM/Main/IMMainDlg.h"
 
+#include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
@@ -332,6 +333,7 @@ void CIMMainDlg::CloseOtherWindows()
             pVoice->DestroyWindow();
     // The settings window deletes itself with its window.
     GetSettingWindowManager().CloseSettingWindow();
+    CloseFaceMgrDlg();
 }
 
 void CIMMainDlg::SaveRectangle()

@@ -24,6 +24,7 @@ import controls  # noqa: E402
 import customhead  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
+import facemanager  # noqa: E402
 import flockpanes  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
@@ -87,6 +88,7 @@ def panelset():
     e += [Entry(rid, 'BITMAP', lambda state=state: faces.picker_tab(state))
           for rid, state in ((184, 'normal'), (185, 'hover'), (183, 'selected'))]
     e += push_entries([333, 335, 334, 336])
+    e += facemanager.panelset_entries(Entry)
     return e
 
 
@@ -198,6 +200,7 @@ def pixbank():
     e += flockpanes.pixbank_entries(Entry)
     e += search.pixbank_entries(Entry)
     e += privatechat.pixbank_entries(Entry)
+    e += facemanager.pixbank_entries(Entry)
     return e
 
 
