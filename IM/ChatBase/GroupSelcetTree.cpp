@@ -14,7 +14,6 @@ BEGIN_MESSAGE_MAP(CGroupSelectTree, wyCommonTreeCtrl)
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
-    ON_MESSAGE(WM_NOTIFY, OnSelfNotify)
 END_MESSAGE_MAP()
 
 namespace {
@@ -111,16 +110,20 @@ void CGroupSelectTree::OnLButtonUp(UINT nFlags, CPoint point)
     Notify(WM_GROUPSELECT_CLICK, 0, 0);
 }
 
-LRESULT CGroupSelectTree::OnSelfNotify(WPARAM, LPARAM lParam)
+BOOL CGroupSelectTree::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
-    if (!pHeader)
-        return 0;
+    if (!pHeader || pHeader->hwndFrom != m_hWnd)
+        return wyCommonTreeCtrl::OnNotify(wParam, lParam, pResult);
     if (pHeader->code == static_cast<UINT>(NM_RCLICK))
         Notify(WM_GROUPSELECT_RCLICK, 0, 0);
     else if (pHeader->code == static_cast<UINT>(NM_DBLCLK))
         Notify(WM_GROUPSELECT_DBLCLK, 0, 0);
-    return 0;
+    else
+        return wyCommonTreeCtrl::OnNotify(wParam, lParam, pResult);
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
 }
 
 void CGroupSelectTree::OnMouseMove(UINT nFlags, CPoint point)

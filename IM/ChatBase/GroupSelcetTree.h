@@ -51,10 +51,11 @@ public:
     uint32_t m_dwFlockID = 0xFFFFFFFFu;
 
 protected:
+    // The base tree tells its right clicks and double clicks to itself.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
-    afx_msg LRESULT OnSelfNotify(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -70,10 +70,14 @@ int HeadIndex(uint32_t dwUserID, uint16_t wState)
     return pHeads ? pHeads->GetUserHeadIndex(dwUserID, wState) : 0;
 }
 
+// The manager's 16-pixel user heads, made first when needed.
 CImageList* HeadList()
 {
     CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
-    return pHeads ? pHeads->GetUserHeadList16() : nullptr;
+    if (!pHeads)
+        return nullptr;
+    pHeads->InitUserHeadLists();
+    return pHeads->GetUserHeadList16();
 }
 
 // "name(id)", the id alone when the name is empty.
@@ -135,8 +139,6 @@ void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SELECT_DEL, m_btnDel);
     DDX_Control(pDX, IDC_SELECT_OK, m_btnOK);
     DDX_Control(pDX, IDC_SELECT_CANCEL, m_btnCancel);
-    DDX_Control(pDX, IDC_SELECT_LEFT_BOX, m_boxLeft);
-    DDX_Control(pDX, IDC_SELECT_RIGHT_BOX, m_boxRight);
     DDX_Control(pDX, IDC_SELECT_COUNT, m_stcCount);
     DDX_Control(pDX, IDC_SELECT_NAME_LABEL, m_stcNameLabel);
 }
@@ -152,6 +154,8 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
     m_edtName.EnableWindow(TRUE);
     m_btnDel.EnableWindow(FALSE);
     m_btnAdd.EnableWindow(FALSE);
+    // The edit cuts every text before it knows its limit.
+    m_edtName.SetLimitChars(NAME_CHARS);
     if (IsInvite()) {
         CRelationManager* pRelation = CRelationManager::GetSingleton();
         if (const CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(m_dwGroupID) : nullptr)
@@ -159,13 +163,14 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
         m_edtName.SetWindowText(m_strGroupName.c_str());
         m_edtName.SendMessage(EM_SETREADONLY, TRUE, 0);
         m_edtName.m_crBack = kReadOnlyBack;
+        m_edtName.m_brBack.DeleteObject();
+        m_edtName.m_brBack.CreateSolidBrush(kReadOnlyBack);
     }
     FillRange();
     CreateTree();
     FillTree();
     CreateList();
     m_btnOK.EnableWindow(FALSE);
-    m_edtName.SetLimitChars(NAME_CHARS);
     if (m_dwPresetUser)
         InviteOne(m_dwPresetUser, nullptr, false, 0);
     UpdateCount();
@@ -194,11 +199,9 @@ void CSelectContactPersonDlg::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
-    m_boxLeft.MoveWindow(6, 34, 206, 392);
     m_stcNameLabel.MoveWindow(12, 46, 80, 14);
     m_edtName.MoveWindow(92, 42, 114, 22);
     m_cmbRange.MoveWindow(12, 70, 194, 20);
-    m_boxRight.MoveWindow(301, 34, 208, 392);
     m_stcCount.MoveWindow(440, 40, 60, 14);
     m_btnAdd.MoveWindow(218, 200, 77, 22);
     m_btnDel.MoveWindow(218, 240, 77, 22);

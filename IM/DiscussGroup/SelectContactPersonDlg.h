@@ -11,7 +11,6 @@
 // it. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
-#include "FreeUI/SkinGroupBox.h"
 #include "IM/ChatBase/DisGrpSelectList.h"
 #include "IM/ChatBase/GroupSelcetTree.h"
 #include "IM/Skin/SkinDialog.h"
@@ -72,8 +71,6 @@ public:
     CFreeUIButton m_btnDel;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
-    CSkinGroupBox m_boxLeft;
-    CSkinGroupBox m_boxRight;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
     std::vector<stRange> m_ranges;
