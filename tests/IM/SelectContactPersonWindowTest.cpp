@@ -5,6 +5,7 @@
 // list, the tree's notices and its tip, and the dialog's pictures.
 #include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
+#include "IM/Main/GroupTree.h"
 #include "IM/Managers/UserTipsWindow.h"
 #include "IMBaseLib/RelationManager.h"
 #include "DrivenDialog.h"
@@ -513,4 +514,40 @@ TEST_F(SelectContactPerson, TheTreeTellsItsClicksAndTipsOnlyWideLeaves)
     EXPECT_FALSE(tips.IsSignTipsVisible()) << "leaving the tree hides it";
     tree.DestroyWindow();
     host.DestroyWindow();
+}
+
+namespace {
+// What the selection showed when it opened from elsewhere; it is then
+// cancelled from a thread timer inside its modal loop.
+std::vector<std::wstring> g_openedRows;
+
+void CALLBACK CancelOpenedSelection(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    HWND hDialog = ::FindWindowW(nullptr, L"讨论组——邀请联系人");
+    CSelectContactPersonDlg* pDialog = hDialog ? dynamic_cast<CSelectContactPersonDlg*>(CWnd::FromHandle(hDialog)) : nullptr;
+    if (!pDialog)
+        return;
+    ::KillTimer(nullptr, nTimer);
+    for (int i = 0; i < pDialog->m_list.GetItemCount(); ++i)
+        g_openedRows.push_back(static_cast<LPCWSTR>(pDialog->m_list.GetItemText(i, 1)));
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDC_SELECT_CANCEL, BN_CLICKED), 0);
+}
+} // namespace
+
+TEST_F(SelectContactPerson, TheGroupsTreesCreateOpensTheSelectionInCreateModeWhenOnline)
+{
+    g_openedRows.clear();
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 20, CancelOpenedSelection);
+    CGroupTree::CreateDiscussGroup(nullptr);
+    ::KillTimer(nullptr, nTimer);
+    EXPECT_EQ((std::vector<std::wstring>{L"晨风(80001234)"}), g_openedRows);
+
+    g_openedRows.clear();
+    Me().m_state = 1;
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    CGroupTree::CreateDiscussGroup(nullptr);
+    Me().m_state = 6;
+    EXPECT_TRUE(g_openedRows.empty()) << "offline: only the box";
+    EXPECT_EQ(1u, boxes.Shown().size());
 }
