@@ -8,6 +8,7 @@
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
@@ -704,7 +705,9 @@ void CPrivateChatMainDlg::OnInvite()
     if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。", kFaceNotice);
         SetFocus();
+        return;
     }
+    GetDiscussGroupWindows().SelectContactPerson(this, 0, m_dwPeerID);
 }
 
 void CPrivateChatMainDlg::OnReport()

@@ -4,6 +4,7 @@
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
+#include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
@@ -379,8 +380,9 @@ void CGroupTree::CreateDiscussGroup(CWnd* pOwner)
         NotifyBox(pOwner, kOfflineDiscuss);
         if (pOwner && pOwner->GetSafeHwnd())
             pOwner->SetFocus();
+        return;
     }
-    // The contact chooser comes with the discussion-group windows.
+    GetDiscussGroupWindows().SelectContactPerson(pOwner, 0, 0);
 }
 
 void CGroupTree::FindFlock(CWnd* pOwner)

@@ -4,8 +4,15 @@
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Main/UserPersonalSignTipsDlg.h"
 
 namespace {
+CUserPersonalSignTipsDlg* ShownSignTips()
+{
+    CUserPersonalSignTipsDlg* pSign = CSingleDialog<CUserPersonalSignTipsDlg>::s_tSingleDialog;
+    return pSign && pSign->GetSafeHwnd() && pSign->IsWindowVisible() ? pSign : nullptr;
+}
+
 CUserInforTipsDlg* Card()
 {
     CUserInforTipsDlg* pCard = CSingleDialog<CUserInforTipsDlg>::s_tSingleDialog;
@@ -44,6 +51,24 @@ public:
         return CUserInforTipsDlg::ShowUserTips(pOpener, dwUserID, dwFlockID, ptScreen, opener) != 0;
     }
     void HideTips() override { CUserInforTipsDlg::HideUserTips(); }
+    void ShowSignTips(const std::wstring& text, POINT ptScreen) override
+    {
+        CUserPersonalSignTipsDlg* pSign = CUserPersonalSignTipsDlg::GetSingleDialog(nullptr);
+        if (!pSign || !pSign->GetSafeHwnd())
+            return;
+        pSign->SetFormat(DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
+        pSign->SetSignText(text);
+        pSign->PlaceAt(ptScreen.x, ptScreen.y);
+        pSign->ShowWindow(SW_SHOWNOACTIVATE);
+        pSign->Invalidate();
+        pSign->UpdateWindow();
+    }
+    void HideSignTips() override
+    {
+        if (CUserPersonalSignTipsDlg* pSign = ShownSignTips())
+            pSign->ShowWindow(SW_HIDE);
+    }
+    bool IsSignTipsVisible() override { return ShownSignTips() != nullptr; }
 };
 } // namespace
 

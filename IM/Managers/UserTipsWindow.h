@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CWnd;
 
@@ -24,6 +25,12 @@ public:
                                      std::function<bool(POINT)> isOverOpener, std::function<void()> onHidden) = 0;
     // Hides the card and its companion windows.
     virtual void HideTips() = 0;
+    // The single signature tip with the text, shown without activation 22
+    // pixels below the screen point and sized to the text; made hidden on
+    // first use.
+    virtual void ShowSignTips(const std::wstring& text, POINT ptScreen) = 0;
+    virtual void HideSignTips() = 0;
+    virtual bool IsSignTipsVisible() = 0;
 
 protected:
     ~IUserTipsWindow() = default;

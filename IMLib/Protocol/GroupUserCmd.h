@@ -69,6 +69,9 @@ const uint8_t GROUPUSER_PARA_DISCUSS_INVITED = 84;
 const uint8_t GROUPUSER_PARA_DISCUSS_MEMBER_ID = 85;
 const uint8_t GROUPUSER_PARA_DISCUSS_FORWARD_90 = 90;
 const uint8_t GROUPUSER_PARA_DISCUSS_LAST = 90;
+// Sent only: make a discussion group, add members to one.
+const uint8_t GROUPUSER_PARA_DISCUSS_CREATE = 70;
+const uint8_t GROUPUSER_PARA_DISCUSS_INVITE = 73;
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -453,5 +456,33 @@ struct stDiscussForwardGroupUserCmd : stNullUserCmd {
     uint16_t wSecond = 0;
 };
 static_assert(sizeof(stDiscussForwardGroupUserCmd) == 14, "6/90 is 14 bytes");
+
+// One member of 6/70 and 6/73: the flock he was picked from, 0 when he
+// was picked among the friend groups.
+struct stDisGrpMemberEntry {
+    uint32_t dwUserID = 0;
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stDisGrpMemberEntry) == 8, "discussion-group member entries are 8 bytes");
+
+// The most members 6/70 and 6/73 carry: a group holds 20 people.
+const unsigned kDisGrpMaxMembers = 20;
+
+// 6/70: make a discussion group; byCount entries follow, the own user first.
+struct stCreateDisGrpGroupUserCmd : stNullUserCmd {
+    stCreateDisGrpGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_CREATE) {}
+    uint32_t dwReserved = 0;
+    uint8_t byCount = 0;
+    char szName[33] = {};
+};
+static_assert(sizeof(stCreateDisGrpGroupUserCmd) == 44, "6/70 head is 44 bytes");
+
+// 6/73: add members to a discussion group; dwCount entries follow.
+struct stAddDisGrpUserGroupUserCmd : stNullUserCmd {
+    stAddDisGrpUserGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_INVITE) {}
+    uint32_t dwGroupID = 0;
+    uint32_t dwCount = 0;
+};
+static_assert(sizeof(stAddDisGrpUserGroupUserCmd) == 14, "6/73 head is 14 bytes");
 
 #pragma pack(pop)

@@ -126,6 +126,14 @@ CDemoServer::~CDemoServer()
 
 bool CDemoServer::Start(uint16_t wLogonPort, uint16_t wVerifyPort, uint16_t wGatewayPort)
 {
+    // The world may be filled after construction; the run starts from it.
+    m_discussions.clear();
+    for (const stDemoUser& user : m_world.Users()) {
+        for (const stDemoTeam& team : m_world.DiscussionsOf(user.dwID)) {
+            if (!FindDiscussion(team.dwID))
+                m_discussions.push_back(team);
+        }
+    }
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
         return false;
@@ -425,6 +433,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
 
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnNotebook(conn, record)) {
+
+    } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -639,18 +649,9 @@ void CDemoServer::SendLogonData(stConnection& conn)
         flock.dwNumber2 = 100;
         Send(conn, Bytes(flock));
     }
-    for (const stDemoTeam& team : m_world.DiscussionsOf(me.dwID)) {
-        stDiscussGroupGroupUserCmd discuss;
-        discuss.cmd = protocol::GROUPUSER_CMD;
-        discuss.para = protocol::GROUPUSER_PARA_DISCUSS_GROUP;
-        discuss.dwGroupID = team.dwID;
-        discuss.byCount = static_cast<uint8_t>(std::min<size_t>(team.members.size(), 255));
-        discuss.dwVersion = 1;
-        appCopyText(discuss.szName, team.name.c_str(), sizeof(discuss.szName));
-        std::string record = Bytes(discuss);
-        for (size_t i = 0; i < discuss.byCount; ++i)
-            Append(record, team.members[i]);
-        Send(conn, record);
+    for (const stDemoTeam& team : m_discussions) {
+        if (std::find(team.members.begin(), team.members.end(), me.dwID) != team.members.end())
+            Send(conn, DiscussionRecord(team));
     }
 
     // The token of this run lets the client log on again without the password.

@@ -62,6 +62,18 @@
 // - One note a user is kept for the run: 3/15 is answered with 3/16 and
 //   the kept note (empty at first), a 3/16 from the client keeps its text
 //   and is answered with 3/17.
+
+// - Discussion groups made in a run (6/70) are kept for the run, numbered
+//   after the world's. The sender is the creator and the first member
+//   whatever the record names; the others are the listed accounts, each
+//   once. A request for fewer than 3 or more than 20 people, without a
+//   name, or whose length does not match its count is dropped. The
+//   creator gets 6/71, then every member logged on the whole group (6/72).
+// - 6/73 is taken only from a member of the group; the listed accounts not
+//   yet in it join while it holds fewer than 20. The members logged on
+//   before get 6/74 with the newcomers, the newcomers logged on the whole
+//   group (6/72): their clients do not know it yet. Every change raises
+//   the group's version.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -173,6 +185,13 @@ private:
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
     // Sends to the user when logged on, noted among the deliveries.
     void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout);
+    // 6/70 and 6/73 answered; false for any other record.
+    bool OnDiscussion(uint32_t dwUser, const std::string& record);
+    void CreateDiscussion(uint32_t dwUser, const std::string& record);
+    void InviteToDiscussion(uint32_t dwUser, const std::string& record);
+    // 6/72: the group whole, its members and version.
+    std::string DiscussionRecord(const stDemoTeam& team) const;
+    stDemoTeam* FindDiscussion(uint32_t dwGroupID);
 
     // 3/5 (by account or nickname, ten a batch) and 3/6 (who is logged on)
     // answered with 3/4; false for any other record.
@@ -208,6 +227,10 @@ private:
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
+    // The world's discussion groups and those made in this run, with their
+    // versions.
+    std::vector<stDemoTeam> m_discussions;
+    std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
 
     mutable std::mutex m_mutex;

@@ -11,6 +11,7 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
@@ -177,9 +178,10 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(m_world.Parse(kWorld, error)) << error;
+        ASSERT_TRUE(m_world.Parse(WorldText(), error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
+    virtual const char* WorldText() const { return kWorld; }
 
     // A whole password logon: the records the gateway sent up to step 5.
     std::vector<std::string> LogOn(CBareClient& gateway, const char* pszAccount, const std::string& password)
@@ -757,6 +759,60 @@ TEST_F(DemoServerWire, EntriesAreCheckedAsAServerWould)
 }
 
 TEST_F(DemoServerWire, TemporaryChatPassesWithItsGroupAndIsAnsweredForSomeoneAway)
+
+namespace {
+// Four friends and the group three of them are in.
+class DemoServerDiscussions : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        return "user 10001 alice alice123 Alice\n"
+               "user 10002 bob bob123 Bob\n"
+               "user 10003 carol carol123 Carol\n"
+               "user 10004 dave dave123 Dave\n"
+               "friends 10001 1 Friends 10002 10003 10004\n"
+               "discuss 30001 Old 10001 10002 10003\n";
+    }
+
+    static std::string Entries(std::initializer_list<stDisGrpMemberEntry> entries)
+    {
+        std::string out;
+        for (const stDisGrpMemberEntry& e : entries)
+            out += Bytes(e);
+        return out;
+    }
+    static std::string Create(const char* pszName, uint8_t byCount, const std::string& entries)
+    {
+        stCreateDisGrpGroupUserCmd head;
+        head.byCount = byCount;
+        appCopyText(head.szName, pszName, sizeof(head.szName));
+        return Bytes(head) + entries;
+    }
+    static std::string Invite(uint32_t dwGroupID, uint32_t dwCount, const std::string& entries)
+    {
+        stAddDisGrpUserGroupUserCmd head;
+        head.dwGroupID = dwGroupID;
+        head.dwCount = dwCount;
+        return Bytes(head) + entries;
+    }
+    // 6/72: group, version, name and members.
+    struct stWhole {
+        uint32_t dwGroupID, dwVersion;
+        std::string name;
+        std::vector<uint32_t> members;
+    };
+    static stWhole Whole(const std::string& record)
+    {
+        const stDiscussGroupGroupUserCmd head = As<stDiscussGroupGroupUserCmd>(record);
+        stWhole whole{head.dwGroupID, head.dwVersion, FieldText(head.szName), {}};
+        for (size_t i = 0; i < head.byCount && sizeof(head) + 4 * (i + 1) <= record.size(); ++i)
+            whole.members.push_back(As<uint32_t>(record.substr(sizeof(head) + 4 * i)));
+        return whole;
+    }
+};
+} // namespace
+
+TEST_F(DemoServerDiscussions, AGroupIsMadeForItsCreatorAndShownToTheMembersLoggedOn)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
@@ -823,4 +879,82 @@ TEST_F(DemoServerWire, TheNoteIsKeptForTheNextOpening)
     ASSERT_GE(answer.size(), sizeof(stNotebookMainCharCmd) + note.size() + 1);
     EXPECT_EQ(note.size() + 1, As<stNotebookMainCharCmd>(answer).wLength);
     EXPECT_EQ(note, answer.substr(sizeof(stNotebookMainCharCmd), note.size()));
+
+    // The record names someone else first and Bob twice: Alice creates it,
+    // and everyone is in it once.
+    alice.Send(Create("Weekend", 4, Entries({{10002, 0}, {10001, 0}, {10002, 0}, {10004, 20001}})));
+    const std::string made = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_NEW);
+    ASSERT_GE(made.size(), sizeof(stOneIdGroupUserCmd));
+    EXPECT_EQ(30002u, As<stOneIdGroupUserCmd>(made).dwID);
+    for (CBareClient* pClient : {&alice, &bob}) {
+        const stWhole whole = Whole(pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_GROUP));
+        EXPECT_EQ(30002u, whole.dwGroupID);
+        EXPECT_EQ("Weekend", whole.name);
+        EXPECT_EQ((std::vector<uint32_t>{10001, 10002, 10004}), whole.members);
+    }
+    // Kept for the run: Dave's logon brings it.
+    CBareClient dave(m_server.GetGatewayPort());
+    bool bListed = false;
+    for (const std::string& r : LogOn(dave, "dave", "dave123"))
+        bListed = bListed || (Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_GROUP) && Whole(r).dwGroupID == 30002);
+    EXPECT_TRUE(bListed);
+}
+
+TEST_F(DemoServerDiscussions, RequestsAServerWouldNotTakeMakeNoGroup)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    const struct {
+        const char* pszCase;
+        std::string record;
+    } kCases[] = {
+        {"two people", Create("Pair", 2, Entries({{10001, 0}, {10002, 0}}))},
+        {"an unknown third", Create("Ghost", 3, Entries({{10001, 0}, {10002, 0}, {99999, 0}}))},
+        {"no name", Create("", 3, Entries({{10001, 0}, {10002, 0}, {10003, 0}}))},
+        {"count beyond the entries", Create("Short", 4, Entries({{10001, 0}, {10002, 0}, {10003, 0}}))},
+        {"more than twenty", Create("Crowd", 21, std::string(21 * sizeof(stDisGrpMemberEntry), '\0'))},
+    };
+    for (const auto& c : kCases)
+        alice.Send(c.record);
+    alice.Send(Create("Good", 3, Entries({{10001, 0}, {10002, 0}, {10003, 0}})));
+    // Only the last one is answered, with the first id after the world's.
+    const std::vector<std::string> got = alice.ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_GROUP);
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ("Good", Whole(got.back()).name);
+    EXPECT_EQ(30002u, Whole(got.back()).dwGroupID);
+    EXPECT_EQ(1, std::count_if(got.begin(), got.end(), [](const std::string& r) {
+                  return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_NEW);
+              }));
+}
+
+TEST_F(DemoServerDiscussions, InvitedPeopleJoinAndTheMembersAreTold)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), dave(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(dave, "dave", "dave123").empty());
+    // Dave is no member: his invitation of himself is refused.
+    dave.Send(Invite(30001, 1, Entries({{10004, 0}})));
+    // Alice invites Dave, Bob (a member already) and an unknown account.
+    alice.Send(Invite(30001, 3, Entries({{10004, 20001}, {10002, 0}, {99999, 0}})));
+    for (CBareClient* pClient : {&alice, &bob}) {
+        const std::string added = pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_ADD);
+        ASSERT_GE(added.size(), sizeof(stDiscussAddGroupUserCmd) + 4);
+        const stDiscussAddGroupUserCmd head = As<stDiscussAddGroupUserCmd>(added);
+        EXPECT_EQ(30001u, head.dwGroupID);
+        EXPECT_EQ(2u, head.dwVersion);
+        EXPECT_EQ(1u, head.dwCount);
+        EXPECT_EQ(10004u, As<uint32_t>(added.substr(sizeof(head))));
+    }
+    // Dave's client does not know the group yet: it gets it whole, and
+    // the first record he gets of it is that one.
+    const std::vector<std::string> daves = dave.ReadUntil([](const std::string& r) { return r[0] == protocol::GROUPUSER_CMD; });
+    ASSERT_FALSE(daves.empty());
+    ASSERT_TRUE(Is(daves.back(), protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_GROUP));
+    const stWhole whole = Whole(daves.back());
+    EXPECT_EQ(30001u, whole.dwGroupID);
+    EXPECT_EQ(2u, whole.dwVersion);
+    EXPECT_EQ((std::vector<uint32_t>{10001, 10002, 10003, 10004}), whole.members);
 }

@@ -14,10 +14,14 @@
 // tree opens Bob's information window, which the server's answer fills,
 // and her find window lists him when she searches for "bob". Her chat
 // message shows in both clients' windows, and alone she gets the answer
-// the server gives for a friend not logged on.
+// the server gives for a friend not logged on. Her chat window's invite
+// makes a discussion group of Bob, Carol and her, which the server shows
+// to Bob.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/Chat/PrivateChatIds.h"
+#include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -793,6 +797,45 @@ TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }));
     EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_chat_received"));
 
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    ::ShowWindow(hBobMain, SW_MINIMIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+
+    // The invite opens the selection with Bob in it.
+    ::PostMessageW(hChat, WM_COMMAND, ID_CHAT_INVITE, 0);
+    HWND hSelect = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSelect = alice.ShownWindow(L"讨论组——邀请联系人")) != nullptr; })) << alice.Logs();
+    const HWND hTree = FindDescendant(hSelect, IDC_SELECT_TREE);
+    const HWND hName = FindDescendant(hSelect, IDC_SELECT_NAME);
+    ASSERT_TRUE(hTree && hName);
+    // 我的好友, the first node, brings Carol beside him.
+    const LPARAM ptFirstNode = MAKELPARAM(60, 13);
+    ::PostMessageW(hTree, WM_LBUTTONDOWN, MK_LBUTTON, ptFirstNode);
+    ::PostMessageW(hTree, WM_LBUTTONUP, 0, ptFirstNode);
+    ::PostMessageW(hSelect, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ADD, BN_CLICKED), 0);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"周末开黑"));
+    ::PostMessageW(hSelect, WM_COMMAND, MAKEWPARAM(IDC_SELECT_OK, BN_CLICKED), 0);
+
+    const uint32_t kNewGroup = 30002;
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 71, kNewGroup, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 72, kNewGroup, 0}); })) << ServerLog();
+    EXPECT_TRUE(ServerLogged("alice (10001): discussion group 30002 made with 3 people")) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"讨论组——邀请联系人") == nullptr; }));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

@@ -1,0 +1,100 @@
+#include "IM/ChatBase/DisGrpSelectList.h"
+
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/Log.h"
+
+IMPLEMENT_DYNAMIC(CDisGrpSelectList, CFreeFlexListCtrl)
+
+BEGIN_MESSAGE_MAP(CDisGrpSelectList, CFreeFlexListCtrl)
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+namespace {
+const wchar_t kRemovableMark[] = L"*";
+
+int StateRank(uint16_t wState)
+{
+    static const uint16_t kOrder[] = {6, 3, 7, 5, 4};
+    for (int i = 0; i < 5; ++i) {
+        if (kOrder[i] == wState)
+            return i;
+    }
+    return 5;
+}
+
+uint32_t OwnID()
+{
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    return pSelf ? pSelf->m_id : 0;
+}
+} // namespace
+
+CDisGrpSelectList::CDisGrpSelectList()
+{
+    m_bMultiSel = true;
+}
+
+CDisGrpSelectList::~CDisGrpSelectList() = default;
+
+int CDisGrpSelectList::S_ListCompare(void* pRow1, void* pRow2, void*)
+{
+    const uint32_t dwFirst = static_cast<uint32_t>(static_cast<stFLEXROW*>(pRow1)->nData);
+    const uint32_t dwSecond = static_cast<uint32_t>(static_cast<stFLEXROW*>(pRow2)->nData);
+    const uint32_t dwOwnID = OwnID();
+    if (dwFirst == dwOwnID)
+        return -1;
+    if (dwSecond == dwOwnID)
+        return 1;
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    const CIMUser* pFirstUser = pRelation ? pRelation->GetUser(dwFirst) : nullptr;
+    const CIMUser* pSecondUser = pRelation ? pRelation->GetUser(dwSecond) : nullptr;
+    if (!WY_CHECK(pFirstUser && pSecondUser, "pFirstUser && pSecondUser"))
+        return -1;
+    const int nFirstRank = StateRank(pFirstUser->m_state), nSecondRank = StateRank(pSecondUser->m_state);
+    if (pFirstUser->m_state == pSecondUser->m_state || nFirstRank == nSecondRank)
+        return dwFirst < dwSecond ? -1 : dwFirst > dwSecond ? 1 : 0;
+    return nFirstRank < nSecondRank ? -1 : 1;
+}
+
+int CDisGrpSelectList::AddRow(uint32_t dwUserID, const wchar_t* pszText, int nHeadImage, bool bRemovable)
+{
+    const int nRow = InsertItem(CreateItem(CFreeFlexBaseItem::KIND_TEXT), -1, COLUMN_MARK);
+    if (nRow < 0)
+        return -1;
+    SetItemText(nRow, COLUMN_MARK, bRemovable ? kRemovableMark : L"", 0);
+    SetItemText(nRow, COLUMN_NAME, pszText, 0);
+    SetItemImage(nRow, COLUMN_NAME, nHeadImage, 0);
+    SetItemData(nRow, static_cast<INT_PTR>(dwUserID), m_nDataColumn);
+    return nRow;
+}
+
+bool CDisGrpSelectList::IsRemovable(int nRow)
+{
+    return !GetItemText(nRow, COLUMN_MARK).IsEmpty();
+}
+
+uint32_t CDisGrpSelectList::UserOf(int nRow)
+{
+    return static_cast<uint32_t>(GetItemData(nRow, m_nDataColumn));
+}
+
+void CDisGrpSelectList::Sort()
+{
+    SortItems(S_ListCompare, reinterpret_cast<void*>(static_cast<INT_PTR>(m_nDataColumn)), m_nDataColumn);
+}
+
+void CDisGrpSelectList::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CFreeFlexListCtrl::OnLButtonUp(nFlags, point);
+    bool bRemovable = false, bAny = false;
+    for (POSITION pos = GetFirstSelectedItemPosition(); pos;) {
+        const int nRow = GetNextSelectedItem(pos);
+        if (nRow < 0)
+            continue;
+        bAny = true;
+        bRemovable = bRemovable || IsRemovable(nRow);
+    }
+    if (m_hNotifyWnd)
+        ::SendMessageW(m_hNotifyWnd, WM_DISGRPSELECT_CLICK, bRemovable ? TRUE : FALSE, bAny ? 1 : 0);
+}

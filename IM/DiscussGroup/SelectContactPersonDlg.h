@@ -1,0 +1,129 @@
+#pragma once
+// The modal dialog in which the user makes a discussion group from his
+// contacts or invites more of them into one: the contacts (friend groups
+// and the members of his flocks) in a tree on the left by the range
+// chosen above it, the invited people on the right, and the group's name.
+// A group holds 3 to 20 people, the own user first; the own user, a
+// preset user and the group's members are fixed rows, people added here
+// removable ones. "确定" sends 6/70 (create mode) or 6/73 with the
+// removable rows (invite mode, nothing when there are none) and ends with
+// IDOK; every refusal is a box that leaves the dialog open, and Esc keeps
+// it. UI thread only.
+#include "FreeUI/FreeCombobox.h"
+#include "FreeUI/FreeLimitedEdit.h"
+#include "IM/ChatBase/DisGrpSelectList.h"
+#include "IM/ChatBase/GroupSelcetTree.h"
+#include "IM/Skin/SkinDialog.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CIMUser;
+struct stFlockUser;
+
+class CSelectContactPersonDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CSelectContactPersonDlg)
+public:
+    // Kinds of the range entries.
+    enum ERangeKind { RANGE_FRIEND_GROUP = 0, RANGE_FLOCK = 1, RANGE_ALL_FRIENDS = 2, RANGE_ALL_FLOCKS = 3, RANGE_ALL = 4 };
+    enum { MAX_MEMBERS = 20, MIN_MEMBERS = 3, NAME_CHARS = 16 };
+
+    struct stRange {
+        uint32_t dwID;
+        ERangeKind kind;
+    };
+
+    explicit CSelectContactPersonDlg(CWnd* pParent);
+    ~CSelectContactPersonDlg() override;
+
+    // Set before DoModal: the group to invite into (invite mode), or the
+    // person invited from the start (create mode); 0 for none.
+    uint32_t m_dwGroupID = 0;
+    uint32_t m_dwPresetUser = 0;
+
+    // The OK actions; false when refused.
+    bool CreateNewGroup();
+    bool AddUserToGroup();
+    // One contact leaf under the parent (CTI_ROOT: the top level); nothing
+    // for a missing user or the own user.
+    void AddUserToTree(wyCommonTreeCtrlItem* hParent, const CIMUser* pUser);
+    void AddUserToTree(wyCommonTreeCtrlItem* hParent, const stFlockUser* pMember, uint32_t dwFlockID);
+    // Removes the selected removable rows.
+    void DelSelectedUser();
+
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnCloseBtn() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    CGroupSelectTree m_tree;
+    CFreeComboBox m_cmbRange;
+    CDisGrpSelectList m_list;
+    CFreeLimitedEdit m_edtName;
+    CFreeUIButton m_btnAdd;
+    CFreeUIButton m_btnDel;
+    CFreeUIButton m_btnOK;
+    CFreeUIButton m_btnCancel;
+    CStatic m_stcCount;
+    CStatic m_stcNameLabel;
+    std::vector<stRange> m_ranges;
+    // Every invited person with the flock he was picked from.
+    std::map<uint32_t, stGroupSelectRecord> m_addedUserList;
+    // Every contact leaf of the tree with its person.
+    std::map<wyCommonTreeCtrlItem*, stGroupSelectRecord> m_itemMap;
+    // The name shown in invite mode.
+    std::wstring m_strGroupName;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnAdd();
+    afx_msg void OnDel();
+    afx_msg void OnConfirm();
+    afx_msg void OnCancelButton();
+    afx_msg void OnRangeChange();
+    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool IsInvite() const { return m_dwGroupID != 0; }
+    bool IsInvited(uint32_t dwUserID) const { return m_addedUserList.count(dwUserID) != 0; }
+    void FillRange();
+    void FillTree();
+    void ClearTree();
+    void AddFriendGroupNodes();
+    void AddFlockNodes();
+    void AddFriendGroupLeaves(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
+    void AddFlockLeaves(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
+    wyCommonTreeCtrlItem* InsertLeaf(wyCommonTreeCtrlItem* hParent, const std::wstring& text, int nHead, uint32_t dwUserID,
+                                     uint32_t dwFlockID);
+    void CreateTree();
+    void CreateList();
+    void AddOwnRow();
+    void AddGroupMembers();
+    // The tree's selection, or its focused node, as items.
+    std::vector<wyCommonTreeCtrlItem*> SelectedTreeItems();
+    bool HasUninvitedChild(wyCommonTreeCtrlItem* hNode);
+    void AddSelection(bool bExpandNodes);
+    void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);
+    void UpdateCount();
+    void ClearListSelection();
+    void Refuse(const wchar_t* pszText);
+    template <class Fn>
+    void ForEachSkinned(Fn fn);
+
+    CImageList m_nodeImages;
+    std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
+};
