@@ -1,11 +1,9 @@
 #include "IM/Search/AdvancedFindDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Search/FindUserDlg.h"
 #include "IM/Search/UserFindIds.h"
 #include "IM/Search/UserFindResults.h"
 #include "IMLib/DataList/TableHelper.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -68,12 +66,6 @@ std::wstring ChosenPlace(const CFreeComboBox& combo)
     return text.GetString();
 }
 
-template <class T>
-void Send(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAdvancedFindDlg, CFindPageDlg)
@@ -97,18 +89,11 @@ void CAdvancedFindDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ADVFIND_STATE, m_cmbState);
 }
 
-template <class TFn>
-void CAdvancedFindDlg::ForEachList(TFn fn)
-{
-    for (CFreeComboBox* pList : {&m_cmbSex, &m_cmbProvince, &m_cmbCity, &m_cmbAge, &m_cmbState})
-        if (pList->GetSafeHwnd())
-            fn(*pList);
-}
-
 BOOL CAdvancedFindDlg::OnInitDialog()
 {
     CFindPageDlg::OnInitDialog();
-    ForEachList([](CFreeComboBox& list) { list.UseDefaultImages(); });
+    for (CFreeComboBox* pList : {&m_cmbSex, &m_cmbProvince, &m_cmbCity, &m_cmbAge, &m_cmbState})
+        pList->UseDefaultImages();
     FillLists();
     for (UINT nID : {IDC_ADVFIND_CONDITION, IDC_ADVFIND_PROVINCE_LABEL, IDC_ADVFIND_CITY_LABEL, IDC_ADVFIND_AGE_LABEL,
                      IDC_ADVFIND_SEX_LABEL, IDC_ADVFIND_STATE_LABEL})
@@ -152,47 +137,22 @@ bool CAdvancedFindDlg::SendSearchCmd()
 {
     m_searchCmd = userfind::BuildConditionSearch(ChosenPlace(m_cmbProvince), ChosenPlace(m_cmbCity), m_cmbAge.GetCurSel(),
                                                  m_cmbSex.GetCurSel(), m_cmbState.GetCurSel());
-    Send(m_searchCmd);
+    SendRequest(&m_searchCmd, sizeof(m_searchCmd));
     return true;
 }
 
 BOOL CAdvancedFindDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
-            pFind->OnFind();
-        return TRUE;
-    }
-    return CFindPageDlg::PreTranslateMessage(pMsg);
+    return SearchOnEnter(pMsg) || CFindPageDlg::PreTranslateMessage(pMsg);
 }
 
 void CAdvancedFindDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, BackColour());
-    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kLine));
-    CPen* pOld = dc.SelectObject(&pen);
-    dc.MoveTo(76, 21);
-    dc.LineTo(356, 21);
-    dc.SelectObject(pOld);
+    PaintPage(dc, kLine, {21});
 }
 
-void CAdvancedFindDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+std::vector<CFreeColorizeCopies*> CAdvancedFindDlg::ColouredControls()
 {
-    ForEachList([&](CFreeComboBox& list) { list.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    Invalidate();
-}
-
-void CAdvancedFindDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachList([&](CFreeComboBox& list) { list.SetColorize(byHue, bySaturation, fAmount); });
-    Invalidate();
-}
-
-void CAdvancedFindDlg::SetBright(int nBright, int nContrast)
-{
-    ForEachList([&](CFreeComboBox& list) { list.SetBright(nBright, nContrast); });
-    Invalidate();
+    return {&m_cmbSex, &m_cmbProvince, &m_cmbCity, &m_cmbAge, &m_cmbState};
 }

@@ -18,9 +18,6 @@ public:
     // The request the last search sent.
     const stAdvancedSearchUserCmd& GetSearchCmd() const { return m_searchCmd; }
 
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
     CFreeComboBox m_cmbSex;
     CFreeComboBox m_cmbProvince;
@@ -29,6 +26,7 @@ public:
     CFreeComboBox m_cmbState;
 
 protected:
+    std::vector<CFreeColorizeCopies*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -39,8 +37,6 @@ protected:
 
 private:
     void FillLists();
-    template <class TFn>
-    void ForEachList(TFn fn);
 
     stAdvancedSearchUserCmd m_searchCmd;
 };

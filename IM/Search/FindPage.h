@@ -41,26 +41,23 @@ private:
 };
 
 // A page of two dialogs of the given classes, which pass the colour scheme
-// on to their controls: the result dialog first, once it has a window.
+// on to their controls, the result dialog first.
 template <class TCondition, class TResult>
 class CFindPageOf : public CFindPage {
 public:
     void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override
     {
-        if (m_result.GetSafeHwnd())
-            m_result.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        m_result.SetShiftRGB(nShiftR, nShiftG, nShiftB);
         m_condition.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     }
     void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
     {
-        if (m_result.GetSafeHwnd())
-            m_result.SetColorize(byHue, bySaturation, fAmount);
+        m_result.SetColorize(byHue, bySaturation, fAmount);
         m_condition.SetColorize(byHue, bySaturation, fAmount);
     }
     void SetBright(int nBright, int nContrast) override
     {
-        if (m_result.GetSafeHwnd())
-            m_result.SetBright(nBright, nContrast);
+        m_result.SetBright(nBright, nContrast);
         m_condition.SetBright(nBright, nContrast);
     }
 

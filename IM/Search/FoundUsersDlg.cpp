@@ -9,7 +9,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/Log.h"
 
 #include <cwchar>
@@ -158,8 +157,7 @@ void CFoundUsersDlg::OnNextPage()
     ShowCurPage();
     if (more.empty())
         return;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(more.data()), static_cast<int>(more.size()));
+    SendRequest(more.data(), more.size());
 }
 
 void CFoundUsersDlg::OnPrePage()
@@ -268,23 +266,7 @@ void CFoundUsersDlg::OnPaint()
     mem.SelectObject(pOld);
 }
 
-void CFoundUsersDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+std::vector<CFreeColorizeCopies*> CFoundUsersDlg::ColouredControls()
 {
-    if (m_list.GetSafeHwnd())
-        m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CFoundUsersDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CFoundUsersDlg::SetBright(int nBright, int nContrast)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetBright(nBright, nContrast);
-    Invalidate();
+    return {&m_list};
 }

@@ -30,9 +30,6 @@ public:
     void OnSeeInfo();
     void OnAddFriend();
 
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
     CBaseFindResultList m_list;
     CTextButton m_btnSeeInfo;
@@ -55,6 +52,7 @@ protected:
     // "查看资料" on the own account.
     virtual void SeeOwnInfo(uint32_t dwOwnID);
 
+    std::vector<CFreeColorizeCopies*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

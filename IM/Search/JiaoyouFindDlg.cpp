@@ -5,7 +5,6 @@
 #include "IM/Search/UserFindIds.h"
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -44,13 +43,6 @@ std::wstring TextOf(const CWnd& wnd)
     CString text;
     wnd.GetWindowText(text);
     return text.GetString();
-}
-
-template <class T>
-void Send(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
 }
 
 void Show(CWnd* pWnd, bool bShow)
@@ -183,10 +175,10 @@ bool CJiaoyouFindDlg::SendSearchCmd()
     }
     if (bGame) {
         m_sentMode = CJiaoyouFindResults::MODE_GAME;
-        Send(m_gameCmd);
+        SendRequest(&m_gameCmd, sizeof(m_gameCmd));
     } else {
         m_sentMode = bUniversity ? CJiaoyouFindResults::MODE_UNIVERSITY : CJiaoyouFindResults::MODE_HIGH_SCHOOL;
-        Send(m_schoolCmd);
+        SendRequest(&m_schoolCmd, sizeof(m_schoolCmd));
     }
     return true;
 }
@@ -194,16 +186,7 @@ bool CJiaoyouFindDlg::SendSearchCmd()
 void CJiaoyouFindDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, BackColour());
-    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kLine));
-    CPen* pOld = dc.SelectObject(&pen);
-    for (int y : {21, 123}) {
-        dc.MoveTo(76, y);
-        dc.LineTo(356, y);
-    }
-    dc.SelectObject(pOld);
+    PaintPage(dc, kLine, {21, 123});
 }
 
 HBRUSH CJiaoyouFindDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
@@ -223,32 +206,7 @@ void CJiaoyouFindDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtSchool.SetFocus();
 }
 
-template <class TFn>
-void CJiaoyouFindDlg::ForEachColoured(TFn fn)
+std::vector<CFreeColorizeCopies*> CJiaoyouFindDlg::ColouredControls()
 {
-    for (CSkinRadioButton* pRadio : {&m_radGame, &m_radUniversity, &m_radHighSchool})
-        if (pRadio->GetSafeHwnd())
-            fn(*pRadio);
-    if (m_edtSchool.GetSafeHwnd())
-        fn(m_edtSchool);
-    if (m_cmbGame.GetSafeHwnd())
-        fn(m_cmbGame);
-}
-
-void CJiaoyouFindDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    Invalidate();
-}
-
-void CJiaoyouFindDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    Invalidate();
-}
-
-void CJiaoyouFindDlg::SetBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    Invalidate();
+    return {&m_radGame, &m_radUniversity, &m_radHighSchool, &m_edtSchool, &m_cmbGame};
 }

@@ -24,9 +24,6 @@ public:
     const stJiaoyouFindSchoolUserCmd& GetSchoolCmd() const { return m_schoolCmd; }
     const stJiaoyouFindGameUserCmd& GetGameCmd() const { return m_gameCmd; }
 
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
     CSkinRadioButton m_radGame;
     CSkinRadioButton m_radUniversity;
@@ -36,6 +33,7 @@ public:
     CGameListDropDownWnd m_gameList;
 
 protected:
+    std::vector<CFreeColorizeCopies*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
@@ -50,8 +48,6 @@ protected:
 private:
     void FillGames();
     void ShowSchool(bool bUniversity);
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     CJiaoyouFindResults::EMode m_sentMode = CJiaoyouFindResults::MODE_GAME;
     stJiaoyouFindSchoolUserCmd m_schoolCmd;

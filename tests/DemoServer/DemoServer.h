@@ -56,6 +56,14 @@
 //   for a visible arrival and 13/40 when he leaves (13/39, 16/29 naming his
 //   channel, or a dropped connection); a leave naming another channel is
 //   ignored. An invisible member is in nobody else's 25/8.
+// - The finds by conditions (3/36) and for friends (3/46, 3/47, 3/51) look
+//   at the profiles kept for the run, ten accounts a batch from the asked
+//   page counter on, answered as 3/37 and 3/49 with that counter. A
+//   condition that is given must hold: the province and the city as the
+//   base information names them, the sex code, the age band's years (0-15,
+//   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
+//   logged on. A school must be the one the details name, a game one of the
+//   details' two.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -171,6 +179,12 @@ private:
     // 3/5 (by account or nickname, ten a batch) and 3/6 (who is logged on)
     // answered with 3/4; false for any other record.
     bool OnSearch(stConnection& conn, const std::string& record);
+    // 3/36, 3/46, 3/47 and 3/51 answered with 3/37 or 3/49; false for any
+    // other record.
+    bool OnUserFind(stConnection& conn, const std::string& record);
+    bool MatchesConditions(uint32_t dwUser, const stAdvancedSearchUserCmd& find);
+    // The found accounts of the batch as a 3/4-like reply of the para.
+    std::string FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
