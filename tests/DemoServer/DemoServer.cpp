@@ -980,13 +980,6 @@ std::string CDemoServer::FoundUsersReply(uint8_t para, uint16_t wCounter, const 
 }
 
 namespace {
-// A text of a record's field, up to its terminator or the field's end.
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
 bool InAgeBand(uint32_t dwBand, uint8_t byAge)
 {
     static const uint8_t kBands[][2] = {{0, 255}, {0, 15}, {16, 22}, {23, 30}, {31, 40}, {41, 255}};

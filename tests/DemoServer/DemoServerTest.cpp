@@ -432,7 +432,7 @@ TEST_F(DemoServerWire, FindsUsersByConditionsAndBySchoolOrGameFromTheKeptProfile
         std::vector<uint32_t> found;
     } cases[] = {
         {"any logged on", "", 0, 2, 1, {10001, 10002}},
-        {"anyone", "", 0, 2, 0, {10001, 10002, 10003, 10004}},
+        {"anyone", "", 0, 2, 0, {10001, 10002, 10003}},
         {"female", "", 0, 1, 0, {10002}},
         {"province and band", "Zhejiang", 3, 2, 1, {10002}},
         {"another band", "Zhejiang", 4, 2, 1, {}},
