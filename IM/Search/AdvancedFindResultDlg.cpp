@@ -2,7 +2,7 @@
 
 #include "IM/Search/UserFindIds.h"
 
-CAdvancedFindResultDlg::CAdvancedFindResultDlg() : CFoundUsersDlg(IDD_ADVANCED_FIND_RESULT)
+CAdvancedFindResultDlg::CAdvancedFindResultDlg() : CFoundUsersDlgOf(IDD_ADVANCED_FIND_RESULT)
 {
 }
 

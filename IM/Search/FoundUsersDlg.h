@@ -71,3 +71,25 @@ private:
     CStatic m_stcPage;
     CBitmap m_bmpBack;
 };
+
+// A result dialog whose pages are a results class of the search's own:
+// Reset for a new search, Append for a reply's counter and users, NextPage
+// for the request of a further batch.
+template <class TResults>
+class CFoundUsersDlgOf : public CFoundUsersDlg {
+public:
+    const TResults& Results() const { return m_results; }
+
+protected:
+    explicit CFoundUsersDlgOf(UINT nIDTemplate) : CFoundUsersDlg(nIDTemplate) {}
+
+    CFoundUserPages& Pages() override { return m_results; }
+    void ResetPages() override { m_results.Reset(); }
+    void AppendReply(uint16_t wCounter, const std::vector<stSearchUserInfo>& entries) override
+    {
+        m_results.Append(wCounter, entries);
+    }
+    std::string MoveNextPage() override { return m_results.NextPage(); }
+
+    TResults m_results;
+};

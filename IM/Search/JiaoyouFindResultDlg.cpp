@@ -2,7 +2,7 @@
 
 #include "IM/Search/UserFindIds.h"
 
-CJiaoyouFindResultDlg::CJiaoyouFindResultDlg() : CFoundUsersDlg(IDD_JIAOYOU_FIND_RESULT)
+CJiaoyouFindResultDlg::CJiaoyouFindResultDlg() : CFoundUsersDlgOf(IDD_JIAOYOU_FIND_RESULT)
 {
 }
 

@@ -6,7 +6,7 @@
 #include "IM/Search/FoundUsersDlg.h"
 #include "IM/Search/UserFindResults.h"
 
-class CJiaoyouFindResultDlg : public CFoundUsersDlg {
+class CJiaoyouFindResultDlg : public CFoundUsersDlgOf<CJiaoyouFindResults> {
 public:
     CJiaoyouFindResultDlg();
 
@@ -14,18 +14,4 @@ public:
     // its mode.
     void StartSchool(CJiaoyouFindResults::EMode mode, const stJiaoyouFindSchoolUserCmd& sent);
     void StartGame(const stJiaoyouFindGameUserCmd& sent);
-
-    const CJiaoyouFindResults& Results() const { return m_results; }
-
-protected:
-    CFoundUserPages& Pages() override { return m_results; }
-    void ResetPages() override { m_results.Reset(); }
-    void AppendReply(uint16_t wPage, const std::vector<stSearchUserInfo>& entries) override
-    {
-        m_results.Append(wPage, entries);
-    }
-    std::string MoveNextPage() override { return m_results.NextPage(); }
-
-private:
-    CJiaoyouFindResults m_results;
 };
