@@ -5,16 +5,9 @@
 #include "IM/Search/BaseFindResultDlg.h"
 #include "IM/Search/FindPage.h"
 
-class CBaseFind : public CFindPage {
+class CBaseFind : public CFindPageOf<CBaseFindDlg, CBaseFindResultDlg> {
 public:
     CBaseFind();
-
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    void SetBright(int nBright, int nContrast) override;
-
-    CBaseFindDlg m_condition;
-    CBaseFindResultDlg m_result;
 
 protected:
     bool SendSearch() override { return m_condition.SendSearchCmd(); }

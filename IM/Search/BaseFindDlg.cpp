@@ -4,8 +4,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/BaseFindResults.h"
 #include "IM/Search/FindIds.h"
-#include "IM/Search/FindUserDlg.h"
-#include "IMLib/Net/ClientNetService.h"
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -31,12 +29,6 @@ void Box(CWnd* pOwner, const wchar_t* pszText)
     SysMsgBox(pszText, pOwner, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
 }
 
-template <class T>
-void Send(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
-}
 
 std::wstring TextOf(CWnd& wnd)
 {
@@ -114,11 +106,12 @@ bool CBaseFindDlg::SendSearchCmd()
             break;
         }
         m_searchCmd = cmd;
-        Send(m_searchCmd);
+        SendRequest(&m_searchCmd, sizeof(m_searchCmd));
         return true;
     }
     if (m_radOnline.GetSafeHwnd() && m_radOnline.GetCheck() == BST_CHECKED) {
-        Send(stSearchOnlineUserUserCmd());
+        const stSearchOnlineUserUserCmd online;
+        SendRequest(&online, sizeof(online));
         return true;
     }
     return false;
@@ -139,27 +132,13 @@ void CBaseFindDlg::OnOnline()
 
 BOOL CBaseFindDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
-            pFind->OnFind();
-        return TRUE;
-    }
-    return CFindPageDlg::PreTranslateMessage(pMsg);
+    return SearchOnEnter(pMsg) || CFindPageDlg::PreTranslateMessage(pMsg);
 }
 
 void CBaseFindDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, BackColour());
-    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kLine));
-    CPen* pOld = dc.SelectObject(&pen);
-    for (int y : {21, 98}) {
-        dc.MoveTo(76, y);
-        dc.LineTo(356, y);
-    }
-    dc.SelectObject(pOld);
+    PaintPage(dc, kLine, {21, 98});
 }
 
 void CBaseFindDlg::OnSetFocus(CWnd* pOldWnd)
@@ -169,26 +148,7 @@ void CBaseFindDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtAccount.SetFocus();
 }
 
-void CBaseFindDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+std::vector<CFreeColorizeCopies*> CBaseFindDlg::ColouredControls()
 {
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radOnline})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CBaseFindDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radOnline})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CBaseFindDlg::SetBright(int nBright, int nContrast)
-{
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radOnline})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetBright(nBright, nContrast);
-    Invalidate();
+    return {&m_radExact, &m_radOnline};
 }

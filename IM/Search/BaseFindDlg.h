@@ -19,9 +19,6 @@ public:
     // The request the last exact search sent.
     const stSearchUserUserCmd& GetSearchCmd() const { return m_searchCmd; }
 
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
     CFreeLimitedEdit m_edtAccount;
     CFreeLimitedEdit m_edtNickName;
@@ -29,6 +26,7 @@ public:
     CSkinRadioButton m_radOnline;
 
 protected:
+    std::vector<CFreeColorizeCopies*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -1,89 +1,15 @@
 #include "IM/Search/BaseFindResultDlg.h"
 
-#include "FreeUI/FreeUIHelper.h"
-#include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
-#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FindIds.h"
-#include "IM/Search/SeeInfoRecords.h"
-#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
-#include "WySystem/Log.h"
-
-#include <cwchar>
 
 namespace {
-const wchar_t kCaption[] = L"Vorna提示";
-const COLORREF kFrame = RGB(200, 232, 242);
-const RECT kListRect = {17, 14, 391, 213};
 const uint16_t kOnline = 6;
-
-const struct {
-    UINT nID;
-    RECT rc;
-} kLayout[] = {
-    {IDC_FINDRESULT_PAGE, {16, 221, 16 + 130, 221 + 15}},
-    {IDC_FINDRESULT_SEEINFO, {218, 221, 218 + 60, 221 + 15}},
-    {IDC_FINDRESULT_ALL, {283, 221, 283 + 30, 221 + 15}},
-    {IDC_FINDRESULT_PREV, {322, 221, 322 + 30, 221 + 15}},
-    {IDC_FINDRESULT_NEXT, {360, 221, 360 + 30, 221 + 15}},
-};
-
-void Box(CWnd* pOwner, const wchar_t* pszText)
-{
-    SysMsgBox(pszText, pOwner, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-}
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
-
-const CIMUser* Friend(uint32_t dwUserID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    return pRelation ? pRelation->GetFriend(dwUserID) : nullptr;
-}
 } // namespace
 
-BEGIN_MESSAGE_MAP(CBaseFindResultDlg, CFindPageDlg)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CBaseFindResultDlg::CBaseFindResultDlg() : CFindPageDlg(IDD_BASE_FIND_RESULT)
+CBaseFindResultDlg::CBaseFindResultDlg() : CFoundUsersDlg(IDD_BASE_FIND_RESULT)
 {
-}
-
-CBaseFindResultDlg::~CBaseFindResultDlg() = default;
-
-void CBaseFindResultDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CFindPageDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FINDRESULT_PAGE, m_stcPage);
-    DDX_Control(pDX, IDC_FINDRESULT_SEEINFO, m_btnSeeInfo);
-    DDX_Control(pDX, IDC_FINDRESULT_ALL, m_btnAll);
-    DDX_Control(pDX, IDC_FINDRESULT_PREV, m_btnPrev);
-    DDX_Control(pDX, IDC_FINDRESULT_NEXT, m_btnNext);
-}
-
-BOOL CBaseFindResultDlg::OnInitDialog()
-{
-    CFindPageDlg::OnInitDialog();
-    m_list.CreateList(this, IDC_FINDRESULT_LIST, kListRect);
-    CBaseFindResultList::BuildHeadImages(m_heads, g_AppResources.hCameo, g_AppResources.hPixbank);
-    m_list.m_pImageList = &m_heads;
-    m_stcPage.SetFont(g_pDefaultFont);
-    for (const auto& item : kLayout)
-        if (CWnd* pItem = GetDlgItem(item.nID))
-            pItem->MoveWindow(&item.rc);
-    for (CTextButton* pButton : {&m_btnSeeInfo, &m_btnAll, &m_btnPrev, &m_btnNext})
-        pButton->m_pParentBkBitmap = &m_bmpBack;
-    ClearResult();
-    UpdatePageButtons();
-    return TRUE;
 }
 
 void CBaseFindResultDlg::StartExact(const stSearchUserUserCmd& sent)
@@ -98,202 +24,23 @@ void CBaseFindResultDlg::StartOnline()
     ClearResult();
 }
 
-void CBaseFindResultDlg::ClearResult()
+void CBaseFindResultDlg::AppendReply(uint16_t wCursor, const std::vector<stSearchUserInfo>& entries)
 {
-    m_results.Clear();
-    if (m_list.GetSafeHwnd())
-        m_list.DeleteAllItems();
-    SetPageLabel();
-}
-
-void CBaseFindResultDlg::OnRecvSearchResult(const void* pRecord, size_t nLen)
-{
-    uint16_t wCursor = 0;
-    std::vector<stSearchUserInfo> entries;
-    if (!basefind::ReadSearchResult(pRecord, nLen, wCursor, entries))
-        return;
     m_results.Append(wCursor, entries);
-    ShowCurPage();
-    UpdatePageButtons();
 }
 
-void CBaseFindResultDlg::FillRows(const std::vector<size_t>& rows, bool bAll)
+uint16_t CBaseFindResultDlg::RowState(const stSearchUserInfo& user, bool bAll) const
 {
-    if (!m_list.GetSafeHwnd())
-        return;
-    m_list.DeleteAllItems();
-    const bool bExact = m_results.Mode() == CBaseFindResults::MODE_EXACT;
-    for (size_t i : rows) {
-        const stSearchUserInfo& user = m_results.Entries()[i];
-        const uint32_t dwHead = user.dwHeadNumber > 1 ? user.dwHeadNumber : 1;
-        uint16_t wState = kOnline;
-        if (bExact && bAll) {
-            if (const CIMUser* pFriend = Friend(user.dwUserID))
-                wState = pFriend->m_state;
-        } else if (bExact) {
-            wState = user.byOnline ? kOnline : 1;
-        }
-        m_list.AddUserRow(user, basefind::GetStateHeadIndex(dwHead, wState));
-    }
-    m_list.SelectFirstRow();
+    if (m_results.Mode() == CBaseFindResults::MODE_ONLINE)
+        return kOnline;
+    if (!bAll)
+        return CFoundUsersDlg::RowState(user, bAll);
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    const CIMUser* pFriend = pRelation ? pRelation->GetFriend(user.dwUserID) : nullptr;
+    return pFriend ? pFriend->m_state : kOnline;
 }
 
-void CBaseFindResultDlg::ShowCurPage()
+void CBaseFindResultDlg::SeeOwnInfo(uint32_t)
 {
-    FillRows(m_results.CurPageRows(), false);
-}
-
-void CBaseFindResultDlg::OnShowAll()
-{
-    FillRows(m_results.AllRows(), true);
-}
-
-void CBaseFindResultDlg::UpdatePageButtons()
-{
-    if (m_btnPrev.GetSafeHwnd())
-        m_btnPrev.EnableWindow(m_results.CanPrevPage());
-    if (m_btnNext.GetSafeHwnd())
-        m_btnNext.EnableWindow(m_results.CanNextPage());
-}
-
-void CBaseFindResultDlg::SetPageLabel()
-{
-    if (!m_stcPage.GetSafeHwnd())
-        return;
-    wchar_t sz[32];
-    swprintf(sz, 32, L"当前第%u页", static_cast<unsigned>(m_results.Page()) + 1);
-    m_stcPage.SetWindowText(sz);
-}
-
-void CBaseFindResultDlg::OnNextPage()
-{
-    const std::string more = m_results.NextPage();
-    SetPageLabel();
-    UpdatePageButtons();
-    ShowCurPage();
-    if (more.empty())
-        return;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(more.data()), static_cast<int>(more.size()));
-}
-
-void CBaseFindResultDlg::OnPrePage()
-{
-    if (!WY_CHECK(m_results.PrevPage(), "0"))
-        return;
-    ShowCurPage();
-    SetPageLabel();
-    UpdatePageButtons();
-}
-
-void CBaseFindResultDlg::OnSeeInfo()
-{
-    uint32_t dwAccount = 0;
-    if (!m_list.GetSelectedAccount(dwAccount)) {
-        Box(this, L"请选择要查看的用户。");
-        return;
-    }
-    if (dwAccount == OwnID()) {
-        GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
-        return;
-    }
-    if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
-        pWindows->PopSeeInforDlgByID(dwAccount, 1);
-}
-
-void CBaseFindResultDlg::OnAddFriend()
-{
-    uint32_t dwAccount = 0;
-    if (!m_list.GetSelectedAccount(dwAccount)) {
-        Box(this, L"请选择要添加的用户。");
-        return;
-    }
-    if (Friend(dwAccount)) {
-        Box(this, L"对方已经是您的好友，不需要再添加。");
-        return;
-    }
-    if (dwAccount == OwnID()) {
-        Box(this, L"不能添加自己为好友。");
-        return;
-    }
-    seeinfo::SendAddFriend(dwAccount);
-}
-
-BOOL CBaseFindResultDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case IDC_FINDRESULT_SEEINFO: OnSeeInfo(); return TRUE;
-        case IDC_FINDRESULT_ALL: OnShowAll(); return TRUE;
-        case IDC_FINDRESULT_PREV: OnPrePage(); return TRUE;
-        case IDC_FINDRESULT_NEXT: OnNextPage(); return TRUE;
-        default: break;
-        }
-    }
-    return CFindPageDlg::OnCommand(wParam, lParam);
-}
-
-BOOL CBaseFindResultDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
-    if (pHeader && pHeader->idFrom == IDC_FINDRESULT_LIST) {
-        if (pHeader->code == LVN_COLUMNCLICK) {
-            m_list.OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-            return TRUE;
-        }
-        if (pHeader->code == NM_DBLCLK) {
-            OnSeeInfo();
-            return TRUE;
-        }
-    }
-    return CFindPageDlg::OnNotify(wParam, lParam, pResult);
-}
-
-void CBaseFindResultDlg::PaintBackground(CDC& dc, const CRect& rc)
-{
-    dc.FillSolidRect(&rc, BackColour());
-    CRect rcFrame(kListRect);
-    rcFrame.InflateRect(1, 1);
-    CBrush frame(CFreeUIHelper::ColorizeColor(kFrame));
-    dc.FrameRect(&rcFrame, &frame);
-}
-
-void CBaseFindResultDlg::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    if (!m_bmpBack.GetSafeHandle() || CFreeUIHelper::GetBitmapSize(&m_bmpBack).cx != rc.Width() ||
-        CFreeUIHelper::GetBitmapSize(&m_bmpBack).cy != rc.Height()) {
-        if (m_bmpBack.GetSafeHandle())
-            m_bmpBack.DeleteObject();
-        m_bmpBack.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    }
-    CBitmap* pOld = mem.SelectObject(&m_bmpBack);
-    PaintBackground(mem, rc);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
-}
-
-void CBaseFindResultDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CBaseFindResultDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CBaseFindResultDlg::SetBright(int nBright, int nContrast)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetBright(nBright, nContrast);
-    Invalidate();
+    GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
 }

@@ -1,63 +1,31 @@
 #pragma once
-// The users the find by account found: ten rows a page, up to ten pages,
-// further batches asked of the server for a page that is short, "全部" for
-// every page reached, the information of the chosen user and adding him as
-// a friend. A child of the find window; UI thread only.
+// The users the find by account found: an exact search pages by the
+// server's page counter, "看谁在线" by its cursor; "全部" shows friends in
+// their current presence and everybody else online, and "查看资料" on the
+// own account opens the own settings. A child of the find window; UI
+// thread only.
 #include "IM/Search/BaseFindResults.h"
-#include "IM/Search/FindPageDlg.h"
-#include "IM/Search/FindResultList.h"
-#include "IM/Skin/TextButton.h"
-#include "Platform/Afx/Afx.h"
+#include "IM/Search/FoundUsersDlg.h"
 
-class CBaseFindResultDlg : public CFindPageDlg {
+class CBaseFindResultDlg : public CFoundUsersDlg {
 public:
     CBaseFindResultDlg();
-    ~CBaseFindResultDlg() override;
 
-    // A 3/4 reply: its users are appended whatever shows, and the page is
-    // drawn again.
-    void OnRecvSearchResult(const void* pRecord, size_t nLen);
     // A new search: nothing found yet, page 1, the request kept for the
     // further batches.
     void StartExact(const stSearchUserUserCmd& sent);
     void StartOnline();
-    void ClearResult();
-    void UpdatePageButtons();
-    void ShowCurPage();
-    void OnShowAll();
-    void OnNextPage();
-    void OnPrePage();
-    void OnSeeInfo();
-    void OnAddFriend();
 
     const CBaseFindResults& Results() const { return m_results; }
-    CBaseFindResultList m_list;
-    CTextButton m_btnSeeInfo;
-    CTextButton m_btnAll;
-    CTextButton m_btnPrev;
-    CTextButton m_btnNext;
-
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
+    CFoundUserPages& Pages() override { return m_results; }
+    void ResetPages() override { m_results.Clear(); }
+    void AppendReply(uint16_t wCursor, const std::vector<stSearchUserInfo>& entries) override;
+    std::string MoveNextPage() override { return m_results.NextPage(); }
+    uint16_t RowState(const stSearchUserInfo& user, bool bAll) const override;
+    void SeeOwnInfo(uint32_t dwOwnID) override;
 
 private:
-    void FillRows(const std::vector<size_t>& rows, bool bAll);
-    void SetPageLabel();
-    // The picture under the text buttons, drawn as the dialog paints.
-    void PaintBackground(CDC& dc, const CRect& rc);
-
     CBaseFindResults m_results;
-    CImageList m_heads;
-    CStatic m_stcPage;
-    CBitmap m_bmpBack;
 };

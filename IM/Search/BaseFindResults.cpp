@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <set>
 
 namespace {
 std::wstring Trimmed(const std::wstring& text)
@@ -99,13 +98,6 @@ int GetStateHeadIndex(uint32_t dwHead, uint16_t wState)
 }
 } // namespace basefind
 
-void CBaseFindResults::Clear()
-{
-    m_entries.clear();
-    m_wPage = 0;
-    m_wHighest = 0;
-}
-
 void CBaseFindResults::StartExact(const stSearchUserUserCmd& sent)
 {
     Clear();
@@ -122,45 +114,14 @@ void CBaseFindResults::StartOnline()
 
 void CBaseFindResults::Append(uint16_t wCursor, const std::vector<stSearchUserInfo>& entries)
 {
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    AppendEntries(entries);
     if (!entries.empty())
         m_online.dwCursor = wCursor;
 }
 
-std::vector<size_t> CBaseFindResults::RowsOf(size_t nFirst, size_t nEnd) const
-{
-    std::vector<size_t> rows;
-    std::set<uint32_t> listed;
-    for (size_t i = nFirst; i < std::min(nEnd, m_entries.size()); ++i) {
-        if (listed.insert(m_entries[i].dwUserID).second)
-            rows.push_back(i);
-    }
-    return rows;
-}
-
-std::vector<size_t> CBaseFindResults::CurPageRows() const
-{
-    const size_t nFirst = static_cast<size_t>(m_wPage) * kPageRows;
-    return RowsOf(nFirst, nFirst + kPageRows);
-}
-
-std::vector<size_t> CBaseFindResults::AllRows() const
-{
-    return RowsOf(0, (static_cast<size_t>(m_wHighest) + 1) * kPageRows);
-}
-
-bool CBaseFindResults::CanNextPage() const
-{
-    return m_entries.size() >= (static_cast<size_t>(m_wPage) + 1) * kPageRows && m_wPage + 1u < kMaxPages;
-}
-
 std::string CBaseFindResults::NextPage()
 {
-    if (!CanNextPage())
-        return std::string();
-    ++m_wPage;
-    m_wHighest = std::max(m_wHighest, m_wPage);
-    if (CurPageRows().size() >= kPageRows)
+    if (!MoveNextPage() || CurPageRows().size() >= kPageRows)
         return std::string();
     if (m_mode == MODE_EXACT) {
         ++m_search.dwPage;
@@ -169,12 +130,4 @@ std::string CBaseFindResults::NextPage()
     stSearchOnlineUserUserCmd more = m_online;
     ++more.dwCursor;
     return Bytes(more);
-}
-
-bool CBaseFindResults::PrevPage()
-{
-    if (!CanPrevPage())
-        return false;
-    --m_wPage;
-    return true;
 }

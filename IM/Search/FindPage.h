@@ -39,3 +39,34 @@ private:
     uint8_t m_byState;
     CDialog* m_pCurDlg = nullptr;
 };
+
+// A page of two dialogs of the given classes, which pass the colour scheme
+// on to their controls, the result dialog first.
+template <class TCondition, class TResult>
+class CFindPageOf : public CFindPage {
+public:
+    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override
+    {
+        m_result.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        m_condition.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    }
+    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
+    {
+        m_result.SetColorize(byHue, bySaturation, fAmount);
+        m_condition.SetColorize(byHue, bySaturation, fAmount);
+    }
+    void SetBright(int nBright, int nContrast) override
+    {
+        m_result.SetBright(nBright, nContrast);
+        m_condition.SetBright(nBright, nContrast);
+    }
+
+    TCondition m_condition;
+    TResult m_result;
+
+protected:
+    CFindPageOf(UINT nConditionID, UINT nResultID, uint8_t byConditionState)
+        : CFindPage(m_condition, nConditionID, m_result, nResultID, byConditionState)
+    {
+    }
+};

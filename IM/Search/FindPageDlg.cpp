@@ -1,6 +1,8 @@
 #include "IM/Search/FindPageDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Search/FindUserDlg.h"
+#include "IMLib/Net/ClientNetService.h"
 
 BEGIN_MESSAGE_MAP(CFindPageDlg, CDialog)
     ON_WM_LBUTTONDOWN()
@@ -41,4 +43,60 @@ HBRUSH CFindPageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     if (pWnd && pWnd->GetDlgCtrlID() == -1)
         pDC->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
+}
+
+void CFindPageDlg::PaintPage(CDC& dc, COLORREF crLine, std::initializer_list<int> lineYs)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, BackColour());
+    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(crLine));
+    CPen* pOld = dc.SelectObject(&pen);
+    for (int y : lineYs) {
+        dc.MoveTo(76, y);
+        dc.LineTo(356, y);
+    }
+    dc.SelectObject(pOld);
+}
+
+bool CFindPageDlg::SearchOnEnter(const MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_RETURN)
+        return false;
+    if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
+        pFind->OnFind();
+    return true;
+}
+
+void CFindPageDlg::SendRequest(const void* pRecord, size_t nLen)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+}
+
+void CFindPageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    Invalidate();
+}
+
+void CFindPageDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetColorize(byHue, bySaturation, fAmount);
+    Invalidate();
+}
+
+void CFindPageDlg::SetBright(int nBright, int nContrast)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetBright(nBright, nContrast);
+    Invalidate();
 }

@@ -2,8 +2,14 @@
 // What the condition and result dialogs of the find pages share: a white
 // page (recoloured by the scheme) under labels that take its colour, a press
 // anywhere dragging the find window, Enter doing nothing and Escape closing
-// the whole find window once the key's message is done.
+// the whole find window once the key's message is done, and the colour
+// scheme passed to the skinned controls the dialog names.
+#include "FreeUI/ColorizeCopies.h"
 #include "Platform/Afx/Afx.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 class CFindPageDlg : public CDialog {
 public:
@@ -12,9 +18,26 @@ public:
     // The page's white as the current scheme shows it.
     static COLORREF BackColour();
 
+    // The scheme for the skinned controls, once the dialog has a window;
+    // the page is drawn again.
+    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    void SetBright(int nBright, int nContrast);
+
 protected:
     void OnOK() override {}
     void OnCancel() override;
+
+    // The skinned controls that take the colour scheme.
+    virtual std::vector<CFreeColorizeCopies*> ColouredControls() { return {}; }
+    // The page's white under one-pixel lines from x 76 to 356 at the given
+    // heights, both as the scheme shows them.
+    void PaintPage(CDC& dc, COLORREF crLine, std::initializer_list<int> lineYs);
+    // Enter in a condition dialog runs the find window's search; true when
+    // the key was taken.
+    static bool SearchOnEnter(const MSG* pMsg);
+    // Sends a request on the main connection.
+    static void SendRequest(const void* pRecord, size_t nLen);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -6,8 +6,10 @@
 // until it is closed, which deletes it with every result; its parent is the
 // desktop. UI thread only.
 #include "FreeUI/FreeUIButton.h"
+#include "IM/Search/AdvancedFind.h"
 #include "IM/Search/BaseFind.h"
 #include "IM/Search/IFind.h"
+#include "IM/Search/JiaoyouFind.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 #include "IM/Skin/SkinTab.h"
@@ -47,6 +49,8 @@ public:
     IFind* GetCurFind() const { return m_pCurFind; }
     IFind* GetPage(int nTab);
     CBaseFind& GetBaseFind() { return m_baseFind; }
+    CAdvancedFind& GetAdvancedFind() { return m_advancedFind; }
+    CJiaoyouFind& GetJiaoyouFind() { return m_jiaoyouFind; }
     CFreeUIButton& GetButton(EButton button) { return m_buttons[button]; }
     CSkinTab& GetTab() { return m_tab; }
 
@@ -93,8 +97,8 @@ private:
 
     CBaseFind m_baseFind;
     CEmptyFind m_flockFind{FIND_FLOCK_CONDITION};
-    CEmptyFind m_advancedFind{FIND_ADVANCED_CONDITION};
-    CEmptyFind m_jiaoyouFind{FIND_JIAOYOU_CONDITION};
+    CAdvancedFind m_advancedFind;
+    CJiaoyouFind m_jiaoyouFind;
     CEmptyFind m_channelFind{FIND_CHANNEL_CONDITION};
     IFind* m_pCurFind = &m_baseFind;
     CSkinTab m_tab;

@@ -8,7 +8,7 @@
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/SkinCheckBox.h"
 #include "FreeUI/SkinRadioButton.h"
-#include "IM/Setting/GameListDropDownWnd.h"
+#include "IM/Skin/GameListDropDownWnd.h"
 #include "IM/Setting/SettingPage.h"
 
 class CJiaoyouInfoSetDlg : public CSettingPage {

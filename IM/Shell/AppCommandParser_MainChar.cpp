@@ -57,6 +57,13 @@ size_t LengthOf(LPARAM lParam)
 {
     return lParam > 0 ? static_cast<size_t>(lParam) : 0;
 }
+
+// The single find window, when it has a window and a record came.
+CFindUserDlg* FindWindowWithWindow(WPARAM wRecord)
+{
+    CFindUserDlg* pFind = CFindUserDlg::GetInstance();
+    return pFind && pFind->GetSafeHwnd() && wRecord ? pFind : nullptr;
+}
 } // namespace
 
 bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
@@ -129,9 +136,16 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
         return true;
     case MAINCHAREVT_USER_SEARCH:
         // Found users go to the find window while it is open.
-        if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
-            if (pFind->GetSafeHwnd() && wParam)
-                pFind->GetBaseFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
+        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
+            pFind->GetBaseFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    case MAINCHAREVT_CONDITION_SEARCH:
+        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
+            pFind->GetAdvancedFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
+        return true;
+    case MAINCHAREVT_FRIEND_SEARCH:
+        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
+            pFind->GetJiaoyouFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
         return true;
     default:
         // The other search results and the notebook text come with their

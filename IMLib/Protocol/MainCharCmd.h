@@ -35,6 +35,10 @@ const uint8_t MAINCHAR_PARA_GAME_LIST = 42;
 const uint8_t MAINCHAR_PARA_GUILD = 43;
 const uint8_t MAINCHAR_PARA_DETAIL_INFO = 44;
 const uint8_t MAINCHAR_PARA_FRIEND_SEARCH = 49;
+const uint8_t MAINCHAR_PARA_CONDITION_FIND = 36;
+const uint8_t MAINCHAR_PARA_UNIVERSITY_FIND = 46;
+const uint8_t MAINCHAR_PARA_HIGHSCHOOL_FIND = 47;
+const uint8_t MAINCHAR_PARA_GAME_FIND = 51;
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -273,5 +277,40 @@ struct stSearchResultListUserCmd : stNullUserCmd {
     uint16_t wCount = 0;
 };
 static_assert(sizeof(stSearchResultListUserCmd) == 10, "3/4 has a 10-byte head");
+
+// 3/36: find users by place, age band, sex and presence. Empty texts match
+// any place; the age band is the index of the band list (0 any); sex 0 male,
+// 1 female, 2 any; the page counter asks for one more batch.
+struct stAdvancedSearchUserCmd : stNullUserCmd {
+    stAdvancedSearchUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_CONDITION_FIND) {}
+    char szProvince[65] = {};
+    char szCity[65] = {};
+    uint32_t dwAgeBand = 0;
+    uint8_t bySex = 0;
+    uint32_t dwPage = 0;
+    uint8_t byOnlineOnly = 1;
+};
+static_assert(sizeof(stAdvancedSearchUserCmd) == 146, "3/36 is 146 bytes");
+
+// 3/46 (university) and 3/47 (high school): classmates of a school. A name
+// that fills its field carries no terminator.
+struct stJiaoyouFindSchoolUserCmd : stNullUserCmd {
+    explicit stJiaoyouFindSchoolUserCmd(uint8_t byPara = protocol::MAINCHAR_PARA_UNIVERSITY_FIND)
+        : stNullUserCmd(protocol::MAINCHAR_CMD, byPara) {}
+    char szSchool[33] = {};
+    uint16_t wPage = 0;
+};
+static_assert(sizeof(stJiaoyouFindSchoolUserCmd) == 41, "3/46 and 3/47 are 41 bytes");
+
+// 3/51: players of a game.
+struct stJiaoyouFindGameUserCmd : stNullUserCmd {
+    stJiaoyouFindGameUserCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_GAME_FIND) {}
+    char szGame[41] = {};
+    uint16_t wPage = 0;
+};
+static_assert(sizeof(stJiaoyouFindGameUserCmd) == 49, "3/51 is 49 bytes");
+
+// 3/37 and 3/49, the answers to the condition and making-friends finds, are
+// laid out as 3/4 with the answer's page counter in place of the cursor.
 
 #pragma pack(pop)

@@ -435,6 +435,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnNotebook(conn, record)) {
 
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
+
+    } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -1004,20 +1006,101 @@ bool CDemoServer::OnSearch(stConnection& conn, const std::string& record)
     }
     if (found.size() > kSearchBatch)
         found.resize(kSearchBatch);
+    Send(conn, FoundUsersReply(protocol::MAINCHAR_PARA_SEARCH_RESULT,
+                               static_cast<uint16_t>(found.empty() ? 0 : found.back()), found));
+    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found users sent");
+    return true;
+}
+
+std::string CDemoServer::FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found)
+{
+    const std::vector<stDemoUser>& users = m_world.Users();
     stSearchResultListUserCmd head;
+    head.para = para;
     head.dwTimestamp = 0;
-    head.wCursor = static_cast<uint16_t>(found.empty() ? 0 : found.back());
+    head.wCursor = wCounter;
     head.wCount = static_cast<uint16_t>(found.size());
     std::string reply = Bytes(head);
     for (size_t i : found) {
+        const stPersonBaseFields& person = ProfileOf(users[i].dwID).base.person;
         stSearchUserInfo entry;
         entry.dwUserID = users[i].dwID;
         entry.dwHeadNumber = users[i].dwHeadNumber;
         appCopyText(entry.szNickName, users[i].nickName.c_str(), sizeof(entry.szNickName));
+        memcpy(entry.szProvince, person.szProvince, sizeof(entry.szProvince));
+        entry.szProvince[sizeof(entry.szProvince) - 1] = '\0';
+        entry.bySex = person.bySex;
+        entry.byAge = person.byAge;
         entry.byOnline = IsLoggedOn(users[i].dwID) ? 1 : 0;
         reply += Bytes(entry);
     }
-    Send(conn, reply);
-    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found users sent");
+    return reply;
+}
+
+namespace {
+bool InAgeBand(uint32_t dwBand, uint8_t byAge)
+{
+    static const uint8_t kBands[][2] = {{0, 255}, {0, 15}, {16, 22}, {23, 30}, {31, 40}, {41, 255}};
+    if (dwBand >= sizeof(kBands) / sizeof(kBands[0]))
+        return false;
+    return byAge >= kBands[dwBand][0] && byAge <= kBands[dwBand][1];
+}
+} // namespace
+
+bool CDemoServer::MatchesConditions(uint32_t dwUser, const stAdvancedSearchUserCmd& find)
+{
+    const stPersonBaseFields& person = ProfileOf(dwUser).base.person;
+    const std::string province = FieldText(find.szProvince), city = FieldText(find.szCity);
+    return (province.empty() || province == FieldText(person.szProvince)) &&
+           (city.empty() || city == FieldText(person.szCity)) && (find.bySex > 1 || find.bySex == person.bySex) &&
+           InAgeBand(find.dwAgeBand, person.byAge) && (!find.byOnlineOnly || IsLoggedOn(dwUser));
+}
+
+bool CDemoServer::OnUserFind(stConnection& conn, const std::string& record)
+{
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    stAdvancedSearchUserCmd conditions;
+    stJiaoyouFindSchoolUserCmd school;
+    stJiaoyouFindGameUserCmd game;
+    const std::vector<stDemoUser>& users = m_world.Users();
+    std::vector<size_t> found;
+    uint16_t wPage = 0;
+    uint8_t byReply = protocol::MAINCHAR_PARA_FRIEND_SEARCH;
+    if (para == protocol::MAINCHAR_PARA_CONDITION_FIND && ReadAs(record, conditions)) {
+        byReply = protocol::MAINCHAR_PARA_CONDITION_SEARCH;
+        wPage = static_cast<uint16_t>(conditions.dwPage);
+        for (size_t i = 0; i < users.size(); ++i)
+            if (MatchesConditions(users[i].dwID, conditions))
+                found.push_back(i);
+    } else if ((para == protocol::MAINCHAR_PARA_UNIVERSITY_FIND || para == protocol::MAINCHAR_PARA_HIGHSCHOOL_FIND) &&
+               ReadAs(record, school)) {
+        wPage = school.wPage;
+        const std::string name = FieldText(school.szSchool);
+        for (size_t i = 0; i < users.size(); ++i) {
+            const stUserDetailInfoMainCharCmd& detail = ProfileOf(users[i].dwID).detail;
+            const std::string kept = para == protocol::MAINCHAR_PARA_UNIVERSITY_FIND
+                                         ? FieldText(detail.contact.szUniversity)
+                                         : FieldText(detail.background.szHighSchool);
+            if (!kept.empty() && kept == name)
+                found.push_back(i);
+        }
+    } else if (para == protocol::MAINCHAR_PARA_GAME_FIND && ReadAs(record, game)) {
+        wPage = game.wPage;
+        const std::string name = FieldText(game.szGame);
+        for (size_t i = 0; i < users.size(); ++i) {
+            const stPersonBackgroundFields& kept = ProfileOf(users[i].dwID).detail.background;
+            if (!name.empty() && (name == FieldText(kept.szFirstGame) || name == FieldText(kept.szSecondGame)))
+                found.push_back(i);
+        }
+    } else {
+        return false;
+    }
+    const size_t nFirst = std::min<size_t>(found.size(), static_cast<size_t>(wPage) * kSearchBatch);
+    found.erase(found.begin(), found.begin() + nFirst);
+    if (found.size() > kSearchBatch)
+        found.resize(kSearchBatch);
+    Send(conn, FoundUsersReply(byReply, wPage, found));
+    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " users found by " +
+        (byReply == protocol::MAINCHAR_PARA_CONDITION_SEARCH ? "conditions" : "school or game") + " sent");
     return true;
 }

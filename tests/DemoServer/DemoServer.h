@@ -74,6 +74,15 @@
 //   before get 6/74 with the newcomers, the newcomers logged on the whole
 //   group (6/72): their clients do not know it yet. Every change raises
 //   the group's version.
+
+// - The finds by conditions (3/36) and for friends (3/46, 3/47, 3/51) look
+//   at the profiles kept for the run, ten accounts a batch from the asked
+//   page counter on, answered as 3/37 and 3/49 with that counter. A
+//   condition that is given must hold: the province and the city as the
+//   base information names them, the sex code, the age band's years (0-15,
+//   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
+//   logged on. A school must be the one the details name, a game one of the
+//   details' two.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -199,6 +208,13 @@ private:
     // 3/15 and 3/16, the notebook; false for other records.
     bool OnNotebook(stConnection& conn, const std::string& record);
     void PassTempChat(stConnection& from, const std::string& record);
+
+    // 3/36, 3/46, 3/47 and 3/51 answered with 3/37 or 3/49; false for any
+    // other record.
+    bool OnUserFind(stConnection& conn, const std::string& record);
+    bool MatchesConditions(uint32_t dwUser, const stAdvancedSearchUserCmd& find);
+    // The found accounts of the batch as a 3/4-like reply of the para.
+    std::string FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);

@@ -401,6 +401,81 @@ TEST_F(DemoServerWire, FindsUsersByAccountOrNameAndWhoIsLoggedOn)
     EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT)).empty());
 }
 
+TEST_F(DemoServerWire, FindsUsersByConditionsAndBySchoolOrGameFromTheKeptProfiles)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const auto Found = [&](const std::string& reply, uint16_t wPage) {
+        EXPECT_EQ(wPage, As<stSearchResultListUserCmd>(reply).wCursor) << "the page counter asked";
+        std::vector<uint32_t> ids;
+        for (size_t at = sizeof(stSearchResultListUserCmd); at + sizeof(stSearchUserInfo) <= reply.size(); at += sizeof(stSearchUserInfo))
+            ids.push_back(As<stSearchUserInfo>(reply.substr(at)).dwUserID);
+        return ids;
+    };
+    stUserBaseInfoMainCharCmd base;
+    base.person.bySex = 1;
+    base.person.byAge = 25;
+    appCopyText(base.person.szProvince, "Zhejiang", sizeof(base.person.szProvince));
+    bob.Send(base);
+    stUserDetailInfoMainCharCmd detail;
+    appCopyText(detail.contact.szUniversity, "ZJU", sizeof(detail.contact.szUniversity));
+    appCopyText(detail.background.szSecondGame, "Go", sizeof(detail.background.szSecondGame));
+    bob.Send(detail);
+    // Kept once the server has answered what he sent after them.
+    bob.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 45));
+    ASSERT_FALSE(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_DETAIL_INFO).empty());
+
+    const struct {
+        const char* name;
+        const char* pszProvince;
+        uint32_t dwAge;
+        uint8_t bySex, byOnlineOnly;
+        std::vector<uint32_t> found;
+    } cases[] = {
+        {"any logged on", "", 0, 2, 1, {10001, 10002}},
+        {"anyone", "", 0, 2, 0, {10001, 10002, 10003}},
+        {"female", "", 0, 1, 0, {10002}},
+        {"province and band", "Zhejiang", 3, 2, 1, {10002}},
+        {"another band", "Zhejiang", 4, 2, 1, {}},
+    };
+    for (const auto& c : cases) {
+        stAdvancedSearchUserCmd find;
+        appCopyText(find.szProvince, c.pszProvince, sizeof(find.szProvince));
+        find.dwAgeBand = c.dwAge;
+        find.bySex = c.bySex;
+        find.byOnlineOnly = c.byOnlineOnly;
+        alice.Send(find);
+        EXPECT_EQ(c.found, Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_CONDITION_SEARCH), 0)) << c.name;
+    }
+    stAdvancedSearchUserCmd later;
+    later.byOnlineOnly = 0;
+    later.dwPage = 1;
+    alice.Send(later);
+    EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_CONDITION_SEARCH), 1).empty());
+
+    stJiaoyouFindSchoolUserCmd university(protocol::MAINCHAR_PARA_UNIVERSITY_FIND);
+    appCopyText(university.szSchool, "ZJU", sizeof(university.szSchool));
+    alice.Send(university);
+    EXPECT_EQ(std::vector<uint32_t>{10002}, Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_FRIEND_SEARCH), 0));
+    stJiaoyouFindSchoolUserCmd highSchool(protocol::MAINCHAR_PARA_HIGHSCHOOL_FIND);
+    appCopyText(highSchool.szSchool, "ZJU", sizeof(highSchool.szSchool));
+    alice.Send(highSchool);
+    EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_FRIEND_SEARCH), 0).empty());
+    stJiaoyouFindGameUserCmd game;
+    appCopyText(game.szGame, "Go", sizeof(game.szGame));
+    game.wPage = 2;
+    alice.Send(game);
+    EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_FRIEND_SEARCH), 2).empty());
+    game.wPage = 0;
+    alice.Send(game);
+    const std::string reply = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_FRIEND_SEARCH);
+    EXPECT_EQ(std::vector<uint32_t>{10002}, Found(reply, 0));
+    const stSearchUserInfo bobFound = As<stSearchUserInfo>(reply.substr(sizeof(stSearchResultListUserCmd)));
+    EXPECT_STREQ("Zhejiang", bobFound.szProvince);
+    EXPECT_EQ(25, bobFound.byAge);
+}
+
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
 {
     CBareClient alice(m_server.GetGatewayPort());

@@ -12,7 +12,8 @@
 // server when the window opens again, a palette colour recolours her main
 // window at once, and a long friend list shows its scroll bar. Her friend
 // tree opens Bob's information window, which the server's answer fills,
-// and her find window lists him when she searches for "bob". Her chat
+// and her find window lists him when she searches for "bob" and her
+// alone by its first conditions. Her chat
 // message shows in both clients' windows, and alone she gets the answer
 // the server gives for a friend not logged on. Her chat window's invite
 // makes a discussion group of Bob, Carol and her, which the server shows
@@ -30,6 +31,7 @@
 #include "IM/Search/SeeInfoIds.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Shell/ShellIds.h"
+#include "IM/Skin/SkinTab.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -611,6 +613,12 @@ TEST_F(DemoSession, AliceFindsBobByName)
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found users sent"); })) << ServerLog();
     ::SetWindowPos(hFind, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
     EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_bob"));
+
+    // "缘分查找" with its first conditions: whoever is logged on, her alone.
+    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 1);
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 users found by conditions sent"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(FindDescendant(hFind, IDC_FIND_RETURN)) != FALSE; }));
     EXPECT_TRUE(alice.Quit());
 }
 

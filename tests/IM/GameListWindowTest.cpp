@@ -2,7 +2,7 @@
 // grid's layout and height, and what presses on games and categories do.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Setting/GameListDropDownWnd.h"
+#include "IM/Skin/GameListDropDownWnd.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"

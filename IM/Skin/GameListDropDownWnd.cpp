@@ -1,4 +1,4 @@
-#include "IM/Setting/GameListDropDownWnd.h"
+#include "IM/Skin/GameListDropDownWnd.h"
 
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIHelper.h"
