@@ -68,6 +68,10 @@ bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     case VOICEACCESSEVT_ENTER_READY:
         OnEnterChannelReady();
         break;
+    case VOICEACCESSEVT_RESTORED:
+        if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+            pDlg->ShowChannelRestored();
+        break;
     case VOICEACCESSEVT_ENGINE_VALUE:
         OnEngineValueChanged();
         break;

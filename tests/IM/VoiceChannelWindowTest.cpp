@@ -1,9 +1,13 @@
 // The voice channel window on the screen: made for the channel the model
-// enters, titled with its id, name and line, opened in the saved size cut
-// to the screen; its exit button sends 13/39 for the channel to the
-// scripted server on a real main connection, empties the model and the
-// window goes.
+// enters, behind its wait box until the entry is ready, titled with its
+// id, name and line, opened in the saved size cut to the screen; its exit
+// button sends 13/39 for the channel to the scripted server on a real main
+// connection, empties the model and the window goes, and the wait box's
+// "取消" leaves without a request. The event lines land in the right pane's
+// message area as runs in their colours with member-id links, whose clicks
+// start nothing for my own id and tell of a member who has left.
 #include "FakeServer/FakeServer.h"
+#include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
@@ -12,9 +16,14 @@
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "Voice/ChannelFixture.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
+
+#include "IMLib/Net/ClientNetService.h"
+#include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +68,13 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     ASSERT_TRUE(m_rig.Connect(server.GetPort()));
 
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
     ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
+    EXPECT_TRUE(pDlg->IsEnterWaitBoxShown()) << "a new window waits for the entry";
+    EXPECT_FALSE(pDlg->IsWindowEnabled());
+    pDlg->HideEnterWaitBox();
+    EXPECT_FALSE(pDlg->IsEnterWaitBoxShown());
+    EXPECT_TRUE(pDlg->IsWindowEnabled());
     CString title;
     pDlg->GetWindowText(title);
     EXPECT_STREQ(L"[88001]演示-(双线)", static_cast<LPCWSTR>(title));
@@ -69,6 +83,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_EQ(CSize(700, 500), rc.Size());
     EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "a second call shows the same window";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    EXPECT_FALSE(pDlg->IsEnterWaitBoxShown()) << "only a new window shows the box";
 
     CSettledCapture capture;
     ASSERT_TRUE(PumpUntil([&] { return capture.Take(pDlg->m_hWnd); }));
@@ -85,6 +100,131 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qwID), 8), record.substr(6, 8));
     EXPECT_EQ(700, m_pUser->m_nVoiceChannelPosX) << "the size is kept for the next window";
     EXPECT_EQ(500, m_pUser->m_nVoiceChannelPosY);
+}
+
+TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
+{
+    CFakeServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(m_rig.Connect(server.GetPort()));
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    ASSERT_TRUE(pDlg->IsEnterWaitBoxShown());
+    HWND hBox = ::GetWindow(pDlg->m_hWnd, GW_ENABLEDPOPUP);
+    ASSERT_NE(nullptr, hBox);
+    wchar_t szID[32] = {};
+    ::GetDlgItemTextW(hBox, IDC_WAITING_ID, szID, 32);
+    EXPECT_STREQ(L"ID:88001", szID);
+    ::SendMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDC_WAITING_CANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainDlg::GetSingleton() == nullptr; })) << "the window went";
+    EXPECT_EQ(0u, m_pModel->GetChannelID());
+    // A record sent after the cancel would come before this one.
+    server.Expect(3, 34);
+    const stNullUserCmd probe(3, 34);
+    CClientNetService::GetSingleton()->NetSendCommand(&probe, sizeof(probe));
+    ASSERT_TRUE(server.WaitDone()) << server.GetError();
+    EXPECT_EQ(1u, server.Received().size()) << "no leave request went";
+}
+
+// The model of the voice tests with me in the hall and the owner (user 1)
+// beside me; every member's nickname is "nick".
+class ChannelMessageArea : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadAppResources();
+        CUserParameter::NewInstance();
+        ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
+        m_pDlg->HideEnterWaitBox();
+    }
+    void TearDown() override
+    {
+        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+            pDlg->DestroyWindow();
+        CUserParameter::RemoveInstance();
+    }
+    CWYIMShowRichEdit& View() { return m_pDlg->RightPane().m_view; }
+    std::wstring FlatText() { return View().GetFlatText(); }
+    COLORREF ColourAt(long nPos)
+    {
+        View().SetSel(nPos, nPos + 1);
+        CHARFORMATW cf = {};
+        cf.cbSize = sizeof(cf);
+        View().GetSelectionCharFormat(cf);
+        return cf.crTextColor;
+    }
+    const CWYIMShowRichEdit::stLinkInfo* LinkTo(uint32_t dwUserID)
+    {
+        for (const auto& entry : View().Links()) {
+            if (entry.second.dwParam == dwUserID)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    void Click(const CWYIMShowRichEdit::stLinkInfo& info)
+    {
+        ENLINK link = {};
+        link.msg = WM_LBUTTONUP;
+        link.chrg.cpMin = info.nStart;
+        link.chrg.cpMax = info.nStart + info.nLength;
+        View().SendMessage(WM_FREEUI_RE_NOTIFY, EN_LINK, reinterpret_cast<LPARAM>(&link));
+    }
+
+    channel_fixture::CChannelFixture m_fixture;
+    CVoiceChannelChatMainWnd* m_pDlg = nullptr;
+};
+
+TEST_F(ChannelMessageArea, EventLinesAreRunsInTheirColoursWithMemberLinks)
+{
+    using namespace channel_fixture;
+    m_pDlg->EventLines().ShowTextSpeedTips(5, kOwner);
+    m_pDlg->ShowChannelRestored();
+    const std::wstring text = FlatText();
+    const std::wstring speed = L"管理员【nick】1将当前频道的文字聊天速度设置为每5秒可以说一句话。";
+    const size_t nSpeed = text.find(speed);
+    ASSERT_NE(std::wstring::npos, nSpeed) << appWideToAnsi(text, CP_UTF8);
+    const std::wstring restored = L"由于网络异常，系统自动对频道进行了恢复，当前频道已经可以正常使用。";
+    const size_t nRestored = text.find(restored);
+    ASSERT_NE(std::wstring::npos, nRestored);
+    EXPECT_LT(nSpeed, nRestored) << "each line goes to the end";
+    EXPECT_EQ(CChannelEventLines::kGrey, ColourAt(static_cast<long>(nSpeed)));
+    EXPECT_EQ(RGB(255, 0, 255), ColourAt(static_cast<long>(nRestored)));
+
+    const CWYIMShowRichEdit::stLinkInfo* pOwner = LinkTo(kOwner);
+    ASSERT_NE(nullptr, pOwner);
+    EXPECT_EQ(L"1", pOwner->strText);
+    EXPECT_EQ(static_cast<long>(nSpeed + 9), pOwner->nStart) << "the id after the manager's name";
+    EXPECT_EQ(1, pOwner->nLength);
+    EXPECT_EQ(1u, View().Links().size()) << "the restored line has no link";
+
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_pDlg->RightPane().m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelEventLines", {8, 40}));
+}
+
+TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOwnID)
+{
+    using namespace channel_fixture;
+    m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits = 0x02;
+    m_pDlg->EventLines().MemberEnterMyChannel(m_fixture.Member(kMe), kMe);
+    m_pDlg->EventLines().MemberEnterMyChannel(m_fixture.Member(kGeneral), kGeneral);
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"【nick】2进入频道频道大厅。"));
+    const CWYIMShowRichEdit::stLinkInfo* pMine = LinkTo(kMe);
+    const CWYIMShowRichEdit::stLinkInfo* pGeneral = LinkTo(kGeneral);
+    ASSERT_TRUE(pMine && pGeneral);
+
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    Click(*pMine);
+    Click(*pGeneral);
+    EXPECT_TRUE(boxes.Shown().empty()) << "my own id starts nothing; a member present gets a whisper";
+    m_fixture.Model().RemoveMember(kGeneral);
+    Click(*pGeneral);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"对方已经离开了频道，不能进行频道私聊。", boxes.Shown()[0].text);
+    EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
 }
 
 } // namespace
