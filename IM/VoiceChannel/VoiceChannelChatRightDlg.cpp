@@ -55,12 +55,12 @@ void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)
         m_input.SetFocus();
 }
 
-// The line between the view and the input shows the pane's white.
+// The line between the view and the input shows the pane's splitter colour.
 BOOL CVoiceChannelChatRightDlg::OnEraseBkgnd(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    pDC->FillSolidRect(&rc, kSplitterColour);
     return TRUE;
 }
 

@@ -21,6 +21,7 @@ public:
     static const int kMinViewHeight = 60;
     static const int kInputLimit = 500;
     static const COLORREF kEditBack = 0xFFFDF9;
+    static const COLORREF kSplitterColour = 0xFDEEDB;
 
     // onMemberLink: what a click on a member-id link of a line does.
     explicit CVoiceChannelChatRightDlg(std::function<void(uint32_t dwUserID)> onMemberLink);

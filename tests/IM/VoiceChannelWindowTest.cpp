@@ -32,6 +32,15 @@
 
 namespace {
 
+// The shown top-level window with the wait box's cancel button.
+BOOL CALLBACK FindWaitBox(HWND hWnd, LPARAM lParam)
+{
+    if (!::IsWindowVisible(hWnd) || !::GetDlgItem(hWnd, IDC_WAITING_CANCEL))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
 class VoiceChannelWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,8 +119,10 @@ TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
     CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
     ASSERT_TRUE(pDlg->IsEnterWaitBoxShown());
-    HWND hBox = ::GetWindow(pDlg->m_hWnd, GW_ENABLEDPOPUP);
+    HWND hBox = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindWaitBox, reinterpret_cast<LPARAM>(&hBox));
     ASSERT_NE(nullptr, hBox);
+    EXPECT_EQ(pDlg->m_hWnd, ::GetWindow(hBox, GW_OWNER));
     wchar_t szID[32] = {};
     ::GetDlgItemTextW(hBox, IDC_WAITING_ID, szID, 32);
     EXPECT_STREQ(L"ID:88001", szID);
@@ -133,7 +144,10 @@ protected:
     void SetUp() override
     {
         LoadAppResources();
-        CUserParameter::NewInstance();
+        ::LoadLibraryW(L"Smileset.dll");
+        CUserParameter* pUser = CUserParameter::NewInstance();
+        pUser->m_nVoiceChannelPosX = 700;
+        pUser->m_nVoiceChannelPosY = 500;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
@@ -146,7 +160,17 @@ protected:
         CUserParameter::RemoveInstance();
     }
     CWYIMShowRichEdit& View() { return m_pDlg->RightPane().m_view; }
-    std::wstring FlatText() { return View().GetFlatText(); }
+    std::wstring FlatText()
+    {
+        const int nLength = View().GetWindowTextLength();
+        std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+        View().GetWindowText(&text[0], nLength + 1);
+        text.resize(static_cast<size_t>(nLength));
+        // The view counts a line's end as one character.
+        for (size_t n = text.find(L"\r\n"); n != std::wstring::npos; n = text.find(L"\r\n", n))
+            text.erase(n + 1, 1);
+        return text;
+    }
     COLORREF ColourAt(long nPos)
     {
         View().SetSel(nPos, nPos + 1);
@@ -189,7 +213,12 @@ TEST_F(ChannelMessageArea, EventLinesAreRunsInTheirColoursWithMemberLinks)
     const size_t nRestored = text.find(restored);
     ASSERT_NE(std::wstring::npos, nRestored);
     EXPECT_LT(nSpeed, nRestored) << "each line goes to the end";
-    EXPECT_EQ(CChannelEventLines::kGrey, ColourAt(static_cast<long>(nSpeed)));
+    EXPECT_EQ(L'\r', text.at(nRestored - 2)) << "a line of its own after its icon";
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_pDlg->RightPane().m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelEventLines", {8, 40}));
+
+    EXPECT_EQ(static_cast<COLORREF>(CChannelEventLines::kGrey), ColourAt(static_cast<long>(nSpeed)));
     EXPECT_EQ(RGB(255, 0, 255), ColourAt(static_cast<long>(nRestored)));
 
     const CWYIMShowRichEdit::stLinkInfo* pOwner = LinkTo(kOwner);
@@ -198,10 +227,6 @@ TEST_F(ChannelMessageArea, EventLinesAreRunsInTheirColoursWithMemberLinks)
     EXPECT_EQ(static_cast<long>(nSpeed + 9), pOwner->nStart) << "the id after the manager's name";
     EXPECT_EQ(1, pOwner->nLength);
     EXPECT_EQ(1u, View().Links().size()) << "the restored line has no link";
-
-    CSettledCapture capture;
-    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_pDlg->RightPane().m_hWnd); }));
-    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelEventLines", {8, 40}));
 }
 
 TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOwnID)
