@@ -11,6 +11,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/SoundManager.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
@@ -265,16 +266,25 @@ void CVoiceChannelChatMainWnd::StartEntryRetryTimer()
 void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
+    case TIMER_RANK:
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+            const stAskRanksCmd ask(pModel->GetChannelID());
+            SendRecord(ask, sizeof(ask));
+        }
+        break;
     case TIMER_INIT:
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
         SetRoomName();
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+            TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
         SetFocus();
         break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);
         if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-            if (CClientNetService* pNet = Net())
+            CClientNetService* pNet = Net();
+            if (pNet && pModel->GetChannelID() != 0)
                 SendEnterRequestAgain(*pNet, pModel->GetChannelID());
         }
         break;
@@ -302,11 +312,11 @@ void CVoiceChannelChatMainWnd::OnExitClicked()
     ExitVoiceChannel(true);
 }
 
-// The caption's close button and Escape leave the channel as the exit
-// button does.
+// The caption's close button and Escape only hide the window: the user
+// stays in the channel, and the main window brings the window back.
 void CVoiceChannelChatMainWnd::OnCancel()
 {
-    ExitVoiceChannel(true);
+    ShowWindow(SW_HIDE);
 }
 
 void CVoiceChannelChatMainWnd::SaveSize()

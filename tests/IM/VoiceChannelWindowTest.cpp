@@ -32,6 +32,17 @@
 
 namespace {
 
+std::string HexOf(const std::string& bytes)
+{
+    std::string out;
+    char sz[4];
+    for (unsigned char c : bytes) {
+        snprintf(sz, sizeof(sz), "%02X ", c);
+        out += sz;
+    }
+    return out;
+}
+
 // The shown top-level window with the wait box's cancel button.
 BOOL CALLBACK FindWaitBox(HWND hWnd, LPARAM lParam)
 {
@@ -135,6 +146,34 @@ TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
     CClientNetService::GetSingleton()->NetSendCommand(&probe, sizeof(probe));
     ASSERT_TRUE(server.WaitDone()) << server.GetError();
     EXPECT_EQ(1u, server.Received().size()) << "no leave request went";
+}
+
+TEST_F(VoiceChannelWindow, TheRankTimerAsksAndTheCloseButtonOnlyHides)
+{
+    CFakeServer server;
+    ASSERT_TRUE(server.Start());
+    server.Expect(13, 102);
+    ASSERT_TRUE(m_rig.Connect(server.GetPort()));
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    pDlg->HideEnterWaitBox();
+
+    pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_RANK, 0);
+    ASSERT_TRUE(server.WaitDone()) << server.GetError();
+    const std::string record = server.Received().at(0);
+    // The frame pads the 18 bytes to whole words.
+    ASSERT_GE(record.size(), 18u) << HexOf(record);
+    const uint64_t qwID = 88001;
+    const uint32_t dwKind = 1;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qwID), 8), record.substr(6, 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&dwKind), 4), record.substr(14, 4));
+
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(CSkinDialog::IDC_CLOSE_BUTTON, BN_CLICKED), 0);
+    EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "closing keeps the window";
+    EXPECT_FALSE(pDlg->IsWindowVisible());
+    EXPECT_EQ(88001u, m_pModel->GetChannelID()) << "and the user in the channel";
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    EXPECT_TRUE(pDlg->IsWindowVisible());
 }
 
 // The model of the voice tests with me in the hall and the owner (user 1)
