@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -15,12 +16,6 @@
 namespace {
 const uint8_t kDiceStarted = 1;
 const uint8_t kDiceInviteFlag = 0x01;
-
-CVoiceChannelChatMainDlg* ChannelWindow()
-{
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
-}
 } // namespace
 
 bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM, LPARAM)
@@ -107,7 +102,7 @@ void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
         SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
         pDlg->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
 }
 

@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
@@ -135,6 +136,13 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     LayoutButtons();
     LayoutPanes();
+}
+
+// Typing goes to the input box of the right pane.
+void CVoiceChannelChatMainWnd::OnSetFocus(CWnd*)
+{
+    if (m_right.GetSafeHwnd())
+        m_right.SetFocus();
 }
 
 void CVoiceChannelChatMainWnd::CreatePanes()

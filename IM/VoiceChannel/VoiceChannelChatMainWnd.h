@@ -75,6 +75,7 @@ protected:
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnSplitterMoved(NMHDR* pNotify, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 

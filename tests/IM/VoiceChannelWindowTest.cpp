@@ -10,6 +10,8 @@
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -22,7 +24,10 @@
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
 
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +294,38 @@ TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOw
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"对方已经离开了频道，不能进行频道私聊。", boxes.Shown()[0].text);
     EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
+}
+
+TEST_F(ChannelMessageArea, TheBusWritesTheRestoredAndTheGrabMicLines)
+{
+    using namespace channel_fixture;
+    CAppCommandParser_VoiceAccess access;
+    EXPECT_FALSE(access.Parse(VOICEACCESSEVT_RESTORED, 0, 0));
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"由于网络异常，系统自动对频道进行了恢复，当前频道已经可以正常使用。"));
+
+    CAppCommandParser_VoiceInfo info;
+    stExtraInfoSetCmd cmd;
+    cmd.cmd = 26;
+    cmd.para = 5;
+    cmd.qwChannelID = kChannelID;
+    cmd.dwSubChannelID = 0;
+    cmd.dwManager = kOwner;
+    cmd.dwValue = 0x02;
+    cmd.bySuccess = 1;
+    m_fixture.Model().m_hall.dwExtraInfo = 0x02;
+    stAppEventRecord record{&cmd, sizeof(cmd)};
+    EXPECT_TRUE(info.Parse(VOICEINFOEVT_EXTRA_INFO_SET, reinterpret_cast<WPARAM>(&record), 0));
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"管理员【nick】1将当前频道设置为禁止游客抢麦。"))
+        << appWideToAnsi(FlatText(), CP_UTF8);
+
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    cmd.bySuccess = 0;
+    const std::wstring before = FlatText();
+    EXPECT_TRUE(info.Parse(VOICEINFOEVT_EXTRA_INFO_SET, reinterpret_cast<WPARAM>(&record), 0));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"设置频道附加信息失败！", boxes.Shown()[0].text);
+    EXPECT_EQ(before, FlatText()) << "a refusal writes no line";
 }
 
 } // namespace
