@@ -31,6 +31,11 @@ public:
     // notice lines, each with the manager who set it (0: the channel's own).
     virtual void ShowTextSpeedTips(uint16_t, uint32_t) {}
     virtual void ShowTextChatLimitTips(uint8_t, uint32_t) {}
+    // The line that the server restored the channel after a network fault.
+    virtual void ShowChannelRestored() {}
+    // A manager changed a sub-channel's extra information (grab-mic and
+    // dice rights); the model holds the new word, the argument the old one.
+    virtual void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

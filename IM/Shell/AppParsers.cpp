@@ -9,6 +9,7 @@
 #include "IM/Shell/AppCommandParser_Chat.h"
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 
 namespace {
 template <class T>
@@ -35,11 +36,11 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
     {APPCMD_FLOCK, Create<CFlockTreeEvents>},
     {APPCMD_GAME, Create<CAppCommandParser_Game>},
-    {APPCMD_VOICEPOWER, Create<CNothingAppCommandParser>},
-    {APPCMD_VOICENORMAL, Create<CNothingAppCommandParser>},
-    {APPCMD_VOICEINFO, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEPOWER, Create<CAppCommandParser_VoicePower>},
+    {APPCMD_VOICENORMAL, Create<CAppCommandParser_VoiceNormal>},
+    {APPCMD_VOICEINFO, Create<CAppCommandParser_VoiceInfo>},
     {APPCMD_VOICEACCESS, Create<CAppCommandParser_VoiceAccess>},
-    {APPCMD_VOICEGUILD, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICEGUILD, Create<CAppCommandParser_VoiceGuild>},
     {APPCMD_APPLICATION, Create<CNothingAppCommandParser>},
 };
 } // namespace

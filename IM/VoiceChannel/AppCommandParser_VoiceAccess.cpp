@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -27,12 +28,6 @@ const uint32_t kEngineValueKind = 1;
 
 // Set once the first-entry message of this run was added.
 bool s_bFirstEntryNoted = false;
-
-CVoiceChannelChatMainDlg* ChannelWindow()
-{
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
-}
 
 // Whether the user logged on with his Vorna number.
 bool AccountIsUserID(const CMainCharacter& me)
@@ -68,6 +63,10 @@ bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     case VOICEACCESSEVT_ENTER_READY:
         OnEnterChannelReady();
         break;
+    case VOICEACCESSEVT_RESTORED:
+        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+            pDlg->ShowChannelRestored();
+        break;
     case VOICEACCESSEVT_ENGINE_VALUE:
         OnEngineValueChanged();
         break;
@@ -91,7 +90,7 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
 {
     if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
         pModel->m_byStealthEntry = GetShellState().bEnterInvisibly ? 1 : 0;
-    if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
         pDlg->StartRankTimer();
 }
 
@@ -102,7 +101,7 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
         ::SetTimer(hFrame, kReportTimer, kChannelTimerMs, nullptr);
         ::SetTimer(hFrame, kRefreshTimer, kChannelTimerMs, nullptr);
     }
-    if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow()) {
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
             pDlg->ShowTextSpeedTips(pModel->m_hall.wTextInterval, 0);
             pDlg->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);

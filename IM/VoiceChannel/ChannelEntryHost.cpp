@@ -1,6 +1,7 @@
 // The answer to entering a main channel, acted on by the voice panel for
 // the channel window.
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelEntryResult.h"
@@ -13,29 +14,23 @@ namespace {
 const uint32_t kFirstChannelList = 1;
 const uint32_t kLastChannelList = 4;
 
-CVoiceChannelChatMainDlg* ChannelWindow()
-{
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
-}
-
 class CPanelEntryHost : public IChannelEntryHost {
 public:
     explicit CPanelEntryHost(CVoiceChannelPanelDlg& panel) : m_panel(panel) {}
 
     void HideEnterWaitBox() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
             pDlg->HideEnterWaitBox();
     }
     void LeaveWithoutRequest() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
             pDlg->ExitVoiceChannel(false);
     }
     void ShowChannelWindow() override
     {
-        if (!ChannelWindow())
+        if (!UsableChannelWindow())
             ShowVoiceChannelChatMainDlg();
     }
     // The password dialog comes with the channel's administration windows;
@@ -54,7 +49,7 @@ public:
     }
     void StartEntryRetryTimer() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = ChannelWindow())
+        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
             pDlg->StartEntryRetryTimer();
     }
 

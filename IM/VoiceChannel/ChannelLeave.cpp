@@ -35,20 +35,25 @@ void StopVoice(bool bKaraoke, uint64_t qwChannelID)
 // The channel as the trees and the cache show it, without me.
 void GiveBackCount(const CMainVoiceChannel& model)
 {
+    const size_t nMembers = model.GetTotalMemberCount();
+    TellChannelMemberCount(model, nMembers ? static_cast<uint32_t>(nMembers - 1) : 0);
+}
+} // namespace
+
+void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount)
+{
     VoiceChannelInfo info;
     info.qwChannelID = model.GetChannelID();
     memcpy(info.szName, model.m_hall.szName, sizeof(info.szName) - 1);
     info.byIconKind = model.m_byIconKind;
     info.dwIconNumber = model.m_dwIconNumber;
     memcpy(info.szIconName, model.m_szIconName, sizeof(info.szIconName) - 1);
-    const size_t nMembers = model.GetTotalMemberCount();
-    info.dwMemberCount = nMembers ? static_cast<uint32_t>(nMembers - 1) : 0;
+    info.dwMemberCount = dwMemberCount;
     if (CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton())
         pPanel->UpdateChannelInTrees(info);
     if (CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton())
         pInfos->SetChannelMemberCount(info.qwChannelID, info.dwMemberCount);
 }
-} // namespace
 
 void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke)
 {

@@ -5,6 +5,7 @@
 // model and the main frame's hourly channel timers. UI thread only.
 #include "IMLib/Protocol/VoiceCmd.h"
 
+class CMainVoiceChannel;
 class IWYNetworkIO;
 
 // Game voice channels have ids above this one.
@@ -17,3 +18,7 @@ stChannelIDCmd LeaveChannelRecord(uint64_t qwChannelID);
 // given back. bKaraoke: the "卡拉OK" box is ticked, so the stereo mix is
 // muted again, through the engine or, without one, the sound devices.
 void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke);
+
+// The channel as the voice panel's trees and the information cache show
+// it, with that member count.
+void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount);

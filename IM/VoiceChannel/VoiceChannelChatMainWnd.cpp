@@ -11,9 +11,12 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/SoundManager.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
+
+#include <algorithm>
 
 namespace {
 // The black-list friend group.
@@ -43,7 +46,10 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
+    ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
+    ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
 END_MESSAGE_MAP()
 
 CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CVoiceChannelChatMainDlg(IDD)
@@ -71,9 +77,11 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     m_btnMenu.ShowWindow(SW_HIDE);
     if (CWnd* pKaraoke = GetDlgItem(IDC_CHANNEL_KARAOKE))
         pKaraoke->ShowWindow(SW_HIDE);
+    CreatePanes();
     SetRoomName();
     PlaceFromSavedSize();
     LayoutButtons();
+    LayoutPanes();
     StartRankTimer();
     SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
@@ -127,6 +135,71 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
 {
     CSkinDialog::OnSize(nType, cx, cy);
     LayoutButtons();
+    LayoutPanes();
+}
+
+// Typing goes to the input box of the right pane.
+void CVoiceChannelChatMainWnd::OnSetFocus(CWnd*)
+{
+    if (m_right.GetSafeHwnd())
+        m_right.SetFocus();
+}
+
+void CVoiceChannelChatMainWnd::CreatePanes()
+{
+    m_right.Create(CVoiceChannelChatRightDlg::IDD, this);
+    m_right.ShowWindow(SW_SHOW);
+    const CRect band = PaneBand();
+    const int x = band.left + static_cast<int>(band.Width() * m_fSplitRatio);
+    m_splitter.m_nThickness = 2;
+    m_splitter.m_crColor = kSplitterColour;
+    m_splitter.Create(CRect(x, band.top, x + 2, band.bottom), this, IDC_CHANNEL_SPLITTER);
+}
+
+CRect CVoiceChannelChatMainWnd::PaneBand() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    int nTop = SkinPos(L"TopMargin", 0);
+    if (m_btnExit.GetSafeHwnd()) {
+        CRect rcExit;
+        m_btnExit.GetWindowRect(&rcExit);
+        ScreenToClient(&rcExit);
+        nTop = std::max(nTop, static_cast<int>(rcExit.bottom) + kButtonGap);
+    }
+    return CRect(SkinPos(L"LeftMargin", 0), nTop, rc.right - SkinPos(L"RightMargin", 0), rc.bottom - SkinPos(L"BottomMargin", 0));
+}
+
+// The left pane's share of the width, kept between its least width and
+// the right pane's room; the splitter can be dragged over the same range.
+void CVoiceChannelChatMainWnd::LayoutPanes()
+{
+    if (!m_right.GetSafeHwnd() || !m_splitter.GetSafeHwnd())
+        return;
+    const CRect band = PaneBand();
+    if (band.Width() <= 0 || band.Height() <= 0)
+        return;
+    const int nShare = static_cast<int>(band.Width() * m_fSplitRatio);
+    const int nLeft = std::max(kLeftMinWidth, std::min(band.Width() - kRightMinWidth, nShare));
+    const int x = band.left + nLeft;
+    m_splitter.m_nMin = band.left + kLeftMinWidth;
+    m_splitter.m_nMax = std::max(m_splitter.m_nMin, static_cast<int>(band.right) - kRightMinWidth);
+    m_splitter.MoveWindow(x, band.top, 2, band.Height());
+    m_right.MoveWindow(x + 2, band.top, std::max(0, static_cast<int>(band.right) - x - 2), band.Height());
+}
+
+void CVoiceChannelChatMainWnd::OnSplitterMoved(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    const CRect band = PaneBand();
+    CRect rcSplitter;
+    m_splitter.GetWindowRect(&rcSplitter);
+    ScreenToClient(&rcSplitter);
+    if (band.Width() > 0)
+        m_fSplitRatio = static_cast<double>(rcSplitter.left - band.left) / band.Width();
+    m_right.MoveWindow(rcSplitter.right, band.top, std::max(0, static_cast<int>(band.right - rcSplitter.right)), band.Height());
+    m_right.Invalidate();
+    Invalidate();
 }
 
 void CVoiceChannelChatMainWnd::PlaceFromSavedSize()
@@ -166,10 +239,31 @@ void CVoiceChannelChatMainWnd::StartInitTimer()
     SetTimer(TIMER_INIT, kInitMs, nullptr);
 }
 
+void CVoiceChannelChatMainWnd::ShowEnterWaitBox()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const bool bWasShown = IsEnterWaitBoxShown();
+    m_waitBox.ShowFor(this, pModel ? pModel->GetChannelID() : 0);
+    if (!bWasShown && IsEnterWaitBoxShown())
+        EnableWindow(FALSE);
+}
+
+bool CVoiceChannelChatMainWnd::IsEnterWaitBoxShown() const
+{
+    return m_waitBox.GetSafeHwnd() && m_waitBox.IsWindowVisible();
+}
+
 void CVoiceChannelChatMainWnd::HideEnterWaitBox()
 {
+    if (m_waitBox.GetSafeHwnd())
+        m_waitBox.DestroyWindow();
     EnableWindow(TRUE);
     BringWindowToTop();
+}
+
+void CVoiceChannelChatMainWnd::OnEntryCancelled()
+{
+    ExitVoiceChannel(false);
 }
 
 void CVoiceChannelChatMainWnd::StartEntryRetryTimer()
@@ -180,16 +274,25 @@ void CVoiceChannelChatMainWnd::StartEntryRetryTimer()
 void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
+    case TIMER_RANK:
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+            const stAskRanksCmd ask(pModel->GetChannelID());
+            SendRecord(ask, sizeof(ask));
+        }
+        break;
     case TIMER_INIT:
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
         SetRoomName();
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+            TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
         SetFocus();
         break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);
         if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-            if (CClientNetService* pNet = Net())
+            CClientNetService* pNet = Net();
+            if (pNet && pModel->GetChannelID() != 0)
                 SendEnterRequestAgain(*pNet, pModel->GetChannelID());
         }
         break;
@@ -217,11 +320,11 @@ void CVoiceChannelChatMainWnd::OnExitClicked()
     ExitVoiceChannel(true);
 }
 
-// The caption's close button and Escape leave the channel as the exit
-// button does.
+// The caption's close button and Escape only hide the window: the user
+// stays in the channel, and the main window brings the window back.
 void CVoiceChannelChatMainWnd::OnCancel()
 {
-    ExitVoiceChannel(true);
+    ShowWindow(SW_HIDE);
 }
 
 void CVoiceChannelChatMainWnd::SaveSize()
@@ -236,6 +339,8 @@ void CVoiceChannelChatMainWnd::SaveSize()
 void CVoiceChannelChatMainWnd::OnDestroy()
 {
     SaveSize();
+    if (m_waitBox.GetSafeHwnd())
+        m_waitBox.DestroyWindow();
     CSkinDialog::OnDestroy();
 }
 
@@ -253,6 +358,51 @@ void CVoiceChannelChatMainWnd::ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwM
 void CVoiceChannelChatMainWnd::ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager)
 {
     m_lines.ShowTextChatLimitTips(byPermission, dwManager);
+}
+
+void CVoiceChannelChatMainWnd::AddNewUser(const ChannelMember& member)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (pMe && member.dwUserID != pMe->dwUserID && member.wSubChannelID == pMe->wSubChannelID)
+        m_lines.MemberEnterMyChannel(&member, member.dwUserID);
+}
+
+void CVoiceChannelChatMainWnd::UpdataChannelInfor(uint16_t wSubChannelID)
+{
+    if (wSubChannelID == 0)
+        SetRoomName();
+}
+
+void CVoiceChannelChatMainWnd::ShowChannelRestored()
+{
+    IChannelMessageArea* pArea = GetMessageArea();
+    if (!pArea)
+        return;
+    pArea->BeginLine(CChannelEventLines::kNoticeIcon);
+    pArea->InsertRun(L"由于网络异常，系统自动对频道进行了恢复，当前频道已经可以正常使用。", kRestoredColour);
+    pArea->EndLine();
+}
+
+void CVoiceChannelChatMainWnd::ShowGrabMicRightTips(uint32_t dwManager, uint16_t wSubChannelID, uint32_t dwPrevious)
+{
+    m_lines.ShowGrabMicRightTips(dwManager, wSubChannelID, dwPrevious);
+}
+
+IChannelMessageArea* CVoiceChannelChatMainWnd::GetMessageArea()
+{
+    return m_right.GetSafeHwnd() ? &m_right : nullptr;
+}
+
+void CVoiceChannelChatMainWnd::AllowNextText()
+{
+    if (m_right.GetSafeHwnd())
+        m_right.AllowNextText();
+}
+
+void CVoiceChannelChatMainWnd::SetTicketLinks(bool bOn)
+{
+    m_right.m_view.m_bChannelLinks = bOn;
 }
 
 void CVoiceChannelChatMainWnd::PlayInOutSound()
@@ -282,17 +432,22 @@ void CVoiceChannelChatMainWnd::ShowNotice(const wchar_t* pszText)
 bool ShowVoiceChannelChatMainDlg()
 {
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    CVoiceChannelChatMainWnd* pCreated = nullptr;
     if (!pDlg) {
-        CVoiceChannelChatMainWnd* pWnd = new CVoiceChannelChatMainWnd;
-        if (!pWnd->Create(CVoiceChannelChatMainWnd::IDD, CWnd::GetDesktopWindow())) {
-            delete pWnd;
+        pCreated = new CVoiceChannelChatMainWnd;
+        if (!pCreated->Create(CVoiceChannelChatMainWnd::IDD, CWnd::GetDesktopWindow())) {
+            delete pCreated;
             return false;
         }
-        pDlg = pWnd;
+        pDlg = pCreated;
     }
     if (!pDlg->GetSafeHwnd())
         return false;
     pDlg->ShowWindow(pDlg->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
+    if (pCreated)
+        pCreated->SetRoomName();
     pDlg->SetForegroundWindow();
+    if (pCreated)
+        pCreated->ShowEnterWaitBox();
     return true;
 }

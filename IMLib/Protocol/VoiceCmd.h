@@ -58,6 +58,7 @@ const uint8_t VOICE_PARA_DISPATCH_SUB_CHANNEL = 94;
 const uint8_t VOICE_PARA_MEMBER_INFO = 97;
 const uint8_t VOICE_PARA_SCORE = 100;
 const uint8_t VOICE_PARA_CHANNEL_ONLINE = 101;
+const uint8_t VOICE_PARA_ASK_RANKS = 102;
 const uint8_t VOICE_PARA_RANKS = 103;
 const uint8_t VOICE_PARA_PASSED_105 = 105;
 const uint8_t VOICE_PARA_CHANNEL_INFO = 110;
@@ -436,6 +437,14 @@ struct stRankCmd : stChannelIDCmd {
     uint32_t dwValue = 0;
 };
 static_assert(sizeof(stRankCmd) == 22, "13/103 is 22 bytes");
+
+// 13/102: asks for the channel's ranks; the answer is 13/103.
+struct stAskRanksCmd : stNullUserCmd {
+    explicit stAskRanksCmd(uint64_t qwID) : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_RANKS), qwChannelID(qwID) {}
+    uint64_t qwChannelID = 0;
+    uint32_t dwKind = 1;
+};
+static_assert(sizeof(stAskRanksCmd) == 18, "13/102 is 18 bytes");
 
 // 13/121: a member's state.
 struct stMemberStateCmd : stChannelIDCmd {

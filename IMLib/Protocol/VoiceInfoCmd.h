@@ -28,7 +28,7 @@ static_assert(sizeof(stExportAnnouncementCmd) == 20, "26/1 has 20 bytes before i
 struct stExtraInfoSetCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint32_t dwSubChannelID = 0;
-    uint32_t dwReserved = 0;
+    uint32_t dwManager = 0;  // who set it
     uint32_t dwValue = 0;
     uint8_t bySuccess = 0;
 };

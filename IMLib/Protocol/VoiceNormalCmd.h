@@ -73,4 +73,16 @@ struct stAskDiceActivityCmd : stNullUserCmd {
 };
 static_assert(sizeof(stAskDiceActivityCmd) == 27, "28/7 is 27 bytes");
 
+// 28/7 from the server: a dice activity of a sub-channel started (state 1)
+// or ended; bit 0 of the flags asks the sub-channel's members to join.
+struct stDiceActivityNoticeCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint32_t dwSubChannelID = 0;
+    uint32_t dwActivityID = 0;
+    uint8_t byFlags = 0;
+    uint8_t reserved[3] = {};
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stDiceActivityNoticeCmd) == 27, "28/7 notice is 27 bytes");
+
 #pragma pack(pop)

@@ -83,6 +83,14 @@
 //   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
 //   logged on. A school must be the one the details name, a game one of the
 //   details' two.
+
+//   voice relay the server was given; everyone may chat in public there.
+//   An unknown channel or a full one gets 25/4 result 0. Only the owner and
+//   the managers may enter invisibly (25/3 with 1); anyone else asking so
+//   is refused. A user sits in one channel: entering another leaves the
+//   first. Those already in get 13/34 for a visible arrival and 13/40 when
+//   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
+//   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"

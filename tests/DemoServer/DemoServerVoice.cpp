@@ -12,6 +12,8 @@ namespace {
 const uint8_t kNotEntered = 0;
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kVisitorPower = 8;
 const uint32_t kLoopback = 0x7F000001;
+// Visitors and everyone else may chat in public.
+const uint8_t kEveryoneMayWrite = 0x03;
 
 uint8_t PowerOf(const stDemoChannel& channel, uint32_t dwUser)
 {
@@ -104,6 +106,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.qwChannelID = channel.qwID;
     base.dwOwner = channel.dwOwner;
     base.wMemberLimit = channel.wMemberLimit;
+    base.byTextPermission = kEveryoneMayWrite;
     appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
     Deliver(dwUser, Bytes(base), dwUser);
 

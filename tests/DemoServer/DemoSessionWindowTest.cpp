@@ -18,6 +18,10 @@
 // the server gives for a friend not logged on. Her chat window's invite
 // makes a discussion group of Bob, Carol and her, which the server shows
 // to Bob.
+
+// the server gives for a friend not logged on. A channel link handed to
+// her running client opens the channel window of the server's channel,
+// whose "退出" leaves the channel.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "IM/ChatBase/ChatIds.h"
@@ -33,6 +37,7 @@
 #include "IM/Shell/ShellIds.h"
 #include "IM/Skin/SkinTab.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
@@ -40,6 +45,7 @@
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "VornaProcess.h"
+#include "WardenRig.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -846,4 +852,32 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"讨论组——邀请联系人") == nullptr; }));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
+
+// The link handler hands the channel to her logged-on client, which asks
+// the server; the window waits behind its box until the entry is ready.
+TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    EXPECT_EQ(0u, dwExit);
+
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    HWND hChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
+    ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel"));
+
+    ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_EXIT)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) left voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChannel); })) << "the window went";
+    EXPECT_TRUE(alice.Quit());
 }

@@ -1,20 +1,34 @@
 // The voice channel window on the screen: made for the channel the model
-// enters, titled with its id, name and line, opened in the saved size cut
-// to the screen; its exit button sends 13/39 for the channel to the
-// scripted server on a real main connection, empties the model and the
-// window goes.
+// enters, behind its wait box until the entry is ready, titled with its
+// id, name and line, opened in the saved size cut to the screen; its exit
+// button sends 13/39 for the channel to the scripted server on a real main
+// connection, empties the model and the window goes, and the wait box's
+// "取消" leaves without a request. The event lines land in the right pane's
+// message area as runs in their colours with member-id links, whose clicks
+// start nothing for my own id and tell of a member who has left.
 #include "FakeServer/FakeServer.h"
+#include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "Voice/ChannelFixture.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
+
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +36,26 @@
 #include <string>
 
 namespace {
+
+std::string HexOf(const std::string& bytes)
+{
+    std::string out;
+    char sz[4];
+    for (unsigned char c : bytes) {
+        snprintf(sz, sizeof(sz), "%02X ", c);
+        out += sz;
+    }
+    return out;
+}
+
+// The shown top-level window with the wait box's cancel button.
+BOOL CALLBACK FindWaitBox(HWND hWnd, LPARAM lParam)
+{
+    if (!::IsWindowVisible(hWnd) || !::GetDlgItem(hWnd, IDC_WAITING_CANCEL))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
 
 class VoiceChannelWindow : public ::testing::Test {
 protected:
@@ -59,8 +93,13 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     ASSERT_TRUE(m_rig.Connect(server.GetPort()));
 
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
     ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
+    EXPECT_TRUE(pDlg->IsEnterWaitBoxShown()) << "a new window waits for the entry";
+    EXPECT_FALSE(pDlg->IsWindowEnabled());
+    pDlg->HideEnterWaitBox();
+    EXPECT_FALSE(pDlg->IsEnterWaitBoxShown());
+    EXPECT_TRUE(pDlg->IsWindowEnabled());
     CString title;
     pDlg->GetWindowText(title);
     EXPECT_STREQ(L"[88001]演示-(双线)", static_cast<LPCWSTR>(title));
@@ -69,6 +108,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_EQ(CSize(700, 500), rc.Size());
     EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "a second call shows the same window";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    EXPECT_FALSE(pDlg->IsEnterWaitBoxShown()) << "only a new window shows the box";
 
     CSettledCapture capture;
     ASSERT_TRUE(PumpUntil([&] { return capture.Take(pDlg->m_hWnd); }));
@@ -85,6 +125,207 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qwID), 8), record.substr(6, 8));
     EXPECT_EQ(700, m_pUser->m_nVoiceChannelPosX) << "the size is kept for the next window";
     EXPECT_EQ(500, m_pUser->m_nVoiceChannelPosY);
+}
+
+TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
+{
+    CFakeServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(m_rig.Connect(server.GetPort()));
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    ASSERT_TRUE(pDlg->IsEnterWaitBoxShown());
+    HWND hBox = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindWaitBox, reinterpret_cast<LPARAM>(&hBox));
+    ASSERT_NE(nullptr, hBox);
+    EXPECT_EQ(pDlg->m_hWnd, ::GetWindow(hBox, GW_OWNER));
+    wchar_t szID[32] = {};
+    ::GetDlgItemTextW(hBox, IDC_WAITING_ID, szID, 32);
+    EXPECT_STREQ(L"ID:88001", szID);
+    ::SendMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDC_WAITING_CANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainDlg::GetSingleton() == nullptr; })) << "the window went";
+    EXPECT_EQ(0u, m_pModel->GetChannelID());
+    // A record sent after the cancel would come before this one.
+    server.Expect(3, 34);
+    const stNullUserCmd probe(3, 34);
+    CClientNetService::GetSingleton()->NetSendCommand(&probe, sizeof(probe));
+    ASSERT_TRUE(server.WaitDone()) << server.GetError();
+    EXPECT_EQ(1u, server.Received().size()) << "no leave request went";
+}
+
+TEST_F(VoiceChannelWindow, TheRankTimerAsksAndTheCloseButtonOnlyHides)
+{
+    CFakeServer server;
+    ASSERT_TRUE(server.Start());
+    server.Expect(13, 102);
+    ASSERT_TRUE(m_rig.Connect(server.GetPort()));
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    pDlg->HideEnterWaitBox();
+
+    pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_RANK, 0);
+    ASSERT_TRUE(server.WaitDone()) << server.GetError();
+    const std::string record = server.Received().at(0);
+    // The frame pads the 18 bytes to whole words.
+    ASSERT_GE(record.size(), 18u) << HexOf(record);
+    const uint64_t qwID = 88001;
+    const uint32_t dwKind = 1;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qwID), 8), record.substr(6, 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&dwKind), 4), record.substr(14, 4));
+
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(CSkinDialog::IDC_CLOSE_BUTTON, BN_CLICKED), 0);
+    EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "closing keeps the window";
+    EXPECT_FALSE(pDlg->IsWindowVisible());
+    EXPECT_EQ(88001u, m_pModel->GetChannelID()) << "and the user in the channel";
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+}
+
+// The model of the voice tests with me in the hall and the owner (user 1)
+// beside me; every member's nickname is "nick".
+class ChannelMessageArea : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadAppResources();
+        ::LoadLibraryW(L"Smileset.dll");
+        CUserParameter* pUser = CUserParameter::NewInstance();
+        pUser->m_nVoiceChannelPosX = 700;
+        pUser->m_nVoiceChannelPosY = 500;
+        ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
+        m_pDlg->HideEnterWaitBox();
+    }
+    void TearDown() override
+    {
+        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+            pDlg->DestroyWindow();
+        CUserParameter::RemoveInstance();
+    }
+    CWYIMShowRichEdit& View() { return m_pDlg->RightPane().m_view; }
+    std::wstring FlatText()
+    {
+        const int nLength = View().GetWindowTextLength();
+        std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+        View().GetWindowText(&text[0], nLength + 1);
+        text.resize(static_cast<size_t>(nLength));
+        // The view counts a line's end as one character.
+        for (size_t n = text.find(L"\r\n"); n != std::wstring::npos; n = text.find(L"\r\n", n))
+            text.erase(n + 1, 1);
+        return text;
+    }
+    COLORREF ColourAt(long nPos)
+    {
+        View().SetSel(nPos, nPos + 1);
+        CHARFORMATW cf = {};
+        cf.cbSize = sizeof(cf);
+        View().GetSelectionCharFormat(cf);
+        return cf.crTextColor;
+    }
+    const CWYIMShowRichEdit::stLinkInfo* LinkTo(uint32_t dwUserID)
+    {
+        for (const auto& entry : View().Links()) {
+            if (entry.second.dwParam == dwUserID)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    void Click(const CWYIMShowRichEdit::stLinkInfo& info)
+    {
+        ENLINK link = {};
+        link.msg = WM_LBUTTONUP;
+        link.chrg.cpMin = info.nStart;
+        link.chrg.cpMax = info.nStart + info.nLength;
+        View().SendMessage(WM_FREEUI_RE_NOTIFY, EN_LINK, reinterpret_cast<LPARAM>(&link));
+    }
+
+    channel_fixture::CChannelFixture m_fixture;
+    CVoiceChannelChatMainWnd* m_pDlg = nullptr;
+};
+
+TEST_F(ChannelMessageArea, EventLinesAreRunsInTheirColoursWithMemberLinks)
+{
+    using namespace channel_fixture;
+    m_pDlg->EventLines().ShowTextSpeedTips(5, kOwner);
+    m_pDlg->ShowChannelRestored();
+    const std::wstring text = FlatText();
+    const std::wstring speed = L"管理员【nick】1将当前频道的文字聊天速度设置为每5秒可以说一句话。";
+    const size_t nSpeed = text.find(speed);
+    ASSERT_NE(std::wstring::npos, nSpeed) << appWideToAnsi(text, CP_UTF8);
+    const std::wstring restored = L"由于网络异常，系统自动对频道进行了恢复，当前频道已经可以正常使用。";
+    const size_t nRestored = text.find(restored);
+    ASSERT_NE(std::wstring::npos, nRestored);
+    EXPECT_LT(nSpeed, nRestored) << "each line goes to the end";
+    EXPECT_EQ(L'\r', text.at(nRestored - 2)) << "a line of its own after its icon";
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_pDlg->RightPane().m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelEventLines", {8, 40}));
+
+    EXPECT_EQ(static_cast<COLORREF>(CChannelEventLines::kGrey), ColourAt(static_cast<long>(nSpeed)));
+    EXPECT_EQ(RGB(255, 0, 255), ColourAt(static_cast<long>(nRestored)));
+
+    const CWYIMShowRichEdit::stLinkInfo* pOwner = LinkTo(kOwner);
+    ASSERT_NE(nullptr, pOwner);
+    EXPECT_EQ(L"1", pOwner->strText);
+    EXPECT_EQ(static_cast<long>(nSpeed + 9), pOwner->nStart) << "the id after the manager's name";
+    EXPECT_EQ(1, pOwner->nLength);
+    EXPECT_EQ(1u, View().Links().size()) << "the restored line has no link";
+}
+
+TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOwnID)
+{
+    using namespace channel_fixture;
+    m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits = 0x02;
+    m_pDlg->EventLines().MemberEnterMyChannel(m_fixture.Member(kMe), kMe);
+    m_pDlg->EventLines().MemberEnterMyChannel(m_fixture.Member(kGeneral), kGeneral);
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"【nick】2进入频道频道大厅。"));
+    const CWYIMShowRichEdit::stLinkInfo* pMine = LinkTo(kMe);
+    const CWYIMShowRichEdit::stLinkInfo* pGeneral = LinkTo(kGeneral);
+    ASSERT_TRUE(pMine && pGeneral);
+
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    Click(*pMine);
+    Click(*pGeneral);
+    EXPECT_TRUE(boxes.Shown().empty()) << "my own id starts nothing; a member present gets a whisper";
+    m_fixture.Model().RemoveMember(kGeneral);
+    Click(*pGeneral);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"对方已经离开了频道，不能进行频道私聊。", boxes.Shown()[0].text);
+    EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
+}
+
+TEST_F(ChannelMessageArea, TheBusWritesTheRestoredAndTheGrabMicLines)
+{
+    using namespace channel_fixture;
+    CAppCommandParser_VoiceAccess access;
+    EXPECT_FALSE(access.Parse(VOICEACCESSEVT_RESTORED, 0, 0));
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"由于网络异常，系统自动对频道进行了恢复，当前频道已经可以正常使用。"));
+
+    CAppCommandParser_VoiceInfo info;
+    stExtraInfoSetCmd cmd;
+    cmd.cmd = 26;
+    cmd.para = 5;
+    cmd.qwChannelID = kChannelID;
+    cmd.dwSubChannelID = 0;
+    cmd.dwManager = kOwner;
+    cmd.dwValue = 0x02;
+    cmd.bySuccess = 1;
+    m_fixture.Model().m_hall.dwExtraInfo = 0x02;
+    stAppEventRecord record{&cmd, sizeof(cmd)};
+    EXPECT_TRUE(info.Parse(VOICEINFOEVT_EXTRA_INFO_SET, reinterpret_cast<WPARAM>(&record), 0));
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"管理员【nick】1将当前频道设置为禁止游客抢麦。"))
+        << appWideToAnsi(FlatText(), CP_UTF8);
+
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    cmd.bySuccess = 0;
+    const std::wstring before = FlatText();
+    EXPECT_TRUE(info.Parse(VOICEINFOEVT_EXTRA_INFO_SET, reinterpret_cast<WPARAM>(&record), 0));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"设置频道附加信息失败！", boxes.Shown()[0].text);
+    EXPECT_EQ(before, FlatText()) << "a refusal writes no line";
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
+
+#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "Voice/VoiceChannel.h"
+
+namespace {
+const uint8_t kDiceStarted = 1;
+const uint8_t kDiceInviteFlag = 0x01;
+} // namespace
+
+bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM, LPARAM)
+{
+    return nSubId == VOICEPOWEREVT_VIP_LIST;
+}
+
+bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+{
+    switch (nSubId) {
+    case VOICENORMALEVT_DICE_ACTIVITY:
+        OnDiceActivity(wParam);
+        return true;
+    case VOICENORMALEVT_MIC_QUEUE_TIMED:
+        return CMainVoiceChannel::GetSingleton() != nullptr;
+    case VOICENORMALEVT_RESIDENT_GUILD:
+    case VOICENORMALEVT_RECENT_CHANGED:
+    case VOICENORMALEVT_DICE_ROLL:
+    case VOICENORMALEVT_DICE_LAUNCHED:
+    case VOICENORMALEVT_DICE_ENABLED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A start is acknowledged whatever it asks of me; the sub-channel I sit in
+// keeps the activity when its members are invited, and forgets its dice
+// when the activity ends.
+void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stDiceActivityNoticeCmd notice;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel || !in.Read(notice))
+        return;
+    const ChannelMember* pMe = pModel->GetMyMember();
+    SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (notice.byState != kDiceStarted) {
+        if (pMine) {
+            pMine->diceRunning = 0;
+            pMine->diceInitiatorId = 0;
+            pMine->diceActivityId = 0;
+        }
+        return;
+    }
+    if (!pMe)
+        return;
+    stDiceAckCmd ack;
+    ack.dwActivityID = notice.dwActivityID;
+    ack.dwUserID = pMe->dwUserID;
+    if (IWYNetworkIO* pNet = m_pNet ? m_pNet : CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&ack, sizeof(ack));
+    if ((notice.byFlags & kDiceInviteFlag) && pMine && notice.qwChannelID == pModel->GetChannelID() &&
+        notice.dwSubChannelID == pMe->wSubChannelID) {
+        pMine->diceRunning = 1;
+        pMine->diceActivityId = notice.dwActivityID;
+    }
+}
+
+bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
+{
+    switch (nSubId) {
+    case VOICEINFOEVT_EXTRA_INFO_SET:
+        OnExtraInfoSet(wParam, lParam);
+        return true;
+    case VOICEINFOEVT_EXPORT_LINE:
+    case VOICEINFOEVT_GUILD_MANAGER:
+    case VOICEINFOEVT_EXTRA_INFO_LIST:
+    case VOICEINFOEVT_ICON_UPLOADED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stExtraInfoSetCmd cmd;
+    if (!in.Read(cmd))
+        return;
+    if (!cmd.bySuccess) {
+        SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+        return;
+    }
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+        pDlg->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
+}
+
+bool CAppCommandParser_VoiceGuild::Parse(unsigned nSubId, WPARAM, LPARAM)
+{
+    return nSubId == VOICEGUILDEVT_ORDER && CMainVoiceChannel::GetSingleton() != nullptr;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Categories 10, 11, 12 and 14 of the command bus: the channels' powers,
+// the ordinary voice notices, the channels' additional information and the
+// guild channels, as far as the channel window's parts exist. Events meant
+// for windows still to come (the settings pages, the export, the guild and
+// icon dialogs, the dice windows, the mic queue and the member tree) change
+// nothing. UI thread only.
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <windows.h>
+
+class IWYNetworkIO;
+
+class CAppCommandParser_VoicePower : public CAppCommandParser {
+public:
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CAppCommandParser_VoiceNormal : public CAppCommandParser {
+public:
+    // pNet: where the dice acknowledgement goes; the main connection when
+    // null.
+    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr) : m_pNet(pNet) {}
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // A dice activity of a sub-channel started or ended.
+    void OnDiceActivity(WPARAM wParam);
+
+    IWYNetworkIO* m_pNet;
+};
+
+class CAppCommandParser_VoiceInfo : public CAppCommandParser {
+public:
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The result of a manager's setting of a sub-channel's extra information.
+    void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
+};
+
+class CAppCommandParser_VoiceGuild : public CAppCommandParser {
+public:
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+};

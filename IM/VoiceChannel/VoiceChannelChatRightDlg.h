@@ -1,0 +1,54 @@
+#pragma once
+// The right half of the channel window (template 331, a child of it): the
+// message area where the chat and the event lines go, read-only, and the
+// input box below it. The panes between them (announcement, whisper panel,
+// font bar, chat bar, meter) are not part of it yet. UI thread only.
+#include "IM/ChatBase/WYIMSendRichEdit.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/VoiceChannel/ChannelMessageArea.h"
+#include "IM/VoiceChannel/VoiceChannelIds.h"
+#include "Platform/Afx/Afx.h"
+
+#include <cstdint>
+#include <functional>
+
+class CVoiceChannelChatRightDlg : public CDialog, public IChannelMessageArea {
+public:
+    enum { IDD = IDD_VOICE_CHANNEL_CHAT_RIGHT };
+    // The text-speed countdown after a public text.
+    enum : UINT_PTR { TIMER_TEXT_SPEED = 1 };
+    static const int kInputHeight = 95;
+    static const int kMinViewHeight = 60;
+    static const int kInputLimit = 500;
+    static const COLORREF kEditBack = 0xFFFDF9;
+    static const COLORREF kSplitterColour = 0xFDEEDB;
+
+    // onMemberLink: what a click on a member-id link of a line does.
+    explicit CVoiceChannelChatRightDlg(std::function<void(uint32_t dwUserID)> onMemberLink);
+
+    void BeginLine(int nIcon) override;
+    void InsertRun(const std::wstring& text, COLORREF cr, uint32_t dwLinkUser) override;
+    void EndLine() override;
+
+    // The countdown stops: the next public text may go at once.
+    void AllowNextText();
+    bool MaySendText() const { return m_bMaySend; }
+
+    CWYIMShowRichEdit m_view;
+    CWYIMSendRichEdit m_input;
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void LayOut(int cx, int cy);
+
+    std::function<void(uint32_t)> m_onMemberLink;
+    bool m_bMaySend = true;
+    // Whether the view was at its end before the line's icon went in.
+    bool m_bLineWasAtBottom = true;
+};
