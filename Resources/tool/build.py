@@ -32,6 +32,7 @@ import heads  # noqa: E402
 import mainwin  # noqa: E402
 import menuicons  # noqa: E402
 import notices  # noqa: E402
+import obscuresearch  # noqa: E402
 import palette  # noqa: E402
 import records  # noqa: E402
 import search  # noqa: E402
@@ -121,6 +122,7 @@ def veneer():
     e += chatwin.veneer_entries(Entry)
     e += fontbar.veneer_entries(Entry)
     e += records.veneer_entries(Entry)
+    e += obscuresearch.veneer_entries(Entry)
     return e
 
 
@@ -198,6 +200,7 @@ def pixbank():
     e += flockpanes.pixbank_entries(Entry)
     e += search.pixbank_entries(Entry)
     e += privatechat.pixbank_entries(Entry)
+    e += obscuresearch.pixbank_entries(Entry)
     return e
 
 

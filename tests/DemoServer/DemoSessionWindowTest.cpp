@@ -297,6 +297,17 @@ public:
                    return wcscmp(sz, L"#32770") == 0 && (::GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYERED);
                }) != nullptr;
     }
+    // The search bar's result list: an untitled dialog of the given height.
+    HWND ShownSearchList(int nHeight) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [nHeight](HWND hWnd) {
+            RECT rc = {};
+            wchar_t sz[16] = {};
+            ::GetClassNameW(hWnd, sz, 16);
+            return ::GetWindowRect(hWnd, &rc) && rc.bottom - rc.top == nHeight && wcscmp(sz, L"#32770") == 0 &&
+                   ::GetWindowTextLengthW(hWnd) == 0;
+        });
+    }
 
     // The orderly end through the hidden main frame.
     bool Quit()
@@ -795,4 +806,28 @@ TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
 
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
+}
+
+// The search bar over her friend tree: typing the pinyin of 大卫 lists him
+// after the pause, and Down then Enter open their chat.
+TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hLabel = FindDescendant(hMain, IDC_SEARCH_LABEL);
+    ASSERT_NE(nullptr, hLabel);
+    const HWND hBar = ::GetParent(hLabel);
+    ::SendMessageW(hBar, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LABEL, STN_CLICKED), reinterpret_cast<LPARAM>(hLabel));
+    const HWND hEdit = ::GetDlgItem(hBar, IDC_SEARCH_EDIT);
+    ASSERT_NE(nullptr, hEdit);
+    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"dawei"));
+    // One hit: the list is a title strip and one row high.
+    HWND hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hList = alice.ShownSearchList(52)) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(ShowsReference(hList, L"Alice_searches_dawei"));
+    ::SendMessageW(hEdit, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageW(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和大卫聊天中") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(alice.Quit());
 }
