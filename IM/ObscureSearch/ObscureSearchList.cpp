@@ -313,26 +313,30 @@ void CObscureSearchListBase::HideForCommand()
 BOOL CObscureSearchListBase::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam);
-    if (HIWORD(wParam) != 0 || lParam != 0)
+    if (HIWORD(wParam) != 0 || lParam != 0 || !IsListCommand(nID))
         return CDialog::OnCommand(wParam, lParam);
+    // The row is read before hiding: a command acts on the row the menu
+    // was opened for.
     const uint32_t dwUserID = GetSelectedID();
-    if (OnListCommand(nID, dwUserID))
-        return TRUE;
-    return CDialog::OnCommand(wParam, lParam);
-}
-
-bool CObscureSearchListBase::OnListCommand(UINT nID, uint32_t dwUserID)
-{
-    switch (nID) {
-    case ID_OBSCURE_SEND_MESSAGE: case ID_OBSCURE_SEND_FILE: case ID_OBSCURE_MODIFY_REMARK: case ID_OBSCURE_ADD_BLACK:
-    case ID_OBSCURE_DELETE_FRIEND: case ID_OBSCURE_CHAT_RECORD: case ID_OBSCURE_FRIEND_INFO: break;
-    default: return false;
-    }
     HideForCommand();
     OnSelfHidden();
     if (dwUserID)
-        OnFriendCommand(nID, dwUserID);
-    return true;
+        RunListCommand(nID, dwUserID);
+    return TRUE;
+}
+
+bool CObscureSearchListBase::IsListCommand(UINT nID) const
+{
+    switch (nID) {
+    case ID_OBSCURE_SEND_MESSAGE: case ID_OBSCURE_SEND_FILE: case ID_OBSCURE_MODIFY_REMARK: case ID_OBSCURE_ADD_BLACK:
+    case ID_OBSCURE_DELETE_FRIEND: case ID_OBSCURE_CHAT_RECORD: case ID_OBSCURE_FRIEND_INFO: return true;
+    default: return false;
+    }
+}
+
+void CObscureSearchListBase::RunListCommand(UINT nID, uint32_t dwUserID)
+{
+    OnFriendCommand(nID, dwUserID);
 }
 
 bool CObscureSearchListBase::OnFriendCommand(UINT nID, uint32_t dwUserID)

@@ -66,9 +66,10 @@ protected:
     // Tracks a menu's first pop-up with the list as the target; a test
     // answers here instead of the modal loop.
     virtual void TrackMenu(CMenu& menu, CPoint ptScreen);
-    // Menu commands of the friends' menu and the voice menu; false when
-    // the command is none of them.
-    virtual bool OnListCommand(UINT nID, uint32_t dwUserID);
+    // The commands of the list's menus: every one first hides the list,
+    // then acts on the selected row's person, when there is one.
+    virtual bool IsListCommand(UINT nID) const;
+    virtual void RunListCommand(UINT nID, uint32_t dwUserID);
     bool OnFriendCommand(UINT nID, uint32_t dwUserID);
     // Hides the list and clears the flags a command clears.
     void HideForCommand();

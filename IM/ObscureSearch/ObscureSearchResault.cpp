@@ -170,17 +170,20 @@ void CObscureSearchResault::PopVoiceMemberMenu(CPoint ptScreen, uint32_t dwMembe
     TrackMenu(menu, ptScreen);
 }
 
-bool CObscureSearchResault::OnListCommand(UINT nID, uint32_t dwUserID)
+bool CObscureSearchResault::IsListCommand(UINT nID) const
 {
     switch (nID) {
-    case ID_OBSCURE_VOICE_CHAT: case ID_OBSCURE_VOICE_ADD_FRIEND: case ID_OBSCURE_VOICE_INFO: case ID_OBSCURE_VOICE_JOIN_ROOM: break;
-    default: return CObscureSearchListBase::OnListCommand(nID, dwUserID);
+    case ID_OBSCURE_VOICE_CHAT: case ID_OBSCURE_VOICE_ADD_FRIEND: case ID_OBSCURE_VOICE_INFO: case ID_OBSCURE_VOICE_JOIN_ROOM: return true;
+    default: return CObscureSearchListBase::IsListCommand(nID);
     }
-    HideForCommand();
-    OnSelfHidden();
-    if (dwUserID)
+}
+
+void CObscureSearchResault::RunListCommand(UINT nID, uint32_t dwUserID)
+{
+    if (CObscureSearchListBase::IsListCommand(nID))
+        OnFriendCommand(nID, dwUserID);
+    else
         OnVoiceCommand(nID, dwUserID);
-    return true;
 }
 
 void CObscureSearchResault::OnVoiceCommand(UINT nID, uint32_t dwUserID)

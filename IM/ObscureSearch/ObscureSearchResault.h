@@ -33,7 +33,8 @@ protected:
     void OnRowClicked(uint32_t dwUserID) override;
     void OnRightClick(CPoint ptScreen) override;
     void OnSelfHidden() override;
-    bool OnListCommand(UINT nID, uint32_t dwUserID) override;
+    bool IsListCommand(UINT nID) const override;
+    void RunListCommand(UINT nID, uint32_t dwUserID) override;
 
 private:
     void OnVoiceCommand(UINT nID, uint32_t dwUserID);

@@ -171,9 +171,10 @@ TEST_F(ObscureSearchMatch, WithoutAChannelTheVoiceSearchReportsAndFindsNone)
 {
     std::string keyword = "nick";
     Ids ids;
-    const std::string log = LoggedBy([&] { SearchVoiceMemberIds(keyword, stPinyinOption(), ids); });
+    const size_t nBefore = AssertionReports("pVoiceChannel");
+    SearchVoiceMemberIds(keyword, stPinyinOption(), ids);
     EXPECT_TRUE(ids.empty());
-    EXPECT_NE(std::string::npos, log.find("pVoiceChannel"));
+    EXPECT_EQ(nBefore + 1, AssertionReports("pVoiceChannel"));
 }
 
 TEST(ObscureSearchDuplicates, LaterRepeatsLeaveAndTheRestKeepTheirOrder)
