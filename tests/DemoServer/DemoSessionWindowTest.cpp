@@ -818,14 +818,33 @@ TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)
     const HWND hLabel = FindDescendant(hMain, IDC_SEARCH_LABEL);
     ASSERT_NE(nullptr, hLabel);
     const HWND hBar = ::GetParent(hLabel);
-    ::SendMessageW(hBar, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LABEL, STN_CLICKED), reinterpret_cast<LPARAM>(hLabel));
     const HWND hEdit = ::GetDlgItem(hBar, IDC_SEARCH_EDIT);
     ASSERT_NE(nullptr, hEdit);
-    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"dawei"));
+    // A click on the hint turns it into the edit, the window active as the
+    // user's click leaves it.
+    RECT rcMain = {}, rcLabel = {};
+    ::GetWindowRect(hMain, &rcMain);
+    ::GetWindowRect(hLabel, &rcLabel);
+    ClickAt(hMain, rcLabel.left + 10 - rcMain.left, (rcLabel.top + rcLabel.bottom) / 2 - rcMain.top);
+    MovePointerTo(hMain, 400, 400);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hEdit) != FALSE; })) << alice.Logs();
+    for (const wchar_t* p = L"dawei"; *p; ++p)
+        ::SendMessageW(hEdit, WM_CHAR, *p, 1);
+    ASSERT_EQ(L"dawei", TextOf(hEdit));
     // One hit: the list is a title strip and one row high.
     HWND hList = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hList = alice.ShownSearchList(52)) != nullptr; })) << alice.Logs();
-    EXPECT_TRUE(ShowsReference(hList, L"Alice_searches_dawei"));
+    // Not raised as ShowsReference does: activating the list takes the
+    // focus from the edit, and the list goes.
+    ::Sleep(300);
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        shown = MatchesReference(CaptureWindow(hList), L"Alice_searches_dawei", {8, 40});
+        if (!shown)
+            ::Sleep(200);
+        return static_cast<bool>(shown);
+    });
+    EXPECT_TRUE(shown);
     ::SendMessageW(hEdit, WM_KEYDOWN, VK_DOWN, 0);
     ::SendMessageW(hEdit, WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和大卫聊天中") != nullptr; })) << alice.Logs();
