@@ -4,36 +4,8 @@
 #include "IM/Main/MainIds.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Skin/AppResources.h"
-#include "IMBaseLib/RelationManager.h"
-
-#include <cstdio>
-#include <cstring>
-#include <set>
-
-BEGIN_MESSAGE_MAP(CObcureSearchEdit, CEdit)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYDOWN()
-END_MESSAGE_MAP()
-
-void CObcureSearchEdit::OnLButtonDown(UINT, CPoint)
-{
-    if (::GetFocus() != m_hWnd) {
-        Default();
-        SetSel(0, -1);
-        SendMessage(EM_SCROLLCARET);
-        return;
-    }
-    if (GetWindowTextLength() > 0)
-        ::SendMessageW(::GetParent(m_hWnd), WM_SEARCHEDIT_CLICK, 0, 0);
-    Default();
-}
-
-void CObcureSearchEdit::OnKeyDown(UINT nChar, UINT, UINT)
-{
-    if (nChar == VK_RETURN || nChar == VK_UP || nChar == VK_DOWN)
-        ::SendMessageW(::GetParent(m_hWnd), WM_SEARCHEDIT_KEY, nChar, 0);
-    Default();
-}
+#include "IM/Main/IMFriendDlg.h"
+#include "IM/ObscureSearch/ObscureSearchIds.h"
 
 BEGIN_MESSAGE_MAP(CObscureSearchFuncBaseDlg, CDialog)
     ON_WM_PAINT()
@@ -42,18 +14,13 @@ BEGIN_MESSAGE_MAP(CObscureSearchFuncBaseDlg, CDialog)
     ON_EN_CHANGE(IDC_SEARCH_EDIT, OnEditChange)
     ON_EN_KILLFOCUS(IDC_SEARCH_EDIT, OnEditKillFocus)
     ON_STN_CLICKED(IDC_SEARCH_LABEL, OnLabelClicked)
-    ON_MESSAGE(WM_SEARCHEDIT_CLICK, OnSearchEditClick)
-    ON_MESSAGE(WM_SEARCHEDIT_KEY, OnSearchEditKey)
+    ON_MESSAGE(WM_OBSCURE_SEARCHAGAIN, OnSearchAgain)
+    ON_MESSAGE(WM_OBSCURE_RESULTKEY, OnResultKey)
 END_MESSAGE_MAP()
 
 namespace {
 const UINT kBarBitmaps[3] = {248, 249, 250};
 const COLORREF kLabelColor = RGB(84, 88, 90);
-
-bool Holds(const char* pszText, const char* pszKeyword)
-{
-    return pszText[0] && strstr(pszText, pszKeyword) != nullptr;
-}
 } // namespace
 
 CObscureSearchFuncBaseDlg::CObscureSearchFuncBaseDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
@@ -122,7 +89,7 @@ void CObscureSearchFuncBaseDlg::LayoutSearchBar()
     const int nWidth = rc.Width() - kRightMargin - kEditLeft;
     m_edit.SetWindowPos(nullptr, kEditLeft, kEditTop, nWidth, 16, SWP_NOZORDER | SWP_NOACTIVATE);
     m_label.SetWindowPos(nullptr, kEditLeft, kEditTop + 1, nWidth, 15, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (m_bResultsVisible)
+    if (IsSearchResultsVisible())
         OnFocusLoss();
 }
 
@@ -139,7 +106,13 @@ void CObscureSearchFuncBaseDlg::ShowSearchBar(bool bShow)
 
 void CObscureSearchFuncBaseDlg::HideSearchResults()
 {
-    m_bResultsVisible = false;
+    if (IsSearchResultsVisible())
+        m_searchCtx.resultList.ShowWindow(SW_HIDE);
+}
+
+bool CObscureSearchFuncBaseDlg::IsSearchResultsVisible() const
+{
+    return m_searchCtx.resultList.GetSafeHwnd() && m_searchCtx.resultList.IsWindowVisible();
 }
 
 void CObscureSearchFuncBaseDlg::OnPaint()
@@ -194,14 +167,10 @@ void CObscureSearchFuncBaseDlg::OnFocusLoss()
         m_edit.ShowWindow(SW_HIDE);
         m_label.ShowWindow(SW_SHOWNA);
     }
-    if (m_bResultsVisible) {
-        POINT pt;
-        ::GetCursorPos(&pt);
-        const RECT rcList = {m_ptResults.x, m_ptResults.y, m_ptResults.x + m_nResultsWidth,
-                             m_ptResults.y + 30 * static_cast<int>(m_results.size())};
-        if (!::PtInRect(&rcList, pt))
-            HideSearchResults();
-    }
+    // A press on the list takes the focus from the edit: the list then
+    // handles the click itself.
+    if (IsSearchResultsVisible() && !m_searchCtx.resultList.m_bHover)
+        HideSearchResults();
 }
 
 void CObscureSearchFuncBaseDlg::OnLabelClicked()
@@ -213,9 +182,9 @@ void CObscureSearchFuncBaseDlg::OnLabelClicked()
     m_label.ShowWindow(SW_HIDE);
 }
 
-LRESULT CObscureSearchFuncBaseDlg::OnSearchEditClick(WPARAM, LPARAM)
+LRESULT CObscureSearchFuncBaseDlg::OnSearchAgain(WPARAM, LPARAM)
 {
-    if (m_bResultsVisible)
+    if (IsSearchResultsVisible())
         return 0;
     if (m_bSearchTimerRunning) {
         KillTimer(TIMER_SEARCH);
@@ -225,39 +194,17 @@ LRESULT CObscureSearchFuncBaseDlg::OnSearchEditClick(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CObscureSearchFuncBaseDlg::OnSearchEditKey(WPARAM, LPARAM)
+LRESULT CObscureSearchFuncBaseDlg::OnResultKey(WPARAM wParam, LPARAM)
 {
-    // The result list takes the keys once it is shown; a hidden list has
-    // nothing to move through.
+    if (IsSearchResultsVisible())
+        OnObscureResultKey(static_cast<UINT>(wParam), m_searchCtx);
     return 0;
-}
-
-std::vector<uint32_t> CObscureSearchFuncBaseDlg::FindFriends(const char* pszKeyword)
-{
-    std::vector<uint32_t> found;
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!pRelation || !pszKeyword[0])
-        return found;
-    std::set<uint32_t> seen;
-    for (const auto& group : pRelation->GetFriendGroups()) {
-        for (const auto& member : group.second.GetUsers()) {
-            const CIMUser* pUser = member.second;
-            if (!pUser || seen.count(pUser->m_id))
-                continue;
-            char szID[16];
-            snprintf(szID, sizeof(szID), "%u", pUser->m_id);
-            if (Holds(szID, pszKeyword) || Holds(pUser->m_remarkName, pszKeyword) || Holds(pUser->m_nickName, pszKeyword)) {
-                seen.insert(pUser->m_id);
-                found.push_back(pUser->m_id);
-            }
-        }
-    }
-    return found;
 }
 
 void CObscureSearchFuncBaseDlg::Search()
 {
-    m_results.clear();
+    CObscureSearch_Resault& list = m_searchCtx.resultList;
+    list.m_ids.clear();
     CString text;
     m_edit.GetWindowText(text);
     CRect rcOwner;
@@ -273,9 +220,41 @@ void CObscureSearchFuncBaseDlg::Search()
         return;
     }
     FillRecordField(m_szLastKeyword, sizeof(m_szLastKeyword), static_cast<LPCWSTR>(text));
-    m_results = FindFriends(m_szLastKeyword);
+    ObscureSearchFriend(m_szLastKeyword, m_searchCtx);
+    RemoveDuplicateResults(m_searchCtx);
+    if (!list.GetSafeHwnd())
+        list.Create(IDD_OBSCURE_SEARCH_FRIEND_RESAULT, this);
     m_edit.SetFocus();
-    m_nResultsWidth = rcOwner.Width();
-    m_ptResults = {rcOwner.left, rcOwner.top + nOffset + 2};
-    m_bResultsVisible = !m_results.empty();
+    list.m_nWidth = rcOwner.Width();
+    list.SetResults(rcOwner.left, rcOwner.top + nOffset + 2);
+}
+
+void CFriendSearchTarget::SelectFriend(uint32_t dwUserID)
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (!pPanel || !pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+        return;
+    pPanel->m_friendPage.m_friendTree.SelectUser(dwUserID);
+    pPanel->m_friendPage.m_friendTree.SetFocus();
+}
+
+void CFriendSearchTarget::ModifyRemark(uint32_t dwUserID)
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (pPanel)
+        pPanel->m_treeHost.OpenRemarkDialog(dwUserID);
+}
+
+void CFriendSearchTarget::AddToBlackList(uint32_t dwUserID)
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (pPanel && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+        pPanel->m_friendPage.m_friendTree.AddToBlackSheet(dwUserID);
+}
+
+void CFriendSearchTarget::DeleteFriend(uint32_t dwUserID)
+{
+    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+    if (pPanel && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+        pPanel->m_friendPage.m_friendTree.DeleteFriend(dwUserID);
 }

@@ -5,21 +5,19 @@
 // the last change of the text, and where the results go under the bar.
 #include "FreeUI/ColorizeCopies.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "IM/ObscureSearch/ObcureSearchEdit.h"
+#include "IM/ObscureSearch/ObscureSearch_Resault.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
-#include <vector>
 
-#define WM_SEARCHEDIT_CLICK (WM_USER + 201)
-#define WM_SEARCHEDIT_KEY (WM_USER + 202)
-
-// The search edit: a click into it while it has the focus and holds text
-// asks the bar to search at once; Enter, Up and Down go to the results.
-class CObcureSearchEdit : public CEdit {
-protected:
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    DECLARE_MESSAGE_MAP()
+// The friend search's hits go to the contact panel's friend tree.
+class CFriendSearchTarget : public IObscureFriendTarget {
+public:
+    void SelectFriend(uint32_t dwUserID) override;
+    void ModifyRemark(uint32_t dwUserID) override;
+    void AddToBlackList(uint32_t dwUserID) override;
+    void DeleteFriend(uint32_t dwUserID) override;
 };
 
 class CObscureSearchFuncBaseDlg : public CDialog, public CFreeColorizeCopies {
@@ -37,24 +35,17 @@ public:
     // 0 when the bar is hidden or has no bitmap.
     int GetSearchBarHeight() const;
     void HideSearchResults();
-    bool IsSearchResultsVisible() const { return m_bResultsVisible; }
-
-    // The friends whose number, remark or nickname holds the keyword (at
-    // most 32 bytes in the system code page), without duplicates.
-    static std::vector<uint32_t> FindFriends(const char* pszKeyword);
+    bool IsSearchResultsVisible() const;
 
     int m_bSearchTimerRunning = 0;
     CFreeUIStatic m_label;
     CObcureSearchEdit m_edit;
     CBitmap m_bmpBar[3], m_bmpBarSrc[3];  // left, middle, right
     bool m_bShowSearchBar = false;
-    // What the last search looked for and found, and where its list goes
-    // (screen coordinates of its top-left corner, and its width).
+    // What the last search looked for; its hits and their list.
     char m_szLastKeyword[kKeywordBytes + 1] = {};
-    std::vector<uint32_t> m_results;
-    POINT m_ptResults = {0, 0};
-    int m_nResultsWidth = 0;
-    bool m_bResultsVisible = false;
+    CFriendSearchTarget m_friendTarget;
+    stObscureSearchCtx m_searchCtx{&m_friendTarget};
 
 protected:
     BOOL OnInitDialog() override;
@@ -67,8 +58,8 @@ protected:
     afx_msg void OnEditChange();
     afx_msg void OnEditKillFocus();
     afx_msg void OnLabelClicked();
-    afx_msg LRESULT OnSearchEditClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSearchEditKey(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSearchAgain(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnResultKey(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 

@@ -33,6 +33,7 @@ import heads  # noqa: E402
 import mainwin  # noqa: E402
 import menuicons  # noqa: E402
 import notices  # noqa: E402
+import obscuresearch  # noqa: E402
 import palette  # noqa: E402
 import records  # noqa: E402
 import search  # noqa: E402
@@ -123,6 +124,7 @@ def veneer():
     e += chatwin.veneer_entries(Entry)
     e += fontbar.veneer_entries(Entry)
     e += records.veneer_entries(Entry)
+    e += obscuresearch.veneer_entries(Entry)
     return e
 
 
@@ -201,6 +203,7 @@ def pixbank():
     e += search.pixbank_entries(Entry)
     e += privatechat.pixbank_entries(Entry)
     e += facemanager.pixbank_entries(Entry)
+    e += obscuresearch.pixbank_entries(Entry)
     return e
 
 

@@ -309,6 +309,17 @@ public:
                    return wcscmp(sz, L"#32770") == 0 && (::GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYERED);
                }) != nullptr;
     }
+    // The search bar's result list: an untitled dialog of the given height.
+    HWND ShownSearchList(int nHeight) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [nHeight](HWND hWnd) {
+            RECT rc = {};
+            wchar_t sz[16] = {};
+            ::GetClassNameW(hWnd, sz, 16);
+            return ::GetWindowRect(hWnd, &rc) && rc.bottom - rc.top == nHeight && wcscmp(sz, L"#32770") == 0 &&
+                   ::GetWindowTextLengthW(hWnd) == 0;
+        });
+    }
 
     // The orderly end through the hidden main frame.
     bool Quit()
@@ -856,6 +867,10 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
 // The link handler hands the channel to her logged-on client, which asks
 // the server; the window waits behind its box until the entry is ready.
 TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton)
+
+// The search bar over her friend tree: typing the pinyin of 大卫 lists him
+// after the pause, and Down then Enter open their chat.
+TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAlice(alice);
@@ -879,5 +894,39 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
                    reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_EXIT)));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) left voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChannel); })) << "the window went";
+
+    const HWND hLabel = FindDescendant(hMain, IDC_SEARCH_LABEL);
+    ASSERT_NE(nullptr, hLabel);
+    const HWND hBar = ::GetParent(hLabel);
+    const HWND hEdit = ::GetDlgItem(hBar, IDC_SEARCH_EDIT);
+    ASSERT_NE(nullptr, hEdit);
+    // A click on the hint turns it into the edit, the window active as the
+    // user's click leaves it.
+    RECT rcMain = {}, rcLabel = {};
+    ::GetWindowRect(hMain, &rcMain);
+    ::GetWindowRect(hLabel, &rcLabel);
+    ClickAt(hMain, rcLabel.left + 10 - rcMain.left, (rcLabel.top + rcLabel.bottom) / 2 - rcMain.top);
+    MovePointerTo(hMain, 400, 400);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hEdit) != FALSE; })) << alice.Logs();
+    for (const wchar_t* p = L"dawei"; *p; ++p)
+        ::SendMessageW(hEdit, WM_CHAR, *p, 1);
+    ASSERT_EQ(L"dawei", TextOf(hEdit));
+    // One hit: the list is a title strip and one row high.
+    HWND hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hList = alice.ShownSearchList(52)) != nullptr; })) << alice.Logs();
+    // Not raised as ShowsReference does: activating the list takes the
+    // focus from the edit, and the list goes.
+    ::Sleep(300);
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        shown = MatchesReference(CaptureWindow(hList), L"Alice_searches_dawei", {8, 40});
+        if (!shown)
+            ::Sleep(200);
+        return static_cast<bool>(shown);
+    });
+    EXPECT_TRUE(shown);
+    ::SendMessageW(hEdit, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageW(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和大卫聊天中") != nullptr; })) << alice.Logs();
     EXPECT_TRUE(alice.Quit());
 }

@@ -859,13 +859,13 @@ TEST_F(MainWindowTest, TheSearchRunsOnceAfterTheLastKeyWithAThirtyTwoByteKeyword
     EXPECT_EQ(0, panel.m_bSearchTimerRunning);
     EXPECT_FALSE(TimerRuns(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH)) << "one search, then no timer";
     EXPECT_EQ(Narrow(L"白露"), panel.m_szLastKeyword);
-    EXPECT_EQ(std::vector<uint32_t>{1002}, panel.m_results);
+    EXPECT_EQ(std::vector<uint32_t>{1002}, panel.m_searchCtx.resultList.m_ids);
     // The list goes under the bar, as wide as the panel.
     CRect rcPanel, rcEdit;
     panel.GetWindowRect(&rcPanel);
     panel.m_edit.GetClientRect(&rcEdit);
-    EXPECT_EQ(CPoint(rcPanel.left, rcPanel.top + 7 + rcEdit.Height() + 2), CPoint(panel.m_ptResults));
-    EXPECT_EQ(rcPanel.Width(), panel.m_nResultsWidth);
+    EXPECT_EQ(CPoint(rcPanel.left, rcPanel.top + 7 + rcEdit.Height() + 2), CPoint(panel.m_searchCtx.resultList.m_x, panel.m_searchCtx.resultList.m_y));
+    EXPECT_EQ(rcPanel.Width(), panel.m_searchCtx.resultList.m_nWidth);
     EXPECT_TRUE(panel.IsSearchResultsVisible());
     // A click elsewhere in the main window hides it.
     ::SendMessageW(Buddy().GetSafeHwnd(), WM_RBUTTONDOWN, 0, MAKELPARAM(100, 100));
@@ -878,6 +878,27 @@ TEST_F(MainWindowTest, TheSearchRunsOnceAfterTheLastKeyWithAThirtyTwoByteKeyword
     panel.m_edit.SetWindowText(std::wstring(20, L'露').c_str());
     Fire(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH);
     EXPECT_EQ(32u, strlen(panel.m_szLastKeyword));
+}
+
+TEST_F(MainWindowTest, TheFriendSearchListsThreeHitsUnderTheBar)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CIMFriendDlg& panel = Panel();
+    ::SendMessageW(panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LABEL, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(panel.m_label.GetSafeHwnd()));
+    // The stranger 1004 is never found; the offline 阿明 comes last.
+    panel.m_edit.SetWindowText(L"100");
+    Fire(panel, CObscureSearchFuncBaseDlg::TIMER_SEARCH);
+    CObscureSearch_Resault& list = panel.m_searchCtx.resultList;
+    ASSERT_EQ(std::vector<uint32_t>({1003, 1002, 1001}), list.m_ids);
+    ASSERT_TRUE(panel.IsSearchResultsVisible());
+    CRect rcList;
+    list.GetWindowRect(&rcList);
+    EXPECT_EQ(3 * 30 + 22, rcList.Height());
+    ::SendMessageW(panel.m_edit.GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(0, list.m_nSelected) << "Down in the edit moves the list's highlight";
+    list.UpdateWindow();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(list.GetSafeHwnd()), L"MainWindow_searchResults"));
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeInAPageNeverCloseIt)
