@@ -833,8 +833,6 @@ TEST_F(DemoServerWire, EntriesAreCheckedAsAServerWould)
     EXPECT_EQ(10003u, notices[0].second);
 }
 
-TEST_F(DemoServerWire, TemporaryChatPassesWithItsGroupAndIsAnsweredForSomeoneAway)
-
 namespace {
 // Four friends and the group three of them are in.
 class DemoServerDiscussions : public DemoServerWire {
@@ -892,69 +890,6 @@ TEST_F(DemoServerDiscussions, AGroupIsMadeForItsCreatorAndShownToTheMembersLogge
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
     ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
-    const std::string text = "met in the flock";
-    stTempChatMsgChatUserCmd head;
-    head.dwSenderID = 10001;
-    head.dwGroupID = 20001;
-    head.byChatType = 0;
-    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
-    bob.Send(Bytes(head) + text + '\0');
-    const std::string got = alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE);
-    ASSERT_GE(got.size(), sizeof(head) + text.size() + 1);
-    const stTempChatMsgChatUserCmd passed = As<stTempChatMsgChatUserCmd>(got);
-    EXPECT_EQ(10002u, passed.dwSenderID) << "the peer is the sender";
-    EXPECT_EQ(20001u, passed.dwGroupID);
-    EXPECT_EQ(0, passed.byChatType);
-    EXPECT_EQ(text, got.substr(sizeof(head), text.size()));
-
-    // The automatic reply passes the same way, with its kind kept.
-    stTempChatMsgChatUserCmd reply = head;
-    reply.para = protocol::CHAT_PARA_TEMP_MESSAGE_2;
-    reply.dwSenderID = 10002;
-    reply.byChatType = 1;
-    alice.Send(Bytes(reply) + text + '\0');
-    const std::string replied = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE_2);
-    ASSERT_GE(replied.size(), sizeof(reply));
-    EXPECT_EQ(10001u, As<stTempChatMsgChatUserCmd>(replied).dwSenderID);
-    EXPECT_EQ(1, As<stTempChatMsgChatUserCmd>(replied).byChatType);
-
-    // Carol is not logged on: she answers Bob with his own text, as herself.
-    head.dwSenderID = 10003;
-    bob.Send(Bytes(head) + text + '\0');
-    const std::string echo = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE);
-    ASSERT_GE(echo.size(), sizeof(head) + text.size() + 1);
-    EXPECT_EQ(10003u, As<stTempChatMsgChatUserCmd>(echo).dwSenderID);
-    EXPECT_EQ(20001u, As<stTempChatMsgChatUserCmd>(echo).dwGroupID);
-    EXPECT_EQ(text, echo.substr(sizeof(head), text.size()));
-}
-
-TEST_F(DemoServerWire, TheNoteIsKeptForTheNextOpening)
-{
-    CBareClient alice(m_server.GetGatewayPort());
-    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
-    const stNullUserCmd request(protocol::MAINCHAR_CMD, 15);
-    alice.Send(request);
-    std::string answer = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK);
-    ASSERT_GE(answer.size(), sizeof(stNotebookMainCharCmd) + 1);
-    EXPECT_EQ(1, As<stNotebookMainCharCmd>(answer).wLength) << "an empty note at first";
-
-    const std::string note = "buy potions";
-    stNotebookMainCharCmd save;
-    save.wLength = static_cast<uint16_t>(note.size() + 1);
-    alice.Send(Bytes(save) + note + '\0');
-    EXPECT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK_SAVED).empty());
-    // A note longer than its record is not kept.
-    save.wLength = 900;
-    alice.Send(Bytes(save) + "cut" + '\0');
-
-    CBareClient later(m_server.GetGatewayPort());
-    ASSERT_FALSE(LogOn(later, "alice", "alice123").empty());
-    later.Send(request);
-    answer = later.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK);
-    ASSERT_GE(answer.size(), sizeof(stNotebookMainCharCmd) + note.size() + 1);
-    EXPECT_EQ(note.size() + 1, As<stNotebookMainCharCmd>(answer).wLength);
-    EXPECT_EQ(note, answer.substr(sizeof(stNotebookMainCharCmd), note.size()));
-
     // The record names someone else first and Bob twice: Alice creates it,
     // and everyone is in it once.
     alice.Send(Create("Weekend", 4, Entries({{10002, 0}, {10001, 0}, {10002, 0}, {10004, 20001}})));
@@ -1032,4 +967,73 @@ TEST_F(DemoServerDiscussions, InvitedPeopleJoinAndTheMembersAreTold)
     EXPECT_EQ(30001u, whole.dwGroupID);
     EXPECT_EQ(2u, whole.dwVersion);
     EXPECT_EQ((std::vector<uint32_t>{10001, 10002, 10003, 10004}), whole.members);
+}
+
+TEST_F(DemoServerWire, TemporaryChatPassesWithItsGroupAndIsAnsweredForSomeoneAway)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const std::string text = "met in the flock";
+    stTempChatMsgChatUserCmd head;
+    head.dwSenderID = 10001;
+    head.dwGroupID = 20001;
+    head.byChatType = 0;
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    bob.Send(Bytes(head) + text + '\0');
+    const std::string got = alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE);
+    ASSERT_GE(got.size(), sizeof(head) + text.size() + 1);
+    const stTempChatMsgChatUserCmd passed = As<stTempChatMsgChatUserCmd>(got);
+    EXPECT_EQ(10002u, passed.dwSenderID) << "the peer is the sender";
+    EXPECT_EQ(20001u, passed.dwGroupID);
+    EXPECT_EQ(0, passed.byChatType);
+    EXPECT_EQ(text, got.substr(sizeof(head), text.size()));
+
+    // The automatic reply passes the same way, with its kind kept.
+    stTempChatMsgChatUserCmd reply = head;
+    reply.para = protocol::CHAT_PARA_TEMP_MESSAGE_2;
+    reply.dwSenderID = 10002;
+    reply.byChatType = 1;
+    alice.Send(Bytes(reply) + text + '\0');
+    const std::string replied = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE_2);
+    ASSERT_GE(replied.size(), sizeof(reply));
+    EXPECT_EQ(10001u, As<stTempChatMsgChatUserCmd>(replied).dwSenderID);
+    EXPECT_EQ(1, As<stTempChatMsgChatUserCmd>(replied).byChatType);
+
+    // Carol is not logged on: she answers Bob with his own text, as herself.
+    head.dwSenderID = 10003;
+    bob.Send(Bytes(head) + text + '\0');
+    const std::string echo = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_TEMP_MESSAGE);
+    ASSERT_GE(echo.size(), sizeof(head) + text.size() + 1);
+    EXPECT_EQ(10003u, As<stTempChatMsgChatUserCmd>(echo).dwSenderID);
+    EXPECT_EQ(20001u, As<stTempChatMsgChatUserCmd>(echo).dwGroupID);
+    EXPECT_EQ(text, echo.substr(sizeof(head), text.size()));
+}
+
+TEST_F(DemoServerWire, TheNoteIsKeptForTheNextOpening)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    const stNullUserCmd request(protocol::MAINCHAR_CMD, 15);
+    alice.Send(request);
+    std::string answer = alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK);
+    ASSERT_GE(answer.size(), sizeof(stNotebookMainCharCmd) + 1);
+    EXPECT_EQ(1, As<stNotebookMainCharCmd>(answer).wLength) << "an empty note at first";
+
+    const std::string note = "buy potions";
+    stNotebookMainCharCmd save;
+    save.wLength = static_cast<uint16_t>(note.size() + 1);
+    alice.Send(Bytes(save) + note + '\0');
+    EXPECT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK_SAVED).empty());
+    // A note longer than its record is not kept.
+    save.wLength = 900;
+    alice.Send(Bytes(save) + "cut" + '\0');
+
+    CBareClient later(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(later, "alice", "alice123").empty());
+    later.Send(request);
+    answer = later.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK);
+    ASSERT_GE(answer.size(), sizeof(stNotebookMainCharCmd) + note.size() + 1);
+    EXPECT_EQ(note.size() + 1, As<stNotebookMainCharCmd>(answer).wLength);
+    EXPECT_EQ(note, answer.substr(sizeof(stNotebookMainCharCmd), note.size()));
 }
