@@ -1,6 +1,7 @@
 #include "IM/Chat/PrivateChatDlg.h"
 
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Face/GlimmerManager.h"
@@ -52,6 +53,8 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
     ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
     ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
+    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
+    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -683,6 +686,19 @@ void CPrivateChatMainDlg::ShowCannotSendGlimmer()
 void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName)
 {
     m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
+}
+
+// Alt+C and Alt+S in the records tab: the window's own close and send keys.
+LRESULT CPrivateChatMainDlg::OnRecordCloseKey(WPARAM, LPARAM)
+{
+    Close(1);
+    return 0;
+}
+
+LRESULT CPrivateChatMainDlg::OnRecordSendKey(WPARAM, LPARAM)
+{
+    SendMsg();
+    return 0;
 }
 
 LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
