@@ -165,6 +165,7 @@ BOOL CPrivateChatMainDlg::OnInitDialog()
                           this, IDC_PEER_HEAD);
     RefreshTitle();
     CreateTopToolBar();
+    CreateToolTips();
     m_left.m_pOwner = this;
     m_left.m_pChat = this;
     m_left.Create(CPrivateChatLeft::IDD, this);
@@ -299,7 +300,44 @@ bool CPrivateChatMainDlg::IsInputEmpty()
 
 BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_tips.m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        m_tips.RelayEvent(pMsg);
     return CChatMainBaseDlg::PreTranslateMessage(pMsg);
+}
+
+std::wstring CPrivateChatMainDlg::ToolTipText(UINT nID) const
+{
+    static const struct {
+        UINT nID;
+        const wchar_t* pszText;
+    } kTips[] = {
+        {IDC_MIN_BUTTON, L"最小化窗口"},       {IDC_CLOSE_BUTTON, L"关闭聊天窗口"}, {ID_CHAT_INVITE, L"邀请好友加入聊天"},
+        {ID_CHAT_SEND_FILE, L"传送文件"},      {ID_CHAT_VOICE, L"语音聊天"},        {ID_CHAT_MASS_MESSAGE, L"群发消息"},
+        {ID_CHAT_REPORT, L"举报"},
+    };
+    if (nID == IDC_MAX_BUTTON)
+        return IsZoomed() ? L"向下还原" : L"最大化";
+    if (nID == IDC_CAPTION_LABEL) {
+        CString mood;
+        if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+            pLabel->GetWindowText(mood);
+        return static_cast<const wchar_t*>(mood);
+    }
+    for (const auto& tip : kTips) {
+        if (tip.nID == nID)
+            return tip.pszText;
+    }
+    return L"";
+}
+
+void CPrivateChatMainDlg::CreateToolTips()
+{
+    m_tips.Create(this);
+    for (UINT nID : {IDC_CLOSE_BUTTON, IDC_MIN_BUTTON, IDC_MAX_BUTTON, IDC_CAPTION_LABEL}) {
+        if (CWnd* pTool = GetDlgItem(nID))
+            m_tips.AddTool(pTool);
+    }
+    m_tips.Activate(TRUE);
 }
 
 void CPrivateChatMainDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
@@ -753,6 +791,17 @@ void CPrivateChatMainDlg::ShowDropMenu(UINT nMenuID, UINT nButtonID)
 BOOL CPrivateChatMainDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->code == TTN_NEEDTEXTW) {
+        NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        const UINT nID = (pInfo->uFlags & TTF_IDISHWND) ? ::GetDlgCtrlID(reinterpret_cast<HWND>(pHeader->idFrom))
+                                                        : static_cast<UINT>(pHeader->idFrom);
+        m_tipText = ToolTipText(nID);
+        if (m_tipText.empty())
+            return CChatMainBaseDlg::OnNotify(wParam, lParam, pResult);
+        pInfo->lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+        *pResult = 0;
+        return TRUE;
+    }
     if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_PRIVATE_TOP_TOOLBAR) {
         const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);
         if (pBar->iItem == ID_CHAT_SEND_FILE)

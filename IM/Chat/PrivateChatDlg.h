@@ -54,6 +54,9 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The tip of a caption button, the caption (the peer's mood) or a top
+    // tool bar button; empty for any other control.
+    std::wstring ToolTipText(UINT nID) const;
 
     // CChatMainBaseDlg
     void LoadSkinPos() override;
@@ -119,6 +122,8 @@ public:
     CP2PRichMsgSendStrategy m_sendStrategy;
     CWnd m_headButton;
     CToolBarCtrl m_topToolBar;
+    // The caption buttons' and the caption's tips; the tool bar keeps its own.
+    CToolTipCtrl m_tips;
     CImageList m_topImages;
 
 protected:
@@ -148,6 +153,7 @@ protected:
 
 private:
     void CreateTopToolBar();
+    void CreateToolTips();
     void ShowDropMenu(UINT nMenuID, UINT nButtonID);
     bool IsOffline() const;
     bool IsFriend() const;
@@ -163,6 +169,8 @@ private:
 
     uint32_t m_dwPeerID;
     std::wstring m_peerName;
+    // The text of the tip last asked for, alive while it shows.
+    std::wstring m_tipText;
     uint32_t m_dwLastShake = 0;
     bool m_bShookOnce = false;
     uint32_t m_dwLastSend = 0;

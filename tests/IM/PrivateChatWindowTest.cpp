@@ -453,4 +453,44 @@ TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
     AltKey(*pTab, L'C');
     EXPECT_EQ(nullptr, m_pChats->FindPrivateChatDlg(kFriend));
 }
+
+// The tips the window answers, asked as the tool bar and the tip control
+// ask: by command id, or by the control's window.
+TEST_F(PrivateChat, TipsOfTheCaptionAndTheTopToolBar)
+{
+    CIMUser* pPeer = CRelationManager::GetSingleton()->GetUser(kFriend);
+    strcpy(pPeer->m_signature, Narrow(L"今晚八点开黑").c_str());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.UpdateUserInfo();
+    const auto Tip = [&](UINT_PTR idFrom, UINT uFlags) {
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = chat.m_topToolBar.m_hWnd;
+        info.hdr.idFrom = idFrom;
+        info.hdr.code = TTN_NEEDTEXTW;
+        info.uFlags = uFlags;
+        chat.SendMessage(WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.lpszText ? info.lpszText : L"");
+    };
+    const struct {
+        UINT nID;
+        const wchar_t* pszTip;
+    } kToolBar[] = {{ID_CHAT_INVITE, L"邀请好友加入聊天"}, {ID_CHAT_SEND_FILE, L"传送文件"}, {ID_CHAT_VOICE, L"语音聊天"},
+                    {ID_CHAT_MASS_MESSAGE, L"群发消息"},   {ID_CHAT_REPORT, L"举报"},       {ID_CHAT_NOTHING, L""}};
+    for (const auto& c : kToolBar)
+        EXPECT_EQ(c.pszTip, Tip(c.nID, 0)) << c.nID;
+    const struct {
+        UINT nID;
+        const wchar_t* pszTip;
+    } kCaption[] = {{CChatMainBaseDlg::IDC_MIN_BUTTON, L"最小化窗口"},
+                    {CChatMainBaseDlg::IDC_CLOSE_BUTTON, L"关闭聊天窗口"},
+                    {CChatMainBaseDlg::IDC_MAX_BUTTON, L"最大化"},
+                    {CChatMainBaseDlg::IDC_CAPTION_LABEL, L"今晚八点开黑"}};
+    for (const auto& c : kCaption) {
+        CWnd* pControl = chat.GetDlgItem(c.nID);
+        ASSERT_NE(nullptr, pControl) << c.nID;
+        EXPECT_EQ(c.pszTip, Tip(reinterpret_cast<UINT_PTR>(pControl->m_hWnd), TTF_IDISHWND)) << c.nID;
+    }
+    chat.ShowWindow(SW_MAXIMIZE);
+    EXPECT_EQ(L"向下还原", Tip(reinterpret_cast<UINT_PTR>(chat.GetDlgItem(CChatMainBaseDlg::IDC_MAX_BUTTON)->m_hWnd), TTF_IDISHWND));
+}
 } // namespace
