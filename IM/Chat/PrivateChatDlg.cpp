@@ -448,6 +448,10 @@ void CPrivateChatMainDlg::SendMsg()
     }
     const stIMDateTime now = ServerNow();
     ShowOwnMessage(chatText, now);
+    // The connection is being made again in the background.
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
+        AddSysMsg(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kFaceNotice);
     CacheOwnMessage(text, now);
     m_left.m_richSend.EmptyUndoBuffer();
 }

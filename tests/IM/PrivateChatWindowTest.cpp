@@ -493,4 +493,20 @@ TEST_F(PrivateChat, TipsOfTheCaptionAndTheTopToolBar)
     chat.ShowWindow(SW_MAXIMIZE);
     EXPECT_EQ(L"向下还原", Tip(reinterpret_cast<UINT_PTR>(chat.GetDlgItem(CChatMainBaseDlg::IDC_MAX_BUTTON)->m_hWnd), TTF_IDISHWND));
 }
+
+TEST_F(PrivateChat, AMessageSentWhileTheConnectionIsMadeAgainCarriesTheBusyNotice)
+{
+    const wchar_t kBusy[] = L"当前由于网络繁忙，消息发送可能失败，请稍后再试。";
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    Type(chat, L"平常");
+    ASSERT_EQ(1u, Send(chat).size());
+    EXPECT_FALSE(Shows(chat, kBusy));
+    CMainCharacter::GetSingleton()->m_reconnectState = CMainCharacter::RECONNECT_RUNNING;
+    g_now += 600;
+    Type(chat, L"重连中");
+    EXPECT_EQ(1u, Send(chat).size()) << "the message still goes out";
+    CMainCharacter::GetSingleton()->m_reconnectState = CMainCharacter::RECONNECT_IDLE;
+    const std::wstring shown = Record(chat);
+    EXPECT_LT(shown.find(L"重连中"), shown.find(kBusy)) << Narrow(shown);
+}
 } // namespace
