@@ -302,7 +302,53 @@ BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (m_tips.m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
         m_tips.RelayEvent(pMsg);
+    if (pMsg->message == WM_MOUSEMOVE && pMsg->hwnd != m_hMoodHover && IsMoodControl(pMsg->hwnd))
+        OnMoodEnter(pMsg->hwnd);
+    else if (pMsg->message == WM_MOUSELEAVE && pMsg->hwnd == m_hMoodHover)
+        OnMoodLeave();
     return CChatMainBaseDlg::PreTranslateMessage(pMsg);
+}
+
+bool CPrivateChatMainDlg::IsMoodControl(HWND hWnd) const
+{
+    const CWnd* pEdit = GetDlgItem(IDC_MOOD_EDIT);
+    const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL);
+    return hWnd && ((pEdit && pEdit->m_hWnd == hWnd) || (pLabel && pLabel->m_hWnd == hWnd));
+}
+
+// The pointer on the mood: the tip follows half a second later, unless it
+// has left by then.
+void CPrivateChatMainDlg::OnMoodEnter(HWND hWnd)
+{
+    m_hMoodHover = hWnd;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hWnd, 0};
+    ::TrackMouseEvent(&track);
+    if (!m_moodTip.m_hWnd)
+        m_moodTip.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FreeTip", L"", WS_POPUP | WS_CHILD, CRect(0, 0, 0, 0), this, 0);
+    m_moodTip.ShowWindow(SW_HIDE);
+    SetTimer(TIMER_MOOD_TIP, kMoodTipMs, nullptr);
+}
+
+void CPrivateChatMainDlg::OnMoodLeave()
+{
+    m_hMoodHover = nullptr;
+    if (m_moodTip.m_hWnd)
+        m_moodTip.ShowWindow(SW_HIDE);
+    KillTimer(TIMER_MOOD_TIP);
+}
+
+void CPrivateChatMainDlg::ShowMoodTip()
+{
+    CString mood;
+    if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+        pLabel->GetWindowText(mood);
+    if (!m_moodTip.m_hWnd || mood.IsEmpty())
+        return;
+    m_moodTip.m_strText = mood;
+    m_moodTip.m_nMaxWidth = kMoodTipWidth;
+    m_moodTip.m_uFormat = CFreeControlTip::FORMAT_WRAPPED;
+    m_moodTip.ShowTip();
+    m_moodTip.ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 std::wstring CPrivateChatMainDlg::ToolTipText(UINT nID) const
@@ -623,6 +669,10 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
         if (!GetPendingMsgs().empty())
             PopMsg();
         m_bReady = true;
+        break;
+    case TIMER_MOOD_TIP:
+        KillTimer(TIMER_MOOD_TIP);
+        ShowMoodTip();
         break;
     case TIMER_TYPING:
         KillTimer(TIMER_TYPING);

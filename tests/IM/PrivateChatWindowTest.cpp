@@ -509,4 +509,27 @@ TEST_F(PrivateChat, AMessageSentWhileTheConnectionIsMadeAgainCarriesTheBusyNotic
     const std::wstring shown = Record(chat);
     EXPECT_LT(shown.find(L"重连中"), shown.find(kBusy)) << Narrow(shown);
 }
+
+// The pointer on the mood label brings the whole mood as a tip half a
+// second later; leaving takes it away.
+TEST_F(PrivateChat, TheMoodTipFollowsThePointerOnTheMood)
+{
+    CIMUser* pPeer = CRelationManager::GetSingleton()->GetUser(kFriend);
+    strcpy(pPeer->m_signature, Narrow(L"周末组队刷副本，缺一个治疗，有意者私聊").c_str());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.UpdateUserInfo();
+    CWnd* pLabel = chat.GetDlgItem(IDC_MOOD_LABEL);
+    ASSERT_NE(nullptr, pLabel);
+    pLabel->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    PumpPending(AfxPreTranslateMessage);
+    const HWND hTip = chat.m_moodTip.m_hWnd;
+    ASSERT_NE(nullptr, hTip) << "made on the first entry";
+    EXPECT_FALSE(::IsWindowVisible(hTip)) << "not before the half second";
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, kPumpWaitMs, AfxPreTranslateMessage));
+    EXPECT_EQ(L"周末组队刷副本，缺一个治疗，有意者私聊", std::wstring(static_cast<const wchar_t*>(chat.m_moodTip.m_strText)));
+    EXPECT_LE(Width(chat.m_moodTip), CPrivateChatMainDlg::kMoodTipWidth + 10);
+    pLabel->PostMessage(WM_MOUSELEAVE);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_FALSE(::IsWindowVisible(hTip));
+}
 } // namespace
