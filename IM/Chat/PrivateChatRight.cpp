@@ -63,8 +63,7 @@ CPrivateChatRight::~CPrivateChatRight()
     // The records page goes before the tab window, whose clean-up must no
     // longer reach it.
     m_tabs.DetachAllTab();
-    if (m_pRecordTab->GetWnd()->m_hWnd)
-        m_pRecordTab->GetWnd()->DestroyWindow();
+    m_pRecordTab->DestroyTab();
     m_pRecordTab.reset();
 }
 
@@ -281,7 +280,7 @@ void CPrivateChatRight::ToggleChatRecordTab()
         // window gives back what it took.
         const int nGrow = m_nRecordGrow;
         RemovePage(m_pRecordTab.get());
-        m_pRecordTab->GetWnd()->DestroyWindow();
+        m_pRecordTab->DestroyTab();
         m_pRecordTab.reset();
         if (m_pOwner->IsZoomed()) {
             m_pOwner->ReLayOut();
@@ -294,11 +293,10 @@ void CPrivateChatRight::ToggleChatRecordTab()
     }
     const int nGrow = kRecordPaneWidth - (m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0);
     m_pRecordTab = MakeChatRecordTab();
-    if (!m_pRecordTab || !m_pRecordTab->Create(this)) {
+    if (!m_pRecordTab || !m_pRecordTab->CreateTab(this, IDC_RECORD_TAB)) {
         m_pRecordTab.reset();
         return;
     }
-    m_pRecordTab->GetWnd()->SetDlgCtrlID(IDC_RECORD_TAB);
     m_tabs.InsertTab(m_pRecordTab.get(), L"聊天记录", m_tabs.m_nTabCount, 0, true);
     m_tabs.SetActiveTab(m_tabs.GetTabItemIDByWnd(m_pRecordTab.get()));
     if (m_voice.m_hWnd)

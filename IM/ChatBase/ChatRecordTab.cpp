@@ -19,3 +19,18 @@ std::unique_ptr<IChatRecordTab> MakeChatRecordTab()
         return nullptr;
     return Maker()();
 }
+
+bool IChatRecordTab::CreateTab(CWnd* pParent, UINT nID)
+{
+    if (!Create(pParent))
+        return false;
+    GetWnd()->SetDlgCtrlID(static_cast<int>(nID));
+    return true;
+}
+
+void IChatRecordTab::DestroyTab()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd && pWnd->m_hWnd)
+        pWnd->DestroyWindow();
+}

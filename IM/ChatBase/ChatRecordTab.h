@@ -32,6 +32,11 @@ public:
     virtual void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB) = 0;
     virtual void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
     virtual void OnPaletteChanged(int nBright, int nContrast) = 0;
+
+    // Create under the pane's control id.
+    bool CreateTab(CWnd* pParent, UINT nID);
+    // The page's window gone, if it is still there.
+    void DestroyTab();
 };
 
 typedef std::function<std::unique_ptr<IChatRecordTab>()> ChatRecordTabMaker;
