@@ -4,6 +4,7 @@
 #include "IM/Chat/TempChatDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"
@@ -78,6 +79,8 @@ void CreateUISingletons()
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
         pChats->SetTempChatMaker(CTempChatDlg::Make);
     }
+
+    SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();
@@ -113,6 +116,7 @@ void DeleteUISingletons()
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");
     Remove<CChatManager>("CChatManager");
+    SetChatRecordTabMaker(nullptr);
     Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
     Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");
