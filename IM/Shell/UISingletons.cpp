@@ -6,6 +6,7 @@
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"
+#include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockCmdHelper.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
@@ -73,8 +74,10 @@ void CreateUISingletons()
     if (CPluginManager* pPlugins = Make<CPluginManager>())
         pPlugins->LoadPlugins();
     Make<CCommonDlgManager>();
-    if (CChatManager* pChats = Make<CChatManager>())
+    if (CChatManager* pChats = Make<CChatManager>()) {
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
+        pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
+    }
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();
