@@ -683,7 +683,10 @@ void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
             appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));
             Append(record, entry);
         }
-        return Send(conn, record);
+        Send(conn, record);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({conn.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST, dwFlockID, 0});
+        return;
     }
 }
 

@@ -81,7 +81,7 @@
 struct stDemoDelivery {
     uint32_t dwTo;
     uint8_t cmd, para;
-    uint32_t dwAbout;  // the user whose presence or message it carries
+    uint32_t dwAbout;  // the user whose presence or message it carries; the flock of a member list
     uint16_t wState;   // presence records only
 };
 

@@ -796,3 +796,37 @@ TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
+
+TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
+{
+    const wchar_t kText[] = L"今晚谁来开黑";
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    // The groups tab, then a double click on the flock.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::Sleep(300);
+    ClickAt(hMain, 131, 127);
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"Vorna玩家群"); }, 60, 184);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+
+    // The window asked for its members; the answer names her as one.
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 6, 20001, 0}); })) << ServerLog();
+
+    // Nobody else of the flock is on: its first other member, Bob, answers with her text.
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 8, kBob, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = TextOf(hView);
+        const size_t nFirst = shown.find(kText);
+        return nFirst != std::wstring::npos && shown.find(kText, nFirst + 1) != std::wstring::npos;
+    })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(alice.Quit());
+}
