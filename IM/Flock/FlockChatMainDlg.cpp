@@ -56,6 +56,7 @@ const size_t kHeaderChars = 70;
 const size_t kNameBytes = 33;
 const int kIDLabelWidth = 150;
 const int kIDLabelHeight = 15;
+const int kTitleFontPx = 12;
 
 int Pos(const wchar_t* pszKey)
 {
@@ -194,6 +195,10 @@ BOOL CFlockChatMainDlg::OnInitDialog()
     SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(480)), FALSE);
     if (const CFlock* pFlock = FindFlock(m_dwFlockID))
         SetRefusePic((pFlock->m_msgSetting & 0x10) != 0);
+    m_titleFont.CreateFont(-kTitleFontPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
+    if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK))
+        pLink->SetFont(&m_titleFont);
     SetDlgItemText(IDC_FLOCK_ID_LABEL, std::to_wstring(m_dwFlockID).c_str());
     m_sendStrategy.SetOwnerWindow(m_hWnd);
     stRequestFlockDataGroupUserCmd data;
@@ -226,8 +231,8 @@ void CFlockChatMainDlg::SetFlockName(const char* pszName)
                           : std::to_wstring(m_dwFlockID);
     if (!m_hWnd)
         return;
+    // The title link stands where the caption's text would.
     SetWindowText(m_flockName.c_str());
-    m_stcCaption.SetWindowText(m_flockName.c_str());
     CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK);
     if (!pLink)
         return;
@@ -739,11 +744,10 @@ void CFlockChatMainDlg::ReLayOut()
     const int W = rc.Width(), H = rc.Height();
     if (CWnd* pID = GetDlgItem(IDC_FLOCK_ID_LABEL))
         pID->MoveWindow(Pos(L"FlockIDX"), Pos(L"FlockIDY"), kIDLabelWidth, kIDLabelHeight);
-    m_stcCaption.MoveWindow(Pos(L"TitleX"), 6, std::max(0, W - Pos(L"TitleX") - 100), 16);
     if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK)) {
         CRect rcLink;
         pLink->GetWindowRect(&rcLink);
-        pLink->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY") + 28, std::min(rcLink.Width(), std::max(0, W - Pos(L"TitleX") - 100)),
+        pLink->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), std::min(rcLink.Width(), std::max(0, W - Pos(L"TitleX") - 100)),
                           Pos(L"TitleH"));
     }
     const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;

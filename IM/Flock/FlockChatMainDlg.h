@@ -147,4 +147,5 @@ private:
     bool m_bDayTimer = false;
     bool m_bShowAtOnce = true;
     std::wstring m_flockName;
+    CFont m_titleFont;
 };

@@ -60,7 +60,6 @@ BOOL CFlockChatRightDlg::OnInitDialog()
     m_members.m_userList.m_dwFlockID = m_dwFlockID;
     m_members.m_userList.m_pActualParent = m_pOwner;
     m_members.Create(CFlockChatUserList::IDD, this);
-    m_members.m_userList.InitList();
     m_members.ShowWindow(SW_SHOW);
     m_announcement.CreatePage(&m_tabs, IDC_FLOCK_ANNOUNCEMENT);
     m_tabs.InsertTab(&m_announcement, L" 群公告", 0, 0, true);
@@ -68,6 +67,8 @@ BOOL CFlockChatRightDlg::OnInitDialog()
     CRect rc;
     GetClientRect(&rc);
     Place(rc.Width(), rc.Height());
+    // The list takes its columns from the width it has by now.
+    m_members.m_userList.InitList();
     return TRUE;
 }
 

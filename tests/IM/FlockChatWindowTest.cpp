@@ -15,6 +15,9 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "MainWindowTestBase.h"
+#include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "WySystem/TimeCounter.h"
 
 #include <gtest/gtest.h>
@@ -479,4 +482,23 @@ TEST_F(FlockChat, TheRecordsViewWidensTheWindowBy160)
     EXPECT_EQ(before.Width(), after.Width());
     EXPECT_TRUE(chat.m_right.m_members.IsWindowVisible());
 }
+TEST_F(FlockChat, TheWindowWithMessagesAndItsRecordsView)
+{
+    CFlockChatMainDlg& chat = Open();
+    chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好").c_str()));
+    chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
+    chat.ShowWindow(SW_SHOW);
+    const auto shot = [&](const wchar_t* pszName) {
+        chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        CSettledCapture capture;
+        ASSERT_TRUE(PumpUntil([&] { return capture.Take(chat.m_hWnd); }, kPumpWaitMs, AfxPreTranslateMessage));
+        EXPECT_TRUE(MatchesReference(capture.Shot(), pszName, {8, 60}));
+    };
+    chat.m_right.ToggleChatRecordView();
+    ASSERT_TRUE(chat.m_right.IsRecordsShown());
+    ASSERT_TRUE(PumpUntil([&] { return !chat.m_right.GetRecords()->IsLoadPending(); }, kPumpWaitMs, AfxPreTranslateMessage));
+    shot(L"FlockChatRecords");
+}
 } // namespace
+
