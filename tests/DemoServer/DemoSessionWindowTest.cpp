@@ -804,11 +804,23 @@ TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
-    // The groups tab, then a double click on the flock.
+    // The groups tab, then a double click on the flock, again until the window shows.
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::Sleep(300);
-    ClickAt(hMain, 131, 127);
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"Vorna玩家群"); }, 60, 184);
+    HWND hChat = nullptr;
+    WaitUntil([&] {
+        if ((hChat = alice.ShownWindow(L"Vorna玩家群")) != nullptr)
+            return true;
+        ClickAt(hMain, 131, 127);
+        ::Sleep(300);
+        RECT rc = {};
+        ::GetWindowRect(hMain, &rc);
+        POINT pt = {rc.left + 60, rc.top + 184};
+        const HWND hTree = ::WindowFromPoint(pt);
+        ::ScreenToClient(hTree, &pt);
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::Sleep(300);
+        return false;
+    });
     ASSERT_NE(nullptr, hChat) << alice.Logs();
     const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
