@@ -1,6 +1,6 @@
 #pragma once
-// Resource and command ids of the flock windows: the member pane and its
-// list's menus, and the flock notices.
+// Resource and command ids of the flock windows: the flock chat window and
+// its panes, the member pane and its list's menus, and the flock notices.
 
 #define IDD_FLOCK_CHAT_USER_LIST 517
 #define IDD_FLOCK_ADD_SUCC 496
@@ -37,3 +37,16 @@
 #define IDI_FLOCK_QUESTION 472
 #define IDI_FLOCK_NOTICE 473
 #define IDI_FLOCK_SHIELD_MARK 514
+
+// The flock chat window and its panes.
+#define IDD_FLOCK_CHAT_MAIN 201
+#define IDD_FLOCK_CHAT_LEFT 202
+#define IDD_FLOCK_CHAT_RIGHT 203
+#define IDC_FLOCK_TITLE_LINK 1059
+#define IDC_FLOCK_HEAD 1464
+#define IDC_FLOCK_ID_LABEL 1488
+#define IDC_FLOCK_TEXT_LINE 1651
+#define IDC_FLOCK_TABS 1398
+#define IDC_FLOCK_ANNOUNCEMENT 1
+#define IDC_FLOCK_RECORDS 454
+#define ID_FLOCK_RECV_MODE 32872

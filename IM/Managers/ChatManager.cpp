@@ -133,7 +133,7 @@ void CChatManager::RemoveTempChatDlg(uint32_t dwUserID)
     RemoveChatDlg(m_temp, dwUserID);
 }
 
-void CChatManager::AddFlockChatDlg(uint32_t dwFlockID, CFlockChatMainDlg* pDlg)
+void CChatManager::AddFlockChatDlg(uint32_t dwFlockID, IFlockChatWnd* pDlg)
 {
     Add(m_flock, dwFlockID, pDlg);
 }
@@ -163,7 +163,7 @@ CTempChatMainDlg* CChatManager::FindTempChatDlg(uint32_t dwUserID) const
     return Find(m_temp, dwUserID);
 }
 
-CFlockChatMainDlg* CChatManager::FindFlockChatDlg(uint32_t dwFlockID) const
+IFlockChatWnd* CChatManager::FindFlockChatDlg(uint32_t dwFlockID) const
 {
     return Find(m_flock, dwFlockID);
 }

@@ -12,7 +12,8 @@
 
 typedef stMsgIndexInfo::Message stChatMessage;
 
-// Sent to a chat window: show the messages its pending list names.
+// Sent to a chat window: show the messages its pending list names (a
+// flock window in ascending number, 100 ms later).
 const UINT WM_CHAT_SHOW_PENDING = WM_USER + 500;
 
 // The numbers of the buffered messages a chat window shows on
@@ -100,8 +101,8 @@ public:
     virtual void UpdateUserInfo() {}
 };
 
-// A flock chat window.
-class CFlockChatMainDlg : public IChatWnd, public CChatPendingMsgs {
+// A flock chat window; the kind of window CFlockChatMainDlg is.
+class IFlockChatWnd : public IChatWnd, public CChatPendingMsgs {
 public:
     virtual bool PushMsg(const stChatMessage& msg) = 0;
     virtual void ShowGlimmerMsg() = 0;
@@ -117,6 +118,11 @@ public:
     // A member's data changed (his head arrived): his entry in the member
     // list again.
     virtual void UpdateUserInfo(uint32_t) {}
+    // The flock's data arrived: its announcement, 8-bit in the system code
+    // page, NUL-terminated.
+    virtual void SetAnnouncement(const char* pszText) { (void)pszText; }
+    // The server's count of the pictures the user sent to flocks today.
+    virtual void SetTodayPictureCount(uint32_t dwCount) { (void)dwCount; }
 };
 
 // A discussion-group chat window.

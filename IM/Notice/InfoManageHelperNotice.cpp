@@ -247,7 +247,7 @@ bool CInfoManageHelper::DisplayFlockChatMessage(uint32_t dwFlockID)
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats || IsOpen(ChatWndOf(pChats->FindFlockChatDlg(dwFlockID))) || !pChats->OpenFlockChatDlg(dwFlockID))
         return false;
-    CFlockChatMainDlg* pDlg = pChats->FindFlockChatDlg(dwFlockID);
+    IFlockChatWnd* pDlg = pChats->FindFlockChatDlg(dwFlockID);
     Present(*pDlg->GetChatWnd());
     pDlg->LoadUserList(1);
     HandPending(*pDlg->GetChatWnd(), *pDlg, pFlock->m_msgIndex);

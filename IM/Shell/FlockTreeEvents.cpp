@@ -1,6 +1,7 @@
 #include "IM/Shell/FlockTreeEvents.h"
 
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Shell/FlockChatEvents.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 
@@ -20,6 +21,8 @@ void CountGroups(CIMFriendDlg& panel)
 
 bool CFlockTreeEvents::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
+    if (OnFlockChatEvent(nSubId, wParam, lParam))
+        return true;
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (!pPanel || !pPanel->GetSafeHwnd())
         return true;

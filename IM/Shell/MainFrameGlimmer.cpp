@@ -78,7 +78,7 @@ bool PushIntoPrivateChat(CPrivateChatDlg2* pDlg, const stChatMessage& msg, CGlim
     return true;
 }
 
-void PushIntoFlockChat(CFlockChatMainDlg* pDlg, const stChatMessage& msg, CGlimmerManager* pMagic, uint32_t dwFlockID)
+void PushIntoFlockChat(IFlockChatWnd* pDlg, const stChatMessage& msg, CGlimmerManager* pMagic, uint32_t dwFlockID)
 {
     if (!pDlg->PushMsg(msg))
         return;
@@ -148,7 +148,7 @@ LRESULT CMainFrame::OnShowFlockGlimmerMsg(WPARAM wParam, LPARAM lParam)
 {
     const uint32_t dwFlockID = static_cast<uint32_t>(wParam);
     CChatManager* pChats = CChatManager::GetSingleton();
-    CFlockChatMainDlg* pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
+    IFlockChatWnd* pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
     CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
     WY_CHECK(pMagic, "pMagicMgr");
     if (lParam == kNoMessage) {

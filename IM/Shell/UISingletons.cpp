@@ -8,6 +8,7 @@
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"
+#include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockCmdHelper.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
@@ -81,6 +82,9 @@ void CreateUISingletons()
     }
 
     SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
+
+        pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
+    }
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();

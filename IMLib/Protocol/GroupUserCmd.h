@@ -72,6 +72,8 @@ const uint8_t GROUPUSER_PARA_DISCUSS_LAST = 90;
 // Sent only: make a discussion group, add members to one.
 const uint8_t GROUPUSER_PARA_DISCUSS_CREATE = 70;
 const uint8_t GROUPUSER_PARA_DISCUSS_INVITE = 73;
+
+const uint8_t GROUPUSER_PARA_REQUEST_FLOCK_DATA_27 = 27;
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -484,5 +486,40 @@ struct stAddDisGrpUserGroupUserCmd : stNullUserCmd {
     uint32_t dwCount = 0;
 };
 static_assert(sizeof(stAddDisGrpUserGroupUserCmd) == 14, "6/73 head is 14 bytes");
+
+// 6/27: the flock's data, answered with 6/28.
+struct stRequestFlockDataGroupUserCmd : stNullUserCmd {
+    stRequestFlockDataGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_FLOCK_DATA_27) {}
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stRequestFlockDataGroupUserCmd) == 10, "6/27 is 10 bytes");
+
+// 6/28: a flock's data with its announcement and introduction, each text
+// NUL-terminated inside its field.
+struct stFlockInfoGroupUserCmd : stNullUserCmd {
+    stFlockInfoGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_UPDATE_GROUP) {}
+    uint32_t dwFlockID = 0;
+    char szName[33] = {};
+    uint32_t dwUnknown43 = 0;
+    uint32_t dwCreatorID = 0;
+    uint32_t dwUnknown51 = 0;
+    uint16_t wKind = 0;
+    uint16_t wSubKind = 0;
+    char szAnnouncement[129] = {};
+    char szIntro[129] = {};
+    uint32_t dwUnknown317 = 0;
+    uint32_t dwMemberLimit = 0;
+};
+static_assert(sizeof(stFlockInfoGroupUserCmd) == 325, "6/28 is 325 bytes");
+
+// 6/91: the pictures the user sent to flocks today. The client asks
+// (byCount 0) or counts one more (1); the server answers with wCount.
+struct stFlockPictureCountGroupUserCmd : stNullUserCmd {
+    stFlockPictureCountGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FORWARD_91) {}
+    uint32_t dwFlockID = 0;
+    uint16_t wCount = 0;
+    uint8_t byCount = 0;
+};
+static_assert(sizeof(stFlockPictureCountGroupUserCmd) == 13, "6/91 is 13 bytes");
 
 #pragma pack(pop)

@@ -420,6 +420,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerFlockRequest(conn, members.dwFlockID);
     } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_FLOCK && ReadAs(record, flock)) {
         AnswerFlockRequest(conn, flock.dwFlockID);
+    } else if (cmd == protocol::GROUPUSER_CMD && OnFlockChat(conn, record)) {
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_CHANNEL && ReadAs(record, channel)) {
         AnswerChannelRequest(conn, channel.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserDefHead(conn, record)) {
@@ -689,7 +690,10 @@ void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
             appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));
             Append(record, entry);
         }
-        return Send(conn, record);
+        Send(conn, record);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({conn.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST, dwFlockID, 0});
+        return;
     }
 }
 
@@ -1103,4 +1107,88 @@ bool CDemoServer::OnUserFind(stConnection& conn, const std::string& record)
     Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " users found by " +
         (byReply == protocol::MAINCHAR_PARA_CONDITION_SEARCH ? "conditions" : "school or game") + " sent");
     return true;
+}
+
+bool CDemoServer::FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team) const
+{
+    for (const stDemoTeam& held : m_world.FlocksOf(dwUser)) {
+        if (held.dwID == dwFlockID) {
+            team = held;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
+{
+    stRequestFlockDataGroupUserCmd data;
+    stFlockPictureCountGroupUserCmd count;
+    stFlockChatMsgGroupUserCmd message;
+    stDemoTeam team;
+    switch (static_cast<uint8_t>(record[1])) {
+    case protocol::GROUPUSER_PARA_REQUEST_FLOCK_DATA_27:
+        if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team))
+            SendFlockInfo(conn, team);
+        return true;
+    case protocol::GROUPUSER_PARA_FORWARD_91:
+        // The demo counts no pictures: every day is a new one.
+        if (ReadAs(record, count)) {
+            count.dwTimestamp = 0;
+            count.wCount = 0;
+            count.byCount = 0;
+            Send(conn, Bytes(count));
+        }
+        return true;
+    case protocol::GROUPUSER_PARA_CHAT:
+        // Frames pad records to whole cipher blocks: the text length says where it ends.
+        if (!ReadAs(record, message) || record.size() < sizeof(message) + message.wLength || message.wLength == 0) {
+            Log(Name(conn.dwUser) + " sent a flock message shorter than its text: dropped");
+            return true;
+        }
+        if (FlockOf(conn.dwUser, message.dwGroupID, team))
+            PassFlockChat(conn, team, record.substr(0, sizeof(message) + message.wLength));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDemoServer::SendFlockInfo(stConnection& conn, const stDemoTeam& team)
+{
+    stFlockInfoGroupUserCmd info;
+    info.dwFlockID = team.dwID;
+    appCopyText(info.szName, team.name.c_str(), sizeof(info.szName));
+    info.dwCreatorID = team.members.front();
+    appCopyText(info.szAnnouncement, team.announcement.c_str(), sizeof(info.szAnnouncement));
+    info.dwMemberLimit = 200;
+    Send(conn, Bytes(info));
+    Log(Name(conn.dwUser) + ": data of flock " + std::to_string(team.dwID) + " sent");
+}
+
+void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record)
+{
+    std::string out = record;
+    reinterpret_cast<stFlockChatMsgGroupUserCmd*>(&out[0])->dwSenderID = from.dwUser;
+    bool bPassed = false;
+    for (uint32_t dwMember : team.members) {
+        stConnection* pTo = dwMember == from.dwUser ? nullptr : ConnectionOf(dwMember);
+        if (!pTo)
+            continue;
+        Send(*pTo, out);
+        bPassed = true;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_deliveries.push_back({dwMember, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, from.dwUser, 0});
+    }
+    if (bPassed)
+        return;
+    // The demo's double: with nobody else on, the first other member answers
+    // with the same text.
+    const auto it = std::find_if(team.members.begin(), team.members.end(), [&](uint32_t dwID) { return dwID != from.dwUser; });
+    if (it == team.members.end())
+        return;
+    reinterpret_cast<stFlockChatMsgGroupUserCmd*>(&out[0])->dwSenderID = *it;
+    Send(from, out);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, *it, 0});
 }

@@ -91,6 +91,12 @@
 //   first. Those already in get 13/34 for a visible arrival and 13/40 when
 //   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
 //   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
+
+// - 6/27 is answered with the flock's 6/28, its announcement from the
+//   announcement line of the world; 6/91 with a count of 0.
+// - 6/8 passes to the flock's other members logged on, the sender id set;
+//   with none of them on, the first other member answers with the same
+//   text (the demo's double of a flock).
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -111,7 +117,7 @@
 struct stDemoDelivery {
     uint32_t dwTo;
     uint8_t cmd, para;
-    uint32_t dwAbout;  // the user whose presence or message it carries
+    uint32_t dwAbout;  // the user whose presence or message it carries; the flock of a member list
     uint16_t wState;   // presence records only
 };
 
@@ -179,6 +185,11 @@ private:
     void SetPresence(uint32_t dwUser, uint16_t wState);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
+    // 6/27, 6/91 and 6/8 answered; false for any other record.
+    bool OnFlockChat(stConnection& conn, const std::string& record);
+    bool FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team) const;
+    void SendFlockInfo(stConnection& conn, const stDemoTeam& team);
+    void PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
     // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
     void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);

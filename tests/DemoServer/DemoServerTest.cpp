@@ -10,6 +10,7 @@
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -43,7 +44,9 @@ const char kWorld[] =
     "subchannel 88001 1 0 Room\n"
     "subchannel 88001 2 1 Corner\n"
     "role 88001 10002 manager\n"
-    "channel 88002 Tiny 10003 1\n";
+    "channel 88002 Tiny 10003 1\n"
+    "flock 20001 Team 10001 10002 10003\n"
+    "announcement 20001 Hello team\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -351,6 +354,53 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     bob.Send(Bytes(head) + text + '\0');
     const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
     EXPECT_EQ(3, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
+}
+
+TEST_F(DemoServerWire, AFlocksDataCountAndMessagesAreAnswered)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stRequestFlockDataGroupUserCmd ask;
+    ask.dwFlockID = 20001;
+    alice.Send(ask);
+    const stFlockInfoGroupUserCmd info = As<stFlockInfoGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_UPDATE_GROUP));
+    EXPECT_EQ(20001u, info.dwFlockID);
+    EXPECT_EQ("Team", FieldText(info.szName));
+    EXPECT_EQ("Hello team", FieldText(info.szAnnouncement));
+    EXPECT_EQ(10001u, info.dwCreatorID);
+    stFlockPictureCountGroupUserCmd count;
+    count.dwFlockID = 20001;
+    count.byCount = 1;
+    alice.Send(count);
+    const stFlockPictureCountGroupUserCmd today = As<stFlockPictureCountGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FORWARD_91));
+    EXPECT_EQ(0, today.wCount);
+
+    // Nobody else on: the first other member answers with the same text.
+    const std::string text = "hi all";
+    stFlockChatMsgGroupUserCmd head;
+    head.cmd = protocol::GROUPUSER_CMD;
+    head.para = protocol::GROUPUSER_PARA_CHAT;
+    head.dwGroupID = 20001;
+    head.dwSenderID = 10001;
+    head.wLength = static_cast<uint16_t>(text.size() + 1);
+    alice.Send(Bytes(head) + text + '\0');
+    const std::string echo = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT);
+    ASSERT_GE(echo.size(), sizeof(head) + text.size() + 1);
+    EXPECT_EQ(20001u, As<stFlockChatMsgGroupUserCmd>(echo).dwGroupID);
+    EXPECT_EQ(10002u, As<stFlockChatMsgGroupUserCmd>(echo).dwSenderID);
+    EXPECT_EQ(text, echo.substr(sizeof(head), text.size()));
+
+    // With Bob on, he gets it from Alice, and Alice no echo.
+    CBareClient bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    alice.Send(Bytes(head) + text + '\0');
+    const std::string passed = bob.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT);
+    ASSERT_GE(passed.size(), sizeof(head) + text.size() + 1);
+    EXPECT_EQ(10001u, As<stFlockChatMsgGroupUserCmd>(passed).dwSenderID);
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(2, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.cmd == protocol::GROUPUSER_CMD && d.para == protocol::GROUPUSER_PARA_CHAT;
+              }));
 }
 
 TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)

@@ -16,6 +16,8 @@ const uint32_t kUtf8CodePage = 65001;
 const size_t kNameBytes = 32;
 // Longest notice text the chat's system-text record carries.
 const size_t kMaxNoticeBytes = 1024;
+// The announcement field of 6/28 holds 128 bytes and its NUL.
+const size_t kMaxAnnouncementBytes = 128;
 const uint32_t kMyFriendsGroup = 1, kFirstCustomGroup = 10, kLastCustomGroup = 24;
 
 std::string ToSystemCodePage(const std::string& utf8)
@@ -215,6 +217,18 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
                 return error = "unknown member " + std::to_string(dwID), false;
         }
         (kind == "flock" ? m_flocks : m_discussions).push_back(team);
+        return true;
+    }
+    if (kind == "announcement") {
+        uint32_t dwFlockID = 0;
+        const auto it = fields.size() < 3 || !ReadNumber(fields[1], dwFlockID)
+                            ? m_flocks.end()
+                            : std::find_if(m_flocks.begin(), m_flocks.end(), [&](const stDemoTeam& t) { return t.dwID == dwFlockID; });
+        if (it == m_flocks.end())
+            return error = "announcement <known flock id> <text>...", false;
+        it->announcement = JoinText(fields, 2);
+        if (it->announcement.size() > kMaxAnnouncementBytes)
+            return error = "announcement text too long", false;
         return true;
     }
     if (kind == "notice") {

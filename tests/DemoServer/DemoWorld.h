@@ -48,6 +48,8 @@ struct stDemoTeam {
     uint32_t dwID = 0;
     std::string name;
     std::vector<uint32_t> members;
+    // A flock's announcement, in the system code page; at most 128 bytes.
+    std::string announcement;
 };
 
 // A server notice or a friend request for a user; the text in the system

@@ -117,7 +117,7 @@ public:
     void UpdateUserInfo() override { Record(L"temp info", m_dwID); }
 };
 
-class CFakeFlock : public CFakeChat<CFlockChatMainDlg> {
+class CFakeFlock : public CFakeChat<IFlockChatWnd> {
 public:
     explicit CFakeFlock(uint32_t dwID) : CFakeChat(dwID, &CChatManager::RemoveFlockChatDlg) {}
     bool PushMsg(const stChatMessage&) override { return true; }

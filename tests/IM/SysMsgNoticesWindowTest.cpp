@@ -212,7 +212,7 @@ public:
     }
 };
 
-class CFakeFlockChat : public CFakeChat<CFlockChatMainDlg> {
+class CFakeFlockChat : public CFakeChat<IFlockChatWnd> {
 public:
     std::vector<std::vector<uint32_t>> batches;
     std::vector<int> loads;
