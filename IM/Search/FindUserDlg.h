@@ -7,6 +7,8 @@
 // desktop. UI thread only.
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Search/BaseFind.h"
+#include "IM/Search/FlockFind.h"
+#include "IM/Search/FlockFindResults.h"
 #include "IM/Search/IFind.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
@@ -47,11 +49,12 @@ public:
     IFind* GetCurFind() const { return m_pCurFind; }
     IFind* GetPage(int nTab);
     CBaseFind& GetBaseFind() { return m_baseFind; }
+    CFlockFind& GetFlockFind() { return m_flockFind; }
     CFreeUIButton& GetButton(EButton button) { return m_buttons[button]; }
     CSkinTab& GetTab() { return m_tab; }
 
-    // Set while a group's join rule is asked for.
-    uint8_t m_byJoinPending = 0;
+    // The flock whose join rule is asked for, while it is.
+    CFlockJoinPending m_joinPending;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -92,7 +95,7 @@ private:
     static CFindUserDlg* s_pInstance;
 
     CBaseFind m_baseFind;
-    CEmptyFind m_flockFind{FIND_FLOCK_CONDITION};
+    CFlockFind m_flockFind;
     CEmptyFind m_advancedFind{FIND_ADVANCED_CONDITION};
     CEmptyFind m_jiaoyouFind{FIND_JIAOYOU_CONDITION};
     CEmptyFind m_channelFind{FIND_CHANNEL_CONDITION};

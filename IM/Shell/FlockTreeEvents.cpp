@@ -1,6 +1,7 @@
 #include "IM/Shell/FlockTreeEvents.h"
 
 #include "IM/Main/IMFriendDlg.h"
+#include "IM/Search/FlockFindEvents.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 
@@ -20,6 +21,7 @@ void CountGroups(CIMFriendDlg& panel)
 
 bool CFlockTreeEvents::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
+    DeliverFlockFindEvent(nSubId, wParam);
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (!pPanel || !pPanel->GetSafeHwnd())
         return true;
