@@ -10,6 +10,7 @@
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -42,7 +43,8 @@ const char kWorld[] =
     "subchannel 88001 1 0 Room\n"
     "subchannel 88001 2 1 Corner\n"
     "role 88001 10002 manager\n"
-    "channel 88002 Tiny 10003 1\n";
+    "channel 88002 Tiny 10003 1\n"
+    "flock 20001 Players 10003\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -397,6 +399,34 @@ TEST_F(DemoServerWire, FindsUsersByAccountOrNameAndWhoIsLoggedOn)
     more.dwCursor = As<stSearchResultListUserCmd>(reply).wCursor + 1u;
     alice.Send(more);
     EXPECT_TRUE(Found(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SEARCH_RESULT)).empty());
+}
+
+TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stSearchFlockByIDGroupUserCmd byNumber;
+    byNumber.dwFlockID = 20001;
+    alice.Send(byNumber);
+    std::string reply = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT);
+    ASSERT_EQ(sizeof(stSearchFlockResultHead) + sizeof(stSearchFlockInfo), reply.size());
+    const stSearchFlockInfo found = As<stSearchFlockInfo>(reply.substr(sizeof(stSearchFlockResultHead)));
+    EXPECT_EQ(20001u, found.dwFlockID);
+    EXPECT_EQ(1, found.nMembers);
+    EXPECT_EQ(10003u, found.dwCreatorID);
+
+    byNumber.dwFlockID = 29999;
+    alice.Send(byNumber);
+    EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT)).wCount);
+    alice.Send(stSearchFlockByTypeGroupUserCmd());
+    EXPECT_EQ(1, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
+
+    stRequestFlockVerifyTypeGroupUserCmd rule;
+    rule.dwFlockID = 20001;
+    alice.Send(rule);
+    const auto answer = As<stReturnFlockVerifyTypeGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_JOIN_RULE));
+    EXPECT_EQ(20001u, answer.dwFlockID);
+    EXPECT_EQ(protocol::FLOCK_JOIN_ANYBODY, answer.byRule);
 }
 
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
