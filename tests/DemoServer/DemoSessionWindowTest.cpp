@@ -23,10 +23,12 @@
 #include "IM/Main/MainIds.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/Search/FindIds.h"
+#include "IM/Search/FlockFindIds.h"
 #include "IM/Search/SeeInfoIds.h"
 #include "IM/Setting/SettingIds.h"
 #include "IM/Shell/ShellIds.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/Skin/SkinTab.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
@@ -607,6 +609,15 @@ TEST_F(DemoSession, AliceFindsBobByName)
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found users sent"); })) << ServerLog();
     ::SetWindowPos(hFind, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
     EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_bob"));
+
+    // The flock page finds her flock by its number.
+    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 3);
+    HWND hNumber = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hNumber = FindDescendant(hFind, IDC_FINDFLOCK_NUMBER)) != nullptr; }));
+    ::SendMessageW(hNumber, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20001"));
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found flocks sent"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hFind, IDC_FINDFLOCK_LIST) != nullptr; }));
     EXPECT_TRUE(alice.Quit());
 }
 
