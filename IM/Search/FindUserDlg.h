@@ -8,6 +8,8 @@
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Search/AdvancedFind.h"
 #include "IM/Search/BaseFind.h"
+#include "IM/Search/FlockFind.h"
+#include "IM/Search/FlockFindResults.h"
 #include "IM/Search/IFind.h"
 #include "IM/Search/JiaoyouFind.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -51,11 +53,13 @@ public:
     CBaseFind& GetBaseFind() { return m_baseFind; }
     CAdvancedFind& GetAdvancedFind() { return m_advancedFind; }
     CJiaoyouFind& GetJiaoyouFind() { return m_jiaoyouFind; }
+
+    CFlockFind& GetFlockFind() { return m_flockFind; }
     CFreeUIButton& GetButton(EButton button) { return m_buttons[button]; }
     CSkinTab& GetTab() { return m_tab; }
 
-    // Set while a group's join rule is asked for.
-    uint8_t m_byJoinPending = 0;
+    // The flock whose join rule is asked for, while it is.
+    CFlockJoinPending m_joinPending;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -99,6 +103,10 @@ private:
     CEmptyFind m_flockFind{FIND_FLOCK_CONDITION};
     CAdvancedFind m_advancedFind;
     CJiaoyouFind m_jiaoyouFind;
+
+    CFlockFind m_flockFind;
+    CEmptyFind m_advancedFind{FIND_ADVANCED_CONDITION};
+    CEmptyFind m_jiaoyouFind{FIND_JIAOYOU_CONDITION};
     CEmptyFind m_channelFind{FIND_CHANNEL_CONDITION};
     IFind* m_pCurFind = &m_baseFind;
     CSkinTab m_tab;

@@ -2,6 +2,8 @@
 
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Shell/FlockChatEvents.h"
+
+#include "IM/Search/FlockFindEvents.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 
@@ -23,6 +25,8 @@ bool CFlockTreeEvents::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
     if (OnFlockChatEvent(nSubId, wParam, lParam))
         return true;
+
+    DeliverFlockFindEvent(nSubId, wParam);
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     if (!pPanel || !pPanel->GetSafeHwnd())
         return true;

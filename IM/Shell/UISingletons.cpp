@@ -29,6 +29,7 @@
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/Shell/FlockFindWindowMaker.h"
 #include "IMLib/DataList/TableHelper.h"
 #include "Voice/PhraseFilter.h"
 #include "WySystem/Log.h"
@@ -98,6 +99,7 @@ void CreateUISingletons()
     Make<CHTMLFormatParser>();
     Make<CAddUserDlgManager>();
     CInfoManageHelper::SetWindows(&ClientSysMsgWindows());
+    SetFlockFindWindows(&ClientFlockFindWindows());
     Make<CPhraseFilter>();
     // The nickname and the signature of the settings window pass the first
     // list before they are sent.
@@ -116,6 +118,7 @@ void DeleteUISingletons()
 {
     DisconnectMainWindowBridges();
     CInfoManageHelper::SetWindows(nullptr);
+    SetFlockFindWindows(nullptr);
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");

@@ -7,6 +7,7 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -438,6 +439,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
 
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
+
+    } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -1191,4 +1194,53 @@ void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, cons
     Send(from, out);
     std::lock_guard<std::mutex> guard(m_mutex);
     m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, *it, 0});
+
+bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
+{
+    stSearchFlockByIDGroupUserCmd byNumber;
+    stSearchFlockByTypeGroupUserCmd byType;
+    stRequestFlockVerifyTypeGroupUserCmd rule;
+    stRequestJoinFlockGroupUserCmd join;
+    stSearchFlockResultHead head;
+    head.cmd = protocol::GROUPUSER_CMD;
+    std::vector<const stDemoTeam*> found;
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    if (para == protocol::GROUPUSER_PARA_SEARCH_BY_NUMBER && ReadAs(record, byNumber)) {
+        head.para = protocol::GROUPUSER_PARA_SEARCH_RESULT;
+        for (const stDemoTeam& flock : m_world.Flocks())
+            if (flock.dwID == byNumber.dwFlockID)
+                found.push_back(&flock);
+    } else if (para == protocol::GROUPUSER_PARA_SEARCH_BY_TYPE && ReadAs(record, byType)) {
+        // Every flock is of every category; they all fit the first batch.
+        head.para = protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT;
+        if (byType.dwPage == 0)
+            for (const stDemoTeam& flock : m_world.Flocks())
+                found.push_back(&flock);
+    } else if (para == protocol::GROUPUSER_PARA_ASK_JOIN_RULE && ReadAs(record, rule)) {
+        // The demo's flocks take anybody.
+        stReturnFlockVerifyTypeGroupUserCmd answer;
+        answer.dwFlockID = rule.dwFlockID;
+        answer.byRule = protocol::FLOCK_JOIN_ANYBODY;
+        Send(conn, Bytes(answer));
+        Log(Name(conn.dwUser) + " asked the join rule of flock " + std::to_string(rule.dwFlockID));
+        return true;
+    } else if (para == protocol::GROUPUSER_PARA_JOIN && ReadAs(record, join)) {
+        Log(Name(conn.dwUser) + " asked to join flock " + std::to_string(join.dwFlockID));
+        return true;
+    } else {
+        return false;
+    }
+    head.wCount = static_cast<uint16_t>(found.size());
+    std::string reply = Bytes(head);
+    for (const stDemoTeam* pFlock : found) {
+        stSearchFlockInfo entry;
+        entry.dwFlockID = pFlock->dwID;
+        appCopyText(entry.szName, pFlock->name.c_str(), sizeof(entry.szName));
+        entry.dwCreatorID = pFlock->members.empty() ? 0 : pFlock->members.front();
+        entry.nMembers = static_cast<int32_t>(pFlock->members.size());
+        reply += Bytes(entry);
+    }
+    Send(conn, reply);
+    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found flocks sent");
+    return true;
 }

@@ -234,6 +234,8 @@ private:
     bool MatchesConditions(uint32_t dwUser, const stAdvancedSearchUserCmd& find);
     // The found accounts of the batch as a 3/4-like reply of the para.
     std::string FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found);
+
+    bool OnFlockFind(stConnection& conn, const std::string& record);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);

@@ -11,6 +11,8 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -47,6 +49,8 @@ const char kWorld[] =
     "channel 88002 Tiny 10003 1\n"
     "flock 20001 Team 10001 10002 10003\n"
     "announcement 20001 Hello team\n";
+
+    "flock 20001 Players 10003\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -524,6 +528,33 @@ TEST_F(DemoServerWire, FindsUsersByConditionsAndBySchoolOrGameFromTheKeptProfile
     const stSearchUserInfo bobFound = As<stSearchUserInfo>(reply.substr(sizeof(stSearchResultListUserCmd)));
     EXPECT_STREQ("Zhejiang", bobFound.szProvince);
     EXPECT_EQ(25, bobFound.byAge);
+
+TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stSearchFlockByIDGroupUserCmd byNumber;
+    byNumber.dwFlockID = 20001;
+    alice.Send(byNumber);
+    std::string reply = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT);
+    ASSERT_EQ(sizeof(stSearchFlockResultHead) + sizeof(stSearchFlockInfo), reply.size());
+    const stSearchFlockInfo found = As<stSearchFlockInfo>(reply.substr(sizeof(stSearchFlockResultHead)));
+    EXPECT_EQ(20001u, found.dwFlockID);
+    EXPECT_EQ(1, found.nMembers);
+    EXPECT_EQ(10003u, found.dwCreatorID);
+
+    byNumber.dwFlockID = 29999;
+    alice.Send(byNumber);
+    EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT)).wCount);
+    alice.Send(stSearchFlockByTypeGroupUserCmd());
+    EXPECT_EQ(1, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
+
+    stRequestFlockVerifyTypeGroupUserCmd rule;
+    rule.dwFlockID = 20001;
+    alice.Send(rule);
+    const auto answer = As<stReturnFlockVerifyTypeGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_JOIN_RULE));
+    EXPECT_EQ(20001u, answer.dwFlockID);
+    EXPECT_EQ(protocol::FLOCK_JOIN_ANYBODY, answer.byRule);
 }
 
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)

@@ -96,6 +96,7 @@ public:
     // Everyone whose friend groups hold the user: the ones who see his presence.
     std::vector<uint32_t> WatchersOf(uint32_t dwID) const;
     std::vector<stDemoTeam> FlocksOf(uint32_t dwID) const;
+    const std::vector<stDemoTeam>& Flocks() const { return m_flocks; }
     std::vector<stDemoTeam> DiscussionsOf(uint32_t dwID) const;
     // The notices and the friend requests that wait for the user, in file
     // order.

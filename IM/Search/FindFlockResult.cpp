@@ -1,0 +1,339 @@
+#include "IM/Search/FindFlockResult.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Search/FindIds.h"
+#include "IM/Search/FindUserDlg.h"
+#include "IM/Search/FlockFindIds.h"
+#include "IM/Search/FlockFindWindows.h"
+#include "IM/Skin/AppResources.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "WySystem/Log.h"
+
+#include <cwchar>
+
+namespace {
+const wchar_t kCaption[] = L"Vorna提示";
+const COLORREF kFrame = RGB(200, 232, 242);
+const RECT kListRect = {17, 14, 391, 213};
+const UINT kFlockIconID = 480;
+const size_t kMaxFlocks = 20;
+
+const struct {
+    UINT nID;
+    RECT rc;
+} kLayout[] = {
+    {IDC_FINDRESULT_PAGE, {16, 221, 16 + 130, 221 + 15}},
+    {IDC_FINDRESULT_SEEINFO, {218, 221, 218 + 60, 221 + 15}},
+    {IDC_FINDRESULT_ALL, {283, 221, 283 + 30, 221 + 15}},
+    {IDC_FINDRESULT_PREV, {322, 221, 322 + 30, 221 + 15}},
+    {IDC_FINDRESULT_NEXT, {360, 221, 360 + 30, 221 + 15}},
+};
+
+void Box(CWnd* pOwner, const wchar_t* pszText)
+{
+    SysMsgBox(pszText, pOwner, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+template <class T>
+void Send(const T& record)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
+}
+
+CFlockJoinPending* JoinPending()
+{
+    CFindUserDlg* pFind = CFindUserDlg::GetInstance();
+    return pFind ? &pFind->m_joinPending : nullptr;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CFindFlockResult, CFindPageDlg)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CFindFlockResult::CFindFlockResult() : CFindPageDlg(IDD_FIND_FLOCK_RESULT)
+{
+}
+
+CFindFlockResult::~CFindFlockResult() = default;
+
+void CFindFlockResult::DoDataExchange(CDataExchange* pDX)
+{
+    CFindPageDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FINDRESULT_PAGE, m_stcPage);
+    DDX_Control(pDX, IDC_FINDRESULT_SEEINFO, m_btnSeeInfo);
+    DDX_Control(pDX, IDC_FINDRESULT_ALL, m_btnAll);
+    DDX_Control(pDX, IDC_FINDRESULT_PREV, m_btnPrev);
+    DDX_Control(pDX, IDC_FINDRESULT_NEXT, m_btnNext);
+}
+
+BOOL CFindFlockResult::OnInitDialog()
+{
+    CFindPageDlg::OnInitDialog();
+    m_icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    if (HICON hIcon = static_cast<HICON>(::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockIconID), IMAGE_ICON, 16, 16, 0))) {
+        m_icons.Add(hIcon);
+        ::DestroyIcon(hIcon);
+    }
+    m_list.CreateList(this, IDC_FINDFLOCK_LIST, kListRect);
+    m_list.m_pImageList = &m_icons;
+    m_stcPage.SetFont(g_pDefaultFont);
+    for (const auto& item : kLayout)
+        if (CWnd* pItem = GetDlgItem(item.nID))
+            pItem->MoveWindow(&item.rc);
+    for (CTextButton* pButton : {&m_btnSeeInfo, &m_btnAll, &m_btnPrev, &m_btnNext})
+        pButton->m_pParentBkBitmap = &m_bmpBack;
+    ClearResult();
+    UpdatePageButtons();
+    return TRUE;
+}
+
+void CFindFlockResult::StartByNumber()
+{
+    m_results.StartByNumber();
+    ClearResult();
+}
+
+void CFindFlockResult::StartByType(const stSearchFlockByTypeGroupUserCmd& sent)
+{
+    m_results.StartByType(sent);
+    ClearResult();
+}
+
+void CFindFlockResult::ClearResult()
+{
+    if (m_list.GetSafeHwnd())
+        m_list.DeleteAllItems();
+    SetPageLabel();
+}
+
+void CFindFlockResult::OnReply(const void* pRecord, size_t nLen, bool bByNumber)
+{
+    if (!WY_CHECK(pRecord, "pCmdInfo"))
+        return;
+    uint16_t wPage = 0;
+    std::vector<stSearchFlockInfo> entries;
+    if (!flockfind::ReadSearchResult(pRecord, nLen, wPage, entries))
+        return;
+    m_results.Append(wPage, entries, bByNumber);
+    ShowCurPage();
+    UpdatePageButtons();
+}
+
+void CFindFlockResult::OnRecvSearchResult(const void* pRecord, size_t nLen)
+{
+    OnReply(pRecord, nLen, true);
+}
+
+void CFindFlockResult::OnRecvSortedSearchResult(const void* pRecord, size_t nLen)
+{
+    OnReply(pRecord, nLen, false);
+}
+
+void CFindFlockResult::FillRows(const std::vector<size_t>& rows, bool bAll)
+{
+    if (!m_list.GetSafeHwnd())
+        return;
+    m_list.DeleteAllItems();
+    for (size_t i : rows)
+        m_list.AddFlockRow(m_results.Entries()[i], bAll);
+    m_list.SelectFirstRow();
+}
+
+void CFindFlockResult::ShowCurPage()
+{
+    FillRows(m_results.CurPageRows(), false);
+}
+
+void CFindFlockResult::OnShowAll()
+{
+    FillRows(m_results.AllRows(), true);
+}
+
+void CFindFlockResult::UpdatePageButtons()
+{
+    if (m_btnPrev.GetSafeHwnd())
+        m_btnPrev.EnableWindow(m_results.CanPrevPage());
+    if (m_btnNext.GetSafeHwnd())
+        m_btnNext.EnableWindow(m_results.CanNextPage());
+}
+
+void CFindFlockResult::SetPageLabel()
+{
+    if (!m_stcPage.GetSafeHwnd())
+        return;
+    wchar_t sz[32];
+    swprintf(sz, 32, L"当前第%u页", static_cast<unsigned>(m_results.Page()) + 1);
+    m_stcPage.SetWindowText(sz);
+}
+
+void CFindFlockResult::OnNextPage()
+{
+    const std::string more = m_results.NextPage();
+    SetPageLabel();
+    UpdatePageButtons();
+    ShowCurPage();
+    if (more.empty())
+        return;
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(more.data()), static_cast<int>(more.size()));
+}
+
+void CFindFlockResult::OnPrePage()
+{
+    if (!WY_CHECK(m_results.PrevPage(), "0"))
+        return;
+    ShowCurPage();
+    SetPageLabel();
+    UpdatePageButtons();
+}
+
+void CFindFlockResult::ShowFlockData(uint32_t dwFlockID)
+{
+    if (IFlockFindWindows* pWindows = GetFlockFindWindows())
+        pWindows->ShowFlockData(dwFlockID);
+}
+
+void CFindFlockResult::OnSeeInfo()
+{
+    uint32_t dwFlockID = 0;
+    if (!m_list.GetSelectedFlock(dwFlockID)) {
+        Box(this, L"请选择要查看的群。");
+        return;
+    }
+    ShowFlockData(dwFlockID);
+}
+
+void CFindFlockResult::OnJoinFlock()
+{
+    uint32_t dwFlockID = 0;
+    if (!m_list.GetSelectedFlock(dwFlockID)) {
+        Box(this, L"请选择要加入的群。");
+        return;
+    }
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (pRelation && pRelation->GetFlock(dwFlockID)) {
+        Box(this, L"您已经在该群组中。");
+        return;
+    }
+    if (pRelation && pRelation->GetFlocks().size() >= kMaxFlocks) {
+        Box(this, L"群已达上限，请退出一个群再进行申请。");
+        return;
+    }
+    stRequestFlockVerifyTypeGroupUserCmd ask;
+    ask.dwFlockID = dwFlockID;
+    Send(ask);
+    if (CFlockJoinPending* pPending = JoinPending())
+        pPending->Ask(dwFlockID);
+}
+
+void CFindFlockResult::RecvFlockVerifyType(uint8_t byRule, uint32_t dwFlockID, uint8_t byFull)
+{
+    CFlockJoinPending* pPending = JoinPending();
+    if (!pPending)
+        return;
+    IFlockFindWindows* pWindows = GetFlockFindWindows();
+    switch (pPending->Answer(byRule, dwFlockID, byFull)) {
+    case CFlockJoinPending::NOTHING:
+        return;
+    case CFlockJoinPending::NOTICE_NOBODY:
+        if (pWindows && !pWindows->IsNoticeShowing(dwFlockID, 0))
+            pWindows->ShowNotice(L"该群不允许任何人加入！", 0, dwFlockID);
+        return;
+    case CFlockJoinPending::NOTICE_FULL:
+        if (pWindows && !pWindows->IsNoticeShowing(dwFlockID, 1))
+            pWindows->ShowNotice(L"加入失败，该群已满！", 1, dwFlockID);
+        return;
+    case CFlockJoinPending::SEND_JOIN: {
+        const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+        Send(flockfind::BuildJoin(dwFlockID, pMe ? pMe->m_id : 0, pMe ? pMe->m_nickName : nullptr));
+        Box(nullptr, L"请求已发送，请等候验证。");
+        return;
+    }
+    case CFlockJoinPending::ASK_VERIFY:
+        if (pWindows)
+            pWindows->ShowJoinVerify(dwFlockID);
+        return;
+    }
+}
+
+BOOL CFindFlockResult::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+        case IDC_FINDRESULT_SEEINFO: OnSeeInfo(); return TRUE;
+        case IDC_FINDRESULT_ALL: OnShowAll(); return TRUE;
+        case IDC_FINDRESULT_PREV: OnPrePage(); return TRUE;
+        case IDC_FINDRESULT_NEXT: OnNextPage(); return TRUE;
+        default: break;
+        }
+    }
+    return CFindPageDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CFindFlockResult::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->idFrom == IDC_FINDFLOCK_LIST) {
+        if (pHeader->code == LVN_COLUMNCLICK) {
+            m_list.OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+            return TRUE;
+        }
+        // A double click only opens the flock's data: no rule was asked, so
+        // no join waits.
+        const int nRow = pHeader->code == NM_DBLCLK ? reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem : -1;
+        if (nRow >= 0 && nRow < m_list.GetItemCount()) {
+            ShowFlockData(m_list.FlockOfRow(nRow));
+            return TRUE;
+        }
+    }
+    return CFindPageDlg::OnNotify(wParam, lParam, pResult);
+}
+
+void CFindFlockResult::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    if (!m_bmpBack.GetSafeHandle() || CFreeUIHelper::GetBitmapSize(&m_bmpBack).cx != rc.Width() ||
+        CFreeUIHelper::GetBitmapSize(&m_bmpBack).cy != rc.Height()) {
+        if (m_bmpBack.GetSafeHandle())
+            m_bmpBack.DeleteObject();
+        m_bmpBack.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
+    }
+    CBitmap* pOld = mem.SelectObject(&m_bmpBack);
+    mem.FillSolidRect(&rc, BackColour());
+    CRect rcFrame(kListRect);
+    rcFrame.InflateRect(1, 1);
+    CBrush frame(CFreeUIHelper::ColorizeColor(kFrame));
+    mem.FrameRect(&rcFrame, &frame);
+    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(pOld);
+}
+
+void CFindFlockResult::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    if (m_list.GetSafeHwnd())
+        m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    Invalidate();
+}
+
+void CFindFlockResult::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    if (m_list.GetSafeHwnd())
+        m_list.SetColorize(byHue, bySaturation, fAmount);
+    Invalidate();
+}
+
+void CFindFlockResult::SetBright(int nBright, int nContrast)
+{
+    if (m_list.GetSafeHwnd())
+        m_list.SetBright(nBright, nContrast);
+    Invalidate();
+}
