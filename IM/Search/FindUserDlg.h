@@ -53,7 +53,6 @@ public:
     CBaseFind& GetBaseFind() { return m_baseFind; }
     CAdvancedFind& GetAdvancedFind() { return m_advancedFind; }
     CJiaoyouFind& GetJiaoyouFind() { return m_jiaoyouFind; }
-
     CFlockFind& GetFlockFind() { return m_flockFind; }
     CFreeUIButton& GetButton(EButton button) { return m_buttons[button]; }
     CSkinTab& GetTab() { return m_tab; }
@@ -100,13 +99,9 @@ private:
     static CFindUserDlg* s_pInstance;
 
     CBaseFind m_baseFind;
-    CEmptyFind m_flockFind{FIND_FLOCK_CONDITION};
+    CFlockFind m_flockFind;
     CAdvancedFind m_advancedFind;
     CJiaoyouFind m_jiaoyouFind;
-
-    CFlockFind m_flockFind;
-    CEmptyFind m_advancedFind{FIND_ADVANCED_CONDITION};
-    CEmptyFind m_jiaoyouFind{FIND_JIAOYOU_CONDITION};
     CEmptyFind m_channelFind{FIND_CHANNEL_CONDITION};
     IFind* m_pCurFind = &m_baseFind;
     CSkinTab m_tab;

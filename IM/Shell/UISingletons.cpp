@@ -80,12 +80,9 @@ void CreateUISingletons()
     if (CChatManager* pChats = Make<CChatManager>()) {
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
         pChats->SetTempChatMaker(CTempChatDlg::Make);
-    }
-
-    SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
-
         pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
     }
+    SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();
