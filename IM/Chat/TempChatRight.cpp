@@ -1,5 +1,7 @@
 #include "IM/Chat/TempChatRight.h"
 
+#include "IM/ChatBase/ChatRecordPages.h"
+
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Chat/TempChatDlg.h"

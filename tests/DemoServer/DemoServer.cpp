@@ -435,11 +435,8 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
 
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnNotebook(conn, record)) {
-
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
-
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
-
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
@@ -1194,6 +1191,7 @@ void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, cons
     Send(from, out);
     std::lock_guard<std::mutex> guard(m_mutex);
     m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, *it, 0});
+}
 
 bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
 {

@@ -10,8 +10,6 @@
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
-#include "IMLib/Protocol/GroupUserCmd.h"
-
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
@@ -49,8 +47,6 @@ const char kWorld[] =
     "channel 88002 Tiny 10003 1\n"
     "flock 20001 Team 10001 10002 10003\n"
     "announcement 20001 Hello team\n";
-
-    "flock 20001 Players 10003\n";
 
 template <class T>
 std::string Bytes(const T& record)
@@ -528,6 +524,7 @@ TEST_F(DemoServerWire, FindsUsersByConditionsAndBySchoolOrGameFromTheKeptProfile
     const stSearchUserInfo bobFound = As<stSearchUserInfo>(reply.substr(sizeof(stSearchResultListUserCmd)));
     EXPECT_STREQ("Zhejiang", bobFound.szProvince);
     EXPECT_EQ(25, bobFound.byAge);
+}
 
 TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
 {
@@ -540,8 +537,8 @@ TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
     ASSERT_EQ(sizeof(stSearchFlockResultHead) + sizeof(stSearchFlockInfo), reply.size());
     const stSearchFlockInfo found = As<stSearchFlockInfo>(reply.substr(sizeof(stSearchFlockResultHead)));
     EXPECT_EQ(20001u, found.dwFlockID);
-    EXPECT_EQ(1, found.nMembers);
-    EXPECT_EQ(10003u, found.dwCreatorID);
+    EXPECT_EQ(3, found.nMembers);
+    EXPECT_EQ(10001u, found.dwCreatorID);
 
     byNumber.dwFlockID = 29999;
     alice.Send(byNumber);
