@@ -67,6 +67,8 @@
 //   before get 6/74 with the newcomers, the newcomers logged on the whole
 //   group (6/72): their clients do not know it yet. Every change raises
 //   the group's version.
+// - 6/83 is taken only from a member of the group and with a name: every
+//   member logged on gets it back with the new name and version.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -182,6 +184,7 @@ private:
     bool OnDiscussion(uint32_t dwUser, const std::string& record);
     void CreateDiscussion(uint32_t dwUser, const std::string& record);
     void InviteToDiscussion(uint32_t dwUser, const std::string& record);
+    void RenameDiscussion(uint32_t dwUser, const std::string& record);
     // 6/72: the group whole, its members and version.
     std::string DiscussionRecord(const stDemoTeam& team) const;
     stDemoTeam* FindDiscussion(uint32_t dwGroupID);

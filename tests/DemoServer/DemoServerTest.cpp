@@ -893,3 +893,38 @@ TEST_F(DemoServerDiscussions, InvitedPeopleJoinAndTheMembersAreTold)
     EXPECT_EQ(2u, whole.dwVersion);
     EXPECT_EQ((std::vector<uint32_t>{10001, 10002, 10003, 10004}), whole.members);
 }
+
+TEST_F(DemoServerDiscussions, ARenameFromAMemberReachesEveryMemberLoggedOn)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), dave(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(dave, "dave", "dave123").empty());
+    const auto rename = [](uint32_t dwGroupID, const char* pszName) {
+        stDiscussInfoGroupUserCmd cmd;
+        cmd.cmd = protocol::GROUPUSER_CMD;
+        cmd.para = protocol::GROUPUSER_PARA_DISCUSS_PUBLIC;
+        cmd.dwGroupID = dwGroupID;
+        appCopyText(cmd.szName, pszName, sizeof(cmd.szName));
+        return Bytes(cmd);
+    };
+    // Refused: Dave is no member, an empty name, an unknown group.
+    dave.Send(rename(30001, "Dave's"));
+    alice.Send(rename(30001, ""));
+    alice.Send(rename(30999, "Nowhere"));
+    alice.Send(rename(30001, "New"));
+    for (CBareClient* pClient : {&alice, &bob}) {
+        const std::string got = pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_PUBLIC);
+        ASSERT_EQ(sizeof(stDiscussInfoGroupUserCmd), got.size());
+        const stDiscussInfoGroupUserCmd answer = As<stDiscussInfoGroupUserCmd>(got);
+        EXPECT_EQ(30001u, answer.dwGroupID);
+        EXPECT_EQ("New", FieldText(answer.szName));
+        EXPECT_EQ(2u, answer.dwVersion);
+    }
+    // Kept for the run: Carol's logon brings the new name.
+    CBareClient carol(m_server.GetGatewayPort());
+    bool bRenamed = false;
+    for (const std::string& r : LogOn(carol, "carol", "carol123"))
+        bRenamed = bRenamed || (Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_GROUP) && Whole(r).name == "New");
+    EXPECT_TRUE(bRenamed);
+}
