@@ -91,10 +91,10 @@ void CModifyDisGrpNameDlg::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
-    m_stcNameLabel.MoveWindow(16, 66, 80, 14);
-    m_edtName.MoveWindow(96, 62, 166, 22);
-    m_btnOK.MoveWindow(104, 130, 77, 22);
-    m_btnCancel.MoveWindow(186, 130, 77, 22);
+    m_stcNameLabel.MoveWindow(16, 54, 80, 14);
+    m_edtName.MoveWindow(96, 50, 166, 22);
+    m_btnOK.MoveWindow(104, 96, 77, 22);
+    m_btnCancel.MoveWindow(186, 96, 77, 22);
 }
 
 HBRUSH CModifyDisGrpNameDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

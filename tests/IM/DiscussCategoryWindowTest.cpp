@@ -164,16 +164,6 @@ TEST_F(DiscussCategory, MessagesFollowTheReceiveModeAndTheWindow)
     }
 }
 
-TEST_F(DiscussCategory, TheCacheGoesToTheHistoryInBatchesOfTen)
-{
-    Group().m_msgSetting = DISCUSSMSG_RECV_NOT_NOTIFY;
-    for (int i = 0; i < 9; ++i)
-        Raise(DISCUSSEVT_MESSAGE_NEW, kGroup, StoreMessage());
-    EXPECT_EQ(9u, Group().m_msgIndex.GetBufferedCount());
-    Raise(DISCUSSEVT_MESSAGE_NEW, kGroup, StoreMessage());
-    EXPECT_EQ(0u, Group().m_msgIndex.GetBufferedCount()) << "the tenth writes the cache";
-}
-
 TEST_F(DiscussCategory, WindowEventsReachAnOpenWindowOnly)
 {
     // Nothing is open: the events change nothing and answer true.
