@@ -1,6 +1,7 @@
 #pragma once
 // Dialog templates and control ids of the discussion-group windows.
 #define IDD_SELECT_CONTACT_PERSON 183
+#define IDD_MODIFY_DISGRP_NAME 287
 
 #define IDC_SELECT_LIST 1029
 #define IDC_SELECT_ADD 1058
@@ -12,3 +13,6 @@
 #define IDC_SELECT_COUNT 1172
 #define IDC_SELECT_NAME 1304
 #define IDC_SELECT_NAME_LABEL 1306
+
+#define IDC_MODIFY_NAME 1029
+#define IDC_MODIFY_NAME_LABEL 1306

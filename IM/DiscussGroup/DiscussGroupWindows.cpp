@@ -1,6 +1,7 @@
 // The discussion-group area's side of what the other areas open of it.
 #include "IM/Managers/DiscussGroupWindows.h"
 
+#include "IM/DiscussGroup/ModifyDisGrpNameDlg.h"
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
 
 namespace {
@@ -12,6 +13,12 @@ public:
         dialog.m_dwGroupID = dwGroupID;
         dialog.m_dwPresetUser = dwPresetUser;
         return dialog.DoModal();
+    }
+    void ModifyDisGrpName(CWnd* pParent, uint32_t dwGroupID) override
+    {
+        CModifyDisGrpNameDlg dialog(pParent);
+        dialog.m_dwGroupID = dwGroupID;
+        dialog.DoModal();
     }
 };
 } // namespace

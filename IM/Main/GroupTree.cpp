@@ -439,6 +439,8 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_DISCUSS_RENAME:
         if (!dwID)
             appAssertReleaseReport("gpID != 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        else
+            GetDiscussGroupWindows().ModifyDisGrpName(this, dwID);
         return TRUE;
     default:
         // The flock settings, transfer, records and receive modes open

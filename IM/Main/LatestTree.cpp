@@ -5,6 +5,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
+#include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
@@ -551,6 +552,10 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_DISCUSS_BLOCK:
         if (byKind == 2)
             RunDiscussGroupCommand(nID, key.dwID, this);
+        return;
+    case ID_DISCUSS_RENAME:
+        if (byKind == 2)
+            GetDiscussGroupWindows().ModifyDisGrpName(this, key.dwID);
         return;
     case ID_FLOCK_SEND:
         if (byKind == 3 && !IsOwnOffline())

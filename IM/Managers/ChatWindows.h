@@ -141,4 +141,24 @@ public:
     virtual void UpdateMainCharInfo() {}
     // The member list filled again from the model.
     virtual void LoadUserList() {}
+    // Shows the message now when the window is ready (true), else only
+    // queues its number (false).
+    virtual bool PushMsg(const stChatMessage& msg)
+    {
+        QueueMsg(msg.key);
+        return false;
+    }
+    // The caption shows the name (system code page), or the group number
+    // for null.
+    virtual void SetDisGrpName(const char* pszName) { (void)pszName; }
+    // A member joined: his row, unsorted.
+    virtual void AddUserToList(uint32_t dwUserID) { (void)dwUserID; }
+    // The join notice for a member.
+    virtual void AddUser(uint32_t dwUserID) { (void)dwUserID; }
+    // A member left: the leave notice and his row.
+    virtual void RemoveUser(uint32_t dwUserID) { (void)dwUserID; }
+    // The rows in the user-list order.
+    virtual void SortUserList() {}
+    // The member tab's title with the count.
+    virtual void RefreshTabWinTitle() {}
 };

@@ -13,6 +13,8 @@ public:
     // went out (or nothing new was chosen), IDCANCEL when the user
     // cancelled.
     virtual INT_PTR SelectContactPerson(CWnd* pParent, uint32_t dwGroupID, uint32_t dwPresetUser) = 0;
+    // Runs the modal rename dialog of the group over the parent.
+    virtual void ModifyDisGrpName(CWnd* pParent, uint32_t dwGroupID) = 0;
 
 protected:
     ~IDiscussGroupWindows() = default;

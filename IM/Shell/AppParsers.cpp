@@ -7,6 +7,7 @@
 #include "IM/Shell/AppCommandParser_Logon.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
 #include "IM/Shell/AppCommandParser_Chat.h"
+#include "IM/Shell/AppCommandParser_DiscussGroup.h"
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
@@ -33,7 +34,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_RELATION, CreateRelationParser},
     {APPCMD_CHAT, Create<CAppCommandParser_Chat>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
-    {APPCMD_DISCUSSGROUP, Create<CNothingAppCommandParser>},
+    {APPCMD_DISCUSSGROUP, Create<CAppCommandParser_DiscussGroup>},
     {APPCMD_FLOCK, Create<CFlockTreeEvents>},
     {APPCMD_GAME, Create<CAppCommandParser_Game>},
     {APPCMD_VOICEPOWER, Create<CAppCommandParser_VoicePower>},

@@ -49,9 +49,10 @@
 // - Voice channels are the channel lines of the world. 25/1 and 25/3 are
 //   answered with 25/4, then 25/5, 25/6, 25/8 (everyone present, me with
 //   my channel nickname, my main nickname), 25/13, 25/9 and 13/78 naming the
-//   voice relay the server was given. An unknown channel or a full one gets
-//   25/4 result 0. Only the owner and the managers may enter invisibly
-//   (25/3 with 1); anyone else asking so is refused. A user sits in one
+//   voice relay the server was given; everyone may chat in public there.
+//   An unknown channel or a full one gets 25/4 result 0. Only the owner
+//   and the managers may enter invisibly (25/3 with 1); anyone else asking
+//   so is refused. A user sits in one
 //   channel: entering another leaves the first. Those already in get 13/34
 //   for a visible arrival and 13/40 when he leaves (13/39, 16/29 naming his
 //   channel, or a dropped connection); a leave naming another channel is
@@ -62,7 +63,6 @@
 // - One note a user is kept for the run: 3/15 is answered with 3/16 and
 //   the kept note (empty at first), a 3/16 from the client keeps its text
 //   and is answered with 3/17.
-
 // - Discussion groups made in a run (6/70) are kept for the run, numbered
 //   after the world's. The sender is the creator and the first member
 //   whatever the record names; the others are the listed accounts, each
@@ -74,7 +74,6 @@
 //   before get 6/74 with the newcomers, the newcomers logged on the whole
 //   group (6/72): their clients do not know it yet. Every change raises
 //   the group's version.
-
 // - The finds by conditions (3/36) and for friends (3/46, 3/47, 3/51) look
 //   at the profiles kept for the run, ten accounts a batch from the asked
 //   page counter on, answered as 3/37 and 3/49 with that counter. A
@@ -83,20 +82,13 @@
 //   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
 //   logged on. A school must be the one the details name, a game one of the
 //   details' two.
-
-//   voice relay the server was given; everyone may chat in public there.
-//   An unknown channel or a full one gets 25/4 result 0. Only the owner and
-//   the managers may enter invisibly (25/3 with 1); anyone else asking so
-//   is refused. A user sits in one channel: entering another leaves the
-//   first. Those already in get 13/34 for a visible arrival and 13/40 when
-//   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
-//   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
-
 // - 6/27 is answered with the flock's 6/28, its announcement from the
 //   announcement line of the world; 6/91 with a count of 0.
 // - 6/8 passes to the flock's other members logged on, the sender id set;
 //   with none of them on, the first other member answers with the same
 //   text (the demo's double of a flock).
+// - 6/83 is taken only from a member of the group and with a name: every
+//   member logged on gets it back with the new name and version.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -217,6 +209,7 @@ private:
     bool OnDiscussion(uint32_t dwUser, const std::string& record);
     void CreateDiscussion(uint32_t dwUser, const std::string& record);
     void InviteToDiscussion(uint32_t dwUser, const std::string& record);
+    void RenameDiscussion(uint32_t dwUser, const std::string& record);
     // 6/72: the group whole, its members and version.
     std::string DiscussionRecord(const stDemoTeam& team) const;
     stDemoTeam* FindDiscussion(uint32_t dwGroupID);

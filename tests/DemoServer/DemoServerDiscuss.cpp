@@ -1,5 +1,5 @@
-// The demo server's discussion groups: making one (6/70) and adding
-// members (6/73).
+// The demo server's discussion groups: making one (6/70), adding members
+// (6/73) and renaming (6/83).
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/DemoRecords.h"
 
@@ -59,6 +59,8 @@ bool CDemoServer::OnDiscussion(uint32_t dwUser, const std::string& record)
         CreateDiscussion(dwUser, record);
     else if (para == protocol::GROUPUSER_PARA_DISCUSS_INVITE)
         InviteToDiscussion(dwUser, record);
+    else if (para == protocol::GROUPUSER_PARA_DISCUSS_PUBLIC)
+        RenameDiscussion(dwUser, record);
     else
         return false;
     return true;
@@ -143,4 +145,25 @@ void CDemoServer::InviteToDiscussion(uint32_t dwUser, const std::string& record)
     const std::string whole = DiscussionRecord(*pTeam);
     for (uint32_t dwUserID : joined)
         Deliver(dwUserID, whole, pTeam->dwID);
+}
+
+void CDemoServer::RenameDiscussion(uint32_t dwUser, const std::string& record)
+{
+    stDiscussInfoGroupUserCmd cmd;
+    if (!ReadAs(record, cmd)) {
+        Log(Name(dwUser) + ": a rename of " + std::to_string(record.size()) + " bytes dropped");
+        return;
+    }
+    stDemoTeam* pTeam = FindDiscussion(cmd.dwGroupID);
+    const std::string name = FieldText(cmd.szName);
+    if (!pTeam || !Holds(*pTeam, dwUser) || name.empty()) {
+        Log(Name(dwUser) + ": a rename of discussion group " + std::to_string(cmd.dwGroupID) + " refused");
+        return;
+    }
+    pTeam->name = name;
+    cmd.dwVersion = ++m_discussionVersions.emplace(pTeam->dwID, 1).first->second;
+    Log(Name(dwUser) + ": discussion group " + std::to_string(pTeam->dwID) + " renamed");
+    const std::string answer = Bytes(cmd);
+    for (uint32_t dwMember : pTeam->members)
+        Deliver(dwMember, answer, pTeam->dwID);
 }

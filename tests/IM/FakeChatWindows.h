@@ -4,6 +4,7 @@
 // unregisters itself from the chat manager while it is destroyed.
 #include "IM/Managers/ChatManager.h"
 
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -139,6 +140,23 @@ public:
     void OnMainCharStateChange(uint16_t wOld, uint16_t wNew) override { Record(L"discuss state " + std::to_wstring(wOld) + L">" + std::to_wstring(wNew), m_dwID); }
     void UpdateMainCharInfo() override { Record(L"discuss info", m_dwID); }
     void LoadUserList() override { Record(L"discuss members", m_dwID); }
+    bool PushMsg(const stChatMessage& msg) override
+    {
+        if (!m_bReady)
+            return CMutliChatMainDlg::PushMsg(msg);
+        Record(L"discuss show " + std::to_wstring(msg.key), m_dwID);
+        return true;
+    }
+    void SetDisGrpName(const char* pszName) override
+    {
+        Record(L"discuss name " + (pszName ? std::wstring(pszName, pszName + strlen(pszName)) : L"(number)"), m_dwID);
+    }
+    void AddUserToList(uint32_t dwUserID) override { Record(L"discuss row " + std::to_wstring(dwUserID), m_dwID); }
+    void AddUser(uint32_t dwUserID) override { Record(L"discuss joined " + std::to_wstring(dwUserID), m_dwID); }
+    void RemoveUser(uint32_t dwUserID) override { Record(L"discuss left " + std::to_wstring(dwUserID), m_dwID); }
+    void SortUserList() override { Record(L"discuss sort", m_dwID); }
+    void RefreshTabWinTitle() override { Record(L"discuss tab", m_dwID); }
+    bool m_bReady = true;
 };
 
 } // namespace fakechat
