@@ -9,12 +9,18 @@
 #include "IM/Shell/AppCommandParser_Chat.h"
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 
 namespace {
 template <class T>
 CAppCommandParser* Create()
 {
     return new T;
+}
+
+CAppCommandParser* CreateApplicationParser()
+{
+    return new CAppCommandParser_Application(ClientRollDiceWindows());
 }
 
 CAppCommandParser* CreateRelationParser()
@@ -40,7 +46,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICEINFO, Create<CNothingAppCommandParser>},
     {APPCMD_VOICEACCESS, Create<CAppCommandParser_VoiceAccess>},
     {APPCMD_VOICEGUILD, Create<CNothingAppCommandParser>},
-    {APPCMD_APPLICATION, Create<CNothingAppCommandParser>},
+    {APPCMD_APPLICATION, CreateApplicationParser},
 };
 } // namespace
 

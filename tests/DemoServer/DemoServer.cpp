@@ -420,6 +420,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
 
+    } else if (OnDice(conn.dwUser, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +

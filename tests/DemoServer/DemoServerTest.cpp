@@ -755,3 +755,79 @@ TEST_F(DemoServerWire, EntriesAreCheckedAsAServerWould)
     ASSERT_EQ(1u, notices.size()) << "the hidden manager came and went unannounced";
     EXPECT_EQ(10003u, notices[0].second);
 }
+
+TEST_F(DemoServerWire, ADiceActivityIsLaunchedJoinedRolledAndStopped)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    std::mt19937 roll(CDemoServer::kDiceSeed);
+    const uint32_t dwPoints = roll() % 100 + 1;
+
+    stRollDiceLaunchCheckCmd check;
+    check.qwChannelID = 88001;
+    alice.Send(check);
+    const stRollDiceLaunchCheckCmd allowed = As<stRollDiceLaunchCheckCmd>(alice.Read(protocol::VOICE_NORMAL_CMD, protocol::DICE_CHECK_PARA));
+    ASSERT_EQ(1, allowed.byAllowed);
+    stRollDiceLaunchHead launch;
+    launch.dwTicket = allowed.dwTicket;
+    launch.qwChannelID = 88001;
+    launch.dwUserID = 10001;
+    launch.dwPrizeKinds = 1;
+    stRollDicePrize prize;
+    prize.dwPoints = dwPoints;
+    prize.wCount = 1;
+    appCopyText(prize.szName, "cup", sizeof(prize.szName));
+    alice.Send(Bytes(launch) + Bytes(prize));
+    const stRollDiceLaunchOkCmd ok = As<stRollDiceLaunchOkCmd>(alice.Read(protocol::DICE_CMD, protocol::DICE_PARA_LAUNCH_OK));
+    EXPECT_EQ(10001u, ok.dwInitiatorID);
+    const stRollDiceInviteCmd invite = As<stRollDiceInviteCmd>(bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_INVITE));
+    EXPECT_EQ(ok.dwActivityID, invite.dwActivityID);
+    EXPECT_EQ(88001u, invite.qwChannelID);
+    alice.Send(check);
+    EXPECT_EQ(0, As<stRollDiceLaunchCheckCmd>(alice.Read(protocol::VOICE_NORMAL_CMD, protocol::DICE_CHECK_PARA)).byAllowed)
+        << "one activity at a time in a sub-channel";
+
+    stRollDiceActivityCmd join(protocol::DICE_PARA_JOIN);
+    join.dwActivityID = invite.dwActivityID;
+    join.qwChannelID = 88001;
+    join.dwUserID = 10002;
+    bob.Send(join);
+    EXPECT_EQ(0, As<stRollDiceJoinOkCmd>(bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_JOIN_OK)).byRolled);
+    stRollDiceActivityCmd state(protocol::DICE_PARA_STATE_QUERY);
+    state.dwActivityID = invite.dwActivityID;
+    bob.Send(state);
+    const std::string prizes = bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_PRIZE_LIST);
+    ASSERT_EQ(sizeof(stRollDicePrizeListHead) + sizeof(stRollDicePrize), prizes.size());
+    EXPECT_EQ(dwPoints, As<stRollDicePrize>(prizes.substr(sizeof(stRollDicePrizeListHead))).dwPoints);
+    stRollDiceRollCmd rollCmd;
+    rollCmd.dwActivityID = invite.dwActivityID;
+    bob.Send(rollCmd);
+    const stRollDiceResultCmd result = As<stRollDiceResultCmd>(bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_RESULT));
+    EXPECT_EQ(dwPoints, result.dwPoints);
+    EXPECT_EQ(1, result.byWon);
+    EXPECT_EQ(1u, As<stRollDiceRollListHead>(alice.Read(protocol::DICE_CMD, protocol::DICE_PARA_ROLL_LIST)).dwCount);
+
+    stRollDiceStopCmd stop;
+    stop.dwActivityID = invite.dwActivityID;
+    alice.Send(stop);
+    const stRollDiceStopCmd stopped = As<stRollDiceStopCmd>(alice.Read(protocol::DICE_CMD, protocol::DICE_PARA_STOP));
+    EXPECT_EQ(1, stopped.byResult);
+    EXPECT_EQ(1u, stopped.dwWinners);
+    EXPECT_EQ(1u, As<stRollDiceEndCmd>(bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_END)).dwWinners);
+
+    stRollDiceHistoryQueryCmd history;
+    history.qwChannelID = 88001;
+    bob.Send(history);
+    EXPECT_EQ(1u, As<stRollDiceHistoryListHead>(bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_HISTORY_LIST)).dwCount);
+    history.byKind = 1;
+    history.dwActivityID = invite.dwActivityID;
+    bob.Send(history);
+    const std::string winners = bob.Read(protocol::DICE_CMD, protocol::DICE_PARA_WINNER_LIST);
+    ASSERT_EQ(sizeof(stRollDiceWinnerListHead) + sizeof(stRollDiceWinnerEntry), winners.size());
+    const stRollDiceWinnerEntry winner = As<stRollDiceWinnerEntry>(winners.substr(sizeof(stRollDiceWinnerListHead)));
+    EXPECT_EQ(10002u, winner.dwUserID);
+    EXPECT_STREQ("cup", winner.szPrize);
+}
