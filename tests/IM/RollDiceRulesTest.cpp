@@ -39,7 +39,7 @@ TEST(RollDicePrizeRules, TheFirstFailingRowAndEditIsNamed)
         {"row 3 name empty", {kGood1, kGood2, {L"9", L"", L"1"}}, 3, DICE_FIELD_NAME, 2, L"奖品3输入不能为空，请重新输入。"},
         {"number empty", {{L"9", L"a", L""}}, 1, DICE_FIELD_COUNT, 0, L"中奖数量1输入不能为空，请重新输入。"},
         {"number 0", {{L"9", L"a", L"0"}}, 1, DICE_FIELD_COUNT, 0, L"中奖数量1必须在1—255，请重新输入。"},
-        {"number 256", {kGood1, kGood2, kGood1, kGood2, {L"9", L"a", L"256"}}, 5, DICE_FIELD_COUNT, 4, L"中奖数量5必须在1—255，请重新输入。"},
+        {"number 256", {kGood1, kGood2, {L"9", L"c", L"1"}, {L"11", L"d", L"1"}, {L"13", L"a", L"256"}}, 5, DICE_FIELD_COUNT, 4, L"中奖数量5必须在1—255，请重新输入。"},
         {"points 5, 7, 5", {kGood1, kGood2, {L"5", L"球", L"3"}}, 3, DICE_FIELD_POINTS, 2, L"中奖点数不能相同，请重新输入。"},
         {"a duplicate with an empty name fails on the name", {kGood1, kGood2, {L"5", L"", L"3"}}, 3, DICE_FIELD_NAME, 2,
          L"奖品3输入不能为空，请重新输入。"},
