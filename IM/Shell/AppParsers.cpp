@@ -11,12 +11,18 @@
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 
 namespace {
 template <class T>
 CAppCommandParser* Create()
 {
     return new T;
+}
+
+CAppCommandParser* CreateApplicationParser()
+{
+    return new CAppCommandParser_Application(ClientRollDiceWindows());
 }
 
 CAppCommandParser* CreateRelationParser()
@@ -42,7 +48,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_VOICEINFO, Create<CAppCommandParser_VoiceInfo>},
     {APPCMD_VOICEACCESS, Create<CAppCommandParser_VoiceAccess>},
     {APPCMD_VOICEGUILD, Create<CAppCommandParser_VoiceGuild>},
-    {APPCMD_APPLICATION, Create<CNothingAppCommandParser>},
+    {APPCMD_APPLICATION, CreateApplicationParser},
 };
 } // namespace
 

@@ -433,6 +433,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
 
+    } else if (OnDice(conn.dwUser, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnNotebook(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {

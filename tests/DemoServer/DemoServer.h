@@ -52,11 +52,10 @@
 //   voice relay the server was given; everyone may chat in public there.
 //   An unknown channel or a full one gets 25/4 result 0. Only the owner
 //   and the managers may enter invisibly (25/3 with 1); anyone else asking
-//   so is refused. A user sits in one
-//   channel: entering another leaves the first. Those already in get 13/34
-//   for a visible arrival and 13/40 when he leaves (13/39, 16/29 naming his
-//   channel, or a dropped connection); a leave naming another channel is
-//   ignored. An invisible member is in nobody else's 25/8.
+//   so is refused. A user sits in one channel: entering another leaves the
+//   first. Those already in get 13/34 for a visible arrival and 13/40 when
+//   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
+//   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
 // - 4/10 and 4/11, the temporary chat, pass as 4/1 does, with the sender's
 //   id in place of the peer's and the source group and kind kept; a 4/10 to
 //   someone not logged on is answered as him with the same text.
@@ -89,7 +88,20 @@
 //   text (the demo's double of a flock).
 // - 6/83 is taken only from a member of the group and with a name: every
 //   member logged on gets it back with the new name and version.
+// - Dice activities: 28/6 is allowed, with a fresh ticket good once, for a
+//   user in the channel it names while no activity runs in the sub-channel
+//   named. 122/1 with that ticket starts one: 122/2 to the launcher, 122/3
+//   to everyone else in the channel (the demo does not tell sub-channels
+//   apart). 122/4 is answered with 122/7 and 122/6, 122/5 with 122/15. A
+//   joined user rolls once (122/8): the points come from the server's
+//   generator, seeded with a fixed number (kDiceSeed), and win the first
+//   prize kind of those points with prizes left; 122/9 goes to him and the
+//   new 122/6 to everyone joined. The launcher's 122/10 ends it: its answer
+//   with result 1 to him, 122/16 to the others joined. 122/12 kind 0 lists
+//   the sub-channel's activities (122/13), kind 1 the winners of one
+//   (122/14). 28/5, the chat dice range, is taken without an answer.
 #include "DemoServer/DemoWorld.h"
+#include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 
@@ -101,6 +113,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +146,9 @@ public:
 
     // The voice relay 13/78 names: 127.0.0.1 at this port.
     void SetVoiceRelayPort(uint16_t wPort) { m_wVoiceRelayPort = wPort; }
+    // The seed of the dice rolls: a run's first roll is that generator's
+    // first number modulo 100, plus 1.
+    static const uint32_t kDiceSeed = 20261216u;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -159,6 +176,22 @@ private:
     struct stVoiceSeat {
         uint64_t qwChannelID;
         bool bInvisible;
+    };
+
+    struct stDiceActivity {
+        uint32_t dwID = 0;
+        uint64_t qwChannelID = 0;
+        uint32_t dwSubChannelID = 0;
+        uint32_t dwInitiator = 0;
+        uint32_t dwLaunched = 0;
+        bool bEnded = false;
+        std::vector<stRollDicePrize> prizes;  // the counts left
+        std::vector<stRollDiceRollEntry> rolls;
+        std::map<uint32_t, uint32_t> points;  // user -> rolled points
+        std::set<uint32_t> joined;            // the launcher among them
+
+        const stRollDiceRollEntry* RollOf(uint32_t dwUser) const;
+        uint32_t Winners() const;
     };
 
     void Run();
@@ -203,6 +236,19 @@ private:
     void LeaveChannel(uint32_t dwUser);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
+    // other record.
+    bool OnDice(uint32_t dwUser, const std::string& record);
+    void OnDiceLaunchCheck(uint32_t dwUser, const std::string& record);
+    void OnDiceLaunch(uint32_t dwUser, const std::string& record);
+    void SendDiceState(uint32_t dwUser, uint32_t dwActivityID);
+    void OnDiceJoin(uint32_t dwUser, uint32_t dwActivityID);
+    void OnDiceRoll(uint32_t dwUser, uint32_t dwActivityID);
+    void OnDiceStop(uint32_t dwUser, uint32_t dwActivityID);
+    void OnDiceHistory(uint32_t dwUser, const stRollDiceHistoryQueryCmd& query);
+    std::string DiceRollList(const stDiceActivity& activity) const;
+    stDiceActivity* FindDiceActivity(uint32_t dwActivityID);
+    bool DiceRunningIn(uint64_t qwChannelID, uint32_t dwSubChannelID) const;
     // Sends to the user when logged on, noted among the deliveries.
     void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout);
     // 6/70 and 6/73 answered; false for any other record.
@@ -262,6 +308,11 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
+    std::vector<stDiceActivity> m_diceActivities;  // every one of the run
+    std::map<uint32_t, uint32_t> m_diceTickets;     // user -> his launch ticket
+    uint32_t m_dwLastDiceTicket = 0;
+    uint32_t m_dwLastDiceActivity = 0;
+    std::mt19937 m_diceRoll{kDiceSeed};
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence

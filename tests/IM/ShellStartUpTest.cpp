@@ -154,9 +154,9 @@ TEST(CommandBus, TheShellFillsTheFifteenCategories)
     for (unsigned nCategory = 0; nCategory < CAppCommandParserManager::kSlots; ++nCategory) {
         const bool bFilled = nCategory <= 15 && nCategory != 6;
         EXPECT_EQ(bFilled, bus.GetParser(nCategory) != pDefault) << nCategory;
-        // The game and channel-entry categories answer false for sub-ids
-        // they do not know.
-        const bool bOwnSubIdsOnly = nCategory == APPCMD_GAME || nCategory == APPCMD_VOICEACCESS;
+        // The game, channel-entry and dice categories answer false for
+        // sub-ids they do not know.
+        const bool bOwnSubIdsOnly = nCategory == APPCMD_GAME || nCategory == APPCMD_VOICEACCESS || nCategory == APPCMD_APPLICATION;
         EXPECT_EQ(!bOwnSubIdsOnly, bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
     }
 }
