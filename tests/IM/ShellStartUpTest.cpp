@@ -154,9 +154,12 @@ TEST(CommandBus, TheShellFillsTheFifteenCategories)
     for (unsigned nCategory = 0; nCategory < CAppCommandParserManager::kSlots; ++nCategory) {
         const bool bFilled = nCategory <= 15 && nCategory != 6;
         EXPECT_EQ(bFilled, bus.GetParser(nCategory) != pDefault) << nCategory;
-        // The game, channel-entry and dice categories answer false for
-        // sub-ids they do not know.
-        const bool bOwnSubIdsOnly = nCategory == APPCMD_GAME || nCategory == APPCMD_VOICEACCESS || nCategory == APPCMD_APPLICATION;
+        // The game, voice and dice categories answer false for sub-ids
+        // they do not know.
+        const bool bOwnSubIdsOnly = nCategory == APPCMD_GAME || nCategory == APPCMD_VOICEACCESS ||
+                                    nCategory == APPCMD_APPLICATION || nCategory == APPCMD_VOICEPOWER ||
+                                    nCategory == APPCMD_VOICENORMAL || nCategory == APPCMD_VOICEINFO ||
+                                    nCategory == APPCMD_VOICEGUILD;
         EXPECT_EQ(!bOwnSubIdsOnly, bus.GetParser(nCategory)->Parse(12345, 0, 0)) << nCategory;
     }
 }
