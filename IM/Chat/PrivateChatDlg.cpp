@@ -1,6 +1,7 @@
 #include "IM/Chat/PrivateChatDlg.h"
 
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Face/GlimmerManager.h"
@@ -52,6 +53,8 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
     ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
     ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
+    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
+    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -162,6 +165,7 @@ BOOL CPrivateChatMainDlg::OnInitDialog()
                           this, IDC_PEER_HEAD);
     RefreshTitle();
     CreateTopToolBar();
+    CreateToolTips();
     m_left.m_pOwner = this;
     m_left.m_pChat = this;
     m_left.Create(CPrivateChatLeft::IDD, this);
@@ -296,7 +300,90 @@ bool CPrivateChatMainDlg::IsInputEmpty()
 
 BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_tips.m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        m_tips.RelayEvent(pMsg);
+    if (pMsg->message == WM_MOUSEMOVE && pMsg->hwnd != m_hMoodHover && IsMoodControl(pMsg->hwnd))
+        OnMoodEnter(pMsg->hwnd);
+    else if (pMsg->message == WM_MOUSELEAVE && pMsg->hwnd == m_hMoodHover)
+        OnMoodLeave();
     return CChatMainBaseDlg::PreTranslateMessage(pMsg);
+}
+
+bool CPrivateChatMainDlg::IsMoodControl(HWND hWnd) const
+{
+    const CWnd* pEdit = GetDlgItem(IDC_MOOD_EDIT);
+    const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL);
+    return hWnd && ((pEdit && pEdit->m_hWnd == hWnd) || (pLabel && pLabel->m_hWnd == hWnd));
+}
+
+// The pointer on the mood: the tip follows half a second later, unless it
+// has left by then.
+void CPrivateChatMainDlg::OnMoodEnter(HWND hWnd)
+{
+    m_hMoodHover = hWnd;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hWnd, 0};
+    ::TrackMouseEvent(&track);
+    if (!m_moodTip.m_hWnd)
+        m_moodTip.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FreeTip", L"", WS_POPUP | WS_CHILD, CRect(0, 0, 0, 0), this, 0);
+    m_moodTip.ShowWindow(SW_HIDE);
+    SetTimer(TIMER_MOOD_TIP, kMoodTipMs, nullptr);
+}
+
+void CPrivateChatMainDlg::OnMoodLeave()
+{
+    m_hMoodHover = nullptr;
+    if (m_moodTip.m_hWnd)
+        m_moodTip.ShowWindow(SW_HIDE);
+    KillTimer(TIMER_MOOD_TIP);
+}
+
+void CPrivateChatMainDlg::ShowMoodTip()
+{
+    CString mood;
+    if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+        pLabel->GetWindowText(mood);
+    if (!m_moodTip.m_hWnd || mood.IsEmpty())
+        return;
+    m_moodTip.m_strText = mood;
+    m_moodTip.m_nMaxWidth = kMoodTipWidth;
+    m_moodTip.m_uFormat = CFreeControlTip::FORMAT_WRAPPED;
+    m_moodTip.ShowTip();
+    m_moodTip.ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+std::wstring CPrivateChatMainDlg::ToolTipText(UINT nID) const
+{
+    static const struct {
+        UINT nID;
+        const wchar_t* pszText;
+    } kTips[] = {
+        {IDC_MIN_BUTTON, L"最小化窗口"},       {IDC_CLOSE_BUTTON, L"关闭聊天窗口"}, {ID_CHAT_INVITE, L"邀请好友加入聊天"},
+        {ID_CHAT_SEND_FILE, L"传送文件"},      {ID_CHAT_VOICE, L"语音聊天"},        {ID_CHAT_MASS_MESSAGE, L"群发消息"},
+        {ID_CHAT_REPORT, L"举报"},
+    };
+    if (nID == IDC_MAX_BUTTON)
+        return IsZoomed() ? L"向下还原" : L"最大化";
+    if (nID == IDC_CAPTION_LABEL) {
+        CString mood;
+        if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+            pLabel->GetWindowText(mood);
+        return static_cast<const wchar_t*>(mood);
+    }
+    for (const auto& tip : kTips) {
+        if (tip.nID == nID)
+            return tip.pszText;
+    }
+    return L"";
+}
+
+void CPrivateChatMainDlg::CreateToolTips()
+{
+    m_tips.Create(this);
+    for (UINT nID : {IDC_CLOSE_BUTTON, IDC_MIN_BUTTON, IDC_MAX_BUTTON, IDC_CAPTION_LABEL}) {
+        if (CWnd* pTool = GetDlgItem(nID))
+            m_tips.AddTool(pTool);
+    }
+    m_tips.Activate(TRUE);
 }
 
 void CPrivateChatMainDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
@@ -407,6 +494,10 @@ void CPrivateChatMainDlg::SendMsg()
     }
     const stIMDateTime now = ServerNow();
     ShowOwnMessage(chatText, now);
+    // The connection is being made again in the background.
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
+        AddSysMsg(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kFaceNotice);
     CacheOwnMessage(text, now);
     m_left.m_richSend.EmptyUndoBuffer();
 }
@@ -579,6 +670,10 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
             PopMsg();
         m_bReady = true;
         break;
+    case TIMER_MOOD_TIP:
+        KillTimer(TIMER_MOOD_TIP);
+        ShowMoodTip();
+        break;
     case TIMER_TYPING:
         KillTimer(TIMER_TYPING);
         SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
@@ -685,6 +780,19 @@ void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, u
     m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
 }
 
+// Alt+C and Alt+S in the records tab: the window's own close and send keys.
+LRESULT CPrivateChatMainDlg::OnRecordCloseKey(WPARAM, LPARAM)
+{
+    Close(1);
+    return 0;
+}
+
+LRESULT CPrivateChatMainDlg::OnRecordSendKey(WPARAM, LPARAM)
+{
+    SendMsg();
+    return 0;
+}
+
 LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
 {
     if (lParam)
@@ -737,6 +845,17 @@ void CPrivateChatMainDlg::ShowDropMenu(UINT nMenuID, UINT nButtonID)
 BOOL CPrivateChatMainDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->code == TTN_NEEDTEXTW) {
+        NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        const UINT nID = (pInfo->uFlags & TTF_IDISHWND) ? ::GetDlgCtrlID(reinterpret_cast<HWND>(pHeader->idFrom))
+                                                        : static_cast<UINT>(pHeader->idFrom);
+        m_tipText = ToolTipText(nID);
+        if (m_tipText.empty())
+            return CChatMainBaseDlg::OnNotify(wParam, lParam, pResult);
+        pInfo->lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+        *pResult = 0;
+        return TRUE;
+    }
     if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_PRIVATE_TOP_TOOLBAR) {
         const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);
         if (pBar->iItem == ID_CHAT_SEND_FILE)

@@ -11,6 +11,7 @@
 // queue). Also the peer's title, typing notice, window shake, animated
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
+#include "FreeUI/FreeControlTip.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Chat/PrivateChatLeft.h"
 #include "IM/Chat/PrivateChatRight.h"
@@ -29,7 +30,9 @@ class CPrivateChatMainDlg : public CChatMainBaseDlg, public CPrivateChatDlg2, pu
     DECLARE_DYNAMIC(CPrivateChatMainDlg)
 public:
     enum { IDD = 147 };
-    enum { TIMER_POP = 1, TIMER_SHAKE = 2, TIMER_TYPING = 1001 };
+    enum { TIMER_POP = 1, TIMER_SHAKE = 2, TIMER_MOOD_TIP = 5, TIMER_TYPING = 1001 };
+    static constexpr UINT kMoodTipMs = 500;
+    static constexpr int kMoodTipWidth = 235;
     static constexpr uint32_t kSendGapMs = 500;
     static constexpr uint32_t kShakeGapMs = 6000;
     static constexpr UINT kTypingMs = 6000;
@@ -54,6 +57,9 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The tip of a caption button, the caption (the peer's mood) or a top
+    // tool bar button; empty for any other control.
+    std::wstring ToolTipText(UINT nID) const;
 
     // CChatMainBaseDlg
     void LoadSkinPos() override;
@@ -119,6 +125,11 @@ public:
     CP2PRichMsgSendStrategy m_sendStrategy;
     CWnd m_headButton;
     CToolBarCtrl m_topToolBar;
+    // The caption buttons' and the caption's tips; the tool bar keeps its own.
+    CToolTipCtrl m_tips;
+    // The peer's mood in full, over the mood edit or label the pointer is on.
+    CFreeControlTip m_moodTip;
+    HWND m_hMoodHover = nullptr;
     CImageList m_topImages;
 
 protected:
@@ -141,11 +152,18 @@ protected:
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateTopToolBar();
+    void CreateToolTips();
+    bool IsMoodControl(HWND hWnd) const;
+    void OnMoodEnter(HWND hWnd);
+    void OnMoodLeave();
+    void ShowMoodTip();
     void ShowDropMenu(UINT nMenuID, UINT nButtonID);
     bool IsOffline() const;
     bool IsFriend() const;
@@ -161,6 +179,8 @@ private:
 
     uint32_t m_dwPeerID;
     std::wstring m_peerName;
+    // The text of the tip last asked for, alive while it shows.
+    std::wstring m_tipText;
     uint32_t m_dwLastShake = 0;
     bool m_bShookOnce = false;
     uint32_t m_dwLastSend = 0;

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatPaneIds.h"
+#include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
@@ -21,8 +22,6 @@ BEGIN_MESSAGE_MAP(CPrivateChatRight, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
-    ON_MESSAGE(WM_USER + 210, OnCloseRequest)
-    ON_MESSAGE(WM_USER + 211, OnSendRequest)
 END_MESSAGE_MAP()
 
 namespace {
@@ -59,6 +58,12 @@ CPrivateChatRight::CPrivateChatRight() : CDialog(IDD, nullptr) {}
 
 CPrivateChatRight::~CPrivateChatRight()
 {
+    if (!m_pRecordTab)
+        return;
+    // The records page goes before the tab window, whose clean-up must no
+    // longer reach it.
+    m_tabs.DetachAllTab();
+    m_pRecordTab->DestroyTab();
     m_pRecordTab.reset();
 }
 
@@ -95,6 +100,8 @@ BOOL CPrivateChatRight::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
     m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    if (m_pRecordTab)
+        m_pRecordTab->OnShaderChanged(nShiftR, nShiftG, nShiftB);
     Repaint();
     return TRUE;
 }
@@ -104,6 +111,8 @@ BOOL CPrivateChatRight::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount
     m_tabs.SetColorize(byHue, bySaturation, fAmount);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetColorize(byHue, bySaturation, fAmount);
+    if (m_pRecordTab)
+        m_pRecordTab->OnColorizeChanged(byHue, bySaturation, fAmount);
     Repaint();
     return TRUE;
 }
@@ -113,6 +122,8 @@ BOOL CPrivateChatRight::SetBright(int nBright, int nContrast)
     m_tabs.SetBright(nBright, nContrast);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetBright(nBright, nContrast);
+    if (m_pRecordTab)
+        m_pRecordTab->OnPaletteChanged(nBright, nContrast);
     Repaint();
     return TRUE;
 }
@@ -142,20 +153,6 @@ void CPrivateChatRight::OnLButtonDown(UINT nFlags, CPoint point)
     if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed())
         m_pOwner->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
-}
-
-LRESULT CPrivateChatRight::OnCloseRequest(WPARAM, LPARAM)
-{
-    if (m_pOwner)
-        m_pOwner->Close(1);
-    return 0;
-}
-
-LRESULT CPrivateChatRight::OnSendRequest(WPARAM, LPARAM)
-{
-    if (m_pOwner)
-        m_pOwner->SendMsg();
-    return 0;
 }
 
 void CPrivateChatRight::ShowPersonalShow()
@@ -278,8 +275,10 @@ void CPrivateChatRight::ToggleChatRecordTab()
 {
     if (!m_pOwner || !m_pOwner->m_hWnd)
         return;
-    const int nGrow = kRecordPaneWidth - (m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0);
     if (m_pRecordTab) {
+        // The personal show pane has grown with the pane meanwhile: the
+        // window gives back what it took.
+        const int nGrow = m_nRecordGrow;
         RemovePage(m_pRecordTab.get());
         m_pRecordTab->DestroyTab();
         m_pRecordTab.reset();
@@ -292,6 +291,7 @@ void CPrivateChatRight::ToggleChatRecordTab()
         m_pOwner->SetWindowPos(nullptr, 0, 0, rc.Width() - nGrow, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
+    const int nGrow = kRecordPaneWidth - (m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0);
     m_pRecordTab = MakeChatRecordTab();
     if (!m_pRecordTab || !m_pRecordTab->CreateTab(this, IDC_RECORD_TAB)) {
         m_pRecordTab.reset();
@@ -302,6 +302,7 @@ void CPrivateChatRight::ToggleChatRecordTab()
     if (m_voice.m_hWnd)
         m_voice.ShowWindow(SW_HIDE);
     ShowTabs();
+    m_nRecordGrow = nGrow;
     if (!m_pOwner->m_bRightPaneShown) {
         m_pOwner->SwitchRightDlg();
     } else if (m_pOwner->IsZoomed()) {
@@ -312,6 +313,8 @@ void CPrivateChatRight::ToggleChatRecordTab()
         m_pOwner->SetWindowPos(nullptr, 0, 0, rc.Width() + nGrow, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_pRecordTab->LoadConversation(CChatRecordPages::TYPE_FRIEND, m_pOwner->GetChatTarget());
+    m_pRecordTab->SetInputEdit(&m_pOwner->m_left.m_richSend);
+    m_pRecordTab->LoadSkin();
 }
 
 bool CPrivateChatRight::AddSendFileTask(uint32_t dwTaskID)

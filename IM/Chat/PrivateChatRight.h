@@ -82,8 +82,6 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg LRESULT OnCloseRequest(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSendRequest(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -99,6 +97,8 @@ private:
 
     int m_nVoiceState = VOICE_NONE;
     int m_nFileTasks = 0;
+    // How far the window's right edge moved for the records tab.
+    int m_nRecordGrow = 0;
     std::vector<stSending> m_sending;
     std::unique_ptr<IChatRecordTab> m_pRecordTab;
 };

@@ -1,52 +1,46 @@
 #pragma once
 // The chat-records tab of a chat window's right pane, as the pane hosts
-// it: a page of its tab window that loads one conversation's stored
-// records. The pane makes it through a maker, so the records viewer's own
-// page can take its place; the default page shows the newest page of the
-// conversation's records in a record view. UI thread only.
+// it: a page of its tab window that shows one conversation's stored
+// records and copies a double-clicked one into the window's input box. The
+// pane makes it through a maker, which the shell sets to the records
+// viewer; without one the pane opens no records tab. UI thread only.
 #include "FreeUI/wyTabWnd.h"
-#include "IM/ChatBase/ChatRecordPages.h"
-#include "IM/ChatBase/WYIMShowRichEdit.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class CWYIMSendRichEdit;
+
+// Posted by the tab to the top-level window: Alt+C and Alt+S there are the
+// chat window's close and send keys.
+#define WM_RECORD_CLOSE_KEY (WM_USER + 210)
+#define WM_RECORD_SEND_KEY (WM_USER + 211)
+
 class IChatRecordTab : public IChildTabWnd {
 public:
     virtual ~IChatRecordTab() = default;
-    // A visible child of the pane under the id.
-    virtual bool CreateTab(CWnd* pParent, UINT nID) = 0;
+    // A hidden child of the pane; the tab window shows it.
+    virtual BOOL Create(CWnd* pParent) = 0;
+    // The window's input box; not owned.
+    virtual void SetInputEdit(CWYIMSendRichEdit* pEdit) = 0;
     // nType as CChatRecordPages takes it (0 friend, 1 discussion group,
     // 2 flock), dwID the conversation.
     virtual void LoadConversation(int nType, uint32_t dwID) = 0;
-    virtual void DestroyTab() = 0;
+    virtual void LoadSkin() = 0;
+    // The three colour-scheme changes of the window.
+    virtual void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB) = 0;
+    virtual void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
+    virtual void OnPaletteChanged(int nBright, int nContrast) = 0;
+
+    // Create under the pane's control id.
+    bool CreateTab(CWnd* pParent, UINT nID);
+    // The page's window gone, if it is still there.
+    void DestroyTab();
 };
 
 typedef std::function<std::unique_ptr<IChatRecordTab>()> ChatRecordTabMaker;
-// The maker every private chat pane uses; the default page until set.
+// The maker every chat pane uses; an empty one makes nothing.
 void SetChatRecordTabMaker(ChatRecordTabMaker maker);
+// Null without a maker.
 std::unique_ptr<IChatRecordTab> MakeChatRecordTab();
-
-class CChatRecordTab : public CWnd, public IChatRecordTab {
-public:
-    CChatRecordTab();
-    ~CChatRecordTab() override;
-
-    bool CreateTab(CWnd* pParent, UINT nID) override;
-    void LoadConversation(int nType, uint32_t dwID) override;
-    void DestroyTab() override;
-    void SetTabRect(const RECT* rect, wyTabWnd* pTabWnd) override;
-    CWnd* GetWnd() override { return this; }
-
-    const CChatRecordPages& Pages() const { return m_pages; }
-    CWYIMShowRichEdit m_view;
-
-protected:
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    void ShowPage();
-    CChatRecordPages m_pages;
-};

@@ -2,8 +2,9 @@
 // The chat-records viewer: the stored records of one conversation, a page
 // of 50 at a time, or the hits of a history search, rendered into the rich
 // display, with the page buttons, the page edit, a date box and a calendar
-// that jumps to a day. A child dialog that hosts place as a tab page or as
-// the records manager's right pane:
+// that jumps to a day. A child dialog that hosts place as a tab page (the
+// chat windows' records tab, IChatRecordTab) or as the records manager's
+// right pane:
 //
 //   viewer.Create(pParent);                 // a hidden child of pParent
 //   viewer.SetTabRect(&rc, pTabWnd);        // or MoveWindow in the parent
@@ -19,6 +20,7 @@
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SkinEdit.h"
 #include "FreeUI/wyTabWnd.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/ChatBase/WebRichShowCtrl.h"
 
@@ -29,11 +31,7 @@
 
 class CWYIMSendRichEdit;
 
-// Raised to the top-level window: the chat window's close and send keys.
-#define WM_RECORD_CLOSE_KEY (WM_USER + 210)
-#define WM_RECORD_SEND_KEY (WM_USER + 211)
-
-class CWebChatRecordDlg : public CDialog, public IChildTabWnd {
+class CWebChatRecordDlg : public CDialog, public IChatRecordTab {
     DECLARE_DYNAMIC(CWebChatRecordDlg)
 public:
     enum { LOAD_TIMER = 1, LOAD_DELAY = 100, BOTTOM_BAR = 27 };
@@ -44,16 +42,16 @@ public:
     CWebChatRecordDlg& operator=(const CWebChatRecordDlg&) = delete;
 
     // The viewer as a child of pParent (dialog 454), not yet visible.
-    BOOL Create(CWnd* pParent);
+    BOOL Create(CWnd* pParent) override;
     // IChildTabWnd: the rectangle comes in the tab window's coordinates.
     void SetTabRect(const RECT* rect, wyTabWnd* pTabWnd) override;
     CWnd* GetWnd() override { return this; }
     // The host's input box, which a double-clicked record is copied into;
     // null in the records manager. Not owned.
-    void SetInputEdit(CWYIMSendRichEdit* pEdit) { m_pInputEdit = pEdit; }
+    void SetInputEdit(CWYIMSendRichEdit* pEdit) override { m_pInputEdit = pEdit; }
 
     // Types of CChatRecordPages 0 to 3; the load follows on the timer.
-    void LoadConversation(int nType, uint32_t dwID);
+    void LoadConversation(int nType, uint32_t dwID) override;
     // Scope codes of the history store; shows the hits from the first.
     void Search(int nScope, const std::wstring& keyword, uint32_t dwID);
     // The load itself: the newest page of the conversation, the last
@@ -69,12 +67,12 @@ public:
     // The delete-more question, then what it chose; the load follows.
     void DeleteMore();
 
-    void LoadSkin();
+    void LoadSkin() override;
     void RefreshSkin();
     // The three colour-scheme changes.
-    void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB);
-    void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount);
-    void OnPaletteChanged(int nBright, int nContrast);
+    void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB) override;
+    void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    void OnPaletteChanged(int nBright, int nContrast) override;
 
     // What the display reported of the last right click, for the menu.
     struct stMenuState {

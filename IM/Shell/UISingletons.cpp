@@ -3,6 +3,7 @@
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"
@@ -78,6 +79,7 @@ void CreateUISingletons()
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
         pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
     }
+    SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();
@@ -113,6 +115,7 @@ void DeleteUISingletons()
         pPanel->SaveExpandStates();
     Remove<CPluginManager>("CPluginManager");
     Remove<CChatManager>("CChatManager");
+    SetChatRecordTabMaker(nullptr);
     Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
     Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");

@@ -13,11 +13,16 @@
 // window at once, and a long friend list shows its scroll bar. Her friend
 // tree opens Bob's information window, which the server's answer fills,
 // and her find window lists him when she searches for "bob". Her chat
-// message shows in both clients' windows, and alone she gets the answer
-// the server gives for a friend not logged on.
+// message with a face from the picker shows in both clients' windows and
+// stays in both histories, where Bob's records tab finds it when he comes
+// back, and alone she gets the answer the server gives for a friend not
+// logged on.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "HistoryDBTestSupport.h"
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatRecordIds.h"
+#include "IM/Chat/PrivateChatIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -152,8 +157,9 @@ void ClickAt(HWND hWnd, int x, int y)
 
 // A chat window's picture with the heads of its messages (the sender's
 // name and the time, green for the own user, blue for the peer) blanked in
-// its record view: the times follow the clock.
-::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName)
+// its record view: the times follow the clock. A window given as the date
+// is blanked whole.
+::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName, HWND hDate = nullptr)
 {
     ::Sleep(300);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
@@ -169,6 +175,13 @@ void ClickAt(HWND hWnd, int x, int y)
                 if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
                     shot.At(x, y) = 0xFFFFFF;
             }
+        }
+        RECT rcDate = {};
+        if (hDate)
+            ::GetWindowRect(hDate, &rcDate);
+        for (int y = rcDate.top - rcChat.top; y < rcDate.bottom - rcChat.top && y < shot.Height(); ++y) {
+            for (int x = rcDate.left - rcChat.left; x < rcDate.right - rcChat.left && x < shot.Width(); ++x)
+                shot.At(x, y) = 0xFFFFFF;
         }
         result = MatchesReference(shot, pszName, {8, 40});
         if (!result)
@@ -363,6 +376,38 @@ public:
             return dwRestarted != 0;
         });
         return dwRestarted != 0 && m_process.Attach(dwRestarted);
+    }
+
+    // A face of the picker's first page, chosen as a click on its cell: the
+    // picker opens from the left pane's face button over the chat window.
+    bool PickFace(HWND hChat, HWND hLeft, int nCell) const
+    {
+        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_FACE, 0);
+        HWND hPicker = nullptr;
+        WaitUntil([&] {
+            hPicker = FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+                wchar_t sz[16] = {};
+                ::GetClassNameW(hWnd, sz, 16);
+                return ::GetWindow(hWnd, GW_OWNER) == hChat && wcscmp(sz, L"#32770") == 0;
+            });
+            return hPicker != nullptr;
+        });
+        if (!hPicker)
+            return false;
+        // The picker is 15 faces and 83 pixels wide, its cells 5 pixels
+        // wider than a face, below the 27 pixels of its tabs.
+        RECT rc = {};
+        ::GetWindowRect(hPicker, &rc);
+        const int nCellSize = (rc.right - rc.left - 83) / 15 + 5;
+        const LPARAM pt = MAKELPARAM(4 + nCell * nCellSize + nCellSize / 2, 27 + nCellSize / 2);
+        ::PostMessageW(hPicker, WM_MOUSEMOVE, 0, pt);
+        ::PostMessageW(hPicker, WM_LBUTTONUP, 0, pt);
+        return WaitUntil([&] { return !::IsWindowVisible(hPicker); });
+    }
+    // A file of the user's own folder.
+    std::wstring UserFile(uint32_t dwUserID, const wchar_t* pszName) const
+    {
+        return m_folder.Path() + L"users\\" + std::to_wstring(dwUserID) + L"\\" + pszName;
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
@@ -747,7 +792,10 @@ TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
     EXPECT_TRUE(alice.Quit());
 }
 
-TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
+// Alice writes Bob a text and a face from the picker; both windows show
+// it, both histories hold it once the clients ended, and Bob's records tab
+// shows it when he comes back alone.
+TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 {
     const wchar_t kText[] = L"周末一起打副本吗";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
@@ -772,8 +820,11 @@ TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
     ASSERT_NE(nullptr, hInput);
     ASSERT_NE(nullptr, hView);
     ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
-
+    ::SendMessageW(hInput, EM_SETSEL, -1, -1);
     const HWND hLeft = ::GetParent(hInput);
+    ASSERT_TRUE(alice.PickFace(hChat, hLeft, 1)) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(hInput).size() > wcslen(kText); })) << "the face follows the text";
+
     ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
@@ -794,6 +845,44 @@ TEST_F(DemoSession, AliceWritesBobAndBothWindowsShowIt)
     EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_chat_received"));
 
     EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+
+    // Each user's history holds the message, from Alice, face and all.
+    const struct {
+        const CDemoClient* pClient;
+        uint32_t dwOwn, dwPeer;
+    } kHistories[] = {{&alice, kAlice, kBob}, {&bob, kBob, kAlice}};
+    for (const auto& h : kHistories) {
+        CBareDB db(Utf8(h.pClient->UserFile(h.dwOwn, L"IM.db")));
+        bool ok = false;
+        const Rows rows = db.Query("SELECT SRCUSERID, DESUSERID, MSG FROM USERMSG_" + std::to_string(h.dwPeer) + ";", &ok);
+        ASSERT_TRUE(ok) << h.dwOwn;
+        ASSERT_EQ(1u, rows.size()) << h.dwOwn;
+        EXPECT_EQ(std::to_string(kAlice), rows[0][0]) << h.dwOwn;
+        EXPECT_EQ(std::to_string(kBob), rows[0][1]) << h.dwOwn;
+        const std::wstring stored = appAnsiToWide(rows[0][2], CP_UTF8);
+        const size_t nText = stored.find(kText);
+        EXPECT_NE(std::wstring::npos, nText) << rows[0][2];
+        EXPECT_NE(std::wstring::npos, stored.find(L"【/", nText)) << rows[0][2];
+    }
+
+    // Bob again, alone: Alice's chat from his tree, then its records tab.
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hBobMain, 400, 400);
+    const HWND hAgain = OpenChatFromTree(hBobMain, [&] { return bob.ShownWindow(L"和爱丽丝聊天中"); });
+    ASSERT_NE(nullptr, hAgain) << bob.Logs();
+    const HWND hAgainInput = FindDescendant(hAgain, IDC_CHAT_INPUT);
+    ASSERT_NE(nullptr, hAgainInput);
+    ::PostMessageW(::GetParent(hAgainInput), WM_COMMAND, ID_CHAT_RECORDS, 0);
+    HWND hTab = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hTab = FindDescendant(hAgain, IDC_RECORD_TAB)) != nullptr; })) << bob.Logs();
+    const HWND hDisplay = FindDescendant(hTab, IDC_RECORD_DISPLAY);
+    ASSERT_NE(nullptr, hDisplay);
+    EXPECT_TRUE(ShowsChatReference(hAgain, hDisplay, L"Bob_records_tab", FindDescendant(hTab, IDC_RECORD_DATE)));
     EXPECT_TRUE(bob.Quit());
 }
 

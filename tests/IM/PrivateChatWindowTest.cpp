@@ -2,10 +2,14 @@
 // the send road's bytes, limits and refusals, the cache and the history,
 // the receive road with its queue, the typing notice and the shake the
 // left pane sends, the file-task limit of the right pane and the voice
-// refusal it sends. Time-outs read the driven clock.
+// refusal it sends, and the records tab as the shell makes it: the
+// records viewer. Time-outs read the driven clock.
 #include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/HTMLFormatParser.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
+#include "IM/Chat/PrivateChatIds.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
@@ -18,6 +22,8 @@
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "MainWindowTestBase.h"
 #include "SentRecords.h"
+#include "Support/MessagePump.h"
+#include "Support/Window/ReferenceImage.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/TimeCounter.h"
 
@@ -58,6 +64,9 @@ protected:
             CCommonDlgManager::NewInstance();
         m_pChats = Singleton<CChatManager>::NewInstance();
         m_pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
+        SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
+        if (!CHTMLFormatParser::GetSingleton())
+            m_pParser = CHTMLFormatParser::NewInstance();
         CRelationManager::GetSingleton()->AddFriend(kFriend, 1, "");
         CRelationManager::GetSingleton()->GetUser(kFriend)->m_state = 6;
     }
@@ -66,6 +75,9 @@ protected:
         if (m_pChats)
             m_pChats->CloseAllChatDlg();
         Singleton<CChatManager>::RemoveInstance();
+        SetChatRecordTabMaker(nullptr);
+        if (m_pParser)
+            CHTMLFormatParser::RemoveInstance();
         g_historyDB.Close();
         if (m_pTime)
             Singleton<CIMTimeManager>::RemoveInstance();
@@ -143,8 +155,32 @@ protected:
         return (static_cast<uint8_t>(sent[0][11]) | (static_cast<uint8_t>(sent[0][12]) << 8)) - 2;
     }
 
+    // The records tab's page once its load has run.
+    static CWebChatRecordDlg* RecordTab(CPrivateChatMainDlg& chat)
+    {
+        CWebChatRecordDlg* pTab = dynamic_cast<CWebChatRecordDlg*>(chat.m_right.GetRecordTab());
+        if (pTab)
+            PumpUntil([&] { return !pTab->IsLoadPending(); });
+        return pTab;
+    }
+    // Alt and the key, as a user presses them in the tab's page edit.
+    static void AltKey(CWebChatRecordDlg& tab, wchar_t key)
+    {
+        tab.m_edtPage.SetFocus();
+        ::PostMessageW(tab.m_edtPage.m_hWnd, WM_SYSKEYDOWN, key, 1 << 29);
+        PumpPending(AfxPreTranslateMessage);
+        PumpPending();
+    }
+    static int Width(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        return rc.Width();
+    }
+
     CChatManager* m_pChats = nullptr;
     CIMTimeManager* m_pTime = nullptr;
+    CHTMLFormatParser* m_pParser = nullptr;
 };
 
 TEST_F(PrivateChat, ATextGoesOutAs4Slash1InTheSystemCodePageWithTheRelationFlag)
@@ -364,5 +400,136 @@ TEST_F(PrivateChat, StoppingAWaitingRequestOfThePeerRefusesIt)
     EXPECT_EQ(CPrivateChatRight::VOICE_NONE, chat.m_right.GetVoiceState());
     pVoice->m_pNetIO = nullptr;
     Singleton<CVoiceManager>::RemoveInstance();
+}
+
+TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    for (const wchar_t* pszText : {L"第一句", L"第二句"}) {
+        g_now += 600;
+        Type(chat, pszText);
+        ASSERT_EQ(1u, Send(chat).size());
+    }
+    const int nNarrow = Width(chat);
+    const int nShowWidth = Width(chat.m_right.m_personalShow);
+
+    chat.m_left.SendMessage(WM_COMMAND, ID_CHAT_RECORDS);
+    ASSERT_TRUE(PumpUntil([&] { return chat.m_right.HasRecordTab(); })) << "the tool bar's button opens it";
+    CWebChatRecordDlg* pTab = RecordTab(chat);
+    ASSERT_NE(nullptr, pTab) << "the shell's maker makes the records viewer";
+    EXPECT_TRUE(pTab->IsWindowVisible());
+    EXPECT_FALSE(chat.m_right.m_personalShow.IsWindowVisible());
+    EXPECT_EQ(nNarrow + CPrivateChatRight::kRecordPaneWidth - nShowWidth, Width(chat));
+    EXPECT_EQ(1, pTab->GetRenderCount());
+    const std::wstring shown = pTab->m_display.GetLayout().text;
+    EXPECT_NE(std::wstring::npos, shown.find(L"第一句")) << Narrow(shown);
+    EXPECT_NE(std::wstring::npos, shown.find(L"第二句")) << Narrow(shown);
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"PrivateChat_records_tab", {40, 400}));
+
+    // Alt+S in the tab sends what the window's input box holds.
+    g_now += 600;
+    Type(chat, L"从记录页发送");
+    std::vector<std::string> sent;
+    for (const std::string& record : SentDuring([&] { AltKey(*pTab, L'S'); })) {
+        if (record[0] == protocol::CHAT_CMD && record[1] == protocol::CHAT_PARA_MESSAGE)
+            sent.push_back(record);
+    }
+    EXPECT_EQ(1u, sent.size());
+    EXPECT_TRUE(Input(chat).empty());
+
+    // The second toggle takes the tab away and the window back to its width.
+    chat.m_right.ToggleChatRecordTab();
+    EXPECT_FALSE(chat.m_right.HasRecordTab());
+    EXPECT_TRUE(chat.m_right.m_personalShow.IsWindowVisible());
+    EXPECT_EQ(nNarrow, Width(chat));
+
+    // Alt+C in the tab closes the window.
+    chat.m_right.ToggleChatRecordTab();
+    pTab = RecordTab(chat);
+    ASSERT_NE(nullptr, pTab);
+    AltKey(*pTab, L'C');
+    EXPECT_EQ(nullptr, m_pChats->FindPrivateChatDlg(kFriend));
+}
+
+// The tips the window answers, asked as the tool bar and the tip control
+// ask: by command id, or by the control's window.
+TEST_F(PrivateChat, TipsOfTheCaptionAndTheTopToolBar)
+{
+    CIMUser* pPeer = CRelationManager::GetSingleton()->GetUser(kFriend);
+    strcpy(pPeer->m_signature, Narrow(L"今晚八点开黑").c_str());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.UpdateUserInfo();
+    const auto Tip = [&](UINT_PTR idFrom, UINT uFlags) {
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = chat.m_topToolBar.m_hWnd;
+        info.hdr.idFrom = idFrom;
+        info.hdr.code = TTN_NEEDTEXTW;
+        info.uFlags = uFlags;
+        chat.SendMessage(WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.lpszText ? info.lpszText : L"");
+    };
+    const struct {
+        UINT nID;
+        const wchar_t* pszTip;
+    } kToolBar[] = {{ID_CHAT_INVITE, L"邀请好友加入聊天"}, {ID_CHAT_SEND_FILE, L"传送文件"}, {ID_CHAT_VOICE, L"语音聊天"},
+                    {ID_CHAT_MASS_MESSAGE, L"群发消息"},   {ID_CHAT_REPORT, L"举报"},       {ID_CHAT_NOTHING, L""}};
+    for (const auto& c : kToolBar)
+        EXPECT_EQ(c.pszTip, Tip(c.nID, 0)) << c.nID;
+    const struct {
+        UINT nID;
+        const wchar_t* pszTip;
+    } kCaption[] = {{CChatMainBaseDlg::IDC_MIN_BUTTON, L"最小化窗口"},
+                    {CChatMainBaseDlg::IDC_CLOSE_BUTTON, L"关闭聊天窗口"},
+                    {CChatMainBaseDlg::IDC_MAX_BUTTON, L"最大化"},
+                    {CChatMainBaseDlg::IDC_CAPTION_LABEL, L"今晚八点开黑"}};
+    for (const auto& c : kCaption) {
+        CWnd* pControl = chat.GetDlgItem(c.nID);
+        ASSERT_NE(nullptr, pControl) << c.nID;
+        EXPECT_EQ(c.pszTip, Tip(reinterpret_cast<UINT_PTR>(pControl->m_hWnd), TTF_IDISHWND)) << c.nID;
+    }
+    chat.ShowWindow(SW_MAXIMIZE);
+    EXPECT_EQ(L"向下还原", Tip(reinterpret_cast<UINT_PTR>(chat.GetDlgItem(CChatMainBaseDlg::IDC_MAX_BUTTON)->m_hWnd), TTF_IDISHWND));
+}
+
+TEST_F(PrivateChat, AMessageSentWhileTheConnectionIsMadeAgainCarriesTheBusyNotice)
+{
+    const wchar_t kBusy[] = L"当前由于网络繁忙，消息发送可能失败，请稍后再试。";
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    Type(chat, L"平常");
+    ASSERT_EQ(1u, Send(chat).size());
+    EXPECT_FALSE(Shows(chat, kBusy));
+    CMainCharacter::GetSingleton()->m_reconnectState = CMainCharacter::RECONNECT_RUNNING;
+    g_now += 600;
+    Type(chat, L"重连中");
+    EXPECT_EQ(1u, Send(chat).size()) << "the message still goes out";
+    CMainCharacter::GetSingleton()->m_reconnectState = CMainCharacter::RECONNECT_IDLE;
+    const std::wstring shown = Record(chat);
+    EXPECT_LT(shown.find(L"重连中"), shown.find(kBusy)) << Narrow(shown);
+}
+
+// The pointer on the mood label brings the whole mood as a tip half a
+// second later; leaving takes it away.
+TEST_F(PrivateChat, TheMoodTipFollowsThePointerOnTheMood)
+{
+    CIMUser* pPeer = CRelationManager::GetSingleton()->GetUser(kFriend);
+    strcpy(pPeer->m_signature, Narrow(L"周末组队刷副本，缺一个治疗，有意者私聊").c_str());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.UpdateUserInfo();
+    CWnd* pLabel = chat.GetDlgItem(IDC_MOOD_LABEL);
+    ASSERT_NE(nullptr, pLabel);
+    pLabel->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    PumpPending(AfxPreTranslateMessage);
+    const HWND hTip = chat.m_moodTip.m_hWnd;
+    ASSERT_NE(nullptr, hTip) << "made on the first entry";
+    EXPECT_FALSE(::IsWindowVisible(hTip)) << "not before the half second";
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, kPumpWaitMs, AfxPreTranslateMessage));
+    EXPECT_EQ(L"周末组队刷副本，缺一个治疗，有意者私聊", std::wstring(static_cast<const wchar_t*>(chat.m_moodTip.m_strText)));
+    EXPECT_LE(Width(chat.m_moodTip), CPrivateChatMainDlg::kMoodTipWidth + 10);
+    pLabel->PostMessage(WM_MOUSELEAVE);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_FALSE(::IsWindowVisible(hTip));
 }
 } // namespace
