@@ -53,8 +53,6 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
     ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
     ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
-    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
-    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -781,18 +779,6 @@ void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, u
 }
 
 // Alt+C and Alt+S in the records tab: the window's own close and send keys.
-LRESULT CPrivateChatMainDlg::OnRecordCloseKey(WPARAM, LPARAM)
-{
-    Close(1);
-    return 0;
-}
-
-LRESULT CPrivateChatMainDlg::OnRecordSendKey(WPARAM, LPARAM)
-{
-    SendMsg();
-    return 0;
-}
-
 LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
 {
     if (lParam)

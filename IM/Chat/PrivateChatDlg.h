@@ -152,8 +152,6 @@ protected:
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 

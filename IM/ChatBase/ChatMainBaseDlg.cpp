@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatKeys.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/ChatBase/CloseChatNotifyDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -17,6 +18,8 @@ BEGIN_MESSAGE_MAP(CChatMainBaseDlg, CFreeUIDialog)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_GETMINMAXINFO()
     ON_WM_SIZE()
+    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
+    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -195,4 +198,16 @@ void CChatMainBaseDlg::OnSize(UINT nType, int cx, int cy)
         return;
     CFreeUIDialog::OnSize(nType, cx, cy);
     ReLayOut();
+}
+
+LRESULT CChatMainBaseDlg::OnRecordCloseKey(WPARAM, LPARAM)
+{
+    Close(1);
+    return 0;
+}
+
+LRESULT CChatMainBaseDlg::OnRecordSendKey(WPARAM, LPARAM)
+{
+    SendMsg();
+    return 0;
 }

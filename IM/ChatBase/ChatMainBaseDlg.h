@@ -1,7 +1,8 @@
 #pragma once
 // The main window every chat window is built on: the skinned frame with
 // its minimise, maximise and close buttons and caption label, the skin
-// positions of the chat windows, the minimum size, Alt+S and Alt+C, and
+// positions of the chat windows, the minimum size, Alt+S and Alt+C (also
+// as the records viewer posts them), and
 // Esc, which asks before it throws typed text away. A derived window owns
 // its left pane (on CChatLeftBaseDlg) and its right pane as members,
 // creates them in its own start-up after the base's, and supplies the
@@ -77,6 +78,10 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Alt+C and Alt+S pressed in the records viewer, posted to the
+    // top-level window: Close(1) and SendMsg.
+    afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
