@@ -68,7 +68,7 @@ public:
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }
     int GetChatType() override { return 1; }
-    void SwitchRightDlg() override;
+    int GetRightPaneWidth() override;
     bool IsInputEmpty() override;
 
     // CPrivateChatDlg2
@@ -171,7 +171,6 @@ private:
     void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
     void ShowGlimmerPreview(const stGlimmerText& info);
     void ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time);
-    void ShowRightPane();
     void ShowQueued(uint32_t dwKey);
     void JoinShakeWorker();
 

@@ -8,6 +8,8 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CChatMainBaseDlg, CFreeUIDialog)
 
 BEGIN_MESSAGE_MAP(CChatMainBaseDlg, CFreeUIDialog)
@@ -210,4 +212,44 @@ LRESULT CChatMainBaseDlg::OnRecordSendKey(WPARAM, LPARAM)
 {
     SendMsg();
     return 0;
+}
+
+void CChatMainBaseDlg::SwitchRightDlg()
+{
+    m_bRightPaneShown = !m_bRightPaneShown;
+    if (IsZoomed()) {
+        ReLayOut();
+        return;
+    }
+    const int nPane = GetRightPaneWidth();
+    CRect rc;
+    GetWindowRect(&rc);
+    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ReLayOut();
+}
+
+void CChatMainBaseDlg::ShowRightPane()
+{
+    if (!m_bRightPaneShown)
+        SwitchRightDlg();
+    else
+        ReLayOut();
+}
+
+void CChatMainBaseDlg::PlacePanes(CWnd& left, CWnd& right, int nHiddenGap)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    const int W = rc.Width(), H = rc.Height();
+    const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;
+    if (!m_bRightPaneShown) {
+        left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - nHiddenGap - m_nLeftDlgX), nLeftHeight);
+        right.MoveWindow(W - m_nRightMargin, FromEdge(m_nRightDlgY, H), 0, 0);
+        return;
+    }
+    const int nPane = GetRightPaneWidth();
+    const int y = FromEdge(m_nRightDlgY, H);
+    right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
+    right.ShowWindow(SW_SHOWNA);
+    left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
 }

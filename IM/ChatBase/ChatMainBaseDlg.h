@@ -43,7 +43,13 @@ public:
     virtual uint32_t GetChatTarget() { return 0; }
     // 1 private, 2 discussion group, 3 flock, 4 temporary.
     virtual int GetChatType() { return 0; }
-    virtual void SwitchRightDlg() {}
+    // The width the right pane takes while it shows.
+    virtual int GetRightPaneWidth() { return 0; }
+    // The right pane shown or hidden in turn; a window that is not
+    // maximised grows or shrinks by the pane's width.
+    virtual void SwitchRightDlg();
+    // The right pane shown, or laid out anew when it shows already.
+    void ShowRightPane();
     virtual bool IsInputEmpty() { return true; }
 
     // Esc, from the window or its left pane: typed text makes the window
@@ -67,6 +73,13 @@ public:
     int m_nTopLeftShadeXToRight = 0;
 
 protected:
+    // A negative skin value counts from the right or bottom edge.
+    static int FromEdge(int nValue, int nExtent) { return nValue < 0 ? nExtent + nValue : nValue; }
+    // The left pane below the caption and, while it shows, the right pane
+    // of GetRightPaneWidth beside it; a hidden right pane is kept out of
+    // sight at the right edge and the left pane ends nHiddenGap from it.
+    void PlacePanes(CWnd& left, CWnd& right, int nHiddenGap);
+
     // Enter never closes a chat window; Esc goes the way of OnCloseChat.
     void OnOK() override {}
     void OnCancel() override { OnCloseChat(); }

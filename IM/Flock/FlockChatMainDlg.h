@@ -57,7 +57,7 @@ public:
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwFlockID; }
     int GetChatType() override { return 3; }
-    void SwitchRightDlg() override;
+    int GetRightPaneWidth() override;
     bool IsInputEmpty() override;
 
     // IFlockChatWnd
