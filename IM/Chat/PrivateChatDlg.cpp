@@ -52,7 +52,6 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_MESSAGE(WM_USER + 101, OnShakeMove)
     ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
     ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
-    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
 END_MESSAGE_MAP()
 
 namespace {
@@ -743,14 +742,6 @@ void CPrivateChatMainDlg::ShowCannotSendGlimmer()
 void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName)
 {
     m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
-}
-
-// Alt+C and Alt+S in the records tab: the window's own close and send keys.
-LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
-{
-    if (lParam)
-        m_left.m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
-    return 0;
 }
 
 // -- commands ---------------------------------------------------------------------------

@@ -69,6 +69,7 @@ public:
     uint32_t GetChatTarget() override { return m_dwPeerID; }
     int GetChatType() override { return 1; }
     int GetRightPaneWidth() override;
+    CChatLeftBaseDlg* GetLeftPane() override { return &m_left; }
     bool IsInputEmpty() override;
 
     // CPrivateChatDlg2
@@ -151,7 +152,6 @@ protected:
     afx_msg LRESULT OnShakeMove(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 

@@ -2,11 +2,13 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatKeys.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
 #include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/ChatBase/CloseChatNotifyDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/TempFile/ImageSendFacade.h"
 
 #include <algorithm>
 
@@ -22,6 +24,7 @@ BEGIN_MESSAGE_MAP(CChatMainBaseDlg, CFreeUIDialog)
     ON_WM_SIZE()
     ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
     ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
+    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
 END_MESSAGE_MAP()
 
 namespace {
@@ -252,4 +255,12 @@ void CChatMainBaseDlg::PlacePanes(CWnd& left, CWnd& right, int nHiddenGap)
     right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
     right.ShowWindow(SW_SHOWNA);
     left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
+}
+
+LRESULT CChatMainBaseDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
+{
+    CChatLeftBaseDlg* pLeft = GetLeftPane();
+    if (lParam && pLeft)
+        pLeft->m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
 }

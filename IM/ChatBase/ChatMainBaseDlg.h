@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class CChatLeftBaseDlg;
+
 class CChatMainBaseDlg : public CFreeUIDialog {
     DECLARE_DYNAMIC(CChatMainBaseDlg)
 public:
@@ -43,6 +45,8 @@ public:
     virtual uint32_t GetChatTarget() { return 0; }
     // 1 private, 2 discussion group, 3 flock, 4 temporary.
     virtual int GetChatType() { return 0; }
+    // The left pane, whose record view shows the pictures received.
+    virtual CChatLeftBaseDlg* GetLeftPane() { return nullptr; }
     // The width the right pane takes while it shows.
     virtual int GetRightPaneWidth() { return 0; }
     // The right pane shown or hidden in turn; a window that is not
@@ -95,6 +99,9 @@ protected:
     // top-level window: Close(1) and SendMsg.
     afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
+    // A received picture that never came: its place in the record view
+    // (LPARAM, the picture's name) tells so.
+    afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

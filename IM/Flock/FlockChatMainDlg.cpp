@@ -35,7 +35,6 @@ BEGIN_MESSAGE_MAP(CFlockChatMainDlg, CChatMainBaseDlg)
     ON_WM_TIMER()
     ON_WM_GETMINMAXINFO()
     ON_MESSAGE(WM_CHAT_SHOW_PENDING, OnShowQueued)
-    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
     ON_MESSAGE(CFlockChatMainDlg::WM_MEMBER_MENU, OnMemberMenu)
 END_MESSAGE_MAP()
 
@@ -620,13 +619,6 @@ LRESULT CFlockChatMainDlg::OnShowQueued(WPARAM, LPARAM)
 {
     m_bShowAtOnce = false;
     SetTimer(TIMER_POP, kPopDelayMs, nullptr);
-    return 0;
-}
-
-LRESULT CFlockChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
-{
-    if (lParam)
-        m_left.m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/TempFile/ImageSendFacade.h"
 #include "MainWindowTestBase.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -488,6 +489,18 @@ TEST_F(FlockChat, TheRecordsViewWidensTheWindowBy160)
     chat.GetWindowRect(&after);
     EXPECT_EQ(before.Width(), after.Width());
     EXPECT_TRUE(chat.m_right.m_members.IsWindowVisible());
+}
+
+// A member's picture that never arrives: the window hands the failure to
+// its record view, which gives up every place of that picture.
+TEST_F(FlockChat, AReceivedPictureThatFailsIsGivenUp)
+{
+    CFlockChatMainDlg& chat = Open();
+    const std::wstring name = L"0123456789abcdef0123456789abcdef.img";
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"看【i" + name + L"?5】").c_str()));
+    ASSERT_EQ(1u, chat.m_left.m_richChat.WaitingImages().size());
+    chat.SendMessage(WM_IM_WAIT_IMAGE_FAIL, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    EXPECT_TRUE(chat.m_left.m_richChat.WaitingImages().empty());
 }
 
 // The records viewer posts its Alt+S and Alt+C to the top-level window,
