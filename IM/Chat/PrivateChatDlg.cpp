@@ -53,9 +53,6 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_MESSAGE(WM_USER + 101, OnShakeMove)
     ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
     ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
-    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
-    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
-    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -76,12 +73,6 @@ const DWORD kShakePauseMs = 35;
 int Pos(const wchar_t* pszKey)
 {
     return CCommonDlgManager::GetSkinPosValue(L"PrivateChatMainDlg", pszKey);
-}
-
-// A negative skin value counts from the right or bottom edge.
-int FromEdge(int nValue, int nExtent)
-{
-    return nValue < 0 ? nExtent + nValue : nValue;
 }
 
 CMainCharacter* Self()
@@ -258,40 +249,13 @@ void CPrivateChatMainDlg::ReLayOut()
     if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
         pLink->MoveWindow(Pos(L"UserNameX"), Pos(L"UserNameY"), std::max(0, W - Pos(L"UserNameX") - 100), Pos(L"UserNameH"));
     m_stcCaption.MoveWindow(Pos(L"TitleX"), 6, std::max(0, W - Pos(L"TitleX") - 100), 16);
-    const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;
-    if (m_bRightPaneShown) {
-        const int nPane = m_right.GetPaneWidth();
-        const int y = FromEdge(m_nRightDlgY, H);
-        m_right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
-        m_right.ShowWindow(SW_SHOWNA);
-        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
-    } else {
-        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nLeftDlgToRightX - m_nLeftDlgX), nLeftHeight);
-        m_right.MoveWindow(W - m_nRightMargin, FromEdge(m_nRightDlgY, H), 0, 0);
-    }
+    PlacePanes(m_left, m_right, m_nLeftDlgToRightX);
     Invalidate();
 }
 
-void CPrivateChatMainDlg::SwitchRightDlg()
+int CPrivateChatMainDlg::GetRightPaneWidth()
 {
-    m_bRightPaneShown = !m_bRightPaneShown;
-    if (IsZoomed()) {
-        ReLayOut();
-        return;
-    }
-    const int nPane = m_right.GetPaneWidth();
-    CRect rc;
-    GetWindowRect(&rc);
-    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ReLayOut();
-}
-
-void CPrivateChatMainDlg::ShowRightPane()
-{
-    if (!m_bRightPaneShown)
-        SwitchRightDlg();
-    else
-        ReLayOut();
+    return m_right.GetPaneWidth();
 }
 
 bool CPrivateChatMainDlg::IsInputEmpty()
@@ -779,26 +743,6 @@ void CPrivateChatMainDlg::ShowCannotSendGlimmer()
 void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName)
 {
     m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
-}
-
-// Alt+C and Alt+S in the records tab: the window's own close and send keys.
-LRESULT CPrivateChatMainDlg::OnRecordCloseKey(WPARAM, LPARAM)
-{
-    Close(1);
-    return 0;
-}
-
-LRESULT CPrivateChatMainDlg::OnRecordSendKey(WPARAM, LPARAM)
-{
-    SendMsg();
-    return 0;
-}
-
-LRESULT CPrivateChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
-{
-    if (lParam)
-        m_left.m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
-    return 0;
 }
 
 // -- commands ---------------------------------------------------------------------------

@@ -68,7 +68,8 @@ public:
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }
     int GetChatType() override { return 1; }
-    void SwitchRightDlg() override;
+    int GetRightPaneWidth() override;
+    CChatLeftBaseDlg* GetLeftPane() override { return &m_left; }
     bool IsInputEmpty() override;
 
     // CPrivateChatDlg2
@@ -151,9 +152,6 @@ protected:
     afx_msg LRESULT OnShakeMove(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
@@ -173,7 +171,6 @@ private:
     void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
     void ShowGlimmerPreview(const stGlimmerText& info);
     void ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time);
-    void ShowRightPane();
     void ShowQueued(uint32_t dwKey);
     void JoinShakeWorker();
 

@@ -3,7 +3,6 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/ChatBase/AddQuickReplyDlg.h"
 #include "IM/ChatBase/ChatIds.h"
-#include "IM/ChatBase/HotKeyText.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/Face/ShowGlimmerDlg.h"
@@ -25,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 BEGIN_MESSAGE_MAP(CPrivateChatLeft, CChatLeftBaseDlg)
     ON_WM_SETFOCUS()
@@ -90,11 +90,7 @@ uint32_t Now()
     return pClock ? pClock->GetMilliseconds() : 0;
 }
 
-struct stToolTip {
-    UINT nID;
-    const wchar_t* pszText;
-};
-const stToolTip kToolTips[] = {
+const stChatToolTip kToolTips[] = {
     {ID_CHAT_FONT, L"设置字体"},          {ID_CHAT_FACE, L"发送表情"},       {ID_CHAT_MAGIC_FACE, L"魔法表情"},
     {ID_CHAT_SHAKE, L"发送窗口抖动"},     {ID_CHAT_SEND_PICTURE, L"发送图片"}, {ID_QUICK_REPLY_BUTTON, L"快捷回复"},
     {ID_CHAT_RECORDS, L"查看聊天记录"},
@@ -356,30 +352,10 @@ void CPrivateChatLeft::OnTimer(UINT_PTR nIDEvent)
         m_pChat->m_right.ToggleChatRecordTab();
 }
 
-bool CPrivateChatLeft::OnToolTip(NMHDR* pHeader)
-{
-    NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHeader);
-    const UINT nID = static_cast<UINT>(pHeader->idFrom);
-    if (nID == ID_CHAT_CAPTURE) {
-        const CMainCharacter* pSelf = Self();
-        m_tipText = L"屏幕截图 " + GetHotKeyText(pSelf ? pSelf->m_sysSet.hotKeySet.dwCaptureKey : 0);
-        wcsncpy(pInfo->szText, m_tipText.c_str(), 79);
-        pInfo->szText[79] = 0;
-        return true;
-    }
-    for (const stToolTip& tip : kToolTips) {
-        if (tip.nID == nID) {
-            pInfo->lpszText = const_cast<wchar_t*>(tip.pszText);
-            return true;
-        }
-    }
-    return false;
-}
-
 BOOL CPrivateChatLeft::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pHeader = reinterpret_cast<NMHDR*>(lParam);
-    if (pHeader && pHeader->code == TTN_NEEDTEXTW && OnToolTip(pHeader))
+    if (pHeader && pHeader->code == TTN_NEEDTEXTW && FillToolTip(pHeader, ID_CHAT_CAPTURE, kToolTips, std::size(kToolTips)))
         return TRUE;
     if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_CHAT_MID_TOOLBAR) {
         const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);

@@ -68,11 +68,9 @@ private:
     // The refusals shake and emoticons share; true when one was shown.
     bool RefusedForPeer(const wchar_t* pszOffline, const wchar_t* pszStranger, const wchar_t* pszAbsent);
     void ShowQuickReplyMenu();
-    bool OnToolTip(NMHDR* pHeader);
 
     uint32_t m_dwLastTyping = 0;
     bool m_bTypedOnce = false;
     uint32_t m_dwLastShake = 0;
     bool m_bShookOnce = false;
-    std::wstring m_tipText;
 };

@@ -25,6 +25,12 @@ class CShowFaceDlg;
 class CSkinMenu;
 struct stFaceHotKey;
 
+// The tip of one middle tool bar button.
+struct stChatToolTip {
+    UINT nID;
+    const wchar_t* pszText;
+};
+
 // Sent to the pane itself on every change of the input box.
 const UINT WM_CHAT_INPUT_CHANGED = WM_USER + 1351;
 
@@ -134,6 +140,10 @@ protected:
     void OnOK() override {}
     void OnCancel() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // A tool bar tip asked for (TTN_NEEDTEXTW): the capture button nCapture
+    // shows its hot key after "屏幕截图 ", another button its text of
+    // pTips; false for a button without one.
+    bool FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatToolTip* pTips, size_t nTips);
 
     afx_msg void OnFontBar();
     afx_msg void OnFace();
@@ -169,4 +179,6 @@ private:
     // The same scheme call on every control that takes it.
     template <class F>
     void PassScheme(F apply);
+    // The capture tip's text, kept while the tip shows it.
+    std::wstring m_tipText;
 };

@@ -13,6 +13,8 @@
 #include "IMBaseLib/MainCharSettingsFile.h"
 #include "IMLib/Logon/MainCharacter.h"
 
+#include <cwchar>
+
 namespace {
 const UINT kCheckIcon = 514;
 const int kFacePickerShift = 85;
@@ -189,4 +191,24 @@ void CChatLeftBaseDlg::PlaceFacePicker()
 void CChatLeftBaseDlg::OnFace()
 {
     GetShowFaceDlg()->ShowWindow(SW_SHOW);
+}
+
+bool CChatLeftBaseDlg::FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatToolTip* pTips, size_t nTips)
+{
+    NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHeader);
+    const UINT nID = static_cast<UINT>(pHeader->idFrom);
+    if (nID == nCapture) {
+        const CMainCharacter* pSelf = Self();
+        m_tipText = L"屏幕截图 " + GetHotKeyText(pSelf ? pSelf->m_sysSet.hotKeySet.dwCaptureKey : 0);
+        wcsncpy(pInfo->szText, m_tipText.c_str(), 79);
+        pInfo->szText[79] = 0;
+        return true;
+    }
+    for (size_t i = 0; i < nTips; ++i) {
+        if (pTips[i].nID == nID) {
+            pInfo->lpszText = const_cast<wchar_t*>(pTips[i].pszText);
+            return true;
+        }
+    }
+    return false;
 }

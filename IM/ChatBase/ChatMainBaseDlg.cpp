@@ -2,10 +2,15 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatKeys.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
+#include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/ChatBase/CloseChatNotifyDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/TempFile/ImageSendFacade.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CChatMainBaseDlg, CFreeUIDialog)
 
@@ -17,6 +22,9 @@ BEGIN_MESSAGE_MAP(CChatMainBaseDlg, CFreeUIDialog)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_GETMINMAXINFO()
     ON_WM_SIZE()
+    ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
+    ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
+    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
 END_MESSAGE_MAP()
 
 namespace {
@@ -195,4 +203,64 @@ void CChatMainBaseDlg::OnSize(UINT nType, int cx, int cy)
         return;
     CFreeUIDialog::OnSize(nType, cx, cy);
     ReLayOut();
+}
+
+LRESULT CChatMainBaseDlg::OnRecordCloseKey(WPARAM, LPARAM)
+{
+    Close(1);
+    return 0;
+}
+
+LRESULT CChatMainBaseDlg::OnRecordSendKey(WPARAM, LPARAM)
+{
+    SendMsg();
+    return 0;
+}
+
+void CChatMainBaseDlg::SwitchRightDlg()
+{
+    m_bRightPaneShown = !m_bRightPaneShown;
+    if (IsZoomed()) {
+        ReLayOut();
+        return;
+    }
+    const int nPane = GetRightPaneWidth();
+    CRect rc;
+    GetWindowRect(&rc);
+    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ReLayOut();
+}
+
+void CChatMainBaseDlg::ShowRightPane()
+{
+    if (!m_bRightPaneShown)
+        SwitchRightDlg();
+    else
+        ReLayOut();
+}
+
+void CChatMainBaseDlg::PlacePanes(CWnd& left, CWnd& right, int nHiddenGap)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    const int W = rc.Width(), H = rc.Height();
+    const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;
+    if (!m_bRightPaneShown) {
+        left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - nHiddenGap - m_nLeftDlgX), nLeftHeight);
+        right.MoveWindow(W - m_nRightMargin, FromEdge(m_nRightDlgY, H), 0, 0);
+        return;
+    }
+    const int nPane = GetRightPaneWidth();
+    const int y = FromEdge(m_nRightDlgY, H);
+    right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
+    right.ShowWindow(SW_SHOWNA);
+    left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
+}
+
+LRESULT CChatMainBaseDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
+{
+    CChatLeftBaseDlg* pLeft = GetLeftPane();
+    if (lParam && pLeft)
+        pLeft->m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window every chat window is built on: the skinned frame with
 // its minimise, maximise and close buttons and caption label, the skin
-// positions of the chat windows, the minimum size, Alt+S and Alt+C, and
+// positions of the chat windows, the minimum size, Alt+S and Alt+C (also
+// as the records viewer posts them), and
 // Esc, which asks before it throws typed text away. A derived window owns
 // its left pane (on CChatLeftBaseDlg) and its right pane as members,
 // creates them in its own start-up after the base's, and supplies the
@@ -9,6 +10,8 @@
 #include "FreeUI/FreeUIDialog.h"
 
 #include <cstdint>
+
+class CChatLeftBaseDlg;
 
 class CChatMainBaseDlg : public CFreeUIDialog {
     DECLARE_DYNAMIC(CChatMainBaseDlg)
@@ -42,7 +45,15 @@ public:
     virtual uint32_t GetChatTarget() { return 0; }
     // 1 private, 2 discussion group, 3 flock, 4 temporary.
     virtual int GetChatType() { return 0; }
-    virtual void SwitchRightDlg() {}
+    // The left pane, whose record view shows the pictures received.
+    virtual CChatLeftBaseDlg* GetLeftPane() { return nullptr; }
+    // The width the right pane takes while it shows.
+    virtual int GetRightPaneWidth() { return 0; }
+    // The right pane shown or hidden in turn; a window that is not
+    // maximised grows or shrinks by the pane's width.
+    virtual void SwitchRightDlg();
+    // The right pane shown, or laid out anew when it shows already.
+    void ShowRightPane();
     virtual bool IsInputEmpty() { return true; }
 
     // Esc, from the window or its left pane: typed text makes the window
@@ -66,6 +77,13 @@ public:
     int m_nTopLeftShadeXToRight = 0;
 
 protected:
+    // A negative skin value counts from the right or bottom edge.
+    static int FromEdge(int nValue, int nExtent) { return nValue < 0 ? nExtent + nValue : nValue; }
+    // The left pane below the caption and, while it shows, the right pane
+    // of GetRightPaneWidth beside it; a hidden right pane is kept out of
+    // sight at the right edge and the left pane ends nHiddenGap from it.
+    void PlacePanes(CWnd& left, CWnd& right, int nHiddenGap);
+
     // Enter never closes a chat window; Esc goes the way of OnCloseChat.
     void OnOK() override {}
     void OnCancel() override { OnCloseChat(); }
@@ -77,6 +95,13 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Alt+C and Alt+S pressed in the records viewer, posted to the
+    // top-level window: Close(1) and SendMsg.
+    afx_msg LRESULT OnRecordCloseKey(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordSendKey(WPARAM wParam, LPARAM lParam);
+    // A received picture that never came: its place in the record view
+    // (LPARAM, the picture's name) tells so.
+    afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,7 +2,6 @@
 
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
-#include "IM/ChatBase/HotKeyText.h"
 #include "IM/Face/ShowGlimmerDlg.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Skin/AppResources.h"
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 const int kIconNotice = 2055;
@@ -29,11 +29,7 @@ const UINT kRecords = 32790;
 const int kModeNotify = 1;
 const int kModeNoNotice = 2;
 
-struct stToolTip {
-    UINT nID;
-    const wchar_t* pszText;
-};
-const stToolTip kToolTips[] = {
+const stChatToolTip kToolTips[] = {
     {ID_CHAT_FONT, L"设置字体"},         {ID_CHAT_FACE, L"发送表情"},  {kMagicFace, L"魔法表情"},
     {kSendPicture, L"发送图片"},         {ID_FLOCK_RECV_MODE, L"接收但不提示信息"},
     {kRecords, L"查看聊天记录"},
@@ -225,30 +221,10 @@ void CFlockChatLeftDlg::OnTimer(UINT_PTR nIDEvent)
 }
 
 // -- tool tips and the capture arrow ---------------------------------------------------------
-bool CFlockChatLeftDlg::OnToolTip(NMHDR* pHeader)
-{
-    NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHeader);
-    const UINT nID = static_cast<UINT>(pHeader->idFrom);
-    if (nID == kCapture) {
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        m_tipText = L"屏幕截图 " + GetHotKeyText(pSelf ? pSelf->m_sysSet.hotKeySet.dwCaptureKey : 0);
-        wcsncpy(pInfo->szText, m_tipText.c_str(), 79);
-        pInfo->szText[79] = 0;
-        return true;
-    }
-    for (const stToolTip& tip : kToolTips) {
-        if (tip.nID == nID) {
-            pInfo->lpszText = const_cast<wchar_t*>(tip.pszText);
-            return true;
-        }
-    }
-    return false;
-}
-
 BOOL CFlockChatLeftDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pHeader = reinterpret_cast<NMHDR*>(lParam);
-    if (pHeader && pHeader->code == TTN_NEEDTEXTW && OnToolTip(pHeader))
+    if (pHeader && pHeader->code == TTN_NEEDTEXTW && FillToolTip(pHeader, kCapture, kToolTips, std::size(kToolTips)))
         return TRUE;
     if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_CHAT_MID_TOOLBAR) {
         const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);

@@ -67,9 +67,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool OnToolTip(NMHDR* pHeader);
     uint32_t FlockID() const;
 
     CBrush m_textLineBrush;
-    std::wstring m_tipText;
 };

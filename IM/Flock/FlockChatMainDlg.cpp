@@ -35,7 +35,6 @@ BEGIN_MESSAGE_MAP(CFlockChatMainDlg, CChatMainBaseDlg)
     ON_WM_TIMER()
     ON_WM_GETMINMAXINFO()
     ON_MESSAGE(WM_CHAT_SHOW_PENDING, OnShowQueued)
-    ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
     ON_MESSAGE(CFlockChatMainDlg::WM_MEMBER_MENU, OnMemberMenu)
 END_MESSAGE_MAP()
 
@@ -61,11 +60,6 @@ const int kTitleFontPx = 12;
 int Pos(const wchar_t* pszKey)
 {
     return CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", pszKey);
-}
-
-int FromEdge(int nValue, int nExtent)
-{
-    return nValue < 0 ? nExtent + nValue : nValue;
 }
 
 CMainCharacter* Self()
@@ -628,13 +622,6 @@ LRESULT CFlockChatMainDlg::OnShowQueued(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CFlockChatMainDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
-{
-    if (lParam)
-        m_left.m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
-    return 0;
-}
-
 LRESULT CFlockChatMainDlg::OnMemberMenu(WPARAM wParam, LPARAM lParam)
 {
     if (static_cast<uint32_t>(wParam) != m_dwFlockID)
@@ -741,7 +728,7 @@ void CFlockChatMainDlg::ReLayOut()
         return;
     CRect rc;
     GetClientRect(&rc);
-    const int W = rc.Width(), H = rc.Height();
+    const int W = rc.Width();
     if (CWnd* pID = GetDlgItem(IDC_FLOCK_ID_LABEL))
         pID->MoveWindow(Pos(L"FlockIDX"), Pos(L"FlockIDY"), kIDLabelWidth, kIDLabelHeight);
     if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK)) {
@@ -750,32 +737,13 @@ void CFlockChatMainDlg::ReLayOut()
         pLink->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), std::min(rcLink.Width(), std::max(0, W - Pos(L"TitleX") - 100)),
                           Pos(L"TitleH"));
     }
-    const int nLeftHeight = H - m_nLeftDlgToBottomY - m_nLeftDlgY;
-    if (m_bRightPaneShown) {
-        const int nPane = m_right.GetPaneWidth();
-        const int y = FromEdge(m_nRightDlgY, H);
-        m_right.MoveWindow(W - m_nRightMargin - nPane, y, nPane, std::max(0, H - m_nBottomMargin - y));
-        m_right.ShowWindow(SW_SHOWNA);
-        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - nPane - m_nLeftDlgX), nLeftHeight);
-    } else {
-        m_left.MoveWindow(m_nLeftDlgX, m_nLeftDlgY, std::max(0, W - m_nRightMargin - m_nLeftDlgX), nLeftHeight);
-        m_right.MoveWindow(W - m_nRightMargin, FromEdge(m_nRightDlgY, H), 0, 0);
-    }
+    PlacePanes(m_left, m_right, m_nRightMargin);
     Invalidate();
 }
 
-void CFlockChatMainDlg::SwitchRightDlg()
+int CFlockChatMainDlg::GetRightPaneWidth()
 {
-    m_bRightPaneShown = !m_bRightPaneShown;
-    if (IsZoomed()) {
-        ReLayOut();
-        return;
-    }
-    const int nPane = m_right.GetPaneWidth();
-    CRect rc;
-    GetWindowRect(&rc);
-    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ReLayOut();
+    return m_right.GetPaneWidth();
 }
 
 bool CFlockChatMainDlg::IsInputEmpty()

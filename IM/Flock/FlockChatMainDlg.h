@@ -57,7 +57,8 @@ public:
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwFlockID; }
     int GetChatType() override { return 3; }
-    void SwitchRightDlg() override;
+    int GetRightPaneWidth() override;
+    CChatLeftBaseDlg* GetLeftPane() override { return &m_left; }
     bool IsInputEmpty() override;
 
     // IFlockChatWnd
@@ -117,7 +118,6 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg LRESULT OnShowQueued(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMemberMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

@@ -152,6 +152,9 @@ CWyFlockUserListCtrl::CWyFlockUserListCtrl() : m_showMenu(TrackSkinMenu)
     // The pane above the list is its header.
     m_bShowHeader = false;
     m_bCellTips = true;
+    // The columns are wider than the pane; the names fit, and a sideways
+    // bar would only cover the last row.
+    m_bHScrollAllowed = false;
 }
 
 CWyFlockUserListCtrl::~CWyFlockUserListCtrl()

@@ -5,7 +5,9 @@
 // the announcement, and the cache written when the chat manager closes
 // every window at quit.
 #include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Flock/FlockChatMainDlg.h"
+#include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
@@ -14,6 +16,7 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/TempFile/ImageSendFacade.h"
 #include "MainWindowTestBase.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -76,6 +79,8 @@ protected:
         ASSERT_TRUE(g_historyDB.Open(Narrow(m_dir.File(L"IM.db")).c_str()));
         if (!CCommonDlgManager::GetSingleton())
             CCommonDlgManager::NewInstance();
+        // The member list's pictures, as the application makes them.
+        m_pFlockHeads = Singleton<CFlockHeadImageManager>::NewInstance();
         m_pChats = Singleton<CChatManager>::NewInstance();
         m_pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
         CRelationManager& relations = *CRelationManager::GetSingleton();
@@ -91,6 +96,8 @@ protected:
         if (m_pChats)
             m_pChats->CloseAllChatDlg();
         Singleton<CChatManager>::RemoveInstance();
+        if (m_pFlockHeads)
+            Singleton<CFlockHeadImageManager>::RemoveInstance();
         g_historyDB.Close();
         if (m_pTime)
             Singleton<CIMTimeManager>::RemoveInstance();
@@ -188,6 +195,7 @@ protected:
 
     CChatManager* m_pChats = nullptr;
     CIMTimeManager* m_pTime = nullptr;
+    CFlockHeadImageManager* m_pFlockHeads = nullptr;
 };
 
 TEST_F(FlockChat, OpeningAsksForTheFlockDataAndTodaysPictureCount)
@@ -482,7 +490,43 @@ TEST_F(FlockChat, TheRecordsViewWidensTheWindowBy160)
     EXPECT_EQ(before.Width(), after.Width());
     EXPECT_TRUE(chat.m_right.m_members.IsWindowVisible());
 }
-TEST_F(FlockChat, TheWindowWithMessagesAndItsRecordsView)
+
+// A member's picture that never arrives: the window hands the failure to
+// its record view, which gives up every place of that picture.
+TEST_F(FlockChat, AReceivedPictureThatFailsIsGivenUp)
+{
+    CFlockChatMainDlg& chat = Open();
+    const std::wstring name = L"0123456789abcdef0123456789abcdef.img";
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"看【i" + name + L"?5】").c_str()));
+    ASSERT_EQ(1u, chat.m_left.m_richChat.WaitingImages().size());
+    chat.SendMessage(WM_IM_WAIT_IMAGE_FAIL, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    EXPECT_TRUE(chat.m_left.m_richChat.WaitingImages().empty());
+}
+
+// The records viewer posts its Alt+S and Alt+C to the top-level window,
+// as a user presses them in its page edit.
+TEST_F(FlockChat, AltSAndAltCInTheRecordsViewSendAndClose)
+{
+    CFlockChatMainDlg& chat = Open();
+    const auto altKey = [&](wchar_t key) {
+        CWebChatRecordDlg* pRecords = chat.m_right.GetRecords();
+        ASSERT_NE(nullptr, pRecords);
+        pRecords->m_edtPage.SetFocus();
+        ::PostMessageW(pRecords->m_edtPage.m_hWnd, WM_SYSKEYDOWN, key, 1 << 29);
+        PumpPending(AfxPreTranslateMessage);
+        PumpPending();
+    };
+    chat.m_right.ToggleChatRecordView();
+    ASSERT_TRUE(chat.m_right.IsRecordsShown());
+    g_now += 5000;
+    Type(chat, L"从记录页发送");
+    const std::vector<std::string> sent = Only(SentDuring([&] { altKey(L'S'); }), protocol::GROUPUSER_PARA_CHAT);
+    EXPECT_EQ(1u, sent.size());
+    EXPECT_TRUE(Input(chat).empty());
+    altKey(L'C');
+    EXPECT_EQ(nullptr, m_pChats->FindFlockChatDlg(kFlock));
+}
+TEST_F(FlockChat, TheWindowWithMembersMessagesAndItsRecordsView)
 {
     CFlockChatMainDlg& chat = Open();
     chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
@@ -495,6 +539,7 @@ TEST_F(FlockChat, TheWindowWithMessagesAndItsRecordsView)
         ASSERT_TRUE(PumpUntil([&] { return capture.Take(chat.m_hWnd); }, kPumpWaitMs, AfxPreTranslateMessage));
         EXPECT_TRUE(MatchesReference(capture.Shot(), pszName, {8, 60}));
     };
+    shot(L"FlockChatMembers");
     chat.m_right.ToggleChatRecordView();
     ASSERT_TRUE(chat.m_right.IsRecordsShown());
     ASSERT_TRUE(PumpUntil([&] { return !chat.m_right.GetRecords()->IsLoadPending(); }, kPumpWaitMs, AfxPreTranslateMessage));
