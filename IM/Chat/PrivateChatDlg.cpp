@@ -1,5 +1,6 @@
 #include "IM/Chat/PrivateChatDlg.h"
 
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PrivateChatIds.h"
@@ -24,7 +25,6 @@
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,27 +78,6 @@ int Pos(const wchar_t* pszKey)
 CMainCharacter* Self()
 {
     return CMainCharacter::GetSingleton();
-}
-
-uint32_t Now()
-{
-    CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
-
-stIMDateTime ServerNow()
-{
-    stIMDateTime now;
-    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
-        pTime->GetServerLocalTime(now);
-    return now;
-}
-
-std::wstring ClockText(const stIMDateTime& t)
-{
-    wchar_t szTime[32] = {};
-    swprintf(szTime, 32, L"(%02d:%02d:%02d)", t.hour, t.minute, t.second);
-    return szTime;
 }
 
 std::wstring Format(const wchar_t* pszFormat, const std::wstring& value)
@@ -378,7 +357,7 @@ bool CPrivateChatMainDlg::IsFriend() const
 
 std::wstring CPrivateChatMainDlg::TimeText() const
 {
-    return ClockText(ServerNow());
+    return ChatClockText(ChatServerNow());
 }
 
 void CPrivateChatMainDlg::AddSysMsg(const std::wstring& text, int nFace)
@@ -393,7 +372,7 @@ void CPrivateChatMainDlg::SendMsg()
         AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
         return;
     }
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
         return;
     std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
@@ -457,7 +436,7 @@ void CPrivateChatMainDlg::SendMsg()
     if (pRelations && pRelations->AddToLatest(1, m_dwPeerID)) {
         GetMainWindowManager().RefreshLatestTree();
     }
-    const stIMDateTime now = ServerNow();
+    const stIMDateTime now = ChatServerNow();
     ShowOwnMessage(chatText, now);
     // The connection is being made again in the background.
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
@@ -479,7 +458,7 @@ void CPrivateChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stI
 {
     CWYIMShowRichEdit& view = m_left.m_richChat;
     view.BeginInsertMsg();
-    ShowMessageHead(OwnName(), kOwnColour, ClockText(now));
+    ShowMessageHead(OwnName(), kOwnColour, ChatClockText(now));
     view.AddMsgUBB(chatText, nullptr, kBodyIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
@@ -653,7 +632,7 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
 // -- shakes ----------------------------------------------------------------------
 void CPrivateChatMainDlg::RecvWindowShake()
 {
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs)
         return;
     m_bShookOnce = true;

@@ -2,6 +2,7 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/ChatBase/AddQuickReplyDlg.h"
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
@@ -18,7 +19,6 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,12 +82,6 @@ std::wstring WithTime(const wchar_t* pszFormat)
 std::wstring ReplyText(const char* pszField)
 {
     return appAnsiToWide(std::string(pszField, strnlen(pszField, REPLY_TEXT_SIZE - 1)), CP_OEMCP);
-}
-
-uint32_t Now()
-{
-    CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
 }
 
 const stChatToolTip kToolTips[] = {
@@ -199,7 +193,7 @@ void CPrivateChatLeft::OnRichSendInput()
 {
     if (!WY_CHECK(m_pOwner, "m_pDlgParent"))
         return;
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bTypedOnce && dwNow - m_dwLastTyping <= kTypingGapMs)
         return;
     m_bTypedOnce = true;
@@ -236,7 +230,7 @@ void CPrivateChatLeft::OnShakeWindow()
     if (RefusedForPeer(L" 您目前处于离线状态，无法发送窗口抖动，请上线后再次尝试。", L" 对方不是您的好友，因此您不能发送窗口抖动。%ls",
                        L" 您的好友不在线或隐身，因此您不能发送窗口抖动。"))
         return;
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs) {
         m_richChat.AddSysMsg(L" 手累了吧，请休息一会儿。", kIconNotice);
         return;

@@ -1,5 +1,6 @@
 #include "IM/Chat/TempChatDlg.h"
 
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/Chat/TempChatIds.h"
@@ -20,7 +21,6 @@
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,12 +60,6 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"TempChatMainDlg", pszKey);
 }
 
-// A negative skin value counts from the right or bottom edge.
-int FromEdge(int nValue, int nExtent)
-{
-    return nValue < 0 ? nExtent + nValue : nValue;
-}
-
 CMainCharacter* Self()
 {
     return CMainCharacter::GetSingleton();
@@ -81,27 +75,6 @@ CIMUser* UserOf(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     return pRelations ? pRelations->GetUser(dwUserID) : nullptr;
-}
-
-uint32_t Now()
-{
-    CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
-
-stIMDateTime ServerNow()
-{
-    stIMDateTime now;
-    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
-        pTime->GetServerLocalTime(now);
-    return now;
-}
-
-std::wstring ClockText(const stIMDateTime& t)
-{
-    wchar_t szTime[32] = {};
-    swprintf(szTime, 32, L"(%02d:%02d:%02d)", t.hour, t.minute, t.second);
-    return szTime;
 }
 
 // The own name as the record view and the history show it: the first
@@ -449,7 +422,7 @@ void CTempChatDlg::SendMsg()
         AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
         return;
     }
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
         return;
     std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
@@ -479,7 +452,7 @@ void CTempChatDlg::SendMsg()
     memcpy(record.data() + sizeof(head), text.c_str(), text.size());
     if (!SendPictures(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()), pictures))
         return;
-    const stIMDateTime now = ServerNow();
+    const stIMDateTime now = ChatServerNow();
     ShowOwnMessage(chatText, now);
     const CMainCharacter* pSelf = Self();
     if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
@@ -495,7 +468,7 @@ void CTempChatDlg::SendMsg()
 bool CTempChatDlg::SendPictures(const stNullUserCmd* pCmd, int nLen, const std::vector<CWYIMSendRichEdit::stSendImageInfo>& pictures)
 {
     CImageSendFacade::EnsureTempFileManagers();
-    const std::wstring time = ClockText(ServerNow());
+    const std::wstring time = ChatClockText(ChatServerNow());
     wchar_t szText[160] = {};
     if (pictures.size() > kMaxPictures) {
         swprintf(szText, 160, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures), time.c_str());
@@ -534,7 +507,7 @@ void CTempChatDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTi
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();
     view.SetIndent(kHeadIndent);
-    const std::wstring head = appAnsiToWide(OwnAccount(), CP_OEMCP) + L"(" + std::to_wstring(dwOwnID) + L") " + ClockText(now);
+    const std::wstring head = appAnsiToWide(OwnAccount(), CP_OEMCP) + L"(" + std::to_wstring(dwOwnID) + L") " + ChatClockText(now);
     view.InsertMsgText(head, kOwnColour, false);
     view.InsertNewLine();
     view.AddMsgUBB(chatText, nullptr, kBodyIndent);

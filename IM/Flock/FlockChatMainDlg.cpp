@@ -1,5 +1,6 @@
 #include "IM/Flock/FlockChatMainDlg.h"
 
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Face/GlimmerText.h"
 #include "IM/Flock/FlockIds.h"
@@ -19,7 +20,6 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,32 +73,11 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-uint32_t Now()
-{
-    CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
-
-stIMDateTime ServerNow()
-{
-    stIMDateTime now;
-    if (CIMTimeManager* pTime = CIMTimeManager::GetSingleton())
-        pTime->GetServerLocalTime(now);
-    return now;
-}
-
-std::wstring ClockText(const stIMDateTime& t)
-{
-    wchar_t szTime[32] = {};
-    swprintf(szTime, 32, L"(%02d:%02d:%02d)", t.hour, t.minute, t.second);
-    return szTime;
-}
-
 // A notice string whose last argument is the server clock's time, as "%ls".
 std::wstring WithTime(const wchar_t* pszFormat)
 {
     wchar_t szText[256] = {};
-    swprintf(szText, 256, pszFormat, ClockText(ServerNow()).c_str());
+    swprintf(szText, 256, pszFormat, ChatClockText(ChatServerNow()).c_str());
     return szText;
 }
 
@@ -281,7 +260,7 @@ void CFlockChatMainDlg::AddNotice(const std::wstring& text, int nIcon)
 
 void CFlockChatMainDlg::AddMemberNotice(const wchar_t* pszFormat, uint32_t dwUserID)
 {
-    const stIMDateTime t = ServerNow();
+    const stIMDateTime t = ChatServerNow();
     wchar_t szText[256] = {};
     swprintf(szText, 256, pszFormat, dwUserID, t.hour, t.minute, t.second);
     AddNotice(szText, kIconNotice);
@@ -295,7 +274,7 @@ void CFlockChatMainDlg::AddManagedNotice(const wchar_t* pszFormat, uint32_t dwUs
     // Only a manager's act is told; anyone else's leaves an empty line.
     std::wstring text;
     if (pFlock->IsCreator(dwOperatorID) || pFlock->IsAdmin(dwOperatorID)) {
-        const stIMDateTime t = ServerNow();
+        const stIMDateTime t = ChatServerNow();
         wchar_t szText[256] = {};
         swprintf(szText, 256, pszFormat, dwUserID, dwOperatorID, t.hour, t.minute, t.second);
         text = szText;
@@ -359,7 +338,7 @@ void CFlockChatMainDlg::SetAnnouncement(const char* pszText)
 // -- the send road -------------------------------------------------------------
 bool CFlockChatMainDlg::PassesSendRate()
 {
-    const uint32_t dwNow = Now();
+    const uint32_t dwNow = ChatNow();
     if (m_bSendBlocked) {
         if (dwNow - m_dwBlockedAt < kSendBlockMs)
             return false;
@@ -428,7 +407,7 @@ void CFlockChatMainDlg::SendMsg()
     if (!pFlock)
         return;
     if (pFlock->m_flag == 0 && !pictures.empty()) {
-        const stIMDateTime t = ServerNow();
+        const stIMDateTime t = ChatServerNow();
         wchar_t szText[128] = {};
         swprintf(szText, 128, L" 该群不允许发送图片，发送失败。(%02u:%02u:%02u)", t.hour, t.minute, t.second);
         AddNotice(szText, kIconFailed);
@@ -444,7 +423,7 @@ void CFlockChatMainDlg::SendMsg()
     if (pictures.size() > kMaxPictures) {
         wchar_t szText[128] = {};
         swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures),
-                 ClockText(ServerNow()).c_str());
+                 ChatClockText(ChatServerNow()).c_str());
         AddNotice(szText, kIconFailed);
         return;
     }
@@ -468,7 +447,7 @@ void CFlockChatMainDlg::SendMsg()
     } else if (!SendWithPicture(pCmd, nLen, pictures.front().strPath, pictures.front().dwMinutes)) {
         return;
     }
-    const stIMDateTime now = ServerNow();
+    const stIMDateTime now = ChatServerNow();
     ShowOwnMessage(chatText);
     if (pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
         AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kIconNotice);
@@ -492,7 +471,7 @@ void CFlockChatMainDlg::ShowOwnMessage(const std::wstring& chatText)
     if (const int nIcon = RoleIcon(*pFlock, pSelf->m_id))
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();
-    ShowSenderLine(pSelf->m_id, ClockText(ServerNow()), false);
+    ShowSenderLine(pSelf->m_id, ChatClockText(ChatServerNow()), false);
     view.AddMsgUBB(chatText, nullptr, kHeadIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
@@ -676,7 +655,7 @@ void CFlockChatMainDlg::ShowGlimmerMsg()
         return;
     CWYIMShowRichEdit& view = m_left.m_richChat;
     view.BeginInsertMsg();
-    ShowSenderLine(pSelf->m_id, ClockText(ServerNow()), false);
+    ShowSenderLine(pSelf->m_id, ChatClockText(ChatServerNow()), false);
     ShowGlimmer(info);
     view.EndInsertMsg(1);
 }
@@ -699,7 +678,7 @@ void CFlockChatMainDlg::SetDayChangeTimer()
     if (m_bDayTimer || !m_hWnd)
         return;
     m_bDayTimer = true;
-    SetTimer(TIMER_DAY, MsUntilMidnight(ServerNow()), nullptr);
+    SetTimer(TIMER_DAY, MsUntilMidnight(ChatServerNow()), nullptr);
 }
 
 void CFlockChatMainDlg::OnTimer(UINT_PTR nIDEvent)
