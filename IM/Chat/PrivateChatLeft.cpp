@@ -9,7 +9,6 @@
 #include "IM/Face/ShowGlimmerDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
@@ -48,8 +47,6 @@ const int kSeparatorWidth = 15;
 const int kRecordsButton = 10;
 const int kQuickReplyButton = 8;
 const int kCaptureButton = 6;
-const COLORREF kInviteColour = RGB(80, 80, 80);
-const COLORREF kLinkColour = 0xFF0000;
 
 CMainCharacter* Self()
 {
@@ -89,11 +86,6 @@ const stChatToolTip kToolTips[] = {
     {ID_CHAT_SHAKE, L"发送窗口抖动"},     {ID_CHAT_SEND_PICTURE, L"发送图片"}, {ID_QUICK_REPLY_BUTTON, L"快捷回复"},
     {ID_CHAT_RECORDS, L"查看聊天记录"},
 };
-
-void OnChannelInviteAccept(const std::wstring& text, uint32_t)
-{
-    EnterVoiceChannel(std::wcstoull(text.c_str(), nullptr, 10), 0);
-}
 
 void OnChannelInviteIgnore(const std::wstring&, uint32_t dwUserID)
 {
@@ -373,27 +365,5 @@ void CPrivateChatLeft::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint
     CIMUser* pUser = pRelations ? pRelations->GetUser(dwInviterID) : nullptr;
     if (!pUser)
         return;
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    stIMDateTime now;
-    if (WY_CHECK(pTime, "pTimeMgr"))
-        pTime->GetServerLocalTime(now);
-    m_richChat.BeginSysMsg(kIconInvite);
-    m_richChat.BeginInsertMsg();
-    wchar_t szText[256] = {};
-    swprintf(szText, 256, L" 好友 %ls(%u) 邀请您到频道 %ls(%llu)", appAnsiToWide(pUser->GetShowAccount(), CP_OEMCP).c_str(),
-             dwInviterID, appAnsiToWide(channelName, CP_OEMCP).c_str(), static_cast<unsigned long long>(qwChannelID));
-    m_richChat.InsertMsgText(szText, kInviteColour, false);
-    swprintf(szText, 256, L" (%d-%d-%d %02d:%02d:%02d)。", now.year, now.month, now.day, now.hour, now.minute, now.second);
-    m_richChat.InsertMsgText(szText, kInviteColour, false);
-    CWYIMShowRichEdit::stLinkInfo link;
-    link.strText = std::to_wstring(qwChannelID);
-    link.dwParam = dwInviterID;
-    link.kind = CWYIMShowRichEdit::LINK_ACTION;
-    link.action = OnChannelInviteAccept;
-    m_richChat.InsertMsgText(L"接受", kLinkColour, false, true, &link);
-    m_richChat.InsertMsgText(L" ", kInviteColour, false);
-    link.action = OnChannelInviteIgnore;
-    m_richChat.InsertMsgText(L"不再提示", kLinkColour, false, true, &link);
-    m_richChat.InsertNewLine();
-    m_richChat.EndInsertMsg(1);
+    InsertChannelInvite(L"好友 " + appAnsiToWide(pUser->GetShowAccount(), CP_OEMCP), dwInviterID, qwChannelID, channelName, OnChannelInviteIgnore);
 }

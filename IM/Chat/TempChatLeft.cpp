@@ -6,7 +6,6 @@
 #include "IM/Chat/TempChatDlg.h"
 #include "IM/Chat/TempChatIds.h"
 #include "IM/Managers/ChatManager.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
@@ -30,8 +29,6 @@ namespace {
 const int kIconInvite = 2050;
 const int kSeparatorWidth = 15;
 const int kScrollEndRoom = 16;
-const COLORREF kInviteColour = RGB(80, 80, 80);
-const COLORREF kLinkColour = 0xFF0000;
 
 struct stToolTip {
     UINT nID;
@@ -43,11 +40,6 @@ const stToolTip kToolTips[] = {
     {ID_CHAT_RECORDS, L"查看聊天记录"},
     {ID_CHAT_SEND_PICTURE, L"发送图片"},
 };
-
-void OnChannelInviteAccept(const std::wstring& text, uint32_t)
-{
-    EnterVoiceChannel(std::wcstoull(text.c_str(), nullptr, 10), 0);
-}
 
 void OnChannelInviteIgnore(const std::wstring&, uint32_t dwUserID)
 {
@@ -187,27 +179,5 @@ void CTempChatLeftDlg::ShowInviteToEnterChannel(uint32_t dwInviterID, uint64_t q
     CIMUser* pUser = pRelations ? pRelations->GetUser(dwInviterID) : nullptr;
     if (!pUser)
         return;
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    stIMDateTime now;
-    if (WY_CHECK(pTime, "pTimeMgr"))
-        pTime->GetServerLocalTime(now);
-    m_richChat.BeginSysMsg(kIconInvite);
-    m_richChat.BeginInsertMsg();
-    wchar_t szText[256] = {};
-    swprintf(szText, 256, L" 群友 %ls(%u) 邀请您到频道 %ls(%llu)", pUser->GetShowAccountW().c_str(), dwInviterID,
-             appAnsiToWide(channelName, CP_OEMCP).c_str(), static_cast<unsigned long long>(qwChannelID));
-    m_richChat.InsertMsgText(szText, kInviteColour, false);
-    swprintf(szText, 256, L" (%d-%d-%d %02d:%02d:%02d)。", now.year, now.month, now.day, now.hour, now.minute, now.second);
-    m_richChat.InsertMsgText(szText, kInviteColour, false);
-    CWYIMShowRichEdit::stLinkInfo link;
-    link.strText = std::to_wstring(qwChannelID);
-    link.dwParam = dwInviterID;
-    link.kind = CWYIMShowRichEdit::LINK_ACTION;
-    link.action = OnChannelInviteAccept;
-    m_richChat.InsertMsgText(L"接受", kLinkColour, false, true, &link);
-    m_richChat.InsertMsgText(L" ", kInviteColour, false);
-    link.action = OnChannelInviteIgnore;
-    m_richChat.InsertMsgText(L"不再提示", kLinkColour, false, true, &link);
-    m_richChat.InsertNewLine();
-    m_richChat.EndInsertMsg(1);
+    InsertChannelInvite(L"群友 " + pUser->GetShowAccountW(), dwInviterID, qwChannelID, channelName, OnChannelInviteIgnore);
 }

@@ -89,6 +89,11 @@ public:
     void BeginCatchScreen();
     // The capture menu at a screen point.
     void ShowCatchScreenMenu(int x, int y);
+    // The channel invitation line in the record view: the inviter as
+    // pszWho names him, the channel, the server time, and the links "接受"
+    // (entering the channel) and "不再提示" (ignore, given the inviter's id).
+    void InsertChannelInvite(const std::wstring& who, uint32_t dwInviterID, uint64_t qwChannelID,
+                             const std::string& channelName, const CWYIMShowRichEdit::LinkAction& ignore);
     void OnSwitchRightDlg();
 
     // The two menus as they pop up, for the pane and for tests.

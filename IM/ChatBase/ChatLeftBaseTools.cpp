@@ -1,17 +1,20 @@
 // The left pane's tools: pictures, screen capture, the face picker and the
 // send-key and capture menus.
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatLeftBaseDlg.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/HotKeyText.h"
 #include "IM/Face/ShowFaceDlg.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellLog.h"
 #include "IM/Skin/AppResources.h"
 #include "FreeUI/SkinMenu.h"
 #include "IMBaseLib/MainCharSettingsFile.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/StringConv.h"
 
 #include <cwchar>
 
@@ -211,4 +214,32 @@ bool CChatLeftBaseDlg::FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatTo
         }
     }
     return false;
+}
+
+void CChatLeftBaseDlg::InsertChannelInvite(const std::wstring& who, uint32_t dwInviterID, uint64_t qwChannelID,
+                                           const std::string& channelName, const CWYIMShowRichEdit::LinkAction& ignore)
+{
+    const int kIconInvite = 2050;
+    const COLORREF kInviteColour = RGB(80, 80, 80);
+    const COLORREF kLinkColour = 0xFF0000;
+    const stIMDateTime now = ChatServerNow();
+    m_richChat.BeginSysMsg(kIconInvite);
+    m_richChat.BeginInsertMsg();
+    wchar_t szText[256] = {};
+    swprintf(szText, 256, L" %ls(%u) 邀请您到频道 %ls(%llu)", who.c_str(), dwInviterID,
+             appAnsiToWide(channelName, CP_OEMCP).c_str(), static_cast<unsigned long long>(qwChannelID));
+    m_richChat.InsertMsgText(szText, kInviteColour, false);
+    swprintf(szText, 256, L" (%d-%d-%d %02d:%02d:%02d)。", now.year, now.month, now.day, now.hour, now.minute, now.second);
+    m_richChat.InsertMsgText(szText, kInviteColour, false);
+    CWYIMShowRichEdit::stLinkInfo link;
+    link.strText = std::to_wstring(qwChannelID);
+    link.dwParam = dwInviterID;
+    link.kind = CWYIMShowRichEdit::LINK_ACTION;
+    link.action = [](const std::wstring& text, uint32_t) { EnterVoiceChannel(std::wcstoull(text.c_str(), nullptr, 10), 0); };
+    m_richChat.InsertMsgText(L"接受", kLinkColour, false, true, &link);
+    m_richChat.InsertMsgText(L" ", kInviteColour, false);
+    link.action = ignore;
+    m_richChat.InsertMsgText(L"不再提示", kLinkColour, false, true, &link);
+    m_richChat.InsertNewLine();
+    m_richChat.EndInsertMsg(1);
 }
