@@ -520,7 +520,7 @@ void CPrivateChatMainDlg::RecvChatMessage(const stChatMessage& msg)
     const stIMDateTime& t = msg.localTime;
     wchar_t szTime[64] = {};
     CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    if (pTime && !pTime->IsServerDateReached(t))
+    if (pTime && pTime->IsServerDateReached(t))
         swprintf(szTime, 64, L"(%d-%d-%d  %02i:%02i:%02i)", t.year, t.month, t.day, t.hour, t.minute, t.second);
     else
         swprintf(szTime, 64, L"(%02i:%02i:%02i)", t.hour, t.minute, t.second);

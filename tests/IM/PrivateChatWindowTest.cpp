@@ -324,6 +324,19 @@ TEST_F(PrivateChat, TheTypingNoticeComesAndGoesWithAMessage)
     EXPECT_TRUE(Shows(chat, L"hello there"));
 }
 
+// A message older than the logon carries its date; a newer one only its time.
+TEST_F(PrivateChat, OnlyMessagesFromBeforeTheLogonShowTheirDate)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.RecvChatMessage(Message(1, "old"));
+    stChatMessage fresh = Message(2, "new");
+    fresh.localTime.year = 2031;
+    chat.RecvChatMessage(fresh);
+    EXPECT_TRUE(Shows(chat, L"(2030-1-2  03:00:00)"));
+    EXPECT_TRUE(Shows(chat, L"(03:00:00)"));
+    EXPECT_FALSE(Shows(chat, L"(2031-"));
+}
+
 TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
 {
     CPrivateChatMainDlg& chat = Open(kFriend);
