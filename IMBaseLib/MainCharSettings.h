@@ -132,6 +132,8 @@ struct stVoiceChannelSysSet {
     uint32_t dwOptionBits;     // 8 key held, 0x80 mouse button held, else by level
 };
 static_assert(sizeof(stVoiceChannelSysSet) == 20, "VoiceChannelSysSet");
+// The bit of dwOptionBits that keeps the microphone boost on.
+const uint32_t kVoiceOptionMicBoost = 0x40;
 
 struct stVoiceChannelSysSetExtra {
     uint8_t byMouseButton;

@@ -403,6 +403,16 @@ bool CVoiceManager::SetStereoMixerMute(bool bMute)
     return true;
 }
 
+bool CVoiceManager::IsStereoMixerMute()
+{
+    return m_pEngine ? m_pEngine->IsStereoMixerMute() : m_devices.IsMixerStereoMixerMute();
+}
+
+bool CVoiceManager::SetDeviceMicMute(bool bMute)
+{
+    return m_pEngine ? m_pEngine->SetDeviceMicMute(bMute) : m_devices.SetMicrophoneMute(bMute);
+}
+
 void CVoiceManager::SetMicrophoneBoost(bool bOn)
 {
     if (m_pEngine)

@@ -114,6 +114,8 @@ public:
     double GetOutputVolumeStep();
     double GetCaptureVolumeStep();
     bool SetStereoMixerMute(bool bMute);
+    bool IsStereoMixerMute();
+    bool SetDeviceMicMute(bool bMute);
     void SetMicrophoneBoost(bool bOn);
     // An engine's report that the input clips: lowers a recording volume
     // above 600 steps by 0, 50, 100 or 150 steps as the kind grows.

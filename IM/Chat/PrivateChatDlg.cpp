@@ -14,6 +14,7 @@
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
     ON_COMMAND(ID_CHAT_VOICE, OnVoiceCommand)
     ON_COMMAND(ID_MENU_VOICE, OnVoiceCommand)
     ON_COMMAND(ID_MENU_FILE_SETTINGS, OnFileSettings)
+    ON_COMMAND(ID_MENU_VOICE_SETTINGS, OnVoiceSettings)
     ON_COMMAND(ID_CHAT_REPORT, OnReport)
     ON_COMMAND(ID_CHAT_NOTHING, OnNothing)
     ON_COMMAND(ID_CHAT_MASS_MESSAGE, OnNothing)
@@ -749,6 +751,15 @@ void CPrivateChatMainDlg::OnReport()
     }
     CVornaPoliceDlg report(this, 0, m_dwPeerID);
     report.DoModal();
+}
+
+// Not while a voice talk holds the devices.
+void CPrivateChatMainDlg::OnVoiceSettings()
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (pChats && pChats->m_inVoiceCall)
+        return;
+    OpenVoiceSettings(this);
 }
 
 void CPrivateChatMainDlg::ShowDropMenu(UINT nMenuID, UINT nButtonID)

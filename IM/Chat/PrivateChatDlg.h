@@ -145,6 +145,7 @@ protected:
     afx_msg void OnSendFileCommand() { OnMenuFileSend(); }
     afx_msg void OnVoiceCommand() { OnMenuVoiceConversation(); }
     afx_msg void OnFileSettings();
+    afx_msg void OnVoiceSettings();
     afx_msg void OnReport();
     afx_msg void OnNothing() {}
     afx_msg LRESULT OnDeferredPop(WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,7 @@
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -35,6 +36,7 @@ BEGIN_MESSAGE_MAP(CTempChatDlg, CChatMainBaseDlg)
     ON_BN_CLICKED(IDC_TEMP_NAME_LINK, OnNameLink)
     ON_BN_CLICKED(IDC_TEMP_HEAD, OnNameLink)
     ON_COMMAND(ID_CHAT_VOICE, OnVoice)
+    ON_COMMAND(ID_MENU_VOICE_SETTINGS, OnVoiceSettings)
     ON_COMMAND(ID_TEMP_ADD_FRIEND, OnAddFriend)
     ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
 END_MESSAGE_MAP()
@@ -608,6 +610,15 @@ void CTempChatDlg::OnNameLink()
 void CTempChatDlg::OnVoice()
 {
     SysMsgBox(L"对方不是您的好友，无法发起语音聊天。", this, 4, kCaption, 0);
+}
+
+// Not while a voice talk holds the devices.
+void CTempChatDlg::OnVoiceSettings()
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (pChats && pChats->m_inVoiceCall)
+        return;
+    OpenVoiceSettings(this);
 }
 
 void CTempChatDlg::ShowVoiceMenu()

@@ -95,6 +95,7 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnNameLink();
     afx_msg void OnVoice();
+    afx_msg void OnVoiceSettings();
     afx_msg void OnAddFriend() { OnClickedAddFriendBar(); }
     afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -20,6 +20,10 @@ public:
 
     // Sends the channel's exit request, stops the voice and clears the window.
     virtual void ExitVoiceChannel(bool bAsk) = 0;
+    // The channel's background music stops.
+    virtual void StopPlayMusic() {}
+    // The microphone button shows the mute and boost state anew.
+    virtual void UpdateMicButtonIcon() {}
     // The entering-channel wait box closes and the window takes input again.
     virtual void HideEnterWaitBox() {}
     // Timer 13: the entry request goes again in 3 s.

@@ -41,6 +41,7 @@ import privatechat  # noqa: E402
 import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
+import voice  # noqa: E402
 from raster import Canvas  # noqa: E402
 
 
@@ -267,6 +268,7 @@ def vorna():
     e += mainwin.vorna_entries(Entry)
     e += capture.vorna_entries(Entry)
     e += search.vorna_entries(Entry)
+    e += voice.vorna_entries(Entry)
     return e
 
 

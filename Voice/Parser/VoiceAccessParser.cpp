@@ -27,7 +27,6 @@ using namespace voice_parser;
 
 namespace {
 // Bit 6 of the personal voice settings' flags: the microphone boost.
-const uint32_t kMicBoostFlag = 0x40;
 const uint32_t kRankUnset = 0;
 
 void RaiseAccess(const CRecordReader& in, enVoiceAccessEvent nSubId, LPARAM lParam = 0)
@@ -99,7 +98,7 @@ void NoteEnteredChannel(const CMainVoiceChannel& model)
     if (!pMainChar)
         return;
     CVoiceManager* pVoice = CVoiceManager::GetSingleton();
-    if (pVoice && (pMainChar->m_sysSet.voiceChannelSet.dwOptionBits & kMicBoostFlag))
+    if (pVoice && (pMainChar->m_sysSet.voiceChannelSet.dwOptionBits & kVoiceOptionMicBoost))
         pVoice->SetMicrophoneBoost(true);
     const uint64_t qwChannelID = model.GetChannelID();
     if (pMainChar->m_curChannelID == qwChannelID)
