@@ -46,19 +46,57 @@ public:
     bool CheckServerEngineValue() override { return false; }
     void SetServerEngineValue(uint32_t) override {}
     void SetEngineLevel(int) override {}
-    int StartMicTestPhase1() override { return 0; }
-    int StartMicTestPhase2() override { return 0; }
-    int StopMicTest() override { return 0; }
-    int GetTestLevel() override { return 0; }
+    int StartMicTestPhase1() override
+    {
+        m_calls.push_back("StartMicTestPhase1");
+        return 0;
+    }
+    int StartMicTestPhase2() override
+    {
+        m_calls.push_back("StartMicTestPhase2");
+        return 0;
+    }
+    int StopMicTest() override
+    {
+        m_calls.push_back("StopMicTest");
+        return 0;
+    }
+    int GetTestLevel() override { return m_nTestLevel; }
     void SetRecordFile(const char*) override {}
     int StartRecord() override { return 0; }
     int StopRecord() override { return 0; }
     int SetEngineParam(int) override { return 0; }
     int SetEngineParams(int, int) override { return 0; }
-    int GetDeviceList(device*, int* pCount) override { return pCount ? (*pCount = 0, 0) : 2; }
-    int SetDevice(const device*, const device*) override { return 0; }
-    int GetCaptureDevice(device*) override { return 0; }
-    int GetOutputDevice(device*) override { return 0; }
+    int GetDeviceList(device* pList, int* pCount) override
+    {
+        if (!pCount)
+            return 2;
+        int nFilled = 0;
+        for (const device& entry : m_devices) {
+            if (nFilled == *pCount)
+                break;
+            pList[nFilled++] = entry;
+        }
+        *pCount = nFilled;
+        return 0;
+    }
+    int SetDevice(const device* pCapture, const device* pOutput) override
+    {
+        m_nCaptureDevice = pCapture ? pCapture->id : -1;
+        m_nOutputDevice = pOutput ? pOutput->id : -1;
+        ++m_nDeviceSets;
+        return 0;
+    }
+    int GetCaptureDevice(device* pOut) override
+    {
+        pOut->id = m_nCaptureDevice;
+        return 0;
+    }
+    int GetOutputDevice(device* pOut) override
+    {
+        pOut->id = m_nOutputDevice;
+        return 0;
+    }
     int GetOutputVolume() override { return m_nOutputVolume; }
     void SetOutputVolume(int nVolume) override { m_nOutputVolume = nVolume; }
     int GetCaptureVolume() override { return m_nCaptureVolume; }
@@ -95,6 +133,9 @@ public:
     uint8_t m_byVoiceMode = 0;
     bool m_bTalkMuted = false, m_bMicMuted = false, m_bMuted = false, m_bStereoMixMuted = false;
     int m_nOutputVolume = 0, m_nCaptureVolume = 0, m_nCaptureVolumeSets = 0;
+    int m_nTestLevel = 0;
+    std::vector<device> m_devices;
+    int32_t m_nCaptureDevice = 0, m_nOutputDevice = 0, m_nDeviceSets = 0;
     double m_dCaptureStep = 65.535, m_dOutputStep = 65.535;
     PFN_VoiceVolumeCallback m_pfnVolume = nullptr;
     std::string m_address;
