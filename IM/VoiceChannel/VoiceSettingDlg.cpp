@@ -6,6 +6,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "Voice/VoiceEngine.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/StringConv.h"
 
