@@ -187,6 +187,7 @@ void CVoiceSettingWnd::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
+    // A width of 0 keeps the size: the push buttons take their picture's.
     struct stPlace {
         UINT nID;
         int x, y, cx, cy;
@@ -197,14 +198,17 @@ void CVoiceSettingWnd::OnSize(UINT nType, int cx, int cy)
         {IDC_VSET_OUTPUT_DEVICES, 110, 98, 270, 200}, {IDC_VSET_BOOST, 110, 128, 120, 16},
         {IDC_VSET_VOLUME_GROUP, 20, 166, 60, 14},    {IDC_VSET_OUTPUT_VOLUME, 64, 188, 140, 26},
         {IDC_VSET_CAPTURE_VOLUME, 232, 188, 140, 26}, {IDC_VSET_TEST_GROUP, 20, 233, 60, 14},
-        {IDC_VSET_TEST_PROGRESS, 40, 262, 340, 14},  {IDC_VSET_TEST_START, 120, 296, 77, 22},
-        {IDC_VSET_TEST_STOP, 222, 296, 77, 22},      {IDC_VSET_DEVICE_HINT, 20, 334, 390, 14},
-        {IDC_VSET_TEST_HINT, 20, 358, 390, 14},      {IDOK, 240, 402, 77, 22},
-        {IDCANCEL, 325, 402, 77, 22},
+        {IDC_VSET_TEST_PROGRESS, 40, 262, 340, 14},  {IDC_VSET_TEST_START, 125, 296, 0, 0},
+        {IDC_VSET_TEST_STOP, 227, 296, 0, 0},      {IDC_VSET_DEVICE_HINT, 20, 334, 390, 14},
+        {IDC_VSET_TEST_HINT, 20, 358, 390, 14},      {IDOK, 250, 402, 0, 0},
+        {IDCANCEL, 330, 402, 0, 0},
     };
     for (const stPlace& place : kPlaces) {
-        if (CWnd* pItem = GetDlgItem(place.nID))
-            pItem->MoveWindow(place.x, place.y, place.cx, place.cy);
+        CWnd* pItem = GetDlgItem(place.nID);
+        if (!pItem)
+            continue;
+        const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | (place.cx ? 0 : SWP_NOSIZE);
+        pItem->SetWindowPos(nullptr, place.x, place.y, place.cx, place.cy, nFlags);
     }
 }
 
