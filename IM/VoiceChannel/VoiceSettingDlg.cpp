@@ -210,6 +210,8 @@ void CVoiceSettingWnd::OnSize(UINT nType, int cx, int cy)
         const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | (place.cx ? 0 : SWP_NOSIZE);
         pItem->SetWindowPos(nullptr, place.x, place.y, place.cx, place.cy, nFlags);
     }
+    for (CSkinSliderCtrl* pSlider : {&m_sldCapture, &m_sldOutput})
+        pSlider->m_crBack = PlainFrameColourUnder(*pSlider);
 }
 
 void CVoiceSettingWnd::OnDrawClient()
