@@ -14,6 +14,7 @@
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/UserTipsWindow.h"
 #include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -66,6 +67,9 @@ const COLORREF kPeerColour = RGB(0, 0, 255);
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
 const int kHeadSize = 27;
+// The card is 265 wide and stands two pixels into the window.
+const int kHeadTipsRoom = 265;
+const int kHeadTipsShift = 263;
 const int kGlimmerHeight = 180;
 // Moves of one shake round, from the window's place at the start.
 const POINT kShakeMoves[8] = {{-3, 3}, {-3, 0}, {-3, -6}, {0, -6}, {6, -6}, {6, -3}, {6, 3}, {0, 0}};
@@ -252,6 +256,10 @@ BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
         OnMoodEnter(pMsg->hwnd);
     else if (pMsg->message == WM_MOUSELEAVE && pMsg->hwnd == m_hMoodHover)
         OnMoodLeave();
+    if (pMsg->message == WM_MOUSEMOVE && !m_bHeadHover && pMsg->hwnd == m_headButton.m_hWnd)
+        OnHeadEnter();
+    else if (pMsg->message == WM_MOUSELEAVE && m_bHeadHover && pMsg->hwnd == m_headButton.m_hWnd)
+        OnHeadLeave();
     return CChatMainBaseDlg::PreTranslateMessage(pMsg);
 }
 
@@ -295,6 +303,52 @@ void CPrivateChatMainDlg::ShowMoodTip()
     m_moodTip.m_uFormat = CFreeControlTip::FORMAT_WRAPPED;
     m_moodTip.ShowTip();
     m_moodTip.ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+// The peer's card follows a second on his head; when a card shows already
+// it is taken down and his follows sooner.
+void CPrivateChatMainDlg::OnHeadEnter()
+{
+    m_bHeadHover = true;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_headButton.m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+    IUserTipsWindow& tips = GetUserTipsWindow();
+    UINT nDelay = kHeadTipsMs;
+    if (tips.IsTipsVisible(false)) {
+        tips.HideTips();
+        nDelay = kHeadTipsAgainMs;
+    }
+    SetTimer(TIMER_HEAD_TIPS, nDelay, nullptr);
+}
+
+void CPrivateChatMainDlg::OnHeadLeave()
+{
+    m_bHeadHover = false;
+    if (!GetUserTipsWindow().IsTipsVisible(true))
+        SetTimer(TIMER_HIDE_HEAD_TIPS, kHeadTipsMs, nullptr);
+}
+
+bool CPrivateChatMainDlg::IsPointInRightPane(POINT ptScreen) const
+{
+    CRect rc;
+    m_headButton.GetWindowRect(&rc);
+    return rc.PtInRect(ptScreen) != FALSE;
+}
+
+// At the head's top, left of the window when there is room, else at its
+// right edge.
+void CPrivateChatMainDlg::ShowHeadTips()
+{
+    POINT ptCursor;
+    ::GetCursorPos(&ptCursor);
+    IUserTipsWindow& tips = GetUserTipsWindow();
+    if (!IsPointInRightPane(ptCursor) || !tips.MayShowTips() || tips.IsTipsVisible(false))
+        return;
+    CRect rcWindow, rcHead;
+    GetWindowRect(&rcWindow);
+    m_headButton.GetWindowRect(&rcHead);
+    const POINT pt = {rcWindow.left >= kHeadTipsRoom ? rcWindow.left - kHeadTipsShift : rcWindow.right, rcHead.top};
+    tips.ShowFlockMemberTips(this, m_dwPeerID, 0, pt, [this](POINT p) { return IsPointInRightPane(p); }, {});
 }
 
 std::wstring CPrivateChatMainDlg::ToolTipText(UINT nID) const
@@ -615,6 +669,15 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
         if (!GetPendingMsgs().empty())
             PopMsg();
         m_bReady = true;
+        break;
+    case TIMER_HEAD_TIPS:
+        KillTimer(TIMER_HEAD_TIPS);
+        ShowHeadTips();
+        break;
+    case TIMER_HIDE_HEAD_TIPS:
+        KillTimer(TIMER_HIDE_HEAD_TIPS);
+        if (GetUserTipsWindow().IsTipsVisible(false))
+            GetUserTipsWindow().HideTips();
         break;
     case TIMER_MOOD_TIP:
         KillTimer(TIMER_MOOD_TIP);

@@ -30,8 +30,10 @@ class CPrivateChatMainDlg : public CChatMainBaseDlg, public CPrivateChatDlg2, pu
     DECLARE_DYNAMIC(CPrivateChatMainDlg)
 public:
     enum { IDD = 147 };
-    enum { TIMER_POP = 1, TIMER_SHAKE = 2, TIMER_MOOD_TIP = 5, TIMER_TYPING = 1001 };
+    enum { TIMER_POP = 1, TIMER_SHAKE = 2, TIMER_HEAD_TIPS = 3, TIMER_HIDE_HEAD_TIPS = 4, TIMER_MOOD_TIP = 5, TIMER_TYPING = 1001 };
     static constexpr UINT kMoodTipMs = 500;
+    static constexpr UINT kHeadTipsMs = 1000;
+    static constexpr UINT kHeadTipsAgainMs = 200;
     static constexpr int kMoodTipWidth = 235;
     static constexpr uint32_t kSendGapMs = 500;
     static constexpr uint32_t kShakeGapMs = 6000;
@@ -131,6 +133,7 @@ public:
     // The peer's mood in full, over the mood edit or label the pointer is on.
     CFreeControlTip m_moodTip;
     HWND m_hMoodHover = nullptr;
+    bool m_bHeadHover = false;
     CImageList m_topImages;
 
 protected:
@@ -163,6 +166,11 @@ private:
     void OnMoodEnter(HWND hWnd);
     void OnMoodLeave();
     void ShowMoodTip();
+    void OnHeadEnter();
+    void OnHeadLeave();
+    void ShowHeadTips();
+    // The peer's card stays while the pointer (screen) is on his head.
+    bool IsPointInRightPane(POINT ptScreen) const;
     void ShowDropMenu(UINT nMenuID, UINT nButtonID);
     bool IsOffline() const;
     bool IsFriend() const;

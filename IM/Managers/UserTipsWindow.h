@@ -17,7 +17,8 @@ public:
     // Whether the card exists and is visible; bCursorInside also asks that
     // the cursor lies on it.
     virtual bool IsTipsVisible(bool bCursorInside) = 0;
-    // Fills the card for a member of the flock and shows it without
+    // Fills the card for a member of the flock (flock 0: a contact of the
+    // user's lists) and shows it without
     // activation, its top-left corner at the screen point. isOverOpener
     // keeps it while the pointer is over the opener; onHidden tells the
     // opener it hid itself. False when the member is not known.

@@ -10,7 +10,9 @@
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
+#include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/UserTipsWindow.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
@@ -335,6 +337,38 @@ TEST_F(PrivateChat, OnlyMessagesFromBeforeTheLogonShowTheirDate)
     EXPECT_TRUE(Shows(chat, L"(2030-1-2  03:00:00)"));
     EXPECT_TRUE(Shows(chat, L"(03:00:00)"));
     EXPECT_FALSE(Shows(chat, L"(2031-"));
+}
+
+// The peer's card a second after the pointer came on his head, beside the
+// window; it goes a second after the pointer left.
+TEST_F(PrivateChat, ThePeersCardFollowsThePointerOnHisHead)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetWindowPos(nullptr, 400, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CRect rcHead, rcChat;
+    chat.m_headButton.GetWindowRect(&rcHead);
+    chat.GetWindowRect(&rcChat);
+    ::SetCursorPos(rcHead.CenterPoint().x, rcHead.CenterPoint().y);
+    MSG move = {chat.m_headButton.m_hWnd, WM_MOUSEMOVE, 0, 0};
+    chat.PreTranslateMessage(&move);
+    IUserTipsWindow& tips = GetUserTipsWindow();
+    EXPECT_FALSE(tips.IsTipsVisible(false));
+    chat.SendMessage(WM_TIMER, CPrivateChatMainDlg::TIMER_HEAD_TIPS, 0);
+    ASSERT_TRUE(tips.IsTipsVisible(false));
+    CUserInforTipsDlg* pCard = CSingleDialog<CUserInforTipsDlg>::s_tSingleDialog;
+    ASSERT_NE(nullptr, pCard);
+    EXPECT_EQ(kFriend, pCard->GetUserID());
+    CRect rcCard;
+    pCard->GetWindowRect(&rcCard);
+    EXPECT_EQ(CPoint(rcChat.left - 263, rcHead.top), rcCard.TopLeft());
+
+    ::SetCursorPos(5, 5);
+    MSG leave = {chat.m_headButton.m_hWnd, WM_MOUSELEAVE, 0, 0};
+    chat.PreTranslateMessage(&leave);
+    EXPECT_TRUE(tips.IsTipsVisible(false));
+    chat.SendMessage(WM_TIMER, CPrivateChatMainDlg::TIMER_HIDE_HEAD_TIPS, 0);
+    EXPECT_FALSE(tips.IsTipsVisible(false));
 }
 
 TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
