@@ -131,14 +131,14 @@ TEST_F(MemberTree, MembersSortByStaffThenPowerThenTextAndChannelsFollow)
     Build();
 
     const std::vector<std::wstring> expected = {L"s1",   L"s3",   L"s2",   L"zzz",  L"a",        L"zz",       L"602",
-                                                L"alpha", L"beta", L"nick", L"same", L"same",     L"other(2)", L"first(6)"};
-    EXPECT_EQ(expected, ChildTexts(m_tree.HallItem())) << "staff 1, 3, 2, then power, then text; channels by creation time";
+                                                L"alpha", L"beta", L"nick", L"same", L"same",     L"other(1)", L"first(5)"};
+    EXPECT_EQ(expected, ChildTexts(m_tree.HallItem())) << "staff 1, 3, 2, then power, then text; channels by creation time (two members moved to the hall)";
     const auto* pFirstSame = reinterpret_cast<const stMemberTreeItemData*>((*std::next(m_tree.HallItem()->m_listItems.begin(), 10))->m_dwData);
     EXPECT_EQ(650u, pFirstSame->dwID) << "equal texts go by id";
 
     model.FindSubChannel(kFirst)->wOrder = 1;
     m_tree.SortAllItems();
-    EXPECT_EQ(L"first(6)", ChildTexts(m_tree.HallItem())[12]) << "an order comes before none";
+    EXPECT_EQ(L"first(5)", ChildTexts(m_tree.HallItem())[12]) << "an order comes before none";
 }
 
 TEST_F(MemberTree, ChannelItemsShowCountsImagesAndTheReceptionColour)

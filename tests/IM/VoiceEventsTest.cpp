@@ -10,6 +10,7 @@
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
+#include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
@@ -105,6 +106,7 @@ protected:
         return m_parser.Parse(nSubId, reinterpret_cast<WPARAM>(&m_event), lParam);
     }
 
+    CTreeResources m_resources;
     CChannelFixture m_fixture;
     CNoHost m_host;
     CRecordingNetIO m_net;
@@ -251,8 +253,9 @@ TEST_F(VoiceEvents, DeletingAnotherChannelTellsTheResult)
         const std::vector<std::string> removed = {"remove from 2", "remove from 3", "remove from 4"};
         EXPECT_EQ(c.bRemoved ? removed : std::vector<std::string>{}, m_windows.m_log) << int(c.byResult);
         EXPECT_EQ(c.box ? std::vector<std::wstring>{c.box} : std::vector<std::wstring>{}, m_windows.m_boxes) << int(c.byResult);
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(c.nIcon, m_windows.m_icons.back());
+        }
     }
     EXPECT_EQ(kChannelID, m_fixture.Model().GetChannelID()) << "my channel stays";
 }
@@ -297,8 +300,8 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     EXPECT_TRUE(Raise(VOICEEVT_SUB_CHANNEL_CREATED, notice, reinterpret_cast<LPARAM>(model.FindSubChannel(60))));
     EXPECT_NE(nullptr, m_tree.FindChannelItem(60));
     EXPECT_TRUE(m_windows.m_log.empty()) << "two levels below the hall I am in: no line";
-    SubChannel near("near", 2, 0x17, 0x45, 0, 61, 0);
-    model.AddSubChannel(near, false);
+    SubChannel nearby("near", 2, 0x17, 0x45, 0, 61, 0);
+    model.AddSubChannel(nearby, false);
     EXPECT_TRUE(Raise(VOICEEVT_SUB_CHANNEL_CREATED, notice, reinterpret_cast<LPARAM>(model.FindSubChannel(61))));
     EXPECT_EQ(std::vector<std::string>{"created by 1"}, m_windows.m_log);
 
