@@ -1055,8 +1055,17 @@ bool CreateMemberTree(CChannelMemberTree& tree, CWnd* pParent, const CRect& rc)
 {
     if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
         pHeads->InitVoiceMemberIcons();
-        tree.m_pImageList = pHeads->GetVoiceMemberIconList();
-        tree.SetImageList(pHeads->GetVoiceMemberIconList());
+        CImageList* pIcons = pHeads->GetVoiceMemberIconList();
+        tree.m_pImageList = pIcons;
+        tree.m_channelImages.Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 0, 5);
+        // Hall, with children (closed and open), password, empty.
+        for (int nIcon : {0, 1, 1, 2, 1}) {
+            if (HICON hIcon = pIcons->ExtractIcon(nIcon)) {
+                tree.m_channelImages.Add(hIcon);
+                ::DestroyIcon(hIcon);
+            }
+        }
+        tree.SetImageList(&tree.m_channelImages);
     }
     tree.m_metrics.nImageWidth = tree.m_metrics.nImageHeight = kIconSize;
     tree.m_metrics.nRootButtonWidth = tree.m_metrics.nRootButtonHeight = kIconSize;

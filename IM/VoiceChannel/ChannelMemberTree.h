@@ -184,6 +184,9 @@ private:
     void HideChannelFullText(bool bForced);
     void RestartTimer(UINT_PTR nID, UINT nMs);
 
+    friend bool CreateMemberTree(CChannelMemberTree& tree, CWnd* pParent, const CRect& rc);
+    // The channel items' images, made from the member icons' first three.
+    CImageList m_channelImages;
     IChannelMemberTreeHost* m_pHost;
     IWYNetworkIO* m_pNet;
     std::map<uint32_t, stMemberTreeItemData> m_members;
@@ -207,6 +210,7 @@ private:
 };
 
 // Makes the tree's window (control 1539) in the rectangle of the parent,
-// with the head-image manager's 18-pixel member icons for its members and
+// with the head-image manager's 18-pixel member icons for its members and,
+// from that list's hall, sub-channel and locked icons, the five images of
 // its channels, as the channel window's left side shows it.
 bool CreateMemberTree(CChannelMemberTree& tree, CWnd* pParent, const CRect& rc);

@@ -6,7 +6,11 @@
 #include "FreeUI/FakeInput.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IMLib/TestNetIO.h"
+#include "IMTestSupport.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "Support/MessagePump.h"
 #include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
@@ -298,6 +302,34 @@ TEST_F(MemberTree, MemberTipsShowAfterASecondOfHovering)
     EXPECT_EQ(12u, m_net.m_sent[1].size());
     EXPECT_EQ(kOwner, *reinterpret_cast<const uint32_t*>(&m_net.m_sent[1][6]));
     CChannelMemberInforTipsDlg::RemoveInstance();
+}
+
+// The tree as the channel window shows it: the fixture's hall with three
+// sub-channels and thirteen members, with the member icons of the head
+// images.
+TEST(MemberTreePicture, TheFixtureChannelWithItsIcons)
+{
+    LoadAppResources();
+    CFakeInput input;
+    CChannelFixture fixture;
+    fixture.Model().m_hall.SetPower(kMe, 0);
+    fixture.Member(kService)->bySpeaking = 1;
+    fixture.Model().FindSubChannel(kOther)->byPassword = 1;
+    CHeadImageManager* pHeads = Singleton<CHeadImageManager>::NewInstance();
+    CTestHost host(240, 330);
+    CRecordingHost treeHost;
+    CRecordingNetIO net;
+    CChannelMemberTree tree(&treeHost, &net);
+    ASSERT_TRUE(CreateMemberTree(tree, &host, CRect(0, 0, 240, 330)));
+    tree.m_wReceptionChannel = kSecond;
+    tree.InitMemberListTree(false);
+    tree.Invalidate();
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(host.m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelMemberTree", {8, 40}));
+    tree.DestroyWindow();
+    Singleton<CHeadImageManager>::RemoveInstance();
+    (void)pHeads;
 }
 
 } // namespace
