@@ -22,20 +22,6 @@ const uint32_t kArrivals = 1000;
 const int kPasses = 5;
 const double kBudgetMs = 100;
 
-class CNoHost : public IChannelMemberTreeHost {
-public:
-    bool IsChannelWindowOpen() override { return false; }
-    std::vector<uint32_t> RecentSpeakers() override { return {}; }
-    void RemoveRecentSpeaker(uint32_t) override {}
-    void ClearRecentSpeakers() override {}
-    void CloseDiceWindows(bool) override {}
-    void ApplyChannelMode(uint8_t) override {}
-    void ShowTextTips(uint16_t, uint8_t) override {}
-    void ShowSubChannelCreated(uint32_t, const std::wstring&) override {}
-    void ShowNotice(const std::wstring&) override {}
-    bool IsCompactView() override { return false; }
-};
-
 class CNoNet : public IWYNetworkIO {
 public:
     void NetSendCommand(const stNullUserCmd*, int) override {}
@@ -76,7 +62,7 @@ int main()
 {
     g_wyImageDll.Load(L"wyImage.dll");
     CMainCharacter::NewInstance()->m_id = 1;
-    CNoHost host;
+    IChannelMemberTreeHost host;
     CNoNet net;
     int nResult = 0;
     for (int nPass = 1; nPass <= kPasses; ++nPass) {

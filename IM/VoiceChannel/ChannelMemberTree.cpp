@@ -97,16 +97,7 @@ int CompareChannels(const SubChannel* pA, const SubChannel* pB)
 // The default host: the channel window, with the parts it has.
 class CChannelWindowTreeHost : public IChannelMemberTreeHost {
 public:
-    bool IsChannelWindowOpen() override
-    {
-        const CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        return pDlg && pDlg->GetSafeHwnd();
-    }
-    std::vector<uint32_t> RecentSpeakers() override { return {}; }
-    void RemoveRecentSpeaker(uint32_t) override {}
-    void ClearRecentSpeakers() override {}
-    void CloseDiceWindows(bool) override {}
-    void ApplyChannelMode(uint8_t) override {}
+    bool IsChannelWindowOpen() override { return Window() != nullptr; }
     void ShowTextTips(uint16_t wInterval, uint8_t byPermission) override
     {
         if (CVoiceChannelChatMainDlg* pDlg = Window()) {
@@ -123,7 +114,6 @@ public:
     {
         SysMsgBox(text, nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
     }
-    bool IsCompactView() override { return false; }
 
 private:
     static CVoiceChannelChatMainDlg* Window()

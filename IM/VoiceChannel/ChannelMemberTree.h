@@ -21,30 +21,28 @@
 class IWYNetworkIO;
 struct stNullUserCmd;
 
-// What the tree needs of the window around it; the channel window's
-// parts that do not exist yet answer as absent.
+// What the tree needs of the window around it. The defaults answer as a
+// window without those parts.
 class IChannelMemberTreeHost {
 public:
-    virtual bool IsChannelWindowOpen() = 0;
+    virtual ~IChannelMemberTreeHost() = default;
+    virtual bool IsChannelWindowOpen() { return false; }
     // The recent speakers, most recent first.
-    virtual std::vector<uint32_t> RecentSpeakers() = 0;
-    virtual void RemoveRecentSpeaker(uint32_t dwUserID) = 0;
-    virtual void ClearRecentSpeakers() = 0;
+    virtual std::vector<uint32_t> RecentSpeakers() { return {}; }
+    virtual void RemoveRecentSpeaker(uint32_t) {}
+    virtual void ClearRecentSpeakers() {}
     // The dice activity window goes (with the manager window too when
     // bManager) and the deletable system box ends with 8.
-    virtual void CloseDiceWindows(bool bManager) = 0;
+    virtual void CloseDiceWindows(bool) {}
     // The left pane shows the speaking mode of the channel I arrived in.
-    virtual void ApplyChannelMode(uint8_t byMicMode) = 0;
+    virtual void ApplyChannelMode(uint8_t) {}
     // The text interval and permission lines of the channel that has me.
-    virtual void ShowTextTips(uint16_t wInterval, uint8_t byPermission) = 0;
+    virtual void ShowTextTips(uint16_t, uint8_t) {}
     // The event line of a sub-channel I created.
-    virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name) = 0;
+    virtual void ShowSubChannelCreated(uint32_t, const std::wstring&) {}
     // The program's box with "Vorna提示" and the notice icon.
-    virtual void ShowNotice(const std::wstring& text) = 0;
-    virtual bool IsCompactView() = 0;
-
-protected:
-    ~IChannelMemberTreeHost() = default;
+    virtual void ShowNotice(const std::wstring&) {}
+    virtual bool IsCompactView() { return false; }
 };
 
 // The record every item points to, kept in one of the tree's two maps.

@@ -27,18 +27,12 @@ using namespace channel_fixture;
 class CRecordingHost : public IChannelMemberTreeHost {
 public:
     bool IsChannelWindowOpen() override { return true; }
-    std::vector<uint32_t> RecentSpeakers() override { return {}; }
-    void RemoveRecentSpeaker(uint32_t) override {}
-    void ClearRecentSpeakers() override {}
-    void CloseDiceWindows(bool) override {}
-    void ApplyChannelMode(uint8_t) override {}
     void ShowTextTips(uint16_t wInterval, uint8_t) override { m_tips.push_back(wInterval); }
     void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name) override
     {
         m_created.push_back(std::to_wstring(dwCreator) + L":" + name);
     }
     void ShowNotice(const std::wstring& text) override { m_notices.push_back(text); }
-    bool IsCompactView() override { return false; }
 
     std::vector<uint16_t> m_tips;
     std::vector<std::wstring> m_created;

@@ -23,19 +23,6 @@
 namespace {
 using namespace channel_fixture;
 
-class CNoHost : public IChannelMemberTreeHost {
-public:
-    bool IsChannelWindowOpen() override { return true; }
-    std::vector<uint32_t> RecentSpeakers() override { return {}; }
-    void RemoveRecentSpeaker(uint32_t) override {}
-    void ClearRecentSpeakers() override {}
-    void CloseDiceWindows(bool) override {}
-    void ApplyChannelMode(uint8_t) override {}
-    void ShowTextTips(uint16_t, uint8_t) override {}
-    void ShowSubChannelCreated(uint32_t, const std::wstring&) override {}
-    void ShowNotice(const std::wstring&) override {}
-    bool IsCompactView() override { return false; }
-};
 
 class CRecordingWindows : public CVoiceEventWindows {
 public:
@@ -108,7 +95,7 @@ protected:
 
     CTreeResources m_resources;
     CChannelFixture m_fixture;
-    CNoHost m_host;
+    IChannelMemberTreeHost m_host;
     CRecordingNetIO m_net;
     CChannelMemberTree m_tree{&m_host, &m_net};
     CRecordingWindows m_windows;
