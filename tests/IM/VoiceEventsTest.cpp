@@ -23,7 +23,6 @@
 namespace {
 using namespace channel_fixture;
 
-
 class CRecordingWindows : public CVoiceEventWindows {
 public:
     bool IsChannelWindowUsable() override { return m_bWindow; }
