@@ -242,16 +242,17 @@ void CChannelMemberTree::InitMemberListTree(bool bRebuild)
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
-    m_hHall = InsertChannelItem(CTI_ROOT, pModel->m_hall, false, false);
-    if (!m_hHall)
+    wyCommonTreeCtrlItem* hHall = InsertChannelItem(CTI_ROOT, pModel->m_hall, false);
+    if (!hHall)
         return;
+    m_hHall = hHall;
     InsertRecordMembers(m_hHall, pModel->m_hall, bRebuild);
     for (const auto& first : pModel->m_hall.children) {
-        wyCommonTreeCtrlItem* hFirst = InsertChannelItem(m_hHall, first.second, false, true);
+        wyCommonTreeCtrlItem* hFirst = InsertChannelItem(m_hHall, first.second, false);
         if (!hFirst)
             continue;
         for (const auto& second : first.second.children) {
-            if (wyCommonTreeCtrlItem* hSecond = InsertChannelItem(hFirst, second.second, false, true)) {
+            if (wyCommonTreeCtrlItem* hSecond = InsertChannelItem(hFirst, second.second, false)) {
                 InsertRecordMembers(hSecond, second.second, bRebuild);
                 SortChildItems(hSecond);
             }
@@ -341,15 +342,13 @@ void CChannelMemberTree::ApplyDeferredUpdates()
 
 // -- items ----------------------------------------------------------------------
 
-wyCommonTreeCtrlItem* CChannelMemberTree::InsertChannelItem(wyCommonTreeCtrlItem* hParent, const SubChannel& record, bool bSort,
-                                                            bool bCheckDuplicate)
+wyCommonTreeCtrlItem* CChannelMemberTree::InsertChannelItem(wyCommonTreeCtrlItem* hParent, const SubChannel& record, bool bSort)
 {
     const CMainVoiceChannel* pModel = Model();
     if (!pModel || !hParent)
         return nullptr;
     if (m_channels.count(record.wID))
         return nullptr;
-    (void)bCheckDuplicate;
     const std::pair<int, int> images = ChannelImages(record, !record.members.empty() || !record.children.empty());
     wyCommonTreeCtrlItem* hItem = InsertRootItem(ChannelText(*pModel, record).c_str(), images.second, images.first, hParent);
     if (!hItem)
@@ -378,7 +377,7 @@ void CChannelMemberTree::AddSubChannelItem(const SubChannel& record)
 {
     wyCommonTreeCtrlItem* hParent = record.byLevel == 2 ? m_hHall : FindChannelItem(record.wParentID);
     if (hParent)
-        InsertChannelItem(hParent, record, true, true);
+        InsertChannelItem(hParent, record, true);
 }
 
 bool CChannelMemberTree::IsSubChannelItem(const wyCommonTreeCtrlItem* hItem) const
@@ -745,7 +744,7 @@ void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
             m_creating.qwChannelID = pModel->GetChannelID();
             pModel->AddSubChannel(m_creating, true);
             if (const SubChannel* pAdded = pModel->FindSubChannel(wID))
-                InsertChannelItem(m_hCreating, *pAdded, true, true);
+                InsertChannelItem(m_hCreating, *pAdded, true);
             const ChannelMember* pMe = pModel->GetMyMember();
             if (m_pHost->IsChannelWindowOpen() && pMe && m_creating.byLevel == pMe->byLevel + 1)
                 m_pHost->ShowSubChannelCreated(pMe->dwUserID, OemText(m_creating.szName, kChannelNameChars));

@@ -89,7 +89,8 @@ public:
     void ApplyDeferredUpdates();
 
     // -- items --------------------------------------------------------------
-    wyCommonTreeCtrlItem* InsertChannelItem(wyCommonTreeCtrlItem* hParent, const SubChannel& record, bool bSort, bool bCheckDuplicate);
+    // A sub-channel that has an item already gets none.
+    wyCommonTreeCtrlItem* InsertChannelItem(wyCommonTreeCtrlItem* hParent, const SubChannel& record, bool bSort);
     void AddSubChannelItem(const SubChannel& record);
     void AddUserToTree(wyCommonTreeCtrlItem* hChannel, const ChannelMember* pMember, bool bSort, bool bRemoveFirst, bool bSkipModeChange);
     void AddMemberItem(const ChannelMember& member);

@@ -37,10 +37,15 @@ bool CVoiceEventWindows::IsPanelUsable()
     return pPanel && pPanel->GetSafeHwnd();
 }
 
-CChannelMemberTree* CVoiceEventWindows::MemberTree()
+CChannelMemberTree* UsableMemberTree()
 {
     CVoiceChannelChatMainWnd* pWnd = Window();
     return pWnd ? &pWnd->MemberTree() : nullptr;
+}
+
+CChannelMemberTree* CVoiceEventWindows::MemberTree()
+{
+    return UsableMemberTree();
 }
 
 void CVoiceEventWindows::AddNewUser(const ChannelMember& member)

@@ -24,6 +24,10 @@ struct stChannelMemberList {
     std::vector<uint32_t> members;
 };
 
+// The member tree of the channel window while that window is usable; null
+// otherwise.
+CChannelMemberTree* UsableMemberTree();
+
 class CVoiceEventWindows {
 public:
     virtual ~CVoiceEventWindows() = default;
