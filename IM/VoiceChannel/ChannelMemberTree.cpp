@@ -594,41 +594,46 @@ void CChannelMemberTree::UpdateMemberItem(const ChannelMember& member, bool bSor
         ResortParent(hItem);
 }
 
-void CChannelMemberTree::UpdataMemberBaseInfor(uint32_t dwUserID)
+wyCommonTreeCtrlItem* CChannelMemberTree::ItemAndMember(uint32_t dwUserID, const ChannelMember*& pMember) const
 {
     const CMainVoiceChannel* pModel = Model();
     wyCommonTreeCtrlItem* hItem = FindMemberItem(dwUserID);
-    const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
-    if (!hItem || !pMember)
-        return;
-    hItem->m_strText = MemberText(*pMember).c_str();
-    ResortParent(hItem);
+    pMember = pModel && hItem ? pModel->FindMember(dwUserID) : nullptr;
+    return pMember ? hItem : nullptr;
+}
+
+// The speaking mark while he speaks; the role icon without its speaking form.
+void CChannelMemberTree::ShowQuietRole(wyCommonTreeCtrlItem* hItem, const ChannelMember& member)
+{
+    const CMainVoiceChannel* pModel = Model();
+    hItem->m_nImage = pModel->IsMemberSpeaking(&member) ? IMAGE_SPEAKING : -1;
+    hItem->m_nHeadImage = RoleIcon(*pModel, member, false);
+}
+
+void CChannelMemberTree::UpdataMemberBaseInfor(uint32_t dwUserID)
+{
+    const ChannelMember* pMember = nullptr;
+    if (wyCommonTreeCtrlItem* hItem = ItemAndMember(dwUserID, pMember)) {
+        hItem->m_strText = MemberText(*pMember).c_str();
+        ResortParent(hItem);
+    }
 }
 
 void CChannelMemberTree::ResetMicItemSpeakState(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
-    wyCommonTreeCtrlItem* hItem = FindMemberItem(dwUserID);
-    const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
-    if (!hItem || !pMember)
-        return;
-    hItem->m_nImage = pModel->IsMemberSpeaking(pMember) ? IMAGE_SPEAKING : -1;
-    hItem->m_nHeadImage = RoleIcon(*pModel, *pMember, false);
-    ResortParent(hItem);
+    const ChannelMember* pMember = nullptr;
+    if (wyCommonTreeCtrlItem* hItem = ItemAndMember(dwUserID, pMember)) {
+        ShowQuietRole(hItem, *pMember);
+        ResortParent(hItem);
+    }
 }
 
 void CChannelMemberTree::ResetMicAllItemsSpeakState()
 {
-    const CMainVoiceChannel* pModel = Model();
-    if (!pModel)
-        return;
     for (uint32_t dwUserID : m_pHost->RecentSpeakers()) {
-        wyCommonTreeCtrlItem* hItem = FindMemberItem(dwUserID);
-        const ChannelMember* pMember = pModel->FindMember(dwUserID);
-        if (!hItem || !pMember)
-            continue;
-        hItem->m_nHeadImage = RoleIcon(*pModel, *pMember, false);
-        hItem->m_nImage = pModel->IsMemberSpeaking(pMember) ? IMAGE_SPEAKING : -1;
+        const ChannelMember* pMember = nullptr;
+        if (wyCommonTreeCtrlItem* hItem = ItemAndMember(dwUserID, pMember))
+            ShowQuietRole(hItem, *pMember);
     }
     Refresh();
 }

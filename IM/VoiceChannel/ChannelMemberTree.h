@@ -166,6 +166,9 @@ protected:
 private:
     void Forget();
     wyCommonTreeCtrlItem* ChannelItemOf(const ChannelMember& member) const;
+    // The user's item when the model holds him too, with his record.
+    wyCommonTreeCtrlItem* ItemAndMember(uint32_t dwUserID, const ChannelMember*& pMember) const;
+    void ShowQuietRole(wyCommonTreeCtrlItem* hItem, const ChannelMember& member);
     void InsertRecordMembers(wyCommonTreeCtrlItem* hChannel, const SubChannel& record, bool bSkipModeChange);
     void SetChannelImages(wyCommonTreeCtrlItem* hItem, const SubChannel& record);
     // A sub-channel item that lost its last child shows as empty again.
