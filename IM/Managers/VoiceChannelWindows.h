@@ -7,6 +7,7 @@
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
+#include <string>
 
 struct VoiceChannelInfo;
 
@@ -40,6 +41,8 @@ public:
     // A manager changed a sub-channel's extra information (grab-mic and
     // dice rights); the model holds the new word, the argument the old one.
     virtual void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) {}
+    // The event line of a sub-channel that the member created.
+    virtual void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -55,8 +58,28 @@ public:
     virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
 };
 
-// The channel members' hover card.
-class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> {};
+// The channel members' hover card, as the member tree fills and places it.
+// Until its window exists it shows nothing; it counts as hidden.
+class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> {
+public:
+    virtual void SetMemberLevel(uint16_t) {}
+    virtual void SetExtraIconVisible(bool) {}
+    virtual void SetMemberInfo(uint32_t, uint8_t, uint8_t, const std::wstring&) {}
+    // Guild 0 shows none.
+    virtual void SetGuildInfo(uint64_t, const std::wstring&, uint32_t) {}
+    virtual void AdjustLayout() {}
+    virtual SIZE TipsSize() const { return {0, 0}; }
+    virtual bool IsShown() const { return false; }
+    // At the screen point, with its own 200 ms timer 100 running; bForeground
+    // also brings it to the foreground.
+    virtual void ShowAt(POINT, bool) {}
+    // Hiding stops its timer 100.
+    virtual void HideTips() {}
+    virtual bool ContainsCursor() const { return false; }
+};
+// The program's one hover card, made on first use; null when it cannot be
+// made.
+CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg();
 
 // Creates the channel window when it has none and shows it; false while
 // there is no such window.

@@ -1,7 +1,9 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/VoiceChannel/VoiceEventWindows.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -63,7 +65,13 @@ bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     case VOICEACCESSEVT_ENTER_READY:
         OnEnterChannelReady();
         break;
+    case VOICEACCESSEVT_MEMBERS_CLEARED:
+        if (CChannelMemberTree* pTree = UsableMemberTree())
+            pTree->ClearAll();
+        break;
     case VOICEACCESSEVT_RESTORED:
+        if (CChannelMemberTree* pTree = UsableMemberTree())
+            pTree->InitMemberListTree(true);
         if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
             pDlg->ShowChannelRestored();
         break;
@@ -92,6 +100,11 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
         pModel->m_byStealthEntry = GetShellState().bEnterInvisibly ? 1 : 0;
     if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
         pDlg->StartRankTimer();
+    if (CChannelMemberTree* pTree = UsableMemberTree()) {
+        pTree->ResetItems();
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+            pTree->m_wReceptionChannel = pModel->m_wReceptionSubChannel;
+    }
 }
 
 void CAppCommandParser_VoiceAccess::OnEnterChannelReady()

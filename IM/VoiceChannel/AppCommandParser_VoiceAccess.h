@@ -1,7 +1,7 @@
 #pragma once
 // Category 13 of the command bus, entering a channel: the answer to the
 // entry request goes to the voice panel, the channel's contents and the
-// end of the entry to the channel window, and a changed engine value to
+// end of the entry to the channel window and its member tree, and a changed engine value to
 // the notices. Every sub-id it handles answers false. UI thread only.
 #include "IMLib/AppCommand/AppCommandParser.h"
 

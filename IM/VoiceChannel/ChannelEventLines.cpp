@@ -423,3 +423,8 @@ void CChannelEventLines::OnMemberLinkWhisper(uint32_t dwUserID)
     }
     m_host.ShowNotice(L"对方已经离开了频道，不能进行频道私聊。");
 }
+
+void CChannelEventLines::ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name)
+{
+    WriteManagerLine(dwCreator, {{L"新建子频道【" + name + L"】。", kGrey, 0}});
+}

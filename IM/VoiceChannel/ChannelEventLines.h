@@ -78,6 +78,8 @@ public:
     // I moved the members of a sub-channel to mine.
     void ChannelDispatchTips(uint32_t dwManager, uint16_t wCount);
     void ShowRollDiceActivityTips(uint32_t dwManager, const std::wstring& managerNick);
+    // "新建子频道【name】。" after the creator.
+    void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name);
 
     // The click on a member-id link.
     void OnMemberLinkWhisper(uint32_t dwUserID);

@@ -154,6 +154,7 @@ void CVoiceChannelChatMainWnd::CreatePanes()
     m_splitter.m_nThickness = 2;
     m_splitter.m_crColor = kSplitterColour;
     m_splitter.Create(CRect(x, band.top, x + 2, band.bottom), this, IDC_CHANNEL_SPLITTER);
+    CreateMemberTree(m_tree, this, CRect(band.left, band.top, x, band.bottom));
 }
 
 CRect CVoiceChannelChatMainWnd::PaneBand() const
@@ -186,6 +187,8 @@ void CVoiceChannelChatMainWnd::LayoutPanes()
     m_splitter.m_nMax = std::max(m_splitter.m_nMin, static_cast<int>(band.right) - kRightMinWidth);
     m_splitter.MoveWindow(x, band.top, 2, band.Height());
     m_right.MoveWindow(x + 2, band.top, std::max(0, static_cast<int>(band.right) - x - 2), band.Height());
+    if (m_tree.GetSafeHwnd())
+        m_tree.MoveWindow(band.left, band.top, x - band.left, band.Height());
 }
 
 void CVoiceChannelChatMainWnd::OnSplitterMoved(NMHDR*, LRESULT* pResult)
@@ -284,6 +287,8 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
         SetRoomName();
+        m_tree.ClearAll();
+        m_tree.InitMemberListTree(false);
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
             TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
         SetFocus();
@@ -362,6 +367,7 @@ void CVoiceChannelChatMainWnd::ShowTextChatLimitTips(uint8_t byPermission, uint3
 
 void CVoiceChannelChatMainWnd::AddNewUser(const ChannelMember& member)
 {
+    m_tree.QueueNewMember(member);
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (pMe && member.dwUserID != pMe->dwUserID && member.wSubChannelID == pMe->wSubChannelID)
@@ -372,6 +378,12 @@ void CVoiceChannelChatMainWnd::UpdataChannelInfor(uint16_t wSubChannelID)
 {
     if (wSubChannelID == 0)
         SetRoomName();
+    m_tree.UpdataChannelInfor(wSubChannelID);
+}
+
+void CVoiceChannelChatMainWnd::ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name)
+{
+    m_lines.ShowSubChannelCreatedTips(dwCreator, name);
 }
 
 void CVoiceChannelChatMainWnd::ShowChannelRestored()

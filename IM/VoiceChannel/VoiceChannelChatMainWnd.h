@@ -11,6 +11,7 @@
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
 #include "IM/VoiceChannel/ChannelEventLines.h"
+#include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
@@ -61,7 +62,10 @@ public:
     void ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager) override;
     void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) override;
 
+    void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
+
     CChannelEventLines& EventLines() { return m_lines; }
+    CChannelMemberTree& MemberTree() { return m_tree; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
     bool IsKaraokeTicked() const;
 
@@ -110,6 +114,7 @@ private:
     // the box with the window.
     CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};
     CChannelEventLines m_lines{*this};
+    CChannelMemberTree m_tree;
     double m_fSplitRatio = kInitialSplitRatio;
     CRect m_rcRestored{0, 0, 760, 640};
     CRect m_rcCompact{0, 0, 250, 640};

@@ -48,7 +48,8 @@
 //   with the user's list (3/22).
 // - Voice channels are the channel lines of the world. 25/1 and 25/3 are
 //   answered with 25/4, then 25/5, 25/6, 25/8 (everyone present, me with
-//   my channel nickname, my main nickname), 25/13, 25/9 and 13/78 naming the
+//   my channel nickname, my main nickname, then the channel's residents,
+//   each in his room), 25/13, 25/9 and 13/78 naming the
 //   voice relay the server was given; everyone may chat in public there.
 //   An unknown channel or a full one gets 25/4 result 0. Only the owner
 //   and the managers may enter invisibly (25/3 with 1); anyone else asking

@@ -657,6 +657,9 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"subchannel 88009 3 0 Lost", false},     {"subchannel 88001 3 7 Orphan", false},
         {"subchannel 88001 1 0 Twice", false},    {"role 88001 10001 member", false},
         {"role 88001 10002 member", false},       {"role 88001 10003 owner", false},
+        {"resident 88001 1 30001 Bot", true},     {"resident 88001 0 30001 Hall", true},
+        {"resident 88001 9 30001 Nowhere", false}, {"resident 88001 1 10002 Taken", false},
+        {"resident 88009 0 30001 Lost", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;

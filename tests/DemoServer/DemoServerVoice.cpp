@@ -124,12 +124,20 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
 
     std::vector<uint32_t> present = OthersIn(channel.qwID, dwUser);
     present.insert(present.begin(), dwUser);
-    std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size());
+    std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size() + channel.residents.size());
     for (uint32_t dwMember : present) {
         stMemberEntry entry;
         entry.dwUserID = dwMember;
         entry.byPower = PowerOf(channel, dwMember);
         appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
+        Append(members, entry);
+    }
+    for (const stDemoResident& resident : channel.residents) {
+        stMemberEntry entry;
+        entry.dwUserID = resident.dwUser;
+        entry.wSubChannelID = resident.wSubChannelID;
+        entry.byPower = PowerOf(channel, resident.dwUser);
+        appCopyText(entry.szNickName, resident.nickName.c_str(), sizeof(entry.szNickName));
         Append(members, entry);
     }
     Deliver(dwUser, members, dwUser);

@@ -252,7 +252,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
-    if (kind == "channel" || kind == "subchannel" || kind == "role")
+    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -286,6 +286,21 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         sub.wID = static_cast<uint16_t>(dwID);
         sub.wParentID = static_cast<uint16_t>(dwParent);
         pChannel->subChannels.push_back(sub);
+        return true;
+    }
+    if (kind == "resident") {
+        stDemoResident resident;
+        uint32_t dwSub = 0;
+        const bool bRoomKnown = pChannel && fields.size() == 5 &&
+                                (fields[2] == "0" || (ReadNumber(fields[2], dwSub) && HoldsSub(*pChannel, dwSub)));
+        if (!bRoomKnown || !ReadNumber(fields[3], resident.dwUser) || Find(resident.dwUser) || !ReadName(fields[4], resident.nickName))
+            return error = "resident <known channel id> <0 or known sub-channel id> <id no user has> <nickname>", false;
+        for (const stDemoResident& had : pChannel->residents) {
+            if (had.dwUser == resident.dwUser)
+                return error = "the resident sits there already", false;
+        }
+        resident.wSubChannelID = static_cast<uint16_t>(dwSub);
+        pChannel->residents.push_back(resident);
         return true;
     }
     stDemoRole role;

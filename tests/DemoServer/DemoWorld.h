@@ -18,6 +18,9 @@
 //             (the parent 0 or a sub-channel named before)
 //     role    <channel id> <user id> manager|member
 //             (the owner's role comes with the channel; anyone else is a visitor)
+//     resident <channel id> <sub-channel id> <member id> <nickname>
+//             (a member without an account who always sits in that room,
+//             0 the hall; an id no user has)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -71,6 +74,12 @@ struct stDemoRole {
     uint8_t byPower = 0;  // the client's power codes: 1 owner, 2 manager, 6 member
 };
 
+struct stDemoResident {
+    uint32_t dwUser = 0;
+    uint16_t wSubChannelID = 0;
+    std::string nickName;
+};
+
 struct stDemoChannel {
     uint64_t qwID = 0;
     std::string name;
@@ -78,6 +87,7 @@ struct stDemoChannel {
     uint16_t wMemberLimit = 100;
     std::vector<stDemoSubChannel> subChannels;  // parents before their children
     std::vector<stDemoRole> roles;              // the owner first
+    std::vector<stDemoResident> residents;
 };
 
 class CDemoWorld {

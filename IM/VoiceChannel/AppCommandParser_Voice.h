@@ -1,0 +1,79 @@
+#pragma once
+// Category 0 of the command bus, the voice-channel events: the voice
+// parsers have changed the model; the handlers bring the channel window,
+// its member tree, the voice panel and the find window in line, through
+// CVoiceEventWindows. A null event word that a handler needs ends the
+// event before it (sub-ids 44, 45, 71, 73 and 82 answer false, the others
+// true); a sub-id without a handler answers true. Handlers answer false
+// when the model is missing. Records are read through their bounds; a
+// short one is dropped. No state. UI thread only.
+#include "IM/VoiceChannel/VoiceEventWindows.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <windows.h>
+
+class IWYNetworkIO;
+
+class CAppCommandParser_Voice : public CAppCommandParser {
+public:
+    // The highest sub-id the category knows.
+    static const unsigned kLastSubId = 171;
+
+    // pWindows and pNet: the windows and where requests go; null takes the
+    // client's windows and the main connection. The caller keeps them alive.
+    explicit CAppCommandParser_Voice(CVoiceEventWindows* pWindows = nullptr, IWYNetworkIO* pNet = nullptr);
+
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The guard before the handler: true when the event goes on to it;
+    // otherwise bResult is the answer.
+    static bool PassesGuard(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bResult);
+    bool Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lParam);
+    // The rows of the category that act without a detail handler.
+    bool DispatchInline(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void Send(const void* pCmd, int nLen);
+
+    // Channel lists and searches.
+    bool OnRecvChannelListBegin(WPARAM wParam);
+    bool OnRecvChannelListItems(WPARAM wParam, LPARAM lParam);
+    bool OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvGameChannelList(WPARAM wParam);
+    bool OnRecvChannelSearchItem(WPARAM wParam);
+    bool OnRecvChannelSearchList(WPARAM wParam);
+    // Members.
+    bool OnNotifyOtherAddToChannel(WPARAM wParam);
+    bool OnNotifyOthersLeaveBegin(WPARAM wParam);
+    bool OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyOtherAddToNewChannelEnd(WPARAM wParam);
+    // Sub-channels.
+    bool OnReturnCreateSubChannel(WPARAM wParam);
+    bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);
+    bool OnReturnAddSubVoiceChannel(WPARAM wParam);
+    bool OnNotifyAddChannel(WPARAM wParam, LPARAM lParam);
+    // Managers moving members.
+    bool OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lParam);
+    bool OnReturnDispatchUserEnd(WPARAM wParam);
+    bool OnReturnDispatchChannel(WPARAM wParam, LPARAM lParam);
+    // The main channel.
+    bool OnReturnDelMainChannel(WPARAM wParam);
+    bool OnRecvTransferRequest(WPARAM wParam);
+    bool OnRecvTransferNotice(WPARAM wParam);
+    bool OnReturnTransferChannel(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam);
+    bool OnReturnSaveChannelOrder(WPARAM wParam);
+    // Channel ids and the loss of the channel.
+    bool OnUpdateChannelID(WPARAM wParam);
+    bool OnRecvChannelIDChanged(WPARAM wParam);
+    bool OnRecvEnterChannelIDChanged(WPARAM wParam);
+    bool OnRecvNetworkExit(WPARAM wParam);
+    bool OnRecvVoiceServer(WPARAM wParam);
+
+    // My move into a sub-channel, shared by the dispatches.
+    void ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled, uint32_t dwHolder);
+    void RemoveFromChannelGroups(uint64_t qwChannelID);
+
+    CVoiceEventWindows m_defaultWindows;
+    CVoiceEventWindows* m_pWindows;
+    IWYNetworkIO* m_pNet;
+};

@@ -1,0 +1,147 @@
+#include "IM/VoiceChannel/VoiceEventWindows.h"
+
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/ShellServices/ShellState.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "Voice/VoiceManager.h"
+
+namespace {
+const uint8_t kEnteredSubChannel = 1;
+// The system message of a channel transfer.
+const uint16_t kTransferMessage = 200;
+
+CVoiceChannelChatMainWnd* Window()
+{
+    return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
+}
+} // namespace
+
+bool CVoiceEventWindows::IsChannelWindowUsable()
+{
+    return UsableChannelWindow() != nullptr;
+}
+
+bool CVoiceEventWindows::HasChannelWindow()
+{
+    return CVoiceChannelChatMainDlg::GetSingleton() != nullptr;
+}
+
+bool CVoiceEventWindows::IsPanelUsable()
+{
+    const CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    return pPanel && pPanel->GetSafeHwnd();
+}
+
+CChannelMemberTree* UsableMemberTree()
+{
+    CVoiceChannelChatMainWnd* pWnd = Window();
+    return pWnd ? &pWnd->MemberTree() : nullptr;
+}
+
+CChannelMemberTree* CVoiceEventWindows::MemberTree()
+{
+    return UsableMemberTree();
+}
+
+void CVoiceEventWindows::AddNewUser(const ChannelMember& member)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->AddNewUser(member);
+}
+
+void CVoiceEventWindows::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->EventLines().MemberEnterMyChannel(pMember, dwUserID);
+}
+
+void CVoiceEventWindows::MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->EventLines().MemberLeaveMyChannel(pMember, dwUserID);
+}
+
+void CVoiceEventWindows::BeDispatchTips(uint32_t dwActor, uint16_t wTarget)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->EventLines().BeDispatchTips(dwActor, wTarget);
+}
+
+void CVoiceEventWindows::ChannelDispatchTips(uint32_t dwActor, uint16_t wCount)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->EventLines().ChannelDispatchTips(dwActor, wCount);
+}
+
+void CVoiceEventWindows::ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name)
+{
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+        pDlg->ShowSubChannelCreatedTips(dwCreator, name);
+}
+
+void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
+{
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+        pDlg->ExitVoiceChannel(bSendRequest);
+}
+
+void CVoiceEventWindows::ReturnFromEntry()
+{
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
+        pDlg->HideEnterWaitBox();
+        pDlg->EnableWindow(TRUE);
+        pDlg->SetForegroundWindow();
+    }
+}
+
+int CVoiceEventWindows::EngineType()
+{
+    const CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    return pVoice ? pVoice->GetEngineType() : -1;
+}
+
+void CVoiceEventWindows::SwitchEngine(int nEngine)
+{
+    if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
+        pVoice->SwitchEngine(nEngine);
+}
+
+// The window's answer moves me in the member tree.
+void CVoiceEventWindows::EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult)
+{
+    CChannelMemberTree* pTree = MemberTree();
+    if (pTree && byResult == kEnteredSubChannel)
+        pTree->EnterChannelSucc(wTarget);
+}
+
+int CVoiceEventWindows::ShowBox(const std::wstring& text, int nIconKind)
+{
+    return SysMsgBox(text, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CVoiceEventWindows::AddTransferNotice(uint32_t dwUserID, const std::string& text, uint64_t qwChannelID)
+{
+    CSystemMessageManager::SystemMessage msg;
+    msg.type = kTransferMessage;
+    msg.sourceId = dwUserID;
+    msg.text = text;
+    msg.SetData(sizeof(qwChannelID), &qwChannelID);
+    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    AddAndDeliverSystemMessage(msg);
+}
+
+void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
+{
+    ::EnterVoiceChannel(qwChannelID, byFlags);
+}
+
+uint64_t CVoiceEventWindows::PendingChannelID()
+{
+    return GetShellState().qwWantedChannelID;
+}

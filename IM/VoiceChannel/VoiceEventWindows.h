@@ -1,0 +1,126 @@
+#pragma once
+// The windows the voice category of the command bus reaches, each call as
+// the handlers make it. A window is usable when it exists and has its
+// window; the handlers ask before they touch one. The defaults reach the
+// windows the client has (the channel window with its member tree and
+// event lines, the voice panel, the program's boxes and system messages);
+// the parts still to come (the panel's trees, the find window, the left
+// pane's lists, the settings dialogs) count as absent and do nothing.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CChannelMemberTree;
+struct ChannelMember;
+struct VoiceChannelInfo;
+
+// A game's group of channels for the game-channel tree.
+struct stChannelMemberList {
+    uint32_t dwGameID = 0;
+    uint32_t dwValue = 0;
+    char szName[33] = {};
+    std::vector<uint32_t> members;
+};
+
+// The member tree of the channel window while that window is usable; null
+// otherwise.
+CChannelMemberTree* UsableMemberTree();
+
+class CVoiceEventWindows {
+public:
+    virtual ~CVoiceEventWindows() = default;
+
+    // -- usable windows -----------------------------------------------------
+    virtual bool IsChannelWindowUsable();
+    // The channel window's pointer is set, with or without its window.
+    virtual bool HasChannelWindow();
+    virtual bool IsPanelUsable();
+    virtual bool IsVoiceTreeUsable() { return false; }
+    virtual bool IsGameTreeUsable() { return false; }
+    virtual bool IsFindWindowUsable() { return false; }
+    virtual bool IsFindResultPageUsable() { return false; }
+    // The channel window's member tree; null without a usable window.
+    virtual CChannelMemberTree* MemberTree();
+
+    // -- the channel window -------------------------------------------------
+    virtual void AddNewUser(const ChannelMember& member);
+    virtual void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID);
+    virtual void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID);
+    virtual void BeDispatchTips(uint32_t dwActor, uint16_t wTarget);
+    virtual void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount);
+    virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
+    virtual void SetTicketLinks(bool) {}
+    virtual void ResetPlayMusic() {}
+    virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
+    virtual void MainChannelBeDel(uint8_t) {}
+    virtual void ExitVoiceChannel(bool bSendRequest);
+    // The entering-wait box closes; the window is enabled and in front.
+    virtual void ReturnFromEntry();
+    virtual void InitSoundControls() {}
+    virtual void UpdateNetDelayIcon(bool) {}
+    virtual void StopVoiceRecord() {}
+    virtual void UpdateIntegration(bool) {}
+    virtual void UpdateLivelyOrder(bool) {}
+    virtual void OnKickByTimeFail() {}
+    virtual void OpenChannelBoard(uint16_t, uint8_t) {}
+    virtual void OnAddUserToBlackListReturn(uint32_t, uint8_t) {}
+    virtual void OpenMusicFile() {}
+    virtual void CannotPlayMusicTips() {}
+    virtual void OnLockIDAndMacFail() {}
+    // The voice manager's engine type; -1 without the manager.
+    virtual int EngineType();
+    virtual void SwitchEngine(int nEngine);
+
+    // -- the left pane's parts ----------------------------------------------
+    virtual void AddManager(const ChannelMember&) {}
+    virtual void DeleteManager(uint32_t) {}
+    virtual void ReloadManagerList() {}
+    virtual void DeleteLatestSpeaker(uint32_t) {}
+    virtual void UpdateSpeakerItem(const ChannelMember&) {}
+    virtual void DeleteWhisperUser(uint32_t) {}
+    virtual void CheckGrabMicState() {}
+    virtual void UpdateMicItemInfo(uint32_t) {}
+    virtual void StopMicTimer() {}
+    virtual void DispatchMemberFail(uint32_t, uint16_t, uint8_t) {}
+    virtual void DispatchChannelFail(uint16_t, uint16_t, uint8_t) {}
+
+    // -- the voice panel and its trees -----------------------------------------
+    virtual void CreateMainChannelReturn(const void*, size_t) {}
+    virtual void CollectChannelReturn(uint64_t, uint8_t) {}
+    virtual void RefreshChannelItem(const VoiceChannelInfo&) {}
+    virtual void RemoveChannelFromTree(uint64_t, int) {}
+    virtual void UpdateChannelID(uint64_t, uint64_t) {}
+    virtual void BlackListUserAddChannelReturn(const void*, size_t) {}
+    virtual void AddChannelItem(const VoiceChannelInfo&, int, bool) {}
+    virtual void DeleteGroupItems(int) {}
+    virtual void InsertChannelIfMissing(uint32_t, const VoiceChannelInfo&) {}
+    virtual void UpdateTaggedChannelItem(uint32_t, const VoiceChannelInfo&) {}
+    virtual void RefreshFromCache() {}
+    virtual void RemoveChannelFromGroup(int, uint64_t) {}
+    virtual bool AddGameItem(const stChannelMemberList&) { return false; }
+    virtual void AddGameChannelItem(uint64_t, uint32_t) {}
+    virtual void UpdateGameChannelItem(const VoiceChannelInfo&) {}
+
+    // -- the find window ---------------------------------------------------------
+    virtual void AddChannelResults(const VoiceChannelInfo&) {}
+    virtual void AddSearchResult(uint64_t) {}
+    virtual void AddClassifiedResults(const void*, size_t) {}
+
+    // -- dialogs -------------------------------------------------------------------
+    // Those that show the deleted channel close.
+    virtual void CloseDeletedChannelDialogs(uint64_t) {}
+    virtual void CloseSettingsDialogFor(uint64_t) {}
+    virtual void ShowTransferConfirm(uint64_t, const std::string&, const std::string&, uint32_t) {}
+    virtual void SaveOrderReturn(bool) {}
+    virtual void PassRecordToDialog(unsigned, const void*, size_t) {}
+
+    // -- the shell ------------------------------------------------------------------
+    // "Vorna提示" with an OK button; answers the box's result.
+    virtual int ShowBox(const std::wstring& text, int nIconKind);
+    virtual void AddTransferNotice(uint32_t dwUserID, const std::string& text, uint64_t qwChannelID);
+    virtual void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
+    // The id the panel enters now, as the last entry left it.
+    virtual uint64_t PendingChannelID();
+};

@@ -1,0 +1,318 @@
+// Category 0 of the command bus against recording windows and a member tree
+// without a window: the guards of null event words, sub-ids without a
+// handler, the game-channel list going on after a group the tree refused,
+// the tagged list asking for every entry with the panel closed, a deleted
+// channel of another, records whose counts do not fit, and the member and
+// sub-channel events reaching the tree.
+#include "IM/VoiceChannel/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/TestNetIO.h"
+#include "TreeTestSupport.h"
+#include "Voice/ChannelFixture.h"
+#include "Voice/VoiceChannelInfoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace channel_fixture;
+
+class CRecordingWindows : public CVoiceEventWindows {
+public:
+    bool IsChannelWindowUsable() override { return m_bWindow; }
+    bool HasChannelWindow() override { return m_bWindow; }
+    bool IsPanelUsable() override { return m_bPanel; }
+    bool IsVoiceTreeUsable() override { return m_bPanel; }
+    bool IsGameTreeUsable() override { return m_bPanel; }
+    CChannelMemberTree* MemberTree() override { return m_bWindow ? m_pTree : nullptr; }
+    void AddNewUser(const ChannelMember& member) override { m_pTree->QueueNewMember(member); }
+    void MemberLeaveMyChannel(const ChannelMember*, uint32_t dwUserID) override { Log("leave " + std::to_string(dwUserID)); }
+    void MemberEnterMyChannel(const ChannelMember*, uint32_t dwUserID) override { Log("enter " + std::to_string(dwUserID)); }
+    void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring&) override { Log("created by " + std::to_string(dwCreator)); }
+    int ShowBox(const std::wstring& text, int nIcon) override
+    {
+        m_boxes.push_back(text);
+        m_icons.push_back(nIcon);
+        return IDOK;
+    }
+    void RemoveChannelFromTree(uint64_t, int nGroup) override { Log("remove from " + std::to_string(nGroup)); }
+    void AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool) override
+    {
+        Log("add " + std::to_string(info.qwChannelID) + " to " + std::to_string(nGroup));
+    }
+    bool AddGameItem(const stChannelMemberList& group) override
+    {
+        Log("game " + std::to_string(group.dwGameID) + " " + group.szName);
+        return group.dwGameID != m_dwRefusedGame;
+    }
+    void AddGameChannelItem(uint64_t qwID, uint32_t dwGame) override
+    {
+        Log("channel " + std::to_string(qwID) + " of " + std::to_string(dwGame));
+    }
+    void InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info) override
+    {
+        Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
+    }
+    void AddSearchResult(uint64_t qwID) override { Log("found " + std::to_string(qwID)); }
+    bool IsFindWindowUsable() override { return true; }
+    void CloseDeletedChannelDialogs(uint64_t) override {}
+    void Log(const std::string& line) { m_log.push_back(line); }
+
+    bool m_bWindow = true;
+    bool m_bPanel = true;
+    uint32_t m_dwRefusedGame = 0;
+    CChannelMemberTree* m_pTree = nullptr;
+    std::vector<std::string> m_log;
+    std::vector<std::wstring> m_boxes;
+    std::vector<int> m_icons;
+};
+
+class VoiceEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_windows.m_pTree = &m_tree;
+        m_tree.InitMemberListTree(false);
+    }
+    template <class T>
+    bool Raise(unsigned nSubId, const T& cmd, LPARAM lParam = 0)
+    {
+        return RaiseBytes(nSubId, std::string(reinterpret_cast<const char*>(&cmd), sizeof(cmd)), lParam);
+    }
+    bool RaiseBytes(unsigned nSubId, const std::string& bytes, LPARAM lParam = 0)
+    {
+        m_record = bytes;
+        m_event = stAppEventRecord{m_record.data(), m_record.size()};
+        return m_parser.Parse(nSubId, reinterpret_cast<WPARAM>(&m_event), lParam);
+    }
+
+    CTreeResources m_resources;
+    CChannelFixture m_fixture;
+    IChannelMemberTreeHost m_host;
+    CRecordingNetIO m_net;
+    CChannelMemberTree m_tree{&m_host, &m_net};
+    CRecordingWindows m_windows;
+    CAppCommandParser_Voice m_parser{&m_windows, &m_net};
+    std::string m_record;
+    stAppEventRecord m_event;
+};
+
+template <class T>
+void Append(std::string& s, const T& v)
+{
+    s.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
+
+std::string Header(uint8_t byPara, uint64_t qwChannel)
+{
+    std::string s;
+    Append(s, stChannelIDCmd(protocol::VOICE_CMD, byPara, qwChannel));
+    return s;
+}
+
+TEST_F(VoiceEvents, NullWordsAndUnknownSubIdsAnswerAsTheGuardsSay)
+{
+    const struct {
+        unsigned nSubId;
+        bool bExpected;
+    } kCases[] = {
+        {VOICEEVT_CHANNEL_COMMENT, false}, {VOICEEVT_SUB_CHANNEL_COMMENT, false}, {VOICEEVT_MIC_TIME_ADDED, false},
+        {VOICEEVT_MIC_QUEUE_CLEAR_BEGIN, false}, {VOICEEVT_MIC_QUEUE_CLEARED, false}, {VOICEEVT_OWN_CHANNEL_INFO, true},
+        {VOICEEVT_MEMBER_ENTERED, true}, {VOICEEVT_TAGGED_CHANNEL_LIST, true}, {VOICEEVT_CHANNEL_TRANSFERRED, true},
+        {6, true}, {17, true}, {101, true}, {200, true}, {VOICEEVT_POWER_GIVEN, true},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.bExpected, m_parser.Parse(c.nSubId, 0, 0)) << c.nSubId;
+    EXPECT_TRUE(m_windows.m_log.empty());
+    EXPECT_TRUE(m_net.m_sent.empty());
+}
+
+TEST_F(VoiceEvents, ATransferToMeActsOnlyWithByte55SetToOne)
+{
+    CVoiceChannelInfoManager infos;
+    infos.AddCategory(CVoiceChannelInfoManager::CATEGORY_MINE, "mine");
+    infos.AddChannelToCategory(VoiceChannelInfo(0x17, 0x45, "x"), CVoiceChannelInfoManager::CATEGORY_RECENT);
+    infos.AddChannelToCategory(VoiceChannelInfo(0x17, 0x45, "x"), CVoiceChannelInfoManager::CATEGORY_MINE);
+    stBecameOwnerCmd cmd;
+    cmd.qwChannelID = kChannelID;
+    cmd.byResult = 0;
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_TRANSFERRED, cmd));
+    EXPECT_TRUE(m_windows.m_log.empty());
+    cmd.byResult = 1;
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_TRANSFERRED, cmd));
+    EXPECT_EQ(std::vector<std::string>{"add " + std::to_string(kChannelID) + " to 2"}, m_windows.m_log);
+}
+
+std::string GameList(std::initializer_list<std::pair<uint16_t, std::vector<uint64_t>>> groups, uint16_t wCountOverride = 0)
+{
+    std::string s = Header(protocol::VOICE_PARA_GAME_CHANNELS, 0);
+    Append(s, uint8_t(0));
+    Append(s, uint16_t(wCountOverride ? wCountOverride : groups.size()));
+    for (const auto& g : groups) {
+        stGameGroupHead head;
+        head.wGameID = g.first;
+        snprintf(head.szName, sizeof(head.szName), "g%u", g.first);
+        head.wChannelCount = static_cast<uint16_t>(g.second.size());
+        Append(s, head);
+        for (uint64_t id : g.second)
+            Append(s, id);
+    }
+    return s;
+}
+
+TEST_F(VoiceEvents, AGameListGoesOnAfterARefusedGroup)
+{
+    CVoiceChannelInfoManager infos;
+    m_windows.m_dwRefusedGame = 7;
+    m_windows.m_bWindow = false;
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_GAME_CHANNEL_LIST, GameList({{7, {70, 71}}, {8, {}}, {9, {90}}})));
+    const std::vector<std::string> expected = {"game 7 g7", "game 8 g8", "game 9 g9", "channel 90 of 9"};
+    EXPECT_EQ(expected, m_windows.m_log);
+    ASSERT_EQ(1u, m_net.m_sent.size()) << "the refused group's channels are not asked for";
+    std::string ask(19, '\0');
+    ask[0] = 13;
+    ask[1] = char(140);
+    const uint64_t qwID = 90;
+    const uint32_t dwGame = 9;
+    memcpy(&ask[6], &qwID, 8);
+    memcpy(&ask[15], &dwGame, 4);
+    EXPECT_EQ(ask, m_net.m_sent[0]);
+
+    m_windows.m_log.clear();
+    std::string cut = GameList({{8, {}}, {9, {90, 91}}});
+    cut.resize(cut.size() - 4);
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_GAME_CHANNEL_LIST, cut));
+    EXPECT_TRUE(m_windows.m_log.empty()) << "a record whose ids do not fit is dropped whole";
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_GAME_CHANNEL_LIST, GameList({{8, {}}}, 2)));
+    EXPECT_TRUE(m_windows.m_log.empty()) << "a group count past the record is dropped whole";
+}
+
+TEST_F(VoiceEvents, ATaggedListAsksForEveryEntryWithThePanelClosed)
+{
+    m_windows.m_bPanel = false;
+    VoiceChannelInfo a(1, 0, "a"), b(2, 0, "b");
+    std::vector<VoiceChannelInfo*> list = {&a, nullptr, &b};
+    std::string record;
+    stTaggedChannelsCmd head;
+    head.cmd = protocol::VOICE_CMD;
+    head.para = protocol::VOICE_PARA_TAGGED_CHANNELS;
+    head.dwCategoryID = 0x01020304;
+    Append(record, head);
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_TAGGED_CHANNEL_LIST, record, reinterpret_cast<LPARAM>(&list)));
+    ASSERT_EQ(2u, m_net.m_sent.size());
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string& ask = m_net.m_sent[i];
+        ASSERT_EQ(18u, ask.size());
+        EXPECT_EQ(std::string("\x0D\xC4", 2), ask.substr(0, 2));
+        EXPECT_EQ(i + 1, *reinterpret_cast<const uint64_t*>(&ask[6]));
+        EXPECT_EQ(0x01020304u, *reinterpret_cast<const uint32_t*>(&ask[14]));
+    }
+    EXPECT_TRUE(m_windows.m_log.empty()) << "the closed panel's tree is not touched";
+}
+
+TEST_F(VoiceEvents, DeletingAnotherChannelTellsTheResult)
+{
+    const struct {
+        uint8_t byResult;
+        const wchar_t* box;
+        int nIcon;
+        bool bRemoved;
+    } kCases[] = {
+        {6, nullptr, 0, true},
+        {1, L"删除频道成功！", 3, true},
+        {3, L"创建7天内不能删除！", 4, false},
+        {9, nullptr, 0, false},
+    };
+    for (const auto& c : kCases) {
+        m_windows.m_log.clear();
+        m_windows.m_boxes.clear();
+        stDeleteMainChannelResultCmd cmd;
+        cmd.qwChannelID = kChannelID + 1;
+        cmd.byResult = c.byResult;
+        EXPECT_TRUE(Raise(VOICEEVT_DELETE_MAIN_CHANNEL, cmd));
+        const std::vector<std::string> removed = {"remove from 2", "remove from 3", "remove from 4"};
+        EXPECT_EQ(c.bRemoved ? removed : std::vector<std::string>{}, m_windows.m_log) << int(c.byResult);
+        EXPECT_EQ(c.box ? std::vector<std::wstring>{c.box} : std::vector<std::wstring>{}, m_windows.m_boxes) << int(c.byResult);
+        if (c.box) {
+            EXPECT_EQ(c.nIcon, m_windows.m_icons.back());
+        }
+    }
+    EXPECT_EQ(kChannelID, m_fixture.Model().GetChannelID()) << "my channel stays";
+}
+
+TEST_F(VoiceEvents, ASearchListWhoseCountPassesTheRecordIsDropped)
+{
+    std::string record = Header(protocol::VOICE_PARA_SEARCH_LIST, 0);
+    Append(record, uint16_t(2));
+    Append(record, uint64_t(11));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_SEARCH_LIST, record));
+    EXPECT_TRUE(m_windows.m_log.empty());
+    Append(record, uint64_t(12));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_SEARCH_LIST, record));
+    EXPECT_EQ((std::vector<std::string>{"found 11", "found 12"}), m_windows.m_log);
+}
+
+TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
+{
+    CVoiceChannel& model = m_fixture.Model();
+    ChannelMember newcomer(900, "new", 1, 0, 0, POWER_VISITOR, STAFF_NONE);
+    model.m_hall.AddMember(newcomer);
+    EXPECT_TRUE(m_parser.Parse(VOICEEVT_MEMBER_ENTERED, reinterpret_cast<WPARAM>(model.FindMember(900)), 0));
+    m_tree.ApplyDeferredUpdates();
+    EXPECT_EQ(m_tree.HallItem(), m_tree.FindMemberItem(900)->m_hParent);
+
+    stMemberLeftCmd left;
+    left.qwChannelID = kChannelID;
+    left.dwUserID = 900;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_BEGIN, left));
+    EXPECT_EQ(std::vector<std::string>{"leave 900"}, m_windows.m_log) << "he was in my hall";
+    model.RemoveMember(900);
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_END, left));
+    m_tree.ApplyDeferredUpdates();
+    EXPECT_EQ(nullptr, m_tree.FindMemberItem(900));
+
+    m_windows.m_log.clear();
+    SubChannel created("deep", 3, 0x17, 0x45, 0, 60, kOther);
+    model.AddSubChannel(created, false);
+    stSubChannelCreatedCmd notice;
+    notice.qwChannelID = kChannelID;
+    notice.dwReserved = kOwner;
+    EXPECT_TRUE(Raise(VOICEEVT_SUB_CHANNEL_CREATED, notice, reinterpret_cast<LPARAM>(model.FindSubChannel(60))));
+    EXPECT_NE(nullptr, m_tree.FindChannelItem(60));
+    EXPECT_TRUE(m_windows.m_log.empty()) << "two levels below the hall I am in: no line";
+    SubChannel nearby("near", 2, 0x17, 0x45, 0, 61, 0);
+    model.AddSubChannel(nearby, false);
+    EXPECT_TRUE(Raise(VOICEEVT_SUB_CHANNEL_CREATED, notice, reinterpret_cast<LPARAM>(model.FindSubChannel(61))));
+    EXPECT_EQ(std::vector<std::string>{"created by 1"}, m_windows.m_log);
+
+    stSubChannelResultCmd deleted;
+    deleted.qwChannelID = kChannelID;
+    deleted.wSubChannelID = kOther;
+    deleted.byResult = 4;
+    EXPECT_TRUE(Raise(VOICEEVT_DELETE_SUB_CHANNEL, deleted));
+    EXPECT_EQ(nullptr, m_tree.FindChannelItem(kOther));
+    EXPECT_EQ(nullptr, m_tree.FindChannelItem(60));
+    EXPECT_EQ(m_tree.HallItem(), m_tree.FindMemberItem(kVisitor)->m_hParent);
+}
+
+TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
+{
+    CRecordingWindows windows;
+    CAppCommandParser_Voice parser(&windows);
+    std::string record(40, '\0');
+    stAppEventRecord event{record.data(), record.size()};
+    const WPARAM w = reinterpret_cast<WPARAM>(&event);
+    for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,
+                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED})
+        EXPECT_FALSE(parser.Parse(nSubId, w, 0)) << nSubId;
+    for (unsigned nSubId : {VOICEEVT_DISPATCH_SUB_CHANNEL, VOICEEVT_DISPATCH_MEMBER_END})
+        EXPECT_TRUE(parser.Parse(nSubId, w, 1)) << nSubId;
+}
+
+} // namespace
