@@ -149,23 +149,22 @@ void CFindVoiceChannelDlg::OnMainTypeSelected()
 
 void CFindVoiceChannelDlg::OnExactMode()
 {
-    for (CWnd* pWnd : {static_cast<CWnd*>(&m_radByType), static_cast<CWnd*>(&m_radByKeyword), static_cast<CWnd*>(&m_edtKeyword),
-                       static_cast<CWnd*>(&m_cmbType), static_cast<CWnd*>(&m_cmbSubType)})
-        Show(*pWnd, false);
-    for (CWnd* pWnd : {static_cast<CWnd*>(&m_radByID), static_cast<CWnd*>(&m_edtID), static_cast<CWnd*>(&m_radByName),
-                       static_cast<CWnd*>(&m_edtName)})
-        Show(*pWnd, true);
-    Invalidate();
+    ShowMode(true);
 }
 
 void CFindVoiceChannelDlg::OnClassifiedMode()
 {
+    ShowMode(false);
+}
+
+void CFindVoiceChannelDlg::ShowMode(bool bExact)
+{
     for (CWnd* pWnd : {static_cast<CWnd*>(&m_radByType), static_cast<CWnd*>(&m_radByKeyword), static_cast<CWnd*>(&m_edtKeyword),
                        static_cast<CWnd*>(&m_cmbType), static_cast<CWnd*>(&m_cmbSubType)})
-        Show(*pWnd, true);
+        Show(*pWnd, !bExact);
     for (CWnd* pWnd : {static_cast<CWnd*>(&m_radByID), static_cast<CWnd*>(&m_edtID), static_cast<CWnd*>(&m_radByName),
                        static_cast<CWnd*>(&m_edtName)})
-        Show(*pWnd, false);
+        Show(*pWnd, bExact);
     Invalidate();
 }
 

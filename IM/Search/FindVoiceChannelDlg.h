@@ -56,6 +56,8 @@ protected:
 
 private:
     void FillTypes();
+    // The exact way's controls, or the classified way's.
+    void ShowMode(bool bExact);
     void OnIDOrName(bool bByID);
     void OnTypeOrKeyword(bool bByType);
 

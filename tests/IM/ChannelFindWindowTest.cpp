@@ -5,49 +5,22 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/Search/FindIds.h"
-#include "IM/Search/FindUserDlg.h"
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/ShellServices/ShellState.h"
-#include "IMLib/Config/SkinParameter.h"
-#include "IMLib/DataList/DataList.h"
-#include "Support/MessagePump.h"
-#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "Voice/VoiceChannelInfoManager.h"
-#include "WySystem/StringConv.h"
 
+#include "FindPageTestKit.h"
 #include "SentRecords.h"
-#include "SettingTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-const uint32_t kOwn = 10001;
-
-std::string U16(uint16_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-
-std::string U32(uint32_t v)
-{
-    return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16));
-}
-
-std::string U64(uint64_t v)
-{
-    return U32(static_cast<uint32_t>(v)) + U32(static_cast<uint32_t>(v >> 32));
-}
-
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(record));
-}
+using namespace findtest;
 
 // The body of 13/143 as the page sends it.
 std::string Classified(uint8_t byMainType, uint16_t wPage, const std::string& keyword, uint32_t dwSubType)
@@ -55,14 +28,6 @@ std::string Classified(uint8_t byMainType, uint16_t wPage, const std::string& ke
     std::string field = keyword;
     field.resize(41, '\0');
     return U32(0) + U32(0) + std::string(1, static_cast<char>(byMainType)) + U16(wPage) + field + U32(dwSubType);
-}
-
-stClassifyChild Child(uint32_t dwID, const char* pszName)
-{
-    stClassifyChild child = {};
-    child.id = dwID;
-    appCopyText(child.name, pszName);
-    return child;
 }
 
 // "games" (index 3) with two groups and default 302; "talk" (index 5) with
@@ -144,13 +109,6 @@ std::string FoundByID(uint64_t qwID, const char* pszName)
     return Bytes(head) + name;
 }
 
-std::wstring Text(CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
-}
-
 // The voice panel of the main window, as far as the find needs it to be.
 class CTestVoicePanel : public CVoiceChannelPanelDlg {
 public:
@@ -158,39 +116,17 @@ public:
 };
 } // namespace
 
-class ChannelFindWindow : public CSettingTestFixture {
+class ChannelFindWindow : public CFindPageFixture {
 protected:
-    ChannelFindWindow() : CSettingTestFixture(kOwn, "tester") {}
-
     void SetUp() override
     {
-        CSettingTestFixture::SetUp();
-        m_answers.Always(IDOK);
-        m_pClient->BeginUserSession();
-        wcsncpy(CSkinParameter::GetSingleton()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        CFindPageFixture::SetUp();
         FillChannelTypes();
     }
-    void TearDown() override
-    {
-        CFindUserDlg::CloseInstance();
-        PumpPending();
-        CSettingTestFixture::TearDown();
-    }
 
-    CFindUserDlg& Open()
-    {
-        CFindUserDlg::ShowFindUserDlg();
-        PumpPending();
-        CFindUserDlg& dlg = *CFindUserDlg::GetInstance();
-        dlg.ShowChannelFind();
-        return dlg;
-    }
+    CFindUserDlg& Open() { return OpenOn(4); }
     CFindVoiceChannelDlg& Conditions() { return CFindUserDlg::GetInstance()->GetChannelFind().m_condition; }
     CFindChannelResultDlg& Results() { return CFindUserDlg::GetInstance()->GetChannelFind().m_result; }
-    void Click(CWnd& wnd, UINT nID)
-    {
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(wnd.m_hWnd, nID)));
-    }
     // A radio of the conditions pressed: it alone of its pair checked.
     void Choose(CButton& radio, CButton& other)
     {
@@ -218,8 +154,6 @@ protected:
         Search({SentCmd(13, 143, Classified(3, 0, "", 302))}, "type search");
         ASSERT_EQ(FIND_CHANNEL_RESULT, CFindUserDlg::GetInstance()->GetCurFind()->GetFindType());
     }
-
-    CMessageBoxAnswerer m_answers;
 };
 
 TEST_F(ChannelFindWindow, TheExactSearchSendsTheIdOrTheNameAndRefusesInTheBalloon)

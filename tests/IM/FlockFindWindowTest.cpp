@@ -9,15 +9,10 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
-#include "IMLib/Config/SkinParameter.h"
-#include "IMLib/DataList/DataList.h"
-#include "Support/MessagePump.h"
-#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
-#include "WySystem/StringConv.h"
 
+#include "FindPageTestKit.h"
 #include "SentRecords.h"
-#include "SettingTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,31 +21,7 @@
 #include <vector>
 
 namespace {
-const uint32_t kOwn = 10001;
-
-std::string U16(uint16_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-
-std::string U32(uint32_t v)
-{
-    return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16));
-}
-
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(record));
-}
-
-stClassifyChild Child(uint32_t dwID, const char* pszName)
-{
-    stClassifyChild child = {};
-    child.id = dwID;
-    appCopyText(child.name, pszName);
-    return child;
-}
+using namespace findtest;
 
 // Three categories: "game" with its own items, default 12; "plain" with
 // none, default 30; "grouped" with its items in two groups, default 42.
@@ -140,49 +111,25 @@ public:
     std::vector<uint32_t> m_data;
 };
 
-std::wstring Text(CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
-}
 } // namespace
 
-class FlockFindWindow : public CSettingTestFixture {
+class FlockFindWindow : public CFindPageFixture {
 protected:
-    FlockFindWindow() : CSettingTestFixture(kOwn, "tester") {}
-
     void SetUp() override
     {
-        CSettingTestFixture::SetUp();
-        m_answers.Always(IDOK);
-        m_pClient->BeginUserSession();
-        wcsncpy(CSkinParameter::GetSingleton()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        CFindPageFixture::SetUp();
         FillCategories();
         SetFlockFindWindows(&m_windows);
     }
     void TearDown() override
     {
         SetFlockFindWindows(nullptr);
-        CFindUserDlg::CloseInstance();
-        PumpPending();
-        CSettingTestFixture::TearDown();
+        CFindPageFixture::TearDown();
     }
 
-    CFindUserDlg& Open()
-    {
-        CFindUserDlg::ShowFindUserDlg();
-        PumpPending();
-        CFindUserDlg& dlg = *CFindUserDlg::GetInstance();
-        dlg.ShowFlockFind();
-        return dlg;
-    }
+    CFindUserDlg& Open() { return OpenOn(3); }
     CFindFlockDlg& Conditions() { return CFindUserDlg::GetInstance()->GetFlockFind().m_condition; }
     CFindFlockResult& Results() { return CFindUserDlg::GetInstance()->GetFlockFind().m_result; }
-    void Click(CWnd& wnd, UINT nID)
-    {
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(wnd.m_hWnd, nID)));
-    }
     void UseTypes()
     {
         Conditions().m_radExact.SetCheck(BST_UNCHECKED);
@@ -207,7 +154,6 @@ protected:
         Arrive(FLOCKEVT_JOIN_RULE, Bytes(answer));
     }
 
-    CMessageBoxAnswerer m_answers;
     CRecordedFlockWindows m_windows;
 };
 
