@@ -1,20 +1,12 @@
 #include "IM/Search/ChannelFind.h"
 
 #include "IM/Search/ChannelFindIds.h"
-#include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
 
 CChannelFind::CChannelFind() : CFindPageOf(IDD_FIND_VOICE_CHANNEL, IDD_FIND_CHANNEL_RESULT, FIND_CHANNEL_CONDITION)
 {
-}
-
-void CChannelFind::OnSeeInfo()
-{
-    if (!WY_CHECK(m_result.GetSafeHwnd() && m_result.IsWindowVisible(), "0"))
-        return;
-    m_result.OnSeeInfo();
 }
 
 void CChannelFind::OnRecvFoundChannel(const void* pRecord, size_t nLen)

@@ -14,8 +14,6 @@ public:
     // The page keeps the focus where it is: a balloon over a refused entry
     // holds it until the user moves on.
     void SetFocus() override {}
-    // "查看资料" from the find window, while the results show.
-    void OnSeeInfo();
     // 13/75: the one channel found by its id.
     void OnRecvFoundChannel(const void* pRecord, size_t nLen);
     // 13/77: the channels of the name searched, each through
