@@ -1,6 +1,9 @@
 #pragma once
-// The find window as the other areas open it. The search area implements
-// it. UI thread only; callers check that the own user is online first.
+// The find window as the other areas open it and hand it the server's
+// replies. The search area implements it. UI thread only; callers check
+// that the own user is online before opening it.
+#include <cstddef>
+
 class IFindWindowManager {
 public:
     // The pages of the find window, in the order of its tabs.
@@ -11,6 +14,15 @@ public:
     virtual void ShowFindUserDlg() = 0;
     // The same, then switches to the page.
     virtual void ShowFindPage(EFindPage page) = 0;
+
+    // The voice category's search replies, each record as received: 13/75
+    // (the channel found by id), 13/77 (the ids found by name) and 13/144
+    // (a page of a classified search). They reach the channel page's
+    // results while the find window and that page have windows; otherwise
+    // they are dropped.
+    virtual void OnChannelFoundByID(const void* pRecord, size_t nLen) = 0;
+    virtual void OnChannelsFoundByName(const void* pRecord, size_t nLen) = 0;
+    virtual void OnChannelsClassified(const void* pRecord, size_t nLen) = 0;
 
 protected:
     ~IFindWindowManager() = default;

@@ -11,6 +11,15 @@
 
 struct VoiceChannelInfo;
 
+// An entry of the channel lists: zeroed, with head number 1 (the first
+// built-in head, kind 0); the caller sets the channel id.
+struct stChannelItemInfo {
+    uint64_t qwChannelID = 0;
+    char szName[41] = {};
+    uint32_t dwHeadNumber = 1;
+    uint8_t byHeadKind = 0;
+};
+
 class CVoiceChannelChatMainDlg : public CSkinDialog, public Singleton<CVoiceChannelChatMainDlg> {
 public:
     // A top-level window over the desktop with the three caption buttons.
@@ -91,3 +100,8 @@ void ShowChannelUserInforSetDlg();
 // asks the main frame to leave the current channel and enter this one with
 // the flags (1: entered for a game).
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
+
+// Adds the item's channel to the favourites (13/70): nothing while offline
+// or for channel 0; "您已经收藏过此频道！" when the favourites hold it
+// already.
+void CollectVoiceChannel(stChannelItemInfo item);

@@ -2,16 +2,12 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Search/FindUserDlg.h"
+#include "IM/Search/ClassifyCombo.h"
 #include "IM/Search/FlockFindIds.h"
 #include "IM/Search/FlockFindResults.h"
-#include "IMLib/DataList/DataList.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/Log.h"
-#include "WySystem/StringConv.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -41,20 +37,6 @@ const stClassifyInfo* LoadedCategory(int nIndex)
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= list.items.size())
         return nullptr;
     return &list.items[static_cast<size_t>(nIndex)];
-}
-
-template <size_t N>
-std::wstring FieldText(const char (&field)[N])
-{
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
-}
-
-void AddItems(CFreeComboBox& combo, const std::vector<stClassifyChild>& children)
-{
-    for (const stClassifyChild& child : children) {
-        const int n = combo.AddString(FieldText(child.name).c_str());
-        combo.SetItemData(n, static_cast<DWORD_PTR>(child.id));
-    }
 }
 } // namespace
 
@@ -143,7 +125,7 @@ void CFindFlockDlg::FillFlockTypes()
     LoadedCategory(0);
     m_cmbType.ResetContent();
     for (const stClassifyInfo& category : GetFlockClassifyList().items) {
-        const int n = m_cmbType.AddString(FieldText(category.name).c_str());
+        const int n = m_cmbType.AddString(ClassifyText(category.name).c_str());
         m_cmbType.SetItemData(n, category.index);
     }
     m_cmbType.SetCurSel(0);
@@ -158,17 +140,7 @@ void CFindFlockDlg::OnFlockTypeSelected()
     const stClassifyInfo* pCategory = LoadedCategory(nSel);
     if (!WY_CHECK(pCategory, "0"))
         return;
-    m_cmbSubType.ResetContent();
-    // The sub-categories of every group in order.
-    if (pCategory->hasclassify) {
-        for (const stClassifyGroup& group : pCategory->groups)
-            AddItems(m_cmbSubType, group.children);
-    } else {
-        AddItems(m_cmbSubType, pCategory->children);
-    }
-    for (int i = 0; i < m_cmbSubType.GetCount(); ++i)
-        if (m_cmbSubType.GetItemData(i) == pCategory->defaultItem)
-            m_cmbSubType.SetCurSel(i);
+    FillClassifyEntries(m_cmbSubType, m_groupList, *pCategory);
     const bool bHasItems = m_cmbSubType.GetCount() > 0;
     m_cmbSubType.EnableWindow(bHasItems);
     m_cmbSubType.ShowWindow(bHasItems && !IsExactSearch() ? SW_SHOW : SW_HIDE);
@@ -192,16 +164,8 @@ bool CFindFlockDlg::SearchByNumber()
     }
     stSearchFlockByIDGroupUserCmd cmd;
     cmd.dwFlockID = dwFlockID;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, static_cast<int>(sizeof(cmd)));
+    SendRequest(&cmd, sizeof(cmd));
     return true;
-}
-
-void CFindFlockDlg::ShowBalloon(CWnd& target, const wchar_t* pszText)
-{
-    m_balloon.ShowBubbleTips(&target, false);
-    m_balloon.SetWindowText(pszText);
-    m_balloon.Invalidate();
 }
 
 bool CFindFlockDlg::SearchByType()
@@ -209,14 +173,14 @@ bool CFindFlockDlg::SearchByType()
     const int nSel = m_cmbType.GetCurSel();
     const stClassifyInfo* pCategory = LoadedCategory(nSel);
     if (nSel < 0 || !pCategory) {
-        ShowBalloon(m_cmbType, L"请选择正确的类型");
+        ShowBalloon(m_balloon, m_cmbType, L"请选择正确的类型", false);
         return false;
     }
     stSearchFlockByTypeGroupUserCmd cmd;
     cmd.wCategory = static_cast<uint16_t>(m_cmbType.GetItemData(nSel));
     if (m_cmbSubType.GetCount() > 0) {
         if (m_cmbSubType.GetCurSel() < 0) {
-            ShowBalloon(m_cmbSubType, L"请选择正确的类型");
+            ShowBalloon(m_balloon, m_cmbSubType, L"请选择正确的类型", false);
             return false;
         }
         cmd.wItem = static_cast<uint16_t>(m_cmbSubType.GetItemData(m_cmbSubType.GetCurSel()));
@@ -224,8 +188,7 @@ bool CFindFlockDlg::SearchByType()
         cmd.wItem = static_cast<uint16_t>(pCategory->defaultItem);
     }
     m_byTypeCmd = cmd;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&m_byTypeCmd, static_cast<int>(sizeof(m_byTypeCmd)));
+    SendRequest(&m_byTypeCmd, sizeof(m_byTypeCmd));
     return true;
 }
 
@@ -249,27 +212,13 @@ BOOL CFindFlockDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CFindFlockDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (CFindUserDlg* pFind = CFindUserDlg::GetInstance())
-            pFind->OnFind();
-        return TRUE;
-    }
-    return CFindPageDlg::PreTranslateMessage(pMsg);
+    return SearchOnEnter(pMsg) ? TRUE : CFindPageDlg::PreTranslateMessage(pMsg);
 }
 
 void CFindFlockDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, BackColour());
-    CPen pen(PS_SOLID, 1, CFreeUIHelper::ColorizeColor(kLine));
-    CPen* pOld = dc.SelectObject(&pen);
-    for (int y : {21, 98}) {
-        dc.MoveTo(76, y);
-        dc.LineTo(356, y);
-    }
-    dc.SelectObject(pOld);
+    PaintPage(dc, kLine, {21, 98});
 }
 
 void CFindFlockDlg::OnSetFocus(CWnd* pOldWnd)
@@ -279,26 +228,7 @@ void CFindFlockDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtNumber.SetFocus();
 }
 
-void CFindFlockDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+std::vector<CFreeColorizeCopies*> CFindFlockDlg::ColouredControls()
 {
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radByType})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CFindFlockDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radByType})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CFindFlockDlg::SetBright(int nBright, int nContrast)
-{
-    for (CSkinRadioButton* pRadio : {&m_radExact, &m_radByType})
-        if (pRadio->GetSafeHwnd())
-            pRadio->SetBright(nBright, nContrast);
-    Invalidate();
+    return {&m_radExact, &m_radByType, &m_edtNumber, &m_cmbType, &m_cmbSubType};
 }

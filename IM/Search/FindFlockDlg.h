@@ -7,6 +7,7 @@
 #include "FreeUI/SkinRadioButton.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Search/FindPageDlg.h"
+#include "IM/Skin/GameListDropDownWnd.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 
 class CFindFlockDlg : public CFindPageDlg {
@@ -26,18 +27,17 @@ public:
     void FillFlockTypes();
     void OnFlockTypeSelected();
 
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
-
     CFreeLimitedEdit m_edtNumber;
     CSkinRadioButton m_radExact;
     CSkinRadioButton m_radByType;
     CFreeComboBox m_cmbType;
     CFreeComboBox m_cmbSubType;
+    // The sub-category box's list for a category with groups.
+    CGameListDropDownWnd m_groupList;
     CBubbleTipsDlg m_balloon;
 
 protected:
+    std::vector<CFreeColorizeCopies*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -48,7 +48,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowBalloon(CWnd& target, const wchar_t* pszText);
-
     stSearchFlockByTypeGroupUserCmd m_byTypeCmd;
 };

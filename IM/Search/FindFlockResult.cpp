@@ -1,6 +1,5 @@
 #include "IM/Search/FindFlockResult.h"
 
-#include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FindIds.h"
 #include "IM/Search/FindUserDlg.h"
@@ -9,39 +8,18 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/Log.h"
 
-#include <cwchar>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const COLORREF kFrame = RGB(200, 232, 242);
-const RECT kListRect = {17, 14, 391, 213};
 const UINT kFlockIconID = 480;
 const size_t kMaxFlocks = 20;
-
-const struct {
-    UINT nID;
-    RECT rc;
-} kLayout[] = {
-    {IDC_FINDRESULT_PAGE, {16, 221, 16 + 130, 221 + 15}},
-    {IDC_FINDRESULT_SEEINFO, {218, 221, 218 + 60, 221 + 15}},
-    {IDC_FINDRESULT_ALL, {283, 221, 283 + 30, 221 + 15}},
-    {IDC_FINDRESULT_PREV, {322, 221, 322 + 30, 221 + 15}},
-    {IDC_FINDRESULT_NEXT, {360, 221, 360 + 30, 221 + 15}},
-};
 
 void Box(CWnd* pOwner, const wchar_t* pszText)
 {
     SysMsgBox(pszText, pOwner, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
-}
-
-template <class T>
-void Send(const T& record)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
 }
 
 CFlockJoinPending* JoinPending()
@@ -51,29 +29,15 @@ CFlockJoinPending* JoinPending()
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CFindFlockResult, CFindPageDlg)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CFindFlockResult::CFindFlockResult() : CFindPageDlg(IDD_FIND_FLOCK_RESULT)
+CFindFlockResult::CFindFlockResult() : CFindResultPageDlg(IDD_FIND_FLOCK_RESULT, IDC_FINDRESULT_PAGE, kFrame)
 {
 }
 
 CFindFlockResult::~CFindFlockResult() = default;
 
-void CFindFlockResult::DoDataExchange(CDataExchange* pDX)
-{
-    CFindPageDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FINDRESULT_PAGE, m_stcPage);
-    DDX_Control(pDX, IDC_FINDRESULT_SEEINFO, m_btnSeeInfo);
-    DDX_Control(pDX, IDC_FINDRESULT_ALL, m_btnAll);
-    DDX_Control(pDX, IDC_FINDRESULT_PREV, m_btnPrev);
-    DDX_Control(pDX, IDC_FINDRESULT_NEXT, m_btnNext);
-}
-
 BOOL CFindFlockResult::OnInitDialog()
 {
-    CFindPageDlg::OnInitDialog();
+    CFindResultPageDlg::OnInitDialog();
     m_icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
     if (HICON hIcon = static_cast<HICON>(::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockIconID), IMAGE_ICON, 16, 16, 0))) {
         m_icons.Add(hIcon);
@@ -81,12 +45,6 @@ BOOL CFindFlockResult::OnInitDialog()
     }
     m_list.CreateList(this, IDC_FINDFLOCK_LIST, kListRect);
     m_list.m_pImageList = &m_icons;
-    m_stcPage.SetFont(g_pDefaultFont);
-    for (const auto& item : kLayout)
-        if (CWnd* pItem = GetDlgItem(item.nID))
-            pItem->MoveWindow(&item.rc);
-    for (CTextButton* pButton : {&m_btnSeeInfo, &m_btnAll, &m_btnPrev, &m_btnNext})
-        pButton->m_pParentBkBitmap = &m_bmpBack;
     ClearResult();
     UpdatePageButtons();
     return TRUE;
@@ -108,7 +66,7 @@ void CFindFlockResult::ClearResult()
 {
     if (m_list.GetSafeHwnd())
         m_list.DeleteAllItems();
-    SetPageLabel();
+    SetPageLabel(m_results.Page());
 }
 
 void CFindFlockResult::OnReply(const void* pRecord, size_t nLen, bool bByNumber)
@@ -156,31 +114,17 @@ void CFindFlockResult::OnShowAll()
 
 void CFindFlockResult::UpdatePageButtons()
 {
-    if (m_btnPrev.GetSafeHwnd())
-        m_btnPrev.EnableWindow(m_results.CanPrevPage());
-    if (m_btnNext.GetSafeHwnd())
-        m_btnNext.EnableWindow(m_results.CanNextPage());
-}
-
-void CFindFlockResult::SetPageLabel()
-{
-    if (!m_stcPage.GetSafeHwnd())
-        return;
-    wchar_t sz[32];
-    swprintf(sz, 32, L"当前第%u页", static_cast<unsigned>(m_results.Page()) + 1);
-    m_stcPage.SetWindowText(sz);
+    EnablePageButtons(m_results.CanPrevPage(), m_results.CanNextPage());
 }
 
 void CFindFlockResult::OnNextPage()
 {
     const std::string more = m_results.NextPage();
-    SetPageLabel();
+    SetPageLabel(m_results.Page());
     UpdatePageButtons();
     ShowCurPage();
-    if (more.empty())
-        return;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(more.data()), static_cast<int>(more.size()));
+    if (!more.empty())
+        SendRequest(more.data(), more.size());
 }
 
 void CFindFlockResult::OnPrePage()
@@ -188,7 +132,7 @@ void CFindFlockResult::OnPrePage()
     if (!WY_CHECK(m_results.PrevPage(), "0"))
         return;
     ShowCurPage();
-    SetPageLabel();
+    SetPageLabel(m_results.Page());
     UpdatePageButtons();
 }
 
@@ -226,7 +170,7 @@ void CFindFlockResult::OnJoinFlock()
     }
     stRequestFlockVerifyTypeGroupUserCmd ask;
     ask.dwFlockID = dwFlockID;
-    Send(ask);
+    SendRequest(&ask, sizeof(ask));
     if (CFlockJoinPending* pPending = JoinPending())
         pPending->Ask(dwFlockID);
 }
@@ -250,7 +194,8 @@ void CFindFlockResult::RecvFlockVerifyType(uint8_t byRule, uint32_t dwFlockID, u
         return;
     case CFlockJoinPending::SEND_JOIN: {
         const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-        Send(flockfind::BuildJoin(dwFlockID, pMe ? pMe->m_id : 0, pMe ? pMe->m_nickName : nullptr));
+        const stRequestJoinFlockGroupUserCmd join = flockfind::BuildJoin(dwFlockID, pMe ? pMe->m_id : 0, pMe ? pMe->m_nickName : nullptr);
+        SendRequest(&join, sizeof(join));
         Box(nullptr, L"请求已发送，请等候验证。");
         return;
     }
@@ -259,20 +204,6 @@ void CFindFlockResult::RecvFlockVerifyType(uint8_t byRule, uint32_t dwFlockID, u
             pWindows->ShowJoinVerify(dwFlockID);
         return;
     }
-}
-
-BOOL CFindFlockResult::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case IDC_FINDRESULT_SEEINFO: OnSeeInfo(); return TRUE;
-        case IDC_FINDRESULT_ALL: OnShowAll(); return TRUE;
-        case IDC_FINDRESULT_PREV: OnPrePage(); return TRUE;
-        case IDC_FINDRESULT_NEXT: OnNextPage(); return TRUE;
-        default: break;
-        }
-    }
-    return CFindPageDlg::OnCommand(wParam, lParam);
 }
 
 BOOL CFindFlockResult::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -291,49 +222,5 @@ BOOL CFindFlockResult::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             return TRUE;
         }
     }
-    return CFindPageDlg::OnNotify(wParam, lParam, pResult);
-}
-
-void CFindFlockResult::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    if (!m_bmpBack.GetSafeHandle() || CFreeUIHelper::GetBitmapSize(&m_bmpBack).cx != rc.Width() ||
-        CFreeUIHelper::GetBitmapSize(&m_bmpBack).cy != rc.Height()) {
-        if (m_bmpBack.GetSafeHandle())
-            m_bmpBack.DeleteObject();
-        m_bmpBack.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    }
-    CBitmap* pOld = mem.SelectObject(&m_bmpBack);
-    mem.FillSolidRect(&rc, BackColour());
-    CRect rcFrame(kListRect);
-    rcFrame.InflateRect(1, 1);
-    CBrush frame(CFreeUIHelper::ColorizeColor(kFrame));
-    mem.FrameRect(&rcFrame, &frame);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
-}
-
-void CFindFlockResult::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CFindFlockResult::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CFindFlockResult::SetBright(int nBright, int nContrast)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetBright(nBright, nContrast);
-    Invalidate();
+    return CFindResultPageDlg::OnNotify(wParam, lParam, pResult);
 }

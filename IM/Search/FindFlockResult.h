@@ -4,13 +4,12 @@
 // is short, "全部" for every page reached, a flock's data, and the join:
 // the flock's rule is asked first and its answer decides. A child of the
 // find window; UI thread only.
-#include "IM/Search/FindPageDlg.h"
+#include "IM/Search/FindResultPageDlg.h"
 #include "IM/Search/FlockFindResultList.h"
 #include "IM/Search/FlockFindResults.h"
-#include "IM/Skin/TextButton.h"
 #include "Platform/Afx/Afx.h"
 
-class CFindFlockResult : public CFindPageDlg {
+class CFindFlockResult : public CFindResultPageDlg {
 public:
     CFindFlockResult();
     ~CFindFlockResult() override;
@@ -25,41 +24,26 @@ public:
     void StartByType(const stSearchFlockByTypeGroupUserCmd& sent);
     void UpdatePageButtons();
     void ShowCurPage();
-    void OnShowAll();
-    void OnNextPage();
-    void OnPrePage();
-    void OnSeeInfo();
+    void OnShowAll() override;
+    void OnNextPage() override;
+    void OnPrePage() override;
+    void OnSeeInfo() override;
     void OnJoinFlock();
 
     const CFlockFindResults& Results() const { return m_results; }
     CFlockFindResultList m_list;
-    CTextButton m_btnSeeInfo;
-    CTextButton m_btnAll;
-    CTextButton m_btnPrev;
-    CTextButton m_btnNext;
-
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
+    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&m_list}; }
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
 
 private:
     void OnReply(const void* pRecord, size_t nLen, bool bByNumber);
     void ClearResult();
     void FillRows(const std::vector<size_t>& rows, bool bAll);
-    void SetPageLabel();
     void ShowFlockData(uint32_t dwFlockID);
 
     CFlockFindResults m_results;
     CImageList m_icons;
-    CStatic m_stcPage;
-    CBitmap m_bmpBack;
 };

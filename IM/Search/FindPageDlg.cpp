@@ -74,6 +74,13 @@ void CFindPageDlg::SendRequest(const void* pRecord, size_t nLen)
         pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
 }
 
+void CFindPageDlg::ShowBalloon(CBubbleTipsDlg& balloon, CWnd& target, const wchar_t* pszText, bool bActivate)
+{
+    balloon.ShowBubbleTips(&target, bActivate);
+    balloon.SetWindowText(pszText);
+    balloon.Invalidate();
+}
+
 void CFindPageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     if (!GetSafeHwnd())

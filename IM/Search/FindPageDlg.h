@@ -5,6 +5,7 @@
 // the whole find window once the key's message is done, and the colour
 // scheme passed to the skinned controls the dialog names.
 #include "FreeUI/ColorizeCopies.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstddef>
@@ -38,6 +39,9 @@ protected:
     static bool SearchOnEnter(const MSG* pMsg);
     // Sends a request on the main connection.
     static void SendRequest(const void* pRecord, size_t nLen);
+    // The balloon over a refused control, saying why; bActivate as
+    // CBubbleTipsDlg::ShowBubbleTips takes it.
+    static void ShowBalloon(CBubbleTipsDlg& balloon, CWnd& target, const wchar_t* pszText, bool bActivate);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -12,11 +12,7 @@ const UINT kStateStripID = 657;
 const int kHeadCount = 62;
 const UINT kFirstSmallHead = 700;
 
-const struct {
-    const wchar_t* pszTitle;
-    int nWidth;
-    int nKind;
-} kColumns[CBaseFindResultList::COL_COUNT] = {
+const stFindColumn kColumns[CBaseFindResultList::COL_COUNT] = {
     {L"帐号", 100, CFreeFlexBaseItem::KIND_IMAGE_TEXT},
     {L"昵称", 100, CFreeFlexBaseItem::KIND_TEXT},
     {L"性别", 50, CFreeFlexBaseItem::KIND_TEXT},
@@ -41,18 +37,7 @@ std::wstring Unsigned(uint32_t value)
 
 BOOL CBaseFindResultList::CreateList(CWnd* pParent, UINT nID, const RECT& rect)
 {
-    if (!Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rect, pParent, nID))
-        return FALSE;
-    DeleteAllItems();
-    for (int i = 0; i < COL_COUNT; ++i) {
-        stCOLUMN column;
-        column.strText = kColumns[i].pszTitle;
-        column.nWidth = kColumns[i].nWidth;
-        column.nPosition = i;
-        column.nType = kColumns[i].nKind;
-        InsertColumn(&column);
-    }
-    return TRUE;
+    return CreateWithColumns(pParent, nID, rect, kColumns, COL_COUNT);
 }
 
 void CBaseFindResultList::AddUserRow(const stSearchUserInfo& user, int nImage)
@@ -74,35 +59,18 @@ void CBaseFindResultList::AddUserRow(const stSearchUserInfo& user, int nImage)
     SetItemText(nRow, COL_PROVINCE, FieldText(user.szProvince).c_str(), 0);
 }
 
-void CBaseFindResultList::SelectFirstRow()
-{
-    if (GetItemCount() == 0)
-        return;
-    ClearSelVec();
-    SetCurSel(0);
-    Invalidate();
-}
-
 bool CBaseFindResultList::GetSelectedAccount(uint32_t& dwAccount) const
 {
-    POSITION pos = GetFirstSelectedItemPosition();
-    const int nRow = pos ? GetNextSelectedItem(pos) : -1;
+    const int nRow = SelectedRow();
     if (nRow < 0)
         return false;
-    dwAccount = static_cast<uint32_t>(m_vecRows[nRow]->vecCells[COL_ACCOUNT]->m_dwData);
+    dwAccount = static_cast<uint32_t>(CellNumber(nRow, COL_ACCOUNT));
     return true;
 }
 
 void CBaseFindResultList::OnColumnClick(int nColumn)
 {
-    if (m_bSort && nColumn == m_nSortColumn) {
-        m_bAscending = !m_bAscending;
-    } else {
-        m_nSortColumn = nColumn;
-        m_bSort = true;
-    }
-    SortItems(CompareFindResultUser, this, m_nSortColumn);
-    Invalidate();
+    SortOnClick(nColumn, CompareFindResultUser);
 }
 
 int CALLBACK CBaseFindResultList::CompareFindResultUser(void* pFirst, void* pSecond, void* pList)
@@ -113,16 +81,11 @@ int CALLBACK CBaseFindResultList::CompareFindResultUser(void* pFirst, void* pSec
     if (!pA || !pB || !pSelf || !pSelf->m_bSort)
         return 0;
     int nResult = 0;
-    if (pSelf->m_nSortColumn == COL_ACCOUNT || pSelf->m_nSortColumn == COL_AGE) {
-        const uint32_t a = static_cast<uint32_t>(pA->m_dwData), b = static_cast<uint32_t>(pB->m_dwData);
-        nResult = a < b ? -1 : (a > b ? 1 : 0);
-    } else {
-        nResult = wcscmp(const_cast<CFreeFlexBaseItem*>(pA)->GetText(0), const_cast<CFreeFlexBaseItem*>(pB)->GetText(0));
-        nResult = nResult < 0 ? -1 : (nResult > 0 ? 1 : 0);
-    }
-    if (nResult == 0)
-        return pA->m_rect.top > pB->m_rect.top ? -1 : 1;
-    return pSelf->m_bAscending ? nResult : -nResult;
+    if (pSelf->m_nSortColumn == COL_ACCOUNT || pSelf->m_nSortColumn == COL_AGE)
+        nResult = CompareKeys(static_cast<uint32_t>(pA->m_dwData), static_cast<uint32_t>(pB->m_dwData));
+    else
+        nResult = CompareKeys(wcscmp(const_cast<CFreeFlexBaseItem*>(pA)->GetText(0), const_cast<CFreeFlexBaseItem*>(pB)->GetText(0)), 0);
+    return pSelf->Ordered(nResult, *pA, *pB);
 }
 
 void CBaseFindResultList::BuildHeadImages(CImageList& images, HMODULE hCameo, HMODULE hPixbank)

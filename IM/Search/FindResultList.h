@@ -3,10 +3,10 @@
 // (account with his small head, nickname, sex, age, province), sorted by a
 // click on a column header, and the image list of the 62 small heads in
 // their seven presence looks that its rows draw from.
-#include "FreeUI/FreeFlexListCtrl.h"
+#include "IM/Search/FindFlexList.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 
-class CBaseFindResultList : public CFreeFlexListCtrl {
+class CBaseFindResultList : public CFindFlexList {
 public:
     enum EColumn { COL_ACCOUNT = 0, COL_NICKNAME, COL_SEX, COL_AGE, COL_PROVINCE, COL_COUNT };
 
@@ -15,8 +15,6 @@ public:
     // One row at the end; the account's and the age's cells carry them as
     // their numbers.
     void AddUserRow(const stSearchUserInfo& user, int nImage);
-    // Row 0 alone selected and the list repainted, when there are rows.
-    void SelectFirstRow();
     // The account of the first selected row; false without a selection.
     bool GetSelectedAccount(uint32_t& dwAccount) const;
 
@@ -34,8 +32,4 @@ public:
     // each (plain, five marks from the strip of hPixbank, grey); head n in
     // look k is image (n - 1) x 7 + k.
     static void BuildHeadImages(CImageList& images, HMODULE hCameo, HMODULE hPixbank);
-
-    bool m_bSort = false;
-    int m_nSortColumn = 0;
-    bool m_bAscending = true;
 };

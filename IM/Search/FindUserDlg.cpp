@@ -414,6 +414,32 @@ public:
         case PAGE_CHANNEL: pDlg->ShowChannelFind(); break;
         }
     }
+
+    void OnChannelFoundByID(const void* pRecord, size_t nLen) override
+    {
+        if (CChannelFind* pPage = ChannelPage())
+            pPage->OnRecvFoundChannel(pRecord, nLen);
+    }
+    void OnChannelsFoundByName(const void* pRecord, size_t nLen) override
+    {
+        if (CChannelFind* pPage = ChannelPage())
+            pPage->OnRecvFoundChannels(pRecord, nLen);
+    }
+    void OnChannelsClassified(const void* pRecord, size_t nLen) override
+    {
+        if (CChannelFind* pPage = ChannelPage())
+            pPage->OnRecvClassifiedChannels(pRecord, nLen);
+    }
+
+private:
+    // Replies that come while there is nowhere to show them are dropped.
+    static CChannelFind* ChannelPage()
+    {
+        CFindUserDlg* pDlg = CFindUserDlg::GetInstance();
+        if (!pDlg || !pDlg->GetSafeHwnd() || !pDlg->GetChannelFind().m_result.GetSafeHwnd())
+            return nullptr;
+        return &pDlg->GetChannelFind();
+    }
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Search/AdvancedFind.h"
 #include "IM/Search/BaseFind.h"
+#include "IM/Search/ChannelFind.h"
 #include "IM/Search/FlockFind.h"
 #include "IM/Search/FlockFindResults.h"
 #include "IM/Search/IFind.h"
@@ -54,6 +55,7 @@ public:
     CAdvancedFind& GetAdvancedFind() { return m_advancedFind; }
     CJiaoyouFind& GetJiaoyouFind() { return m_jiaoyouFind; }
     CFlockFind& GetFlockFind() { return m_flockFind; }
+    CChannelFind& GetChannelFind() { return m_channelFind; }
     CFreeUIButton& GetButton(EButton button) { return m_buttons[button]; }
     CSkinTab& GetTab() { return m_tab; }
 
@@ -102,7 +104,7 @@ private:
     CFlockFind m_flockFind;
     CAdvancedFind m_advancedFind;
     CJiaoyouFind m_jiaoyouFind;
-    CEmptyFind m_channelFind{FIND_CHANNEL_CONDITION};
+    CChannelFind m_channelFind;
     IFind* m_pCurFind = &m_baseFind;
     CSkinTab m_tab;
     CFreeUIButton m_buttons[BTN_COUNT];

@@ -5,16 +5,9 @@
 #include "IM/Search/FindFlockResult.h"
 #include "IM/Search/FindPage.h"
 
-class CFlockFind : public CFindPage {
+class CFlockFind : public CFindPageOf<CFindFlockDlg, CFindFlockResult> {
 public:
     CFlockFind();
-
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    void SetBright(int nBright, int nContrast) override;
-
-    CFindFlockDlg m_condition;
-    CFindFlockResult m_result;
 
 protected:
     bool SendSearch() override;

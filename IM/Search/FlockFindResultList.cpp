@@ -7,11 +7,7 @@
 #include <string>
 
 namespace {
-const struct {
-    const wchar_t* pszTitle;
-    int nWidth;
-    int nKind;
-} kColumns[CFlockFindResultList::COL_COUNT] = {
+const stFindColumn kColumns[CFlockFindResultList::COL_COUNT] = {
     {L"群号码", 93, CFreeFlexBaseItem::KIND_IMAGE_TEXT},
     {L"群名称", 93, CFreeFlexBaseItem::KIND_TEXT},
     {L"群组创建人", 93, CFreeFlexBaseItem::KIND_TEXT},
@@ -28,18 +24,7 @@ std::wstring Formatted(const wchar_t* pszFormat, uint32_t value)
 
 BOOL CFlockFindResultList::CreateList(CWnd* pParent, UINT nID, const RECT& rect)
 {
-    if (!Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rect, pParent, nID))
-        return FALSE;
-    DeleteAllItems();
-    for (int i = 0; i < COL_COUNT; ++i) {
-        stCOLUMN column;
-        column.strText = kColumns[i].pszTitle;
-        column.nWidth = kColumns[i].nWidth;
-        column.nPosition = i;
-        column.nType = kColumns[i].nKind;
-        InsertColumn(&column);
-    }
-    return TRUE;
+    return CreateWithColumns(pParent, nID, rect, kColumns, COL_COUNT);
 }
 
 void CFlockFindResultList::AddFlockRow(const stSearchFlockInfo& flock, bool bSignedCreator)
@@ -61,24 +46,14 @@ void CFlockFindResultList::AddFlockRow(const stSearchFlockInfo& flock, bool bSig
     SetItemData(nRow, static_cast<INT_PTR>(flock.nMembers), COL_MEMBERS);
 }
 
-void CFlockFindResultList::SelectFirstRow()
-{
-    if (GetItemCount() == 0)
-        return;
-    ClearSelVec();
-    SetCurSel(0);
-    Invalidate();
-}
-
 uint32_t CFlockFindResultList::FlockOfRow(int nRow) const
 {
-    return static_cast<uint32_t>(m_vecRows[static_cast<size_t>(nRow)]->vecCells[COL_NUMBER]->m_dwData);
+    return static_cast<uint32_t>(CellNumber(nRow, COL_NUMBER));
 }
 
 bool CFlockFindResultList::GetSelectedFlock(uint32_t& dwFlockID) const
 {
-    POSITION pos = GetFirstSelectedItemPosition();
-    const int nRow = pos ? GetNextSelectedItem(pos) : -1;
+    const int nRow = SelectedRow();
     if (nRow < 0)
         return false;
     dwFlockID = FlockOfRow(nRow);
@@ -87,14 +62,7 @@ bool CFlockFindResultList::GetSelectedFlock(uint32_t& dwFlockID) const
 
 void CFlockFindResultList::OnColumnClick(int nColumn)
 {
-    if (m_bSort && nColumn == m_nSortColumn) {
-        m_bAscending = !m_bAscending;
-    } else {
-        m_nSortColumn = nColumn;
-        m_bSort = true;
-    }
-    SortItems(CompareFindResultFlock, this, m_nSortColumn);
-    Invalidate();
+    SortOnClick(nColumn, CompareFindResultFlock);
 }
 
 int CALLBACK CFlockFindResultList::CompareFindResultFlock(void* pFirst, void* pSecond, void* pList)
@@ -105,17 +73,11 @@ int CALLBACK CFlockFindResultList::CompareFindResultFlock(void* pFirst, void* pS
     if (!pA || !pB || !pSelf || !pSelf->m_bSort)
         return 0;
     int nResult = 0;
-    if (pSelf->m_nSortColumn == COL_NAME) {
-        nResult = wcscmp(pA->GetText(0), pB->GetText(0));
-        nResult = nResult < 0 ? -1 : (nResult > 0 ? 1 : 0);
-    } else if (pSelf->m_nSortColumn == COL_MEMBERS) {
-        const int32_t a = static_cast<int32_t>(pA->m_dwData), b = static_cast<int32_t>(pB->m_dwData);
-        nResult = a < b ? -1 : (a > b ? 1 : 0);
-    } else {
-        const uint32_t a = static_cast<uint32_t>(pA->m_dwData), b = static_cast<uint32_t>(pB->m_dwData);
-        nResult = a < b ? -1 : (a > b ? 1 : 0);
-    }
-    if (nResult == 0)
-        return pA->m_rect.top > pB->m_rect.top ? -1 : 1;
-    return pSelf->m_bAscending ? nResult : -nResult;
+    if (pSelf->m_nSortColumn == COL_NAME)
+        nResult = CompareKeys(wcscmp(pA->GetText(0), pB->GetText(0)), 0);
+    else if (pSelf->m_nSortColumn == COL_MEMBERS)
+        nResult = CompareKeys(static_cast<int32_t>(pA->m_dwData), static_cast<int32_t>(pB->m_dwData));
+    else
+        nResult = CompareKeys(static_cast<uint32_t>(pA->m_dwData), static_cast<uint32_t>(pB->m_dwData));
+    return pSelf->Ordered(nResult, *pA, *pB);
 }

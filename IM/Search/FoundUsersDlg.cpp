@@ -1,6 +1,5 @@
 #include "IM/Search/FoundUsersDlg.h"
 
-#include "FreeUI/FreeUIHelper.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/BaseFindResults.h"
@@ -11,24 +10,11 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
-#include <cwchar>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const COLORREF kFrame = RGB(200, 232, 242);
-const RECT kListRect = {17, 14, 391, 213};
 const uint16_t kOnline = 6;
-
-const struct {
-    UINT nID;
-    RECT rc;
-} kLayout[] = {
-    {IDC_FINDRESULT_PAGE, {16, 221, 16 + 130, 221 + 15}},
-    {IDC_FINDRESULT_SEEINFO, {218, 221, 218 + 60, 221 + 15}},
-    {IDC_FINDRESULT_ALL, {283, 221, 283 + 30, 221 + 15}},
-    {IDC_FINDRESULT_PREV, {322, 221, 322 + 30, 221 + 15}},
-    {IDC_FINDRESULT_NEXT, {360, 221, 360 + 30, 221 + 15}},
-};
 
 void Box(CWnd* pOwner, const wchar_t* pszText)
 {
@@ -48,38 +34,18 @@ const CIMUser* Friend(uint32_t dwUserID)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CFoundUsersDlg, CFindPageDlg)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CFoundUsersDlg::CFoundUsersDlg(UINT nIDTemplate) : CFindPageDlg(nIDTemplate)
+CFoundUsersDlg::CFoundUsersDlg(UINT nIDTemplate) : CFindResultPageDlg(nIDTemplate, IDC_FINDRESULT_PAGE, kFrame)
 {
 }
 
 CFoundUsersDlg::~CFoundUsersDlg() = default;
 
-void CFoundUsersDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CFindPageDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FINDRESULT_PAGE, m_stcPage);
-    DDX_Control(pDX, IDC_FINDRESULT_SEEINFO, m_btnSeeInfo);
-    DDX_Control(pDX, IDC_FINDRESULT_ALL, m_btnAll);
-    DDX_Control(pDX, IDC_FINDRESULT_PREV, m_btnPrev);
-    DDX_Control(pDX, IDC_FINDRESULT_NEXT, m_btnNext);
-}
-
 BOOL CFoundUsersDlg::OnInitDialog()
 {
-    CFindPageDlg::OnInitDialog();
+    CFindResultPageDlg::OnInitDialog();
     m_list.CreateList(this, IDC_FINDRESULT_LIST, kListRect);
     CBaseFindResultList::BuildHeadImages(m_heads, g_AppResources.hCameo, g_AppResources.hPixbank);
     m_list.m_pImageList = &m_heads;
-    m_stcPage.SetFont(g_pDefaultFont);
-    for (const auto& item : kLayout)
-        if (CWnd* pItem = GetDlgItem(item.nID))
-            pItem->MoveWindow(&item.rc);
-    for (CTextButton* pButton : {&m_btnSeeInfo, &m_btnAll, &m_btnPrev, &m_btnNext})
-        pButton->m_pParentBkBitmap = &m_bmpBack;
     ClearResult();
     UpdatePageButtons();
     return TRUE;
@@ -90,7 +56,7 @@ void CFoundUsersDlg::ClearResult()
     ResetPages();
     if (m_list.GetSafeHwnd())
         m_list.DeleteAllItems();
-    SetPageLabel();
+    SetPageLabel(Pages().Page());
 }
 
 void CFoundUsersDlg::OnRecvSearchResult(const void* pRecord, size_t nLen)
@@ -134,25 +100,13 @@ void CFoundUsersDlg::OnShowAll()
 
 void CFoundUsersDlg::UpdatePageButtons()
 {
-    if (m_btnPrev.GetSafeHwnd())
-        m_btnPrev.EnableWindow(Pages().CanPrevPage());
-    if (m_btnNext.GetSafeHwnd())
-        m_btnNext.EnableWindow(Pages().CanNextPage());
-}
-
-void CFoundUsersDlg::SetPageLabel()
-{
-    if (!m_stcPage.GetSafeHwnd())
-        return;
-    wchar_t sz[32];
-    swprintf(sz, 32, L"当前第%u页", static_cast<unsigned>(Pages().Page()) + 1);
-    m_stcPage.SetWindowText(sz);
+    EnablePageButtons(Pages().CanPrevPage(), Pages().CanNextPage());
 }
 
 void CFoundUsersDlg::OnNextPage()
 {
     const std::string more = MoveNextPage();
-    SetPageLabel();
+    SetPageLabel(Pages().Page());
     UpdatePageButtons();
     ShowCurPage();
     if (more.empty())
@@ -165,7 +119,7 @@ void CFoundUsersDlg::OnPrePage()
     if (!WY_CHECK(Pages().PrevPage(), "0"))
         return;
     ShowCurPage();
-    SetPageLabel();
+    SetPageLabel(Pages().Page());
     UpdatePageButtons();
 }
 
@@ -208,20 +162,6 @@ void CFoundUsersDlg::OnAddFriend()
     seeinfo::SendAddFriend(dwAccount);
 }
 
-BOOL CFoundUsersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case IDC_FINDRESULT_SEEINFO: OnSeeInfo(); return TRUE;
-        case IDC_FINDRESULT_ALL: OnShowAll(); return TRUE;
-        case IDC_FINDRESULT_PREV: OnPrePage(); return TRUE;
-        case IDC_FINDRESULT_NEXT: OnNextPage(); return TRUE;
-        default: break;
-        }
-    }
-    return CFindPageDlg::OnCommand(wParam, lParam);
-}
-
 BOOL CFoundUsersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
@@ -235,35 +175,7 @@ BOOL CFoundUsersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             return TRUE;
         }
     }
-    return CFindPageDlg::OnNotify(wParam, lParam, pResult);
-}
-
-void CFoundUsersDlg::PaintBackground(CDC& dc, const CRect& rc)
-{
-    dc.FillSolidRect(&rc, BackColour());
-    CRect rcFrame(kListRect);
-    rcFrame.InflateRect(1, 1);
-    CBrush frame(CFreeUIHelper::ColorizeColor(kFrame));
-    dc.FrameRect(&rcFrame, &frame);
-}
-
-void CFoundUsersDlg::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    if (!m_bmpBack.GetSafeHandle() || CFreeUIHelper::GetBitmapSize(&m_bmpBack).cx != rc.Width() ||
-        CFreeUIHelper::GetBitmapSize(&m_bmpBack).cy != rc.Height()) {
-        if (m_bmpBack.GetSafeHandle())
-            m_bmpBack.DeleteObject();
-        m_bmpBack.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    }
-    CBitmap* pOld = mem.SelectObject(&m_bmpBack);
-    PaintBackground(mem, rc);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
+    return CFindResultPageDlg::OnNotify(wParam, lParam, pResult);
 }
 
 std::vector<CFreeColorizeCopies*> CFoundUsersDlg::ColouredControls()

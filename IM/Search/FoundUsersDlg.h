@@ -6,16 +6,15 @@
 // search says how its replies are read into its pages, which request asks
 // for a further batch and how a row's head shows. A child of the find
 // window; UI thread only.
-#include "IM/Search/FindPageDlg.h"
 #include "IM/Search/FindResultList.h"
+#include "IM/Search/FindResultPageDlg.h"
 #include "IM/Search/FoundUserPages.h"
-#include "IM/Skin/TextButton.h"
 #include "Platform/Afx/Afx.h"
 
 #include <string>
 #include <vector>
 
-class CFoundUsersDlg : public CFindPageDlg {
+class CFoundUsersDlg : public CFindResultPageDlg {
 public:
     // A reply of the search: its users are appended whatever shows, and the
     // page is drawn again.
@@ -24,18 +23,13 @@ public:
     void ClearResult();
     void UpdatePageButtons();
     void ShowCurPage();
-    void OnShowAll();
-    void OnNextPage();
-    void OnPrePage();
-    void OnSeeInfo();
+    void OnShowAll() override;
+    void OnNextPage() override;
+    void OnPrePage() override;
+    void OnSeeInfo() override;
     void OnAddFriend();
 
-
     CBaseFindResultList m_list;
-    CTextButton m_btnSeeInfo;
-    CTextButton m_btnAll;
-    CTextButton m_btnPrev;
-    CTextButton m_btnNext;
 
 protected:
     explicit CFoundUsersDlg(UINT nIDTemplate);
@@ -53,23 +47,13 @@ protected:
     virtual void SeeOwnInfo(uint32_t dwOwnID);
 
     std::vector<CFreeColorizeCopies*> ColouredControls() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
 
 private:
     void FillRows(const std::vector<size_t>& rows, bool bAll);
-    void SetPageLabel();
-    // The picture under the text buttons, drawn as the dialog paints.
-    void PaintBackground(CDC& dc, const CRect& rc);
 
     CImageList m_heads;
-    CStatic m_stcPage;
-    CBitmap m_bmpBack;
 };
 
 // A result dialog whose pages are a results class of the search's own:

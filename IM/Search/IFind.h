@@ -42,13 +42,3 @@ public:
     virtual void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) {}
     virtual void SetBright(int nBright, int nContrast) {}
 };
-
-// A page still to come: its state is its conditions and it shows nothing.
-class CEmptyFind : public IFind {
-public:
-    explicit CEmptyFind(uint8_t byState) : m_byState(byState) {}
-    uint8_t GetFindType() override { return m_byState; }
-
-private:
-    uint8_t m_byState;
-};

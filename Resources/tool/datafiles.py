@@ -1,12 +1,13 @@
 """The data files of the program folder that the client reads and ships
-as they are: the coded value lists, the file-transfer rules and the groups
-of the head picker.
+as they are: the coded value lists, the file-transfer rules, the groups
+of the head picker and the categories of the flock and channel finds.
 
     datafiles.py --out DIR
 
-writes DIR/StrParser.xml, DIR/FileTransSecurity.xml, DIR/headmanager.xml and
-DIR/animationface.xml (the face table of the face library) in code page 936,
-as the client reads every data file.
+writes DIR/StrParser.xml, DIR/FileTransSecurity.xml, DIR/headmanager.xml,
+DIR/animationface.xml (the face table of the face library), DIR/Flock.xml
+and DIR/ChannelGameList.xml in code page 936, as the client reads every
+data file.
 """
 
 import argparse
@@ -68,13 +69,49 @@ def head_manager():
     return '\r\n'.join(lines) + '\r\n'
 
 
+# The categories of the finds: (index, name, default item, entries or
+# groups of entries). A category whose entries are (name, entries) pairs
+# has groups.
+FLOCK_CATEGORIES = [
+    (1, '游戏', 101, [('网络游戏', [(101, '雾港迷航'), (102, '青石谣')]), ('休闲游戏', [(103, '斗地主'), (104, '象棋')])]),
+    (2, '同学', 201, [(201, '大学同学'), (202, '高中同学')]),
+    (3, '兴趣', 301, [(301, '音乐'), (302, '电影'), (303, '旅行')]),
+]
+CHANNEL_TYPES = [
+    (1, '游戏', 101, [('网络游戏', [(101, '雾港迷航'), (102, '青石谣')]), ('休闲游戏', [(103, '斗地主')])]),
+    (2, '音乐', 201, [(201, '流行'), (202, '古典')]),
+    (3, '聊天', 301, [(301, '交友'), (302, '闲谈')]),
+]
+
+
+def classify(root, element, categories):
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<%s>' % root]
+    for index, name, default, entries in categories:
+        grouped = isinstance(entries[0][1], list)
+        lines.append('  <%s index="%d" name="%s" defaultItem="%d" hasclassify="%d">'
+                     % (element, index, name, default, 1 if grouped else 0))
+        for group_name, children in (entries if grouped else [(None, entries)]):
+            indent = '    '
+            if group_name is not None:
+                lines.append('    <Group name="%s">' % group_name)
+                indent = '      '
+            lines += ['%s<child id="%d" name="%s"/>' % (indent, i, n) for i, n in children]
+            if group_name is not None:
+                lines.append('    </Group>')
+        lines.append('  </%s>' % element)
+    lines.append('</%s>' % root)
+    return '\r\n'.join(lines) + '\r\n'
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security()),
-                       ('headmanager.xml', head_manager()), ('animationface.xml', faces.animation_face_xml())):
+                       ('headmanager.xml', head_manager()), ('animationface.xml', faces.animation_face_xml()),
+                       ('Flock.xml', classify('Flock', 'Item', FLOCK_CATEGORIES)),
+                       ('ChannelGameList.xml', classify('ChannelTyps', 'Type', CHANNEL_TYPES))):
         with open(os.path.join(args.out, name), 'wb') as f:
             f.write(text.encode('gbk'))
 

@@ -1,12 +1,14 @@
 """The pictures of the find window and the balloon tips: the tab strip's
 background (Pixbank 173) and its selected tab (174), the window's push
-buttons (333 normal, 334 pressed, 335 hover, 336 disabled) and the warning
-sign of the balloon (Vorna 2055, white where it is transparent)."""
+buttons (333 normal, 334 pressed, 335 hover, 336 disabled), the icon of a
+found voice channel (151, one 16 x 16 icon on the mask colour) and the
+warning sign of the balloon (Vorna 2055, white where it is transparent)."""
 
 import skins
 from raster import Canvas
 
 TAB_SIZE = (74, 24)
+MASK = (0, 128, 128)
 BUTTON_SIZE = (62, 22)
 
 
@@ -42,8 +44,19 @@ def warning_sign():
     return c
 
 
+def channel_icon():
+    """A blue headset: the band over the head and two ear cups."""
+    c = Canvas(16, 16, MASK, 0)
+    c.arc(8, 9, 6, 180, 360, 2, (40, 96, 168))
+    c.round_rect(1, 8, 5, 15, 2, (52, 120, 200))
+    c.round_rect(11, 8, 15, 15, 2, (52, 120, 200))
+    c.rect(2, 9, 4, 14, (150, 200, 240))
+    c.rect(12, 9, 14, 14, (150, 200, 240))
+    return c.keyed(MASK)
+
+
 def pixbank_entries(Entry):
-    e = [Entry(173, 'BITMAP', tab_strip), Entry(174, 'BITMAP', selected_tab)]
+    e = [Entry(173, 'BITMAP', tab_strip), Entry(174, 'BITMAP', selected_tab), Entry(151, 'BITMAP', channel_icon)]
     for rid, state in ((333, 'normal'), (334, 'pressed'), (335, 'hover'), (336, 'disabled')):
         e.append(Entry(rid, 'BITMAP', lambda state=state: push_button(state)))
     return e

@@ -14,6 +14,7 @@
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "LogonTestKit.h"
 
 #include <winsock2.h>
@@ -439,6 +440,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
+    } else if (OnChannelFind(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -1241,5 +1243,80 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
     }
     Send(conn, reply);
     Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found flocks sent");
+    return true;
+}
+
+bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    stFindChannelIDCmd byID(0, 0, 0);
+    stFindChannelByNameUserCmd byName;
+    stFindChannelClassifiedUserCmd classified;
+    std::vector<const stDemoChannel*> found;
+    const auto holding = [&](const char* pszText, size_t nField) {
+        const std::string text(pszText, strnlen(pszText, nField));
+        for (const stDemoChannel& channel : m_world.Channels())
+            if (channel.name.find(text) != std::string::npos)
+                found.push_back(&channel);
+    };
+    if (cmd == protocol::CHANNEL_INFO_CMD && para == protocol::CHANNEL_INFO_PARA_REQUEST && ReadAs(record, byID)) {
+        Log(Name(conn.dwUser) + " asked the information of channel " + std::to_string(byID.qwChannelID));
+        if (!m_world.FindChannel(byID.qwChannelID))
+            Send(conn, Bytes(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, byID.qwChannelID)));
+        return true;
+    }
+    if (cmd != protocol::FIND_VOICE_CMD)
+        return false;
+    std::string reply;
+    if (para == protocol::FIND_VOICE_PARA_BY_ID && ReadAs(record, byID)) {
+        if (const stDemoChannel* pChannel = m_world.FindChannel(byID.qwChannelID)) {
+            stFoundChannelOneHead head;
+            head.cmd = protocol::FIND_VOICE_CMD;
+            head.para = protocol::FIND_VOICE_PARA_FOUND_ONE;
+            head.qwChannelID = pChannel->qwID;
+            char szName[41] = {};
+            appCopyText(szName, pChannel->name.c_str(), sizeof(szName));
+            reply = Bytes(head) + std::string(szName, sizeof(szName));
+            found.push_back(pChannel);
+        }
+    } else if (para == protocol::FIND_VOICE_PARA_BY_NAME && ReadAs(record, byName)) {
+        holding(byName.szName, sizeof(byName.szName));
+        stFoundChannelListHead head;
+        head.cmd = protocol::FIND_VOICE_CMD;
+        head.para = protocol::FIND_VOICE_PARA_FOUND_LIST;
+        head.wCount = static_cast<uint16_t>(found.size());
+        reply = Bytes(head);
+        for (const stDemoChannel* pChannel : found)
+            reply += std::string(reinterpret_cast<const char*>(&pChannel->qwID), sizeof(pChannel->qwID));
+    } else if (para == protocol::FIND_VOICE_PARA_CLASSIFIED && ReadAs(record, classified)) {
+        // Every channel is of every type; they all fit the first page.
+        if (classified.wPage == 0 && classified.szKeyword[0])
+            holding(classified.szKeyword, sizeof(classified.szKeyword));
+        else if (classified.wPage == 0)
+            for (const stDemoChannel& channel : m_world.Channels())
+                found.push_back(&channel);
+        stFoundChannelClassifiedHead head;
+        head.cmd = protocol::FIND_VOICE_CMD;
+        head.para = protocol::FIND_VOICE_PARA_CLASSIFIED_RESULT;
+        head.wPage = classified.wPage;
+        head.wCount = static_cast<uint16_t>(found.size());
+        head.byEnd = 1;
+        reply = Bytes(head);
+        for (const stDemoChannel* pChannel : found) {
+            stFoundChannelItem item;
+            item.qwChannelID = pChannel->qwID;
+            appCopyText(item.szName, pChannel->name.c_str(), sizeof(item.szName));
+            reply += Bytes(item);
+        }
+        Send(conn, reply);
+        Log(Name(conn.dwUser) + ": page " + std::to_string(classified.wPage) + " of found channels sent");
+        return true;
+    } else {
+        return false;
+    }
+    if (found.empty())
+        reply = Bytes(stNullUserCmd(protocol::FIND_VOICE_CMD, protocol::VOICE_PARA_SEARCH_EMPTY));
+    Send(conn, reply);
+    Log(Name(conn.dwUser) + ": " + std::to_string(found.size()) + " found channels sent");
     return true;
 }

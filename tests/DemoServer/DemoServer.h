@@ -101,6 +101,17 @@
 //   with result 1 to him, 122/16 to the others joined. 122/12 kind 0 lists
 //   the sub-channel's activities (122/13), kind 1 the winners of one
 //   (122/14). 28/5, the chat dice range, is taken without an answer.
+// - The finds of flocks: every flock is of every category, and all of them
+//   fit the first batch of 6/92 (6/93); 6/25 names the flock of its number
+//   (6/26). Every flock takes anybody: 6/9 is answered with 6/10 rule 3, and
+//   6/11 is logged.
+// - The finds of channels look at the channel lines: 13/73 is answered with
+//   13/75 for a channel of that id, 13/76 with 13/77 listing the channels
+//   whose name holds the text, 13/143 with one last page (13/144, end flag
+//   set) of every channel for a type and of those whose name holds the
+//   keyword for a keyword, later pages empty; finding nothing is 13/74.
+//   28/18 for a channel of the world is logged (its information is not
+//   kept), for any other answered with 28/18, the information refused.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -276,6 +287,8 @@ private:
     std::string FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found);
 
     bool OnFlockFind(stConnection& conn, const std::string& record);
+    // 13/73, 13/76, 13/143 and 28/18; false for any other record.
+    bool OnChannelFind(stConnection& conn, const std::string& record);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);

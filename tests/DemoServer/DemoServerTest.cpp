@@ -554,6 +554,49 @@ TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
     EXPECT_EQ(protocol::FLOCK_JOIN_ANYBODY, answer.byRule);
 }
 
+TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88001));
+    const std::string one = alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_ONE);
+    ASSERT_LE(sizeof(stFoundChannelOneHead) + 41, one.size());
+    EXPECT_EQ(88001u, As<stFoundChannelOneHead>(one).qwChannelID);
+    EXPECT_STREQ("Hall", one.c_str() + sizeof(stFoundChannelOneHead));
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 77));
+    EXPECT_FALSE(alice.Read(protocol::FIND_VOICE_CMD, protocol::VOICE_PARA_SEARCH_EMPTY).empty()) << "nothing found";
+
+    stFindChannelByNameUserCmd byName;
+    appCopyText(byName.szName, "Ti");
+    alice.Send(byName);
+    const std::string named = alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_LIST);
+    ASSERT_LE(sizeof(stFoundChannelListHead) + 8, named.size());
+    EXPECT_EQ(1, As<stFoundChannelListHead>(named).wCount);
+    EXPECT_EQ(88002u, As<uint64_t>(named.substr(sizeof(stFoundChannelListHead))));
+
+    const struct {
+        const char* pszKeyword;
+        uint16_t wPage;
+        uint16_t wCount;
+    } pages[] = {{"", 0, 2}, {"al", 0, 1}, {"", 1, 0}};
+    for (const auto& page : pages) {
+        stFindChannelClassifiedUserCmd classified;
+        appCopyText(classified.szKeyword, page.pszKeyword);
+        classified.wPage = page.wPage;
+        alice.Send(classified);
+        const std::string reply = alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_CLASSIFIED_RESULT);
+        const auto head = As<stFoundChannelClassifiedHead>(reply);
+        EXPECT_EQ(page.wPage, head.wPage);
+        EXPECT_EQ(page.wCount, head.wCount) << page.pszKeyword;
+        EXPECT_EQ(1, head.byEnd) << "one last page";
+        EXPECT_LE(sizeof(head) + page.wCount * sizeof(stFoundChannelItem), reply.size());
+    }
+
+    alice.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 99));
+    EXPECT_EQ(99u, As<uint64_t>(alice.Read(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST).substr(6)))
+        << "an unknown channel's information is refused";
+}
+
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
 {
     CBareClient alice(m_server.GetGatewayPort());

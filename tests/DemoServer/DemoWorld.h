@@ -113,6 +113,7 @@ public:
     std::vector<stDemoNotice> NoticesFor(uint32_t dwID) const;
     std::vector<stDemoNotice> RequestsFor(uint32_t dwID) const;
     const stDemoChannel* FindChannel(uint64_t qwID) const;
+    const std::vector<stDemoChannel>& Channels() const { return m_channels; }
 
 private:
     bool ParseLine(const std::vector<std::string>& fields, std::string& error);

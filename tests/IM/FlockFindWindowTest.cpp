@@ -9,15 +9,10 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
-#include "IMLib/Config/SkinParameter.h"
-#include "IMLib/DataList/DataList.h"
-#include "Support/MessagePump.h"
-#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
-#include "WySystem/StringConv.h"
 
+#include "FindPageTestKit.h"
 #include "SentRecords.h"
-#include "SettingTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +21,10 @@
 #include <vector>
 
 namespace {
-const uint32_t kOwn = 10001;
+using namespace findtest;
 
-std::string U16(uint16_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-
-std::string U32(uint32_t v)
-{
-    return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16));
-}
-
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(record));
-}
-
-stClassifyChild Child(uint32_t dwID, const char* pszName)
-{
-    stClassifyChild child = {};
-    child.id = dwID;
-    appCopyText(child.name, pszName);
-    return child;
-}
-
-// Two categories: "game" with its own items, default 12; "plain" with none,
-// default 30.
+// Three categories: "game" with its own items, default 12; "plain" with
+// none, default 30; "grouped" with its items in two groups, default 42.
 void FillCategories()
 {
     stClassifyList& list = GetFlockClassifyList();
@@ -67,7 +38,21 @@ void FillCategories()
     plain.index = 9;
     appCopyText(plain.name, "plain");
     plain.defaultItem = 30;
-    list.items = {game, plain};
+    stClassifyInfo grouped = {};
+    grouped.index = 4;
+    appCopyText(grouped.name, "grouped");
+    grouped.defaultItem = 42;
+    grouped.hasclassify = 1;
+    stClassifyGroup east = {};
+    appCopyText(east.name, "east");
+    east.children = {Child(41, "tea")};
+    stClassifyGroup empty = {};
+    appCopyText(empty.name, "empty");
+    stClassifyGroup west = {};
+    appCopyText(west.name, "west");
+    west.children = {Child(42, "coffee"), Child(43, "cocoa")};
+    grouped.groups = {east, empty, west};
+    list.items = {game, plain, grouped};
     list.loaded = true;
 }
 
@@ -126,49 +111,25 @@ public:
     std::vector<uint32_t> m_data;
 };
 
-std::wstring Text(CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
-}
 } // namespace
 
-class FlockFindWindow : public CSettingTestFixture {
+class FlockFindWindow : public CFindPageFixture {
 protected:
-    FlockFindWindow() : CSettingTestFixture(kOwn, "tester") {}
-
     void SetUp() override
     {
-        CSettingTestFixture::SetUp();
-        m_answers.Always(IDOK);
-        m_pClient->BeginUserSession();
-        wcsncpy(CSkinParameter::GetSingleton()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        CFindPageFixture::SetUp();
         FillCategories();
         SetFlockFindWindows(&m_windows);
     }
     void TearDown() override
     {
         SetFlockFindWindows(nullptr);
-        CFindUserDlg::CloseInstance();
-        PumpPending();
-        CSettingTestFixture::TearDown();
+        CFindPageFixture::TearDown();
     }
 
-    CFindUserDlg& Open()
-    {
-        CFindUserDlg::ShowFindUserDlg();
-        PumpPending();
-        CFindUserDlg& dlg = *CFindUserDlg::GetInstance();
-        dlg.ShowFlockFind();
-        return dlg;
-    }
+    CFindUserDlg& Open() { return OpenOn(3); }
     CFindFlockDlg& Conditions() { return CFindUserDlg::GetInstance()->GetFlockFind().m_condition; }
     CFindFlockResult& Results() { return CFindUserDlg::GetInstance()->GetFlockFind().m_result; }
-    void Click(CWnd& wnd, UINT nID)
-    {
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(wnd.m_hWnd, nID)));
-    }
     void UseTypes()
     {
         Conditions().m_radExact.SetCheck(BST_UNCHECKED);
@@ -193,7 +154,6 @@ protected:
         Arrive(FLOCKEVT_JOIN_RULE, Bytes(answer));
     }
 
-    CMessageBoxAnswerer m_answers;
     CRecordedFlockWindows m_windows;
 };
 
@@ -231,7 +191,7 @@ TEST_F(FlockFindWindow, TheCategorySearchSendsTheSubCategoryOrTheDefaultItem)
 {
     CFindUserDlg& dlg = Open();
     UseTypes();
-    ASSERT_EQ(2, Conditions().m_cmbType.GetCount());
+    ASSERT_EQ(3, Conditions().m_cmbType.GetCount());
     EXPECT_EQ(12u, Conditions().m_cmbSubType.GetItemData(Conditions().m_cmbSubType.GetCurSel())) << "the default item";
     Conditions().m_cmbSubType.SetCurSel(0);
     ExpectSentRecords(m_server, [&] { Click(dlg, IDC_FIND_SEARCH); }, {SentCmd(6, 92, U32(0) + U16(7) + U16(11) + U32(0))},
@@ -244,6 +204,26 @@ TEST_F(FlockFindWindow, TheCategorySearchSendsTheSubCategoryOrTheDefaultItem)
     ExpectSentRecords(m_server, [&] { Click(dlg, IDC_FIND_SEARCH); }, {SentCmd(6, 92, U32(0) + U16(9) + U16(30) + U32(0))},
                       "default item");
     EXPECT_EQ(FIND_FLOCK_RESULT, dlg.GetCurFind()->GetFindType());
+
+    // A category with groups lists their items under a heading each in the
+    // grouped drop-down; a group without items gets none.
+    Click(dlg, IDC_FIND_RETURN);
+    Conditions().m_cmbType.SetCurSel(2);
+    Conditions().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FINDFLOCK_TYPE, CBN_SELCHANGE), 0);
+    ASSERT_EQ(&Conditions().m_groupList, Conditions().m_cmbSubType.m_pDropList);
+    const std::vector<stGameCategory>& headings = Conditions().m_groupList.GetCategories();
+    ASSERT_EQ(2u, headings.size());
+    EXPECT_EQ(L"west", std::wstring(headings[1].strName.GetString()));
+    EXPECT_EQ(1, headings[1].nFirst);
+    EXPECT_EQ(2, headings[1].nLast);
+    ExpectSentRecords(m_server, [&] { Click(dlg, IDC_FIND_SEARCH); }, {SentCmd(6, 92, U32(0) + U16(4) + U16(42) + U32(0))},
+                      "the default item of a grouped category");
+    Click(dlg, IDC_FIND_RETURN);
+    Conditions().m_cmbType.SetCurSel(1);
+    Conditions().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FINDFLOCK_TYPE, CBN_SELCHANGE), 0);
+    EXPECT_NE(&Conditions().m_groupList, Conditions().m_cmbSubType.m_pDropList) << "back to the box's own list";
+    ExpectSentRecords(m_server, [&] { Click(dlg, IDC_FIND_SEARCH); }, {SentCmd(6, 92, U32(0) + U16(9) + U16(30) + U32(0))},
+                      "default item again");
 
     // A full page of the category asks the next batch, counted on.
     Arrive(FLOCKEVT_SORTED_SEARCH_RESULT, Reply(93, 0, Flocks(4000000000u, 10)));
