@@ -36,6 +36,8 @@ public:
     // A manager changed a sub-channel's extra information (grab-mic and
     // dice rights); the model holds the new word, the argument the old one.
     virtual void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) {}
+    // The announcement the server reported (UTF-8) goes to the announcement pane.
+    virtual void SetChannelComment(const char*) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

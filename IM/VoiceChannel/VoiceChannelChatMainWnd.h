@@ -60,6 +60,7 @@ public:
     void StartRankTimer() override;
     void ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager) override;
     void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) override;
+    void SetChannelComment(const char* pszUtf8) override { m_right.m_comment.SetComment(pszUtf8); }
 
     CChannelEventLines& EventLines() { return m_lines; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
