@@ -121,8 +121,10 @@ bool ReadElementSize(const std::wstring& tag, uint32_t& nWidth, uint32_t& nHeigh
     const size_t ha = tag.find(L"height=");
     if (wa == std::wstring::npos || ha == std::wstring::npos)
         return false;
-    nWidth = Digits(tag, wa + 6);
-    nHeight = Digits(tag, ha + 7);
+    // A quoted value counts as its digits, as the editor's own reader
+    // writes the sizes of objects.
+    nWidth = Digits(tag, wa + 6 + (tag.compare(wa + 6, 1, L"\"") == 0 ? 1 : 0));
+    nHeight = Digits(tag, ha + 7 + (tag.compare(ha + 7, 1, L"\"") == 0 ? 1 : 0));
     return true;
 }
 

@@ -44,6 +44,14 @@ bool IsPlaceholderChar(wchar_t c)
     return (c >= kFirstPlaceholder && c <= kCaretMarker) || c == kObjectChar;
 }
 
+// Characters a stretch of text for one format question ends before.
+bool IsStretchEnd(wchar_t c)
+{
+    return c == L'\r' || c == L'\v' || IsPlaceholderChar(c);
+}
+const size_t kFormatStretch = 256;
+const DWORD kWholeFormat = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+
 bool StartsNoCase(const std::wstring& text, size_t at, const wchar_t* pszPrefix)
 {
     const size_t n = wcslen(pszPrefix);
@@ -55,6 +63,25 @@ std::wstring Lower(std::wstring text)
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(c));
     return text;
+}
+
+// Every element from an opening (any case) to its closing, cut out; an
+// opening without a closing cuts the rest.
+std::wstring DropElements(const std::wstring& html, const wchar_t* pszOpen, const wchar_t* pszClose)
+{
+    const std::wstring lower = Lower(html);
+    std::wstring out;
+    size_t i = 0;
+    for (;;) {
+        const size_t open = lower.find(pszOpen, i);
+        if (open == std::wstring::npos)
+            return out + html.substr(i);
+        out += html.substr(i, open - i);
+        const size_t close = lower.find(pszClose, open);
+        if (close == std::wstring::npos)
+            return out;
+        i = close + wcslen(pszClose);
+    }
 }
 
 std::wstring Colour(COLORREF cr)
@@ -234,17 +261,17 @@ void CWebRichEditCtrl::WritePage(const std::wstring& content)
     if (m_bBroken)
         return;
     m_pending.clear();
-    const std::wstring body = PrepareContent(content);
+    // A page the control could not hold whole would lose text when it is
+    // written back: the editor refuses to go on with it.
+    const std::wstring body = content.size() > kMaxShownChars ? L"" : PrepareContent(content);
     CWebDocument* pDocument = GetDocument();
-    if (!pDocument || !View()) {
+    if (!pDocument || !View() || content.size() > kMaxShownChars) {
         Break();
         return;
     }
     pDocument->Clear();
     pDocument->Write((m_head + body + m_tail).c_str());
     pDocument->Close();
-    // A page the control could not hold whole would lose text when it is
-    // written back: the editor refuses to go on with it.
     if (GetLayout().bCut) {
         Break();
         return;
@@ -254,8 +281,10 @@ void CWebRichEditCtrl::WritePage(const std::wstring& content)
         SetReadOnly(true);
 }
 
-std::wstring CWebRichEditCtrl::PrepareContent(const std::wstring& html)
+std::wstring CWebRichEditCtrl::PrepareContent(const std::wstring& source)
 {
+    // What a script or a style sheet holds is no text of the page.
+    const std::wstring html = DropElements(RemoveScriptElements(source), L"<style", L"</style>");
     const std::wstring lower = Lower(html);
     std::wstring out;
     std::wstring text;
@@ -465,7 +494,8 @@ std::wstring CWebRichEditCtrl::Serialise(long cpMin, long cpMax)
     pView->GetSel(nStart, nEnd);
     const DWORD dwMask = pView->SetEventMask(0);
     std::wstring out, run, open, close;
-    stRunFormat current;
+    stRunFormat current, format;
+    long nKnownUntil = 0;
     bool bSpaceBefore = true;
     auto flush = [&] {
         if (!run.empty())
@@ -476,7 +506,7 @@ std::wstring CWebRichEditCtrl::Serialise(long cpMin, long cpMax)
         const long cp = cpMin + static_cast<long>(i);
         const wchar_t c = text[i];
         const std::map<long, size_t>::const_iterator object = objects.find(cp);
-        if (object != objects.end() || c == L'\r' || c == L'\v' || IsPlaceholderChar(c)) {
+        if (object != objects.end() || IsStretchEnd(c)) {
             flush();
             if (object != objects.end())
                 out += ElementHtml(m_objects[object->second]);
@@ -485,11 +515,26 @@ std::wstring CWebRichEditCtrl::Serialise(long cpMin, long cpMax)
             bSpaceBefore = c != kObjectChar && object == objects.end();
             continue;
         }
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        pView->SetSel(cp, cp + 1, true);
-        pView->GetSelectionCharFormat(cf);
-        const stRunFormat format = RunFormat(cf);
+        if (static_cast<long>(i) >= nKnownUntil) {
+            // One question for a stretch of text of one format; one a
+            // character where the stretch mixes formats.
+            size_t nEnd = i;
+            while (nEnd < text.size() && nEnd - i < kFormatStretch && !IsStretchEnd(text[nEnd]) &&
+                   objects.find(cpMin + static_cast<long>(nEnd)) == objects.end())
+                ++nEnd;
+            CHARFORMAT2W cf = {};
+            cf.cbSize = sizeof(cf);
+            pView->SetSel(cp, cpMin + static_cast<long>(nEnd), true);
+            pView->GetSelectionCharFormat(cf);
+            if ((cf.dwMask & kWholeFormat) != kWholeFormat) {
+                cf.cbSize = sizeof(cf);
+                pView->SetSel(cp, cp + 1, true);
+                pView->GetSelectionCharFormat(cf);
+                nEnd = i + 1;
+            }
+            format = RunFormat(cf);
+            nKnownUntil = static_cast<long>(nEnd);
+        }
         if (run.empty() || !(format == current)) {
             flush();
             current = format;

@@ -46,6 +46,7 @@ const int kToolTop = 1;
 const int kToolLeft = 10;
 const int kEditButtonX = 200;
 const COLORREF kTextColour = RGB(142, 162, 182);
+const COLORREF kBandColour = RGB(236, 244, 252);
 
 struct stToolLook {
     UINT nID;
@@ -620,6 +621,12 @@ void CChannelCommentDlg::OnBarLinkClicked()
 void CChannelCommentDlg::OnDrawClient()
 {
     CDC& dc = m_MemDC;
+    // A skin without the pane's frame leaves its band light, not black.
+    if (!m_pPartPlain[PartTop] || !m_pPartPlain[PartTop]->GetSafeHandle()) {
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, kBandColour);
+    }
     if (!m_bShown && !m_bEditing && m_hFoldedIcon)
         ::DrawIconEx(dc.GetSafeHdc(), 7, 6, m_hFoldedIcon, 16, 16, 0, nullptr, DI_NORMAL);
     dc.SetTextColor(kTextColour);

@@ -180,7 +180,7 @@ TEST_F(WebRichEdit, ClipboardTextIsMarkupOnlyWithItsStampWords)
          L"0123456789" + std::wstring(kStamp) + L"x"},
         {"html keeps bold", L"<b>bold</b> plain", L"<b>bold</b> plain"},
         {"html drops what it did not make", L"a<img src=x onerror=alert(1)><script>alert(2)</script>"
-                                            L"<OBJECT id={E9} type=\"application/x-shockwave-flash\"></OBJECT>b",
+                                            L"<style>p{}</style><OBJECT id={E9} type=\"application/x-shockwave-flash\"></OBJECT>b",
          L"ab"},
         {"tags without a stamp stay text", L"[S]3(0_0/)[/S]", L"[S]3(0_0/)[/S]"},
     };
@@ -251,7 +251,10 @@ TEST_F(WebRichEdit, RightButtonTellsTheParentOfTheMenu)
 TEST_F(WebRichEdit, AfterAPageItCannotHoldEveryCallIsIgnored)
 {
     m_ctrl.SetContentByVornaFormat(L"kept");
-    m_ctrl.WritePage(std::wstring(CWebBrowser2::kMaxShownChars + 10, L'x'));
+    std::wstring page;
+    while (page.size() <= CWebBrowser2::kMaxShownChars + 100)
+        page += L"word ";
+    m_ctrl.WritePage(page);
     EXPECT_TRUE(m_ctrl.m_bBroken);
     std::wstring out = L"untouched";
     EXPECT_FALSE(m_ctrl.GetContentByVornaFormat(out));
