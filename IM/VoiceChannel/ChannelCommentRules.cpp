@@ -36,7 +36,12 @@ bool SendRecord(const SendFn& send, T head, const std::string& utf8)
 
 bool MayEdit(const CVoiceChannel& channel, const ChannelMember& me)
 {
-    return me.byPower < POWER_HALL_MANAGER || IsWatchlessStaff(channel, me);
+    // The entry list of powers comes after the members: the room's power
+    // entry, where it holds one, is the member's power.
+    const SubChannel* pRoom = channel.FindSubChannel(me.wSubChannelID);
+    const uint8_t byEntry = pRoom ? pRoom->GetPower(me.dwUserID) : 0;
+    const uint8_t byPower = byEntry ? byEntry : me.byPower;
+    return byPower < POWER_HALL_MANAGER || IsWatchlessStaff(channel, me);
 }
 
 bool ChecksFlash(const CVoiceChannel& channel, const ChannelMember& me)

@@ -16,8 +16,9 @@ const size_t kMaxChars = 1054;
 const unsigned long kMaxFaces = 5;
 const uint32_t kMinInsertScore = 3000;
 
-// Owner, general manager and sub-channel managers (power below 5), and a
-// staff member of kind 1 who is not a watching-only viewer.
+// Owner, general manager and sub-channel managers (power below 5, the
+// room's power entry before the member's own field), and a staff member of
+// kind 1 who is not a watching-only viewer.
 bool MayEdit(const CVoiceChannel& channel, const ChannelMember& me);
 // The editor tests Flash sources for everybody but a staff member of kind
 // 1 who is not a watching-only viewer.

@@ -61,7 +61,7 @@
 //   names replaces the hall's or the sub-channel's and passes, with him as
 //   the acting user, to everyone in the channel, him included; from anyone
 //   else, or longer than 1055 bytes with its NUL, it is dropped. 25/5
-//   carries the hall's.
+//   carries the hall's, and every channel's making time, the start of 2026.
 // - 4/10 and 4/11, the temporary chat, pass as 4/1 does, with the sender's
 //   id in place of the peer's and the source group and kind kept; a 4/10 to
 //   someone not logged on is answered as him with the same text.

@@ -13,6 +13,8 @@ namespace {
 const uint8_t kNotEntered = 0;
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5, kVisitorPower = 8;
 const uint16_t kMaxCommentBytes = 1055;
+// Every demo channel was made at the start of 2026 (server seconds).
+const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
@@ -149,6 +151,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     stChannelBaseDataCmd base;
     base.qwChannelID = channel.qwID;
     base.dwOwner = channel.dwOwner;
+    base.dwCreated = kChannelCreated;
     base.wMemberLimit = channel.wMemberLimit;
     base.byTextPermission = kEveryoneMayWrite;
     appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));

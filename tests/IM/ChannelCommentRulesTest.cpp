@@ -118,6 +118,9 @@ TEST_F(ChannelCommentRules, ManagersAndUnwatchedSuperAdminsMayEdit)
         EXPECT_EQ(c.bMayEdit, ChannelComment::MayEdit(channel, me)) << int(c.byPower) << "/" << int(c.byStaff);
         EXPECT_EQ(c.bChecksFlash, ChannelComment::ChecksFlash(channel, me)) << int(c.byPower) << "/" << int(c.byStaff);
     }
+    ChannelMember listed(8, "owner", 1, 0, 0, POWER_MEMBER, STAFF_NONE);
+    channel.m_hall.powers[8] = POWER_OWNER;
+    EXPECT_TRUE(ChannelComment::MayEdit(channel, listed)) << "the power entry that came after the member list";
     channel.m_byStealthEntry = 1;
     ChannelMember watcher(7, "me", 1, 0, 0, POWER_GUEST, STAFF_SUPER_ADMIN);
     EXPECT_FALSE(ChannelComment::MayEdit(channel, watcher)) << "an invisible super admin only watches";
