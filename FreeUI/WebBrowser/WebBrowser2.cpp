@@ -392,6 +392,11 @@ bool CWebBrowser2::FindResourcePicture(const std::wstring&, HMODULE&, UINT&, LPC
     return false;
 }
 
+CFreeRichEdit* CWebBrowser2::View()
+{
+    return m_pView && m_pView->m_hWnd ? m_pView.get() : nullptr;
+}
+
 void CWebBrowser2::OnViewLink(const ENLINK& link)
 {
     if (link.msg != WM_LBUTTONUP)

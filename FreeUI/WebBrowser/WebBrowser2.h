@@ -142,6 +142,12 @@ protected:
     // true with the module, resource id and type. The default knows none,
     // so "res:" and other such sources show nothing.
     virtual bool FindResourcePicture(const std::wstring& src, HMODULE& hModule, UINT& nResID, LPCSTR& pszType);
+    // The rich edit that shows the page, for an editing mode of a derived
+    // control; null while the window does not exist.
+    CFreeRichEdit* View();
+    // A folder of the control's own for the files of its pages, removed
+    // with the control; empty when none can be made.
+    std::wstring TempFolder();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -162,7 +168,6 @@ private:
     void ShowFetchedPicture(const stWebFetched& fetched);
     void FetchPictures();
     void OnViewLink(const ENLINK& link);
-    std::wstring TempFolder();
     std::wstring RuleFile(int nWidth);
 
     std::unique_ptr<CView> m_pView;

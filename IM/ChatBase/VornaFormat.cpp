@@ -105,8 +105,9 @@ void KeepText(const std::wstring& text, std::wstring& out)
     out += text;
 }
 
-// The size an element's tag gives: style sizes first, then attributes.
-bool ElementSize(const std::wstring& tag, uint32_t& nWidth, uint32_t& nHeight)
+} // namespace
+
+bool ReadElementSize(const std::wstring& tag, uint32_t& nWidth, uint32_t& nHeight)
 {
     const size_t w = tag.find(L"WIDTH: ");
     const size_t h = tag.find(L"HEIGHT: ");
@@ -120,12 +121,14 @@ bool ElementSize(const std::wstring& tag, uint32_t& nWidth, uint32_t& nHeight)
     const size_t ha = tag.find(L"height=");
     if (wa == std::wstring::npos || ha == std::wstring::npos)
         return false;
-    nWidth = Digits(tag, wa + 6);
-    nHeight = Digits(tag, ha + 7);
+    // A quoted value counts as its digits, as the editor's own reader
+    // writes the sizes of objects.
+    nWidth = Digits(tag, wa + 6 + (tag.compare(wa + 6, 1, L"\"") == 0 ? 1 : 0));
+    nHeight = Digits(tag, ha + 7 + (tag.compare(ha + 7, 1, L"\"") == 0 ? 1 : 0));
     return true;
 }
 
-std::wstring ElementId(const std::wstring& tag)
+std::wstring ReadElementId(const std::wstring& tag)
 {
     size_t at = tag.find(L"ID=");
     if (at == std::wstring::npos)
@@ -136,6 +139,8 @@ std::wstring ElementId(const std::wstring& tag)
     const size_t end = tag.find(L' ', at);
     return tag.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
 }
+
+namespace {
 
 std::wstring ElementTag(const std::wstring& source, uint32_t nWidth, uint32_t nHeight, const wchar_t* pszOpen,
                         const wchar_t* pszClose)
@@ -157,7 +162,7 @@ void WriteFace(const std::wstring& tag, std::wstring& out)
     if (nID <= 999)
         return;
     uint32_t nWidth = 0, nHeight = 0;
-    ElementSize(tag, nWidth, nHeight);
+    ReadElementSize(tag, nWidth, nHeight);
     out += Format(L"[S]%u(%u_%u/)[/S]", nID - 1000, nWidth, nHeight);
 }
 
@@ -168,11 +173,11 @@ void WriteElement(const std::wstring& tag, const WebEditItemMap& items, bool bCh
         WriteFace(tag, out);
         return;
     }
-    const WebEditItemMap::const_iterator it = items.find(ElementId(tag));
+    const WebEditItemMap::const_iterator it = items.find(ReadElementId(tag));
     if (it == items.end())
         return;
     uint32_t nWidth = it->second.nWidth, nHeight = it->second.nHeight;
-    ElementSize(tag, nWidth, nHeight);
+    ReadElementSize(tag, nWidth, nHeight);
     const std::wstring& source = it->second.strSrc;
     if (bImage)
         out += ElementTag(source, nWidth, nHeight, L"[I]", L"[/I]");
@@ -430,6 +435,13 @@ std::wstring ReadVornaFormatForEditor(const std::wstring& markup, const std::wst
             items[id] = {fields.nWidth, fields.nHeight, fields.source};
         });
     return result;
+}
+
+std::wstring KeepDisplayTags(const std::wstring& html)
+{
+    std::wstring out;
+    CBodyFilter::Run(html, out, KeepText);
+    return out;
 }
 
 std::wstring ReadVornaFormatForDisplay(const std::wstring& markup, const stVornaDisplay& display)

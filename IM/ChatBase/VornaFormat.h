@@ -41,6 +41,16 @@ bool IsVornaFlashUrl(const std::wstring& url);
 // Every script element cut out, again until none is left.
 std::wstring RemoveScriptElements(const std::wstring& html);
 
+// The size an element's tag gives: "WIDTH: " and "HEIGHT: " each with a
+// later "px" first, else "width=" and "height="; false when neither is
+// complete.
+bool ReadElementSize(const std::wstring& tag, uint32_t& nWidth, uint32_t& nHeight);
+// The text after "ID=" (else "id=") up to the next blank; empty without.
+std::wstring ReadElementId(const std::wstring& tag);
+// HTML with only the tags the display keeps (line breaks, bold, italic,
+// underline, font with colour, size and face); the text between stays.
+std::wstring KeepDisplayTags(const std::wstring& html);
+
 // The writer: editor body HTML to markup (without stamp).
 std::wstring WriteVornaFormat(const std::wstring& html, const WebEditItemMap& items, bool bCheckFlash);
 

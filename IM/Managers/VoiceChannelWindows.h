@@ -53,6 +53,9 @@ public:
     // The event line of a sub-channel that the member created.
     virtual void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) {}
 
+    // The announcement the server reported (UTF-8) goes to the announcement pane.
+    virtual void SetChannelComment(const char*) {}
+
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
 };

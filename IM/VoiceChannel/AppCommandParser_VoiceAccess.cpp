@@ -118,6 +118,7 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
             pDlg->ShowTextSpeedTips(pModel->m_hall.wTextInterval, 0);
             pDlg->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
+            pDlg->SetChannelComment(pModel->m_hall.szAnnouncement);
         }
         pDlg->HideEnterWaitBox();
         pDlg->EnableWindow(TRUE);

@@ -61,6 +61,7 @@ public:
     void StartRankTimer() override;
     void ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager) override;
     void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) override;
+    void SetChannelComment(const char* pszUtf8) override { m_right.m_comment.SetComment(pszUtf8); }
 
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
 

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 
+#include <algorithm>
 #include <utility>
 
 BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
@@ -24,6 +25,8 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_view.SetBackgroundColor(FALSE, kEditBack);
     m_view.SetReadOnly(TRUE);
     m_input.LimitText(kInputLimit);
+    m_comment.Create(CChannelCommentDlg::IDD, this);
+    m_comment.ShowWindow(SW_SHOW);
     m_input.SetBackgroundColor(FALSE, kEditBack);
     CRect rc;
     GetClientRect(&rc);
@@ -37,10 +40,25 @@ void CVoiceChannelChatRightDlg::LayOut(int cx, int cy)
 {
     if (!m_view.GetSafeHwnd() || cx <= 0 || cy <= 0)
         return;
+    const int nTop = m_comment.GetSafeHwnd() ? std::min(m_comment.GetPaneHeight(), cy) : 0;
+    if (m_comment.GetSafeHwnd())
+        m_comment.MoveWindow(0, 0, cx, nTop);
+    cy -= nTop;
     const int nInput = cy - kInputHeight >= kMinViewHeight + 1 ? kInputHeight : (cy > kMinViewHeight + 1 ? cy - kMinViewHeight - 1 : 0);
     const int nView = cy - nInput - 1;
-    m_view.MoveWindow(0, 0, cx, nView > 0 ? nView : 0);
-    m_input.MoveWindow(0, cy - nInput, cx, nInput);
+    m_view.MoveWindow(0, nTop, cx, nView > 0 ? nView : 0);
+    m_input.MoveWindow(0, nTop + cy - nInput, cx, nInput);
+}
+
+stChannelCommentHooks CVoiceChannelChatRightDlg::CommentHooks()
+{
+    stChannelCommentHooks hooks;
+    hooks.onShown = [this](bool) {
+        CRect rc;
+        GetClientRect(&rc);
+        LayOut(rc.Width(), rc.Height());
+    };
+    return hooks;
 }
 
 void CVoiceChannelChatRightDlg::OnSize(UINT nType, int cx, int cy)

@@ -1,10 +1,12 @@
 #pragma once
 // The right half of the channel window (template 331, a child of it): the
-// message area where the chat and the event lines go, read-only, and the
-// input box below it. The panes between them (announcement, whisper panel,
-// font bar, chat bar, meter) are not part of it yet. UI thread only.
+// announcement strip at the top, the message area where the chat and the
+// event lines go, read-only, and the input box below it. The panes between
+// them (whisper panel, font bar, chat bar, meter) are not part of it yet.
+// UI thread only.
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
@@ -36,6 +38,8 @@ public:
 
     CWYIMShowRichEdit m_view;
     CWYIMSendRichEdit m_input;
+    // The announcement strip above the message area.
+    CChannelCommentDlg m_comment{CommentHooks()};
 
 protected:
     BOOL OnInitDialog() override;
@@ -46,6 +50,7 @@ protected:
 
 private:
     void LayOut(int cx, int cy);
+    stChannelCommentHooks CommentHooks();
 
     std::function<void(uint32_t)> m_onMemberLink;
     bool m_bMaySend = true;

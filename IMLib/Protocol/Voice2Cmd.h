@@ -47,4 +47,26 @@ struct stSubChannelCommentCmd : stNullUserCmd {
 };
 static_assert(sizeof(stSubChannelCommentCmd) == 22, "23/20 has 22 bytes before its text");
 
+// 23/19 sent by a manager in the hall: the new hall announcement, wLen
+// bytes of UTF-8 with its NUL after the record. The server's notice of the
+// same number carries the acting user in dwReserved.
+struct ChannelCommentCmd : stChannelCommentCmd {
+    ChannelCommentCmd()
+    {
+        cmd = protocol::VOICE2_CMD;
+        para = protocol::VOICE2_PARA_CHANNEL_COMMENT;
+    }
+};
+static_assert(sizeof(ChannelCommentCmd) == 20, "the 23/19 request has 20 bytes before its text");
+
+// 23/20 sent by a manager in a sub-channel: its new announcement.
+struct SubChannelCommentCmd : stSubChannelCommentCmd {
+    SubChannelCommentCmd()
+    {
+        cmd = protocol::VOICE2_CMD;
+        para = protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT;
+    }
+};
+static_assert(sizeof(SubChannelCommentCmd) == 22, "the 23/20 request has 22 bytes before its text");
+
 #pragma pack(pop)

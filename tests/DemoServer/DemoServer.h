@@ -57,6 +57,12 @@
 //   first. Those already in get 13/34 for a visible arrival and 13/40 when
 //   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
 //   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
+// - Announcements are kept for the run, none at first. A 23/19 or 23/20
+//   from an owner or manager (power below 5) sitting in the channel it
+//   names replaces the hall's or the sub-channel's and passes, with him as
+//   the acting user, to everyone in the channel, him included; from anyone
+//   else, or longer than 1055 bytes with its NUL, it is dropped. 25/5
+//   carries the hall's, and every channel's making time, the start of 2026.
 // - 4/10 and 4/11, the temporary chat, pass as 4/1 does, with the sender's
 //   id in place of the peer's and the source group and kind kept; a 4/10 to
 //   someone not logged on is answered as him with the same text.
@@ -246,6 +252,7 @@ private:
     void EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible);
     void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
     void LeaveChannel(uint32_t dwUser);
+    void OnChannelComment(uint32_t dwUser, const std::string& record);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
@@ -317,6 +324,8 @@ private:
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
+    // (channel, sub-channel, 0 the hall) -> its announcement, UTF-8 without NUL.
+    std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

@@ -16,6 +16,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
@@ -1271,4 +1272,47 @@ TEST_F(DemoServerWire, ADiceActivityIsLaunchedJoinedRolledAndStopped)
     const stRollDiceWinnerEntry winner = As<stRollDiceWinnerEntry>(winners.substr(sizeof(stRollDiceWinnerListHead)));
     EXPECT_EQ(10002u, winner.dwUserID);
     EXPECT_STREQ("cup", winner.szPrize);
+}
+
+TEST_F(DemoServerWire, AManagersAnnouncementPassesToTheChannelAndComesWithTheNextEntry)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    const auto send = [](CBareClient& client, uint8_t para, const std::string& text) {
+        std::string record;
+        if (para == protocol::VOICE2_PARA_CHANNEL_COMMENT) {
+            ChannelCommentCmd cmd;
+            cmd.qwChannelID = 88001;
+            cmd.wLen = static_cast<uint16_t>(text.size() + 1);
+            record = Bytes(cmd);
+        } else {
+            SubChannelCommentCmd cmd;
+            cmd.qwChannelID = 88001;
+            cmd.wSubChannelID = 1;
+            cmd.wLen = static_cast<uint16_t>(text.size() + 1);
+            record = Bytes(cmd);
+        }
+        client.Send(record + text + '\0');
+    };
+    send(carol, protocol::VOICE2_PARA_CHANNEL_COMMENT, "not mine to set");
+    send(alice, protocol::VOICE2_PARA_CHANNEL_COMMENT, "[VnT]2011-07-27 09:05:00[/VnT]hello");
+    for (CBareClient* pClient : {&alice, &carol}) {
+        const std::string notice = pClient->Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_CHANNEL_COMMENT);
+        ASSERT_GE(notice.size(), sizeof(stChannelCommentCmd));
+        const stChannelCommentCmd cmd = As<stChannelCommentCmd>(notice);
+        EXPECT_EQ(10001u, cmd.dwReserved) << "the acting user";
+        EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]hello", 36), notice.substr(sizeof(cmd), 36)) << "frames pad with zeros";
+    }
+    send(alice, protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT, "room one");
+    EXPECT_EQ(std::string("room one", 9), carol.Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT).substr(22, 9));
+
+    carol.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    const std::string base = carol.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA);
+    ASSERT_GE(base.size(), sizeof(stChannelBaseDataCmd));
+    EXPECT_EQ(36, As<stChannelBaseDataCmd>(base).wAnnouncementLen);
+    EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]hello", 36), base.substr(sizeof(stChannelBaseDataCmd), 36));
 }

@@ -5,12 +5,16 @@
 
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 
 namespace {
 const uint8_t kNotEntered = 0;
-const uint8_t kOwnerPower = 1, kManagerPower = 2, kVisitorPower = 8;
+const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5, kVisitorPower = 8;
+const uint16_t kMaxCommentBytes = 1055;
+// Every demo channel was made at the start of 2026 (server seconds).
+const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
@@ -60,10 +64,52 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
             Log(Name(dwUser) + " left voice channel " + std::to_string(leave.qwChannelID) + " he is not in: ignored");
         else
             LeaveChannel(dwUser);
+    } else if (cmd == protocol::VOICE2_CMD &&
+               (para == protocol::VOICE2_PARA_CHANNEL_COMMENT || para == protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT)) {
+        OnChannelComment(dwUser, record);
     } else {
         return false;
     }
     return true;
+}
+
+void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
+{
+    const bool bHall = static_cast<uint8_t>(record[1]) == protocol::VOICE2_PARA_CHANNEL_COMMENT;
+    stChannelCommentCmd hall;
+    stSubChannelCommentCmd sub;
+    if (bHall ? !ReadAs(record, hall) : !ReadAs(record, sub))
+        return;
+    const uint64_t qwChannelID = bHall ? hall.qwChannelID : sub.qwChannelID;
+    const uint16_t wLen = bHall ? hall.wLen : sub.wLen;
+    const size_t nHead = bHall ? sizeof(hall) : sizeof(sub);
+    const auto seat = m_seats.find(dwUser);
+    const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID);
+    if (seat == m_seats.end() || seat->second.qwChannelID != qwChannelID || !pChannel || PowerOf(*pChannel, dwUser) >= kHallManagerPower ||
+        wLen == 0 || wLen > kMaxCommentBytes || record.size() < nHead + wLen) {
+        Log(Name(dwUser) + " may not set this announcement of voice channel " + std::to_string(qwChannelID) + ": dropped");
+        return;
+    }
+    std::string text = record.substr(nHead, wLen);
+    text = text.substr(0, text.find('\0'));
+    m_comments[{qwChannelID, bHall ? 0 : sub.wSubChannelID}] = text;
+    Log(Name(dwUser) + " set an announcement of voice channel " + std::to_string(qwChannelID));
+    std::string out;
+    if (bHall) {
+        hall.dwReserved = dwUser;
+        hall.wLen = static_cast<uint16_t>(text.size() + 1);
+        out = Bytes(hall);
+    } else {
+        sub.dwReserved = dwUser;
+        sub.wLen = static_cast<uint16_t>(text.size() + 1);
+        out = Bytes(sub);
+    }
+    out += text;
+    out += '\0';
+    std::vector<uint32_t> everyone = OthersIn(qwChannelID, dwUser);
+    everyone.insert(everyone.begin(), dwUser);
+    for (uint32_t dwTo : everyone)
+        Deliver(dwTo, out, dwUser);
 }
 
 void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible)
@@ -105,10 +151,17 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     stChannelBaseDataCmd base;
     base.qwChannelID = channel.qwID;
     base.dwOwner = channel.dwOwner;
+    base.dwCreated = kChannelCreated;
     base.wMemberLimit = channel.wMemberLimit;
     base.byTextPermission = kEveryoneMayWrite;
     appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
-    Deliver(dwUser, Bytes(base), dwUser);
+    const auto comment = m_comments.find({channel.qwID, 0});
+    const std::string announcement = comment == m_comments.end() ? std::string() : comment->second;
+    base.wAnnouncementLen = static_cast<uint16_t>(announcement.empty() ? 0 : announcement.size() + 1);
+    std::string baseData = Bytes(base);
+    if (!announcement.empty())
+        baseData += announcement + '\0';
+    Deliver(dwUser, baseData, dwUser);
 
     std::string subs = ListHead(protocol::VOICE_ACCESS_PARA_SUB_CHANNELS, channel.qwID, channel.subChannels.size());
     for (const stDemoSubChannel& sub : channel.subChannels) {

@@ -39,6 +39,7 @@
 #include "IM/Shell/ShellIds.h"
 #include "IM/Skin/SkinTab.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/ChannelCommentIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -986,6 +987,36 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
                    reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_EXIT)));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) left voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChannel); })) << "the window went";
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The owner edits the channel announcement in the pane of the channel
+// window and saves it: the server takes it and passes it to the channel.
+TEST_F(DemoSession, AliceSavesTheChannelAnnouncementFromItsPane)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    HWND hChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(L"[88001]Vorna演示频道-(电信)")) != nullptr; })) << alice.Logs();
+    HWND hEdit = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hEdit = FindDescendant(hChannel, IDC_COMMENT_EDIT)) != nullptr; })) << "the owner may edit";
+    const HWND hPane = ::GetParent(hEdit);
+    ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_EDIT, BN_CLICKED), reinterpret_cast<LPARAM>(hEdit));
+    HWND hEditor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hEditor = FindDescendant(hChannel, IDC_COMMENT_EDITOR)) != nullptr; }));
+    const HWND hView = ::GetWindow(hEditor, GW_CHILD);
+    for (wchar_t c : std::wstring(L"hi"))
+        ::PostMessageW(hView, WM_CHAR, c, 1);
+    const HWND hSave = FindDescendant(hChannel, IDC_COMMENT_SAVE);
+    ASSERT_NE(nullptr, hSave);
+    ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(hSave));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) set an announcement of voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 23, 19, kAlice, 0}); })) << "passed back to the channel";
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_COMMENT_EDIT) != nullptr; })) << "the pane went back to viewing";
     EXPECT_TRUE(alice.Quit());
 }
 
