@@ -1,7 +1,9 @@
 #include "IM/VoiceChannel/ChannelLeave.h"
 
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/ChannelOwnedWindows.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
@@ -64,11 +66,13 @@ void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke)
         pNet->NetSendCommand(&cmd, sizeof(cmd));
     }
     StopVoice(bKaraoke, qwChannelID);
+    CloseChannelOwnedWindows(qwChannelID);
     if (pModel) {
         if (bSendRequest)
             GiveBackCount(*pModel);
         pModel->Reset();
     }
+    GetMainWindowManager().UpdateChannelLine(false, nullptr, 0);
     CClientApplication* pApp = CClientApplication::GetSingleton();
     if (const HWND hFrame = pApp ? pApp->GetMainFrame() : nullptr) {
         ::KillTimer(hFrame, CAppCommandParser_VoiceAccess::kReportTimer);

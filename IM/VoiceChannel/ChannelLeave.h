@@ -1,8 +1,9 @@
 #pragma once
 // Leaving the channel the user is in, the steps beside closing the channel
 // window: the leave request, the voice, the stereo mix the karaoke box
-// opened, the channel's new member count for the trees and the cache, the
-// model and the main frame's hourly channel timers. UI thread only.
+// opened, the windows that belong to the channel, the channel's new member
+// count for the trees and the cache, the model, the main window's channel
+// line and the main frame's hourly channel timers. UI thread only.
 #include "IMLib/Protocol/VoiceCmd.h"
 
 class CMainVoiceChannel;

@@ -6,6 +6,7 @@
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
+#include "IM/VoiceChannel/SecretChatContentsDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
 
@@ -23,8 +24,9 @@ public:
     static const COLORREF kEditBack = 0xFFFDF9;
     static const COLORREF kSplitterColour = 0xFDEEDB;
 
-    // onMemberLink: what a click on a member-id link of a line does.
-    explicit CVoiceChannelChatRightDlg(std::function<void(uint32_t dwUserID)> onMemberLink);
+    typedef std::function<void(uint32_t dwUserID)> MemberLinkAction;
+    // What a click on a member-id link of a line does, and its other click.
+    CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu);
 
     void BeginLine(int nIcon) override;
     void InsertRun(const std::wstring& text, COLORREF cr, uint32_t dwLinkUser) override;
@@ -36,6 +38,7 @@ public:
 
     CWYIMShowRichEdit m_view;
     CWYIMSendRichEdit m_input;
+    CSecretChatContentsDlg m_whisper;
 
 protected:
     BOOL OnInitDialog() override;
@@ -47,7 +50,8 @@ protected:
 private:
     void LayOut(int cx, int cy);
 
-    std::function<void(uint32_t)> m_onMemberLink;
+    MemberLinkAction m_onMemberLink;
+    MemberLinkAction m_onMemberMenu;
     bool m_bMaySend = true;
     // Whether the view was at its end before the line's icon went in.
     bool m_bLineWasAtBottom = true;
