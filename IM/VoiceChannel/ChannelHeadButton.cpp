@@ -2,10 +2,9 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/VoiceChannel/ChannelLeave.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
-
-#include <cstring>
 
 namespace {
 const CRect kHeadRect(8, 7, CChannelHeadButton::kRight, 53);
@@ -43,12 +42,7 @@ void CChannelHeadButton::UpdateChannelHead(const CMainVoiceChannel& model)
 {
     if (!GetSafeHwnd())
         return;
-    VoiceChannelInfo info;
-    info.qwChannelID = model.GetChannelID();
-    memcpy(info.szName, model.m_hall.szName, sizeof(info.szName) - 1);
-    info.byIconKind = model.m_byIconKind;
-    info.dwIconNumber = model.m_dwIconNumber;
-    memcpy(info.szIconName, model.m_szIconName, sizeof(info.szIconName) - 1);
+    const VoiceChannelInfo info = ChannelInfoOf(model);
     CBitmap icon;
     if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
         pHeads->LoadChannelHeadBitmap(&info, &icon);

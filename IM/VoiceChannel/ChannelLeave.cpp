@@ -42,7 +42,7 @@ void GiveBackCount(const CMainVoiceChannel& model)
 }
 } // namespace
 
-void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount)
+VoiceChannelInfo ChannelInfoOf(const CMainVoiceChannel& model)
 {
     VoiceChannelInfo info;
     info.qwChannelID = model.GetChannelID();
@@ -50,6 +50,12 @@ void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCou
     info.byIconKind = model.m_byIconKind;
     info.dwIconNumber = model.m_dwIconNumber;
     memcpy(info.szIconName, model.m_szIconName, sizeof(info.szIconName) - 1);
+    return info;
+}
+
+void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount)
+{
+    VoiceChannelInfo info = ChannelInfoOf(model);
     info.dwMemberCount = dwMemberCount;
     if (CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton())
         pPanel->UpdateChannelInTrees(info);

@@ -8,6 +8,7 @@
 
 class CMainVoiceChannel;
 class IWYNetworkIO;
+struct VoiceChannelInfo;
 
 // Game voice channels have ids above this one.
 const uint64_t kLastVoiceChannelID = 300000000000ull;
@@ -23,3 +24,6 @@ void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke);
 // The channel as the voice panel's trees and the information cache show
 // it, with that member count.
 void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount);
+
+// The channel's id, name and icon as the information records carry them.
+VoiceChannelInfo ChannelInfoOf(const CMainVoiceChannel& model);

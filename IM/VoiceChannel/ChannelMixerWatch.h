@@ -18,7 +18,6 @@ public:
     // Closes what was open before.
     void Open(HWND hTarget);
     void Close();
-    size_t Count() const { return m_mixers.size(); }
 
 private:
     std::vector<HMIXER> m_mixers;

@@ -112,6 +112,20 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp)
         pControl->Invalidate();
 }
 
+void CChannelStatusRow::TakeFrameColours(const std::function<COLORREF(CWnd&)>& colourUnder)
+{
+    if (!m_btnNet.GetSafeHwnd())
+        return;
+    for (CFreeUIButton* pButton : {&m_btnNet, &m_btnSpeaker, &m_btnMic, &m_btnSettings})
+        pButton->m_crLight = colourUnder(*pButton);
+    for (CFreeUIStatic* pLabel : {&m_stcRank, &m_stcScore, &m_stcPopularity})
+        pLabel->m_crBack = colourUnder(*pLabel);
+    for (CSkinSliderCtrl* pSlider : {&m_sliderSpeaker, &m_sliderMic})
+        pSlider->m_crBack = colourUnder(*pSlider);
+    for (CWnd* pControl : Controls())
+        pControl->Invalidate();
+}
+
 void CChannelStatusRow::SetButtonIcon(CFreeUIButton& button, UINT& nShown, UINT nIcon)
 {
     nShown = nIcon;

@@ -9,6 +9,7 @@
 #include "FreeUI/WySliderCtrl.h"
 #include "IM/VoiceChannel/ChannelStatusRules.h"
 
+#include <functional>
 #include <vector>
 
 class CChannelStatusRow {
@@ -33,12 +34,14 @@ public:
     // keep their places from the left.
     void LayOut(CSize client, int nToRight, int nUp);
 
+    // Each control takes the frame's colour under it as its background.
+    void TakeFrameColours(const std::function<COLORREF(CWnd& control)>& colourUnder);
+
     // Reads the link delay (the cached one when asked) and shows its state
     // when it changed; the labels leave "正在连接..." once the link is up.
     void UpdateNetDelayIcon(bool bCached);
     void UpdateIntegration();
     void UpdateLivelyOrder();
-    bool IsLinking() const { return m_bLinking; }
     enChannelNetState NetState() const { return m_netState; }
 
     // Ranges, positions and icons from the voice manager and the user's

@@ -1,10 +1,12 @@
 #include "IM/VoiceChannel/ChannelToolBar.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
 
 namespace {
 const COLORREF kToolBarColour0 = RGB(255, 255, 255);
 const COLORREF kToolBarColour1 = RGB(188, 231, 236);
+const COLORREF kTextColour = RGB(0, 0, 0);
 const int kIconSize = 20;
 // Visible child, flat, list style, tool tips, no divider, not resized by
 // the parent.
@@ -39,6 +41,10 @@ BOOL CChannelToolBar::CreateIn(CWnd* pParent, const CRect& rc)
         return FALSE;
     m_clrBase[0] = kToolBarColour0;
     m_clrBase[1] = kToolBarColour1;
+    m_clrBase[5] = kTextColour;
+    m_clr[0] = CFreeUIHelper::ColorizeColor(m_clrBase[0]);
+    m_clr[1] = m_clr[2] = m_clr[3] = CFreeUIHelper::ColorizeColor(m_clrBase[1]);
+    m_clr[5] = CFreeUIHelper::ColorizeColor(m_clrBase[5]);
     SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
     m_images.Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 5, 1);
     SetImageList(&m_images);

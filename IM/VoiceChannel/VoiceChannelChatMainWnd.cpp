@@ -166,6 +166,7 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     LayoutButtons();
     LayoutPanes();
     m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY));
+    m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
 }
 
 // Every mixer tells the window of its changes from the start.

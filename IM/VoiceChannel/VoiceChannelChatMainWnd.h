@@ -74,11 +74,8 @@ public:
 
     CChannelEventLines& EventLines() { return m_lines; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
-    CVoiceChannelChatLeftDlg& LeftPane() { return m_left; }
     CChannelStatusRow& StatusRow() { return m_status; }
     CChannelToolBar& ToolBar() { return m_toolBar; }
-    CChannelHeadButton& Head() { return m_head; }
-    size_t OpenMixerCount() const { return m_mixers.Count(); }
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
     bool IsKaraokeTicked() const;

@@ -242,6 +242,18 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     CRect rc;
     pDlg->GetWindowRect(&rc);
     EXPECT_EQ(CSize(700, 500), rc.Size());
+    struct Tool {
+        int nCommand;
+        BYTE byStyle;
+    };
+    const Tool kTools[] = {{33262, 0}, {33263, BTNS_DROPDOWN}, {33264, 0}, {33265, BTNS_DROPDOWN}, {33266, BTNS_WHOLEDROPDOWN}};
+    ASSERT_EQ(5, pDlg->ToolBar().GetButtonCount());
+    for (int n = 0; n < 5; ++n) {
+        TBBUTTON tb = {};
+        pDlg->ToolBar().GetButton(n, &tb);
+        EXPECT_EQ(kTools[n].nCommand, tb.idCommand) << n;
+        EXPECT_EQ(kTools[n].byStyle, tb.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) << n;
+    }
     EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "a second call shows the same window";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
     EXPECT_FALSE(pDlg->IsEnterWaitBoxShown()) << "only a new window shows the box";
