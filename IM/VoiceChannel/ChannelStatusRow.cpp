@@ -258,24 +258,25 @@ void CChannelStatusRow::OnSliderMoved(CWnd* pSlider)
 
 void CChannelStatusRow::ToggleMicMute()
 {
-    CMainCharacter* pMe = Me();
-    if (!pMe)
-        return;
-    pMe->m_byMicMuted = !pMe->m_byMicMuted;
-    if (CVoiceManager* pVoice = Voice())
-        pVoice->MuteMic(pMe->m_byMicMuted != 0);
+    ToggleMute(&CMainCharacter::m_byMicMuted, &CVoiceManager::MuteMic);
     UpdateMicButtonIcon();
 }
 
 void CChannelStatusRow::ToggleSpeakerMute()
 {
+    ToggleMute(&CMainCharacter::m_bySpeakerMuted, &CVoiceManager::Mute);
+    UpdateSpeakerButtonIcon();
+}
+
+void CChannelStatusRow::ToggleMute(uint8_t CMainCharacter::*pFlag, void (CVoiceManager::*pMute)(bool))
+{
     CMainCharacter* pMe = Me();
     if (!pMe)
         return;
-    pMe->m_bySpeakerMuted = !pMe->m_bySpeakerMuted;
+    uint8_t& byFlag = pMe->*pFlag;
+    byFlag = !byFlag;
     if (CVoiceManager* pVoice = Voice())
-        pVoice->Mute(pMe->m_bySpeakerMuted != 0);
-    UpdateSpeakerButtonIcon();
+        (pVoice->*pMute)(byFlag != 0);
 }
 
 bool CChannelStatusRow::TakeSoundSettingsPending()

@@ -12,6 +12,9 @@
 #include <functional>
 #include <vector>
 
+class CMainCharacter;
+class CVoiceManager;
+
 class CChannelStatusRow {
 public:
     CChannelStatusRow();
@@ -69,6 +72,8 @@ public:
 private:
     // The shown controls of the row.
     std::vector<CWnd*> Controls();
+    // Inverts the user's mute setting and tells the voice manager.
+    void ToggleMute(uint8_t CMainCharacter::*pFlag, void (CVoiceManager::*pMute)(bool));
     void SetButtonIcon(CFreeUIButton& button, UINT& nShown, UINT nIcon);
     void PlaceLabel(CFreeUIStatic& label, int x, int y, int nExtra);
 
