@@ -60,6 +60,8 @@ public:
         uint32_t dwParam = 0;
         enLinkKind kind = LINK_NONE;
         LinkAction action;
+        // The other click's action; without one that click runs action.
+        LinkAction menuAction;
         std::wstring strExtra;
         int nExtra1 = 0;
         int nExtra2 = 0;

@@ -99,10 +99,12 @@ void CWYIMShowRichEdit::OnURLClick(ENLINK* pLink)
     if (pLink->msg == WM_RBUTTONDOWN) {
         const stLinkInfo* pInfo = FindLink(pLink->chrg);
         SetSel(kept, true);
-        if (pInfo && pInfo->kind == LINK_ACTION && pInfo->action) {
-            const stLinkInfo link = *pInfo;
-            link.action(link.strText, link.dwParam);
-        }
+        if (!pInfo || pInfo->kind != LINK_ACTION)
+            return;
+        const stLinkInfo link = *pInfo;
+        const LinkAction& action = link.menuAction ? link.menuAction : link.action;
+        if (action)
+            action(link.strText, link.dwParam);
     }
 }
 

@@ -123,6 +123,12 @@ public:
         if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
             pPanel->m_latestPage.m_latestTree.UpdateUserName(dwUserID, LATEST_KIND_USER);
     }
+    void UpdateChannelLine(bool bInChannel, const wchar_t* pszName, uint64_t qwChannelID) override
+    {
+        CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
+        if (pOwn && pOwn->GetSafeHwnd())
+            pOwn->UpdateChannelInfoText(bInChannel, pszName, qwChannelID);
+    }
 };
 } // namespace
 

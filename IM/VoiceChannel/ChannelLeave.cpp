@@ -1,7 +1,9 @@
 #include "IM/VoiceChannel/ChannelLeave.h"
 
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/ChannelOwnedWindows.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
@@ -40,7 +42,7 @@ void GiveBackCount(const CMainVoiceChannel& model)
 }
 } // namespace
 
-void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount)
+VoiceChannelInfo ChannelInfoOf(const CMainVoiceChannel& model)
 {
     VoiceChannelInfo info;
     info.qwChannelID = model.GetChannelID();
@@ -48,6 +50,12 @@ void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCou
     info.byIconKind = model.m_byIconKind;
     info.dwIconNumber = model.m_dwIconNumber;
     memcpy(info.szIconName, model.m_szIconName, sizeof(info.szIconName) - 1);
+    return info;
+}
+
+void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount)
+{
+    VoiceChannelInfo info = ChannelInfoOf(model);
     info.dwMemberCount = dwMemberCount;
     if (CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton())
         pPanel->UpdateChannelInTrees(info);
@@ -64,11 +72,13 @@ void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke)
         pNet->NetSendCommand(&cmd, sizeof(cmd));
     }
     StopVoice(bKaraoke, qwChannelID);
+    CloseChannelOwnedWindows(qwChannelID);
     if (pModel) {
         if (bSendRequest)
             GiveBackCount(*pModel);
         pModel->Reset();
     }
+    GetMainWindowManager().UpdateChannelLine(false, nullptr, 0);
     CClientApplication* pApp = CClientApplication::GetSingleton();
     if (const HWND hFrame = pApp ? pApp->GetMainFrame() : nullptr) {
         ::KillTimer(hFrame, CAppCommandParser_VoiceAccess::kReportTimer);

@@ -1,12 +1,14 @@
 #pragma once
 // Leaving the channel the user is in, the steps beside closing the channel
 // window: the leave request, the voice, the stereo mix the karaoke box
-// opened, the channel's new member count for the trees and the cache, the
-// model and the main frame's hourly channel timers. UI thread only.
+// opened, the windows that belong to the channel, the channel's new member
+// count for the trees and the cache, the model, the main window's channel
+// line and the main frame's hourly channel timers. UI thread only.
 #include "IMLib/Protocol/VoiceCmd.h"
 
 class CMainVoiceChannel;
 class IWYNetworkIO;
+struct VoiceChannelInfo;
 
 // Game voice channels have ids above this one.
 const uint64_t kLastVoiceChannelID = 300000000000ull;
@@ -22,3 +24,6 @@ void LeaveVoiceChannel(IWYNetworkIO* pNet, bool bSendRequest, bool bKaraoke);
 // The channel as the voice panel's trees and the information cache show
 // it, with that member count.
 void TellChannelMemberCount(const CMainVoiceChannel& model, uint32_t dwMemberCount);
+
+// The channel's id, name and icon as the information records carry them.
+VoiceChannelInfo ChannelInfoOf(const CMainVoiceChannel& model);

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -13,10 +14,14 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/SoundManager.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // The black-list friend group.
@@ -29,11 +34,24 @@ const int kButtonRightMargin = 12;
 const int kButtonWidth = 40;
 const int kButtonHeight = 20;
 const int kButtonGap = 4;
+// The status row's place where the skin names none.
+const int kLiveOrderToRight = 200;
+const int kLiveOrderY = 34;
+// Engine kind 1 lets whoever may speak talk; the others go by the
+// microphone queue.
+const int kSpeakEngineType = 1;
 
 int SkinPos(const wchar_t* pszKey, int nDefault)
 {
     const int n = CCommonDlgManager::GetSkinPosValue(L"VoiceChannelChatMainDlg", pszKey);
     return n ? n : nDefault;
+}
+
+// The channel's head keeps its corner: what the skin places over it moves
+// to its right.
+int RightOfHead(int x)
+{
+    return std::max(x, CChannelHeadButton::kRight + kButtonGap);
 }
 
 CClientNetService* Net()
@@ -43,7 +61,12 @@ CClientNetService* Net()
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
+    ON_WM_CREATE()
     ON_WM_TIMER()
+    ON_WM_HSCROLL()
+    ON_MESSAGE(MM_MIXM_CONTROL_CHANGE, OnMixerChange)
+    ON_BN_CLICKED(CChannelStatusRow::IDC_MIC_MUTE, OnMicMute)
+    ON_BN_CLICKED(CChannelStatusRow::IDC_SPEAKER_MUTE, OnSpeakerMute)
     ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
@@ -77,12 +100,18 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     m_btnMenu.ShowWindow(SW_HIDE);
     if (CWnd* pKaraoke = GetDlgItem(IDC_CHANNEL_KARAOKE))
         pKaraoke->ShowWindow(SW_HIDE);
+    CreateToolBar();
     CreatePanes();
+    m_head.CreateIn(this);
+    m_status.Create(this);
+    m_status.InitSoundControls();
     SetRoomName();
+    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+        m_head.UpdateChannelHead(*pModel);
     PlaceFromSavedSize();
     LayoutButtons();
     LayoutPanes();
-    StartRankTimer();
+    StartRankTimerOnce();
     SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
     StartInitTimer();
@@ -108,7 +137,7 @@ void CVoiceChannelChatMainWnd::SetRoomName()
     CFont* pOld = dc.SelectObject(&m_fontTitle);
     const CSize text = dc.GetTextExtent(title.c_str(), static_cast<int>(title.size()));
     dc.SelectObject(pOld);
-    m_btnTitle.MoveToRect(nullptr, SkinPos(L"TitleX", kTitleX), SkinPos(L"TitleY", kTitleY), text.cx, text.cy + 5);
+    m_btnTitle.MoveToRect(nullptr, RightOfHead(SkinPos(L"TitleX", kTitleX)), SkinPos(L"TitleY", kTitleY), text.cx, text.cy + 5);
 }
 
 // The exit, menu and view buttons stand at the right of the row below the
@@ -136,6 +165,26 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     LayoutButtons();
     LayoutPanes();
+    m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY));
+    m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
+}
+
+// Every mixer tells the window of its changes from the start.
+int CVoiceChannelChatMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CSkinDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_mixers.Open(m_hWnd);
+    return 0;
+}
+
+void CVoiceChannelChatMainWnd::CreateToolBar()
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rc = CChannelToolBar::PlaceIn(rcClient.Size(), RightOfHead(SkinPos(L"TopToolBarX", 0)), SkinPos(L"TopToolBarY", 0),
+                                              SkinPos(L"TopToolBarW", 0), SkinPos(L"TopToolBarH", 0));
+    m_toolBar.CreateIn(this, rc);
 }
 
 // Typing goes to the input box of the right pane.
@@ -147,6 +196,8 @@ void CVoiceChannelChatMainWnd::OnSetFocus(CWnd*)
 
 void CVoiceChannelChatMainWnd::CreatePanes()
 {
+    m_left.Create(CVoiceChannelChatLeftDlg::IDD, this);
+    m_left.ShowWindow(SW_SHOW);
     m_right.Create(CVoiceChannelChatRightDlg::IDD, this);
     m_right.ShowWindow(SW_SHOW);
     const CRect band = PaneBand();
@@ -154,7 +205,20 @@ void CVoiceChannelChatMainWnd::CreatePanes()
     m_splitter.m_nThickness = 2;
     m_splitter.m_crColor = kSplitterColour;
     m_splitter.Create(CRect(x, band.top, x + 2, band.bottom), this, IDC_CHANNEL_SPLITTER);
-    CreateMemberTree(m_tree, this, CRect(band.left, band.top, x, band.bottom));
+    CreateMemberTree(m_tree, &m_left, TreeRect(x - band.left, band.Height()));
+}
+
+// The member tree fills the left pane inside its border.
+CRect CVoiceChannelChatMainWnd::TreeRect(int cx, int cy)
+{
+    return CRect(1, 1, std::max(1, cx - 1), std::max(1, cy - 1));
+}
+
+void CVoiceChannelChatMainWnd::PlaceLeftPane(const CRect& rc)
+{
+    m_left.MoveWindow(rc);
+    if (m_tree.GetSafeHwnd())
+        m_tree.MoveWindow(TreeRect(rc.Width(), rc.Height()));
 }
 
 CRect CVoiceChannelChatMainWnd::PaneBand() const
@@ -186,9 +250,9 @@ void CVoiceChannelChatMainWnd::LayoutPanes()
     m_splitter.m_nMin = band.left + kLeftMinWidth;
     m_splitter.m_nMax = std::max(m_splitter.m_nMin, static_cast<int>(band.right) - kRightMinWidth);
     m_splitter.MoveWindow(x, band.top, 2, band.Height());
+    if (m_left.GetSafeHwnd())
+        PlaceLeftPane(CRect(band.left, band.top, x, band.bottom));
     m_right.MoveWindow(x + 2, band.top, std::max(0, static_cast<int>(band.right) - x - 2), band.Height());
-    if (m_tree.GetSafeHwnd())
-        m_tree.MoveWindow(band.left, band.top, x - band.left, band.Height());
 }
 
 void CVoiceChannelChatMainWnd::OnSplitterMoved(NMHDR*, LRESULT* pResult)
@@ -200,6 +264,11 @@ void CVoiceChannelChatMainWnd::OnSplitterMoved(NMHDR*, LRESULT* pResult)
     ScreenToClient(&rcSplitter);
     if (band.Width() > 0)
         m_fSplitRatio = static_cast<double>(rcSplitter.left - band.left) / band.Width();
+    CRect rcLeft;
+    m_left.GetWindowRect(&rcLeft);
+    ScreenToClient(&rcLeft);
+    if (rcLeft.left != band.left || rcLeft.right != rcSplitter.left)
+        PlaceLeftPane(CRect(band.left, band.top, std::max(band.left, rcSplitter.left), band.bottom));
     m_right.MoveWindow(rcSplitter.right, band.top, std::max(0, static_cast<int>(band.right - rcSplitter.right)), band.Height());
     m_right.Invalidate();
     Invalidate();
@@ -224,12 +293,21 @@ void CVoiceChannelChatMainWnd::PlaceFromSavedSize()
     m_rcCompact = CRect(m_rcRestored.left, m_rcRestored.top, m_rcRestored.left + m_rcCompact.Width(), m_rcRestored.bottom);
 }
 
-void CVoiceChannelChatMainWnd::StartRankTimer()
+void CVoiceChannelChatMainWnd::StartRankTimerOnce()
 {
     if (m_bRankTimer)
         return;
     m_bRankTimer = true;
     SetTimer(TIMER_RANK, kRankMs, nullptr);
+}
+
+// The entry is complete: the labels show the channel's figures.
+void CVoiceChannelChatMainWnd::StartRankTimer()
+{
+    StartRankTimerOnce();
+    m_status.UpdateIntegration();
+    m_status.UpdateLivelyOrder();
+    m_speaking.ResetStops();
 }
 
 // Two callers finish the start together: the window's own initialisation
@@ -283,15 +361,23 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
             SendRecord(ask, sizeof(ask));
         }
         break;
+    case TIMER_NET_ICON:
+        m_status.UpdateNetDelayIcon(false);
+        break;
     case TIMER_INIT:
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
         SetRoomName();
         m_tree.ClearAll();
         m_tree.InitMemberListTree(false);
-        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+            m_head.UpdateChannelHead(*pModel);
             TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
+        }
         SetFocus();
+        break;
+    case TIMER_LINK_POLL:
+        PollVoiceLink();
         break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);
@@ -305,6 +391,69 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         CSkinDialog::OnTimer(nIDEvent);
         break;
     }
+}
+
+void CVoiceChannelChatMainWnd::PollVoiceLink()
+{
+    CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pVoice || !pModel || !pMe)
+        return;
+    const uint64_t qwChannelID = pModel->GetChannelID();
+    const uint8_t byLevel = pVoice->GetLinkStateByte(qwChannelID);
+    if (++m_nPollTicks < kPollTicksPerCheck)
+        return;
+    m_nPollTicks = 0;
+    if (!pVoice->GetLinkState(qwChannelID))
+        return;
+    m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
+    if (m_status.TakeSoundSettingsPending()) {
+        pVoice->MuteMic(pMe->m_byMicMuted != 0);
+        pVoice->Mute(pMe->m_bySpeakerMuted != 0);
+    }
+    const ChannelMember* pMine = pModel->GetMyMember();
+    const bool bMayTalk = pVoice->GetEngineType() == kSpeakEngineType ? pModel->CanMemberSpeak(pMine) : pModel->CanMemberHoldMic(pMine);
+    stTalkInput input;
+    input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
+    input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
+    input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
+    const auto isDown = [](int nKey) { return (::GetKeyState(nKey) & 0x8000) != 0; };
+    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || IsTalkInputHeld(input, isDown, IsInputDesktopUsable));
+    pVoice->SetTalkMute(!bOpen);
+    if (bOpen && byLevel > kSpeakingLevel)
+        m_speaking.Start(*pModel);
+    else
+        m_speaking.Stop(*pModel);
+}
+
+void CVoiceChannelChatMainWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    m_status.OnSliderMoved(pScrollBar);
+}
+
+// A volume changed outside the window.
+LRESULT CVoiceChannelChatMainWnd::OnMixerChange(WPARAM, LPARAM)
+{
+    m_status.LoadVolumeSliders();
+    m_status.UpdateMicButtonIcon();
+    m_status.UpdateSpeakerButtonIcon();
+    return 0;
+}
+
+void CVoiceChannelChatMainWnd::OnMicMute()
+{
+    m_status.ToggleMicMute();
+}
+
+void CVoiceChannelChatMainWnd::OnSpeakerMute()
+{
+    m_status.ToggleSpeakerMute();
+}
+
+void CVoiceChannelChatMainWnd::OnMemberLinkMenu(uint32_t dwUserID)
+{
+    m_right.m_whisper.PopMemberMenu(dwUserID);
 }
 
 bool CVoiceChannelChatMainWnd::IsKaraokeTicked() const
@@ -344,6 +493,7 @@ void CVoiceChannelChatMainWnd::SaveSize()
 void CVoiceChannelChatMainWnd::OnDestroy()
 {
     SaveSize();
+    m_mixers.Close();
     if (m_waitBox.GetSafeHwnd())
         m_waitBox.DestroyWindow();
     CSkinDialog::OnDestroy();
@@ -461,5 +611,10 @@ bool ShowVoiceChannelChatMainDlg()
     pDlg->SetForegroundWindow();
     if (pCreated)
         pCreated->ShowEnterWaitBox();
+    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+        const std::wstring name = appAnsiToWide(
+            std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
+        GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
+    }
     return true;
 }

@@ -3,15 +3,22 @@
 // its frame with the title, the leave button and the karaoke box, its
 // placement from the user's saved size, the splitter and the right pane
 // with the message area the event lines go to, the timers of the frame,
-// the entry's wait box and retry, and leaving. The left pane is not part
-// of it yet: its side stays empty. ShowVoiceChannelChatMainDlg makes it;
+// the entry's wait box and retry, leaving, the channel's head, the tool
+// bar and the status row with the sound controls; the left pane stands in
+// its place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
 #include "IM/VoiceChannel/ChannelEventLines.h"
+#include "IM/VoiceChannel/ChannelHeadButton.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IM/VoiceChannel/ChannelMixerWatch.h"
+#include "IM/VoiceChannel/ChannelSpeaking.h"
+#include "IM/VoiceChannel/ChannelStatusRow.h"
+#include "IM/VoiceChannel/ChannelToolBar.h"
+#include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
@@ -33,6 +40,10 @@ public:
     static const UINT kInitMs = 100;
     static const UINT kLinkPollMs = 100;
     static const UINT kEntryRetryMs = 3000;
+    // The voice poll does its slower share every this many ticks.
+    static const int kPollTicksPerCheck = 4;
+    // Above this input level I count as speaking.
+    static const uint8_t kSpeakingLevel = 20;
     static const COLORREF kSplitterColour = RGB(156, 201, 239);
     static const COLORREF kRestoredColour = RGB(255, 0, 255);
     // The left pane's least width, and the room the right pane keeps.
@@ -68,6 +79,10 @@ public:
     CChannelEventLines& EventLines() { return m_lines; }
     CChannelMemberTree& MemberTree() { return m_tree; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
+    CChannelStatusRow& StatusRow() { return m_status; }
+    CChannelToolBar& ToolBar() { return m_toolBar; }
+    // The other click on a member-id link: the whisper panel's menu for him.
+    void OnMemberLinkMenu(uint32_t dwUserID);
     bool IsKaraokeTicked() const;
 
 protected:
@@ -75,7 +90,12 @@ protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void PostNcDestroy() override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg LRESULT OnMixerChange(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMicMute();
+    afx_msg void OnSpeakerMute();
     afx_msg void OnExitClicked();
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
@@ -98,11 +118,18 @@ private:
     void StartWhisper(uint32_t) override {}
 
     void PlaceFromSavedSize();
+    void StartRankTimerOnce();
+    void CreateToolBar();
+    // Timer 7: my speaking state and, every fourth tick, the link's state,
+    // the saved mutes and push-to-talk.
+    void PollVoiceLink();
     void LayoutButtons();
     void CreatePanes();
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
     CRect PaneBand() const;
+    static CRect TreeRect(int cx, int cy);
+    void PlaceLeftPane(const CRect& rc);
     void SaveSize();
 
     CLinkButton m_btnTitle;
@@ -110,7 +137,15 @@ private:
     CTextButton m_btnMenu;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
-    CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); }};
+    CVoiceChannelChatLeftDlg m_left;
+    CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); },
+                                      [this](uint32_t dwUserID) { OnMemberLinkMenu(dwUserID); }};
+    CChannelHeadButton m_head;
+    CChannelToolBar m_toolBar;
+    CChannelStatusRow m_status;
+    CChannelMixerWatch m_mixers;
+    CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); }, nullptr};
+    int m_nPollTicks = 0;
     // The box's cancel leaves once its click has returned: leaving destroys
     // the box with the window.
     CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};

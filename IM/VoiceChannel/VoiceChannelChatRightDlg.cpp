@@ -9,8 +9,8 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(std::function<void(uint32_t)> onMemberLink)
-    : CDialog(IDD), m_onMemberLink(std::move(onMemberLink))
+CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu)
+    : CDialog(IDD), m_onMemberLink(std::move(onMemberLink)), m_onMemberMenu(std::move(onMemberMenu))
 {
 }
 
@@ -103,6 +103,10 @@ void CVoiceChannelChatRightDlg::InsertRun(const std::wstring& text, COLORREF cr,
     link.action = [this](const std::wstring&, uint32_t dwUserID) {
         if (m_onMemberLink)
             m_onMemberLink(dwUserID);
+    };
+    link.menuAction = [this](const std::wstring&, uint32_t dwUserID) {
+        if (m_onMemberMenu)
+            m_onMemberMenu(dwUserID);
     };
     m_view.InsertMsgText(text, cr, false, true, &link);
 }

@@ -8,6 +8,7 @@
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
+#include "IM/VoiceChannel/SecretChatContentsDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
 
@@ -25,8 +26,9 @@ public:
     static const COLORREF kEditBack = 0xFFFDF9;
     static const COLORREF kSplitterColour = 0xFDEEDB;
 
-    // onMemberLink: what a click on a member-id link of a line does.
-    explicit CVoiceChannelChatRightDlg(std::function<void(uint32_t dwUserID)> onMemberLink);
+    typedef std::function<void(uint32_t dwUserID)> MemberLinkAction;
+    // What a click on a member-id link of a line does, and its other click.
+    CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu);
 
     void BeginLine(int nIcon) override;
     void InsertRun(const std::wstring& text, COLORREF cr, uint32_t dwLinkUser) override;
@@ -40,6 +42,7 @@ public:
     CWYIMSendRichEdit m_input;
     // The announcement strip above the message area.
     CChannelCommentDlg m_comment{CommentHooks()};
+    CSecretChatContentsDlg m_whisper;
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,7 +55,8 @@ private:
     void LayOut(int cx, int cy);
     stChannelCommentHooks CommentHooks();
 
-    std::function<void(uint32_t)> m_onMemberLink;
+    MemberLinkAction m_onMemberLink;
+    MemberLinkAction m_onMemberMenu;
     bool m_bMaySend = true;
     // Whether the view was at its end before the line's icon went in.
     bool m_bLineWasAtBottom = true;

@@ -2,6 +2,7 @@
 // The dialog templates and control ids of the voice channel windows.
 #define IDD_VOICE_CHANNEL_CHAT_MAIN 329
 #define IDD_VOICE_CHANNEL_CHAT_RIGHT 331
+#define IDD_VOICE_CHANNEL_CHAT_LEFT 330
 #define IDD_ENTER_CHANNEL_WAITING 379
 
 #define IDC_CHANNEL_TITLE 1058

@@ -14,6 +14,7 @@
 #include "IM/Main/MainIds.h"
 #include "IM/Main/RecordField.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
@@ -1022,6 +1023,14 @@ TEST_F(MainWindowTest, TheChannelBarNamesTheChannelAndShowsItsLeaveIconWhileHove
     Buddy().UpdateChannelInfoText(false);
     EXPECT_EQ(L"喜欢我，就Vorna我吧！", TextOf(bar));
     EXPECT_FALSE(bar.m_bIconMode);
+
+    // The channel window reaches the bar through the main window's manager.
+    GetMainWindowManager().UpdateChannelLine(true, L"夜话", 7);
+    EXPECT_EQ(L"夜话", TextOf(bar));
+    EXPECT_TRUE(Buddy().m_bInChannel);
+    GetMainWindowManager().UpdateChannelLine(false, nullptr, 0);
+    EXPECT_EQ(L"喜欢我，就Vorna我吧！", TextOf(bar));
+    EXPECT_FALSE(Buddy().m_bInChannel);
 
     // With colourizing switched off the colour operations change nothing.
     bar.m_bColorizeEnabled = false;

@@ -3,15 +3,21 @@
 // id, name and line, opened in the saved size cut to the screen; its exit
 // button sends 13/39 for the channel to the scripted server on a real main
 // connection, empties the model and the window goes, and the wait box's
-// "取消" leaves without a request. The event lines land in the right pane's
-// message area as runs in their colours with member-id links, whose clicks
-// start nothing for my own id and tell of a member who has left.
+// "取消" leaves without a request; leaving closes the channel's own windows.
+// The event lines land in the right pane's message area as runs in their
+// colours with member-id links, whose clicks start nothing for my own id
+// and tell of a member who has left, and whose other click asks the
+// whisper panel's menu. The status row follows the voice link and the
+// sound controls the engine.
 #include "FakeServer/FakeServer.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/ChannelOwnedWindows.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -21,6 +27,10 @@
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "Voice/ChannelFixture.h"
+#include "Voice/FakeSoundSystem.h"
+#include "Voice/ScriptedVoiceEngine.h"
+#include "Voice/VoiceDeviceMgr.h"
+#include "Voice/VoiceManager.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
 
@@ -33,7 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +74,7 @@ protected:
     void SetUp() override
     {
         LoadAppResources();
+        Singleton<CHeadImageManager>::NewInstance();
         m_pUser = CUserParameter::NewInstance();
         m_pUser->m_nVoiceChannelPosX = 700;
         m_pUser->m_nVoiceChannelPosY = 500;
@@ -78,12 +91,135 @@ protected:
         CMainVoiceChannel::RemoveInstance();
         CMainCharacter::RemoveInstance();
         CUserParameter::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
     }
 
     CMainConnectionRig m_rig;
     CUserParameter* m_pUser = nullptr;
     CMainVoiceChannel* m_pModel = nullptr;
 };
+
+// A window of the channel that notes the leave it was closed for.
+class CRecordingOwnedWindow : public IChannelOwnedWindow {
+public:
+    void CloseForChannelExit(uint64_t qwChannelID) override
+    {
+        m_closedFor.push_back(qwChannelID);
+        RemoveChannelOwnedWindow(*this);
+    }
+    std::vector<uint64_t> m_closedFor;
+};
+
+TEST_F(VoiceChannelWindow, LeavingClosesTheChannelsOwnWindows)
+{
+    ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    pDlg->HideEnterWaitBox();
+    CRecordingOwnedWindow first, second;
+    AddChannelOwnedWindow(first);
+    AddChannelOwnedWindow(second);
+    AddChannelOwnedWindow(first);
+    ClientRollDiceWindows().Invite(7);
+    HWND hBox = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        hBox = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) {
+            wchar_t szText[64] = {};
+            ::GetWindowTextW(hWnd, szText, 64);
+            if (::IsWindowVisible(hWnd) && std::wstring(szText) == L"Vorna提示")
+                *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&hBox));
+        return hBox != nullptr;
+    })) << "the dice invitation is up";
+
+    pDlg->ExitVoiceChannel(false);
+    EXPECT_EQ((std::vector<uint64_t>{88001}), first.m_closedFor) << "once, for the channel left, before the model is emptied";
+    EXPECT_EQ((std::vector<uint64_t>{88001}), second.m_closedFor);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); })) << "the invitation is ended";
+    CloseChannelOwnedWindows(1);
+    EXPECT_EQ(1u, first.m_closedFor.size()) << "a closed window is no longer told";
+}
+
+// The window over a voice manager whose engine the test scripts.
+class VoiceChannelStatusRow : public VoiceChannelWindow {
+protected:
+    void SetUp() override
+    {
+        VoiceChannelWindow::SetUp();
+        m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
+        m_pVoice->EnsureEngine();
+        ASSERT_NE(nullptr, m_engines.m_pLast);
+        m_engines.m_pLast->m_dOutputStep = 10.0;
+        m_engines.m_pLast->m_nOutputVolume = 5000;
+        m_pModel->m_dwScore = 77;
+        ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg->HideEnterWaitBox();
+    }
+    void TearDown() override
+    {
+        VoiceChannelWindow::TearDown();
+        m_pVoice.reset();
+    }
+    std::wstring Label(UINT nID)
+    {
+        CString text;
+        m_pDlg->GetDlgItem(nID)->GetWindowText(text);
+        return static_cast<LPCWSTR>(text);
+    }
+
+    CFakeSoundSystem m_system;
+    CVoiceDeviceMgr m_devices{m_system};
+    CScriptedEngineFactory m_engines;
+    std::unique_ptr<CVoiceManager> m_pVoice;
+    CVoiceChannelChatMainWnd* m_pDlg = nullptr;
+};
+
+TEST_F(VoiceChannelStatusRow, TheLabelsWaitForTheLinkAndTheIconFollowsItsDelay)
+{
+    CChannelStatusRow& row = m_pDlg->StatusRow();
+    m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_NET_ICON, 0);
+    EXPECT_EQ(NET_STATE_NONE, row.NetState());
+    EXPECT_EQ(L"正在连接...", Label(CChannelStatusRow::IDC_SCORE));
+    EXPECT_EQ(L"", Label(CChannelStatusRow::IDC_POPULARITY));
+
+    m_engines.m_pLast->m_nLinkDelay = 600;
+    m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_NET_ICON, 0);
+    EXPECT_EQ(NET_STATE_SLOW, row.NetState());
+    EXPECT_EQ(L"总积分：77", Label(CChannelStatusRow::IDC_SCORE)) << "without waiting for the rank timer";
+    EXPECT_EQ(L"人气排名：一般", Label(CChannelStatusRow::IDC_POPULARITY));
+
+    // The poll checks the link every fourth tick while it is up.
+    m_engines.m_pLast->m_nLinkDelay = 100;
+    m_engines.m_pLast->m_byLinkState = 1;
+    for (int n = 0; n < CVoiceChannelChatMainWnd::kPollTicksPerCheck - 1; ++n)
+        m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_LINK_POLL, 0);
+    EXPECT_EQ(NET_STATE_SLOW, row.NetState());
+    m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_LINK_POLL, 0);
+    EXPECT_EQ(NET_STATE_GOOD, row.NetState());
+}
+
+TEST_F(VoiceChannelStatusRow, TheSoundControlsReadAndSetTheEngine)
+{
+    CChannelStatusRow& row = m_pDlg->StatusRow();
+    EXPECT_EQ(500, row.GetSpeakerVolume()) << "the slider shows the engine's volume";
+    EXPECT_EQ(665u, row.SpeakerIcon());
+    row.SetSpeakerVolume(1200);
+    EXPECT_EQ(1000, row.GetSpeakerVolume());
+    EXPECT_EQ(10000, m_engines.m_pLast->m_nOutputVolume);
+
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    m_pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(CChannelStatusRow::IDC_SPEAKER_MUTE, BN_CLICKED), 0);
+    EXPECT_EQ(1, pMe->m_bySpeakerMuted);
+    EXPECT_TRUE(m_engines.m_pLast->m_bMuted);
+    EXPECT_EQ(492u, row.SpeakerIcon());
+    pMe->m_sysSet.voiceChannelSet.dwOptionBits = 0x40;
+    m_pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(CChannelStatusRow::IDC_MIC_MUTE, BN_CLICKED), 0);
+    EXPECT_EQ(1, pMe->m_byMicMuted);
+    EXPECT_TRUE(m_engines.m_pLast->m_bMicMuted);
+    EXPECT_EQ(714u, row.MicIcon()) << "muted with the boost on";
+}
 
 TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
 {
@@ -106,6 +242,18 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     CRect rc;
     pDlg->GetWindowRect(&rc);
     EXPECT_EQ(CSize(700, 500), rc.Size());
+    struct Tool {
+        int nCommand;
+        BYTE byStyle;
+    };
+    const Tool kTools[] = {{33262, 0}, {33263, BTNS_DROPDOWN}, {33264, 0}, {33265, BTNS_DROPDOWN}, {33266, BTNS_WHOLEDROPDOWN}};
+    ASSERT_EQ(5, pDlg->ToolBar().GetButtonCount());
+    for (int n = 0; n < 5; ++n) {
+        TBBUTTON tb = {};
+        pDlg->ToolBar().GetButton(n, &tb);
+        EXPECT_EQ(kTools[n].nCommand, tb.idCommand) << n;
+        EXPECT_EQ(kTools[n].byStyle, tb.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) << n;
+    }
     EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "a second call shows the same window";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
     EXPECT_FALSE(pDlg->IsEnterWaitBoxShown()) << "only a new window shows the box";
@@ -231,10 +379,10 @@ protected:
         }
         return nullptr;
     }
-    void Click(const CWYIMShowRichEdit::stLinkInfo& info)
+    void Click(const CWYIMShowRichEdit::stLinkInfo& info, UINT nMessage = WM_LBUTTONUP)
     {
         ENLINK link = {};
-        link.msg = WM_LBUTTONUP;
+        link.msg = nMessage;
         link.chrg.cpMin = info.nStart;
         link.chrg.cpMax = info.nStart + info.nLength;
         View().SendMessage(WM_FREEUI_RE_NOTIFY, EN_LINK, reinterpret_cast<LPARAM>(&link));
@@ -294,6 +442,21 @@ TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOw
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"对方已经离开了频道，不能进行频道私聊。", boxes.Shown()[0].text);
     EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
+}
+
+TEST_F(ChannelMessageArea, TheOtherClickOnAMemberLinkAsksTheWhisperPanelsMenu)
+{
+    using namespace channel_fixture;
+    m_pDlg->EventLines().ShowTextSpeedTips(5, kGeneral);
+    const CWYIMShowRichEdit::stLinkInfo* pGeneral = LinkTo(kGeneral);
+    ASSERT_NE(nullptr, pGeneral);
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    Click(*pGeneral, WM_RBUTTONDOWN);
+    EXPECT_EQ(kGeneral, m_pDlg->RightPane().m_whisper.MenuTarget());
+    m_fixture.Model().RemoveMember(kGeneral);
+    Click(*pGeneral, WM_RBUTTONDOWN);
+    EXPECT_TRUE(boxes.Shown().empty()) << "the menu's click does not whisper";
 }
 
 TEST_F(ChannelMessageArea, TheBusWritesTheRestoredAndTheGrabMicLines)

@@ -1,0 +1,48 @@
+#pragma once
+// The status row of the channel window as pure rules: the network state
+// and its icon from the voice link's delay, the icons of the microphone
+// and speaker buttons from their sliders, the score and popularity texts,
+// and whether the push-to-talk input is held.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum enChannelNetState { NET_STATE_UNKNOWN = 0, NET_STATE_GOOD = 1, NET_STATE_SLOW = 2, NET_STATE_NONE = 3 };
+
+// 1 to 499 good, 500 to 5000 slow, anything else no link.
+enChannelNetState NetStateOfDelay(int32_t nDelay);
+UINT NetStateIcon(enChannelNetState state);
+
+// nPercent: the slider's position in hundredths of its range.
+UINT MicButtonIcon(bool bMuted, bool bBoost, int nPercent);
+UINT SpeakerButtonIcon(bool bMuted, int nPercent);
+int SliderPercent(int nPos, int nMax);
+
+// bLinking: the voice link is not up yet.
+std::wstring ScoreText(bool bLinking, uint32_t dwScore);
+std::wstring PopularityText(bool bLinking, uint32_t dwRank);
+
+// The volumes of the sliders run from 0 to this.
+const int kVolumeSliderMax = 1000;
+int ClampSliderVolume(int nVolume);
+
+// The logged-on user's push-to-talk settings.
+struct stTalkInput {
+    uint32_t dwOptionBits = 0;  // 0x08 with the hot key, 0x80 with a mouse button
+    uint16_t wHotKey = 0;       // low byte a key, high byte a second one held with it
+    uint8_t byMouseButton = 0;  // 0 left, 1 middle, 2 right
+};
+const uint32_t kTalkWithHotKey = 0x08;
+const uint32_t kTalkWithMouse = 0x80;
+
+// Whether the settings leave the microphone open without a key.
+bool IsFreeSpeaking(const stTalkInput& input);
+// Whether the user holds his push-to-talk input now. isDown tells of one
+// virtual key; desktopUsable whether the input desktop takes keys (a
+// single key does not count on a locked workstation).
+bool IsTalkInputHeld(const stTalkInput& input, const std::function<bool(int nVirtualKey)>& isDown,
+                     const std::function<bool()>& desktopUsable);
+// The input desktop can be switched to, or cannot be opened at all.
+bool IsInputDesktopUsable();
