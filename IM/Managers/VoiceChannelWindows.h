@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct VoiceChannelInfo;
+struct stCreateMainChannelReplyCmd;
 
 class CVoiceChannelChatMainDlg : public CSkinDialog, public Singleton<CVoiceChannelChatMainDlg> {
 public:
@@ -49,6 +50,9 @@ public:
     virtual void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
     // The trees show the channel with this information (its member count).
     virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
+    // The server's answer about creating a main channel; its boxes stand
+    // over the panel.
+    virtual void CreateMainChannelReturn(const stCreateMainChannelReplyCmd& reply);
 };
 
 // The channel members' hover card.
@@ -64,3 +68,7 @@ void ShowChannelUserInforSetDlg();
 // asks the main frame to leave the current channel and enter this one with
 // the flags (1: entered for a game).
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
+
+// The channel trees' transfer command: the owner names the receiver of the
+// channel (8-bit name, its id in decimal when empty), modal over the tree.
+void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);

@@ -11,6 +11,7 @@
 #include "IM/Shell/FlockTreeEvents.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/ChannelAdminEvents.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 
 namespace {
@@ -34,7 +35,7 @@ CAppCommandParser* CreateRelationParser()
 // events and change nothing, as an empty slot would; each gets its own
 // parser with its windows.
 const stAppParserEntry kCategories[] = {
-    {APPCMD_VOICE, Create<CNothingAppCommandParser>},
+    {APPCMD_VOICE, Create<CChannelAdminEvents>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},
     {APPCMD_MAINCHAR, Create<CAppCommandParser_MainChar>},
     {APPCMD_RELATION, CreateRelationParser},
