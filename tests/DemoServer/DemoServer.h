@@ -100,6 +100,16 @@
 //   with result 1 to him, 122/16 to the others joined. 122/12 kind 0 lists
 //   the sub-channel's activities (122/13), kind 1 the winners of one
 //   (122/14). 28/5, the chat dice range, is taken without an answer.
+// - Channel owners: 23/13 (may I create a channel?) is answered 28/14
+//   "allowed"; 28/9 makes the channel, with the next id from
+//   kFirstCreatedChannel, its creator its owner and its password, and is
+//   answered 28/14 "created" with the id and name. A channel with a
+//   password answers 25/1 of anyone but its owner with 25/4 result 7; 25/2
+//   with the right password enters, a wrong one is answered with result 4.
+//   13/41 naming a known user other than the owner of one of his channels
+//   is answered 13/42 with the user's nickname; 13/43 offers the channel
+//   to the receiver (13/44) when he is logged on; his 13/45 accepting makes
+//   him the owner for this run.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -149,6 +159,8 @@ public:
     // The seed of the dice rolls: a run's first roll is that generator's
     // first number modulo 100, plus 1.
     static const uint32_t kDiceSeed = 20261216u;
+    // The id of the first channel made in a run.
+    static const uint64_t kFirstCreatedChannel = 88100;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -236,6 +248,13 @@ private:
     void LeaveChannel(uint32_t dwUser);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
+    // other record.
+    bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
+    // 25/4 result 7: the channel wants its password.
+    void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
+    // The world's channel or one made in this run.
+    const stDemoChannel* FindChannel(uint64_t qwChannelID) const;
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
     // other record.
     bool OnDice(uint32_t dwUser, const std::string& record);
@@ -303,6 +322,7 @@ private:
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
+    std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

@@ -252,7 +252,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
-    if (kind == "channel" || kind == "subchannel" || kind == "role")
+    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "password")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -286,6 +286,12 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         sub.wID = static_cast<uint16_t>(dwID);
         sub.wParentID = static_cast<uint16_t>(dwParent);
         pChannel->subChannels.push_back(sub);
+        return true;
+    }
+    if (kind == "password") {
+        if (!pChannel || fields.size() != 3 || fields[2].size() > 16 || !pChannel->password.empty())
+            return error = "password <known channel id without one> <at most 16 characters>", false;
+        pChannel->password = fields[2];
         return true;
     }
     stDemoRole role;

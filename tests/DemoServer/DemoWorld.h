@@ -18,6 +18,8 @@
 //             (the parent 0 or a sub-channel named before)
 //     role    <channel id> <user id> manager|member
 //             (the owner's role comes with the channel; anyone else is a visitor)
+//     password <channel id> <password>
+//             (the channel is entered only with it)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -78,6 +80,7 @@ struct stDemoChannel {
     uint16_t wMemberLimit = 100;
     std::vector<stDemoSubChannel> subChannels;  // parents before their children
     std::vector<stDemoRole> roles;              // the owner first
+    std::string password;                       // empty: none
 };
 
 class CDemoWorld {
