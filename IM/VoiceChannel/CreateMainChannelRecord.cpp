@@ -50,14 +50,16 @@ bool ReadDefaultChannelComment(std::wstring& comment)
     FILE* pFile = _wfopen(GetDefaultChannelCommentPath().c_str(), L"rb");
     if (!pFile)
         return false;
-    std::string bytes(kDefaultCommentBytes, '\0');
+    // One byte more tells whether the last one begins a character that
+    // does not fit.
+    std::string bytes(kDefaultCommentBytes + 1, '\0');
     const size_t nRead = fread(&bytes[0], 1, bytes.size(), pFile);
     const bool bFailed = ferror(pFile) != 0;
     fclose(pFile);
     if (bFailed)
         return false;
     bytes.resize(nRead);
-    appCutAnsi(bytes, bytes.size(), CP_ACP);
+    appCutAnsi(bytes, kDefaultCommentBytes, CP_ACP);
     comment = appAnsiToWide(bytes, CP_ACP);
     return true;
 }
@@ -73,7 +75,7 @@ enCreateMainChannelCheck BuildCreateMainChannelCmd(const stCreateMainChannelInpu
     const bool bDefault = input.bCommentEmpty && ReadDefaultChannelComment(comment);
     if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
         pFilter->FilterAbusiveWords(comment);
-    const std::string utf8 = Utf8Cut(comment, bDefault ? kCommentBytes : kCommentBytes + 1);
+    const std::string utf8 = bDefault ? Utf8Cut(comment, kCommentBytes) : appWideToAnsi(comment, CP_UTF8);
     if (utf8.size() > kCommentBytes)
         return CREATE_COMMENT_TOO_LONG;
 

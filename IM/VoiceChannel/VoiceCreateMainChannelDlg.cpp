@@ -141,6 +141,7 @@ BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
     const uint8_t byNet = pSys ? pSys->GetNetType() : 0;
     m_cmbNet.SetCurSel(byNet <= 1 ? byNet : 0);
     m_edtName.SetLimitChars(kNameChars);
+    m_edtCreator.SetLimitChars(kCreatorChars);
     if (!CreateCommentEditor(m_editor, *this, kEditorRect, IDC_CREATE_COMMENT))
         return TRUE;
     if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())

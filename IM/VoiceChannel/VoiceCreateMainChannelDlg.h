@@ -24,7 +24,7 @@ class IWYNetworkIO;
 class CVoiceCreateMainChannelDlg : public CChannelPromptDlg, public Singleton<CVoiceCreateMainChannelDlg> {
     DECLARE_DYNAMIC(CVoiceCreateMainChannelDlg)
 public:
-    enum { kWidth = 453, kHeight = 420, kNameChars = 20, kPasswordChars = 16 };
+    enum { kWidth = 453, kHeight = 420, kNameChars = 20, kPasswordChars = 16, kCreatorChars = 32 };
 
     explicit CVoiceCreateMainChannelDlg(IWYNetworkIO* pNet = nullptr);
     ~CVoiceCreateMainChannelDlg() override;
