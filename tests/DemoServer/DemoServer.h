@@ -160,7 +160,7 @@ public:
     // first number modulo 100, plus 1.
     static const uint32_t kDiceSeed = 20261216u;
     // The id of the first channel made in a run.
-    static const uint64_t kFirstCreatedChannel = 88100;
+    static constexpr uint64_t kFirstCreatedChannel = 88100;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
