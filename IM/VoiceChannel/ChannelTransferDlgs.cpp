@@ -197,18 +197,52 @@ void CChannelTransferDlg::OnCancelClicked()
     EndDialog(IDCANCEL);
 }
 
-// ---- the owner confirms the receiver ----
+// ---- the dialogs with a user link ----
 
-IMPLEMENT_DYNAMIC(CChannelTransferConfirmDlg, CChannelPromptDlg)
+IMPLEMENT_DYNAMIC(CChannelUserLinkDlg, CChannelPromptDlg)
 
-BEGIN_MESSAGE_MAP(CChannelTransferConfirmDlg, CChannelPromptDlg)
-    ON_BN_CLICKED(IDC_ADMIN_OK, OnConfirm)
-    ON_BN_CLICKED(IDC_ADMIN_CANCEL, OnCancelClicked)
+BEGIN_MESSAGE_MAP(CChannelUserLinkDlg, CChannelPromptDlg)
     ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
 END_MESSAGE_MAP()
 
+CChannelUserLinkDlg::CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless)
+    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_bModeless(bModeless)
+{
+}
+
+CChannelUserLinkDlg::~CChannelUserLinkDlg() = default;
+
+void CChannelUserLinkDlg::OnDrawClient()
+{
+    m_stcLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    CChannelPromptDlg::OnDrawClient();
+}
+
+void CChannelUserLinkDlg::PostNcDestroy()
+{
+    CChannelPromptDlg::PostNcDestroy();
+    if (m_bModeless)
+        delete this;
+}
+
+LRESULT CChannelUserLinkDlg::OnLinkClicked(WPARAM, LPARAM lParam)
+{
+    if (lParam == kLinkUser)
+        OpenUserInfo(m_dwLinkUser);
+    return 0;
+}
+
+// ---- the owner confirms the receiver ----
+
+IMPLEMENT_DYNAMIC(CChannelTransferConfirmDlg, CChannelUserLinkDlg)
+
+BEGIN_MESSAGE_MAP(CChannelTransferConfirmDlg, CChannelUserLinkDlg)
+    ON_BN_CLICKED(IDC_ADMIN_OK, OnConfirm)
+    ON_BN_CLICKED(IDC_ADMIN_CANCEL, OnCancelClicked)
+END_MESSAGE_MAP()
+
 CChannelTransferConfirmDlg::CChannelTransferConfirmDlg(CWnd* pParent, IWYNetworkIO* pNet)
-    : CChannelPromptDlg(IDD_CHANNEL_TRANSFER_CONFIRM, pParent, ExitButton), m_pNet(pNet)
+    : CChannelUserLinkDlg(IDD_CHANNEL_TRANSFER_CONFIRM, pParent, false), m_pNet(pNet)
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
@@ -219,12 +253,12 @@ CChannelTransferConfirmDlg::~CChannelTransferConfirmDlg() = default;
 void CChannelTransferConfirmDlg::SetTransferInfo(const std::string& name, uint32_t dwUserID)
 {
     m_name = NameText(name);
-    m_dwUserID = dwUserID;
+    m_dwLinkUser = dwUserID;
 }
 
 void CChannelTransferConfirmDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CChannelPromptDlg::DoDataExchange(pDX);
+    CChannelUserLinkDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TRANSFER_CONFIRM_LINK, m_stcLink);
     DDX_Control(pDX, IDC_ADMIN_OK, m_btnOK);
     DDX_Control(pDX, IDC_ADMIN_CANCEL, m_btnCancel);
@@ -232,8 +266,8 @@ void CChannelTransferConfirmDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CChannelTransferConfirmDlg::OnInitDialog()
 {
-    CChannelPromptDlg::OnInitDialog();
-    SetUserLink(m_stcLink, m_name, m_dwUserID);
+    CChannelUserLinkDlg::OnInitDialog();
+    SetUserLink(m_stcLink, m_name, m_dwLinkUser);
     SetIcon(kIconQuestion);
     PlaceWindow(kCaption, kWidth, kHeight);
     CRect rcClient;
@@ -243,17 +277,11 @@ BOOL CChannelTransferConfirmDlg::OnInitDialog()
     return TRUE;
 }
 
-void CChannelTransferConfirmDlg::OnDrawClient()
-{
-    m_stcLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
-    CChannelPromptDlg::OnDrawClient();
-}
-
 void CChannelTransferConfirmDlg::OnConfirm()
 {
     IWYNetworkIO* pNet = NetOr(m_pNet);
-    if (pNet && m_dwUserID != 0 && m_qwChannelID != 0) {
-        ChannelTransferCmd cmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, m_qwChannelID, m_dwUserID);
+    if (pNet && m_dwLinkUser != 0 && m_qwChannelID != 0) {
+        ChannelTransferCmd cmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, m_qwChannelID, m_dwLinkUser);
         pNet->NetSendCommand(cmd, sizeof(cmd));
     }
     EndDialog(IDOK);
@@ -264,25 +292,17 @@ void CChannelTransferConfirmDlg::OnCancelClicked()
     EndDialog(IDCANCEL);
 }
 
-LRESULT CChannelTransferConfirmDlg::OnLinkClicked(WPARAM, LPARAM lParam)
-{
-    if (lParam == kLinkUser)
-        OpenUserInfo(m_dwUserID);
-    return 0;
-}
-
 // ---- the receiver answers ----
 
-IMPLEMENT_DYNAMIC(CChannelTransRequireDlg, CChannelPromptDlg)
+IMPLEMENT_DYNAMIC(CChannelTransRequireDlg, CChannelUserLinkDlg)
 
-BEGIN_MESSAGE_MAP(CChannelTransRequireDlg, CChannelPromptDlg)
+BEGIN_MESSAGE_MAP(CChannelTransRequireDlg, CChannelUserLinkDlg)
     ON_BN_CLICKED(IDC_TRANS_REQUIRE_ACCEPT, OnAccept)
     ON_BN_CLICKED(IDC_ADMIN_CANCEL, OnRefuse)
-    ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
 END_MESSAGE_MAP()
 
 CChannelTransRequireDlg::CChannelTransRequireDlg(IWYNetworkIO* pNet)
-    : CChannelPromptDlg(IDD_CHANNEL_TRANS_REQUIRE, CWnd::GetDesktopWindow(), ExitButton), m_pNet(pNet)
+    : CChannelUserLinkDlg(IDD_CHANNEL_TRANS_REQUIRE, CWnd::GetDesktopWindow(), true), m_pNet(pNet)
 {
     AddPushButton(m_btnAccept);
     AddPushButton(m_btnRefuse);
@@ -292,12 +312,12 @@ CChannelTransRequireDlg::~CChannelTransRequireDlg() = default;
 
 BOOL CChannelTransRequireDlg::Create()
 {
-    return CChannelPromptDlg::Create(IDD_CHANNEL_TRANS_REQUIRE, CWnd::GetDesktopWindow());
+    return CChannelUserLinkDlg::Create(IDD_CHANNEL_TRANS_REQUIRE, CWnd::GetDesktopWindow());
 }
 
 void CChannelTransRequireDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CChannelPromptDlg::DoDataExchange(pDX);
+    CChannelUserLinkDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TRANS_REQUIRE_LINK, m_stcLink);
     DDX_Control(pDX, IDC_TRANS_REQUIRE_ACCEPT, m_btnAccept);
     DDX_Control(pDX, IDC_ADMIN_CANCEL, m_btnRefuse);
@@ -305,7 +325,7 @@ void CChannelTransRequireDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CChannelTransRequireDlg::OnInitDialog()
 {
-    CChannelPromptDlg::OnInitDialog();
+    CChannelUserLinkDlg::OnInitDialog();
     SetIcon(kIconQuestion);
     PlaceWindow(kCaption, kWidth, kHeight);
     CRect rcClient;
@@ -317,7 +337,7 @@ BOOL CChannelTransRequireDlg::OnInitDialog()
 
 void CChannelTransRequireDlg::SetRequireInfo(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, uint8_t byAnswer)
 {
-    m_dwUserID = dwUserID;
+    m_dwLinkUser = dwUserID;
     m_qwChannelID = qwChannelID;
     m_byAnswer = byAnswer;
     if (!GetSafeHwnd())
@@ -325,12 +345,6 @@ void CChannelTransRequireDlg::SetRequireInfo(uint32_t dwUserID, const std::strin
     SetUserLink(m_stcLink, NameText(name), dwUserID);
     SetDlgItemText(IDC_ADMIN_CHANNEL_ID, std::to_wstring(qwChannelID).c_str());
     Invalidate(FALSE);
-}
-
-void CChannelTransRequireDlg::OnDrawClient()
-{
-    m_stcLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
-    CChannelPromptDlg::OnDrawClient();
 }
 
 void CChannelTransRequireDlg::Answer(uint8_t byAnswer)
@@ -342,7 +356,7 @@ void CChannelTransRequireDlg::Answer(uint8_t byAnswer)
     if (pInfos && pInfos->IsChannelInCategory(m_qwChannelID, kOwnChannels))
         return;
     if (IWYNetworkIO* pNet = NetOr(m_pNet)) {
-        ChannelTransferAnswerCmd cmd(m_qwChannelID, byAnswer, m_dwUserID);
+        ChannelTransferAnswerCmd cmd(m_qwChannelID, byAnswer, m_dwLinkUser);
         pNet->NetSendCommand(cmd, sizeof(cmd));
     }
 }
@@ -365,30 +379,16 @@ void CChannelTransRequireDlg::OnCancel()
     OnRefuse();
 }
 
-void CChannelTransRequireDlg::PostNcDestroy()
-{
-    CChannelPromptDlg::PostNcDestroy();
-    delete this;
-}
-
-LRESULT CChannelTransRequireDlg::OnLinkClicked(WPARAM, LPARAM lParam)
-{
-    if (lParam == kLinkUser)
-        OpenUserInfo(m_dwUserID);
-    return 0;
-}
-
 // ---- the result ----
 
-IMPLEMENT_DYNAMIC(CChannelTransferReturnDlg, CChannelPromptDlg)
+IMPLEMENT_DYNAMIC(CChannelTransferReturnDlg, CChannelUserLinkDlg)
 
-BEGIN_MESSAGE_MAP(CChannelTransferReturnDlg, CChannelPromptDlg)
+BEGIN_MESSAGE_MAP(CChannelTransferReturnDlg, CChannelUserLinkDlg)
     ON_BN_CLICKED(IDC_ADMIN_OK, OnCancel)
-    ON_MESSAGE(WM_FREEUI_LINKCLICKED, OnLinkClicked)
 END_MESSAGE_MAP()
 
 CChannelTransferReturnDlg::CChannelTransferReturnDlg()
-    : CChannelPromptDlg(IDD_CHANNEL_TRANSFER_RETURN, CWnd::GetDesktopWindow(), ExitButton)
+    : CChannelUserLinkDlg(IDD_CHANNEL_TRANSFER_RETURN, CWnd::GetDesktopWindow(), true)
 {
     AddPushButton(m_btnOK);
 }
@@ -397,12 +397,12 @@ CChannelTransferReturnDlg::~CChannelTransferReturnDlg() = default;
 
 BOOL CChannelTransferReturnDlg::Create()
 {
-    return CChannelPromptDlg::Create(IDD_CHANNEL_TRANSFER_RETURN, CWnd::GetDesktopWindow());
+    return CChannelUserLinkDlg::Create(IDD_CHANNEL_TRANSFER_RETURN, CWnd::GetDesktopWindow());
 }
 
 void CChannelTransferReturnDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CChannelPromptDlg::DoDataExchange(pDX);
+    CChannelUserLinkDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TRANSFER_RETURN_LINK, m_stcLink);
     DDX_Control(pDX, IDC_TRANSFER_RETURN_LINE, m_stcLine);
     DDX_Control(pDX, IDC_ADMIN_OK, m_btnOK);
@@ -410,7 +410,7 @@ void CChannelTransferReturnDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CChannelTransferReturnDlg::OnInitDialog()
 {
-    CChannelPromptDlg::OnInitDialog();
+    CChannelUserLinkDlg::OnInitDialog();
     SetIcon(kIconNotice);
     PlaceWindow(kCaption, kWidth, kHeight);
     CRect rcClient, rcButton;
@@ -425,7 +425,7 @@ BOOL CChannelTransferReturnDlg::OnInitDialog()
 
 void CChannelTransferReturnDlg::SetTransferResult(uint8_t byCode, uint64_t qwChannelID, uint32_t dwUserID)
 {
-    m_dwUserID = dwUserID;
+    m_dwLinkUser = dwUserID;
     if (!GetSafeHwnd())
         return;
     const stTransferResultText text = TransferResultText(byCode, qwChannelID, dwUserID);
@@ -440,28 +440,9 @@ void CChannelTransferReturnDlg::SetTransferResult(uint8_t byCode, uint64_t qwCha
     Invalidate(FALSE);
 }
 
-void CChannelTransferReturnDlg::OnDrawClient()
-{
-    m_stcLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
-    CChannelPromptDlg::OnDrawClient();
-}
-
 void CChannelTransferReturnDlg::OnCancel()
 {
     DestroyWindow();
-}
-
-void CChannelTransferReturnDlg::PostNcDestroy()
-{
-    CChannelPromptDlg::PostNcDestroy();
-    delete this;
-}
-
-LRESULT CChannelTransferReturnDlg::OnLinkClicked(WPARAM, LPARAM lParam)
-{
-    if (lParam == kLinkUser)
-        OpenUserInfo(m_dwUserID);
-    return 0;
 }
 
 // ---- openers ----

@@ -64,7 +64,31 @@ private:
     uint32_t m_dwReceiverID = 0;
 };
 
-class CChannelTransferConfirmDlg : public CChannelPromptDlg {
+// What the dialogs that show a user as a link share: the link over the
+// dialog's picture opens his information; the modeless ones delete
+// themselves with their windows.
+class CChannelUserLinkDlg : public CChannelPromptDlg {
+    DECLARE_DYNAMIC(CChannelUserLinkDlg)
+public:
+    CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless);
+    ~CChannelUserLinkDlg() override;
+
+    CLinkStatic m_stcLink;
+
+protected:
+    void OnDrawClient() override;
+    void PostNcDestroy() override;
+    afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    // The user link item 1 names.
+    uint32_t m_dwLinkUser = 0;
+
+private:
+    bool m_bModeless;
+};
+
+class CChannelTransferConfirmDlg : public CChannelUserLinkDlg {
     DECLARE_DYNAMIC(CChannelTransferConfirmDlg)
 public:
     enum { kWidth = 340, kHeight = 157 };
@@ -77,26 +101,22 @@ public:
     BOOL OnInitDialog() override;
 
     uint64_t m_qwChannelID = 0;
-    CLinkStatic m_stcLink;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnDrawClient() override;
     void OnOK() override {}
     afx_msg void OnConfirm();
     afx_msg void OnCancelClicked();
-    afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     IWYNetworkIO* m_pNet;
     std::wstring m_name;
-    uint32_t m_dwUserID = 0;
 };
 
-class CChannelTransRequireDlg : public CChannelPromptDlg {
+class CChannelTransRequireDlg : public CChannelUserLinkDlg {
     DECLARE_DYNAMIC(CChannelTransRequireDlg)
 public:
     enum { kWidth = 340, kHeight = 159 };
@@ -110,19 +130,15 @@ public:
     void SetRequireInfo(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, uint8_t byAnswer);
     BOOL OnInitDialog() override;
 
-    CLinkStatic m_stcLink;
     CFreeUIButton m_btnAccept;
     CFreeUIButton m_btnRefuse;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnDrawClient() override;
     void OnOK() override {}
     void OnCancel() override;
-    void PostNcDestroy() override;
     afx_msg void OnAccept();
     afx_msg void OnRefuse();
-    afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -131,12 +147,11 @@ private:
 
     IWYNetworkIO* m_pNet;
     uint64_t m_qwChannelID = 0;
-    uint32_t m_dwUserID = 0;
     uint8_t m_byAnswer = 1;
     bool m_bAnswered = false;
 };
 
-class CChannelTransferReturnDlg : public CChannelPromptDlg {
+class CChannelTransferReturnDlg : public CChannelUserLinkDlg {
     DECLARE_DYNAMIC(CChannelTransferReturnDlg)
 public:
     enum { kWidth = 305, kHeight = 150 };
@@ -148,21 +163,14 @@ public:
     void SetTransferResult(uint8_t byCode, uint64_t qwChannelID, uint32_t dwUserID);
     BOOL OnInitDialog() override;
 
-    CLinkStatic m_stcLink;
     CStatic m_stcLine;
     CFreeUIButton m_btnOK;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnDrawClient() override;
     void OnOK() override {}
     void OnCancel() override;
-    void PostNcDestroy() override;
-    afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
-
-private:
-    uint32_t m_dwUserID = 0;
 };
 
 // The openers: the channel tree's transfer command (modal over the tree),
