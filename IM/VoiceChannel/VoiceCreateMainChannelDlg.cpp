@@ -25,6 +25,7 @@ const int kStripHeight = 30;
 const UINT kToolIDs[4] = {IDC_CREATE_FACE, IDC_CREATE_PICTURE, IDC_CREATE_FLASH, IDC_CREATE_MEDIA};
 const UINT kToolIcons[4] = {478, 679, 680, 681};
 const int kToolOffsets[4] = {4, 29, 54, 79};
+const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
 
 COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB, COLORREF crDefault)
 {
@@ -149,6 +150,7 @@ BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
     m_crBorder = SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB", m_crBorder);
     m_crBottom = SkinColour(L"BottomBkColorR", L"BottomBkColorG", L"BottomBkColorB", m_crBottom);
     CreateTools();
+    CreateToolTips();
     const struct {
         UINT nID;
         CRect rc;
@@ -231,6 +233,36 @@ void CVoiceCreateMainChannelDlg::CreateTools()
         button.SetIcon(g_AppResources.hPixbank, kToolIcons[i], kToolIcons[i]);
         button.MoveWindow(kEditorRect.left - 1 + kToolOffsets[i], kEditorRect.bottom + 6, 21, 21);
     }
+}
+
+void CVoiceCreateMainChannelDlg::CreateToolTips()
+{
+    m_toolTip.Create(this, TTS_ALWAYSTIP);
+    m_toolTip.Activate(TRUE);
+    for (CFreeUIButton& button : m_btnTools) {
+        TOOLINFOW ti = {};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
+        ti.lpszText = LPSTR_TEXTCALLBACKW;
+        m_toolTip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
+BOOL CVoiceCreateMainChannelDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    if (pInfo->hdr.code == TTN_NEEDTEXTW && (pInfo->uFlags & TTF_IDISHWND)) {
+        for (int i = 0; i < 4; ++i) {
+            if (reinterpret_cast<HWND>(pInfo->hdr.idFrom) != m_btnTools[i].m_hWnd)
+                continue;
+            pInfo->lpszText = const_cast<wchar_t*>(kToolTips[i]);
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CChannelPromptDlg::OnNotify(wParam, lParam, pResult);
 }
 
 void CVoiceCreateMainChannelDlg::OnDrawClient()

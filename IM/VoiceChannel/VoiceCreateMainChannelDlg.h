@@ -50,11 +50,14 @@ public:
     CGameListDropDownWnd m_gameDrop;
     CEdit m_editor;
     CBubbleTipsDlg m_tip;
+    CToolTipCtrl m_toolTip;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCancel() override;
     void PostNcDestroy() override;
+    // The tool buttons' tips.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg void OnTypeChanged();
     afx_msg void OnFaceTool();
     afx_msg void OnPictureTool();
@@ -69,6 +72,7 @@ protected:
 private:
     void FillTypes();
     void CreateTools();
+    void CreateToolTips();
     void ShowTip(const wchar_t* pszText);
 
     IWYNetworkIO* m_pNet;

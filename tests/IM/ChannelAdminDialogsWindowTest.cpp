@@ -503,6 +503,43 @@ TEST_F(CreateMainChannel, TheGameListFollowsTheTypeAndItsGroups)
     pDlg->DestroyWindow();
 }
 
+TEST_F(CreateMainChannel, TheToolButtonsTellWhatTheyInsertAndANewChannelHasNoScore)
+{
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    CVoiceCreateMainChannelDlg* pDlg = OpenCreateDialog();
+    ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
+    const struct {
+        int nTool;
+        const wchar_t* tip;
+        const wchar_t* box;  // null: none
+    } kCases[] = {
+        {0, L"插入表情", nullptr},
+        {1, L"插入图片", L"对不起，您的频道积分不足3000分，不能插入图片！"},
+        {2, L"插入Flash", L"对不起，您的频道积分不足3000分，不能插入Flash！"},
+        {3, L"插入视频或音频", L"对不起，您的频道积分不足3000分，不能插入视频或音频！"},
+    };
+    for (const auto& c : kCases) {
+        CFreeUIButton& tool = pDlg->m_btnTools[c.nTool];
+        ASSERT_TRUE(tool.GetSafeHwnd());
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = pDlg->m_toolTip.m_hWnd;
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(tool.m_hWnd);
+        info.hdr.code = TTN_NEEDTEXTW;
+        info.uFlags = TTF_IDISHWND;
+        pDlg->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(std::wstring(c.tip), info.lpszText ? info.lpszText : L"");
+        const size_t nBefore = boxes.Shown().size();
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(tool.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(tool.m_hWnd));
+        ASSERT_EQ(nBefore + (c.box ? 1 : 0), boxes.Shown().size()) << c.nTool;
+        if (c.box) {
+            EXPECT_EQ(c.box, boxes.Shown().back().text);
+        }
+    }
+    EXPECT_EQ(0, pDlg->m_editor.GetWindowTextLength()) << "nothing was inserted";
+    pDlg->DestroyWindow();
+}
+
 TEST_F(CreateMainChannel, TheLogonNetworkTypeChoosesTheLine)
 {
     for (const auto& c : {std::make_pair(0, 0), std::make_pair(1, 1), std::make_pair(2, 0)}) {
