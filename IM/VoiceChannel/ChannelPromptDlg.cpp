@@ -21,6 +21,16 @@ CChannelPromptDlg::CChannelPromptDlg(UINT nIDTemplate, CWnd* pParent, int nTitle
 
 CChannelPromptDlg::~CChannelPromptDlg() = default;
 
+std::wstring CChannelPromptDlg::TakeSecretText(CWnd& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    std::wstring result(static_cast<LPCWSTR>(text));
+    if (const int nLength = text.GetLength())
+        ::SecureZeroMemory(text.GetBuffer(nLength), nLength * sizeof(wchar_t));
+    return result;
+}
+
 void CChannelPromptDlg::PlaceWindow(const wchar_t* pszCaption, int cx, int cy)
 {
     m_bResizable = false;

@@ -10,6 +10,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
+#include <string>
 #include <vector>
 
 class CSkinEdit;
@@ -25,6 +26,9 @@ public:
     BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
     BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
     BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    // A password box's text, wiped from the CString it passed through.
+    static std::wstring TakeSecretText(CWnd& edit);
 
     // The icon drawn, 0 for none.
     UINT GetIconID() const { return m_nIconID; }

@@ -15,17 +15,6 @@ namespace {
 const UINT kKeyboardIcon = 739;
 const int kButtonGap = 15;
 
-// The text of the edit, wiped from the CString it passed through.
-std::wstring TakeText(CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    std::wstring result(static_cast<LPCWSTR>(text));
-    if (const int nLength = text.GetLength())
-        ::SecureZeroMemory(text.GetBuffer(nLength), nLength * sizeof(wchar_t));
-    return result;
-}
-
 void Wipe(std::wstring& text)
 {
     if (!text.empty())
@@ -89,7 +78,7 @@ void CEnterChannelInputPsdDlg::OnSize(UINT nType, int cx, int cy)
 
 void CEnterChannelInputPsdDlg::OnOK()
 {
-    std::wstring password = TakeText(m_edtPassword);
+    std::wstring password = TakeSecretText(m_edtPassword);
     if (password.empty()) {
         SysMsgBox(L"密码不能为空！", this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;

@@ -290,7 +290,7 @@ void CVoiceCreateMainChannelDlg::OnOK()
 {
     stCreateMainChannelInput input;
     input.name = WindowText(m_edtName);
-    input.password = WindowText(m_edtPassword);
+    input.password = TakeSecretText(m_edtPassword);
     if (m_editor.GetSafeHwnd())
         input.bCommentEmpty = !ReadCommentMarkup(m_editor, input.comment);
     input.nGameType = SelectedData(m_cmbType);
