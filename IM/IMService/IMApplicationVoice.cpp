@@ -6,6 +6,7 @@
 #include "IM/IMService/IMApplication.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/ChannelPasswordCmds.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"
@@ -994,12 +995,10 @@ STDMETHODIMP CIMApplication::EnterSubChannel(hyper qwChannelID, SHORT nSub, BYTE
     if (!pModel || !CSysParameter::GetSingleton())
         return S_OK;
     if (byWithPassword) {
-        CRequestRecord rec(VOICE, 36, 59);
-        rec.Put(6, pModel->GetChannelID());
-        rec.Put(14, static_cast<uint16_t>(nSub));
-        rec.PutText(16, Oem(bstrPassword, 32), 33);
-        rec.Put<uint16_t>(49, CSysParameter::GetSingleton()->GetNetType());
-        Send(rec);
+        if (IWYNetworkIO* pNet = GetGameNetIO())
+            SendSubChannelPassword(*pNet, pModel->GetChannelID(), static_cast<uint16_t>(nSub),
+                                   std::wstring(bstrPassword ? bstrPassword : L"", bstrPassword ? ::SysStringLen(bstrPassword) : 0),
+                                   CSysParameter::GetSingleton()->GetNetType());
         return S_OK;
     }
     CRequestRecord rec(VOICE, 35, 26);

@@ -10,6 +10,7 @@
 #include <string>
 
 struct VoiceChannelInfo;
+struct stCreateMainChannelReplyCmd;
 
 // An entry of the channel lists: zeroed, with head number 1 (the first
 // built-in head, kind 0); the caller sets the channel id.
@@ -68,6 +69,9 @@ public:
     virtual void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
     // The trees show the channel with this information (its member count).
     virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
+    // The server's answer about creating a main channel; its boxes stand
+    // over the panel.
+    virtual void CreateMainChannelReturn(const stCreateMainChannelReplyCmd& reply);
 };
 
 // The channel members' hover card, as the member tree fills and places it.
@@ -108,3 +112,6 @@ void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
 // or for channel 0; "您已经收藏过此频道！" when the favourites hold it
 // already.
 void CollectVoiceChannel(stChannelItemInfo item);
+// The channel trees' transfer command: the owner names the receiver of the
+// channel (8-bit name, its id in decimal when empty), modal over the tree.
+void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);

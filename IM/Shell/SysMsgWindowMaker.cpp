@@ -10,7 +10,10 @@
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/ShellServices/ShellServices.h"
+#include "IM/VoiceChannel/ChannelTransferDlgs.h"
 #include "WySystem/Log.h"
+
+#include <cstring>
 
 namespace {
 template <class TDlg>
@@ -106,8 +109,19 @@ public:
         pDlg->SetFlockInfo(dwFlockID);
         pDlg->ShowWindow(SW_SHOWNORMAL);
     }
-    void ShowChannelTransferRequest(uint32_t, const std::string&, uint64_t, bool) override { NotYet("CChannelTransRequireDlg"); }
-    void ShowChannelTransferResult(const SystemMessage&) override { NotYet("CChannelTransferReturnDlg"); }
+    void ShowChannelTransferRequest(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer) override
+    {
+        ShowChannelTransRequire(dwUserID, name, qwChannelID, bMayAnswer);
+    }
+    // The data: the result code, then the channel's 64-bit id.
+    void ShowChannelTransferResult(const SystemMessage& msg) override
+    {
+        uint64_t qwChannelID = 0;
+        if (msg.payload.size() < 1 + sizeof(qwChannelID))
+            return;
+        memcpy(&qwChannelID, msg.payload.data() + 1, sizeof(qwChannelID));
+        ShowChannelTransferReturn(msg.payload[0], qwChannelID, msg.sourceId);
+    }
     void ShowChannelUserSettings() override { NotYet("ShowChannelUserInforSetDlg"); }
 
     int AskForUpdate(bool bMustClose) override

@@ -1,17 +1,22 @@
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -179,6 +184,7 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_SUB_CHANNEL_CREATED: return OnNotifyAddChannel(wParam, lParam);
     case VOICEEVT_MEMBER_LEAVE_BEGIN: return OnNotifyOthersLeaveBegin(wParam);
     case VOICEEVT_SEARCH_ITEM: return OnRecvChannelSearchItem(wParam);
+    case VOICEEVT_CHANNEL_COMMENT: return OnRecvChannelComment(wParam);
     case VOICEEVT_SEARCH_LIST: return OnRecvChannelSearchList(wParam);
     case VOICEEVT_DELETE_MAIN_CHANNEL: return OnReturnDelMainChannel(wParam);
     case VOICEEVT_TRANSFER_REQUEST: return OnRecvTransferRequest(wParam);
@@ -219,7 +225,7 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
     const bool bTrees = w.IsPanelUsable() && w.IsVoiceTreeUsable();
     switch (nSubId) {
     case VOICEEVT_CREATE_MAIN_CHANNEL:
-        if (w.IsPanelUsable())
+        if (pRec)
             w.CreateMainChannelReturn(pRec->pData, pRec->nLen);
         return true;
     case VOICEEVT_OWN_CHANNEL_INFO:
@@ -268,7 +274,7 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
         return true;
     case VOICEEVT_GAME_CHANNEL_SEARCH:
         if (pRec && w.IsFindWindowUsable() && w.IsFindResultPageUsable())
-            w.AddClassifiedResults(pRec->pData, pRec->nLen);
+            w.ChannelsClassified(pRec->pData, pRec->nLen);
         return true;
     case VOICEEVT_MEMBER_LEAVE_END:
         if (pTree)
@@ -409,16 +415,32 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvChannelSearchItem(WPARAM wParam)
 {
-    uint64_t qwChannelID = 0;
-    if (!m_pWindows->IsFindWindowUsable() || !m_pWindows->IsFindResultPageUsable() || !ReadAt(wParam, 14, qwChannelID))
-        return true;
-    const std::string name = TextAt(wParam, 22, VoiceChannelInfo::kNameBytes - 1);
-    VoiceChannelInfo info(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32), name.c_str());
-    m_pWindows->AddChannelResults(info);
+    const stAppEventRecord* pRec = Record(wParam);
+    if (pRec && m_pWindows->IsFindWindowUsable() && m_pWindows->IsFindResultPageUsable())
+        m_pWindows->ChannelFoundByID(pRec->pData, pRec->nLen);
     return true;
 }
 
-// The count is checked against the record before any id is read.
+// A manager's new hall announcement: the model keeps it and the pane shows it.
+bool CAppCommandParser_Voice::OnRecvChannelComment(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stChannelCommentCmd cmd;
+    CMainVoiceChannel* pModel = Model();
+    std::string text;
+    if (!in.Read(cmd) || !pModel || cmd.qwChannelID != pModel->GetChannelID())
+        return true;
+    char (&field)[sizeof(pModel->m_hall.szAnnouncement)] = pModel->m_hall.szAnnouncement;
+    if (!in.ReadText(text, cmd.wLen, sizeof(field)))
+        return in.Reject("23/19 channel announcement"), true;
+    memset(field, 0, sizeof(field));
+    memcpy(field, text.data(), std::min(text.size(), sizeof(field) - 1));
+    if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
+        pWindow->SetChannelComment(pModel->m_hall.szAnnouncement);
+    return true;
+}
+
+// The count is checked against the record before the find window reads it.
 bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
@@ -427,11 +449,8 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
         return true;
     if (!in.Fits(wCount, sizeof(uint64_t)))
         return in.Reject("13/77 channel search list"), true;
-    for (uint16_t i = 0; i < wCount; ++i) {
-        uint64_t qwChannelID = 0;
-        in.Read(qwChannelID);
-        m_pWindows->AddSearchResult(qwChannelID);
-    }
+    const stAppEventRecord* pRec = Record(wParam);
+    m_pWindows->ChannelsFoundByName(pRec->pData, pRec->nLen);
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
     bool OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam);
     bool OnRecvGameChannelList(WPARAM wParam);
     bool OnRecvChannelSearchItem(WPARAM wParam);
+    bool OnRecvChannelComment(WPARAM wParam);
     bool OnRecvChannelSearchList(WPARAM wParam);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/ChannelEntryResult.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceEventWindows.h"
@@ -89,9 +90,12 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReturn(WPARAM wParam)
     CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
     CRecordReader in = AppEventRecordReader(wParam);
     stEnterReplyCmd reply;
-    if (!pPanel || !pPanel->GetSafeHwnd() || !in.Read(reply))
+    if (!in.Read(reply))
         return;
-    pPanel->EnterChannelReturn(reply.byResult, reply.qwChannelID);
+    if (pPanel && pPanel->GetSafeHwnd())
+        pPanel->EnterChannelReturn(reply.byResult, reply.qwChannelID);
+    else
+        EnterChannelReturnOver(nullptr, reply.byResult, reply.qwChannelID);
 }
 
 void CAppCommandParser_VoiceAccess::OnEnterChannelDone()

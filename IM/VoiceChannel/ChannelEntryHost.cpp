@@ -5,6 +5,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelEntryResult.h"
+#include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
@@ -16,7 +17,7 @@ const uint32_t kLastChannelList = 4;
 
 class CPanelEntryHost : public IChannelEntryHost {
 public:
-    explicit CPanelEntryHost(CVoiceChannelPanelDlg& panel) : m_panel(panel) {}
+    explicit CPanelEntryHost(CWnd* pBoxParent) : m_pBoxParent(pBoxParent) {}
 
     void HideEnterWaitBox() override
     {
@@ -33,13 +34,13 @@ public:
         if (!UsableChannelWindow())
             ShowVoiceChannelChatMainDlg();
     }
-    // The password dialog comes with the channel's administration windows;
-    // until then a channel with a password is not entered.
-    bool AskMainChannelPassword(uint64_t) override { return false; }
+    bool AskMainChannelPassword(uint64_t qwChannelID) override
+    {
+        return ::AskMainChannelPassword(Parent(), qwChannelID);
+    }
     void ShowEntryMessage(const wchar_t* pszText) override
     {
-        CWnd* pParent = m_panel.GetSafeHwnd() ? &m_panel : nullptr;
-        SysMsgBox(pszText, pParent, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+        SysMsgBox(pszText, Parent(), kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
     }
     void ForgetChannel(uint64_t qwChannelID) override
     {
@@ -54,12 +55,19 @@ public:
     }
 
 private:
-    CVoiceChannelPanelDlg& m_panel;
+    CWnd* Parent() const { return m_pBoxParent && m_pBoxParent->GetSafeHwnd() ? m_pBoxParent : nullptr; }
+
+    CWnd* m_pBoxParent;
 };
 } // namespace
 
 void CVoiceChannelPanelDlg::EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID)
 {
-    CPanelEntryHost host(*this);
+    EnterChannelReturnOver(this, byResult, qwChannelID);
+}
+
+void EnterChannelReturnOver(CWnd* pParent, uint8_t byResult, uint64_t qwChannelID)
+{
+    CPanelEntryHost host(pParent);
     ::EnterChannelReturn(byResult, qwChannelID, CMainVoiceChannel::GetSingleton(), host);
 }

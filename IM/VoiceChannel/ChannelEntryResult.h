@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CMainVoiceChannel;
+class CWnd;
 class IWYNetworkIO;
 
 // What the answer does to the windows around it.
@@ -37,3 +38,8 @@ void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChanne
 // Sends the request that went for the channel again: 25/3 with the same
 // choice when the user was asked how to enter, else 25/1.
 void SendEnterRequestAgain(IWYNetworkIO& net, uint64_t qwChannelID);
+
+// The answer acted on for the channel window, its boxes and the password
+// dialog over pParent (null: the desktop, while the client has no voice
+// panel).
+void EnterChannelReturnOver(CWnd* pParent, uint8_t byResult, uint64_t qwChannelID);

@@ -1,14 +1,21 @@
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 
+#include "IM/Managers/FindWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/ShellServices/ShellState.h"
+#include "IM/VoiceChannel/ChannelCreateResult.h"
+#include "IM/VoiceChannel/ChannelTransferDlgs.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "Voice/VoiceManager.h"
+
+#include <cstring>
 
 namespace {
 const uint8_t kEnteredSubChannel = 1;
@@ -124,16 +131,53 @@ int CVoiceEventWindows::ShowBox(const std::wstring& text, int nIconKind)
     return SysMsgBox(text, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
 }
 
+// The offer's dialog reads the channel and the time it came after the id.
 void CVoiceEventWindows::AddTransferNotice(uint32_t dwUserID, const std::string& text, uint64_t qwChannelID)
 {
     CSystemMessageManager::SystemMessage msg;
     msg.type = kTransferMessage;
     msg.sourceId = dwUserID;
     msg.text = text;
-    msg.SetData(sizeof(qwChannelID), &qwChannelID);
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    msg.SetData(sizeof(qwChannelID), &qwChannelID);
+    msg.AppendData(sizeof(msg.localTime), &msg.localTime);
     AddAndDeliverSystemMessage(msg);
+}
+
+void CVoiceEventWindows::ShowTransferConfirm(uint64_t qwChannelID, const std::string&, const std::string& receiverName,
+                                             uint32_t dwReceiverID)
+{
+    OpenChannelTransferConfirm(qwChannelID, receiverName, dwReceiverID);
+}
+
+// Without a voice panel the answer's boxes stand over the desktop.
+void CVoiceEventWindows::CreateMainChannelReturn(const void* pRecord, size_t nLen)
+{
+    stCreateMainChannelReplyCmd reply;
+    if (!pRecord || nLen < sizeof(reply))
+        return;
+    memcpy(&reply, pRecord, sizeof(reply));
+    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    if (pPanel && pPanel->GetSafeHwnd())
+        pPanel->CreateMainChannelReturn(reply);
+    else
+        CreateMainChannelReturnOver(nullptr, reply);
+}
+
+void CVoiceEventWindows::ChannelFoundByID(const void* pRecord, size_t nLen)
+{
+    GetFindWindowManager().OnChannelFoundByID(pRecord, nLen);
+}
+
+void CVoiceEventWindows::ChannelsFoundByName(const void* pRecord, size_t nLen)
+{
+    GetFindWindowManager().OnChannelsFoundByName(pRecord, nLen);
+}
+
+void CVoiceEventWindows::ChannelsClassified(const void* pRecord, size_t nLen)
+{
+    GetFindWindowManager().OnChannelsClassified(pRecord, nLen);
 }
 
 void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)

@@ -39,8 +39,9 @@ public:
     virtual bool IsPanelUsable();
     virtual bool IsVoiceTreeUsable() { return false; }
     virtual bool IsGameTreeUsable() { return false; }
-    virtual bool IsFindWindowUsable() { return false; }
-    virtual bool IsFindResultPageUsable() { return false; }
+    // The find window drops the replies its pages cannot take.
+    virtual bool IsFindWindowUsable() { return true; }
+    virtual bool IsFindResultPageUsable() { return true; }
     // The channel window's member tree; null without a usable window.
     virtual CChannelMemberTree* MemberTree();
 
@@ -87,7 +88,7 @@ public:
     virtual void DispatchChannelFail(uint16_t, uint16_t, uint8_t) {}
 
     // -- the voice panel and its trees -----------------------------------------
-    virtual void CreateMainChannelReturn(const void*, size_t) {}
+    virtual void CreateMainChannelReturn(const void* pRecord, size_t nLen);
     virtual void CollectChannelReturn(uint64_t, uint8_t) {}
     virtual void RefreshChannelItem(const VoiceChannelInfo&) {}
     virtual void RemoveChannelFromTree(uint64_t, int) {}
@@ -104,15 +105,17 @@ public:
     virtual void UpdateGameChannelItem(const VoiceChannelInfo&) {}
 
     // -- the find window ---------------------------------------------------------
-    virtual void AddChannelResults(const VoiceChannelInfo&) {}
-    virtual void AddSearchResult(uint64_t) {}
-    virtual void AddClassifiedResults(const void*, size_t) {}
+    // The whole checked records of 13/75, 13/77 and 13/144.
+    virtual void ChannelFoundByID(const void* pRecord, size_t nLen);
+    virtual void ChannelsFoundByName(const void* pRecord, size_t nLen);
+    virtual void ChannelsClassified(const void* pRecord, size_t nLen);
 
     // -- dialogs -------------------------------------------------------------------
     // Those that show the deleted channel close.
     virtual void CloseDeletedChannelDialogs(uint64_t) {}
     virtual void CloseSettingsDialogFor(uint64_t) {}
-    virtual void ShowTransferConfirm(uint64_t, const std::string&, const std::string&, uint32_t) {}
+    virtual void ShowTransferConfirm(uint64_t qwChannelID, const std::string& channelName, const std::string& receiverName,
+                                     uint32_t dwReceiverID);
     virtual void SaveOrderReturn(bool) {}
     virtual void PassRecordToDialog(unsigned, const void*, size_t) {}
 

@@ -432,6 +432,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_REMARK && ReadAs(record, remark)) {
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
+    } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
 
     } else if (OnDice(conn.dwUser, record)) {

@@ -118,6 +118,16 @@
 //   keyword for a keyword, later pages empty; finding nothing is 13/74.
 //   28/18 for a channel of the world is logged (its information is not
 //   kept), for any other answered with 28/18, the information refused.
+// - Channel owners: 23/13 (may I create a channel?) is answered 28/14
+//   "allowed"; 28/9 makes the channel, with the next id from
+//   kFirstCreatedChannel, its creator its owner and its password, and is
+//   answered 28/14 "created" with the id and name. A channel with a
+//   password answers 25/1 of anyone but its owner with 25/4 result 7; 25/2
+//   with the right password enters, a wrong one is answered with result 4.
+//   13/41 naming a known user other than the owner of one of his channels
+//   is answered 13/42 with the user's nickname; 13/43 offers the channel
+//   to the receiver (13/44) when he is logged on; his 13/45 accepting makes
+//   him the owner for this run.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -167,6 +177,8 @@ public:
     // The seed of the dice rolls: a run's first roll is that generator's
     // first number modulo 100, plus 1.
     static const uint32_t kDiceSeed = 20261216u;
+    // The id of the first channel made in a run.
+    static constexpr uint64_t kFirstCreatedChannel = 88100;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -255,6 +267,13 @@ private:
     void OnChannelComment(uint32_t dwUser, const std::string& record);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
+    // other record.
+    bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
+    // 25/4 result 7: the channel wants its password.
+    void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
+    // The world's channel or one made in this run.
+    const stDemoChannel* FindChannel(uint64_t qwChannelID) const;
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
     // other record.
     bool OnDice(uint32_t dwUser, const std::string& record);
@@ -326,6 +345,7 @@ private:
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
     // (channel, sub-channel, 0 the hall) -> its announcement, UTF-8 without NUL.
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
+    std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

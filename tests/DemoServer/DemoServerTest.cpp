@@ -18,6 +18,7 @@
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
+#include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
@@ -1315,4 +1316,76 @@ TEST_F(DemoServerWire, AManagersAnnouncementPassesToTheChannelAndComesWithTheNex
     ASSERT_GE(base.size(), sizeof(stChannelBaseDataCmd));
     EXPECT_EQ(36, As<stChannelBaseDataCmd>(base).wAnnouncementLen);
     EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]hello", 36), base.substr(sizeof(stChannelBaseDataCmd), 36));
+}
+
+namespace {
+// Alice owns a channel with a password; Bob is the one she hands it to.
+class DemoServerChannelOwners : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        return "user 10001 alice alice123 Alice\n"
+               "user 10002 bob bob123 Bob\n"
+               "channel 88002 Locked 10001\n"
+               "password 88002 vorna88\n";
+    }
+    static int EnterWith(CBareClient& client, uint64_t qwChannelID, const char* pszPassword)
+    {
+        EnterMainChannelPsdCmd cmd;
+        cmd.qwChannelID = qwChannelID;
+        strcpy(cmd.szPassword, pszPassword);
+        client.Send(cmd);
+        const std::string reply = client.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ENTER_REPLY);
+        return reply.size() >= sizeof(stEnterReplyCmd) ? As<stEnterReplyCmd>(reply).byResult : -1;
+    }
+    static stCreateMainChannelReplyCmd CreateReply(CBareClient& client)
+    {
+        return As<stCreateMainChannelReplyCmd>(
+            client.Read(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_CREATE_MAIN_CHANNEL));
+    }
+};
+} // namespace
+
+TEST_F(DemoServerChannelOwners, AChannelWithAPasswordIsEnteredOnlyWithIt)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    EXPECT_EQ(7, Enter(bob, 88002)) << "asked for the password";
+    EXPECT_EQ(4, EnterWith(bob, 88002, "vorna89"));
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, EnterWith(bob, 88002, "vorna88"));
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88002)) << "the owner needs none";
+}
+
+TEST_F(DemoServerChannelOwners, AUserCreatesAChannelAndHandsItOver)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    alice.Send(stChannelIDCmd(protocol::VOICE2_CMD, 13, 0));
+    EXPECT_EQ(protocol::CREATE_CHANNEL_ALLOWED, CreateReply(alice).byResult);
+
+    CreateMainChannelCmd create;
+    strcpy(create.namePsd.szName, "Fresh");
+    const std::string comment = "hi";
+    create.wCommentLen = static_cast<uint16_t>(comment.size() + 1);
+    alice.Send(Bytes(create) + comment + std::string(1, '\0'));
+    const stCreateMainChannelReplyCmd created = CreateReply(alice);
+    EXPECT_EQ(protocol::CREATE_CHANNEL_CREATED, created.byResult);
+    EXPECT_EQ(CDemoServer::kFirstCreatedChannel, created.qwChannelID);
+    EXPECT_STREQ("Fresh", created.szName);
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, created.qwChannelID)) << "made without a password";
+
+    alice.Send(ChannelTransferCmd(protocol::VOICE_PARA_TRANSFER_ASK, created.qwChannelID, 10002));
+    const stTransferOfferedCmd offer = As<stTransferOfferedCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TRANSFER_OFFERED));
+    EXPECT_EQ(created.qwChannelID, offer.qwChannelID);
+    EXPECT_EQ(10002u, offer.dwReceiverID);
+    EXPECT_STREQ("Bob", offer.szReceiverName);
+    EXPECT_STREQ("Fresh", offer.szChannelName);
+
+    alice.Send(ChannelTransferCmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, created.qwChannelID, 10002));
+    const stTransferNoticeCmd notice = As<stTransferNoticeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TRANSFER_NOTICE));
+    EXPECT_EQ(created.qwChannelID, notice.qwChannelID);
+    EXPECT_EQ(10001u, notice.dwOwnerID);
+    EXPECT_STREQ("Alice", notice.szOwnerName);
 }

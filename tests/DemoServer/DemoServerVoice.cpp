@@ -55,6 +55,9 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
     if (cmd == protocol::VOICE_ACCESS_CMD && para == protocol::VOICE_ACCESS_PARA_ENTER_MAYBE_HIDDEN && ReadAs(record, hidden)) {
         EnterChannel(dwUser, hidden.qwChannelID, hidden.byInvisible != 0);
     } else if (cmd == protocol::VOICE_ACCESS_CMD && para == protocol::VOICE_ACCESS_PARA_ENTER && ReadAs(record, enter)) {
+        const stDemoChannel* pChannel = FindChannel(enter.qwChannelID);
+        if (pChannel && !pChannel->password.empty() && pChannel->dwOwner != dwUser)
+            return AskForPassword(dwUser, enter.qwChannelID), true;
         EnterChannel(dwUser, enter.qwChannelID, false);
     } else if (((cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_EXIT_CHANNEL) ||
                 (cmd == protocol::GAME_VOICE_CMD && para == protocol::GAME_VOICE_PARA_EXIT_CHANNEL)) &&
@@ -114,7 +117,7 @@ void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
 
 void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible)
 {
-    const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID);
+    const stDemoChannel* pChannel = FindChannel(qwChannelID);
     stEnterReplyCmd reply;
     reply.qwChannelID = qwChannelID;
     reply.byResult = kNotEntered;

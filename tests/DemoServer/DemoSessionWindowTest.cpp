@@ -39,6 +39,7 @@
 #include "IM/Shell/ShellIds.h"
 #include "IM/Skin/SkinTab.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/ChannelCommentIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IMBaseLib/CharBase.h"
@@ -1106,5 +1107,54 @@ TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
         return nFirst != std::wstring::npos && shown.find(kText, nFirst + 1) != std::wstring::npos;
     })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// "创建频道" asks the server, which allows it; the create dialog sends the
+// new channel, and OK in the notice of its creation enters it.
+TEST_F(DemoSession, AliceCreatesAChannelAndEntersItFromTheNotice)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hCreateButton = FindDescendant(hMain, IDC_IM_CREATE_CHANNEL);
+    ASSERT_NE(nullptr, hCreateButton);
+    ::PostMessageW(::GetParent(hCreateButton), WM_COMMAND, MAKEWPARAM(IDC_IM_CREATE_CHANNEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hCreateButton));
+    HWND hCreate = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hCreate = alice.ShownWindow(L"创建新频道")) != nullptr; })) << ServerLog() << alice.Logs();
+    const HWND hName = FindDescendant(hCreate, IDC_CREATE_NAME);
+    ASSERT_NE(nullptr, hName);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"爱丽丝的频道"));
+    ::PostMessageW(hCreate, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_OK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) created voice channel 88100"); })) << ServerLog();
+    HWND hNotice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        hNotice = alice.ShownWindow(L"Vorna提示");
+        return hNotice && FindDescendant(hNotice, IDC_ADMIN_CHANNEL_ID) != nullptr;
+    })) << alice.Logs();
+    ::PostMessageW(hNotice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88100"); })) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Bob's channel 88002 has a password: her entry is asked for it, and the
+// right one lets her in.
+TEST_F(DemoSession, AliceEntersAChannelWithItsPassword)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88002", &dwExit));
+    HWND hPassword = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hPassword = alice.ShownWindow(L"输入频道密码")) != nullptr; })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(ServerLogged("alice (10001) is asked for the password of voice channel 88002")) << ServerLog();
+    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
+    ASSERT_NE(nullptr, hEdit);
+    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
+    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88002"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
 }

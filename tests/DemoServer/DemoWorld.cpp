@@ -252,7 +252,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
-    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident")
+    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -301,6 +301,12 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         }
         resident.wSubChannelID = static_cast<uint16_t>(dwSub);
         pChannel->residents.push_back(resident);
+        return true;
+    }
+    if (kind == "password") {
+        if (!pChannel || fields.size() != 3 || fields[2].size() > 16 || !pChannel->password.empty())
+            return error = "password <known channel id without one> <at most 16 characters>", false;
+        pChannel->password = fields[2];
         return true;
     }
     stDemoRole role;

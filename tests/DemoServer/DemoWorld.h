@@ -21,6 +21,8 @@
 //     resident <channel id> <sub-channel id> <member id> <nickname>
 //             (a member without an account who always sits in that room,
 //             0 the hall; an id no user has)
+//     password <channel id> <password>
+//             (the channel is entered only with it)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -88,6 +90,7 @@ struct stDemoChannel {
     std::vector<stDemoSubChannel> subChannels;  // parents before their children
     std::vector<stDemoRole> roles;              // the owner first
     std::vector<stDemoResident> residents;
+    std::string password;                       // empty: none
 };
 
 class CDemoWorld {

@@ -59,7 +59,7 @@ public:
     {
         Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
     }
-    void AddSearchResult(uint64_t qwID) override { Log("found " + std::to_string(qwID)); }
+    void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
     bool IsFindWindowUsable() override { return true; }
     void CloseDeletedChannelDialogs(uint64_t) override {}
     void Log(const std::string& line) { m_log.push_back(line); }
@@ -255,7 +255,7 @@ TEST_F(VoiceEvents, ASearchListWhoseCountPassesTheRecordIsDropped)
     EXPECT_TRUE(m_windows.m_log.empty());
     Append(record, uint64_t(12));
     EXPECT_TRUE(RaiseBytes(VOICEEVT_SEARCH_LIST, record));
-    EXPECT_EQ((std::vector<std::string>{"found 11", "found 12"}), m_windows.m_log);
+    EXPECT_EQ((std::vector<std::string>{"found 32 bytes"}), m_windows.m_log);
 }
 
 TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)

@@ -1,0 +1,58 @@
+#pragma once
+// What the small dialogs of a channel's owner share (its password, its
+// transfer, its creation): a skinned dialog registered with the common
+// dialog manager, an optional icon of the general image library drawn 40 x
+// 40 at the left, push buttons with the common look, and labels drawn over
+// the dialog's picture. The colour scheme reaches the buttons and the edits
+// a derived dialog names. UI thread only.
+#include "FreeUI/FreeIcon.h"
+#include "FreeUI/FreeUIButton.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/Skin/SkinDialog.h"
+
+#include <string>
+#include <vector>
+
+class CSkinEdit;
+
+class CChannelPromptDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CChannelPromptDlg)
+public:
+    CChannelPromptDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton);
+    ~CChannelPromptDlg() override;
+
+    void LoadSkinImage() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    // A password box's text, wiped from the CString it passed through.
+    static std::wstring TakeSecretText(CWnd& edit);
+
+    // The icon drawn, 0 for none.
+    UINT GetIconID() const { return m_nIconID; }
+
+protected:
+    // Called from OnInitDialog: "Vorna提示"-style caption, the size, centred
+    // on the desktop, the buttons styled.
+    void PlaceWindow(const wchar_t* pszCaption, int cx, int cy);
+    void SetIcon(UINT nIconID, CPoint ptIcon = CPoint(12, 45));
+    // The controls the colour scheme and the button look reach; set before
+    // OnInitDialog.
+    void AddPushButton(CFreeUIButton& button) { m_buttons.push_back(&button); }
+    void AddSkinEdit(CSkinEdit& edit) { m_edits.push_back(&edit); }
+    // The bottom margin's middle for a button of height cy.
+    int ButtonTop(int cy) const;
+
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CCommonDlgEntry m_liveEntry{this};
+    std::vector<CFreeUIButton*> m_buttons;
+    std::vector<CSkinEdit*> m_edits;
+    UINT m_nIconID = 0;
+    CPoint m_ptIcon{12, 45};
+    CFreeIcon m_icon;
+};

@@ -1,0 +1,420 @@
+#include "IM/VoiceChannel/VoiceCreateMainChannelDlg.h"
+
+#include "IM/ChatBase/VornaFormat.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/VoiceChannel/ChannelAdminIds.h"
+#include "IM/VoiceChannel/CreateMainChannelRecord.h"
+#include "IM/VoiceChannel/SkinMenuChar.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/DataList/DataList.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "WySystem/StringConv.h"
+
+#include <cstring>
+
+namespace {
+const wchar_t kTitle[] = L"创建新频道";
+const CRect kEditorRect(21, 154, 426, 334);
+const int kStripHeight = 30;
+const UINT kToolIDs[4] = {IDC_CREATE_FACE, IDC_CREATE_PICTURE, IDC_CREATE_FLASH, IDC_CREATE_MEDIA};
+const UINT kToolIcons[4] = {478, 679, 680, 681};
+const int kToolOffsets[4] = {4, 29, 54, 79};
+const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
+
+COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB, COLORREF crDefault)
+{
+    if (!CSkinDialog::IsSkinned())
+        return crDefault;
+    return RGB(CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszR), CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszG),
+               CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszB));
+}
+
+void Refuse(CWnd* pParent, const wchar_t* pszText)
+{
+    SysMsgBox(pszText, pParent, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+std::wstring WindowText(CWnd& wnd)
+{
+    CString text;
+    wnd.GetWindowText(text);
+    return static_cast<LPCWSTR>(text);
+}
+
+stIMDateTime Now()
+{
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    return MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+}
+
+long SelectedData(const CFreeComboBox& combo)
+{
+    const int nSel = combo.GetCurSel();
+    return nSel < 0 ? -1 : static_cast<long>(combo.GetItemData(nSel));
+}
+} // namespace
+
+bool CreateCommentEditor(CEdit& editor, CWnd& parent, const CRect& rc, UINT nID)
+{
+    return editor.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, rc, &parent, nID) !=
+           FALSE;
+}
+
+bool ReadCommentMarkup(CEdit& editor, std::wstring& markup)
+{
+    const std::wstring text = WindowText(editor);
+    std::wstring body;
+    for (wchar_t ch : text) {
+        if (ch == L'\r')
+            continue;
+        body += ch == L'\n' ? std::wstring(L"<BR>") : EscapeHtmlAttribute(std::wstring(1, ch));
+    }
+    markup = FormatUpdateStamp(Now()) + body;
+    return !text.empty();
+}
+
+IMPLEMENT_DYNAMIC(CVoiceCreateMainChannelDlg, CChannelPromptDlg)
+
+BEGIN_MESSAGE_MAP(CVoiceCreateMainChannelDlg, CChannelPromptDlg)
+    ON_CONTROL(CBN_SELCHANGE, IDC_CREATE_TYPE, OnTypeChanged)
+    ON_BN_CLICKED(IDC_CREATE_FACE, OnFaceTool)
+    ON_BN_CLICKED(IDC_CREATE_PICTURE, OnPictureTool)
+    ON_BN_CLICKED(IDC_CREATE_FLASH, OnFlashTool)
+    ON_BN_CLICKED(IDC_CREATE_MEDIA, OnMediaTool)
+    ON_BN_CLICKED(IDC_ADMIN_OK, OnOK)
+    ON_BN_CLICKED(IDC_ADMIN_CANCEL, OnCancelClicked)
+    ON_WM_CONTEXTMENU()
+    ON_WM_MENUCHAR()
+    ON_COMMAND_RANGE(ID_EDITOR_REFRESH, ID_EDITOR_PASTE, OnEditorCommand)
+END_MESSAGE_MAP()
+
+CVoiceCreateMainChannelDlg::CVoiceCreateMainChannelDlg(IWYNetworkIO* pNet)
+    : CChannelPromptDlg(IDD_CREATE_MAIN_CHANNEL, CWnd::GetDesktopWindow(), ExitButton | MinimizeButton), m_pNet(pNet)
+{
+    AddPushButton(m_btnOK);
+    AddPushButton(m_btnCancel);
+    AddSkinEdit(m_edtName);
+    AddSkinEdit(m_edtCreator);
+    AddSkinEdit(m_edtPassword);
+}
+
+CVoiceCreateMainChannelDlg::~CVoiceCreateMainChannelDlg() = default;
+
+BOOL CVoiceCreateMainChannelDlg::Create()
+{
+    return CChannelPromptDlg::Create(IDD_CREATE_MAIN_CHANNEL, CWnd::GetDesktopWindow());
+}
+
+void CVoiceCreateMainChannelDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CChannelPromptDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CREATE_NAME, m_edtName);
+    DDX_Control(pDX, IDC_CREATE_CREATOR, m_edtCreator);
+    DDX_Control(pDX, IDC_PSD_EDIT, m_edtPassword);
+    DDX_Control(pDX, IDC_CREATE_TYPE, m_cmbType);
+    DDX_Control(pDX, IDC_CREATE_GAME, m_cmbGame);
+    DDX_Control(pDX, IDC_CREATE_NET, m_cmbNet);
+    DDX_Control(pDX, IDC_CREATE_FIND_BY_ID, m_chkFindByID);
+    DDX_Control(pDX, IDC_ADMIN_OK, m_btnOK);
+    DDX_Control(pDX, IDC_ADMIN_CANCEL, m_btnCancel);
+}
+
+BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
+{
+    CChannelPromptDlg::OnInitDialog();
+    SetCaptionText(kTitle);
+    for (CSkinEdit* pEdit : {static_cast<CSkinEdit*>(&m_edtName), static_cast<CSkinEdit*>(&m_edtCreator),
+                             static_cast<CSkinEdit*>(&m_edtPassword)})
+        pEdit->UseDefaultImages();
+    m_chkFindByID.UseDefaultImages();
+    m_edtPassword.SetLimitText(kPasswordChars);
+    m_edtPassword.AdjustEditRect();
+    FillTypes();
+    m_cmbNet.AddString(L"电信");
+    m_cmbNet.AddString(L"网通");
+    const CSysParameter* pSys = CSysParameter::GetSingleton();
+    const uint8_t byNet = pSys ? pSys->GetNetType() : 0;
+    m_cmbNet.SetCurSel(byNet <= 1 ? byNet : 0);
+    m_edtName.SetLimitChars(kNameChars);
+    m_edtCreator.SetLimitChars(kCreatorChars);
+    if (!CreateCommentEditor(m_editor, *this, kEditorRect, IDC_CREATE_COMMENT))
+        return TRUE;
+    if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        m_edtCreator.SetWindowText(appAnsiToWide(std::string(pMe->m_nickName, strnlen(pMe->m_nickName, 32)), CP_OEMCP).c_str());
+    m_crBorder = SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB", m_crBorder);
+    m_crBottom = SkinColour(L"BottomBkColorR", L"BottomBkColorG", L"BottomBkColorB", m_crBottom);
+    CreateTools();
+    CreateToolTips();
+    const struct {
+        UINT nID;
+        CRect rc;
+    } kPlaces[] = {{1587, {21, 45, 76, 60}},          {IDC_CREATE_NAME, {21, 61, 231, 81}},
+                   {IDC_CREATE_CREATOR_LABEL, {252, 45, 321, 60}}, {IDC_CREATE_CREATOR, {252, 61, 427, 81}},
+                   {IDC_CREATE_TYPE_LABEL, {21, 90, 51, 105}},     {IDC_CREATE_TYPE, {21, 106, 86, 126}},
+                   {IDC_CREATE_GAME_LABEL, {98, 90, 128, 105}},    {IDC_CREATE_GAME, {98, 106, 231, 126}},
+                   {IDC_PSD_LABEL, {254, 90, 329, 105}},           {IDC_PSD_EDIT, {254, 106, 363, 126}},
+                   {IDC_CREATE_NET_LABEL, {375, 90, 405, 105}},    {IDC_CREATE_NET, {375, 106, 425, 126}},
+                   {IDC_CREATE_COMMENT_LABEL, {21, 137, 51, 152}}, {IDC_CREATE_FIND_BY_ID, {21, 371, 156, 386}}};
+    for (const auto& place : kPlaces)
+        if (CWnd* pControl = GetDlgItem(place.nID))
+            pControl->MoveWindow(place.rc);
+    CRect rcButton;
+    m_btnOK.GetWindowRect(&rcButton);
+    m_btnOK.MoveWindow(292, 393, rcButton.Width(), rcButton.Height());
+    m_btnCancel.MoveWindow(369, 393, rcButton.Width(), rcButton.Height());
+    PlaceWindow(kTitle, kWidth, kHeight);
+    return TRUE;
+}
+
+void CVoiceCreateMainChannelDlg::FillTypes()
+{
+    stClassifyList& types = GetChannelGameList();
+    if (!types.loaded && LoadChannelGameList())
+        types.loaded = true;
+    for (const stClassifyInfo& type : types.items) {
+        const int n = m_cmbType.AddString(appAnsiToWide(type.name, CP_OEMCP).c_str());
+        m_cmbType.SetItemData(n, type.index);
+    }
+    if (m_cmbType.GetCount() > 0)
+        m_cmbType.SetCurSel(0);
+    OnMainTypeSelected();
+}
+
+void CVoiceCreateMainChannelDlg::OnTypeChanged()
+{
+    OnMainTypeSelected();
+}
+
+void CVoiceCreateMainChannelDlg::OnMainTypeSelected()
+{
+    const ClassifyList& types = GetChannelGameList().items;
+    const int nSel = m_cmbType.GetCurSel();
+    if (nSel < 0 || static_cast<size_t>(nSel) >= types.size())
+        return;
+    const stClassifyInfo& type = types[nSel];
+    m_cmbGame.ResetContent();
+    auto add = [&](const stClassifyChild& child) {
+        const int n = m_cmbGame.AddString(appAnsiToWide(child.name, CP_OEMCP).c_str());
+        m_cmbGame.SetItemData(n, child.id);
+        if (child.id == type.defaultItem)
+            m_cmbGame.SetCurSel(n);
+    };
+    if (!type.hasclassify) {
+        m_cmbGame.SetDropList(nullptr);
+        for (const stClassifyChild& child : type.children)
+            add(child);
+        return;
+    }
+    m_cmbGame.SetDropList(&m_gameDrop);
+    m_gameDrop.ResetContent();
+    for (const stClassifyGroup& group : type.groups) {
+        const int nFirst = m_cmbGame.GetCount();
+        for (const stClassifyChild& child : group.children)
+            add(child);
+        if (m_cmbGame.GetCount() > nFirst)
+            m_gameDrop.AddItem(appAnsiToWide(group.name, CP_OEMCP).c_str(), nFirst, m_cmbGame.GetCount() - 1);
+    }
+}
+
+void CVoiceCreateMainChannelDlg::CreateTools()
+{
+    HMODULE hVeneer = g_AppResources.hVeneer;
+    for (int i = 0; i < 4; ++i) {
+        CFreeUIButton& button = m_btnTools[i];
+        button.CreateFromImage(this, kToolIDs[i], hVeneer, 184, kEditorRect.left - 1 + kToolOffsets[i], kEditorRect.bottom + 6,
+                               TRUE);
+        button.SetImageID(hVeneer, 184, 184, 183, 184, FALSE);
+        button.SetIcon(g_AppResources.hPixbank, kToolIcons[i], kToolIcons[i]);
+        button.MoveWindow(kEditorRect.left - 1 + kToolOffsets[i], kEditorRect.bottom + 6, 21, 21);
+    }
+}
+
+void CVoiceCreateMainChannelDlg::CreateToolTips()
+{
+    m_toolTip.Create(this, TTS_ALWAYSTIP);
+    m_toolTip.Activate(TRUE);
+    for (CFreeUIButton& button : m_btnTools) {
+        TOOLINFOW ti = {};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
+        ti.lpszText = LPSTR_TEXTCALLBACKW;
+        m_toolTip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
+BOOL CVoiceCreateMainChannelDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    if (pInfo->hdr.code == TTN_NEEDTEXTW && (pInfo->uFlags & TTF_IDISHWND)) {
+        for (int i = 0; i < 4; ++i) {
+            if (reinterpret_cast<HWND>(pInfo->hdr.idFrom) != m_btnTools[i].m_hWnd)
+                continue;
+            pInfo->lpszText = const_cast<wchar_t*>(kToolTips[i]);
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CChannelPromptDlg::OnNotify(wParam, lParam, pResult);
+}
+
+void CVoiceCreateMainChannelDlg::OnDrawClient()
+{
+    if (m_editor.GetSafeHwnd()) {
+        CDC* pDC = &m_MemDC;
+        CRect rcFrame = kEditorRect;
+        rcFrame.InflateRect(1, 1);
+        CBrush brBorder(m_crBorder);
+        pDC->FrameRect(&rcFrame, &brBorder);
+        CRect rcStrip(rcFrame.left, rcFrame.bottom - 1, rcFrame.right, rcFrame.bottom - 1 + kStripHeight);
+        pDC->FillSolidRect(&rcStrip, m_crBottom);
+        pDC->FrameRect(&rcStrip, &brBorder);
+    }
+    CChannelPromptDlg::OnDrawClient();
+}
+
+void CVoiceCreateMainChannelDlg::ShowTip(const wchar_t* pszText)
+{
+    m_tip.ShowBubbleTips(&m_editor, false);
+    m_tip.SetWindowText(pszText);
+}
+
+void CVoiceCreateMainChannelDlg::OnOK()
+{
+    stCreateMainChannelInput input;
+    input.name = WindowText(m_edtName);
+    input.password = TakeSecretText(m_edtPassword);
+    if (m_editor.GetSafeHwnd())
+        input.bCommentEmpty = !ReadCommentMarkup(m_editor, input.comment);
+    input.nGameType = SelectedData(m_cmbType);
+    input.nMainGame = SelectedData(m_cmbGame);
+    input.nNetLine = m_cmbNet.GetCurSel() < 0 ? 0 : m_cmbNet.GetCurSel();
+    input.bFindByIDOnly = m_chkFindByID.GetCheck() == BST_CHECKED;
+    std::vector<uint8_t> record;
+    const enCreateMainChannelCheck eCheck = BuildCreateMainChannelCmd(input, record);
+    if (!input.password.empty())
+        ::SecureZeroMemory(&input.password[0], input.password.size() * sizeof(wchar_t));
+    switch (eCheck) {
+    case CREATE_NAME_EMPTY:
+        Refuse(this, L"频道名称不能为空！");
+        return;
+    case CREATE_TOO_MANY_FACES:
+        ShowTip(L"公告中系统表情个数限制应在0-5之间，输入不合法！");
+        return;
+    case CREATE_COMMENT_TOO_LONG:
+        ShowTip(L"您输入的频道公告太长，请截短。");
+        return;
+    case CREATE_OK:
+        break;
+    }
+    IWYNetworkIO* pNet = m_pNet ? m_pNet : CClientNetService::GetSingleton();
+    if (pNet)
+        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+    ::SecureZeroMemory(record.data(), record.size());
+    DestroyWindow();
+}
+
+void CVoiceCreateMainChannelDlg::OnCancel()
+{
+    DestroyWindow();
+}
+
+void CVoiceCreateMainChannelDlg::OnCancelClicked()
+{
+    DestroyWindow();
+}
+
+void CVoiceCreateMainChannelDlg::PostNcDestroy()
+{
+    CChannelPromptDlg::PostNcDestroy();
+    delete this;
+}
+
+// A chosen face goes into the announcement editor, which the plain edit
+// standing in for it cannot hold.
+void CVoiceCreateMainChannelDlg::OnFaceTool()
+{
+    m_editor.SetFocus();
+}
+
+// A new channel has no channel score yet.
+void CVoiceCreateMainChannelDlg::OnPictureTool()
+{
+    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入图片！");
+}
+
+void CVoiceCreateMainChannelDlg::OnFlashTool()
+{
+    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入Flash！");
+}
+
+void CVoiceCreateMainChannelDlg::OnMediaTool()
+{
+    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入视频或音频！");
+}
+
+void CVoiceCreateMainChannelDlg::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (!m_editor.GetSafeHwnd() || pWnd != &m_editor)
+        return;
+    const bool bReadOnly = (m_editor.GetStyle() & ES_READONLY) != 0;
+    const bool bText = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_REFRESH, L"刷新(&F)");
+    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(hMenu, MF_STRING | (bReadOnly ? MF_GRAYED : 0), ID_EDITOR_CUT, L"剪切(&T)");
+    ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_COPY, L"复制(&C)");
+    ::AppendMenuW(hMenu, MF_STRING | (bReadOnly || !bText ? MF_GRAYED : 0), ID_EDITOR_PASTE, L"粘贴(&P)");
+    ::TrackPopupMenu(hMenu, TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(hMenu);
+}
+
+LRESULT CVoiceCreateMainChannelDlg::OnMenuChar(UINT nChar, UINT, CMenu* pMenu)
+{
+    return pMenu ? OnSkinMenuChar(static_cast<wchar_t>(nChar), pMenu->GetSafeHmenu(), m_hWnd) : 0;
+}
+
+void CVoiceCreateMainChannelDlg::OnEditorCommand(UINT nID)
+{
+    if (!m_editor.GetSafeHwnd())
+        return;
+    switch (nID) {
+    case ID_EDITOR_REFRESH:
+        m_editor.Invalidate();
+        return;
+    case ID_EDITOR_CUT:
+        m_editor.SendMessage(WM_CUT);
+        break;
+    case ID_EDITOR_COPY:
+        m_editor.SendMessage(WM_COPY);
+        break;
+    case ID_EDITOR_PASTE:
+        m_editor.SendMessage(WM_PASTE);
+        break;
+    default:
+        return;
+    }
+    m_editor.SetFocus();
+}
+
+int ShowVoiceCreateMainChannelDlg()
+{
+    CVoiceCreateMainChannelDlg* pDlg = CVoiceCreateMainChannelDlg::GetSingleton();
+    if (!pDlg) {
+        pDlg = new CVoiceCreateMainChannelDlg;
+        if (!pDlg->Create()) {
+            delete pDlg;
+            return 1;
+        }
+    }
+    pDlg->ShowWindow(SW_SHOWNOACTIVATE);
+    pDlg->SetForegroundWindow();
+    return 1;
+}
