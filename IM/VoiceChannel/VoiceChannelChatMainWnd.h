@@ -72,6 +72,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnExitClicked();
+    afx_msg void OnDiceClicked();
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -84,7 +85,7 @@ private:
     IChannelMessageArea* GetMessageArea() override;
     void PlayInOutSound() override;
     void SendRecord(const stNullUserCmd& cmd, int nLen) override;
-    void EndDiceQuestion() override {}
+    void EndDiceQuestion() override;
     void AllowNextText() override;
     void SetTicketLinks(bool bOn) override;
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
@@ -103,6 +104,7 @@ private:
     CLinkButton m_btnTitle;
     CTextButton m_btnExit;
     CTextButton m_btnMenu;
+    CTextButton m_btnDice;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
     CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); }};
