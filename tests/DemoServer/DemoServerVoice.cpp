@@ -122,18 +122,8 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     }
     Deliver(dwUser, subs, dwUser);
 
-    std::vector<uint32_t> present = OthersIn(channel.qwID, dwUser);
-    present.insert(present.begin(), dwUser);
-    std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size());
-    for (uint32_t dwMember : present) {
-        stMemberEntry entry;
-        entry.dwUserID = dwMember;
-        entry.byPower = PowerOf(channel, dwMember);
-        appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
-        Append(members, entry);
-    }
-    Deliver(dwUser, members, dwUser);
-
+    // The roles come before the members, whose records take the power their
+    // room gives them as they are placed.
     stPowerListCmd powers;
     powers.cmd = protocol::VOICE_ACCESS_CMD;
     powers.para = protocol::VOICE_ACCESS_PARA_POWERS;
@@ -147,6 +137,18 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         Append(powerList, entry);
     }
     Deliver(dwUser, powerList, dwUser);
+
+    std::vector<uint32_t> present = OthersIn(channel.qwID, dwUser);
+    present.insert(present.begin(), dwUser);
+    std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size());
+    for (uint32_t dwMember : present) {
+        stMemberEntry entry;
+        entry.dwUserID = dwMember;
+        entry.byPower = PowerOf(channel, dwMember);
+        appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
+        Append(members, entry);
+    }
+    Deliver(dwUser, members, dwUser);
     Deliver(dwUser, Bytes(stChannelIDCmd(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_COMPLETE, channel.qwID)), dwUser);
 
     stVoiceServerCmd server;
