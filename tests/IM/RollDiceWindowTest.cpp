@@ -5,6 +5,8 @@
 // and the winners window; the chat dice's range dialog.
 #include "FakeServer/FakeServer.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/MsgBox/SysMsgCanDelDlg.h"
+#include "IM/VoiceChannel/AppCommandParser_Application.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 #include "IM/VoiceChannel/ChannelDiceCommands.h"
 #include "IM/VoiceChannel/DiceRangeDlg.h"
@@ -14,6 +16,7 @@
 #include "IM/VoiceChannel/RollDiceRequests.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Application.h"
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
@@ -579,6 +582,47 @@ TEST_F(RollDiceWindow, TheRangeDialogRefusesBadRangesAndSendsAGoodOne)
     const std::vector<std::string> sent = Received();
     ASSERT_EQ(1u, sent.size());
     EXPECT_TRUE(IsRecord(Head(0x1C, 0x05).U64(kChannel).U16(kSub).U32(1).U32(2).U8(0).Str(), sent[0]));
+}
+
+// A member of my sub-channel is invited, joins from the box and rolls from
+// the window that the join's answer opens.
+TEST_F(RollDiceWindow, AnInvitedMemberJoinsFromTheBoxAndRolls)
+{
+    m_server.Expect(0x7A, 0x05).Expect(0x7A, 0x04).Expect(0x7A, 0x08);
+    ASSERT_TRUE(Connect());
+    CAppCommandParser_Application parser(ClientRollDiceWindows());
+    auto receive = [&](unsigned nSubId, const std::string& record) {
+        EXPECT_TRUE(parser.Parse(nSubId, reinterpret_cast<WPARAM>(record.data()), static_cast<LPARAM>(record.size())));
+    };
+    OpenActivity(false);
+    receive(APPEVT_DICE_INVITE, Head(0x7A, 0x03).U32(31).U64(kChannel).U32(kSub).Str());
+    EXPECT_EQ(nullptr, GetRollDiceActivityDlg()) << "the window of an earlier activity went";
+    CSysMsgCanDelDlg* pBox = GetSysMsgCanDelDlg();
+    ASSERT_NE(nullptr, pBox);
+    EXPECT_TRUE(pBox->IsWindowVisible());
+    EXPECT_EQ(1, Room()->diceRunning);
+    pBox->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(pBox->IsWindowVisible());
+
+    const std::string joined = CBytes(Head(0x7A, 0x0F)).U32(31).Text("", 8).U8(0).U8(0).Text("", 4).U32(0).Str();
+    receive(APPEVT_DICE_JOIN_OK, joined);
+    CChannelUserRollDiceActivityDlg* pDlg = GetRollDiceActivityDlg();
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_EQ(31u, pDlg->m_nActivityId);
+    EXPECT_TRUE(pDlg->m_bCanRoll && pDlg->m_bShowPrompt) << "he has not rolled";
+    Press(*pDlg, pDlg->ControlRect(CChannelUserRollDiceActivityDlg::CONTROL_DICE));
+    receive(APPEVT_DICE_RESULT, CBytes(Head(0x7A, 0x09)).Text("", 13).U8(1).U32(42).U32(kMe).Str());
+    EXPECT_EQ(42u, pDlg->m_nPoints);
+    EXPECT_TRUE(pDlg->m_bWon);
+    receive(APPEVT_DICE_END, CBytes(Head(0x7A, 0x10)).Text("", 12).U32(1).Str());
+    EXPECT_FALSE(pDlg->m_bRunning);
+    EXPECT_STREQ(L"摇骰子—活动已结束，共有1人中奖", pDlg->CaptionText());
+
+    const std::vector<std::string> sent = Received();
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_TRUE(IsRecord(Head(0x7A, 0x05).U32(31).U64(kChannel).U32(kMe).Str(), sent[0]));
+    EXPECT_TRUE(IsRecord(Head(0x7A, 0x04).U32(31).U64(0).U32(kMe).Str(), sent[1]));
+    EXPECT_TRUE(IsRecord(Head(0x7A, 0x08).U32(31).U64(kChannel).U32(kMe).Text("abc", 33).Str(), sent[2]));
 }
 
 } // namespace
