@@ -6,6 +6,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/DiceRangeRules.h"
+#include "IM/VoiceChannel/SingleDiceWindow.h"
 #include "IMLib/Net/ClientNetService.h"
 
 #include <cstdio>
@@ -152,50 +153,28 @@ void CRollDiceSettingDlg::PostNcDestroy()
 
 BOOL CRollDiceSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    for (CFreeLimitedEdit* pEdit : {&m_edtMin, &m_edtMax})
-        pEdit->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CRollDiceSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    for (CFreeLimitedEdit* pEdit : {&m_edtMin, &m_edtMax})
-        pEdit->SetColorize(byHue, bySaturation, fAmount);
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
+    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CRollDiceSettingDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    for (CFreeLimitedEdit* pEdit : {&m_edtMin, &m_edtMax})
-        pEdit->SetBright(nBright, nContrast);
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        pButton->SetBright(nBright, nContrast);
+    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
     return TRUE;
 }
 
 CRollDiceSettingDlg* ShowRollDiceSettingDlg()
 {
-    CRollDiceSettingDlg*& pDlg = ThePointer();
-    if (!pDlg) {
-        pDlg = new CRollDiceSettingDlg;
-        if (!pDlg->Create(CRollDiceSettingDlg::IDD, CWnd::GetDesktopWindow())) {
-            delete pDlg;
-            pDlg = nullptr;
-            return nullptr;
-        }
-    }
-    pDlg->ShowWindow(SW_RESTORE);
-    pDlg->SetForegroundWindow();
-    pDlg->SetFocus();
-    return pDlg;
+    return ShowSingleDiceWindow(ThePointer());
 }
 
 CRollDiceSettingDlg* GetRollDiceSettingDlg()
 {
-    CRollDiceSettingDlg* pDlg = ThePointer();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return UsableSingleDiceWindow(ThePointer());
 }

@@ -44,6 +44,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The edits and buttons, which follow the colour scheme.
+    template <class F>
+    void ForEachSkinned(F apply)
+    {
+        apply(m_edtMin);
+        apply(m_edtMax);
+        apply(m_btnSave);
+        apply(m_btnCancel);
+    }
+
     CFreeLimitedEdit m_edtMin;
     CFreeLimitedEdit m_edtMax;
     CFreeUIButton m_btnSave;

@@ -6,6 +6,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/RollDiceListRows.h"
 #include "IM/VoiceChannel/RollDiceRequests.h"
+#include "IM/VoiceChannel/SingleDiceWindow.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
@@ -501,33 +502,15 @@ void CChannelUserRollDiceActivityDlg::PostNcDestroy()
 
 CChannelUserRollDiceActivityDlg* ShowRollDiceActivityDlg()
 {
-    CChannelUserRollDiceActivityDlg*& pDlg = ThePointer();
-    if (!pDlg) {
-        pDlg = new CChannelUserRollDiceActivityDlg;
-        if (!pDlg->Create(CChannelUserRollDiceActivityDlg::IDD, CWnd::GetDesktopWindow())) {
-            delete pDlg;
-            pDlg = nullptr;
-            return nullptr;
-        }
-    }
-    pDlg->ShowWindow(SW_RESTORE);
-    pDlg->SetForegroundWindow();
-    pDlg->SetFocus();
-    return pDlg;
+    return ShowSingleDiceWindow(ThePointer());
 }
 
 CChannelUserRollDiceActivityDlg* GetRollDiceActivityDlg()
 {
-    CChannelUserRollDiceActivityDlg* pDlg = ThePointer();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return UsableSingleDiceWindow(ThePointer());
 }
 
 void DestroyRollDiceActivityDlg()
 {
-    CChannelUserRollDiceActivityDlg* pDlg = ThePointer();
-    ThePointer() = nullptr;
-    if (pDlg && pDlg->GetSafeHwnd())
-        pDlg->DestroyWindow();
-    else
-        delete pDlg;
+    DestroySingleDiceWindow(ThePointer());
 }

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/RollDiceListRows.h"
+#include "IM/VoiceChannel/SingleDiceWindow.h"
 
 #include <cstdio>
 
@@ -133,23 +134,10 @@ BOOL CChannelUserRollDiceCheckDetail::SetChildrenBright(int nBright, int nContra
 
 CChannelUserRollDiceCheckDetail* ShowRollDiceCheckDetail()
 {
-    CChannelUserRollDiceCheckDetail*& pDlg = ThePointer();
-    if (!pDlg) {
-        pDlg = new CChannelUserRollDiceCheckDetail;
-        if (!pDlg->Create(CChannelUserRollDiceCheckDetail::IDD, CWnd::GetDesktopWindow())) {
-            delete pDlg;
-            pDlg = nullptr;
-            return nullptr;
-        }
-    }
-    pDlg->ShowWindow(SW_RESTORE);
-    pDlg->SetForegroundWindow();
-    pDlg->SetFocus();
-    return pDlg;
+    return ShowSingleDiceWindow(ThePointer());
 }
 
 CChannelUserRollDiceCheckDetail* GetRollDiceCheckDetail()
 {
-    CChannelUserRollDiceCheckDetail* pDlg = ThePointer();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return UsableSingleDiceWindow(ThePointer());
 }

@@ -6,6 +6,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/RollDiceActivityDlg.h"
 #include "IM/VoiceChannel/RollDiceRequests.h"
+#include "IM/VoiceChannel/SingleDiceWindow.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
@@ -293,32 +294,15 @@ BOOL CChannelUserRollDiceMgrDlg::SetChildrenBright(int nBright, int nContrast)
 
 CChannelUserRollDiceMgrDlg* ShowRollDiceMgrDlg()
 {
-    CChannelUserRollDiceMgrDlg*& pDlg = ThePointer();
-    if (!pDlg) {
-        pDlg = new CChannelUserRollDiceMgrDlg;
-        if (!pDlg->Create(CChannelUserRollDiceMgrDlg::IDD, CWnd::GetDesktopWindow())) {
-            delete pDlg;
-            pDlg = nullptr;
-            return nullptr;
-        }
-    }
-    pDlg->ShowWindow(pDlg->GetSafeHwnd() ? SW_RESTORE : SW_SHOW);
-    pDlg->SetFocus();
-    return pDlg;
+    return ShowSingleDiceWindow(ThePointer());
 }
 
 CChannelUserRollDiceMgrDlg* GetRollDiceMgrDlg()
 {
-    CChannelUserRollDiceMgrDlg* pDlg = ThePointer();
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return UsableSingleDiceWindow(ThePointer());
 }
 
 void DestroyRollDiceMgrDlg()
 {
-    CChannelUserRollDiceMgrDlg* pDlg = ThePointer();
-    ThePointer() = nullptr;
-    if (pDlg && pDlg->GetSafeHwnd())
-        pDlg->DestroyWindow();
-    else
-        delete pDlg;
+    DestroySingleDiceWindow(ThePointer());
 }

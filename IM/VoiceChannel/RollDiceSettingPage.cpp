@@ -191,33 +191,18 @@ HBRUSH CChannelUserRollDiceSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCt
 
 BOOL CChannelUserRollDiceSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    m_cmbKinds.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (int i = 0; i < ROWS; ++i) {
-        m_edtPoints[i].SetShiftRGB(nShiftR, nShiftG, nShiftB);
-        m_edtNames[i].SetShiftRGB(nShiftR, nShiftG, nShiftB);
-        m_edtCounts[i].SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    }
+    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
 
 BOOL CChannelUserRollDiceSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    m_cmbKinds.SetColorize(byHue, bySaturation, fAmount);
-    for (int i = 0; i < ROWS; ++i) {
-        m_edtPoints[i].SetColorize(byHue, bySaturation, fAmount);
-        m_edtNames[i].SetColorize(byHue, bySaturation, fAmount);
-        m_edtCounts[i].SetColorize(byHue, bySaturation, fAmount);
-    }
+    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
 
 BOOL CChannelUserRollDiceSettingDlg::SetChildrenBright(int nBright, int nContrast)
 {
-    m_cmbKinds.SetBright(nBright, nContrast);
-    for (int i = 0; i < ROWS; ++i) {
-        m_edtPoints[i].SetBright(nBright, nContrast);
-        m_edtNames[i].SetBright(nBright, nContrast);
-        m_edtCounts[i].SetBright(nBright, nContrast);
-    }
+    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
     return TRUE;
 }

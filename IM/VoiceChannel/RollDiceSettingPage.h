@@ -53,6 +53,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The combo and the row edits, which follow the colour scheme.
+    template <class F>
+    void ForEachSkinned(F apply)
+    {
+        apply(m_cmbKinds);
+        for (int i = 0; i < ROWS; ++i) {
+            apply(m_edtPoints[i]);
+            apply(m_edtNames[i]);
+            apply(m_edtCounts[i]);
+        }
+    }
     void LayoutRows();
     void ShowRows(size_t nKinds);
 

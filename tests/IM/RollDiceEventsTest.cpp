@@ -11,6 +11,7 @@
 #include "IMLib/NetParser/ApplicationParser.h"
 #include "IMLib/TestNetIO.h"
 #include "FakeDiceWindows.h"
+#include "RecordBytes.h"
 #include "Voice/VoiceChannel.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +27,6 @@ const uint64_t kChannel = 88001;
 const uint16_t kSub = 7;
 const uint32_t kMe = 10001;
 const uint32_t kOther = 10002;
-
-// Little-endian bytes written field by field, for records as they travel.
-class CBytes {
-public:
-    CBytes& U8(uint8_t v) { return Put(&v, 1); }
-    CBytes& U16(uint16_t v) { return Put(&v, 2); }
-    CBytes& U32(uint32_t v) { return Put(&v, 4); }
-    CBytes& U64(uint64_t v) { return Put(&v, 8); }
-    CBytes& Zeros(size_t n) { m_s.append(n, '\0'); return *this; }
-    CBytes& Text(const char* psz, size_t nField)
-    {
-        std::string field(psz);
-        field.resize(nField, '\0');
-        m_s += field;
-        return *this;
-    }
-    const std::string& Str() const { return m_s; }
-
-private:
-    CBytes& Put(const void* p, size_t n)
-    {
-        m_s.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_s;
-};
 
 CBytes Head(uint8_t byPara) { return CBytes().U8(0x7A).U8(byPara).U32(0); }
 

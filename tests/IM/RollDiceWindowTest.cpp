@@ -26,6 +26,7 @@
 #include "Support/Window/ReferenceImage.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
+#include "RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,31 +40,6 @@ const uint64_t kChannel = 88001;
 const uint16_t kSub = 7;
 const uint32_t kMe = 10001;
 const uint32_t kOther = 10002;
-
-// Little-endian bytes written field by field, for records as they travel.
-class CBytes {
-public:
-    CBytes& U8(uint8_t v) { return Put(&v, 1); }
-    CBytes& U16(uint16_t v) { return Put(&v, 2); }
-    CBytes& U32(uint32_t v) { return Put(&v, 4); }
-    CBytes& U64(uint64_t v) { return Put(&v, 8); }
-    CBytes& Text(const char* psz, size_t nField)
-    {
-        std::string field(psz);
-        field.resize(nField, '\0');
-        m_s += field;
-        return *this;
-    }
-    const std::string& Str() const { return m_s; }
-
-private:
-    CBytes& Put(const void* p, size_t n)
-    {
-        m_s.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_s;
-};
 
 CBytes Head(uint8_t byCmd, uint8_t byPara) { return CBytes().U8(byCmd).U8(byPara).U32(0); }
 
@@ -604,17 +580,17 @@ TEST_F(RollDiceWindow, AnInvitedMemberJoinsFromTheBoxAndRolls)
     pBox->SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_FALSE(pBox->IsWindowVisible());
 
-    const std::string joined = CBytes(Head(0x7A, 0x0F)).U32(31).Text("", 8).U8(0).U8(0).Text("", 4).U32(0).Str();
+    const std::string joined = CBytes(Head(0x7A, 0x0F)).U32(31).Zeros(8).U8(0).U8(0).Zeros(4).U32(0).Str();
     receive(APPEVT_DICE_JOIN_OK, joined);
     CChannelUserRollDiceActivityDlg* pDlg = GetRollDiceActivityDlg();
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(31u, pDlg->m_nActivityId);
     EXPECT_TRUE(pDlg->m_bCanRoll && pDlg->m_bShowPrompt) << "he has not rolled";
     Press(*pDlg, pDlg->ControlRect(CChannelUserRollDiceActivityDlg::CONTROL_DICE));
-    receive(APPEVT_DICE_RESULT, CBytes(Head(0x7A, 0x09)).Text("", 13).U8(1).U32(42).U32(kMe).Str());
+    receive(APPEVT_DICE_RESULT, CBytes(Head(0x7A, 0x09)).Zeros(13).U8(1).U32(42).U32(kMe).Str());
     EXPECT_EQ(42u, pDlg->m_nPoints);
     EXPECT_TRUE(pDlg->m_bWon);
-    receive(APPEVT_DICE_END, CBytes(Head(0x7A, 0x10)).Text("", 12).U32(1).Str());
+    receive(APPEVT_DICE_END, CBytes(Head(0x7A, 0x10)).Zeros(12).U32(1).Str());
     EXPECT_FALSE(pDlg->m_bRunning);
     EXPECT_STREQ(L"摇骰子—活动已结束，共有1人中奖", pDlg->CaptionText());
 
