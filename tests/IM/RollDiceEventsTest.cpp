@@ -11,6 +11,7 @@
 #include "IMLib/NetParser/ApplicationParser.h"
 #include "IMLib/TestNetIO.h"
 #include "FakeDiceWindows.h"
+#include "DiceChannel.h"
 #include "RecordBytes.h"
 #include "Voice/VoiceChannel.h"
 
@@ -23,10 +24,7 @@
 
 namespace {
 
-const uint64_t kChannel = 88001;
-const uint16_t kSub = 7;
-const uint32_t kMe = 10001;
-const uint32_t kOther = 10002;
+using namespace dice_channel;
 
 CBytes Head(uint8_t byPara) { return CBytes().U8(0x7A).U8(byPara).U32(0); }
 
@@ -38,16 +36,7 @@ protected:
         m_pBus = new CAppCommandParserManager;
         m_pBus->SetParser(APPCMD_APPLICATION, new CAppCommandParser_Application(m_windows, &m_net));
         m_pApp->SetCommandBus(m_pBus);
-        CMainCharacter::NewInstance()->m_id = kMe;
-        CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
-        pModel->m_hall.qwChannelID = kChannel;
-        pModel->m_byInChannel = 1;
-        pModel->m_hall.byLevel = 1;
-        SubChannel sub;
-        sub.wID = kSub;
-        pModel->AddSubChannel(sub, false);
-        ChannelMember me(kMe, "abc", 2, kSub, 0, 4, 0);
-        Room()->AddMember(me);
+        MakeDiceChannel();
     }
     void TearDown() override
     {
@@ -57,7 +46,6 @@ protected:
         delete m_pBus;
         Singleton<CClientApplication>::RemoveInstance();
     }
-    static SubChannel* Room() { return CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub); }
     // Hands a received record to the network parser; answers its result.
     bool Receive(const std::string& record)
     {

@@ -26,6 +26,7 @@
 #include "Support/Window/ReferenceImage.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/VoiceChannel.h"
+#include "DiceChannel.h"
 #include "RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,7 @@
 
 namespace {
 
-const uint64_t kChannel = 88001;
-const uint16_t kSub = 7;
-const uint32_t kMe = 10001;
-const uint32_t kOther = 10002;
+using namespace dice_channel;
 
 CBytes Head(uint8_t byCmd, uint8_t byPara) { return CBytes().U8(byCmd).U8(byPara).U32(0); }
 
@@ -77,16 +75,7 @@ protected:
     void SetUp() override
     {
         LoadAppResources();
-        CMainCharacter::NewInstance()->m_id = kMe;
-        CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
-        pModel->m_hall.qwChannelID = kChannel;
-        pModel->m_byInChannel = 1;
-        pModel->m_hall.byLevel = 1;
-        SubChannel sub;
-        sub.wID = kSub;
-        pModel->AddSubChannel(sub, false);
-        ChannelMember me(kMe, "abc", 2, kSub, 0, 4, 0);
-        Room()->AddMember(me);
+        MakeDiceChannel();
         ASSERT_TRUE(m_server.Start());
     }
     void TearDown() override
@@ -100,7 +89,6 @@ protected:
         CMainVoiceChannel::RemoveInstance();
         CMainCharacter::RemoveInstance();
     }
-    static SubChannel* Room() { return CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub); }
     bool Connect() { return m_rig.Connect(m_server.GetPort()); }
     // What the server received, unstamped, after its script ran.
     std::vector<std::string> Received()
