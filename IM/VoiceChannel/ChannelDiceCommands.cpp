@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/RollDiceActivityDlg.h"
 #include "IM/VoiceChannel/RollDiceMgrDlg.h"
 #include "IM/VoiceChannel/RollDiceRequests.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
@@ -20,6 +21,13 @@ const ChannelMember* Me()
     return pModel ? pModel->GetMyMember() : nullptr;
 }
 } // namespace
+
+void CloseDiceWindows()
+{
+    DestroyRollDiceActivityDlg();
+    DestroyRollDiceMgrDlg();
+    ClientRollDiceWindows().CloseInvitation();
+}
 
 void OpenRollDiceManager()
 {

@@ -318,6 +318,7 @@ void CVoiceChannelChatMainWnd::ExitVoiceChannel(bool bSendRequest)
 {
     ShowWindow(SW_MINIMIZE);
     LeaveVoiceChannel(Net(), bSendRequest, IsKaraokeTicked());
+    CloseDiceWindows();
     DestroyWindow();
 }
 

@@ -589,4 +589,40 @@ TEST_F(RollDiceWindow, AnInvitedMemberJoinsFromTheBoxAndRolls)
     EXPECT_TRUE(IsRecord(Head(0x7A, 0x08).U32(31).U64(kChannel).U32(kMe).Text("abc", 33).Str(), sent[2]));
 }
 
+// Leaving or switching while my own activity runs asks first; "否" stays,
+// "是" stops the activity and closes its window, and leaving closes the
+// dice windows.
+TEST_F(RollDiceWindow, LeavingAsksWhileMyActivityRunsAndClosesTheDiceWindows)
+{
+    m_server.Expect(0x7A, 0x0A);
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(ConfirmLeaveWithRollDice(false)) << "no activity of mine";
+    OpenActivity(true);
+    {
+        CMessageBoxAnswerer boxes;
+        boxes.Then(IDCANCEL);
+        EXPECT_TRUE(ConfirmLeaveWithRollDice(true)) << "she stays";
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(L"频道内还有未结束的摇骰子活动，您确定\n要切换频道吗？\n切换频道后活动自动结束。", boxes.Shown()[0].text);
+    }
+    EXPECT_NE(nullptr, GetRollDiceActivityDlg());
+    {
+        CMessageBoxAnswerer boxes;
+        boxes.Then(IDOK);
+        EXPECT_FALSE(ConfirmLeaveWithRollDice(false));
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(L"频道内还有未结束的摇骰子活动，您确定\n要退出频道吗？\n退出频道后活动自动结束。", boxes.Shown()[0].text);
+    }
+    EXPECT_EQ(nullptr, GetRollDiceActivityDlg());
+    EXPECT_EQ(1u, Received().size()) << "the stop went";
+
+    OpenActivity(false);
+    ShowRollDiceMgrDlg();
+    ClientRollDiceWindows().Invite(5);
+    CloseDiceWindows();
+    EXPECT_EQ(nullptr, GetRollDiceActivityDlg());
+    EXPECT_EQ(nullptr, GetRollDiceMgrDlg());
+    EXPECT_FALSE(GetSysMsgCanDelDlg()->IsWindowVisible());
+}
+
 } // namespace
