@@ -59,6 +59,9 @@ public:
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
+    // The value range of the chat bar's dice in my sub-channel.
+    uint32_t m_dwDiceMin = 1;
+    uint32_t m_dwDiceMax = 100;
 };
 
 class CVoiceChannelPanelDlg : public CWnd, public Singleton<CVoiceChannelPanelDlg> {

@@ -39,6 +39,11 @@ public:
     virtual void OpenJoined(uint32_t dwActivityID, bool bRolled, uint32_t dwPoints, bool bWon) = 0;
     virtual void ActivityEnded(uint32_t dwWinners) = 0;
     virtual void Announce(uint32_t dwInitiatorID, const std::wstring& nickName) = 0;
+    // The server's answer to the launch check: allowed, the settings page
+    // launches with the ticket; either way the manager stops waiting, and a
+    // refusal is said in a box.
+    virtual void LaunchAllowed(uint32_t dwTicket) = 0;
+    virtual void LaunchRefused() = 0;
 };
 
 // The question of the invitation box.

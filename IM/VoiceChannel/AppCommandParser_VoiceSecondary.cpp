@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -23,18 +24,25 @@ bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM, LPARAM)
     return nSubId == VOICEPOWEREVT_VIP_LIST;
 }
 
+CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet, IRollDiceWindows* pDice)
+    : m_pNet(pNet), m_dice(pDice ? *pDice : ClientRollDiceWindows())
+{
+}
+
 bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
 {
     switch (nSubId) {
     case VOICENORMALEVT_DICE_ACTIVITY:
         OnDiceActivity(wParam);
         return true;
+    case VOICENORMALEVT_DICE_LAUNCHED:
+        OnDiceLaunchChecked(wParam);
+        return true;
     case VOICENORMALEVT_MIC_QUEUE_TIMED:
         return CMainVoiceChannel::GetSingleton() != nullptr;
     case VOICENORMALEVT_RESIDENT_GUILD:
     case VOICENORMALEVT_RECENT_CHANGED:
     case VOICENORMALEVT_DICE_ROLL:
-    case VOICENORMALEVT_DICE_LAUNCHED:
     case VOICENORMALEVT_DICE_ENABLED:
         return true;
     default:
@@ -60,6 +68,8 @@ void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
             pMine->diceInitiatorId = 0;
             pMine->diceActivityId = 0;
         }
+        m_dice.CloseInvitation();
+        m_dice.UpdateJoinLink();
         return;
     }
     if (!pMe)
@@ -73,7 +83,24 @@ void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
         notice.dwSubChannelID == pMe->wSubChannelID) {
         pMine->diceRunning = 1;
         pMine->diceActivityId = notice.dwActivityID;
+        m_dice.Invite(notice.dwActivityID);
     }
+    m_dice.UpdateJoinLink();
+}
+
+// Allowed only for me in a sub-channel of the current channel.
+void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stRollDiceLaunchCheckCmd answer;
+    if (!in.Read(answer))
+        return;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (answer.byAllowed == 1 && pMe && pModel->FindSubChannel(pMe->wSubChannelID))
+        m_dice.LaunchAllowed(answer.dwTicket);
+    else
+        m_dice.LaunchRefused();
 }
 
 bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)

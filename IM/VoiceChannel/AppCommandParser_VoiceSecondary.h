@@ -1,14 +1,16 @@
 #pragma once
 // Categories 10, 11, 12 and 14 of the command bus: the channels' powers,
 // the ordinary voice notices, the channels' additional information and the
-// guild channels, as far as the channel window's parts exist. Events meant
+// guild channels, as far as the channel window's parts exist; the dice
+// notices and the launch check's answer reach the dice windows. Events meant
 // for windows still to come (the settings pages, the export, the guild and
-// icon dialogs, the dice windows, the mic queue and the member tree) change
-// nothing. UI thread only.
+// icon dialogs, the mic queue and the member tree) change nothing. UI thread
+// only.
 #include "IMLib/AppCommand/AppCommandParser.h"
 
 #include <windows.h>
 
+class IRollDiceWindows;
 class IWYNetworkIO;
 
 class CAppCommandParser_VoicePower : public CAppCommandParser {
@@ -19,15 +21,18 @@ public:
 class CAppCommandParser_VoiceNormal : public CAppCommandParser {
 public:
     // pNet: where the dice acknowledgement goes; the main connection when
-    // null.
-    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr) : m_pNet(pNet) {}
+    // null. pDice: the dice windows; the client's when null.
+    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr, IRollDiceWindows* pDice = nullptr);
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // A dice activity of a sub-channel started or ended.
     void OnDiceActivity(WPARAM wParam);
+    // The answer to my launch check.
+    void OnDiceLaunchChecked(WPARAM wParam);
 
     IWYNetworkIO* m_pNet;
+    IRollDiceWindows& m_dice;
 };
 
 class CAppCommandParser_VoiceInfo : public CAppCommandParser {

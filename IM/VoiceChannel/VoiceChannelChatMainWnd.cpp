@@ -5,10 +5,13 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/ChannelDiceCommands.h"
 #include "IM/VoiceChannel/ChannelEntryResult.h"
 #include "IM/VoiceChannel/ChannelLeave.h"
 #include "IM/VoiceChannel/ChannelPlacement.h"
 #include "IM/VoiceChannel/ChannelTitle.h"
+#include "IM/VoiceChannel/RollDiceIds.h"
+#include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -71,6 +74,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
+    ON_BN_CLICKED(IDC_CHANNEL_DICE, OnDiceClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
 END_MESSAGE_MAP()
@@ -98,6 +102,7 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     m_btnTitle.m_pFont = &m_fontTitle;
     m_btnMenu.ShowWindow(SW_HIDE);
+    m_btnDice.Create(L"摇骰子", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, IDC_CHANNEL_DICE);
     if (CWnd* pKaraoke = GetDlgItem(IDC_CHANNEL_KARAOKE))
         pKaraoke->ShowWindow(SW_HIDE);
     CreateToolBar();
@@ -149,13 +154,14 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
     CRect rcClient;
     GetClientRect(&rcClient);
     int x = rcClient.right - SkinPos(L"RightMargin", kButtonRightMargin);
-    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu)}) {
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice)}) {
         x -= kButtonWidth;
         pButton->MoveWindow(x, kTitleY, kButtonWidth, kButtonHeight);
         x -= kButtonGap;
     }
     m_btnExit.m_crBack = PlainFrameColourUnder(m_btnExit);
     m_btnExit.Invalidate();
+    m_btnDice.m_crBack = PlainFrameColourUnder(m_btnDice);
     m_btnTitle.m_crBack = PlainFrameColourUnder(m_btnTitle);
     m_btnTitle.Invalidate();
 }
@@ -466,11 +472,14 @@ void CVoiceChannelChatMainWnd::ExitVoiceChannel(bool bSendRequest)
 {
     ShowWindow(SW_MINIMIZE);
     LeaveVoiceChannel(Net(), bSendRequest, IsKaraokeTicked());
+    CloseDiceWindows();
     DestroyWindow();
 }
 
 void CVoiceChannelChatMainWnd::OnExitClicked()
 {
+    if (ConfirmLeaveWithRollDice(false))
+        return;
     ExitVoiceChannel(true);
 }
 
@@ -554,6 +563,16 @@ void CVoiceChannelChatMainWnd::ShowGrabMicRightTips(uint32_t dwManager, uint16_t
 IChannelMessageArea* CVoiceChannelChatMainWnd::GetMessageArea()
 {
     return m_right.GetSafeHwnd() ? &m_right : nullptr;
+}
+
+void CVoiceChannelChatMainWnd::OnDiceClicked()
+{
+    OpenRollDiceManager();
+}
+
+void CVoiceChannelChatMainWnd::EndDiceQuestion()
+{
+    ClientRollDiceWindows().CloseInvitation();
 }
 
 void CVoiceChannelChatMainWnd::AllowNextText()

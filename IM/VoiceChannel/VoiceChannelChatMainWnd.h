@@ -97,6 +97,7 @@ protected:
     afx_msg void OnMicMute();
     afx_msg void OnSpeakerMute();
     afx_msg void OnExitClicked();
+    afx_msg void OnDiceClicked();
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -109,7 +110,7 @@ private:
     IChannelMessageArea* GetMessageArea() override;
     void PlayInOutSound() override;
     void SendRecord(const stNullUserCmd& cmd, int nLen) override;
-    void EndDiceQuestion() override {}
+    void EndDiceQuestion() override;
     void AllowNextText() override;
     void SetTicketLinks(bool bOn) override;
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
@@ -135,6 +136,7 @@ private:
     CLinkButton m_btnTitle;
     CTextButton m_btnExit;
     CTextButton m_btnMenu;
+    CTextButton m_btnDice;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
     CVoiceChannelChatLeftDlg m_left;

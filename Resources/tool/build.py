@@ -22,6 +22,7 @@ import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
 import customhead  # noqa: E402
+import dice  # noqa: E402
 import extras  # noqa: E402
 import faces  # noqa: E402
 import facemanager  # noqa: E402
@@ -91,6 +92,7 @@ def panelset():
           for rid, state in ((184, 'normal'), (185, 'hover'), (183, 'selected'))]
     e += push_entries([333, 335, 334, 336])
     e += facemanager.panelset_entries(Entry)
+    e += dice.panelset_entries(Entry)
     return e
 
 

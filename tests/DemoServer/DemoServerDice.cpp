@@ -85,7 +85,7 @@ void CDemoServer::OnDiceLaunch(uint32_t dwUser, const std::string& record)
     stRollDiceLaunchHead head;
     const auto ticket = m_diceTickets.find(dwUser);
     if (!ReadAs(record, head) || head.dwPrizeKinds < 1 || head.dwPrizeKinds > protocol::kDiceMaxPrizeKinds ||
-        record.size() != sizeof(head) + head.dwPrizeKinds * sizeof(stRollDicePrize) || ticket == m_diceTickets.end() ||
+        record.size() < sizeof(head) + head.dwPrizeKinds * sizeof(stRollDicePrize) || ticket == m_diceTickets.end() ||
         ticket->second != head.dwTicket || DiceRunningIn(head.qwChannelID, head.dwSubChannelID)) {
         Log(Name(dwUser) + " launched a dice activity without a good ticket: refused");
         return;

@@ -849,7 +849,8 @@ TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)
     std::vector<int> paras;
     for (const std::string& r : contents)
         paras.push_back(r[0] == protocol::VOICE_ACCESS_CMD ? r[1] : 100 + r[1]);
-    EXPECT_EQ((std::vector<int>{5, 6, 8, 13, 9, 178}), paras) << "25/5, 25/6, 25/8, 25/13, 25/9, then 13/78";
+    EXPECT_EQ((std::vector<int>{5, 6, 13, 8, 9, 178}), paras)
+        << "25/5, 25/6, the roles of 25/13 before the members of 25/8, 25/9, then 13/78";
     ASSERT_EQ(6u, contents.size());
 
     const stChannelBaseDataCmd base = As<stChannelBaseDataCmd>(contents[0]);
@@ -864,16 +865,16 @@ TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)
     EXPECT_EQ(1, corner.wParentID);
     EXPECT_EQ("Corner", FieldText(corner.szName));
 
-    ASSERT_GE(contents[2].size(), sizeof(stAccessListCmd) + sizeof(stMemberEntry));
-    EXPECT_EQ(1, ListCount(contents[2])) << "she is alone";
-    const stMemberEntry me = As<stMemberEntry>(contents[2].substr(sizeof(stAccessListCmd)));
+    ASSERT_GE(contents[3].size(), sizeof(stAccessListCmd) + sizeof(stMemberEntry));
+    EXPECT_EQ(1, ListCount(contents[3])) << "she is alone";
+    const stMemberEntry me = As<stMemberEntry>(contents[3].substr(sizeof(stAccessListCmd)));
     EXPECT_EQ(10001u, me.dwUserID);
     EXPECT_EQ(1, me.byPower) << "the owner";
     EXPECT_EQ("Alice", FieldText(me.szNickName));
 
-    ASSERT_GE(contents[3].size(), sizeof(stPowerListCmd) + 2 * sizeof(stPowerEntry));
-    EXPECT_EQ(2, As<stPowerListCmd>(contents[3]).wCount);
-    const stPowerEntry manager = As<stPowerEntry>(contents[3].substr(sizeof(stPowerListCmd) + sizeof(stPowerEntry)));
+    ASSERT_GE(contents[2].size(), sizeof(stPowerListCmd) + 2 * sizeof(stPowerEntry));
+    EXPECT_EQ(2, As<stPowerListCmd>(contents[2]).wCount);
+    const stPowerEntry manager = As<stPowerEntry>(contents[2].substr(sizeof(stPowerListCmd) + sizeof(stPowerEntry)));
     EXPECT_EQ(10002u, manager.dwUserID);
     EXPECT_EQ(2, manager.byPower);
 

@@ -178,6 +178,22 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     }
     Deliver(dwUser, subs, dwUser);
 
+    // The roles come before the members, whose records take the power their
+    // room gives them as they are placed.
+    stPowerListCmd powers;
+    powers.cmd = protocol::VOICE_ACCESS_CMD;
+    powers.para = protocol::VOICE_ACCESS_PARA_POWERS;
+    powers.qwChannelID = channel.qwID;
+    powers.wCount = static_cast<uint16_t>(channel.roles.size());
+    std::string powerList = Bytes(powers);
+    for (const stDemoRole& role : channel.roles) {
+        stPowerEntry entry;
+        entry.dwUserID = role.dwUser;
+        entry.byPower = role.byPower;
+        Append(powerList, entry);
+    }
+    Deliver(dwUser, powerList, dwUser);
+
     std::vector<uint32_t> present = OthersIn(channel.qwID, dwUser);
     present.insert(present.begin(), dwUser);
     std::string members = ListHead(protocol::VOICE_ACCESS_PARA_MEMBERS, channel.qwID, present.size() + channel.residents.size());
@@ -197,20 +213,6 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         Append(members, entry);
     }
     Deliver(dwUser, members, dwUser);
-
-    stPowerListCmd powers;
-    powers.cmd = protocol::VOICE_ACCESS_CMD;
-    powers.para = protocol::VOICE_ACCESS_PARA_POWERS;
-    powers.qwChannelID = channel.qwID;
-    powers.wCount = static_cast<uint16_t>(channel.roles.size());
-    std::string powerList = Bytes(powers);
-    for (const stDemoRole& role : channel.roles) {
-        stPowerEntry entry;
-        entry.dwUserID = role.dwUser;
-        entry.byPower = role.byPower;
-        Append(powerList, entry);
-    }
-    Deliver(dwUser, powerList, dwUser);
     Deliver(dwUser, Bytes(stChannelIDCmd(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_COMPLETE, channel.qwID)), dwUser);
 
     stVoiceServerCmd server;

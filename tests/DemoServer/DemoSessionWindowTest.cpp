@@ -42,6 +42,7 @@
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/ChannelCommentIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
+#include "IM/VoiceChannel/RollDiceIds.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
@@ -58,6 +59,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -123,6 +125,25 @@ HWND FindShownWindowOf(DWORD dwProcess, const std::function<bool(HWND)>& match)
 {
     stProcessWindowSearch search = {dwProcess, &match, nullptr};
     ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// The first child at any depth with the control id.
+HWND FindChildWithID(HWND hParent, int nID)
+{
+    struct stSearch {
+        int nID;
+        HWND hFound;
+    } search = {nID, nullptr};
+    ::EnumChildWindows(
+        hParent,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            stSearch* pSearch = reinterpret_cast<stSearch*>(lParam);
+            if (::GetDlgCtrlID(hWnd) == pSearch->nID)
+                pSearch->hFound = hWnd;
+            return pSearch->hFound == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
     return search.hFound;
 }
 
@@ -983,6 +1004,41 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
     ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hChannel, -10, -10);
     EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel"));
+
+    // As the owner she launches a dice activity from the dice button's
+    // manager, rolls the seeded first roll and stops it.
+    ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_DICE, BN_CLICKED), 0);
+    HWND hDice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hDice = alice.ShownWindow(L"摇骰子")) != nullptr; })) << alice.Logs();
+    HWND hFirstPoints = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hFirstPoints = FindChildWithID(hDice, 1912)) != nullptr; }));
+    const HWND hPage = ::GetParent(hFirstPoints);
+    const int kRowEdits[5][3] = {{1912, 1913, 1937}, {1485, 1915, 1938}, {1486, 1917, 1939}, {1487, 1919, 1940}, {1488, 1921, 1941}};
+    const wchar_t* kPoints[5] = {L"10", L"20", L"30", L"40", L"50"};
+    for (int i = 0; i < 5; ++i) {
+        ::SendMessageW(::GetDlgItem(hPage, kRowEdits[i][0]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPoints[i]));
+        ::SendMessageW(::GetDlgItem(hPage, kRowEdits[i][1]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"杯子"));
+        ::SendMessageW(::GetDlgItem(hPage, kRowEdits[i][2]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(hDice, IDC_ROLLDICE_LAUNCH)) != FALSE; }))
+        << "the owner may launch";
+    ::PostMessageW(hDice, WM_COMMAND, MAKEWPARAM(IDC_ROLLDICE_LAUNCH, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) launched dice activity 1"); })) << ServerLog();
+    HWND hActivity = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hActivity = alice.ShownWindow(L"摇骰子—活动进行中")) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"摇骰子") == nullptr; })) << "the launch closed the manager";
+    const LPARAM dicePoint = MAKELPARAM(362 + 30, 275 + 20), stopPoint = MAKELPARAM(440 + 60, 275 + 20);
+    ::PostMessageW(hActivity, WM_LBUTTONDOWN, MK_LBUTTON, dicePoint);
+    ::PostMessageW(hActivity, WM_LBUTTONUP, 0, dicePoint);
+    std::mt19937 seeded(CDemoServer::kDiceSeed);
+    const std::string rolled = "alice (10001) rolled " + std::to_string(seeded() % 100 + 1) + " in dice activity 1";
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged(rolled); })) << ServerLog();
+    ::PostMessageW(hActivity, WM_LBUTTONDOWN, MK_LBUTTON, stopPoint);
+    stProgramBox question;
+    ASSERT_TRUE(WaitUntil([&] { return (question.hWnd = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    CVornaProcess::Answer(question, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) stopped dice activity 1"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"摇骰子—活动已结束") != nullptr; })) << "the stop's answer ended it";
 
     ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_EXIT)));

@@ -10,6 +10,9 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ApplicationParser.h"
 #include "IMLib/TestNetIO.h"
+#include "FakeDiceWindows.h"
+#include "DiceChannel.h"
+#include "RecordBytes.h"
 #include "Voice/VoiceChannel.h"
 
 #include <gtest/gtest.h>
@@ -21,92 +24,9 @@
 
 namespace {
 
-const uint64_t kChannel = 88001;
-const uint16_t kSub = 7;
-const uint32_t kMe = 10001;
-const uint32_t kOther = 10002;
-
-// Little-endian bytes written field by field, for records as they travel.
-class CBytes {
-public:
-    CBytes& U8(uint8_t v) { return Put(&v, 1); }
-    CBytes& U16(uint16_t v) { return Put(&v, 2); }
-    CBytes& U32(uint32_t v) { return Put(&v, 4); }
-    CBytes& U64(uint64_t v) { return Put(&v, 8); }
-    CBytes& Zeros(size_t n) { m_s.append(n, '\0'); return *this; }
-    CBytes& Text(const char* psz, size_t nField)
-    {
-        std::string field(psz);
-        field.resize(nField, '\0');
-        m_s += field;
-        return *this;
-    }
-    const std::string& Str() const { return m_s; }
-
-private:
-    CBytes& Put(const void* p, size_t n)
-    {
-        m_s.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_s;
-};
+using namespace dice_channel;
 
 CBytes Head(uint8_t byPara) { return CBytes().U8(0x7A).U8(byPara).U32(0); }
-
-// Every call the parser makes on the windows, one line each.
-class CFakeDiceWindows : public IRollDiceWindows {
-public:
-    void OpenAsInitiator(uint32_t a, uint32_t i) override { Note("initiator " + N(a) + " " + N(i)); }
-    void CloseManager() override { Note("close manager"); }
-    void FillPrizeList(const std::vector<stRollDicePrize>& p) override
-    {
-        std::string s = "prizes";
-        for (const stRollDicePrize& e : p)
-            s += " " + N(e.dwPoints) + "x" + N(e.wCount) + ":" + e.szName;
-        Note(s);
-    }
-    void Invite(uint32_t a) override { Note("invite " + N(a)); }
-    void UpdateJoinLink() override { Note("join link"); }
-    void ShowRollResult(uint32_t p, bool w) override { Note("result " + N(p) + (w ? " won" : " lost")); }
-    void FillRollList(const std::vector<stRollDiceRollEntry>& r) override
-    {
-        std::string s = "rolls";
-        for (const stRollDiceRollEntry& e : r)
-            s += " " + N(e.dwUserID) + ":" + e.szNickName + ":" + e.szPrize;
-        Note(s);
-    }
-    void StopAnswered(uint32_t w) override { Note("stopped " + N(w)); }
-    void CloseInvitation() override { Note("close invitation"); }
-    void FillHistory(const std::vector<stRollDiceHistoryEntry>& h) override
-    {
-        std::string s = "history";
-        for (const stRollDiceHistoryEntry& e : h)
-            s += " " + N(e.dwActivityID) + ":" + e.szNickName;
-        Note(s);
-    }
-    void FillWinners(const std::vector<stRollDiceWinnerEntry>& w) override
-    {
-        std::string s = "winners";
-        for (const stRollDiceWinnerEntry& e : w)
-            s += " " + N(e.dwUserID) + ":" + e.szPrize;
-        Note(s);
-    }
-    void OpenJoined(uint32_t a, bool r, uint32_t p, bool w) override
-    {
-        Note("joined " + N(a) + (r ? " rolled " + N(p) : std::string(" not rolled")) + (w ? " won" : " lost"));
-    }
-    void ActivityEnded(uint32_t w) override { Note("ended " + N(w)); }
-    void Announce(uint32_t i, const std::wstring& n) override { Note("announce " + N(i) + " " + N(n.size())); }
-
-    std::string Calls() const { return m_calls; }
-    void Clear() { m_calls.clear(); }
-
-private:
-    static std::string N(uint64_t v) { return std::to_string(v); }
-    void Note(const std::string& s) { m_calls += (m_calls.empty() ? "" : "; ") + s; }
-    std::string m_calls;
-};
 
 class RollDiceEvents : public ::testing::Test {
 protected:
@@ -116,16 +36,7 @@ protected:
         m_pBus = new CAppCommandParserManager;
         m_pBus->SetParser(APPCMD_APPLICATION, new CAppCommandParser_Application(m_windows, &m_net));
         m_pApp->SetCommandBus(m_pBus);
-        CMainCharacter::NewInstance()->m_id = kMe;
-        CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
-        pModel->m_hall.qwChannelID = kChannel;
-        pModel->m_byInChannel = 1;
-        pModel->m_hall.byLevel = 1;
-        SubChannel sub;
-        sub.wID = kSub;
-        pModel->AddSubChannel(sub, false);
-        ChannelMember me(kMe, "abc", 2, kSub, 0, 4, 0);
-        Room()->AddMember(me);
+        MakeDiceChannel();
     }
     void TearDown() override
     {
@@ -135,7 +46,6 @@ protected:
         delete m_pBus;
         Singleton<CClientApplication>::RemoveInstance();
     }
-    static SubChannel* Room() { return CMainVoiceChannel::GetSingleton()->FindSubChannel(kSub); }
     // Hands a received record to the network parser; answers its result.
     bool Receive(const std::string& record)
     {

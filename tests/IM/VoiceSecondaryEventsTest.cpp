@@ -9,6 +9,7 @@
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/TestNetIO.h"
 #include "Voice/ChannelFixture.h"
+#include "FakeDiceWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ protected:
 
     CChannelFixture m_fixture;
     CRecordingNetIO m_net;
-    CAppCommandParser_VoiceNormal m_normal{&m_net};
+    CFakeDiceWindows m_dice;
+    CAppCommandParser_VoiceNormal m_normal{&m_net, &m_dice};
 };
 
 TEST_F(VoiceSecondaryEvents, AStartIsAcknowledgedWithTheActivityAndMyID)
@@ -76,14 +78,18 @@ TEST_F(VoiceSecondaryEvents, OnlyAnInvitationIntoMySubChannelMarksIt)
         {"mine", kFirst, kChannelID, 1},
     };
     for (const auto& c : kCases) {
+        m_dice.Clear();
         Notify(1, 0x01, c.dwSub, c.qwChannel);
         EXPECT_EQ(c.byRunning, Sub(kFirst).diceRunning) << c.name;
         EXPECT_EQ(c.byRunning ? kActivity : 0u, Sub(kFirst).diceActivityId) << c.name;
+        EXPECT_EQ(c.byRunning ? "invite 168496141; join link" : "join link", m_dice.Calls()) << c.name;
     }
     EXPECT_EQ(3u, m_net.m_sent.size()) << "every start is acknowledged";
 
     Sub(kFirst).diceInitiatorId = kSubManager;
+    m_dice.Clear();
     Notify(2, 0, kOther);
+    EXPECT_EQ("close invitation; join link", m_dice.Calls()) << "the end closes the invitation";
     EXPECT_EQ(0, Sub(kFirst).diceRunning) << "an end clears my sub-channel's dice";
     EXPECT_EQ(0u, Sub(kFirst).diceActivityId);
     EXPECT_EQ(0u, Sub(kFirst).diceInitiatorId);
@@ -98,6 +104,39 @@ TEST_F(VoiceSecondaryEvents, AStartWithoutMeInTheChannelSendsNothing)
     stAppEventRecord shortRecord{"\x1C\x07", 2};
     EXPECT_TRUE(m_normal.Parse(VOICENORMALEVT_DICE_ACTIVITY, reinterpret_cast<WPARAM>(&shortRecord), 0));
     EXPECT_TRUE(m_net.m_sent.empty()) << "a short record is dropped";
+}
+
+// The launch goes on only for me in a sub-channel of the channel; any other
+// answer is a refusal.
+TEST_F(VoiceSecondaryEvents, TheLaunchCheckAnswerLaunchesOrRefuses)
+{
+    const struct {
+        const char* name;
+        uint8_t byAllowed;
+        bool bInChannel;
+        const char* calls;
+    } kCases[] = {
+        {"allowed", 1, true, "launch 77"},
+        {"refused", 0, true, "launch refused"},
+        {"other value", 2, true, "launch refused"},
+        {"allowed, out of the channel", 1, false, "launch refused"},
+    };
+    for (const auto& c : kCases) {
+        if (!c.bInChannel)
+            m_fixture.Model().RemoveMember(kMe);
+        m_dice.Clear();
+        stRollDiceLaunchCheckCmd answer;
+        answer.qwChannelID = kChannelID;
+        answer.dwTicket = 77;
+        answer.byAllowed = c.byAllowed;
+        stAppEventRecord record{&answer, sizeof(answer)};
+        EXPECT_TRUE(m_normal.Parse(VOICENORMALEVT_DICE_LAUNCHED, reinterpret_cast<WPARAM>(&record), 0));
+        EXPECT_EQ(c.calls, m_dice.Calls()) << c.name;
+    }
+    m_dice.Clear();
+    stAppEventRecord shortRecord{"\x1C\x06", 2};
+    EXPECT_TRUE(m_normal.Parse(VOICENORMALEVT_DICE_LAUNCHED, reinterpret_cast<WPARAM>(&shortRecord), 0));
+    EXPECT_EQ("", m_dice.Calls()) << "a short answer is dropped";
 }
 
 TEST(VoiceSecondaryCategories, AnswerAsTheirSlots)
