@@ -4,6 +4,7 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Face/ShowGlimmerDlg.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
@@ -26,8 +27,6 @@ const UINT kSeparator = 32795;
 const UINT kSendPicture = 32853;
 const UINT kCapture = 32789;
 const UINT kRecords = 32790;
-const int kModeNotify = 1;
-const int kModeNoNotice = 2;
 
 const stChatToolTip kToolTips[] = {
     {ID_CHAT_FONT, L"设置字体"},         {ID_CHAT_FACE, L"发送表情"},  {kMagicFace, L"魔法表情"},
@@ -164,13 +163,8 @@ void CFlockChatLeftDlg::OnClickedShieldMsgBar()
     CFlock* pFlock = FindFlock(FlockID());
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const int nMode = ShieldImageFor(pFlock->m_msgSetting) == IMAGE_NOTIFY ? kModeNoNotice : kModeNotify;
-    if (m_setReceiveMode) {
-        m_setReceiveMode(pFlock->m_id, nMode);
-    } else {
-        // Kept locally until the flock commands keep it on the server too.
-        pFlock->SetFlockLevel(nMode);
-    }
+    const int nMode = ShieldImageFor(pFlock->m_msgSetting) == IMAGE_NOTIFY ? FLOCKMSG_RECV_NOT_NOTIFY : FLOCKMSG_RECV_AND_NOTIFY;
+    CFlockCmdHelper::SetReceiveMode(pFlock->m_id, nMode);
     UpdateShieldMsgBar();
 }
 

@@ -40,10 +40,6 @@ public:
     void OnRecordsCommand();
     int GetShieldImage() const;
 
-    // Called with the flock and the mode the toggle asks for (2 receive
-    // without notice, 1 receive and notify); the flock command helper until
-    // the flock commands are part of the client.
-    std::function<void(uint32_t dwFlockID, int nMode)> m_setReceiveMode;
     // Called when the records button's timer fired.
     std::function<void()> m_toggleRecords;
     // Made on first use; the picker deletes itself with its window.

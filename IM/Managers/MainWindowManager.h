@@ -37,6 +37,15 @@ public:
     // The latest contacts changed: their tree is built again.
     virtual void RefreshLatestTree() = 0;
     virtual void UpdateUserName(uint32_t dwUserID) = 0;
+    // A flock joined the model: its item in the groups tree, then the
+    // groups tab's counters and the page's layout; the name is the 33-byte
+    // field.
+    virtual void AddFlock(uint32_t dwFlockID, const char* pszName) = 0;
+    // A flock left: its items in the recent and groups trees and its
+    // flashing go, the counters and the layout follow the model.
+    virtual void RemoveFlock(uint32_t dwFlockID) = 0;
+    // A flock's receive mode changed: its text and every flock icon again.
+    virtual void RefreshFlockMode(uint32_t dwFlockID) = 0;
 
 protected:
     ~IMainWindowManager() = default;
