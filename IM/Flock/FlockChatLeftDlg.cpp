@@ -43,14 +43,12 @@ CFlock* FindFlock(uint32_t dwFlockID)
 
 BEGIN_MESSAGE_MAP(CFlockChatLeftDlg, CChatLeftBaseDlg)
     ON_WM_SETFOCUS()
-    ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_CTLCOLOR()
     ON_COMMAND(kMagicFace, OnMagicCommand)
     ON_COMMAND(kSendPicture, OnPicture)
     ON_COMMAND(kCapture, OnCapture)
     ON_COMMAND(ID_FLOCK_RECV_MODE, OnShieldCommand)
-    ON_COMMAND(kRecords, OnRecords)
 END_MESSAGE_MAP()
 
 CFlockChatLeftDlg::CFlockChatLeftDlg() : CChatLeftBaseDlg(IDD, nullptr) {}
@@ -194,22 +192,8 @@ void CFlockChatLeftDlg::OnMagicFace()
 }
 
 // -- chat records --------------------------------------------------------------------------
-void CFlockChatLeftDlg::OnRecordsCommand()
+void CFlockChatLeftDlg::ToggleRecords()
 {
-    KillTimer(TIMER_RECORDS);
-    SetTimer(TIMER_RECORDS, kRecordsDelayMs, nullptr);
-}
-
-void CFlockChatLeftDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != TIMER_RECORDS) {
-        CChatLeftBaseDlg::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(TIMER_RECORDS);
-    m_bRecordsPressed = !m_bRecordsPressed;
-    m_midToolBar.PressButton(kRecords, m_bRecordsPressed);
-    m_midToolBar.Invalidate();
     if (m_toggleRecords)
         m_toggleRecords();
 }
