@@ -23,19 +23,6 @@ const size_t kNameBytes = 33;
 // The mode bits go, bits 4 to 15 stay; bits 16 and above are never kept.
 const uint32_t kKeptBits = 0xFFF0;
 
-CFlock* FindFlock(uint32_t dwFlockID)
-{
-    CRelationManager* pRelations = CRelationManager::GetSingleton();
-    return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
-}
-
-IFlockChatWnd* ChatOf(uint32_t dwFlockID)
-{
-    CChatManager* pChats = CChatManager::GetSingleton();
-    IFlockChatWnd* pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
-    return HasChatWnd(pDlg) ? pDlg : nullptr;
-}
-
 // The notice of a new mode.
 const wchar_t* ModeNotice(int nMode)
 {
@@ -49,7 +36,7 @@ const wchar_t* ModeNotice(int nMode)
 
 void ChangeReceiveMode(uint32_t dwFlockID, int nMode, const char* pszSignature)
 {
-    CFlock* pFlock = FindFlock(dwFlockID);
+    CFlock* pFlock = CFlockCmdHelper::FindFlock(dwFlockID);
     if (!pFlock) {
         appAssertReleaseReport("pFlock", pszSignature, "IM/FlockCmdHelper", __LINE__);
         return;
@@ -66,13 +53,26 @@ void ChangeReceiveMode(uint32_t dwFlockID, int nMode, const char* pszSignature)
     SaveFlockToLocalDB(dwFlockID, false);
     // Receiving and notifying again needs no word; the other modes say what
     // now happens to the flock's messages, after a mode the flock had.
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID)) {
+    if (IFlockChatWnd* pChat = CFlockCmdHelper::FindChatWnd(dwFlockID)) {
         const bool bHadMode = nOld >= FLOCKMSG_RECV_AND_NOTIFY && nOld <= FLOCKMSG_BLOCK;
         pChat->ShowReceiveModeChange(nMode != FLOCKMSG_RECV_AND_NOTIFY, bHadMode ? ModeNotice(nMode) : L"");
     }
     GetMainWindowManager().RefreshFlockMode(dwFlockID);
 }
 } // namespace
+
+CFlock* CFlockCmdHelper::FindFlock(uint32_t dwFlockID)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
+}
+
+IFlockChatWnd* CFlockCmdHelper::FindChatWnd(uint32_t dwFlockID)
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    IFlockChatWnd* pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
+    return HasChatWnd(pDlg) ? pDlg : nullptr;
+}
 
 CFlock* CFlockCmdHelper::AddFlock(uint32_t dwFlockID, const char* pszName)
 {
@@ -102,7 +102,7 @@ void CFlockCmdHelper::DelFlock(uint32_t dwFlockID)
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (!pRelations)
         return;
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->Close(1);
     if (CWindowLifeManager* pLives = CWindowLifeManager::GetSingleton())
         pLives->CloseWindows(dwFlockID);
@@ -112,13 +112,13 @@ void CFlockCmdHelper::DelFlock(uint32_t dwFlockID)
 
 bool CFlockCmdHelper::AddFlockUser(uint32_t dwFlockID, uint32_t dwUserID)
 {
-    IFlockChatWnd* pChat = ChatOf(dwFlockID);
+    IFlockChatWnd* pChat = FindChatWnd(dwFlockID);
     return pChat && pChat->AddUserToList(dwUserID);
 }
 
 void CFlockCmdHelper::UpdateFlockUser(uint32_t dwFlockID, uint32_t dwUserID)
 {
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->UpdateUserInfo(dwUserID);
 }
 
@@ -135,19 +135,19 @@ void CFlockCmdHelper::UpdateUserInAllFlocks(uint32_t dwUserID)
 
 void CFlockCmdHelper::DelFlockUser(uint32_t dwFlockID, uint32_t dwUserID)
 {
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->RemoveUserFromList(dwUserID);
 }
 
 void CFlockCmdHelper::FillFlockUserList(uint32_t dwFlockID)
 {
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->FillUserList();
 }
 
 void CFlockCmdHelper::RefreshFlockUserList(uint32_t dwFlockID)
 {
-    if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->RefreshUserList();
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 
 class CFlock;
+class IFlockChatWnd;
 
 // The receive modes, as CFlock::GetFlockLevel numbers them.
 enum {
@@ -33,6 +34,11 @@ public:
     // A record older than this on the time counter is dropped unrun: its
     // reply is taken for lost.
     static constexpr uint32_t kReplyLifeMs = 30000;
+
+    // The model's flock, or null.
+    static CFlock* FindFlock(uint32_t dwFlockID);
+    // The flock's chat window when it is open with its window, or null.
+    static IFlockChatWnd* FindChatWnd(uint32_t dwFlockID);
 
     // The flock, which the model must hold already (else reported, null),
     // takes the name (33-byte field) and its message counters; the groups

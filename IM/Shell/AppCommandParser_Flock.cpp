@@ -44,15 +44,12 @@ const DWORD kFlashOnTimer = FLASHW_TRAY | FLASHW_TIMER;
 
 CFlock* FindFlock(uint32_t dwFlockID)
 {
-    CRelationManager* pRelations = CRelationManager::GetSingleton();
-    return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
+    return CFlockCmdHelper::FindFlock(dwFlockID);
 }
 
 IFlockChatWnd* ChatOf(uint32_t dwFlockID)
 {
-    CChatManager* pChats = CChatManager::GetSingleton();
-    IFlockChatWnd* pDlg = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
-    return HasChatWnd(pDlg) ? pDlg : nullptr;
+    return CFlockCmdHelper::FindChatWnd(dwFlockID);
 }
 
 CFlockCmdHelper* Helper()
@@ -498,10 +495,6 @@ bool CAppCommandParser_Flock::OnFlockPlayMagicFace(WPARAM wParam, uint32_t dwNum
     if (!pMagic)
         return true;
     IFlockChatWnd* pChat = ChatOf(head.dwGroupID);
-    pMagic->SetPeerID(head.dwSenderID);
-    pMagic->SetFlockID(head.dwGroupID);
-    pMagic->SetMsgKey(dwNumber);
-    pMagic->SetRecv(true);
-    pMagic->AddRecvFile(pMsg->text.c_str(), pChat ? pChat->GetRecordView() : nullptr);
+    pMagic->AddRecvMessage(pMsg->text.c_str(), head.dwSenderID, head.dwGroupID, dwNumber, pChat ? pChat->GetRecordView() : nullptr);
     return true;
 }

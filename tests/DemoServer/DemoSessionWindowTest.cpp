@@ -424,6 +424,18 @@ public:
         ::PostMessageW(hPicker, WM_LBUTTONUP, 0, pt);
         return WaitUntil([&] { return !::IsWindowVisible(hPicker); });
     }
+    // The text, then the picker's second face after it, sent from the chat
+    // window's input box; false when the face did not arrive.
+    bool WriteWithFace(HWND hChat, HWND hInput, const wchar_t* pszText) const
+    {
+        ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+        ::SendMessageW(hInput, EM_SETSEL, -1, -1);
+        const HWND hLeft = ::GetParent(hInput);
+        if (!PickFace(hChat, hLeft, 1) || !WaitUntil([&] { return TextOf(hInput).size() > wcslen(pszText); }))
+            return false;
+        ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+        return true;
+    }
     // A file of the user's own folder.
     std::wstring UserFile(uint32_t dwUserID, const wchar_t* pszName) const
     {
@@ -854,13 +866,7 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hInput);
     ASSERT_NE(nullptr, hView);
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
-    ::SendMessageW(hInput, EM_SETSEL, -1, -1);
-    const HWND hLeft = ::GetParent(hInput);
-    ASSERT_TRUE(alice.PickFace(hChat, hLeft, 1)) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(hInput).size() > wcslen(kText); })) << "the face follows the text";
-
-    ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
@@ -1109,12 +1115,7 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hInput);
     ASSERT_NE(nullptr, hView);
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
-    ::SendMessageW(hInput, EM_SETSEL, -1, -1);
-    const HWND hLeft = ::GetParent(hInput);
-    ASSERT_TRUE(alice.PickFace(hChat, hLeft, 1)) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(hInput).size() > wcslen(kText); })) << "the face follows the text";
-    ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 8, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
 
