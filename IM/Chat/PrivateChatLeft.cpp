@@ -27,11 +27,9 @@
 
 BEGIN_MESSAGE_MAP(CPrivateChatLeft, CChatLeftBaseDlg)
     ON_WM_SETFOCUS()
-    ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_COMMAND(ID_CHAT_SHAKE, OnShakeCommand)
     ON_COMMAND(ID_CHAT_CAPTURE, OnCapture)
-    ON_COMMAND(ID_CHAT_RECORDS, OnRecordsCommand)
     ON_COMMAND(ID_CHAT_SEND_PICTURE, OnPicture)
     ON_COMMAND(ID_CHAT_MAGIC_FACE, OnMagicCommand)
     ON_COMMAND_RANGE(ID_QUICK_REPLY_FIRST, ID_QUICK_REPLY_SETTINGS, OnQuickReply)
@@ -318,22 +316,8 @@ void CPrivateChatLeft::OnPicture()
     OnSendPicture();
 }
 
-void CPrivateChatLeft::OnRecordsCommand()
+void CPrivateChatLeft::ToggleRecords()
 {
-    KillTimer(TIMER_RECORDS);
-    SetTimer(TIMER_RECORDS, kRecordsDelayMs, nullptr);
-}
-
-void CPrivateChatLeft::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != TIMER_RECORDS) {
-        CChatLeftBaseDlg::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(TIMER_RECORDS);
-    m_bRecordsPressed = !m_bRecordsPressed;
-    m_midToolBar.PressButton(ID_CHAT_RECORDS, m_bRecordsPressed);
-    m_midToolBar.Invalidate();
     if (m_pChat && m_pChat->m_hWnd)
         m_pChat->m_right.ToggleChatRecordTab();
 }

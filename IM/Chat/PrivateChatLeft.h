@@ -18,10 +18,9 @@ class CPrivateChatMainDlg;
 
 class CPrivateChatLeft : public CChatLeftBaseDlg {
 public:
-    enum { IDD = 148, TIMER_RECORDS = 1 };
+    enum { IDD = 148 };
     static constexpr uint32_t kTypingGapMs = 6000;
     static constexpr uint32_t kShakeGapMs = 10000;
-    static constexpr UINT kRecordsDelayMs = 200;
     static constexpr int kMaxQuickReplies = 10;
 
     CPrivateChatLeft();
@@ -49,7 +48,6 @@ public:
     // Made on first use; the picker deletes itself with its window.
     CShowGlimmerDlg* m_pGlimmer = nullptr;
     int m_nInputIndexH = 0;
-    bool m_bRecordsPressed = false;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -58,9 +56,8 @@ protected:
     afx_msg void OnMagicCommand() { OnMagicFace(); }
     afx_msg void OnCapture();
     afx_msg void OnPicture();
-    afx_msg void OnRecordsCommand();
     afx_msg void OnQuickReply(UINT nID) { OnQuickReplyCommand(nID); }
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void ToggleRecords() override;
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 

@@ -19,9 +19,7 @@
 
 BEGIN_MESSAGE_MAP(CTempChatLeftDlg, CChatLeftBaseDlg)
     ON_WM_SETFOCUS()
-    ON_WM_TIMER()
     ON_COMMAND(ID_CHAT_CAPTURE, OnCapture)
-    ON_COMMAND(ID_CHAT_RECORDS, OnRecordsCommand)
     ON_COMMAND(ID_CHAT_SEND_PICTURE, OnPicture)
 END_MESSAGE_MAP()
 
@@ -114,22 +112,8 @@ void CTempChatLeftDlg::OnSetFocus(CWnd*)
         m_richSend.SetFocus();
 }
 
-void CTempChatLeftDlg::OnRecordsCommand()
+void CTempChatLeftDlg::ToggleRecords()
 {
-    KillTimer(TIMER_RECORDS);
-    SetTimer(TIMER_RECORDS, kRecordsDelayMs, nullptr);
-}
-
-void CTempChatLeftDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != TIMER_RECORDS) {
-        CChatLeftBaseDlg::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(TIMER_RECORDS);
-    m_bRecordsPressed = !m_bRecordsPressed;
-    m_midToolBar.PressButton(ID_CHAT_RECORDS, m_bRecordsPressed);
-    m_midToolBar.Invalidate();
     if (m_pChat && m_pChat->m_hWnd)
         m_pChat->m_right.ToggleChatRecord();
 }

@@ -14,9 +14,8 @@ class CTempChatDlg;
 
 class CTempChatLeftDlg : public CChatLeftBaseDlg {
 public:
-    enum { IDD = 274, TIMER_RECORDS = 1 };
+    enum { IDD = 274 };
     enum { kRecordsButton = 6, kCaptureButton = 4 };
-    static constexpr UINT kRecordsDelayMs = 200;
 
     CTempChatLeftDlg();
     ~CTempChatLeftDlg() override;
@@ -30,7 +29,6 @@ public:
     // " 群友 name(id) 邀请您到频道 ..." with its two links; the channel
     // name 8-bit.
     void ShowInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName);
-    bool IsRecordsPressed() const { return m_bRecordsPressed; }
 
     CFreeUIStatic m_strip;
 
@@ -39,13 +37,11 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnCapture() { BeginCatchScreen(); }
     afx_msg void OnPicture() { OnSendPicture(); }
-    afx_msg void OnRecordsCommand();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void ToggleRecords() override;
     DECLARE_MESSAGE_MAP()
 
 private:
     bool OnToolTip(NMHDR* pHeader);
 
-    bool m_bRecordsPressed = false;
     std::wstring m_tipText;
 };

@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CChatLeftBaseDlg, CFreeUIDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_PAINT()
     ON_WM_TIMER()
+    ON_COMMAND(CChatLeftBaseDlg::ID_RECORDS_BUTTON, OnRecordsCommand)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_FREEUI_RE_CHAR, OnRecordChar)
@@ -516,13 +517,28 @@ void CChatLeftBaseDlg::OnTimer(UINT_PTR nIDEvent)
         CCatchScreen::Launch(this);
         return;
     }
+    if (nIDEvent == TIMER_RECORDS) {
+        KillTimer(TIMER_RECORDS);
+        m_bRecordsPressed = !m_bRecordsPressed;
+        m_midToolBar.PressButton(ID_RECORDS_BUTTON, m_bRecordsPressed);
+        m_midToolBar.Invalidate();
+        ToggleRecords();
+        return;
+    }
     CFreeUIDialog::OnTimer(nIDEvent);
+}
+
+void CChatLeftBaseDlg::OnRecordsCommand()
+{
+    KillTimer(TIMER_RECORDS);
+    SetTimer(TIMER_RECORDS, kRecordsDelayMs, nullptr);
 }
 
 void CChatLeftBaseDlg::OnDestroy()
 {
     KillTimer(TIMER_PAINT);
     KillTimer(TIMER_CATCH);
+    KillTimer(TIMER_RECORDS);
     if (m_pShowFace && m_pShowFace->m_hWnd)
         m_pShowFace->DestroyWindow();
     if (m_pFontBar && m_pFontBar->m_hWnd)

@@ -39,7 +39,11 @@ class CChatLeftBaseDlg : public CFreeUIDialog, public IInsertImage, public IFace
 public:
     // No caption buttons of its own.
     enum { kCaptionButtons = 16 };
-    enum { TIMER_PAINT = 20, TIMER_CATCH = 21 };
+    enum { TIMER_PAINT = 20, TIMER_CATCH = 21, TIMER_RECORDS = 22 };
+    // The records button of the middle tool bar; the button and the
+    // records view follow 200 ms after the last click.
+    enum { ID_RECORDS_BUTTON = 32790 };
+    static constexpr UINT kRecordsDelayMs = 200;
     static constexpr UINT kPaintPauseMs = 20;
     static constexpr UINT kCatchDelayMs = 100;
     static constexpr long kInputLimit = 8000;
@@ -57,6 +61,9 @@ public:
 
     // The bar with the font and face buttons, below the splitter.
     virtual void CreateMidToolBar();
+    // A click on the records button: the delay starts again.
+    void OnRecordsCommand();
+    bool IsRecordsPressed() const { return m_bRecordsPressed; }
     // Record view, splitter, tool bar, font bar and input box from the skin
     // positions and the input share.
     virtual void ReLayOut();
@@ -163,6 +170,9 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // The pane's records view shown or hidden, once the delay ran out.
+    virtual void ToggleRecords() {}
+    bool m_bRecordsPressed = false;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnRecordChar(WPARAM wParam, LPARAM lParam);

@@ -126,6 +126,15 @@ int CGlimmerManager::AddParseFile(const std::wstring& text, CWnd* pTarget, bool 
     return 1;
 }
 
+void CGlimmerManager::AddRecvMessage(const char* pszText, uint32_t dwPeerID, uint32_t dwFlockID, uint32_t dwKey, CWnd* pTarget)
+{
+    SetPeerID(dwPeerID);
+    SetFlockID(dwFlockID);
+    SetMsgKey(dwKey);
+    SetRecv(true);
+    AddRecvFile(pszText, pTarget);
+}
+
 void CGlimmerManager::AddRecvFile(const char* pszText, CWnd* pTarget)
 {
     if (!pszText || strnlen(pszText, kMaxReceivedText + 1) > kMaxReceivedText)

@@ -44,6 +44,9 @@ public:
     // A received text in the system OEM code page, at most 1023 bytes
     // (longer ones are dropped).
     void AddRecvFile(const char* pszText, CWnd* pTarget);
+    // A received emoticon message (number dwKey, from the peer, in the flock
+    // or 0 for a private chat) handed over as AddRecvFile takes it.
+    void AddRecvMessage(const char* pszText, uint32_t dwPeerID, uint32_t dwFlockID, uint32_t dwKey, CWnd* pTarget);
 
     // Starts the player with the movie of that name from the magic folder
     // over pWnd, or over the target window when pWnd is null; a window

@@ -4,6 +4,7 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Face/ShowGlimmerDlg.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
@@ -26,8 +27,6 @@ const UINT kSeparator = 32795;
 const UINT kSendPicture = 32853;
 const UINT kCapture = 32789;
 const UINT kRecords = 32790;
-const int kModeNotify = 1;
-const int kModeNoNotice = 2;
 
 const stChatToolTip kToolTips[] = {
     {ID_CHAT_FONT, L"设置字体"},         {ID_CHAT_FACE, L"发送表情"},  {kMagicFace, L"魔法表情"},
@@ -44,14 +43,12 @@ CFlock* FindFlock(uint32_t dwFlockID)
 
 BEGIN_MESSAGE_MAP(CFlockChatLeftDlg, CChatLeftBaseDlg)
     ON_WM_SETFOCUS()
-    ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_CTLCOLOR()
     ON_COMMAND(kMagicFace, OnMagicCommand)
     ON_COMMAND(kSendPicture, OnPicture)
     ON_COMMAND(kCapture, OnCapture)
     ON_COMMAND(ID_FLOCK_RECV_MODE, OnShieldCommand)
-    ON_COMMAND(kRecords, OnRecords)
 END_MESSAGE_MAP()
 
 CFlockChatLeftDlg::CFlockChatLeftDlg() : CChatLeftBaseDlg(IDD, nullptr) {}
@@ -164,13 +161,8 @@ void CFlockChatLeftDlg::OnClickedShieldMsgBar()
     CFlock* pFlock = FindFlock(FlockID());
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const int nMode = ShieldImageFor(pFlock->m_msgSetting) == IMAGE_NOTIFY ? kModeNoNotice : kModeNotify;
-    if (m_setReceiveMode) {
-        m_setReceiveMode(pFlock->m_id, nMode);
-    } else {
-        // Kept locally until the flock commands keep it on the server too.
-        pFlock->SetFlockLevel(nMode);
-    }
+    const int nMode = ShieldImageFor(pFlock->m_msgSetting) == IMAGE_NOTIFY ? FLOCKMSG_RECV_NOT_NOTIFY : FLOCKMSG_RECV_AND_NOTIFY;
+    CFlockCmdHelper::SetReceiveMode(pFlock->m_id, nMode);
     UpdateShieldMsgBar();
 }
 
@@ -200,22 +192,8 @@ void CFlockChatLeftDlg::OnMagicFace()
 }
 
 // -- chat records --------------------------------------------------------------------------
-void CFlockChatLeftDlg::OnRecordsCommand()
+void CFlockChatLeftDlg::ToggleRecords()
 {
-    KillTimer(TIMER_RECORDS);
-    SetTimer(TIMER_RECORDS, kRecordsDelayMs, nullptr);
-}
-
-void CFlockChatLeftDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != TIMER_RECORDS) {
-        CChatLeftBaseDlg::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(TIMER_RECORDS);
-    m_bRecordsPressed = !m_bRecordsPressed;
-    m_midToolBar.PressButton(kRecords, m_bRecordsPressed);
-    m_midToolBar.Invalidate();
     if (m_toggleRecords)
         m_toggleRecords();
 }

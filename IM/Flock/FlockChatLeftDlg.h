@@ -15,9 +15,8 @@ class CShowGlimmerDlg;
 
 class CFlockChatLeftDlg : public CChatLeftBaseDlg {
 public:
-    enum { IDD = 202, TIMER_RECORDS = 1 };
+    enum { IDD = 202 };
     enum { IMAGE_NOTIFY = 4, IMAGE_NO_NOTICE = 7 };
-    static constexpr UINT kRecordsDelayMs = 200;
     static constexpr COLORREF kTextLineColour = RGB(250, 253, 255);
 
     CFlockChatLeftDlg();
@@ -35,20 +34,12 @@ public:
     // notice, through the flock command helper.
     void OnClickedShieldMsgBar();
     void OnMagicFace();
-    // The records view of the right pane shown or hidden, 200 ms after the
-    // last click.
-    void OnRecordsCommand();
     int GetShieldImage() const;
 
-    // Called with the flock and the mode the toggle asks for (2 receive
-    // without notice, 1 receive and notify); the flock command helper until
-    // the flock commands are part of the client.
-    std::function<void(uint32_t dwFlockID, int nMode)> m_setReceiveMode;
     // Called when the records button's timer fired.
     std::function<void()> m_toggleRecords;
     // Made on first use; the picker deletes itself with its window.
     CShowGlimmerDlg* m_pGlimmer = nullptr;
-    bool m_bRecordsPressed = false;
     // The display's refuse-pictures state: the flock's bit 4 at start and
     // the refuse-pictures command.
     bool m_bRefusePictures = false;
@@ -60,8 +51,7 @@ protected:
     afx_msg void OnPicture() { OnSendPicture(); }
     afx_msg void OnCapture() { BeginCatchScreen(); }
     afx_msg void OnShieldCommand() { OnClickedShieldMsgBar(); }
-    afx_msg void OnRecords() { OnRecordsCommand(); }
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void ToggleRecords() override;
     afx_msg void OnDestroy();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()

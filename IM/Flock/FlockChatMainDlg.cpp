@@ -110,14 +110,14 @@ int RoleIcon(const CFlock& flock, uint32_t dwUserID)
     return flock.IsAdmin(dwUserID) ? kIconAdmin : 0;
 }
 
-// A click on a sender's name: his flock window learns whom the member
-// menu concerns. The link's text is "flock,sender".
+// A click on a sender's name opens his member menu in his flock window.
+// The link's text is "flock,sender".
 void OnMemberLink(const std::wstring& text, uint32_t dwSenderID)
 {
     const uint32_t dwFlockID = static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 10));
     CChatManager* pChats = CChatManager::GetSingleton();
-    if (CWnd* pWnd = ChatWndOf(pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr))
-        pWnd->SendMessage(CFlockChatMainDlg::WM_MEMBER_MENU, dwFlockID, dwSenderID);
+    if (auto* pChat = dynamic_cast<CFlockChatMainDlg*>(pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr))
+        pChat->ShowMemberMenu(dwSenderID);
 }
 
 // The current emoticon's names, checked as a received one's are before a
@@ -129,7 +129,7 @@ bool HasPlainNames(const stGlimmerText& info)
 }
 } // namespace
 
-CFlockChatMainDlg::CFlockChatMainDlg(uint32_t dwFlockID) : CChatMainBaseDlg(IDD, nullptr)
+CFlockChatMainDlg::CFlockChatMainDlg(uint32_t dwFlockID) : CChatMainBaseDlg(IDD, nullptr), m_showMenu(TrackFlockMenu)
 {
     m_bRightPaneShown = true;
     SetFlockID(dwFlockID);
@@ -173,6 +173,7 @@ BOOL CFlockChatMainDlg::OnInitDialog()
     if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK))
         pLink->SetFont(&m_titleFont);
     SetDlgItemText(IDC_FLOCK_ID_LABEL, std::to_wstring(m_dwFlockID).c_str());
+    CreateTopToolBar();
     m_sendStrategy.SetOwnerWindow(m_hWnd);
     stRequestFlockDataGroupUserCmd data;
     data.dwFlockID = m_dwFlockID;
@@ -238,6 +239,54 @@ void CFlockChatMainDlg::LoadUserList(int nMode)
         return;
     m_right.m_members.m_userList.InternalAddFlockUser();
     m_right.UpdateUserOnlineStatus();
+}
+
+bool CFlockChatMainDlg::AddUserToList(uint32_t dwUserID)
+{
+    if (!m_right.m_members.m_userList.m_hWnd || !m_right.m_members.m_userList.AddUser(dwUserID, true))
+        return false;
+    m_right.UpdateUserOnlineStatus();
+    return true;
+}
+
+void CFlockChatMainDlg::RemoveUserFromList(uint32_t dwUserID)
+{
+    if (!m_right.m_members.m_userList.m_hWnd)
+        return;
+    m_right.m_members.m_userList.RemoveUser(dwUserID);
+    m_right.UpdateUserOnlineStatus();
+}
+
+void CFlockChatMainDlg::RefreshUserList()
+{
+    if (!m_right.m_members.m_userList.m_hWnd)
+        return;
+    m_right.m_members.m_userList.InternalUpdateUserList();
+    m_right.UpdateUserOnlineStatus();
+}
+
+void CFlockChatMainDlg::ShowUserMenu(uint32_t dwUserID, bool bCardEditable)
+{
+    CWyFlockUserListCtrl& list = m_right.m_members.m_userList;
+    if (list.m_hWnd && list.m_dwFlockID == m_dwFlockID)
+        list.ShowUserMenu(dwUserID, bCardEditable);
+}
+
+void CFlockChatMainDlg::ShowReceiveModeChange(bool bLine, const std::wstring& notice)
+{
+    if (!m_left.m_hWnd)
+        return;
+    if (bLine) {
+        AddNotice(notice, kIconPictureMode);
+        m_left.m_richChat.InsertNewLine();
+    }
+    m_left.UpdateShieldMsgBar();
+}
+
+void CFlockChatMainDlg::ShowRefusePictures(bool bRefuse)
+{
+    SetRefusePic(bRefuse);
+    ShowRecvPicNotice(bRefuse);
 }
 
 void CFlockChatMainDlg::UpdateUserInList(uint32_t dwUserID)
@@ -708,6 +757,8 @@ void CFlockChatMainDlg::ReLayOut()
     CRect rc;
     GetClientRect(&rc);
     const int W = rc.Width();
+    m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), rc.Height()), Pos(L"TopToolbarW"),
+                            Pos(L"TopToolbarH"));
     if (CWnd* pID = GetDlgItem(IDC_FLOCK_ID_LABEL))
         pID->MoveWindow(Pos(L"FlockIDX"), Pos(L"FlockIDY"), kIDLabelWidth, kIDLabelHeight);
     if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK)) {

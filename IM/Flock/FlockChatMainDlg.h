@@ -14,10 +14,12 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/Flock/FlockChatLeftDlg.h"
 #include "IM/Flock/FlockChatRightDlg.h"
+#include "IM/Flock/WyFlockUserListCtrl.h"
 #include "IM/Managers/ChatWindows.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct stIMDateTime;
@@ -74,6 +76,13 @@ public:
     void UpdateUserInfo(uint32_t dwUserID) override { UpdateUserInList(dwUserID); }
     void SetAnnouncement(const char* pszText) override;
     void SetTodayPictureCount(uint32_t dwCount) override;
+    bool AddUserToList(uint32_t dwUserID) override;
+    void RemoveUserFromList(uint32_t dwUserID) override;
+    void FillUserList() override { LoadUserList(0); }
+    void RefreshUserList() override;
+    void ShowReceiveModeChange(bool bLine, const std::wstring& notice) override;
+    void ShowRefusePictures(bool bRefuse) override;
+    void ShowUserMenu(uint32_t dwUserID, bool bCardEditable) override;
 
     // Stores the id and copies the flock's daily picture allowance.
     void SetFlockID(uint32_t dwFlockID);
@@ -81,13 +90,13 @@ public:
     void SetFlockName(const char* pszName);
     // The member joins the list; a notice tells who joined and, invited,
     // by which manager.
-    void AddUser(uint32_t dwUserID, bool bInvited, uint32_t dwOperatorID);
+    void AddUser(uint32_t dwUserID, bool bInvited, uint32_t dwOperatorID) override;
     // The notice of a member who left or was removed.
-    void RemoveUser(uint32_t dwUserID, bool bRemoved, uint32_t dwOperatorID);
+    void RemoveUser(uint32_t dwUserID, bool bRemoved, uint32_t dwOperatorID) override;
     // A member's role changed (USER_*): his entry again and a notice.
-    void OnUserChange(uint32_t dwUserID, int nKind);
+    void OnUserChange(uint32_t dwUserID, int nKind) override;
     // A manager allowed or forbade the flock's pictures.
-    void SetEnableSendPic(uint32_t dwOperatorID, bool bAllowed);
+    void SetEnableSendPic(uint32_t dwOperatorID, bool bAllowed) override;
     void UpdateUserInList(uint32_t dwUserID);
     // Shows the pending messages in ascending number, each once: from the
     // cache, else from the history; a number held by neither is skipped.
@@ -107,11 +116,47 @@ public:
     bool IsDayTimerArmed() const { return m_bDayTimer; }
     std::wstring GetTitleText() const;
 
+    // -- the commands and menus (FlockChatCommands.cpp) --
+    // The top tool bar's menus: the receive modes below 32849, the settings
+    // of the user's role below 32870 (offline: the entries that need the
+    // server greyed). The menu user becomes the own id for the latter.
+    void ShowReceiveModeMenu();
+    void ShowSettingMenu();
+    // The member menu of the user's role for a member, at the cursor.
+    void ShowMemberMenu(uint32_t dwUserID);
+    // Invite (offline and the member limit checked), settings, report.
+    void OnInvite();
+    void OnClickedFlockSetBar();
+    void OnReport();
+    // Bit 4 of the flock's kind flags switched, shown and stored.
+    void OnRefusePictures();
+    // Member commands on the menu user, reset to 0 when done.
+    void OnMenuChatToUser();
+    void OnMenuSeeUserInfo();
+    void OnMenuSeeMyInfo();
+    void OnMenuAddFriend();
+    void OnMenuShieldMsg();
+    void OnMenuMoveAway();
+    void OnMenuInviteUserToChannel();
+    // Asked first; on OK 6/21 or 6/31.
+    void OnMenuExit();
+    void OnMenuDisBand();
+    // A friend or stranger gets the private chat, anyone else but the own
+    // user and the black list a temporary chat met in this flock.
+    void ChatToUser(uint32_t dwUserID);
+
     CFlockChatLeftDlg m_left;
     CFlockChatRightDlg m_right;
     CFlockRichMsgSendStrategy m_sendStrategy;
+    CToolBarCtrl m_topToolBar;
+    CImageList m_topImages;
+    // Pops the tool bar's and the display's menus with this window as their
+    // owner; a test puts its own.
+    std::function<void(const stFlockMemberMenu& menu, CWnd* pOwner)> m_showMenu;
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void PostNcDestroy() override;
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -122,6 +167,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void CreateTopToolBar();
+    bool IsOffline() const;
+    // The menu user, reported when there is none.
+    uint32_t MenuUser();
+    CPoint BelowButton(UINT nButtonID);
     void AddNotice(const std::wstring& text, int nIcon);
     // True when the rate lets this send pass; the refusal shown when not.
     bool PassesSendRate();

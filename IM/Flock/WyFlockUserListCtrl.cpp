@@ -123,7 +123,9 @@ void SendMemberDataRequest(uint32_t dwFlockID, uint32_t dwUserID)
     pNet->NetSendCommand(&cmd, sizeof(cmd));
 }
 
-void TrackSkinMenu(const stFlockMemberMenu& menu, CWnd* pOwner)
+} // namespace
+
+void TrackFlockMenu(const stFlockMemberMenu& menu, CWnd* pOwner)
 {
     CSkinMenu skin;
     if (!skin.LoadMenu(menu.nMenu))
@@ -132,13 +134,13 @@ void TrackSkinMenu(const stFlockMemberMenu& menu, CWnd* pOwner)
         skin.EnableItem(nID, true);
     if (!menu.channelText.empty())
         skin.SetItemText(ID_FLOCK_INVITE_TO_CHANNEL, menu.channelText.c_str());
-    if (menu.nShieldPosition)
-        skin.SetItemIcon(menu.nShieldPosition, g_AppResources.hPixbank, IDI_FLOCK_SHIELD_MARK);
+    for (int nPosition : {menu.nShieldPosition, menu.nSecondMark}) {
+        if (nPosition)
+            skin.SetItemIcon(nPosition, g_AppResources.hPixbank, IDI_FLOCK_SHIELD_MARK);
+    }
     if (CMenu* pPopup = skin.GetSubMenu(0))
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, menu.ptScreen.x, menu.ptScreen.y, pOwner);
 }
-} // namespace
-
 BEGIN_MESSAGE_MAP(CWyFlockUserListCtrl, CFreeFlexListCtrl)
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
@@ -147,7 +149,7 @@ BEGIN_MESSAGE_MAP(CWyFlockUserListCtrl, CFreeFlexListCtrl)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CWyFlockUserListCtrl::CWyFlockUserListCtrl() : m_showMenu(TrackSkinMenu)
+CWyFlockUserListCtrl::CWyFlockUserListCtrl() : m_showMenu(TrackFlockMenu)
 {
     // The pane above the list is its header.
     m_bShowHeader = false;

@@ -25,10 +25,16 @@ struct stFlockMemberMenu {
     std::wstring channelText;
     // The position (from 1) that shows the shield mark, 0 for none.
     int nShieldPosition = 0;
+    // A further position with the mark, 0 for none.
+    int nSecondMark = 0;
     CPoint ptScreen;
 
     bool IsGrayed(UINT nID) const { return grayed.count(nID) != 0; }
 };
+
+// Tracks the skinned menu with its greyed entries, texts and marks; the
+// commands go to the owner.
+void TrackFlockMenu(const stFlockMemberMenu& menu, CWnd* pOwner);
 
 class CWyFlockUserListCtrl : public CFreeFlexListCtrl {
 public:

@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
+#include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -22,6 +23,10 @@ enum : UINT {
     kDiscussCountOnly = 33110,
     kDiscussNoNotify = 33111,
     kDiscussBlock = 33112,
+    kFlockNotify = 33083,
+    kFlockCountOnly = 33085,
+    kFlockNoNotify = 33086,
+    kFlockBlock = 33087,
 };
 } // namespace
 
@@ -113,4 +118,21 @@ bool RunDiscussGroupCommand(UINT nID, uint32_t dwGroupID, CWnd* pOwner)
     default:
         return false;
     }
+}
+
+bool RunFlockModeCommand(UINT nID, uint32_t dwFlockID)
+{
+    switch (nID) {
+    case kFlockNotify: CFlockCmdHelper::FlockMsgRecvAndNotify(dwFlockID); return true;
+    case kFlockNoNotify: CFlockCmdHelper::FlockMsgRecvNotNotify(dwFlockID); return true;
+    case kFlockCountOnly: CFlockCmdHelper::FlockMsgShiled(dwFlockID); return true;
+    case kFlockBlock: CFlockCmdHelper::FlockMsgBlockEverything(dwFlockID); return true;
+    default: return false;
+    }
+}
+
+void AwaitFlockReply(uint32_t dwFlockID, void (*pfnShowMenu)(uint32_t dwFlockID, uint32_t dwUnused))
+{
+    if (CFlockCmdHelper* pHelper = CFlockCmdHelper::GetSingleton())
+        pHelper->PushReplyCallBack(CFlockCmdHelper::REPLY_MEMBER_LIST, pfnShowMenu, dwFlockID, dwFlockID, 0);
 }

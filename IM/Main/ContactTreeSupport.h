@@ -38,3 +38,9 @@ void ToggleFlockPictures(uint32_t dwFlockID);
 // 33109 to 33112 the receive modes) on the group; false for another
 // command.
 bool RunDiscussGroupCommand(UINT nID, uint32_t dwGroupID, CWnd* pOwner);
+// The flock receive modes of both trees' menus (33083, 33086, 33085, 33087)
+// through the flock command helper; false for another command.
+bool RunFlockModeCommand(UINT nID, uint32_t dwFlockID);
+// The tree's deferred menu of the flock waits for the reply to its 6/7 or
+// 6/44 request: the callback gets the flock id when it came.
+void AwaitFlockReply(uint32_t dwFlockID, void (*pfnShowMenu)(uint32_t dwFlockID, uint32_t dwUnused));

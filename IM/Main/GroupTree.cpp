@@ -4,6 +4,7 @@
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
@@ -323,6 +324,11 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
         }
         m_dwWaitingFlock = dwFlockID;
         m_ptWaiting = point;
+        AwaitFlockReply(dwFlockID, [](uint32_t dwReplied, uint32_t) {
+            CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+            if (pPanel && pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
+                pPanel->m_flockPage.m_groupTree.OnFlockReply(dwReplied);
+        });
         return;
     }
     CMainCharacter* pMe = CMainCharacter::GetSingleton();
@@ -416,6 +422,12 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ID_BLOCK_PICTURES:
         ToggleFlockPictures(dwID);
+        return TRUE;
+    case ID_FLOCK_NOTIFY:
+    case ID_FLOCK_NO_NOTIFY:
+    case ID_FLOCK_COUNT_ONLY:
+    case ID_FLOCK_BLOCK:
+        RunFlockModeCommand(nID, dwID);
         return TRUE;
     case ID_TOGGLE_EXPAND:
         if (m_hSelItem && GetParentItem(m_hSelItem) == RTI_ROOT)

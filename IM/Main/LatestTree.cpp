@@ -5,6 +5,7 @@
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -428,6 +429,11 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         m_waiting.dwFlockID = dwFlockID;
         m_waiting.nFlags = nFlags;
         m_waiting.point = point;
+        AwaitFlockReply(dwFlockID, [](uint32_t dwReplied, uint32_t) {
+            CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+            if (pPanel && pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+                pPanel->m_latestPage.m_latestTree.OnFlockReply(dwReplied);
+        });
         return;
     }
     CMainCharacter* pMe = CMainCharacter::GetSingleton();
@@ -574,6 +580,13 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_BLOCK_PICTURES:
         if (byKind == 3)
             ToggleFlockPictures(key.dwID);
+        return;
+    case ID_FLOCK_NOTIFY:
+    case ID_FLOCK_NO_NOTIFY:
+    case ID_FLOCK_COUNT_ONLY:
+    case ID_FLOCK_BLOCK:
+        if (byKind == 3)
+            RunFlockModeCommand(nID, key.dwID);
         return;
     case ID_ADD_FRIEND:
     case ID_BLACK_ADD_FRIEND:

@@ -18,6 +18,13 @@ CIMFriendDlg* PanelWithWindow()
 
 const uint16_t kStrangerGroup = 2;
 
+void CountGroups(CIMFriendDlg& panel)
+{
+    if (CRelationManager* pRelation = CRelationManager::GetSingleton())
+        panel.SetGroupTabCount(static_cast<unsigned>(pRelation->GetFlocks().size()),
+                               static_cast<unsigned>(pRelation->GetDiscussGroups().size()));
+}
+
 class CMainWindowManager : public IMainWindowManager {
 public:
     HWND GetMainWindow() override
@@ -73,9 +80,7 @@ public:
             return;
         pPanel->m_flockPage.m_groupTree.DeleteDiscussGroup(dwGroupID);
         pPanel->m_flockPage.UpdateLayout();
-        if (CRelationManager* pRelation = CRelationManager::GetSingleton())
-            pPanel->SetGroupTabCount(static_cast<unsigned>(pRelation->GetFlocks().size()),
-                                     static_cast<unsigned>(pRelation->GetDiscussGroups().size()));
+        CountGroups(*pPanel);
         pPanel->m_latestPage.m_latestTree.DeleteLatestItem(LATEST_KIND_DISCUSS, dwGroupID);
     }
     void RefreshDiscussGroup(uint32_t dwGroupID) override
@@ -128,6 +133,33 @@ public:
         CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
         if (pOwn && pOwn->GetSafeHwnd())
             pOwn->UpdateChannelInfoText(bInChannel, pszName, qwChannelID);
+    }
+    void AddFlock(uint32_t dwFlockID, const char* pszName) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        CountGroups(*pPanel);
+        pPanel->m_flockPage.FlockAdded(dwFlockID, pszName);
+    }
+    void RemoveFlock(uint32_t dwFlockID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.DeleteLatestItem(LATEST_KIND_FLOCK, dwFlockID);
+        CountGroups(*pPanel);
+        pPanel->FlockFlashNode_Remove(dwFlockID);
+        pPanel->m_flockPage.FlockRemoved(dwFlockID);
+    }
+    void RefreshFlockMode(uint32_t dwFlockID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel || !pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
+            return;
+        pPanel->m_flockPage.m_groupTree.UpdateFlockText(dwFlockID);
+        pPanel->m_flockPage.m_groupTree.UpdateFlockIcons();
     }
 };
 } // namespace

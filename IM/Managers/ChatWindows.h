@@ -123,6 +123,33 @@ public:
     virtual void SetAnnouncement(const char* pszText) { (void)pszText; }
     // The server's count of the pictures the user sent to flocks today.
     virtual void SetTodayPictureCount(uint32_t dwCount) { (void)dwCount; }
+    // Closes the window; nFlag as its close operation takes it.
+    virtual void Close(int nFlag) { (void)nFlag; }
+    // The member's row joins the member list and the online count follows;
+    // false when the list did not take him (listed already, no member).
+    virtual bool AddUserToList(uint32_t dwUserID) { (void)dwUserID; return false; }
+    // The member's row leaves the list; the online count follows.
+    virtual void RemoveUserFromList(uint32_t dwUserID) { (void)dwUserID; }
+    // The list takes in every member the model holds (a full member list
+    // arrived), or refreshes every row (member states arrived).
+    virtual void FillUserList() {}
+    virtual void RefreshUserList() {}
+    // The notices of a member who joined (invited by the operator or by
+    // himself) or left (removed by the operator or by himself).
+    virtual void AddUser(uint32_t dwUserID, bool bInvited, uint32_t dwOperatorID) { (void)dwUserID; (void)bInvited; (void)dwOperatorID; }
+    virtual void RemoveUser(uint32_t dwUserID, bool bRemoved, uint32_t dwOperatorID) { (void)dwUserID; (void)bRemoved; (void)dwOperatorID; }
+    // A member's role changed: 0 no longer administrator, 1 creator, 2
+    // administrator.
+    virtual void OnUserChange(uint32_t dwUserID, int nKind) { (void)dwUserID; (void)nKind; }
+    // A manager allowed or forbade the flock's pictures.
+    virtual void SetEnableSendPic(uint32_t dwOperatorID, bool bAllowed) { (void)dwOperatorID; (void)bAllowed; }
+    // The receive mode changed: with bLine its notice line (the text may be
+    // empty), then the left pane's toggle.
+    virtual void ShowReceiveModeChange(bool bLine, const std::wstring& notice) { (void)bLine; (void)notice; }
+    // The refuse-pictures state changed: the display follows and says so.
+    virtual void ShowRefusePictures(bool bRefuse) { (void)bRefuse; }
+    // The server's data for the member menu the list waits for.
+    virtual void ShowUserMenu(uint32_t dwUserID, bool bCardEditable) { (void)dwUserID; (void)bCardEditable; }
 };
 
 // A discussion-group chat window.

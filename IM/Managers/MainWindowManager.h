@@ -40,6 +40,15 @@ public:
     // The channel line under the signature: the channel's name, or its id
     // without a name, while the user is in it; its placeholder text after.
     virtual void UpdateChannelLine(bool bInChannel, const wchar_t* pszName, uint64_t qwChannelID) = 0;
+    // A flock joined the model: its item in the groups tree, then the
+    // groups tab's counters and the page's layout; the name is the 33-byte
+    // field.
+    virtual void AddFlock(uint32_t dwFlockID, const char* pszName) = 0;
+    // A flock left: its items in the recent and groups trees and its
+    // flashing go, the counters and the layout follow the model.
+    virtual void RemoveFlock(uint32_t dwFlockID) = 0;
+    // A flock's receive mode changed: its text and every flock icon again.
+    virtual void RefreshFlockMode(uint32_t dwFlockID) = 0;
 
 protected:
     ~IMainWindowManager() = default;

@@ -204,11 +204,7 @@ bool CAppCommandParser_Chat::OnRecvGlimmer(uint32_t dwSenderID, uint32_t dwKey)
     if (!pMagic)
         return true;
     CPrivateChatDlg2* pChat = FindPrivate(dwSenderID);
-    pMagic->SetPeerID(dwSenderID);
-    pMagic->SetFlockID(0);
-    pMagic->SetMsgKey(dwKey);
-    pMagic->SetRecv(true);
-    pMagic->AddRecvFile(pMsg->text.c_str(), HasChatWnd(pChat) ? pChat->GetRecordView() : nullptr);
+    pMagic->AddRecvMessage(pMsg->text.c_str(), dwSenderID, 0, dwKey, HasChatWnd(pChat) ? pChat->GetRecordView() : nullptr);
     return true;
 }
 

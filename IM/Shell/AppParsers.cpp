@@ -8,7 +8,7 @@
 #include "IM/Shell/AppCommandParser_MainChar.h"
 #include "IM/Shell/AppCommandParser_Chat.h"
 #include "IM/Shell/AppCommandParser_DiscussGroup.h"
-#include "IM/Shell/FlockTreeEvents.h"
+#include "IM/Shell/AppCommandParser_Flock.h"
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
@@ -42,7 +42,7 @@ const stAppParserEntry kCategories[] = {
     {APPCMD_CHAT, Create<CAppCommandParser_Chat>},
     {APPCMD_P2PFILETRAN, Create<CAppCommandParser_P2PFileTran>},
     {APPCMD_DISCUSSGROUP, Create<CAppCommandParser_DiscussGroup>},
-    {APPCMD_FLOCK, Create<CFlockTreeEvents>},
+    {APPCMD_FLOCK, Create<CAppCommandParser_Flock>},
     {APPCMD_GAME, Create<CAppCommandParser_Game>},
     {APPCMD_VOICEPOWER, Create<CAppCommandParser_VoicePower>},
     {APPCMD_VOICENORMAL, Create<CAppCommandParser_VoiceNormal>},

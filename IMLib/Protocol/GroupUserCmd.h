@@ -46,6 +46,7 @@ const uint8_t GROUPUSER_PARA_FORWARD_54 = 54;
 const uint8_t GROUPUSER_PARA_INVITE_ACCEPT = 16;
 const uint8_t GROUPUSER_PARA_REMOVE_MEMBER = 19;
 const uint8_t GROUPUSER_PARA_DISMISS = 31;
+const uint8_t GROUPUSER_PARA_QUIT = 21;
 const uint8_t GROUPUSER_PARA_SYSMSG_56 = 56;
 const uint8_t GROUPUSER_PARA_FORWARD_91 = 91;
 const uint8_t GROUPUSER_PARA_FORWARD_93 = 93;
@@ -521,5 +522,23 @@ struct stFlockPictureCountGroupUserCmd : stNullUserCmd {
     uint8_t byCount = 0;
 };
 static_assert(sizeof(stFlockPictureCountGroupUserCmd) == 13, "6/91 is 13 bytes");
+
+// 6/45 as the client sends it: the user's receive mode of a flock, 1 to 4
+// kept on the server, RECEIVE_MODE_LOCAL kept on this client only.
+struct stSetFlockReceiveModeGroupUserCmd : stNullUserCmd {
+    enum : uint8_t { RECEIVE_MODE_LOCAL = 5 };
+    stSetFlockReceiveModeGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RECEIVE_MODE) {}
+    uint32_t dwFlockID = 0;
+    uint8_t byMode = 0;
+};
+static_assert(sizeof(stSetFlockReceiveModeGroupUserCmd) == 11, "6/45 as sent is 11 bytes");
+
+// 6/21 (leave a flock) and 6/31 (dismiss one's own flock), as the client
+// sends them; no reply is awaited.
+struct stFlockLeaveGroupUserCmd : stNullUserCmd {
+    explicit stFlockLeaveGroupUserCmd(uint8_t byPara) : stNullUserCmd(protocol::GROUPUSER_CMD, byPara) {}
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stFlockLeaveGroupUserCmd) == 10, "6/21 and 6/31 are 10 bytes");
 
 #pragma pack(pop)

@@ -58,7 +58,7 @@ SKIN_POS = [
         ('TitleH', 16),
     ]),
     ('FlockChatMainDlg', [
-        ('TopToolbarX', 8), ('TopToolbarY', 60), ('TopToolbarH', 28), ('TopToolbarW', 300), ('FlockHeadX', 10),
+        ('TopToolbarX', 8), ('TopToolbarY', 60), ('TopToolbarH', 28), ('TopToolbarW', 360), ('FlockHeadX', 10),
         ('FlockHeadY', 32), ('FlockIDX', 62), ('FlockIDY', 34), ('TitleX', 62), ('TitleY', 6), ('TitleW', 300),
         ('TitleH', 16),
     ]),

@@ -1144,6 +1144,12 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
             Send(conn, Bytes(count));
         }
         return true;
+    case protocol::GROUPUSER_PARA_QUIT: {
+        stFlockLeaveGroupUserCmd quit(protocol::GROUPUSER_PARA_QUIT);
+        if (ReadAs(record, quit) && FlockOf(conn.dwUser, quit.dwFlockID, team))
+            AnswerFlockQuit(conn, team.dwID);
+        return true;
+    }
     case protocol::GROUPUSER_PARA_CHAT:
         // Frames pad records to whole cipher blocks: the text length says where it ends.
         if (!ReadAs(record, message) || record.size() < sizeof(message) + message.wLength || message.wLength == 0) {
@@ -1156,6 +1162,19 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     default:
         return false;
     }
+}
+
+void CDemoServer::AnswerFlockQuit(stConnection& conn, uint32_t dwFlockID)
+{
+    stMemberRemovedGroupUserCmd left;
+    left.cmd = protocol::GROUPUSER_CMD;
+    left.para = protocol::GROUPUSER_PARA_MEMBER_REMOVED;
+    left.dwFlockID = dwFlockID;
+    left.dwUserID = conn.dwUser;
+    Send(conn, Bytes(left));
+    Log(Name(conn.dwUser) + " left flock " + std::to_string(dwFlockID));
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_deliveries.push_back({conn.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED, dwFlockID, 0});
 }
 
 void CDemoServer::SendFlockInfo(stConnection& conn, const stDemoTeam& team)

@@ -90,6 +90,9 @@
 //   details' two.
 // - 6/27 is answered with the flock's 6/28, its announcement from the
 //   announcement line of the world; 6/91 with a count of 0.
+// - 6/21 from a member is answered to him with 6/22 naming him: his client
+//   tells him he left and drops the flock. The world keeps him a member,
+//   so the flock is back at his next logon.
 // - 6/8 passes to the flock's other members logged on, the sender id set;
 //   with none of them on, the first other member answers with the same
 //   text (the demo's double of a flock).
@@ -242,6 +245,7 @@ private:
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     // 6/27, 6/91 and 6/8 answered; false for any other record.
     bool OnFlockChat(stConnection& conn, const std::string& record);
+    void AnswerFlockQuit(stConnection& conn, uint32_t dwFlockID);
     bool FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team) const;
     void SendFlockInfo(stConnection& conn, const stDemoTeam& team);
     void PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record);

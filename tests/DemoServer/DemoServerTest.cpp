@@ -405,6 +405,20 @@ TEST_F(DemoServerWire, AFlocksDataCountAndMessagesAreAnswered)
               }));
 }
 
+TEST_F(DemoServerWire, LeavingAFlockIsAnsweredToTheLeaverOnly)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stFlockLeaveGroupUserCmd quit(protocol::GROUPUSER_PARA_QUIT);
+    quit.dwFlockID = 99999;
+    alice.Send(quit);
+    quit.dwFlockID = 20001;
+    alice.Send(quit);
+    const stMemberRemovedGroupUserCmd left = As<stMemberRemovedGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED));
+    EXPECT_EQ(20001u, left.dwFlockID) << "a flock she is no member of is not answered";
+    EXPECT_EQ(10001u, left.dwUserID);
+}
+
 TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
 {
     CBareClient alice(m_server.GetGatewayPort());

@@ -447,6 +447,18 @@ public:
         ::PostMessageW(hPicker, WM_LBUTTONUP, 0, pt);
         return WaitUntil([&] { return !::IsWindowVisible(hPicker); });
     }
+    // The text, then the picker's second face after it, sent from the chat
+    // window's input box; false when the face did not arrive.
+    bool WriteWithFace(HWND hChat, HWND hInput, const wchar_t* pszText) const
+    {
+        ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+        ::SendMessageW(hInput, EM_SETSEL, -1, -1);
+        const HWND hLeft = ::GetParent(hInput);
+        if (!PickFace(hChat, hLeft, 1) || !WaitUntil([&] { return TextOf(hInput).size() > wcslen(pszText); }))
+            return false;
+        ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+        return true;
+    }
     // A file of the user's own folder.
     std::wstring UserFile(uint32_t dwUserID, const wchar_t* pszName) const
     {
@@ -877,13 +889,7 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hInput);
     ASSERT_NE(nullptr, hView);
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
-    ::SendMessageW(hInput, EM_SETSEL, -1, -1);
-    const HWND hLeft = ::GetParent(hInput);
-    ASSERT_TRUE(alice.PickFace(hChat, hLeft, 1)) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(hInput).size() > wcslen(kText); })) << "the face follows the text";
-
-    ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
@@ -1120,18 +1126,14 @@ TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)
     EXPECT_TRUE(alice.Quit());
 }
 
-TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
+// The groups tab, then a double click on the flock, again until the
+// flock's window shows; null when it never did.
+HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
 {
-    const wchar_t kText[] = L"今晚谁来开黑";
-    CDemoClient alice(m_temp, L"Alice", m_server);
-    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    // The groups tab, then a double click on the flock, again until the window shows.
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
     WaitUntil([&] {
-        if ((hChat = alice.ShownWindow(L"Vorna玩家群")) != nullptr)
+        if ((hChat = client.ShownWindow(L"Vorna玩家群")) != nullptr)
             return true;
         ClickAt(hMain, 131, 127);
         ::Sleep(300);
@@ -1144,6 +1146,17 @@ TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
         ::Sleep(300);
         return false;
     });
+    return hChat;
+}
+
+TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
+{
+    const wchar_t kText[] = L"今晚谁来开黑";
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
     ASSERT_NE(nullptr, hChat) << alice.Logs();
     const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
@@ -1213,4 +1226,61 @@ TEST_F(DemoSession, AliceEntersAChannelWithItsPassword)
     ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88002"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
+}
+
+// Alice writes her flock a text and a face while Bob is logged on: the
+// server passes it to him, his tray's notice opens his flock window with
+// it, and both users' flock tables hold it, face and all.
+TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
+{
+    const wchar_t kText[] = L"今晚八点副本集合";
+    const uint32_t kFlock = 20001;
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    ::ShowWindow(hBobMain, SW_MINIMIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
+
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+    ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 8, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
+
+    HWND hBobChat = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBobChat = bob.ShownWindow(L"Vorna玩家群")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hBobView), CP_UTF8);
+
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+    for (const auto& user : {std::make_pair(&alice, kAlice), std::make_pair(&bob, kBob)}) {
+        CBareDB db(Utf8(user.first->UserFile(user.second, L"IM.db")));
+        bool ok = false;
+        const Rows rows = db.Query("SELECT SRCUSERID, MSG FROM FLOCKMSG_" + std::to_string(kFlock) + ";", &ok);
+        ASSERT_TRUE(ok) << user.second;
+        ASSERT_EQ(1u, rows.size()) << user.second;
+        EXPECT_EQ(std::to_string(kAlice), rows[0][0]) << user.second;
+        const std::wstring stored = appAnsiToWide(rows[0][1], CP_UTF8);
+        const size_t nText = stored.find(kText);
+        EXPECT_NE(std::wstring::npos, nText) << rows[0][1];
+        EXPECT_NE(std::wstring::npos, stored.find(L"【/", nText)) << rows[0][1];
+    }
 }

@@ -5,7 +5,7 @@
 #include "IM/Search/FlockFindIds.h"
 #include "IM/Search/FlockFindWindows.h"
 #include "IM/Search/FindIds.h"
-#include "IM/Shell/FlockTreeEvents.h"
+#include "IM/Shell/AppCommandParser_Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
@@ -142,7 +142,7 @@ protected:
         stAppEventRecord event;
         event.pData = record.data();
         event.nLen = record.size();
-        CFlockTreeEvents bus;
+        CAppCommandParser_Flock bus;
         EXPECT_TRUE(bus.Parse(nSubId, reinterpret_cast<WPARAM>(&event), 0));
     }
     void ArriveRule(uint32_t dwFlockID, uint8_t byRule, uint8_t byFull)

@@ -1,0 +1,70 @@
+#pragma once
+// Category 8 of the command bus: flocks. After the client library changed
+// the model, brings the flock's chat window, the flock command helper's
+// windows and callbacks, the contact panel, the find window's flock pages
+// and the flock notices up to date. Events that carry a record get it with
+// its length (stAppEventRecord): every field is read within it, a record
+// shorter than its layout changes nothing, and the entries of members added
+// are limited to what the record holds. Sub-id 7 answers false, every
+// other sub-id true. The flock windows still to come (settings, invite,
+// create, transfer, cards) are not reached. UI thread only.
+#include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <cstdint>
+#include <string>
+
+class CWnd;
+
+// The notices the category opens; the client makes the flock notice
+// windows, a test records them.
+class IFlockBusNotices {
+public:
+    // A flock system-message dialog of the display kind, brought to the
+    // front, without parent.
+    virtual void ShowSysMsg(const CSystemMessageManager::SystemMessage& msg, uint8_t byKind) = 0;
+    // A flock information notice under the main window, unless one of the
+    // kind for the flock is open.
+    virtual void ShowInfoNotice(const std::wstring& text, uint32_t dwKind, uint32_t dwFlockID,
+                                const std::wstring& caption) = 0;
+    // The message box of a rights change, over the parent.
+    virtual void ShowBox(const std::wstring& text, CWnd* pParent) = 0;
+
+protected:
+    ~IFlockBusNotices() = default;
+};
+
+// The client's notices.
+IFlockBusNotices& ClientFlockBusNotices();
+
+class CAppCommandParser_Flock : public CAppCommandParser {
+public:
+    explicit CAppCommandParser_Flock(IFlockBusNotices& notices = ClientFlockBusNotices()) : m_notices(notices) {}
+
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+    // Set by an accepted create request (sub-id 0, result 4) until the new
+    // flock's main data (sub-id 1) came.
+    bool IsCreating() const { return m_bCreating; }
+
+private:
+    void OnCreateResult(uint8_t byResult);
+    void OnFlockCreateSucc(WPARAM wParam);
+    void OnMemberRemoved(WPARAM wParam);
+    void OnFlockData(WPARAM wParam);
+    bool OnFlockReturnMsgClew(uint32_t dwFlockID, uint32_t dwMode);
+    void OnMemberLeft(uint32_t dwFlockID, uint32_t dwUserID);
+    void OnMemberChanged(uint32_t dwFlockID, uint32_t dwUserID);
+    void OnMembersAdded(WPARAM wParam);
+    void OnRightsChanged(WPARAM wParam);
+    void OnOwnDismissal(uint32_t dwFlockID);
+    void OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwNumber);
+    void OnPictureCount(WPARAM wParam);
+    void OnMemberPresence(uint32_t dwUserID);
+    bool OnFlockPlayMagicFace(WPARAM wParam, uint32_t dwNumber);
+    void OnMemberMenu(WPARAM wParam);
+    void OnPicturesAllowed(WPARAM wParam);
+
+    IFlockBusNotices& m_notices;
+    bool m_bCreating = false;
+};
