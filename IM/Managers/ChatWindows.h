@@ -125,8 +125,8 @@ public:
     virtual void SetTodayPictureCount(uint32_t dwCount) { (void)dwCount; }
 };
 
-// A discussion-group chat window.
-class CMutliChatMainDlg : public IChatWnd, public CChatPendingMsgs {
+// A discussion-group chat window; the kind of window CMutliChatMainDlg is.
+class IMutliChatWnd : public IChatWnd, public CChatPendingMsgs {
 public:
     // A system notice line with its icon in the record view.
     virtual void AddSysNotice(const std::wstring& text, int nIcon) = 0;
