@@ -196,7 +196,7 @@ void CMutliChatMainDlg::CreateTitleControls()
     m_edtName.SetFont(g_pDefaultFont);
     m_edtName.m_bAutoWidth = true;
     m_edtName.SetLimitChars(kNameChars);
-    m_stcTopic.Create(L"主题：", WS_CHILD | SS_NOPREFIX, CRect(kTopicX, nNameY + 2, kTopicX + kTopicWidth, nNameY + 2 + kTopicHeight),
+    m_stcTopic.Create(L"主题：", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, CRect(kTopicX, nNameY + 2, kTopicX + kTopicWidth, nNameY + 2 + kTopicHeight),
                       this, IDC_DISGRP_TOPIC);
     m_stcTopic.SetFont(g_pDefaultFont);
     m_lnkName.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
@@ -218,8 +218,6 @@ void CMutliChatMainDlg::CreateTopToolBar()
     const int x = Pos(L"TopToolbarX"), y = Pos(L"TopToolbarY");
     m_topToolBar.Create(kStyle, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")), this, IDC_DISGRP_TOP_TOOLBAR);
     m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
-    m_topToolBar.m_clrBase[0] = 0xFFFFFF;
-    m_topToolBar.m_clrBase[1] = 0xECE7BC;
     m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
     for (UINT nIcon : {551u, 484u, 475u, 467u})
         m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
@@ -240,16 +238,13 @@ void CMutliChatMainDlg::LoadSkin()
     CChatMainBaseDlg::LoadSkin();
     if (!m_topToolBar.m_hWnd)
         return;
-    HMODULE hSkin = g_AppResources.hVeneer;
-    m_topToolBar.LoadSkinSet(m_topToolBar.m_vecBkBitmaps, hSkin, 142, 143, 144);
-    m_topToolBar.LoadSkinSet(m_topToolBar.m_vecHotBitmaps, hSkin, 139, 140, 141);
-    m_topToolBar.LoadSkinSet(m_topToolBar.m_vecPressedBitmaps, hSkin, 145, 146, 147);
-    m_topToolBar.LoadArrowIcons(hSkin);
+    // The bar draws its buttons' backs in its own colours: the skin holds
+    // no button pictures for it.
+    m_topToolBar.LoadArrowIcons(g_AppResources.hPixbank);
     const COLORREF crTitle = RGB(CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrR"),
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrG"),
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrB"));
-    m_lnkName.m_crText = crTitle;
-    m_lnkName.m_crLink = crTitle;
+    m_stcCaption.m_crText = crTitle;
 }
 
 BOOL CMutliChatMainDlg::PreTranslateMessage(MSG* pMsg)
@@ -860,6 +855,8 @@ void CMutliChatMainDlg::ReLayOut()
     m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), H), Pos(L"TopToolbarW"),
                             Pos(L"TopToolbarH"));
     PlacePanes(m_left, m_right, m_nLeftDlgToRightX);
+    // The name shows over the frame of the new size.
+    m_lnkName.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
     Invalidate();
 }
 
