@@ -218,6 +218,11 @@ void CMutliChatMainDlg::CreateTopToolBar()
     const int x = Pos(L"TopToolbarX"), y = Pos(L"TopToolbarY");
     m_topToolBar.Create(kStyle, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")), this, IDC_DISGRP_TOP_TOOLBAR);
     m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
+    // The bar's fill, its hover fill and its dark button texts; the skin's
+    // colour scheme recolours them.
+    const COLORREF kColours[][2] = {{0, 0xFFFFFF}, {1, 0xECE7BC}, {5, 0x000000}};
+    for (const auto& colour : kColours)
+        m_topToolBar.m_clrBase[colour[0]] = m_topToolBar.m_clr[colour[0]] = colour[1];
     m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
     for (UINT nIcon : {551u, 484u, 475u, 467u})
         m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));

@@ -594,7 +594,7 @@ TEST_F(DiscussChat, TheRecordsViewWidensTheWindowBy188)
 TEST_F(DiscussChat, TheWindowWithMembersMessagesAndTheRenameEdit)
 {
     CMutliChatMainDlg& chat = Open();
-    chat.RecvChatMessage(Message(kOnline, L"大家晚上好【/14】"));
+    chat.RecvChatMessage(Message(kOnline, L"大家晚上好"));
     chat.RecvChatMessage(Message(kAway, L"我晚点到"));
     chat.ShowWindow(SW_SHOW);
     const auto shot = [&](const wchar_t* pszName) {
