@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatMemberActions.h"
+#include "IM/ChatBase/ChatReceive.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/DiscussGroup/DisGrpMenus.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
@@ -588,23 +589,13 @@ void CMutliChatMainDlg::RecvChatMessage(const stChatMessage& msg)
     std::wstring name = CNameStringHelper::GetUIShowName(msg.senderId);
     if (name.empty())
         name = std::to_wstring(msg.senderId);
-    const stIMDateTime& t = msg.localTime;
-    wchar_t szTime[64] = {};
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    if (pTime && pTime->IsServerDateReached(t))
-        swprintf(szTime, 64, L"(%d-%d-%d  %02i:%02i:%02i)", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    else
-        swprintf(szTime, 64, L"(%02i:%02i:%02i)", t.hour, t.minute, t.second);
     const std::wstring body = appAnsiToWide(msg.text, CP_OEMCP).substr(0, kMaxTextBytes);
     CWYIMShowRichEdit& view = m_left.m_richChat;
     view.BeginInsertMsg();
-    ShowSenderLine(msg.senderId, name, szTime, kMemberColour, true);
+    ShowSenderLine(msg.senderId, name, ChatMessageTimeText(msg.localTime), kMemberColour, true);
     CWYIMShowRichEdit::WaitImageList waiting;
     view.AddMsgUBB(body, &waiting, kBodyIndent);
-    m_sendStrategy.SetOwnerWindow(m_hWnd);
-    CImageSendFacade::EnsureTempFileManagers();
-    for (const CWYIMShowRichEdit::stWaitImageInfo& picture : waiting)
-        CImageSendFacade::RegisterRecvImage(picture.strName.c_str(), picture.dwMinutes);
+    FetchWaitingPictures(m_sendStrategy, m_hWnd, waiting);
     view.InsertNewLine();
     view.EndInsertMsg(3);
 }
@@ -614,18 +605,8 @@ void CMutliChatMainDlg::PopMsg()
     CDiscussGroup* pGroup = GroupOf(m_dwGroupID);
     if (!WY_CHECK(pGroup, "pGrp"))
         return;
-    std::vector<uint32_t> numbers = TakePendingMsgs();
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    for (uint32_t dwNumber : numbers) {
-        if (const stChatMessage* pMsg = pGroup->m_msgIndex.FindMsg(dwNumber)) {
-            RecvChatMessage(*pMsg);
-            continue;
-        }
-        stChatMessage stored;
-        if (WY_CHECK(LoadMsgRecord(m_dwGroupID, MSGKIND_DISCUSSGROUP, dwNumber, stored), "pmsg"))
-            RecvChatMessage(stored);
-    }
+    ShowPendingInOrder(*this, pGroup->m_msgIndex, m_dwGroupID, MSGKIND_DISCUSSGROUP,
+                       [this](const stChatMessage& msg) { RecvChatMessage(msg); });
     m_left.m_richChat.ScrollToEnd(false);
     pGroup = GroupOf(m_dwGroupID);
     if (pGroup && pGroup->m_msgIndex.GetBufferedCount() >= kCacheBatch)

@@ -248,16 +248,8 @@ std::wstring CMutliChatRightDlg::GetMemberTitle() const
 // -- the records view ---------------------------------------------------------------------
 void CMutliChatRightDlg::ResizeOwner(int nBy)
 {
-    if (!m_pOwner || !m_pOwner->m_hWnd)
-        return;
-    if (m_pOwner->IsZoomed()) {
-        m_pOwner->ReLayOut();
-        return;
-    }
-    CRect rc;
-    m_pOwner->GetWindowRect(&rc);
-    m_pOwner->SetWindowPos(nullptr, 0, 0, rc.Width() + nBy, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_pOwner->ReLayOut();
+    if (m_pOwner && m_pOwner->m_hWnd)
+        m_pOwner->ResizeBy(nBy);
 }
 
 void CMutliChatRightDlg::ShowMembers(bool bShow)
