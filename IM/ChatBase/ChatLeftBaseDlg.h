@@ -156,6 +156,9 @@ protected:
     // shows its hot key after "屏幕截图 ", another button its text of
     // pTips; false for a button without one.
     bool FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatToolTip* pTips, size_t nTips);
+    // A drop-down of the middle tool bar: the capture button nCapture shows
+    // the capture menu under itself. False for any other notice.
+    bool DropCaptureMenu(NMHDR* pHeader, UINT nCapture, LRESULT* pResult);
 
     afx_msg void OnFontBar();
     afx_msg void OnFace();

@@ -216,6 +216,21 @@ bool CChatLeftBaseDlg::FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatTo
     return false;
 }
 
+bool CChatLeftBaseDlg::DropCaptureMenu(NMHDR* pHeader, UINT nCapture, LRESULT* pResult)
+{
+    if (pHeader->code != TBN_DROPDOWN || pHeader->idFrom != IDC_CHAT_MID_TOOLBAR)
+        return false;
+    const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(pHeader);
+    if (pBar->iItem == static_cast<int>(nCapture)) {
+        CRect rc;
+        m_midToolBar.GetItemRect(m_midToolBar.CommandToIndex(nCapture), &rc);
+        m_midToolBar.ClientToScreen(&rc);
+        ShowCatchScreenMenu(rc.left, rc.bottom);
+    }
+    *pResult = TBDDRET_DEFAULT;
+    return true;
+}
+
 void CChatLeftBaseDlg::InsertChannelInvite(const std::wstring& who, uint32_t dwInviterID, uint64_t qwChannelID,
                                            const std::string& channelName, const CWYIMShowRichEdit::LinkAction& ignore)
 {

@@ -220,14 +220,19 @@ LRESULT CChatMainBaseDlg::OnRecordSendKey(WPARAM, LPARAM)
 void CChatMainBaseDlg::SwitchRightDlg()
 {
     m_bRightPaneShown = !m_bRightPaneShown;
+    const int nPane = GetRightPaneWidth();
+    ResizeBy(m_bRightPaneShown ? nPane : -nPane);
+}
+
+void CChatMainBaseDlg::ResizeBy(int nBy)
+{
     if (IsZoomed()) {
         ReLayOut();
         return;
     }
-    const int nPane = GetRightPaneWidth();
     CRect rc;
     GetWindowRect(&rc);
-    SetWindowPos(nullptr, 0, 0, rc.Width() + (m_bRightPaneShown ? nPane : -nPane), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, rc.Width() + nBy, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ReLayOut();
 }
 

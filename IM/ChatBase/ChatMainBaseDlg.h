@@ -54,6 +54,9 @@ public:
     virtual void SwitchRightDlg();
     // The right pane shown, or laid out anew when it shows already.
     void ShowRightPane();
+    // Wider (or narrower, for a negative nBy) keeping its left and top, then
+    // laid out; a maximised window is only laid out.
+    void ResizeBy(int nBy);
     virtual bool IsInputEmpty() { return true; }
 
     // Esc, from the window or its left pane: typed text makes the window

@@ -21,10 +21,10 @@ const int kIconQuestion = 2;
 const int kIconNotice = 4;
 const uint16_t kStateOffline = 1;
 
-CMutliChatMainDlg* ChatOf(uint32_t dwGroupID)
+IMutliChatWnd* ChatOf(uint32_t dwGroupID)
 {
     CChatManager* pChats = CChatManager::GetSingleton();
-    CMutliChatMainDlg* pDlg = pChats ? pChats->FindMutliChatDlg(dwGroupID) : nullptr;
+    IMutliChatWnd* pDlg = pChats ? pChats->FindMutliChatDlg(dwGroupID) : nullptr;
     return HasChatWnd(pDlg) ? pDlg : nullptr;
 }
 
@@ -54,7 +54,7 @@ bool CDisGrpCmdHelper::QuitDiscussGroup(uint32_t dwGroupID, CWnd* pWnd)
 {
     CWnd* pOwner = pWnd ? pWnd : CWnd::GetDesktopWindow();
     if (IsOwnOffline()) {
-        if (CMutliChatMainDlg* pChat = ChatOf(dwGroupID))
+        if (IMutliChatWnd* pChat = ChatOf(dwGroupID))
             pChat->AddSysNotice(kOffline, kNoticeIcon);
         else
             SysMsgBox(kOffline, pOwner, kIconNotice, kCaption, CSysMsgDlg::BUTTONS_OK);
@@ -79,7 +79,7 @@ void CDisGrpCmdHelper::DoQuitDiscussGroup(uint32_t dwGroupID, bool bDissolved)
     GetShellServices().Tray().TestNotifyQueue();
     IMainWindowManager& main = GetMainWindowManager();
     main.RemoveFlashNode(IMNOTIFY_DISCUSSGROUP, dwGroupID);
-    if (CMutliChatMainDlg* pChat = ChatOf(dwGroupID)) {
+    if (IMutliChatWnd* pChat = ChatOf(dwGroupID)) {
         if (bDissolved)
             pChat->OnOnlyOneMember(kOnlyOneMember);
         else

@@ -143,7 +143,7 @@ void CChatManager::RemoveFlockChatDlg(uint32_t dwFlockID)
     RemoveChatDlg(m_flock, dwFlockID);
 }
 
-void CChatManager::AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg)
+void CChatManager::AddMutliChatDlg(uint32_t dwGroupID, IMutliChatWnd* pDlg)
 {
     Add(m_discuss, dwGroupID, pDlg);
 }
@@ -168,7 +168,7 @@ IFlockChatWnd* CChatManager::FindFlockChatDlg(uint32_t dwFlockID) const
     return Find(m_flock, dwFlockID);
 }
 
-CMutliChatMainDlg* CChatManager::FindMutliChatDlg(uint32_t dwGroupID) const
+IMutliChatWnd* CChatManager::FindMutliChatDlg(uint32_t dwGroupID) const
 {
     return Find(m_discuss, dwGroupID);
 }

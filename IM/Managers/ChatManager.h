@@ -24,7 +24,7 @@ public:
     typedef std::function<CPrivateChatDlg2*(uint32_t dwUserID)> PrivateMaker;
     typedef std::function<CTempChatMainDlg*(uint32_t dwUserID)> TempMaker;
     typedef std::function<IFlockChatWnd*(uint32_t dwFlockID)> FlockMaker;
-    typedef std::function<CMutliChatMainDlg*(uint32_t dwGroupID)> MutliMaker;
+    typedef std::function<IMutliChatWnd*(uint32_t dwGroupID)> MutliMaker;
     void SetPrivateChatMaker(PrivateMaker maker) { m_privateMaker = std::move(maker); }
     void SetTempChatMaker(TempMaker maker) { m_tempMaker = std::move(maker); }
     void SetFlockChatMaker(FlockMaker maker) { m_flockMaker = std::move(maker); }
@@ -35,7 +35,7 @@ public:
     void AddPrivateChatDlg(uint32_t dwUserID, CPrivateChatDlg2* pDlg);
     void AddTempChatDlg(uint32_t dwUserID, CTempChatMainDlg* pDlg);
     void AddFlockChatDlg(uint32_t dwFlockID, IFlockChatWnd* pDlg);
-    void AddMutliChatDlg(uint32_t dwGroupID, CMutliChatMainDlg* pDlg);
+    void AddMutliChatDlg(uint32_t dwGroupID, IMutliChatWnd* pDlg);
     // Each window calls its kind's form while it is destroyed; an id that
     // is not registered changes nothing.
     void RemovePrivateChatDlg(uint32_t dwUserID);
@@ -47,11 +47,11 @@ public:
     CPrivateChatDlg2* FindPrivateChatDlg(uint32_t dwUserID) const;
     CTempChatMainDlg* FindTempChatDlg(uint32_t dwUserID) const;
     IFlockChatWnd* FindFlockChatDlg(uint32_t dwFlockID) const;
-    CMutliChatMainDlg* FindMutliChatDlg(uint32_t dwGroupID) const;
+    IMutliChatWnd* FindMutliChatDlg(uint32_t dwGroupID) const;
     std::map<uint32_t, CPrivateChatDlg2*> GetPrivateChatMap() const { return m_private; }
     std::map<uint32_t, CTempChatMainDlg*> GetTempChatMap() const { return m_temp; }
     std::map<uint32_t, IFlockChatWnd*> GetFlockChatMap() const { return m_flock; }
-    std::map<uint32_t, CMutliChatMainDlg*> GetMutliChatMap() const { return m_discuss; }
+    std::map<uint32_t, IMutliChatWnd*> GetMutliChatMap() const { return m_discuss; }
     // Every open window, the newest last.
     const std::vector<CWnd*>& GetAllWindows() const { return m_allWindows; }
 
@@ -104,7 +104,7 @@ private:
     std::map<uint32_t, CPrivateChatDlg2*> m_private;
     std::map<uint32_t, CTempChatMainDlg*> m_temp;
     std::map<uint32_t, IFlockChatWnd*> m_flock;
-    std::map<uint32_t, CMutliChatMainDlg*> m_discuss;
+    std::map<uint32_t, IMutliChatWnd*> m_discuss;
     PrivateMaker m_privateMaker;
     TempMaker m_tempMaker;
     FlockMaker m_flockMaker;

@@ -152,8 +152,8 @@ public:
     virtual void ShowUserMenu(uint32_t dwUserID, bool bCardEditable) { (void)dwUserID; (void)bCardEditable; }
 };
 
-// A discussion-group chat window.
-class CMutliChatMainDlg : public IChatWnd, public CChatPendingMsgs {
+// A discussion-group chat window; the kind of window CMutliChatMainDlg is.
+class IMutliChatWnd : public IChatWnd, public CChatPendingMsgs {
 public:
     // A system notice line with its icon in the record view.
     virtual void AddSysNotice(const std::wstring& text, int nIcon) = 0;

@@ -228,7 +228,7 @@ bool CInfoManageHelper::DisplayDiscussChatMessage(uint32_t dwGroupID)
     if (!pGroup || pGroup->m_msgIndex.GetBufferedCount() == 0 || !pChats || IsOpen(ChatWndOf(pChats->FindMutliChatDlg(dwGroupID))) ||
         !pChats->OpenMutliChatDlg(dwGroupID))
         return false;
-    CMutliChatMainDlg* pDlg = pChats->FindMutliChatDlg(dwGroupID);
+    IMutliChatWnd* pDlg = pChats->FindMutliChatDlg(dwGroupID);
     Present(*pDlg->GetChatWnd());
     HandPending(*pDlg->GetChatWnd(), *pDlg, pGroup->m_msgIndex);
     GetMainWindowManager().RefreshDiscussGroup(dwGroupID);

@@ -36,14 +36,14 @@ CIMFriendDlg* PanelWithWindow()
     return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
 }
 
-CMutliChatMainDlg* ChatOf(uint32_t dwGroupID)
+IMutliChatWnd* ChatOf(uint32_t dwGroupID)
 {
     CChatManager* pChats = CChatManager::GetSingleton();
-    CMutliChatMainDlg* pChat = pChats ? pChats->FindMutliChatDlg(dwGroupID) : nullptr;
+    IMutliChatWnd* pChat = pChats ? pChats->FindMutliChatDlg(dwGroupID) : nullptr;
     return HasChatWnd(pChat) ? pChat : nullptr;
 }
 
-bool IsVisible(CMutliChatMainDlg* pChat)
+bool IsVisible(IMutliChatWnd* pChat)
 {
     return pChat && pChat->GetChatWnd()->IsWindowVisible();
 }
@@ -141,7 +141,7 @@ void CAppCommandParser_DiscussGroup::OnAddDiscussGroup(uint32_t dwGroupID, const
 
 void CAppCommandParser_DiscussGroup::OnUpdateDiscussGroup(uint32_t dwGroupID, const char* pszNameField)
 {
-    CMutliChatMainDlg* pChat = ChatOf(dwGroupID);
+    IMutliChatWnd* pChat = ChatOf(dwGroupID);
     if (!pChat)
         return;
     const std::string name = NameOf(pszNameField);
@@ -155,7 +155,7 @@ void CAppCommandParser_DiscussGroup::OnDiscussGroupMessageNew(uint32_t dwGroupID
     CDiscussGroup* pGroup = GroupOf(dwGroupID);
     if (!WY_CHECK(pGroup, "pGrp"))
         return;
-    CMutliChatMainDlg* pChat = ChatOf(dwGroupID);
+    IMutliChatWnd* pChat = ChatOf(dwGroupID);
     const bool bVisible = IsVisible(pChat);
     switch (pGroup->m_msgSetting) {
     case DISCUSSMSG_COUNT_ONLY:
@@ -184,7 +184,7 @@ void CAppCommandParser_DiscussGroup::OnDiscussGroupMessageNew(uint32_t dwGroupID
     SaveWhenFull(*pGroup);
 }
 
-bool CAppCommandParser_DiscussGroup::PushToVisible(CMutliChatMainDlg& chat, CDiscussGroup& group, uint32_t dwNumber, DWORD dwFlash)
+bool CAppCommandParser_DiscussGroup::PushToVisible(IMutliChatWnd& chat, CDiscussGroup& group, uint32_t dwNumber, DWORD dwFlash)
 {
     const stChatMessage* pMsg = group.m_msgIndex.FindMsg(dwNumber);
     if (!pMsg)
@@ -217,13 +217,13 @@ void CAppCommandParser_DiscussGroup::PopOrNotify(const CDiscussGroup& group)
 
 void CAppCommandParser_DiscussGroup::OnDelUser(uint32_t dwUserID, uint32_t dwGroupID)
 {
-    if (CMutliChatMainDlg* pChat = ChatOf(dwGroupID))
+    if (IMutliChatWnd* pChat = ChatOf(dwGroupID))
         pChat->RemoveUser(dwUserID);
 }
 
 void CAppCommandParser_DiscussGroup::OnAddUser(uint32_t dwGroupID, const std::vector<uint32_t>* pJoined)
 {
-    CMutliChatMainDlg* pChat = ChatOf(dwGroupID);
+    IMutliChatWnd* pChat = ChatOf(dwGroupID);
     if (!pChat || !pJoined)
         return;
     const CDiscussGroup* pGroup = GroupOf(dwGroupID);
@@ -258,7 +258,7 @@ void CAppCommandParser_DiscussGroup::OnUpdateUserInfo(uint32_t dwUserID)
 void CAppCommandParser_DiscussGroup::OnUpdatePublicInfo(uint32_t dwGroupID)
 {
     const CDiscussGroup* pGroup = GroupOf(dwGroupID);
-    if (CMutliChatMainDlg* pChat = ChatOf(dwGroupID); pChat && WY_CHECK(pGroup, "pgp")) {
+    if (IMutliChatWnd* pChat = ChatOf(dwGroupID); pChat && WY_CHECK(pGroup, "pgp")) {
         const std::string name = NameOf(pGroup->m_name);
         pChat->SetDisGrpName(name.c_str());
     }

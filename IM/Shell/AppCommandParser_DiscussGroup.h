@@ -12,7 +12,7 @@
 #include <vector>
 
 class CDiscussGroup;
-class CMutliChatMainDlg;
+class IMutliChatWnd;
 
 class CAppCommandParser_DiscussGroup : public CAppCommandParser {
 public:
@@ -29,7 +29,7 @@ private:
     void OnCreateLimit();
     // Modes 1, 2 and 5 with a visible window: shown and flashed until the
     // window comes forward, or only queued. True when it was shown.
-    bool PushToVisible(CMutliChatMainDlg& chat, CDiscussGroup& group, uint32_t dwNumber, DWORD dwFlash);
+    bool PushToVisible(IMutliChatWnd& chat, CDiscussGroup& group, uint32_t dwNumber, DWORD dwFlash);
     // Modes 1 and 5 without a visible window.
     void PopOrNotify(const CDiscussGroup& group);
 };

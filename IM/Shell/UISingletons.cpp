@@ -6,6 +6,7 @@
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Colorize/PaletteManager.h"
+#include "IM/DiscussGroup/MutliChatMainDlg.h"
 #include "IM/Face/AnimationManager.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/FlockChatMainDlg.h"
@@ -81,6 +82,7 @@ void CreateUISingletons()
         pChats->SetPrivateChatMaker(CPrivateChatMainDlg::Make);
         pChats->SetTempChatMaker(CTempChatDlg::Make);
         pChats->SetFlockChatMaker(CFlockChatMainDlg::Make);
+        pChats->SetMutliChatMaker(CMutliChatMainDlg::Make);
     }
     SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();

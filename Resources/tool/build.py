@@ -43,6 +43,7 @@ import settings  # noqa: E402
 import skins  # noqa: E402
 import tray  # noqa: E402
 import voice  # noqa: E402
+import discusschat  # noqa: E402
 from raster import Canvas  # noqa: E402
 
 
@@ -207,6 +208,7 @@ def pixbank():
     e += privatechat.pixbank_entries(Entry)
     e += facemanager.pixbank_entries(Entry)
     e += obscuresearch.pixbank_entries(Entry)
+    e += discusschat.pixbank_entries(Entry)
     return e
 
 

@@ -1201,7 +1201,7 @@ void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, cons
         Send(*pTo, out);
         bPassed = true;
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_deliveries.push_back({dwMember, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, from.dwUser, 0});
+        m_deliveries.push_back({dwMember, protocol::GROUPUSER_CMD, static_cast<uint8_t>(out[1]), from.dwUser, 0});
     }
     if (bPassed)
         return;
@@ -1213,7 +1213,7 @@ void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, cons
     reinterpret_cast<stFlockChatMsgGroupUserCmd*>(&out[0])->dwSenderID = *it;
     Send(from, out);
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CHAT, *it, 0});
+    m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, static_cast<uint8_t>(out[1]), *it, 0});
 }
 
 bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)

@@ -98,6 +98,11 @@
 //   text (the demo's double of a flock).
 // - 6/83 is taken only from a member of the group and with a name: every
 //   member logged on gets it back with the new name and version.
+// - 6/79 from a member of the group passes as 6/8 does: to the group's
+//   other members logged on, the sender id set, or with none of them on
+//   back from the first other member with the same text.
+// - 6/75 takes the sender out of the group: its other members logged on
+//   get 6/76 with him and the new version; a group left empty is dropped.
 // - Dice activities: 28/6 is allowed, with a fresh ticket good once, for a
 //   user in the channel it names while no activity runs in the sub-channel
 //   named. 122/1 with that ticket starts one: 122/2 to the launcher, 122/3
@@ -298,6 +303,8 @@ private:
     void CreateDiscussion(uint32_t dwUser, const std::string& record);
     void InviteToDiscussion(uint32_t dwUser, const std::string& record);
     void RenameDiscussion(uint32_t dwUser, const std::string& record);
+    void PassDiscussChat(uint32_t dwUser, const std::string& record);
+    void LeaveDiscussion(uint32_t dwUser, const std::string& record);
     // 6/72: the group whole, its members and version.
     std::string DiscussionRecord(const stDemoTeam& team) const;
     stDemoTeam* FindDiscussion(uint32_t dwGroupID);

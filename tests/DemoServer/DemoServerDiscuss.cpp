@@ -1,5 +1,5 @@
 // The demo server's discussion groups: making one (6/70), adding members
-// (6/73) and renaming (6/83).
+// (6/73), renaming (6/83), passing messages (6/79) and leaving (6/75).
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/DemoRecords.h"
 
@@ -61,6 +61,10 @@ bool CDemoServer::OnDiscussion(uint32_t dwUser, const std::string& record)
         InviteToDiscussion(dwUser, record);
     else if (para == protocol::GROUPUSER_PARA_DISCUSS_PUBLIC)
         RenameDiscussion(dwUser, record);
+    else if (para == protocol::GROUPUSER_PARA_DISCUSS_CHAT)
+        PassDiscussChat(dwUser, record);
+    else if (para == protocol::GROUPUSER_PARA_DISCUSS_LEAVE)
+        LeaveDiscussion(dwUser, record);
     else
         return false;
     return true;
@@ -166,4 +170,46 @@ void CDemoServer::RenameDiscussion(uint32_t dwUser, const std::string& record)
     const std::string answer = Bytes(cmd);
     for (uint32_t dwMember : pTeam->members)
         Deliver(dwMember, answer, pTeam->dwID);
+}
+
+void CDemoServer::PassDiscussChat(uint32_t dwUser, const std::string& record)
+{
+    stDisGrpChatMsgGroupUserCmd message;
+    // Frames pad records to whole cipher blocks: the text length says where it ends.
+    if (!ReadAs(record, message) || message.wLength == 0 || record.size() < sizeof(message) + message.wLength) {
+        Log(Name(dwUser) + " sent a discussion message shorter than its text: dropped");
+        return;
+    }
+    const stDemoTeam* pTeam = FindDiscussion(message.dwGroupID);
+    stConnection* pFrom = ConnectionOf(dwUser);
+    if (!pTeam || !Holds(*pTeam, dwUser) || !pFrom) {
+        Log(Name(dwUser) + ": a message to discussion group " + std::to_string(message.dwGroupID) + " he is no member of dropped");
+        return;
+    }
+    PassFlockChat(*pFrom, *pTeam, record.substr(0, sizeof(message) + message.wLength));
+}
+
+void CDemoServer::LeaveDiscussion(uint32_t dwUser, const std::string& record)
+{
+    stQuitDiscussGroupUserCmd quit;
+    if (!ReadAs(record, quit))
+        return;
+    stDemoTeam* pTeam = FindDiscussion(quit.dwGroupID);
+    if (!pTeam || !Holds(*pTeam, dwUser))
+        return;
+    pTeam->members.erase(std::remove(pTeam->members.begin(), pTeam->members.end(), dwUser), pTeam->members.end());
+    const uint32_t dwGroupID = pTeam->dwID;
+    const uint32_t dwVersion = ++m_discussionVersions.emplace(dwGroupID, 1).first->second;
+    Log(Name(dwUser) + " left discussion group " + std::to_string(dwGroupID));
+    stDiscussLeftGroupUserCmd left;
+    left.cmd = protocol::GROUPUSER_CMD;
+    left.para = protocol::GROUPUSER_PARA_DISCUSS_LEFT;
+    left.dwGroupID = dwGroupID;
+    left.dwVersion = dwVersion;
+    left.dwUserID = dwUser;
+    const std::string notice = Bytes(left);
+    for (uint32_t dwMember : pTeam->members)
+        Deliver(dwMember, notice, dwGroupID);
+    if (pTeam->members.empty())
+        m_discussions.erase(m_discussions.begin() + (pTeam - m_discussions.data()));
 }

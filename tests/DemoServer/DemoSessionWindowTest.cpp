@@ -985,8 +985,61 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 72, kNewGroup, 0}); })) << ServerLog();
     EXPECT_TRUE(ServerLogged("alice (10001): discussion group 30002 made with 3 people")) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"讨论组——邀请联系人") == nullptr; }));
+
+    // The group's window opens for her; her message with a face reaches Bob.
+    HWND hGroup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hGroup = alice.ShownWindow(L"周末开黑")) || (hGroup = alice.ShownWindow(L"30002")); }))
+        << alice.Logs();
+    const HWND hGroupInput = FindDescendant(hGroup, IDC_CHAT_INPUT);
+    ASSERT_NE(nullptr, hGroupInput);
+    const wchar_t kText[] = L"周六晚上集合";
+    ::SendMessageW(hGroupInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+    ::SendMessageW(hGroupInput, EM_SETSEL, -1, -1);
+    const HWND hGroupLeft = ::GetParent(hGroupInput);
+    ASSERT_TRUE(alice.PickFace(hGroup, hGroupLeft, 1)) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(hGroupInput).size() > wcslen(kText); })) << "the face follows the text";
+    ::PostMessageW(hGroupLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 79, kAlice, 0}); })) << ServerLog();
+    const HWND hGroupView = FindDescendant(hGroup, IDC_CHAT_RECORD_VIEW);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hGroupView).find(kText) != std::wstring::npos; }));
+    HWND hBobGroup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBobGroup = bob.ShownWindow(L"周末开黑")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const HWND hBobGroupView = FindDescendant(hBobGroup, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobGroupView);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobGroupView).find(kText) != std::wstring::npos; })) << bob.Logs();
+
+    // She renames it in its title: the server's answer renames both windows.
+    ::PostMessageW(hGroup, WM_COMMAND, MAKEWPARAM(IDC_DISGRP_NAME_LINK, BN_CLICKED), 0);
+    const HWND hNameEdit = FindDescendant(hGroup, IDC_DISGRP_NAME_EDIT, false);
+    ASSERT_NE(nullptr, hNameEdit);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hNameEdit) != FALSE; }));
+    ::SendMessageW(hNameEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"周日爬山"));
+    ::PostMessageW(hGroup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 40));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 83, kNewGroup, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(L"周日爬山") != nullptr; })) << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"周日爬山") != nullptr; })) << alice.Logs();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
+
+    // Both histories hold the message, from Alice, face and all.
+    for (const auto& h : {std::make_pair(&alice, kAlice), std::make_pair(&bob, kBob)}) {
+        CBareDB db(Utf8(h.first->UserFile(h.second, L"IM.db")));
+        bool ok = false;
+        const Rows rows = db.Query("SELECT SRCUSERID, MSG FROM DISCUSSGROUPMSG_" + std::to_string(kNewGroup) + ";", &ok);
+        ASSERT_TRUE(ok) << h.second;
+        ASSERT_EQ(1u, rows.size()) << h.second;
+        EXPECT_EQ(std::to_string(kAlice), rows[0][0]) << h.second;
+        const std::wstring stored = appAnsiToWide(rows[0][1], CP_UTF8);
+        const size_t nText = stored.find(kText);
+        EXPECT_NE(std::wstring::npos, nText) << rows[0][1];
+        EXPECT_NE(std::wstring::npos, stored.find(L"【/", nText)) << rows[0][1];
+    }
 }
 
 // The link handler hands the channel to her logged-on client, which asks

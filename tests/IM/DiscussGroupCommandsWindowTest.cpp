@@ -24,7 +24,7 @@ const uint32_t kFlock = 501;
 const wchar_t kOffline[] = L" 您目前处于离线状态，无法退出讨论组，请上线后再次尝试。";
 
 // The discussion chat window as the helper drives it.
-class CFakeDiscussChat : public CWnd, public CMutliChatMainDlg {
+class CFakeDiscussChat : public CWnd, public IMutliChatWnd {
 public:
     CFakeDiscussChat() { CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr); }
     ~CFakeDiscussChat() override { DestroyWindow(); }

@@ -131,7 +131,7 @@ public:
     void UpdateUserInfo(uint32_t dwUserID) override { Record(L"flock member " + std::to_wstring(dwUserID), m_dwID); }
 };
 
-class CFakeDiscuss : public CFakeChat<CMutliChatMainDlg> {
+class CFakeDiscuss : public CFakeChat<IMutliChatWnd> {
 public:
     explicit CFakeDiscuss(uint32_t dwID) : CFakeChat(dwID, &CChatManager::RemoveMutliChatDlg) {}
     void AddSysNotice(const std::wstring&, int) override {}
@@ -143,7 +143,7 @@ public:
     bool PushMsg(const stChatMessage& msg) override
     {
         if (!m_bReady)
-            return CMutliChatMainDlg::PushMsg(msg);
+            return IMutliChatWnd::PushMsg(msg);
         Record(L"discuss show " + std::to_wstring(msg.key), m_dwID);
         return true;
     }

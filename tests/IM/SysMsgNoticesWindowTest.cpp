@@ -229,7 +229,7 @@ public:
     }
 };
 
-class CFakeDiscussChat : public CFakeChat<CMutliChatMainDlg> {
+class CFakeDiscussChat : public CFakeChat<IMutliChatWnd> {
 public:
     std::vector<std::vector<uint32_t>> batches;
     void AddSysNotice(const std::wstring&, int) override {}
