@@ -113,10 +113,12 @@ TEST_F(DemoVoiceSession, TwoUsersMeetSpeakAndPartInTheDemoChannel)
     ASSERT_TRUE(StartUser(alice, L"alice", L"alice123", L"speaker"));
     ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"online 10001", "entered"}));
     ASSERT_TRUE(StartUser(bob, L"bob", L"bob123", L"listener"));
-    ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"online 10002", "entered", "members 10001 10002"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"arrival seen", "members 10001 10002", "linked"}));
+    // The demo channel's residents sit in its rooms beside the two users.
+    const std::string residents = " 30001 30002 30003 30004 30005 30006 30007 30008";
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"online 10002", "entered", "members 10001 10002" + residents}));
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"arrival seen", "members 10001 10002" + residents, "linked"}));
     ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"linked", "heard the tone in order", "left"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"leave seen", "members 10001", "done"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"leave seen", "members 10001" + residents, "done"}));
     ASSERT_NO_FATAL_FAILURE(ExpectEnded(alice, "alice"));
     m_release.Set();
     ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"done"}));
