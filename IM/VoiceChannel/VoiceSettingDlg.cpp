@@ -165,7 +165,7 @@ BOOL CVoiceSettingWnd::OnInitDialog()
         pSlider->LoadDefaultBitmaps(g_AppResources.hPixbank);
     m_iconSpeaker.Load(AfxGetResourceHandle(), 546);
     m_iconMicrophone.Load(AfxGetResourceHandle(), 515);
-    OpenMixers();
+    m_mixers.Open(m_hWnd);
     ReadButtonsAndBoost();
     ReadDevices();
     ReadVolumes();
@@ -458,26 +458,9 @@ void CVoiceSettingWnd::Close(bool bRestore)
     DestroyWindow();
 }
 
-void CVoiceSettingWnd::OpenMixers()
-{
-    const UINT nMixers = ::mixerGetNumDevs();
-    for (UINT i = 0; i < nMixers; ++i) {
-        HMIXER hMixer = nullptr;
-        if (::mixerOpen(&hMixer, i, reinterpret_cast<DWORD_PTR>(m_hWnd), 0, CALLBACK_WINDOW) == MMSYSERR_NOERROR)
-            m_mixers.push_back(hMixer);
-    }
-}
-
-void CVoiceSettingWnd::CloseMixers()
-{
-    for (HMIXER hMixer : m_mixers)
-        ::mixerClose(hMixer);
-    m_mixers.clear();
-}
-
 void CVoiceSettingWnd::OnDestroy()
 {
-    CloseMixers();
+    m_mixers.Close();
     CSkinDialog::OnDestroy();
 }
 

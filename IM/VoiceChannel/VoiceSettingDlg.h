@@ -8,12 +8,10 @@
 #include "FreeUI/FreeIcon.h"
 #include "FreeUI/WySliderCtrl.h"
 #include "IM/Managers/VoiceSettingWindow.h"
+#include "IM/VoiceChannel/ChannelMixerWatch.h"
 #include "IM/VoiceChannel/VoiceSettingIds.h"
 
-#include <mmsystem.h>
-
 #include <cstdint>
-#include <vector>
 
 class CVoiceSettingWnd final : public CVoiceSettingDlg {
 public:
@@ -71,8 +69,6 @@ private:
     // listed.
     void ApplyDevices(int32_t nCaptureID, int32_t nOutputID);
     int32_t ChosenDevice(CComboBox& combo) const;
-    void OpenMixers();
-    void CloseMixers();
     void Close(bool bRestore);
 
     HWND m_hOwner;
@@ -82,7 +78,7 @@ private:
     int m_nOldOutputVolume = 0;
     int m_nTestCounter = 0;
     bool m_bTestRunning = false;
-    std::vector<HMIXER> m_mixers;
+    CChannelMixerWatch m_mixers;
     CFreeIcon m_iconSpeaker;
     CFreeIcon m_iconMicrophone;
 };
