@@ -1,6 +1,5 @@
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -273,7 +272,7 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
             w.UpdateGameChannelItem(*pInfo);
         return true;
     case VOICEEVT_GAME_CHANNEL_SEARCH:
-        if (pRec && w.IsFindWindowUsable() && w.IsFindResultPageUsable())
+        if (pRec)
             w.ChannelsClassified(pRec->pData, pRec->nLen);
         return true;
     case VOICEEVT_MEMBER_LEAVE_END:
@@ -416,7 +415,7 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvChannelSearchItem(WPARAM wParam)
 {
     const stAppEventRecord* pRec = Record(wParam);
-    if (pRec && m_pWindows->IsFindWindowUsable() && m_pWindows->IsFindResultPageUsable())
+    if (pRec)
         m_pWindows->ChannelFoundByID(pRec->pData, pRec->nLen);
     return true;
 }
@@ -435,8 +434,7 @@ bool CAppCommandParser_Voice::OnRecvChannelComment(WPARAM wParam)
         return in.Reject("23/19 channel announcement"), true;
     memset(field, 0, sizeof(field));
     memcpy(field, text.data(), std::min(text.size(), sizeof(field) - 1));
-    if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
-        pWindow->SetChannelComment(pModel->m_hall.szAnnouncement);
+    m_pWindows->SetChannelComment(field);
     return true;
 }
 
@@ -445,7 +443,7 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
     uint16_t wCount = 0;
-    if (!m_pWindows->IsFindWindowUsable() || !in.Seek(14) || !in.Read(wCount))
+    if (!in.Seek(14) || !in.Read(wCount))
         return true;
     if (!in.Fits(wCount, sizeof(uint64_t)))
         return in.Reject("13/77 channel search list"), true;

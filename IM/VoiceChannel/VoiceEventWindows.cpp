@@ -180,6 +180,12 @@ void CVoiceEventWindows::ChannelsClassified(const void* pRecord, size_t nLen)
     GetFindWindowManager().OnChannelsClassified(pRecord, nLen);
 }
 
+void CVoiceEventWindows::SetChannelComment(const char* pszUtf8)
+{
+    if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
+        pWindow->SetChannelComment(pszUtf8);
+}
+
 void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
 {
     ::EnterVoiceChannel(qwChannelID, byFlags);

@@ -39,9 +39,6 @@ public:
     virtual bool IsPanelUsable();
     virtual bool IsVoiceTreeUsable() { return false; }
     virtual bool IsGameTreeUsable() { return false; }
-    // The find window drops the replies its pages cannot take.
-    virtual bool IsFindWindowUsable() { return true; }
-    virtual bool IsFindResultPageUsable() { return true; }
     // The channel window's member tree; null without a usable window.
     virtual CChannelMemberTree* MemberTree();
 
@@ -53,6 +50,8 @@ public:
     virtual void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount);
     virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
     virtual void SetTicketLinks(bool) {}
+    // The hall announcement (UTF-8) in the announcement pane.
+    virtual void SetChannelComment(const char* pszUtf8);
     virtual void ResetPlayMusic() {}
     virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
     virtual void MainChannelBeDel(uint8_t) {}
@@ -105,7 +104,8 @@ public:
     virtual void UpdateGameChannelItem(const VoiceChannelInfo&) {}
 
     // -- the find window ---------------------------------------------------------
-    // The whole checked records of 13/75, 13/77 and 13/144.
+    // The whole checked records of 13/75, 13/77 and 13/144; the find window
+    // drops those its pages cannot take.
     virtual void ChannelFoundByID(const void* pRecord, size_t nLen);
     virtual void ChannelsFoundByName(const void* pRecord, size_t nLen);
     virtual void ChannelsClassified(const void* pRecord, size_t nLen);

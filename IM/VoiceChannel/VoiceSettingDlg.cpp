@@ -166,10 +166,7 @@ BOOL CVoiceSettingWnd::OnInitDialog()
     m_iconSpeaker.Load(AfxGetResourceHandle(), 546);
     m_iconMicrophone.Load(AfxGetResourceHandle(), 515);
     m_mixers.Open(m_hWnd);
-    ReadButtonsAndBoost();
-    ReadDevices();
-    ReadVolumes();
-    ReadSliderPositions();
+    ReadState();
     return TRUE;
 }
 
@@ -254,6 +251,11 @@ void CVoiceSettingWnd::RefreshDeviceState()
             pChannel->StopPlayMusic();
     }
     pVoice->SetDeviceMicMute(false);
+    ReadState();
+}
+
+void CVoiceSettingWnd::ReadState()
+{
     ReadButtonsAndBoost();
     ReadDevices();
     ReadVolumes();

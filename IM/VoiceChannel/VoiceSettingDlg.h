@@ -59,7 +59,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The steps that opening and a refresh share.
+    // The steps that opening and a refresh share, in their order.
+    void ReadState();
     void ReadButtonsAndBoost();
     void ReadDevices();
     void ReadVolumes();

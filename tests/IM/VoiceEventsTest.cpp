@@ -60,7 +60,6 @@ public:
         Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
     }
     void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
-    bool IsFindWindowUsable() override { return true; }
     void CloseDeletedChannelDialogs(uint64_t) override {}
     void Log(const std::string& line) { m_log.push_back(line); }
 
