@@ -1127,8 +1127,8 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementFromItsPane)
     const HWND hView = ::GetWindow(hEditor, GW_CHILD);
     for (wchar_t c : std::wstring(L"hi"))
         ::PostMessageW(hView, WM_CHAR, c, 1);
-    const HWND hSave = FindDescendant(hChannel, IDC_COMMENT_SAVE);
-    ASSERT_NE(nullptr, hSave);
+    HWND hSave = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSave = FindDescendant(hChannel, IDC_COMMENT_SAVE)) != nullptr; }));
     ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(hSave));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) set an announcement of voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 23, 19, kAlice, 0}); })) << "passed back to the channel";
