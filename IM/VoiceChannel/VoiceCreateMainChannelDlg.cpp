@@ -1,6 +1,5 @@
 #include "IM/VoiceChannel/VoiceCreateMainChannelDlg.h"
 
-#include "IM/ChatBase/VornaFormat.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -10,12 +9,11 @@
 #include "IM/VoiceChannel/SkinMenuChar.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
-#include "IMLib/NetParser/ChatParserSteps.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,37 +45,12 @@ std::wstring WindowText(CWnd& wnd)
     return static_cast<LPCWSTR>(text);
 }
 
-stIMDateTime Now()
-{
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
-}
-
 long SelectedData(const CFreeComboBox& combo)
 {
     const int nSel = combo.GetCurSel();
     return nSel < 0 ? -1 : static_cast<long>(combo.GetItemData(nSel));
 }
 } // namespace
-
-bool CreateCommentEditor(CEdit& editor, CWnd& parent, const CRect& rc, UINT nID)
-{
-    return editor.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, rc, &parent, nID) !=
-           FALSE;
-}
-
-bool ReadCommentMarkup(CEdit& editor, std::wstring& markup)
-{
-    const std::wstring text = WindowText(editor);
-    std::wstring body;
-    for (wchar_t ch : text) {
-        if (ch == L'\r')
-            continue;
-        body += ch == L'\n' ? std::wstring(L"<BR>") : EscapeHtmlAttribute(std::wstring(1, ch));
-    }
-    markup = FormatUpdateStamp(Now()) + body;
-    return !text.empty();
-}
 
 IMPLEMENT_DYNAMIC(CVoiceCreateMainChannelDlg, CChannelPromptDlg)
 
@@ -89,7 +62,7 @@ BEGIN_MESSAGE_MAP(CVoiceCreateMainChannelDlg, CChannelPromptDlg)
     ON_BN_CLICKED(IDC_CREATE_MEDIA, OnMediaTool)
     ON_BN_CLICKED(IDC_ADMIN_OK, OnOK)
     ON_BN_CLICKED(IDC_ADMIN_CANCEL, OnCancelClicked)
-    ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_WEBRICH_CONTEXTMENU, OnEditorContextMenu)
     ON_WM_MENUCHAR()
     ON_COMMAND_RANGE(ID_EDITOR_REFRESH, ID_EDITOR_PASTE, OnEditorCommand)
 END_MESSAGE_MAP()
@@ -143,8 +116,13 @@ BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
     m_cmbNet.SetCurSel(byNet <= 1 ? byNet : 0);
     m_edtName.SetLimitChars(kNameChars);
     m_edtCreator.SetLimitChars(kCreatorChars);
-    if (!CreateCommentEditor(m_editor, *this, kEditorRect, IDC_CREATE_COMMENT))
+    if (!m_editor.Create(IDC_CREATE_COMMENT, this, kEditorRect))
         return TRUE;
+    m_editor.InitEditPage(RGB(255, 255, 255));
+    m_editor.SetContentByVornaFormat(L"");
+    m_pFacePicker = std::make_unique<CShowFaceDlg>(static_cast<IFacePickerTarget*>(this), nullptr);
+    if (!m_pFacePicker->Create(CShowFaceDlg::IDD, nullptr))
+        m_pFacePicker.reset();
     if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())
         m_edtCreator.SetWindowText(appAnsiToWide(std::string(pMe->m_nickName, strnlen(pMe->m_nickName, 32)), CP_OEMCP).c_str());
     m_crBorder = SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB", m_crBorder);
@@ -291,8 +269,10 @@ void CVoiceCreateMainChannelDlg::OnOK()
     stCreateMainChannelInput input;
     input.name = WindowText(m_edtName);
     input.password = TakeSecretText(m_edtPassword);
-    if (m_editor.GetSafeHwnd())
-        input.bCommentEmpty = !ReadCommentMarkup(m_editor, input.comment);
+    if (m_editor.GetSafeHwnd()) {
+        input.nSysFaces = m_editor.GetSysFaceNumInContent();
+        input.bCommentEmpty = !m_editor.GetContentByVornaFormat(input.comment);
+    }
     input.nGameType = SelectedData(m_cmbType);
     input.nMainGame = SelectedData(m_cmbGame);
     input.nNetLine = m_cmbNet.GetCurSel() < 0 ? 0 : m_cmbNet.GetCurSel();
@@ -337,11 +317,24 @@ void CVoiceCreateMainChannelDlg::PostNcDestroy()
     delete this;
 }
 
-// A chosen face goes into the announcement editor, which the plain edit
-// standing in for it cannot hold.
+// The picker stands on the editor's frame, half its width left of the face tool.
 void CVoiceCreateMainChannelDlg::OnFaceTool()
 {
-    m_editor.SetFocus();
+    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
+        return;
+    CRect rcFrame, rcPicker;
+    m_editor.GetWindowRect(&rcFrame);
+    rcFrame.InflateRect(1, 1);
+    m_pFacePicker->GetWindowRect(&rcPicker);
+    const int x = std::max<int>(0, rcFrame.left - rcPicker.Width() / 2 + 85);
+    m_pFacePicker->SetWindowPos(nullptr, x, rcFrame.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFacePicker->ShowWindow(SW_SHOW);
+}
+
+void CVoiceCreateMainChannelDlg::InsertPickedFace(int nFace)
+{
+    if (m_editor.GetSafeHwnd())
+        m_editor.InsertSysFace(nFace);
 }
 
 // A new channel has no channel score yet.
@@ -360,11 +353,9 @@ void CVoiceCreateMainChannelDlg::OnMediaTool()
     Refuse(this, L"对不起，您的频道积分不足3000分，不能插入视频或音频！");
 }
 
-void CVoiceCreateMainChannelDlg::OnContextMenu(CWnd* pWnd, CPoint point)
+LRESULT CVoiceCreateMainChannelDlg::OnEditorContextMenu(WPARAM, LPARAM)
 {
-    if (!m_editor.GetSafeHwnd() || pWnd != &m_editor)
-        return;
-    const bool bReadOnly = (m_editor.GetStyle() & ES_READONLY) != 0;
+    const bool bReadOnly = m_editor.m_bReadOnly;
     const bool bText = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
     HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_REFRESH, L"刷新(&F)");
@@ -372,8 +363,11 @@ void CVoiceCreateMainChannelDlg::OnContextMenu(CWnd* pWnd, CPoint point)
     ::AppendMenuW(hMenu, MF_STRING | (bReadOnly ? MF_GRAYED : 0), ID_EDITOR_CUT, L"剪切(&T)");
     ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_COPY, L"复制(&C)");
     ::AppendMenuW(hMenu, MF_STRING | (bReadOnly || !bText ? MF_GRAYED : 0), ID_EDITOR_PASTE, L"粘贴(&P)");
-    ::TrackPopupMenu(hMenu, TPM_LEFTALIGN, point.x, point.y, 0, m_hWnd, nullptr);
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ::TrackPopupMenu(hMenu, TPM_LEFTALIGN, pt.x, pt.y, 0, m_hWnd, nullptr);
     ::DestroyMenu(hMenu);
+    return 0;
 }
 
 LRESULT CVoiceCreateMainChannelDlg::OnMenuChar(UINT nChar, UINT, CMenu* pMenu)
@@ -387,16 +381,16 @@ void CVoiceCreateMainChannelDlg::OnEditorCommand(UINT nID)
         return;
     switch (nID) {
     case ID_EDITOR_REFRESH:
-        m_editor.Invalidate();
+        m_editor.RefreshContent();
         return;
     case ID_EDITOR_CUT:
-        m_editor.SendMessage(WM_CUT);
+        m_editor.Cut();
         break;
     case ID_EDITOR_COPY:
-        m_editor.SendMessage(WM_COPY);
+        m_editor.Copy();
         break;
     case ID_EDITOR_PASTE:
-        m_editor.SendMessage(WM_PASTE);
+        m_editor.Paste();
         break;
     default:
         return;

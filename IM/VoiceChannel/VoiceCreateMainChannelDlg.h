@@ -5,23 +5,28 @@
 // answer reaches the voice panel, never this dialog. Modeless on the
 // desktop, one at a time; the window's end deletes it. UI thread only.
 //
-// The announcement is held by a plain multi-line edit behind
-// CreateCommentEditor and ReadCommentMarkup until the announcement editor
-// takes its place.
+// The announcement is written in the announcement editor; its face tool
+// opens the face picker, whose chosen face goes into the editor. Without
+// an editor (it could not be created) the announcement is the default one.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/SkinCheckBox.h"
+#include "IM/ChatBase/WebRichEditCtrl.h"
+#include "IM/Face/ShowFaceDlg.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Skin/GameListDropDownWnd.h"
 #include "IM/Skin/SkinPassEdit.h"
 #include "IM/VoiceChannel/ChannelPromptDlg.h"
 #include "WySystem/Singleton.h"
 
+#include <memory>
 #include <string>
 
 class IWYNetworkIO;
 
-class CVoiceCreateMainChannelDlg : public CChannelPromptDlg, public Singleton<CVoiceCreateMainChannelDlg> {
+class CVoiceCreateMainChannelDlg : public CChannelPromptDlg,
+                                   public IFacePickerTarget,
+                                   public Singleton<CVoiceCreateMainChannelDlg> {
     DECLARE_DYNAMIC(CVoiceCreateMainChannelDlg)
 public:
     enum { kWidth = 453, kHeight = 420, kNameChars = 20, kPasswordChars = 16, kCreatorChars = 32 };
@@ -37,6 +42,10 @@ public:
     // The main game list for the selected type.
     void OnMainTypeSelected();
 
+    void InsertPickedFace(int nFace) override;
+    // The editor takes pictures by address only, through the picture tool.
+    void InsertPickedPicture(const std::wstring&) override {}
+
     CFreeLimitedEdit m_edtName;
     CFreeLimitedEdit m_edtCreator;
     CSkinPassEdit m_edtPassword;
@@ -48,7 +57,8 @@ public:
     CFreeUIButton m_btnCancel;
     CFreeUIButton m_btnTools[4];
     CGameListDropDownWnd m_gameDrop;
-    CEdit m_editor;
+    CWebRichEditCtrl m_editor;
+    std::unique_ptr<CShowFaceDlg> m_pFacePicker;
     CBubbleTipsDlg m_tip;
     CToolTipCtrl m_toolTip;
 
@@ -64,7 +74,7 @@ protected:
     afx_msg void OnFlashTool();
     afx_msg void OnMediaTool();
     afx_msg void OnCancelClicked();
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnEditorContextMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
     afx_msg void OnEditorCommand(UINT nID);
     DECLARE_MESSAGE_MAP()
@@ -79,12 +89,6 @@ private:
     COLORREF m_crBorder = RGB(160, 190, 210);
     COLORREF m_crBottom = RGB(235, 243, 248);
 };
-
-// The announcement editor's place: creates it over rc of the parent.
-bool CreateCommentEditor(CEdit& editor, CWnd& parent, const CRect& rc, UINT nID);
-// Its content as markup, the update stamp in front; false when it held
-// nothing of its own.
-bool ReadCommentMarkup(CEdit& editor, std::wstring& markup);
 
 // Creates the dialog once, shows it without activating it and brings it
 // forward; 1.

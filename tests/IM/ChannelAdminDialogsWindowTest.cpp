@@ -536,7 +536,12 @@ TEST_F(CreateMainChannel, TheToolButtonsTellWhatTheyInsertAndANewChannelHasNoSco
             EXPECT_EQ(c.box, boxes.Shown().back().text);
         }
     }
-    EXPECT_EQ(0, pDlg->m_editor.GetWindowTextLength()) << "nothing was inserted";
+    std::wstring markup;
+    EXPECT_FALSE(pDlg->m_editor.GetContentByVornaFormat(markup)) << "nothing was inserted";
+    ASSERT_TRUE(pDlg->m_pFacePicker);
+    EXPECT_TRUE(pDlg->m_pFacePicker->IsWindowVisible()) << "the face tool shows the picker";
+    pDlg->InsertPickedFace(5);
+    EXPECT_EQ(1u, pDlg->m_editor.GetSysFaceNumInContent()) << "the chosen face is in the editor";
     pDlg->DestroyWindow();
 }
 
@@ -574,7 +579,7 @@ TEST_F(CreateMainChannel, OkSendsTwentyEightNineAndCloses)
         EXPECT_EQ(L"晨风", Text(pDlg->m_edtCreator));
         pDlg->m_edtName.SetWindowText(L"晨风的频道");
         pDlg->m_edtPassword.SetWindowText(c.password);
-        pDlg->m_editor.SetWindowText(L"欢迎<来>");
+        pDlg->m_editor.SetContentByVornaFormat(L"欢迎&lt;来&gt;");
         pDlg->m_chkFindByID.SetCheck(BST_CHECKED);
         const HWND hWnd = pDlg->m_hWnd;
         const std::vector<std::string> sent = SentDuring([&] { Press(*pDlg, IDC_ADMIN_OK); });
@@ -618,11 +623,32 @@ TEST_F(CreateMainChannel, AnEmptyNameIsRefusedAndTheDialogStays)
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"频道名称不能为空！", boxes.Shown()[0].text);
     pDlg->m_edtName.SetWindowText(L"n");
-    pDlg->m_editor.SetWindowText(std::wstring(1100, L'a').c_str());
+    pDlg->m_editor.SetContentByVornaFormat(std::wstring(1100, L'a'));
     const std::vector<std::string> tooLong = SentDuring([&] { Press(*pDlg, IDC_ADMIN_OK); });
     EXPECT_TRUE(tooLong.empty());
     EXPECT_EQ(L"您输入的频道公告太长，请截短。", Text(pDlg->m_tip));
     pDlg->DestroyWindow();
+}
+
+TEST_F(CreateMainChannel, FiveFacesInTheAnnouncementPassAndASixthIsRefused)
+{
+    CVoiceCreateMainChannelDlg* pDlg = OpenCreateDialog();
+    ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
+    pDlg->m_edtName.SetWindowText(L"n");
+    for (int i = 1; i <= 6; ++i)
+        pDlg->InsertPickedFace(i);
+    ASSERT_EQ(6u, pDlg->m_editor.GetSysFaceNumInContent());
+    EXPECT_TRUE(SentDuring([&] { Press(*pDlg, IDC_ADMIN_OK); }).empty());
+    EXPECT_EQ(L"公告中系统表情个数限制应在0-5之间，输入不合法！", Text(pDlg->m_tip));
+    ASSERT_TRUE(::IsWindow(pDlg->m_hWnd));
+
+    pDlg->m_editor.SetContentByVornaFormat(L"");
+    for (int i = 1; i <= 5; ++i)
+        pDlg->InsertPickedFace(i);
+    ASSERT_EQ(5u, pDlg->m_editor.GetSysFaceNumInContent());
+    const std::vector<std::string> sent = SentDuring([&] { Press(*pDlg, IDC_ADMIN_OK); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0x09, sent[0][1]);
 }
 
 TEST_F(CreateMainChannel, TheAnswerOpensTheDialogsOrSaysWhy)
