@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animations  # noqa: E402
+import announce  # noqa: E402
 import capture  # noqa: E402
 import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
@@ -209,6 +210,7 @@ def pixbank():
     e += facemanager.pixbank_entries(Entry)
     e += obscuresearch.pixbank_entries(Entry)
     e += discusschat.pixbank_entries(Entry)
+    e += announce.pixbank_entries(Entry)
     return e
 
 
