@@ -134,8 +134,9 @@
 //   with the right password enters, a wrong one is answered with result 4.
 //   13/41 naming a known user other than the owner of one of his channels
 //   is answered 13/42 with the user's nickname; 13/43 offers the channel
-//   to the receiver (13/44) when he is logged on; his 13/45 accepting makes
-//   him the owner for this run.
+//   to the receiver (13/44) when he is logged on; only his 13/45 answers
+//   it, once. Accepting makes him the owner for this run: he gets 13/46,
+//   the old owner and those in the channel 13/45 naming him.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -283,6 +284,10 @@ private:
     void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
     // The world's channel or one made in this run.
     const stDemoChannel* FindChannel(uint64_t qwChannelID) const;
+    // The receiver's answer to an offer the owner confirmed: on acceptance
+    // the channel is his, he is told by 13/46 and the old owner and those
+    // in the channel by 13/45.
+    void OnTransferAnswer(uint32_t dwUser, const struct ChannelTransferAnswerCmd& answer);
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
     // other record.
     bool OnDice(uint32_t dwUser, const std::string& record);
@@ -357,6 +362,7 @@ private:
     // (channel, sub-channel, 0 the hall) -> its announcement, UTF-8 without NUL.
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
+    std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

@@ -7,6 +7,7 @@
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,49 @@ void CDemoServer::AskForPassword(uint32_t dwUser, uint64_t qwChannelID)
     reply.byResult = kPasswordNeeded;
     Log(Name(dwUser) + " is asked for the password of voice channel " + std::to_string(qwChannelID));
     Deliver(dwUser, Bytes(reply), dwUser);
+}
+
+void CDemoServer::OnTransferAnswer(uint32_t dwUser, const ChannelTransferAnswerCmd& answer)
+{
+    const bool bAccepted = answer.byAnswer == protocol::TRANSFER_ACCEPT;
+    Log(Name(dwUser) + (bAccepted ? " accepted" : " refused") + " voice channel " + std::to_string(answer.qwChannelID));
+    // Only the user the owner offered it to may answer, and only once.
+    const auto offer = m_transferOffers.find(answer.qwChannelID);
+    if (offer == m_transferOffers.end() || offer->second != dwUser)
+        return;
+    m_transferOffers.erase(offer);
+    stDemoChannel* pChannel = nullptr;
+    for (stDemoChannel& channel : m_createdChannels)
+        if (channel.qwID == answer.qwChannelID && channel.dwOwner == answer.dwRequesterID)
+            pChannel = &channel;
+    if (!pChannel || !bAccepted)
+        return;
+    const uint32_t dwOldOwner = pChannel->dwOwner;
+    pChannel->dwOwner = dwUser;
+    pChannel->roles.erase(std::remove_if(pChannel->roles.begin(), pChannel->roles.end(),
+                                         [&](const stDemoRole& role) { return role.dwUser == dwUser || role.dwUser == dwOldOwner; }),
+                          pChannel->roles.end());
+    pChannel->roles.insert(pChannel->roles.begin(), {dwUser, kOwnerPower});
+
+    stBecameOwnerCmd owned;
+    owned.cmd = protocol::VOICE_CMD;
+    owned.para = protocol::VOICE_PARA_BECAME_OWNER;
+    owned.qwChannelID = pChannel->qwID;
+    appCopyText(owned.szName, pChannel->name.c_str(), sizeof(owned.szName));
+    owned.byResult = protocol::OWNER_RESULT_DONE;
+    Deliver(dwUser, Bytes(owned), dwOldOwner);
+
+    stTransferResultCmd result;
+    result.cmd = protocol::VOICE_CMD;
+    result.para = protocol::VOICE_PARA_TRANSFER_RESULT;
+    result.qwChannelID = pChannel->qwID;
+    result.byKind = protocol::TRANSFER_DONE;
+    result.dwNewOwner = dwUser;
+    std::vector<uint32_t> told = OthersIn(pChannel->qwID, dwUser);
+    if (std::find(told.begin(), told.end(), dwOldOwner) == told.end())
+        told.push_back(dwOldOwner);
+    for (uint32_t dwTo : told)
+        Deliver(dwTo, Bytes(result), dwUser);
 }
 
 bool CDemoServer::OnChannelAdmin(uint32_t dwUser, const std::string& record)
@@ -105,13 +149,10 @@ bool CDemoServer::OnChannelAdmin(uint32_t dwUser, const std::string& record)
         notice.qwChannelID = pChannel->qwID;
         notice.dwOwnerID = dwUser;
         appCopyText(notice.szOwnerName, pOwner->nickName.c_str(), sizeof(notice.szOwnerName));
+        m_transferOffers[pChannel->qwID] = transfer.dwReceiverID;
         Deliver(transfer.dwReceiverID, Bytes(notice), dwUser);
     } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_TRANSFER_ANSWER && ReadAs(record, answer)) {
-        for (stDemoChannel& channel : m_createdChannels)
-            if (channel.qwID == answer.qwChannelID && channel.dwOwner == answer.dwRequesterID && answer.byAnswer == protocol::TRANSFER_ACCEPT)
-                channel.dwOwner = dwUser;
-        Log(Name(dwUser) + (answer.byAnswer == protocol::TRANSFER_ACCEPT ? " accepted" : " refused") + " voice channel " +
-            std::to_string(answer.qwChannelID));
+        OnTransferAnswer(dwUser, answer);
     } else {
         return false;
     }

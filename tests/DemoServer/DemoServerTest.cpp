@@ -1341,6 +1341,7 @@ protected:
     {
         return "user 10001 alice alice123 Alice\n"
                "user 10002 bob bob123 Bob\n"
+               "user 10003 carol carol123 Carol\n"
                "channel 88002 Locked 10001\n"
                "password 88002 vorna88\n";
     }
@@ -1403,4 +1404,24 @@ TEST_F(DemoServerChannelOwners, AUserCreatesAChannelAndHandsItOver)
     EXPECT_EQ(created.qwChannelID, notice.qwChannelID);
     EXPECT_EQ(10001u, notice.dwOwnerID);
     EXPECT_STREQ("Alice", notice.szOwnerName);
+
+    // Nobody but the user it was offered to takes it: carol's answer
+    // would have used the offer up.
+    CBareClient carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    carol.Send(ChannelTransferAnswerCmd(created.qwChannelID, protocol::TRANSFER_ACCEPT, 10001));
+    bob.Send(ChannelTransferAnswerCmd(created.qwChannelID, protocol::TRANSFER_ACCEPT, 10001));
+    const stBecameOwnerCmd owned = As<stBecameOwnerCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BECAME_OWNER));
+    EXPECT_EQ(created.qwChannelID, owned.qwChannelID);
+    EXPECT_STREQ("Fresh", owned.szName);
+    EXPECT_EQ(protocol::OWNER_RESULT_DONE, owned.byResult);
+    const stTransferResultCmd result = As<stTransferResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TRANSFER_RESULT));
+    EXPECT_EQ(protocol::TRANSFER_DONE, result.byKind);
+    EXPECT_EQ(10002u, result.dwNewOwner);
+
+    // The channel is bob's now: he may hand it on, alice no longer.
+    alice.Send(ChannelTransferCmd(protocol::VOICE_PARA_TRANSFER_ASK, created.qwChannelID, 10003));
+    bob.Send(ChannelTransferCmd(protocol::VOICE_PARA_TRANSFER_ASK, created.qwChannelID, 10003));
+    const stTransferOfferedCmd again = As<stTransferOfferedCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TRANSFER_OFFERED));
+    EXPECT_EQ(10003u, again.dwReceiverID);
 }
