@@ -142,6 +142,7 @@ BOOL CPrivateChatMainDlg::OnInitDialog()
                           this, IDC_PEER_HEAD);
     RefreshTitle();
     CreateTopToolBar();
+    LoadSkin();
     CreateToolTips();
     m_left.m_pOwner = this;
     m_left.m_pChat = this;
@@ -164,15 +165,9 @@ void CPrivateChatMainDlg::LoadSkinPos()
 
 void CPrivateChatMainDlg::CreateTopToolBar()
 {
-    const DWORD kStyle = 0x50001944;
-    m_topToolBar.Create(kStyle, CRect(Pos(L"TopToolbarX"), Pos(L"TopToolbarY"), Pos(L"TopToolbarX") + Pos(L"TopToolbarW"),
-                                      Pos(L"TopToolbarY") + Pos(L"TopToolbarH")),
-                        this, IDC_PRIVATE_TOP_TOOLBAR);
-    m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
-    m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (UINT nIcon : {550u, 552u, 551u, 467u})
-        m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
-    m_topToolBar.SetImageList(&m_topImages);
+    const int x = Pos(L"TopToolbarX"), y = Pos(L"TopToolbarY");
+    m_topToolBar.CreateBar(this, IDC_PRIVATE_TOP_TOOLBAR, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")),
+                           {550u, 552u, 551u, 467u});
     const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     TBBUTTON buttons[4] = {
         {0, ID_CHAT_VOICE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"语音")},
@@ -181,6 +176,12 @@ void CPrivateChatMainDlg::CreateTopToolBar()
         {3, ID_CHAT_REPORT, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"举报")},
     };
     m_topToolBar.AddButtons(4, buttons);
+}
+
+void CPrivateChatMainDlg::LoadSkin()
+{
+    CChatMainBaseDlg::LoadSkin();
+    m_topToolBar.LoadSkin();
 }
 
 void CPrivateChatMainDlg::RefreshTitle()
@@ -884,6 +885,34 @@ void CPrivateChatMainDlg::Close(int nAsk)
     }
     ShowWindow(SW_MINIMIZE);
     DestroyWindow();
+}
+
+template <class F, class G>
+BOOL CPrivateChatMainDlg::PassScheme(F apply, G applyToChildren)
+{
+    apply(m_topToolBar);
+    m_headButton.Invalidate();
+    apply(m_left);
+    applyToChildren(m_left);
+    return apply(m_right);
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    return PassScheme([&](auto& target) { return target.SetShiftRGB(nShiftR, nShiftG, nShiftB); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB); });
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    return PassScheme([&](auto& target) { return target.SetColorize(byHue, bySaturation, fAmount); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenColorize(byHue, bySaturation, fAmount); });
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenBright(int nBright, int nContrast)
+{
+    return PassScheme([&](auto& target) { return target.SetBright(nBright, nContrast); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenBright(nBright, nContrast); });
 }
 
 void CPrivateChatMainDlg::OnDestroy()

@@ -13,6 +13,7 @@
 // thread only, except the shake worker, which only sends moves.
 #include "FreeUI/FreeControlTip.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatTopToolBar.h"
 #include "IM/Chat/PrivateChatLeft.h"
 #include "IM/Chat/PrivateChatRight.h"
 #include "IM/Managers/ChatWindows.h"
@@ -64,6 +65,7 @@ public:
     std::wstring ToolTipText(UINT nID) const;
 
     // CChatMainBaseDlg
+    void LoadSkin() override;
     void LoadSkinPos() override;
     void SendMsg() override;
     void ReLayOut() override;
@@ -127,14 +129,13 @@ public:
     CPrivateChatRight m_right;
     CP2PRichMsgSendStrategy m_sendStrategy;
     CWnd m_headButton;
-    CToolBarCtrl m_topToolBar;
+    CChatTopToolBar m_topToolBar;
     // The caption buttons' and the caption's tips; the tool bar keeps its own.
     CToolTipCtrl m_tips;
     // The peer's mood in full, over the mood edit or label the pointer is on.
     CFreeControlTip m_moodTip;
     HWND m_hMoodHover = nullptr;
     bool m_bHeadHover = false;
-    CImageList m_topImages;
 
 protected:
     void PostNcDestroy() override;
@@ -157,10 +158,18 @@ protected:
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The scheme reaches the tool bar, the head and both panes.
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateTopToolBar();
+    // apply reaches the tool bar and both panes, applyToChildren the left
+    // pane's own controls.
+    template <class F, class G>
+    BOOL PassScheme(F apply, G applyToChildren);
     void CreateToolTips();
     bool IsMoodControl(HWND hWnd) const;
     void OnMoodEnter(HWND hWnd);

@@ -166,6 +166,7 @@ BOOL CTempChatDlg::OnInitDialog()
 void CTempChatDlg::LoadSkin()
 {
     CChatMainBaseDlg::LoadSkin();
+    m_topToolBar.LoadSkin();
     m_crName = m_crCaption;
     const CIMUser* pPeer = UserOf(m_dwPeerID);
     // Bits 0 and 2 of the peer's profile flags mark a name drawn in purple.
@@ -195,13 +196,7 @@ void CTempChatDlg::LoadSkinColor()
 
 void CTempChatDlg::CreateTopToolBar()
 {
-    const DWORD kStyle = 0x50001944;
-    m_topToolBar.Create(kStyle, CRect(0, 0, Pos(L"TopToolbarW"), Pos(L"TopToolbarH")), this, IDC_TEMP_TOP_TOOLBAR);
-    m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
-    m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 2, 0);
-    for (UINT nIcon : {550u, 428u})
-        m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
-    m_topToolBar.SetImageList(&m_topImages);
+    m_topToolBar.CreateBar(this, IDC_TEMP_TOP_TOOLBAR, CRect(0, 0, Pos(L"TopToolbarW"), Pos(L"TopToolbarH")), {550u, 428u});
     const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     TBBUTTON buttons[2] = {
         {0, ID_CHAT_VOICE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"语音")},
@@ -372,8 +367,11 @@ void CTempChatDlg::OnSetFocus(CWnd*)
 BOOL CTempChatDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     CChatMainBaseDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (m_left.m_hWnd)
+    m_topToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    if (m_left.m_hWnd) {
         m_left.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        m_left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
+    }
     if (m_right.m_hWnd)
         m_right.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     return TRUE;
@@ -382,8 +380,11 @@ BOOL CTempChatDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 BOOL CTempChatDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
     CChatMainBaseDlg::SetColorize(byHue, bySaturation, fAmount);
-    if (m_left.m_hWnd)
+    m_topToolBar.SetColorize(byHue, bySaturation, fAmount);
+    if (m_left.m_hWnd) {
         m_left.SetColorize(byHue, bySaturation, fAmount);
+        m_left.SetChildrenColorize(byHue, bySaturation, fAmount);
+    }
     if (m_right.m_hWnd)
         m_right.SetColorize(byHue, bySaturation, fAmount);
     return TRUE;
@@ -392,8 +393,11 @@ BOOL CTempChatDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 BOOL CTempChatDlg::SetBright(int nBright, int nContrast)
 {
     CChatMainBaseDlg::SetBright(nBright, nContrast);
-    if (m_left.m_hWnd)
+    m_topToolBar.SetBright(nBright, nContrast);
+    if (m_left.m_hWnd) {
         m_left.SetBright(nBright, nContrast);
+        m_left.SetChildrenBright(nBright, nContrast);
+    }
     if (m_right.m_hWnd)
         m_right.SetBright(nBright, nContrast);
     return TRUE;

@@ -12,6 +12,7 @@
 // sends 5/10. Time-outs read CTimeCounter. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatTopToolBar.h"
 #include "IM/Chat/TempChatLeft.h"
 #include "IM/Chat/TempChatRight.h"
 #include "IM/Managers/ChatWindows.h"
@@ -84,8 +85,7 @@ public:
     CP2PRichMsgSendStrategy m_sendStrategy;
     CLinkButton m_nameLink;
     CWnd m_headButton;
-    CToolBarCtrl m_topToolBar;
-    CImageList m_topImages;
+    CChatTopToolBar m_topToolBar;
 
 protected:
     void PostNcDestroy() override;

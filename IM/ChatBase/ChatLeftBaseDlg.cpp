@@ -57,6 +57,8 @@ const int kToolBarIndent = 7;
 const int kToolBarIndentAfter = 5;
 const COLORREF kToolBarColour0 = RGB(146, 196, 228);
 const COLORREF kToolBarColour1 = RGB(188, 231, 236);
+// The bar's strip is light: its labels ("聊天记录") are drawn dark.
+const COLORREF kToolBarText = RGB(0, 0, 0);
 
 int Pos(const wchar_t* pszKey)
 {
@@ -146,6 +148,7 @@ void CChatLeftBaseDlg::CreateMidToolBar()
     m_midToolBar.Create(kStyle, CRect(0, rcSplit.bottom, rc.Width(), rcSplit.bottom + m_nMidToolBarH), this, IDC_CHAT_MID_TOOLBAR);
     m_midToolBar.m_clrBase[0] = kToolBarColour0;
     m_midToolBar.m_clrBase[1] = kToolBarColour1;
+    m_midToolBar.m_clrBase[5] = m_midToolBar.m_clr[5] = kToolBarText;
     m_midToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
     m_midToolBar.SetIndent(kToolBarIndent);
     m_midToolBarImages.Create(18, 18, ILC_COLOR32 | ILC_MASK, 8, 2);

@@ -215,19 +215,9 @@ void CMutliChatMainDlg::CreateTitleControls()
 
 void CMutliChatMainDlg::CreateTopToolBar()
 {
-    const DWORD kStyle = 0x50001944;
     const int x = Pos(L"TopToolbarX"), y = Pos(L"TopToolbarY");
-    m_topToolBar.Create(kStyle, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")), this, IDC_DISGRP_TOP_TOOLBAR);
-    m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
-    // The bar's fill, its hover fill and its dark button texts; the skin's
-    // colour scheme recolours them.
-    const COLORREF kColours[][2] = {{0, 0xFFFFFF}, {1, 0xECE7BC}, {5, 0x000000}};
-    for (const auto& colour : kColours)
-        m_topToolBar.m_clrBase[colour[0]] = m_topToolBar.m_clr[colour[0]] = colour[1];
-    m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (UINT nIcon : {551u, 484u, 475u, 467u})
-        m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
-    m_topToolBar.SetImageList(&m_topImages);
+    m_topToolBar.CreateBar(this, IDC_DISGRP_TOP_TOOLBAR, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")),
+                           {551u, 484u, 475u, 467u});
     const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     TBBUTTON buttons[] = {
         {0, ID_DISGRP_INVITE, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"邀请")},
@@ -244,9 +234,7 @@ void CMutliChatMainDlg::LoadSkin()
     CChatMainBaseDlg::LoadSkin();
     if (!m_topToolBar.m_hWnd)
         return;
-    // The bar draws its buttons' backs in its own colours: the skin holds
-    // no button pictures for it.
-    m_topToolBar.LoadArrowIcons(g_AppResources.hPixbank);
+    m_topToolBar.LoadSkin();
     const COLORREF crTitle = RGB(CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrR"),
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrG"),
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrB"));

@@ -13,9 +13,9 @@
 // message reaches the history when the window is destroyed, by Close or by
 // the chat manager at quit. UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
-#include "FreeUI/FreeToolBar.h"
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatTopToolBar.h"
 #include "IM/ChatBase/ChatSendRate.h"
 #include "IM/DiscussGroup/MutliChatLeftDlg.h"
 #include "IM/DiscussGroup/MutliChatRightDlg.h"
@@ -99,7 +99,7 @@ public:
     CMutliChatLeftDlg m_left;
     CMutliChatRightDlg m_right;
     CFlockRichMsgSendStrategy m_sendStrategy;
-    CFreeToolBar m_topToolBar;
+    CChatTopToolBar m_topToolBar;
     CFreeLimitedEdit m_edtName;
     CLinkButton m_lnkName;
 
@@ -140,7 +140,6 @@ private:
     int m_nNameWidth = 150;
     std::wstring m_shownName;
     CChatSendRate m_rate;
-    CImageList m_topImages;
     CToolTipCtrl m_tooltip;
     CStatic m_stcTopic;
     CStatic m_stcHead;

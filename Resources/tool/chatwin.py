@@ -1,5 +1,5 @@
 """The chat windows' pictures: the main window's frame with its header
-band, the left pane's frame, the middle tool bar's backgrounds, the
+band, the left pane's frame, the middle and header tool bars' backgrounds, the
 lower bar's buttons (send, close, the send-key arrow), the right-pane
 switch and the scroll-to-end button in the skin; the font and face icons
 of the tool bar in Pixbank.
@@ -78,13 +78,13 @@ def pane_frame_parts():
 BAR_H = 26
 
 
-def _bar_piece(piece, back, line, width=9):
-    """A three-slice background 26 high: piece left, middle or right."""
-    c = Canvas(width, BAR_H, (0, 0, 0), 0)
-    c.round_rect(0, 1, width, BAR_H - 1, 3, line)
-    c.round_rect(1, 2, width - 1, BAR_H - 2, 2.5, back)
+def _bar_piece(piece, back, line, width=9, height=BAR_H):
+    """A three-slice background: piece left, middle or right."""
+    c = Canvas(width, height, (0, 0, 0), 0)
+    c.round_rect(0, 1, width, height - 1, 3, line)
+    c.round_rect(1, 2, width - 1, height - 2, 2.5, back)
     x0 = {'left': 0, 'middle': 4, 'right': width - 4}[piece]
-    return c.crop(x0, 0, x0 + (1 if piece == 'middle' else 4), BAR_H)
+    return c.crop(x0, 0, x0 + (1 if piece == 'middle' else 4), height)
 
 
 def toolbar_strip(piece):
@@ -107,6 +107,23 @@ def toolbar_pressed(piece):
 
 def toolbar_split_hover(piece):
     return _bar_piece(piece, (236, 245, 253), (170, 206, 238))
+
+
+# The header's tool bar (TopToolbarH of the chat windows): the backs of a
+# hovered, pressed and split-hovered button.
+TOP_BAR_H = 28
+
+
+def top_toolbar_hover(piece):
+    return _bar_piece(piece, (188, 231, 236), (110, 180, 200), height=TOP_BAR_H)
+
+
+def top_toolbar_pressed(piece):
+    return _bar_piece(piece, (150, 206, 222), (80, 150, 176), height=TOP_BAR_H)
+
+
+def top_toolbar_split_hover(piece):
+    return _bar_piece(piece, (222, 244, 247), (150, 204, 218), height=TOP_BAR_H)
 
 
 def _push(size, state):
@@ -191,7 +208,9 @@ def veneer_entries(Entry):
     e = [Entry(rid, 'BITMAP', lambda p=p: p) for rid, p in zip([284, 285, 286, 281, 282, 283, 278, 279, 280], main_frame_parts())]
     e += [Entry(rid, 'BITMAP', lambda p=p: p) for rid, p in zip([293, 294, 295, 290, 291, 292, 287, 288, 289], pane_frame_parts())]
     for ids, draw in (((136, 137, 138), toolbar_strip), ((225, 226, 227), toolbar_hover),
-                      ((222, 223, 224), toolbar_pressed), ((228, 229, 230), toolbar_split_hover)):
+                      ((222, 223, 224), toolbar_pressed), ((228, 229, 230), toolbar_split_hover),
+                      ((142, 143, 144), top_toolbar_hover), ((139, 140, 141), top_toolbar_pressed),
+                      ((145, 146, 147), top_toolbar_split_hover)):
         for rid, piece in zip(ids, ('left', 'middle', 'right')):
             e.append(Entry(rid, 'BITMAP', lambda draw=draw, piece=piece: draw(piece).keyed(KEY)))
     # Each as (normal, hover, pressed).

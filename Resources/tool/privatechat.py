@@ -1,6 +1,7 @@
 """The private chat window's tool bar icons: the left pane's middle bar
 (18 x 18: shake, capture, picture, quick reply, magic emoticon, records)
-and the top bar (27 x 25: voice, file, invite, report)."""
+and the top bars (27 x 25: voice, file, invite, report; the temporary
+chat's add-friend)."""
 
 from raster import Canvas
 
@@ -97,6 +98,17 @@ def invite_icon():
     return c
 
 
+def add_friend_icon():
+    """The temporary chat's "加为好友": a person with a plus over his shoulder."""
+    c = _large()
+    c.circle(10, 8, 4, GREEN)
+    c.polygon([(3, 21), (5, 14), (15, 14), (17, 21)], GREEN)
+    c.circle(20, 16, 5, BLUE)
+    c.line(20, 13, 20, 19, 1.8, (255, 255, 255))
+    c.line(17, 16, 23, 16, 1.8, (255, 255, 255))
+    return c
+
+
 def report_icon():
     c = _large()
     c.polygon([(13.5, 2), (25, 22), (2, 22)], GOLD)
@@ -107,5 +119,6 @@ def report_icon():
 
 def pixbank_entries(Entry):
     icons = ((540, shake_icon), (463, capture_icon), (539, picture_icon), (531, quick_reply_icon), (499, magic_icon),
-             (454, records_icon), (550, voice_icon), (552, file_icon), (551, invite_icon), (467, report_icon))
+             (454, records_icon), (550, voice_icon), (552, file_icon), (551, invite_icon), (467, report_icon),
+             (428, add_friend_icon))
     return [Entry(rid, 'ICON', draw) for rid, draw in icons]

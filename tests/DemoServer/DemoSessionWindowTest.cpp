@@ -28,6 +28,7 @@
 #include "IM/ChatBase/ChatRecordIds.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
+#include "IM/Flock/FlockIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -273,6 +274,21 @@ std::wstring TextOf(HWND hWnd)
     wchar_t sz[256] = {};
     ::SendMessageW(hWnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(sz));
     return sz;
+}
+
+// The chat window's input holds the text and its send button is pressed.
+void TypeAndSend(HWND hInput, const wchar_t* pszText)
+{
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+}
+
+// The record view shows the text twice: as sent and as answered.
+bool ShowsSentAndAnswered(HWND hView, const wchar_t* pszText)
+{
+    const std::wstring shown = TextOf(hView);
+    const size_t nFirst = shown.find(pszText);
+    return nFirst != std::wstring::npos && shown.find(pszText, nFirst + 1) != std::wstring::npos;
 }
 
 // One client: its program folder pointed at the server, and its process.
@@ -1220,14 +1236,9 @@ TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 6, 20001, 0}); })) << ServerLog();
 
     // Nobody else of the flock is on: its first other member, Bob, answers with her text.
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
-    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    TypeAndSend(hInput, kText);
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 8, kBob, 0}); })) << ServerLog();
-    EXPECT_TRUE(WaitUntil([&] {
-        const std::wstring shown = TextOf(hView);
-        const size_t nFirst = shown.find(kText);
-        return nFirst != std::wstring::npos && shown.find(kText, nFirst + 1) != std::wstring::npos;
-    })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hView, kText); })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
     EXPECT_TRUE(alice.Quit());
 }
@@ -1336,4 +1347,48 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
         EXPECT_NE(std::wstring::npos, nText) << rows[0][1];
         EXPECT_NE(std::wstring::npos, stored.find(L"【/", nText)) << rows[0][1];
     }
+}
+
+// Bob, alone, opens his flock and double-clicks the member who is not his
+// friend (Dave): a temporary chat from the flock opens, and the server
+// answers as Dave, who is not logged on, with Bob's text.
+TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
+{
+    const wchar_t kText[] = L"一起组队打副本吗";
+    const uint32_t kDave = 10004;
+    CDemoClient bob(m_temp, L"Bob", m_server);
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hMain);
+    MovePointerTo(hMain, 400, 400);
+    const HWND hFlock = OpenFlockFromTree(bob, hMain);
+    ASSERT_NE(nullptr, hFlock) << bob.Logs();
+    HWND hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 6, 20001, 0}); })) << ServerLog();
+
+    // Row by row (25 pixels and a gap of 2): a friend's row opens a private
+    // chat, the own row the settings, Dave's the temporary chat.
+    const wchar_t kTitle[] = L"群临时会话，来自群：Vorna玩家群";
+    HWND hChat = nullptr;
+    for (int nRow = 0; nRow < 4 && !hChat; ++nRow) {
+        const LPARAM at = MAKELPARAM(60, 27 * nRow + 12);
+        ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageW(hList, WM_LBUTTONUP, 0, at);
+        ::PostMessageW(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        ::PostMessageW(hList, WM_LBUTTONUP, 0, at);
+        WaitUntil([&] { return (hChat = bob.ShownWindow(kTitle)) != nullptr; }, 1500);
+    }
+    ASSERT_NE(nullptr, hChat) << bob.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hInput);
+    ASSERT_NE(nullptr, hView);
+    TypeAndSend(hInput, kText);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 10, kDave, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hView, kText); })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(bob.Quit());
 }

@@ -263,6 +263,74 @@ TEST_F(ChatCategory, AwayStateAnswersWithTheChosenReply)
     }
 }
 
+// Through the real road: the server's records reach the chat parser, its
+// events the category on the application's bus, and the replies go back
+// to the server; an automatic reply received is never answered.
+TEST_F(ChatCategory, MessagesFromTheServerAreAnsweredWhileAwayAnswersAreNot)
+{
+    m_pRig->m_bus.SetParser(APPCMD_CHAT, new CAppCommandParser_Chat);
+    stSysAutoReplySetInfo& replies = Me().m_sysSet.autoReplySet;
+    strcpy(replies.szAutoReply[0], Narrow(L"我不在").c_str());
+    replies.dwAutoReplyInUse = 1;
+    Me().m_state = 4;
+    CHARFORMATW format = {};
+    format.cbSize = sizeof(format);
+    format.yHeight = 180;
+    wcscpy(format.szFaceName, L"宋体");
+    const std::string text = Narrow(FormatChatText(format, L"在吗"));
+    auto privateRecord = [&](uint8_t para) {
+        stSendChatMsgChatUserCmd head;
+        head.para = para;
+        head.dwPeerID = kFriend;
+        head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+        return std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + text + std::string(1, '\0');
+    };
+    auto tempRecord = [&](uint8_t para) {
+        stTempChatMsgChatUserCmd head;
+        head.para = para;
+        head.dwSenderID = kStranger;
+        head.dwGroupID = kFlock;
+        head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+        return std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + text + std::string(1, '\0');
+    };
+    // The automatic replies come first: once both answers of the messages
+    // after them are out, all four were read.
+    const size_t nBefore = m_gateway.Received().size();
+    m_gateway.Reply(privateRecord(protocol::CHAT_PARA_MESSAGE_2))
+        .Reply(tempRecord(protocol::CHAT_PARA_TEMP_MESSAGE_2))
+        .Reply(privateRecord(protocol::CHAT_PARA_MESSAGE))
+        .Reply(tempRecord(protocol::CHAT_PARA_TEMP_MESSAGE));
+    const std::vector<std::string> sent = SentDuring([&] {
+        EXPECT_TRUE(PumpUntil([&] {
+            size_t nChat = 0;
+            const std::vector<std::string> got = m_gateway.Received();
+            for (size_t i = nBefore; i < got.size(); ++i)
+                nChat += got[i][0] == protocol::CHAT_CMD ? 1 : 0;
+            return nChat >= 2;
+        }));
+    });
+    std::vector<std::string> answers;
+    for (const std::string& record : sent) {
+        if (record[0] == protocol::CHAT_CMD)
+            answers.push_back(record);
+    }
+    ASSERT_EQ(2u, answers.size());
+    const std::string phrase = Narrow(L"我不在");
+    EXPECT_EQ(protocol::CHAT_PARA_MESSAGE_2, answers[0][1]);
+    uint32_t dwPeer = 0;
+    memcpy(&dwPeer, answers[0].data() + 6, 4);
+    EXPECT_EQ(kFriend, dwPeer);
+    EXPECT_EQ(0, answers[0][10]) << "a friend";
+    EXPECT_NE(std::string::npos, answers[0].find(phrase, 13));
+    EXPECT_EQ(protocol::CHAT_PARA_TEMP_MESSAGE_2, answers[1][1]);
+    memcpy(&dwPeer, answers[1].data() + 6, 4);
+    EXPECT_EQ(kStranger, dwPeer);
+    uint32_t dwGroup = 0;
+    memcpy(&dwGroup, answers[1].data() + 10, 4);
+    EXPECT_EQ(kFlock, dwGroup);
+    EXPECT_NE(std::string::npos, answers[1].find(phrase, 17));
+}
+
 TEST_F(ChatCategory, RecordTextsAreReadWithinTheRecord)
 {
     // A notice whose length field runs past the record: its text ends with

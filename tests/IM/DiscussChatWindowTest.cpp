@@ -18,6 +18,7 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "ChatPictures.h"
 #include "MainWindowTestBase.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -33,6 +34,8 @@
 #include <vector>
 
 namespace {
+using namespace chatpictures;
+
 const uint32_t kGroup = 7001;
 const uint32_t kOnline = 10001;
 const uint32_t kAway = 10002;
@@ -51,34 +54,8 @@ void RecordMenu(const stDisGrpMenu& menu)
     g_menus.push_back(menu);
 }
 
-// A small picture of one colour, as a user would pick it.
-bool WritePicture(const std::wstring& path, int cx)
-{
-    CImage image;
-    if (!image.Create(cx, 8, 24))
-        return false;
-    HDC hdc = image.GetDC();
-    RECT rc = {0, 0, cx, 8};
-    HBRUSH hBrush = ::CreateSolidBrush(RGB(200, 120, 40));
-    ::FillRect(hdc, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    image.ReleaseDC();
-    return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
-}
-
-// The file grown (or cut) to exactly nBytes; a picture decoder reads only
-// up to its end marker.
-bool SetFileSize(const std::wstring& path, LONGLONG nBytes)
-{
-    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER at;
-    at.QuadPart = nBytes;
-    const bool bDone = ::SetFilePointerEx(hFile, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(hFile);
-    ::CloseHandle(hFile);
-    return bDone;
-}
+// The pictures a user picks here are of one colour.
+const COLORREF kPictureColour = RGB(200, 120, 40);
 
 class DiscussChat : public CMainWindowTestBase {
 protected:
@@ -310,8 +287,8 @@ TEST_F(DiscussChat, SevenSendsInThreeSecondsThenTwoSecondsOfSilence)
 TEST_F(DiscussChat, OnePictureOfAtMostOneMegabyte)
 {
     const std::wstring picture = m_dir.File(L"orange.png"), other = m_dir.File(L"wide.png");
-    ASSERT_TRUE(WritePicture(picture, 8));
-    ASSERT_TRUE(WritePicture(other, 12));
+    ASSERT_TRUE(WritePicture(picture, kPictureColour, 8));
+    ASSERT_TRUE(WritePicture(other, kPictureColour, 12));
     CMutliChatMainDlg& chat = Open();
 
     Type(chat, L"两张");
@@ -324,8 +301,8 @@ TEST_F(DiscussChat, OnePictureOfAtMostOneMegabyte)
     // Pictures of the sizes around the limit; the decoder stops at the
     // picture's end, the size counts the whole file.
     const std::wstring over = m_dir.File(L"over.png"), limit = m_dir.File(L"limit.png");
-    ASSERT_TRUE(WritePicture(over, 8) && SetFileSize(over, CMutliChatMainDlg::kMaxPictureBytes + 1));
-    ASSERT_TRUE(WritePicture(limit, 9) && SetFileSize(limit, CMutliChatMainDlg::kMaxPictureBytes));
+    ASSERT_TRUE(WritePicture(over, kPictureColour, 8) && SetFileSize(over, CMutliChatMainDlg::kMaxPictureBytes + 1));
+    ASSERT_TRUE(WritePicture(limit, kPictureColour, 9) && SetFileSize(limit, CMutliChatMainDlg::kMaxPictureBytes));
     Type(chat, L"太大");
     AppendPicture(chat, over);
     g_now += 5000;

@@ -17,6 +17,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
+#include "ChatPictures.h"
 #include "MainWindowTestBase.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
@@ -31,6 +32,8 @@
 #include <vector>
 
 namespace {
+using namespace chatpictures;
+
 const uint32_t kFlock = 20001;
 const uint32_t kCreator = 10001;
 const uint32_t kAdmin = 10002;
@@ -45,20 +48,8 @@ uint32_t DrivenClock()
     return g_now;
 }
 
-// A small picture of one colour, as a user would pick it.
-bool WritePicture(const std::wstring& path, int cx)
-{
-    CImage image;
-    if (!image.Create(cx, 8, 24))
-        return false;
-    HDC hdc = image.GetDC();
-    RECT rc = {0, 0, cx, 8};
-    HBRUSH hBrush = ::CreateSolidBrush(RGB(30, 160, 40));
-    ::FillRect(hdc, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    image.ReleaseDC();
-    return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
-}
+// The pictures a user picks here are of one colour.
+const COLORREF kPictureColour = RGB(30, 160, 40);
 
 class FlockChat : public CMainWindowTestBase {
 protected:
@@ -293,8 +284,8 @@ TEST_F(FlockChat, SevenSendsInThreeSecondsThenTwoSecondsOfSilence)
 TEST_F(FlockChat, PicturesFollowTheFlocksRuleTheCountAndTheDailyAllowance)
 {
     const std::wstring picture = m_dir.File(L"green.png"), other = m_dir.File(L"wide.png");
-    ASSERT_TRUE(WritePicture(picture, 8));
-    ASSERT_TRUE(WritePicture(other, 12));
+    ASSERT_TRUE(WritePicture(picture, kPictureColour, 8));
+    ASSERT_TRUE(WritePicture(other, kPictureColour, 12));
     CFlockChatMainDlg& chat = Open();
 
     // The flock refuses pictures: 533, and a text alone still goes.

@@ -153,6 +153,21 @@ TEST_F(NoteBook, TheNotebookWithANoteLooksAsItShould)
     EXPECT_TRUE(MatchesReference(CaptureWindow(note.m_hWnd), L"NoteBook_note", {8, 60}));
 }
 
+// The palette hands the notebook the scheme, then its children: the frame
+// and both buttons follow it.
+TEST_F(NoteBook, TheColourSchemeReachesTheFrameAndBothButtons)
+{
+    CFreeUIDialog& note = Open();
+    note.SetColorize(120, 80, 0.5f);
+    note.SetChildrenColorize(120, 80, 0.5f);
+    for (const stCOLORIZEPARAM* pParam : {&note.m_colorizeParam, &CNoteBook::GetNoteBook()->m_btnSave.m_colorizeParam,
+                                          &CNoteBook::GetNoteBook()->m_btnClose.m_colorizeParam}) {
+        EXPECT_EQ(120, pParam->byHue);
+        EXPECT_EQ(80, pParam->bySaturation);
+        EXPECT_FLOAT_EQ(0.5f, pParam->fAmount);
+    }
+}
+
 TEST_F(NoteBook, TheBoxTakesNoFaceAndNoPicture)
 {
     CNoteBook& note = Open();

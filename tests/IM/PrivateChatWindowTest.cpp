@@ -22,6 +22,7 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
+#include "ChatPictures.h"
 #include "MainWindowTestBase.h"
 #include "SentRecords.h"
 #include "Support/MessagePump.h"
@@ -36,6 +37,8 @@
 #include <vector>
 
 namespace {
+using namespace chatpictures;
+
 const uint32_t kFriend = 10003;
 const uint32_t kStranger = 20004;
 const size_t kHeaderChars = 70;
@@ -250,6 +253,80 @@ TEST_F(PrivateChat, TheLengthLimitAndTheSendGapKeepTheInput)
     g_now += 1;
     EXPECT_EQ(1u, Send(chat).size());
     EXPECT_TRUE(Input(chat).empty());
+}
+
+TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefused)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    auto picture = [&](const std::wstring& name, int cx, LONGLONG nBytes) {
+        const std::wstring path = m_dir.File(name);
+        EXPECT_TRUE(WritePicture(path, RGB(20 * cx, 90, 160), cx));
+        if (nBytes) {
+            EXPECT_TRUE(SetFileSize(path, nBytes));
+        }
+        chat.m_left.m_richSend.SetSel(-1, -1);
+        EXPECT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0) << Narrow(name);
+    };
+    struct Case {
+        const char* name;
+        int nPictures;
+        // The size of the last picture (0: as written); the others are small.
+        LONGLONG nLastBytes;
+        const wchar_t* pszRefusal;
+    };
+    const Case kCases[] = {
+        {"eleven pictures", 11, 0, L" 一次发送的图片数量超过10张，请减少数量。 ("},
+        {"one byte over 1 MiB", 1, CPrivateChatMainDlg::kMaxPictureBytes + 1, L" 您发送的图片超过1M，发送失败。 ("},
+        {"ten pictures", 10, 0, nullptr},
+        {"1 MiB exactly", 1, CPrivateChatMainDlg::kMaxPictureBytes, nullptr},
+    };
+    int nSeries = 0;
+    for (const Case& c : kCases) {
+        g_now += 1000;
+        ++nSeries;
+        Type(chat, L"看图");
+        for (int i = 0; i < c.nPictures; ++i) {
+            const bool bLast = i + 1 == c.nPictures;
+            picture(L"s" + std::to_wstring(nSeries) + L"p" + std::to_wstring(i) + L".png", 2 + i, bLast ? c.nLastBytes : 0);
+        }
+        const size_t nPending = chat.m_sendStrategy.GetPendingCount();
+        const size_t nShown = Record(chat).size();
+        EXPECT_TRUE(Send(chat).empty()) << c.name << ": nothing goes out before its pictures are uploaded";
+        if (c.pszRefusal) {
+            EXPECT_NE(std::wstring::npos, Record(chat).find(c.pszRefusal, nShown)) << c.name;
+            EXPECT_EQ(nPending, chat.m_sendStrategy.GetPendingCount()) << c.name;
+            EXPECT_FALSE(Input(chat).empty()) << c.name << ": the refused message stays";
+        } else {
+            EXPECT_EQ(nPending + 1, chat.m_sendStrategy.GetPendingCount()) << c.name << ": the record waits for its uploads";
+            EXPECT_TRUE(Input(chat).empty()) << c.name;
+        }
+    }
+}
+
+// The palette hands a chat window the scheme and then its children: the
+// header's bar, the left pane with its own controls and the right pane.
+TEST_F(PrivateChat, TheColourSchemeReachesTheToolBarsAndBothPanes)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    CFreeUIDialog& dlg = chat;
+    dlg.SetShiftRGB(12, -8, 30);
+    dlg.SetChildrenShiftRGB(12, -8, 30);
+    const struct {
+        const char* name;
+        const stCOLORIZEPARAM* pParam;
+    } kTargets[] = {
+        {"header bar", &chat.m_topToolBar.m_colorizeParam},
+        {"left pane", &chat.m_left.m_colorizeParam},
+        {"middle bar", &chat.m_left.m_midToolBar.m_colorizeParam},
+        {"record view", &chat.m_left.m_richChat.m_colorizeParam},
+        {"input", &chat.m_left.m_richSend.m_colorizeParam},
+    };
+    for (const auto& target : kTargets) {
+        EXPECT_EQ(12, target.pParam->nShiftR) << target.name;
+        EXPECT_EQ(-8, target.pParam->nShiftG) << target.name;
+        EXPECT_EQ(30, target.pParam->nShiftB) << target.name;
+    }
 }
 
 TEST_F(PrivateChat, TheCacheIsStoredAtTenAndWhenTheWindowCloses)

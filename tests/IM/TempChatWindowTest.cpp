@@ -13,6 +13,10 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "ChatPictures.h"
+#include "IMLib/Net/BBNetWorkIOManager.h"
+#include "IMLib/P2P/P2PHost.h"
+#include "IMLib/TempFileRig.h"
 #include "MainWindowTestBase.h"
 #include "SentRecords.h"
 #include "Support/PixelBuffer.h"
@@ -26,6 +30,8 @@
 #include <vector>
 
 namespace {
+using namespace chatpictures;
+
 const uint32_t kStranger = 20004;
 const uint32_t kFlock = 5;
 const uint32_t kDiscuss = 77;
@@ -36,20 +42,6 @@ uint32_t g_now = 100000;
 uint32_t DrivenClock()
 {
     return g_now;
-}
-
-bool WritePicture(const std::wstring& path, COLORREF cr)
-{
-    CImage image;
-    if (FAILED(image.Create(12, 10, 24)))
-        return false;
-    HDC hdc = image.GetDC();
-    RECT rc = {0, 0, 12, 10};
-    HBRUSH hBrush = ::CreateSolidBrush(cr);
-    ::FillRect(hdc, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    image.ReleaseDC();
-    return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
 }
 
 class TempChat : public CMainWindowTestBase {
@@ -236,6 +228,87 @@ TEST_F(TempChat, ElevenPicturesAreRefusedWithTheNoticeOfTen)
     EXPECT_FALSE(Record(chat).substr(nShown).find(L"看图") != std::wstring::npos) << "the message is not echoed";
     EXPECT_FALSE(Input(chat).empty());
     EXPECT_EQ(0u, Buffered(kStranger));
+}
+
+TEST_F(TempChat, APictureOfAtMostOneMegabyteInAllWaitsForItsUpload)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CTempChatDlg& chat = Open(kStranger);
+    const std::wstring over = m_dir.File(L"over.png"), limit = m_dir.File(L"limit.png");
+    ASSERT_TRUE(WritePicture(over, RGB(200, 60, 60)) && SetFileSize(over, CTempChatDlg::kMaxPictureBytes + 1));
+    ASSERT_TRUE(WritePicture(limit, RGB(60, 200, 60)) && SetFileSize(limit, CTempChatDlg::kMaxPictureBytes));
+
+    Type(chat, L"太大");
+    chat.m_left.m_richSend.SetSel(-1, -1);
+    ASSERT_GE(chat.m_left.m_richSend.InsertImage(over.c_str()), 0);
+    size_t nShown = Record(chat).size();
+    EXPECT_TRUE(Send(chat).empty());
+    EXPECT_NE(std::wstring::npos, Record(chat).find(L" 您发送的图片超过1M，发送失败。 (", nShown));
+    EXPECT_EQ(std::wstring::npos, Record(chat).find(L"太大", nShown)) << "the message is not echoed";
+    EXPECT_EQ(0u, chat.m_sendStrategy.GetPendingCount());
+    EXPECT_FALSE(Input(chat).empty());
+
+    g_now += 1000;
+    Type(chat, L"正好");
+    chat.m_left.m_richSend.SetSel(-1, -1);
+    ASSERT_GE(chat.m_left.m_richSend.InsertImage(limit.c_str()), 0);
+    EXPECT_TRUE(Send(chat).empty()) << "nothing goes out before the upload";
+    EXPECT_EQ(1u, chat.m_sendStrategy.GetPendingCount());
+    EXPECT_TRUE(Input(chat).empty());
+}
+
+TEST_F(TempChat, TheMessageGoesOutOnlyAfterTheServerTookItsPicture)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    // The worker's requests pass through the main frame to the connection.
+    m_pRig->m_frame.On(WM_IM_SEND_NET_COMMAND, [](WPARAM, LPARAM) {
+        FrameSendQueue::Drain(CClientApplication::GetSingleton()->GetMainFrame(), [](const stNullUserCmd* pCmd, int nLen) {
+            CClientNetService::GetSingleton()->NetSendCommand(pCmd, nLen);
+        });
+        return LRESULT(0);
+    });
+    CFakeServer files;
+    ASSERT_TRUE(files.Start());
+    m_gateway.Expect(15, 3)
+        .Reply(rig::ServerRet(protocol::TEMPFILE_SERVICE_UPLOAD, protocol::TEMPFILE_SERVER_GIVEN, files.GetPort()))
+        .Expect(4, 10);
+    bool bUploaded = false;
+    files.Expect(15, 1)
+        .Reply(rig::LogonRet(protocol::TEMPFILE_SERVICE_UPLOAD))
+        .Expect(15, 10)
+        .Expect(15, 10)
+        .Reply(rig::Record("\x0f\x0e\0\0\0\0", 6))
+        .Do([&] { bUploaded = true; });
+
+    CTempChatDlg& chat = Open(kStranger);
+    const std::wstring path = m_dir.File(L"blue.png");
+    ASSERT_TRUE(WritePicture(path, RGB(40, 80, 220)));
+    Type(chat, L"看这张");
+    chat.m_left.m_richSend.SetSel(-1, -1);
+    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    const size_t nBefore = m_gateway.Received().size();
+    chat.SendMsg();
+    EXPECT_EQ(1u, chat.m_sendStrategy.GetPendingCount());
+    ASSERT_TRUE(PumpUntil([&] {
+        if (CBBNetWorkIOManager* pSecondary = CBBNetWorkIOManager::GetSingleton())
+            pSecondary->DispatchAll();
+        return chat.m_sendStrategy.GetPendingCount() == 0;
+    }));
+    EXPECT_TRUE(bUploaded);
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
+    EXPECT_TRUE(files.WaitDone()) << files.GetError();
+    std::vector<std::string> sent = m_gateway.Received();
+    sent.erase(sent.begin(), sent.begin() + static_cast<long>(nBefore));
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(15, sent[0][0]) << "the picture's server is asked first";
+    ASSERT_EQ(4, sent[1][0]);
+    ASSERT_EQ(10, sent[1][1]);
+    const std::string text = sent[1].substr(17, TextLength(sent[1]) - 1);
+    EXPECT_NE(std::string::npos, text.find(Narrow(L"看这张")));
+    const std::vector<std::string> got = files.Received();
+    ASSERT_GE(got.size(), 3u);
+    const stTempFileChunkCmd chunk = rig::As<stTempFileChunkCmd>(got[1]);
+    EXPECT_NE(std::string::npos, text.find(FieldText(chunk.szFileName))) << "the message names the uploaded picture";
 }
 
 TEST_F(TempChat, AddFriendSendsFiveSlashTenOrSaysWhyNot)
