@@ -184,10 +184,6 @@ bool CCatchScreen::StartCatchScreen(IInsertImage* pRequester)
         return false;
     m_overlay.SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
                            SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!CreateToolWindows()) {
-        CloseWindows();
-        return false;
-    }
     m_pRequester = pRequester;
     m_overlay.ShowWindow(SW_SHOW);
     m_catchRect.SetRectColor(RGB(0, 0, 0));
@@ -239,6 +235,11 @@ bool CCatchScreen::Begin_Do()
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
     m_nState = STATE_SELECTING;
+    // Made here, not at the start: they stay hidden until a tool is
+    // chosen, and the overlay shows the frozen screen sooner without them.
+    // Without them the context menu still offers every command.
+    if (!m_toolBar.GetSafeHwnd() && !CreateToolWindows())
+        Release_WriteLogF("the capture's tool windows cannot be made: only its menu offers the tools\n");
     for (CCatchToolWnd* pWnd : ToolWindows())
         Hide(*pWnd);
     m_bShowToolBar = false;
