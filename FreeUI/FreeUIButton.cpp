@@ -56,17 +56,14 @@ SIZE IconSize(HICON hIcon)
 }
 } // namespace
 
-CFreeUIButton::CFreeUIButton()
-{
-    m_hHandCursor = static_cast<HCURSOR>(::CopyImage(::LoadCursorW(nullptr, IDC_HAND), IMAGE_CURSOR, 0, 0, 0));
-}
+// The system's shared hand cursor: a copy for each button cost a round
+// trip to the window server, and a window of many buttons paid it for each.
+CFreeUIButton::CFreeUIButton() : m_hHandCursor(::LoadCursorW(nullptr, IDC_HAND)) {}
 
 CFreeUIButton::~CFreeUIButton()
 {
     m_bmpBack.Detach();
     DestroyIcons();
-    if (m_hHandCursor)
-        ::DestroyCursor(m_hHandCursor);
 }
 
 void CFreeUIButton::DestroyIcons()

@@ -48,10 +48,25 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
     return true;
 }
 
-// A device bitmap of the size holding the source DC's pixels at (x, y).
+// A 32-bit top-down picture of the size, whatever the screen's format.
+HBITMAP NewPicture(HDC hdc, int cx, int cy)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    return ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+}
+
+// A picture of the size holding the source DC's pixels at (x, y), copied
+// in one blit.
 HBITMAP CopyArea(HDC hSource, int x, int y, int cx, int cy)
 {
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hSource, cx, cy);
+    HBITMAP hBmp = NewPicture(hSource, cx, cy);
     if (!hBmp)
         return nullptr;
     HDC hMem = ::CreateCompatibleDC(hSource);
@@ -145,11 +160,13 @@ bool CCatchScreen::CheckInit(const char* pszFunction) const
 
 bool CCatchScreen::GrabScreen()
 {
-    HDC hScreen = ::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    // The screen's own DC: a display DC made for each capture costs some
+    // milliseconds more.
+    HDC hScreen = ::GetDC(nullptr);
     if (!hScreen)
         return false;
     HBITMAP hBmp = CopyArea(hScreen, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    ::DeleteDC(hScreen);
+    ::ReleaseDC(nullptr, hScreen);
     if (!hBmp)
         return false;
     m_bmpScreen.DeleteObject();
@@ -167,10 +184,6 @@ bool CCatchScreen::StartCatchScreen(IInsertImage* pRequester)
         return false;
     m_overlay.SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
                            SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!CreateToolWindows()) {
-        CloseWindows();
-        return false;
-    }
     m_pRequester = pRequester;
     m_overlay.ShowWindow(SW_SHOW);
     m_catchRect.SetRectColor(RGB(0, 0, 0));
@@ -222,6 +235,11 @@ bool CCatchScreen::Begin_Do()
         ::KillTimer(nullptr, m_nTimerID);
     m_nTimerID = 0;
     m_nState = STATE_SELECTING;
+    // Made here, not at the start: they stay hidden until a tool is
+    // chosen, and the overlay shows the frozen screen sooner without them.
+    // Without them the context menu still offers every command.
+    if (!m_toolBar.GetSafeHwnd() && !CreateToolWindows())
+        Release_WriteLogF("the capture's tool windows cannot be made: only its menu offers the tools\n");
     for (CCatchToolWnd* pWnd : ToolWindows())
         Hide(*pWnd);
     m_bShowToolBar = false;
@@ -237,6 +255,23 @@ bool CCatchScreen::Begin_Do()
     if (m_overlay.GetSafeHwnd())
         m_overlay.InvalidateRect(nullptr, FALSE);
     return true;
+}
+
+void CCatchScreen::PaintOverlay(CDC* pDC, const CRect& rcPaint)
+{
+    if (m_nState != STATE_NONE) {
+        m_canvas.Present(pDC);
+        return;
+    }
+    // Until the selection is prepared the canvas holds nothing: the frozen
+    // screen shows as it was, so the screen never flashes empty.
+    CDC screenDC;
+    if (!screenDC.CreateCompatibleDC(pDC))
+        return;
+    HGDIOBJ hOld = ::SelectObject(screenDC.GetSafeHdc(), m_bmpScreen.GetSafeHandle());
+    pDC->BitBlt(rcPaint.left, rcPaint.top, rcPaint.Width(), rcPaint.Height(), &screenDC, rcPaint.left, rcPaint.top,
+                SRCCOPY);
+    ::SelectObject(screenDC.GetSafeHdc(), hOld);
 }
 
 void CCatchScreen::SetToggleText()

@@ -53,6 +53,9 @@ public:
     // Moves the visible tool windows next to the selection.
     void PlaceToolWindows();
     void GetEditRect(CRect& r) const;
+    // The overlay's picture inside rcPaint: the canvas, or the frozen
+    // screen before the selection is prepared.
+    void PaintOverlay(CDC* pDC, const CRect& rcPaint);
     // The selection's picture (the caller deletes it), or null.
     HBITMAP GetCatchScreenBmp(bool bToClipboard);
     bool SaveImage2LocDir(HBITMAP hBmp, CString& path);

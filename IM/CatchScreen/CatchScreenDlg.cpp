@@ -82,7 +82,7 @@ void CCatchScreenDlg::OnPaint()
     CPaintDC dc(this);
     if (!m_pEngine)
         return;
-    m_pEngine->Canvas().Present(&dc);
+    m_pEngine->PaintOverlay(&dc, CRect(dc.m_ps.rcPaint));
     DrawInfoBox(&dc);
 }
 

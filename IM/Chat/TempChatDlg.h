@@ -58,6 +58,7 @@ public:
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }
     int GetChatType() override { return 4; }
+    CChatLeftBaseDlg* GetLeftPane() override { return &m_left; }
     void SwitchRightDlg() override;
     bool IsInputEmpty() override;
 

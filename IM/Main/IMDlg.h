@@ -128,6 +128,9 @@ public:
     void RegisterSysHotKeys();
     void RegisterAllHotKeys();
     void OnHotKey(UINT nHotKeyID);
+    // The capture hot key: the active chat window captures into its input
+    // box; with none active the picture goes to the clipboard.
+    void StartCatchScreen();
     void TogglePaletteDlg();
     bool IsPaletteVisible() const;
     HWND GetPaletteHostHwnd() override { return m_hWnd; }

@@ -1,6 +1,8 @@
 // The buddy list's commands: its buttons, the presence, main and face
 // menus, and the global hot keys it registers and answers.
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/ChatBase/ChatLeftBaseDlg.h"
+#include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/NoteBook.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
@@ -301,6 +303,17 @@ LRESULT CIMDlg::OnHotKeyMessage(WPARAM wParam, LPARAM)
     return 0;
 }
 
+void CIMDlg::StartCatchScreen()
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    CChatMainBaseDlg* pChat = pChats ? DYNAMIC_DOWNCAST(CChatMainBaseDlg, pChats->GetActiveChatWnd()) : nullptr;
+    if (CChatLeftBaseDlg* pLeft = pChat ? pChat->GetLeftPane() : nullptr) {
+        pLeft->BeginCatchScreen();
+        return;
+    }
+    CCatchScreen::Launch(nullptr);
+}
+
 void CIMDlg::OnHotKey(UINT nHotKeyID)
 {
     switch (nHotKeyID) {
@@ -321,8 +334,7 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
                 pVoice->ShowWindow(pVoice->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
         return;
     case HOTKEY_ID_CATCH_SCREEN:
-        // No chat window asks for the picture yet: it goes to the clipboard.
-        CCatchScreen::Launch(nullptr);
+        StartCatchScreen();
         return;
     default:
         // The channel volume comes with the voice channel window.

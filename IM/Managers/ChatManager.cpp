@@ -94,6 +94,31 @@ void CChatManager::DestroyAll(std::map<uint32_t, T*>& windows)
 }
 
 template <class T>
+CWnd* CChatManager::FindActive(const std::map<uint32_t, T*>& windows, HWND hActive)
+{
+    for (const auto& entry : windows) {
+        CWnd* pWnd = ChatWndOf(entry.second);
+        if (pWnd && pWnd->GetSafeHwnd() && ::GetAncestor(pWnd->GetSafeHwnd(), GA_ROOT) == hActive)
+            return pWnd;
+    }
+    return nullptr;
+}
+
+CWnd* CChatManager::GetActiveChatWnd() const
+{
+    HWND hActive = ::GetForegroundWindow();
+    if (!hActive)
+        return nullptr;
+    if (CWnd* pWnd = FindActive(m_private, hActive))
+        return pWnd;
+    if (CWnd* pWnd = FindActive(m_discuss, hActive))
+        return pWnd;
+    if (CWnd* pWnd = FindActive(m_flock, hActive))
+        return pWnd;
+    return FindActive(m_temp, hActive);
+}
+
+template <class T>
 bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID)
 {
     if (T* pOpen = Find(windows, dwID)) {

@@ -54,6 +54,10 @@ public:
     std::map<uint32_t, IMutliChatWnd*> GetMutliChatMap() const { return m_discuss; }
     // Every open window, the newest last.
     const std::vector<CWnd*>& GetAllWindows() const { return m_allWindows; }
+    // The window whose top-level window is the active one, looked for
+    // among the private, discussion, flock and temporary windows in that
+    // order; null when none is.
+    CWnd* GetActiveChatWnd() const;
 
     // Shows the conversation's window, making, placing and registering it
     // when none is open. An open window is restored as it is: what its
@@ -97,6 +101,8 @@ private:
     void RemoveChatDlg(std::map<uint32_t, T*>& windows, uint32_t dwID);
     template <class T>
     void DestroyAll(std::map<uint32_t, T*>& windows);
+    template <class T>
+    static CWnd* FindActive(const std::map<uint32_t, T*>& windows, HWND hActive);
     template <class T>
     bool Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID);
 

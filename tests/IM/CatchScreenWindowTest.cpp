@@ -193,6 +193,20 @@ TEST_F(CatchScreenWindow, FinishWithoutRequesterCopiesTheSelectionOnly)
     EXPECT_EQ(0, Mismatches(picture, 100, 80)) << "no frame, no handles";
 }
 
+// Between the start and the prepared selection the overlay already shows
+// the frozen screen, not an empty window.
+TEST_F(CatchScreenWindow, OverlayShowsTheFrozenScreenFromItsFirstPaint)
+{
+    CCatchScreen* pEngine = Singleton<CCatchScreen>::NewInstance();
+    ASSERT_TRUE(pEngine->StartCatchScreen(nullptr));
+    ::ShowWindow(m_hPattern, SW_HIDE);
+    pEngine->Overlay().UpdateWindow();
+    EXPECT_EQ(CCatchScreen::STATE_NONE, pEngine->GetState());
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel(17, 17) == Pattern(17, 17) && ScreenPixel(Cx() - 3, Cy() - 5) == Pattern(Cx() - 3, Cy() - 5); }));
+    pEngine->Exit();
+    WaitEnded();
+}
+
 TEST_F(CatchScreenWindow, SelectionMovedPastTheEdgeIsClipped)
 {
     Start();

@@ -185,6 +185,33 @@ TEST_F(ChatManager, CloseAllDestroysEveryKindInOrder)
     EXPECT_TRUE(m_pChats->GetPrivateChatMap().empty());
 }
 
+// The capture hot key asks which chat window is the active one: the
+// window of any kind whose top-level window has the focus, and none while
+// another window has it.
+TEST_F(ChatManager, ActiveChatWindowOfEveryKind)
+{
+    ASSERT_TRUE(m_pChats->OpenTempChatDlg(1));
+    ASSERT_TRUE(m_pChats->OpenFlockChatDlg(2));
+    ASSERT_TRUE(m_pChats->OpenMutliChatDlg(3));
+    ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(4));
+    ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(5));
+    CWnd* const windows[] = {ChatWndOf(m_pChats->FindTempChatDlg(1)), ChatWndOf(m_pChats->FindFlockChatDlg(2)),
+                             ChatWndOf(m_pChats->FindMutliChatDlg(3)), ChatWndOf(m_pChats->FindPrivateChatDlg(4)),
+                             ChatWndOf(m_pChats->FindPrivateChatDlg(5))};
+    for (CWnd* pWnd : windows) {
+        ASSERT_TRUE(pWnd);
+        pWnd->SetForegroundWindow();
+        ASSERT_EQ(pWnd->GetSafeHwnd(), ::GetForegroundWindow());
+        EXPECT_EQ(pWnd, m_pChats->GetActiveChatWnd());
+    }
+    CWnd other;
+    other.CreateEx(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr);
+    other.SetForegroundWindow();
+    ASSERT_EQ(other.GetSafeHwnd(), ::GetForegroundWindow());
+    EXPECT_EQ(nullptr, m_pChats->GetActiveChatWnd());
+    other.DestroyWindow();
+}
+
 TEST_F(ChatManager, StopAllVoiceOnlyWhereAVoiceStateIsSet)
 {
     ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(4));

@@ -2,14 +2,17 @@
 // the send road's bytes, limits and refusals, the cache and the history,
 // the receive road with its queue, the typing notice and the shake the
 // left pane sends, the file-task limit of the right pane and the voice
-// refusal it sends, and the records tab as the shell makes it: the
-// records viewer. Time-outs read the driven clock.
+// refusal it sends, the records tab as the shell makes it: the records
+// viewer, and the main window's capture hot key. Time-outs read the driven
+// clock.
+#include "IM/CatchScreen/CatchScreen.h"
 #include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Chat/FileTaskDlg.h"
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
+#include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/UserTipsWindow.h"
@@ -446,6 +449,42 @@ TEST_F(PrivateChat, ThePeersCardFollowsThePointerOnHisHead)
     EXPECT_TRUE(tips.IsTipsVisible(false));
     chat.SendMessage(WM_TIMER, CPrivateChatMainDlg::TIMER_HIDE_HEAD_TIPS, 0);
     EXPECT_FALSE(tips.IsTipsVisible(false));
+}
+
+// The main window's capture hot key with the chat window active captures
+// into its input box; with the main window active the picture only goes to
+// the clipboard.
+TEST_F(PrivateChat, TheCaptureHotKeyCapturesIntoTheActiveChatWindow)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    auto capture = [&](CWnd& active, const CRect& selection) {
+        active.SetForegroundWindow();
+        ASSERT_EQ(active.m_hWnd, ::GetForegroundWindow());
+        Buddy().SendMessage(WM_HOTKEY, HOTKEY_ID_CATCH_SCREEN, 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CCatchScreen* pEngine = CCatchScreen::GetSingleton();
+            return pEngine && pEngine->GetState() == CCatchScreen::STATE_SELECTING;
+        }));
+        CCatchScreen::GetSingleton()->CatchRectTool().m_rect = selection;
+        CCatchScreen::GetSingleton()->Finish();
+        ASSERT_TRUE(PumpUntil([] { return CCatchScreen::GetSingleton() == nullptr; }));
+    };
+    capture(chat, CRect(10, 10, 110, 60));
+    ASSERT_EQ(1u, chat.m_left.m_richSend.m_mapImages.size());
+    const std::wstring path = chat.m_left.m_richSend.m_mapImages.begin()->second;
+    EXPECT_EQ(0u, path.find(m_dir.Path() + L"users\\" + std::to_wstring(kOwnID) + L"\\CatchScreen\\{")) << Narrow(path);
+    CImage picture;
+    ASSERT_TRUE(SUCCEEDED(picture.Load(path.c_str())));
+    EXPECT_EQ(CSize(100, 50), CSize(picture.GetWidth(), picture.GetHeight()));
+
+    capture(*CIMMainDlg::GetSingleton(), CRect(10, 10, 70, 40));
+    EXPECT_EQ(1u, chat.m_left.m_richSend.m_mapImages.size()) << "nothing more in the input box";
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    BITMAP bm = {};
+    ::GetObjectW(::GetClipboardData(CF_BITMAP), sizeof(bm), &bm);
+    ::CloseClipboard();
+    EXPECT_EQ(CSize(60, 30), CSize(bm.bmWidth, bm.bmHeight));
 }
 
 TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
