@@ -282,6 +282,14 @@ void CWebChatRecordDlg::Load()
         Render(-1);
 }
 
+void CWebChatRecordDlg::Refresh()
+{
+    if (m_pages.GetType() == CChatRecordPages::TYPE_SEARCH)
+        Render(0);
+    else
+        Load();
+}
+
 void CWebChatRecordDlg::Search(int nScope, const std::wstring& keyword, uint32_t dwID)
 {
     m_pages.Search(nScope, keyword, dwID);

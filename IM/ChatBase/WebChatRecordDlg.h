@@ -58,6 +58,9 @@ public:
     // record in view. The timer's work and the records manager's refresh.
     void Load();
     bool IsLoadPending() const { return m_bTimerRunning; }
+    // The records manager's refresh: the conversation anew from its newest
+    // page, or the hits again from the first.
+    void Refresh();
 
     // The display's marked records, after the question.
     void DeleteSelectedRecords();

@@ -45,12 +45,12 @@ void stExportChatRecordItem::SetMsgObject(const char* pszText)
     CopyOemText(m_szMsgObject, pszText);
 }
 
-stExportChatRecordItem stExportChatRecordItem::ForContact(uint32_t dwUserID)
+stExportChatRecordItem stExportChatRecordItem::ForContact(uint32_t dwUserID, uint16_t wGroupID)
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-    CFriendGroup* pGroup = pUser ? pRelation->GetFriendGroup(pRelation->GetUserGroupID(dwUserID)) : nullptr;
-    return Entry(kKindContact, dwUserID, pGroup ? pGroup->m_name : "", pUser ? pUser->m_nickName : "");
+    CFriendGroup* pGroup = pUser ? pRelation->GetFriendGroup(wGroupID) : nullptr;
+    return Entry(kKindContact, dwUserID, pGroup ? pGroup->m_name : "", pUser ? pUser->GetShowAccount().c_str() : "");
 }
 
 stExportChatRecordItem stExportChatRecordItem::ForFlock(uint32_t dwFlockID)

@@ -16,11 +16,12 @@ struct stExportChatRecordItem {
     void SetMsgObject(const char* pszText);
 
     // The entries as the export lists them, named from the model (a
-    // conversation it does not hold keeps empty names): kind 6 a contact
-    // under his friend group, 7 a flock under "群", 8 a discussion group
-    // under "讨论组", 9 one of the classes 0-3 of system messages under
-    // "系统消息" (another class keeps empty names).
-    static stExportChatRecordItem ForContact(uint32_t dwUserID);
+    // conversation it does not hold keeps empty names): kind 6 a contact by
+    // his shown account under the friend group he is listed in, 7 a flock
+    // under "群", 8 a discussion group under "讨论组", 9 one of the classes
+    // 0-3 of system messages under "系统消息" (another class keeps empty
+    // names).
+    static stExportChatRecordItem ForContact(uint32_t dwUserID, uint16_t wGroupID);
     static stExportChatRecordItem ForFlock(uint32_t dwFlockID);
     static stExportChatRecordItem ForDiscussGroup(uint32_t dwGroupID);
     static stExportChatRecordItem ForSystemMessages(uint32_t dwClass);

@@ -7,6 +7,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Managers/FindWindowManager.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -248,4 +249,9 @@ void CFriendTreeHost::OpenRemarkDialog(uint32_t dwUserID)
     CModifyRemarkDlg::CreateSingleDlg();
     if (CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg())
         pDlg->PopRemarkDlg(dwUserID);
+}
+
+void CFriendTreeHost::ShowChatRecords(uint32_t dwUserID)
+{
+    GetRecordsManagerWindow().ShowConversation(0, dwUserID);
 }

@@ -104,7 +104,8 @@ public:
     virtual void ShowOnlineNotice(uint32_t dwUserID) {}
     // Opens his information window, the friendship checked.
     virtual void SeeInformation(uint32_t dwUserID);
-    virtual void ShowChatRecords(uint32_t dwUserID) {}
+    // Opens the message-records manager on his conversation.
+    virtual void ShowChatRecords(uint32_t dwUserID);
     // Opens the find window; the caller checked the own state.
     virtual void ShowFindUser();
     virtual void EnterVoiceChannel(uint64_t qwChannelID) {}

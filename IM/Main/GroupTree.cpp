@@ -6,6 +6,7 @@
 #include "IM/Main/FlockRequests.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
@@ -454,9 +455,17 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         else
             GetDiscussGroupWindows().ModifyDisGrpName(this, dwID);
         return TRUE;
+    case ID_FLOCK_RECORDS:
+        if (dwID)
+            GetRecordsManagerWindow().ShowConversation(2, dwID);
+        return TRUE;
+    case ID_DISCUSS_RECORDS:
+        if (dwID)
+            GetRecordsManagerWindow().ShowConversation(1, dwID);
+        return TRUE;
     default:
-        // The flock settings, transfer, records and receive modes open
-        // windows of the flock and chat subsystems.
+        // The flock settings and transfer open windows of the flock
+        // subsystem.
         return wyRichTreeCtrl::OnCommand(wParam, lParam);
     }
 }

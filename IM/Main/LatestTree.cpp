@@ -7,6 +7,7 @@
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
@@ -592,6 +593,18 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_BLACK_ADD_FRIEND:
         if (bUser)
             OnMenuStrange_AddFriend(key.dwID);
+        return;
+    case ID_USER_RECORDS:
+        if (bUser)
+            GetRecordsManagerWindow().ShowConversation(0, key.dwID);
+        return;
+    case ID_DISCUSS_RECORDS:
+        if (byKind == 2)
+            GetRecordsManagerWindow().ShowConversation(1, key.dwID);
+        return;
+    case ID_FLOCK_RECORDS:
+        if (byKind == 3)
+            GetRecordsManagerWindow().ShowConversation(2, key.dwID);
         return;
     default:
         // The rest open windows of the chat, flock and search subsystems.

@@ -6,7 +6,7 @@
 #include "IM/Main/RelationTipsSource.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
-#include "IM/Managers/InformationMgrDlg.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -727,7 +727,7 @@ BOOL CUserInforTipsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         HideAfterAction();
         return TRUE;
     case IDC_TIPS_HISTORY:
-        CInformationMgrDlg::ShowInformationMgrDlg();
+        GetRecordsManagerWindow().ShowConversation(0, m_dwUserID);
         HideAfterAction();
         return TRUE;
     default:

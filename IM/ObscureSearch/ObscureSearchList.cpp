@@ -4,7 +4,7 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/ChatManager.h"
-#include "IM/Managers/InformationMgrDlg.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -372,7 +372,7 @@ bool CObscureSearchListBase::OnFriendCommand(UINT nID, uint32_t dwUserID)
             m_pFriends->DeleteFriend(dwUserID);
         return true;
     case ID_OBSCURE_CHAT_RECORD:
-        CInformationMgrDlg::ShowInformationMgrDlg();
+        GetRecordsManagerWindow().ShowConversation(0, dwUserID);
         return true;
     case ID_OBSCURE_FRIEND_INFO:
         if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())

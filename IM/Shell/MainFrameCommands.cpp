@@ -2,7 +2,7 @@
 // the main frame.
 #include "IM/Main/AboutVornaDlg.h"
 #include "IM/Main/IMMainDlg.h"
-#include "IM/Managers/InformationMgrDlg.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/ChangeUserDlg.h"
@@ -237,7 +237,7 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::OnMessageManager()
 {
-    CInformationMgrDlg::ShowInformationMgrDlg();
+    GetRecordsManagerWindow().Show();
 }
 
 void CMainFrame::OnCurrentChannel()

@@ -6,6 +6,7 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearch.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/LocalDB/ResultRows.h"
 #include "IMBaseLib/MainCharBase.h"
@@ -31,6 +32,8 @@ const char kExportAlias[] = "export_db";
 const char kImportAlias[] = "inport_db";
 const int kBusyWaitMs = 5000;
 const size_t kKeptRows = stMsgIndexInfo::kRingSize;
+// The export's file is attached to g_exportDB (the text export has none).
+bool g_bExportAttached = false;
 
 typedef std::vector<std::string> Row;
 
@@ -246,8 +249,8 @@ std::wstring TransferTable(uint32_t dwID, uint8_t byKind)
     }
 }
 
-// "USERMSG_12abc" gives user conversation 12; a name without digits after
-// its prefix, or with a number past 32 bits, gives nothing.
+// A table of the file counts only under the very name the program gives
+// its conversation: "USERMSG_12abc", "USERMSG_012" or "SYSMSG_9" is none.
 bool ParseImportTable(const std::string& name, stImportTable& out)
 {
     static const struct {
@@ -259,15 +262,22 @@ bool ParseImportTable(const std::string& name, stImportTable& out)
                      {"SYSMSG_", MSGKIND_SYSTEM_TRANSFER}};
     for (const auto& prefix : kPrefixes) {
         const size_t n = strlen(prefix.pszPrefix);
-        if (name.compare(0, n, prefix.pszPrefix) != 0)
+        if (name.size() <= n || name.size() > n + 10 || name.compare(0, n, prefix.pszPrefix) != 0)
             continue;
         uint64_t value = 0;
-        size_t i = n;
-        for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && i - n < 10; ++i)
+        for (size_t i = n; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9')
+                return false;
             value = value * 10 + static_cast<uint64_t>(name[i] - '0');
-        if (i == n || value > UINT32_MAX)
+        }
+        if (value > UINT32_MAX)
             return false;
-        out = {static_cast<uint32_t>(value), prefix.byKind};
+        if (prefix.byKind == MSGKIND_SYSTEM_TRANSFER && value >= CSystemMessageManager::KIND_COUNT)
+            return false;
+        const stImportTable entry = {static_cast<uint32_t>(value), prefix.byKind};
+        if (ToTableNameA(TransferTable(entry.dwID, entry.byKind).c_str()) != name)
+            return false;
+        out = entry;
         return true;
     }
     return false;
@@ -315,6 +325,7 @@ bool ExportLocalMsgTable(const std::wstring& exportPath)
         g_exportDB.Close();
         return false;
     }
+    g_bExportAttached = true;
     const std::string sql = std::string("CREATE TABLE ") + kExportAlias + ".owner AS SELECT username FROM main.owner;";
     g_exportDB.Execute(sql.c_str(), false);
     return true;
@@ -326,11 +337,36 @@ bool ExportLocalMsgTables(uint32_t dwID, uint8_t byKind)
     return !table.empty() && g_exportDB.GetDB() && ExportMsgTable(table.c_str());
 }
 
+bool BeginTextExport()
+{
+    CMainCharBase* pMainChar = GetHistoryMainChar();
+    if (!pMainChar)
+        return false;
+    g_historyDB.CommitIfDue(true);
+    return OpenUserDB(g_exportDB, pMainChar->m_id);
+}
+
+bool LoadAllExportMsgRecords(uint32_t dwID, uint8_t byKind, std::list<CChatMessageManager::stP2PChatMessage>& list)
+{
+    if (byKind < MSGKIND_USER || byKind > MSGKIND_DISCUSSGROUP || !g_exportDB.GetDB())
+        return false;
+    return ReadAllMsgRows(g_exportDB, TransferTable(dwID, byKind).c_str(), list);
+}
+
+bool LoadAllExportSysMsgRecords(uint8_t byTable, std::list<CSystemMessageManager::SystemMessage>& list)
+{
+    if (byTable >= CSystemMessageManager::KIND_COUNT || !g_exportDB.GetDB())
+        return false;
+    return ReadAllSysMsgRows(g_exportDB, TransferTable(byTable, MSGKIND_SYSTEM_TRANSFER).c_str(), list);
+}
+
 void EndExportLocalMsgTable()
 {
     if (!g_exportDB.GetDB())
         return;
-    g_exportDB.Detach(kExportAlias);
+    if (g_bExportAttached)
+        g_exportDB.Detach(kExportAlias);
+    g_bExportAttached = false;
     g_exportDB.Close();
 }
 

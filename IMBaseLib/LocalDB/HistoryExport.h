@@ -1,7 +1,10 @@
 #pragma once
+#include "IMBaseLib/ChatMessage.h"
 #include "IMBaseLib/LocalDB/SQLiteDBConnHandle.h"
+#include "IMBaseLib/SystemMessageManager.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,16 @@ bool ExportLocalMsgTable(const std::wstring& exportPath);
 // into the file; a table the file already holds, or the user does not have,
 // is left out (false).
 bool ExportLocalMsgTables(uint32_t dwID, uint8_t byKind);
-// When the export window closes: detaches the file and closes g_exportDB.
+// UI thread, before the text export's worker starts: commits the history
+// and opens g_exportDB on the logged-on user's IM.db, nothing attached.
+bool BeginTextExport();
+// Text export worker: every stored message of a conversation (kinds 6 to
+// 8) or of a system table (0 to 3), read through g_exportDB; false when the
+// table cannot be read.
+bool LoadAllExportMsgRecords(uint32_t dwID, uint8_t byKind, std::list<CChatMessageManager::stP2PChatMessage>& list);
+bool LoadAllExportSysMsgRecords(uint8_t byTable, std::list<CSystemMessageManager::SystemMessage>& list);
+// When the export window closes: detaches the file, if any, and closes
+// g_exportDB.
 void EndExportLocalMsgTable();
 
 // Import worker, after the UI connection committed: opens g_transferDB on
@@ -45,7 +57,10 @@ void EndExportLocalMsgTable();
 // file's owner table names this account.
 bool CheckImportDBOwner(const char* pszAccount, const std::wstring& importPath, uint32_t dwUserID);
 // The conversations whose tables the file holds, each once, and their total
-// row count. False when the file's table names cannot be read.
+// row count: only tables named exactly USERMSG_n, FLOCKMSG_n,
+// DISCUSSGROUPMSG_n (n a 32-bit number as the program prints it) and
+// SYSMSG_0 to SYSMSG_3; any other name in the file is never used. False
+// when the file's table names cannot be read.
 bool GetImportMsgTables(std::vector<stImportTable>& tables, uint32_t& dwTotalRows);
 // Merges the file's table of the conversation into the local one. nRows:
 // rows of the local table afterwards (10001 for "more than 10,000");

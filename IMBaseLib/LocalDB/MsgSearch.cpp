@@ -87,14 +87,14 @@ uint32_t ReadRange(const char* pszTable, uint32_t dwFirst, uint32_t dwLast, List
 }
 
 template <class List, class Convert>
-void AppendAllRows(List& list, Convert convert)
+void AppendAllRows(SQLiteDBConnHandle& db, List& list, Convert convert)
 {
-    const int32_t nRows = g_historyDB.GetRowCount();
-    const int32_t nColumns = g_historyDB.GetColumnCount();
-    const char* const* cells = g_historyDB.GetResult();
+    const int32_t nRows = db.GetRowCount();
+    const int32_t nColumns = db.GetColumnCount();
+    const char* const* cells = db.GetResult();
     for (int32_t r = 0; r < nRows; ++r)
         list.push_back(convert(cells + (r + 1) * nColumns));
-    g_historyDB.FreeResult();
+    db.FreeResult();
 }
 
 bool ReadChatPage(const wchar_t* pszTable, ChatMessageList& list, const stMsgIndexInfo* pIndex, uint32_t nPage, uint32_t nPageCount)
@@ -195,19 +195,29 @@ bool ReadSysMsgPage(uint32_t nPage, SysMessageList& list, const wchar_t* pszTabl
 
 bool ReadAllMsgRows(const wchar_t* pszTable, ChatMessageList& list)
 {
-    const std::string table = ToTableNameA(pszTable);
-    if (!g_historyDB.IsTableExist(table.c_str(), nullptr) || !g_historyDB.SelectAll(table.c_str()))
-        return false;
-    AppendAllRows(list, ChatRowToMessage);
-    return true;
+    return ReadAllMsgRows(g_historyDB, pszTable, list);
 }
 
 bool ReadAllSysMsgRows(const wchar_t* pszTable, SysMessageList& list)
 {
+    return ReadAllSysMsgRows(g_historyDB, pszTable, list);
+}
+
+bool ReadAllMsgRows(SQLiteDBConnHandle& db, const wchar_t* pszTable, ChatMessageList& list)
+{
     const std::string table = ToTableNameA(pszTable);
-    if (!g_historyDB.SelectAll(table.c_str()))
+    if (!db.IsTableExist(table.c_str(), nullptr) || !db.SelectAll(table.c_str()))
         return false;
-    AppendAllRows(list, SysRowToMessage);
+    AppendAllRows(db, list, ChatRowToMessage);
+    return true;
+}
+
+bool ReadAllSysMsgRows(SQLiteDBConnHandle& db, const wchar_t* pszTable, SysMessageList& list)
+{
+    const std::string table = ToTableNameA(pszTable);
+    if (!db.SelectAll(table.c_str()))
+        return false;
+    AppendAllRows(db, list, SysRowToMessage);
     return true;
 }
 
@@ -238,7 +248,7 @@ bool SearchMsgTable(const wchar_t* pszKeyword, ChatMessageList& list, const wcha
     // Each "_" takes one character of the stored UTF-8 text: the font header.
     const std::string pattern = std::string(kFontHeaderLength, '_') + "%" + WideToUtf8(pszKeyword) + "%";
     if (g_historyDB.SelectOrdered(table.c_str(), ChatMsgColumns(), "MSG LIKE ?", "TIME", false, {stBindValue::Text(pattern)}))
-        AppendAllRows(list, ChatRowToMessage);
+        AppendAllRows(g_historyDB, list, ChatRowToMessage);
     return true;
 }
 

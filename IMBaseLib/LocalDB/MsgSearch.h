@@ -36,9 +36,13 @@ bool ReadDiscussGroupMsgPage(const wchar_t* pszTable, ChatMessageList& list, uin
 bool ReadSysMsgPage(uint32_t nPage, SysMessageList& list, const wchar_t* pszTable, uint8_t byKind);
 
 // Every stored row, in the table's order; false when the table is missing or
-// the query fails.
+// the query fails. On g_historyDB, or on the connection given (the export
+// worker reads through one of its own).
+class SQLiteDBConnHandle;
 bool ReadAllMsgRows(const wchar_t* pszTable, ChatMessageList& list);
 bool ReadAllSysMsgRows(const wchar_t* pszTable, SysMessageList& list);
+bool ReadAllMsgRows(SQLiteDBConnHandle& db, const wchar_t* pszTable, ChatMessageList& list);
+bool ReadAllSysMsgRows(SQLiteDBConnHandle& db, const wchar_t* pszTable, SysMessageList& list);
 
 // 0 when the table does not exist.
 uint32_t CountMsgRowsBetween(const wchar_t* pszFrom, const wchar_t* pszTable, const wchar_t* pszTo);

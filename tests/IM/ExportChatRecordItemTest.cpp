@@ -71,10 +71,10 @@ TEST(ExportChatRecordItem, EachKindNamesItsGroupAndObject)
     pRelation->AddFlock(700, Oem(L"Vorna玩家群").c_str());
     pRelation->AddDiscussGroup(601, Oem(L"周末").c_str());
     const Case kCases[] = {
-        {stExportChatRecordItem::ForContact(4001), 6, 4001, L"游戏伙伴", L"小明"},
+        {stExportChatRecordItem::ForContact(4001, 10), 6, 4001, L"游戏伙伴", L"小明"},
         {stExportChatRecordItem::ForFlock(700), 7, 700, L"群", L"Vorna玩家群"},
         {stExportChatRecordItem::ForDiscussGroup(601), 8, 601, L"讨论组", L"周末"},
-        {stExportChatRecordItem::ForContact(4999), 6, 4999, L"", L""},
+        {stExportChatRecordItem::ForContact(4999, 10), 6, 4999, L"", L""},
         {stExportChatRecordItem::ForSystemMessages(0), 9, 0, L"系统消息", L"广播信息"},
         {stExportChatRecordItem::ForSystemMessages(1), 9, 1, L"系统消息", L"群(或讨论组)消息"},
         {stExportChatRecordItem::ForSystemMessages(2), 9, 2, L"系统消息", L"好友验证消息"},

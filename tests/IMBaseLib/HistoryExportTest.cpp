@@ -76,6 +76,7 @@ protected:
         std::vector<stImportTable> tables;
         uint32_t dwTotal = 0;
         EXPECT_TRUE(GetImportMsgTables(tables, dwTotal));
+        m_dwListedRows = dwTotal;
         std::vector<stMerge> merges;
         for (const stImportTable& t : tables) {
             stMerge m = {t, 0, 0};
@@ -118,6 +119,7 @@ protected:
         }
     }
 
+    uint32_t m_dwListedRows = 0;
     CTempDir m_first;
     CTempDir m_second;
     CTempDir m_files;
@@ -237,19 +239,28 @@ TEST_F(HistoryExportTest, FilesOfAnotherAccountOrOfAnotherLayoutAreRefused)
     EXPECT_EQ(nullptr, g_transferDB.GetDB()) << "a refused file is closed at once";
     EXPECT_EQ(before, TableRows(m_first, "USERMSG_10001"));
 
+    // Anyone can write a file under the history key: only the names the
+    // program gives are read, and only with a message table's columns.
     DeleteFileW(ExportFile().c_str());
-    WriteImportFile("me", {"CREATE TABLE USERMSG_10001(ID INTEGER, EVIL TEXT);", "INSERT INTO USERMSG_10001 VALUES(1, 'x');",
-                           "CREATE TABLE USERMSG_12abc(ID INTEGER);", "CREATE TABLE FLOCKMSG_(ID INTEGER);",
-                           "CREATE TABLE SYSMSG_99999999999(ID INTEGER);", "CREATE TABLE NOTES(ID INTEGER);"});
+    std::vector<std::string> forged = {"CREATE TABLE USERMSG_10001(ID INTEGER, EVIL TEXT);", "INSERT INTO USERMSG_10001 VALUES(1, 'x');",
+                                       "CREATE TABLE NOTES(ID INTEGER);"};
+    for (const char* pszName : {"\"USERMSG_1;DROP\"", "USERMSG_12abc", "USERMSG_010001", "FLOCKMSG_", "SYSMSG_9", "SYSMSG_99999999999",
+                                "\"SYSMSG_1 \""}) {
+        forged.push_back(std::string(kChatTable).replace(13, 13, pszName));
+        forged.push_back(std::string("INSERT INTO ") + pszName + " VALUES(0, 10001, 'p', 4242, 'm', '2011-01-01 00:00:00', 'forged');");
+    }
+    WriteImportFile("me", forged);
     std::vector<stMerge> merges;
     ASSERT_TRUE(Import(ExportFile(), &merges));
-    ASSERT_EQ(2u, merges.size());
+    ASSERT_EQ(1u, merges.size());
     EXPECT_EQ(kPeer, merges[0].table.dwID);
-    EXPECT_EQ(12u, merges[1].table.dwID);
-    EXPECT_EQ(MSGKIND_USER, merges[1].table.byKind);
-    for (const stMerge& m : merges)
-        EXPECT_EQ(0, m.nMerged);
+    EXPECT_EQ(0, merges[0].nMerged) << "other columns";
+    EXPECT_EQ(1u, m_dwListedRows);
     EXPECT_EQ(before, TableRows(m_first, "USERMSG_10001"));
+    CBareDB file(IMDB(m_first));
+    EXPECT_EQ(0, file.Number("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('USERMSG_1', 'USERMSG_12', 'USERMSG_010001', "
+                             "'FLOCKMSG_', 'SYSMSG_9', 'SYSMSG_1');"))
+        << "no table of a forged name was made";
 }
 
 TEST_F(HistoryExportTest, ChatMessagesFromNobodyAreNoDuplicates)
