@@ -578,9 +578,12 @@ void CGroupUserParser::OnApply(CRecordReader& in)
         return;
     const std::string text = FormatOemText(L"%s(%d)申请加入群%s(%d)。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    // The join-request dialog reads each text after its 32-bit length.
+    const uint32_t dwField = sizeof(cmd.byText);
     CNoticePayload payload;
-    payload.Value(cmd.dwFlockID).Value(cmd.dwValue).Bytes(cmd.byText, sizeof(cmd.byText));
-    payload.Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    payload.Value(cmd.dwFlockID).Value(cmd.dwValue).Value(dwField).Bytes(cmd.byText, sizeof(cmd.byText));
+    payload.Value(dwField).Bytes(cmd.szUserName, sizeof(cmd.szUserName));
+    payload.Value(dwField).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
     DeliverNotice(13, text, cmd.dwUserID, payload);
 }
 

@@ -28,6 +28,7 @@
 #include "IM/ChatBase/ChatRecordIds.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
+#include "IM/Flock/FlockDialogIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -1336,4 +1337,30 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
         EXPECT_NE(std::wstring::npos, nText) << rows[0][1];
         EXPECT_NE(std::wstring::npos, stored.find(L"【/", nText)) << rows[0][1];
     }
+}
+
+// "创建群" asks the server, which allows it; the create dialog sends the new
+// flock, the server keeps it, and "立刻邀请朋友加入" in the notice of its
+// creation opens the invitation for it.
+TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hCreateLink = FindDescendant(hMain, 33315);
+    ASSERT_NE(nullptr, hCreateLink);
+    ::PostMessageW(::GetParent(hCreateLink), WM_COMMAND, MAKEWPARAM(33315, BN_CLICKED), reinterpret_cast<LPARAM>(hCreateLink));
+    HWND hCreate = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hCreate = alice.ShownWindow(L"创建群")) != nullptr; })) << ServerLog() << alice.Logs();
+    const HWND hName = FindDescendant(hCreate, IDC_CREATE_FLOCK_NAME);
+    ASSERT_NE(nullptr, hName);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"爱丽丝的群"));
+    ::PostMessageW(hCreate, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) created flock 20100"); })) << ServerLog();
+    HWND hDone = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hDone = alice.ShownWindow(L"创建群成功")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hDone, WM_COMMAND, MAKEWPARAM(IDC_FLOCK_SUCC_INVITE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"群——邀请联系人") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"创建群成功") == nullptr; }));
+    EXPECT_TRUE(alice.Quit());
 }

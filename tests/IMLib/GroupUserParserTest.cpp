@@ -145,7 +145,7 @@ std::vector<stGoldenCase> FlockCases()
          Rec(6, 12, U32(kFlock) + U32(66) + Z(33, "asker") + Z(33, "why") + Z(33, "fl") + U32(9)), "4/0(0,0)",
          [](CParserWorld& w) {
              ExpectSysMsg(w, 13, "asker(66)" + Oem(L"申请加入群") + "fl(500)" + Oem(L"。"), 66,
-                          U32(kFlock) + U32(9) + Z(33, "why") + Z(33, "asker") + Z(33, "fl"));
+                          U32(kFlock) + U32(9) + U32(33) + Z(33, "why") + U32(33) + Z(33, "asker") + U32(33) + Z(33, "fl"));
          }},
         {"6/15 invitation", nullptr,
          Rec(6, 15, U32(kFlock) + U32(67) + Z(33, "inv") + U8(3) + Z(33, "come") + U8(1) + U8(2) + U32(8) + Z(33, "fl")),
