@@ -1344,12 +1344,19 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
 // creation opens the invitation for it.
 TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
 {
+    const UINT kCreateFlockCommand = 32888;
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
-    const HWND hCreateLink = FindDescendant(hMain, 33315);
-    ASSERT_NE(nullptr, hCreateLink);
-    ::PostMessageW(::GetParent(hCreateLink), WM_COMMAND, MAKEWPARAM(33315, BN_CLICKED), reinterpret_cast<LPARAM>(hCreateLink));
+    // The groups tab's tree takes "创建群" from its menu.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hMain, 131, 127);
+    ::Sleep(300);
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint(POINT{rc.left + 60, rc.top + 184});
+    ASSERT_NE(nullptr, hTree);
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(kCreateFlockCommand, 0), 0);
     HWND hCreate = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hCreate = alice.ShownWindow(L"创建群")) != nullptr; })) << ServerLog() << alice.Logs();
     const HWND hName = FindDescendant(hCreate, IDC_CREATE_FLOCK_NAME);
