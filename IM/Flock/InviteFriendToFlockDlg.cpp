@@ -241,21 +241,10 @@ void CInviteFriendToFlockDlg::OnSourceChange()
     RefreshTree();
 }
 
-void CInviteFriendToFlockDlg::ClearTree()
-{
-    if (m_tree.m_hRoot) {
-        std::list<wyCommonTreeCtrlItem*> items = m_tree.m_hRoot->m_listItems;
-        items.insert(items.end(), m_tree.m_hRoot->m_listGroups.begin(), m_tree.m_hRoot->m_listGroups.end());
-        m_tree.DeleteChildItems(items);
-    }
-    m_tree.m_vecSelItems.clear();
-    m_tree.m_hFocusRoot = nullptr;
-    m_records.clear();
-}
-
 void CInviteFriendToFlockDlg::RefreshTree()
 {
-    ClearTree();
+    m_tree.DeleteAllNodes();
+    m_records.clear();
     CRelationManager* pRelations = Relations();
     if (!WY_CHECK(pRelations && pRelations->GetFlock(m_dwFlockID), "pCurFlock"))
         return;
@@ -363,15 +352,6 @@ bool CInviteFriendToFlockDlg::IsInvited(uint32_t dwUserID) const
     return std::find(m_vecAddedUser.begin(), m_vecAddedUser.end(), dwUserID) != m_vecAddedUser.end();
 }
 
-std::vector<wyCommonTreeCtrlItem*> CInviteFriendToFlockDlg::SelectedTreeItems()
-{
-    if (!m_tree.m_vecSelItems.empty())
-        return m_tree.m_vecSelItems;
-    if (m_tree.m_hFocusRoot)
-        return {m_tree.m_hFocusRoot};
-    return {};
-}
-
 void CInviteFriendToFlockDlg::ClearSelections()
 {
     m_tree.ClearSelection();
@@ -394,7 +374,7 @@ LRESULT CInviteFriendToFlockDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
             bAddable = bAddable || (pRecord && !IsInvited(pRecord->dwUserID));
         }
     } else if (wParam == static_cast<WPARAM>(-1)) {
-        for (wyCommonTreeCtrlItem* pRoot : SelectedTreeItems()) {
+        for (wyCommonTreeCtrlItem* pRoot : m_tree.SelectedItems()) {
             for (wyCommonTreeCtrlItem* pChild : pRoot->m_listItems) {
                 const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(pChild);
                 bAddable = bAddable || (pRecord && !IsInvited(pRecord->dwUserID));
@@ -461,7 +441,7 @@ void CInviteFriendToFlockDlg::AddSelectedUser(bool bWholeSubtrees)
         if (pRecord && !IsInvited(pRecord->dwUserID) && seen.insert(pRecord->dwUserID).second)
             candidates.push_back(pItem);
     };
-    for (wyCommonTreeCtrlItem* pItem : SelectedTreeItems()) {
+    for (wyCommonTreeCtrlItem* pItem : m_tree.SelectedItems()) {
         if (!pItem->m_bRoot) {
             take(pItem);
         } else if (bWholeSubtrees) {

@@ -104,14 +104,12 @@ protected:
 private:
     bool IsInvited(uint32_t dwUserID) const;
     void AddSource(const std::wstring& text, uint32_t dwID, uint32_t dwKind);
-    void ClearTree();
     void AddFriendGroupRoots();
     void AddFlockRoots();
     void AddFriendGroupUsers(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
     void AddFlockUsers(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
     void InsertUser(wyCommonTreeCtrlItem* hParent, uint32_t dwUserID, uint32_t dwFromFlock, const std::wstring& name,
                     uint16_t wState);
-    std::vector<wyCommonTreeCtrlItem*> SelectedTreeItems();
     void ClearSelections();
     void Refuse(const wchar_t* pszText);
     template <class Fn>
