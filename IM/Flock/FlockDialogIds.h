@@ -40,8 +40,6 @@
 #define IDC_INVITE_ADD 1014
 #define IDC_INVITE_DEL 1216
 #define IDC_INVITE_OK 1425
-#define IDC_INVITE_TREE_FRAME 1445
-#define IDC_INVITE_LIST_FRAME 1446
 #define IDC_INVITE_SOURCE_LABEL 1447
 
 // The join-verification dialog.
