@@ -606,8 +606,12 @@ TEST_F(FlockCommands, AddedAndDismissedFlocksPassThroughTheHelper)
     Raise(FLOCKEVT_FLOCK_ADDED, 30003, reinterpret_cast<LPARAM>(szName));
     EXPECT_STREQ("new flock", CRelationManager::GetSingleton()->GetFlock(30003)->m_name);
     OpenFake();
+    std::vector<uint32_t> gone;
+    m_pHelper->SetFlockGoneListener([&](uint32_t dwFlockID) { gone.push_back(dwFlockID); });
     Raise(FLOCKEVT_DISMISSED, kFlock, 0);
     EXPECT_EQ(nullptr, m_pChats->FindFlockChatDlg(kFlock));
+    EXPECT_EQ((std::vector<uint32_t>{kFlock}), gone) << "the windows out of the helper's reach are told";
+    m_pHelper->SetFlockGoneListener(nullptr);
     Raise(FLOCKEVT_INFO_NOTICE, kFlock, 0);
     EXPECT_EQ((std::vector<std::wstring>{L"管理员人数已达上限！|6|20001|设置群权限失败"}), m_notices.m_notices);
 }
