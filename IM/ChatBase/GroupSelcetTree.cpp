@@ -93,6 +93,26 @@ void CGroupSelectTree::ClearSelection()
     ClickItem(nullptr, false);
 }
 
+std::vector<wyCommonTreeCtrlItem*> CGroupSelectTree::SelectedItems() const
+{
+    if (!m_vecSelItems.empty())
+        return m_vecSelItems;
+    if (m_hFocusRoot)
+        return {m_hFocusRoot};
+    return {};
+}
+
+void CGroupSelectTree::DeleteAllNodes()
+{
+    if (m_hRoot) {
+        std::list<wyCommonTreeCtrlItem*> items = m_hRoot->m_listItems;
+        items.insert(items.end(), m_hRoot->m_listGroups.begin(), m_hRoot->m_listGroups.end());
+        DeleteChildItems(items);
+    }
+    m_vecSelItems.clear();
+    m_hFocusRoot = nullptr;
+}
+
 void CGroupSelectTree::Notify(UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
     if (m_hNotifyWnd)

@@ -14,6 +14,7 @@
 #include "FreeUI/wyCommonTreeCtrl.h"
 
 #include <cstdint>
+#include <vector>
 
 const UINT WM_GROUPSELECT_CLICK = WM_USER + 201;
 const UINT WM_GROUPSELECT_RCLICK = WM_USER + 202;
@@ -45,6 +46,11 @@ public:
     static int CALLBACK S_TreeCompare(LPARAM lItem1, LPARAM lItem2, LPARAM lTree);
     // Clears the leaves' selection and the focused node.
     void ClearSelection();
+    // The selected items, or else the focused node; empty with neither.
+    std::vector<wyCommonTreeCtrlItem*> SelectedItems() const;
+    // Every node and leaf goes, the selection and the focus with them; the
+    // owner frees the leaves' records.
+    void DeleteAllNodes();
 
     HWND m_hNotifyWnd = nullptr;
     bool m_bFlockMode = false;

@@ -256,11 +256,7 @@ void CSelectContactPersonDlg::CreateTree()
 
 void CSelectContactPersonDlg::ClearTree()
 {
-    if (m_tree.m_hRoot) {
-        std::list<wyCommonTreeCtrlItem*> items = m_tree.m_hRoot->m_listItems;
-        items.insert(items.end(), m_tree.m_hRoot->m_listGroups.begin(), m_tree.m_hRoot->m_listGroups.end());
-        m_tree.DeleteChildItems(items);
-    }
+    m_tree.DeleteAllNodes();
     m_itemMap.clear();
     m_records.clear();
 }
@@ -461,15 +457,6 @@ void CSelectContactPersonDlg::ClearListSelection()
 
 // -- adding and removing ---------------------------------------------------------------------
 
-std::vector<wyCommonTreeCtrlItem*> CSelectContactPersonDlg::SelectedTreeItems()
-{
-    if (!m_tree.m_vecSelItems.empty())
-        return m_tree.m_vecSelItems;
-    if (m_tree.m_hFocusRoot)
-        return {m_tree.m_hFocusRoot};
-    return {};
-}
-
 bool CSelectContactPersonDlg::HasUninvitedChild(wyCommonTreeCtrlItem* hNode)
 {
     for (wyCommonTreeCtrlItem* pChild : hNode->m_listItems) {
@@ -493,7 +480,7 @@ LRESULT CSelectContactPersonDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
             bAddable = bAddable || (pRecord && !IsInvited(pRecord->dwUserID));
         }
     } else if (wParam == static_cast<WPARAM>(-1)) {
-        const std::vector<wyCommonTreeCtrlItem*> items = SelectedTreeItems();
+        const std::vector<wyCommonTreeCtrlItem*> items = m_tree.SelectedItems();
         bAddable = !items.empty() && HasUninvitedChild(items.front());
     }
     m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
@@ -547,7 +534,7 @@ void CSelectContactPersonDlg::AddSelection(bool bExpandNodes)
         return;
     }
     std::vector<wyCommonTreeCtrlItem*> candidates;
-    for (wyCommonTreeCtrlItem* pItem : SelectedTreeItems()) {
+    for (wyCommonTreeCtrlItem* pItem : m_tree.SelectedItems()) {
         if (pItem->m_bRoot) {
             if (bExpandNodes) {
                 for (wyCommonTreeCtrlItem* pChild : pItem->m_listItems) {

@@ -113,8 +113,6 @@ private:
     void CreateList();
     void AddOwnRow();
     void AddGroupMembers();
-    // The tree's selection, or its focused node, as items.
-    std::vector<wyCommonTreeCtrlItem*> SelectedTreeItems();
     bool HasUninvitedChild(wyCommonTreeCtrlItem* hNode);
     void AddSelection(bool bExpandNodes);
     void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);

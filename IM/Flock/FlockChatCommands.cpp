@@ -5,6 +5,7 @@
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockNoticeOpeners.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
@@ -258,8 +259,7 @@ void CFlockChatMainDlg::OnInvite()
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
     if (pFlock->GetMembers().size() < pFlock->m_memberLimit) {
-        // The invite-friends dialog is not part of the client yet.
-        Release_WriteLogF("invitation into flock %u not shown: no such dialog", m_dwFlockID);
+        CInviteFriendToFlockDlg::ShowFor(m_dwFlockID);
         return;
     }
     wchar_t szText[128] = {};

@@ -2,8 +2,8 @@
 // The windows the flock notices open that come with other parts of the
 // flock area: the flock's settings window on its basic-data page, and the
 // single join-verification dialog for an invitation that needs the
-// manager's consent. Until those windows are part of the client the
-// openers are empty and a click opens nothing. UI thread only.
+// manager's consent. The shell puts the client's openers in place; while
+// one is empty a click opens nothing. UI thread only.
 #include <cstdint>
 #include <functional>
 #include <string>

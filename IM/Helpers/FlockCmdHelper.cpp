@@ -106,6 +106,8 @@ void CFlockCmdHelper::DelFlock(uint32_t dwFlockID)
         pChat->Close(1);
     if (CWindowLifeManager* pLives = CWindowLifeManager::GetSingleton())
         pLives->CloseWindows(dwFlockID);
+    if (m_onFlockGone)
+        m_onFlockGone(dwFlockID);
     pRelations->RemoveFromLatest(LATEST_KIND_FLOCK, dwFlockID);
     GetMainWindowManager().RemoveFlock(dwFlockID);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 
 class CFlock;
@@ -48,6 +49,9 @@ public:
     // and the windows listed for it close, and the contact panel drops it.
     // The model is left to the caller.
     void DelFlock(uint32_t dwFlockID);
+    // Told by DelFlock once the flock's windows closed: the flock windows
+    // out of the helper's reach (the invite dialog) close there.
+    void SetFlockGoneListener(std::function<void(uint32_t dwFlockID)> listener) { m_onFlockGone = std::move(listener); }
     // The open chat window's member list (false without one, or when it did
     // not take him) and its online count.
     bool AddFlockUser(uint32_t dwFlockID, uint32_t dwUserID);
@@ -89,4 +93,5 @@ private:
         uint32_t dwPushedAt = 0;
     };
     std::map<uint8_t, std::deque<stFlockReplyCallBack>> m_replies;
+    std::function<void(uint32_t)> m_onFlockGone;
 };

@@ -2,7 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Search/ClassifyCombo.h"
+#include "IM/Skin/ClassifyCombo.h"
 #include "IM/Search/FlockFindIds.h"
 #include "IM/Search/FlockFindResults.h"
 #include "WySystem/Log.h"

@@ -3,7 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/Search/ChannelFindResults.h"
-#include "IM/Search/ClassifyCombo.h"
+#include "IM/Skin/ClassifyCombo.h"
 #include "IMLib/DataList/DataList.h"
 #include "WySystem/Log.h"
 

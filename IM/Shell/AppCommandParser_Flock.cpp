@@ -1,6 +1,9 @@
 #include "IM/Shell/AppCommandParser_Flock.h"
 
 #include "IM/Face/GlimmerManager.h"
+#include "IM/Flock/CreateFlockDlg.h"
+#include "IM/Flock/CreateFlockSuccDlg.h"
+#include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/GlimmerCheck.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -18,6 +21,8 @@
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
+#include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
@@ -134,6 +139,9 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
     case FLOCKEVT_CREATE_RESULT: OnCreateResult(static_cast<uint8_t>(wParam)); break;
     case FLOCKEVT_MAIN_DATA: OnFlockCreateSucc(wParam); break;
     case FLOCKEVT_JOIN_RULE:
+        DeliverFlockFindEvent(nSubId, wParam);
+        OnJoinRule(wParam);
+        break;
     case FLOCKEVT_SEARCH_RESULT:
     case FLOCKEVT_SORTED_SEARCH_RESULT: DeliverFlockFindEvent(nSubId, wParam); break;
     case FLOCKEVT_MEMBER_REMOVED: OnMemberRemoved(wParam); break;
@@ -192,6 +200,8 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
 void CAppCommandParser_Flock::OnCreateResult(uint8_t byResult)
 {
     switch (byResult) {
+    case protocol::FLOCK_CREATE_ALLOWED:
+    case protocol::FLOCK_CREATE_AGAIN: CCreateFlockDlg::ShowCreateFlockDlg(); break;
     case 2: m_notices.ShowInfoNotice(L"您所创建的群数目已达上限。", 3, 0, kCaption); break;
     case 3: m_notices.ShowInfoNotice(L"您没有创建群的权限", 2, 0, kCreateFailed); break;
     case 4: m_bCreating = true; break;
@@ -208,8 +218,23 @@ void CAppCommandParser_Flock::OnFlockCreateSucc(WPARAM wParam)
         return;
     m_bCreating = false;
     stGroupMainDataGroupUserCmd cmd;
-    if (!ReadEventRecord(wParam, cmd, "6/4 flock created"))
+    if (!ReadEventRecord(wParam, cmd, "6/4 flock created")) {
         appAssertReleaseReport("pCmd", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return;
+    }
+    if (CCreateFlockSuccDlg* pDlg = CCreateFlockSuccDlg::CreateAndShowDlg(cmd.dwFlockID))
+        pDlg->SetInfomation(&cmd);
+}
+
+void CAppCommandParser_Flock::OnJoinRule(WPARAM wParam)
+{
+    // Only an invitation that asked for the rule takes it.
+    CInviteFriendToFlockDlg* pInvite = CInviteFriendToFlockDlg::s_tSingleDialog;
+    if (!pInvite || !pInvite->GetSafeHwnd() || !pInvite->IsWaiting())
+        return;
+    stReturnFlockVerifyTypeGroupUserCmd rule;
+    if (ReadEventRecord(wParam, rule, "6/10 join rule"))
+        pInvite->RecvFlockVerifyType(rule.dwFlockID, rule.byRule);
 }
 
 // -- members -------------------------------------------------------------------------------

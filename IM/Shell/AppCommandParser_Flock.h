@@ -6,8 +6,10 @@
 // its length (stAppEventRecord): every field is read within it, a record
 // shorter than its layout changes nothing, and the entries of members added
 // are limited to what the record holds. Sub-id 7 answers false, every
-// other sub-id true. The flock windows still to come (settings, invite,
-// create, transfer, cards) are not reached. UI thread only.
+// other sub-id true. The create results 1 and 7 open the create dialog, the
+// main data of an accepted creation the flock-created dialog, and a join
+// rule reaches the invite dialog while it waits for one. The flock windows
+// still to come (settings, transfer, cards) are not reached. UI thread only.
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 
@@ -50,6 +52,7 @@ public:
 private:
     void OnCreateResult(uint8_t byResult);
     void OnFlockCreateSucc(WPARAM wParam);
+    void OnJoinRule(WPARAM wParam);
     void OnMemberRemoved(WPARAM wParam);
     void OnFlockData(WPARAM wParam);
     bool OnFlockReturnMsgClew(uint32_t dwFlockID, uint32_t dwMode);

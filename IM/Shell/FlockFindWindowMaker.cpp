@@ -1,11 +1,12 @@
 #include "IM/Shell/FlockFindWindowMaker.h"
 
 #include "IM/Flock/FlockInforNotifyDlg.h"
+#include "IM/Flock/FlockTypeVerifyInfoDlg.h"
 #include "WySystem/Log.h"
 
 namespace {
-// The join-verification dialog and the flock settings window are not part
-// of the client yet: their requests are logged.
+// The flock settings window is not part of the client yet: its requests
+// are logged.
 class CFlockFindWindows : public IFlockFindWindows {
 public:
     bool IsNoticeShowing(uint32_t dwFlockID, uint32_t dwKind) override
@@ -24,7 +25,7 @@ public:
 
     void ShowJoinVerify(uint32_t dwFlockID) override
     {
-        Release_WriteLogF("join verification for flock %u not shown: no such dialog", dwFlockID);
+        CFlockTypeVerifyInfoDLg::ShowFor(dwFlockID, L"申请加入群填写验证信息：");
     }
 
     void ShowFlockData(uint32_t dwFlockID) override

@@ -3,6 +3,7 @@
 #include "IM/Flock/FlockAddSucc.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
+#include "IM/Flock/RequestAddFlockConfirmDlg.h"
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddFlockReturnLimitDlg.h"
@@ -100,7 +101,10 @@ public:
         pDlg->SetForegroundWindow();
     }
     void ShowFlockDisposeAnswer(uint32_t, uint32_t, bool) override { NotYet("CFlockDisposeAccRej"); }
-    void ShowFlockJoinRequest(const SystemMessage&, bool) override { NotYet("CRequestAddFlockConfirmDlg"); }
+    void ShowFlockJoinRequest(const SystemMessage& msg, bool bMayAnswer) override
+    {
+        CRequestAddFlockConfirmDlg::Show(msg, bMayAnswer);
+    }
     void ShowFlockJoined(uint32_t dwFlockID) override
     {
         auto* pDlg = new CFlockAddSucc;

@@ -12,6 +12,9 @@
 #include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/FlockNoticeOpeners.h"
+#include "IM/Flock/FlockTypeVerifyInfoDlg.h"
+#include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -87,7 +90,11 @@ void CreateUISingletons()
     SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
     Make<CSeeInfoDlgManager>();
-    Make<CFlockCmdHelper>();
+    if (CFlockCmdHelper* pHelper = Make<CFlockCmdHelper>())
+        pHelper->SetFlockGoneListener(CInviteFriendToFlockDlg::CloseForFlock);
+    FlockNoticeOpeners().openJoinVerify = [](uint32_t dwFlockID, const std::wstring& title) {
+        CFlockTypeVerifyInfoDLg::ShowFor(dwFlockID, title);
+    };
     Make<CFlockHeadImageManager>();
     Make<CWindowLifeManager>();
     Make<CHeadImageManager>();
@@ -128,6 +135,9 @@ void DeleteUISingletons()
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");
     Remove<CWindowLifeManager>("CWindowLifeManager");
     Remove<CFlockCmdHelper>("CFlockCmdHelper");
+    FlockNoticeOpeners().openJoinVerify = nullptr;
+    RemoveSingleDialog<CInviteFriendToFlockDlg>("CInviteFriendToFlockDlg");
+    RemoveSingleDialog<CFlockTypeVerifyInfoDLg>("CFlockTypeVerifyInfoDLg");
     Remove<CHeadImageManager>("CHeadImageManager");
     Remove<CGlimmerManager>("CGlimmerManager");
     Remove<CCommonDlgManager>("CCommonDlgManager");

@@ -578,9 +578,12 @@ void CGroupUserParser::OnApply(CRecordReader& in)
         return;
     const std::string text = FormatOemText(L"%s(%d)申请加入群%s(%d)。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    // The join-request dialog reads each text after its 32-bit length.
+    const uint32_t dwField = sizeof(cmd.byText);
     CNoticePayload payload;
-    payload.Value(cmd.dwFlockID).Value(cmd.dwValue).Bytes(cmd.byText, sizeof(cmd.byText));
-    payload.Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    payload.Value(cmd.dwFlockID).Value(cmd.dwValue).Value(dwField).Bytes(cmd.byText, sizeof(cmd.byText));
+    payload.Value(dwField).Bytes(cmd.szUserName, sizeof(cmd.szUserName));
+    payload.Value(dwField).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
     DeliverNotice(13, text, cmd.dwUserID, payload);
 }
 
@@ -592,14 +595,17 @@ void CGroupUserParser::OnInvite(CRecordReader& in)
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (pFlock && pFlock->HasUser(cmd.dwUserID))
         return;
+    // The notices read each name after its length byte, as they read the
+    // names of 6/17 and 6/53.
+    const uint8_t byField = sizeof(cmd.byName);
     CNoticePayload payload;
     payload.Value(cmd.dwFlockID);
     if (cmd.byKind == 1) {
         payload.Value(cmd.dwValue).Value(cmd.byValue).Value(static_cast<uint8_t>(cmd.byAnswer == 2 ? 1 : 0));
-        payload.Bytes(cmd.byName, sizeof(cmd.byName)).Bytes(cmd.byFlockName, sizeof(cmd.byFlockName));
+        payload.Value(byField).Bytes(cmd.byName, byField).Value(byField).Bytes(cmd.byFlockName, byField);
         DeliverNotice(14, FieldText(cmd.szText), cmd.dwUserID, payload);
     } else if (cmd.byKind == 2) {
-        payload.Value(cmd.byAnswer).Bytes(cmd.byName, sizeof(cmd.byName)).Bytes(cmd.byFlockName, sizeof(cmd.byFlockName));
+        payload.Value(cmd.byAnswer).Value(byField).Bytes(cmd.byName, byField).Value(byField).Bytes(cmd.byFlockName, byField);
         DeliverNotice(12, std::string(), cmd.dwUserID, payload);
     }
 }

@@ -441,6 +441,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::GROUPUSER_CMD && OnDiscussion(conn.dwUser, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
+    } else if (cmd == protocol::GROUPUSER_CMD && OnFlockMaking(conn.dwUser, record)) {
     } else if (OnChannelFind(conn, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
@@ -645,7 +646,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     Send(conn, infos);
     Send(conn, states);
 
-    for (const stDemoTeam& team : m_world.FlocksOf(me.dwID)) {
+    for (const stDemoTeam& team : AllFlocksOf(me.dwID)) {
         stFlockDataGroupUserCmd flock;
         flock.cmd = protocol::GROUPUSER_CMD;
         flock.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
@@ -675,7 +676,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
 
 void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
 {
-    for (const stDemoTeam& team : m_world.FlocksOf(conn.dwUser)) {
+    for (const stDemoTeam& team : AllFlocksOf(conn.dwUser)) {
         if (team.dwID != dwFlockID)
             continue;
         stFlockMembersGroupUserCmd head;
@@ -1115,7 +1116,7 @@ bool CDemoServer::OnUserFind(stConnection& conn, const std::string& record)
 
 bool CDemoServer::FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team) const
 {
-    for (const stDemoTeam& held : m_world.FlocksOf(dwUser)) {
+    for (const stDemoTeam& held : AllFlocksOf(dwUser)) {
         if (held.dwID == dwFlockID) {
             team = held;
             return true;
@@ -1238,15 +1239,15 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
             for (const stDemoTeam& flock : m_world.Flocks())
                 found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_ASK_JOIN_RULE && ReadAs(record, rule)) {
-        // The demo's flocks take anybody.
         stReturnFlockVerifyTypeGroupUserCmd answer;
         answer.dwFlockID = rule.dwFlockID;
-        answer.byRule = protocol::FLOCK_JOIN_ANYBODY;
+        const stDemoTeam* pFlock = FindAnyFlock(rule.dwFlockID);
+        answer.byRule = pFlock ? pFlock->byJoinRule : protocol::FLOCK_JOIN_ANYBODY;
         Send(conn, Bytes(answer));
         Log(Name(conn.dwUser) + " asked the join rule of flock " + std::to_string(rule.dwFlockID));
         return true;
     } else if (para == protocol::GROUPUSER_PARA_JOIN && ReadAs(record, join)) {
-        Log(Name(conn.dwUser) + " asked to join flock " + std::to_string(join.dwFlockID));
+        AskToJoinFlock(conn.dwUser, record);
         return true;
     } else {
         return false;

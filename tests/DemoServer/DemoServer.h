@@ -117,8 +117,22 @@
 //   (122/14). 28/5, the chat dice range, is taken without an answer.
 // - The finds of flocks: every flock is of every category, and all of them
 //   fit the first batch of 6/92 (6/93); 6/25 names the flock of its number
-//   (6/26). Every flock takes anybody: 6/9 is answered with 6/10 rule 3, and
-//   6/11 is logged.
+//   (6/26). 6/9 is answered with 6/10 and the flock's join rule (the
+//   joinrule line of the world, else 3, anybody; a flock unknown to the
+//   server takes anybody). 6/11 for a flock that wants verification goes
+//   to its creator as 6/12 when he is logged on; any other 6/11 is logged.
+// - Anybody may create flocks: 6/1 is answered with 6/3 result 1. 6/2 with
+//   a name makes a flock kept for the run, numbered from
+//   kFirstCreatedFlock, the sender its creator and only member, with the
+//   join rule asked for (1 when it is none of 1 to 3); it is answered with
+//   6/3 result 4, the flock's main data 6/4 and its data 6/24, and from
+//   then on is his like a flock of the world (members, data, messages, the
+//   data of a later logon). 6/2 without a name is dropped.
+// - 6/13 is taken only from a member of the flock and only as long as its
+//   count says: each listed account who is not a member and is logged on
+//   gets the invitation 6/15 (kind 2, the inviter's role in byAnswer, his
+//   name and the flock's each a counted text in its field). Nobody joins
+//   on the demo's word: an accepted invitation is logged.
 // - The finds of channels look at the channel lines: 13/73 is answered with
 //   13/75 for a channel of that id, 13/76 with 13/77 listing the channels
 //   whose name holds the text, 13/143 with one last page (13/144, end flag
@@ -188,6 +202,8 @@ public:
     static const uint32_t kDiceSeed = 20261216u;
     // The id of the first channel made in a run.
     static constexpr uint64_t kFirstCreatedChannel = 88100;
+    // The id of the first flock made in a run.
+    static constexpr uint32_t kFirstCreatedFlock = 20100;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -329,6 +345,15 @@ private:
     std::string FoundUsersReply(uint8_t para, uint16_t wCounter, const std::vector<size_t>& found);
 
     bool OnFlockFind(stConnection& conn, const std::string& record);
+    // 6/1, 6/2 and 6/13 answered; false for any other record.
+    bool OnFlockMaking(uint32_t dwUser, const std::string& record);
+    void CreateFlock(uint32_t dwUser, const std::string& record);
+    void InviteToFlock(uint32_t dwUser, const std::string& record);
+    void AskToJoinFlock(uint32_t dwUser, const std::string& record);
+    // The world's flocks of the user, then those made in this run he is in.
+    std::vector<stDemoTeam> AllFlocksOf(uint32_t dwUser) const;
+    // A flock of the world or of this run, or null.
+    const stDemoTeam* FindAnyFlock(uint32_t dwFlockID) const;
     // 13/73, 13/76, 13/143 and 28/18; false for any other record.
     bool OnChannelFind(stConnection& conn, const std::string& record);
     // Records the client sends that a server takes without a reply; any
@@ -363,6 +388,7 @@ private:
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
+    std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

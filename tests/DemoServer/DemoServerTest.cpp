@@ -11,6 +11,7 @@
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
+#include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -1424,4 +1425,164 @@ TEST_F(DemoServerChannelOwners, AUserCreatesAChannelAndHandsItOver)
     bob.Send(ChannelTransferCmd(protocol::VOICE_PARA_TRANSFER_ASK, created.qwChannelID, 10003));
     const stTransferOfferedCmd again = As<stTransferOfferedCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TRANSFER_OFFERED));
     EXPECT_EQ(10003u, again.dwReceiverID);
+}
+
+namespace {
+class DemoServerFlocks : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        return "user 10001 alice alice123 Alice\n"
+               "user 10002 bob bob123 Bob\n"
+               "user 10003 carol carol123 Carol\n"
+               "user 10004 dave dave123 Dave\n"
+               "flock 20001 Team 10001 10002\n"
+               "joinrule 20001 1\n"
+               "flock 20002 Closed 10002 10001\n"
+               "joinrule 20002 2\n";
+    }
+
+    static std::string Create(const char* pszName, uint8_t byRule)
+    {
+        stCreateFlockGroupUserCmd create;
+        appCopyText(create.szName, pszName, sizeof(create.szName));
+        create.wCategory = 1;
+        create.wSubCategory = 102;
+        create.byJoinRule = byRule;
+        return Bytes(create);
+    }
+    static std::string Invite(uint32_t dwFlockID, uint32_t dwCount, std::initializer_list<uint32_t> users)
+    {
+        stInviteMembersGroupUserCmd head;
+        head.dwFlockID = dwFlockID;
+        head.dwCount = dwCount;
+        std::string record = Bytes(head);
+        for (uint32_t dwUser : users)
+            record += Bytes(dwUser);
+        return record;
+    }
+    static uint8_t RuleOf(CBareClient& client, uint32_t dwFlockID)
+    {
+        stRequestFlockVerifyTypeGroupUserCmd rule;
+        rule.dwFlockID = dwFlockID;
+        client.Send(rule);
+        const auto answer = As<stReturnFlockVerifyTypeGroupUserCmd>(client.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_JOIN_RULE));
+        EXPECT_EQ(dwFlockID, answer.dwFlockID);
+        return answer.byRule;
+    }
+    static std::string Counted(const uint8_t (&field)[33])
+    {
+        return std::string(reinterpret_cast<const char*>(field) + 1, std::min<size_t>(field[0], 32));
+    }
+};
+} // namespace
+
+TEST_F(DemoServerFlocks, TheJoinRuleIsTheFlocksOwn)
+{
+    CBareClient carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    EXPECT_EQ(protocol::FLOCK_JOIN_VERIFY, RuleOf(carol, 20001));
+    EXPECT_EQ(protocol::FLOCK_JOIN_NOBODY, RuleOf(carol, 20002));
+    EXPECT_EQ(protocol::FLOCK_JOIN_ANYBODY, RuleOf(carol, 29999)) << "a flock the server does not know";
+    std::string error;
+    CDemoWorld world;
+    EXPECT_FALSE(world.Parse("user 10001 a b A\nflock 20001 T 10001\njoinrule 20001 4\n", error));
+    EXPECT_FALSE(world.Parse("user 10001 a b A\njoinrule 20001 1\n", error)) << "an unknown flock";
+}
+
+TEST_F(DemoServerFlocks, ACreatedFlockIsAnsweredAndKeptForTheRun)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stOneIdGroupUserCmd query;
+    query.cmd = protocol::GROUPUSER_CMD;
+    query.para = protocol::GROUPUSER_PARA_CREATE_QUERY;
+    alice.Send(query);
+    EXPECT_EQ(protocol::FLOCK_CREATE_ALLOWED, As<stFlockByteGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RESULT)).byValue);
+
+    alice.Send(Create("", 3));
+    alice.Send(Create("Makers", 2));
+    const std::vector<std::string> got = alice.ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA);
+    });
+    ASSERT_EQ(3u, got.size()) << "a flock without a name is dropped";
+    ASSERT_TRUE(Is(got[0], protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RESULT));
+    EXPECT_EQ(protocol::FLOCK_CREATE_ACCEPTED, As<stFlockByteGroupUserCmd>(got[0]).byValue);
+    ASSERT_TRUE(Is(got[1], protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MAIN_DATA));
+    const stGroupMainDataGroupUserCmd main = As<stGroupMainDataGroupUserCmd>(got[1]);
+    EXPECT_EQ(CDemoServer::kFirstCreatedFlock, main.dwFlockID);
+    EXPECT_EQ("Makers", FieldText(main.szName));
+    EXPECT_EQ(1, main.wMainData1);
+    EXPECT_EQ(102, main.wMainData2);
+    const stFlockDataGroupUserCmd data = As<stFlockDataGroupUserCmd>(got[2]);
+    EXPECT_EQ(CDemoServer::kFirstCreatedFlock, data.dwFlockID);
+    EXPECT_EQ(200u, data.dwNumber2) << "the member limit of a new flock";
+
+    stRequestFlockMembersGroupUserCmd members;
+    members.dwFlockID = CDemoServer::kFirstCreatedFlock;
+    alice.Send(members);
+    const std::string list = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    ASSERT_GE(list.size(), sizeof(stFlockMembersGroupUserCmd) + sizeof(stFlockMemberEntry));
+    EXPECT_EQ(1, As<stFlockMembersGroupUserCmd>(list).wCount);
+    const stFlockMemberEntry creator = As<stFlockMemberEntry>(list.substr(sizeof(stFlockMembersGroupUserCmd)));
+    EXPECT_EQ(10001u, creator.dwUserID);
+    EXPECT_EQ(1u, creator.dwMask);
+    EXPECT_EQ(protocol::FLOCK_JOIN_NOBODY, RuleOf(alice, CDemoServer::kFirstCreatedFlock));
+
+    // A later logon brings it.
+    alice.Disconnect();
+    CBareClient again(m_server.GetGatewayPort());
+    bool bListed = false;
+    for (const std::string& r : LogOn(again, "alice", "alice123"))
+        bListed = bListed || (Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA) &&
+                              As<stFlockDataGroupUserCmd>(r).dwFlockID == CDemoServer::kFirstCreatedFlock);
+    EXPECT_TRUE(bListed);
+}
+
+TEST_F(DemoServerFlocks, InvitationsReachTheInviteesLoggedOn)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    carol.Send(Invite(20001, 1, {10004}));
+    alice.Send(Invite(20001, 3, {10003}));
+    alice.Send(Invite(20001, 4, {10002, 10003, 10004, 99999}));
+    const stInviteGroupUserCmd invitation = As<stInviteGroupUserCmd>(carol.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_INVITE));
+    EXPECT_EQ(20001u, invitation.dwFlockID);
+    EXPECT_EQ(10001u, invitation.dwUserID);
+    EXPECT_EQ(2, invitation.byKind);
+    EXPECT_EQ(1, invitation.byAnswer) << "from the creator";
+    EXPECT_EQ("Alice", Counted(invitation.byName));
+    EXPECT_EQ("Team", Counted(invitation.byFlockName));
+    // Bob's invitation by a member is his, as an ordinary member's.
+    bob.Send(Invite(20001, 1, {10003}));
+    const stInviteGroupUserCmd fromBob = As<stInviteGroupUserCmd>(carol.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_INVITE));
+    EXPECT_EQ(10002u, fromBob.dwUserID);
+    EXPECT_EQ(0, fromBob.byAnswer);
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(2, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.para == protocol::GROUPUSER_PARA_INVITE;
+              })) << "not to a member, someone away, an unknown account, nor for a short record or from a stranger";
+}
+
+TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    stRequestJoinFlockGroupUserCmd join;
+    join.dwFlockID = 20002;
+    join.dwUserID = 10003;
+    appCopyText(join.szNickName, "Carol", sizeof(join.szNickName));
+    carol.Send(join);
+    join.dwFlockID = 20001;
+    appCopyText(join.szText, "let me in", sizeof(join.szText));
+    carol.Send(join);
+    const stApplyGroupUserCmd apply = As<stApplyGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY));
+    EXPECT_EQ(20001u, apply.dwFlockID) << "a flock that takes nobody asks nobody";
+    EXPECT_EQ(10003u, apply.dwUserID);
+    EXPECT_EQ("Carol", FieldText(apply.szUserName));
+    EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
+    EXPECT_EQ("Team", FieldText(apply.szFlockName));
 }

@@ -29,6 +29,7 @@
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/Flock/FlockDialogIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -1391,4 +1392,37 @@ TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
     EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hView, kText); })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
     EXPECT_TRUE(bob.Quit());
+}
+
+// "创建群" asks the server, which allows it; the create dialog sends the new
+// flock, the server keeps it, and "立刻邀请朋友加入" in the notice of its
+// creation opens the invitation for it.
+TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
+{
+    const UINT kCreateFlockCommand = 32888;
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    // The groups tab's tree takes "创建群" from its menu.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hMain, 131, 127);
+    ::Sleep(300);
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint(POINT{rc.left + 60, rc.top + 184});
+    ASSERT_NE(nullptr, hTree);
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(kCreateFlockCommand, 0), 0);
+    HWND hCreate = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hCreate = alice.ShownWindow(L"创建群")) != nullptr; })) << ServerLog() << alice.Logs();
+    const HWND hName = FindDescendant(hCreate, IDC_CREATE_FLOCK_NAME);
+    ASSERT_NE(nullptr, hName);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"爱丽丝的群"));
+    ::PostMessageW(hCreate, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) created flock 20100"); })) << ServerLog();
+    HWND hDone = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hDone = alice.ShownWindow(L"创建群成功")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hDone, WM_COMMAND, MAKEWPARAM(IDC_FLOCK_SUCC_INVITE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"群——邀请联系人") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"创建群成功") == nullptr; }));
+    EXPECT_TRUE(alice.Quit());
 }

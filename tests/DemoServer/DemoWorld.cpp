@@ -231,6 +231,16 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
             return error = "announcement text too long", false;
         return true;
     }
+    if (kind == "joinrule") {
+        uint32_t dwFlockID = 0, dwRule = 0;
+        const auto it = fields.size() != 3 || !ReadNumber(fields[1], dwFlockID)
+                            ? m_flocks.end()
+                            : std::find_if(m_flocks.begin(), m_flocks.end(), [&](const stDemoTeam& t) { return t.dwID == dwFlockID; });
+        if (it == m_flocks.end() || !ReadNumber(fields[2], dwRule) || dwRule < 1 || dwRule > 3)
+            return error = "joinrule <known flock id> 1|2|3", false;
+        it->byJoinRule = static_cast<uint8_t>(dwRule);
+        return true;
+    }
     if (kind == "notice") {
         stDemoNotice notice;
         if (fields.size() < 3 || !ReadNumber(fields[1], notice.dwTo) || !Find(notice.dwTo))

@@ -8,6 +8,9 @@
 //             (group 1 or 10 to 24: the client keeps 2 to 9 for its own groups)
 //     flock   <id> <name> <member id>...
 //     discuss <id> <name> <member id>...
+//     joinrule <flock id> 1|2|3
+//             (1 verification required, 2 nobody may join, 3 anyone may
+//             join, the default)
 //     notice  <user id> <text>...
 //             (the server's notice the user finds after logon)
 //     request <from id> <to id> <text>...
@@ -55,6 +58,8 @@ struct stDemoTeam {
     std::vector<uint32_t> members;
     // A flock's announcement, in the system code page; at most 128 bytes.
     std::string announcement;
+    // A flock's join rule: 1 verification required, 2 nobody, 3 anybody.
+    uint8_t byJoinRule = 3;
 };
 
 // A server notice or a friend request for a user; the text in the system

@@ -5,7 +5,11 @@
 // window and the notices, and the window's menus and member commands with
 // the records they send.
 #include "FakeChatWindows.h"
+#include "IM/Flock/CreateFlockDlg.h"
+#include "IM/Flock/CreateFlockSuccDlg.h"
 #include "IM/Flock/FlockChatMainDlg.h"
+#include "IM/Flock/FlockDialogIds.h"
+#include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Shell/AppCommandParser_Flock.h"
@@ -18,6 +22,7 @@
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "MainWindowTestBase.h"
 #include "Support/MessagePump.h"
@@ -219,6 +224,16 @@ protected:
         return kept;
     }
 
+    static std::vector<CCreateFlockSuccDlg*> SuccessDialogs()
+    {
+        std::vector<CCreateFlockSuccDlg*> found;
+        for (CSkinDialog* p : CCommonDlgManager::GetSingleton()->GetDialogList()) {
+            if (auto* pSucc = dynamic_cast<CCreateFlockSuccDlg*>(p))
+                found.push_back(pSucc);
+        }
+        return found;
+    }
+
     CChatManager* m_pChats = nullptr;
     CFlockCmdHelper* m_pHelper = nullptr;
     CTimeCounter* m_pClock = nullptr;
@@ -327,13 +342,21 @@ TEST_F(FlockCommands, AReceiveModeOfAFlockTheModelLacksChangesNothing)
 
 TEST_F(FlockCommands, CreateResultsShowTheirNoticesAndOnlyAnAcceptedOneAwaitsItsData)
 {
+    CCommonDlgManager::NewInstance();
     stGroupMainDataGroupUserCmd mainData;
     mainData.dwFlockID = kFlock;
     EXPECT_TRUE(Raise(FLOCKEVT_MAIN_DATA, Bytes(mainData)));
     EXPECT_FALSE(m_bus.IsCreating());
-    for (uint8_t byResult : {1, 7, 8})
+    // 1 and 7 open the create dialog, 8 nothing.
+    for (uint8_t byResult : {1, 7, 8}) {
         Raise(FLOCKEVT_CREATE_RESULT, byResult, 0);
+        CCreateFlockDlg* pCreate = CCreateFlockDlg::GetInstance();
+        EXPECT_EQ(byResult != 8, pCreate != nullptr) << int(byResult);
+        if (pCreate)
+            pCreate->DestroyWindow();
+    }
     EXPECT_TRUE(m_notices.m_notices.empty());
+    EXPECT_EQ(0u, SuccessDialogs().size()) << "main data of no creation";
     Raise(FLOCKEVT_CREATE_RESULT, 2, 0);
     Raise(FLOCKEVT_CREATE_RESULT, 3, 0);
     Raise(FLOCKEVT_CREATE_RESULT, 5, 0);
@@ -347,8 +370,38 @@ TEST_F(FlockCommands, CreateResultsShowTheirNoticesAndOnlyAnAcceptedOneAwaitsIts
     EXPECT_EQ(expected, m_notices.m_notices);
     Raise(FLOCKEVT_CREATE_RESULT, 4, 0);
     EXPECT_TRUE(m_bus.IsCreating());
+    appCopyText(mainData.szName, "made");
     Raise(FLOCKEVT_MAIN_DATA, Bytes(mainData));
     EXPECT_FALSE(m_bus.IsCreating());
+    const std::vector<CCreateFlockSuccDlg*> shown = SuccessDialogs();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(kFlock, shown[0]->m_dwFlockID);
+    CString name;
+    shown[0]->m_edtName.GetWindowText(name);
+    EXPECT_EQ(L"made", std::wstring(name));
+    shown[0]->DestroyWindow();
+    Singleton<CCommonDlgManager>::RemoveInstance();
+}
+
+TEST_F(FlockCommands, AJoinRuleReachesTheInviteDialogOnlyWhileItWaits)
+{
+    CInviteFriendToFlockDlg* pInvite = CInviteFriendToFlockDlg::ShowFor(kFlock);
+    ASSERT_TRUE(pInvite);
+    pInvite->m_list.AddRow(10077, L"x(10077)", 0);
+    stReturnFlockVerifyTypeGroupUserCmd rule;
+    rule.dwFlockID = kFlock;
+    rule.byRule = 3;
+    EXPECT_TRUE(Only(SentDuring([&] { Raise(FLOCKEVT_JOIN_RULE, Bytes(rule)); }), 6, 13).empty()) << "not waiting";
+    EXPECT_TRUE(pInvite->IsWindowVisible());
+    const std::vector<std::string> asked = Only(SentDuring([&] { pInvite->SendMessage(WM_COMMAND, IDC_INVITE_OK, 0); }), 6, 9);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_TRUE(Raise(FLOCKEVT_JOIN_RULE, std::string(Bytes(rule)).substr(0, 8)));
+    EXPECT_TRUE(pInvite->IsWaiting()) << "a short record reaches nobody";
+    const std::vector<std::string> invited = Only(SentDuring([&] { Raise(FLOCKEVT_JOIN_RULE, Bytes(rule)); }), 6, 13);
+    ASSERT_EQ(1u, invited.size());
+    EXPECT_EQ(10077u, Dword(invited[0], 14));
+    EXPECT_FALSE(pInvite->IsWindowVisible());
+    delete CInviteFriendToFlockDlg::s_tSingleDialog;
 }
 
 TEST_F(FlockCommands, MemberEventsReachTheWindowAndShortRecordsChangeNothing)
@@ -553,8 +606,12 @@ TEST_F(FlockCommands, AddedAndDismissedFlocksPassThroughTheHelper)
     Raise(FLOCKEVT_FLOCK_ADDED, 30003, reinterpret_cast<LPARAM>(szName));
     EXPECT_STREQ("new flock", CRelationManager::GetSingleton()->GetFlock(30003)->m_name);
     OpenFake();
+    std::vector<uint32_t> gone;
+    m_pHelper->SetFlockGoneListener([&](uint32_t dwFlockID) { gone.push_back(dwFlockID); });
     Raise(FLOCKEVT_DISMISSED, kFlock, 0);
     EXPECT_EQ(nullptr, m_pChats->FindFlockChatDlg(kFlock));
+    EXPECT_EQ((std::vector<uint32_t>{kFlock}), gone) << "the windows out of the helper's reach are told";
+    m_pHelper->SetFlockGoneListener(nullptr);
     Raise(FLOCKEVT_INFO_NOTICE, kFlock, 0);
     EXPECT_EQ((std::vector<std::wstring>{L"管理员人数已达上限！|6|20001|设置群权限失败"}), m_notices.m_notices);
 }
@@ -774,6 +831,16 @@ TEST_F(FlockWindowCommands, AFullFlockRefusesInvitationsWithItsLimit)
     Command(ID_FLOCK_INVITE);
     ASSERT_EQ(1u, answers.Shown().size());
     EXPECT_EQ(L"群人数已满5人，无法继续邀请用户加入群。", answers.Shown()[0].text);
+}
+
+TEST_F(FlockWindowCommands, AFlockWithRoomOpensTheInviteDialog)
+{
+    Command(ID_FLOCK_INVITE);
+    CInviteFriendToFlockDlg* pInvite = CInviteFriendToFlockDlg::s_tSingleDialog;
+    ASSERT_TRUE(pInvite);
+    EXPECT_TRUE(pInvite->IsWindowVisible());
+    EXPECT_EQ(kFlock, pInvite->GetFlockID());
+    delete pInvite;
 }
 
 TEST_F(FlockWindowCommands, TheLeftPanesToggleSwitchesTheModeThroughTheHelper)

@@ -1,0 +1,159 @@
+// The demo server's flocks made in a run: the create question (6/1), the
+// creation (6/2), invitations (6/13) and requests to join one that wants
+// verification (6/11).
+#include "DemoServer/DemoServer.h"
+#include "DemoServer/DemoRecords.h"
+
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
+#include "IMLib/Protocol/FlockJoinCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace {
+const uint32_t kCreatedMemberLimit = 200;
+
+bool Holds(const stDemoTeam& team, uint32_t dwUserID)
+{
+    return std::find(team.members.begin(), team.members.end(), dwUserID) != team.members.end();
+}
+
+// A counted text as the invitation's fields carry it: its length, then it.
+void FillCounted(uint8_t (&field)[33], const std::string& text)
+{
+    const size_t n = std::min<size_t>(text.size(), sizeof(field) - 1);
+    field[0] = static_cast<uint8_t>(n);
+    memcpy(field + 1, text.data(), n);
+}
+} // namespace
+
+std::vector<stDemoTeam> CDemoServer::AllFlocksOf(uint32_t dwUser) const
+{
+    std::vector<stDemoTeam> flocks = m_world.FlocksOf(dwUser);
+    for (const stDemoTeam& team : m_createdFlocks) {
+        if (Holds(team, dwUser))
+            flocks.push_back(team);
+    }
+    return flocks;
+}
+
+const stDemoTeam* CDemoServer::FindAnyFlock(uint32_t dwFlockID) const
+{
+    for (const std::vector<stDemoTeam>* pList : {&m_world.Flocks(), &m_createdFlocks}) {
+        for (const stDemoTeam& team : *pList) {
+            if (team.dwID == dwFlockID)
+                return &team;
+        }
+    }
+    return nullptr;
+}
+
+bool CDemoServer::OnFlockMaking(uint32_t dwUser, const std::string& record)
+{
+    switch (static_cast<uint8_t>(record[1])) {
+    case protocol::GROUPUSER_PARA_CREATE_QUERY: {
+        stFlockByteGroupUserCmd allowed;
+        allowed.cmd = protocol::GROUPUSER_CMD;
+        allowed.para = protocol::GROUPUSER_PARA_RESULT;
+        allowed.byValue = protocol::FLOCK_CREATE_ALLOWED;
+        Deliver(dwUser, Bytes(allowed), 0);
+        return true;
+    }
+    case protocol::GROUPUSER_PARA_CREATE: CreateFlock(dwUser, record); return true;
+    case protocol::GROUPUSER_PARA_INVITE_MEMBERS: InviteToFlock(dwUser, record); return true;
+    default: return false;
+    }
+}
+
+void CDemoServer::CreateFlock(uint32_t dwUser, const std::string& record)
+{
+    stCreateFlockGroupUserCmd create;
+    if (!ReadAs(record, create) || create.szName[0] == '\0') {
+        Log(Name(dwUser) + ": a flock without a name dropped");
+        return;
+    }
+    stDemoTeam team;
+    team.dwID = kFirstCreatedFlock + static_cast<uint32_t>(m_createdFlocks.size());
+    team.name.assign(create.szName, strnlen(create.szName, sizeof(create.szName) - 1));
+    team.members.push_back(dwUser);
+    const bool bKnownRule = create.byJoinRule >= protocol::FLOCK_JOIN_VERIFY && create.byJoinRule <= protocol::FLOCK_JOIN_ANYBODY;
+    team.byJoinRule = bKnownRule ? create.byJoinRule : protocol::FLOCK_JOIN_VERIFY;
+    m_createdFlocks.push_back(team);
+
+    stFlockByteGroupUserCmd accepted;
+    accepted.cmd = protocol::GROUPUSER_CMD;
+    accepted.para = protocol::GROUPUSER_PARA_RESULT;
+    accepted.dwFlockID = team.dwID;
+    accepted.byValue = protocol::FLOCK_CREATE_ACCEPTED;
+    Deliver(dwUser, Bytes(accepted), team.dwID);
+    stGroupMainDataGroupUserCmd main;
+    main.dwFlockID = team.dwID;
+    appCopyText(main.szName, team.name.c_str(), sizeof(main.szName));
+    main.dwVersion = 1;
+    main.wMainData1 = create.wCategory;
+    main.wMainData2 = create.wSubCategory;
+    Deliver(dwUser, Bytes(main), team.dwID);
+    stFlockDataGroupUserCmd data;
+    data.cmd = protocol::GROUPUSER_CMD;
+    data.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
+    data.dwFlockID = team.dwID;
+    appCopyText(data.data.szName, team.name.c_str(), sizeof(data.data.szName));
+    data.data.dwVersion = 1;
+    data.dwServerVersion = 1;
+    data.dwNumber2 = kCreatedMemberLimit;
+    Deliver(dwUser, Bytes(data), team.dwID);
+    Log(Name(dwUser) + " created flock " + std::to_string(team.dwID));
+}
+
+void CDemoServer::InviteToFlock(uint32_t dwUser, const std::string& record)
+{
+    stInviteMembersGroupUserCmd head;
+    stDemoTeam team;
+    if (!ReadAs(record, head) || head.dwCount > stInviteMembersGroupUserCmd::kMaxInvited ||
+        record.size() < sizeof(head) + head.dwCount * sizeof(uint32_t) || !FlockOf(dwUser, head.dwFlockID, team)) {
+        Log(Name(dwUser) + ": an invitation of " + std::to_string(record.size()) + " bytes dropped");
+        return;
+    }
+    const stDemoUser* pInviter = m_world.Find(dwUser);
+    stInviteGroupUserCmd invitation;
+    invitation.cmd = protocol::GROUPUSER_CMD;
+    invitation.para = protocol::GROUPUSER_PARA_INVITE;
+    invitation.dwFlockID = team.dwID;
+    invitation.dwUserID = dwUser;
+    FillCounted(invitation.byName, pInviter ? pInviter->nickName : std::string());
+    FillCounted(invitation.byFlockName, team.name);
+    invitation.byKind = 2;
+    // The first member created the flock.
+    invitation.byAnswer = team.members.front() == dwUser ? 1 : 0;
+    for (uint32_t i = 0; i < head.dwCount; ++i) {
+        uint32_t dwInvited = 0;
+        memcpy(&dwInvited, record.data() + sizeof(head) + i * sizeof(uint32_t), sizeof(dwInvited));
+        if (Holds(team, dwInvited) || !m_world.Find(dwInvited))
+            continue;
+        Deliver(dwInvited, Bytes(invitation), team.dwID);
+    }
+    Log(Name(dwUser) + " invited " + std::to_string(head.dwCount) + " into flock " + std::to_string(team.dwID));
+}
+
+void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
+{
+    stRequestJoinFlockGroupUserCmd join;
+    ReadAs(record, join);
+    Log(Name(dwUser) + " asked to join flock " + std::to_string(join.dwFlockID));
+    const stDemoTeam* pFlock = FindAnyFlock(join.dwFlockID);
+    if (!pFlock || pFlock->byJoinRule != protocol::FLOCK_JOIN_VERIFY || pFlock->members.empty() || Holds(*pFlock, dwUser))
+        return;
+    stApplyGroupUserCmd apply;
+    apply.cmd = protocol::GROUPUSER_CMD;
+    apply.para = protocol::GROUPUSER_PARA_APPLY;
+    apply.dwFlockID = pFlock->dwID;
+    apply.dwUserID = dwUser;
+    memcpy(apply.szUserName, join.szNickName, sizeof(apply.szUserName));
+    memcpy(apply.byText, join.szText, sizeof(apply.byText));
+    appCopyText(apply.szFlockName, pFlock->name.c_str(), sizeof(apply.szFlockName));
+    apply.dwValue = static_cast<uint32_t>(time(nullptr));
+    Deliver(pFlock->members.front(), Bytes(apply), pFlock->dwID);
+}
