@@ -225,7 +225,7 @@ BOOL CExportChatRecordDlg::OnInitDialog()
     SetCaptionText(L"Vorna数据导出");
     if (!BeginExport()) {
         appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        OnCancel();
+        Finish();
         return TRUE;
     }
     m_progress.SetRange(0, m_nItemCount);
@@ -319,24 +319,33 @@ LRESULT CExportChatRecordDlg::OnExportProgress(WPARAM wParam, LPARAM)
 
 LRESULT CExportChatRecordDlg::OnExportFinished(WPARAM, LPARAM)
 {
-    m_bUserCancelled = false;
-    OnCancel();
+    Finish();
     return 0;
 }
 
 void CExportChatRecordDlg::OnCancelButton()
 {
-    m_bUserCancelled = true;
     OnCancel();
 }
 
 void CExportChatRecordDlg::OnCloseBtn()
 {
-    OnCancelButton();
+    OnCancel();
 }
 
+// The cancel button, the caption's close button and Esc: a half-written
+// file is no export.
 void CExportChatRecordDlg::OnCancel()
 {
+    m_bUserCancelled = !m_bFinished;
+    Finish();
+}
+
+void CExportChatRecordDlg::Finish()
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
     m_bRunning = false;
     if (m_hWorker) {
         ::WaitForSingleObject(m_hWorker, INFINITE);

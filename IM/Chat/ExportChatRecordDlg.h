@@ -69,8 +69,7 @@ protected:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnOK() override {}
-    // Stops the worker, lets the file go and, after a user's cancel,
-    // deletes it.
+    // A cancel by the user: the file is deleted.
     void OnCancel() override;
     void OnCloseBtn() override;
     BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
@@ -90,6 +89,9 @@ private:
     void ExportDb();
     void ExportTxt();
     void Report(UINT nMessage, WPARAM wParam);
+    // Stops the worker, lets the file go and, after a user's cancel,
+    // deletes it; the window closes.
+    void Finish();
 
     int m_nNodeKind;
     uint32_t m_dwNodeID;
@@ -97,6 +99,7 @@ private:
     uint16_t m_wFriendGroup;
     bool m_bDatabase = false;
     bool m_bUserCancelled = false;
+    bool m_bFinished = false;
     std::atomic<bool> m_bRunning{false};
     HANDLE m_hWorker = nullptr;
     HWND m_hReport = nullptr;
