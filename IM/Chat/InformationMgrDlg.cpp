@@ -660,10 +660,12 @@ void CInformationMgrDlg::RefreshColours()
 
 void CInformationMgrDlg::OnDrawClient()
 {
-    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
     for (CFreeUIStatic* pLabel : {&m_stcScope, &m_stcKeyword}) {
-        if (pLabel->m_hWnd)
-            pLabel->SetBackBitmap(hFrame);
+        const COLORREF crBack = pLabel->m_hWnd ? PlainFrameColourUnder(*pLabel) : pLabel->m_crBack;
+        if (crBack != pLabel->m_crBack) {
+            pLabel->m_crBack = crBack;
+            pLabel->Invalidate(FALSE);
+        }
     }
     CRect rc;
     GetClientRect(&rc);
