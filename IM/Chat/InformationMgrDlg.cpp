@@ -10,6 +10,7 @@
 #include "IM/Helpers/StrParseHelper.h"
 #include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
@@ -223,6 +224,11 @@ void CInformationMgrDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CInformationMgrDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
+    for (BOOL bBig : {TRUE, FALSE}) {
+        const int nSize = ::GetSystemMetrics(bBig ? SM_CXICON : SM_CXSMICON);
+        if (HICON hIcon = static_cast<HICON>(::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(516), IMAGE_ICON, nSize, nSize, LR_SHARED)))
+            SetIcon(hIcon, bBig);
+    }
     m_nMinTrackWidth = MIN_WIDTH;
     m_nMinTrackHeight = MIN_HEIGHT;
     m_edtKeyword.SetLimitText(KEYWORD_LIMIT);
