@@ -168,6 +168,12 @@ public:
         if (CInformationMgrDlg* pDlg = CInformationMgrDlg::GetInstance())
             pDlg->SelectUser(nType, dwID);
     }
+    void Close() override
+    {
+        if (CInformationMgrDlg* pDlg = CInformationMgrDlg::GetInstance())
+            if (pDlg->m_hWnd)
+                pDlg->DestroyWindow();
+    }
 };
 } // namespace
 
