@@ -11,7 +11,6 @@
 #include "WySystem/StringConv.h"
 
 #include <cstdio>
-#include <fstream>
 
 IMPLEMENT_DYNAMIC(CExportChatRecordDlg, CSkinDialog)
 
@@ -19,6 +18,7 @@ BEGIN_MESSAGE_MAP(CExportChatRecordDlg, CSkinDialog)
     ON_BN_CLICKED(IDC_TRANSFER_CANCEL, OnCancelButton)
     ON_MESSAGE(CExportChatRecordDlg::WM_EXPORT_PROGRESS, OnExportProgress)
     ON_MESSAGE(CExportChatRecordDlg::WM_EXPORT_FINISHED, OnExportFinished)
+    ON_MESSAGE(CExportChatRecordDlg::WM_EXPORT_SYSTEM_TEXT, OnExportSystemText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -76,20 +76,6 @@ void WriteChatRecords(std::ofstream& file, const stExportChatRecordItem& item)
         return;
     for (const CChatMessageManager::stP2PChatMessage& msg : records)
         file << DateLine(msg.localTime, msg.senderName) << ShownMessage(msg.text) << "\r\n\r\n";
-    file << Separator();
-}
-
-void WriteSystemRecords(std::ofstream& file, const stExportChatRecordItem& item)
-{
-    std::list<CSystemMessageManager::SystemMessage> records;
-    if (item.m_dwID >= CSystemMessageManager::KIND_COUNT ||
-        !LoadAllExportSysMsgRecords(static_cast<uint8_t>(item.m_dwID), records) || records.empty())
-        return;
-    for (const CSystemMessageManager::SystemMessage& msg : records) {
-        std::string text;
-        CInfoManageHelper::GetFullTextOfSysMsg(msg, text, false);
-        file << DateLine(msg.localTime, "") << ShownMessage(text) << "\r\n";
-    }
     file << Separator();
 }
 
@@ -167,10 +153,7 @@ CExportChatRecordDlg::CExportChatRecordDlg(CWnd* pParent, int nNodeKind, uint32_
 CExportChatRecordDlg::~CExportChatRecordDlg()
 {
     m_bRunning = false;
-    if (m_hWorker) {
-        ::WaitForSingleObject(m_hWorker, INFINITE);
-        ::CloseHandle(m_hWorker);
-    }
+    WaitForWorker();
     EndExportLocalMsgTable();
 }
 
@@ -225,7 +208,7 @@ BOOL CExportChatRecordDlg::OnInitDialog()
     SetCaptionText(L"Vorna数据导出");
     if (!BeginExport()) {
         appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        OnCancel();
+        Finish();
         return TRUE;
     }
     m_progress.SetRange(0, m_nItemCount);
@@ -311,6 +294,39 @@ void CExportChatRecordDlg::ExportTxt()
     Report(WM_EXPORT_FINISHED, 0);
 }
 
+void CExportChatRecordDlg::WriteSystemRecords(std::ofstream& file, const stExportChatRecordItem& item)
+{
+    std::list<CSystemMessageManager::SystemMessage> records;
+    if (item.m_dwID >= CSystemMessageManager::KIND_COUNT ||
+        !LoadAllExportSysMsgRecords(static_cast<uint8_t>(item.m_dwID), records) || records.empty())
+        return;
+    for (const CSystemMessageManager::SystemMessage& msg : records) {
+        std::string text;
+        ::SendMessageW(m_hReport, WM_EXPORT_SYSTEM_TEXT, reinterpret_cast<WPARAM>(&msg), reinterpret_cast<LPARAM>(&text));
+        file << DateLine(msg.localTime, "") << ShownMessage(text) << "\r\n";
+    }
+    file << Separator();
+}
+
+LRESULT CExportChatRecordDlg::OnExportSystemText(WPARAM wParam, LPARAM lParam)
+{
+    CInfoManageHelper::GetFullTextOfSysMsg(*reinterpret_cast<const CSystemMessageManager::SystemMessage*>(wParam),
+                                           *reinterpret_cast<std::string*>(lParam), false);
+    return 0;
+}
+
+void CExportChatRecordDlg::WaitForWorker()
+{
+    if (!m_hWorker)
+        return;
+    while (::MsgWaitForMultipleObjects(1, &m_hWorker, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ::CloseHandle(m_hWorker);
+    m_hWorker = nullptr;
+}
+
 LRESULT CExportChatRecordDlg::OnExportProgress(WPARAM wParam, LPARAM)
 {
     m_progress.SetPos(static_cast<int>(std::min<WPARAM>(wParam, static_cast<WPARAM>(m_nItemCount))));
@@ -319,30 +335,35 @@ LRESULT CExportChatRecordDlg::OnExportProgress(WPARAM wParam, LPARAM)
 
 LRESULT CExportChatRecordDlg::OnExportFinished(WPARAM, LPARAM)
 {
-    m_bUserCancelled = false;
-    OnCancel();
+    Finish();
     return 0;
 }
 
 void CExportChatRecordDlg::OnCancelButton()
 {
-    m_bUserCancelled = true;
     OnCancel();
 }
 
 void CExportChatRecordDlg::OnCloseBtn()
 {
-    OnCancelButton();
+    OnCancel();
 }
 
+// The cancel button, the caption's close button and Esc: a half-written
+// file is no export.
 void CExportChatRecordDlg::OnCancel()
 {
+    m_bUserCancelled = !m_bFinished;
+    Finish();
+}
+
+void CExportChatRecordDlg::Finish()
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
     m_bRunning = false;
-    if (m_hWorker) {
-        ::WaitForSingleObject(m_hWorker, INFINITE);
-        ::CloseHandle(m_hWorker);
-        m_hWorker = nullptr;
-    }
+    WaitForWorker();
     EndExportLocalMsgTable();
     if (m_bUserCancelled && ::GetFileAttributesW(m_strPath) != INVALID_FILE_ATTRIBUTES)
         ::DeleteFileW(m_strPath);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class CExportChatRecordDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CExportChatRecordDlg)
 public:
     enum { WM_EXPORT_FINISHED = WM_USER + 200, WM_EXPORT_PROGRESS = WM_USER + 201 };
+    // Sent by the text worker: wParam a system message, lParam the
+    // std::string its text goes into. The text is made from the contact
+    // model, which only the UI thread may read.
+    enum { WM_EXPORT_SYSTEM_TEXT = WM_USER + 202 };
     // The node kinds of the records manager's tree.
     enum {
         NODE_ALL_GROUPS = 0,
@@ -69,8 +74,7 @@ protected:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnOK() override {}
-    // Stops the worker, lets the file go and, after a user's cancel,
-    // deletes it.
+    // A cancel by the user: the file is deleted.
     void OnCancel() override;
     void OnCloseBtn() override;
     BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
@@ -80,6 +84,7 @@ protected:
     afx_msg void OnCancelButton();
     afx_msg LRESULT OnExportProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExportFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExportSystemText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -90,6 +95,12 @@ private:
     void ExportDb();
     void ExportTxt();
     void Report(UINT nMessage, WPARAM wParam);
+    // Waits for the worker, serving what it sends meanwhile.
+    void WaitForWorker();
+    void WriteSystemRecords(std::ofstream& file, const stExportChatRecordItem& item);
+    // Stops the worker, lets the file go and, after a user's cancel,
+    // deletes it; the window closes.
+    void Finish();
 
     int m_nNodeKind;
     uint32_t m_dwNodeID;
@@ -97,6 +108,7 @@ private:
     uint16_t m_wFriendGroup;
     bool m_bDatabase = false;
     bool m_bUserCancelled = false;
+    bool m_bFinished = false;
     std::atomic<bool> m_bRunning{false};
     HANDLE m_hWorker = nullptr;
     HWND m_hReport = nullptr;

@@ -10,6 +10,7 @@
 #include "IM/Helpers/StrParseHelper.h"
 #include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
@@ -167,6 +168,12 @@ public:
         if (CInformationMgrDlg* pDlg = CInformationMgrDlg::GetInstance())
             pDlg->SelectUser(nType, dwID);
     }
+    void Close() override
+    {
+        if (CInformationMgrDlg* pDlg = CInformationMgrDlg::GetInstance())
+            if (pDlg->m_hWnd)
+                pDlg->DestroyWindow();
+    }
 };
 } // namespace
 
@@ -223,6 +230,11 @@ void CInformationMgrDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CInformationMgrDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
+    for (BOOL bBig : {TRUE, FALSE}) {
+        const int nSize = ::GetSystemMetrics(bBig ? SM_CXICON : SM_CXSMICON);
+        if (HICON hIcon = static_cast<HICON>(::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(516), IMAGE_ICON, nSize, nSize, LR_SHARED)))
+            SetIcon(hIcon, bBig);
+    }
     m_nMinTrackWidth = MIN_WIDTH;
     m_nMinTrackHeight = MIN_HEIGHT;
     m_edtKeyword.SetLimitText(KEYWORD_LIMIT);
@@ -660,10 +672,12 @@ void CInformationMgrDlg::RefreshColours()
 
 void CInformationMgrDlg::OnDrawClient()
 {
-    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
     for (CFreeUIStatic* pLabel : {&m_stcScope, &m_stcKeyword}) {
-        if (pLabel->m_hWnd)
-            pLabel->SetBackBitmap(hFrame);
+        const COLORREF crBack = pLabel->m_hWnd ? PlainFrameColourUnder(*pLabel) : pLabel->m_crBack;
+        if (crBack != pLabel->m_crBack) {
+            pLabel->m_crBack = crBack;
+            pLabel->Invalidate(FALSE);
+        }
     }
     CRect rc;
     GetClientRect(&rc);

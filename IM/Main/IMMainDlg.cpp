@@ -5,6 +5,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Notice/AddUserDlgManager.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
@@ -334,6 +335,7 @@ void CIMMainDlg::CloseOtherWindows()
     // The settings window deletes itself with its window.
     GetSettingWindowManager().CloseSettingWindow();
     CloseFaceMgrDlg();
+    GetRecordsManagerWindow().Close();
 }
 
 void CIMMainDlg::SaveRectangle()

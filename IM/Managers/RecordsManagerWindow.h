@@ -10,6 +10,8 @@ public:
     // Opens it on a conversation: type 0 friend, 1 discussion group, 2
     // flock; one the manager's tree does not hold leaves it as it was.
     virtual void ShowConversation(int nType, uint32_t dwID) = 0;
+    // Destroys the manager when it is open (the client quits).
+    virtual void Close() = 0;
 
 protected:
     ~IRecordsManagerWindow() = default;

@@ -964,6 +964,27 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     const HWND hDisplay = FindDescendant(hTab, IDC_RECORD_DISPLAY);
     ASSERT_NE(nullptr, hDisplay);
     EXPECT_TRUE(ShowsChatReference(hAgain, hDisplay, L"Bob_records_tab", FindDescendant(hTab, IDC_RECORD_DATE)));
+
+    // Alice selected in his tree, then its "查看聊天记录": the
+    // message-records manager opens on their conversation.
+    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT rcBobMain = {};
+    ::GetWindowRect(hBobMain, &rcBobMain);
+    const HWND hBobTree = ::WindowFromPoint({rcBobMain.left + kBobNameX, rcBobMain.top + kBobNameY});
+    ASSERT_NE(nullptr, hBobTree);
+    ClickAt(hBobMain, kBobNameX, kBobNameY);
+    MovePointerTo(hBobMain, 400, 400);
+    HWND hRecords = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hRecords = bob.ShownWindow(L"信息管理器－鲍勃(10002)")) != nullptr)
+            return true;
+        ::PostMessageW(hBobTree, WM_COMMAND, CRichFriendTree::ID_CHAT_RECORD, 0);
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const HWND hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE);
+    ASSERT_NE(nullptr, hRecordsDate);
+    EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
     EXPECT_TRUE(bob.Quit());
 }
 

@@ -21,6 +21,7 @@
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/TempDir.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,43 @@ TEST_F(ChatRecordTransfer, FilesOfAnotherAccountTextAndEmptyFilesAreRefused)
     EXPECT_EQ(CInportRecordTask::RESULT_DONE, nothing.nResult);
     EXPECT_EQ(L"已导入0条", nothing.added);
     EXPECT_EQ(nullptr, g_transferDB.GetDB());
+}
+
+TEST_F(ChatRecordTransfer, TheWizardAsksForAFileThatExistsAndStartsAgainEmpty)
+{
+    Logon(m_first);
+    SeedHistory();
+    const std::wstring mine = m_files.File(L"mine.bak");
+    Export(CExportChatRecordDlg::NODE_FRIEND, kFriend, mine);
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    int nPageAfterRefusals = -1;
+    std::wstring pathAgain = L"?";
+    bool bStartEnabled = false;
+    CDrivenDialog<CInportChatRecordDlg> dialog(
+        [&](CDrivenDialog<CInportChatRecordDlg>& d) {
+            d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
+            d.m_choose.SetPath(m_files.File(L"missing.bak"));
+            d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
+            nPageAfterRefusals = d.GetPage();
+            d.m_choose.SetPath(mine);
+            d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
+            if (!PumpUntil([&] { return d.GetPage() == CInportChatRecordDlg::PAGE_END && !d.m_progress.m_task.IsRunning(); }))
+                return;
+            d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
+            pathAgain = d.m_choose.GetPath();
+            bStartEnabled = d.m_btnStart.IsWindowEnabled() != FALSE;
+        },
+        nullptr);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal()) << "cancelled on the choose page";
+    EXPECT_EQ(CInportChatRecordDlg::PAGE_CHOOSE, nPageAfterRefusals);
+    const std::vector<stShownBox> shown = boxes.Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(L"请选择要导入的文件。", shown[0].text);
+    EXPECT_EQ(L"您所选择的文件不存在，请重新选择。", shown[1].text);
+    EXPECT_EQ(L"Vorna提示", shown[1].caption);
+    EXPECT_EQ(L"", pathAgain) << "再次导入";
+    EXPECT_TRUE(bStartEnabled);
 }
 
 TEST_F(ChatRecordTransfer, ACancelledImportKeepsWhatItMerged)

@@ -255,6 +255,8 @@ TEST_F(InformationMgr, TheScopeFollowsTheNodeAndAnEmptyKeywordOnlyTips)
     }
     GetRecordsManagerWindow().ShowConversation(2, 99999);
     EXPECT_EQ(CInformationMgrDlg::KIND_SYSTEM, dlg.GetCurrentNode()->wKind) << "not in the tree: nothing changes";
+    GetRecordsManagerWindow().Close();
+    EXPECT_EQ(nullptr, CInformationMgrDlg::GetInstance());
 }
 
 TEST_F(InformationMgr, ExportNamesAreFileNames)
