@@ -204,6 +204,15 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_NETWORK_EXIT: return OnRecvNetworkExit(wParam);
     case VOICEEVT_VOICE_SERVER: return OnRecvVoiceServer(wParam);
     case VOICEEVT_TAGGED_CHANNEL_LIST: return OnRecvTaggedChannelList(wParam, lParam);
+    case VOICEEVT_POWER_GIVEN: return OnSetChannelMemberPowerNotify(wParam);
+    case VOICEEVT_POWER_REMOVED: return OnReturnDelChannelMemberPower(wParam);
+    case VOICEEVT_MEMBER_KICKED: return OnNotifyMemberKicked(wParam, lParam);
+    case VOICEEVT_MEMBER_SENT_TO_HALL: return OnNotifyMemberKickedToParent(wParam);
+    case VOICEEVT_KICKED_OUT: return OnNotifyKickedOut(wParam);
+    case VOICEEVT_MEMBER_LOCKED: return OnNotifyMemberLocked(wParam);
+    case VOICEEVT_MEMBER_STATE: return OnNotifySetChannelMemberState(wParam);
+    case VOICEEVT_MEMBER_SPEAKING: return OnRecvMemberSpeakState(lParam);
+    case VOICEEVT_MEMBER_STATES: return OnRecvMemberStateList(lParam);
     default:
         break;
     }

@@ -47,6 +47,16 @@ private:
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);
     bool OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam);
     bool OnNotifyOtherAddToNewChannelEnd(WPARAM wParam);
+    // Managers acting on members (AppCommandParser_VoiceRoles.cpp).
+    bool OnSetChannelMemberPowerNotify(WPARAM wParam);
+    bool OnReturnDelChannelMemberPower(WPARAM wParam);
+    bool OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyMemberKickedToParent(WPARAM wParam);
+    bool OnNotifyKickedOut(WPARAM wParam);
+    bool OnNotifyMemberLocked(WPARAM wParam);
+    bool OnNotifySetChannelMemberState(WPARAM wParam);
+    bool OnRecvMemberSpeakState(LPARAM lParam);
+    bool OnRecvMemberStateList(LPARAM lParam);
     // Sub-channels.
     bool OnReturnCreateSubChannel(WPARAM wParam);
     bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);

@@ -61,6 +61,28 @@ public:
     }
     void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override
+    {
+        Log("given " + std::to_string(master.dwUserID) + " " + master.szNickName + " power " + std::to_string(master.byPower) + " by " +
+            std::to_string(dwActor) + " result " + std::to_string(byResult));
+    }
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSub, const std::string&, uint32_t) override
+    {
+        const bool bRoles = !CMainVoiceChannel::GetSingleton()->HasNoPower(dwUserID);
+        Log("kicked " + std::to_string(dwUserID) + " from " + std::to_string(wSub) + " by " + std::to_string(dwActor) +
+            (bRoles ? " with roles" : ""));
+    }
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld) override
+    {
+        Log("state of " + std::to_string(pMember->dwUserID) + " " + std::to_string(byOld) + " to " + std::to_string(byNew) + " by " +
+            std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
+    }
+    void ExitVoiceChannel(bool) override { Log("exit"); }
+    void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwMinutes) override
+    {
+        Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwMinutes));
+    }
+    void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     bool m_bWindow = true;
@@ -300,6 +322,82 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     EXPECT_EQ(m_tree.HallItem(), m_tree.FindMemberItem(kVisitor)->m_hParent);
 }
 
+TEST_F(VoiceEvents, AGivenPowerReachesTheWindowOfMyChannelOnly)
+{
+    stPowerGivenCmd given;
+    given.cmd = protocol::VOICE_CMD;
+    given.para = protocol::VOICE_PARA_POWER_GIVEN;
+    given.qwChannelID = kChannelID;
+    given.dwActorID = kOwner;
+    given.dwUserID = kVisitor;
+    given.byPower = POWER_MEMBER;
+    given.byResult = 1;
+    EXPECT_TRUE(Raise(VOICEEVT_POWER_GIVEN, given));
+    given.qwChannelID = kChannelID + 1;
+    EXPECT_TRUE(Raise(VOICEEVT_POWER_GIVEN, given));
+    EXPECT_EQ(std::vector<std::string>{"given 8 nick power 6 by 1 result 1"}, m_windows.m_log);
+}
+
+TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeavesIt)
+{
+    m_fixture.Model().MoveMember(kMe, kFirst);
+    stMemberKickedCmd kick;
+    kick.cmd = protocol::VOICE_CMD;
+    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
+    kick.qwChannelID = kChannelID;
+    kick.dwActorID = kOwner;
+    kick.dwUserID = kMe;
+    kick.wKind = kFirst;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    EXPECT_EQ(std::vector<std::string>{"kicked 500 from 10 by 1"}, m_windows.m_log);
+    ASSERT_FALSE(m_net.m_sent.empty()) << "the parent's information is asked for";
+    m_windows.m_log.clear();
+    kick.wKind = 0;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
+    EXPECT_EQ((std::vector<std::string>{"exit", "kicked notice 1 0"}), m_windows.m_log);
+}
+
+TEST_F(VoiceEvents, ALockOfAnotherMemberRevokesHisRolesBeforeTheLine)
+{
+    stMemberRemovedCmd lock;
+    lock.cmd = protocol::VOICE_CMD;
+    lock.para = protocol::VOICE_PARA_MEMBER_LOCKED;
+    lock.qwChannelID = kChannelID;
+    lock.dwActorID = kOwner;
+    lock.dwUserID = kGeneral;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LOCKED, lock));
+    EXPECT_EQ(std::vector<std::string>{"kicked 2 from 0 by 1"}, m_windows.m_log);
+    EXPECT_EQ(POWER_VISITOR, m_fixture.Member(kGeneral)->byPower);
+}
+
+TEST_F(VoiceEvents, AStateChangeIsToldBeforeTheModelStoresIt)
+{
+    stMemberStateCmd state;
+    state.cmd = protocol::VOICE_CMD;
+    state.para = protocol::VOICE_PARA_MEMBER_STATE;
+    state.qwChannelID = kChannelID;
+    const uint32_t dwActor = kGeneral;
+    memcpy(state.reserved + 2, &dwActor, sizeof(dwActor));
+    state.dwUserID = kOwner;
+    state.byState = MEMBER_STATE_VOICE_FORBIDDEN;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_STATE, state));
+    EXPECT_EQ(std::vector<std::string>{"state of 1 1 to 3 by 2, stored 1"}, m_windows.m_log);
+    EXPECT_EQ(MEMBER_STATE_VOICE_FORBIDDEN, m_fixture.Member(kOwner)->byState);
+    state.dwUserID = kVisitor;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_STATE, state));
+    EXPECT_EQ(1u, m_windows.m_log.size()) << "another sub-channel: no line";
+    EXPECT_EQ(MEMBER_STATE_VOICE_FORBIDDEN, m_fixture.Member(kVisitor)->byState);
+}
+
+TEST_F(VoiceEvents, AStateListWithTheWindowClosedAnswersTrue)
+{
+    m_windows.m_bWindow = false;
+    std::vector<ChannelMember*> members = {m_fixture.Member(kOwner)};
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_MEMBER_STATES, Header(protocol::VOICE_PARA_MEMBER_STATES, kChannelID),
+                           reinterpret_cast<LPARAM>(&members)));
+}
+
 TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
 {
     CRecordingWindows windows;
@@ -308,7 +406,8 @@ TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
     stAppEventRecord event{record.data(), record.size()};
     const WPARAM w = reinterpret_cast<WPARAM>(&event);
     for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,
-                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED})
+                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED,
+                            VOICEEVT_POWER_GIVEN, VOICEEVT_POWER_REMOVED, VOICEEVT_MEMBER_STATE, VOICEEVT_MEMBER_STATES})
         EXPECT_FALSE(parser.Parse(nSubId, w, 0)) << nSubId;
     for (unsigned nSubId : {VOICEEVT_DISPATCH_SUB_CHANNEL, VOICEEVT_DISPATCH_MEMBER_END})
         EXPECT_TRUE(parser.Parse(nSubId, w, 1)) << nSubId;
