@@ -64,6 +64,12 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
     stRemovePowerCmd remove;
     stKickMemberCmd kick;
     stSetMemberStateCmd state;
+    // The actor first, then everyone else in the channel.
+    const auto toChannel = [&](uint64_t qwChannelID, const std::string& out, uint32_t dwAbout) {
+        Deliver(dwUser, out, dwAbout);
+        for (uint32_t dwTo : OthersIn(qwChannelID, dwUser))
+            Deliver(dwTo, out, dwAbout);
+    };
     if (para == protocol::VOICE_PARA_GIVE_POWER && ReadAs(record, give)) {
         const stDemoChannel* pChannel = FindChannel(give.qwChannelID);
         stPowerGivenCmd answer;
@@ -84,10 +90,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " gave " + std::to_string(give.dwUserID) + " power " + std::to_string(give.byPower) + " in voice channel " +
             std::to_string(give.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        std::vector<uint32_t> everyone = OthersIn(give.qwChannelID, dwUser);
-        everyone.insert(everyone.begin(), dwUser);
-        for (uint32_t dwTo : everyone)
-            Deliver(dwTo, Bytes(answer), give.dwUserID);
+        toChannel(give.qwChannelID, Bytes(answer), give.dwUserID);
     } else if (para == protocol::VOICE_PARA_REMOVE_POWER && ReadAs(record, remove)) {
         const stDemoChannel* pChannel = FindChannel(remove.qwChannelID);
         stPowerRemovedCmd answer;
@@ -106,10 +109,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         m_runPowers[{remove.qwChannelID, remove.dwUserID}] = byOld < kMemberPower ? kMemberPower : kVisitorPower;
         Log(Name(dwUser) + " took the role of " + std::to_string(remove.dwUserID) + " in voice channel " + std::to_string(remove.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        std::vector<uint32_t> everyone = OthersIn(remove.qwChannelID, dwUser);
-        everyone.insert(everyone.begin(), dwUser);
-        for (uint32_t dwTo : everyone)
-            Deliver(dwTo, Bytes(answer), remove.dwUserID);
+        toChannel(remove.qwChannelID, Bytes(answer), remove.dwUserID);
     } else if (para == protocol::VOICE_PARA_KICK_MEMBER && ReadAs(record, kick)) {
         const stDemoChannel* pChannel = FindChannel(kick.qwChannelID);
         const auto seat = m_seats.find(kick.dwUserID);
@@ -126,10 +126,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         kicked.dwUserID = kick.dwUserID;
         kicked.wKind = kick.wSubChannelID;
         Log(Name(dwUser) + " kicked " + Name(kick.dwUserID) + " out of voice channel " + std::to_string(kick.qwChannelID));
-        std::vector<uint32_t> everyone = OthersIn(kick.qwChannelID, dwUser);
-        everyone.insert(everyone.begin(), dwUser);
-        for (uint32_t dwTo : everyone)
-            Deliver(dwTo, Bytes(kicked), kick.dwUserID);
+        toChannel(kick.qwChannelID, Bytes(kicked), kick.dwUserID);
         if (kick.wSubChannelID == 0)
             LeaveChannel(kick.dwUserID);
     } else if (para == protocol::VOICE_PARA_SET_MEMBER_STATE && ReadAs(record, state)) {
@@ -139,10 +136,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
             return true;
         }
         state.dwActorID = dwUser;
-        std::vector<uint32_t> everyone = OthersIn(state.qwChannelID, dwUser);
-        everyone.insert(everyone.begin(), dwUser);
-        for (uint32_t dwTo : everyone)
-            Deliver(dwTo, Bytes(state), state.dwUserID);
+        toChannel(state.qwChannelID, Bytes(state), state.dwUserID);
     } else {
         return false;
     }
