@@ -57,6 +57,9 @@ private:
     bool OnNotifySetChannelMemberState(WPARAM wParam);
     bool OnRecvMemberSpeakState(LPARAM lParam);
     bool OnRecvMemberStateList(LPARAM lParam);
+    // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
+    bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
     // Sub-channels.
     bool OnReturnCreateSubChannel(WPARAM wParam);
     bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);

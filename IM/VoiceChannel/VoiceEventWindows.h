@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CChannelEventLines;
 class CChannelMemberTree;
 struct ChannelMember;
 struct stChannelMaster;
@@ -84,6 +85,16 @@ public:
     // The kicked notice: the channel I was put out of, the actor's display
     // name and the ban in minutes. Its window is still to come.
     virtual void ShowKickedNotice(uint32_t, const std::wstring&, const std::wstring&, uint32_t) {}
+
+    // The channel window's event lines; null without a usable window.
+    virtual CChannelEventLines* EventLines();
+    // The announcement pane's bar shows the (sub-)channel's new name.
+    virtual void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID);
+    // The main channel's settings are in the model: the title, the hall's
+    // item and the panel's trees follow.
+    virtual void ChannelSettingsApplied(const VoiceChannelInfo& info);
+    // A sub-channel's settings are in the model.
+    virtual void SubChannelSettingsApplied(uint16_t wSubChannelID);
 
     // -- the left pane's parts ----------------------------------------------
     virtual void AddManager(const ChannelMember&) {}

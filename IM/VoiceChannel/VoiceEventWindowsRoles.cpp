@@ -1,7 +1,8 @@
-// The channel window's role, kick and state methods as the voice category
-// reaches them.
+// The channel window's role, kick, state and settings methods as the voice
+// category reaches them.
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 
@@ -65,4 +66,32 @@ void CVoiceEventWindows::DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, 
 {
     if (CChannelMemberTree* pTree = MemberTree())
         pTree->DisPatchChannelFail(wFirst, wSecond, byResult);
+}
+
+CChannelEventLines* CVoiceEventWindows::EventLines()
+{
+    CVoiceChannelChatMainWnd* pWnd = Window();
+    return pWnd ? &pWnd->EventLines() : nullptr;
+}
+
+void CVoiceEventWindows::SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->RightPane().m_comment.SetSubChannelComment(name, wSubChannelID);
+}
+
+void CVoiceEventWindows::ChannelSettingsApplied(const VoiceChannelInfo& info)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window()) {
+        pWnd->SetRoomName();
+        pWnd->MemberTree().UpdataChannelInfor(0);
+    }
+    if (IsPanelUsable())
+        CVoiceChannelPanelDlg::GetSingleton()->UpdateChannelInTrees(info);
+}
+
+void CVoiceEventWindows::SubChannelSettingsApplied(uint16_t wSubChannelID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->UpdataChannelInfor(wSubChannelID);
 }

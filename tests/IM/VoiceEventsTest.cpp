@@ -5,6 +5,7 @@
 // channel of another, records whose counts do not fit, and the member and
 // sub-channel events reaching the tree.
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/ChannelEventLines.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -23,8 +24,31 @@
 namespace {
 using namespace channel_fixture;
 
+// The channel window's message area and the rest of what the event lines
+// need, each line one text.
+class CRecordingLines : public IChannelMessageArea, public IChannelEventHost {
+public:
+    void BeginLine(int) override { m_lines.emplace_back(); }
+    void InsertRun(const std::wstring& text, COLORREF, uint32_t) override { m_lines.back() += text; }
+    void EndLine() override {}
+    IChannelMessageArea* GetMessageArea() override { return this; }
+    void PlayInOutSound() override {}
+    void SendRecord(const stNullUserCmd&, int) override {}
+    void EndDiceQuestion() override {}
+    void AllowNextText() override {}
+    void SetTicketLinks(bool) override {}
+    void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
+    bool IsBlackListed(uint32_t) override { return false; }
+    void ShowNotice(const wchar_t*) override {}
+    void StartWhisper(uint32_t) override {}
+
+    std::vector<std::wstring> m_lines;
+};
+
 class CRecordingWindows : public CVoiceEventWindows {
 public:
+    CChannelEventLines* EventLines() override { return m_bWindow ? &m_eventLines : nullptr; }
+    void SetSubChannelComment(const std::wstring&, uint16_t wSub) override { Log("comment of " + std::to_string(wSub)); }
     bool IsChannelWindowUsable() override { return m_bWindow; }
     bool HasChannelWindow() override { return m_bWindow; }
     bool IsPanelUsable() override { return m_bPanel; }
@@ -87,6 +111,8 @@ public:
 
     bool m_bWindow = true;
     bool m_bPanel = true;
+    CRecordingLines m_area;
+    CChannelEventLines m_eventLines{m_area};
     uint32_t m_dwRefusedGame = 0;
     CChannelMemberTree* m_pTree = nullptr;
     std::vector<std::string> m_log;
@@ -388,6 +414,42 @@ TEST_F(VoiceEvents, AStateChangeIsToldBeforeTheModelStoresIt)
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_STATE, state));
     EXPECT_EQ(1u, m_windows.m_log.size()) << "another sub-channel: no line";
     EXPECT_EQ(MEMBER_STATE_VOICE_FORBIDDEN, m_fixture.Member(kVisitor)->byState);
+}
+
+TEST_F(VoiceEvents, ASettingsChangeThatAltersNothingWritesNoLine)
+{
+    const CVoiceChannel& model = m_fixture.Model();
+    stChannelSettingsCmd cmd;
+    cmd.cmd = protocol::VOICE_CMD;
+    cmd.para = protocol::VOICE_PARA_CHANNEL_SETTINGS;
+    cmd.qwChannelID = kChannelID;
+    cmd.dwActorID = kOwner;
+    cmd.wTextInterval = model.m_hall.wTextInterval;
+    cmd.byTextPermission = model.m_hall.byTextPermission;
+    cmd.dwMicTime = model.m_hall.dwMicTime;
+    cmd.byTicketSwitch = model.m_hall.byTicketSwitch;
+    cmd.byMembersOnly = model.m_byMembersOnly;
+    cmd.byFindMode = model.m_byFindMode;
+    cmd.byNetLine = model.m_byNetLine;
+    cmd.byChannelType = model.m_byChannelType;
+    cmd.byVoiceMode = model.m_hall.byVoiceMode;
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    EXPECT_TRUE(m_windows.m_area.m_lines.empty());
+    EXPECT_TRUE(m_windows.m_log.empty()) << "the name is the same";
+
+    cmd.wTextInterval = 5;
+    cmd.byFindMode = 1;
+    strcpy(cmd.szName, "new");
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    ASSERT_EQ(2u, m_windows.m_area.m_lines.size());
+    EXPECT_EQ(L"管理员【nick】1将当前频道的文字聊天速度设置为每5秒可以说一句话。", m_windows.m_area.m_lines[0]);
+    EXPECT_EQ(L"管理员【nick】1将当前频道设置为只能通过ID查找。", m_windows.m_area.m_lines[1]);
+    EXPECT_EQ(std::vector<std::string>{"comment of 0"}, m_windows.m_log);
+
+    m_fixture.Model().MoveMember(kMe, kOther);
+    m_windows.m_area.m_lines.clear();
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    EXPECT_EQ(1u, m_windows.m_area.m_lines.size()) << "outside the hall only the find mode is told";
 }
 
 TEST_F(VoiceEvents, AStateListWithTheWindowClosedAnswersTrue)
