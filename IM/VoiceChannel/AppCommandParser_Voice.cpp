@@ -215,6 +215,13 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_MEMBER_STATES: return OnRecvMemberStateList(lParam);
     case VOICEEVT_CHANNEL_SETTINGS_CHANGED: return OnRecvChannelInforChangeNotify(wParam, lParam);
     case VOICEEVT_SUB_SETTINGS_CHANGED: return OnRecvSubChannelInforChangeNotify(wParam, lParam);
+    case VOICEEVT_PUSH_TO_TALK_ME: return OnRecvPushToTalk(wParam, false);
+    case VOICEEVT_PUSH_TO_TALK_ALL: return OnRecvPushToTalk(wParam, true);
+    case VOICEEVT_FACE_LENGTH_LIMITS: return OnReturnSetFaceAndLengthLimit(wParam);
+    case VOICEEVT_SET_NET_TYPE_FAILED:
+    case VOICEEVT_NET_TYPE_REFUSED:
+    case VOICEEVT_ENGINE_SWITCH_REFUSED:
+    case VOICEEVT_CHANNEL_INFO_FAIL: return OnSettingsRefused(nSubId, wParam);
     default:
         break;
     }

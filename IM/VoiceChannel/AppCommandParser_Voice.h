@@ -60,6 +60,10 @@ private:
     // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
     bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
     bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvPushToTalk(WPARAM wParam, bool bEverybody);
+    bool OnReturnSetFaceAndLengthLimit(WPARAM wParam);
+    // 99, 102, 122 and 26: boxes of refused settings requests.
+    bool OnSettingsRefused(unsigned nSubId, WPARAM wParam);
     // Sub-channels.
     bool OnReturnCreateSubChannel(WPARAM wParam);
     bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);

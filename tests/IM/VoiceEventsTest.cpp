@@ -452,6 +452,37 @@ TEST_F(VoiceEvents, ASettingsChangeThatAltersNothingWritesNoLine)
     EXPECT_EQ(1u, m_windows.m_area.m_lines.size()) << "outside the hall only the find mode is told";
 }
 
+TEST_F(VoiceEvents, PushToTalkForcedOnMeSetsTheKeyModeAndTellsIt)
+{
+    std::string record = Header(protocol::VOICE_PARA_PUSH_TO_TALK_ME, kChannelID);
+    Append(record, uint32_t(0));
+    Append(record, uint32_t(kOwner));
+    char szName[33] = "boss";
+    record.append(szName, sizeof(szName));
+    Append(record, uint32_t(kVisitor));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_PUSH_TO_TALK_ME, record));
+    EXPECT_TRUE(m_windows.m_area.m_lines.empty()) << "it names another member";
+    record.replace(55, 4, std::string("\xF4\x01\0\0", 4));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_PUSH_TO_TALK_ME, record));
+    ASSERT_EQ(1u, m_windows.m_area.m_lines.size());
+    EXPECT_EQ(L"您已经被管理员【boss】1设置为按键说话，", m_windows.m_area.m_lines[0]);
+    EXPECT_EQ(0x08u, m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits & 0x08);
+}
+
+TEST_F(VoiceEvents, RefusedSettingsRequestsShowTheirBoxes)
+{
+    std::string netType = Header(protocol::VOICE_PARA_SET_NET_TYPE_FAILED, kChannelID + 1);
+    netType.append(4, '\0');
+    netType += '\x02';
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_SET_NET_TYPE_FAILED, netType));
+    std::string engine = Header(protocol::VOICE_PARA_ENGINE_SWITCH_REFUSED, kChannelID);
+    engine += '\x02';
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ENGINE_SWITCH_REFUSED, engine));
+    engine[14] = 7;
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ENGINE_SWITCH_REFUSED, engine));
+    EXPECT_EQ((std::vector<std::wstring>{L"同时修改频道网络类型与卡拉OK信息失败！", L"引擎切换不能频繁操作。"}), m_windows.m_boxes);
+}
+
 TEST_F(VoiceEvents, AStateListWithTheWindowClosedAnswersTrue)
 {
     m_windows.m_bWindow = false;
