@@ -93,6 +93,8 @@ public:
     void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
     void OnLockIDAndMacFail();
     void OnKickByTimeFail();
+    // The server's answer to putting the user on the channel's black list.
+    void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
 
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);

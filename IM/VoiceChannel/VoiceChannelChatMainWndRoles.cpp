@@ -3,6 +3,8 @@
 // speech or typing banned, and tells the user in an event line.
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 
+#include "IM/MsgBox/SysMultiSelMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelRoleRules.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
@@ -162,4 +164,24 @@ void CVoiceChannelChatMainWnd::OnLockIDAndMacFail()
 void CVoiceChannelChatMainWnd::OnKickByTimeFail()
 {
     ShowNotice(L"将用户踢出频道(带时间)操作失败(该用户可能已经离开频道)。");
+}
+
+// A full black list offers to tidy it (in the settings window's black-list
+// page, still to come) or to freeze the user's id and machine instead.
+void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult)
+{
+    switch (byResult) {
+    case 1: {
+        const int nChoice = ShowTwoChoiceBox(L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！",
+                                             L"整理", L"冻结", this, kPromptCaption);
+        if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(Model(), "pVoiceChannel"))
+            m_tree.LockMemberIDAndMAC(dwUserID);
+        break;
+    }
+    case 3:
+        ShowNotice(L"操作失败，用户已离开频道！");
+        break;
+    default:
+        break;
+    }
 }

@@ -67,7 +67,7 @@ public:
     virtual void UpdateLivelyOrder(bool) {}
     virtual void OnKickByTimeFail();
     virtual void OpenChannelBoard(uint16_t, uint8_t) {}
-    virtual void OnAddUserToBlackListReturn(uint32_t, uint8_t) {}
+    virtual void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
     virtual void OpenMusicFile() {}
     virtual void CannotPlayMusicTips() {}
     virtual void OnLockIDAndMacFail();

@@ -50,6 +50,12 @@ void CVoiceEventWindows::OnKickByTimeFail()
         pWnd->OnKickByTimeFail();
 }
 
+void CVoiceEventWindows::OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->OnAddUserToBlackListReturn(dwUserID, byResult);
+}
+
 void CVoiceEventWindows::OnLockIDAndMacFail()
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())

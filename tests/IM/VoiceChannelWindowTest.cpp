@@ -481,6 +481,13 @@ TEST_F(ChannelMessageArea, RolesAndBansAreToldAsTheReaderMaySeeThem)
     m_pDlg->NotifySetMemberPower(kOwner, master, 5);
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"人数已满，提升会员失败!", boxes.Shown()[0].text);
+
+    boxes.Then(IDCANCEL).Then(IDOK);
+    m_pDlg->OnAddUserToBlackListReturn(kVisitor, 1);
+    m_pDlg->OnAddUserToBlackListReturn(kVisitor, 3);
+    ASSERT_EQ(3u, boxes.Shown().size());
+    EXPECT_EQ(0u, boxes.Shown()[1].text.find(L"黑名单人数已达上限"));
+    EXPECT_EQ(L"操作失败，用户已离开频道！", boxes.Shown()[2].text);
 }
 
 TEST_F(ChannelMessageArea, TheOtherClickOnAMemberLinkAsksTheWhisperPanelsMenu)
