@@ -44,13 +44,6 @@ uint32_t MyID()
     return pMe ? pMe->m_id : 0;
 }
 
-template <class T>
-bool ReadEvent(WPARAM wParam, T& cmd)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    return in.Read(cmd);
-}
-
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {
     const SubChannel* pRecord = model.FindSubChannel(wID);
@@ -72,7 +65,7 @@ bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerGivenCmd cmd;
-    if (!ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
         return true;
     const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!WY_CHECK(pMember, "pMemberItem"))
@@ -91,7 +84,7 @@ bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerRemovedCmd cmd;
-    if (!ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
         return true;
     m_pWindows->ReturnDelMemberPower(cmd.dwActorID, cmd.dwUserID, cmd.byResult, cmd.wSubChannelID);
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -108,7 +101,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
 {
     CMainVoiceChannel* pModel = Model();
     stMemberKickedCmd cmd;
-    if (!pModel || !ReadEvent(wParam, cmd))
+    if (!pModel || !ReadAppEventRecord(wParam, cmd))
         return true;
     const uint16_t wSub = cmd.wKind;
     const bool bMe = cmd.dwUserID == MyID();
@@ -138,7 +131,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = Model();
     stKickedToParentCmd cmd;
-    if (!pModel || !ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
         return true;
     CRecordReader in = AppEventRecordReader(wParam);
     std::string reason;
@@ -162,7 +155,7 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = Model();
     stKickedOutCmd cmd;
-    if (!pModel || !m_pWindows->IsChannelWindowUsable() || !ReadEvent(wParam, cmd))
+    if (!pModel || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
     if (cmd.dwUserID != MyID()) {
         m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), cmd.dwBanSeconds);
@@ -178,7 +171,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = Model();
     stMemberRemovedCmd cmd;
-    if (!pModel || !ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
         return true;
     if (cmd.dwUserID != MyID()) {
         pModel->RevokeAllPowers(cmd.dwUserID);
@@ -199,7 +192,7 @@ bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stMemberStateCmd cmd;
-    if (!ReadEvent(wParam, cmd))
+    if (!ReadAppEventRecord(wParam, cmd))
         return true;
     uint32_t dwActor = 0;
     memcpy(&dwActor, cmd.reserved + 2, sizeof(dwActor));

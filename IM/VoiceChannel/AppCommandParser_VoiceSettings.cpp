@@ -20,13 +20,6 @@
 namespace {
 const int kFailureIcon = 4;
 
-template <class T>
-bool ReadEvent(WPARAM wParam, T& cmd)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    return in.Read(cmd);
-}
-
 std::string NameOf(const char* psz, size_t nMax)
 {
     return std::string(psz, strnlen(psz, nMax));
@@ -60,7 +53,7 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
     }
     stChannelSettingsCmd cmd;
     CChannelEventLines* pLines = m_pWindows->EventLines();
-    if (!ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines)
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines)
         return true;
     const SubChannel& hall = pModel->m_hall;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -89,7 +82,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, L
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stSubChannelSettingsCmd cmd;
-    if (!ReadEvent(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
         return true;
     if (lParam) {
         if (m_pWindows->IsChannelWindowUsable())
@@ -156,7 +149,7 @@ bool CAppCommandParser_Voice::OnReturnSetFaceAndLengthLimit(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     stFaceLengthLimitsCmd cmd;
-    if (!ReadEvent(wParam, cmd))
+    if (!ReadAppEventRecord(wParam, cmd))
         return true;
     if (cmd.byResult == 1)
         m_pWindows->ShowBox(L"您没有权限，修改频道高级信息失败！", kFailureIcon);
