@@ -1219,6 +1219,10 @@ TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
     const std::wstring daveLine = L"您被管理员【爱丽丝】10001提升为会员。";
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hDaveView).find(daveLine) != std::wstring::npos; }))
         << appWideToAnsi(TextOf(hDaveView), CP_UTF8);
+    // Both trees show him with the member's icon.
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_dave_member"));
+    EXPECT_TRUE(ShowsReference(hDaveChannel, L"Dave_channel_made_member"));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(dave.Quit());
 }
