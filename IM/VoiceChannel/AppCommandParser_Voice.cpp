@@ -213,6 +213,8 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_MEMBER_STATE: return OnNotifySetChannelMemberState(wParam);
     case VOICEEVT_MEMBER_SPEAKING: return OnRecvMemberSpeakState(lParam);
     case VOICEEVT_MEMBER_STATES: return OnRecvMemberStateList(lParam);
+    case VOICEEVT_EXIT_RESIDENT_GUILD: return OnRecvExitResidentGuild(wParam);
+    case VOICEEVT_MEMBER_INFO: return OnRecvMemberInfoChange(lParam);
     case VOICEEVT_CHANNEL_SETTINGS_CHANGED: return OnRecvChannelInforChangeNotify(wParam, lParam);
     case VOICEEVT_SUB_SETTINGS_CHANGED: return OnRecvSubChannelInforChangeNotify(wParam, lParam);
     case VOICEEVT_PUSH_TO_TALK_ME: return OnRecvPushToTalk(wParam, false);

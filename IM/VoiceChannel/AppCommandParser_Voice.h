@@ -57,6 +57,8 @@ private:
     bool OnNotifySetChannelMemberState(WPARAM wParam);
     bool OnRecvMemberSpeakState(LPARAM lParam);
     bool OnRecvMemberStateList(LPARAM lParam);
+    bool OnRecvExitResidentGuild(WPARAM wParam);
+    bool OnRecvMemberInfoChange(LPARAM lParam);
     // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
     bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
     bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);

@@ -232,3 +232,32 @@ bool CAppCommandParser_Voice::OnRecvMemberStateList(LPARAM lParam)
             pTree->UpdateMemberItem(*pMember, false);
     return true;
 }
+
+bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
+{
+    stMemberChannelEndedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.byFlag == 0)
+        return true;
+    CMainVoiceChannel* pModel = Model();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    if (cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    m_pWindows->ReturnExitResidentGuild(cmd.dwUserID);
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (cmd.dwUserID != MyID() || !pMe || pMe->byPower != POWER_MEMBER)
+        return true;
+    const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
+    if (pMine && pMine->byMicMode == SubChannel::MIC_MANAGERS)
+        m_pWindows->StopPlayMusic();
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvMemberInfoChange(LPARAM lParam)
+{
+    const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
+    CChannelMemberTree* pTree = m_pWindows->MemberTree();
+    if (pMember && pTree)
+        pTree->UpdataMemberBaseInfor(pMember->dwUserID);
+    return true;
+}

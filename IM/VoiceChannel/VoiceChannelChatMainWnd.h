@@ -86,7 +86,6 @@ public:
     void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
     void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
     void ReturnExitResidentGuild(uint32_t dwUserID);
-    void ResetMicListItemsSpeakState(uint16_t wSubChannelID);
     // reason: 8-bit text, empty for none; a ban in seconds, 0 none.
     void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason, uint32_t dwBanSeconds);
     // Before the model stores the new state; a member of my sub-channel.

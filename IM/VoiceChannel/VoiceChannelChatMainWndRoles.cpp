@@ -124,12 +124,6 @@ void CVoiceChannelChatMainWnd::ReturnExitResidentGuild(uint32_t dwUserID)
     m_tree.ResetMicItemSpeakState(dwUserID);
 }
 
-void CVoiceChannelChatMainWnd::ResetMicListItemsSpeakState(uint16_t)
-{
-    // The microphone queue's list is still to come; nothing else shows the marks.
-    (void)WY_CHECK(Model(), "pVoiceChannel");
-}
-
 void CVoiceChannelChatMainWnd::MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,
                                                uint32_t dwBanSeconds)
 {

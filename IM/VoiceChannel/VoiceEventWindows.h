@@ -82,6 +82,7 @@ public:
                                 uint32_t dwBanSeconds);
     virtual void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
     virtual void StopPlayMusic();
+    virtual void ReturnExitResidentGuild(uint32_t dwUserID);
     // The kicked notice: the channel I was put out of, the actor's display
     // name and the ban in minutes. Its window is still to come.
     virtual void ShowKickedNotice(uint32_t, const std::wstring&, const std::wstring&, uint32_t) {}

@@ -38,6 +38,12 @@ void CVoiceEventWindows::OnMemberStateChange(const ChannelMember* pMember, uint3
         pWnd->OnMemberStateChange(pMember, dwActor, byNew, byOld);
 }
 
+void CVoiceEventWindows::ReturnExitResidentGuild(uint32_t dwUserID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->ReturnExitResidentGuild(dwUserID);
+}
+
 void CVoiceEventWindows::StopPlayMusic()
 {
     if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())

@@ -482,6 +482,10 @@ TEST_F(ChannelMessageArea, RolesAndBansAreToldAsTheReaderMaySeeThem)
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"人数已满，提升会员失败!", boxes.Shown()[0].text);
 
+    m_pDlg->ReturnExitResidentGuild(kSubManager);
+    EXPECT_EQ(POWER_VISITOR, m_fixture.Member(kSubManager)->byPower);
+    EXPECT_TRUE(model.HasNoPower(kSubManager)) << "leaving his guild takes every role";
+
     boxes.Then(IDCANCEL).Then(IDOK);
     m_pDlg->OnAddUserToBlackListReturn(kVisitor, 1);
     m_pDlg->OnAddUserToBlackListReturn(kVisitor, 3);
