@@ -47,21 +47,6 @@ const int kButtonTop = 4;
 const int kButtonsLeft = 184;
 const DWORD kApplyMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
 
-bool SystemColorDialog(CWnd* pParent, COLORREF& cr)
-{
-    static COLORREF s_custom[16] = {};
-    CHOOSECOLORW cc = {};
-    cc.lStructSize = sizeof(cc);
-    cc.hwndOwner = pParent ? pParent->GetSafeHwnd() : nullptr;
-    cc.rgbResult = cr;
-    cc.lpCustColors = s_custom;
-    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-    if (!::ChooseColorW(&cc))
-        return false;
-    cr = cc.rgbResult;
-    return true;
-}
-
 CFontBarDlg::ColorDialogFn& ColorDialog()
 {
     static CFontBarDlg::ColorDialogFn s_pfn = SystemColorDialog;
@@ -80,6 +65,21 @@ CUserParameter* Setting()
     return CUserParameter::GetSingleton();
 }
 } // namespace
+
+bool SystemColorDialog(CWnd* pParent, COLORREF& cr)
+{
+    static COLORREF s_custom[16] = {};
+    CHOOSECOLORW cc = {};
+    cc.lStructSize = sizeof(cc);
+    cc.hwndOwner = pParent ? pParent->GetSafeHwnd() : nullptr;
+    cc.rgbResult = cr;
+    cc.lpCustColors = s_custom;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!::ChooseColorW(&cc))
+        return false;
+    cr = cc.rgbResult;
+    return true;
+}
 
 CFontBarDlg::CFontBarDlg(CWYIMSendRichEdit* pEdit) : CDialog(IDD_FONT_BAR, nullptr), m_pEdit(pEdit)
 {

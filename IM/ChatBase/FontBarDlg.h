@@ -14,6 +14,9 @@
 
 class CWYIMSendRichEdit;
 
+// The standard colour dialog over pParent, starting at cr; false on cancel.
+bool SystemColorDialog(CWnd* pParent, COLORREF& cr);
+
 class CFontBarDlg : public CDialog, public CFreeColorizeCopies {
     DECLARE_DYNAMIC(CFontBarDlg)
 public:

@@ -1,6 +1,7 @@
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 
 #include "IM/MsgBox/MsgBoxIds.h"
+#include "WySystem/Log.h"
 
 IMPLEMENT_DYNAMIC(CSysMultiSelMsgDlg, CSkinDialog)
 
@@ -111,4 +112,18 @@ BOOL CSysMultiSelMsgDlg::SetChildrenBright(int nBright, int nContrast)
 {
     BrightMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, nBright, nContrast);
     return TRUE;
+}
+
+int ShowTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, const std::wstring& secondChoice, CWnd* pParent,
+                     const std::wstring& caption)
+{
+    if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook()) {
+        const int nAnswer = pfnHook(text.c_str(), caption.c_str(), MB_YESNOCANCEL);
+        return nAnswer == IDYES ? CSysMultiSelMsgDlg::IDFIRSTCHOICE : nAnswer == IDNO ? CSysMultiSelMsgDlg::IDSECONDCHOICE : IDCANCEL;
+    }
+    CSysMultiSelMsgDlg box(pParent, firstChoice, secondChoice);
+    box.SetMessageText(text);
+    box.SetTitle(caption);
+    ::ReleaseCapture();
+    return static_cast<int>(box.DoModal());
 }

@@ -45,3 +45,9 @@ private:
     CCommonDlgEntry m_liveEntry{this};
     CMsgBoxContent m_content;
 };
+
+// Builds the box with the two choices and runs it modally over pParent:
+// 100 for the first choice, 101 for the second, 2 for "取消". A message-box
+// hook answers it as a Yes/No/Cancel box (Yes the first, No the second).
+int ShowTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, const std::wstring& secondChoice, CWnd* pParent,
+                     const std::wstring& caption);

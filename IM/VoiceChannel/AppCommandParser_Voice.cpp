@@ -204,6 +204,26 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_NETWORK_EXIT: return OnRecvNetworkExit(wParam);
     case VOICEEVT_VOICE_SERVER: return OnRecvVoiceServer(wParam);
     case VOICEEVT_TAGGED_CHANNEL_LIST: return OnRecvTaggedChannelList(wParam, lParam);
+    case VOICEEVT_POWER_GIVEN: return OnSetChannelMemberPowerNotify(wParam);
+    case VOICEEVT_POWER_REMOVED: return OnReturnDelChannelMemberPower(wParam);
+    case VOICEEVT_MEMBER_KICKED: return OnNotifyMemberKicked(wParam, lParam);
+    case VOICEEVT_MEMBER_SENT_TO_HALL: return OnNotifyMemberKickedToParent(wParam);
+    case VOICEEVT_KICKED_OUT: return OnNotifyKickedOut(wParam);
+    case VOICEEVT_MEMBER_LOCKED: return OnNotifyMemberLocked(wParam);
+    case VOICEEVT_MEMBER_STATE: return OnNotifySetChannelMemberState(wParam);
+    case VOICEEVT_MEMBER_SPEAKING: return OnRecvMemberSpeakState(lParam);
+    case VOICEEVT_MEMBER_STATES: return OnRecvMemberStateList(lParam);
+    case VOICEEVT_EXIT_RESIDENT_GUILD: return OnRecvExitResidentGuild(wParam);
+    case VOICEEVT_MEMBER_INFO: return OnRecvMemberInfoChange(lParam);
+    case VOICEEVT_CHANNEL_SETTINGS_CHANGED: return OnRecvChannelInforChangeNotify(wParam, lParam);
+    case VOICEEVT_SUB_SETTINGS_CHANGED: return OnRecvSubChannelInforChangeNotify(wParam, lParam);
+    case VOICEEVT_PUSH_TO_TALK_ME: return OnRecvPushToTalk(wParam, false);
+    case VOICEEVT_PUSH_TO_TALK_ALL: return OnRecvPushToTalk(wParam, true);
+    case VOICEEVT_FACE_LENGTH_LIMITS: return OnReturnSetFaceAndLengthLimit(wParam);
+    case VOICEEVT_SET_NET_TYPE_FAILED:
+    case VOICEEVT_NET_TYPE_REFUSED:
+    case VOICEEVT_ENGINE_SWITCH_REFUSED:
+    case VOICEEVT_CHANNEL_INFO_FAIL: return OnSettingsRefused(nSubId, wParam);
     default:
         break;
     }

@@ -47,6 +47,25 @@ private:
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);
     bool OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam);
     bool OnNotifyOtherAddToNewChannelEnd(WPARAM wParam);
+    // Managers acting on members (AppCommandParser_VoiceRoles.cpp).
+    bool OnSetChannelMemberPowerNotify(WPARAM wParam);
+    bool OnReturnDelChannelMemberPower(WPARAM wParam);
+    bool OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyMemberKickedToParent(WPARAM wParam);
+    bool OnNotifyKickedOut(WPARAM wParam);
+    bool OnNotifyMemberLocked(WPARAM wParam);
+    bool OnNotifySetChannelMemberState(WPARAM wParam);
+    bool OnRecvMemberSpeakState(LPARAM lParam);
+    bool OnRecvMemberStateList(LPARAM lParam);
+    bool OnRecvExitResidentGuild(WPARAM wParam);
+    bool OnRecvMemberInfoChange(LPARAM lParam);
+    // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
+    bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvPushToTalk(WPARAM wParam, bool bEverybody);
+    bool OnReturnSetFaceAndLengthLimit(WPARAM wParam);
+    // 99, 102, 122 and 26: boxes of refused settings requests.
+    bool OnSettingsRefused(unsigned nSubId, WPARAM wParam);
     // Sub-channels.
     bool OnReturnCreateSubChannel(WPARAM wParam);
     bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);

@@ -81,6 +81,16 @@ public:
     // "新建子频道【name】。" after the creator.
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name);
 
+    // Roles, kicks and bans. The lines of my own role and state start with
+    // "您被"; the window decides who reads which.
+    void ShowPowerGivenLine(uint32_t dwActor, uint32_t dwUserID, uint8_t byPower);
+    // byLine: the kind of role removed (2, 3, 5, 6 or 7).
+    void ShowPowerRemovedLine(uint32_t dwActor, uint32_t dwUserID, uint8_t byLine);
+    // place: the room he was kicked out of; a ban in seconds, 0 none.
+    void ShowKickLine(uint32_t dwActor, uint32_t dwUserID, const std::wstring& place, const std::wstring& reason,
+                      uint32_t dwBanSeconds);
+    void ShowStateChangeLine(uint32_t dwActor, const ChannelMember& member, uint8_t byNew, uint8_t byOld);
+
     // The click on a member-id link.
     void OnMemberLinkWhisper(uint32_t dwUserID);
 

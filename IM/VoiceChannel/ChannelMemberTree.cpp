@@ -1,10 +1,16 @@
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 
 #include "FreeUI/FreeUIInput.h"
+#include "FreeUI/SkinMenu.h"
+#include "IM/ChatBase/FontBarDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -114,6 +120,25 @@ public:
     {
         SysMsgBox(text, nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
     }
+    bool Ask(const std::wstring& text, int nIconKind) override
+    {
+        return SysMsgBox(text, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK_CANCEL) == IDOK;
+    }
+    void TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt) override
+    {
+        if (CMenu* pPopup = menu.GetSubMenu(0))
+            pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
+    }
+    void OpenPrivateChat(uint32_t dwUserID) override { CInfoManageHelper::PopPrivateChatMessage(dwUserID); }
+    void ShowUserInfo(uint32_t dwUserID, bool bMine) override
+    {
+        if (bMine)
+            GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
+        else if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
+            pInfo->PopSeeInforDlgByID(dwUserID, 1);
+    }
+    void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
+    bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
 
 private:
     static CVoiceChannelChatMainDlg* Window()
@@ -137,6 +162,9 @@ BEGIN_MESSAGE_MAP(CChannelMemberTree, wyCommonTreeCtrl)
     ON_WM_MOUSEWHEEL()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_COMMAND_RANGE(33151, 33423, OnMenuRange)
 END_MESSAGE_MAP()
 
 CChannelMemberTree::CChannelMemberTree(IChannelMemberTreeHost* pHost, IWYNetworkIO* pNet)
@@ -945,12 +973,6 @@ void CChannelMemberTree::OnLButtonUp(UINT nFlags, CPoint point)
 {
     HideChannelFullText(true);
     wyCommonTreeCtrl::OnLButtonUp(nFlags, point);
-}
-
-void CChannelMemberTree::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    HideChannelFullText(true);
-    wyCommonTreeCtrl::OnRButtonUp(nFlags, point);
 }
 
 void CChannelMemberTree::OnTimer(UINT_PTR nIDEvent)

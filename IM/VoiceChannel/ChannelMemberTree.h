@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+class CSkinMenu;
 class IWYNetworkIO;
+struct stMenuLook;
 struct stNullUserCmd;
 
 // What the tree needs of the window around it. The defaults answer as a
@@ -43,6 +45,37 @@ public:
     // The program's box with "Vorna提示" and the notice icon.
     virtual void ShowNotice(const std::wstring&) {}
     virtual bool IsCompactView() { return false; }
+
+    // -- what the menus and actions reach ------------------------------------
+    // A question with "确定" and "取消" and the icon kind; true for "确定".
+    virtual bool Ask(const std::wstring&, int) { return false; }
+    // Runs the menu's first pop-up at the screen point, the tree its owner.
+    virtual void TrackMenu(CSkinMenu&, CWnd&, POINT) {}
+    virtual void OpenPrivateChat(uint32_t) {}
+    // The whisper panel with the member; the channel window takes the focus.
+    virtual void StartWhisper(uint32_t) {}
+    // The user's information; mine opens my settings at the basic page.
+    virtual void ShowUserInfo(uint32_t, bool) {}
+    virtual void OpenPersonalSettings() {}
+    virtual void OpenChannelOrder(uint64_t) {}
+    // The sub-channel's password dialog, which sends the entry itself.
+    virtual void AskSubChannelPassword(uint16_t) {}
+    // The standard colour dialog from the colour given; false on cancel.
+    virtual bool ChooseColour(COLORREF&) { return false; }
+    // The member's rows in the manager list, the queue and the recent
+    // speakers follow his refused flags.
+    virtual void RefreshMemberRows(uint32_t) {}
+    // A dice activity of mine runs and the user chooses to stay.
+    virtual bool KeepsDiceActivity() { return false; }
+    // The administration dialogs. The create dialog sends its request and
+    // fills the record; the reason dialog answers false on cancel; the lock
+    // confirmation false unless "确定"; the timed kick and the freeze send
+    // their own requests.
+    virtual bool RunCreateSubChannel(uint16_t, SubChannel&) { return false; }
+    virtual bool RunKickReason(std::string&) { return false; }
+    virtual void RunKickByTime(uint32_t, uint64_t) {}
+    virtual bool RunLockConfirm(uint32_t, int) { return false; }
+    virtual void RunLockIDAndMac(uint32_t, uint64_t) {}
 };
 
 // The record every item points to, kept in one of the tree's two maps.
@@ -120,6 +153,58 @@ public:
     void RequestMicList(uint16_t wID);
     void RequestUpdateChannelInfor(uint16_t wID);
 
+    // -- menus (ChannelMemberTreeMenus.cpp) ---------------------------------
+    // The menu of the item under the point (client coordinates).
+    void PopMenuAt(CPoint point);
+    void PopFirstChannelMemu(CPoint ptScreen);
+    void PopSecondChannelMemu(CPoint ptScreen);
+    void PopThirdChannelMenu(CPoint ptScreen);
+    void PopUserMenu(CPoint ptScreen);
+    // A command of the menus on the member or channel the menu opened for.
+    void OnMenuCommand(UINT nID);
+    uint32_t MenuMember() const { return m_dwMenuMember; }
+    uint16_t MenuChannel() const { return m_wMenuChannel; }
+    // The menu's target, as opening it stores it.
+    void SetMenuTarget(uint16_t wChannel, uint32_t dwMember);
+    static void ApplyLook(CSkinMenu& menu, const stMenuLook& look);
+
+    // -- actions (ChannelMemberTreeActions.cpp) ------------------------------
+    void EnterChannelByChannelID(uint16_t wID);
+    void EnterSubChannelNoPassWord(uint16_t wID);
+    void BeginChannelSecretChat(uint32_t dwUserID);
+    void BeginConversation(uint32_t dwUserID);
+    void AddFriend(uint32_t dwUserID);
+    void ShowMemberInfo(uint32_t dwUserID);
+    void CopyMemberNickname(uint32_t dwUserID);
+    void SetChannelMemberPower(uint32_t dwUserID, uint8_t byPower);
+    void DelChannelMemberPower(uint32_t dwUserID);
+    void RevokeMembership(uint32_t dwUserID);
+    void KickFromChannel(uint32_t dwUserID);
+    void KickFromChannelByTime(uint32_t dwUserID);
+    void KickFromRoom(uint32_t dwUserID);
+    void LockMemberID(uint32_t dwUserID);
+    void LockMemberIDAndMAC(uint32_t dwUserID);
+    void ForbidSpeak(uint32_t dwUserID);
+    void ForbidTextChat(uint32_t dwUserID);
+    void RefuseContactVoice(uint32_t dwUserID);
+    void RefuseContactText(uint32_t dwUserID);
+    void SetMemberCtrlSpeaker(uint32_t dwUserID);
+    void AddToMicQueue(uint32_t dwUserID);
+    void MemberDispatch(uint32_t dwUserID);
+    void DispatchChannel(uint16_t wDestination, uint16_t wSource);
+    // The channel commands on ch.
+    void CreateSubChannel(uint16_t wParent);
+    void DeleteSubChannel(uint16_t wID);
+    void SetAllPushToTalk(uint16_t wID);
+    void ToggleTextPermission(uint16_t wID, uint8_t byBit);
+    void SetResidentGuild();
+    void ToggleReception(uint16_t wID);
+    void ChooseChannelColour(uint16_t wID);
+    void SendSubChannelRequest(uint8_t byPara, uint16_t wID);
+    // The server's refusals of a move.
+    void DispatchMemberFail(uint16_t wChannel, uint32_t dwUserID, uint8_t byResult);
+    void DisPatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);
+
     // -- lookups --------------------------------------------------------------
     wyCommonTreeCtrlItem* FindChannelItem(uint16_t wID) const;
     wyCommonTreeCtrlItem* FindMemberItem(uint32_t dwUserID) const;
@@ -161,6 +246,10 @@ protected:
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMenuRange(UINT nID);
+    void OnDragItemToRoot(wyCommonTreeCtrlItem* hRoot, std::vector<wyCommonTreeCtrlItem*>& items) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -179,6 +268,12 @@ private:
     void Refresh();
     void RequestRelayout();
     void Send(const stNullUserCmd& cmd, int nLen);
+    void PopChannelMenu(int nKind, CPoint ptScreen);
+    void OnChannelCommand(UINT nID);
+    void OnMemberCommand(UINT nID);
+    void SendMemberState(const ChannelMember& member, uint8_t byState);
+    // Whether a press on the item may select it and start a drag.
+    bool MayPress(const wyCommonTreeCtrlItem* hItem) const;
 
     void ShowMemberTips();
     void HideMemberTips();
@@ -209,6 +304,12 @@ private:
     wyCommonTreeCtrlItem* m_hTipsItem = nullptr;
     wyCommonTreeCtrlItem* m_hFullTextItem = nullptr;
     std::wstring m_strFullText;
+
+    // The menu's target.
+    uint32_t m_dwMenuMember = 0;
+    uint16_t m_wMenuChannel = 0;
+    // The colour chosen last in this run.
+    static COLORREF s_clrLastChosen;
 };
 
 // Makes the tree's window (control 1539) in the rectangle of the parent,

@@ -81,6 +81,20 @@ public:
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
     CChannelStatusRow& StatusRow() { return m_status; }
     CChannelToolBar& ToolBar() { return m_toolBar; }
+    // Roles, kicks and bans as the server reports them
+    // (VoiceChannelChatMainWndRoles.cpp).
+    void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
+    void ReturnExitResidentGuild(uint32_t dwUserID);
+    // reason: 8-bit text, empty for none; a ban in seconds, 0 none.
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason, uint32_t dwBanSeconds);
+    // Before the model stores the new state; a member of my sub-channel.
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
+    void OnLockIDAndMacFail();
+    void OnKickByTimeFail();
+    // The server's answer to putting the user on the channel's black list.
+    void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
+
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
     bool IsKaraokeTicked() const;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+class CChannelEventLines;
 class CChannelMemberTree;
 struct ChannelMember;
+struct stChannelMaster;
 struct VoiceChannelInfo;
 
 // A game's group of channels for the game-channel tree.
@@ -63,15 +65,37 @@ public:
     virtual void StopVoiceRecord() {}
     virtual void UpdateIntegration(bool) {}
     virtual void UpdateLivelyOrder(bool) {}
-    virtual void OnKickByTimeFail() {}
+    virtual void OnKickByTimeFail();
     virtual void OpenChannelBoard(uint16_t, uint8_t) {}
-    virtual void OnAddUserToBlackListReturn(uint32_t, uint8_t) {}
+    virtual void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
     virtual void OpenMusicFile() {}
     virtual void CannotPlayMusicTips() {}
-    virtual void OnLockIDAndMacFail() {}
+    virtual void OnLockIDAndMacFail();
     // The voice manager's engine type; -1 without the manager.
     virtual int EngineType();
     virtual void SwitchEngine(int nEngine);
+
+    // -- roles, kicks and states (VoiceEventWindowsRoles.cpp) ----------------
+    virtual void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
+    virtual void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
+    virtual void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,
+                                uint32_t dwBanSeconds);
+    virtual void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
+    virtual void StopPlayMusic();
+    virtual void ReturnExitResidentGuild(uint32_t dwUserID);
+    // The kicked notice: the channel I was put out of, the actor's display
+    // name and the ban in minutes. Its window is still to come.
+    virtual void ShowKickedNotice(uint32_t, const std::wstring&, const std::wstring&, uint32_t) {}
+
+    // The channel window's event lines; null without a usable window.
+    virtual CChannelEventLines* EventLines();
+    // The announcement pane's bar shows the (sub-)channel's new name.
+    virtual void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID);
+    // The main channel's settings are in the model: the title, the hall's
+    // item and the panel's trees follow.
+    virtual void ChannelSettingsApplied(const VoiceChannelInfo& info);
+    // A sub-channel's settings are in the model.
+    virtual void SubChannelSettingsApplied(uint16_t wSubChannelID);
 
     // -- the left pane's parts ----------------------------------------------
     virtual void AddManager(const ChannelMember&) {}
@@ -83,8 +107,9 @@ public:
     virtual void CheckGrabMicState() {}
     virtual void UpdateMicItemInfo(uint32_t) {}
     virtual void StopMicTimer() {}
-    virtual void DispatchMemberFail(uint32_t, uint16_t, uint8_t) {}
-    virtual void DispatchChannelFail(uint16_t, uint16_t, uint8_t) {}
+    // The member tree's boxes of a refused move.
+    virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
+    virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);
 
     // -- the voice panel and its trees -----------------------------------------
     virtual void CreateMainChannelReturn(const void* pRecord, size_t nLen);

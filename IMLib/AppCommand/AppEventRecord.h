@@ -20,3 +20,11 @@ inline CRecordReader AppEventRecordReader(WPARAM wParam)
     const stAppEventRecord* pRecord = reinterpret_cast<const stAppEventRecord*>(wParam);
     return pRecord ? CRecordReader(pRecord->pData, pRecord->nLen) : CRecordReader(nullptr, 0);
 }
+
+// The record's head read into out; false when the record is shorter.
+template <class T>
+bool ReadAppEventRecord(WPARAM wParam, T& out)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    return in.Read(out);
+}

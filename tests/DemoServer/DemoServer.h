@@ -151,6 +151,17 @@
 //   to the receiver (13/44) when he is logged on; only his 13/45 answers
 //   it, once. Accepting makes him the owner for this run: he gets 13/46,
 //   the old owner and those in the channel 13/45 naming him.
+// - Roles, kicks and bans: only the owner and the general managers sitting
+//   in the channel act, and only on someone of a weaker power than their
+//   own. 13/47 (a power weaker than the actor's, never the owner's) and
+//   13/49 (a manager's role leaves him a member, a member's or guest's a
+//   visitor) change the role for the run and pass as 13/48 and 13/50 with
+//   result 1 to everyone in the channel; a refused one is answered to the
+//   actor alone with result 0. 13/51 passes as 13/52 to everyone in the
+//   channel, and a kick out of the whole channel (sub-channel 0) then takes
+//   the kicked user out of it; 13/121 passes to everyone in the channel
+//   with the actor filled in. The residents' roles change too; they cannot
+//   be kicked.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -304,6 +315,15 @@ private:
     // the channel is his, he is told by 13/46 and the old owner and those
     // in the channel by 13/45.
     void OnTransferAnswer(uint32_t dwUser, const struct ChannelTransferAnswerCmd& answer);
+    // 13/47, 13/49, 13/51 and 13/121 answered; false for any other record.
+    bool OnChannelRoles(uint32_t dwUser, const std::string& record);
+    // The user's role in the channel as this run left it (8 a visitor), and
+    // every role of it.
+    uint8_t PowerIn(const stDemoChannel& channel, uint32_t dwUser) const;
+    std::vector<stDemoRole> RolesIn(const stDemoChannel& channel) const;
+    // The actor sits in the channel and may act on the target.
+    bool MayActOn(const stDemoChannel& channel, uint32_t dwActor, uint32_t dwTarget) const;
+    bool IsPresent(const stDemoChannel& channel, uint32_t dwUser) const;
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
     // other record.
     bool OnDice(uint32_t dwUser, const std::string& record);
@@ -384,6 +404,8 @@ private:
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
+    // (channel, user) -> the role this run gave him, 8 a visitor.
+    std::map<std::pair<uint64_t, uint32_t>, uint8_t> m_runPowers;
     // (channel, sub-channel, 0 the hall) -> its announcement, UTF-8 without NUL.
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on

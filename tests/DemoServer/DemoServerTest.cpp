@@ -21,6 +21,7 @@
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
@@ -942,6 +943,68 @@ TEST_F(DemoServerWire, TheOthersAreToldOfEveryWayOfLeaving)
     ASSERT_EQ(8u, notices.size());
     for (size_t i = 0; i < notices.size(); ++i)
         EXPECT_EQ(i % 2 ? protocol::VOICE_PARA_MEMBER_LEFT : protocol::VOICE_PARA_MEMBER_ENTERED, notices[i].first) << i;
+}
+
+// The owner and the managers give and take roles, kick and ban those
+// weaker than themselves; anyone else is refused, to himself alone.
+TEST_F(DemoServerWire, RolesKicksAndBansPassToTheChannelFromThoseWhoMayGiveThem)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    for (CBareClient* p : {&alice, &bob, &carol})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(*p, 88001));
+
+    stGivePowerCmd give;
+    give.qwChannelID = 88001;
+    give.dwUserID = 10003;
+    give.byPower = 6;
+    bob.Send(give);
+    for (CBareClient* p : {&alice, &bob, &carol}) {
+        const stPowerGivenCmd given = As<stPowerGivenCmd>(p->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_GIVEN));
+        EXPECT_EQ(10002u, given.dwActorID);
+        EXPECT_EQ(10003u, given.dwUserID);
+        EXPECT_EQ(6, given.byPower);
+        EXPECT_EQ(1, given.byResult);
+    }
+    give.dwUserID = 10002;
+    give.byPower = 7;
+    carol.Send(give);
+    EXPECT_EQ(0, As<stPowerGivenCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_GIVEN)).byResult) << "a member gives nothing";
+    give.dwUserID = 10001;
+    bob.Send(give);
+    EXPECT_EQ(0, As<stPowerGivenCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_GIVEN)).byResult) << "nor to the owner";
+
+    stRemovePowerCmd remove;
+    remove.qwChannelID = 88001;
+    remove.dwUserID = 10002;
+    alice.Send(remove);
+    const stPowerRemovedCmd removed = As<stPowerRemovedCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_REMOVED));
+    EXPECT_EQ(10001u, removed.dwActorID);
+    EXPECT_EQ(10002u, removed.dwUserID);
+    EXPECT_EQ(1, removed.byResult);
+    bob.Send(give);
+    EXPECT_EQ(0, As<stPowerGivenCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_GIVEN)).byResult) << "bob is a member now";
+
+    stSetMemberStateCmd state(protocol::VOICE_CMD, protocol::VOICE_PARA_SET_MEMBER_STATE, 88001, 0);
+    state.dwUserID = 10003;
+    state.byState = 3;
+    alice.Send(state);
+    const stMemberStateCmd passed = As<stMemberStateCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_STATE));
+    uint32_t dwActor = 0;
+    memcpy(&dwActor, passed.reserved + 2, sizeof(dwActor));
+    EXPECT_EQ(10001u, dwActor);
+    EXPECT_EQ(3, passed.byState);
+
+    stKickMemberCmd kick;
+    kick.qwChannelID = 88001;
+    kick.dwUserID = 10003;
+    alice.Send(kick);
+    const stMemberKickedCmd kicked = As<stMemberKickedCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_KICKED));
+    EXPECT_EQ(10001u, kicked.dwActorID);
+    EXPECT_EQ(0, kicked.wKind);
+    EXPECT_EQ(10003u, As<stMemberLeftCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID) << "out of the channel";
 }
 
 TEST_F(DemoServerWire, EntriesAreCheckedAsAServerWould)

@@ -11,7 +11,7 @@
 
 namespace {
 const uint8_t kNotEntered = 0;
-const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5, kVisitorPower = 8;
+const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5;
 const uint16_t kMaxCommentBytes = 1055;
 // Every demo channel was made at the start of 2026 (server seconds).
 const uint32_t kChannelCreated = 1767225600;
@@ -19,19 +19,9 @@ const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
 
-uint8_t PowerOf(const stDemoChannel& channel, uint32_t dwUser)
-{
-    for (const stDemoRole& role : channel.roles) {
-        if (role.dwUser == dwUser)
-            return role.byPower;
-    }
-    return kVisitorPower;
-}
-
 // Owners and managers may sit in a channel unseen.
-bool MayHide(const stDemoChannel& channel, uint32_t dwUser)
+bool MayHide(uint8_t byPower)
 {
-    const uint8_t byPower = PowerOf(channel, dwUser);
     return byPower == kOwnerPower || byPower == kManagerPower;
 }
 
@@ -88,7 +78,7 @@ void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
     const size_t nHead = bHall ? sizeof(hall) : sizeof(sub);
     const auto seat = m_seats.find(dwUser);
     const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID);
-    if (seat == m_seats.end() || seat->second.qwChannelID != qwChannelID || !pChannel || PowerOf(*pChannel, dwUser) >= kHallManagerPower ||
+    if (seat == m_seats.end() || seat->second.qwChannelID != qwChannelID || !pChannel || PowerIn(*pChannel, dwUser) >= kHallManagerPower ||
         wLen == 0 || wLen > kMaxCommentBytes || record.size() < nHead + wLen) {
         Log(Name(dwUser) + " may not set this announcement of voice channel " + std::to_string(qwChannelID) + ": dropped");
         return;
@@ -125,7 +115,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     for (const auto& seat : m_seats)
         nSeated += seat.first != dwUser && seat.second.qwChannelID == qwChannelID;
     const bool bFull = pChannel && nSeated >= pChannel->wMemberLimit;
-    if (!pChannel || bFull || (bInvisible && !MayHide(*pChannel, dwUser))) {
+    if (!pChannel || bFull || (bInvisible && !MayHide(PowerIn(*pChannel, dwUser)))) {
         Log(Name(dwUser) + " may not enter voice channel " + std::to_string(qwChannelID));
         return Deliver(dwUser, Bytes(reply), dwUser);
     }
@@ -142,7 +132,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     arrival.cmd = protocol::VOICE_CMD;
     arrival.para = protocol::VOICE_PARA_MEMBER_ENTERED;
     arrival.qwChannelID = qwChannelID;
-    arrival.byPower = PowerOf(*pChannel, dwUser);
+    arrival.byPower = PowerIn(*pChannel, dwUser);
     arrival.dwUserID = dwUser;
     appCopyText(arrival.szNickName, pUser->nickName.c_str(), sizeof(arrival.szNickName));
     for (uint32_t dwOther : OthersIn(qwChannelID, dwUser))
@@ -184,9 +174,10 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     powers.cmd = protocol::VOICE_ACCESS_CMD;
     powers.para = protocol::VOICE_ACCESS_PARA_POWERS;
     powers.qwChannelID = channel.qwID;
-    powers.wCount = static_cast<uint16_t>(channel.roles.size());
+    const std::vector<stDemoRole> roles = RolesIn(channel);
+    powers.wCount = static_cast<uint16_t>(roles.size());
     std::string powerList = Bytes(powers);
-    for (const stDemoRole& role : channel.roles) {
+    for (const stDemoRole& role : roles) {
         stPowerEntry entry;
         entry.dwUserID = role.dwUser;
         entry.byPower = role.byPower;
@@ -200,7 +191,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     for (uint32_t dwMember : present) {
         stMemberEntry entry;
         entry.dwUserID = dwMember;
-        entry.byPower = PowerOf(channel, dwMember);
+        entry.byPower = PowerIn(channel, dwMember);
         appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
         Append(members, entry);
     }
@@ -208,7 +199,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         stMemberEntry entry;
         entry.dwUserID = resident.dwUser;
         entry.wSubChannelID = resident.wSubChannelID;
-        entry.byPower = PowerOf(channel, resident.dwUser);
+        entry.byPower = PowerIn(channel, resident.dwUser);
         appCopyText(entry.szNickName, resident.nickName.c_str(), sizeof(entry.szNickName));
         Append(members, entry);
     }

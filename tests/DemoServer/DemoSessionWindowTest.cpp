@@ -53,6 +53,7 @@
 #include "Support/Window/ReferenceImage.h"
 #include "VornaProcess.h"
 #include "WardenRig.h"
+#include "WySystem/ScopedHandle.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,39 @@ bool SlotReady(const char* pszAccount)
     }
     return false;
 }
+
+// The link handler gives a channel to the first ready client: while one of
+// these lives, every ready client but the account's counts as busy.
+class CSlotsHeldBack {
+public:
+    explicit CSlotsHeldBack(const char* pszAccount)
+        : m_mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kInstanceTableName)),
+          m_pSlots(m_mapping.IsValid() ? static_cast<stInstanceSlot*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0,
+                                                                                     kInstanceTableSize))
+                                       : nullptr)
+    {
+        for (int i = 0; m_pSlots && i < kInstanceSlotCount; ++i) {
+            if (m_pSlots[i].byReady == 1 && strncmp(m_pSlots[i].szName, pszAccount, sizeof(m_pSlots[i].szName)) != 0) {
+                m_pSlots[i].byReady = 0;
+                m_held.push_back(i);
+            }
+        }
+    }
+    ~CSlotsHeldBack()
+    {
+        for (int i : m_held)
+            m_pSlots[i].byReady = 1;
+        if (m_pSlots)
+            ::UnmapViewOfFile(m_pSlots);
+    }
+    CSlotsHeldBack(const CSlotsHeldBack&) = delete;
+    CSlotsHeldBack& operator=(const CSlotsHeldBack&) = delete;
+
+private:
+    CKernelHandle m_mapping;
+    stInstanceSlot* m_pSlots;
+    std::vector<int> m_held;
+};
 
 // The first shown top-level window of the process that matches.
 struct stProcessWindowSearch {
@@ -1172,6 +1206,63 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementFromItsPane)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 23, 19, kAlice, 0}); })) << "passed back to the channel";
     EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_COMMENT_EDIT) != nullptr; })) << "the pane went back to viewing";
     EXPECT_TRUE(alice.Quit());
+}
+
+// The owner makes Dave, a visitor in the hall, a member from her member
+// tree: the right click opens his menu, its "吸纳为会员" asks the server,
+// whose answer to the channel writes the line in both windows.
+TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
+{
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
+    HWND hDaveChannel = nullptr;
+    {
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hDaveChannel = dave.ShownWindow(title.c_str())) != nullptr; })) << dave.Logs();
+    }
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    HWND hChannel = nullptr;
+    {
+        CSlotsHeldBack others("alice");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hDaveView = FindDescendant(hDaveChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_NE(nullptr, hTree);
+    ASSERT_NE(nullptr, hView);
+    ASSERT_NE(nullptr, hDaveView);
+    // The hall's rows: the hall, Alice, then its visitors 大卫 and 大厅常客.
+    const LPARAM daveRow = MAKELPARAM(60, 49);
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, daveRow);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, daveRow);
+    HWND hMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
+        << "his menu opens";
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    // "吸纳为会员" of the menu that opened for him.
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33187, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) gave 10004 power 6 in voice channel 88001"); })) << ServerLog();
+    const std::wstring line = L"管理员【爱丽丝】10001提升【大卫】10004为会员。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(line) != std::wstring::npos; })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    const std::wstring daveLine = L"您被管理员【爱丽丝】10001提升为会员。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hDaveView).find(daveLine) != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hDaveView), CP_UTF8);
+    // Both trees show him with the member's icon.
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_dave_member"));
+    EXPECT_TRUE(ShowsReference(hDaveChannel, L"Dave_channel_made_member"));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(dave.Quit());
 }
 
 // The search bar over her friend tree: typing the pinyin of 大卫 lists him

@@ -4,6 +4,7 @@
 // deleting a sub-channel does with its members, and the member tips after a
 // second of hovering. Timers come from the test's driven clock.
 #include "FreeUI/FakeInput.h"
+#include "FreeUI/SkinMenu.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/HeadImage/HeadImageManager.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,30 @@ public:
         m_created.push_back(std::to_wstring(dwCreator) + L":" + name);
     }
     void ShowNotice(const std::wstring& text) override { m_notices.push_back(text); }
+    bool Ask(const std::wstring& text, int) override
+    {
+        m_questions.push_back(text);
+        return m_bAgree;
+    }
+    bool RunKickReason(std::string& reason) override
+    {
+        reason = m_reason;
+        return true;
+    }
+    bool ChooseColour(COLORREF& clr) override
+    {
+        clr = RGB(1, 2, 3);
+        return true;
+    }
+    void TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt) override
+    {
+        if (CMenu* pPopup = menu.GetSubMenu(0))
+            pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
+    }
 
+    bool m_bAgree = true;
+    std::string m_reason;
+    std::vector<std::wstring> m_questions;
     std::vector<uint16_t> m_tips;
     std::vector<std::wstring> m_created;
     std::vector<std::wstring> m_notices;
@@ -248,6 +273,128 @@ TEST_F(MemberTree, DeletingAFirstLevelSubChannelTakesItsChildrensMembersToTheHal
     EXPECT_TRUE(m_net.m_sent.empty()) << "I stayed in the hall";
 }
 
+// A record as the tree sends it: the category, the sub-command, four zero
+// bytes, then the fields in order.
+class CRecord {
+public:
+    CRecord(uint8_t cmd, uint8_t para) : m_bytes{static_cast<char>(cmd), static_cast<char>(para), 0, 0, 0, 0} {}
+    template <class T>
+    CRecord& Put(T value)
+    {
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        return *this;
+    }
+    CRecord& Zeros(size_t n)
+    {
+        m_bytes.append(n, '\0');
+        return *this;
+    }
+    operator std::string() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+CRecord Voice(uint8_t para)
+{
+    CRecord r(13, para);
+    r.Put(kChannelID);
+    return r;
+}
+
+TEST_F(MemberTree, EveryActionSendsItsRecord)
+{
+    Build();
+    m_fixture.Member(kMember)->byState = MEMBER_STATE_TEXT_FORBIDDEN;
+    const struct {
+        const char* name;
+        std::function<void(CChannelMemberTree&)> act;
+        std::string expected;
+    } kCases[] = {
+        {"grant a role", [](CChannelMemberTree& t) { t.SetChannelMemberPower(kVisitor, 6); },
+         Voice(47).Put<uint32_t>(kVisitor).Put<uint8_t>(6).Put<uint16_t>(kOther)},
+        {"revoke it", [](CChannelMemberTree& t) { t.DelChannelMemberPower(kMember); }, Voice(49).Put<uint32_t>(kMember).Put<uint16_t>(kFirst)},
+        {"kick", [](CChannelMemberTree& t) { t.KickFromChannel(kVisitor); },
+         Voice(51).Put<uint32_t>(kVisitor).Put<uint8_t>(0).Put<uint16_t>(0)},
+        {"a voice ban on a text-banned member", [](CChannelMemberTree& t) { t.ForbidSpeak(kMember); },
+         Voice(121).Put<uint16_t>(kFirst).Zeros(4).Put<uint32_t>(kMember).Put<uint8_t>(2)},
+        {"a text ban toggled off", [](CChannelMemberTree& t) { t.ForbidTextChat(kMember); },
+         Voice(121).Put<uint16_t>(kFirst).Zeros(4).Put<uint32_t>(kMember).Put<uint8_t>(1)},
+        {"refuse a voice", [](CChannelMemberTree& t) { t.RefuseContactVoice(kVisitor); }, Voice(127).Put<uint32_t>(kVisitor).Put<uint8_t>(1)},
+        {"the queue", [](CChannelMemberTree& t) { t.AddToMicQueue(kGuest); },
+         Voice(163).Put<uint32_t>(kGuest).Put<uint16_t>(kSecond).Put<uint8_t>(4)},
+        {"to my sub-channel", [](CChannelMemberTree& t) { t.MemberDispatch(kVisitor); }, Voice(91).Put<uint16_t>(0).Put<uint32_t>(kVisitor)},
+        {"a friend", [](CChannelMemberTree& t) { t.AddFriend(kVisitor); }, CRecord(5, 10).Put<uint32_t>(kVisitor).Put<uint32_t>(0)},
+        {"enter", [](CChannelMemberTree& t) { t.EnterChannelByChannelID(kFirst); }, Voice(35).Put<uint16_t>(kFirst).Zeros(10)},
+        {"the hall", [](CChannelMemberTree& t) { t.EnterSubChannelNoPassWord(0); }, Voice(35).Put<uint16_t>(0).Zeros(10)},
+        {"information", [](CChannelMemberTree& t) { t.SendSubChannelRequest(124, kFirst); }, Voice(124).Put<uint16_t>(kFirst)},
+        {"everybody's text", [](CChannelMemberTree& t) { t.ToggleTextPermission(kFirst, 0x02); },
+         Voice(146).Put<uint16_t>(kFirst).Put<uint8_t>(1)},
+        {"delete", [](CChannelMemberTree& t) { t.DeleteSubChannel(kOther); }, Voice(21).Put<uint16_t>(kOther)},
+        {"dispatch a sub-channel", [](CChannelMemberTree& t) { t.DispatchChannel(kFirst, kOther); },
+         Voice(93).Put<uint16_t>(kOther).Put<uint16_t>(kFirst)},
+        {"kick from a room", [](CChannelMemberTree& t) { t.KickFromRoom(kMember); },
+         Voice(51).Put<uint32_t>(kMember).Put<uint8_t>(0).Put<uint16_t>(kFirst)},
+        {"the reception", [](CChannelMemberTree& t) { t.ToggleReception(kOther); }, Voice(213).Put<uint16_t>(kOther)},
+        {"a colour", [](CChannelMemberTree& t) { t.ChooseChannelColour(kOther); },
+         Voice(220).Put<uint16_t>(kOther).Put<uint32_t>(RGB(1, 2, 3))},
+        {"the resident guild", [](CChannelMemberTree& t) { t.SetResidentGuild(); }, CRecord(3, 38).Put(kChannelID).Zeros(4)},
+    };
+    for (const auto& c : kCases) {
+        m_net.m_sent.clear();
+        c.act(m_tree);
+        ASSERT_EQ(1u, m_net.m_sent.size()) << c.name;
+        EXPECT_EQ(c.expected, m_net.m_sent[0]) << c.name;
+    }
+    EXPECT_TRUE(m_fixture.Model().IsVoiceRefused(kVisitor));
+}
+
+TEST_F(MemberTree, ActionsThatAskOrRefuseSendNothingOrTheirOtherForm)
+{
+    Build();
+    m_tree.SetChannelMemberPower(kVisitor, POWER_OWNER);
+    m_tree.AddFriend(kMe);
+    m_fixture.Model().m_byMembersOnly = 1;
+    m_tree.EnterChannelByChannelID(kFirst);
+    EXPECT_TRUE(m_net.m_sent.empty()) << "the owner's role is never asked for";
+    EXPECT_EQ((std::vector<std::wstring>{L"不能添加自己为好友。", L"您没有权限进入该频道！"}), m_treeHost.m_notices);
+
+    m_fixture.Model().m_wReceptionSubChannel = kOther;
+    m_tree.EnterChannelByChannelID(kOther);
+    ASSERT_EQ(1u, m_net.m_sent.size());
+    EXPECT_EQ(std::string(Voice(218).Put<uint16_t>(kOther).Zeros(10)), m_net.m_sent[0]) << "the reception takes everybody";
+
+    m_net.m_sent.clear();
+    m_treeHost.m_reason = "bye";
+    m_tree.KickFromRoom(kMember);
+    ASSERT_EQ(1u, m_net.m_sent.size());
+    EXPECT_EQ(61u, m_net.m_sent[0].size());
+    EXPECT_EQ(std::string("bye\0", 4), m_net.m_sent[0].substr(20, 4));
+
+    m_net.m_sent.clear();
+    m_treeHost.m_bAgree = false;
+    m_tree.DispatchChannel(kFirst, kOther);
+    EXPECT_TRUE(m_net.m_sent.empty());
+    EXPECT_EQ(L"您确定要将频道\n【other】\n中的用户调度到频道\n【first】\n 吗？", m_treeHost.m_questions.back());
+}
+
+TEST_F(MemberTree, DeletingASubChannelOfMoreThanAThousandMembersIsRefused)
+{
+    CVoiceChannel& model = m_fixture.Model();
+    SubChannel& other = *model.FindSubChannel(kOther);
+    for (uint32_t id = 10000; model.GetTotalMemberCount(other) < 1000; ++id) {
+        ChannelMember member(id, "", other.byLevel, kOther, 0, POWER_VISITOR, STAFF_NONE);
+        other.AddMember(member);
+    }
+    m_tree.DeleteSubChannel(kOther);
+    EXPECT_EQ(1u, m_net.m_sent.size()) << "1000 members are deleted";
+    ChannelMember one(20000, "", other.byLevel, kOther, 0, POWER_VISITOR, STAFF_NONE);
+    other.AddMember(one);
+    m_tree.DeleteSubChannel(kOther);
+    EXPECT_EQ(1u, m_net.m_sent.size());
+    EXPECT_EQ(L"该频道当前在线人数过多，删除频道操作失败。", m_treeHost.m_notices.back());
+}
+
 TEST_F(MemberTree, CreatedSubChannelJoinsTheModelAndTheTree)
 {
     Build();
@@ -324,6 +471,40 @@ TEST(MemberTreePicture, TheFixtureChannelWithItsIcons)
     tree.DestroyWindow();
     Singleton<CHeadImageManager>::RemoveInstance();
     (void)pHeads;
+}
+
+CPixelBuffer s_menuShot;
+
+// Runs inside the system's menu loop: takes the shown menu's picture and
+// ends the menu.
+void CALLBACK CaptureMenuAndEnd(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    if (HWND hMenu = ::FindWindowW(L"#32768", nullptr))
+        s_menuShot = CaptureWindow(hMenu);
+    ::EndMenu();
+}
+
+// The owner's menu on a visitor of a sub-channel whose text is banned.
+TEST(MemberTreePicture, TheMemberMenuAsTheOwnerSeesAVisitor)
+{
+    LoadAppResources();
+    CFakeInput input;
+    CChannelFixture fixture;
+    fixture.MainChar().m_id = kOwner;
+    fixture.Member(kVisitor)->byState = MEMBER_STATE_TEXT_FORBIDDEN;
+    CTestHost host(240, 330);
+    CRecordingHost treeHost;
+    CRecordingNetIO net;
+    CChannelMemberTree tree(&treeHost, &net);
+    ASSERT_TRUE(tree.CreateEx(0, L"FreeCommonTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 240, 330), &host, 1539));
+    tree.InitMemberListTree(false);
+    tree.SetMenuTarget(0, kVisitor);
+    ::SetTimer(nullptr, 0, 300, CaptureMenuAndEnd);
+    tree.PopUserMenu(CPoint(20, 20));
+    EXPECT_FALSE(tree.m_bMenuOpen);
+    EXPECT_TRUE(MatchesReference(s_menuShot, L"ChannelMemberTree_memberMenu", {8, 40}));
+    tree.DestroyWindow();
 }
 
 } // namespace

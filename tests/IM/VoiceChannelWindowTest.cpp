@@ -444,6 +444,56 @@ TEST_F(ChannelMessageArea, AMemberLinkClickedTellsOfAMemberWhoLeftAndIgnoresMyOw
     EXPECT_EQ(L"Vorna提示", boxes.Shown()[0].caption);
 }
 
+// Roles taken and given and bans, as the window tells them: a visitor
+// reads nothing of others' roles but the model changes; my last role
+// taken clears my current channel; a refused grant is a box.
+TEST_F(ChannelMessageArea, RolesAndBansAreToldAsTheReaderMaySeeThem)
+{
+    using namespace channel_fixture;
+    CVoiceChannel& model = m_fixture.Model();
+    m_pDlg->ReturnDelMemberPower(kOwner, kHallManager, 1, 0);
+    EXPECT_EQ(POWER_MEMBER, m_fixture.Member(kHallManager)->byPower);
+    EXPECT_EQ(0, model.m_hall.GetPower(kHallManager));
+    EXPECT_EQ(std::wstring::npos, FlatText().find(L"大厅管理员")) << "a visitor is not told";
+
+    m_fixture.Member(kMe)->byPower = POWER_GUEST;
+    m_fixture.MainChar().SetCurrentChannel("x", kChannelID);
+    m_pDlg->ReturnDelMemberPower(kOwner, kMe, 1, 0);
+    EXPECT_EQ(POWER_VISITOR, m_fixture.Member(kMe)->byPower);
+    EXPECT_EQ(0u, m_fixture.MainChar().m_curChannelID) << "my last role went";
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"您被管理员【nick】1撤消了嘉宾资格。")) << appWideToAnsi(FlatText(), CP_UTF8);
+
+    model.m_hall.SetPower(kMe, POWER_GENERAL_MANAGER);
+    m_fixture.Member(kMe)->byPower = POWER_GENERAL_MANAGER;
+    m_pDlg->ReturnDelMemberPower(kOwner, kGeneral, 1, 0);
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"管理员【nick】1撤消了【nick】2的频道总管资格。"));
+    m_pDlg->OnMemberStateChange(m_fixture.Member(kOwner), kGeneral, MEMBER_STATE_VOICE_FORBIDDEN, MEMBER_STATE_NORMAL);
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"管理员【nick】2禁止【nick】1发言。"));
+    m_pDlg->MemberBeKicked(kOwner, kVisitor, 0, "", 90);
+    EXPECT_NE(std::wstring::npos, FlatText().find(L"【nick】8被管理员【nick】1踢出了【】频道，[1]分钟内无法进入。"))
+        << appWideToAnsi(FlatText(), CP_UTF8);
+
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDOK);
+    stChannelMaster master;
+    master.dwUserID = kVisitor;
+    master.byPower = POWER_MEMBER;
+    m_pDlg->NotifySetMemberPower(kOwner, master, 5);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"人数已满，提升会员失败!", boxes.Shown()[0].text);
+
+    m_pDlg->ReturnExitResidentGuild(kSubManager);
+    EXPECT_EQ(POWER_VISITOR, m_fixture.Member(kSubManager)->byPower);
+    EXPECT_TRUE(model.HasNoPower(kSubManager)) << "leaving his guild takes every role";
+
+    boxes.Then(IDCANCEL).Then(IDOK);
+    m_pDlg->OnAddUserToBlackListReturn(kVisitor, 1);
+    m_pDlg->OnAddUserToBlackListReturn(kVisitor, 3);
+    ASSERT_EQ(3u, boxes.Shown().size());
+    EXPECT_EQ(0u, boxes.Shown()[1].text.find(L"黑名单人数已达上限"));
+    EXPECT_EQ(L"操作失败，用户已离开频道！", boxes.Shown()[2].text);
+}
+
 TEST_F(ChannelMessageArea, TheOtherClickOnAMemberLinkAsksTheWhisperPanelsMenu)
 {
     using namespace channel_fixture;

@@ -5,6 +5,7 @@
 // channel of another, records whose counts do not fit, and the member and
 // sub-channel events reaching the tree.
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/ChannelEventLines.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -23,8 +24,31 @@
 namespace {
 using namespace channel_fixture;
 
+// The channel window's message area and the rest of what the event lines
+// need, each line one text.
+class CRecordingLines : public IChannelMessageArea, public IChannelEventHost {
+public:
+    void BeginLine(int) override { m_lines.emplace_back(); }
+    void InsertRun(const std::wstring& text, COLORREF, uint32_t) override { m_lines.back() += text; }
+    void EndLine() override {}
+    IChannelMessageArea* GetMessageArea() override { return this; }
+    void PlayInOutSound() override {}
+    void SendRecord(const stNullUserCmd&, int) override {}
+    void EndDiceQuestion() override {}
+    void AllowNextText() override {}
+    void SetTicketLinks(bool) override {}
+    void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
+    bool IsBlackListed(uint32_t) override { return false; }
+    void ShowNotice(const wchar_t*) override {}
+    void StartWhisper(uint32_t) override {}
+
+    std::vector<std::wstring> m_lines;
+};
+
 class CRecordingWindows : public CVoiceEventWindows {
 public:
+    CChannelEventLines* EventLines() override { return m_bWindow ? &m_eventLines : nullptr; }
+    void SetSubChannelComment(const std::wstring&, uint16_t wSub) override { Log("comment of " + std::to_string(wSub)); }
     bool IsChannelWindowUsable() override { return m_bWindow; }
     bool HasChannelWindow() override { return m_bWindow; }
     bool IsPanelUsable() override { return m_bPanel; }
@@ -61,10 +85,34 @@ public:
     }
     void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override
+    {
+        Log("given " + std::to_string(master.dwUserID) + " " + master.szNickName + " power " + std::to_string(master.byPower) + " by " +
+            std::to_string(dwActor) + " result " + std::to_string(byResult));
+    }
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSub, const std::string&, uint32_t) override
+    {
+        const bool bRoles = !CMainVoiceChannel::GetSingleton()->HasNoPower(dwUserID);
+        Log("kicked " + std::to_string(dwUserID) + " from " + std::to_string(wSub) + " by " + std::to_string(dwActor) +
+            (bRoles ? " with roles" : ""));
+    }
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld) override
+    {
+        Log("state of " + std::to_string(pMember->dwUserID) + " " + std::to_string(byOld) + " to " + std::to_string(byNew) + " by " +
+            std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
+    }
+    void ExitVoiceChannel(bool) override { Log("exit"); }
+    void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwMinutes) override
+    {
+        Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwMinutes));
+    }
+    void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     bool m_bWindow = true;
     bool m_bPanel = true;
+    CRecordingLines m_area;
+    CChannelEventLines m_eventLines{m_area};
     uint32_t m_dwRefusedGame = 0;
     CChannelMemberTree* m_pTree = nullptr;
     std::vector<std::string> m_log;
@@ -300,6 +348,149 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     EXPECT_EQ(m_tree.HallItem(), m_tree.FindMemberItem(kVisitor)->m_hParent);
 }
 
+TEST_F(VoiceEvents, AGivenPowerReachesTheWindowOfMyChannelOnly)
+{
+    stPowerGivenCmd given;
+    given.cmd = protocol::VOICE_CMD;
+    given.para = protocol::VOICE_PARA_POWER_GIVEN;
+    given.qwChannelID = kChannelID;
+    given.dwActorID = kOwner;
+    given.dwUserID = kVisitor;
+    given.byPower = POWER_MEMBER;
+    given.byResult = 1;
+    EXPECT_TRUE(Raise(VOICEEVT_POWER_GIVEN, given));
+    given.qwChannelID = kChannelID + 1;
+    EXPECT_TRUE(Raise(VOICEEVT_POWER_GIVEN, given));
+    EXPECT_EQ(std::vector<std::string>{"given 8 nick power 6 by 1 result 1"}, m_windows.m_log);
+}
+
+TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeavesIt)
+{
+    m_fixture.Model().MoveMember(kMe, kFirst);
+    stMemberKickedCmd kick;
+    kick.cmd = protocol::VOICE_CMD;
+    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
+    kick.qwChannelID = kChannelID;
+    kick.dwActorID = kOwner;
+    kick.dwUserID = kMe;
+    kick.wKind = kFirst;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    EXPECT_EQ(std::vector<std::string>{"kicked 500 from 10 by 1"}, m_windows.m_log);
+    ASSERT_FALSE(m_net.m_sent.empty()) << "the parent's information is asked for";
+    m_windows.m_log.clear();
+    kick.wKind = 0;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
+    EXPECT_EQ((std::vector<std::string>{"exit", "kicked notice 1 0"}), m_windows.m_log);
+}
+
+TEST_F(VoiceEvents, ALockOfAnotherMemberRevokesHisRolesBeforeTheLine)
+{
+    stMemberRemovedCmd lock;
+    lock.cmd = protocol::VOICE_CMD;
+    lock.para = protocol::VOICE_PARA_MEMBER_LOCKED;
+    lock.qwChannelID = kChannelID;
+    lock.dwActorID = kOwner;
+    lock.dwUserID = kGeneral;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LOCKED, lock));
+    EXPECT_EQ(std::vector<std::string>{"kicked 2 from 0 by 1"}, m_windows.m_log);
+    EXPECT_EQ(POWER_VISITOR, m_fixture.Member(kGeneral)->byPower);
+}
+
+TEST_F(VoiceEvents, AStateChangeIsToldBeforeTheModelStoresIt)
+{
+    stMemberStateCmd state;
+    state.cmd = protocol::VOICE_CMD;
+    state.para = protocol::VOICE_PARA_MEMBER_STATE;
+    state.qwChannelID = kChannelID;
+    const uint32_t dwActor = kGeneral;
+    memcpy(state.reserved + 2, &dwActor, sizeof(dwActor));
+    state.dwUserID = kOwner;
+    state.byState = MEMBER_STATE_VOICE_FORBIDDEN;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_STATE, state));
+    EXPECT_EQ(std::vector<std::string>{"state of 1 1 to 3 by 2, stored 1"}, m_windows.m_log);
+    EXPECT_EQ(MEMBER_STATE_VOICE_FORBIDDEN, m_fixture.Member(kOwner)->byState);
+    state.dwUserID = kVisitor;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_STATE, state));
+    EXPECT_EQ(1u, m_windows.m_log.size()) << "another sub-channel: no line";
+    EXPECT_EQ(MEMBER_STATE_VOICE_FORBIDDEN, m_fixture.Member(kVisitor)->byState);
+}
+
+TEST_F(VoiceEvents, ASettingsChangeThatAltersNothingWritesNoLine)
+{
+    const CVoiceChannel& model = m_fixture.Model();
+    stChannelSettingsCmd cmd;
+    cmd.cmd = protocol::VOICE_CMD;
+    cmd.para = protocol::VOICE_PARA_CHANNEL_SETTINGS;
+    cmd.qwChannelID = kChannelID;
+    cmd.dwActorID = kOwner;
+    cmd.wTextInterval = model.m_hall.wTextInterval;
+    cmd.byTextPermission = model.m_hall.byTextPermission;
+    cmd.dwMicTime = model.m_hall.dwMicTime;
+    cmd.byTicketSwitch = model.m_hall.byTicketSwitch;
+    cmd.byMembersOnly = model.m_byMembersOnly;
+    cmd.byFindMode = model.m_byFindMode;
+    cmd.byNetLine = model.m_byNetLine;
+    cmd.byChannelType = model.m_byChannelType;
+    cmd.byVoiceMode = model.m_hall.byVoiceMode;
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    EXPECT_TRUE(m_windows.m_area.m_lines.empty());
+    EXPECT_TRUE(m_windows.m_log.empty()) << "the name is the same";
+
+    cmd.wTextInterval = 5;
+    cmd.byFindMode = 1;
+    strcpy(cmd.szName, "new");
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    ASSERT_EQ(2u, m_windows.m_area.m_lines.size());
+    EXPECT_EQ(L"管理员【nick】1将当前频道的文字聊天速度设置为每5秒可以说一句话。", m_windows.m_area.m_lines[0]);
+    EXPECT_EQ(L"管理员【nick】1将当前频道设置为只能通过ID查找。", m_windows.m_area.m_lines[1]);
+    EXPECT_EQ(std::vector<std::string>{"comment of 0"}, m_windows.m_log);
+
+    m_fixture.Model().MoveMember(kMe, kOther);
+    m_windows.m_area.m_lines.clear();
+    EXPECT_TRUE(Raise(VOICEEVT_CHANNEL_SETTINGS_CHANGED, cmd, 0));
+    EXPECT_EQ(1u, m_windows.m_area.m_lines.size()) << "outside the hall only the find mode is told";
+}
+
+TEST_F(VoiceEvents, PushToTalkForcedOnMeSetsTheKeyModeAndTellsIt)
+{
+    std::string record = Header(protocol::VOICE_PARA_PUSH_TO_TALK_ME, kChannelID);
+    Append(record, uint32_t(0));
+    Append(record, uint32_t(kOwner));
+    char szName[33] = "boss";
+    record.append(szName, sizeof(szName));
+    Append(record, uint32_t(kVisitor));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_PUSH_TO_TALK_ME, record));
+    EXPECT_TRUE(m_windows.m_area.m_lines.empty()) << "it names another member";
+    record.replace(55, 4, std::string("\xF4\x01\0\0", 4));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_PUSH_TO_TALK_ME, record));
+    ASSERT_EQ(1u, m_windows.m_area.m_lines.size());
+    EXPECT_EQ(L"您已经被管理员【boss】1设置为按键说话，", m_windows.m_area.m_lines[0]);
+    EXPECT_EQ(0x08u, m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits & 0x08);
+}
+
+TEST_F(VoiceEvents, RefusedSettingsRequestsShowTheirBoxes)
+{
+    std::string netType = Header(protocol::VOICE_PARA_SET_NET_TYPE_FAILED, kChannelID + 1);
+    netType.append(4, '\0');
+    netType += '\x02';
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_SET_NET_TYPE_FAILED, netType));
+    std::string engine = Header(protocol::VOICE_PARA_ENGINE_SWITCH_REFUSED, kChannelID);
+    engine += '\x02';
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ENGINE_SWITCH_REFUSED, engine));
+    engine[14] = 7;
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ENGINE_SWITCH_REFUSED, engine));
+    EXPECT_EQ((std::vector<std::wstring>{L"同时修改频道网络类型与卡拉OK信息失败！", L"引擎切换不能频繁操作。"}), m_windows.m_boxes);
+}
+
+TEST_F(VoiceEvents, AStateListWithTheWindowClosedAnswersTrue)
+{
+    m_windows.m_bWindow = false;
+    std::vector<ChannelMember*> members = {m_fixture.Member(kOwner)};
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_MEMBER_STATES, Header(protocol::VOICE_PARA_MEMBER_STATES, kChannelID),
+                           reinterpret_cast<LPARAM>(&members)));
+}
+
 TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
 {
     CRecordingWindows windows;
@@ -308,7 +499,8 @@ TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
     stAppEventRecord event{record.data(), record.size()};
     const WPARAM w = reinterpret_cast<WPARAM>(&event);
     for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,
-                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED})
+                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED,
+                            VOICEEVT_POWER_GIVEN, VOICEEVT_POWER_REMOVED, VOICEEVT_MEMBER_STATE, VOICEEVT_MEMBER_STATES})
         EXPECT_FALSE(parser.Parse(nSubId, w, 0)) << nSubId;
     for (unsigned nSubId : {VOICEEVT_DISPATCH_SUB_CHANNEL, VOICEEVT_DISPATCH_MEMBER_END})
         EXPECT_TRUE(parser.Parse(nSubId, w, 1)) << nSubId;
