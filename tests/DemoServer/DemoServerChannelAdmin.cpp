@@ -73,6 +73,9 @@ void CDemoServer::OnTransferAnswer(uint32_t dwUser, const ChannelTransferAnswerC
                                          [&](const stDemoRole& role) { return role.dwUser == dwUser || role.dwUser == dwOldOwner; }),
                           pChannel->roles.end());
     pChannel->roles.insert(pChannel->roles.begin(), {dwUser, kOwnerPower});
+    // Roles given during the run would hide the new owner's and the old one's.
+    m_runPowers.erase({pChannel->qwID, dwUser});
+    m_runPowers.erase({pChannel->qwID, dwOldOwner});
 
     stBecameOwnerCmd owned;
     owned.cmd = protocol::VOICE_CMD;
