@@ -169,6 +169,7 @@ void CVoiceChannelPanelDlg::InitTree(wyRichTreeCtrl& tree)
     tree.SetColors(m_clrOverFill, m_clrOverFrame, m_clrSelFill, m_clrSelFrame);
     tree.m_nViewMode = IsSmallHeadsSetting() ? wyRichTreeCtrl::VIEW_SMALL : wyRichTreeCtrl::VIEW_BIG;
     if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        pHeads->InitChannelHeadLists();
         tree.m_pBigImageList = pHeads->GetChannelHeadList46();
         tree.m_pSmallImageList = pHeads->GetChannelHeadList25();
     }

@@ -1355,10 +1355,14 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
 
     // The voice tab's first show asks for the categories and their channels.
     auto openVoiceTab = [&](HWND hMain) -> HWND {
-        const HWND hFunc = FindDescendant(hMain, IDC_FUNC_VOICE);
-        if (!hFunc)
+        // The function panel's voice button shares its id with the newbie
+        // card's: the panel is found by its friends button.
+        const HWND hFriends = FindDescendant(hMain, IDC_FUNC_FRIENDS);
+        if (!hFriends)
             return nullptr;
-        ::PostMessageW(::GetParent(hFunc), WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED), reinterpret_cast<LPARAM>(hFunc));
+        const HWND hFuncPanel = ::GetParent(hFriends);
+        ::PostMessageW(hFuncPanel, WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hFuncPanel, IDC_FUNC_VOICE)));
         HWND hTree = nullptr;
         WaitUntil([&] { return (hTree = FindDescendant(hMain, IDC_VOICE_TREE)) != nullptr; });
         return hTree;
