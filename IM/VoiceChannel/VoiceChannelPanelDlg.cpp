@@ -58,89 +58,45 @@ void ToggleAllGroups(wyRichTreeCtrl& tree)
     tree.Invalidate();
 }
 
-void PlacePageTree(CIMVoiceChildBaseDlg& page, CWnd& tree)
-{
-    if (tree.GetSafeHwnd())
-        tree.MoveWindow(page.TreeRect());
-}
-
-void CreatePageTree(CIMVoiceChildBaseDlg& page, CWnd& tree, UINT nID)
-{
-    tree.CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, page.TreeRect(), &page, nID);
-}
 } // namespace
 
 // -- the pages ----------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CVoiceChannelTreeDlg, CIMVoiceChildBaseDlg)
+BEGIN_MESSAGE_MAP(CChannelTreePage, CIMVoiceChildBaseDlg)
     ON_WM_SETFOCUS()
     ON_MESSAGE(WM_FREEUI_TAB_RECLICK, OnTabReclick)
 END_MESSAGE_MAP()
 
-BOOL CVoiceChannelTreeDlg::OnInitDialog()
+BOOL CChannelTreePage::OnInitDialog()
 {
     CIMVoiceChildBaseDlg::OnInitDialog();
-    CreatePageTree(*this, m_tree, IDC_VOICE_TREE);
+    PageTree().CreateEx(0, L"FreeRichTree", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, TreeRect(), this, m_nTreeID);
     return TRUE;
 }
 
-void CVoiceChannelTreeDlg::PlaceTree()
+void CChannelTreePage::PlaceTree()
 {
-    PlacePageTree(*this, m_tree);
+    if (PageTree().GetSafeHwnd())
+        PageTree().MoveWindow(TreeRect());
 }
 
-void CVoiceChannelTreeDlg::OnSetFocus(CWnd*)
+void CChannelTreePage::OnSetFocus(CWnd*)
 {
-    if (m_tree.GetSafeHwnd())
-        m_tree.SetFocus();
+    if (PageTree().GetSafeHwnd())
+        PageTree().SetFocus();
 }
 
-LRESULT CVoiceChannelTreeDlg::OnTabReclick(WPARAM, LPARAM)
+LRESULT CChannelTreePage::OnTabReclick(WPARAM, LPARAM)
 {
-    ToggleAllGroups(m_tree);
-    return 0;
-}
-
-BEGIN_MESSAGE_MAP(CGameChannelTreeDlg, CIMVoiceChildBaseDlg)
-    ON_WM_SETFOCUS()
-    ON_MESSAGE(WM_FREEUI_TAB_RECLICK, OnTabReclick)
-END_MESSAGE_MAP()
-
-BOOL CGameChannelTreeDlg::OnInitDialog()
-{
-    CIMVoiceChildBaseDlg::OnInitDialog();
-    CreatePageTree(*this, m_tree, IDC_GAME_CHANNEL_TREE);
-    return TRUE;
-}
-
-void CGameChannelTreeDlg::PlaceTree()
-{
-    PlacePageTree(*this, m_tree);
-}
-
-void CGameChannelTreeDlg::OnSetFocus(CWnd*)
-{
-    if (m_tree.GetSafeHwnd())
-        m_tree.SetFocus();
-}
-
-LRESULT CGameChannelTreeDlg::OnTabReclick(WPARAM, LPARAM)
-{
-    ToggleAllGroups(m_tree);
+    ToggleAllGroups(PageTree());
     return 0;
 }
 
 BOOL CVoice3DTreeDlg::OnInitDialog()
 {
-    CIMVoiceChildBaseDlg::OnInitDialog();
-    CreatePageTree(*this, m_tree, IDC_VOICE_3D_TREE);
+    CChannelTreePage::OnInitDialog();
     m_tree.InsertGroups();
     return TRUE;
-}
-
-void CVoice3DTreeDlg::PlaceTree()
-{
-    PlacePageTree(*this, m_tree);
 }
 
 // -- the panel ----------------------------------------------------------------------

@@ -19,11 +19,13 @@
 
 struct stBlackListInfo;
 
-// The first tab's page.
-class CVoiceChannelTreeDlg : public CIMVoiceChildBaseDlg {
+// A page of the panel: the id box above its tree, which takes the focus
+// given to the page; a click on the page's tab when it is current expands
+// or collapses every group.
+class CChannelTreePage : public CIMVoiceChildBaseDlg {
 public:
-    CVoiceChannelTreeDlg() : CIMVoiceChildBaseDlg(IDD_VOICE_CHILD) {}
-    CVoiceChannelTree m_tree;
+    CChannelTreePage(UINT nIDTemplate, UINT nTreeID) : CIMVoiceChildBaseDlg(nIDTemplate), m_nTreeID(nTreeID) {}
+    virtual wyRichTreeCtrl& PageTree() = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -31,31 +33,36 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnTabReclick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_nTreeID;
+};
+
+// The first tab's page.
+class CVoiceChannelTreeDlg : public CChannelTreePage {
+public:
+    CVoiceChannelTreeDlg() : CChannelTreePage(IDD_VOICE_CHILD, IDC_VOICE_TREE) {}
+    wyRichTreeCtrl& PageTree() override { return m_tree; }
+    CVoiceChannelTree m_tree;
 };
 
 // The second tab's page.
-class CGameChannelTreeDlg : public CIMVoiceChildBaseDlg {
+class CGameChannelTreeDlg : public CChannelTreePage {
 public:
-    CGameChannelTreeDlg() : CIMVoiceChildBaseDlg(IDD_VOICE_CHILD) {}
+    CGameChannelTreeDlg() : CChannelTreePage(IDD_VOICE_CHILD, IDC_GAME_CHANNEL_TREE) {}
+    wyRichTreeCtrl& PageTree() override { return m_tree; }
     CGameChannelTree m_tree;
-
-protected:
-    BOOL OnInitDialog() override;
-    void PlaceTree() override;
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg LRESULT OnTabReclick(WPARAM wParam, LPARAM lParam);
-    DECLARE_MESSAGE_MAP()
 };
 
 // The 3D page: three groups and nothing under them.
-class CVoice3DTreeDlg : public CIMVoiceChildBaseDlg {
+class CVoice3DTreeDlg : public CChannelTreePage {
 public:
-    CVoice3DTreeDlg() : CIMVoiceChildBaseDlg(IDD_VOICE_3D_CHILD) {}
+    CVoice3DTreeDlg() : CChannelTreePage(IDD_VOICE_3D_CHILD, IDC_VOICE_3D_TREE) {}
+    wyRichTreeCtrl& PageTree() override { return m_tree; }
     CVoice3DTree m_tree;
 
 protected:
     BOOL OnInitDialog() override;
-    void PlaceTree() override;
 };
 
 class CVoiceChannelPanelDlg : public CDialog, public CSingleDialog<CVoiceChannelPanelDlg>, public IVoiceChannelPanel {

@@ -294,7 +294,8 @@ private:
     bool OnVoicePanel(uint32_t dwUser, const std::string& record);
     void SendCategories(uint32_t dwUser);
     void SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID);
-    std::vector<uint64_t> OwnedChannels(uint32_t dwUser) const;
+    // The channels of the world and of the run the user owns; 0: all of them.
+    std::vector<uint64_t> ChannelsOf(uint32_t dwOwner) const;
     void SendOwnList(uint32_t dwUser, uint8_t byKind, const std::vector<uint64_t>& ids);
     void SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChannelID, uint32_t dwCategoryID);
     void SendMemberCount(uint32_t dwUser, uint64_t qwChannelID);

@@ -45,7 +45,7 @@ bool CDemoServer::OnVoicePanel(uint32_t dwUser, const std::string& record)
     } else if (para == protocol::VOICE_PARA_ASK_TAGGED_CHANNEL && ReadAs(record, tagged)) {
         SendChannelInfo(dwUser, protocol::VOICE_PARA_TAGGED_CHANNEL_INFO, tagged.qwChannelID, tagged.dwCategoryID);
     } else if (para == protocol::VOICE_PARA_ASK_OWN_CHANNELS) {
-        SendOwnList(dwUser, kListMine, OwnedChannels(dwUser));
+        SendOwnList(dwUser, kListMine, ChannelsOf(dwUser));
     } else if (para == protocol::VOICE_PARA_FAVOURITE_LIST) {
         SendOwnList(dwUser, kListFavourites, m_favourites[dwUser]);
     } else if (para == protocol::VOICE_PARA_ASK_HISTORY_CHANNELS) {
@@ -81,11 +81,7 @@ void CDemoServer::SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID)
 {
     if (dwCategoryID != kHotCategory)
         return Log(Name(dwUser) + " asked for the channels of category " + std::to_string(dwCategoryID) + ", which has none");
-    std::vector<uint64_t> ids;
-    for (const stDemoChannel& channel : m_world.Channels())
-        ids.push_back(channel.qwID);
-    for (const stDemoChannel& channel : m_createdChannels)
-        ids.push_back(channel.qwID);
+    const std::vector<uint64_t> ids = ChannelsOf(0);
     stTaggedChannelsCmd head;
     head.cmd = protocol::VOICE_CMD;
     head.para = protocol::VOICE_PARA_TAGGED_CHANNELS;
@@ -97,15 +93,15 @@ void CDemoServer::SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID)
     Deliver(dwUser, out, dwUser);
 }
 
-std::vector<uint64_t> CDemoServer::OwnedChannels(uint32_t dwUser) const
+std::vector<uint64_t> CDemoServer::ChannelsOf(uint32_t dwOwner) const
 {
     std::vector<uint64_t> ids;
-    for (const stDemoChannel& channel : m_world.Channels())
-        if (channel.dwOwner == dwUser)
-            ids.push_back(channel.qwID);
-    for (const stDemoChannel& channel : m_createdChannels)
-        if (channel.dwOwner == dwUser)
-            ids.push_back(channel.qwID);
+    for (const std::vector<stDemoChannel>* pChannels : {&m_world.Channels(), &m_createdChannels}) {
+        for (const stDemoChannel& channel : *pChannels) {
+            if (dwOwner == 0 || channel.dwOwner == dwOwner)
+                ids.push_back(channel.qwID);
+        }
+    }
     return ids;
 }
 
