@@ -190,17 +190,6 @@ BOOL CVoiceChannelPanelDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CVoiceChannelPanelDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (pHdr->code == TTN_NEEDTEXTW && ::GetDlgCtrlID(reinterpret_cast<HWND>(pHdr->idFrom)) == IDC_VOICE_COMMUNICATE_TAG) {
-        reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = const_cast<wchar_t*>(L"游戏互通标签管理");
-        *pResult = 0;
-        return TRUE;
-    }
-    return CDialog::OnNotify(wParam, lParam, pResult);
-}
-
 void CVoiceChannelPanelDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);

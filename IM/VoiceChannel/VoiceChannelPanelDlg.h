@@ -115,7 +115,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnOK() override {}
     void OnCancel() override {}
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -1409,6 +1409,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     ::PostMessageW(hBobChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hBobChannel, IDC_CHANNEL_EXIT)));
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 40, kBob, 0}); })) << ServerLog();
+    // The picture is taken again until the tree's tick dropped him.
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_after_bob"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
