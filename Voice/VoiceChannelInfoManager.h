@@ -98,6 +98,9 @@ public:
     void RequestChannelInfos();
 
     uint8_t m_byGameListReady = 0;
+    // The voice panel asks for every listed channel's information again
+    // (RequestChannelInfos) when this is set; its 300 s timer sets it.
+    bool m_bRefreshDue = false;
 
 private:
     stChannelGroup* Category(uint32_t dwCategory);

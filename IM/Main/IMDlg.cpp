@@ -11,6 +11,7 @@
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/GameWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/CloseNotifyDlg.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
@@ -19,6 +20,8 @@
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -436,6 +439,9 @@ static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targ
         fn(dlg.m_funcPanel);
     if (IGamePanelColours* pGames = GetGameWindowManager().GetGamePanelColours())
         fn(*pGames);
+    IVoiceChannelPanel* pVoice = GetVoiceChannelPanel();
+    if (pVoice && pVoice->PanelWindow())
+        fn(*pVoice);
     dlg.Invalidate();
 }
 
@@ -849,9 +855,35 @@ void CIMDlg::ShowFriendPanel()
     ShowCenterPanel(CSingleDialog<CIMFriendDlg>::GetSingleDialogAndShowIt(this));
 }
 
+// The first show fills the voice tree; later ones have the cache ask for
+// the channels' information when a refresh is due.
 void CIMDlg::ShowVoicePanel()
 {
-    // The voice-channel panel comes with the voice channel window.
+    IVoiceChannelPanel* pPanel = CreateVoiceChannelPanel(this);
+    if (!pPanel)
+        return;
+    ShowCenterPanel(pPanel->PanelWindow());
+    if (!m_bVoicePanelShown) {
+        m_bVoicePanelShown = true;
+        RefreshVoiceChannelPanel();
+    } else if (CVoiceChannelInfoManager* pCache = CVoiceChannelInfoManager::GetSingleton()) {
+        if (pCache->m_bRefreshDue) {
+            pCache->RequestChannelInfos();
+            pCache->m_bRefreshDue = false;
+        }
+    }
+    const CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton();
+    const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    if (pWindow && pWindow->GetSafeHwnd() && pChannel) {
+        const std::wstring name = appAnsiToWide(std::string(pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName))), CP_OEMCP);
+        UpdateChannelInfoText(true, name.c_str(), pChannel->GetChannelID());
+    }
+}
+
+bool CIMDlg::IsVoicePanelShown() const
+{
+    const IVoiceChannelPanel* pPanel = GetVoiceChannelPanel();
+    return pPanel && m_pCenterPanel && m_pCenterPanel == const_cast<IVoiceChannelPanel*>(pPanel)->PanelWindow();
 }
 
 void CIMDlg::ShowGamePanel()

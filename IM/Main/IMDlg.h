@@ -138,6 +138,8 @@ public:
 
     void ShowFriendPanel();
     void ShowVoicePanel();
+    // The centre area shows the voice panel now.
+    bool IsVoicePanelShown() const;
     void ShowGamePanel();
     CWnd* GetCenterPanel() const { return m_pCenterPanel; }
 
@@ -182,6 +184,7 @@ public:
     bool m_bNickHintShown = false;
     bool m_bFaceHover = false;
     bool m_bInChannel = false;
+    bool m_bVoicePanelShown = false;
     // The balloon next to the nickname (empty nickname, nickname hint) and
     // the signature's full-text tip; the window top when the balloon showed.
     CBubbleTipsDlg m_balloon;

@@ -128,6 +128,16 @@ public:
         if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
             pPanel->m_latestPage.m_latestTree.UpdateUserName(dwUserID, LATEST_KIND_USER);
     }
+    bool IsVoicePanelShown() override
+    {
+        const CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
+        return pOwn && pOwn->GetSafeHwnd() && pOwn->IsVoicePanelShown();
+    }
+    bool IsPaletteShown() override
+    {
+        const CIMDlg* pOwn = CIMMainDlg::GetIMDlg();
+        return pOwn && pOwn->IsPaletteVisible();
+    }
     void UpdateChannelLine(bool bInChannel, const wchar_t* pszName, uint64_t qwChannelID) override
     {
         CIMDlg* pOwn = CIMMainDlg::GetIMDlg();

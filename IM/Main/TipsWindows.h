@@ -1,10 +1,8 @@
 #pragma once
 // The main window's single hover cards: the user card, the current-channel
-// card and the signature tips. The cards come with the contact lists; each
+// card, the signature tips and the channel trees' card. The cards come with the contact lists; each
 // exists at most once and the application object deletes what exists.
 #include "IM/Main/CurChannelInfoTipsDlg.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Main/UserPersonalSignTipsDlg.h"
-#include "WySystem/Singleton.h"
-
-class CChannelInforTipsDlg : public Singleton<CChannelInforTipsDlg> {};
+#include "IM/Managers/VoiceChannelWindows.h"

@@ -37,6 +37,10 @@ public:
     // The latest contacts changed: their tree is built again.
     virtual void RefreshLatestTree() = 0;
     virtual void UpdateUserName(uint32_t dwUserID) = 0;
+    // The centre area shows the voice panel.
+    virtual bool IsVoicePanelShown() = 0;
+    // The colour palette window shows.
+    virtual bool IsPaletteShown() = 0;
     // The channel line under the signature: the channel's name, or its id
     // without a name, while the user is in it; its placeholder text after.
     virtual void UpdateChannelLine(bool bInChannel, const wchar_t* pszName, uint64_t qwChannelID) = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class IWYNetworkIO;
 struct VoiceChannelInfo;
 struct stCreateMainChannelReplyCmd;
 
@@ -64,18 +65,53 @@ public:
     uint32_t m_dwDiceMax = 100;
 };
 
-class CVoiceChannelPanelDlg : public CWnd, public Singleton<CVoiceChannelPanelDlg> {
+// The voice panel of the main window's voice tab, as the shell and the
+// other areas reach it; the voice channel area makes it.
+class IVoiceChannelPanel {
 public:
+    // The panel's window; null before it has one.
+    virtual CWnd* PanelWindow() = 0;
+    // Big (false) or small head images in every channel tree.
     virtual void SetTreeDisplayMode(bool bSmallHeads) = 0;
-    // The server's answer to entering a main channel, acted on for the
-    // channel window; its boxes stand over the panel.
-    virtual void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
-    // The trees show the channel with this information (its member count).
-    virtual void UpdateChannelInTrees(const VoiceChannelInfo&) {}
-    // The server's answer about creating a main channel; its boxes stand
-    // over the panel.
-    virtual void CreateMainChannelReturn(const stCreateMainChannelReplyCmd& reply);
+    // The main window's colour operations: the tabs, pages and trees.
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) = 0;
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
+    virtual BOOL SetBright(int nBright, int nContrast) = 0;
+
+protected:
+    ~IVoiceChannelPanel() = default;
 };
+
+// The one panel while it exists, with or without its window; null before.
+IVoiceChannelPanel* GetVoiceChannelPanel();
+// The panel, made with its window as a child of pParent on first use;
+// null when it cannot be made.
+IVoiceChannelPanel* CreateVoiceChannelPanel(CWnd* pParent);
+// Unless offline, the voice tree takes the cache's categories and asks the
+// server for them (0x1C/0x02) while it has none.
+void RefreshVoiceChannelPanel();
+// Before switching to another channel or leaving this one: while my own
+// dice activity runs in my sub-channel, asks, and on OK stops it; the dice
+// windows close. True when the user chose to stay.
+bool ConfirmSwitchWithRollDice();
+bool ConfirmExitWithRollDice();
+
+// The channel trees' hover card (one channel's information), as the trees
+// fill and place it. Until its window exists it shows nothing and counts
+// as hidden.
+class CChannelInforTipsDlg : public Singleton<CChannelInforTipsDlg> {
+public:
+    virtual ~CChannelInforTipsDlg() = default;
+    virtual void SetChannelInfo(const VoiceChannelInfo&) {}
+    // Without taking the focus, at the screen rectangle.
+    virtual void ShowTips(const RECT&) {}
+    virtual void HideTips() {}
+    virtual bool IsShown() const { return false; }
+    virtual bool ContainsCursor() const { return false; }
+};
+// The program's one channel card, made on first use; null when it cannot
+// be made.
+CChannelInforTipsDlg* GetChannelInforTipsDlg();
 
 // The channel members' hover card, as the member tree fills and places it.
 // Until its window exists it shows nothing; it counts as hidden.
@@ -106,15 +142,17 @@ bool ShowVoiceChannelChatMainDlg();
 // The personal channel settings window.
 void ShowChannelUserInforSetDlg();
 
-// Shows the channel window when the user is already in the channel, else
-// asks the main frame to leave the current channel and enter this one with
-// the flags (1: entered for a game).
+// The one way into a channel: nothing while offline; the current channel
+// (not a game's) only shows its window; otherwise, unless the user stays
+// for his dice activity, the main frame leaves the current channel and
+// enters this one with the flags (1: entered for a game).
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
 
 // Adds the item's channel to the favourites (13/70): nothing while offline
 // or for channel 0; "您已经收藏过此频道！" when the favourites hold it
 // already.
-void CollectVoiceChannel(stChannelItemInfo item);
+// The request goes through pNet, or the client's service when null.
+void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet = nullptr);
 // The channel trees' transfer command: the owner names the receiver of the
 // channel (8-bit name, its id in decimal when empty), modal over the tree.
 void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);

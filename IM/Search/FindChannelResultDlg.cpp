@@ -16,7 +16,7 @@ const UINT kChannelIconsID = 151;
 // without it they do nothing.
 bool HasVoicePanel()
 {
-    return CVoiceChannelPanelDlg::GetSingleton() != nullptr;
+    return GetVoiceChannelPanel() != nullptr;
 }
 
 void Collect(uint64_t qwChannelID)

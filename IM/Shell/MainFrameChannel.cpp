@@ -58,8 +58,8 @@ void CMainFrame::SendEnterRequest(uint64_t qwChannelID)
         state.bEnterInvisibly = false;
         return;
     }
-    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
-    CWnd* pOwner = pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+    IVoiceChannelPanel* pPanel = GetVoiceChannelPanel();
+    CWnd* pOwner = pPanel ? pPanel->PanelWindow() : nullptr;
     const bool bInvisible = SysMsgBox(L"您是否要以隐身方式进入频道？", pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
     stEnterChannelHiddenCmd cmd;
     cmd.qwChannelID = qwChannelID;
@@ -123,7 +123,7 @@ LRESULT CMainFrame::OnHeadSize(WPARAM wParam, LPARAM)
     const bool bSmall = wParam == 1;
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SetTreeShowMode(bSmall);
-    if (CVoiceChannelPanelDlg* pVoicePanel = CVoiceChannelPanelDlg::GetSingleton())
+    if (IVoiceChannelPanel* pVoicePanel = GetVoiceChannelPanel())
         pVoicePanel->SetTreeDisplayMode(bSmall);
     if (CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton())
         pGames->m_tree.SetSmallIcons(bSmall);

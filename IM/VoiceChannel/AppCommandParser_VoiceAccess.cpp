@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/ChannelEntryResult.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/ChannelCreateResult.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
@@ -44,8 +45,13 @@ void Created(const stCreateMainChannelReplyCmd& reply)
         return;
     const VoiceChannelInfo info(static_cast<uint32_t>(reply.qwChannelID), static_cast<uint32_t>(reply.qwChannelID >> 32),
                                 name.c_str());
-    pInfos->AddChannelInfo(info, kOwnChannels, true);
-    pInfos->AddChannelInfo(info, kRecentChannels, true);
+    const VoiceChannelInfo* pOwn = pInfos->AddChannelInfo(info, kOwnChannels, true);
+    const VoiceChannelInfo* pRecent = pInfos->AddChannelInfo(info, kRecentChannels, true);
+    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    if (!pOwn || !pRecent || !pPanel || !pPanel->IsVoiceTreeUsable())
+        return;
+    pPanel->m_voicePage.m_tree.AddChannelItem(pOwn, kOwnChannels, false);
+    pPanel->m_voicePage.m_tree.AddChannelItem(pRecent, kRecentChannels, false);
 }
 } // namespace
 

@@ -57,8 +57,14 @@ void OpenDiceRangeSetting()
 bool ConfirmLeaveWithRollDice(bool bSwitch)
 {
     CChannelUserRollDiceActivityDlg* pDlg = GetRollDiceActivityDlg();
-    if (!pDlg || !pDlg->m_bRunning || !pDlg->IsInitiator())
+    if (!pDlg || !pDlg->m_bRunning || !pDlg->IsInitiator()) {
+        // Another member's activity ends for me with the channel.
+        if (pDlg)
+            DestroyRollDiceActivityDlg();
+        else
+            ClientRollDiceWindows().CloseInvitation();
         return false;
+    }
     const wchar_t* pszQuestion =
         bSwitch ? L"频道内还有未结束的摇骰子活动，您确定\n要切换频道吗？\n切换频道后活动自动结束。"
                 : L"频道内还有未结束的摇骰子活动，您确定\n要退出频道吗？\n退出频道后活动自动结束。";

@@ -15,6 +15,7 @@ void OpenRollDiceManager();
 // record.
 void OpenDiceRangeSetting();
 // Before leaving (bSwitch false) or switching the channel: while my own
-// activity runs, asks, and on "yes" stops it and closes its window. True
-// when the user chooses to stay.
+// activity runs, asks, and on "yes" stops it and closes its window; any
+// other activity's window (or else its invitation) closes. True when the
+// user chooses to stay.
 bool ConfirmLeaveWithRollDice(bool bSwitch);

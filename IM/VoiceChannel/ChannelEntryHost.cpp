@@ -1,6 +1,7 @@
 // The answer to entering a main channel, acted on by the voice panel for
 // the channel window.
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"

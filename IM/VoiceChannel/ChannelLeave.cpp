@@ -2,6 +2,7 @@
 
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/ChannelOwnedWindows.h"
 #include "IMLib/ClientApplication.h"

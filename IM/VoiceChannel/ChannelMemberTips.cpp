@@ -10,3 +10,10 @@ CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg()
         return pTips;
     return new (std::nothrow) CChannelMemberInforTipsDlg;
 }
+
+CChannelInforTipsDlg* GetChannelInforTipsDlg()
+{
+    if (CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton())
+        return pTips;
+    return new (std::nothrow) CChannelInforTipsDlg;
+}

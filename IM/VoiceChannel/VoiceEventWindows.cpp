@@ -2,6 +2,7 @@
 
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/ShellServices/ShellState.h"
@@ -13,7 +14,9 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/StringConv.h"
 
 #include <cstring>
 
@@ -25,6 +28,24 @@ const uint16_t kTransferMessage = 200;
 CVoiceChannelChatMainWnd* Window()
 {
     return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
+}
+
+CVoiceChannelPanelDlg* UsablePanel()
+{
+    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
+}
+
+CVoiceChannelTree* VoiceTree()
+{
+    CVoiceChannelPanelDlg* pPanel = UsablePanel();
+    return pPanel && pPanel->IsVoiceTreeUsable() ? &pPanel->m_voicePage.m_tree : nullptr;
+}
+
+CGameChannelTree* GameTree()
+{
+    CVoiceChannelPanelDlg* pPanel = UsablePanel();
+    return pPanel && pPanel->IsGameTreeUsable() ? &pPanel->m_gamePage.m_tree : nullptr;
 }
 } // namespace
 
@@ -40,8 +61,19 @@ bool CVoiceEventWindows::HasChannelWindow()
 
 bool CVoiceEventWindows::IsPanelUsable()
 {
-    const CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
-    return pPanel && pPanel->GetSafeHwnd();
+    return UsablePanel() != nullptr;
+}
+
+bool CVoiceEventWindows::IsVoiceTreeUsable()
+{
+    const CVoiceChannelPanelDlg* pPanel = UsablePanel();
+    return pPanel && pPanel->IsVoiceTreeUsable();
+}
+
+bool CVoiceEventWindows::IsGameTreeUsable()
+{
+    const CVoiceChannelPanelDlg* pPanel = UsablePanel();
+    return pPanel && pPanel->IsGameTreeUsable();
 }
 
 CChannelMemberTree* UsableMemberTree()
@@ -158,8 +190,7 @@ void CVoiceEventWindows::CreateMainChannelReturn(const void* pRecord, size_t nLe
     if (!pRecord || nLen < sizeof(reply))
         return;
     memcpy(&reply, pRecord, sizeof(reply));
-    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
-    if (pPanel && pPanel->GetSafeHwnd())
+    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
         pPanel->CreateMainChannelReturn(reply);
     else
         CreateMainChannelReturnOver(nullptr, reply);
@@ -194,4 +225,92 @@ void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags
 uint64_t CVoiceEventWindows::PendingChannelID()
 {
     return GetShellState().qwWantedChannelID;
+}
+
+// -- the voice panel and its trees ---------------------------------------------------
+
+void CVoiceEventWindows::CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult)
+{
+    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+        pPanel->CollectChannelReturn(qwChannelID, byResult);
+}
+
+void CVoiceEventWindows::RefreshChannelItem(const VoiceChannelInfo& info)
+{
+    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+        pPanel->RefreshChannelItem(info);
+}
+
+void CVoiceEventWindows::RemoveChannelFromTree(uint64_t qwChannelID, int nGroup)
+{
+    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+        pPanel->RemoveChannelFromTree(qwChannelID, static_cast<uint32_t>(nGroup));
+}
+
+void CVoiceEventWindows::UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID)
+{
+    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+        pPanel->UpdateChannelID(qwOldID, qwNewID);
+}
+
+void CVoiceEventWindows::BlackListUserAddChannelReturn(const void* pRecord, size_t nLen)
+{
+    CVoiceChannelPanelDlg* pPanel = UsablePanel();
+    if (pPanel)
+        pPanel->BlackListUserAddChannelReturn(nLen >= sizeof(stBlackListInfo) ? static_cast<const stBlackListInfo*>(pRecord) : nullptr);
+}
+
+void CVoiceEventWindows::AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool bKeepHistory)
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->AddChannelItem(&info, static_cast<uint32_t>(nGroup), bKeepHistory);
+}
+
+void CVoiceEventWindows::DeleteGroupItems(int nGroup)
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->DeleteGroupItems(static_cast<uint32_t>(nGroup));
+}
+
+void CVoiceEventWindows::InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info)
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->InsertChannelIfMissing(dwTag, &info);
+}
+
+void CVoiceEventWindows::UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info)
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->UpdateChannelItem(dwTag, &info);
+}
+
+void CVoiceEventWindows::RefreshFromCache()
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->RefreshFromCache(false);
+}
+
+void CVoiceEventWindows::RemoveChannelFromGroup(int nGroup, uint64_t qwChannelID)
+{
+    if (CVoiceChannelTree* pTree = VoiceTree())
+        pTree->RemoveChannelFromGroup(static_cast<uint32_t>(nGroup), qwChannelID);
+}
+
+bool CVoiceEventWindows::AddGameItem(const stChannelMemberList& group)
+{
+    CGameChannelTree* pTree = GameTree();
+    const std::string name(group.szName, strnlen(group.szName, sizeof(group.szName)));
+    return pTree && pTree->AddGameItem(group.dwGameID, appAnsiToWide(name, CP_OEMCP).c_str());
+}
+
+void CVoiceEventWindows::AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID)
+{
+    if (CGameChannelTree* pTree = GameTree())
+        pTree->AddChannelItem(qwChannelID, dwGameID);
+}
+
+void CVoiceEventWindows::UpdateGameChannelItem(const VoiceChannelInfo& info)
+{
+    if (CGameChannelTree* pTree = GameTree())
+        pTree->UpdateChannelItem(info);
 }

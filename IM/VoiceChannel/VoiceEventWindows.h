@@ -3,8 +3,8 @@
 // the handlers make it. A window is usable when it exists and has its
 // window; the handlers ask before they touch one. The defaults reach the
 // windows the client has (the channel window with its member tree and
-// event lines, the voice panel, the program's boxes and system messages);
-// the parts still to come (the panel's trees, the find window, the left
+// event lines, the voice panel with its trees, the find window, the
+// program's boxes and system messages); the parts still to come (the left
 // pane's lists, the settings dialogs) count as absent and do nothing.
 #include <windows.h>
 
@@ -39,8 +39,8 @@ public:
     // The channel window's pointer is set, with or without its window.
     virtual bool HasChannelWindow();
     virtual bool IsPanelUsable();
-    virtual bool IsVoiceTreeUsable() { return false; }
-    virtual bool IsGameTreeUsable() { return false; }
+    virtual bool IsVoiceTreeUsable();
+    virtual bool IsGameTreeUsable();
     // The channel window's member tree; null without a usable window.
     virtual CChannelMemberTree* MemberTree();
 
@@ -113,20 +113,22 @@ public:
 
     // -- the voice panel and its trees -----------------------------------------
     virtual void CreateMainChannelReturn(const void* pRecord, size_t nLen);
-    virtual void CollectChannelReturn(uint64_t, uint8_t) {}
-    virtual void RefreshChannelItem(const VoiceChannelInfo&) {}
-    virtual void RemoveChannelFromTree(uint64_t, int) {}
-    virtual void UpdateChannelID(uint64_t, uint64_t) {}
-    virtual void BlackListUserAddChannelReturn(const void*, size_t) {}
-    virtual void AddChannelItem(const VoiceChannelInfo&, int, bool) {}
-    virtual void DeleteGroupItems(int) {}
-    virtual void InsertChannelIfMissing(uint32_t, const VoiceChannelInfo&) {}
-    virtual void UpdateTaggedChannelItem(uint32_t, const VoiceChannelInfo&) {}
-    virtual void RefreshFromCache() {}
-    virtual void RemoveChannelFromGroup(int, uint64_t) {}
-    virtual bool AddGameItem(const stChannelMemberList&) { return false; }
-    virtual void AddGameChannelItem(uint64_t, uint32_t) {}
-    virtual void UpdateGameChannelItem(const VoiceChannelInfo&) {}
+    virtual void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult);
+    virtual void RefreshChannelItem(const VoiceChannelInfo& info);
+    virtual void RemoveChannelFromTree(uint64_t qwChannelID, int nGroup);
+    virtual void UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID);
+    // The record after its channel id: the manager who blocked the user.
+    virtual void BlackListUserAddChannelReturn(const void* pRecord, size_t nLen);
+    virtual void AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool bKeepHistory);
+    virtual void DeleteGroupItems(int nGroup);
+    virtual void InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info);
+    virtual void UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info);
+    virtual void RefreshFromCache();
+    virtual void RemoveChannelFromGroup(int nGroup, uint64_t qwChannelID);
+    // False when the game tree lists the game already or has no window.
+    virtual bool AddGameItem(const stChannelMemberList& group);
+    virtual void AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID);
+    virtual void UpdateGameChannelItem(const VoiceChannelInfo& info);
 
     // -- the find window ---------------------------------------------------------
     // The whole checked records of 13/75, 13/77 and 13/144; the find window

@@ -130,6 +130,7 @@ def veneer():
     e += fontbar.veneer_entries(Entry)
     e += records.veneer_entries(Entry)
     e += obscuresearch.veneer_entries(Entry)
+    e += voice.veneer_entries(Entry)
     return e
 
 

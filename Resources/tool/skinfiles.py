@@ -40,7 +40,7 @@ SKIN_POS = [
         ('StateBtnY', 40), ('StateIconX', 3), ('StateIconY', 2), ('UserNameX', 84), ('UserNameY', 40), ('UserNameH', 16),
         ('UserNameToRightX', 28), ('PersonalitySignX', 62), ('PersonalitySignY', 62), ('PersonalitySignH', 16),
         ('PersinalitySignToRightX', 10), ('CurChannelBtnY', 84), ('CurChannelBtnH', 20), ('FuncPanelMode', 1),
-        ('GoChannelBtnY', 84),
+        ('GoChannelBtnY', 5),
     ]),
     ('PersonalShow', [
         ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', -150), ('FriendLevelCtrlY', 122),

@@ -435,6 +435,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
+    } else if (OnVoicePanel(conn.dwUser, record)) {
 
     } else if (OnDice(conn.dwUser, record)) {
     } else if (cmd == protocol::MAINCHAR_CMD && OnSearch(conn, record)) {

@@ -162,6 +162,17 @@
 //   the kicked user out of it; 13/121 passes to everyone in the channel
 //   with the actor filled in. The residents' roles change too; they cannot
 //   be kicked.
+// - The voice panel: 28/2 is answered with 13/180, the categories 100
+//   "热门频道", 2, 3 and 4; 13/181 for category 100 with 13/182 listing
+//   every channel of the world and of the run, 13/196 with 13/197, 13/110
+//   with 13/111 (the residents and those seated). 13/64, 13/68 and 13/66
+//   are answered with 13/160 (kinds 0, 1, 2) and 13/65, 13/69 or 13/67 for
+//   each channel: those the user owns, his favourites and those he entered
+//   in this run, the latest first. 13/70 keeps a favourite for the run
+//   (13/72 result 1), 13/71 drops it (result 2, or 4 when he had none).
+// - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
+//   to him, 13/38 to the others in it; an unknown sub-channel is refused
+//   with result 0.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -215,6 +226,8 @@ public:
     static constexpr uint64_t kFirstCreatedChannel = 88100;
     // The id of the first flock made in a run.
     static constexpr uint32_t kFirstCreatedFlock = 20100;
+    // The server's own channel category, "热门频道".
+    static constexpr uint32_t kHotCategory = 100;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -242,6 +255,7 @@ private:
     struct stVoiceSeat {
         uint64_t qwChannelID;
         bool bInvisible;
+        uint16_t wSubChannelID = 0;
     };
 
     struct stDiceActivity {
@@ -302,6 +316,20 @@ private:
     void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
     void LeaveChannel(uint32_t dwUser);
     void OnChannelComment(uint32_t dwUser, const std::string& record);
+    void EnterSubChannel(uint32_t dwUser, const std::string& record);
+    // 28/2, 13/181, 13/196, 13/64, 13/66, 13/68, 13/70, 13/71 and 13/110
+    // answered; false for any other record.
+    bool OnVoicePanel(uint32_t dwUser, const std::string& record);
+    void SendCategories(uint32_t dwUser);
+    void SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID);
+    // The channels of the world and of the run the user owns; 0: all of them.
+    std::vector<uint64_t> ChannelsOf(uint32_t dwOwner) const;
+    void SendOwnList(uint32_t dwUser, uint8_t byKind, const std::vector<uint64_t>& ids);
+    void SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChannelID, uint32_t dwCategoryID);
+    void SendMemberCount(uint32_t dwUser, uint64_t qwChannelID);
+    uint32_t MemberCount(const stDemoChannel& channel) const;
+    void ChangeFavourites(uint32_t dwUser, uint64_t qwChannelID, bool bAdd);
+    void NoteEntered(uint32_t dwUser, uint64_t qwChannelID);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
     // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
@@ -411,6 +439,8 @@ private:
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on
+    std::map<uint32_t, std::vector<uint64_t>> m_favourites;  // user -> his favourites, the latest first
+    std::map<uint32_t, std::vector<uint64_t>> m_history;     // user -> the channels he entered, the latest first
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

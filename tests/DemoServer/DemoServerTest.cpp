@@ -22,9 +22,11 @@
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
+#include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -1648,4 +1650,95 @@ TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
     EXPECT_EQ("Carol", FieldText(apply.szUserName));
     EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
     EXPECT_EQ("Team", FieldText(apply.szFlockName));
+}
+
+// The voice panel's lists: the categories, the hot channels with their
+// information, the own channels, a favourite kept and dropped, the
+// channels entered, and the member counts.
+TEST_F(DemoServerWire, TheVoicePanelGetsItsCategoriesChannelsAndFavourites)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    alice.Send(stAskChannelCategoriesCmd());
+    const std::string categories = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_HOT_CHANNELS);
+    ASSERT_GE(categories.size(), sizeof(stHotChannelsCmd) + 4 * sizeof(stHotCategoryEntry));
+    EXPECT_EQ(4, As<stHotChannelsCmd>(categories).wCount);
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < 4; ++i) {
+        stHotCategoryEntry entry;
+        memcpy(&entry, categories.data() + sizeof(stHotChannelsCmd) + i * sizeof(entry), sizeof(entry));
+        ids.push_back(entry.dwCategoryID);
+        if (i == 0) {
+            EXPECT_EQ(appWideToAnsi(L"热门频道"), std::string(entry.szName));
+        }
+    }
+    EXPECT_EQ((std::vector<uint32_t>{CDemoServer::kHotCategory, 2, 3, 4}), ids);
+
+    stAskCategoryChannelsCmd hot;
+    hot.dwCategoryID = CDemoServer::kHotCategory;
+    alice.Send(hot);
+    const std::string listed = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TAGGED_CHANNELS);
+    ASSERT_GE(listed.size(), sizeof(stTaggedChannelsCmd) + 2 * sizeof(uint64_t));
+    EXPECT_EQ(2, As<stTaggedChannelsCmd>(listed).wCount);
+    EXPECT_EQ(88001u, As<uint64_t>(listed.substr(sizeof(stTaggedChannelsCmd))));
+    stAskTaggedChannelCmd tagged;
+    tagged.qwChannelID = 88001;
+    tagged.dwCategoryID = CDemoServer::kHotCategory;
+    alice.Send(tagged);
+    const stTaggedChannelInfoCmd info = As<stTaggedChannelInfoCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TAGGED_CHANNEL_INFO));
+    EXPECT_EQ(std::string("Hall"), info.info.szName);
+    EXPECT_EQ(CDemoServer::kHotCategory, info.dwTag);
+
+    alice.Send(stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_OWN_CHANNELS));
+    const std::string own = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_LIST);
+    ASSERT_GE(own.size(), sizeof(stChannelListCmd) + sizeof(uint64_t));
+    EXPECT_EQ(1u, As<stChannelListCmd>(own).dwCount) << "she owns 88001";
+    EXPECT_EQ(88001u, As<stChannelInfoCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_OWN_CHANNELS)).qwChannelID);
+
+    alice.Send(stFindChannelIDCmd(protocol::VOICE_CMD, protocol::FIND_VOICE_PARA_COLLECT, 88002));
+    EXPECT_EQ(protocol::FAVOURITE_ADDED, As<stFavouriteResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_FAVOURITE_RESULT)).byResult);
+    alice.Send(stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_FAVOURITE_LIST));
+    const std::string favourites = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_LIST);
+    ASSERT_GE(favourites.size(), sizeof(stChannelListCmd) + sizeof(uint64_t));
+    EXPECT_EQ(1u, As<stChannelListCmd>(favourites).dwCount);
+    EXPECT_EQ(1, As<stChannelListCmd>(favourites).byKind);
+    EXPECT_EQ(88002u, As<stChannelInfoCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_FAVOURITE_CHANNELS)).qwChannelID);
+    alice.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_UNCOLLECT_CHANNEL, 88002));
+    EXPECT_EQ(protocol::FAVOURITE_REMOVED, As<stFavouriteResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_FAVOURITE_RESULT)).byResult);
+    alice.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_UNCOLLECT_CHANNEL, 88002));
+    EXPECT_EQ(protocol::FAVOURITE_NOT_FOUND, As<stFavouriteResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_FAVOURITE_RESULT)).byResult);
+
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    alice.Send(stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_HISTORY_CHANNELS));
+    const std::string history = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_LIST);
+    ASSERT_GE(history.size(), sizeof(stChannelListCmd) + sizeof(uint64_t));
+    EXPECT_EQ(1u, As<stChannelListCmd>(history).dwCount);
+    EXPECT_EQ(2, As<stChannelListCmd>(history).byKind);
+    alice.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO, 88001));
+    EXPECT_EQ(1u, As<stMemberCountCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_COUNT)).dwMemberCount) << "she sits there";
+}
+
+// 13/35: the mover is answered with 13/37, the others in the channel told
+// with 13/38; an unknown sub-channel is refused.
+TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    stEnterSubChannelCmd enter;
+    enter.qwChannelID = 88001;
+    enter.wSubChannelID = 2;
+    bob.Send(enter);
+    const stMovedMeCmd moved = As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME));
+    EXPECT_EQ(protocol::MOVE_RESULT_MOVED, moved.byResult);
+    EXPECT_EQ(2, moved.wSubChannelID);
+    const stMemberMovedCmd told = As<stMemberMovedCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED));
+    EXPECT_EQ(10002u, told.dwUserID);
+    EXPECT_EQ(2, told.wSubChannelID);
+
+    enter.wSubChannelID = 9;
+    bob.Send(enter);
+    EXPECT_EQ(0, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
 }

@@ -8,6 +8,7 @@
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 
 namespace {
 const uint8_t kNotEntered = 0;
@@ -57,6 +58,8 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
             Log(Name(dwUser) + " left voice channel " + std::to_string(leave.qwChannelID) + " he is not in: ignored");
         else
             LeaveChannel(dwUser);
+    } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_ENTER_SUB_CHANNEL) {
+        EnterSubChannel(dwUser, record);
     } else if (cmd == protocol::VOICE2_CMD &&
                (para == protocol::VOICE2_PARA_CHANNEL_COMMENT || para == protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT)) {
         OnChannelComment(dwUser, record);
@@ -121,6 +124,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     }
     LeaveChannel(dwUser);
     m_seats[dwUser] = {qwChannelID, bInvisible};
+    NoteEntered(dwUser, qwChannelID);
     Log(Name(dwUser) + " entered voice channel " + std::to_string(qwChannelID));
     reply.byResult = protocol::ENTER_RESULT_ENTERED;
     Deliver(dwUser, Bytes(reply), dwUser);
@@ -191,6 +195,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     for (uint32_t dwMember : present) {
         stMemberEntry entry;
         entry.dwUserID = dwMember;
+        entry.wSubChannelID = m_seats[dwMember].wSubChannelID;
         entry.byPower = PowerIn(channel, dwMember);
         appCopyText(entry.szNickName, m_world.Find(dwMember)->nickName.c_str(), sizeof(entry.szNickName));
         Append(members, entry);
@@ -213,6 +218,38 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     server.dwAddress = kLoopback;
     server.wPort = m_wVoiceRelayPort;
     Deliver(dwUser, Bytes(server), dwUser);
+}
+
+void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
+{
+    stEnterSubChannelCmd enter;
+    const auto seat = m_seats.find(dwUser);
+    if (!ReadAs(record, enter) || seat == m_seats.end() || seat->second.qwChannelID != enter.qwChannelID)
+        return Log(Name(dwUser) + " entered a sub-channel of a voice channel he is not in: ignored");
+    const stDemoChannel* pChannel = FindChannel(enter.qwChannelID);
+    bool bKnown = enter.wSubChannelID == 0;
+    for (const stDemoSubChannel& sub : pChannel->subChannels)
+        bKnown = bKnown || sub.wID == enter.wSubChannelID;
+    stMovedMeCmd reply;
+    reply.cmd = protocol::VOICE_CMD;
+    reply.para = protocol::VOICE_PARA_MOVED_ME;
+    reply.qwChannelID = enter.qwChannelID;
+    reply.wSubChannelID = enter.wSubChannelID;
+    reply.byResult = bKnown ? protocol::MOVE_RESULT_MOVED : kNotEntered;
+    reply.byState = 1;
+    if (!bKnown) {
+        Log(Name(dwUser) + " may not enter sub-channel " + std::to_string(enter.wSubChannelID));
+        return Deliver(dwUser, Bytes(reply), dwUser);
+    }
+    seat->second.wSubChannelID = enter.wSubChannelID;
+    Log(Name(dwUser) + " entered sub-channel " + std::to_string(enter.wSubChannelID) + " of voice channel " +
+        std::to_string(enter.qwChannelID));
+    Deliver(dwUser, Bytes(reply), dwUser);
+    if (seat->second.bInvisible)
+        return;
+    const stMemberMovedCmd moved(enter.qwChannelID, dwUser, enter.wSubChannelID, 1);
+    for (uint32_t dwOther : OthersIn(enter.qwChannelID, dwUser))
+        Deliver(dwOther, Bytes(moved), dwUser);
 }
 
 void CDemoServer::LeaveChannel(uint32_t dwUser)

@@ -45,6 +45,7 @@
 #include "IM/VoiceChannel/ChannelCommentIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IM/VoiceChannel/RollDiceIds.h"
+#include "IM/VoiceChannel/VoicePanelIds.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
@@ -1536,5 +1537,81 @@ TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
     ::PostMessageW(hDone, WM_COMMAND, MAKEWPARAM(IDC_FLOCK_SUCC_INVITE, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"群——邀请联系人") != nullptr; })) << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"创建群成功") == nullptr; }));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The main window's voice tab: Alice enters the demo channel from its item
+// under "热门频道", Bob by typing its id into the box above the tree; both
+// channel windows show both of them, and when Bob leaves Alice's tree
+// loses him.
+TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    const HWND hAliceMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hAliceMain);
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123")) << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+
+    // The voice tab's first show asks for the categories and their channels.
+    auto openVoiceTab = [&](HWND hMain) -> HWND {
+        // The function panel's voice button shares its id with the newbie
+        // card's: the panel is found by its friends button.
+        const HWND hFriends = FindDescendant(hMain, IDC_FUNC_FRIENDS);
+        if (!hFriends)
+            return nullptr;
+        const HWND hFuncPanel = ::GetParent(hFriends);
+        ::PostMessageW(hFuncPanel, WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hFuncPanel, IDC_FUNC_VOICE)));
+        HWND hTree = nullptr;
+        WaitUntil([&] { return (hTree = FindDescendant(hMain, IDC_VOICE_TREE)) != nullptr; });
+        return hTree;
+    };
+    const HWND hAliceTree = openVoiceTab(hAliceMain);
+    ASSERT_NE(nullptr, hAliceTree) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): channel categories sent"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 197, kAlice, 0}); })) << "the hot channels' information";
+    ::SetWindowPos(hAliceMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hAliceMain, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceMain, L"MainWindow_alice_voice"));
+
+    // The first channel under the expanded "热门频道": its row below the
+    // group's, in the big view.
+    const LPARAM firstChannel = MAKELPARAM(80, 4 + 24 + 1 + 20);
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    HWND hAliceChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hAliceChannel = alice.ShownWindow(title.c_str())) != nullptr)
+            return true;
+        ::PostMessageW(hAliceTree, WM_LBUTTONDBLCLK, MK_LBUTTON, firstChannel);
+        ::Sleep(300);
+        return false;
+    })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+
+    // Bob clicks the prompt, types the id and presses the go button.
+    const HWND hBobTree = openVoiceTab(hBobMain);
+    ASSERT_NE(nullptr, hBobTree) << bob.Logs();
+    const HWND hPage = ::GetParent(hBobTree);
+    ::SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_PROMPT, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_PROMPT)));
+    ::SendMessageW(::GetDlgItem(hPage, IDC_VOICE_ID_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"88001"));
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_GO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_GO)));
+    HWND hBobChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << ServerLog() << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hBobChannel) != FALSE && ::IsWindowEnabled(hAliceChannel) != FALSE; }));
+    MovePointerTo(hAliceChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_with_bob"));
+    EXPECT_TRUE(ShowsReference(hBobChannel, L"Bob_channel_with_alice"));
+
+    // Bob leaves: Alice's tree drops him at its next tick.
+    ::PostMessageW(hBobChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hBobChannel, IDC_CHANNEL_EXIT)));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 40, kBob, 0}); })) << ServerLog();
+    // The picture is taken again until the tree's tick dropped him.
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_after_bob"));
+    EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }

@@ -3,6 +3,7 @@
 // category hands it are paged and sorted, and what a row does.
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/Search/FindIds.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -108,12 +109,6 @@ std::string FoundByID(uint64_t qwID, const char* pszName)
     name.resize(41, '\0');
     return Bytes(head) + name;
 }
-
-// The voice panel of the main window, as far as the find needs it to be.
-class CTestVoicePanel : public CVoiceChannelPanelDlg {
-public:
-    void SetTreeDisplayMode(bool) override {}
-};
 } // namespace
 
 class ChannelFindWindow : public CFindPageFixture {
@@ -351,7 +346,8 @@ TEST_F(ChannelFindWindow, ARowIsEnteredCollectedOrAskedAbout)
     ExpectSentRecords(m_server, [&] { Click(r, IDC_FINDRESULT_SEEINFO); }, {SentCmd(28, 18, U64(88001))}, "information");
     ExpectSentRecords(m_server, [&] { r.SendMessage(WM_COMMAND, ID_FINDCHANNEL_COLLECT, 0); }, {}, "no voice panel");
 
-    CTestVoicePanel panel;
+    // The voice panel exists (its window is not needed).
+    CVoiceChannelPanelDlg panel;
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr));
     m_pClient->SetMainFrame(frame.m_hWnd);

@@ -1,0 +1,23 @@
+#pragma once
+// The dialog templates and control ids of the main window's voice panel.
+#define IDD_VOICE_CHANNEL_PANEL 322
+#define IDD_VOICE_CHILD 478
+#define IDD_VOICE_3D_CHILD 409
+
+#define IDC_VOICE_PROMPT 1623
+#define IDC_VOICE_ID_EDIT 1531
+#define IDC_VOICE_GO 1058
+#define IDC_VOICE_TAB 1335
+#define IDC_VOICE_TREE 1530
+#define IDC_GAME_CHANNEL_TREE 1611
+#define IDC_VOICE_3D_TREE 1801
+
+// The channel trees' menu commands.
+#define ID_CHANNEL_ENTER 33161
+#define ID_CHANNEL_COLLECT 33164
+#define ID_CHANNEL_UNCOLLECT 33165
+#define ID_CHANNEL_SEE_INFO 33176
+#define ID_CHANNEL_HISTORY_DELETE 33426
+#define ID_CHANNEL_HISTORY_CLEAR 33427
+#define ID_CHANNEL_BIG_HEADS 33372
+#define ID_CHANNEL_SMALL_HEADS 33373
