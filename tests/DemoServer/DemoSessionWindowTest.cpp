@@ -526,6 +526,29 @@ protected:
         MovePointerTo(hMain, 400, 400);
         return hMain;
     }
+    // Her chat window with Bob as a double click on him in her tree opens
+    // it, with its input box and record view; null where one is missing.
+    struct stChatWindow {
+        HWND hChat = nullptr, hInput = nullptr, hView = nullptr;
+    };
+    static stChatWindow OpenChatWithBob(CDemoClient& alice, HWND hMain)
+    {
+        stChatWindow chat;
+        chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
+        if (!chat.hChat)
+            return chat;
+        chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
+        chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        return chat;
+    }
+    // Alice logged on with both her friend groups open, so Bob stands at
+    // his place in her tree.
+    HWND LogOnAliceWithFriendsOpen(CDemoClient& alice)
+    {
+        for (const wchar_t* pszGroup : {L"1", L"10"})
+            alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+        return LogOnAlice(alice);
+    }
     // How often the server answered the settings window's profile requests.
     size_t ProfilesSent() const
     {
@@ -672,9 +695,7 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
 TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"})
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    const HWND hMain = LogOnAlice(alice);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
@@ -851,19 +872,14 @@ TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
 TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"})
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    const HWND hMain = LogOnAlice(alice);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // A double click on Bob in her tree opens their chat window.
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hInput);
-    ASSERT_NE(nullptr, hView);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
 
     // Bob is not logged on: the demo server answers as him with her text.
     ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"你好，鲍勃"));
@@ -885,16 +901,11 @@ TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
 TEST_F(DemoSession, AliceCapturesTheScreenIntoHerChatWithBob)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"})
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    const HWND hMain = LogOnAlice(alice);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hInput);
-    ASSERT_NE(nullptr, hView);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
     ASSERT_TRUE(TextOf(hInput).empty());
     RECT rcChat = {};
     ::GetWindowRect(hChat, &rcChat);
