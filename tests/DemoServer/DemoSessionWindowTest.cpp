@@ -305,6 +305,14 @@ HWND FindDescendant(HWND hWnd, int nID, bool bShownOnly = true)
     return search.hChild;
 }
 
+COLORREF ScreenPixel(POINT pt)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(hScreen, pt.x, pt.y);
+    ::ReleaseDC(nullptr, hScreen);
+    return colour;
+}
+
 std::wstring TextOf(HWND hWnd)
 {
     wchar_t sz[256] = {};
@@ -383,6 +391,15 @@ public:
             RECT rc = {};
             ::GetWindowRect(hWnd, &rc);
             return rc.right - rc.left == 265 && rc.bottom - rc.top == 145;
+        });
+    }
+    // The screen capture's overlay: a window over the whole screen.
+    HWND ShownCaptureOverlay() const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            RECT rc = {};
+            return ::GetWindowRect(hWnd, &rc) && rc.left == 0 && rc.top == 0 &&
+                   rc.right == ::GetSystemMetrics(SM_CXSCREEN) && rc.bottom == ::GetSystemMetrics(SM_CYSCREEN);
         });
     }
     bool BalloonShown() const
@@ -561,6 +578,29 @@ protected:
         MovePointerTo(hMain, 400, 400);
         return hMain;
     }
+    // Her chat window with Bob as a double click on him in her tree opens
+    // it, with its input box and record view; null where one is missing.
+    struct stChatWindow {
+        HWND hChat = nullptr, hInput = nullptr, hView = nullptr;
+    };
+    static stChatWindow OpenChatWithBob(CDemoClient& alice, HWND hMain)
+    {
+        stChatWindow chat;
+        chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
+        if (!chat.hChat)
+            return chat;
+        chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
+        chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        return chat;
+    }
+    // Alice logged on with both her friend groups open, so Bob stands at
+    // his place in her tree.
+    HWND LogOnAliceWithFriendsOpen(CDemoClient& alice)
+    {
+        for (const wchar_t* pszGroup : {L"1", L"10"})
+            alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+        return LogOnAlice(alice);
+    }
     // How often the server answered the settings window's profile requests.
     size_t ProfilesSent() const
     {
@@ -707,9 +747,7 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
 TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"})
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    const HWND hMain = LogOnAlice(alice);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
@@ -886,19 +924,14 @@ TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
 TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"})
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    const HWND hMain = LogOnAlice(alice);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // A double click on Bob in her tree opens their chat window.
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hInput);
-    ASSERT_NE(nullptr, hView);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
 
     // Bob is not logged on: the demo server answers as him with her text.
     ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"你好，鲍勃"));
@@ -911,6 +944,66 @@ TEST_F(DemoSession, AliceAloneGetsTheAnswerOfAFriendWhoIsNotLoggedOn)
     })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_answered"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// With her chat with Bob active Alice presses the capture hot key, marks
+// an area of the frozen screen and double-clicks it: the picture is saved
+// in her capture folder and lands in her input box.
+TEST_F(DemoSession, AliceCapturesTheScreenIntoHerChatWithBob)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
+    ASSERT_TRUE(TextOf(hInput).empty());
+    RECT rcChat = {};
+    ::GetWindowRect(hChat, &rcChat);
+    const POINT from = {rcChat.left + 20, rcChat.top + 20}, to = {rcChat.left + 220, rcChat.top + 120};
+    const POINT edge = {from.x, from.y + 25};
+    ::SetForegroundWindow(hChat);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hChat && ScreenPixel(edge) != RGB(0, 0, 0); }))
+        << "her chat window shown on top";
+
+    // Ctrl+Alt+Q, the capture hot key a new user has.
+    INPUT keys[6] = {};
+    const WORD kKeys[3] = {VK_CONTROL, VK_MENU, 'Q'};
+    for (int i = 0; i < 3; ++i) {
+        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = keys[5 - i].ki.wVk = kKeys[i];
+        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    ASSERT_EQ(6u, ::SendInput(6, keys, sizeof(INPUT)));
+    HWND hOverlay = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hOverlay = alice.ShownCaptureOverlay()) != nullptr; })) << alice.Logs();
+
+    // The selection over her chat window. The area takes a drag once the
+    // capture is ready for it, which the selection's black frame shows; a
+    // drag is tried again each second until then.
+    auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
+    int nPolls = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ScreenPixel(edge) == RGB(0, 0, 0))
+            return true;
+        if (nPolls++ % 100 == 0) {
+            post(WM_MOUSEMOVE, 0, from);
+            post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+            post(WM_MOUSEMOVE, MK_LBUTTON, to);
+            post(WM_LBUTTONUP, 0, to);
+        }
+        return false;
+    }));
+    post(WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{from.x + 100, from.y + 50});
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(hOverlay) || !::IsWindowVisible(hOverlay); }));
+    EXPECT_TRUE(WaitUntil([&] { return !TextOf(hInput).empty(); })) << "the picture in her input box";
+    EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_capture"));
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW(alice.UserFile(kAlice, L"CatchScreen\\{*}.jpg").c_str(), &found);
+    EXPECT_NE(INVALID_HANDLE_VALUE, hFind) << "the capture saved as a JPEG named by its GUID";
+    if (hFind != INVALID_HANDLE_VALUE)
+        ::FindClose(hFind);
     EXPECT_TRUE(alice.Quit());
 }
 

@@ -6,7 +6,8 @@
 
 namespace {
 const wchar_t* const kProgramFiles[] = {L"Vorna.exe", L"Afx.dll", L"WySystem.dll", L"wyImage.dll", L"Pixbank.dll",
-                                        L"Cameo.dll", L"Headpack.dll", L"Smileset.dll", L"Panelset.dll", L"Tunnelo.dll", L"wyP2PFileTrans.dll"};
+                                        L"Cameo.dll", L"Headpack.dll", L"Smileset.dll", L"Panelset.dll", L"Tunnelo.dll", L"wyP2PFileTrans.dll",
+                                        L"Easel.dll"};
 const DWORD kPollMs = 20;
 
 std::wstring BuildFolder()
