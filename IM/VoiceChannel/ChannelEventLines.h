@@ -80,6 +80,8 @@ public:
     void ShowRollDiceActivityTips(uint32_t dwManager, const std::wstring& managerNick);
     // "新建子频道【name】。" after the creator.
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name);
+    // "更新了当前频道的公告。" after the manager.
+    void ShowCommentUpdatedTips(uint32_t dwManager);
 
     // The click on a member-id link.
     void OnMemberLinkWhisper(uint32_t dwUserID);

@@ -8,6 +8,7 @@
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
 #include "TreeTestSupport.h"
@@ -60,6 +61,8 @@ public:
         Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
     }
     void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
+    void SetChannelComment(const char* pszUtf8) override { Log(std::string("comment ") + pszUtf8); }
+    void ShowCommentUpdated(uint32_t dwActor) override { Log("updated by " + std::to_string(dwActor)); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
     void Log(const std::string& line) { m_log.push_back(line); }
 
@@ -300,6 +303,59 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     EXPECT_EQ(m_tree.HallItem(), m_tree.FindMemberItem(kVisitor)->m_hParent);
 }
 
+// 23/19 and 23/20 with their text after the record, from the actor.
+std::string CommentRecord(uint16_t wRoom, uint32_t dwActor, const std::string& text, uint64_t qwChannel = kChannelID)
+{
+    std::string s;
+    if (wRoom == 0) {
+        stChannelCommentCmd cmd;
+        cmd.qwChannelID = qwChannel;
+        cmd.dwReserved = dwActor;
+        cmd.wLen = static_cast<uint16_t>(text.size() + 1);
+        Append(s, cmd);
+    } else {
+        stSubChannelCommentCmd cmd;
+        cmd.qwChannelID = qwChannel;
+        cmd.dwReserved = dwActor;
+        cmd.wSubChannelID = wRoom;
+        cmd.wLen = static_cast<uint16_t>(text.size() + 1);
+        Append(s, cmd);
+    }
+    return s + text + '\0';
+}
+
+TEST_F(VoiceEvents, AnAnnouncementOfMyRoomReachesThePaneWithItsEventLine)
+{
+    const struct {
+        const char* name;
+        uint16_t wMyRoom;
+        uint16_t wRoom;
+        uint32_t dwActor;
+        uint64_t qwChannel;
+        bool bResult;
+        std::vector<std::string> log;
+    } kCases[] = {
+        {"the hall in the hall", 0, 0, kOwner, kChannelID, true, {"comment hello", "updated by 1"}},
+        {"my sub-channel", kFirst, kFirst, kSubManager, kChannelID, true, {"comment hello", "updated by 3"}},
+        {"another sub-channel", kFirst, kOther, kSubManager, kChannelID, true, {}},
+        {"the hall from a sub-channel", kFirst, 0, kOwner, kChannelID, true, {}},
+        {"another channel", 0, 0, kOwner, kChannelID + 1, true, {}},
+        {"an actor not in the channel", 0, 0, 4242, kChannelID, false, {"comment hello"}},
+    };
+    for (const auto& c : kCases) {
+        m_windows.m_log.clear();
+        m_fixture.Model().MoveMember(kMe, c.wMyRoom);
+        const unsigned nSubId = c.wRoom ? VOICEEVT_SUB_CHANNEL_COMMENT : VOICEEVT_CHANNEL_COMMENT;
+        EXPECT_EQ(c.bResult, RaiseBytes(nSubId, CommentRecord(c.wRoom, c.dwActor, "hello", c.qwChannel))) << c.name;
+        EXPECT_EQ(c.log, m_windows.m_log) << c.name;
+    }
+    m_windows.m_log.clear();
+    std::string cut = CommentRecord(kFirst, kSubManager, "hello");
+    cut.resize(cut.size() - 2);
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_SUB_CHANNEL_COMMENT, cut));
+    EXPECT_TRUE(m_windows.m_log.empty()) << "a text past the record is dropped";
+}
+
 TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
 {
     CRecordingWindows windows;
@@ -308,7 +364,8 @@ TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
     stAppEventRecord event{record.data(), record.size()};
     const WPARAM w = reinterpret_cast<WPARAM>(&event);
     for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,
-                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED})
+                            VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED,
+                            VOICEEVT_CHANNEL_COMMENT, VOICEEVT_SUB_CHANNEL_COMMENT})
         EXPECT_FALSE(parser.Parse(nSubId, w, 0)) << nSubId;
     for (unsigned nSubId : {VOICEEVT_DISPATCH_SUB_CHANNEL, VOICEEVT_DISPATCH_MEMBER_END})
         EXPECT_TRUE(parser.Parse(nSubId, w, 1)) << nSubId;
