@@ -99,6 +99,18 @@ CMainVoiceChannel* Model()
     return CMainVoiceChannel::GetSingleton();
 }
 
+// The record of 23/19 or 23/20 and the text after it; false, logged, when
+// the text does not fit.
+template <class TCmd>
+bool ReadComment(WPARAM wParam, TCmd& cmd, std::string& text, const char* pszWhat)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    if (in.Read(cmd) && in.ReadText(text, cmd.wLen, SubChannel::kAnnouncementBytes))
+        return true;
+    in.Reject(pszWhat);
+    return false;
+}
+
 uint32_t MyID()
 {
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
@@ -425,31 +437,26 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchItem(WPARAM wParam)
 // stored it in the model): the pane shows it and the event line tells who.
 bool CAppCommandParser_Voice::OnUpdateChannelComment(WPARAM wParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
     stChannelCommentCmd cmd;
     std::string text;
-    if (!Model())
-        return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    if (!in.Read(cmd) || !in.ReadText(text, cmd.wLen, SubChannel::kAnnouncementBytes))
-        return in.Reject("23/19 channel announcement"), true;
-    return ShowComment(cmd.qwChannelID, 0, cmd.dwReserved, text);
+    return !ReadComment(wParam, cmd, text, "23/19 channel announcement") ||
+           ShowComment(cmd.qwChannelID, 0, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
 bool CAppCommandParser_Voice::OnUpdateSubChannelComment(WPARAM wParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
     stSubChannelCommentCmd cmd;
     std::string text;
-    if (!Model())
-        return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    if (!in.Read(cmd) || !in.ReadText(text, cmd.wLen, SubChannel::kAnnouncementBytes))
-        return in.Reject("23/20 sub-channel announcement"), true;
-    return ShowComment(cmd.qwChannelID, cmd.wSubChannelID, cmd.dwReserved, text);
+    return !ReadComment(wParam, cmd, text, "23/20 sub-channel announcement") ||
+           ShowComment(cmd.qwChannelID, cmd.wSubChannelID, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
-bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text)
+bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text,
+                                          const char* pszHandler)
 {
     CMainVoiceChannel* pModel = Model();
+    if (!pModel)
+        return ReportNoModel("pVoiceChannel", pszHandler);
     const ChannelMember* pMe = pModel->GetMyMember();
     if (qwChannelID != pModel->GetChannelID() || !pMe || pMe->wSubChannelID != wRoom)
         return true;

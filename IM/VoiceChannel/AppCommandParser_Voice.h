@@ -47,7 +47,8 @@ private:
     // Announcements.
     bool OnUpdateChannelComment(WPARAM wParam);
     bool OnUpdateSubChannelComment(WPARAM wParam);
-    bool ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text);
+    // The pane and the event line of an announcement read from its record.
+    bool ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text, const char* pszHandler);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);
