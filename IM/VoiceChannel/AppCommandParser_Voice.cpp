@@ -99,6 +99,18 @@ CMainVoiceChannel* Model()
     return CMainVoiceChannel::GetSingleton();
 }
 
+// The record of 23/19 or 23/20 and the text after it; false, logged, when
+// the text does not fit.
+template <class TCmd>
+bool ReadComment(WPARAM wParam, TCmd& cmd, std::string& text, const char* pszWhat)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    if (in.Read(cmd) && in.ReadText(text, cmd.wLen, SubChannel::kAnnouncementBytes))
+        return true;
+    in.Reject(pszWhat);
+    return false;
+}
+
 uint32_t MyID()
 {
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
@@ -183,7 +195,8 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_SUB_CHANNEL_CREATED: return OnNotifyAddChannel(wParam, lParam);
     case VOICEEVT_MEMBER_LEAVE_BEGIN: return OnNotifyOthersLeaveBegin(wParam);
     case VOICEEVT_SEARCH_ITEM: return OnRecvChannelSearchItem(wParam);
-    case VOICEEVT_CHANNEL_COMMENT: return OnRecvChannelComment(wParam);
+    case VOICEEVT_CHANNEL_COMMENT: return OnUpdateChannelComment(wParam);
+    case VOICEEVT_SUB_CHANNEL_COMMENT: return OnUpdateSubChannelComment(wParam);
     case VOICEEVT_SEARCH_LIST: return OnRecvChannelSearchList(wParam);
     case VOICEEVT_DELETE_MAIN_CHANNEL: return OnReturnDelMainChannel(wParam);
     case VOICEEVT_TRANSFER_REQUEST: return OnRecvTransferRequest(wParam);
@@ -440,21 +453,38 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchItem(WPARAM wParam)
     return true;
 }
 
-// A manager's new hall announcement: the model keeps it and the pane shows it.
-bool CAppCommandParser_Voice::OnRecvChannelComment(WPARAM wParam)
+// A manager's new announcement of the room I sit in (the voice parser has
+// stored it in the model): the pane shows it and the event line tells who.
+bool CAppCommandParser_Voice::OnUpdateChannelComment(WPARAM wParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
     stChannelCommentCmd cmd;
-    CMainVoiceChannel* pModel = Model();
     std::string text;
-    if (!in.Read(cmd) || !pModel || cmd.qwChannelID != pModel->GetChannelID())
+    return !ReadComment(wParam, cmd, text, "23/19 channel announcement") ||
+           ShowComment(cmd.qwChannelID, 0, cmd.dwReserved, text, __PRETTY_FUNCTION__);
+}
+
+bool CAppCommandParser_Voice::OnUpdateSubChannelComment(WPARAM wParam)
+{
+    stSubChannelCommentCmd cmd;
+    std::string text;
+    return !ReadComment(wParam, cmd, text, "23/20 sub-channel announcement") ||
+           ShowComment(cmd.qwChannelID, cmd.wSubChannelID, cmd.dwReserved, text, __PRETTY_FUNCTION__);
+}
+
+bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text,
+                                          const char* pszHandler)
+{
+    CMainVoiceChannel* pModel = Model();
+    if (!pModel)
+        return ReportNoModel("pVoiceChannel", pszHandler);
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (qwChannelID != pModel->GetChannelID() || !pMe || pMe->wSubChannelID != wRoom)
         return true;
-    char (&field)[sizeof(pModel->m_hall.szAnnouncement)] = pModel->m_hall.szAnnouncement;
-    if (!in.ReadText(text, cmd.wLen, sizeof(field)))
-        return in.Reject("23/19 channel announcement"), true;
-    memset(field, 0, sizeof(field));
-    memcpy(field, text.data(), std::min(text.size(), sizeof(field) - 1));
-    m_pWindows->SetChannelComment(field);
+    if (m_pWindows->IsChannelWindowUsable())
+        m_pWindows->SetChannelComment(text.c_str());
+    if (!pModel->FindMember(dwActor))
+        return false;
+    m_pWindows->ShowCommentUpdated(dwActor);
     return true;
 }
 

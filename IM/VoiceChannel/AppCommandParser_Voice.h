@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 class IWYNetworkIO;
 
 class CAppCommandParser_Voice : public CAppCommandParser {
@@ -40,8 +43,12 @@ private:
     bool OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam);
     bool OnRecvGameChannelList(WPARAM wParam);
     bool OnRecvChannelSearchItem(WPARAM wParam);
-    bool OnRecvChannelComment(WPARAM wParam);
     bool OnRecvChannelSearchList(WPARAM wParam);
+    // Announcements.
+    bool OnUpdateChannelComment(WPARAM wParam);
+    bool OnUpdateSubChannelComment(WPARAM wParam);
+    // The pane and the event line of an announcement read from its record.
+    bool ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text, const char* pszHandler);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);

@@ -428,3 +428,8 @@ void CChannelEventLines::ShowSubChannelCreatedTips(uint32_t dwCreator, const std
 {
     WriteManagerLine(dwCreator, {{L"新建子频道【" + name + L"】。", kGrey, 0}});
 }
+
+void CChannelEventLines::ShowCommentUpdatedTips(uint32_t dwManager)
+{
+    WriteManagerLine(dwManager, {{L"更新了当前频道的公告。", kGrey, 0}});
+}

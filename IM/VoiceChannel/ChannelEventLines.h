@@ -80,6 +80,8 @@ public:
     void ShowRollDiceActivityTips(uint32_t dwManager, const std::wstring& managerNick);
     // "新建子频道【name】。" after the creator.
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name);
+    // "更新了当前频道的公告。" after the manager.
+    void ShowCommentUpdatedTips(uint32_t dwManager);
 
     // Roles, kicks and bans. The lines of my own role and state start with
     // "您被"; the window decides who reads which.

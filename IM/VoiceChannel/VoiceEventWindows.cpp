@@ -217,6 +217,12 @@ void CVoiceEventWindows::SetChannelComment(const char* pszUtf8)
         pWindow->SetChannelComment(pszUtf8);
 }
 
+void CVoiceEventWindows::ShowCommentUpdated(uint32_t dwActor)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->EventLines().ShowCommentUpdatedTips(dwActor);
+}
+
 void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
 {
     ::EnterVoiceChannel(qwChannelID, byFlags);

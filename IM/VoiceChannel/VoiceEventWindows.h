@@ -52,8 +52,10 @@ public:
     virtual void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount);
     virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
     virtual void SetTicketLinks(bool) {}
-    // The hall announcement (UTF-8) in the announcement pane.
+    // The announcement of the user's room (UTF-8) in the announcement pane.
     virtual void SetChannelComment(const char* pszUtf8);
+    // The event line that the member changed it.
+    virtual void ShowCommentUpdated(uint32_t dwActor);
     virtual void ResetPlayMusic() {}
     virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
     virtual void MainChannelBeDel(uint8_t) {}

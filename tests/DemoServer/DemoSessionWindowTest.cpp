@@ -20,7 +20,8 @@
 // logged on. Her chat window's invite
 // makes a discussion group of Bob, Carol and her, which the server shows
 // to Bob. A channel link handed to her running client opens the channel
-// window of the server's channel, whose "退出" leaves the channel.
+// window of the server's channel, whose "退出" leaves the channel; the
+// announcement she saves there shows in Bob's pane with its update time.
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "HistoryDBTestSupport.h"
@@ -346,6 +347,10 @@ public:
                     (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
+
+    // Starts the program up to its logon window, its slot of the instance
+    // table taken but not offered yet.
+    bool Start() { return m_process.Start(m_folder) && m_process.WaitForLogonWindow() != nullptr; }
 
     // Starts the program and types the account and password into its logon
     // window; a state command picks the presence to log on with first.
@@ -1272,18 +1277,66 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
     EXPECT_TRUE(alice.Quit());
 }
 
-// The owner edits the channel announcement in the pane of the channel
-// window and saves it: the server takes it and passes it to the channel.
-TEST_F(DemoSession, AliceSavesTheChannelAnnouncementFromItsPane)
+// The whole text of another program's window, however long.
+std::wstring LongTextOf(HWND hWnd)
 {
-    CDemoClient alice(m_temp, L"Alice", m_server);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
+    std::wstring text(static_cast<size_t>(::SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::SendMessageW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
+    return text;
+}
+
+// The update-time line of an announcement pane: the row above its
+// content, left of where the edit button stands, taken from the picture
+// of its top-level window brought to the front.
+std::vector<uint32_t> CommentTimeLine(HWND hPane)
+{
+    const HWND hTop = ::GetAncestor(hPane, GA_ROOT);
+    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::Sleep(300);
+    const CPixelBuffer shot = CaptureWindow(hTop);
+    RECT rcTop = {}, rcPane = {};
+    ::GetWindowRect(hTop, &rcTop);
+    ::GetWindowRect(hPane, &rcPane);
+    const int x0 = rcPane.left - rcTop.left, y0 = rcPane.top - rcTop.top;
+    std::vector<uint32_t> line;
+    for (int y = y0 + 2; y < y0 + 24 && y < shot.Height(); ++y) {
+        for (int x = x0; x < x0 + 196 && x < shot.Width(); ++x)
+            line.push_back(shot.At(x, y));
+    }
+    return line;
+}
+
+// The owner edits the channel announcement in the pane of the channel
+// window and saves it: the server takes it and passes it to the channel,
+// where Bob's pane shows it with its update time, the same as hers.
+TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
     ASSERT_TRUE(PlaceWarden(wardenFolder));
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    // The link goes to the first logged-on program of the instance table:
+    // Alice's program holds its slot before Bob's but logs on after he has
+    // entered.
+    ASSERT_TRUE(alice.Start());
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123")) << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
     DWORD dwExit = 1;
     ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    HWND hBobChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << bob.Logs();
+    ASSERT_TRUE(alice.LogonAgain(L"alice", L"alice123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
     HWND hChannel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(L"[88001]Vorna演示频道-(电信)")) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+
+    HWND hBobDisplay = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobDisplay = FindDescendant(hBobChannel, IDC_COMMENT_DISPLAY)) != nullptr; }));
+    const HWND hBobPane = ::GetParent(hBobDisplay);
+    const std::vector<uint32_t> before = CommentTimeLine(hBobPane);
+
     HWND hEdit = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hEdit = FindDescendant(hChannel, IDC_COMMENT_EDIT)) != nullptr; })) << "the owner may edit";
     const HWND hPane = ::GetParent(hEdit);
@@ -1298,8 +1351,21 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementFromItsPane)
     ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(hSave));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) set an announcement of voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 23, 19, kAlice, 0}); })) << "passed back to the channel";
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 23, 19, kAlice, 0}); })) << "and to Bob";
     EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_COMMENT_EDIT) != nullptr; })) << "the pane went back to viewing";
+
+    const HWND hBobView = ::GetWindow(hBobDisplay, GW_CHILD);
+    EXPECT_TRUE(WaitUntil([&] { return LongTextOf(hBobView).find(L"hi") != std::wstring::npos; })) << LongTextOf(hBobView);
+    const HWND hBobMessages = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    EXPECT_TRUE(WaitUntil([&] { return LongTextOf(hBobMessages).find(L"更新了当前频道的公告。") != std::wstring::npos; }))
+        << LongTextOf(hBobMessages);
+    // Her pane shows the time her save stamped; his shows it too.
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<uint32_t> now = CommentTimeLine(hBobPane);
+        return now != before && now == CommentTimeLine(hPane);
+    })) << "Bob's update time is hers";
     EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
 }
 
 // The owner makes Dave, a visitor in the hall, a member from her member

@@ -120,6 +120,7 @@ TEST_F(ChannelEventLines, SettingsLinesWithAndWithoutAManager)
         {"mic time", [](CChannelEventLines& l) { l.ShowMicTimeTips(300, kOwner); }, {kOwnerPart + L"将当前频道麦序时间设置为|300秒。"}},
         {"tickets off", [](CChannelEventLines& l) { l.ShowTicketSwitchTips(1, kOwner); },
          {kOwnerPart + L"禁用了当前频道的飞机票功能。"}},
+        {"announcement", [](CChannelEventLines& l) { l.ShowCommentUpdatedTips(kOwner); }, {kOwnerPart + L"更新了当前频道的公告。"}},
         {"settings need a manager", [](CChannelEventLines& l) { l.ShowNetLineTips(1, 0); }, {}},
         {"a manager not in the model", [](CChannelEventLines& l) { l.ShowFindModeTips(1, 999); },
          {L"[2050]管理员|【999】|*{999:999}*|将当前频道设置为|只能通过ID查找。"}},

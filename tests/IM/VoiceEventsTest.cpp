@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
 #include "TreeTestSupport.h"
@@ -84,6 +85,8 @@ public:
         Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
     }
     void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
+    void SetChannelComment(const char* pszUtf8) override { Log(std::string("comment ") + pszUtf8); }
+    void ShowCommentUpdated(uint32_t dwActor) override { Log("updated by " + std::to_string(dwActor)); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
     void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override
     {
@@ -500,7 +503,8 @@ TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
     const WPARAM w = reinterpret_cast<WPARAM>(&event);
     for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,
                             VOICEEVT_DELETE_MAIN_CHANNEL, VOICEEVT_MEMBER_MOVE_END, VOICEEVT_MY_CHANNEL_ID_CHANGED, VOICEEVT_ORDER_SAVED,
-                            VOICEEVT_POWER_GIVEN, VOICEEVT_POWER_REMOVED, VOICEEVT_MEMBER_STATE, VOICEEVT_MEMBER_STATES})
+                            VOICEEVT_POWER_GIVEN, VOICEEVT_POWER_REMOVED, VOICEEVT_MEMBER_STATE, VOICEEVT_MEMBER_STATES,
+                            VOICEEVT_CHANNEL_COMMENT, VOICEEVT_SUB_CHANNEL_COMMENT})
         EXPECT_FALSE(parser.Parse(nSubId, w, 0)) << nSubId;
     for (unsigned nSubId : {VOICEEVT_DISPATCH_SUB_CHANNEL, VOICEEVT_DISPATCH_MEMBER_END})
         EXPECT_TRUE(parser.Parse(nSubId, w, 1)) << nSubId;
