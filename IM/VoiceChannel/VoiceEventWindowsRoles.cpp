@@ -4,6 +4,7 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 
 namespace {
