@@ -4,8 +4,8 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
-#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 
 namespace {
 CVoiceChannelChatMainWnd* Window()
