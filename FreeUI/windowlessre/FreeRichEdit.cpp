@@ -576,6 +576,43 @@ BOOL CFreeRichEdit::DeleteOles(long nPos)
     return TRUE;
 }
 
+// The table is moved before the text goes: a rebuild that the deletion's
+// change notice starts then checks the moved table against the document.
+void CFreeRichEdit::DeleteLines(long nFrom, long nTo)
+{
+    if (!CheckInit(__PRETTY_FUNCTION__) || nTo <= nFrom)
+        return;
+    const long nRemoved = nTo - nFrom;
+    const long nRemovedLines = LineFromChar(nTo) - LineFromChar(nFrom);
+    std::vector<stObjectLine> kept;
+    for (const stObjectLine& object : m_vecObjLines) {
+        if (object.cp >= nFrom && object.cp < nTo)
+            continue;
+        kept.push_back(object);
+        if (object.cp >= nTo) {
+            kept.back().cp -= nRemoved;
+            kept.back().nLine -= nRemovedLines;
+        }
+    }
+    m_vecObjLines.swap(kept);
+    m_mapLineObjHeight.clear();
+    for (const stObjectLine& object : m_vecObjLines) {
+        int& nTallest = m_mapLineObjHeight[object.nLine];
+        nTallest = std::max(nTallest, object.nHeight);
+    }
+    m_nObjLinesFolded = m_vecObjLines.size();
+    m_nFoldedMapSize = m_mapLineObjHeight.size();
+    m_bObjLinesComplete = false;
+    m_mapPaintPlaces.clear();
+
+    SetSel(nFrom, nTo, true);
+    ReplaceSel(L"", FALSE);
+    RemoveDelDatas();
+    CComRef<IRichEditOle> ole(m_windowlessRE.GetIRichEditOle());
+    m_nLastObjCount = ole.Get() ? ole->GetObjectCount() : 0;
+    m_nRemovedObjCount = 0;
+}
+
 // Appending keeps the objects before the change where they were: their
 // lines are taken from the last rebuild while its last object is still
 // where it was, so a long history costs one walk per change, not one

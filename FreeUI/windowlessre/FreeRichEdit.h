@@ -98,6 +98,11 @@ public:
     void RemoveDelDatas();
     // Drops the entries of the objects at positions 0 to nPos.
     BOOL DeleteOles(long nPos);
+    // Deletes [nFrom, nTo), which runs from the start of a line to the
+    // start of a later one, with the entries of its objects. The line
+    // table keeps the objects after it, moved back, for the next rebuild
+    // to check instead of reading every object again.
+    void DeleteLines(long nFrom, long nTo);
     void UpdateOleLineHeights();
     // From the character's line to the next line's first character; for
     // the last line, to the end of the document.

@@ -624,11 +624,12 @@ LRESULT CTxtWinHost::OnOptions(UINT msg, WPARAM wparam, LPARAM lparam)
 
 HDC CTxtWinHost::TxGetDC()
 {
-    if (!m_hdcMeasure)
+    if (!m_hdcMeasure) {
         m_hdcMeasure = ::CreateCompatibleDC(nullptr);
+        m_hMeasureFont = m_hdcMeasure ? ::GetCurrentObject(m_hdcMeasure, OBJ_FONT) : nullptr;
+    }
     if (!m_hdcMeasure)
         return ::GetDC(m_hwnd);
-    ::SaveDC(m_hdcMeasure);
     ++m_nMeasureUses;
     return m_hdcMeasure;
 }
@@ -639,8 +640,8 @@ INT CTxtWinHost::TxReleaseDC(HDC hdc)
         return ::ReleaseDC(m_hwnd, hdc);
     if (m_nMeasureUses == 0)
         return 0;
-    --m_nMeasureUses;
-    ::RestoreDC(hdc, -1);
+    if (--m_nMeasureUses == 0 && ::GetCurrentObject(hdc, OBJ_FONT) != m_hMeasureFont)
+        ::SelectObject(hdc, m_hMeasureFont);
     return 1;
 }
 

@@ -138,8 +138,11 @@ private:
     // The text services measure in a memory DC of the screen's kind, made
     // once: the window's own DC cost a round of the window system for each
     // measurement, and under Wine every font chosen into it read the X
-    // resources anew. Each use gets the DC as it was before the last one.
+    // resources anew. The text services only choose fonts into it; when
+    // the outermost use ends, it gets its own font back (saving and
+    // restoring the whole DC for every use cost more than the measuring).
     HDC m_hdcMeasure = nullptr;
+    HGDIOBJ m_hMeasureFont = nullptr;
     int m_nMeasureUses = 0;
 
     virtual ~CTxtWinHost();

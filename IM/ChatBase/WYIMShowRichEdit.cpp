@@ -410,9 +410,7 @@ void CWYIMShowRichEdit::TrimOldLines()
     POINT ptScroll = m_ptScroll;
     CHARRANGE kept = {};
     GetSel(kept);
-    SetSel(nFrom, nTo, true);
-    ReplaceSel(L"", FALSE);
-    RemoveDelDatas();
+    DeleteLines(nFrom, nTo);
     ForgetRange(nFrom, nTo);
     auto moveBack = [nTo, nRemoved](long n) { return n >= nTo ? n - nRemoved : std::min(n, nTo - nRemoved); };
     if (kept.cpMin >= 0)

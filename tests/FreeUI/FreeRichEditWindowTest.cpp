@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -384,6 +386,48 @@ TEST_F(RichEdit, PicturesOfOneEditableLineMeetAtTheirBottoms)
     EXPECT_EQ(Rgb(kRed), Rgb(shot.Pixel(small.CenterPoint().x, nBottom)));
     EXPECT_EQ(Rgb(kRed), Rgb(shot.Pixel(small.CenterPoint().x, nBottom - 19)));
     EXPECT_NE(Rgb(kRed), Rgb(shot.Pixel(small.CenterPoint().x, nBottom - 21)));
+    m_clock.AwaitThread();
+}
+
+// Deleting whole lines takes their pictures' entries, and the line table
+// of the pictures after them matches one read from the document anew.
+TEST_F(RichEdit, DeletedLinesTakeTheirPicturesAndMoveTheRestBack)
+{
+    CTempDir folder;
+    ASSERT_TRUE(WriteTwoFrameGif(folder.File(L"tall.gif"), kBlue, kBlue, 0, 16, 40));
+    ASSERT_TRUE(WriteTwoFrameGif(folder.File(L"small.gif"), kRed, kRed, 0, 16, 20));
+    for (DWORD i = 0; i < 6; ++i) {
+        Append(L"line " + std::to_wstring(i));
+        m_edit->SetSel(-1, -1);
+        ASSERT_GE(m_edit->InsertGif(folder.File(i % 2 ? L"tall.gif" : L"small.gif").c_str(), 100 + i), 0);
+        Append(L"\r\n");
+    }
+    m_edit->UpdateOleLineHeights();
+    m_edit->DeleteLines(m_edit->LineIndex(1), m_edit->LineIndex(4));
+
+    HDC hdc = ::GetDC(nullptr);
+    const int nLogY = ::GetDeviceCaps(hdc, LOGPIXELSY);
+    ::ReleaseDC(nullptr, hdc);
+    std::map<long, int> heights;
+    std::vector<DWORD> users;
+    IRichEditOle* pOle = m_edit->GetIRichEditOle();
+    ASSERT_NE(nullptr, pOle);
+    for (int i = 0; i < pOle->GetObjectCount(); ++i) {
+        REOBJECT reobj = {};
+        reobj.cbStruct = sizeof(reobj);
+        ASSERT_EQ(S_OK, pOle->GetObject(i, &reobj, REO_GETOBJ_NO_INTERFACES));
+        int& nTallest = heights[m_edit->LineFromChar(reobj.cp)];
+        nTallest = std::max(nTallest, ::MulDiv(reobj.sizel.cy, nLogY, 2540));
+        users.push_back(m_edit->GetOleUserData(reobj.dwUser));
+    }
+    pOle->Release();
+    EXPECT_EQ((std::vector<DWORD>{100, 104, 105}), users);
+    const auto table = [&] { return std::map<long, int>(m_edit->m_mapLineObjHeight.begin(), m_edit->m_mapLineObjHeight.end()); };
+    EXPECT_EQ(heights, table());
+    m_edit->UpdateOleLineHeights();
+    EXPECT_EQ(heights, table());
+    EXPECT_EQ(3, std::count_if(m_edit->m_vecOleDatas.begin(), m_edit->m_vecOleDatas.end(),
+                               [](const stOleData& entry) { return entry.m_pGifProcesser != nullptr; }));
     m_clock.AwaitThread();
 }
 

@@ -4,7 +4,9 @@
 // queued display, the member notices, the member count of the right pane,
 // the announcement, and the cache written when the chat manager closes
 // every window at quit.
+#include "FreeUI/windowlessre/WyGifProcesser.h"
 #include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/WYIMRichEditBase.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
@@ -51,10 +53,29 @@ uint32_t DrivenClock()
 // The pictures a user picks here are of one colour.
 const COLORREF kPictureColour = RGB(30, 160, 40);
 
+// Faces stay on their first frame, so pictures of them compare.
+class CStillClock : public IGifAnimationClock {
+public:
+    bool WaitTick(HANDLE hStop) override { return ::WaitForSingleObject(hStop, INFINITE) == WAIT_OBJECT_0; }
+};
+
 class FlockChat : public CMainWindowTestBase {
 protected:
+    // The face library, which start-up loads beside the program: without
+    // it no face code can become its picture.
+    static void SetUpTestSuite()
+    {
+        CMainWindowTestBase::SetUpTestSuite();
+        wchar_t sz[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+        std::wstring folder = sz;
+        folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+        ::LoadLibraryW((folder + L"Smileset.dll").c_str());
+    }
     void SetUp() override
     {
+        ASSERT_NE(nullptr, ::GetModuleHandleW(L"Smileset.dll"));
+        WyGifProcesser::SetAnimationClock(&m_clock);
         CMainWindowTestBase::SetUp();
         if (HasFatalFailure())
             return;
@@ -94,6 +115,7 @@ protected:
             Singleton<CIMTimeManager>::RemoveInstance();
         CTimeCounter::SetClockSource(nullptr);
         CMainWindowTestBase::TearDown();
+        WyGifProcesser::SetAnimationClock(nullptr);
     }
     CFlock& Flock() { return *CRelationManager::GetSingleton()->GetFlock(kFlock); }
     CFlockChatMainDlg& Open()
@@ -126,6 +148,25 @@ protected:
         CString text;
         wnd.GetWindowText(text);
         return static_cast<const wchar_t*>(text);
+    }
+    // The face numbers of the view's embedded objects, in order.
+    static std::vector<uint32_t> Faces(CFreeRichEdit& view)
+    {
+        std::vector<uint32_t> faces;
+        IRichEditOle* pOle = view.GetIRichEditOle();
+        if (!pOle)
+            return faces;
+        for (int i = 0; i < pOle->GetObjectCount(); ++i) {
+            REOBJECT reobj = {};
+            reobj.cbStruct = sizeof(reobj);
+            if (FAILED(pOle->GetObject(i, &reobj, REO_GETOBJ_NO_INTERFACES)))
+                continue;
+            const DWORD dwTag = view.GetOleUserData(reobj.dwUser);
+            if ((dwTag & ~kChatObjectNumberMask) == kChatObjectFace)
+                faces.push_back(dwTag & kChatObjectNumberMask);
+        }
+        pOle->Release();
+        return faces;
     }
     static std::wstring Record(CFlockChatMainDlg& chat) { return Text(chat.m_left.m_richChat); }
     static std::wstring Input(CFlockChatMainDlg& chat) { return Text(chat.m_left.m_richSend); }
@@ -185,6 +226,7 @@ protected:
     }
 
     CChatManager* m_pChats = nullptr;
+    CStillClock m_clock;
     CIMTimeManager* m_pTime = nullptr;
     CFlockHeadImageManager* m_pFlockHeads = nullptr;
 };
@@ -445,6 +487,25 @@ TEST_F(FlockChat, TheAnnouncementShowsItsFirst128CharactersWithFaces)
     const std::wstring shown = Text(chat.m_right.m_announcement);
     EXPECT_EQ(0u, shown.find(L"欢迎"));
     EXPECT_EQ(std::wstring::npos, shown.find(L"【/5】"));
+    EXPECT_EQ(std::vector<uint32_t>{5}, Faces(chat.m_right.m_announcement));
+    chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
+    EXPECT_EQ(std::vector<uint32_t>{14}, Faces(chat.m_right.m_announcement));
+}
+
+TEST_F(FlockChat, AReceivedFaceCodeShowsAsItsFace)
+{
+    CFlockChatMainDlg& chat = Open();
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"晚上好【/14】【/5】").c_str()));
+    EXPECT_TRUE(Shows(chat, L"晚上好"));
+    EXPECT_FALSE(Shows(chat, L"【/14】"));
+    // After the notice icons of the view and of the sender's line, the
+    // message's two faces.
+    std::vector<uint32_t> faces = Faces(chat.m_left.m_richChat);
+    ASSERT_GE(faces.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{14, 5}), std::vector<uint32_t>(faces.end() - 2, faces.end()));
+    faces.resize(faces.size() - 2);
+    for (uint32_t nIcon : faces)
+        EXPECT_GE(nIcon, 2050u);
 }
 
 TEST_F(FlockChat, ClosingEveryWindowAtQuitWritesTheCachedMessages)
@@ -521,7 +582,7 @@ TEST_F(FlockChat, TheWindowWithMembersMessagesAndItsRecordsView)
 {
     CFlockChatMainDlg& chat = Open();
     chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
-    chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好").c_str()));
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好【/14】").c_str()));
     chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
     chat.ShowWindow(SW_SHOW);
     const auto shot = [&](const wchar_t* pszName) {

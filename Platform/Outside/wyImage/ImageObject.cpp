@@ -98,6 +98,31 @@ bool BoundsOk(UINT w, UINT h, UINT frames)
            static_cast<unsigned long long>(w) * h * frames <= kMaxPixels;
 }
 
+// The memory DC every frame is blended from, made once: a DC made and
+// deleted for each draw cost several times the blend itself. Any thread
+// may draw, one at a time.
+class CFrameDC {
+public:
+    static CFrameDC& Shared()
+    {
+        static CFrameDC s_dc;
+        return s_dc;
+    }
+    CFrameDC(const CFrameDC&) = delete;
+    CFrameDC& operator=(const CFrameDC&) = delete;
+
+    std::mutex m_mutex;
+    HDC m_hdc = nullptr;
+
+private:
+    CFrameDC() : m_hdc(::CreateCompatibleDC(nullptr)) {}
+    ~CFrameDC()
+    {
+        if (m_hdc)
+            ::DeleteDC(m_hdc);
+    }
+};
+
 class CImageObject final : public IWyImageObject {
 public:
     void Release() override { delete this; }
@@ -228,7 +253,7 @@ private:
 
     // GDI+ costs a graphics object and a composite per draw; a paint
     // draws every visible face, so each frame keeps a DIB copy of its
-    // premultiplied pixels and a draw is one blend.
+    // premultiplied pixels and a draw is one blend from the shared DC.
     BOOL DrawOne(UINT nFrame, HDC hDC, const RECT& rc)
     {
         if (!hDC)
@@ -236,15 +261,15 @@ private:
         HBITMAP hFrame = FrameDib(nFrame);
         if (!hFrame)
             return FALSE;
-        HDC hMem = ::CreateCompatibleDC(hDC);
-        if (!hMem)
+        CFrameDC& source = CFrameDC::Shared();
+        std::lock_guard<std::mutex> lock(source.m_mutex);
+        if (!source.m_hdc)
             return FALSE;
-        HGDIOBJ hOld = ::SelectObject(hMem, hFrame);
+        HGDIOBJ hOld = ::SelectObject(source.m_hdc, hFrame);
         const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        const BOOL bDone = ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hMem, 0, 0, m_size.cx,
+        const BOOL bDone = ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, source.m_hdc, 0, 0, m_size.cx,
                                         m_size.cy, blend);
-        ::SelectObject(hMem, hOld);
-        ::DeleteDC(hMem);
+        ::SelectObject(source.m_hdc, hOld);
         return bDone;
     }
 
