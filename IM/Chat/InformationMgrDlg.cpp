@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CInformationMgrDlg, CSkinDialog)
 
@@ -253,6 +254,7 @@ BOOL CInformationMgrDlg::OnInitDialog()
     m_btnExport.SetWindowText(L"导出");
     m_btnDelete.SetWindowText(L"删除");
     m_btnRefresh.SetWindowText(L"刷新");
+    SetButtonIcons();
     CreateLabels();
     SetTitle();
     RefreshColours();
@@ -271,6 +273,16 @@ void CInformationMgrDlg::CreateList()
         m_list.m_pImageList = pHeads->GetUserHeadList16();
     m_list.m_clrRowEven = RGB(255, 255, 255);
     m_list.m_clrRowOdd = RGB(245, 250, 250);
+}
+
+void CInformationMgrDlg::SetButtonIcons()
+{
+    const std::pair<CFreeUIButton*, UINT> kIcons[] = {
+        {&m_btnInport, 725}, {&m_btnExport, 724}, {&m_btnDelete, 465}, {&m_btnRefresh, 534}};
+    for (const auto& icon : kIcons) {
+        icon.first->SetIcon(g_AppResources.hPixbank, icon.second, icon.second);
+        icon.first->RecalcContentPos();
+    }
 }
 
 void CInformationMgrDlg::CreateLabels()
@@ -839,10 +851,11 @@ void CInformationMgrDlg::PostNcDestroy()
 void CInformationMgrDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
-    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh, &m_btnSearch}) {
-        LoadPushButtonImages(*pButton);
+    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh})
+        pButton->SetImageID(g_AppResources.hVeneer, 468, 469, 467, 468, TRUE);
+    m_btnSearch.SetImageID(g_AppResources.hVeneer, 471, 472, 470, 471, TRUE);
+    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh, &m_btnSearch})
         pButton->RecalcContentPos();
-    }
     m_viewer.LoadSkin();
 }
 

@@ -132,6 +132,7 @@ private:
     HTREEITEM AddItem(const std::wstring& text, int nImage, uint16_t wKind, uint32_t dwID, HTREEITEM hParent);
     void AddFriendGroup(const void* pGroup, HTREEITEM hRoot);
     void CreateList();
+    void SetButtonIcons();
     void CreateLabels();
     void SetTitle();
     void ShowNode(const stTreeRecord& record);

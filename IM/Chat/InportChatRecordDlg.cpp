@@ -1,5 +1,6 @@
 #include "IM/Chat/InportChatRecordDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Chat/ChatRecordTransferIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
@@ -18,6 +19,8 @@ const int kWidth = 480;
 const int kHeight = 345;
 const CRect kPageRect(2, 29, 477, 312);
 const COLORREF kPageText = RGB(0, 0, 0);
+const UINT kPageBitmap = 475;
+const int kIconSize = 17;
 
 bool FileExists(const std::wstring& path)
 {
@@ -34,6 +37,23 @@ BEGIN_MESSAGE_MAP(CInportRecordPage, CDialog)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
+BOOL CInportRecordPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_bmpBack.Attach(::LoadBitmapW(g_AppResources.hVeneer, MAKEINTRESOURCEW(kPageBitmap)));
+    Recolour();
+    return TRUE;
+}
+
+void CInportRecordPage::Recolour()
+{
+    m_bmpBackColorized.DeleteObject();
+    if (m_bmpBack.GetSafeHandle())
+        CFreeUIHelper::ColorizeBitmap(m_bmpBackColorized, m_bmpBack);
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
 BOOL CInportRecordPage::OnEraseBkgnd(CDC*)
 {
     return TRUE;
@@ -45,6 +65,12 @@ void CInportRecordPage::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    if (m_bmpBackColorized.GetSafeHandle())
+        CFreeUIHelper::DrawImage(&dc, &m_bmpBackColorized, 0, 0);
+    if (const UINT nIcon = IconID()) {
+        if (HICON hIcon = static_cast<HICON>(::LoadImageW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon), IMAGE_ICON, kIconSize, kIconSize, LR_SHARED)))
+            ::DrawIconEx(dc.GetSafeHdc(), 207, 23, hIcon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+    }
     CFont* pOldFont = dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kPageText);
@@ -283,7 +309,7 @@ BOOL CInportChatRecordDlg::OnInitDialog()
     return TRUE;
 }
 
-CDialog& CInportChatRecordDlg::Page(int nPage)
+CInportRecordPage& CInportChatRecordDlg::Page(int nPage)
 {
     if (nPage == PAGE_PROGRESS)
         return m_progress;
@@ -294,7 +320,7 @@ CDialog& CInportChatRecordDlg::Page(int nPage)
 
 void CInportChatRecordDlg::ShowPage(int nPage)
 {
-    CDialog& page = Page(nPage);
+    CInportRecordPage& page = Page(nPage);
     if (!page.m_hWnd) {
         page.Create(nPage == PAGE_CHOOSE ? IDD_INPORT_CHOOSE_PAGE : nPage == PAGE_PROGRESS ? IDD_INPORT_PROGRESS_PAGE
                                                                                             : IDD_INPORT_END_PAGE,
@@ -381,6 +407,7 @@ BOOL CInportChatRecordDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nSh
     for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
         pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
     m_progress.m_progress.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    RecolourPages();
     return TRUE;
 }
 
@@ -389,6 +416,7 @@ BOOL CInportChatRecordDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, fl
     for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
         pButton->SetColorize(byHue, bySaturation, fAmount);
     m_progress.m_progress.SetColorize(byHue, bySaturation, fAmount);
+    RecolourPages();
     return TRUE;
 }
 
@@ -397,5 +425,14 @@ BOOL CInportChatRecordDlg::SetChildrenBright(int nBright, int nContrast)
     for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
         pButton->SetBright(nBright, nContrast);
     m_progress.m_progress.SetBright(nBright, nContrast);
+    RecolourPages();
     return TRUE;
+}
+
+void CInportChatRecordDlg::RecolourPages()
+{
+    for (int n = PAGE_CHOOSE; n <= PAGE_END; ++n) {
+        if (Page(n).m_hWnd)
+            Page(n).Recolour();
+    }
 }

@@ -19,10 +19,13 @@
 
 class CInportChatRecordDlg;
 
-// A page's own background and texts, drawn on its window.
+// A page's own background, icon and texts, drawn on its window.
 class CInportRecordPage : public CDialog {
 public:
     CInportRecordPage(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+    BOOL OnInitDialog() override;
+    // The background in the current colour scheme.
+    void Recolour();
 
 protected:
     struct stText {
@@ -32,6 +35,8 @@ protected:
     };
     virtual std::vector<stText> Texts() const = 0;
     virtual void DrawExtras(CDC& dc) {}
+    // The icon at the page's head; 0 for none.
+    virtual UINT IconID() const { return 0; }
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
@@ -41,6 +46,8 @@ protected:
 
 private:
     CBrush m_brPath{RGB(234, 234, 234)};
+    CBitmap m_bmpBack;
+    CBitmap m_bmpBackColorized;
 };
 
 class CInportRecordChoosePathDlg : public CInportRecordPage {
@@ -80,6 +87,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::vector<stText> Texts() const override;
+    UINT IconID() const override { return 726; }
     afx_msg LRESULT OnInportBegin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInportStep(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInportIndex(WPARAM wParam, LPARAM lParam);
@@ -107,6 +115,7 @@ protected:
     enum { IDD_PAGE = 524 };
     std::vector<stText> Texts() const override;
     void DrawExtras(CDC& dc) override;
+    UINT IconID() const override { return m_nResult == CInportRecordTask::RESULT_DONE ? 727 : 728; }
 
 private:
     int m_nResult = CInportRecordTask::RESULT_DONE;
@@ -147,7 +156,8 @@ protected:
 
 private:
     void ShowPage(int nPage);
-    CDialog& Page(int nPage);
+    CInportRecordPage& Page(int nPage);
+    void RecolourPages();
     void StartInport();
 
     int m_nPage = PAGE_CHOOSE;

@@ -93,14 +93,7 @@ void CFlockChatMainDlg::CreateTopToolBar()
 {
     const int nWidth = CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", L"TopToolbarW");
     const int nHeight = CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", L"TopToolbarH");
-    const DWORD kStyle = WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
-                         CCS_NORESIZE | CCS_NOPARENTALIGN;
-    m_topToolBar.Create(kStyle, CRect(0, 0, nWidth, nHeight), this, IDC_FLOCK_TOP_TOOLBAR);
-    m_topToolBar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
-    m_topImages.Create(27, 25, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (UINT nIcon : {551u, 484u, 485u, 467u})
-        m_topImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
-    m_topToolBar.SetImageList(&m_topImages);
+    m_topToolBar.CreateBar(this, IDC_FLOCK_TOP_TOOLBAR, CRect(0, 0, nWidth, nHeight), {551u, 484u, 485u, 467u});
     const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     TBBUTTON buttons[4] = {
         {0, ID_FLOCK_INVITE, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"邀请")},
@@ -111,6 +104,7 @@ void CFlockChatMainDlg::CreateTopToolBar()
         {3, ID_FLOCK_REPORT, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"举报")},
     };
     m_topToolBar.AddButtons(4, buttons);
+    m_topToolBar.LoadSkin();
 }
 
 CPoint CFlockChatMainDlg::BelowButton(UINT nButtonID)

@@ -12,6 +12,7 @@
 // the history when the window is destroyed, by Close or by the chat
 // manager at quit. The send rate reads CTimeCounter. UI thread only.
 #include "IM/ChatBase/ChatMainBaseDlg.h"
+#include "IM/ChatBase/ChatTopToolBar.h"
 #include "IM/Flock/FlockChatLeftDlg.h"
 #include "IM/Flock/FlockChatRightDlg.h"
 #include "IM/Flock/WyFlockUserListCtrl.h"
@@ -53,6 +54,7 @@ public:
     BOOL OnInitDialog() override;
 
     // CChatMainBaseDlg
+    void LoadSkin() override;
     void LoadSkinPos() override;
     void SendMsg() override;
     void ReLayOut() override;
@@ -148,14 +150,16 @@ public:
     CFlockChatLeftDlg m_left;
     CFlockChatRightDlg m_right;
     CFlockRichMsgSendStrategy m_sendStrategy;
-    CToolBarCtrl m_topToolBar;
-    CImageList m_topImages;
+    CChatTopToolBar m_topToolBar;
     // Pops the tool bar's and the display's menus with this window as their
     // owner; a test puts its own.
     std::function<void(const stFlockMemberMenu& menu, CWnd* pOwner)> m_showMenu;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void PostNcDestroy() override;
     afx_msg void OnDestroy();

@@ -38,6 +38,7 @@ import notices  # noqa: E402
 import obscuresearch  # noqa: E402
 import palette  # noqa: E402
 import records  # noqa: E402
+import recordsmgr  # noqa: E402
 import search  # noqa: E402
 import privatechat  # noqa: E402
 import settings  # noqa: E402
@@ -129,6 +130,7 @@ def veneer():
     e += chatwin.veneer_entries(Entry)
     e += fontbar.veneer_entries(Entry)
     e += records.veneer_entries(Entry)
+    e += recordsmgr.veneer_entries(Entry)
     e += obscuresearch.veneer_entries(Entry)
     e += voice.veneer_entries(Entry)
     return e
@@ -205,6 +207,7 @@ def pixbank():
     e += customhead.pixbank_entries(Entry)
     e += fontbar.pixbank_entries(Entry)
     e += records.pixbank_entries(Entry)
+    e += recordsmgr.pixbank_entries(Entry)
     e += flockpanes.pixbank_entries(Entry)
     e += search.pixbank_entries(Entry)
     e += privatechat.pixbank_entries(Entry)

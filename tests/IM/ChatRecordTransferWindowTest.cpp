@@ -20,8 +20,10 @@
 #include "HistoryDBTestSupport.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +377,10 @@ TEST_F(ChatRecordTransfer, TheWizardAsksForAFileThatExistsAndStartsAgainEmpty)
             d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
             if (!PumpUntil([&] { return d.GetPage() == CInportChatRecordDlg::PAGE_END && !d.m_progress.m_task.IsRunning(); }))
                 return;
+            PumpPending();
+            CSettledCapture capture;
+            if (PumpUntil([&] { return capture.Take(d.m_hWnd); }))
+                EXPECT_TRUE(MatchesReference(capture.Shot(), L"InportChatRecordEnd", {40, 200}));
             d.m_btnStart.SendMessage(BM_CLICK, 0, 0);
             pathAgain = d.m_choose.GetPath();
             bStartEnabled = d.m_btnStart.IsWindowEnabled() != FALSE;
