@@ -1735,7 +1735,6 @@ TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
     EXPECT_EQ(10002u, told.dwUserID);
     EXPECT_EQ(2, told.wSubChannelID);
 
-    enter.wSubChannelID = 9;
-    bob.Send(enter);
+    bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 9));
     EXPECT_EQ(0, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
 }
