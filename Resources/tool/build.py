@@ -209,6 +209,7 @@ def pixbank():
     e += facemanager.pixbank_entries(Entry)
     e += obscuresearch.pixbank_entries(Entry)
     e += discusschat.pixbank_entries(Entry)
+    e += voice.pixbank_entries(Entry)
     return e
 
 
