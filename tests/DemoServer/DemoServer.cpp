@@ -433,6 +433,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
+    } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
 
     } else if (OnDice(conn.dwUser, record)) {

@@ -136,6 +136,11 @@
 //   is answered 13/42 with the user's nickname; 13/43 offers the channel
 //   to the receiver (13/44) when he is logged on; his 13/45 accepting makes
 //   him the owner for this run.
+// - One-to-one talks: 13/1 (request), 13/2 (answer) and 13/3 (end) pass to
+//   the logged-on user they name, with the sender's id in its place, and so
+//   does the peer connection's signalling (11/9, its text at most 4096
+//   bytes and within the record); to anyone not logged on they are logged
+//   and dropped.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -270,6 +275,9 @@ private:
     void SendUserDefHeads(stConnection& conn);
     // 25/1, 25/3, 13/39 and 16/29 answered; false for any other record.
     bool OnVoice(uint32_t dwUser, const std::string& record);
+    // 13/1, 13/2, 13/3 and 11/9 passed to the peer they name; false for
+    // any other record.
+    bool OnPeerTalk(uint32_t dwUser, const std::string& record);
     void EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible);
     void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
     void LeaveChannel(uint32_t dwUser);
