@@ -31,13 +31,10 @@ BEGIN_MESSAGE_MAP(CInVoiceConversationDlg, CVoicePage)
 END_MESSAGE_MAP()
 
 namespace {
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kFrameGrey = RGB(187, 187, 187);
 const int kHeadFrame = 104;
 const int kPeerFrameTop = 5;
 const int kOwnFrameTop = 114;
 const int kHeadInset = 2;
-const int kFaceNotice = 2055;
 const int kMuteSize = 20;
 const int kRowGap = 4;
 const int kSliderWidth = 110;
@@ -274,8 +271,8 @@ void CInVoiceConversationDlg::OnCancel()
         pVoice->RequestEndP2PTalk(protocol::P2P_TALK_HUNG_UP, dwPeerID);
         pVoice->RemoveP2PVoiceSession(dwPeerID);
     }
-    pChat->AddSysMsg(L" 您中断了语音会话。" + ChatClockText(ChatServerNow()), kFaceNotice);
-    pChat->AddSysMsg(TalkLengthLine(dwSeconds), kFaceNotice);
+    pChat->AddSysMsg(L" 您中断了语音会话。" + ChatClockText(ChatServerNow()), CPrivateChatMainDlg::kFaceNotice);
+    pChat->AddSysMsg(TalkLengthLine(dwSeconds), CPrivateChatMainDlg::kFaceNotice);
 }
 
 void CInVoiceConversationDlg::OnPaint()

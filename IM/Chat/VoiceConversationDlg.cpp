@@ -24,7 +24,8 @@ void CVoiceConversationDlg::ForEachPage(Fn fn)
 {
     for (CVoicePage* pPage : {static_cast<CVoicePage*>(&m_request), static_cast<CVoicePage*>(&m_accept),
                               static_cast<CVoicePage*>(&m_talk)})
-        fn(*pPage);
+        if (pPage->m_hWnd)
+            fn(*pPage);
 }
 
 bool CVoiceConversationDlg::ShowPage(CVoicePage& page, bool bShow)
@@ -83,14 +84,6 @@ void CVoiceConversationDlg::HideCurrentPage()
         ShowAcceptVoice(false);
     else if (m_pCurrent == &m_talk)
         ShowInVoiceConversation(false);
-}
-
-void CVoiceConversationDlg::ApplySkin()
-{
-    ForEachPage([](CVoicePage& page) {
-        if (page.m_hWnd)
-            page.ApplySkin();
-    });
 }
 
 BOOL CVoiceConversationDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)

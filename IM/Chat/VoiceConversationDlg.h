@@ -28,7 +28,6 @@ public:
     void ShowInVoiceConversation(bool bShow);
     // The page shown now hides.
     void HideCurrentPage();
-    void ApplySkin();
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
     BOOL SetBright(int nBright, int nContrast);
@@ -53,6 +52,7 @@ private:
     // Makes the page on first use; shows or hides it as the current page.
     bool ShowPage(CVoicePage& page, bool bShow);
     void FitCurrentPage();
+    // Each page that has its window.
     template <class Fn>
     void ForEachPage(Fn fn);
 

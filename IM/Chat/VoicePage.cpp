@@ -14,8 +14,6 @@ BEGIN_MESSAGE_MAP(CVoicePage, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kFrameGrey = RGB(187, 187, 187);
 const int kCardFrame = 110;
 const int kCardTop = 15;
 const int kCardInset = 5;

@@ -37,6 +37,9 @@ public:
     static void DragChatWindow(uint32_t dwPeerID);
 
 protected:
+    static constexpr COLORREF kWhite = RGB(255, 255, 255);
+    static constexpr COLORREF kFrameGrey = RGB(187, 187, 187);
+
     // The page's skinned buttons; set before the window is created.
     std::vector<CFreeUIButton*> m_buttons;
 
