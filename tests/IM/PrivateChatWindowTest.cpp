@@ -761,3 +761,15 @@ TEST_F(VoiceTalk, TheThreePagesLookRight)
         EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_right.m_hWnd), page.pszName, {8, 40})) << page.pszName;
     }
 }
+
+TEST_F(VoiceTalk, ThePeersHangingUpEndsTheTalkWithItsLengthOnTheTalkClock)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_TALKING, 1);
+    g_now += (2 * 60 + 5) * 1000;
+    EXPECT_TRUE(SentDuring([&] { chat.ShowVoiceNotify(1); }).empty()) << "the peer already ended it";
+    EXPECT_TRUE(Shows(chat, L" 对方中断了语音会话或网络中断。("));
+    EXPECT_TRUE(Shows(chat, L" 通话时间:00时02分05秒。"));
+    EXPECT_FALSE(chat.IsInVoice());
+    EXPECT_FALSE(Tab(chat).GetSafeHwnd());
+}
