@@ -18,7 +18,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 const uint16_t kStateOffline = 1;
@@ -352,16 +351,11 @@ void CPrivateChatMainDlg::ShowVoiceNotify(int nType)
     }
     if (nType != 1)
         return;
-    const int64_t nSeconds = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - m_right.m_tVoiceStart);
+    const uint32_t dwSeconds = m_right.m_voice.GetTalkPage().GetTalkSeconds();
     SetVoiceStatus(m_right.GetVoiceState(), 0);
     swprintf(szText, 160, L" 对方中断了语音会话或网络中断。%ls", TimeText().c_str());
     AddSysMsg(szText, kFaceNotice);
-    wchar_t szH[8], szM[8], szS[8];
-    swprintf(szH, 8, L"%02u", static_cast<unsigned>(nSeconds / 3600));
-    swprintf(szM, 8, L"%02u", static_cast<unsigned>(nSeconds / 60 % 60));
-    swprintf(szS, 8, L"%02u", static_cast<unsigned>(nSeconds % 60));
-    swprintf(szText, 160, L" 通话时间:%ls时%ls分%ls秒。", szH, szM, szS);
-    AddSysMsg(szText, kFaceNotice);
+    AddSysMsg(CInVoiceConversationDlg::TalkLengthLine(dwSeconds), kFaceNotice);
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
         pVoice->RemoveP2PVoiceSession(m_dwPeerID);
 }

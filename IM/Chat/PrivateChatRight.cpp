@@ -7,16 +7,13 @@
 #include "IM/Chat/PrivateChatDlg.h"
 #include "IM/Chat/PrivateChatIds.h"
 #include "IM/Skin/AppResources.h"
-#include "IMLib/Net/WYNetworkIO.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/SoundManager.h"
 #include "Voice/VoiceManager.h"
-#include "WySystem/Log.h"
 
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <ctime>
 
 BEGIN_MESSAGE_MAP(CPrivateChatRight, CDialog)
     ON_WM_PAINT()
@@ -28,18 +25,6 @@ namespace {
 const int kTabButtonHeight = 20;
 const COLORREF kBorder = RGB(101, 177, 243);
 const UINT kTabImages[9] = {269, 272, 275, 271, 274, 277, 270, 273, 276};
-
-#pragma pack(push, 1)
-// 13/2 as the pane sends it to refuse a waiting request.
-struct stP2PTalkAnswer {
-    uint8_t cmd = 13;
-    uint8_t para = 2;
-    uint32_t dwTime = 0;
-    uint32_t dwPeerID = 0;
-    uint8_t byAnswer = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stP2PTalkAnswer) == 11, "13/2 is 11 bytes");
 
 int WidthOf(const CWnd& wnd)
 {
@@ -78,7 +63,6 @@ BOOL CPrivateChatRight::OnInitDialog()
     m_personalShow.friendId = m_dwPeerID;
     m_personalShow.Create(IDD_PERSONAL_SHOW, this);
     m_voice.m_dwPeerID = m_dwPeerID;
-    m_voice.m_onAnswer = [this](CVoiceConversationDlg::enAnswer answer) { OnVoiceAnswer(answer); };
     ShowPersonalShow();
     return TRUE;
 }
@@ -98,6 +82,7 @@ void CPrivateChatRight::Repaint()
 BOOL CPrivateChatRight::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    m_voice.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     if (m_pRecordTab)
@@ -109,6 +94,7 @@ BOOL CPrivateChatRight::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 BOOL CPrivateChatRight::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
     m_tabs.SetColorize(byHue, bySaturation, fAmount);
+    m_voice.SetColorize(byHue, bySaturation, fAmount);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetColorize(byHue, bySaturation, fAmount);
     if (m_pRecordTab)
@@ -120,6 +106,7 @@ BOOL CPrivateChatRight::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount
 BOOL CPrivateChatRight::SetBright(int nBright, int nContrast)
 {
     m_tabs.SetBright(nBright, nContrast);
+    m_voice.SetBright(nBright, nContrast);
     if (m_personalShow.m_hWnd)
         m_personalShow.SetBright(nBright, nContrast);
     if (m_pRecordTab)
@@ -222,7 +209,7 @@ int CPrivateChatRight::ShowVoiceTab(bool bShow, int nKind)
             return 0;
         if (m_nVoiceState == VOICE_OWN_REQUEST || m_nVoiceState == VOICE_PEER_REQUEST)
             StopEverySound();
-        m_voice.StopWaiting();
+        m_voice.HideCurrentPage();
         m_nVoiceState = VOICE_NONE;
         RemovePage(&m_voice);
         m_voice.DestroyWindow();
@@ -238,37 +225,24 @@ int CPrivateChatRight::ShowVoiceTab(bool bShow, int nKind)
     CSoundManager* pSounds = CSoundManager::GetSingleton();
     switch (nKind) {
     case VOICE_OWN_REQUEST:
-        m_voice.ShowRequestVoice();
+        m_voice.ShowRequestVoice(true);
         if (pSounds)
             pSounds->PlayVideoWaitAcceptSound();
         break;
     case VOICE_PEER_REQUEST:
-        m_voice.ShowAcceptVoice();
+        m_voice.ShowAcceptVoice(true);
         if (pSounds)
             pSounds->PlayVideoRequestSound();
         break;
     default:
-        m_voice.ShowInVoiceConversation();
+        m_voice.ShowInVoiceConversation(true);
         StopEverySound();
         break;
     }
-    m_tVoiceStart = static_cast<int64_t>(std::time(nullptr));
     m_tabs.SetActiveTab(m_tabs.GetTabItemIDByWnd(&m_voice));
     ShowTabs();
     m_nVoiceState = nKind;
     return 1;
-}
-
-void CPrivateChatRight::OnVoiceAnswer(CVoiceConversationDlg::enAnswer answer)
-{
-    if (answer != CVoiceConversationDlg::ANSWER_ACCEPT) {
-        StopVoice();
-        return;
-    }
-    if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
-        pVoice->AckP2PTalkRequest(protocol::P2P_TALK_ACCEPTED, m_dwPeerID);
-    if (m_pOwner)
-        m_pOwner->SetVoiceStatus(VOICE_TALKING, 1);
 }
 
 void CPrivateChatRight::ToggleChatRecordTab()
@@ -406,11 +380,8 @@ void CPrivateChatRight::StopVoice()
             pVoice->RequestEndP2PTalk(protocol::P2P_TALK_WITHDRAWN, m_dwPeerID);
         break;
     case VOICE_PEER_REQUEST:
-        if (pVoice && WY_CHECK(pVoice->m_pNetIO != nullptr, "m_pNetIO != NULL")) {
-            stP2PTalkAnswer refusal;
-            refusal.dwPeerID = m_dwPeerID;
-            pVoice->m_pNetIO->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(&refusal), sizeof(refusal));
-        }
+        if (pVoice)
+            pVoice->AckP2PTalkRequest(protocol::P2P_TALK_DECLINED, m_dwPeerID);
         break;
     case VOICE_TALKING:
         if (pVoice) {

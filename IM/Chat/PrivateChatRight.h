@@ -64,8 +64,6 @@ public:
     size_t GetSendingCount() const { return m_sending.size(); }
     bool HasRecordTab() const { return m_pRecordTab != nullptr; }
     IChatRecordTab* GetRecordTab() const { return m_pRecordTab.get(); }
-    // When the voice state began, seconds of the C run time's clock.
-    int64_t m_tVoiceStart = 0;
 
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
@@ -92,7 +90,6 @@ private:
     void ShowTabs();
     // Removes the page's tab; the personal show returns with the last.
     void RemovePage(IChildTabWnd* pPage);
-    void OnVoiceAnswer(CVoiceConversationDlg::enAnswer answer);
     void Repaint();
 
     int m_nVoiceState = VOICE_NONE;

@@ -1,16 +1,10 @@
 #include "IM/Chat/VoiceConversationDlg.h"
 
-#include "IM/Chat/PrivateChatIds.h"
-
 BEGIN_MESSAGE_MAP(CVoiceConversationDlg, CDialog)
-    ON_BN_CLICKED(IDC_VOICE_FIRST, OnFirst)
-    ON_BN_CLICKED(IDC_VOICE_SECOND, OnSecond)
-    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
-
-namespace {
-const UINT kWaitTickMs = 1000;
-} // namespace
 
 CVoiceConversationDlg::CVoiceConversationDlg() = default;
 
@@ -20,92 +14,120 @@ CVoiceConversationDlg::~CVoiceConversationDlg()
         DestroyWindow();
 }
 
-BOOL CVoiceConversationDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    ShowPage(PAGE_NONE, L"", nullptr, nullptr);
-    return TRUE;
-}
-
 void CVoiceConversationDlg::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
 {
     FreeUIPlaceTabPage(this, rect, pTabWnd);
 }
 
-void CVoiceConversationDlg::ShowRequestVoice()
+template <class Fn>
+void CVoiceConversationDlg::ForEachPage(Fn fn)
 {
-    ShowPage(PAGE_REQUEST, L"正在等待对方接受语音会话请求...", L"取消", nullptr);
+    for (CVoicePage* pPage : {static_cast<CVoicePage*>(&m_request), static_cast<CVoicePage*>(&m_accept),
+                              static_cast<CVoicePage*>(&m_talk)})
+        if (pPage->m_hWnd)
+            fn(*pPage);
 }
 
-void CVoiceConversationDlg::ShowAcceptVoice()
+bool CVoiceConversationDlg::ShowPage(CVoicePage& page, bool bShow)
 {
-    ShowPage(PAGE_ACCEPT, L"对方邀请您进行语音会话。", L"接受", L"拒绝");
-}
-
-void CVoiceConversationDlg::ShowInVoiceConversation()
-{
-    ShowPage(PAGE_TALK, L"语音会话中...", L"挂断", nullptr);
-}
-
-void CVoiceConversationDlg::ShowPage(enPage page, const wchar_t* pszText, const wchar_t* pszFirst, const wchar_t* pszSecond)
-{
-    m_page = page;
-    StopWaiting();
+    page.m_dwPeerID = m_dwPeerID;
     if (!m_hWnd)
+        return false;
+    if (!page.m_hWnd && !page.CreatePage(this))
+        return false;
+    if (!bShow) {
+        page.ShowWindow(SW_HIDE);
+        if (m_pCurrent == &page)
+            m_pCurrent = nullptr;
+        return true;
+    }
+    if (m_pCurrent && m_pCurrent != &page)
+        HideCurrentPage();
+    m_pCurrent = &page;
+    FitCurrentPage();
+    page.ShowWindow(SW_SHOW);
+    return true;
+}
+
+void CVoiceConversationDlg::ShowRequestVoice(bool bShow)
+{
+    if (!ShowPage(m_request, bShow))
         return;
-    SetDlgItemText(IDC_VOICE_TEXT, pszText);
-    const struct {
-        UINT nID;
-        const wchar_t* pszLabel;
-    } buttons[] = {{IDC_VOICE_FIRST, pszFirst}, {IDC_VOICE_SECOND, pszSecond}};
-    for (const auto& button : buttons) {
-        if (CWnd* pButton = GetDlgItem(button.nID)) {
-            pButton->SetWindowText(button.pszLabel ? button.pszLabel : L"");
-            pButton->ShowWindow(button.pszLabel ? SW_SHOW : SW_HIDE);
-        }
+    if (bShow)
+        m_request.StartWaiting();
+    else
+        m_request.StopWaiting();
+}
+
+void CVoiceConversationDlg::ShowAcceptVoice(bool bShow)
+{
+    ShowPage(m_accept, bShow);
+}
+
+void CVoiceConversationDlg::ShowInVoiceConversation(bool bShow)
+{
+    if (!ShowPage(m_talk, bShow))
+        return;
+    if (!bShow) {
+        m_talk.StopClock();
+        return;
     }
-    if (page == PAGE_REQUEST || page == PAGE_ACCEPT)
-        SetTimer(TIMER_WAIT, kWaitTickMs, nullptr);
+    m_talk.StartClock();
+    m_request.StopWaiting();
 }
 
-void CVoiceConversationDlg::StopWaiting()
+void CVoiceConversationDlg::HideCurrentPage()
 {
-    if (m_hWnd)
-        KillTimer(TIMER_WAIT);
-    m_nWaited = 0;
+    if (m_pCurrent == &m_request)
+        ShowRequestVoice(false);
+    else if (m_pCurrent == &m_accept)
+        ShowAcceptVoice(false);
+    else if (m_pCurrent == &m_talk)
+        ShowInVoiceConversation(false);
 }
 
-void CVoiceConversationDlg::OnTimer(UINT_PTR nIDEvent)
+BOOL CVoiceConversationDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
-    if (nIDEvent == TIMER_WAIT)
-        ++m_nWaited;
+    ForEachPage([&](CVoicePage& page) { page.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
+    return TRUE;
 }
 
-void CVoiceConversationDlg::Answer(enAnswer answer)
+BOOL CVoiceConversationDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
-    if (m_onAnswer)
-        m_onAnswer(answer);
+    ForEachPage([&](CVoicePage& page) { page.SetColorize(byHue, bySaturation, fAmount); });
+    return TRUE;
 }
 
-void CVoiceConversationDlg::OnFirst()
+BOOL CVoiceConversationDlg::SetBright(int nBright, int nContrast)
 {
-    switch (m_page) {
-    case PAGE_REQUEST:
-        Answer(ANSWER_CANCEL);
-        break;
-    case PAGE_ACCEPT:
-        Answer(ANSWER_ACCEPT);
-        break;
-    case PAGE_TALK:
-        Answer(ANSWER_HANG_UP);
-        break;
-    default:
-        break;
-    }
+    ForEachPage([&](CVoicePage& page) { page.SetBright(nBright, nContrast); });
+    return TRUE;
 }
 
-void CVoiceConversationDlg::OnSecond()
+void CVoiceConversationDlg::FitCurrentPage()
 {
-    if (m_page == PAGE_ACCEPT)
-        Answer(ANSWER_REFUSE);
+    if (!m_pCurrent || !m_pCurrent->m_hWnd)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    m_pCurrent->MoveWindow(&rc);
+}
+
+void CVoiceConversationDlg::OnSize(UINT, int, int)
+{
+    FitCurrentPage();
+}
+
+BOOL CVoiceConversationDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    return TRUE;
+}
+
+void CVoiceConversationDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CVoicePage::DragChatWindow(m_dwPeerID);
+    CDialog::OnLButtonDown(nFlags, point);
 }

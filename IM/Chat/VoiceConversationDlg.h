@@ -1,54 +1,63 @@
 #pragma once
-// The voice tab of the private chat's right pane: one page at a time, the
-// own request waiting for the peer ("取消"), the peer's request waiting for
-// the own answer ("接受", "拒绝"), and the conversation ("挂断"). The
-// waiting pages count the seconds with timer 1; the pane stops and clears
-// the count. A button only tells the host, which owns the conversation.
-// UI thread only.
+// The voice tab of the private chat's right pane: it holds the three pages
+// of a one-to-one talk and shows one at a time, the own request waiting
+// for the peer, the peer's request waiting for the user, and the talk.
+// Pages are made on first show and go with the tab. UI thread only.
 #include "FreeUI/wyTabWnd.h"
+#include "IM/Chat/AcceptVoiceDlg.h"
+#include "IM/Chat/InVoiceConversationDlg.h"
+#include "IM/Chat/RequestVoiceDlg.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
-#include <functional>
 
 class CVoiceConversationDlg : public CDialog, public IChildTabWnd {
 public:
-    enum { IDD = 310, TIMER_WAIT = 1 };
-    enum enPage { PAGE_NONE = -1, PAGE_REQUEST = 0, PAGE_ACCEPT = 1, PAGE_TALK = 2 };
-    enum enAnswer { ANSWER_CANCEL, ANSWER_ACCEPT, ANSWER_REFUSE, ANSWER_HANG_UP };
+    enum { IDD = 310 };
 
     CVoiceConversationDlg();
     ~CVoiceConversationDlg() override;
 
     // Set before the window is created.
     uint32_t m_dwPeerID = 0;
-    std::function<void(enAnswer)> m_onAnswer;
 
-    void ShowRequestVoice();
-    void ShowAcceptVoice();
-    void ShowInVoiceConversation();
-    // Stops timer 1 and clears its count.
-    void StopWaiting();
+    // Show: the page fills the tab, the page shown before hides, and its
+    // timer starts. Hide: the page hides and its timer stops.
+    void ShowRequestVoice(bool bShow);
+    void ShowAcceptVoice(bool bShow);
+    void ShowInVoiceConversation(bool bShow);
+    // The page shown now hides.
+    void HideCurrentPage();
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    BOOL SetBright(int nBright, int nContrast);
 
-    enPage GetPage() const { return m_page; }
-    unsigned GetWaitedSeconds() const { return m_nWaited; }
+    CVoicePage* GetCurrentPage() const { return m_pCurrent; }
+    CRequestVoiceDlg& GetRequestPage() { return m_request; }
+    CAcceptVoiceDlg& GetAcceptPage() { return m_accept; }
+    CInVoiceConversationDlg& GetTalkPage() { return m_talk; }
 
     void SetTabRect(const RECT* rect, wyTabWnd* pTabWnd) override;
     CWnd* GetWnd() override { return this; }
 
 protected:
-    BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
-    afx_msg void OnFirst();
-    afx_msg void OnSecond();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowPage(enPage page, const wchar_t* pszText, const wchar_t* pszFirst, const wchar_t* pszSecond);
-    void Answer(enAnswer answer);
+    // Makes the page on first use; shows or hides it as the current page.
+    bool ShowPage(CVoicePage& page, bool bShow);
+    void FitCurrentPage();
+    // Each page that has its window.
+    template <class Fn>
+    void ForEachPage(Fn fn);
 
-    enPage m_page = PAGE_NONE;
-    unsigned m_nWaited = 0;
+    CRequestVoiceDlg m_request;
+    CAcceptVoiceDlg m_accept;
+    CInVoiceConversationDlg m_talk;
+    CVoicePage* m_pCurrent = nullptr;
 };

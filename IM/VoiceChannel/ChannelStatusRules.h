@@ -3,6 +3,8 @@
 // and its icon from the voice link's delay, the icons of the microphone
 // and speaker buttons from their sliders, the score and popularity texts,
 // and whether the push-to-talk input is held.
+#include "IM/Helpers/VoiceButtonIcons.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -14,11 +16,6 @@ enum enChannelNetState { NET_STATE_UNKNOWN = 0, NET_STATE_GOOD = 1, NET_STATE_SL
 // 1 to 499 good, 500 to 5000 slow, anything else no link.
 enChannelNetState NetStateOfDelay(int32_t nDelay);
 UINT NetStateIcon(enChannelNetState state);
-
-// nPercent: the slider's position in hundredths of its range.
-UINT MicButtonIcon(bool bMuted, bool bBoost, int nPercent);
-UINT SpeakerButtonIcon(bool bMuted, int nPercent);
-int SliderPercent(int nPos, int nMax);
 
 // bLinking: the voice link is not up yet.
 std::wstring ScoreText(bool bLinking, uint32_t dwScore);

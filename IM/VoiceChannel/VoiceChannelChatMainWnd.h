@@ -14,7 +14,7 @@
 #include "IM/VoiceChannel/ChannelEventLines.h"
 #include "IM/VoiceChannel/ChannelHeadButton.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
-#include "IM/VoiceChannel/ChannelMixerWatch.h"
+#include "IM/Helpers/ChannelMixerWatch.h"
 #include "IM/VoiceChannel/ChannelSpeaking.h"
 #include "IM/VoiceChannel/ChannelStatusRow.h"
 #include "IM/VoiceChannel/ChannelToolBar.h"

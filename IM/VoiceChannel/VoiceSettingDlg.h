@@ -8,7 +8,7 @@
 #include "FreeUI/FreeIcon.h"
 #include "FreeUI/WySliderCtrl.h"
 #include "IM/Managers/VoiceSettingWindow.h"
-#include "IM/VoiceChannel/ChannelMixerWatch.h"
+#include "IM/Helpers/ChannelMixerWatch.h"
 #include "IM/VoiceChannel/VoiceSettingIds.h"
 
 #include <cstdint>

@@ -215,6 +215,7 @@ def pixbank():
     e += obscuresearch.pixbank_entries(Entry)
     e += discusschat.pixbank_entries(Entry)
     e += announce.pixbank_entries(Entry)
+    e += voice.pixbank_entries(Entry)
     return e
 
 

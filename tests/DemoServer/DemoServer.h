@@ -173,6 +173,11 @@
 // - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
 //   to him, 13/38 to the others in it; an unknown sub-channel is refused
 //   with result 0.
+// - One-to-one talks: 13/1 (request), 13/2 (answer) and 13/3 (end) pass to
+//   the logged-on user they name, with the sender's id in its place, and so
+//   does the peer connection's signalling (11/9, its text at most 4096
+//   bytes and within the record); to anyone not logged on they are logged
+//   and dropped.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -312,6 +317,9 @@ private:
     void SendUserDefHeads(stConnection& conn);
     // 25/1, 25/3, 13/39 and 16/29 answered; false for any other record.
     bool OnVoice(uint32_t dwUser, const std::string& record);
+    // 13/1, 13/2, 13/3 and 11/9 passed to the peer they name; false for
+    // any other record.
+    bool OnPeerTalk(uint32_t dwUser, const std::string& record);
     void EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible);
     void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
     void LeaveChannel(uint32_t dwUser);

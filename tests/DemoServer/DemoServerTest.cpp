@@ -15,6 +15,7 @@
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
@@ -1737,4 +1738,64 @@ TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
 
     bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 9));
     EXPECT_EQ(0, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
+}
+
+TEST_F(DemoServerWire, OneToOneTalksAndTheirSignallingPassNamingTheSender)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+
+    stP2PTalkRequestCmd request;
+    request.dwPeerID = 10002;
+    request.dwConnectionID = 77;
+    alice.Send(request);
+    const stP2PTalkRequestCmd asked = As<stP2PTalkRequestCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_P2P_TALK_REQUEST));
+    EXPECT_EQ(10001u, asked.dwPeerID) << "the requester";
+    EXPECT_EQ(77u, asked.dwConnectionID);
+
+    stP2PTalkAnswerCmd answer;
+    answer.dwRequesterID = 10001;
+    answer.byAnswer = protocol::P2P_TALK_ACCEPTED;
+    bob.Send(answer);
+    const stP2PTalkAnswerCmd answered = As<stP2PTalkAnswerCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_P2P_TALK_ANSWER));
+    EXPECT_EQ(10002u, answered.dwRequesterID) << "the one who answers";
+    EXPECT_EQ(protocol::P2P_TALK_ACCEPTED, answered.byAnswer);
+
+    const std::string text = "<offer/>";
+    stP2PSignalCmd signal;
+    signal.dwPeerID = 10002;
+    signal.byChannel = protocol::P2P_CHANNEL_ENGINE;
+    signal.dwLength = static_cast<uint32_t>(text.size());
+    alice.Send(Bytes(signal) + text);
+    const std::string got = bob.Read(protocol::P2P_CMD, protocol::P2P_PARA_SIGNAL);
+    ASSERT_GE(got.size(), sizeof(signal) + text.size());
+    EXPECT_EQ(10001u, As<stP2PSignalCmd>(got).dwPeerID);
+    EXPECT_EQ(protocol::P2P_CHANNEL_ENGINE, As<stP2PSignalCmd>(got).byChannel);
+    EXPECT_EQ(text, got.substr(sizeof(signal), text.size()));
+
+    stP2PTalkEndCmd end;
+    end.byReason = protocol::P2P_TALK_HUNG_UP;
+    end.dwPeerID = 10001;
+    bob.Send(end);
+    const stP2PTalkEndCmd ended = As<stP2PTalkEndCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_P2P_TALK_END));
+    EXPECT_EQ(10002u, ended.dwPeerID);
+    EXPECT_EQ(protocol::P2P_TALK_HUNG_UP, ended.byReason);
+
+    // Nothing passes to someone not logged on (Carol), nor signalling
+    // longer than its record or than the limit.
+    request.dwPeerID = 10003;
+    alice.Send(request);
+    signal.dwLength = 200;
+    alice.Send(Bytes(signal) + text);
+    signal.dwLength = protocol::kMaxSignalText + 1;
+    alice.Send(Bytes(signal) + std::string(protocol::kMaxSignalText + 1, 'x'));
+    stAskChannelRelationUserCmd barrier;
+    barrier.dwUserID = 10002;
+    alice.Send(barrier);
+    alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_CURRENT_CHANNEL);
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(4, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.cmd == protocol::P2P_CMD || (d.cmd == protocol::VOICE_CMD && d.para <= protocol::VOICE_PARA_P2P_TALK_END);
+              }));
 }

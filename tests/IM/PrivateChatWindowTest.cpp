@@ -15,14 +15,17 @@
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Managers/UserTipsWindow.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/MainCharSettings.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "ChatPictures.h"
@@ -696,3 +699,193 @@ TEST_F(PrivateChat, TheMoodTipFollowsThePointerOnTheMood)
     EXPECT_FALSE(::IsWindowVisible(hTip));
 }
 } // namespace
+
+// -- the voice tab's pages ---------------------------------------------------
+namespace {
+// The chat window's voice tab over a voice manager that sends through the
+// logged-on connection; the peer's request handle is noted as the parser
+// of 13/1 does.
+class VoiceTalk : public PrivateChat {
+protected:
+    void SetUp() override
+    {
+        PrivateChat::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pVoice = Singleton<CVoiceManager>::NewInstance();
+        m_pVoice->m_pNetIO = CClientNetService::GetSingleton();
+    }
+    void TearDown() override
+    {
+        if (m_pChats)
+            m_pChats->CloseAllChatDlg();
+        if (m_pVoice) {
+            m_pVoice->m_pNetIO = nullptr;
+            Singleton<CVoiceManager>::RemoveInstance();
+        }
+        PrivateChat::TearDown();
+    }
+    static CVoiceConversationDlg& Tab(CPrivateChatMainDlg& chat) { return chat.m_right.m_voice; }
+    static std::wstring ItemText(CWnd& page, UINT nID)
+    {
+        CWnd* pItem = page.GetDlgItem(nID);
+        return pItem ? Text(*pItem) : std::wstring();
+    }
+    static void Slide(CInVoiceConversationDlg& page, CSkinSliderCtrl& slider, int nPos)
+    {
+        slider.SetPos(nPos);
+        page.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nPos), reinterpret_cast<LPARAM>(slider.m_hWnd));
+    }
+    // 13/3 as sent: the reason byte, then the peer.
+    static std::string EndRecord(uint8_t byReason)
+    {
+        std::string body(1, static_cast<char>(byReason));
+        body.append(reinterpret_cast<const char*>(&kFriend), 4);
+        return body;
+    }
+    CVoiceManager* m_pVoice = nullptr;
+};
+} // namespace
+
+TEST_F(VoiceTalk, TheTalkClockDropsWholeDaysAndHangingUpWritesTheTwoEndLines)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_TALKING, 1);
+    CInVoiceConversationDlg& talk = Tab(chat).GetTalkPage();
+    ASSERT_EQ(&talk, Tab(chat).GetCurrentPage());
+    EXPECT_TRUE(talk.IsWindowVisible());
+    EXPECT_EQ(L"通话时间:00时00分00秒", ItemText(talk, IDC_VOICE_TALK_TIME));
+    g_now += ((24 + 1) * 3600 + 60 + 1) * 1000;
+    talk.SendMessage(WM_TIMER, CInVoiceConversationDlg::TIMER_CLOCK);
+    EXPECT_EQ(L"通话时间:01时01分01秒", ItemText(talk, IDC_VOICE_TALK_TIME)) << "a whole day is dropped";
+
+    const std::vector<std::string> sent = SentDuring([&] { talk.SendMessage(WM_COMMAND, IDCANCEL); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(std::string("\x0D\x03", 2), sent[0].substr(0, 2));
+    EXPECT_EQ(EndRecord(protocol::P2P_TALK_HUNG_UP), sent[0].substr(6, 5));
+    EXPECT_TRUE(Shows(chat, L" 您中断了语音会话。("));
+    EXPECT_TRUE(Shows(chat, L" 通话时间:01时01分01秒。"));
+    EXPECT_FALSE(chat.IsInVoice());
+    EXPECT_EQ(0, m_pChats->m_inVoiceCall);
+    EXPECT_FALSE(Tab(chat).GetSafeHwnd()) << "the last page takes the tab with it";
+}
+
+TEST_F(VoiceTalk, TheMuteButtonsShowTheirSlidersInTheIconTable)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_TALKING, 1);
+    CInVoiceConversationDlg& talk = Tab(chat).GetTalkPage();
+    uint32_t& bits = Me().m_sysSet.voiceChannelSet.dwOptionBits;
+    const struct {
+        int nPos;
+        bool bBoost;
+        UINT nIcon;
+    } cases[] = {{340, false, 661}, {340, true, 711}, {350, false, 662}, {350, true, 712}, {0, false, 515}, {710, true, 713}};
+    for (const auto& c : cases) {
+        bits = c.bBoost ? (bits | kVoiceOptionMicBoost) : (bits & ~kVoiceOptionMicBoost);
+        Slide(talk, talk.m_sldCapture, c.nPos);
+        EXPECT_EQ(c.nIcon, talk.GetMicIcon()) << c.nPos << (c.bBoost ? " with boost" : "");
+    }
+    bits &= ~kVoiceOptionMicBoost;
+    Slide(talk, talk.m_sldOutput, 0);
+    EXPECT_EQ(546u, talk.GetSpeakerIcon()) << "a speaker at 0 is not muted";
+    EXPECT_EQ(L"开启静音", talk.GetSpeakerTip());
+
+    talk.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VOICE_MIC_MUTE, BN_CLICKED), reinterpret_cast<LPARAM>(talk.m_btnMicMute.m_hWnd));
+    EXPECT_EQ(491u, talk.GetMicIcon());
+    EXPECT_EQ(L"开启麦克风", talk.GetMicTip());
+    talk.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VOICE_SPEAKER_MUTE, BN_CLICKED), reinterpret_cast<LPARAM>(talk.m_btnSpeakerMute.m_hWnd));
+    EXPECT_EQ(492u, talk.GetSpeakerIcon());
+    EXPECT_EQ(L"关闭静音", talk.GetSpeakerTip());
+    talk.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VOICE_MIC_MUTE, BN_CLICKED), reinterpret_cast<LPARAM>(talk.m_btnMicMute.m_hWnd));
+    EXPECT_EQ(L"关闭麦克风", talk.GetMicTip());
+}
+
+TEST_F(VoiceTalk, DecliningAnswersZeroAndMakesNoTalkAcceptingMakesIt)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    m_pVoice->NoteP2PTalkRequest(kFriend, 77);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_PEER_REQUEST, 1);
+    CAcceptVoiceDlg& accept = Tab(chat).GetAcceptPage();
+    ASSERT_EQ(&accept, Tab(chat).GetCurrentPage());
+    EXPECT_EQ(L"对方呼叫中...", ItemText(accept, IDC_VOICE_STATUS));
+
+    std::vector<std::string> sent = SentDuring([&] { accept.SendMessage(WM_COMMAND, IDCANCEL); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(std::string("\x0D\x02", 2), sent[0].substr(0, 2));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFriend), 4) + std::string(1, '\0'), sent[0].substr(6, 5));
+    EXPECT_EQ(nullptr, m_pVoice->FindP2PVoiceSession(kFriend)) << "declining makes no talk";
+    EXPECT_FALSE(chat.IsInVoice());
+
+    m_pVoice->NoteP2PTalkRequest(kFriend, 78);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_PEER_REQUEST, 1);
+    sent = SentDuring([&] { Tab(chat).GetAcceptPage().SendMessage(WM_COMMAND, IDOK); });
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFriend), 4) + std::string(1, '\1'), sent[0].substr(6, 5));
+    EXPECT_NE(nullptr, m_pVoice->FindP2PVoiceSession(kFriend));
+    EXPECT_EQ(&Tab(chat).GetTalkPage(), Tab(chat).GetCurrentPage());
+    EXPECT_TRUE(chat.IsInVoice());
+}
+
+TEST_F(VoiceTalk, FiveMinutesWithoutAnswerWithdrawTheRequestAsTheButtonDoes)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    for (bool bTimeOut : {false, true}) {
+        chat.SetVoiceStatus(CPrivateChatRight::VOICE_OWN_REQUEST, 1);
+        CRequestVoiceDlg& request = Tab(chat).GetRequestPage();
+        ASSERT_EQ(&request, Tab(chat).GetCurrentPage());
+        EXPECT_TRUE(request.IsWaiting());
+        EXPECT_EQ(L"等待对方回应", ItemText(request, IDC_VOICE_STATUS));
+        const std::vector<std::string> sent = SentDuring([&] {
+            if (bTimeOut)
+                request.SendMessage(WM_TIMER, CRequestVoiceDlg::TIMER_WAIT);
+            else
+                request.SendMessage(WM_COMMAND, IDC_VOICE_HOLD_ON);
+        });
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(std::string("\x0D\x03", 2), sent[0].substr(0, 2));
+        EXPECT_EQ(EndRecord(protocol::P2P_TALK_WITHDRAWN), sent[0].substr(6, 5));
+        EXPECT_FALSE(request.IsWaiting());
+        EXPECT_FALSE(chat.IsInVoice());
+        EXPECT_EQ(bTimeOut, Shows(chat, L" 对方没有回应，请稍后再试。(")) << "only the time-out says so";
+    }
+}
+
+TEST_F(VoiceTalk, TheAudioSettingsStayClosedDuringATalk)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_TALKING, 1);
+    chat.SendMessage(WM_COMMAND, ID_MENU_VOICE_SETTINGS);
+    EXPECT_EQ(nullptr, CVoiceSettingDlg::GetOpen());
+}
+
+TEST_F(VoiceTalk, TheThreePagesLookRight)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    const struct {
+        int nState;
+        const wchar_t* pszName;
+    } pages[] = {{CPrivateChatRight::VOICE_OWN_REQUEST, L"VoiceTalk_request"},
+                 {CPrivateChatRight::VOICE_PEER_REQUEST, L"VoiceTalk_accept"},
+                 {CPrivateChatRight::VOICE_TALKING, L"VoiceTalk_talk"}};
+    for (const auto& page : pages) {
+        chat.SetVoiceStatus(page.nState, 1);
+        CVoicePage* pPage = Tab(chat).GetCurrentPage();
+        ASSERT_NE(nullptr, pPage);
+        pPage->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpPending();
+        EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_right.m_hWnd), page.pszName, {8, 40})) << page.pszName;
+    }
+}
+
+TEST_F(VoiceTalk, ThePeersHangingUpEndsTheTalkWithItsLengthOnTheTalkClock)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    chat.SetVoiceStatus(CPrivateChatRight::VOICE_TALKING, 1);
+    g_now += (2 * 60 + 5) * 1000;
+    EXPECT_TRUE(SentDuring([&] { chat.ShowVoiceNotify(1); }).empty()) << "the peer already ended it";
+    EXPECT_TRUE(Shows(chat, L" 对方中断了语音会话或网络中断。("));
+    EXPECT_TRUE(Shows(chat, L" 通话时间:00时02分05秒。"));
+    EXPECT_FALSE(chat.IsInVoice());
+    EXPECT_FALSE(Tab(chat).GetSafeHwnd());
+}

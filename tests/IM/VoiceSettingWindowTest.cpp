@@ -163,6 +163,7 @@ TEST_F(VoiceSetting, OneWindowListsTheDevicesOverItsDisabledOwner)
 TEST_F(VoiceSetting, CancelPutsBackTheDevicesAndVolumesItFound)
 {
     CScriptedVoiceEngine& engine = Engine(kICEClient);
+    engine.m_devices.push_back(Device(3, "Headphones", VOICE_DEVICE_PLAYBACK));
     CVoiceSettingWnd& dlg = Open();
     Slide(dlg, dlg.m_sldCapture, 800);
     Slide(dlg, dlg.m_sldOutput, 100);
@@ -171,6 +172,8 @@ TEST_F(VoiceSetting, CancelPutsBackTheDevicesAndVolumesItFound)
     Choose(dlg, dlg.m_cboCapture, 0);
     EXPECT_EQ(0, engine.m_nCaptureDevice);
     EXPECT_EQ(0, engine.m_nOutputDevice);
+    Choose(dlg, dlg.m_cboOutput, 1);
+    EXPECT_EQ(3, engine.m_nOutputDevice);
     Press(dlg, IDCANCEL);
     EXPECT_EQ(nullptr, CVoiceSettingDlg::GetOpen());
     EXPECT_EQ(32767, engine.m_nCaptureVolume);

@@ -1,4 +1,4 @@
-#include "IM/VoiceChannel/ChannelMixerWatch.h"
+#include "IM/Helpers/ChannelMixerWatch.h"
 
 void CChannelMixerWatch::Open(HWND hTarget)
 {
