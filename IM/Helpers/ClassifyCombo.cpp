@@ -1,4 +1,4 @@
-#include "IM/Search/ClassifyCombo.h"
+#include "IM/Helpers/ClassifyCombo.h"
 
 namespace {
 void AddEntries(CFreeComboBox& combo, const std::vector<stClassifyChild>& children)
