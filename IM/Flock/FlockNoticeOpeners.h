@@ -13,6 +13,9 @@ struct stFlockNoticeOpeners {
     // The dialog on the desktop for the flock, with its title and an
     // empty input.
     std::function<void(uint32_t dwFlockID, const std::wstring& title)> openJoinVerify;
+    // The single invite-friends dialog on the desktop for the flock, its
+    // lists loaded again (the member page's "添加成员").
+    std::function<void(uint32_t dwFlockID)> openInvite;
 };
 
 stFlockNoticeOpeners& FlockNoticeOpeners();
@@ -20,3 +23,4 @@ stFlockNoticeOpeners& FlockNoticeOpeners();
 // Each does nothing while its opener is empty.
 void OpenFlockSetting(uint32_t dwFlockID);
 void OpenFlockJoinVerify(uint32_t dwFlockID, const std::wstring& title);
+void OpenFlockInvite(uint32_t dwFlockID);

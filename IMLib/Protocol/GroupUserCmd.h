@@ -75,6 +75,9 @@ const uint8_t GROUPUSER_PARA_DISCUSS_CREATE = 70;
 const uint8_t GROUPUSER_PARA_DISCUSS_INVITE = 73;
 
 const uint8_t GROUPUSER_PARA_REQUEST_FLOCK_DATA_27 = 27;
+// Sent only by the flock settings pages: the join rule, the own card.
+const uint8_t GROUPUSER_PARA_SET_VERIFY_TYPE = 39;
+const uint8_t GROUPUSER_PARA_SET_CARD = 52;
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -540,5 +543,45 @@ struct stFlockLeaveGroupUserCmd : stNullUserCmd {
     uint32_t dwFlockID = 0;
 };
 static_assert(sizeof(stFlockLeaveGroupUserCmd) == 10, "6/21 and 6/31 are 10 bytes");
+
+// 6/19 as the client sends it: a manager puts a member out of the flock.
+struct stRemoveFlockUserGroupUserCmd : stNullUserCmd {
+    stRemoveFlockUserGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REMOVE_MEMBER) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stRemoveFlockUserGroupUserCmd) == 14, "6/19 as sent is 14 bytes");
+
+// 6/29 as the creator sends it: the member's new role, FLOCKMASK_ADMIN or
+// 0 for an ordinary member.
+struct stSetFlockUserMaskGroupUserCmd : stNullUserCmd {
+    stSetFlockUserMaskGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_ROLE) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwMask = 0;
+    uint32_t dwReserved = 0;
+};
+static_assert(sizeof(stSetFlockUserMaskGroupUserCmd) == 22, "6/29 as sent is 22 bytes");
+
+// 6/39: the flock's join rule, 1 verification, 2 nobody, 3 anybody.
+struct stSetFlockVerifyTypeGroupUserCmd : stNullUserCmd {
+    stSetFlockVerifyTypeGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SET_VERIFY_TYPE) {}
+    uint32_t dwFlockID = 0;
+    uint8_t byVerifyType = 0;
+};
+static_assert(sizeof(stSetFlockVerifyTypeGroupUserCmd) == 11, "6/39 is 11 bytes");
+
+// 6/52: the own card in a flock; byFixedCard 1 keeps the managers from
+// editing it.
+struct stSetFlockCardGroupUserCmd : stNullUserCmd {
+    stSetFlockCardGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SET_CARD) {}
+    uint32_t dwFlockID = 0;
+    char szCardName[33] = {};
+    char szCardPhone[33] = {};
+    char szCardMail[81] = {};
+    char szCardNote[65] = {};
+    uint8_t byFixedCard = 0;
+};
+static_assert(sizeof(stSetFlockCardGroupUserCmd) == 223, "6/52 is 223 bytes");
 
 #pragma pack(pop)

@@ -27,6 +27,7 @@ import extras  # noqa: E402
 import faces  # noqa: E402
 import facemanager  # noqa: E402
 import flockpanes  # noqa: E402
+import flocksettings  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
@@ -209,6 +210,7 @@ def pixbank():
     e += facemanager.pixbank_entries(Entry)
     e += obscuresearch.pixbank_entries(Entry)
     e += discusschat.pixbank_entries(Entry)
+    e += flocksettings.pixbank_entries(Entry)
     return e
 
 
