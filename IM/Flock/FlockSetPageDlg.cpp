@@ -10,16 +10,9 @@ namespace {
 const COLORREF kSeparator = RGB(200, 233, 242);
 } // namespace
 
-BEGIN_MESSAGE_MAP(CFlockSetPageDlg, CDialog)
+BEGIN_MESSAGE_MAP(CFlockSetPageDlg, CWhitePageDlg)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
-
-COLORREF CFlockSetPageDlg::BackColour()
-{
-    return CFreeUIHelper::ColorizeColor(RGB(255, 255, 255));
-}
 
 CFlock* CFlockSetPageDlg::Flock() const
 {
@@ -63,53 +56,4 @@ LRESULT CFlockSetPageDlg::OnValueChanged(WPARAM, LPARAM)
 {
     m_bModified = true;
     return 0;
-}
-
-void CFlockSetPageDlg::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CDialog::OnLButtonDown(nFlags, point);
-    CWnd* pWindow = GetParent();
-    if (!pWindow || pWindow->IsZoomed())
-        return;
-    ClientToScreen(&point);
-    pWindow->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-}
-
-HBRUSH CFlockSetPageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor != CTLCOLOR_STATIC)
-        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    const COLORREF crBack = BackColour();
-    if (m_brBack.GetSafeHandle())
-        m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(crBack);
-    pDC->SetBkColor(crBack);
-    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
-}
-
-void CFlockSetPageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CFlockSetPageDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CFlockSetPageDlg::SetBright(int nBright, int nContrast)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetBright(nBright, nContrast);
-    Invalidate();
 }

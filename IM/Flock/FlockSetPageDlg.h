@@ -1,12 +1,9 @@
 #pragma once
-// What the pages of the flock settings window share: the flock they show,
-// the modified mark every change of a control sets (WM_USER+1000), the
-// page painted white as the colour scheme shows it with its separator
-// lines, labels in the shared interface font, a press on the background
-// dragging the settings window, and the colour scheme passed on to the
-// page's skinned controls. A child of the settings window; UI thread only.
-#include "FreeUI/ColorizeCopies.h"
-#include "Platform/Afx/Afx.h"
+// What the pages of the flock settings window share beside their white
+// page: the flock they show, the modified mark every change of a control
+// sets (WM_USER+1000), the separator lines, labels in the shared interface
+// font. A child of the settings window; UI thread only.
+#include "IM/Skin/WhitePageDlg.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,18 +11,9 @@
 
 class CFlock;
 
-class CFlockSetPageDlg : public CDialog {
+class CFlockSetPageDlg : public CWhitePageDlg {
 public:
-    explicit CFlockSetPageDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
-
-    // The page's white as the current scheme shows it.
-    static COLORREF BackColour();
-
-    // The scheme for the skinned controls once the page has its window;
-    // the page is drawn again.
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
+    explicit CFlockSetPageDlg(UINT nIDTemplate) : CWhitePageDlg(nIDTemplate) {}
 
     uint32_t m_dwFlockID = 0;
     // Set by every change a control reports; the settings window reads it.
@@ -41,8 +29,6 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
-    // The skinned controls that take the colour scheme.
-    virtual std::vector<CFreeColorizeCopies*> ColouredControls() { return {}; }
     // Moves each control to its place; the labels take the shared font.
     void PlaceControls(std::initializer_list<stPlace> places, std::initializer_list<UINT> labels);
     // The white page with one-pixel separator rectangles in the scheme's
@@ -56,10 +42,5 @@ protected:
     bool IsManager() const;
 
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
-
-private:
-    CBrush m_brBack;
 };

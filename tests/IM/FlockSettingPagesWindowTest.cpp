@@ -24,8 +24,8 @@
 #include "WySystem/StringConv.h"
 
 #include "FakeChatWindows.h"
+#include "FindPageTestKit.h"
 #include "SentRecords.h"
-#include "SettingTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,8 @@
 #include <vector>
 
 namespace {
+using findtest::Text;
+
 const uint32_t kOwn = 70001;
 const uint32_t kFlock = 30001;
 const uint32_t kCreator = 70010;
@@ -47,53 +49,6 @@ template <class T>
 std::string Body(const T& record)
 {
     return std::string(reinterpret_cast<const char*>(&record) + 6, sizeof(record) - 6);
-}
-
-stClassifyChild Child(uint32_t dwID, const char* pszName)
-{
-    stClassifyChild child = {};
-    child.id = dwID;
-    appCopyText(child.name, pszName);
-    return child;
-}
-
-// Three kinds: "game" with its own sub-kinds, default 12; "plain" with
-// none, default 30; "grouped" with its sub-kinds in two groups, default
-// 42. Their indexes are not their places in the table.
-void FillCategories()
-{
-    stClassifyList& list = GetFlockClassifyList();
-    list.items.clear();
-    stClassifyInfo game = {};
-    game.index = 7;
-    appCopyText(game.name, "game");
-    game.defaultItem = 12;
-    game.children = {Child(11, "cards"), Child(12, "chess")};
-    stClassifyInfo plain = {};
-    plain.index = 9;
-    appCopyText(plain.name, "plain");
-    plain.defaultItem = 30;
-    stClassifyInfo grouped = {};
-    grouped.index = 4;
-    appCopyText(grouped.name, "grouped");
-    grouped.defaultItem = 42;
-    grouped.hasclassify = 1;
-    stClassifyGroup east = {};
-    appCopyText(east.name, "east");
-    east.children = {Child(41, "tea")};
-    stClassifyGroup west = {};
-    appCopyText(west.name, "west");
-    west.children = {Child(42, "coffee"), Child(43, "cocoa")};
-    grouped.groups = {east, west};
-    list.items = {game, plain, grouped};
-    list.loaded = true;
-}
-
-std::wstring Text(const CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
 }
 
 bool IsReadOnly(const CWnd& edit)
@@ -127,7 +82,7 @@ protected:
         Singleton<CFlockCmdHelper>::NewInstance();
         m_pChats = Singleton<CChatManager>::NewInstance();
         fakechat::Calls().clear();
-        FillCategories();
+        findtest::FillFlockCategories();
         m_pRelations = CRelationManager::GetSingleton();
         m_pRelations->AddFlock(kFlock, appWideToAnsi(L"Vorna玩家群", CP_OEMCP).c_str());
         Add(kOwn, 0, L"", 6);
