@@ -4,7 +4,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -44,13 +43,6 @@ template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
     return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
-}
-
-std::wstring WindowText(const CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
 }
 } // namespace
 
@@ -220,8 +212,7 @@ bool CFlockBaseSetDlg::SaveBaseInfo()
         // place in the table.
         cmd.wSubKind = static_cast<uint16_t>(pCategory ? pCategory->defaultItem : 0);
     }
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    Send(cmd, sizeof(cmd));
     return true;
 }
 

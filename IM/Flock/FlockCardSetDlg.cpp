@@ -3,7 +3,6 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/StringConv.h"
 
@@ -22,18 +21,6 @@ std::wstring Text(const char* pszField, size_t nField)
     return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
 }
 
-std::wstring WindowText(const CWnd& wnd)
-{
-    CString text;
-    wnd.GetWindowText(text);
-    return text.GetString();
-}
-
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CFlockCardSetDlg, CFlockSetPageDlg)

@@ -7,7 +7,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -48,19 +47,13 @@ std::wstring MemberText(const wchar_t* pszFormat, uint32_t dwFlockID, uint32_t d
     return szText;
 }
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
-
 void SendMask(uint32_t dwFlockID, uint32_t dwUserID, uint32_t dwMask)
 {
     stSetFlockUserMaskGroupUserCmd cmd;
     cmd.dwFlockID = dwFlockID;
     cmd.dwUserID = dwUserID;
     cmd.dwMask = dwMask;
-    Send(cmd, sizeof(cmd));
+    CFlockSetPageDlg::Send(cmd, sizeof(cmd));
 }
 
 bool IsOwnOffline()

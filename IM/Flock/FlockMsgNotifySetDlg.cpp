@@ -4,7 +4,6 @@
 #include "IM/Managers/ChatWindows.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -16,18 +15,12 @@ const UINT kModeIDs[4] = {IDC_FLOCKMSG_MODE_NOTIFY, IDC_FLOCKMSG_MODE_NO_NOTIFY,
                           IDC_FLOCKMSG_MODE_BLOCK};
 const UINT kJoinRuleIDs[3] = {IDC_FLOCKMSG_JOIN_VERIFY, IDC_FLOCKMSG_JOIN_NOBODY, IDC_FLOCKMSG_JOIN_ANYONE};
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
-
 void SendReceiveMode(uint32_t dwFlockID, uint8_t byMode)
 {
     stSetFlockReceiveModeGroupUserCmd cmd;
     cmd.dwFlockID = dwFlockID;
     cmd.byMode = byMode;
-    Send(cmd, sizeof(cmd));
+    CFlockSetPageDlg::Send(cmd, sizeof(cmd));
 }
 
 bool IsChecked(const CButton& button)

@@ -5,6 +5,7 @@
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
 
 namespace {
 const COLORREF kSeparator = RGB(200, 233, 242);
@@ -30,6 +31,19 @@ bool CFlockSetPageDlg::IsManager() const
     const CFlock* pFlock = Flock();
     const uint32_t dwOwnID = OwnID();
     return pFlock && (pFlock->IsCreator(dwOwnID) || pFlock->IsAdmin(dwOwnID));
+}
+
+void CFlockSetPageDlg::Send(const stNullUserCmd& cmd, int nLen)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&cmd, nLen);
+}
+
+std::wstring CFlockSetPageDlg::WindowText(const CWnd& wnd)
+{
+    CString text;
+    wnd.GetWindowText(text);
+    return text.GetString();
 }
 
 void CFlockSetPageDlg::PlaceControls(std::initializer_list<stPlace> places, std::initializer_list<UINT> labels)

@@ -7,13 +7,18 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class CFlock;
+struct stNullUserCmd;
 
 class CFlockSetPageDlg : public CWhitePageDlg {
 public:
     explicit CFlockSetPageDlg(UINT nIDTemplate) : CWhitePageDlg(nIDTemplate) {}
+
+    // A record on the main connection.
+    static void Send(const stNullUserCmd& cmd, int nLen);
 
     uint32_t m_dwFlockID = 0;
     // Set by every change a control reports; the settings window reads it.
@@ -40,6 +45,7 @@ protected:
     static uint32_t OwnID();
     // The creator or an administrator of the page's flock.
     bool IsManager() const;
+    static std::wstring WindowText(const CWnd& wnd);
 
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
