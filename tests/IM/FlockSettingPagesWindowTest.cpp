@@ -342,6 +342,10 @@ TEST_F(FlockSettingPages, CardSendsTheCardAndTheNameItShows)
     EXPECT_EQ(L"a@b.cn", Text(page.m_edtMail));
     EXPECT_EQ(L"note", Text(page.m_edtNote));
     EXPECT_EQ(BST_CHECKED, page.m_chkEditable.GetCheck());
+    appCopyText(own.szCardName, "card");
+    page.UpdateCardInfo();
+    PumpPending();
+    EXPECT_TRUE(page.m_bModified) << "the boxes report what the card filled in";
 
     struct Case {
         const char* name;
@@ -515,6 +519,27 @@ TEST_F(FlockMemberPage, ButtonsFollowTheRoleAndTheSelection)
         EXPECT_EQ(c.nPower, page.m_nPower);
         Flock().SetUserMask(kCreator, FLOCKMASK_CREATOR);
     }
+}
+
+TEST_F(FlockMemberPage, AChangedMemberIsShownAndTheRightsFollow)
+{
+    Flock().SetUserMask(kCreator, 0);
+    CFlockMemberManageDlg& page = OpenAs(FLOCKMASK_CREATOR);
+    Select(page, kMember);
+    EXPECT_EQ(L"设置管理员", std::wstring(page.m_btnAdmin.m_strText));
+    Flock().SetUserMask(kMember, FLOCKMASK_ADMIN);
+    Flock().SetUserName(kMember, appWideToAnsi(L"新管", CP_OEMCP).c_str());
+    page.UpdateFlockUser(Flock().GetMember(kMember));
+    const int nRow = page.m_list.FindUserRow(kMember);
+    EXPECT_EQ(L"新管", std::wstring(page.m_list.GetItemText(nRow, 2)));
+    EXPECT_EQ(kMember, page.m_list.GetSelectedUser());
+    EXPECT_EQ(L"取消管理员", std::wstring(page.m_btnAdmin.m_strText));
+
+    // A member the page did not list yet gets his row.
+    Add(70020, 0, L"新人", 6);
+    page.UpdateFlockUser(Flock().GetMember(70020));
+    EXPECT_GE(page.m_list.FindUserRow(70020), 0);
+    EXPECT_EQ(7, page.m_list.GetItemCount());
 }
 
 TEST_F(FlockMemberPage, AClickOnARowAppliesTheRightsAgain)
@@ -808,6 +833,13 @@ TEST_F(FlockMessagePage, RefusingPicturesStaysOnThisClient)
     Flock().m_msgSetting = 0x12;
     CFlockMsgNotifySetDlg& again = Open<CFlockMsgNotifySetDlg>();
     EXPECT_EQ(BST_CHECKED, again.m_chkRefusePictures.GetCheck());
+
+    // A flock the model lost: reported, nothing sent.
+    again.m_dwFlockID = 99999;
+    const size_t nBefore = AssertionReports("pFlock");
+    EXPECT_FALSE(again.UpdateEnableSendPic(true));
+    ExpectSentRecords(m_server, [&] { again.OnOK(); }, {}, "unknown flock");
+    EXPECT_EQ(nBefore + 2, AssertionReports("pFlock"));
 }
 
 // -- pictures ----------------------------------------------------------------------------------------
