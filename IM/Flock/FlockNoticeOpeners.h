@@ -1,9 +1,10 @@
 #pragma once
-// The windows the flock notices open that come with other parts of the
-// flock area: the flock's settings window on its basic-data page, and the
-// single join-verification dialog for an invitation that needs the
-// manager's consent. Until those windows are part of the client the
-// openers are empty and a click opens nothing. UI thread only.
+// The windows the flock notices and pages open that come with other parts
+// of the flock area: the flock's settings window on its basic-data page,
+// the single join-verification dialog for an invitation that needs the
+// manager's consent, and the invite-friends dialog. Until those windows
+// are part of the client the openers are empty and a click opens nothing.
+// UI thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
