@@ -72,7 +72,7 @@ BOOL CFlockMsgNotifySetDlg::OnInitDialog()
     for (CSkinCheckBox* pCheck : {&m_chkKeepOnServer, &m_chkSendPictures, &m_chkRefusePictures})
         pCheck->UseDefaultImages();
     if (CFlock* pFlock = Flock()) {
-        m_chkRefusePictures.SetCheck((pFlock->m_msgSetting & kRefusePictures) ? BST_CHECKED : BST_UNCHECKED);
+        m_chkRefusePictures.SetCheck(CFlockCmdHelper::RefusesPictures(*pFlock) ? BST_CHECKED : BST_UNCHECKED);
         UpdateEnableSendPic(pFlock->m_flag != 0);
     }
     return TRUE;

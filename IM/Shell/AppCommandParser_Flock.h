@@ -6,7 +6,7 @@
 // its length (stAppEventRecord): every field is read within it, a record
 // shorter than its layout changes nothing, and the entries of members added
 // are limited to what the record holds. Sub-id 7 answers false, every
-// other sub-id true. The flock windows still to come (settings, invite,
+// other sub-id true. The flock windows still to come (invite,
 // create, transfer, cards) are not reached. UI thread only.
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParser.h"

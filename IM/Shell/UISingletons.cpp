@@ -11,7 +11,9 @@
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
+#include "IM/Flock/FlockNoticeOpeners.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Notice/AddFlockReturnLimitDlg.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -86,6 +88,8 @@ void CreateUISingletons()
     }
     SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
+    FlockNoticeOpeners().openSetting = CFlockSettingDlgManager::OpenFlockBaseData;
+    CAddFlockReturnLimitDlg::SetFlockSettingOpener(CFlockSettingDlgManager::OpenFlockBaseData);
     Make<CSeeInfoDlgManager>();
     Make<CFlockCmdHelper>();
     Make<CFlockHeadImageManager>();
@@ -123,6 +127,8 @@ void DeleteUISingletons()
     Remove<CPluginManager>("CPluginManager");
     Remove<CChatManager>("CChatManager");
     SetChatRecordTabMaker(nullptr);
+    FlockNoticeOpeners().openSetting = nullptr;
+    CAddFlockReturnLimitDlg::SetFlockSettingOpener(nullptr);
     Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
     Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");

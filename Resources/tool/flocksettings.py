@@ -1,6 +1,7 @@
-"""The icons beside the word buttons of the flock settings window's member
-page (16 x 16): remove a member, appoint and dismiss an administrator,
-invite friends."""
+"""The flock settings window's pictures: the icons beside the word buttons
+of its member page (16 x 16: remove a member, appoint and dismiss an
+administrator, invite friends), its left column with the selected tab, the
+frame of the flock's head picture."""
 
 from raster import Canvas
 
@@ -46,6 +47,39 @@ def invite_icon():
     return c
 
 
+COLUMN_SIZE = (113, 365)
+PALE = (236, 245, 251)
+LINE = (133, 180, 199)
+
+
+def left_column():
+    """A pale column, a little darker at its foot, with a line at its right."""
+    w, h = COLUMN_SIZE
+    c = Canvas(w, h)
+    c.vgradient(0, 0, w, h, (246, 250, 253), (222, 236, 247))
+    c.rect(w - 1, 0, w, h, LINE)
+    return c
+
+
+def selected_tab():
+    """A white tab, open to the right where the page stands."""
+    c = Canvas(107, 20)
+    c.rect(0, 0, 107, 20, LINE)
+    c.rect(1, 1, 107, 19, (255, 255, 255))
+    return c
+
+
+def picture_frame():
+    """The light frame the flock's head picture (bitmap 118) stands in."""
+    c = Canvas(56, 56, PALE)
+    for x0, y0, x1, y1 in ((0, 0, 56, 1), (0, 55, 56, 56), (0, 0, 1, 56), (55, 0, 56, 56)):
+        c.rect(x0, y0, x1, y1, LINE)
+    c.rect(1, 1, 55, 55, (255, 255, 255))
+    c.rect(4, 4, 52, 52, PALE)
+    return c
+
+
 def pixbank_entries(Entry):
     return [Entry(482, 'ICON', remove_icon), Entry(483, 'ICON', appoint_icon), Entry(481, 'ICON', dismiss_icon),
-            Entry(722, 'ICON', invite_icon)]
+            Entry(722, 'ICON', invite_icon), Entry(175, 'BITMAP', left_column), Entry(176, 'BITMAP', selected_tab),
+            Entry(143, 'BITMAP', picture_frame)]
