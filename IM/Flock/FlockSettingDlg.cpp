@@ -469,7 +469,8 @@ void CFlockSettingDlg::OnDrawClient()
     CSkinDialog::OnDrawClient();
     const SIZE column = m_leftBack.GetSize();
     if (column.cx > 0) {
-        m_leftBack.Draw(&m_MemDC, CRect(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + column.cx, m_nTopMargin + column.cy));
+        // The column reaches down to the buttons' band.
+        m_leftBack.Draw(&m_MemDC, CRect(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + column.cx, PageArea().bottom));
         if (m_bmpPicture.GetSafeHandle())
             DrawPicture(m_nLeftMargin + 26, m_nTopMargin + 10);
     }

@@ -47,7 +47,7 @@ def invite_icon():
     return c
 
 
-COLUMN_SIZE = (113, 365)
+COLUMN_SIZE = (113, 420)
 PALE = (236, 245, 251)
 LINE = (133, 180, 199)
 
