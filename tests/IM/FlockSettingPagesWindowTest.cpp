@@ -25,6 +25,7 @@
 
 #include "FakeChatWindows.h"
 #include "FindPageTestKit.h"
+#include "FlockSettingTestKit.h"
 #include "SentRecords.h"
 
 #include <gtest/gtest.h>
@@ -64,27 +65,16 @@ public:
 };
 } // namespace
 
-class FlockSettingPages : public CSettingTestFixture {
+class FlockSettingPages : public CFlockWindowFixture {
 protected:
-    FlockSettingPages() : CSettingTestFixture(kOwn, "tester") {}
+    FlockSettingPages() : CFlockWindowFixture(kOwn, kFlock) {}
 
     void SetUp() override
     {
-        CSettingTestFixture::SetUp();
+        CFlockWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        wcsncpy(CSkinParameter::GetSingleton()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
-        ASSERT_TRUE(g_historyDB.Open(appWideToAnsi(m_folder.File(L"IM.db"), CP_OEMCP).c_str()));
-        CHeadImageManager* pHeads = Singleton<CHeadImageManager>::NewInstance();
-        pHeads->SetSend([](const void*, size_t) {});
-        pHeads->InitUserHeadLists();
-        Singleton<CFlockHeadImageManager>::NewInstance();
-        Singleton<CFlockCmdHelper>::NewInstance();
-        m_pChats = Singleton<CChatManager>::NewInstance();
         fakechat::Calls().clear();
-        findtest::FillFlockCategories();
-        m_pRelations = CRelationManager::GetSingleton();
-        m_pRelations->AddFlock(kFlock, appWideToAnsi(L"Vorna玩家群", CP_OEMCP).c_str());
         Add(kOwn, 0, L"", 6);
         Add(kCreator, FLOCKMASK_CREATOR, L"老大", 6);
         Add(kAdmin, FLOCKMASK_ADMIN, L"阿管", 4);
@@ -100,18 +90,10 @@ protected:
             m_pChats->CloseAllChatDlg();
         m_windows.clear();
         m_host.DestroyWindow();
-        Singleton<CChatManager>::RemoveInstance();
-        Singleton<CFlockCmdHelper>::RemoveInstance();
-        Singleton<CFlockHeadImageManager>::RemoveInstance();
-        Singleton<CHeadImageManager>::RemoveInstance();
         FlockNoticeOpeners().openInvite = nullptr;
-        GetFlockClassifyList().items.clear();
-        GetFlockClassifyList().loaded = false;
-        g_historyDB.Close();
-        CSettingTestFixture::TearDown();
+        CFlockWindowFixture::TearDown();
     }
 
-    CFlock& Flock() { return *m_pRelations->GetFlock(kFlock); }
     void Add(uint32_t dwID, uint32_t dwMask, const wchar_t* pszCard, uint16_t wState)
     {
         CIMUser* pUser = m_pRelations->AddUserToFlock(kFlock, dwID, dwMask, appWideToAnsi(pszCard, CP_OEMCP).c_str(), *pszCard != 0);
@@ -148,8 +130,6 @@ protected:
         return CaptureWindow(m_host.m_hWnd);
     }
 
-    CRelationManager* m_pRelations = nullptr;
-    CChatManager* m_pChats = nullptr;
     CWnd m_host;
     std::vector<std::unique_ptr<CDialog>> m_pages;
     std::vector<std::unique_ptr<CWnd>> m_windows;

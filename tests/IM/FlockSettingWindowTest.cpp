@@ -21,6 +21,7 @@
 #include "WySystem/StringConv.h"
 
 #include "FindPageTestKit.h"
+#include "FlockSettingTestKit.h"
 #include "SentRecords.h"
 
 #include <gtest/gtest.h>
@@ -50,28 +51,17 @@ stFlockInfoGroupUserCmd FlockData(uint32_t dwFlockID)
 }
 } // namespace
 
-class FlockSettingWindow : public CSettingTestFixture {
+class FlockSettingWindow : public CFlockWindowFixture {
 protected:
-    FlockSettingWindow() : CSettingTestFixture(kOwn, "tester") {}
+    FlockSettingWindow() : CFlockWindowFixture(kOwn, kFlock) {}
 
     void SetUp() override
     {
-        CSettingTestFixture::SetUp();
+        CFlockWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        wcsncpy(CSkinParameter::GetSingleton()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
-        ASSERT_TRUE(g_historyDB.Open(appWideToAnsi(m_folder.File(L"IM.db"), CP_OEMCP).c_str()));
-        CHeadImageManager* pHeads = Singleton<CHeadImageManager>::NewInstance();
-        pHeads->SetSend([](const void*, size_t) {});
-        pHeads->InitUserHeadLists();
-        Singleton<CFlockHeadImageManager>::NewInstance();
-        m_pHelper = Singleton<CFlockCmdHelper>::NewInstance();
-        Singleton<CChatManager>::NewInstance();
         Singleton<CWindowLifeManager>::NewInstance();
         m_pManager = Singleton<CFlockSettingDlgManager>::NewInstance();
-        findtest::FillFlockCategories();
-        m_pRelations = CRelationManager::GetSingleton();
-        m_pRelations->AddFlock(kFlock, appWideToAnsi(L"Vorna玩家群", CP_OEMCP).c_str());
         m_pRelations->AddUserToFlock(kFlock, kOwn, FLOCKMASK_CREATOR, "", false)->m_state = 6;
         m_pRelations->AddUserToFlock(kFlock, kMember, 0, "", false)->m_state = 6;
         Flock().m_version = 3;
@@ -84,17 +74,9 @@ protected:
         PumpPending();
         Singleton<CFlockSettingDlgManager>::RemoveInstance();
         Singleton<CWindowLifeManager>::RemoveInstance();
-        Singleton<CChatManager>::RemoveInstance();
-        Singleton<CFlockCmdHelper>::RemoveInstance();
-        Singleton<CFlockHeadImageManager>::RemoveInstance();
-        Singleton<CHeadImageManager>::RemoveInstance();
-        GetFlockClassifyList().items.clear();
-        GetFlockClassifyList().loaded = false;
-        g_historyDB.Close();
-        CSettingTestFixture::TearDown();
+        CFlockWindowFixture::TearDown();
     }
 
-    CFlock& Flock() { return *m_pRelations->GetFlock(kFlock); }
     CFlockSettingDlg* Window() { return m_pManager->FindFlockSettingDlg(kFlock); }
 
     // Opens as the openers do; what it sends is checked.
@@ -123,8 +105,6 @@ protected:
         return CaptureWindow(dlg.m_hWnd);
     }
 
-    CRelationManager* m_pRelations = nullptr;
-    CFlockCmdHelper* m_pHelper = nullptr;
     CFlockSettingDlgManager* m_pManager = nullptr;
     CMessageBoxAnswerer m_answers;
 };
