@@ -5,7 +5,6 @@
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Flock/FlockIds.h"
-#include "IM/Flock/FlockNoticeOpeners.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
