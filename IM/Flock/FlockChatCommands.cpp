@@ -6,6 +6,7 @@
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/NameStringHelper.h"
@@ -174,10 +175,12 @@ BOOL CFlockChatMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_FLOCK_INVITE_TO_CHANNEL: OnMenuInviteUserToChannel(); return TRUE;
     case ID_FLOCK_QUIT: OnMenuExit(); return TRUE;
     case ID_FLOCK_DISMISS: OnMenuDisBand(); return TRUE;
-    case ID_FLOCK_TRANSFER:
     case ID_FLOCK_MODIFY_MEMBER_CARD:
-        // The transfer and the manager's card dialogs are not part of the
-        // client yet.
+        CManagerModifyUserFlockCardDlg::ShowManagerModifyCardDlg(this, MenuUser(), m_dwFlockID);
+        m_dwMenuUserID = 0;
+        return TRUE;
+    case ID_FLOCK_TRANSFER:
+        // The transfer dialog is not part of the client yet.
         m_dwMenuUserID = 0;
         return TRUE;
     default: return CChatMainBaseDlg::OnCommand(wParam, lParam);

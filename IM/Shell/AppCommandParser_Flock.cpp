@@ -3,6 +3,7 @@
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/FlockSettingDlg.h"
 #include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/GlimmerCheck.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -211,6 +212,12 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
         if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
             pSetting->UpdateCardInfo();
         break;
+    case FLOCKEVT_MEMBER_CARD: {
+        CManagerModifyUserFlockCardDlg* pCard = CManagerModifyUserFlockCardDlg::GetInstance();
+        if (pCard && pCard->GetSafeHwnd() && pCard->GetFlockID() == dwFirst && pCard->GetUserID() == dwSecond)
+            pCard->UpdateCardInfo();
+        break;
+    }
     case FLOCKEVT_RIGHTS_APPLY:
         if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
             pSetting->ApplyMemberRights();
