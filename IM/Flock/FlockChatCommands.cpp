@@ -7,6 +7,8 @@
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockNoticeOpeners.h"
+#include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/NameStringHelper.h"
@@ -38,8 +40,6 @@ const int kIconNotice = 2055;
 const int kBoxQuestion = 2;
 const int kBoxNotice = 4;
 const wchar_t kCaption[] = L"Vorna提示";
-const uint32_t kRefusePictures = 0x10;
-const uint32_t kKeptBits = 0xFFFF;
 const uint32_t kShieldedSpeech = 0x1;
 // The temporary chat's place of meeting: a flock.
 const uint8_t kMetInFlock = 0;
@@ -145,12 +145,16 @@ BOOL CFlockChatMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     switch (nID) {
     case ID_FLOCK_INVITE: OnInvite(); return TRUE;
     case ID_FLOCK_SETTING: OnClickedFlockSetBar(); return TRUE;
+    // The settings window opens nothing while the user is offline.
     case ID_FLOCK_SEE_DATA:
     case IDC_FLOCK_TITLE_LINK:
+        CFlockSettingDlgManager::OpenFlockSetting(m_dwFlockID, true, IFlockWindows::PAGE_BASE);
+        return TRUE;
     case ID_FLOCK_MEMBERS:
+        CFlockSettingDlgManager::OpenFlockSetting(m_dwFlockID, true, IFlockWindows::PAGE_MEMBERS);
+        return TRUE;
     case ID_FLOCK_MODIFY_OWN_CARD:
-        // The settings window opens nothing while the user is offline.
-        OpenFlockSetting(m_dwFlockID);
+        CFlockSettingDlgManager::OpenFlockSetting(m_dwFlockID, true, IFlockWindows::PAGE_CARD);
         return TRUE;
     case ID_FLOCK_REPORT: OnReport(); return TRUE;
     case ID_FLOCK_MODE_NOTIFY: CFlockCmdHelper::FlockMsgRecvAndNotify(m_dwFlockID); return TRUE;
@@ -167,10 +171,12 @@ BOOL CFlockChatMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_FLOCK_INVITE_TO_CHANNEL: OnMenuInviteUserToChannel(); return TRUE;
     case ID_FLOCK_QUIT: OnMenuExit(); return TRUE;
     case ID_FLOCK_DISMISS: OnMenuDisBand(); return TRUE;
-    case ID_FLOCK_TRANSFER:
     case ID_FLOCK_MODIFY_MEMBER_CARD:
-        // The transfer and the manager's card dialogs are not part of the
-        // client yet.
+        CManagerModifyUserFlockCardDlg::ShowManagerModifyCardDlg(this, MenuUser(), m_dwFlockID);
+        m_dwMenuUserID = 0;
+        return TRUE;
+    case ID_FLOCK_TRANSFER:
+        // The transfer dialog is not part of the client yet.
         m_dwMenuUserID = 0;
         return TRUE;
     default: return CChatMainBaseDlg::OnCommand(wParam, lParam);
@@ -187,7 +193,7 @@ void CFlockChatMainDlg::ShowReceiveModeMenu()
     menu.nMenu = IDR_FLOCK_RECV_MODE_MENU;
     const int nMode = pFlock->GetFlockLevel();
     menu.nShieldPosition = nMode >= FLOCKMSG_RECV_AND_NOTIFY && nMode <= FLOCKMSG_BLOCK ? nMode : 0;
-    menu.nSecondMark = (pFlock->m_msgSetting & kRefusePictures) ? kRefusePicturesPosition : 0;
+    menu.nSecondMark = CFlockCmdHelper::RefusesPictures(*pFlock) ? kRefusePicturesPosition : 0;
     menu.ptScreen = BelowButton(ID_FLOCK_MSG_SETTING);
     m_showMenu(menu, this);
 }
@@ -267,7 +273,7 @@ void CFlockChatMainDlg::OnClickedFlockSetBar()
         AddNotice(L" 您目前处于离线状态，无法查看或修改群设置，请上线后再次尝试。", kIconNotice);
         return;
     }
-    OpenFlockSetting(m_dwFlockID);
+    CFlockSettingDlgManager::OpenFlockSetting(m_dwFlockID, true, IFlockWindows::PAGE_BASE);
 }
 
 void CFlockChatMainDlg::OnReport()
@@ -282,12 +288,9 @@ void CFlockChatMainDlg::OnReport()
 
 void CFlockChatMainDlg::OnRefusePictures()
 {
-    CFlock* pFlock = FindFlock(m_dwFlockID);
-    if (!WY_CHECK(pFlock, "pFlock"))
+    if (!WY_CHECK(FindFlock(m_dwFlockID), "pFlock"))
         return;
-    pFlock->m_msgSetting = (pFlock->m_msgSetting ^ kRefusePictures) & kKeptBits;
-    ShowRefusePictures((pFlock->m_msgSetting & kRefusePictures) != 0);
-    SaveFlockToLocalDB(m_dwFlockID, false);
+    ShowRefusePictures(CFlockCmdHelper::ToggleRefusePictures(m_dwFlockID));
 }
 
 // -- the member commands -----------------------------------------------------------------------------

@@ -17,3 +17,9 @@ void OpenFlockJoinVerify(uint32_t dwFlockID, const std::wstring& title)
     if (FlockNoticeOpeners().openJoinVerify)
         FlockNoticeOpeners().openJoinVerify(dwFlockID, title);
 }
+
+void OpenFlockInvite(uint32_t dwFlockID)
+{
+    if (FlockNoticeOpeners().openInvite)
+        FlockNoticeOpeners().openInvite(dwFlockID);
+}

@@ -1,9 +1,10 @@
 #pragma once
-// The windows the flock notices open that come with other parts of the
-// flock area: the flock's settings window on its basic-data page, and the
-// single join-verification dialog for an invitation that needs the
-// manager's consent. The shell puts the client's openers in place; while
-// one is empty a click opens nothing. UI thread only.
+// The windows the flock notices and pages open that come with other parts
+// of the flock area: the flock's settings window on its basic-data page,
+// the single join-verification dialog for an invitation that needs the
+// manager's consent, and the invite-friends dialog. The shell puts the
+// client's openers in place; while one is empty a click opens nothing.
+// UI thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,9 @@ struct stFlockNoticeOpeners {
     // The dialog on the desktop for the flock, with its title and an
     // empty input.
     std::function<void(uint32_t dwFlockID, const std::wstring& title)> openJoinVerify;
+    // The single invite-friends dialog on the desktop for the flock, its
+    // lists loaded again (the member page's "添加成员").
+    std::function<void(uint32_t dwFlockID)> openInvite;
 };
 
 stFlockNoticeOpeners& FlockNoticeOpeners();
@@ -20,3 +24,4 @@ stFlockNoticeOpeners& FlockNoticeOpeners();
 // Each does nothing while its opener is empty.
 void OpenFlockSetting(uint32_t dwFlockID);
 void OpenFlockJoinVerify(uint32_t dwFlockID, const std::wstring& title);
+void OpenFlockInvite(uint32_t dwFlockID);

@@ -3,6 +3,7 @@
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
+#include "IM/Managers/FlockWindows.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/Flock.h"
@@ -18,6 +19,8 @@
 #include <string>
 
 namespace {
+const uint32_t kRefusePictures = 0x10;
+const uint32_t kKeptFlags = 0xFFFF;
 const uint8_t kHistoryOfFlock = 7;
 const size_t kNameBytes = 33;
 // The mode bits go, bits 4 to 15 stay; bits 16 and above are never kept.
@@ -122,6 +125,7 @@ void CFlockCmdHelper::UpdateFlockUser(uint32_t dwFlockID, uint32_t dwUserID)
 {
     if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->UpdateUserInfo(dwUserID);
+    GetFlockWindows().UpdateFlockUser(dwFlockID, dwUserID);
 }
 
 void CFlockCmdHelper::UpdateUserInAllFlocks(uint32_t dwUserID)
@@ -151,6 +155,21 @@ void CFlockCmdHelper::RefreshFlockUserList(uint32_t dwFlockID)
 {
     if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
         pChat->RefreshUserList();
+}
+
+bool CFlockCmdHelper::RefusesPictures(const CFlock& flock)
+{
+    return (flock.m_msgSetting & kRefusePictures) != 0;
+}
+
+bool CFlockCmdHelper::ToggleRefusePictures(uint32_t dwFlockID)
+{
+    CFlock* pFlock = FindFlock(dwFlockID);
+    if (!pFlock)
+        return false;
+    pFlock->m_msgSetting = (pFlock->m_msgSetting ^ kRefusePictures) & kKeptFlags;
+    SaveFlockToLocalDB(dwFlockID, false);
+    return RefusesPictures(*pFlock);
 }
 
 void CFlockCmdHelper::FlockMsgRecvAndNotify(uint32_t dwFlockID)

@@ -63,6 +63,13 @@ public:
     void FillFlockUserList(uint32_t dwFlockID);
     void RefreshFlockUserList(uint32_t dwFlockID);
 
+    // Whether this client refuses the flock's pictures: bit 4 of its kind
+    // flags, beside the receive mode in the low four bits.
+    static bool RefusesPictures(const CFlock& flock);
+    // Switches the refusal (bits above 15 dropped) and stores the flock;
+    // the new state, false for a flock the model does not hold.
+    static bool ToggleRefusePictures(uint32_t dwFlockID);
+
     // The receive modes: nothing for a mode the flock has; otherwise 6/45
     // with byte 5 (kept on this client only), the mode bit set with bits 4
     // to 15 kept, the flock stored, the chat window's notice and toggle and

@@ -4,6 +4,7 @@
 #include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/FlockRequests.h"
+#include "IM/Managers/FlockWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -15,7 +16,6 @@
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kAskQuitFlock[] = L"真的要退出该群吗？";
-const uint8_t kFlockBlockPictures = 0x10;
 // The discussion-group entries of both trees' menus.
 enum : UINT {
     kDiscussQuit = 32959,
@@ -23,6 +23,9 @@ enum : UINT {
     kDiscussCountOnly = 33110,
     kDiscussNoNotify = 33111,
     kDiscussBlock = 33112,
+    kFlockInfo = 32898,
+    kFlockMembers = 32945,
+    kFlockCard = 32973,
     kFlockNotify = 33083,
     kFlockCountOnly = 33085,
     kFlockNoNotify = 33086,
@@ -91,10 +94,14 @@ void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID)
     SendToServer(&quit, sizeof(quit));
 }
 
-void ToggleFlockPictures(uint32_t dwFlockID)
+bool RunFlockSettingCommand(UINT nID, uint32_t dwFlockID)
 {
-    if (CFlock* pFlock = FlockByID(dwFlockID))
-        pFlock->m_flag ^= kFlockBlockPictures;
+    switch (nID) {
+    case kFlockInfo: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_BASE); return true;
+    case kFlockMembers: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_MEMBERS); return true;
+    case kFlockCard: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_CARD); return true;
+    default: return false;
+    }
 }
 
 bool RunDiscussGroupCommand(UINT nID, uint32_t dwGroupID, CWnd* pOwner)

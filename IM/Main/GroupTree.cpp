@@ -1,6 +1,7 @@
 #include "IM/Main/GroupTree.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -351,7 +352,7 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
     // 8 separator, 9 pictures blocked, then the rest; the card entry follows
     // member management where there is one.
     MarkMode(menu, nLevel, 4);
-    if (pFlock->m_flag & 0x10)
+    if (CFlockCmdHelper::RefusesPictures(*pFlock))
         menu.icons[9] = kCheckIcon;
     menu.icons[2] = kInfoIcon;
     menu.icons[menu.nResource == MENU_MEMBER ? 10 : 11] = kCardIcon;
@@ -422,13 +423,18 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         AskAndQuitFlock(this, dwID);
         return TRUE;
     case ID_BLOCK_PICTURES:
-        ToggleFlockPictures(dwID);
+        CFlockCmdHelper::ToggleRefusePictures(dwID);
         return TRUE;
     case ID_FLOCK_NOTIFY:
     case ID_FLOCK_NO_NOTIFY:
     case ID_FLOCK_COUNT_ONLY:
     case ID_FLOCK_BLOCK:
         RunFlockModeCommand(nID, dwID);
+        return TRUE;
+    case ID_FLOCK_INFO:
+    case ID_FLOCK_MEMBERS:
+    case ID_FLOCK_CARD:
+        RunFlockSettingCommand(nID, dwID);
         return TRUE;
     case ID_TOGGLE_EXPAND:
         if (m_hSelItem && GetParentItem(m_hSelItem) == RTI_ROOT)
@@ -464,8 +470,8 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
             GetRecordsManagerWindow().ShowConversation(1, dwID);
         return TRUE;
     default:
-        // The flock settings and transfer open windows of the flock
-        // subsystem.
+        // The flock transfer opens a window of the flock subsystem still
+        // to come.
         return wyRichTreeCtrl::OnCommand(wParam, lParam);
     }
 }

@@ -1,6 +1,7 @@
 #include "IM/Main/LatestTree.h"
 
 #include "IM/Helpers/NameStringHelper.h"
+#include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/FlockRequests.h"
@@ -455,7 +456,7 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         grayed = {ID_FLOCK_SEND, ID_FLOCK_INFO, ID_FLOCK_CARD, ID_REMOVE_GROUP_ENTRY};
     }
     MarkMode(menu, pFlock->GetFlockLevel());
-    if (menu.nResource != MENU_FLOCK_MEMBER && (pFlock->m_flag & 0x10))
+    if (menu.nResource != MENU_FLOCK_MEMBER && CFlockCmdHelper::RefusesPictures(*pFlock))
         menu.icons[10] = kCheckIcon;
     for (UINT nID : grayed)
         menu.Gray(nID, bOffline);
@@ -580,7 +581,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
         return;
     case ID_BLOCK_PICTURES:
         if (byKind == 3)
-            ToggleFlockPictures(key.dwID);
+            CFlockCmdHelper::ToggleRefusePictures(key.dwID);
         return;
     case ID_FLOCK_NOTIFY:
     case ID_FLOCK_NO_NOTIFY:
@@ -588,6 +589,12 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_FLOCK_BLOCK:
         if (byKind == 3)
             RunFlockModeCommand(nID, key.dwID);
+        return;
+    case ID_FLOCK_INFO:
+    case ID_FLOCK_MEMBERS:
+    case ID_FLOCK_CARD:
+        if (byKind == 3)
+            RunFlockSettingCommand(nID, key.dwID);
         return;
     case ID_ADD_FRIEND:
     case ID_BLACK_ADD_FRIEND:

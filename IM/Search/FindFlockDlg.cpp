@@ -1,8 +1,8 @@
 #include "IM/Search/FindFlockDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/ClassifyCombo.h"
+#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FlockFindIds.h"
 #include "IM/Search/FlockFindResults.h"
 #include "WySystem/Log.h"

@@ -4,45 +4,10 @@
 #include "IM/Search/FindUserDlg.h"
 #include "IMLib/Net/ClientNetService.h"
 
-BEGIN_MESSAGE_MAP(CFindPageDlg, CDialog)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_CTLCOLOR()
-END_MESSAGE_MAP()
-
-COLORREF CFindPageDlg::BackColour()
-{
-    return CFreeUIHelper::ColorizeColor(RGB(255, 255, 255));
-}
-
 void CFindPageDlg::OnCancel()
 {
     if (CWnd* pFind = GetParent())
         pFind->PostMessage(WM_CLOSE);
-}
-
-void CFindPageDlg::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CDialog::OnLButtonDown(nFlags, point);
-    CWnd* pFind = GetParent();
-    if (!pFind || pFind->IsZoomed())
-        return;
-    ClientToScreen(&point);
-    pFind->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-}
-
-HBRUSH CFindPageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor != CTLCOLOR_STATIC)
-        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    const COLORREF crBack = BackColour();
-    if (m_brBack.GetSafeHandle())
-        m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(crBack);
-    pDC->SetBkColor(crBack);
-    // Labels without an id stand transparent on the page.
-    if (pWnd && pWnd->GetDlgCtrlID() == -1)
-        pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
 void CFindPageDlg::PaintPage(CDC& dc, COLORREF crLine, std::initializer_list<int> lineYs)
@@ -79,31 +44,4 @@ void CFindPageDlg::ShowBalloon(CBubbleTipsDlg& balloon, CWnd& target, const wcha
     balloon.ShowBubbleTips(&target, bActivate);
     balloon.SetWindowText(pszText);
     balloon.Invalidate();
-}
-
-void CFindPageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CFindPageDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CFindPageDlg::SetBright(int nBright, int nContrast)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetBright(nBright, nContrast);
-    Invalidate();
 }

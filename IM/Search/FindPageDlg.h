@@ -4,33 +4,21 @@
 // anywhere dragging the find window, Enter doing nothing and Escape closing
 // the whole find window once the key's message is done, and the colour
 // scheme passed to the skinned controls the dialog names.
-#include "FreeUI/ColorizeCopies.h"
 #include "IM/Notice/BubbleTipsDlg.h"
-#include "Platform/Afx/Afx.h"
+#include "IM/Skin/WhitePageDlg.h"
 
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
 
-class CFindPageDlg : public CDialog {
+class CFindPageDlg : public CWhitePageDlg {
 public:
-    explicit CFindPageDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
-
-    // The page's white as the current scheme shows it.
-    static COLORREF BackColour();
-
-    // The scheme for the skinned controls, once the dialog has a window;
-    // the page is drawn again.
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
+    explicit CFindPageDlg(UINT nIDTemplate) : CWhitePageDlg(nIDTemplate) {}
 
 protected:
     void OnOK() override {}
     void OnCancel() override;
 
-    // The skinned controls that take the colour scheme.
-    virtual std::vector<CFreeColorizeCopies*> ColouredControls() { return {}; }
     // The page's white under one-pixel lines from x 76 to 356 at the given
     // heights, both as the scheme shows them.
     void PaintPage(CDC& dc, COLORREF crLine, std::initializer_list<int> lineYs);
@@ -42,11 +30,4 @@ protected:
     // The balloon over a refused control, saying why; bActivate as
     // CBubbleTipsDlg::ShowBubbleTips takes it.
     static void ShowBalloon(CBubbleTipsDlg& balloon, CWnd& target, const wchar_t* pszText, bool bActivate);
-
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    CBrush m_brBack;
 };

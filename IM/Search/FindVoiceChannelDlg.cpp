@@ -1,9 +1,9 @@
 #include "IM/Search/FindVoiceChannelDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Skin/ClassifyCombo.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/Search/ChannelFindResults.h"
-#include "IM/Skin/ClassifyCombo.h"
 #include "IMLib/DataList/DataList.h"
 #include "WySystem/Log.h"
 

@@ -4,6 +4,9 @@
 #include "IM/Flock/CreateFlockDlg.h"
 #include "IM/Flock/CreateFlockSuccDlg.h"
 #include "IM/Flock/InviteFriendToFlockDlg.h"
+#include "IM/Flock/FlockSettingDlg.h"
+#include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/GlimmerCheck.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -55,6 +58,14 @@ CFlock* FindFlock(uint32_t dwFlockID)
 IFlockChatWnd* ChatOf(uint32_t dwFlockID)
 {
     return CFlockCmdHelper::FindChatWnd(dwFlockID);
+}
+
+// The flock's settings window while it is open and visible, or null.
+CFlockSettingDlg* SettingOf(uint32_t dwFlockID)
+{
+    CFlockSettingDlgManager* pManager = CFlockSettingDlgManager::GetSingleton();
+    CFlockSettingDlg* pDlg = pManager ? pManager->FindFlockSettingDlg(dwFlockID) : nullptr;
+    return pDlg && pDlg->GetSafeHwnd() && pDlg->IsWindowVisible() ? pDlg : nullptr;
 }
 
 CFlockCmdHelper* Helper()
@@ -139,8 +150,8 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
     case FLOCKEVT_CREATE_RESULT: OnCreateResult(static_cast<uint8_t>(wParam)); break;
     case FLOCKEVT_MAIN_DATA: OnFlockCreateSucc(wParam); break;
     case FLOCKEVT_JOIN_RULE:
-        DeliverFlockFindEvent(nSubId, wParam);
         OnJoinRule(wParam);
+        DeliverFlockFindEvent(nSubId, wParam);
         break;
     case FLOCKEVT_SEARCH_RESULT:
     case FLOCKEVT_SORTED_SEARCH_RESULT: DeliverFlockFindEvent(nSubId, wParam); break;
@@ -191,6 +202,20 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
     case FLOCKEVT_MAGIC_FACE: return OnFlockPlayMagicFace(wParam, dwSecond);
     case FLOCKEVT_MEMBER_MENU: OnMemberMenu(wParam); break;
     case FLOCKEVT_PICTURES_ALLOWED: OnPicturesAllowed(wParam); break;
+    case FLOCKEVT_OWN_CARD:
+        if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
+            pSetting->UpdateCardInfo();
+        break;
+    case FLOCKEVT_MEMBER_CARD: {
+        CManagerModifyUserFlockCardDlg* pCard = CManagerModifyUserFlockCardDlg::GetInstance();
+        if (pCard && pCard->GetSafeHwnd() && pCard->GetFlockID() == dwFirst && pCard->GetUserID() == dwSecond)
+            pCard->UpdateCardInfo();
+        break;
+    }
+    case FLOCKEVT_RIGHTS_APPLY:
+        if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
+            pSetting->ApplyMemberRights();
+        break;
     default: break;
     }
     return true;
@@ -228,12 +253,14 @@ void CAppCommandParser_Flock::OnFlockCreateSucc(WPARAM wParam)
 
 void CAppCommandParser_Flock::OnJoinRule(WPARAM wParam)
 {
+    stReturnFlockVerifyTypeGroupUserCmd rule;
+    if (!ReadEventRecord(wParam, rule, "6/10 join rule"))
+        return;
+    if (CFlockSettingDlg* pSetting = SettingOf(rule.dwFlockID))
+        pSetting->UpdateAddWayDlgInfo(rule.dwFlockID, rule.byRule);
     // Only an invitation that asked for the rule takes it.
     CInviteFriendToFlockDlg* pInvite = CInviteFriendToFlockDlg::s_tSingleDialog;
-    if (!pInvite || !pInvite->GetSafeHwnd() || !pInvite->IsWaiting())
-        return;
-    stReturnFlockVerifyTypeGroupUserCmd rule;
-    if (ReadEventRecord(wParam, rule, "6/10 join rule"))
+    if (pInvite && pInvite->GetSafeHwnd() && pInvite->IsWaiting())
         pInvite->RecvFlockVerifyType(rule.dwFlockID, rule.byRule);
 }
 
@@ -383,6 +410,10 @@ void CAppCommandParser_Flock::OnFlockData(WPARAM wParam)
         pFlock->m_name[kNameBytes - 1] = '\0';
         pFlock->m_memberLimit = info.dwMemberLimit;
     }
+    if (CFlockSettingDlg* pSetting = SettingOf(info.dwFlockID)) {
+        pSetting->UpdateBaseDlgInfo(&info);
+        pSetting->LoadTitle();
+    }
     if (IFlockChatWnd* pChat = ChatOf(info.dwFlockID)) {
         const std::string text(info.szAnnouncement, strnlen(info.szAnnouncement, sizeof(info.szAnnouncement)));
         pChat->SetAnnouncement(text.c_str());
@@ -400,8 +431,11 @@ void CAppCommandParser_Flock::OnFlockData(WPARAM wParam)
 
 bool CAppCommandParser_Flock::OnFlockReturnMsgClew(uint32_t dwFlockID, uint32_t dwMode)
 {
-    // No settings window shows the mode yet: the flock takes it.
-    if (CFlock* pFlock = FindFlock(dwFlockID)) {
+    // A visible settings window shows the server's mode; the flock keeps
+    // its own until the window saves.
+    if (CFlockSettingDlg* pSetting = SettingOf(dwFlockID)) {
+        pSetting->UpdateNotifySetDlgInfo(dwFlockID, static_cast<uint8_t>(dwMode));
+    } else if (CFlock* pFlock = FindFlock(dwFlockID)) {
         const int nOld = pFlock->GetFlockLevel();
         const bool bKnownMode = dwMode >= 1 && dwMode <= 4;
         if (!bKnownMode && (nOld < 1 || nOld > 4))
@@ -440,6 +474,8 @@ void CAppCommandParser_Flock::OnPicturesAllowed(WPARAM wParam)
         return;
     if (IFlockChatWnd* pChat = ChatOf(cmd.dwFlockID))
         pChat->SetEnableSendPic(cmd.dwValue, cmd.byFlag == 1);
+    if (CFlockSettingDlg* pSetting = SettingOf(cmd.dwFlockID))
+        pSetting->UpdateEnableSendPic(cmd.byFlag == 1);
 }
 
 // -- messages -------------------------------------------------------------------------------

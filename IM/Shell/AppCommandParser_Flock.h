@@ -8,8 +8,9 @@
 // are limited to what the record holds. Sub-id 7 answers false, every
 // other sub-id true. The create results 1 and 7 open the create dialog, the
 // main data of an accepted creation the flock-created dialog, and a join
-// rule reaches the invite dialog while it waits for one. The flock windows
-// still to come (settings, transfer, cards) are not reached. UI thread only.
+// rule reaches the invite dialog while it waits for one and the settings
+// window. The flock transfer windows still to come are not reached. UI
+// thread only.
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 

@@ -11,10 +11,11 @@
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/FlockChatMainDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
-#include "IM/Flock/FlockSettingDlgManager.h"
 #include "IM/Flock/FlockNoticeOpeners.h"
+#include "IM/Flock/FlockSettingDlgManager.h"
 #include "IM/Flock/FlockTypeVerifyInfoDlg.h"
 #include "IM/Flock/InviteFriendToFlockDlg.h"
+#include "IM/Notice/AddFlockReturnLimitDlg.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -89,9 +90,12 @@ void CreateUISingletons()
     }
     SetChatRecordTabMaker([] { return std::make_unique<CWebChatRecordDlg>(); });
     Make<CFlockSettingDlgManager>();
+    FlockNoticeOpeners().openSetting = CFlockSettingDlgManager::OpenFlockBaseData;
+    CAddFlockReturnLimitDlg::SetFlockSettingOpener(CFlockSettingDlgManager::OpenFlockBaseData);
     Make<CSeeInfoDlgManager>();
     if (CFlockCmdHelper* pHelper = Make<CFlockCmdHelper>())
         pHelper->SetFlockGoneListener(CInviteFriendToFlockDlg::CloseForFlock);
+    FlockNoticeOpeners().openInvite = [](uint32_t dwFlockID) { CInviteFriendToFlockDlg::ShowFor(dwFlockID); };
     FlockNoticeOpeners().openJoinVerify = [](uint32_t dwFlockID, const std::wstring& title) {
         CFlockTypeVerifyInfoDLg::ShowFor(dwFlockID, title);
     };
@@ -130,12 +134,15 @@ void DeleteUISingletons()
     Remove<CPluginManager>("CPluginManager");
     Remove<CChatManager>("CChatManager");
     SetChatRecordTabMaker(nullptr);
+    FlockNoticeOpeners().openSetting = nullptr;
+    CAddFlockReturnLimitDlg::SetFlockSettingOpener(nullptr);
     Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
     Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");
     Remove<CWindowLifeManager>("CWindowLifeManager");
     Remove<CFlockCmdHelper>("CFlockCmdHelper");
     FlockNoticeOpeners().openJoinVerify = nullptr;
+    FlockNoticeOpeners().openInvite = nullptr;
     RemoveSingleDialog<CInviteFriendToFlockDlg>("CInviteFriendToFlockDlg");
     RemoveSingleDialog<CFlockTypeVerifyInfoDLg>("CFlockTypeVerifyInfoDLg");
     Remove<CHeadImageManager>("CHeadImageManager");

@@ -75,6 +75,16 @@ const uint8_t GROUPUSER_PARA_DISCUSS_CREATE = 70;
 const uint8_t GROUPUSER_PARA_DISCUSS_INVITE = 73;
 
 const uint8_t GROUPUSER_PARA_REQUEST_FLOCK_DATA_27 = 27;
+// Sent only by the flock settings pages: the join rule, the own card.
+const uint8_t GROUPUSER_PARA_SET_VERIFY_TYPE = 39;
+const uint8_t GROUPUSER_PARA_SET_CARD = 52;
+// Sent by the flock settings window, the transfer dialogs and a manager's
+// card edit.
+const uint8_t GROUPUSER_PARA_DISPOSE = 33;
+const uint8_t GROUPUSER_PARA_DISPOSE_ANSWER = 35;
+const uint8_t GROUPUSER_PARA_REQUEST_RECEIVE_MODE = 44;
+const uint8_t GROUPUSER_PARA_REQUEST_CARD = 50;
+const uint8_t GROUPUSER_PARA_MANAGER_SET_CARD = 55;
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -540,5 +550,91 @@ struct stFlockLeaveGroupUserCmd : stNullUserCmd {
     uint32_t dwFlockID = 0;
 };
 static_assert(sizeof(stFlockLeaveGroupUserCmd) == 10, "6/21 and 6/31 are 10 bytes");
+
+// 6/19 as the client sends it: a manager puts a member out of the flock.
+struct stRemoveFlockUserGroupUserCmd : stNullUserCmd {
+    stRemoveFlockUserGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REMOVE_MEMBER) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stRemoveFlockUserGroupUserCmd) == 14, "6/19 as sent is 14 bytes");
+
+// 6/29 as the creator sends it: the member's new role, FLOCKMASK_ADMIN or
+// 0 for an ordinary member.
+struct stSetFlockUserMaskGroupUserCmd : stNullUserCmd {
+    stSetFlockUserMaskGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_ROLE) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    uint32_t dwMask = 0;
+    uint32_t dwReserved = 0;
+};
+static_assert(sizeof(stSetFlockUserMaskGroupUserCmd) == 22, "6/29 as sent is 22 bytes");
+
+// 6/39: the flock's join rule, 1 verification, 2 nobody, 3 anybody.
+struct stSetFlockVerifyTypeGroupUserCmd : stNullUserCmd {
+    stSetFlockVerifyTypeGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SET_VERIFY_TYPE) {}
+    uint32_t dwFlockID = 0;
+    uint8_t byVerifyType = 0;
+};
+static_assert(sizeof(stSetFlockVerifyTypeGroupUserCmd) == 11, "6/39 is 11 bytes");
+
+// 6/52: the own card in a flock; byFixedCard 1 keeps the managers from
+// editing it.
+struct stSetFlockCardGroupUserCmd : stNullUserCmd {
+    stSetFlockCardGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SET_CARD) {}
+    uint32_t dwFlockID = 0;
+    char szCardName[33] = {};
+    char szCardPhone[33] = {};
+    char szCardMail[81] = {};
+    char szCardNote[65] = {};
+    uint8_t byFixedCard = 0;
+};
+static_assert(sizeof(stSetFlockCardGroupUserCmd) == 223, "6/52 is 223 bytes");
+
+// 6/44: the receive mode the server keeps for the own user.
+struct stRequestFlockMsgRecvModeGroupUserCmd : stNullUserCmd {
+    stRequestFlockMsgRecvModeGroupUserCmd()
+        : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_RECEIVE_MODE) {}
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stRequestFlockMsgRecvModeGroupUserCmd) == 10, "6/44 is 10 bytes");
+
+// 6/50: a member's card, answered by 6/51.
+struct stRequestFlockCardGroupUserCmd : stNullUserCmd {
+    stRequestFlockCardGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_CARD) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stRequestFlockCardGroupUserCmd) == 14, "6/50 is 14 bytes");
+
+// 6/33: the creator hands the flock to a member.
+struct stDisposeFlockGroupUserCmd : stNullUserCmd {
+    stDisposeFlockGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISPOSE) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stDisposeFlockGroupUserCmd) == 14, "6/33 is 14 bytes");
+
+// 6/35: the member's answer to the offer, 1 accept, 2 refuse.
+struct stDisposeFlockAnswerGroupUserCmd : stNullUserCmd {
+    stDisposeFlockAnswerGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISPOSE_ANSWER) {}
+    uint32_t dwFlockID = 0;
+    uint8_t byAnswer = 0;
+    uint8_t byReserved[37] = {};
+};
+static_assert(sizeof(stDisposeFlockAnswerGroupUserCmd) == 48, "6/35 is 48 bytes");
+
+// 6/55: a manager sets a member's card.
+struct stManagerSetFlockCardGroupUserCmd : stNullUserCmd {
+    stManagerSetFlockCardGroupUserCmd()
+        : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MANAGER_SET_CARD) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+    char szCardName[33] = {};
+    char szCardPhone[33] = {};
+    char szCardMail[81] = {};
+    char szCardNote[65] = {};
+};
+static_assert(sizeof(stManagerSetFlockCardGroupUserCmd) == 226, "6/55 is 226 bytes");
 
 #pragma pack(pop)

@@ -28,6 +28,7 @@ import extras  # noqa: E402
 import faces  # noqa: E402
 import facemanager  # noqa: E402
 import flockpanes  # noqa: E402
+import flocksettings  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
@@ -216,6 +217,7 @@ def pixbank():
     e += discusschat.pixbank_entries(Entry)
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
+    e += flocksettings.pixbank_entries(Entry)
     return e
 
 

@@ -33,6 +33,8 @@ const uint8_t kWrongPassword = 4;
 const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
 const uint8_t kLogOffPara = 50;
+// 6/45: the server keeps no receive mode for the user.
+const uint8_t kNoReceiveModeKept = 5;
 // The notebook request, a bare header; a note holds at most 1024 bytes and its NUL.
 const uint8_t kNotebookRequest = 15;
 const uint16_t kMaxNoteBytes = 1025;
@@ -420,6 +422,9 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         PassChat(conn, record);
     } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_MEMBERS && ReadAs(record, members)) {
         AnswerFlockRequest(conn, members.dwFlockID);
+        stDemoTeam team;
+        if (FlockOf(conn.dwUser, members.dwFlockID, team))
+            SendMemberStates(conn, team);
     } else if (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_REQUEST_FLOCK && ReadAs(record, flock)) {
         AnswerFlockRequest(conn, flock.dwFlockID);
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockChat(conn, record)) {
@@ -1130,7 +1135,9 @@ bool CDemoServer::FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team)
 
 bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
 {
+    // 6/27 and 6/44 carry the flock id alone.
     stRequestFlockDataGroupUserCmd data;
+    stRequestFlockCardGroupUserCmd card;
     stFlockPictureCountGroupUserCmd count;
     stFlockChatMsgGroupUserCmd message;
     stDemoTeam team;
@@ -1138,6 +1145,21 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     case protocol::GROUPUSER_PARA_REQUEST_FLOCK_DATA_27:
         if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team))
             SendFlockInfo(conn, team);
+        return true;
+    case protocol::GROUPUSER_PARA_REQUEST_RECEIVE_MODE:
+        if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team)) {
+            stFlockByteGroupUserCmd mode;
+            mode.cmd = protocol::GROUPUSER_CMD;
+            mode.para = protocol::GROUPUSER_PARA_RECEIVE_MODE;
+            mode.dwFlockID = team.dwID;
+            mode.byValue = kNoReceiveModeKept;
+            Send(conn, Bytes(mode));
+        }
+        return true;
+    case protocol::GROUPUSER_PARA_REQUEST_CARD:
+        if (ReadAs(record, card) && FlockOf(conn.dwUser, card.dwFlockID, team) &&
+            std::find(team.members.begin(), team.members.end(), card.dwUserID) != team.members.end())
+            SendMemberCard(conn, team.dwID, card.dwUserID);
         return true;
     case protocol::GROUPUSER_PARA_FORWARD_91:
         // The demo counts no pictures: every day is a new one.
@@ -1191,6 +1213,31 @@ void CDemoServer::SendFlockInfo(stConnection& conn, const stDemoTeam& team)
     info.dwMemberLimit = 200;
     Send(conn, Bytes(info));
     Log(Name(conn.dwUser) + ": data of flock " + std::to_string(team.dwID) + " sent");
+}
+
+void CDemoServer::SendMemberStates(stConnection& conn, const stDemoTeam& team)
+{
+    stFlockMembersGroupUserCmd head;
+    head.cmd = protocol::GROUPUSER_CMD;
+    head.para = protocol::GROUPUSER_PARA_MEMBER_STATES;
+    head.dwFlockID = team.dwID;
+    head.wCount = static_cast<uint16_t>(team.members.size());
+    std::string record = Bytes(head);
+    for (uint32_t dwID : team.members)
+        Append(record, stFlockMemberStateEntry{dwID, ShownState(dwID), 0});
+    Send(conn, record);
+}
+
+void CDemoServer::SendMemberCard(stConnection& conn, uint32_t dwFlockID, uint32_t dwUserID)
+{
+    stMemberCardGroupUserCmd answer;
+    answer.cmd = protocol::GROUPUSER_CMD;
+    answer.para = protocol::GROUPUSER_PARA_MEMBER_CARD;
+    answer.dwFlockID = dwFlockID;
+    answer.dwUserID = dwUserID;
+    appCopyText(answer.szCardName, m_world.Find(dwUserID)->nickName.c_str(), sizeof(answer.szCardName));
+    Send(conn, Bytes(answer));
+    Log(Name(conn.dwUser) + ": card of " + std::to_string(dwUserID) + " in flock " + std::to_string(dwFlockID) + " sent");
 }
 
 void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record)

@@ -18,7 +18,9 @@
 //   the saved logon and asks for the password).
 // - Between logon steps 1 and 2 go 3/1, 5/1, 5/28, 5/9, 6/24 per flock and
 //   6/72 per discussion group; 6/7 and 6/23 are both answered with the whole
-//   6/6 member list, whose first member created the flock.
+//   6/6 member list, whose first member created the flock. 6/7 also gets the
+//   members' states (6/5) after it, so a window that waits for either
+//   answer is answered.
 // - The gateway logon's state is the first presence (offline counts as
 //   online). Others see invisible as offline, and a 5/8 goes to the friends
 //   logged on only when what they see changes. An account nobody uses shows
@@ -89,7 +91,10 @@
 //   logged on. A school must be the one the details name, a game one of the
 //   details' two.
 // - 6/27 is answered with the flock's 6/28, its announcement from the
-//   announcement line of the world; 6/91 with a count of 0.
+//   announcement line of the world; 6/91 with a count of 0. 6/44 gets 6/45
+//   with mode 5 (the server keeps no receive mode: the client's own shows);
+//   6/50 gets the member's card (6/51), his nickname as its name, the rest
+//   empty, managers allowed to edit it.
 // - 6/21 from a member is answered to him with 6/22 naming him: his client
 //   tells him he left and drops the flock. The world keeps him a member,
 //   so the flock is back at his next logon.
@@ -300,6 +305,8 @@ private:
     void AnswerFlockQuit(stConnection& conn, uint32_t dwFlockID);
     bool FlockOf(uint32_t dwUser, uint32_t dwFlockID, stDemoTeam& team) const;
     void SendFlockInfo(stConnection& conn, const stDemoTeam& team);
+    void SendMemberStates(stConnection& conn, const stDemoTeam& team);
+    void SendMemberCard(stConnection& conn, uint32_t dwFlockID, uint32_t dwUserID);
     void PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
     // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.

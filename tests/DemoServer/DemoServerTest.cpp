@@ -363,6 +363,39 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     EXPECT_EQ(3, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
 }
 
+TEST_F(DemoServerWire, TheFlockSettingsWindowsRequestsAreAnswered)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    // The members, then their states for a window waiting for those.
+    stRequestFlockMembersGroupUserCmd members;
+    members.dwFlockID = 20001;
+    members.dwVersion = 1;
+    alice.Send(members);
+    alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    const std::string states = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_STATES);
+    ASSERT_GE(states.size(), sizeof(stFlockMembersGroupUserCmd) + 3 * sizeof(stFlockMemberStateEntry));
+    EXPECT_EQ(20001u, As<stFlockMembersGroupUserCmd>(states).dwFlockID);
+    EXPECT_EQ(3, As<stFlockMembersGroupUserCmd>(states).wCount);
+
+    stRequestFlockMsgRecvModeGroupUserCmd mode;
+    mode.dwFlockID = 20001;
+    alice.Send(mode);
+    const stFlockByteGroupUserCmd kept = As<stFlockByteGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RECEIVE_MODE));
+    EXPECT_EQ(20001u, kept.dwFlockID);
+    EXPECT_EQ(5, kept.byValue) << "the server keeps none";
+
+    stRequestFlockCardGroupUserCmd card;
+    card.dwFlockID = 20001;
+    card.dwUserID = 10002;
+    alice.Send(card);
+    const stMemberCardGroupUserCmd got = As<stMemberCardGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_CARD));
+    EXPECT_EQ(20001u, got.dwFlockID);
+    EXPECT_EQ(10002u, got.dwUserID);
+    EXPECT_EQ("Bob", FieldText(got.szCardName));
+    EXPECT_EQ(0, got.byFixedCard);
+}
+
 TEST_F(DemoServerWire, AFlocksDataCountAndMessagesAreAnswered)
 {
     CBareClient alice(m_server.GetGatewayPort());

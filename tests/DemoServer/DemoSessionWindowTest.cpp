@@ -31,6 +31,7 @@
 #include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/FlockDialogIds.h"
+#include "IM/Flock/FlockSetIds.h"
 #include "IM/Colorize/PaletteIds.h"
 #include "IM/Logon/LogonIds.h"
 #include "IM/Main/MainIds.h"
@@ -1513,6 +1514,31 @@ TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 8, kBob, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hView, kText); })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The flock window's "群设置" opens the flock's settings window on its
+// data, which the server's answer fills; its members tab shows the members
+// once the server answered again.
+TEST_F(DemoSession, AliceOpensHerFlocksSettingsFromItsWindow)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_SETTING, 0);
+    HWND hSetting = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSetting = alice.ShownWindow(L"群设置-Vorna玩家群")) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of flock 20001 sent"); })) << ServerLog();
+    const HWND hName = FindDescendant(hSetting, IDC_FLOCKBASE_NAME);
+    ASSERT_NE(nullptr, hName);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; })) << appWideToAnsi(TextOf(hName), CP_UTF8);
+
+    ::PostMessageW(hSetting, WM_SKINTAB_CLICKED, 0, 1);
+    // The page is made and shown when the members came.
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hSetting, IDC_FLOCKMEMBER_LIST) != nullptr; })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
 }
 

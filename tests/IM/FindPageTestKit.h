@@ -47,6 +47,40 @@ inline stClassifyChild Child(uint32_t dwID, const char* pszName)
     return child;
 }
 
+// The flock category table of the tests, three categories: "game" with
+// its own items, default 12; "plain" with none, default 30; "grouped" with
+// its items in two groups (and an empty one), default 42.
+inline void FillFlockCategories()
+{
+    stClassifyList& list = GetFlockClassifyList();
+    list.items.clear();
+    stClassifyInfo game = {};
+    game.index = 7;
+    appCopyText(game.name, "game");
+    game.defaultItem = 12;
+    game.children = {Child(11, "cards"), Child(12, "chess")};
+    stClassifyInfo plain = {};
+    plain.index = 9;
+    appCopyText(plain.name, "plain");
+    plain.defaultItem = 30;
+    stClassifyInfo grouped = {};
+    grouped.index = 4;
+    appCopyText(grouped.name, "grouped");
+    grouped.defaultItem = 42;
+    grouped.hasclassify = 1;
+    stClassifyGroup east = {};
+    appCopyText(east.name, "east");
+    east.children = {Child(41, "tea")};
+    stClassifyGroup empty = {};
+    appCopyText(empty.name, "empty");
+    stClassifyGroup west = {};
+    appCopyText(west.name, "west");
+    west.children = {Child(42, "coffee"), Child(43, "cocoa")};
+    grouped.groups = {east, empty, west};
+    list.items = {game, plain, grouped};
+    list.loaded = true;
+}
+
 inline std::wstring Text(CWnd& wnd)
 {
     CString text;

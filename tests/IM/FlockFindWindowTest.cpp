@@ -23,39 +23,6 @@
 namespace {
 using namespace findtest;
 
-// Three categories: "game" with its own items, default 12; "plain" with
-// none, default 30; "grouped" with its items in two groups, default 42.
-void FillCategories()
-{
-    stClassifyList& list = GetFlockClassifyList();
-    list.items.clear();
-    stClassifyInfo game = {};
-    game.index = 7;
-    appCopyText(game.name, "game");
-    game.defaultItem = 12;
-    game.children = {Child(11, "cards"), Child(12, "chess")};
-    stClassifyInfo plain = {};
-    plain.index = 9;
-    appCopyText(plain.name, "plain");
-    plain.defaultItem = 30;
-    stClassifyInfo grouped = {};
-    grouped.index = 4;
-    appCopyText(grouped.name, "grouped");
-    grouped.defaultItem = 42;
-    grouped.hasclassify = 1;
-    stClassifyGroup east = {};
-    appCopyText(east.name, "east");
-    east.children = {Child(41, "tea")};
-    stClassifyGroup empty = {};
-    appCopyText(empty.name, "empty");
-    stClassifyGroup west = {};
-    appCopyText(west.name, "west");
-    west.children = {Child(42, "coffee"), Child(43, "cocoa")};
-    grouped.groups = {east, empty, west};
-    list.items = {game, plain, grouped};
-    list.loaded = true;
-}
-
 stSearchFlockInfo Flock(uint32_t dwFlockID, const char* pszName = "flock")
 {
     stSearchFlockInfo flock;
@@ -118,7 +85,7 @@ protected:
     void SetUp() override
     {
         CFindPageFixture::SetUp();
-        FillCategories();
+        FillFlockCategories();
         SetFlockFindWindows(&m_windows);
     }
     void TearDown() override

@@ -309,6 +309,36 @@ TEST_F(MainCommandsTest, GroupTreeFlockWithoutAReceiveModeAsksFor6_44)
     EXPECT_EQ(static_cast<UINT>(514), m_menus[0].icons[5]) << "the second receive mode is checked";
 }
 
+TEST_F(MainCommandsTest, TheGroupTreeRefusesPicturesByTheChatWindowsBit)
+{
+    Relation().AddFlock(3, "f");
+    CFlock* pFlock = Relation().GetFlock(3);
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Panel().m_flockPage.UpdateLayout();
+    wyRichTreeCtrlItem* pItem = Groups().FindItem(RTI_ROOT, 3);
+    ASSERT_NE(nullptr, pItem);
+    // The allowed-pictures byte of the server (6/96) is no refusal.
+    const struct {
+        uint32_t dwMsgSetting;
+        uint32_t dwFlag;
+        bool bMarked;
+        const char* name;
+    } kCases[] = {{0x11, 1, true, "refused"}, {0x01, 0x11, false, "taken, whatever the server's byte"}};
+    for (const auto& c : kCases) {
+        pFlock->m_msgSetting = c.dwMsgSetting;
+        pFlock->m_flag = c.dwFlag;
+        m_menus.clear();
+        RightClickOn(Groups(), pItem);
+        ASSERT_EQ(1u, m_menus.size()) << c.name;
+        EXPECT_EQ(c.bMarked, m_menus[0].icons[9] == 514u) << c.name;
+    }
+    // The command of the menu over the item.
+    Groups().m_hHoverItem = pItem;
+    Groups().SendMessage(WM_COMMAND, CGroupTree::ID_BLOCK_PICTURES);
+    EXPECT_EQ(0x11u, pFlock->m_msgSetting) << "the menu command sets the bit";
+    EXPECT_EQ(0x11u, pFlock->m_flag) << "and leaves the server's byte";
+}
+
 // -- the main-character category ---------------------------------------------------------------
 
 TEST_F(MainCommandsTest, MainCharacterEvents)

@@ -1,0 +1,73 @@
+#include "IM/Flock/FlockSetPageDlg.h"
+
+#include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/FlockCmdHelper.h"
+#include "IMBaseLib/Flock.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+
+namespace {
+const COLORREF kSeparator = RGB(200, 233, 242);
+} // namespace
+
+BEGIN_MESSAGE_MAP(CFlockSetPageDlg, CWhitePageDlg)
+    ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
+END_MESSAGE_MAP()
+
+CFlock* CFlockSetPageDlg::Flock() const
+{
+    return CFlockCmdHelper::FindFlock(m_dwFlockID);
+}
+
+uint32_t CFlockSetPageDlg::OwnID()
+{
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    return pSelf ? pSelf->m_id : 0;
+}
+
+bool CFlockSetPageDlg::IsManager() const
+{
+    const CFlock* pFlock = Flock();
+    const uint32_t dwOwnID = OwnID();
+    return pFlock && (pFlock->IsCreator(dwOwnID) || pFlock->IsAdmin(dwOwnID));
+}
+
+void CFlockSetPageDlg::Send(const stNullUserCmd& cmd, int nLen)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&cmd, nLen);
+}
+
+std::wstring CFlockSetPageDlg::WindowText(const CWnd& wnd)
+{
+    CString text;
+    wnd.GetWindowText(text);
+    return text.GetString();
+}
+
+void CFlockSetPageDlg::PlaceControls(std::initializer_list<stPlace> places, std::initializer_list<UINT> labels)
+{
+    for (const stPlace& place : places)
+        if (CWnd* pItem = GetDlgItem(place.nID))
+            pItem->MoveWindow(place.x, place.y, place.cx, place.cy);
+    for (UINT nID : labels)
+        if (CWnd* pLabel = GetDlgItem(nID))
+            pLabel->SetFont(g_pDefaultFont);
+}
+
+void CFlockSetPageDlg::PaintPage(CDC& dc, std::initializer_list<CRect> lines)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, BackColour());
+    const COLORREF crLine = CFreeUIHelper::ColorizeColor(kSeparator);
+    for (const CRect& line : lines)
+        dc.FillSolidRect(&line, crLine);
+}
+
+LRESULT CFlockSetPageDlg::OnValueChanged(WPARAM, LPARAM)
+{
+    m_bModified = true;
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The flock area's windows as the other areas open and update them: the
+// flock's settings window and its member page. The flock area implements
+// it. UI thread only.
+#include <cstdint>
+
+class IFlockWindows {
+public:
+    enum EPage { PAGE_BASE, PAGE_MEMBERS, PAGE_CARD, PAGE_NOTIFY };
+
+    // The flock's settings window on the page, four tabs for a member and
+    // the basic data alone for anybody else; nothing while offline.
+    virtual void OpenFlockSetting(uint32_t dwFlockID, bool bMember, EPage page) = 0;
+    // A member's data changed: the open settings window shows him again.
+    virtual void UpdateFlockUser(uint32_t dwFlockID, uint32_t dwUserID) = 0;
+
+protected:
+    ~IFlockWindows() = default;
+};
+
+IFlockWindows& GetFlockWindows();

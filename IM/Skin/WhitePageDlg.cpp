@@ -1,0 +1,64 @@
+#include "IM/Skin/WhitePageDlg.h"
+
+#include "FreeUI/FreeUIHelper.h"
+
+BEGIN_MESSAGE_MAP(CWhitePageDlg, CDialog)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+COLORREF CWhitePageDlg::BackColour()
+{
+    return CFreeUIHelper::ColorizeColor(RGB(255, 255, 255));
+}
+
+void CWhitePageDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CDialog::OnLButtonDown(nFlags, point);
+    CWnd* pWindow = GetParent();
+    if (!pWindow || pWindow->IsZoomed())
+        return;
+    ClientToScreen(&point);
+    pWindow->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+HBRUSH CWhitePageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor != CTLCOLOR_STATIC)
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    const COLORREF crBack = BackColour();
+    if (m_brBack.GetSafeHandle())
+        m_brBack.DeleteObject();
+    m_brBack.CreateSolidBrush(crBack);
+    pDC->SetBkColor(crBack);
+    if (pWnd && pWnd->GetDlgCtrlID() == -1)
+        pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
+}
+
+void CWhitePageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    Invalidate();
+}
+
+void CWhitePageDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetColorize(byHue, bySaturation, fAmount);
+    Invalidate();
+}
+
+void CWhitePageDlg::SetBright(int nBright, int nContrast)
+{
+    if (!GetSafeHwnd())
+        return;
+    for (CFreeColorizeCopies* pControl : ColouredControls())
+        pControl->SetBright(nBright, nContrast);
+    Invalidate();
+}

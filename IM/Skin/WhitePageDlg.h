@@ -1,0 +1,35 @@
+#pragma once
+// A page inside a window (the find window's pages, the flock settings
+// window's pages): white as the colour scheme shows it under labels that
+// take its colour (those without an id stand transparent), a press on the
+// background dragging the window, and the colour scheme passed to the
+// skinned controls the page names. UI thread only.
+#include "FreeUI/ColorizeCopies.h"
+#include "Platform/Afx/Afx.h"
+
+#include <vector>
+
+class CWhitePageDlg : public CDialog {
+public:
+    explicit CWhitePageDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+
+    // The page's white as the current scheme shows it.
+    static COLORREF BackColour();
+
+    // The scheme for the skinned controls, once the page has a window;
+    // the page is drawn again.
+    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    void SetBright(int nBright, int nContrast);
+
+protected:
+    // The skinned controls that take the colour scheme.
+    virtual std::vector<CFreeColorizeCopies*> ColouredControls() { return {}; }
+
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CBrush m_brBack;
+};
