@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:IM/Skin/ClassifyCombo.cpp
 #include "IM/Skin/ClassifyCombo.h"
-========
-#include "IM/Skin/ClassifyCombo.h"
->>>>>>>> s10-81:IM/Helpers/ClassifyCombo.cpp
 
 namespace {
 void AddEntries(CFreeComboBox& combo, const std::vector<stClassifyChild>& children)
