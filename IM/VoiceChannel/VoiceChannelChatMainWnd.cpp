@@ -119,6 +119,8 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     StartRankTimerOnce();
     SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
+    SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr);
+    m_right.SetSendActions([this] { SendMsg(); }, [this] { SendSecretMsg(); });
     StartInitTimer();
     return TRUE;
 }
@@ -385,6 +387,9 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
     case TIMER_LINK_POLL:
         PollVoiceLink();
         break;
+    case TIMER_CHAT_FLUSH:
+        FlushQueuedChatMessage();
+        break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);
         if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
@@ -630,6 +635,8 @@ bool ShowVoiceChannelChatMainDlg()
     pDlg->SetForegroundWindow();
     if (pCreated)
         pCreated->ShowEnterWaitBox();
+    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pDlg))
+        pWnd->ShowPendingWhisper();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
         const std::wstring name = appAnsiToWide(
             std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));

@@ -16,3 +16,10 @@
 #define IDC_WAITING_TEXT 1001
 #define IDC_WAITING_ID 1002
 #define IDC_WAITING_CANCEL 888
+
+// The whisper panel of the right pane.
+#define IDD_SECRET_CHAT_CONTENTS 412
+#define IDC_WHISPER_VIEW 1612
+#define IDC_WHISPER_PARTNERS 1628
+#define IDC_WHISPER_TO 1631
+#define IDC_WHISPER_SAY 1632
