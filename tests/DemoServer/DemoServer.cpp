@@ -434,6 +434,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
+    } else if (OnChannelChat(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
 
     } else if (OnDice(conn.dwUser, record)) {
