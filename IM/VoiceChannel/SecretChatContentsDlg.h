@@ -18,9 +18,9 @@
 class CSecretChatContentsDlg : public CDialog {
 public:
     enum { IDD = IDD_SECRET_CHAT_CONTENTS };
-    static const int kDefaultHeight = 125;
-    static const int kMaxPartners = 4;
-    static const int kMinListWidth = 100;
+    static constexpr int kDefaultHeight = 125;
+    static constexpr int kMaxPartners = 4;
+    static constexpr int kMinListWidth = 100;
     static const COLORREF kViewBack = RGB(249, 253, 255);
 
     // onLayout: the right pane lays itself out again (shown or hidden).
