@@ -76,6 +76,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
     ON_BN_CLICKED(IDC_CHANNEL_DICE, OnDiceClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
+    ON_COMMAND(IDC_CHANNEL_SEND, OnSendClicked)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
 END_MESSAGE_MAP()
 
@@ -568,6 +569,14 @@ void CVoiceChannelChatMainWnd::ShowGrabMicRightTips(uint32_t dwManager, uint16_t
 IChannelMessageArea* CVoiceChannelChatMainWnd::GetMessageArea()
 {
     return m_right.GetSafeHwnd() ? &m_right : nullptr;
+}
+
+// The send command runs the right pane's checks, which send through SendMsg
+// or SendSecretMsg.
+void CVoiceChannelChatMainWnd::OnSendClicked()
+{
+    if (m_right.GetSafeHwnd())
+        m_right.SendMsg();
 }
 
 void CVoiceChannelChatMainWnd::OnDiceClicked()

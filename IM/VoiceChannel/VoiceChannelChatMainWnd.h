@@ -133,6 +133,7 @@ protected:
     afx_msg void OnSpeakerMute();
     afx_msg void OnExitClicked();
     afx_msg void OnDiceClicked();
+    afx_msg void OnSendClicked();
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -293,6 +293,8 @@ void CVoiceChannelChatMainWnd::SelectWhisperPartnerLink(uint32_t dwUserID)
 void CVoiceChannelChatMainWnd::StartWhisper(uint32_t dwUserID)
 {
     m_right.m_whisper.ShowSecretDialg(dwUserID);
+    if (m_right.m_input.GetSafeHwnd())
+        m_right.m_input.SetFocus();
 }
 
 void CVoiceChannelChatMainWnd::ShowPendingWhisper()
