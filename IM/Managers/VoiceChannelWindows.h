@@ -57,6 +57,8 @@ public:
 
     // The announcement the server reported (UTF-8) goes to the announcement pane.
     virtual void SetChannelComment(const char*) {}
+    // The whisper panel opens on the member as the partner.
+    virtual void StartWhisper(uint32_t) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

@@ -256,6 +256,17 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
     CChannelMemberTree* pTree = w.MemberTree();
     const bool bTrees = w.IsPanelUsable() && w.IsVoiceTreeUsable();
     switch (nSubId) {
+    case VOICEEVT_CHAT_TEXT:
+        if (!lParam) {
+            ReportNoModel("lParam", "CAppCommandParser_Voice::OnVoiceChannelChatMsg");
+            return true;
+        }
+        w.QueueChatMessage(*reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam), wParam != 0);
+        return true;
+    case VOICEEVT_WHISPER:
+        if (lParam)
+            w.RecvSecretChatMessage(static_cast<uint32_t>(wParam), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam));
+        return true;
     case VOICEEVT_CREATE_MAIN_CHANNEL:
         if (pRec)
             w.CreateMainChannelReturn(pRec->pData, pRec->nLen);

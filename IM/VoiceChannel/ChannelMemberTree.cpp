@@ -130,6 +130,11 @@ public:
             pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
     }
     void OpenPrivateChat(uint32_t dwUserID) override { CInfoManageHelper::PopPrivateChatMessage(dwUserID); }
+    void StartWhisper(uint32_t dwUserID) override
+    {
+        if (CVoiceChannelChatMainDlg* pDlg = Window())
+            pDlg->StartWhisper(dwUserID);
+    }
     void ShowUserInfo(uint32_t dwUserID, bool bMine) override
     {
         if (bMine)

@@ -76,6 +76,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
     ON_BN_CLICKED(IDC_CHANNEL_DICE, OnDiceClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
+    ON_COMMAND(IDC_CHANNEL_SEND, OnSendClicked)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
 END_MESSAGE_MAP()
 
@@ -119,6 +120,8 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     StartRankTimerOnce();
     SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
+    SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr);
+    m_right.SetSendActions([this] { SendMsg(); }, [this] { SendSecretMsg(); });
     StartInitTimer();
     return TRUE;
 }
@@ -385,6 +388,9 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
     case TIMER_LINK_POLL:
         PollVoiceLink();
         break;
+    case TIMER_CHAT_FLUSH:
+        FlushQueuedChatMessage();
+        break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);
         if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
@@ -565,6 +571,14 @@ IChannelMessageArea* CVoiceChannelChatMainWnd::GetMessageArea()
     return m_right.GetSafeHwnd() ? &m_right : nullptr;
 }
 
+// The send command runs the right pane's checks, which send through SendMsg
+// or SendSecretMsg.
+void CVoiceChannelChatMainWnd::OnSendClicked()
+{
+    if (m_right.GetSafeHwnd())
+        m_right.SendMsg();
+}
+
 void CVoiceChannelChatMainWnd::OnDiceClicked()
 {
     OpenRollDiceManager();
@@ -630,6 +644,8 @@ bool ShowVoiceChannelChatMainDlg()
     pDlg->SetForegroundWindow();
     if (pCreated)
         pCreated->ShowEnterWaitBox();
+    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pDlg))
+        pWnd->ShowPendingWhisper();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
         const std::wstring name = appAnsiToWide(
             std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));

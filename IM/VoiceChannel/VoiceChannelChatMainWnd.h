@@ -11,6 +11,8 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
+#include "IM/VoiceChannel/ChannelChatQueue.h"
+#include "IM/VoiceChannel/ChannelChatThrottle.h"
 #include "IM/VoiceChannel/ChannelEventLines.h"
 #include "IM/VoiceChannel/ChannelHeadButton.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
@@ -34,12 +36,14 @@ public:
         TIMER_INIT = 6,
         TIMER_LINK_POLL = 7,
         TIMER_ENTRY_RETRY = 13,
+        TIMER_CHAT_FLUSH = 14,
     };
     static const UINT kRankMs = 300000;
     static const UINT kNetIconMs = 60000;
     static const UINT kInitMs = 100;
     static const UINT kLinkPollMs = 100;
     static const UINT kEntryRetryMs = 3000;
+    static const UINT kChatFlushMs = 20;
     // The voice poll does its slower share every this many ticks.
     static const int kPollTicksPerCheck = 4;
     // Above this input level I count as speaking.
@@ -97,6 +101,23 @@ public:
 
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
+
+    // Text chat (VoiceChannelChatMainWndChat.cpp). The input box to the
+    // channel, or as a whisper to the whisper panel's partner; both share
+    // one throttle, and every refusal but the throttle's silent one and an
+    // empty text leaves a notice and the input as it was.
+    void SendMsg();
+    void SendSecretMsg();
+    // A received channel message: at once when bShowNow (mine, or staff's),
+    // else through the display queue that timer 14 empties.
+    void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow);
+    void FlushQueuedChatMessage();
+    void ShowChatMessage(const CChatMessageManager::stP2PChatMessage& msg);
+    // A whisper addressed to dwReceiver; only mine show, in the whisper panel.
+    void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
+    void SelectWhisperPartnerLink(uint32_t dwUserID);
+    // A whisper came while the window was hidden: its panel opens now.
+    void ShowPendingWhisper();
     bool IsKaraokeTicked() const;
 
 protected:
@@ -112,6 +133,7 @@ protected:
     afx_msg void OnSpeakerMute();
     afx_msg void OnExitClicked();
     afx_msg void OnDiceClicked();
+    afx_msg void OnSendClicked();
     afx_msg void OnEntryCancelled();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -130,7 +152,14 @@ private:
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
     bool IsBlackListed(uint32_t dwUserID) override;
     void ShowNotice(const wchar_t* pszText) override;
-    void StartWhisper(uint32_t) override {}
+    void StartWhisper(uint32_t dwUserID) override;
+
+    void AddNotice(const std::wstring& text, int nIcon);
+    bool PassesThrottle();
+    void ClearInput();
+    void EchoWhisper(uint32_t dwPartner, const std::wstring& text);
+    void InsertMemberLink(CWYIMShowRichEdit& view, const std::wstring& text, COLORREF cr, uint32_t dwUserID);
+    bool MayShowWhisper(uint32_t dwSender, uint32_t dwReceiver);
 
     void PlaceFromSavedSize();
     void StartRankTimerOnce();
@@ -173,4 +202,7 @@ private:
     int m_nInitGateCalls = 0;
     bool m_bRankTimer = false;
     bool m_bInitTimer = false;
+    CChannelChatThrottle m_throttle;
+    CChannelChatQueue m_chatQueue{[this](const CChannelChatQueue::Message& msg) { ShowChatMessage(msg); }};
+    bool m_bWhisperPending = false;
 };

@@ -1,9 +1,13 @@
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 
+#include "IMLib/Logon/MainCharacter.h"
+#include "Voice/VoiceChannel.h"
+
 #include <algorithm>
 #include <utility>
 
 BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
+    ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
@@ -27,6 +31,8 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_input.LimitText(kInputLimit);
     m_comment.Create(CChannelCommentDlg::IDD, this);
     m_comment.ShowWindow(SW_SHOW);
+    m_whisper.Create(CSecretChatContentsDlg::IDD, this);
+    m_whisper.MoveWindow(0, 0, 0, 0);
     m_input.SetBackgroundColor(FALSE, kEditBack);
     CRect rc;
     GetClientRect(&rc);
@@ -45,19 +51,19 @@ void CVoiceChannelChatRightDlg::LayOut(int cx, int cy)
         m_comment.MoveWindow(0, 0, cx, nTop);
     cy -= nTop;
     const int nInput = cy - kInputHeight >= kMinViewHeight + 1 ? kInputHeight : (cy > kMinViewHeight + 1 ? cy - kMinViewHeight - 1 : 0);
-    const int nView = cy - nInput - 1;
+    const int nRest = cy - nInput - 1;
+    const int nWhisper = m_whisper.GetSafeHwnd() ? std::min(m_whisper.GetPanelHeight(), std::max(nRest - kMinViewHeight, 0)) : 0;
+    const int nView = nRest - nWhisper;
     m_view.MoveWindow(0, nTop, cx, nView > 0 ? nView : 0);
+    if (nWhisper > 0)
+        m_whisper.MoveWindow(0, nTop + nView, cx, nWhisper);
     m_input.MoveWindow(0, nTop + cy - nInput, cx, nInput);
 }
 
 stChannelCommentHooks CVoiceChannelChatRightDlg::CommentHooks()
 {
     stChannelCommentHooks hooks;
-    hooks.onShown = [this](bool) {
-        CRect rc;
-        GetClientRect(&rc);
-        LayOut(rc.Width(), rc.Height());
-    };
+    hooks.onShown = [this](bool) { LayOutNow(); };
     return hooks;
 }
 
@@ -117,8 +123,120 @@ void CVoiceChannelChatRightDlg::EndLine()
     m_view.EndInsertMsg(3);
 }
 
+void CVoiceChannelChatRightDlg::LayOutNow()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    LayOut(rc.Width(), rc.Height());
+}
+
 void CVoiceChannelChatRightDlg::AllowNextText()
 {
     KillTimer(TIMER_TEXT_SPEED);
     m_bMaySend = true;
+}
+
+void CVoiceChannelChatRightDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == TIMER_TEXT_SPEED) {
+        AllowNextText();
+        return;
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CVoiceChannelChatRightDlg::SetSendActions(std::function<void()> sendText, std::function<void()> sendWhisper)
+{
+    m_sendText = std::move(sendText);
+    m_sendWhisper = std::move(sendWhisper);
+}
+
+void CVoiceChannelChatRightDlg::AddNotice(const std::wstring& text, int nIcon)
+{
+    if (m_view.GetSafeHwnd())
+        m_view.AddSysMsg(text, nIcon);
+}
+
+bool CVoiceChannelChatRightDlg::IsSendKey(const MSG& msg) const
+{
+    if (msg.hwnd != m_input.GetSafeHwnd())
+        return false;
+    if (msg.message == WM_SYSKEYDOWN)
+        return (msg.wParam == 'S' || msg.wParam == 's') && ::GetKeyState(VK_MENU) < 0;
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN)
+        return false;
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    const bool bEnterSends = pSelf && pSelf->m_sysSet.hotKeySet.dwSendKey != 0;
+    return bEnterSends != (::GetKeyState(VK_CONTROL) < 0);
+}
+
+BOOL CVoiceChannelChatRightDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (IsSendKey(*pMsg)) {
+        SendMsg();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+namespace {
+const int kRuleIcon = 2050;
+} // namespace
+
+bool CVoiceChannelChatRightDlg::MayPostPublicText()
+{
+    if (!m_bMaySend) {
+        AddNotice(L"对不起频道目前限制聊天速度。", kRuleIcon);
+        return false;
+    }
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe)
+        return false;
+    if (pMe->byState == MEMBER_STATE_SILENCED || pMe->byState == MEMBER_STATE_TEXT_FORBIDDEN) {
+        AddNotice(L"对不起，您被禁言，不能进行文本聊天。", kRuleIcon);
+        return false;
+    }
+    const SubChannel* pRoom = pModel->FindSubChannel(pMe->wSubChannelID);
+    if (!pRoom)
+        return true;
+    const bool bSuper = pMe->byStaffKind == STAFF_SUPER_ADMIN;
+    if (!(pRoom->byTextPermission & 2) && pMe->byPower > POWER_HALL_MANAGER && !bSuper) {
+        AddNotice(L"对不起,当前频道不允许公开文本聊天(管理员除外)。", kRuleIcon);
+        return false;
+    }
+    if (!(pRoom->byTextPermission & 1) && pMe->byPower > POWER_GUEST && !bSuper) {
+        AddNotice(L"对不起,当前频道不允许游客公开文本聊天。", kRuleIcon);
+        return false;
+    }
+    return true;
+}
+
+void CVoiceChannelChatRightDlg::StartTextSpeedPause()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    const SubChannel* pRoom = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (!pRoom || pRoom->wTextInterval == 0 || pMe->byPower < POWER_MEMBER || pMe->byStaffKind == STAFF_SUPER_ADMIN)
+        return;
+    m_bMaySend = false;
+    SetTimer(TIMER_TEXT_SPEED, pRoom->wTextInterval * 1000u, nullptr);
+}
+
+void CVoiceChannelChatRightDlg::SendMsg()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe || !pModel->FindSubChannel(pMe->wSubChannelID))
+        return;
+    if (m_whisper.IsWhisperSelected()) {
+        if (m_sendWhisper)
+            m_sendWhisper();
+        return;
+    }
+    if (!MayPostPublicText())
+        return;
+    if (m_sendText)
+        m_sendText();
+    StartTextSpeedPause();
 }

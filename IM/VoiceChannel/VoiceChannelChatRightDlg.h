@@ -1,9 +1,10 @@
 #pragma once
 // The right half of the channel window (template 331, a child of it): the
 // announcement strip at the top, the message area where the chat and the
-// event lines go, read-only, and the input box below it. The panes between
-// them (whisper panel, font bar, chat bar, meter) are not part of it yet.
-// UI thread only.
+// event lines go, read-only, the whisper panel when shown, and the input
+// box below them, whose send keys run the pane's checks before the window
+// sends. The font bar, chat bar and meter are not part of it yet. UI
+// thread only.
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
@@ -38,14 +39,26 @@ public:
     void AllowNextText();
     bool MaySendText() const { return m_bMaySend; }
 
+    // Where a message that passed the pane's checks goes: the window's
+    // public send and its whisper send.
+    void SetSendActions(std::function<void()> sendText, std::function<void()> sendWhisper);
+    // The send keys and the send button: the whisper when a partner is
+    // selected, else public text after the channel's rules.
+    void SendMsg();
+    // A notice line at the end of the message area.
+    void AddNotice(const std::wstring& text, int nIcon);
+    void LayOutNow();
+
     CWYIMShowRichEdit m_view;
     CWYIMSendRichEdit m_input;
     // The announcement strip above the message area.
     CChannelCommentDlg m_comment{CommentHooks()};
-    CSecretChatContentsDlg m_whisper;
+    CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -55,6 +68,13 @@ private:
     void LayOut(int cx, int cy);
     stChannelCommentHooks CommentHooks();
 
+    bool IsSendKey(const MSG& msg) const;
+    // The channel's rules for a public text; false with the notice shown.
+    bool MayPostPublicText();
+    void StartTextSpeedPause();
+
+    std::function<void()> m_sendText;
+    std::function<void()> m_sendWhisper;
     MemberLinkAction m_onMemberLink;
     MemberLinkAction m_onMemberMenu;
     bool m_bMaySend = true;

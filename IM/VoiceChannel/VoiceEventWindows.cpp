@@ -93,6 +93,24 @@ void CVoiceEventWindows::AddNewUser(const ChannelMember& member)
         pWnd->AddNewUser(member);
 }
 
+void CVoiceEventWindows::QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->QueueChatMessage(msg, bShowNow);
+}
+
+void CVoiceEventWindows::RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg)
+{
+    CVoiceChannelChatMainWnd* pWnd = Window();
+    if (!pWnd)
+        return;
+    pWnd->RecvSecretChatMessage(dwReceiver, msg);
+    if (!pWnd->IsIconic() && ::GetForegroundWindow() == pWnd->GetSafeHwnd())
+        return;
+    FLASHWINFO flash = {sizeof(flash), pWnd->GetSafeHwnd(), FLASHW_ALL, 6, 0};
+    ::FlashWindowEx(&flash);
+}
+
 void CVoiceEventWindows::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())

@@ -6,6 +6,8 @@
 // event lines, the voice panel with its trees, the find window, the
 // program's boxes and system messages); the parts still to come (the left
 // pane's lists, the settings dialogs) count as absent and do nothing.
+#include "IMBaseLib/ChatMessage.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -52,6 +54,10 @@ public:
     virtual void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount);
     virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
     virtual void SetTicketLinks(bool) {}
+    // A channel message for the display queue; a whisper addressed to
+    // dwReceiver, the window flashing unless it is in front.
+    virtual void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow);
+    virtual void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
     // The announcement of the user's room (UTF-8) in the announcement pane.
     virtual void SetChannelComment(const char* pszUtf8);
     // The event line that the member changed it.

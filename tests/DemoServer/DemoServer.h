@@ -120,6 +120,12 @@
 //   with result 1 to him, 122/16 to the others joined. 122/12 kind 0 lists
 //   the sub-channel's activities (122/13), kind 1 the winners of one
 //   (122/14). 28/5, the chat dice range, is taken without an answer.
+// - Channel text 13/63 from a user sitting in the channel it names passes,
+//   his id as the sender, to everyone there, him included (the demo's
+//   users all sit in the hall); a whisper 13/145 to someone sitting in the
+//   same channel passes to him and back to the sender. One whose text
+//   length runs beyond the record or is over 8000 bytes, or whose text
+//   does not end with its NUL, is dropped.
 // - The finds of flocks: every flock is of every category, and all of them
 //   fit the first batch of 6/92 (6/93); 6/25 names the flock of its number
 //   (6/26). 6/9 is answered with 6/10 and the flock's join rule (the
@@ -360,6 +366,9 @@ private:
     void OnTransferAnswer(uint32_t dwUser, const struct ChannelTransferAnswerCmd& answer);
     // 13/47, 13/49, 13/51 and 13/121 answered; false for any other record.
     bool OnChannelRoles(uint32_t dwUser, const std::string& record);
+    // 13/63 and 13/145 passed; false for any other record.
+    bool OnChannelChat(uint32_t dwUser, const std::string& record);
+    bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
     // The user's role in the channel as this run left it (8 a visitor), and
     // every role of it.
     uint8_t PowerIn(const stDemoChannel& channel, uint32_t dwUser) const;

@@ -1832,3 +1832,78 @@ TEST_F(DemoServerWire, OneToOneTalksAndTheirSignallingPassNamingTheSender)
                   return d.cmd == protocol::P2P_CMD || (d.cmd == protocol::VOICE_CMD && d.para <= protocol::VOICE_PARA_P2P_TALK_END);
               }));
 }
+
+namespace {
+// A chat record of the head and its NUL-ended text.
+template <class T>
+std::string ChatRecord(T head, const std::string& text)
+{
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    return Bytes(head) + text + std::string(1, '\0');
+}
+
+// The chat records the user was sent, each with whom it is about.
+std::vector<std::pair<uint8_t, uint32_t>> ChatDeliveries(const CDemoServer& server, uint32_t dwTo)
+{
+    std::vector<std::pair<uint8_t, uint32_t>> out;
+    for (const stDemoDelivery& d : server.Deliveries()) {
+        if (d.dwTo == dwTo && d.cmd == protocol::VOICE_CMD && (d.para == protocol::VOICE_PARA_TEXT || d.para == protocol::VOICE_PARA_WHISPER))
+            out.emplace_back(d.para, d.dwAbout);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(DemoServerWire, ChannelTextReachesTheChannelAndAWhisperOnlyItsTwo)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+
+    stChannelTextCmd text;
+    text.cmd = protocol::VOICE_CMD;
+    text.para = protocol::VOICE_PARA_TEXT;
+    text.qwChannelID = 88001;
+    text.dwSenderID = 10004;  // not hers: the server puts in the sender
+    alice.Send(ChatRecord(text, "hello"));
+    for (CBareClient* p : {&alice, &bob, &carol}) {
+        const std::string got = p->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_TEXT);
+        ASSERT_GE(got.size(), sizeof(stChannelTextCmd) + 6);
+        EXPECT_EQ(10001u, As<stChannelTextCmd>(got).dwSenderID);
+        EXPECT_EQ("hello", got.substr(sizeof(stChannelTextCmd), 5));
+    }
+
+    stWhisperCmd whisper;
+    whisper.cmd = protocol::VOICE_CMD;
+    whisper.para = protocol::VOICE_PARA_WHISPER;
+    whisper.qwChannelID = 88001;
+    whisper.dwPartnerID = 10002;
+    alice.Send(ChatRecord(whisper, "psst"));
+    for (CBareClient* p : {&bob, &alice}) {
+        const stWhisperCmd got = As<stWhisperCmd>(p->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_WHISPER));
+        EXPECT_EQ(10001u, got.dwSenderID);
+        EXPECT_EQ(10002u, got.dwPartnerID);
+    }
+
+    // Dropped: a length beyond the record, a channel she is not in, a
+    // whisper to someone outside her channel.
+    std::string bad = ChatRecord(text, "hello");
+    bad[18] = 100;
+    alice.Send(bad);
+    text.qwChannelID = 88002;
+    alice.Send(ChatRecord(text, "elsewhere"));
+    whisper.dwPartnerID = 10005;
+    alice.Send(ChatRecord(whisper, "nobody"));
+    // A last whisper to carol marks the end of what she may see.
+    whisper.dwPartnerID = 10003;
+    alice.Send(ChatRecord(whisper, "end"));
+    EXPECT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_WHISPER).empty());
+    const std::vector<std::pair<uint8_t, uint32_t>> kCarol = {{protocol::VOICE_PARA_TEXT, 10001}, {protocol::VOICE_PARA_WHISPER, 10001}};
+    EXPECT_EQ(kCarol, ChatDeliveries(m_server, 10003)) << "the text and her own whisper only";
+    const std::vector<std::pair<uint8_t, uint32_t>> kBob = {{protocol::VOICE_PARA_TEXT, 10001}, {protocol::VOICE_PARA_WHISPER, 10001}};
+    EXPECT_EQ(kBob, ChatDeliveries(m_server, 10002));
+}

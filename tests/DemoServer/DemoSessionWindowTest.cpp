@@ -1800,3 +1800,85 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }
+
+namespace {
+// The whole text of a window in another process, however long.
+std::wstring WholeTextOf(HWND hWnd)
+{
+    const LRESULT nLength = ::SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    ::SendMessageW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+} // namespace
+
+// Alice types in the channel: Bob's message area shows her line, hers comes
+// back from the server; a whisper she starts from her member tree reaches
+// Bob's whisper panel and not his message area.
+TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
+{
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    HWND hBobChannel = nullptr;
+    {
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << bob.Logs();
+    }
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    HWND hChannel = nullptr;
+    {
+        CSlotsHeldBack others("alice");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hInput = FindDescendant(hChannel, IDC_CHANNEL_INPUT);
+    const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_TRUE(hInput && hView && hBobView && hTree);
+
+    const wchar_t kText[] = L"大家晚上好";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 63, kAlice, 0}); })) << ServerLog();
+    const std::wstring head = L"爱丽丝(10001) (";
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = WholeTextOf(hBobView);
+        return shown.find(head) != std::wstring::npos && shown.find(kText) != std::wstring::npos;
+    })) << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(kText) != std::wstring::npos; })) << "hers comes back";
+
+    // "与此人频道私聊" of the menu of Bob's row: the hall, Alice, then Bob.
+    const LPARAM bobRow = MAKELPARAM(60, 49);
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, bobRow);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, bobRow);
+    HWND hMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33326, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_WHISPER_VIEW) != nullptr; })) << "her whisper panel opens";
+    const wchar_t kWhisper[] = L"一会儿开黑吗";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kWhisper));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 145, kAlice, 0}); })) << ServerLog();
+    HWND hBobWhisper = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        hBobWhisper = FindDescendant(hBobChannel, IDC_WHISPER_VIEW);
+        return hBobWhisper && WholeTextOf(hBobWhisper).find(kWhisper) != std::wstring::npos;
+    })) << bob.Logs();
+    EXPECT_EQ(std::wstring::npos, WholeTextOf(hBobView).find(kWhisper)) << "not in his message area";
+    const HWND hWhisper = FindDescendant(hChannel, IDC_WHISPER_VIEW);
+    ASSERT_NE(nullptr, hWhisper);
+    EXPECT_NE(std::wstring::npos, WholeTextOf(hWhisper).find(kWhisper)) << "her own echo";
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
