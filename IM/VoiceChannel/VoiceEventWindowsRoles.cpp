@@ -5,6 +5,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
 
 namespace {
 CVoiceChannelChatMainWnd* Window()
