@@ -1,16 +1,14 @@
 #pragma once
 // The requests of the main window's voice panel and its channel trees: the
 // channel categories and their channels, the user's own lists, the
-// favourites, the history and the game channels; and entering a
-// sub-channel of the current channel. 13/68 (the favourites), 13/70
-// (collect) and 28/18 (a channel's information) are named with the records
-// that answer or share them. Shared by the client and the test
+// favourites, the history and the game channels. 13/68 (the favourites),
+// 13/70 (collect) and 28/18 (a channel's information) are named with the
+// records that answer or share them. Shared by the client and the test
 // servers; packed and little-endian as they travel.
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 
 namespace protocol {
-const uint8_t VOICE_PARA_ENTER_SUB_CHANNEL = 35;
 const uint8_t VOICE_PARA_ASK_OWN_CHANNELS = 64;
 const uint8_t VOICE_PARA_ASK_HISTORY_CHANNELS = 66;
 const uint8_t VOICE_PARA_UNCOLLECT_CHANNEL = 71;
@@ -76,15 +74,6 @@ struct stDeleteHistoryChannelCmd : stChannelIDCmd {
     uint8_t byReserved = 0;
 };
 static_assert(sizeof(stDeleteHistoryChannelCmd) == 16, "28/3 is 16 bytes");
-
-// 13/35: entering a sub-channel without its password.
-struct stEnterSubChannelCmd : stChannelIDCmd {
-    stEnterSubChannelCmd() : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 0) {}
-    uint16_t wSubChannelID = 0;
-    uint16_t wNetType = 0;
-    uint8_t reserved[8] = {};
-};
-static_assert(sizeof(stEnterSubChannelCmd) == 26, "13/35 is 26 bytes");
 
 // What 13/170 carries after its channel id: the manager who black-listed
 // the user entering.

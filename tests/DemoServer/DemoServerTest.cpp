@@ -1727,9 +1727,7 @@ TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
     ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
-    stEnterSubChannelCmd enter;
-    enter.qwChannelID = 88001;
-    enter.wSubChannelID = 2;
+    stEnterSubChannelCmd enter(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 2);
     bob.Send(enter);
     const stMovedMeCmd moved = As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME));
     EXPECT_EQ(protocol::MOVE_RESULT_MOVED, moved.byResult);

@@ -8,6 +8,7 @@
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 
 namespace {
