@@ -1,9 +1,9 @@
 #pragma once
 // The requests of the main window's voice panel and its channel trees: the
 // channel categories and their channels, the user's own lists, the
-// favourites, the history and the game channels. 13/68 (the favourites), 13/70
-// (collect) and 28/18 (a channel's information) are named with the records
-// that answer or share them. Shared by the client and the test
+// favourites, the history and the game channels. 13/68 (the favourites),
+// 13/70 (collect) and 28/18 (a channel's information) are named with the
+// records that answer or share them. Shared by the client and the test
 // servers; packed and little-endian as they travel.
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"

@@ -168,6 +168,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wID = sub.wID;
         entry.wMemberLimit = channel.wMemberLimit;
         entry.wOrder = sub.wID;
+        entry.byTextPermission = kEveryoneMayWrite;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }

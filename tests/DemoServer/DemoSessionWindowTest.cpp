@@ -1727,8 +1727,8 @@ TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
 
 // The main window's voice tab: Alice enters the demo channel from its item
 // under "热门频道", Bob by typing its id into the box above the tree; both
-// channel windows show both of them, and when Bob leaves Alice's tree
-// loses him.
+// channel windows show both of them, Bob's move into a sub-channel moves
+// him in Alice's tree, and when Bob leaves Alice's tree loses him.
 TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
@@ -1774,6 +1774,11 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
         return false;
     })) << ServerLog() << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+    // Her tree is built once her entry is ready: Bob arrives after it, at
+    // the end of the hall's members.
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hAliceChannel) != FALSE; }));
+    MovePointerTo(hAliceChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel"));
 
     // Bob clicks the prompt, types the id and presses the go button.
     const HWND hBobTree = openVoiceTab(hBobMain);
@@ -1790,6 +1795,34 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     MovePointerTo(hAliceChannel, -10, -10);
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_with_bob"));
     EXPECT_TRUE(ShowsReference(hBobChannel, L"Bob_channel_with_alice"));
+
+    // Alice opens "闲聊房间" by its folder button; Bob enters it by a double
+    // click in his tree (the hall, its three members, "开黑房间", then it),
+    // and at its next tick Alice's tree shows him among its members.
+    const HWND hAliceMembers = FindDescendant(hAliceChannel, 1539);
+    const HWND hBobMembers = FindDescendant(hBobChannel, 1539);
+    ASSERT_NE(nullptr, hAliceMembers);
+    ASSERT_NE(nullptr, hBobMembers);
+    const int kChatRoomY = 109;
+    // The tree takes the button from where the pointer is when the click
+    // arrives: the pointer stays until the picture shows it open.
+    ::SetWindowPos(hAliceChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hAliceMembers, 24, kChatRoomY);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_chat_room_open"));
+    MovePointerTo(hAliceChannel, -10, -10);
+    ::PostMessageW(hBobMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, kChatRoomY));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 38, kBob, 0}); })) << "Alice is told of his move";
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_bob_in_chat_room"));
+    EXPECT_TRUE(ShowsReference(hBobChannel, L"Bob_channel_in_chat_room"));
+    // Her double click on his row, the first under it now, opens their chat.
+    ::PostMessageW(hAliceMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 110));
+    HWND hChat = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (hChat = alice.ShownWindow(L"和鲍勃聊天中")) != nullptr; })) << alice.Logs();
+    if (hChat) {
+        ::PostMessageW(hChat, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和鲍勃聊天中") == nullptr; }));
+    }
 
     // Bob leaves: Alice's tree drops him at its next tick.
     ::PostMessageW(hBobChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
