@@ -33,9 +33,10 @@ BOOL CVoicePage::OnInitDialog()
 void CVoicePage::ApplySkin()
 {
     for (CFreeUIButton* pButton : m_buttons) {
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hVeneer, 333, 335, 334, 336, TRUE);
-            pButton->RecalcContentPos();
+        if (!pButton->GetSafeHwnd())
+            continue;
+        pButton->SetImageID(g_AppResources.hVeneer, 333, 335, 334, 336, TRUE);
+        pButton->RecalcContentPos();
     }
 }
 
