@@ -81,6 +81,29 @@ bool IsWeb(const std::wstring& url)
     return rest.size() > 2 && (rest[0] == L'/' || rest[0] == L'\\') && (rest[1] == L'/' || rest[1] == L'\\');
 }
 
+std::wstring PercentEncoded(const std::wstring& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string utf8;
+    if (const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)) {
+        utf8.resize(n);
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], n, nullptr, nullptr);
+    }
+    std::wstring out;
+    for (unsigned char ch : utf8) {
+        const bool bUnreserved = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '-' ||
+                                 ch == '.' || ch == '_' || ch == '~';
+        if (bUnreserved) {
+            out += static_cast<wchar_t>(ch);
+            continue;
+        }
+        out += L'%';
+        out += static_cast<wchar_t>(kHex[ch >> 4]);
+        out += static_cast<wchar_t>(kHex[ch & 15]);
+    }
+    return out;
+}
+
 std::wstring NormaliseWeb(const std::wstring& url)
 {
     std::wstring result = Trim(url);

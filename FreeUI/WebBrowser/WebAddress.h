@@ -21,6 +21,9 @@ std::wstring ResolveWeb(const std::wstring& base, const std::wstring& ref);
 // the folders (a relative one: inside the first folder that has the file);
 // empty otherwise.
 std::wstring LocalPicture(const std::wstring& src, const std::vector<std::wstring>& folders);
+// Every byte of the UTF-8 form but the unreserved characters as %XX, for a
+// value in a query.
+std::wstring PercentEncoded(const std::wstring& text);
 // The code page of a Content-Type header's charset; nFallback when it
 // names none or one we do not know.
 UINT CodePageOfContentType(const std::wstring& contentType, UINT nFallback);

@@ -2,6 +2,7 @@
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "FreeUI/WebBrowser/WebAddress.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/AppResources.h"
@@ -18,23 +19,6 @@ const int kLockedMenuItem = 3;
 bool Overlaps(const CHARRANGE& a, const CHARRANGE& b)
 {
     return a.cpMin < b.cpMax && b.cpMin < a.cpMax;
-}
-
-// Every byte of the UTF-8 form but the unreserved characters as %XX.
-std::wstring PercentEncoded(const std::wstring& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::wstring out;
-    for (unsigned char ch : appWideToAnsi(text, CP_UTF8)) {
-        if (isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
-            out += static_cast<wchar_t>(ch);
-            continue;
-        }
-        out += L'%';
-        out += static_cast<wchar_t>(kHex[ch >> 4]);
-        out += static_cast<wchar_t>(kHex[ch & 15]);
-    }
-    return out;
 }
 
 // A "www." link is a web address without its scheme.
@@ -119,7 +103,7 @@ void CWYIMShowRichEdit::OpenWebLink(const std::wstring& address)
         OpenURL(url.c_str());
         return;
     }
-    OpenURL((page + L"?url=" + PercentEncoded(url)).c_str());
+    OpenURL((page + L"?url=" + WebAddress::PercentEncoded(url)).c_str());
 }
 
 void CWYIMShowRichEdit::BuildContextMenu(CMenu& frame, CPoint ptClient)

@@ -59,6 +59,9 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
+    // A text broadcast's line: the sender, the 8-bit text and its length
+    // with the zero.
+    virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

@@ -7,6 +7,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -24,14 +25,8 @@ struct stKickedToParentCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint16_t wReserved = 0;
 };
-// 13/209: kicked out of the channel for a while.
-struct stKickedOutCmd : stMemberRemovedCmd {
-    uint16_t wSubChannelID = 0;
-    uint32_t dwBanSeconds = 0;
-};
 #pragma pack(pop)
 static_assert(sizeof(stKickedToParentCmd) == 24, "13/54 has its reason at 24");
-static_assert(sizeof(stKickedOutCmd) == 28, "13/209 with its ban is 28 bytes");
 
 CMainVoiceChannel* Model()
 {
@@ -163,7 +158,7 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
     }
     const std::wstring channel = RoomName(*pModel, cmd.wSubChannelID), actor = ActorName(*pModel, cmd.dwActorID);
     m_pWindows->ExitVoiceChannel(false);
-    m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, cmd.dwBanSeconds / 60);
+    m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, cmd.dwBanSeconds);
     return true;
 }
 

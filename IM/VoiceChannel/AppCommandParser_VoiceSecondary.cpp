@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/GuildMgrDlg.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -109,14 +110,25 @@ bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM l
     case VOICEINFOEVT_EXTRA_INFO_SET:
         OnExtraInfoSet(wParam, lParam);
         return true;
-    case VOICEINFOEVT_EXPORT_LINE:
     case VOICEINFOEVT_GUILD_MANAGER:
+        OnGuildMgrGrant(wParam);
+        return true;
+    case VOICEINFOEVT_EXPORT_LINE:
     case VOICEINFOEVT_EXTRA_INFO_LIST:
     case VOICEINFOEVT_ICON_UPLOADED:
         return true;
     default:
         return false;
     }
+}
+
+void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)
+{
+    stGuildMgrGrantCmd cmd;
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMe || !ReadAppEventRecord(wParam, cmd))
+        return;
+    ShowGuildMgrDlg(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32), pMe->m_id, cmd.byPower, cmd.dwToken);
 }
 
 void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)

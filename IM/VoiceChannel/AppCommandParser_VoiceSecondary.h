@@ -40,6 +40,8 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The server's grant of the guild management page.
+    void OnGuildMgrGrant(WPARAM wParam);
     // The result of a manager's setting of a sub-channel's extra information.
     void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
 };

@@ -10,6 +10,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
@@ -144,6 +145,10 @@ public:
     }
     void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
     bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
+    bool RunKickReason(std::string& reason) override { return ::RunKickReason(Window(), reason); }
+    void RunKickByTime(uint32_t dwUserID, uint64_t qwChannelID) override { RunKickOutChannel(Window(), dwUserID, qwChannelID); }
+    bool RunLockConfirm(uint32_t dwUserID, int nMode) override { return RunLockIDConfirm(Window(), dwUserID, nMode); }
+    void RunLockIDAndMac(uint32_t dwUserID, uint64_t qwChannelID) override { ::RunLockIDAndMac(Window(), dwUserID, qwChannelID); }
 
 private:
     static CVoiceChannelChatMainDlg* Window()

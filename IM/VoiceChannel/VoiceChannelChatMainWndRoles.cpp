@@ -5,6 +5,7 @@
 
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/ChannelRoleRules.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
@@ -172,6 +173,9 @@ void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uin
             m_tree.LockMemberIDAndMAC(dwUserID);
         break;
     }
+    case 2:
+        RunLockIDConfirm(this, dwUserID, 3);
+        break;
     case 3:
         ShowNotice(L"操作失败，用户已离开频道！");
         break;

@@ -10,6 +10,7 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/ChannelDiceCommands.h"
+#include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -19,6 +20,7 @@
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -264,6 +266,8 @@ void CVoiceChannelPanelDlg::BlackListUserAddChannelReturn(const stBlackListInfo*
         pWindow->HideEnterWaitBox();
         pWindow->ExitVoiceChannel(false);
     }
+    RunLockedUserNotice(this, pBlackListItem->dwManagerID,
+                        std::string(pBlackListItem->szManagerName, strnlen(pBlackListItem->szManagerName, sizeof(pBlackListItem->szManagerName))));
 }
 
 void CVoiceChannelPanelDlg::UpdateChannelInTrees(const VoiceChannelInfo& info)

@@ -92,8 +92,8 @@ public:
     virtual void StopPlayMusic();
     virtual void ReturnExitResidentGuild(uint32_t dwUserID);
     // The kicked notice: the channel I was put out of, the actor's display
-    // name and the ban in minutes. Its window is still to come.
-    virtual void ShowKickedNotice(uint32_t, const std::wstring&, const std::wstring&, uint32_t) {}
+    // name and the ban in seconds.
+    virtual void ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds);
 
     // The channel window's event lines; null without a usable window.
     virtual CChannelEventLines* EventLines();

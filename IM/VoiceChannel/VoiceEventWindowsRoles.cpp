@@ -3,6 +3,7 @@
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/MemberBeKickedDlg.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
@@ -107,4 +108,10 @@ void CVoiceEventWindows::SubChannelSettingsApplied(uint16_t wSubChannelID)
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())
         pWnd->UpdataChannelInfor(wSubChannelID);
+}
+
+void CVoiceEventWindows::ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds)
+{
+    if (CMemberBeKickedDlg* pDlg = ShowMemberBeKickedDlg())
+        pDlg->SetKickInfo(dwActor, channel, actor, dwSeconds);
 }

@@ -172,7 +172,8 @@
 //   channel, and a kick out of the whole channel (sub-channel 0) then takes
 //   the kicked user out of it; 13/121 passes to everyone in the channel
 //   with the actor filled in. The residents' roles change too; they cannot
-//   be kicked.
+//   be kicked. A kick for a time (13/208) passes as 13/209 with its seconds
+//   to everyone in the channel and takes the kicked user out of it.
 // - The voice panel: 28/2 is answered with 13/180, the categories 100
 //   "热门频道", 2, 3 and 4; 13/181 for category 100 with 13/182 listing
 //   every channel of the world and of the run, 13/196 with 13/197, 13/110

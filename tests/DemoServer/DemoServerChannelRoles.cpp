@@ -2,6 +2,7 @@
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
     stGivePowerCmd give;
     stRemovePowerCmd remove;
     stKickMemberCmd kick;
+    KickOutByTimeCmd kickByTime;
     stSetMemberStateCmd state;
     // The actor first, then everyone else in the channel.
     const auto toChannel = [&](uint64_t qwChannelID, const std::string& out, uint32_t dwAbout) {
@@ -129,6 +131,25 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         toChannel(kick.qwChannelID, Bytes(kicked), kick.dwUserID);
         if (kick.wSubChannelID == 0)
             LeaveChannel(kick.dwUserID);
+    } else if (para == protocol::VOICE_PARA_KICK_OUT_BY_TIME && ReadAs(record, kickByTime)) {
+        const stDemoChannel* pChannel = FindChannel(kickByTime.qwChannelID);
+        const auto seat = m_seats.find(kickByTime.dwUserID);
+        const bool bSeated = seat != m_seats.end() && seat->second.qwChannelID == kickByTime.qwChannelID;
+        if (!pChannel || !bSeated || !MayActOn(*pChannel, dwUser, kickByTime.dwUserID)) {
+            Log(Name(dwUser) + " may not kick " + std::to_string(kickByTime.dwUserID) + " for a time");
+            return true;
+        }
+        stKickedOutCmd kicked;
+        kicked.cmd = protocol::VOICE_CMD;
+        kicked.para = protocol::VOICE_PARA_KICKED_OUT;
+        kicked.qwChannelID = kickByTime.qwChannelID;
+        kicked.dwActorID = dwUser;
+        kicked.dwUserID = kickByTime.dwUserID;
+        kicked.dwBanSeconds = kickByTime.dwSeconds;
+        Log(Name(dwUser) + " kicked " + Name(kickByTime.dwUserID) + " out of voice channel " + std::to_string(kickByTime.qwChannelID) +
+            " for " + std::to_string(kickByTime.dwSeconds) + " s");
+        toChannel(kickByTime.qwChannelID, Bytes(kicked), kickByTime.dwUserID);
+        LeaveChannel(kickByTime.dwUserID);
     } else if (para == protocol::VOICE_PARA_SET_MEMBER_STATE && ReadAs(record, state)) {
         const stDemoChannel* pChannel = FindChannel(state.qwChannelID);
         if (!pChannel || !MayActOn(*pChannel, dwUser, state.dwUserID)) {

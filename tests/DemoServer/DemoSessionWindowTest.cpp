@@ -1426,6 +1426,60 @@ TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
     EXPECT_TRUE(dave.Quit());
 }
 
+// The owner kicks Dave out of the channel for a time from her member tree:
+// the time dialog's "确定" sends one minute, the server passes the kick to
+// the channel, and Dave leaves it and sees the kicked notice.
+TEST_F(DemoSession, AliceKicksDaveOutForAMinuteAndHeSeesTheNotice)
+{
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
+    HWND hDaveChannel = nullptr;
+    {
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hDaveChannel = dave.ShownWindow(title.c_str())) != nullptr; })) << dave.Logs();
+    }
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    HWND hChannel = nullptr;
+    {
+        CSlotsHeldBack others("alice");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    const LPARAM daveRow = MAKELPARAM(60, 49);
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, daveRow);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, daveRow);
+    HWND hMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    // "踢出频道(带时间)": the time dialog opens with "1" minute.
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33219, 0), 0);
+    HWND hKick = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hKick = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hKick, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) kicked dave (10004) out of voice channel 88001 for 60 s"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hDaveChannel); })) << "Dave left the channel";
+    HWND hNotice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hNotice = dave.ShownWindow(L"Vorna提示")) != nullptr; })) << dave.Logs();
+    const HWND hNoticeView = FindDescendant(hNotice, 1258);
+    ASSERT_NE(nullptr, hNoticeView);
+    const std::wstring notice = L"您被管理员【爱丽丝】10001踢出了【Vorna演示频道】频道，[1]分钟内无法进入。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNoticeView).find(notice) != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hNoticeView), CP_UTF8);
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(dave.Quit());
+}
+
 // The search bar over her friend tree: typing the pinyin of 大卫 lists him
 // after the pause, and Down then Enter open their chat.
 TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)

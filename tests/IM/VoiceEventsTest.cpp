@@ -105,9 +105,9 @@ public:
             std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
     }
     void ExitVoiceChannel(bool) override { Log("exit"); }
-    void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwMinutes) override
+    void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwSeconds) override
     {
-        Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwMinutes));
+        Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwSeconds));
     }
     void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
