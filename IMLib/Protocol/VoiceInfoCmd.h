@@ -24,6 +24,14 @@ struct stExportAnnouncementCmd : stNullUserCmd {
 };
 static_assert(sizeof(stExportAnnouncementCmd) == 20, "26/1 has 20 bytes before its text");
 
+// 26/3: the server grants the guild management of a channel.
+struct stGuildMgrGrantCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint8_t byPower = 0;
+    uint32_t dwToken = 0;
+};
+static_assert(sizeof(stGuildMgrGrantCmd) == 19, "26/3 is 19 bytes");
+
 // 26/5: the result of setting a sub-channel's additional information.
 struct stExtraInfoSetCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
