@@ -6,7 +6,7 @@
 // that opened it, which stays disabled while it is open; its window deletes
 // it. The main character's voice-broadcast byte is 1 while the voice
 // broadcast runs. UI thread only.
-#include "FreeUI/FreeProgressCtrl.h"
+#include "Platform/Afx/RangeCtrls.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/ChatBase/NoteBook.h"
 #include "IM/Notice/BubbleTipsDlg.h"
@@ -45,7 +45,7 @@ public:
     uint16_t GetTarget() const { return m_wTarget; }
 
     CNoteBookRich m_edtText;
-    CFreeProgressCtrl m_prgLevel;
+    CProgressCtrl m_prgLevel;
     CFreeUIButton m_btnSend;
     CFreeUIButton m_btnBegin;
     CFreeUIButton m_btnEnd;

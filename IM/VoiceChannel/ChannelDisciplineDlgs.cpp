@@ -246,7 +246,7 @@ void CChannelLockIDConfirmDlg::OnSize(UINT nType, int cx, int cy)
     m_stcText.MoveWindow(56, 52, cx - 66, 15);
     m_stcLink.MoveWindow(56, 76, cx - 66, 15);
     const int nTop = ButtonTop(Height(m_btnOK));
-    if (m_btnCancel.IsWindowVisible()) {
+    if (m_btnCancel.GetStyle() & WS_VISIBLE) {
         CRect rcButton;
         m_btnCancel.GetWindowRect(&rcButton);
         const int nRight = cx - m_nRightMargin - 15;

@@ -126,6 +126,7 @@ void CMemberBeKickedDlg::SetKickInfo(uint32_t dwKicker, const std::wstring& chan
         m_view.InsertMsgText(run.text, run.cr, false, true, &link);
     }
     m_view.EndInsertMsg(2);
+    m_view.SetSel(0, 0, true);
 }
 
 void CMemberBeKickedDlg::OnOK()
