@@ -22,6 +22,7 @@
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
@@ -1040,6 +1041,29 @@ TEST_F(DemoServerWire, RolesKicksAndBansPassToTheChannelFromThoseWhoMayGiveThem)
     const stMemberKickedCmd kicked = As<stMemberKickedCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_KICKED));
     EXPECT_EQ(10001u, kicked.dwActorID);
     EXPECT_EQ(0, kicked.wKind);
+    EXPECT_EQ(10003u, As<stMemberLeftCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID) << "out of the channel";
+}
+
+TEST_F(DemoServerWire, AKickForATimePassesItsSecondsAndTakesTheUserOut)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    for (CBareClient* p : {&alice, &bob, &carol})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(*p, 88001));
+    KickOutByTimeCmd kick;
+    kick.qwChannelID = 88001;
+    kick.dwUserID = 10003;
+    kick.dwSeconds = 60;
+    alice.Send(kick);
+    for (CBareClient* p : {&alice, &carol}) {
+        const stKickedOutCmd kicked = As<stKickedOutCmd>(p->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_KICKED_OUT));
+        EXPECT_EQ(88001u, kicked.qwChannelID);
+        EXPECT_EQ(10001u, kicked.dwActorID);
+        EXPECT_EQ(10003u, kicked.dwUserID);
+        EXPECT_EQ(60u, kicked.dwBanSeconds);
+    }
     EXPECT_EQ(10003u, As<stMemberLeftCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID) << "out of the channel";
 }
 
