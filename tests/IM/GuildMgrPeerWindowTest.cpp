@@ -10,6 +10,7 @@
 #include "MainWindowTestBase.h"
 #include "Support/TempDir.h"
 #include "Support/PeerServers.h"
+#include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,10 @@ TEST_F(GuildMgr, TheGrantOpensThePageWithItsQueryAndLinksStayInTheWindow)
     CString title;
     pDlg->GetWindowText(title);
     EXPECT_EQ(L"公会管理—测试版", std::wstring(title));
+    PumpPending();
+    pDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(pDlg->m_hWnd), L"GuildMgr_window", {8, 40}));
 
     // A second grant only raises the window.
     EXPECT_EQ(1, ShowGuildMgrDlg(99, 0, kOwnID, 1, 7));
