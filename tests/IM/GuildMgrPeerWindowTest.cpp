@@ -77,21 +77,15 @@ protected:
 
 TEST_F(GuildMgr, TheQueryIsEncodedAndOnlyAKindOneMemberIsASuperManager)
 {
-    struct Case {
-        uint8_t byStaffKind;
-        int nFlag;
-    };
-    for (const Case& c : {Case{1, 1}, Case{2, 0}}) {
-        stGuildMgrQuery query;
-        query.qwChannelID = kChannel;
-        query.dwUserID = kOwnID;
-        query.channelName = L"公会&频道 一";
-        query.nPower = 3;
-        query.nSuperFlag = c.byStaffKind == 1 ? 1 : 0;
-        query.dwToken = kToken;
-        EXPECT_EQ(L"p?channelid=88001&userid=80001234&channelname=%E5%85%AC%E4%BC%9A%26%E9%A2%91%E9%81%93%20%E4%B8%80&power=3&supperflag=" +
-                      std::to_wstring(c.nFlag) + L"&token=4242",
-                  GuildMgrAddress(L"p", query));
+    const std::wstring query = L"?channelid=88001&userid=80001234&channelname=%E5%85%AC%E4%BC%9A%26%E9%A2%91%E9%81%93%20%E4%B8%80"
+                               L"&power=3&supperflag=";
+    PlaceMe(0);
+    ChannelMember* pMe = CMainVoiceChannel::GetSingleton()->GetMyMember();
+    ASSERT_NE(nullptr, pMe);
+    for (uint8_t byKind : {1, 2, 3, 0}) {
+        pMe->byStaffKind = byKind;
+        const CGuildMgrDlg dlg(kChannel, kOwnID, 3, kToken);
+        EXPECT_EQ(appAnsiToWide(m_page) + query + (byKind == 1 ? L"1" : L"0") + L"&token=4242", dlg.PageAddress()) << int(byKind);
     }
 }
 
