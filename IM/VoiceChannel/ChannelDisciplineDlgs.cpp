@@ -350,6 +350,7 @@ BOOL CChannelKickMemberDlg::OnInitDialog()
     const int nTop = ButtonTop(rcButton.Height()), nRight = rcClient.Width() - m_nRightMargin - 15;
     m_btnCancel.MoveWindow(nRight - rcButton.Width(), nTop, rcButton.Width(), rcButton.Height());
     m_btnOK.MoveWindow(nRight - 2 * rcButton.Width() - 10, nTop, rcButton.Width(), rcButton.Height());
+    m_edtReason.MoveWindow(18, 76, rcClient.Width() - 36, 70);
     m_edtReason.SetFocus();
     return FALSE;
 }
