@@ -197,20 +197,13 @@ void CFlockSettingDlg::ShowBaseSetPage()
 
 void CFlockSettingDlg::ShowMemberManagePage()
 {
-    const CFlock* pFlock = CFlockCmdHelper::FindFlock(m_dwFlockID);
-    if (!pFlock) {
+    CFlockCmdHelper* pHelper = CFlockCmdHelper::GetSingleton();
+    if (!CFlockCmdHelper::FindFlock(m_dwFlockID)) {
         ShowBaseSetPage();
         return;
     }
-    stRequestFlockMembersGroupUserCmd request;
-    request.dwFlockID = m_dwFlockID;
-    request.dwVersion = pFlock->m_version;
-    CFlockSetPageDlg::Send(request, sizeof(request));
-    // The server answers with the states alone when the list is current.
-    const uint8_t byKey = pFlock->m_version == pFlock->m_serverVersion ? CFlockCmdHelper::REPLY_MEMBER_STATES
-                                                                       : CFlockCmdHelper::REPLY_MEMBER_LIST;
-    if (CFlockCmdHelper* pHelper = CFlockCmdHelper::GetSingleton())
-        pHelper->PushReplyCallBack(byKey, MembersCame, m_dwFlockID, m_dwFlockID, 0);
+    if (pHelper)
+        pHelper->RequestFlockMembers(m_dwFlockID, MembersCame);
 }
 
 void CFlockSettingDlg::OnMembersCame()
