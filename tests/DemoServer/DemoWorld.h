@@ -60,6 +60,9 @@ struct stDemoTeam {
     std::string announcement;
     // A flock's join rule: 1 verification required, 2 nobody, 3 anybody.
     uint8_t byJoinRule = 3;
+    // A flock's kind and sub-kind, as data\Flock.xml numbers them; 0: none.
+    uint16_t wKind = 0;
+    uint16_t wSubKind = 0;
 };
 
 // A server notice or a friend request for a user; the text in the system
