@@ -8,7 +8,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
@@ -21,7 +20,6 @@ const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kTitle[] = L"转让群";
 const wchar_t kNotToSelf[] = L"不能转让给您自己！";
 const wchar_t kNotOnline[] = L"该成员不在线！";
-const UINT kButtonNormal = 333, kButtonPressed = 334, kButtonHover = 335, kButtonDisabled = 336;
 const CRect kListRect(17, 42, 478, 362);
 const COLORREF kBorder = RGB(200, 233, 242);
 const int kCancelRight = 20;
@@ -119,18 +117,8 @@ BOOL CFlockDisposeDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
     m_bResizable = false;
-    const struct {
-        CFreeUIButton* pButton;
-        UINT nID;
-        const wchar_t* pszText;
-    } kButtons[] = {{&m_btnDispose, IDC_FLOCK_DISPOSE_BUTTON, kTitle}, {&m_btnCancel, IDC_FLOCK_DISPOSE_CANCEL, L"取消"}};
-    for (const auto& entry : kButtons) {
-        entry.pButton->CreateFromImage(this, entry.nID, g_AppResources.hPixbank, kButtonNormal, 0, 0, FALSE);
-        entry.pButton->SetWindowText(entry.pszText);
-        entry.pButton->SetTextPos(20, 5);
-        entry.pButton->m_pFont = g_pDefaultFont;
-        entry.pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
-    }
+    CFlockSetPageDlg::CreatePushButton(m_btnDispose, this, IDC_FLOCK_DISPOSE_BUTTON, kTitle);
+    CFlockSetPageDlg::CreatePushButton(m_btnCancel, this, IDC_FLOCK_DISPOSE_CANCEL, L"取消");
     m_list.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, kListRect, this, IDC_FLOCK_DISPOSE_LIST);
     m_list.InitColumns();
     m_list.m_nRowHeight = ROW_HEIGHT;
@@ -220,8 +208,7 @@ void CFlockDisposeDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
     for (CFreeUIButton* pButton : {&m_btnDispose, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
+        CFlockSetPageDlg::LoadPushButtonStates(*pButton);
 }
 
 void CFlockDisposeDlg::OnDrawClient()
@@ -384,21 +371,22 @@ void CFlockDisposeAccRej::OnOK()
         DestroyWindow();
         return;
     }
-    stDisposeFlockAnswerGroupUserCmd answer;
-    answer.dwFlockID = m_dwFlockID;
-    answer.byAnswer = ANSWER_ACCEPT;
-    CFlockSetPageDlg::Send(answer, sizeof(answer));
+    SendAnswer(ANSWER_ACCEPT);
 }
 
 void CFlockDisposeAccRej::OnCancel()
 {
-    if (m_bAnswerRefusal) {
-        stDisposeFlockAnswerGroupUserCmd answer;
-        answer.dwFlockID = m_dwFlockID;
-        answer.byAnswer = ANSWER_REFUSE;
-        CFlockSetPageDlg::Send(answer, sizeof(answer));
-    }
+    if (m_bAnswerRefusal)
+        SendAnswer(ANSWER_REFUSE);
     DestroyWindow();
+}
+
+void CFlockDisposeAccRej::SendAnswer(uint8_t byAnswer)
+{
+    stDisposeFlockAnswerGroupUserCmd answer;
+    answer.dwFlockID = m_dwFlockID;
+    answer.byAnswer = byAnswer;
+    CFlockSetPageDlg::Send(answer, sizeof(answer));
 }
 
 // -- the outcome ------------------------------------------------------------------------------------

@@ -149,6 +149,8 @@ protected:
     void OnCancel() override;
 
 private:
+    void SendAnswer(uint8_t byAnswer);
+
     bool m_bAnswerRefusal = true;
 };
 
