@@ -55,6 +55,7 @@ public:
 
     bool m_bAnswered = false;
     HWND m_hOwner = nullptr;
+    bool m_bOwnerConfirming = false;
     std::wstring m_text;
     std::wstring m_caption;
     CPixelBuffer m_shot;
@@ -70,6 +71,8 @@ private:
         if (!pConfirm || !pSelf->m_capture.Settle(pConfirm->m_hWnd))
             return;
         pSelf->m_hOwner = ::GetWindow(pConfirm->m_hWnd, GW_OWNER);
+        auto* pOwner = dynamic_cast<CFlockDisposeDlg*>(CWnd::FromHandlePermanent(pSelf->m_hOwner));
+        pSelf->m_bOwnerConfirming = pOwner && pOwner->IsConfirming();
         pSelf->m_bAnswered = true;
         pSelf->m_shot = pSelf->m_capture.Shot();
         pSelf->m_text = findtest::Text(pConfirm->m_stcText);
@@ -181,6 +184,14 @@ TEST_F(FlockDispose, TheMemberDataOpenTheDialogAndASecondRequestBringsItForward)
     ExpectSentRecords(m_server, [&] { CFlockDisposeDlg::Open(kFlock); }, {SentCmd(6, 7, U32(kFlock) + U32(3))}, "old list");
     EXPECT_EQ(1u, m_pHelper->GetReplyCount(CFlockCmdHelper::REPLY_MEMBER_LIST));
     ExpectSentRecords(m_server, [&] { CFlockDisposeDlg::Open(kFlock + 1); }, {}, "unknown flock");
+
+    // The flock dismissed or left: its dialog closes with its other windows.
+    m_pHelper->PopReplyCallBack(CFlockCmdHelper::REPLY_MEMBER_LIST, kFlock);
+    PumpPending();
+    ASSERT_NE(nullptr, CFlockDisposeDlg::Find(kFlock));
+    CWindowLifeManager::GetSingleton()->CloseWindows(kFlock);
+    PumpPending();
+    EXPECT_EQ(nullptr, CFlockDisposeDlg::Find(kFlock));
 }
 
 TEST_F(FlockDispose, OneselfAndMembersNotOnlineAreRefusedBeforeAnyConfirmation)
@@ -222,6 +233,7 @@ TEST_F(FlockDispose, TheConfirmationSendsTheRequestAndClosesTheDialog)
         EXPECT_EQ(L"您确定要把群30001转让给用户70013吗？", cancel.m_text);
         EXPECT_EQ(L"Vorna提示", cancel.m_caption);
         EXPECT_EQ(pDlg->m_hWnd, cancel.m_hOwner) << "modal over the transfer dialog";
+        EXPECT_TRUE(cancel.m_bOwnerConfirming) << "which takes no second click meanwhile";
         EXPECT_TRUE(MatchesReference(cancel.m_shot, L"FlockDisposeConfirm", {8, 60}));
     }
     ASSERT_EQ(pDlg, CFlockDisposeDlg::Find(kFlock)) << "a cancelled confirmation keeps the dialog";
