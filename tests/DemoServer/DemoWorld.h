@@ -11,6 +11,8 @@
 //     joinrule <flock id> 1|2|3
 //             (1 verification required, 2 nobody may join, 3 anyone may
 //             join, the default)
+//     flockkind <flock id> <kind> <sub-kind>
+//             (the flock's category in data\Flock.xml; none by default)
 //     notice  <user id> <text>...
 //             (the server's notice the user finds after logon)
 //     request <from id> <to id> <text>...
