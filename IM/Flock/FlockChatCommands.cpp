@@ -4,6 +4,7 @@
 
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
+#include "IM/Flock/FlockDisposeDlgs.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockNoticeOpeners.h"
@@ -176,7 +177,7 @@ BOOL CFlockChatMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         m_dwMenuUserID = 0;
         return TRUE;
     case ID_FLOCK_TRANSFER:
-        // The transfer dialog is not part of the client yet.
+        CFlockDisposeDlg::Open(m_dwFlockID);
         m_dwMenuUserID = 0;
         return TRUE;
     default: return CChatMainBaseDlg::OnCommand(wParam, lParam);

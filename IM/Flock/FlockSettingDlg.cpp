@@ -19,7 +19,6 @@ const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kAskSave[] = L"您已经对设置作了修改，是否保存？";
 const wchar_t* const kTabTexts[CFlockSettingDlg::TAB_COUNT] = {L"群资料", L"群成员", L"群名片", L"群设置"};
 const UINT kLeftColumn = 175, kSelectedTab = 176, kFlockPicture = 143, kPictureButton = 118;
-const UINT kButtonNormal = 333, kButtonPressed = 334, kButtonHover = 335, kButtonDisabled = 336;
 const int kButtonGap = 15;
 const int kTabTop = 90;
 const int kListItemHeight = 25;
@@ -92,18 +91,8 @@ BOOL CFlockSettingDlg::OnInitDialog()
 
 void CFlockSettingDlg::CreateButtons()
 {
-    const struct {
-        CFreeUIButton* pButton;
-        UINT nID;
-        const wchar_t* pszText;
-    } kButtons[] = {{&m_btnSave, IDC_FLOCKSET_SAVE, L"确定"}, {&m_btnCancel, IDC_FLOCKSET_CANCEL, L"取消"}};
-    for (const auto& entry : kButtons) {
-        entry.pButton->CreateFromImage(this, entry.nID, g_AppResources.hPixbank, kButtonNormal, 0, 0, FALSE);
-        entry.pButton->SetWindowText(entry.pszText);
-        entry.pButton->SetTextPos(20, 5);
-        entry.pButton->m_pFont = g_pDefaultFont;
-        entry.pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
-    }
+    CFlockSetPageDlg::CreatePushButton(m_btnSave, this, IDC_FLOCKSET_SAVE, L"确定");
+    CFlockSetPageDlg::CreatePushButton(m_btnCancel, this, IDC_FLOCKSET_CANCEL, L"取消");
 }
 
 // -- the tabs ----------------------------------------------------------------------------------------
@@ -197,20 +186,13 @@ void CFlockSettingDlg::ShowBaseSetPage()
 
 void CFlockSettingDlg::ShowMemberManagePage()
 {
-    const CFlock* pFlock = CFlockCmdHelper::FindFlock(m_dwFlockID);
-    if (!pFlock) {
+    CFlockCmdHelper* pHelper = CFlockCmdHelper::GetSingleton();
+    if (!CFlockCmdHelper::FindFlock(m_dwFlockID)) {
         ShowBaseSetPage();
         return;
     }
-    stRequestFlockMembersGroupUserCmd request;
-    request.dwFlockID = m_dwFlockID;
-    request.dwVersion = pFlock->m_version;
-    CFlockSetPageDlg::Send(request, sizeof(request));
-    // The server answers with the states alone when the list is current.
-    const uint8_t byKey = pFlock->m_version == pFlock->m_serverVersion ? CFlockCmdHelper::REPLY_MEMBER_STATES
-                                                                       : CFlockCmdHelper::REPLY_MEMBER_LIST;
-    if (CFlockCmdHelper* pHelper = CFlockCmdHelper::GetSingleton())
-        pHelper->PushReplyCallBack(byKey, MembersCame, m_dwFlockID, m_dwFlockID, 0);
+    if (pHelper)
+        pHelper->RequestFlockMembers(m_dwFlockID, MembersCame);
 }
 
 void CFlockSettingDlg::OnMembersCame()
@@ -448,8 +430,7 @@ void CFlockSettingDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
     for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
+        CFlockSetPageDlg::LoadPushButtonStates(*pButton);
     m_leftBack.Load(g_AppResources.hPixbank, kLeftColumn);
     m_bmpPicture.DeleteObject();
     m_bmpPicture.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockPicture)));

@@ -1,5 +1,6 @@
 #include "IM/Flock/FlockSettingDlgManager.h"
 
+#include "IM/Flock/FlockDisposeDlgs.h"
 #include "IM/Flock/FlockSettingDlg.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -75,6 +76,7 @@ public:
     {
         CFlockSettingDlgManager::OpenFlockSetting(dwFlockID, bMember, page);
     }
+    void OpenFlockTransfer(uint32_t dwFlockID) override { CFlockDisposeDlg::Open(dwFlockID); }
     void UpdateFlockUser(uint32_t dwFlockID, uint32_t dwUserID) override
     {
         CFlockSettingDlgManager* pManager = CFlockSettingDlgManager::GetSingleton();

@@ -218,6 +218,22 @@ void CFlockCmdHelper::PushReplyCallBack(uint8_t byKey, ReplyCallBack pfnCallBack
     queue.push_back(record);
 }
 
+bool CFlockCmdHelper::RequestFlockMembers(uint32_t dwFlockID, ReplyCallBack pfnCallBack)
+{
+    const CFlock* pFlock = FindFlock(dwFlockID);
+    if (!pFlock)
+        return false;
+    stRequestFlockMembersGroupUserCmd request;
+    request.dwFlockID = dwFlockID;
+    request.dwVersion = pFlock->m_version;
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&request, sizeof(request));
+    // The server answers with the states alone when the list is current.
+    const uint8_t byKey = pFlock->m_version == pFlock->m_serverVersion ? REPLY_MEMBER_STATES : REPLY_MEMBER_LIST;
+    PushReplyCallBack(byKey, pfnCallBack, dwFlockID, dwFlockID, 0);
+    return true;
+}
+
 void CFlockCmdHelper::PopReplyCallBack(uint8_t byKey, uint32_t dwFlockID)
 {
     auto found = m_replies.find(byKey);

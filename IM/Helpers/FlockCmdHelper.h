@@ -84,6 +84,12 @@ public:
     // Queues the callback under the key; a full queue loses its oldest.
     void PushReplyCallBack(uint8_t byKey, ReplyCallBack pfnCallBack, uint32_t dwFlockID, uint32_t dwArg1,
                            uint32_t dwArg2);
+    // Asks for the member data of a flock the model holds (6/7 with its
+    // stored list version) and queues the callback, with the flock id as
+    // its first argument, under the key of the reply to come: the states
+    // alone when the list is current, else the whole list. False, nothing
+    // sent, for an unknown flock.
+    bool RequestFlockMembers(uint32_t dwFlockID, ReplyCallBack pfnCallBack);
     // Runs and removes the oldest record of the key for the flock, after
     // dropping the key's records that outlived kReplyLifeMs; nothing when
     // none matches. Records of other flocks keep their places.

@@ -26,6 +26,7 @@ enum : UINT {
     kFlockInfo = 32898,
     kFlockMembers = 32945,
     kFlockCard = 32973,
+    kFlockTransfer = 32903,
     kFlockNotify = 33083,
     kFlockCountOnly = 33085,
     kFlockNoNotify = 33086,
@@ -100,6 +101,7 @@ bool RunFlockSettingCommand(UINT nID, uint32_t dwFlockID)
     case kFlockInfo: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_BASE); return true;
     case kFlockMembers: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_MEMBERS); return true;
     case kFlockCard: GetFlockWindows().OpenFlockSetting(dwFlockID, true, IFlockWindows::PAGE_CARD); return true;
+    case kFlockTransfer: GetFlockWindows().OpenFlockTransfer(dwFlockID); return true;
     default: return false;
     }
 }

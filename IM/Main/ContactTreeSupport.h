@@ -33,8 +33,8 @@ CFlock* FlockByID(uint32_t dwFlockID);
 // Asks "真的要退出该群吗？" and on OK sends 6/21 for the flock.
 void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID);
 // The settings window's commands of both trees' flock menus (32898 the
-// data, 32945 the members, 32973 the own card), as a member; false for
-// another command.
+// data, 32945 the members, 32973 the own card), as a member, and the
+// transfer (32903); false for another command.
 bool RunFlockSettingCommand(UINT nID, uint32_t dwFlockID);
 // The discussion-group menu commands both trees share (32959 "退出讨论组",
 // 33109 to 33112 the receive modes) on the group; false for another

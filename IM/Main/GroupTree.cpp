@@ -434,6 +434,7 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_FLOCK_INFO:
     case ID_FLOCK_MEMBERS:
     case ID_FLOCK_CARD:
+    case ID_FLOCK_TRANSFER:
         RunFlockSettingCommand(nID, dwID);
         return TRUE;
     case ID_TOGGLE_EXPAND:

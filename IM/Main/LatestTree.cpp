@@ -593,6 +593,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_FLOCK_INFO:
     case ID_FLOCK_MEMBERS:
     case ID_FLOCK_CARD:
+    case ID_FLOCK_TRANSFER:
         if (byKind == 3)
             RunFlockSettingCommand(nID, key.dwID);
         return;

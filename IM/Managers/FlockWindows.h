@@ -1,6 +1,6 @@
 #pragma once
 // The flock area's windows as the other areas open and update them: the
-// flock's settings window and its member page. The flock area implements
+// flock's settings window and its member page, and the transfer dialog. The flock area implements
 // it. UI thread only.
 #include <cstdint>
 
@@ -11,6 +11,9 @@ public:
     // The flock's settings window on the page, four tabs for a member and
     // the basic data alone for anybody else; nothing while offline.
     virtual void OpenFlockSetting(uint32_t dwFlockID, bool bMember, EPage page) = 0;
+    // The creator's transfer of the flock: its open transfer dialog
+    // brought forward, else the member data asked for, which open it.
+    virtual void OpenFlockTransfer(uint32_t dwFlockID) = 0;
     // A member's data changed: the open settings window shows him again.
     virtual void UpdateFlockUser(uint32_t dwFlockID, uint32_t dwUserID) = 0;
 

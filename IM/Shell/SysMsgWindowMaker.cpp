@@ -1,6 +1,7 @@
 #include "IM/Shell/SysMsgWindowMaker.h"
 
 #include "IM/Flock/FlockAddSucc.h"
+#include "IM/Flock/FlockDisposeDlgs.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/FlockSysMsgNotifyDlg.h"
 #include "IM/Flock/RequestAddFlockConfirmDlg.h"
@@ -89,7 +90,10 @@ public:
         OpenFriendDialog(pDlg, SW_SHOW);
     }
 
-    void ShowFlockDisposeResult(uint32_t, uint32_t, int) override { NotYet("CFlockDisposeResultDlg"); }
+    void ShowFlockDisposeResult(uint32_t dwFlockID, uint32_t dwUserID, int nResult) override
+    {
+        ::ShowFlockDisposeResult(dwFlockID, dwUserID, nResult);
+    }
     void ShowFlockSysMsg(const SystemMessage& msg, int nFlag, int nKind) override
     {
         // The dialog deletes itself once its window is gone.
@@ -100,7 +104,10 @@ public:
         pDlg->ShowWindow(SW_SHOWNORMAL);
         pDlg->SetForegroundWindow();
     }
-    void ShowFlockDisposeAnswer(uint32_t, uint32_t, bool) override { NotYet("CFlockDisposeAccRej"); }
+    void ShowFlockDisposeAnswer(uint32_t dwFlockID, uint32_t dwUserID, bool bMayAnswer) override
+    {
+        ::ShowFlockDisposeAnswer(dwFlockID, dwUserID, bMayAnswer);
+    }
     void ShowFlockJoinRequest(const SystemMessage& msg, bool bMayAnswer) override
     {
         CRequestAddFlockConfirmDlg::Show(msg, bMayAnswer);

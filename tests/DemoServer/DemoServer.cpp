@@ -661,8 +661,8 @@ void CDemoServer::SendLogonData(stConnection& conn)
         flock.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
         flock.dwFlockID = team.dwID;
         appCopyText(flock.data.szName, team.name.c_str(), sizeof(flock.data.szName));
-        flock.data.dwVersion = 1;
-        flock.dwServerVersion = 1;
+        flock.data.dwVersion = FlockVersion(team.dwID);
+        flock.dwServerVersion = FlockVersion(team.dwID);
         flock.dwNumber2 = 100;
         Send(conn, Bytes(flock));
     }
@@ -1209,7 +1209,9 @@ void CDemoServer::SendFlockInfo(stConnection& conn, const stDemoTeam& team)
     stFlockInfoGroupUserCmd info;
     info.dwFlockID = team.dwID;
     appCopyText(info.szName, team.name.c_str(), sizeof(info.szName));
-    info.dwCreatorID = team.members.front();
+    info.dwCreatorID = CreatorOf(team);
+    info.wKind = team.wKind;
+    info.wSubKind = team.wSubKind;
     appCopyText(info.szAnnouncement, team.announcement.c_str(), sizeof(info.szAnnouncement));
     info.dwMemberLimit = 200;
     Send(conn, Bytes(info));
@@ -1309,7 +1311,7 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
         stSearchFlockInfo entry;
         entry.dwFlockID = pFlock->dwID;
         appCopyText(entry.szName, pFlock->name.c_str(), sizeof(entry.szName));
-        entry.dwCreatorID = pFlock->members.empty() ? 0 : pFlock->members.front();
+        entry.dwCreatorID = CreatorOf(*pFlock);
         entry.nMembers = static_cast<int32_t>(pFlock->members.size());
         reply += Bytes(entry);
     }

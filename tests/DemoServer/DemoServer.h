@@ -144,6 +144,14 @@
 //   gets the invitation 6/15 (kind 2, the inviter's role in byAnswer, his
 //   name and the flock's each a counted text in its field). Nobody joins
 //   on the demo's word: an accepted invitation is logged.
+// - 6/33 from a flock's creator naming another member offers him the
+//   flock (6/34 with the creator) when he is logged on; otherwise the
+//   creator gets 6/35 kind 4. Only the offered member's 6/35 answers it,
+//   once: accepting makes him the creator for this run (6/36 with the
+//   flock's next version to every member logged on, 6/35 kind 1 naming him
+//   to the old creator), refusing gets the old creator 6/35 kind 3. 6/28
+//   carries the flock's kind (the flockkind line of the world, the
+//   creation's for a flock of the run).
 // - The finds of channels look at the channel lines: 13/73 is answered with
 //   13/75 for a channel of that id, 13/76 with 13/77 listing the channels
 //   whose name holds the text, 13/143 with one last page (13/144, end flag
@@ -423,7 +431,15 @@ private:
     void CreateFlock(uint32_t dwUser, const std::string& record);
     void InviteToFlock(uint32_t dwUser, const std::string& record);
     void AskToJoinFlock(uint32_t dwUser, const std::string& record);
-    // The world's flocks of the user, then those made in this run he is in.
+    // 6/33 and the member's 6/35.
+    void DisposeFlock(uint32_t dwUser, const std::string& record);
+    void AnswerFlockDispose(uint32_t dwUser, const std::string& record);
+    // The flock's creator for this run: the first member unless a transfer
+    // moved it.
+    uint32_t CreatorOf(const stDemoTeam& team) const;
+    uint32_t FlockVersion(uint32_t dwFlockID) const;
+    // The world's flocks of the user, then those made in this run he is in,
+    // each with its creator first.
     std::vector<stDemoTeam> AllFlocksOf(uint32_t dwUser) const;
     // A flock of the world or of this run, or null.
     const stDemoTeam* FindAnyFlock(uint32_t dwFlockID) const;
@@ -464,6 +480,9 @@ private:
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on
+    std::map<uint32_t, uint32_t> m_flockCreators;  // flock -> its creator after a transfer in this run
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_flockOffers;  // flock -> (offered member, creator)
+    std::map<uint32_t, uint32_t> m_flockVersions;  // flock -> its member-list version once a transfer raised it
     std::map<uint32_t, std::vector<uint64_t>> m_favourites;  // user -> his favourites, the latest first
     std::map<uint32_t, std::vector<uint64_t>> m_history;     // user -> the channels he entered, the latest first
     // The world's discussion groups and those made in this run, with their

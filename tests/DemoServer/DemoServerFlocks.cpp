@@ -1,6 +1,7 @@
 // The demo server's flocks made in a run: the create question (6/1), the
-// creation (6/2), invitations (6/13) and requests to join one that wants
-// verification (6/11).
+// creation (6/2), invitations (6/13), requests to join one that wants
+// verification (6/11) and the transfer of a flock to another member (6/33,
+// 6/35).
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/DemoRecords.h"
 
@@ -37,7 +38,26 @@ std::vector<stDemoTeam> CDemoServer::AllFlocksOf(uint32_t dwUser) const
         if (Holds(team, dwUser))
             flocks.push_back(team);
     }
+    for (stDemoTeam& team : flocks) {
+        const auto creator = std::find(team.members.begin(), team.members.end(), CreatorOf(team));
+        if (creator != team.members.end())
+            std::rotate(team.members.begin(), creator, creator + 1);
+    }
     return flocks;
+}
+
+uint32_t CDemoServer::CreatorOf(const stDemoTeam& team) const
+{
+    const auto moved = m_flockCreators.find(team.dwID);
+    if (moved != m_flockCreators.end())
+        return moved->second;
+    return team.members.empty() ? 0 : team.members.front();
+}
+
+uint32_t CDemoServer::FlockVersion(uint32_t dwFlockID) const
+{
+    const auto found = m_flockVersions.find(dwFlockID);
+    return found != m_flockVersions.end() ? found->second : 1;
 }
 
 const stDemoTeam* CDemoServer::FindAnyFlock(uint32_t dwFlockID) const
@@ -64,6 +84,8 @@ bool CDemoServer::OnFlockMaking(uint32_t dwUser, const std::string& record)
     }
     case protocol::GROUPUSER_PARA_CREATE: CreateFlock(dwUser, record); return true;
     case protocol::GROUPUSER_PARA_INVITE_MEMBERS: InviteToFlock(dwUser, record); return true;
+    case protocol::GROUPUSER_PARA_DISPOSE: DisposeFlock(dwUser, record); return true;
+    case protocol::GROUPUSER_PARA_DISPOSE_ANSWER: AnswerFlockDispose(dwUser, record); return true;
     default: return false;
     }
 }
@@ -81,6 +103,8 @@ void CDemoServer::CreateFlock(uint32_t dwUser, const std::string& record)
     team.members.push_back(dwUser);
     const bool bKnownRule = create.byJoinRule >= protocol::FLOCK_JOIN_VERIFY && create.byJoinRule <= protocol::FLOCK_JOIN_ANYBODY;
     team.byJoinRule = bKnownRule ? create.byJoinRule : protocol::FLOCK_JOIN_VERIFY;
+    team.wKind = create.wCategory;
+    team.wSubKind = create.wSubCategory;
     m_createdFlocks.push_back(team);
 
     stFlockByteGroupUserCmd accepted;
@@ -155,5 +179,78 @@ void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
     memcpy(apply.byText, join.szText, sizeof(apply.byText));
     appCopyText(apply.szFlockName, pFlock->name.c_str(), sizeof(apply.szFlockName));
     apply.dwValue = static_cast<uint32_t>(time(nullptr));
-    Deliver(pFlock->members.front(), Bytes(apply), pFlock->dwID);
+    Deliver(CreatorOf(*pFlock), Bytes(apply), pFlock->dwID);
+}
+
+namespace {
+std::string FlockNotice(uint32_t dwFlockID, uint8_t byKind, uint32_t dwUserID)
+{
+    stFlockNoticeGroupUserCmd notice;
+    notice.cmd = protocol::GROUPUSER_CMD;
+    notice.para = protocol::GROUPUSER_PARA_SYSMSG_35;
+    notice.dwFlockID = dwFlockID;
+    notice.byKind = byKind;
+    notice.dwUserID = dwUserID;
+    return Bytes(notice);
+}
+
+// The kinds of the server's 6/35: done, failed, the member not logged on.
+const uint8_t kDisposeDone = 1, kDisposeFailed = 3, kDisposeOffline = 4;
+} // namespace
+
+void CDemoServer::DisposeFlock(uint32_t dwUser, const std::string& record)
+{
+    stDisposeFlockGroupUserCmd request;
+    stDemoTeam team;
+    if (!ReadAs(record, request) || !FlockOf(dwUser, request.dwFlockID, team) || CreatorOf(team) != dwUser ||
+        request.dwUserID == dwUser || !Holds(team, request.dwUserID)) {
+        Log(Name(dwUser) + ": a transfer of flock " + std::to_string(request.dwFlockID) + " dropped");
+        return;
+    }
+    if (!IsLoggedOn(request.dwUserID)) {
+        Deliver(dwUser, FlockNotice(team.dwID, kDisposeOffline, request.dwUserID), team.dwID);
+        return;
+    }
+    m_flockOffers[team.dwID] = {request.dwUserID, dwUser};
+    stTwoIdsGroupUserCmd offer;
+    offer.cmd = protocol::GROUPUSER_CMD;
+    offer.para = protocol::GROUPUSER_PARA_SYSMSG_34;
+    offer.dwFirst = team.dwID;
+    offer.dwSecond = dwUser;
+    Deliver(request.dwUserID, Bytes(offer), team.dwID);
+    Log(Name(dwUser) + " offered flock " + std::to_string(team.dwID) + " to " + Name(request.dwUserID));
+}
+
+void CDemoServer::AnswerFlockDispose(uint32_t dwUser, const std::string& record)
+{
+    stDisposeFlockAnswerGroupUserCmd answer;
+    ReadAs(record, answer);
+    const auto offer = m_flockOffers.find(answer.dwFlockID);
+    stDemoTeam team;
+    if (offer == m_flockOffers.end() || offer->second.first != dwUser || !FlockOf(dwUser, answer.dwFlockID, team)) {
+        Log(Name(dwUser) + ": an answer about flock " + std::to_string(answer.dwFlockID) + " nobody offered him dropped");
+        return;
+    }
+    const uint32_t dwOldCreator = offer->second.second;
+    if (answer.byAnswer != 1 && answer.byAnswer != 2)
+        return;
+    m_flockOffers.erase(offer);
+    if (answer.byAnswer == 2) {
+        Deliver(dwOldCreator, FlockNotice(team.dwID, kDisposeFailed, dwUser), team.dwID);
+        Log(Name(dwUser) + " refused flock " + std::to_string(team.dwID));
+        return;
+    }
+    m_flockCreators[team.dwID] = dwUser;
+    const uint32_t dwVersion = FlockVersion(team.dwID) + 1;
+    m_flockVersions[team.dwID] = dwVersion;
+    stCreatorGroupUserCmd creator;
+    creator.cmd = protocol::GROUPUSER_CMD;
+    creator.para = protocol::GROUPUSER_PARA_CREATOR;
+    creator.dwFlockID = team.dwID;
+    creator.dwNewCreatorID = dwUser;
+    creator.dwVersion = dwVersion;
+    for (uint32_t dwMember : team.members)
+        Deliver(dwMember, Bytes(creator), team.dwID);
+    Deliver(dwOldCreator, FlockNotice(team.dwID, kDisposeDone, dwUser), team.dwID);
+    Log(Name(dwUser) + " took flock " + std::to_string(team.dwID) + " over");
 }

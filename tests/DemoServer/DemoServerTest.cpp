@@ -1562,7 +1562,8 @@ protected:
                "flock 20001 Team 10001 10002\n"
                "joinrule 20001 1\n"
                "flock 20002 Closed 10002 10001\n"
-               "joinrule 20002 2\n";
+               "joinrule 20002 2\n"
+               "flockkind 20001 1 101\n";
     }
 
     static std::string Create(const char* pszName, uint8_t byRule)
@@ -1708,6 +1709,82 @@ TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
     EXPECT_EQ("Carol", FieldText(apply.szUserName));
     EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
     EXPECT_EQ("Team", FieldText(apply.szFlockName));
+}
+
+TEST_F(DemoServerFlocks, AFlockIsHandedOverOnlyToTheMemberItWasOfferedTo)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    const auto offer = [&](uint32_t dwUserID) {
+        stDisposeFlockGroupUserCmd request;
+        request.dwFlockID = 20001;
+        request.dwUserID = dwUserID;
+        alice.Send(request);
+    };
+    const auto answer = [](CBareClient& client, uint8_t byAnswer) {
+        stDisposeFlockAnswerGroupUserCmd reply;
+        reply.dwFlockID = 20001;
+        reply.byAnswer = byAnswer;
+        client.Send(reply);
+    };
+    const auto outcome = [&] {
+        return As<stFlockNoticeGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SYSMSG_35));
+    };
+    offer(10002);
+    stFlockNoticeGroupUserCmd notice = outcome();
+    EXPECT_EQ(20001u, notice.dwFlockID);
+    EXPECT_EQ(4, notice.byKind) << "bob is not logged on";
+    EXPECT_EQ(10002u, notice.dwUserID);
+
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    offer(10003);
+    offer(10002);
+    const stTwoIdsGroupUserCmd offered = As<stTwoIdsGroupUserCmd>(bob.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SYSMSG_34));
+    EXPECT_EQ(20001u, offered.dwFirst);
+    EXPECT_EQ(10001u, offered.dwSecond) << "the offer names its creator";
+    answer(carol, 1);
+    answer(bob, 2);
+    notice = outcome();
+    EXPECT_EQ(3, notice.byKind) << "refused; carol's answer and the offer to a non-member were dropped";
+    EXPECT_EQ(10002u, notice.dwUserID);
+
+    offer(10002);
+    bob.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SYSMSG_34);
+    answer(bob, 1);
+    answer(bob, 1);
+    for (CBareClient* pClient : {&alice, &bob}) {
+        const auto creator = As<stCreatorGroupUserCmd>(pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_CREATOR));
+        EXPECT_EQ(20001u, creator.dwFlockID);
+        EXPECT_EQ(10002u, creator.dwNewCreatorID);
+        EXPECT_EQ(2u, creator.dwVersion) << "the flock's next version";
+    }
+    notice = outcome();
+    EXPECT_EQ(1, notice.byKind);
+    EXPECT_EQ(10002u, notice.dwUserID);
+
+    // Bob is the creator now, and the data say so with the flock's kind.
+    offer(10002);
+    stRequestFlockDataGroupUserCmd data;
+    data.dwFlockID = 20001;
+    alice.Send(data);
+    const std::vector<std::string> got = alice.ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_UPDATE_GROUP);
+    });
+    ASSERT_FALSE(got.empty());
+    for (const std::string& record : got)
+        EXPECT_FALSE(Is(record, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SYSMSG_35)) << "alice offers nothing now";
+    const auto info = As<stFlockInfoGroupUserCmd>(got.back());
+    EXPECT_EQ(10002u, info.dwCreatorID);
+    EXPECT_EQ(1, info.wKind);
+    EXPECT_EQ(101, info.wSubKind);
+    std::string error;
+    CDemoWorld world;
+    EXPECT_FALSE(world.Parse("user 10001 a b A\nflockkind 20001 1 101\n", error)) << "an unknown flock";
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.dwTo == 10001 && d.para == protocol::GROUPUSER_PARA_CREATOR;
+              })) << "bob's second acceptance answered nothing";
 }
 
 // The voice panel's lists: the categories, the hot channels with their

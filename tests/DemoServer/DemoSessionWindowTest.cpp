@@ -1702,6 +1702,52 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
     }
 }
 
+// Alice hands her flock to Bob from its window: the transfer dialog lists
+// the members once the server answered, her confirmation goes to the
+// server, Bob's tray opens the offer, and his "接受" makes the flock his:
+// the server tells Alice the outcome.
+TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ::ShowWindow(bob.MainWindow(), SW_MINIMIZE);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_TRANSFER, 0);
+    HWND hDispose = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hDispose = alice.ShownWindow(L"转让群")) != nullptr; })) << alice.Logs();
+    const HWND hList = FindDescendant(hDispose, IDC_FLOCK_DISPOSE_LIST);
+    ASSERT_NE(nullptr, hList);
+    // Bob's row is the second: Alice, the creator, comes first.
+    const LPARAM bobsRow = MAKELPARAM(60, 59);
+    ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, bobsRow);
+    ::PostMessageW(hList, WM_LBUTTONUP, 0, bobsRow);
+    ::PostMessageW(hDispose, WM_COMMAND, IDC_FLOCK_DISPOSE_BUTTON, 0);
+    HWND hConfirm = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hConfirm = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hConfirm, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 34, 20001, 0}); })) << ServerLog();
+
+    HWND hOffer = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hOffer = bob.ShownWindow(L"Vorna提示")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    ::PostMessageW(hOffer, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 35, 20001, 0}); })) << ServerLog();
+    EXPECT_TRUE(ServerLogged("bob (10002) took flock 20001 over")) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
 // Bob, alone, opens his flock and double-clicks the member who is not his
 // friend (Dave): a temporary chat from the flock opens, and the server
 // answers as Dave, who is not logged on, with Bob's text.

@@ -241,6 +241,18 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         it->byJoinRule = static_cast<uint8_t>(dwRule);
         return true;
     }
+    if (kind == "flockkind") {
+        uint32_t dwFlockID = 0, dwKind = 0, dwSubKind = 0;
+        const auto it = fields.size() != 4 || !ReadNumber(fields[1], dwFlockID)
+                            ? m_flocks.end()
+                            : std::find_if(m_flocks.begin(), m_flocks.end(), [&](const stDemoTeam& t) { return t.dwID == dwFlockID; });
+        if (it == m_flocks.end() || !ReadNumber(fields[2], dwKind) || !ReadNumber(fields[3], dwSubKind) || dwKind > 0xFFFF ||
+            dwSubKind > 0xFFFF)
+            return error = "flockkind <known flock id> <kind> <sub-kind>", false;
+        it->wKind = static_cast<uint16_t>(dwKind);
+        it->wSubKind = static_cast<uint16_t>(dwSubKind);
+        return true;
+    }
     if (kind == "notice") {
         stDemoNotice notice;
         if (fields.size() < 3 || !ReadNumber(fields[1], notice.dwTo) || !Find(notice.dwTo))

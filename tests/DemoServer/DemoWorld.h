@@ -11,6 +11,8 @@
 //     joinrule <flock id> 1|2|3
 //             (1 verification required, 2 nobody may join, 3 anyone may
 //             join, the default)
+//     flockkind <flock id> <kind> <sub-kind>
+//             (the flock's category in data\Flock.xml; none by default)
 //     notice  <user id> <text>...
 //             (the server's notice the user finds after logon)
 //     request <from id> <to id> <text>...
@@ -60,6 +62,9 @@ struct stDemoTeam {
     std::string announcement;
     // A flock's join rule: 1 verification required, 2 nobody, 3 anybody.
     uint8_t byJoinRule = 3;
+    // A flock's kind and sub-kind, as data\Flock.xml numbers them; 0: none.
+    uint16_t wKind = 0;
+    uint16_t wSubKind = 0;
 };
 
 // A server notice or a friend request for a user; the text in the system
