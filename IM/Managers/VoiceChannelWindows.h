@@ -59,6 +59,10 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
+    // Screen points over the channel's head and over the visible member
+    // tree, where the hover tips stay up.
+    virtual bool IsPointInChannelHead(POINT) const { return false; }
+    virtual bool IsPointInMemberTree(POINT) const { return false; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -103,13 +107,21 @@ bool ConfirmExitWithRollDice();
 // as hidden.
 class CChannelInforTipsDlg : public Singleton<CChannelInforTipsDlg> {
 public:
+    // Who showed it: the voice panel's trees, or the channel window's head.
+    enum { MODE_PANEL = 0, MODE_CHANNEL_WINDOW = 1 };
     virtual ~CChannelInforTipsDlg() = default;
+    // Copies the record and asks the server for the channel's extra values.
     virtual void SetChannelInfo(const VoiceChannelInfo&) {}
-    // Without taking the focus, at the screen rectangle.
-    virtual void ShowTips(const RECT&) {}
+    // Without taking the focus, at the screen rectangle; it hides itself
+    // once the cursor has left it and the area of the mode.
+    virtual void ShowTips(const RECT&, int) {}
     virtual void HideTips() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
+    virtual uint64_t ShownChannelID() const { return 0; }
+    // The server's extra values of the shown channel: game type, network
+    // line, main game and popularity rank.
+    virtual void UpdateChannelExtrInfo(uint8_t, uint8_t, uint32_t, uint32_t) {}
 };
 // The program's one channel card, made on first use; null when it cannot
 // be made.
@@ -120,7 +132,9 @@ CChannelInforTipsDlg* GetChannelInforTipsDlg();
 class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> {
 public:
     virtual void SetMemberLevel(uint16_t) {}
-    virtual void SetExtraIconVisible(bool) {}
+    // The test medal beside the add-friend button.
+    virtual void SetMedalVisible(bool) {}
+    // User id, role in the channel, staff kind and channel nickname.
     virtual void SetMemberInfo(uint32_t, uint8_t, uint8_t, const std::wstring&) {}
     // Guild 0 shows none.
     virtual void SetGuildInfo(uint64_t, const std::wstring&, uint32_t) {}
