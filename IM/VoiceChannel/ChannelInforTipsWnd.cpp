@@ -47,10 +47,10 @@ BEGIN_MESSAGE_MAP(CChannelInforTipsWnd, CDialog)
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_TIMER()
-ON_BN_CLICKED(IDC_TIPS_CHANNEL_NAME, &CChannelInforTipsWnd::OnNameClicked)
-ON_BN_CLICKED(IDC_TIPS_ENTER, &CChannelInforTipsWnd::OnEnterClicked)
-ON_BN_CLICKED(IDC_TIPS_CHANNEL_ICON, &CChannelInforTipsWnd::OnEnterClicked)
-ON_BN_CLICKED(IDC_TIPS_COLLECT, &CChannelInforTipsWnd::OnCollectClicked)
+ON_BN_CLICKED(IDC_TIPS_CHANNEL_NAME, OnNameClicked)
+ON_BN_CLICKED(IDC_TIPS_ENTER, OnEnterClicked)
+ON_BN_CLICKED(IDC_TIPS_CHANNEL_ICON, OnEnterClicked)
+ON_BN_CLICKED(IDC_TIPS_COLLECT, OnCollectClicked)
 END_MESSAGE_MAP()
 
 CChannelInforTipsWnd::CChannelInforTipsWnd(IWYNetworkIO* pNet) : CDialog(IDD), m_pNet(pNet) {}
@@ -174,7 +174,7 @@ void CChannelInforTipsWnd::ShowTips(const RECT& rc, int nMode)
     if (!GetSafeHwnd())
         return;
     m_nMode = nMode;
-    SetWindowPos(&CWnd::wndTopMost, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     FreeUIInput().SetTimer(m_hWnd, TIMER_HIDE, kHideCheckMs);
     ShowWindow(SW_SHOWNOACTIVATE);
 }

@@ -22,8 +22,8 @@ public:
     enum { IDD = IDD_CHANNEL_INFOR_TIPS };
     enum : UINT_PTR { TIMER_HIDE = 100 };
     static const UINT kHideCheckMs = 1000;
-    static const COLORREF kTextColour = RGB(150, 150, 150);
-    static const COLORREF kLinkColour = RGB(51, 102, 153);
+    static constexpr COLORREF kTextColour = RGB(150, 150, 150);
+    static constexpr COLORREF kLinkColour = RGB(51, 102, 153);
 
     // pNet: where its requests go; the client's service when null.
     explicit CChannelInforTipsWnd(IWYNetworkIO* pNet = nullptr);

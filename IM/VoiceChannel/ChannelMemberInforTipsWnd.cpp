@@ -41,9 +41,9 @@ BEGIN_MESSAGE_MAP(CChannelMemberInforTipsWnd, CDialog)
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_TIMER()
-ON_BN_CLICKED(IDC_TIPS_NICK_NAME, &CChannelMemberInforTipsWnd::OnNickNameClicked)
-ON_BN_CLICKED(IDC_TIPS_GUILD, &CChannelMemberInforTipsWnd::OnGuildClicked)
-ON_BN_CLICKED(IDC_TIPS_ADD_FRIEND, &CChannelMemberInforTipsWnd::OnAddFriendClicked)
+ON_BN_CLICKED(IDC_TIPS_NICK_NAME, OnNickNameClicked)
+ON_BN_CLICKED(IDC_TIPS_GUILD, OnGuildClicked)
+ON_BN_CLICKED(IDC_TIPS_ADD_FRIEND, OnAddFriendClicked)
 END_MESSAGE_MAP()
 
 CChannelMemberInforTipsWnd::CChannelMemberInforTipsWnd(IWYNetworkIO* pNet) : CDialog(IDD), m_pNet(pNet) {}
@@ -292,7 +292,7 @@ void CChannelMemberInforTipsWnd::ShowAt(POINT pt, bool bForeground)
 {
     if (!GetSafeHwnd())
         return;
-    SetWindowPos(&CWnd::wndTopMost, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     FreeUIInput().SetTimer(m_hWnd, TIMER_HIDE, kHideCheckMs);
     ShowWindow(SW_SHOWNOACTIVATE);
     if (bForeground)

@@ -22,8 +22,8 @@ public:
     enum { IDD = IDD_CHANNEL_MEMBER_TIPS };
     enum : UINT_PTR { TIMER_HIDE = 100 };
     static const UINT kHideCheckMs = 200;
-    static const COLORREF kTextColour = RGB(90, 90, 90);
-    static const COLORREF kLinkColour = RGB(51, 102, 153);
+    static constexpr COLORREF kTextColour = RGB(90, 90, 90);
+    static constexpr COLORREF kLinkColour = RGB(51, 102, 153);
 
     struct stChannelMemberTipsInfo {
         uint32_t dwUserID = 0;

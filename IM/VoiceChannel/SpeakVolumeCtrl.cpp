@@ -8,6 +8,10 @@ ON_WM_SIZE()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+namespace {
+const wchar_t kClassName[] = L"SpeakVolumeCtrl";
+} // namespace
+
 COLORREF CSpeakVolumeCtrl::SegmentColour(int i)
 {
     static const COLORREF s_crHigh[] = {RGB(255, 235, 0), RGB(253, 185, 0), RGB(255, 120, 0), RGB(255, 60, 7)};
@@ -16,6 +20,7 @@ COLORREF CSpeakVolumeCtrl::SegmentColour(int i)
 
 CSpeakVolumeCtrl::CSpeakVolumeCtrl()
 {
+    CFreeUIHelper::RegisterWindowClass(kClassName);
     UpdateShownBack();
 }
 
@@ -25,11 +30,13 @@ CSpeakVolumeCtrl::~CSpeakVolumeCtrl()
         DeleteDC(m_hMemDC);
     if (m_hBitmap)
         DeleteObject(m_hBitmap);
+    if (m_hWnd)
+        DestroyWindow();
 }
 
 BOOL CSpeakVolumeCtrl::Create(CWnd* pParent, const RECT& rect, UINT nID)
 {
-    return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rect, pParent, nID);
+    return CWnd::Create(kClassName, L"", WS_CHILD | WS_VISIBLE, rect, pParent, nID);
 }
 
 void CSpeakVolumeCtrl::UpdateShownBack()

@@ -9,10 +9,10 @@
 
 class CSpeakVolumeCtrl : public CWnd {
 public:
-    static const int kSegments = 10;
-    static const int kSegmentWidth = 10;
-    static const int kSegmentPitch = 11;
-    static const COLORREF kDefaultBack = RGB(255, 255, 255);
+    static constexpr int kSegments = 10;
+    static constexpr int kSegmentWidth = 10;
+    static constexpr int kSegmentPitch = 11;
+    static constexpr COLORREF kDefaultBack = RGB(255, 255, 255);
 
     // The meter's level from the speaking level 0-255.
     static uint8_t LevelOf(uint8_t bySpeakingLevel) { return static_cast<uint8_t>(bySpeakingLevel / 25); }

@@ -320,7 +320,7 @@ void CVoiceRecordDlg::OnTimer(UINT_PTR nIDEvent)
             AskToGoOn();
         if (m_nStopped == 0) {
             m_time.SetWindowText(ElapsedText(m_dwSeconds).c_str());
-            m_time.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOERASE);
+            m_time.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
         }
         return;
     }

@@ -19,16 +19,16 @@ class CVoiceRecordDlg : public CDialog {
 public:
     enum { IDD = IDD_VOICE_RECORD };
     enum : UINT_PTR { TIMER_CLOCK = 1, TIMER_LEVELS = 2 };
-    static const int kWidth = 113;
-    static const int kHeight = 20;
-    static const int kLevels = 10;
+    static constexpr int kWidth = 113;
+    static constexpr int kHeight = 20;
+    static constexpr int kLevels = 10;
     // A level of this size fills the strip's height.
-    static const int kFullLevel = 52500;
+    static constexpr int kFullLevel = 52500;
     // Timer-1 ticks between two questions whether to go on: five hours.
-    static const uint32_t kQuestionTicks = 18000;
-    static const int kBarsLeft = 59;
-    static const int kBarsRight = 109;
-    static const COLORREF kBarColour = RGB(1, 255, 1);
+    static constexpr uint32_t kQuestionTicks = 18000;
+    static constexpr int kBarsLeft = 59;
+    static constexpr int kBarsRight = 109;
+    static constexpr COLORREF kBarColour = RGB(1, 255, 1);
 
     // "%02d:%02d:%02d"; the hours may take more digits.
     static std::wstring ElapsedText(uint32_t dwSeconds);

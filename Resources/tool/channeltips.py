@@ -67,16 +67,18 @@ def line_mark(netcom):
 
 
 def record_part(piece):
+    """The time on a light plate (its label draws black), the level bars in
+    a dark well."""
     width = 57 if piece == 'time' else 56
+    if piece == 'time':
+        c = Canvas(width, 20, (236, 242, 248))
+        c.vgradient(0, 0, width, 20, (248, 251, 254), (220, 230, 240))
+        c.frame(0, 0, width + 1, 20, EDGE)
+        c.circle(52, 10, 2.5, (220, 50, 50))
+        return c
     c = Canvas(width, 20, (30, 40, 52))
     c.vgradient(0, 0, width, 20, (52, 66, 84), (24, 32, 42))
-    c.rect(0, 0, width, 1, (90, 110, 130))
-    c.rect(0, 19, width, 20, (10, 14, 20))
-    if piece == 'time':
-        c.rect(0, 0, 1, 20, (90, 110, 130))
-        c.circle(52, 10, 2.5, (220, 50, 50))
-    else:
-        c.rect(width - 1, 0, width, 20, (10, 14, 20))
+    c.frame(-1, 0, width, 20, EDGE)
     return c
 
 

@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/VoiceRecordDlg.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "Support/MessagePump.h"
 #include "Support/Window/FileDialogAnswerer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -27,6 +28,13 @@
 #include <memory>
 
 namespace {
+
+CPixelBuffer SettledShot(HWND hWnd)
+{
+    CSettledCapture capture;
+    EXPECT_TRUE(PumpUntil([&] { return capture.Take(hWnd); }));
+    return capture.Shot();
+}
 
 TEST(ChannelTipsRules, IconRankLineAndIdentityTexts)
 {
@@ -74,6 +82,7 @@ TEST(ChannelTipsRules, IconRankLineAndIdentityTexts)
 
 class SpeakMeter : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { LoadAppResources(); }
     void SetUp() override
     {
         LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -138,7 +147,9 @@ protected:
         m_pVoice->EnsureEngine();
         LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ASSERT_TRUE(m_parent.CreateEx(0, pszClass, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 30, 30, 420, 260, nullptr, nullptr));
-        ASSERT_TRUE(m_view.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 420, 200), &m_parent, 10));
+        ASSERT_TRUE(m_view.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 420, 200), &m_parent, 10));
+        m_view.Init(m_parent.GetSafeHwnd());
+        m_view.SetReadOnly(TRUE);
         ASSERT_TRUE(m_record.Create(CVoiceRecordDlg::IDD, &m_parent));
         m_record.SetWindowPos(nullptr, 10, 220, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
         m_record.m_shellOpen = [this](const wchar_t* pszVerb, const std::wstring& path, int) {
@@ -227,6 +238,9 @@ TEST_F(VoiceRecord, AsksEveryFiveHoursAndStopsOnNo)
     ASSERT_EQ(1, StartInto(L"long.mp3"));
     CMessageBoxAnswerer boxes;
     boxes.Then(IDYES).Then(IDNO);
+    // Five hours of the level bars' ticks would only repaint.
+    m_input.KillTimer(m_record.GetSafeHwnd(), CVoiceRecordDlg::TIMER_LEVELS);
+    m_parent.ShowWindow(SW_HIDE);
     m_input.Advance(CVoiceRecordDlg::kQuestionTicks * 1000u);
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"您已经持续录音超过5个小时，是否需要继续录音？", boxes.Shown()[0].text);
@@ -246,7 +260,7 @@ TEST_F(VoiceRecord, ANewStartStopsTheRunningOneAndTheBarsFollowTheLevels)
     Engine().m_nRecordLevels[9] = 52500;
     Engine().m_nRecordLevels[4] = 26250;
     m_input.Advance(100);
-    const CPixelBuffer shot = CaptureWindow(m_record.GetSafeHwnd());
+    const CPixelBuffer shot = SettledShot(m_record.GetSafeHwnd());
     ASSERT_EQ(CVoiceRecordDlg::kWidth, shot.Width());
     EXPECT_EQ(18, shot.CountColour(CRect(59, 0, 63, 20), CVoiceRecordDlg::kBarColour) / 4) << "-52500 draws at full height";
     EXPECT_EQ(18, shot.CountColour(CRect(104, 0, 108, 20), CVoiceRecordDlg::kBarColour) / 4);
@@ -301,9 +315,11 @@ protected:
         CMainVoiceChannel::RemoveInstance();
         CSettingTestFixture::TearDown();
     }
-    static VoiceChannelInfo Channel(uint64_t qwID, const char* pszName, uint32_t dwIcon)
+    static VoiceChannelInfo Channel(uint64_t qwID, const wchar_t* pszName, uint32_t dwIcon)
     {
-        VoiceChannelInfo info(static_cast<uint32_t>(qwID), static_cast<uint32_t>(qwID >> 32), pszName);
+        char szName[41] = {};
+        ::WideCharToMultiByte(936, 0, pszName, -1, szName, 40, nullptr, nullptr);
+        VoiceChannelInfo info(static_cast<uint32_t>(qwID), static_cast<uint32_t>(qwID >> 32), szName);
         info.dwIconNumber = dwIcon;
         return info;
     }
@@ -317,7 +333,7 @@ TEST_F(ChannelTips, TheChannelCardAsksForItsExtraValuesAndShowsThem)
 {
     CChannelInforTipsWnd tips;
     ASSERT_TRUE(tips.CreateTips());
-    ExpectSentRecords(m_server, [&] { tips.SetChannelInfo(Channel(88001, "Vorna演示频道", 2)); },
+    ExpectSentRecords(m_server, [&] { tips.SetChannelInfo(Channel(88001, L"Vorna演示频道", 2)); },
                       {SentCmd(13, 0xC2, IDBody(88001))}, "the extra values are asked for");
     EXPECT_EQ(L"人气排名: 一般", ChannelRankText(tips.Rank())) << "1000 until the answer";
     EXPECT_EQ(255, tips.Line());
@@ -327,7 +343,7 @@ TEST_F(ChannelTips, TheChannelCardAsksForItsExtraValuesAndShowsThem)
     EXPECT_EQ(1, tips.Line());
     tips.ShowTips(CRect(100, 100, 350, 248), CChannelInforTipsDlg::MODE_PANEL);
     ASSERT_TRUE(tips.IsShown());
-    EXPECT_TRUE(MatchesReference(CaptureWindow(tips.GetSafeHwnd()), L"ChannelInforTips"));
+    EXPECT_TRUE(MatchesReference(SettledShot(tips.GetSafeHwnd()), L"ChannelInforTips", {8, 40}));
 
     ExpectSentRecords(m_server, [&] { tips.SendMessage(WM_COMMAND, IDC_TIPS_CHANNEL_NAME); },
                       {SentCmd(28, 0x12, IDBody(88001))}, "the name link asks for the details");
@@ -353,13 +369,14 @@ TEST_F(ChannelTips, TheMemberCardSizesToItsNamesAndAddsTheContributionRow)
     tips.AdjustLayout();
     EXPECT_EQ(235, tips.TipsSize().cx);
     EXPECT_EQ(131, tips.TipsSize().cy);
-    EXPECT_TRUE(tips.AddFriendButton().IsWindowVisible()) << "a stranger can be added";
+    const auto visible = [](CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; };
+    EXPECT_TRUE(visible(tips.AddFriendButton())) << "a stranger can be added";
+    tips.ShowAt(POINT{60, 60}, false);
     CRect rcFriend, rcMedal;
     tips.AddFriendButton().GetWindowRect(&rcFriend);
     tips.MedalButton().GetWindowRect(&rcMedal);
     EXPECT_EQ(rcFriend.left + 25, rcMedal.left);
-    tips.ShowAt(POINT{60, 60}, false);
-    EXPECT_TRUE(MatchesReference(CaptureWindow(tips.GetSafeHwnd()), L"ChannelMemberTips"));
+    EXPECT_TRUE(MatchesReference(SettledShot(tips.GetSafeHwnd()), L"ChannelMemberTips", {8, 40}));
 
     tips.SetGuildInfo(88001, L"Vorna演示频道", 120);
     tips.AdjustLayout();
@@ -368,7 +385,7 @@ TEST_F(ChannelTips, TheMemberCardSizesToItsNamesAndAddsTheContributionRow)
 
     tips.SetMemberInfo(10001, 6, 0, std::wstring(40, L'长'));
     tips.AdjustLayout();
-    EXPECT_FALSE(tips.AddFriendButton().IsWindowVisible()) << "not oneself";
+    EXPECT_FALSE(visible(tips.AddFriendButton())) << "not oneself";
     tips.MedalButton().GetWindowRect(&rcMedal);
     EXPECT_EQ(rcFriend.left, rcMedal.left) << "the medal takes the button's place";
     CClientDC dc(nullptr);
