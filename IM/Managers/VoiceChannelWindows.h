@@ -140,6 +140,7 @@ public:
     virtual void SetGuildInfo(uint64_t, const std::wstring&, uint32_t) {}
     virtual void AdjustLayout() {}
     virtual SIZE TipsSize() const { return {0, 0}; }
+    virtual uint32_t ShownUserID() const { return 0; }
     virtual bool IsShown() const { return false; }
     // At the screen point, with its own 200 ms timer 100 running; bForeground
     // also brings it to the foreground.
