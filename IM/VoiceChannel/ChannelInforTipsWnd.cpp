@@ -6,7 +6,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/ChannelTipsRules.h"
 #include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
@@ -33,17 +32,9 @@ HBITMAP CopyBitmap(HBITMAP hBitmap)
 {
     return static_cast<HBITMAP>(::CopyImage(hBitmap, IMAGE_BITMAP, 0, 0, 0));
 }
-
-// The cut-corner shape every hover card takes.
-void SetOctagonRegion(CWnd& wnd, int w, int h)
-{
-    const POINT corners[8] = {{0, 3}, {3, 0}, {w - 3, 0}, {w, 3}, {w, h - 4}, {w - 4, h}, {4, h}, {0, h - 4}};
-    if (HRGN hRegion = ::CreatePolygonRgn(corners, 8, WINDING))
-        wnd.SetWindowRgn(hRegion, TRUE);
-}
 } // namespace
 
-BEGIN_MESSAGE_MAP(CChannelInforTipsWnd, CDialog)
+BEGIN_MESSAGE_MAP(CChannelInforTipsWnd, CChannelTipsWndBase)
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_TIMER()
@@ -53,12 +44,7 @@ ON_BN_CLICKED(IDC_TIPS_CHANNEL_ICON, OnEnterClicked)
 ON_BN_CLICKED(IDC_TIPS_COLLECT, OnCollectClicked)
 END_MESSAGE_MAP()
 
-CChannelInforTipsWnd::CChannelInforTipsWnd(IWYNetworkIO* pNet) : CDialog(IDD), m_pNet(pNet) {}
-
-BOOL CChannelInforTipsWnd::CreateTips()
-{
-    return CDialog::Create(IDD, nullptr);
-}
+CChannelInforTipsWnd::CChannelInforTipsWnd(IWYNetworkIO* pNet) : CChannelTipsWndBase(IDD, pNet) {}
 
 void CChannelInforTipsWnd::DoDataExchange(CDataExchange* pDX)
 {
@@ -94,7 +80,7 @@ BOOL CChannelInforTipsWnd::OnInitDialog()
     m_rcGame.SetRect(92, 76, w - 20, 96);
     m_rcRank.SetRect(92, 97, w - 20, 117);
     m_rcLine.SetRect(22, 94, 67, 114);
-    SetOctagonRegion(*this, w, bm.bmHeight);
+    SetOctagonRegion(w, bm.bmHeight);
     PrepareButton(m_enter, kEnterIcon, 6);
     PrepareButton(m_collect, kCollectIcon, 29);
     ComposeBack();
@@ -125,12 +111,6 @@ BOOL CChannelInforTipsWnd::PreTranslateMessage(MSG* pMsg)
     if (m_tooltip.GetSafeHwnd())
         m_tooltip.RelayEvent(pMsg);
     return CDialog::PreTranslateMessage(pMsg);
-}
-
-void CChannelInforTipsWnd::Send(const void* pRecord, int nLen)
-{
-    if (IWYNetworkIO* pNet = m_pNet ? m_pNet : CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), nLen);
 }
 
 void CChannelInforTipsWnd::SetChannelInfo(const VoiceChannelInfo& info)
@@ -171,35 +151,8 @@ void CChannelInforTipsWnd::ShowIcon()
 
 void CChannelInforTipsWnd::ShowTips(const RECT& rc, int nMode)
 {
-    if (!GetSafeHwnd())
-        return;
     m_nMode = nMode;
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    FreeUIInput().SetTimer(m_hWnd, TIMER_HIDE, kHideCheckMs);
-    ShowWindow(SW_SHOWNOACTIVATE);
-}
-
-void CChannelInforTipsWnd::HideTips()
-{
-    if (!GetSafeHwnd())
-        return;
-    FreeUIInput().KillTimer(m_hWnd, TIMER_HIDE);
-    ShowWindow(SW_HIDE);
-}
-
-bool CChannelInforTipsWnd::IsShown() const
-{
-    return GetSafeHwnd() && IsWindowVisible();
-}
-
-bool CChannelInforTipsWnd::ContainsCursor() const
-{
-    POINT pt;
-    CRect rc;
-    if (!GetSafeHwnd() || !FreeUIInput().GetCursorPos(&pt))
-        return false;
-    GetWindowRect(&rc);
-    return rc.PtInRect(pt) != FALSE;
+    ShowTipsAt(POINT{rc.left, rc.top}, kHideCheckMs);
 }
 
 void CChannelInforTipsWnd::UpdateChannelExtrInfo(uint8_t byType, uint8_t byLine, uint32_t dwMainGame, uint32_t dwRank)

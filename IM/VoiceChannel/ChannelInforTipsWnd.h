@@ -10,31 +10,26 @@
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelTipsIds.h"
+#include "IM/VoiceChannel/ChannelTipsWndBase.h"
 #include "Platform/Afx/Afx.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
 #include <string>
 
-class IWYNetworkIO;
-
-class CChannelInforTipsWnd : public CDialog, public CChannelInforTipsDlg {
+class CChannelInforTipsWnd : public CChannelTipsWndBase, public CChannelInforTipsDlg {
 public:
     enum { IDD = IDD_CHANNEL_INFOR_TIPS };
-    enum : UINT_PTR { TIMER_HIDE = 100 };
     static const UINT kHideCheckMs = 1000;
     static constexpr COLORREF kTextColour = RGB(150, 150, 150);
     static constexpr COLORREF kLinkColour = RGB(51, 102, 153);
 
-    // pNet: where its requests go; the client's service when null.
     explicit CChannelInforTipsWnd(IWYNetworkIO* pNet = nullptr);
-    // Its window, top-level and hidden.
-    BOOL CreateTips();
 
     void SetChannelInfo(const VoiceChannelInfo& info) override;
     void ShowTips(const RECT& rc, int nMode) override;
-    void HideTips() override;
-    bool IsShown() const override;
-    bool ContainsCursor() const override;
+    void HideTips() override { HideTipsNow(); }
+    bool IsShown() const override { return IsTipsShown(); }
+    bool ContainsCursor() const override { return IsCursorOnTips(); }
     uint64_t ShownChannelID() const override { return m_info.qwChannelID; }
     void UpdateChannelExtrInfo(uint8_t byType, uint8_t byLine, uint32_t dwMainGame, uint32_t dwRank) override;
 
@@ -48,8 +43,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    void OnOK() override {}
-    void OnCancel() override { HideTips(); }
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -59,13 +52,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Send(const void* pRecord, int nLen);
     void ComposeBack();
     void ShowIcon();
     void PrepareButton(CFreeUIButton& button, UINT nIcon, int x);
     void RepaintRows();
 
-    IWYNetworkIO* m_pNet;
     VoiceChannelInfo m_info;
     std::wstring m_strType;
     std::wstring m_strMainGame;

@@ -10,7 +10,6 @@
 #include "IM/VoiceChannel/ChannelTipsRules.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
@@ -24,20 +23,13 @@ const UINT kMedalPicture = 436;
 const int kLabelWidth = 60;
 const int kLinkLeft = 70;
 
-void SetOctagonRegion(CWnd& wnd, int w, int h)
-{
-    const POINT corners[8] = {{0, 3}, {3, 0}, {w - 3, 0}, {w, 3}, {w, h - 4}, {w - 4, h}, {4, h}, {0, h - 4}};
-    if (HRGN hRegion = ::CreatePolygonRgn(corners, 8, WINDING))
-        wnd.SetWindowRgn(hRegion, TRUE);
-}
-
 int TextWidth(CDC& dc, const std::wstring& text)
 {
     return text.empty() ? 0 : dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CChannelMemberInforTipsWnd, CDialog)
+BEGIN_MESSAGE_MAP(CChannelMemberInforTipsWnd, CChannelTipsWndBase)
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_TIMER()
@@ -46,12 +38,7 @@ ON_BN_CLICKED(IDC_TIPS_GUILD, OnGuildClicked)
 ON_BN_CLICKED(IDC_TIPS_ADD_FRIEND, OnAddFriendClicked)
 END_MESSAGE_MAP()
 
-CChannelMemberInforTipsWnd::CChannelMemberInforTipsWnd(IWYNetworkIO* pNet) : CDialog(IDD), m_pNet(pNet) {}
-
-BOOL CChannelMemberInforTipsWnd::CreateTips()
-{
-    return CDialog::Create(IDD, nullptr);
-}
+CChannelMemberInforTipsWnd::CChannelMemberInforTipsWnd(IWYNetworkIO* pNet) : CChannelTipsWndBase(IDD, pNet) {}
 
 void CChannelMemberInforTipsWnd::DoDataExchange(CDataExchange* pDX)
 {
@@ -79,7 +66,7 @@ BOOL CChannelMemberInforTipsWnd::OnInitDialog()
     m_guild.m_crLink = kLinkColour;
     m_guild.m_crDisabled = kTextColour;
     SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetOctagonRegion(*this, m_nWidth, m_nHeight);
+    SetOctagonRegion(m_nWidth, m_nHeight);
     LayoutRows();
     m_nick.MoveWindow(m_rcNick.left + kLabelWidth, m_rcNick.top - 3, m_rcNick.Width() - kLabelWidth, m_rcNick.Height());
     m_guild.MoveWindow(m_rcGuild.left + kLabelWidth, m_rcGuild.top - 3, m_rcGuild.Width() - kLabelWidth,
@@ -101,12 +88,6 @@ BOOL CChannelMemberInforTipsWnd::PreTranslateMessage(MSG* pMsg)
     if (m_tooltip.GetSafeHwnd())
         m_tooltip.RelayEvent(pMsg);
     return CDialog::PreTranslateMessage(pMsg);
-}
-
-void CChannelMemberInforTipsWnd::Send(const void* pRecord, int nLen)
-{
-    if (IWYNetworkIO* pNet = m_pNet ? m_pNet : CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), nLen);
 }
 
 bool CChannelMemberInforTipsWnd::IsMe() const
@@ -269,7 +250,7 @@ void CChannelMemberInforTipsWnd::AdjustLayout()
     m_nWidth = MemberTipsWidth(nNick, nGuild, nChar);
     LayoutRows();
     SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetOctagonRegion(*this, m_nWidth, m_nHeight);
+    SetOctagonRegion(m_nWidth, m_nHeight);
     ComposeBack();
     m_nick.MoveToRect(nullptr, kLinkLeft, m_rcNick.top - 3, std::min(nNick, nCap), m_rcNick.Height());
     m_guild.MoveToRect(nullptr, kLinkLeft, m_rcGuild.top - 3, nGuild, m_rcGuild.Height());
@@ -283,38 +264,11 @@ void CChannelMemberInforTipsWnd::AdjustLayout()
     Invalidate(FALSE);
 }
 
-bool CChannelMemberInforTipsWnd::IsShown() const
-{
-    return GetSafeHwnd() && IsWindowVisible();
-}
-
 void CChannelMemberInforTipsWnd::ShowAt(POINT pt, bool bForeground)
 {
-    if (!GetSafeHwnd())
-        return;
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    FreeUIInput().SetTimer(m_hWnd, TIMER_HIDE, kHideCheckMs);
-    ShowWindow(SW_SHOWNOACTIVATE);
-    if (bForeground)
+    ShowTipsAt(pt, kHideCheckMs);
+    if (bForeground && GetSafeHwnd())
         SetForegroundWindow();
-}
-
-void CChannelMemberInforTipsWnd::HideTips()
-{
-    if (!GetSafeHwnd())
-        return;
-    FreeUIInput().KillTimer(m_hWnd, TIMER_HIDE);
-    ShowWindow(SW_HIDE);
-}
-
-bool CChannelMemberInforTipsWnd::ContainsCursor() const
-{
-    POINT pt;
-    CRect rc;
-    if (!GetSafeHwnd() || !FreeUIInput().GetCursorPos(&pt))
-        return false;
-    GetWindowRect(&rc);
-    return rc.PtInRect(pt) != FALSE;
 }
 
 BOOL CChannelMemberInforTipsWnd::OnEraseBkgnd(CDC*)

@@ -11,16 +11,14 @@
 #include "IM/Face/LevelPlayCtrl.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelTipsIds.h"
+#include "IM/VoiceChannel/ChannelTipsWndBase.h"
 #include "Platform/Afx/Afx.h"
 
 #include <string>
 
-class IWYNetworkIO;
-
-class CChannelMemberInforTipsWnd : public CDialog, public CChannelMemberInforTipsDlg {
+class CChannelMemberInforTipsWnd : public CChannelTipsWndBase, public CChannelMemberInforTipsDlg {
 public:
     enum { IDD = IDD_CHANNEL_MEMBER_TIPS };
-    enum : UINT_PTR { TIMER_HIDE = 100 };
     static const UINT kHideCheckMs = 200;
     static constexpr COLORREF kTextColour = RGB(90, 90, 90);
     static constexpr COLORREF kLinkColour = RGB(51, 102, 153);
@@ -37,9 +35,7 @@ public:
         std::wstring strGuildName;
     };
 
-    // pNet: where its requests go; the client's service when null.
     explicit CChannelMemberInforTipsWnd(IWYNetworkIO* pNet = nullptr);
-    BOOL CreateTips();
 
     void SetMemberLevel(uint16_t wLevel) override;
     void SetMedalVisible(bool bShow) override;
@@ -48,10 +44,10 @@ public:
     void AdjustLayout() override;
     SIZE TipsSize() const override { return {m_nWidth, m_nHeight}; }
     uint32_t ShownUserID() const override { return m_info.dwUserID; }
-    bool IsShown() const override;
+    bool IsShown() const override { return IsTipsShown(); }
     void ShowAt(POINT pt, bool bForeground) override;
-    void HideTips() override;
-    bool ContainsCursor() const override;
+    void HideTips() override { HideTipsNow(); }
+    bool ContainsCursor() const override { return IsCursorOnTips(); }
 
     const stChannelMemberTipsInfo& Info() const { return m_info; }
     // Whether the member's guild is the channel he is in: the
@@ -65,8 +61,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    void OnOK() override {}
-    void OnCancel() override { HideTips(); }
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -76,14 +70,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Send(const void* pRecord, int nLen);
     void LayoutRows();
     void ComposeBack();
     void PlaceMedal();
     bool IsMe() const;
     bool IsFriend() const;
 
-    IWYNetworkIO* m_pNet;
     stChannelMemberTipsInfo m_info;
     int m_nWidth = 235;
     int m_nHeight = 131;
