@@ -324,7 +324,7 @@ int CDolbyVoiceEngine::SetEngineParam(int)
 {
     return kVoiceResultNotSupported;
 }
-int CDolbyVoiceEngine::SetEngineParams(int, int)
+int CDolbyVoiceEngine::SetEngineParams(int32_t*, int)
 {
     return kVoiceResultNotSupported;
 }

@@ -280,10 +280,10 @@ int CVOIPVoiceEngine::SetEngineParam(int nValue)
     return m_pClient ? m_pClient->SetEngineParam(nValue) : kVoiceResultNotSupported;
 }
 
-int CVOIPVoiceEngine::SetEngineParams(int nFirst, int nSecond)
+int CVOIPVoiceEngine::SetEngineParams(int32_t* pLevels, int nCount)
 {
     EnsurePrepared();
-    return m_pClient ? m_pClient->SetEngineParams(nFirst, nSecond) : kVoiceResultNotSupported;
+    return m_pClient ? m_pClient->SetEngineParams(pLevels, nCount) : kVoiceResultNotSupported;
 }
 
 int CVOIPVoiceEngine::GetDeviceList(device* pList, int* pCount)

@@ -53,7 +53,7 @@ public:
     int StartRecord() override;
     int StopRecord() override;
     int SetEngineParam(int nValue) override;
-    int SetEngineParams(int nFirst, int nSecond) override;
+    int SetEngineParams(int32_t* pLevels, int nCount) override;
     int GetDeviceList(device* pList, int* pCount) override;
     int SetDevice(const device* pCapture, const device* pOutput) override;
     int GetCaptureDevice(device* pOut) override;

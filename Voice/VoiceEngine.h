@@ -59,7 +59,9 @@ public:
     virtual int StartRecord() = 0;
     virtual int StopRecord() = 0;
     virtual int SetEngineParam(int nValue) = 0;
-    virtual int SetEngineParams(int nFirst, int nSecond) = 0;
+    // Fills the recording's current levels (at most nCount of them); 0
+    // while a recording runs.
+    virtual int SetEngineParams(int32_t* pLevels, int nCount) = 0;
     // *pCount is the room in, the devices filled out.
     virtual int GetDeviceList(device* pList, int* pCount) = 0;
     virtual int SetDevice(const device* pCapture, const device* pOutput) = 0;

@@ -247,17 +247,22 @@ int CHeadImageManager::GetChannelHeadIndex(const VoiceChannelInfo* pChannel)
     return nIndex;
 }
 
-void CHeadImageManager::LoadChannelHeadBitmap(const VoiceChannelInfo* pChannel, CBitmap* pBitmap)
+UINT CHeadImageManager::ChannelHeadResourceID(uint32_t dwIconNumber)
 {
-    if (!pChannel || !pBitmap)
-        return;
-    uint32_t m = pChannel->dwIconNumber ? pChannel->dwIconNumber - 1 : 0;
+    uint32_t m = dwIconNumber ? dwIconNumber - 1 : 0;
     UINT nBase = 2000;
     if (m >= kSpecialIcons) {
         nBase = kSpecialIcons;
         m -= kSpecialIcons;
     }
-    const UINT nResourceID = nBase + 2 * m + 1;
+    return nBase + 2 * m + 1;
+}
+
+void CHeadImageManager::LoadChannelHeadBitmap(const VoiceChannelInfo* pChannel, CBitmap* pBitmap)
+{
+    if (!pChannel || !pBitmap)
+        return;
+    const UINT nResourceID = ChannelHeadResourceID(pChannel->dwIconNumber);
     if (pChannel->byIconKind == 1 && CMainCharacter::GetSingleton()) {
         const std::wstring path = ChannelIconPath(*pChannel);
         if (!path.empty() && FileExists(path))

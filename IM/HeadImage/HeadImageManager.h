@@ -98,6 +98,10 @@ public:
     CImageList* GetChannelHeadList25() { return &m_channels25; }
     CImageList* GetChannelHeadList46() { return &m_channels46; }
     int GetChannelHeadIndex(const VoiceChannelInfo* pChannel);
+    // The Cameo bitmap of a built-in channel icon at 46 pixels: 2001 for
+    // icon numbers 0 and 1, then two ids an icon; the special icons from
+    // 2500 on have their own run at 2501.
+    static UINT ChannelHeadResourceID(uint32_t dwIconNumber);
     // The 46-pixel icon; *pBitmap is left as it is for a null record.
     void LoadChannelHeadBitmap(const VoiceChannelInfo* pChannel, CBitmap* pBitmap);
 

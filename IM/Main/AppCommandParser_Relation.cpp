@@ -3,6 +3,7 @@
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddUserDlgManager.h"
@@ -11,6 +12,7 @@
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/SoundManager.h"
+#include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>
@@ -211,6 +213,37 @@ void CAppCommandParser_Relation::OnFriendChannel(const void* pRecord, size_t nLe
     m_pWindows->SetTipsChannel(cmd.dwUserID, cmd.dwChannelLow, cmd.dwChannelHigh, name);
     if (CRichFriendTree* pTree = GetFriendTree())
         pTree->OnFriendChannelReply(cmd.dwChannelLow, cmd.dwChannelHigh);
+}
+
+namespace {
+// The channel member card while it is up showing this member of the channel.
+CChannelMemberInforTipsDlg* MemberCardShowing(uint32_t dwUserID)
+{
+    CChannelMemberInforTipsDlg* pTips = CChannelMemberInforTipsDlg::GetSingleton();
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pTips || !pTips->IsShown() || pTips->ShownUserID() != dwUserID || !pModel || !pModel->FindMember(dwUserID))
+        return nullptr;
+    return pTips;
+}
+} // namespace
+
+void CRelationWindows::SetMemberLevel(uint32_t dwUserID, uint16_t wLevel)
+{
+    if (CChannelMemberInforTipsDlg* pTips = MemberCardShowing(dwUserID))
+        pTips->SetMemberLevel(wLevel);
+}
+
+void CRelationWindows::SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byExtraIcon, const void* pRecord, size_t nLen)
+{
+    const CChannelMemberInforTipsDlg* pCard = CChannelMemberInforTipsDlg::GetSingleton();
+    if (pCard && pCard->IsShown()) {
+        if (CChannelMemberInforTipsDlg* pTips = MemberCardShowing(dwUserID)) {
+            pTips->SetMemberLevel(wLevel);
+            pTips->SetMedalVisible(byExtraIcon != 0);
+        }
+        return;
+    }
+    CUserInforTipsDlg::OnMemberTipsReply(dwUserID, pRecord, nLen);
 }
 
 void CAppCommandParser_Relation::OnMemberLevel(const void* pRecord, size_t nLen)

@@ -36,11 +36,10 @@ public:
     {
         CUserInforTipsDlg::OnFriendChannelReply(dwUserID, (static_cast<uint64_t>(dwHigh) << 32) | dwLow, oemName);
     }
-    virtual void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel) {}
-    virtual void SetMemberTips(uint32_t dwUserID, uint16_t, uint8_t, const void* pRecord, size_t nLen)
-    {
-        CUserInforTipsDlg::OnMemberTipsReply(dwUserID, pRecord, nLen);
-    }
+    // The channel member card showing him, while he is in the channel.
+    virtual void SetMemberLevel(uint32_t dwUserID, uint16_t wLevel);
+    // The channel member card first, while it is up; else the user card.
+    virtual void SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byExtraIcon, const void* pRecord, size_t nLen);
     virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag);
     // The contact panel's batch of user-list updates (timer 1325, 200 ms).
     virtual void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) {}

@@ -62,6 +62,10 @@ public:
     // A text broadcast's line: the sender, the 8-bit text and its length
     // with the zero.
     virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
+    // Screen points over the channel's head and over the visible member
+    // tree, where the hover tips stay up.
+    virtual bool IsPointInChannelHead(POINT) const { return false; }
+    virtual bool IsPointInMemberTree(POINT) const { return false; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -106,13 +110,21 @@ bool ConfirmExitWithRollDice();
 // as hidden.
 class CChannelInforTipsDlg : public Singleton<CChannelInforTipsDlg> {
 public:
+    // Who showed it: the voice panel's trees, or the channel window's head.
+    enum { MODE_PANEL = 0, MODE_CHANNEL_WINDOW = 1 };
     virtual ~CChannelInforTipsDlg() = default;
+    // Copies the record and asks the server for the channel's extra values.
     virtual void SetChannelInfo(const VoiceChannelInfo&) {}
-    // Without taking the focus, at the screen rectangle.
-    virtual void ShowTips(const RECT&) {}
+    // Without taking the focus, at the screen rectangle; it hides itself
+    // once the cursor has left it and the area of the mode.
+    virtual void ShowTips(const RECT&, int) {}
     virtual void HideTips() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
+    virtual uint64_t ShownChannelID() const { return 0; }
+    // The server's extra values of the shown channel: game type, network
+    // line, main game and popularity rank.
+    virtual void UpdateChannelExtrInfo(uint8_t, uint8_t, uint32_t, uint32_t) {}
 };
 // The program's one channel card, made on first use; null when it cannot
 // be made.
@@ -123,12 +135,15 @@ CChannelInforTipsDlg* GetChannelInforTipsDlg();
 class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> {
 public:
     virtual void SetMemberLevel(uint16_t) {}
-    virtual void SetExtraIconVisible(bool) {}
+    // The test medal beside the add-friend button.
+    virtual void SetMedalVisible(bool) {}
+    // User id, role in the channel, staff kind and channel nickname.
     virtual void SetMemberInfo(uint32_t, uint8_t, uint8_t, const std::wstring&) {}
     // Guild 0 shows none.
     virtual void SetGuildInfo(uint64_t, const std::wstring&, uint32_t) {}
     virtual void AdjustLayout() {}
     virtual SIZE TipsSize() const { return {0, 0}; }
+    virtual uint32_t ShownUserID() const { return 0; }
     virtual bool IsShown() const { return false; }
     // At the screen point, with its own 200 ms timer 100 running; bForeground
     // also brings it to the foreground.

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -287,6 +288,14 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
     case VOICEEVT_TRANSFER_USER_OFFLINE:
         w.ShowBox(L"您所转让的用户不存在或处于离线状态！", kIconFailure);
         return true;
+    case VOICEEVT_EXTRA_INFO: {
+        // Only the card still showing that channel takes the values.
+        CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton();
+        if (pTips && pTips->IsShown() && pTips->ShownChannelID() == FieldAt<uint64_t>(wParam, 6))
+            pTips->UpdateChannelExtrInfo(FieldAt<uint8_t>(wParam, 14), FieldAt<uint8_t>(wParam, 15),
+                                         FieldAt<uint32_t>(wParam, 20), FieldAt<uint32_t>(wParam, 16));
+        return true;
+    }
     case VOICEEVT_SCORE:
         if (w.HasChannelWindow())
             w.UpdateIntegration(true);

@@ -1,19 +1,30 @@
-#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/ChannelInforTipsWnd.h"
+#include "IM/VoiceChannel/ChannelMemberInforTipsWnd.h"
 
 #include <new>
 
-// The card's window comes with its dialog; until then the one instance
-// answers as hidden and shows nothing.
+namespace {
+// The one card of each kind, made with its hidden top-level window.
+template <class TWnd, class TTips>
+TTips* MakeTips()
+{
+    if (TTips* pTips = TTips::GetSingleton())
+        return pTips;
+    TWnd* pWnd = new (std::nothrow) TWnd;
+    if (pWnd && !pWnd->CreateTips()) {
+        delete pWnd;
+        return nullptr;
+    }
+    return pWnd;
+}
+} // namespace
+
 CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg()
 {
-    if (CChannelMemberInforTipsDlg* pTips = CChannelMemberInforTipsDlg::GetSingleton())
-        return pTips;
-    return new (std::nothrow) CChannelMemberInforTipsDlg;
+    return MakeTips<CChannelMemberInforTipsWnd, CChannelMemberInforTipsDlg>();
 }
 
 CChannelInforTipsDlg* GetChannelInforTipsDlg()
 {
-    if (CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton())
-        return pTips;
-    return new (std::nothrow) CChannelInforTipsDlg;
+    return MakeTips<CChannelInforTipsWnd, CChannelInforTipsDlg>();
 }

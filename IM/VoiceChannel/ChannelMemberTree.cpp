@@ -1041,7 +1041,7 @@ void CChannelMemberTree::ShowMemberTips()
         Send(ask, sizeof(ask));
     }
     pTips->SetMemberLevel(wLevel);
-    pTips->SetExtraIconVisible(bExtraIcon);
+    pTips->SetMedalVisible(bExtraIcon);
     pTips->SetMemberInfo(pMember->dwUserID, pMember->byPower, pMember->byStaffKind, OemText(pMember->szNickName, kNickChars));
     pTips->SetGuildInfo(0, std::wstring(), 0);
     stMemberTipsRequestCmd tips;

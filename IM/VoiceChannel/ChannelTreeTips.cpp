@@ -44,7 +44,7 @@ bool CChannelTreeTips::OnTimer(CWnd& tree, UINT_PTR nIDEvent, const void* pHover
     if (!pTips || !pInfo || bBlocked || !tree.IsWindowVisible() || pTips->IsShown() || pHovered != m_pItem)
         return true;
     pTips->SetChannelInfo(*pInfo);
-    pTips->ShowTips(PlaceFor(rcItem));
+    pTips->ShowTips(PlaceFor(rcItem), CChannelInforTipsDlg::MODE_PANEL);
     return true;
 }
 

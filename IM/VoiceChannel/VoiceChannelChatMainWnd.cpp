@@ -653,3 +653,24 @@ bool ShowVoiceChannelChatMainDlg()
     }
     return true;
 }
+
+namespace {
+bool IsPointOverVisible(const CWnd& wnd, POINT ptScreen)
+{
+    CRect rc;
+    if (!wnd.GetSafeHwnd() || !wnd.IsWindowVisible())
+        return false;
+    wnd.GetWindowRect(&rc);
+    return rc.PtInRect(ptScreen) != FALSE;
+}
+} // namespace
+
+bool CVoiceChannelChatMainWnd::IsPointInChannelHead(POINT ptScreen) const
+{
+    return IsPointOverVisible(m_head, ptScreen);
+}
+
+bool CVoiceChannelChatMainWnd::IsPointInMemberTree(POINT ptScreen) const
+{
+    return IsPointOverVisible(m_tree, ptScreen);
+}

@@ -79,6 +79,8 @@ public:
     void SetChannelComment(const char* pszUtf8) override { m_right.m_comment.SetComment(pszUtf8); }
 
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
+    bool IsPointInChannelHead(POINT ptScreen) const override;
+    bool IsPointInMemberTree(POINT ptScreen) const override;
 
     CChannelEventLines& EventLines() { return m_lines; }
     CChannelMemberTree& MemberTree() { return m_tree; }

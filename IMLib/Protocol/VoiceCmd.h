@@ -105,6 +105,7 @@ const uint8_t VOICE_PARA_CUSTOM_ICONS = 190;
 const uint8_t VOICE_PARA_CHANNEL_ICON_DOWNLOAD = 191;
 const uint8_t VOICE_PARA_CUSTOM_ICON_DELETED = 192;
 const uint8_t VOICE_PARA_CUSTOM_ICON_UPLOADED = 193;
+const uint8_t VOICE_PARA_EXTRA_INFO_ASK = 194;
 const uint8_t VOICE_PARA_EXTRA_INFO = 195;
 const uint8_t VOICE_PARA_TAGGED_CHANNEL_INFO = 197;
 const uint8_t VOICE_PARA_ENGINE_SWITCH_REFUSED = 198;
@@ -184,6 +185,17 @@ struct stChannelIDCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
 };
 static_assert(sizeof(stChannelIDCmd) == 14, "a channel id record is 14 bytes");
+
+// 13/195: the answer to 13/194, a channel's values for its hover card.
+struct stChannelExtraInfoCmd : stNullUserCmd {
+    stChannelExtraInfoCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXTRA_INFO) {}
+    uint64_t qwChannelID = 0;
+    uint8_t byType = 0;
+    uint8_t byLine = 0;
+    uint32_t dwRank = 0;
+    uint32_t dwMainGame = 0;
+};
+static_assert(sizeof(stChannelExtraInfoCmd) == 24, "13/195 is 24 bytes");
 
 // 13/1: asks the peer for a talk over the peer-to-peer connection named
 // (0 when none could be registered).

@@ -20,6 +20,7 @@ import animations  # noqa: E402
 import announce  # noqa: E402
 import capture  # noqa: E402
 import chatpanes  # noqa: E402
+import channeltips  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
 import customhead  # noqa: E402
@@ -218,6 +219,7 @@ def pixbank():
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
+    e += channeltips.pixbank_entries(Entry)
     return e
 
 
@@ -282,6 +284,7 @@ def vorna():
     e += capture.vorna_entries(Entry)
     e += search.vorna_entries(Entry)
     e += voice.vorna_entries(Entry)
+    e += channeltips.vorna_entries(Entry)
     return e
 
 

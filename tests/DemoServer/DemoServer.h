@@ -357,6 +357,7 @@ private:
     void SendOwnList(uint32_t dwUser, uint8_t byKind, const std::vector<uint64_t>& ids);
     void SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChannelID, uint32_t dwCategoryID);
     void SendMemberCount(uint32_t dwUser, uint64_t qwChannelID);
+    void SendExtraInfo(uint32_t dwUser, uint64_t qwChannelID);
     uint32_t MemberCount(const stDemoChannel& channel) const;
     void ChangeFavourites(uint32_t dwUser, uint64_t qwChannelID, bool bAdd);
     void NoteEntered(uint32_t dwUser, uint64_t qwChannelID);

@@ -52,6 +52,8 @@ bool CDemoServer::OnVoicePanel(uint32_t dwUser, const std::string& record)
         SendOwnList(dwUser, kListHistory, m_history[dwUser]);
     } else if (para == protocol::VOICE_PARA_CHANNEL_INFO && ReadAs(record, channel)) {
         SendMemberCount(dwUser, channel.qwChannelID);
+    } else if (para == protocol::VOICE_PARA_EXTRA_INFO_ASK && ReadAs(record, channel)) {
+        SendExtraInfo(dwUser, channel.qwChannelID);
     } else if ((para == protocol::FIND_VOICE_PARA_COLLECT || para == protocol::VOICE_PARA_UNCOLLECT_CHANNEL) &&
                ReadAs(record, channel)) {
         ChangeFavourites(dwUser, channel.qwChannelID, para == protocol::FIND_VOICE_PARA_COLLECT);
@@ -152,6 +154,23 @@ void CDemoServer::SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChan
     reply.para = para;
     reply.qwChannelID = qwChannelID;
     reply.info = info;
+    Deliver(dwUser, Bytes(reply), dwUser);
+}
+
+// Every demo channel is a game channel on both lines; those of the data
+// file are ranked by their place, those made in a run are not ranked.
+void CDemoServer::SendExtraInfo(uint32_t dwUser, uint64_t qwChannelID)
+{
+    if (!FindChannel(qwChannelID))
+        return;
+    stChannelExtraInfoCmd reply;
+    reply.qwChannelID = qwChannelID;
+    reply.byType = 1;
+    reply.byLine = 2;
+    const std::vector<stDemoChannel>& channels = m_world.Channels();
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i].qwID == qwChannelID)
+            reply.dwRank = static_cast<uint32_t>(i + 1);
     Deliver(dwUser, Bytes(reply), dwUser);
 }
 

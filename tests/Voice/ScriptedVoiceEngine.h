@@ -62,11 +62,24 @@ public:
         return 0;
     }
     int GetTestLevel() override { return m_nTestLevel; }
-    void SetRecordFile(const char*) override {}
-    int StartRecord() override { return 0; }
-    int StopRecord() override { return 0; }
+    void SetRecordFile(const char* pszPath) override { m_recordFile = pszPath ? pszPath : ""; }
+    int StartRecord() override
+    {
+        m_calls.push_back("StartRecord");
+        return m_nRecordAnswer;
+    }
+    int StopRecord() override
+    {
+        m_calls.push_back("StopRecord");
+        return 0;
+    }
     int SetEngineParam(int) override { return 0; }
-    int SetEngineParams(int, int) override { return 0; }
+    int SetEngineParams(int32_t* pLevels, int nCount) override
+    {
+        for (int i = 0; i < nCount && i < 10; ++i)
+            pLevels[i] = m_nRecordLevels[i];
+        return m_nLevelsAnswer;
+    }
     int GetDeviceList(device* pList, int* pCount) override
     {
         if (!pCount)
@@ -134,6 +147,9 @@ public:
     bool m_bTalkMuted = false, m_bMicMuted = false, m_bMuted = false, m_bStereoMixMuted = false;
     int m_nOutputVolume = 0, m_nCaptureVolume = 0, m_nCaptureVolumeSets = 0;
     int m_nTestLevel = 0;
+    std::string m_recordFile;
+    int m_nRecordAnswer = 0, m_nLevelsAnswer = 0;
+    int32_t m_nRecordLevels[10] = {};
     std::vector<device> m_devices;
     int32_t m_nCaptureDevice = 0, m_nOutputDevice = 0, m_nDeviceSets = 0;
     double m_dCaptureStep = 65.535, m_dOutputStep = 65.535;

@@ -5,7 +5,9 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -287,6 +289,17 @@ int CVoiceEngineCore::StopRecord()
     if (!m_record.IsOpen())
         return VOICE_CORE_FILE;
     m_record.Close();
+    std::fill(m_recordLevels, m_recordLevels + kRecordLevels, 0);
+    return VOICE_CORE_OK;
+}
+
+int CVoiceEngineCore::GetRecordLevels(int32_t* pLevels, int nCount) const
+{
+    std::lock_guard<std::mutex> guard(m_recordMutex);
+    if (!pLevels || nCount <= 0 || !m_record.IsOpen())
+        return VOICE_CORE_FILE;
+    for (int i = 0; i < nCount; ++i)
+        pLevels[i] = i < kRecordLevels ? m_recordLevels[i] : 0;
     return VOICE_CORE_OK;
 }
 
@@ -727,6 +740,11 @@ void CVoiceEngineCore::Tick()
             for (size_t i = 0; i < kVoiceFrameSamples; ++i)
                 mixed[i] = Saturate(int32_t(bMicMuted ? 0 : input[i]) + output[i]);
             m_record.Write(mixed, kVoiceFrameSamples);
+            int32_t nPeak = 0;
+            for (int16_t sample : mixed)
+                nPeak = std::max(nPeak, std::abs(int32_t(sample)));
+            std::copy_backward(m_recordLevels, m_recordLevels + kRecordLevels - 1, m_recordLevels + kRecordLevels);
+            m_recordLevels[0] = nPeak * 52500 / 32768;
         }
     }
     if (bRunning && !bPeer && st.dwTicks % kPingTicks == 0)

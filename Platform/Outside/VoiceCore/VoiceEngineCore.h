@@ -99,6 +99,11 @@ public:
     int SetRecordFile(const std::wstring& path);
     int StartRecord();
     int StopRecord();
+    // The peaks of the last frames written to the recording, newest first,
+    // scaled so that a full-scale frame reads 52500; an error while no
+    // recording runs.
+    int GetRecordLevels(int32_t* pLevels, int nCount) const;
+    static const int kRecordLevels = 10;
 
     void SetClipFunction(PFN_VoiceClipped pfn);
     // 0-100, applied to what is played.
@@ -169,8 +174,9 @@ private:
 
     // The recording is written by the core's thread and opened and closed
     // by the owner's.
-    std::mutex m_recordMutex;
+    mutable std::mutex m_recordMutex;
     CVoiceWaveWriter m_record;
+    int32_t m_recordLevels[kRecordLevels] = {};
 
     // The core's thread alone touches these.
     struct stThreadState;

@@ -111,12 +111,7 @@ public:
         m_nParam = nValue;
         return VOICE_CORE_OK;
     }
-    int SetEngineParams(int nFirst, int nSecond) override
-    {
-        m_nParam = nFirst;
-        m_nParam2 = nSecond;
-        return VOICE_CORE_OK;
-    }
+    int SetEngineParams(int32_t* pLevels, int nCount) override { return m_core.GetRecordLevels(pLevels, nCount); }
     int SetVoiceMode(int nMode) override
     {
         m_nVoiceMode = nMode;
@@ -148,7 +143,6 @@ private:
     int m_nEngineMode = 0;
     int m_nLogLevel = 0;
     int m_nParam = 0;
-    int m_nParam2 = 0;
     int m_nVoiceMode = 1;
     int m_nEngineLevel = 0;
     bool m_bStereoMute = false;

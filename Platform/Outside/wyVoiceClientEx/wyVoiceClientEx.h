@@ -56,7 +56,8 @@ struct IwyVoiceClient {
     virtual int StartRecord() = 0;                                                          // 28
     virtual int StopRecord() = 0;                                                           // 29
     virtual int SetEngineParam(int nValue) = 0;                                             // 30
-    virtual int SetEngineParams(int nFirst, int nSecond) = 0;                               // 31
+    // The recording's current levels, at most nCount.
+    virtual int SetEngineParams(int32_t* pLevels, int nCount) = 0;                          // 31
     virtual int SetVoiceMode(int nMode) = 0;                                                // 32
     virtual void SetVolumeCallback(PFN_wyVolumeCallback pfn) = 0;                           // 33
     virtual void SetStereoMixerMute(bool bMute) = 0;                                        // 34

@@ -1,0 +1,29 @@
+#pragma once
+// The channel hover tips and the recording window: templates, controls and
+// the program's pictures they draw with.
+#define IDD_CHANNEL_INFOR_TIPS 451
+#define IDD_CHANNEL_MEMBER_TIPS 416
+#define IDD_VOICE_RECORD 459
+
+#define IDC_TIPS_CHANNEL_NAME 1680
+#define IDC_TIPS_CHANNEL_ICON 1368
+#define IDC_TIPS_ENTER 1681
+#define IDC_TIPS_COLLECT 1682
+#define IDC_TIPS_NICK_NAME 1058
+#define IDC_TIPS_GUILD 1059
+#define IDC_TIPS_ADD_FRIEND 1060
+#define IDC_TIPS_MEDAL 1216
+#define IDC_TIPS_LEVEL 1584
+#define IDC_RECORD_TIME 1690
+
+#define IDB_CHANNEL_TIPS_BACK 372
+#define IDB_MEMBER_TIPS_LEFT 373
+#define IDB_MEMBER_TIPS_MIDDLE 374
+#define IDB_MEMBER_TIPS_RIGHT 375
+#define IDB_TIPS_BUTTON_PRESSED 376
+#define IDB_TIPS_BUTTON_DISABLED 377
+#define IDB_TIPS_BUTTON_HOVER 378
+#define IDB_LINE_NETCOM 127
+#define IDB_LINE_TELECOM 130
+#define IDB_RECORD_LEFT 367
+#define IDB_RECORD_RIGHT 424
