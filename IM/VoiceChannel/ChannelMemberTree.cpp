@@ -11,6 +11,7 @@
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
+#include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -144,6 +145,29 @@ public:
     }
     void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
     bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
+    std::vector<uint32_t> RecentSpeakers() override
+    {
+        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
+        return pList ? pList->RowMembers() : std::vector<uint32_t>();
+    }
+    void RemoveRecentSpeaker(uint32_t dwUserID) override
+    {
+        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
+            pList->DeleteSpeaker(dwUserID);
+    }
+    void ClearRecentSpeakers() override
+    {
+        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
+            pList->ClearSpeakers();
+    }
+    void RefreshMemberRows(uint32_t dwUserID) override
+    {
+        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
+        const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+        const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
+        if (pList && pMember)
+            pList->UpdateSpeakerItem(*pMember, true);
+    }
 
 private:
     static CVoiceChannelChatMainDlg* Window()
