@@ -58,7 +58,7 @@ public:
     // While set the window drops received texts, whispers and dice lines.
     bool IsBlockingChannelMessages() const { return m_bBlockChannelMessages; }
     // The balloon over the input that tells a face or length refusal.
-    const CBubbleTipsDlg& InputBalloon() const { return m_balloon; }
+    CBubbleTipsDlg& InputBalloon() { return m_balloon; }
     // A notice line at the end of the message area.
     void AddNotice(const std::wstring& text, int nIcon);
     void LayOutNow();
