@@ -24,13 +24,13 @@ struct stChannelOrderEntry {
 
 class CChannelSequenceListWnd : public CFreeScrollWnd, public CFreeColorizeCopies, public IChildTabWnd {
 public:
-    static const int kRowHeight = 22;
-    static const uint16_t kUnorderedOrder = 51;
-    static const int kUpLeft = 280, kUpRight = 331, kDownLeft = 341, kDownRight = 392, kButtonHeight = 16;
-    static const COLORREF kBack = 0xFFFBF0;
-    static const COLORREF kLine = 0xF2E9C8;
-    static const COLORREF kFrameInner = 0xD9927C;
-    static const COLORREF kFrameOuter = 0xDFA492;
+    static constexpr int kRowHeight = 22;
+    static constexpr uint16_t kUnorderedOrder = 51;
+    static constexpr int kUpLeft = 280, kUpRight = 331, kDownLeft = 341, kDownRight = 392, kButtonHeight = 16;
+    static constexpr COLORREF kBack = 0xFFFBF0;
+    static constexpr COLORREF kLine = 0xF2E9C8;
+    static constexpr COLORREF kFrameInner = 0xD9927C;
+    static constexpr COLORREF kFrameOuter = 0xDFA492;
     enum { IDB_UP = 223, IDB_DOWN = 222 };
 
     explicit CChannelSequenceListWnd(IWYNetworkIO* pNet = nullptr);
