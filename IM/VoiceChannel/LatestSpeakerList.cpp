@@ -270,7 +270,7 @@ void CLatestSpeakerList::OnRButtonDown(UINT, CPoint point)
         return;
     for (const auto& icon : kMenuIcons)
         menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
-    CChannelMemberTree::ApplyLook(menu, MemberMenuLook(*pModel, *pMe, *pTarget, pTarget->byPower));
+    CChannelMemberTree::ApplyLook(menu, LatestSpeakerMenuLook(*pModel, *pMe, *pTarget));
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
     if (m_trackMenu)

@@ -192,6 +192,11 @@ TEST_F(LatestSpeakers, MenuGreyingForTheRowsMember)
          {ID_MEMBER_KICK_BY_TIME}},
         {"the owner on a general manager", POWER_OWNER, kGeneral, POWER_GENERAL_MANAGER, {ID_MEMBER_MAKE_GENERAL},
          {ID_MEMBER_KICK, ID_MEMBER_KICK_BY_TIME, ID_MEMBER_REVOKE_GENERAL}},
+        {"a general manager on a visitor", POWER_GENERAL_MANAGER, kSuperAdmin, POWER_VISITOR, {},
+         {ID_MEMBER_KICK, ID_MEMBER_KICK_BY_TIME}},
+        {"a hall manager on a visitor in the hall", POWER_HALL_MANAGER, kSuperAdmin, POWER_VISITOR, {},
+         {ID_MEMBER_KICK, ID_MEMBER_KICK_BY_TIME}},
+        {"a hall manager on a guest", POWER_HALL_MANAGER, kGeneral, POWER_GUEST, {ID_MEMBER_KICK, ID_MEMBER_KICK_BY_TIME}, {}},
     };
     for (const stRow& row : rows) {
         SCOPED_TRACE(row.what);
