@@ -2,23 +2,17 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/MemberMenuRules.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/StringConv.h"
-// Its command macros would rename the tool bar's enumerators above.
-#include "IM/VoiceChannel/MemberTreeMenuIds.h"
 
 #include <cstring>
 #include <cwchar>
 
 namespace {
 const int kCell = 0;
-// The member menu's icons: the skinned menu's index keys and the icons of
-// the program's images.
-const UINT kMenuIcons[][2] = {{1, 450}, {4, 553}, {5, 556}, {33, 689}, {34, 690}, {37, 562}, {38, 445}};
 
 CMainVoiceChannel* Model()
 {
@@ -62,8 +56,8 @@ END_MESSAGE_MAP()
 
 BOOL CLatestSpeakerList::Create(CWnd* pParent, const RECT& rc, UINT nID)
 {
-    if (const CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
-        m_pImageList = const_cast<CHeadImageManager*>(pHeads)->GetVoiceMemberIconList();
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+        m_pImageList = pHeads->GetVoiceMemberIconList();
     return CFreeFlexListCtrl::Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rc, pParent, nID);
 }
 
@@ -266,10 +260,8 @@ void CLatestSpeakerList::OnRButtonDown(UINT, CPoint point)
         return;
     m_dwMenuMember = pTarget->dwUserID;
     CSkinMenu menu;
-    if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
+    if (!CChannelMemberTree::LoadMemberMenu(menu))
         return;
-    for (const auto& icon : kMenuIcons)
-        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
     CChannelMemberTree::ApplyLook(menu, LatestSpeakerMenuLook(*pModel, *pMe, *pTarget));
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
