@@ -79,6 +79,15 @@ CLatestSpeakerList* CLatestSpeakerList::InWindow(CWnd* pWindow)
     return find.hFound ? dynamic_cast<CLatestSpeakerList*>(CWnd::FromHandlePermanent(find.hFound)) : nullptr;
 }
 
+void CLatestSpeakerList::MySpeakingChanged(CWnd* pWindow)
+{
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    CLatestSpeakerList* pList = pMe && pMe->bySpeaking ? InWindow(pWindow) : nullptr;
+    if (pList)
+        pList->UpdateSpeakerItem(*pMe, false);
+}
+
 int CLatestSpeakerList::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFreeFlexListCtrl::OnCreate(lpCreateStruct) == -1)

@@ -46,6 +46,8 @@ public:
 
     // The list inside the channel window; null while no pane holds it.
     static CLatestSpeakerList* InWindow(CWnd* pWindow);
+    // My own speaking mark changed in that window: speaking, I come to the top.
+    static void MySpeakingChanged(CWnd* pWindow);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

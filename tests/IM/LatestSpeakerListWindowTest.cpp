@@ -163,11 +163,17 @@ TEST_F(LatestSpeakers, DeleteClearAndTheWindowsReachTheList)
     EXPECT_EQ(0u, m_pList->SpeakerMap().count(kGeneral));
     m_pList->DeleteSpeaker(12345);
     EXPECT_EQ(2, m_pList->GetItemCount());
+    // My own mark, as the window's speaking poll sets it.
+    CLatestSpeakerList::MySpeakingChanged(m_pDlg);
+    EXPECT_EQ(2, m_pList->GetItemCount()) << "not speaking: nothing";
+    m_fixture.Member(kMe)->bySpeaking = 1;
+    CLatestSpeakerList::MySpeakingChanged(m_pDlg);
+    EXPECT_EQ(kMe, m_pList->RowMembers().front());
     // Moving to another sub-channel clears the list through the tree.
     m_pDlg->MemberTree().MoveMember(kMe, kFirst);
     EXPECT_EQ(0, m_pList->GetItemCount());
     EXPECT_TRUE(m_pList->SpeakerMap().empty());
-    EXPECT_EQ(0, m_fixture.Member(kOwner)->bySpeaking);
+    EXPECT_EQ(0, m_fixture.Member(kMe)->bySpeaking) << "the speakers' marks go";
 }
 
 TEST_F(LatestSpeakers, MenuGreyingForTheRowsMember)
