@@ -211,6 +211,10 @@ bool CAppCommandParser_Voice::OnRecvMemberSpeakState(LPARAM lParam)
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pMember && pTree)
         pTree->UpdateMemberItem(*pMember, false);
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (pMember && pMe && pMember->bySpeaking == 1 && pMember->wSubChannelID == pMe->wSubChannelID)
+        m_pWindows->AddLatestSpeaker(*pMember);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
+#include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -149,6 +150,29 @@ public:
     void RunKickByTime(uint32_t dwUserID, uint64_t qwChannelID) override { RunKickOutChannel(Window(), dwUserID, qwChannelID); }
     bool RunLockConfirm(uint32_t dwUserID, int nMode) override { return RunLockIDConfirm(Window(), dwUserID, nMode); }
     void RunLockIDAndMac(uint32_t dwUserID, uint64_t qwChannelID) override { ::RunLockIDAndMac(Window(), dwUserID, qwChannelID); }
+    std::vector<uint32_t> RecentSpeakers() override
+    {
+        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
+        return pList ? pList->RowMembers() : std::vector<uint32_t>();
+    }
+    void RemoveRecentSpeaker(uint32_t dwUserID) override
+    {
+        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
+            pList->DeleteSpeaker(dwUserID);
+    }
+    void ClearRecentSpeakers() override
+    {
+        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
+            pList->ClearSpeakers();
+    }
+    void RefreshMemberRows(uint32_t dwUserID) override
+    {
+        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
+        const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+        const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
+        if (pList && pMember)
+            pList->UpdateSpeakerItem(*pMember, true);
+    }
 
 private:
     static CVoiceChannelChatMainDlg* Window()

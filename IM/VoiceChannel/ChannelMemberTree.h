@@ -167,6 +167,8 @@ public:
     // The menu's target, as opening it stores it.
     void SetMenuTarget(uint16_t wChannel, uint32_t dwMember);
     static void ApplyLook(CSkinMenu& menu, const stMenuLook& look);
+    // Menu 354 with its icons.
+    static bool LoadMemberMenu(CSkinMenu& menu);
 
     // -- actions (ChannelMemberTreeActions.cpp) ------------------------------
     void EnterChannelByChannelID(uint16_t wID);

@@ -42,6 +42,15 @@ void CChannelMemberTree::SetMenuTarget(uint16_t wChannel, uint32_t dwMember)
     m_dwMenuMember = dwMember;
 }
 
+bool CChannelMemberTree::LoadMemberMenu(CSkinMenu& menu)
+{
+    if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
+        return false;
+    for (const auto& icon : kMemberMenuIcons)
+        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
+    return true;
+}
+
 void CChannelMemberTree::ApplyLook(CSkinMenu& menu, const stMenuLook& look)
 {
     for (const auto& item : look.enabled)
@@ -123,10 +132,8 @@ void CChannelMemberTree::PopUserMenu(CPoint ptScreen)
     if (!pMe || !pTarget || !hItem || IsStealthedStaff(*pModel, *pMe))
         return;
     CSkinMenu menu;
-    if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
+    if (!LoadMemberMenu(menu))
         return;
-    for (const auto& icon : kMemberMenuIcons)
-        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
     ApplyLook(menu, MemberMenuLook(*pModel, *pMe, *pTarget, ItemData(hItem)->byValue));
     m_bMenuOpen = true;
     m_pHost->TrackMenu(menu, *this, ptScreen);

@@ -184,6 +184,26 @@ stMenuLook MemberMenuLook(const CVoiceChannel& model, const ChannelMember& me, c
     return look;
 }
 
+// The recent speakers' menu kicks by its own rule: a top manager may kick
+// with a time anyone, without one only the weaker; other managers and
+// visitors are greyed both unless a hall manager faces a visitor in the
+// hall.
+stMenuLook LatestSpeakerMenuLook(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t)
+{
+    stMenuLook look = MemberMenuLook(model, me, t, t.byPower);
+    bool bKick = true, bKickByTime = true;
+    if (t.dwUserID == me.dwUserID) {
+        bKick = bKickByTime = false;
+    } else if (!IsSuper(me) && me.byPower <= POWER_GENERAL_MANAGER) {
+        bKick = me.byPower < t.byPower;
+    } else if (!IsSuper(me)) {
+        bKick = bKickByTime = me.byPower == POWER_HALL_MANAGER && InHall(me) && InHall(t) && t.byPower > POWER_GUEST;
+    }
+    look.enabled[ID_MEMBER_KICK] = bKick;
+    look.enabled[ID_MEMBER_KICK_BY_TIME] = bKickByTime;
+    return look;
+}
+
 uint8_t VoiceBanToggled(uint8_t byState)
 {
     switch (byState) {

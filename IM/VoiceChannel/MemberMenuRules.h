@@ -27,6 +27,8 @@ stMenuLook ChannelMenuLook(const CVoiceChannel& model, const ChannelMember& me, 
                            bool bCreateAllowed, uint64_t qwResidentGuild);
 // t: the member right-clicked; byItemPower: the power his tree item holds.
 stMenuLook MemberMenuLook(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t, uint8_t byItemPower);
+// The same menu over a row of the recent speakers.
+stMenuLook LatestSpeakerMenuLook(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t);
 
 // A stealthed staff member (kind 1 or 3, entered invisibly) only watches.
 bool IsStealthedStaff(const CVoiceChannel& model, const ChannelMember& me);

@@ -22,6 +22,7 @@
 #include "IM/VoiceChannel/ChannelToolBar.h"
 #include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
+#include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 
@@ -191,7 +192,8 @@ private:
     CChannelToolBar m_toolBar;
     CChannelStatusRow m_status;
     CChannelMixerWatch m_mixers;
-    CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); }, nullptr};
+    CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
+                                [this] { CLatestSpeakerList::MySpeakingChanged(this); }};
     int m_nPollTicks = 0;
     // The box's cancel leaves once its click has returned: leaving destroys
     // the box with the window.

@@ -213,7 +213,7 @@ void CVoiceChannelChatMainWnd::InsertMemberLink(CWYIMShowRichEdit& view, const s
 
 void CVoiceChannelChatMainWnd::QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow)
 {
-    if (!m_right.m_view.GetSafeHwnd())
+    if (!m_right.m_view.GetSafeHwnd() || m_right.IsBlockingChannelMessages())
         return;
     m_chatQueue.Queue(msg, bShowNow);
 }
@@ -251,7 +251,7 @@ void CVoiceChannelChatMainWnd::ShowChatMessage(const CChatMessageManager::stP2PC
 
 bool CVoiceChannelChatMainWnd::MayShowWhisper(uint32_t dwSender, uint32_t dwReceiver)
 {
-    if (IsBlackListed(dwSender) || dwReceiver != MyID())
+    if (IsBlackListed(dwSender) || dwReceiver != MyID() || m_right.IsBlockingChannelMessages())
         return false;
     const CSecretChatContentsDlg& panel = m_right.m_whisper;
     return panel.GetSafeHwnd() && panel.m_view.GetSafeHwnd();

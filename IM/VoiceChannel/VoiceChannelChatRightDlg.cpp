@@ -1,9 +1,11 @@
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 
+#include "IM/ChatBase/ChatTextHeader.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
@@ -181,6 +183,14 @@ BOOL CVoiceChannelChatRightDlg::PreTranslateMessage(MSG* pMsg)
 
 namespace {
 const int kRuleIcon = 2050;
+const int kOptionIcon = 2055;
+
+std::wstring LimitText(const wchar_t* pszFormat, int nLimit)
+{
+    wchar_t sz[96];
+    swprintf(sz, 96, pszFormat, nLimit);
+    return sz;
+}
 } // namespace
 
 bool CVoiceChannelChatRightDlg::MayPostPublicText()
@@ -223,20 +233,92 @@ void CVoiceChannelChatRightDlg::StartTextSpeedPause()
     SetTimer(TIMER_TEXT_SPEED, pRoom->wTextInterval * 1000u, nullptr);
 }
 
+int CVoiceChannelChatRightDlg::CountInputObjects()
+{
+    IRichEditOle* pOle = m_input.GetSafeHwnd() ? m_input.GetIRichEditOle() : nullptr;
+    if (!pOle)
+        return 0;
+    const int nCount = pOle->GetObjectCount();
+    pOle->Release();
+    return nCount;
+}
+
+void CVoiceChannelChatRightDlg::ShowInputBalloon(const std::wstring& text)
+{
+    m_balloon.ShowBubbleTips(&m_input, false);
+    if (m_balloon.GetSafeHwnd())
+        m_balloon.SetWindowText(text.c_str());
+}
+
+bool CVoiceChannelChatRightDlg::FitsFaceLimit(const SubChannel& room)
+{
+    if (CountInputObjects() <= room.wFaceLimit)
+        return true;
+    ShowInputBalloon(LimitText(L"表情数量必须在0至%d之间，请重新输入。", room.wFaceLimit));
+    return false;
+}
+
+// Staff kinds and the managers write at any length; members, guests and
+// visitors only when the room's role bits bind them.
+bool CVoiceChannelChatRightDlg::FitsLengthLimit(const ChannelMember& me, const SubChannel& room, const std::wstring& text)
+{
+    if (me.byStaffKind == STAFF_SUPER_ADMIN || me.byStaffKind == STAFF_CUSTOMER_SERVICE || me.byStaffKind == STAFF_OFFICIAL_ADMIN)
+        return true;
+    const wchar_t* pszFormat = nullptr;
+    if (me.byPower == POWER_MEMBER && (room.byLengthFlag & 4))
+        pszFormat = L"当前频道会员发送消息的最大长度为%d，请重新输入。";
+    else if (me.byPower == POWER_GUEST && (room.byLengthFlag & 2))
+        pszFormat = L"当前频道嘉宾发送消息的最大长度为%d，请重新输入。";
+    else if (me.byPower == POWER_VISITOR && (room.byLengthFlag & 1))
+        pszFormat = L"当前频道游客发送消息的最大长度为%d，请重新输入。";
+    if (!pszFormat || text.size() <= room.wLengthLimit + kChatTextHeaderChars)
+        return true;
+    ShowInputBalloon(LimitText(pszFormat, room.wLengthLimit));
+    return false;
+}
+
 void CVoiceChannelChatRightDlg::SendMsg()
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    if (!pMe || !pModel->FindSubChannel(pMe->wSubChannelID))
+    const SubChannel* pRoom = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (!pRoom || !FitsFaceLimit(*pRoom))
         return;
     if (m_whisper.IsWhisperSelected()) {
-        if (m_sendWhisper)
-            m_sendWhisper();
+        SendSecretMsg();
         return;
     }
+    const std::wstring text = m_input.GetSendUBB(nullptr);
+    if (text.size() <= kChatTextHeaderChars || !FitsLengthLimit(*pMe, *pRoom, text))
+        return;
     if (!MayPostPublicText())
         return;
     if (m_sendText)
         m_sendText();
     StartTextSpeedPause();
+}
+
+void CVoiceChannelChatRightDlg::SendSecretMsg()
+{
+    if (m_input.GetSendUBB(nullptr).size() <= kChatTextHeaderChars)
+        return;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (pModel && pModel->GetMyMember() && m_sendWhisper)
+        m_sendWhisper();
+}
+
+void CVoiceChannelChatRightDlg::SetBlockFaces(bool bBlock, bool bNotify)
+{
+    m_view.m_bFacesAsPictures = !bBlock;
+    if (m_whisper.GetSafeHwnd())
+        m_whisper.m_view.m_bFacesAsPictures = !bBlock;
+    if (bNotify)
+        AddNotice(bBlock ? L"您已选择了【屏蔽所有消息中的表情】。" : L"您已取消了【屏蔽所有消息中的表情】。", kOptionIcon);
+}
+
+void CVoiceChannelChatRightDlg::SetBlockChannelMessages(bool bBlock, bool bNotify)
+{
+    if (bNotify)
+        AddNotice(bBlock ? L"您已选择了【屏蔽所有频道消息】。" : L"您已取消了【屏蔽所有频道消息】。", kOptionIcon);
+    m_bBlockChannelMessages = bBlock;
 }

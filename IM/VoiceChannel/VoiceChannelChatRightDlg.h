@@ -7,6 +7,7 @@
 // thread only.
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
@@ -15,6 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+
+struct ChannelMember;
+struct SubChannel;
 
 class CVoiceChannelChatRightDlg : public CDialog, public IChannelMessageArea {
 public:
@@ -45,6 +49,16 @@ public:
     // The send keys and the send button: the whisper when a partner is
     // selected, else public text after the channel's rules.
     void SendMsg();
+    // The input as a whisper to the whisper panel's partner.
+    void SendSecretMsg();
+    // The reading options of the chat bar; with bNotify a notice line
+    // tells the choice.
+    void SetBlockFaces(bool bBlock, bool bNotify);
+    void SetBlockChannelMessages(bool bBlock, bool bNotify);
+    // While set the window drops received texts, whispers and dice lines.
+    bool IsBlockingChannelMessages() const { return m_bBlockChannelMessages; }
+    // The balloon over the input that tells a face or length refusal.
+    CBubbleTipsDlg& InputBalloon() { return m_balloon; }
     // A notice line at the end of the message area.
     void AddNotice(const std::wstring& text, int nIcon);
     void LayOutNow();
@@ -69,6 +83,11 @@ private:
     stChannelCommentHooks CommentHooks();
 
     bool IsSendKey(const MSG& msg) const;
+    // Faces and pictures in the input: its embedded objects.
+    int CountInputObjects();
+    bool FitsFaceLimit(const SubChannel& room);
+    bool FitsLengthLimit(const ChannelMember& me, const SubChannel& room, const std::wstring& text);
+    void ShowInputBalloon(const std::wstring& text);
     // The channel's rules for a public text; false with the notice shown.
     bool MayPostPublicText();
     void StartTextSpeedPause();
@@ -78,6 +97,8 @@ private:
     MemberLinkAction m_onMemberLink;
     MemberLinkAction m_onMemberMenu;
     bool m_bMaySend = true;
+    bool m_bBlockChannelMessages = false;
+    CBubbleTipsDlg m_balloon;
     // Whether the view was at its end before the line's icon went in.
     bool m_bLineWasAtBottom = true;
 };

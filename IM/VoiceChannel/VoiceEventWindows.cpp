@@ -8,6 +8,7 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IM/VoiceChannel/ChannelCreateResult.h"
 #include "IM/VoiceChannel/ChannelTransferDlgs.h"
+#include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -85,6 +86,29 @@ CChannelMemberTree* UsableMemberTree()
 CChannelMemberTree* CVoiceEventWindows::MemberTree()
 {
     return UsableMemberTree();
+}
+
+static CLatestSpeakerList* UsableSpeakerList()
+{
+    return CLatestSpeakerList::InWindow(Window());
+}
+
+void CVoiceEventWindows::DeleteLatestSpeaker(uint32_t dwUserID)
+{
+    if (CLatestSpeakerList* pList = UsableSpeakerList())
+        pList->DeleteSpeaker(dwUserID);
+}
+
+void CVoiceEventWindows::UpdateSpeakerItem(const ChannelMember& member)
+{
+    if (CLatestSpeakerList* pList = UsableSpeakerList())
+        pList->UpdateSpeakerItem(member, true);
+}
+
+void CVoiceEventWindows::AddLatestSpeaker(const ChannelMember& member)
+{
+    if (CLatestSpeakerList* pList = UsableSpeakerList())
+        pList->UpdateSpeakerItem(member, false);
 }
 
 void CVoiceEventWindows::AddNewUser(const ChannelMember& member)

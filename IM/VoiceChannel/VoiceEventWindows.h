@@ -109,8 +109,11 @@ public:
     virtual void AddManager(const ChannelMember&) {}
     virtual void DeleteManager(uint32_t) {}
     virtual void ReloadManagerList() {}
-    virtual void DeleteLatestSpeaker(uint32_t) {}
-    virtual void UpdateSpeakerItem(const ChannelMember&) {}
+    virtual void DeleteLatestSpeaker(uint32_t dwUserID);
+    // The member's row in the recent speakers shows his role and name again.
+    virtual void UpdateSpeakerItem(const ChannelMember& member);
+    // A member of my sub-channel speaks: he comes to the recent speakers' top.
+    virtual void AddLatestSpeaker(const ChannelMember& member);
     virtual void DeleteWhisperUser(uint32_t) {}
     virtual void CheckGrabMicState() {}
     virtual void UpdateMicItemInfo(uint32_t) {}

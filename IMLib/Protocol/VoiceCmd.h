@@ -152,6 +152,7 @@ const uint8_t MIC_QUEUE_RESULT_QUEUED = 1;     // 13/83
 const uint8_t GAME_CHANNEL_INFO_FOUND = 0;     // 13/141
 const uint8_t GAME_CHANNEL_LIST_FOLLOWS = 0;   // 13/139
 const uint8_t ORDER_RESULT_SAVED = 1;          // 13/161
+const uint8_t ORDER_REQUEST = 2;               // 13/161 asked (ChannelOrderCmd): the rows follow
 const uint8_t FAVOURITE_FETCH_AGAIN = 1;       // 13/72
 const uint8_t FAVOURITE_REMOVED = 2;           // 13/72
 
@@ -756,7 +757,8 @@ struct stTaggedChannelsCmd : stNullUserCmd {
 };
 static_assert(sizeof(stTaggedChannelsCmd) == 12, "13/182 has 12 bytes before its ids");
 
-// 13/161: the sub-channel order saved (result 1: dwCount entries follow).
+// 13/161: the sub-channel order saved (result 1: dwCount entries follow);
+// the request (ChannelOrderCmd) has the same layout with byResult 2.
 struct stOrderSavedCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };

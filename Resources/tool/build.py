@@ -19,8 +19,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animations  # noqa: E402
 import announce  # noqa: E402
 import capture  # noqa: E402
-import chatpanes  # noqa: E402
+import channelorder  # noqa: E402
 import channeltips  # noqa: E402
+import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
 import customhead  # noqa: E402
@@ -220,6 +221,7 @@ def pixbank():
     e += voice.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
     e += channeltips.pixbank_entries(Entry)
+    e += channelorder.pixbank_entries(Entry)
     return e
 
 

@@ -758,6 +758,8 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"resident 88001 1 30001 Bot", true},     {"resident 88001 0 30001 Hall", true},
         {"resident 88001 9 30001 Nowhere", false}, {"resident 88001 1 10002 Taken", false},
         {"resident 88009 0 30001 Lost", false},
+        {"textrules 88001 5 3", true},            {"textrules 88009 5 3", false},
+        {"textrules 88001 3601 3", false},         {"textrules 88001 5", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;

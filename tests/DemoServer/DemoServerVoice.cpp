@@ -152,6 +152,8 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.dwCreated = kChannelCreated;
     base.wMemberLimit = channel.wMemberLimit;
     base.byTextPermission = kEveryoneMayWrite;
+    base.wTextInterval = channel.wTextInterval;
+    base.wFaceLimit = channel.wFaceLimit;
     appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
     const auto comment = m_comments.find({channel.qwID, 0});
     const std::string announcement = comment == m_comments.end() ? std::string() : comment->second;
@@ -169,6 +171,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wMemberLimit = channel.wMemberLimit;
         entry.wOrder = sub.wID;
         entry.byTextPermission = kEveryoneMayWrite;
+        entry.wFaceLimit = channel.wFaceLimit;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }

@@ -1422,6 +1422,19 @@ TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
     MovePointerTo(hChannel, -10, -10);
     EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_dave_member"));
     EXPECT_TRUE(ShowsReference(hDaveChannel, L"Dave_channel_made_member"));
+    // A member waits five seconds in the hall between two texts: his
+    // second, right after the first, is refused in his own view.
+    const HWND hDaveInput = FindDescendant(hDaveChannel, IDC_CHANNEL_INPUT);
+    ASSERT_NE(nullptr, hDaveInput);
+    for (const wchar_t* pszText : {L"大家好", L"又是我"}) {
+        ::SendMessageW(hDaveInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+        ::SendMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 63, 10004, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hDaveView).find(L"对不起频道目前限制聊天速度。") != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hDaveView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(L"大家好") != std::wstring::npos; }));
+    EXPECT_EQ(std::wstring::npos, TextOf(hView).find(L"又是我")) << "the second never left";
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(dave.Quit());
 }

@@ -274,7 +274,8 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
-    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password")
+    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
+        kind == "textrules")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -323,6 +324,15 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         }
         resident.wSubChannelID = static_cast<uint16_t>(dwSub);
         pChannel->residents.push_back(resident);
+        return true;
+    }
+    if (kind == "textrules") {
+        uint32_t dwSeconds = 0, dwFaces = 0;
+        if (!pChannel || fields.size() != 4 || !ReadNumber(fields[2], dwSeconds) || dwSeconds > 3600 ||
+            !ReadNumber(fields[3], dwFaces) || dwFaces > 100)
+            return error = "textrules <known channel id> <0 to 3600 seconds> <0 to 100 faces>", false;
+        pChannel->wTextInterval = static_cast<uint16_t>(dwSeconds);
+        pChannel->wFaceLimit = static_cast<uint16_t>(dwFaces);
         return true;
     }
     if (kind == "password") {

@@ -101,6 +101,8 @@ struct stDemoChannel {
     std::vector<stDemoRole> roles;              // the owner first
     std::vector<stDemoResident> residents;
     std::string password;                       // empty: none
+    uint16_t wTextInterval = 0;                 // the hall's seconds between two texts
+    uint16_t wFaceLimit = 5;                    // faces in one message, every room
 };
 
 class CDemoWorld {
