@@ -59,6 +59,12 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
+    // A board text of my sub-channel from the member (8-bit, its length).
+    virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
+    // A voice-board notice of my sub-channel: its value, text and kind.
+    virtual void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) {}
+    // The channel's head shows the model's icon again.
+    virtual void UpdateChannelHead() {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -127,6 +133,8 @@ public:
     virtual void AdjustLayout() {}
     virtual SIZE TipsSize() const { return {0, 0}; }
     virtual bool IsShown() const { return false; }
+    // The card is the user's.
+    virtual bool ShowsMember(uint32_t) const { return false; }
     // At the screen point, with its own 200 ms timer 100 running; bForeground
     // also brings it to the foreground.
     virtual void ShowAt(POINT, bool) {}

@@ -551,6 +551,12 @@ void CVoiceChannelChatMainWnd::ShowSubChannelCreatedTips(uint32_t dwCreator, con
     m_lines.ShowSubChannelCreatedTips(dwCreator, name);
 }
 
+void CVoiceChannelChatMainWnd::UpdateChannelHead()
+{
+    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+        m_head.UpdateChannelHead(*pModel);
+}
+
 void CVoiceChannelChatMainWnd::ShowChannelRestored()
 {
     IChannelMessageArea* pArea = GetMessageArea();
