@@ -29,7 +29,8 @@ bool AdmitsCaller(uint32_t dwCaller)
 
 uint32_t NowMs()
 {
-    return Singleton<CTimeCounter>::GetSingleton()->GetMilliseconds();
+    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    return pClock ? pClock->GetMilliseconds() : 0;
 }
 } // namespace
 
