@@ -134,6 +134,29 @@ void CChannelMemberTree::PopUserMenu(CPoint ptScreen)
         m_bMenuOpen = false;
 }
 
+void CChannelMemberTree::PopLinkMenu(uint32_t dwUserID, CPoint ptScreen)
+{
+    m_dwMenuMember = dwUserID;
+    if (FindMemberItem(dwUserID)) {
+        PopUserMenu(ptScreen);
+        return;
+    }
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!dwUserID || !pMe || IsStealthedStaff(*pModel, *pMe))
+        return;
+    CSkinMenu menu;
+    if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
+        return;
+    for (const auto& icon : kMemberMenuIcons)
+        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
+    ApplyLook(menu, ReducedMemberMenuLook(dwUserID == pMe->dwUserID));
+    m_bMenuOpen = true;
+    m_pHost->TrackMenu(menu, *this, ptScreen);
+    if (s_bTreeAlive)
+        m_bMenuOpen = false;
+}
+
 void CChannelMemberTree::OnMenuRange(UINT nID)
 {
     OnMenuCommand(nID);

@@ -28,6 +28,10 @@ stMenuLook ChannelMenuLook(const CVoiceChannel& model, const ChannelMember& me, 
 // t: the member right-clicked; byItemPower: the power his tree item holds.
 stMenuLook MemberMenuLook(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t, uint8_t byItemPower);
 
+// The menu of an id link whose user the member tree does not hold: only
+// his information, push-to-talk and text refusal stay; bSelf: he is me.
+stMenuLook ReducedMemberMenuLook(bool bSelf);
+
 // A stealthed staff member (kind 1 or 3, entered invisibly) only watches.
 bool IsStealthedStaff(const CVoiceChannel& model, const ChannelMember& me);
 

@@ -466,6 +466,9 @@ void CVoiceChannelChatMainWnd::OnSpeakerMute()
 void CVoiceChannelChatMainWnd::OnMemberLinkMenu(uint32_t dwUserID)
 {
     m_right.m_whisper.PopMemberMenu(dwUserID);
+    CPoint ptCursor;
+    if (::GetCursorPos(&ptCursor))
+        m_tree.PopLinkMenu(dwUserID, ptCursor);
 }
 
 bool CVoiceChannelChatMainWnd::IsKaraokeTicked() const
