@@ -122,12 +122,17 @@ void CChannelMemberTree::PopUserMenu(CPoint ptScreen)
     const wyCommonTreeCtrlItem* hItem = FindMemberItem(m_dwMenuMember);
     if (!pMe || !pTarget || !hItem || IsStealthedStaff(*pModel, *pMe))
         return;
+    TrackMemberMenu(MemberMenuLook(*pModel, *pMe, *pTarget, ItemData(hItem)->byValue), ptScreen);
+}
+
+void CChannelMemberTree::TrackMemberMenu(const stMenuLook& look, CPoint ptScreen)
+{
     CSkinMenu menu;
     if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
         return;
     for (const auto& icon : kMemberMenuIcons)
         menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
-    ApplyLook(menu, MemberMenuLook(*pModel, *pMe, *pTarget, ItemData(hItem)->byValue));
+    ApplyLook(menu, look);
     m_bMenuOpen = true;
     m_pHost->TrackMenu(menu, *this, ptScreen);
     if (s_bTreeAlive)
@@ -145,16 +150,7 @@ void CChannelMemberTree::PopLinkMenu(uint32_t dwUserID, CPoint ptScreen)
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!dwUserID || !pMe || IsStealthedStaff(*pModel, *pMe))
         return;
-    CSkinMenu menu;
-    if (!menu.LoadMenu(IDR_MEMBER_TREE_MEMBER_MENU))
-        return;
-    for (const auto& icon : kMemberMenuIcons)
-        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
-    ApplyLook(menu, ReducedMemberMenuLook(dwUserID == pMe->dwUserID));
-    m_bMenuOpen = true;
-    m_pHost->TrackMenu(menu, *this, ptScreen);
-    if (s_bTreeAlive)
-        m_bMenuOpen = false;
+    TrackMemberMenu(ReducedMemberMenuLook(dwUserID == pMe->dwUserID), ptScreen);
 }
 
 void CChannelMemberTree::OnMenuRange(UINT nID)
