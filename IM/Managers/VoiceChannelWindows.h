@@ -116,6 +116,10 @@ public:
     virtual void HideTips() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
+    // The card is the channel's.
+    virtual bool ShowsChannel(uint64_t) const { return false; }
+    // The channel's extra information: two flags and two values.
+    virtual void UpdateChannelExtrInfo(uint8_t, uint8_t, uint32_t, uint32_t) {}
 };
 // The program's one channel card, made on first use; null when it cannot
 // be made.

@@ -202,6 +202,7 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_GAME_CHANNEL_CREATED: return OnRecvGameChannelCreated(wParam);
     case VOICEEVT_INVITATION: return OnReturnInviteToChannel(wParam);
     case VOICEEVT_MEMBER_GUILD_INFO: return OnRecvMemberGuildInfo(wParam, lParam);
+    case VOICEEVT_EXTRA_INFO: return OnRecvChannelExtraInfo(wParam);
     case VOICEEVT_CREATE_SUB_CHANNEL: return OnReturnCreateSubChannel(wParam);
     case VOICEEVT_DELETE_SUB_CHANNEL: return OnReturnDelSubChannel(wParam, lParam);
     case VOICEEVT_MOVED_ME: return OnReturnAddSubVoiceChannel(wParam);

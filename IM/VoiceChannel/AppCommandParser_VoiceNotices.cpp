@@ -279,3 +279,10 @@ bool CAppCommandParser_Voice::OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam
                                 FieldAt<uint32_t>(wParam, 59));
     return true;
 }
+
+bool CAppCommandParser_Voice::OnRecvChannelExtraInfo(WPARAM wParam)
+{
+    m_pWindows->ShowChannelExtraInfo(FieldAt<uint64_t>(wParam, 6), FieldAt<uint8_t>(wParam, 14), FieldAt<uint8_t>(wParam, 15),
+                                     FieldAt<uint32_t>(wParam, 20), FieldAt<uint32_t>(wParam, 16));
+    return true;
+}

@@ -182,6 +182,9 @@ public:
     virtual std::wstring ChannelIconFolder();
     // Stored with the system messages and announced.
     virtual void AddSystemMessage(const CSystemMessageManager::SystemMessage& msg);
+    // The channel hover card, while it shows the channel, with its extra
+    // information.
+    virtual void ShowChannelExtraInfo(uint64_t qwChannelID, uint8_t byFirst, uint8_t bySecond, uint32_t dwFirst, uint32_t dwSecond);
     // The member hover card, while it shows him, with his guild.
     virtual void ShowMemberGuild(uint32_t dwUserID, uint64_t qwGuildID, const std::wstring& name, uint32_t dwValue);
 

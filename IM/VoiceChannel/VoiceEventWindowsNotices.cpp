@@ -70,3 +70,11 @@ void CVoiceEventWindows::ShowMemberGuild(uint32_t dwUserID, uint64_t qwGuildID, 
     pTips->SetGuildInfo(qwGuildID, name, dwValue);
     pTips->AdjustLayout();
 }
+
+void CVoiceEventWindows::ShowChannelExtraInfo(uint64_t qwChannelID, uint8_t byFirst, uint8_t bySecond, uint32_t dwFirst,
+                                              uint32_t dwSecond)
+{
+    CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton();
+    if (pTips && pTips->IsShown() && pTips->ShowsChannel(qwChannelID))
+        pTips->UpdateChannelExtrInfo(byFirst, bySecond, dwFirst, dwSecond);
+}
