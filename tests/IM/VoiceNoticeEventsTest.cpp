@@ -3,7 +3,8 @@
 // throttle of one caller, the busy answer and the invisible silence; then
 // the channel icons the server sends, stored in a real folder (bad names,
 // short records, a zlib bomb, a failed conversion keeping the old icon),
-// the system notice's kind and an invitation from an unknown inviter.
+// the uploaded icon turned into its bitmap, the system notice's kind and an
+// invitation from an unknown inviter.
 #include "IM/Managers/ChatWindows.h"
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 #include "IM/VoiceChannel/ChannelIconFiles.h"
@@ -257,6 +258,26 @@ TEST_F(VoiceNoticeEvents, ABrokenPictureKeepsTheIconThereWasAndAFolderThatCannot
     WriteWholeFile(m_folder.File(L"file"), "a file where the folder should be");
     EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("x.jpg", "abc", 3)));
     EXPECT_EQ(std::vector<std::wstring>{L"保存文件失败！"}, m_windows.m_boxes);
+}
+
+// 13/193: the uploaded picture becomes its bitmap, and goes only once the
+// bitmap is saved.
+TEST_F(VoiceNoticeEvents, AnUploadedIconIsDeletedOnlyAfterItsBitmapIsSaved)
+{
+    ASSERT_TRUE(AfxInitGdiplus());
+    std::string upload(80, '\0');
+    upload[0] = 0x0D;
+    upload[1] = static_cast<char>(protocol::VOICE_PARA_CUSTOM_ICON_UPLOADED);
+    memcpy(&upload[15], "mine.zip", 8);
+    WriteWholeFile(m_folder.File(L"mine.jpg"), "no picture");
+    EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_UPLOADED, upload));
+    EXPECT_TRUE(Exists(L"mine.jpg")) << "kept while no bitmap was saved";
+    EXPECT_TRUE(m_windows.m_boxes.empty());
+    WriteWholeFile(m_folder.File(L"mine.jpg"), SmallJpeg());
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_CUSTOM_ICON_UPLOADED, upload));
+    EXPECT_TRUE(Exists(L"mine.bmp"));
+    EXPECT_FALSE(Exists(L"mine.jpg"));
+    EXPECT_EQ(std::vector<std::wstring>{L"上传公会自定义图标成功，您现在可以把它设置为公会图标了！"}, m_windows.m_boxes);
 }
 
 TEST_F(VoiceNoticeEvents, OnlyTheLineKindOfTheSystemNoticeShowsAndAnUnknownInviterIsStoredWithoutText)
