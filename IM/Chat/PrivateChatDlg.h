@@ -107,9 +107,9 @@ public:
     // Starts the shake worker, no notice line.
     void ShakeWindow();
     void ShowCannotSendGlimmer();
-    void SetVoiceStatus(int nPaneState, int nState);
-    void AnswerVoiceInvite(int nAnswer);
-    void ShowVoiceNotify(int nType);
+    void SetVoiceStatus(int nPaneState, int nState) override;
+    void AnswerVoiceInvite(int nAnswer) override;
+    void ShowVoiceNotify(int nType) override;
     void OnVoiceConversationEnd();
     void OnMenuVoiceConversation();
     void OnMenuFileSend();

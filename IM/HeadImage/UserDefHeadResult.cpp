@@ -1,17 +1,15 @@
 #include "IM/HeadImage/UserDefHeadResult.h"
 
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
-#include "Platform/Afx/Afx.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
-#include "WySystem/ScopedHandle.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <utility>
@@ -34,51 +32,6 @@ void Tell(const wchar_t* pszText, int nIcon)
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::wstring Replaced(const std::wstring& name, const wchar_t* pszFrom, const wchar_t* pszTo)
-{
-    std::wstring out = name;
-    const size_t nAt = out.find(pszFrom);
-    if (nAt != std::wstring::npos)
-        out.replace(nAt, wcslen(pszFrom), pszTo);
-    return out;
-}
-
-bool Inflate(const uint8_t* pData, uint32_t nLength, std::string& out)
-{
-    out.assign(CUserDefHeadResult::kMaxHeadBytes, '\0');
-    uLongf nOut = CUserDefHeadResult::kMaxHeadBytes;
-    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &nOut, pData, nLength) != Z_OK)
-        return false;
-    out.resize(nOut);
-    return true;
-}
-
-// Creates the file anew (shared read) with the bytes; false when it cannot.
-bool WriteNewFile(const std::wstring& path, const std::string& bytes)
-{
-    CScopedHandle<FileHandleTraits> hFile(
-        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!hFile.IsValid())
-        return false;
-    DWORD dwWritten = 0;
-    return bytes.empty() ||
-           (::WriteFile(hFile.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten, nullptr) &&
-            dwWritten == bytes.size());
-}
-
-bool JpegToBitmap(const std::wstring& jpeg, const std::wstring& bitmap)
-{
-    CImage image;
-    return SUCCEEDED(image.Load(jpeg.c_str())) && SUCCEEDED(image.Save(bitmap.c_str(), Gdiplus::ImageFormatBMP));
-}
-
-void MakeFolder(const std::wstring& folder)
-{
-    size_t nAt = 0;
-    while ((nAt = folder.find(L'\\', nAt + 1)) != std::wstring::npos)
-        ::CreateDirectoryW(folder.substr(0, nAt).c_str(), nullptr);
 }
 } // namespace
 
@@ -149,7 +102,7 @@ void CUserDefHeadResult::OnOwnResult(const stUserDefHeadAnswer& answer)
     const bool bPacked = name.find(L".zip") != std::wstring::npos;
     if (answer.nLength > 0 && answer.pData) {
         std::string data;
-        if (bPacked && !Inflate(answer.pData, answer.nLength, data))
+        if (bPacked && !InflateHeadFile(answer.pData, answer.nLength, kMaxHeadBytes, data))
             return;
         if (!bPacked)
             data.assign(reinterpret_cast<const char*>(answer.pData),
@@ -157,13 +110,13 @@ void CUserDefHeadResult::OnOwnResult(const stUserDefHeadAnswer& answer)
         if (!StoreOwn(answer, bPacked, data))
             return;
     } else {
-        const std::wstring jpeg = OwnTempFolder() + Replaced(name, L".zip", L".jpg");
+        const std::wstring jpeg = OwnTempFolder() + HeadFileReplaced(name, L".zip", L".jpg");
         if (!Exists(jpeg)) {
             RequestFile(answer);
             return;
         }
-        MakeFolder(OwnFolder());
-        JpegToBitmap(jpeg, OwnFolder() + Replaced(name, L".zip", L".bmp"));
+        MakeHeadFolder(OwnFolder());
+        JpegToBitmap(jpeg, OwnFolder() + HeadFileReplaced(name, L".zip", L".bmp"));
         ::DeleteFileW(jpeg.c_str());
     }
     RefreshOwn(answer);
@@ -172,20 +125,20 @@ void CUserDefHeadResult::OnOwnResult(const stUserDefHeadAnswer& answer)
 bool CUserDefHeadResult::StoreOwn(const stUserDefHeadAnswer& answer, bool bPacked, const std::string& data)
 {
     const std::wstring name = appAnsiToWide(answer.fileName, CP_OEMCP);
-    MakeFolder(OwnFolder());
+    MakeHeadFolder(OwnFolder());
     if (!bPacked) {
         const std::wstring path = OwnFolder() + name;
-        if (!Exists(path) && !WriteNewFile(path, data)) {
+        if (!Exists(path) && !WriteNewHeadFile(path, data)) {
             Tell(L"保存文件失败", kIconError);
             return false;
         }
         return true;
     }
-    const std::wstring bitmap = OwnFolder() + Replaced(name, L".zip", L".bmp");
+    const std::wstring bitmap = OwnFolder() + HeadFileReplaced(name, L".zip", L".bmp");
     if (Exists(bitmap))
         return true;
-    const std::wstring jpeg = OwnFolder() + Replaced(name, L".zip", L".jpg");
-    if (!WriteNewFile(jpeg, data)) {
+    const std::wstring jpeg = OwnFolder() + HeadFileReplaced(name, L".zip", L".jpg");
+    if (!WriteNewHeadFile(jpeg, data)) {
         Tell(L"保存文件失败", kIconError);
         return false;
     }
@@ -234,18 +187,18 @@ void CUserDefHeadResult::OnFriendResult(const stUserDefHeadAnswer& answer)
     const std::wstring name = appAnsiToWide(answer.fileName, CP_OEMCP);
     const bool bPacked = name.find(L".zip") != std::wstring::npos;
     std::string data;
-    if (bPacked && !Inflate(answer.pData, answer.nLength, data))
+    if (bPacked && !InflateHeadFile(answer.pData, answer.nLength, kMaxHeadBytes, data))
         return;
     if (!bPacked && answer.pData)
         data.assign(reinterpret_cast<const char*>(answer.pData), answer.nLength);
-    MakeFolder(FriendFolder());
-    const std::wstring local = FriendFolder() + Replaced(name, L".zip", L".jpg");
-    if (!WriteNewFile(local, data)) {
+    MakeHeadFolder(FriendFolder());
+    const std::wstring local = FriendFolder() + HeadFileReplaced(name, L".zip", L".jpg");
+    if (!WriteNewHeadFile(local, data)) {
         Tell(L"保存文件失败！", kIconNormalError);
         return;
     }
     if (bPacked) {
-        JpegToBitmap(local, FriendFolder() + Replaced(name, L".zip", L".bmp"));
+        JpegToBitmap(local, FriendFolder() + HeadFileReplaced(name, L".zip", L".bmp"));
         ::DeleteFileW(local.c_str());
     }
     m_views.ReloadHead(answer.dwUserID);

@@ -221,7 +221,7 @@ CChannelMemberInforTipsDlg* MemberCardShowing(uint32_t dwUserID)
 {
     CChannelMemberInforTipsDlg* pTips = CChannelMemberInforTipsDlg::GetSingleton();
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pTips || !pTips->IsShown() || pTips->ShownUserID() != dwUserID || !pModel || !pModel->FindMember(dwUserID))
+    if (!pTips || !pTips->IsShown() || !pTips->ShowsMember(dwUserID) || !pModel || !pModel->FindMember(dwUserID))
         return nullptr;
     return pTips;
 }

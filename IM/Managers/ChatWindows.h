@@ -70,6 +70,13 @@ public:
     // Ends the conversation, clears the voice state and shows the right
     // pane when it was hidden.
     virtual void StopVoice() {}
+    // The voice tab on page nPage (0 my request, 1 the peer's request, 2
+    // the talk), shown while nState is set, which is also the in-call flag.
+    virtual void SetVoiceStatus(int nPage, int nState) { (void)nPage; (void)nState; }
+    // The peer's answer to my request: 0 declined, 1 accepted, 2 busy.
+    virtual void AnswerVoiceInvite(int nAnswer) { (void)nAnswer; }
+    // The peer ended: 1 a talk hung up, 2 a request withdrawn.
+    virtual void ShowVoiceNotify(int nKind) { (void)nKind; }
     // False between a deferred pop or shake and its timer: messages are
     // then only queued.
     virtual bool IsReady() const { return true; }

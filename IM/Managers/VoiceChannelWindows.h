@@ -59,9 +59,13 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
-    // A text broadcast's line: the sender, the 8-bit text and its length
-    // with the zero.
+    // A board text of my sub-channel from the member: the 8-bit text and
+    // its length with the zero.
     virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
+    // A voice-board notice of my sub-channel: its value, text and kind.
+    virtual void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) {}
+    // The channel's head shows the model's icon again.
+    virtual void UpdateChannelHead() {}
     // Screen points over the channel's head and over the visible member
     // tree, where the hover tips stay up.
     virtual bool IsPointInChannelHead(POINT) const { return false; }
@@ -121,7 +125,8 @@ public:
     virtual void HideTips() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
-    virtual uint64_t ShownChannelID() const { return 0; }
+    // The card is the channel's.
+    virtual bool ShowsChannel(uint64_t) const { return false; }
     // The server's extra values of the shown channel: game type, network
     // line, main game and popularity rank.
     virtual void UpdateChannelExtrInfo(uint8_t, uint8_t, uint32_t, uint32_t) {}
@@ -143,8 +148,9 @@ public:
     virtual void SetGuildInfo(uint64_t, const std::wstring&, uint32_t) {}
     virtual void AdjustLayout() {}
     virtual SIZE TipsSize() const { return {0, 0}; }
-    virtual uint32_t ShownUserID() const { return 0; }
     virtual bool IsShown() const { return false; }
+    // The card is the user's.
+    virtual bool ShowsMember(uint32_t) const { return false; }
     // At the screen point, with its own 200 ms timer 100 running; bForeground
     // also brings it to the foreground.
     virtual void ShowAt(POINT, bool) {}

@@ -188,6 +188,22 @@ bool CAppCommandParser_Voice::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
 bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
     switch (nSubId) {
+    case VOICEEVT_P2P_TALK_REQUEST: return OnRecvP2PTalkRequest(static_cast<uint32_t>(wParam));
+    case VOICEEVT_P2P_TALK_ANSWER: return OnRecvP2PTalkAnswer(static_cast<uint8_t>(wParam), static_cast<uint32_t>(lParam));
+    case VOICEEVT_P2P_TALK_NOTIFY: return OnRecvP2PTalkNotify(static_cast<uint32_t>(wParam), static_cast<int>(lParam));
+    case VOICEEVT_BOARD_TEXT: return OnRecvBoardText(wParam);
+    case VOICEEVT_VOICE_BOARD: return OnRecvVoiceBoardNotify(wParam);
+    case VOICEEVT_SYSTEM_NOTICE: return OnRecvSystemNotice(wParam);
+    case VOICEEVT_RECEPTION_SET: return OnRecvReception(wParam, lParam, true);
+    case VOICEEVT_RECEPTION_CANCELLED: return OnRecvReception(wParam, 0, false);
+    case VOICEEVT_CHANNEL_ICON_SET: return OnReturnSetChannelIcon(wParam);
+    case VOICEEVT_CUSTOM_ICON_UPLOADED: return OnReturnUploadCustomIcon(wParam);
+    case VOICEEVT_CUSTOM_ICON_DATA: return OnRecvCustomIconData(wParam);
+    case VOICEEVT_CUSTOM_ICON_DELETED: return OnReturnDeleteCustomIcon(wParam);
+    case VOICEEVT_GAME_CHANNEL_CREATED: return OnRecvGameChannelCreated(wParam);
+    case VOICEEVT_INVITATION: return OnReturnInviteToChannel(wParam);
+    case VOICEEVT_MEMBER_GUILD_INFO: return OnRecvMemberGuildInfo(wParam, lParam);
+    case VOICEEVT_EXTRA_INFO: return OnRecvChannelExtraInfo(wParam);
     case VOICEEVT_CREATE_SUB_CHANNEL: return OnReturnCreateSubChannel(wParam);
     case VOICEEVT_DELETE_SUB_CHANNEL: return OnReturnDelSubChannel(wParam, lParam);
     case VOICEEVT_MOVED_ME: return OnReturnAddSubVoiceChannel(wParam);
@@ -288,14 +304,6 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
     case VOICEEVT_TRANSFER_USER_OFFLINE:
         w.ShowBox(L"您所转让的用户不存在或处于离线状态！", kIconFailure);
         return true;
-    case VOICEEVT_EXTRA_INFO: {
-        // Only the card still showing that channel takes the values.
-        CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton();
-        if (pTips && pTips->IsShown() && pTips->ShownChannelID() == FieldAt<uint64_t>(wParam, 6))
-            pTips->UpdateChannelExtrInfo(FieldAt<uint8_t>(wParam, 14), FieldAt<uint8_t>(wParam, 15),
-                                         FieldAt<uint32_t>(wParam, 20), FieldAt<uint32_t>(wParam, 16));
-        return true;
-    }
     case VOICEEVT_SCORE:
         if (w.HasChannelWindow())
             w.UpdateIntegration(true);

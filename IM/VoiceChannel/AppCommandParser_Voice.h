@@ -7,6 +7,7 @@
 // true); a sub-id without a handler answers true. Handlers answer false
 // when the model is missing. Records are read through their bounds; a
 // short one is dropped. No state. UI thread only.
+#include "IM/VoiceChannel/TalkRequestThrottle.h"
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 
@@ -37,6 +38,26 @@ private:
     bool DispatchInline(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
     void Send(const void* pCmd, int nLen);
 
+    // One-to-one talks (AppCommandParser_VoiceTalk.cpp).
+    bool OnRecvP2PTalkRequest(uint32_t dwRequester);
+    bool OnRecvP2PTalkAnswer(uint8_t byAnswer, uint32_t dwPeer);
+    bool OnRecvP2PTalkNotify(uint32_t dwPeer, int nKind);
+    // Board texts, notices, reception, channel icons, invitations and
+    // guilds (AppCommandParser_VoiceNotices.cpp).
+    bool OnRecvBoardText(WPARAM wParam);
+    bool OnRecvVoiceBoardNotify(WPARAM wParam);
+    bool OnRecvSystemNotice(WPARAM wParam);
+    bool OnRecvReception(WPARAM wParam, LPARAM lParam, bool bSet);
+    bool OnReturnSetChannelIcon(WPARAM wParam);
+    bool OnReturnUploadCustomIcon(WPARAM wParam);
+    bool OnRecvCustomIconData(WPARAM wParam);
+    bool OnReturnDeleteCustomIcon(WPARAM wParam);
+    bool OnRecvGameChannelCreated(WPARAM wParam);
+    bool OnReturnInviteToChannel(WPARAM wParam);
+    bool OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelExtraInfo(WPARAM wParam);
+    // The boxes of a refused icon setting or upload, results 1 to 6.
+    void ShowIconRefusal(uint8_t byResult);
     // Channel lists and searches.
     bool OnRecvChannelListBegin(WPARAM wParam);
     bool OnRecvChannelListItems(WPARAM wParam, LPARAM lParam);
@@ -100,6 +121,7 @@ private:
     void ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled, uint32_t dwHolder);
     void RemoveFromChannelGroups(uint64_t qwChannelID);
 
+    CTalkRequestThrottle m_talkThrottle;
     CVoiceEventWindows m_defaultWindows;
     CVoiceEventWindows* m_pWindows;
     IWYNetworkIO* m_pNet;

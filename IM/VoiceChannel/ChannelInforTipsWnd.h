@@ -30,7 +30,7 @@ public:
     void HideTips() override { HideTipsNow(); }
     bool IsShown() const override { return IsTipsShown(); }
     bool ContainsCursor() const override { return IsCursorOnTips(); }
-    uint64_t ShownChannelID() const override { return m_info.qwChannelID; }
+    bool ShowsChannel(uint64_t qwChannelID) const override { return m_info.qwChannelID == qwChannelID; }
     void UpdateChannelExtrInfo(uint8_t byType, uint8_t byLine, uint32_t dwMainGame, uint32_t dwRank) override;
 
     const std::wstring& TypeText() const { return m_strType; }

@@ -43,7 +43,7 @@ public:
     void SetGuildInfo(uint64_t qwGuildID, const std::wstring& name, uint32_t dwContribution) override;
     void AdjustLayout() override;
     SIZE TipsSize() const override { return {m_nWidth, m_nHeight}; }
-    uint32_t ShownUserID() const override { return m_info.dwUserID; }
+    bool ShowsMember(uint32_t dwUserID) const override { return m_info.dwUserID == dwUserID; }
     bool IsShown() const override { return IsTipsShown(); }
     void ShowAt(POINT pt, bool bForeground) override;
     void HideTips() override { HideTipsNow(); }

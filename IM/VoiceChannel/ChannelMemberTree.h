@@ -160,6 +160,11 @@ public:
     void PopSecondChannelMemu(CPoint ptScreen);
     void PopThirdChannelMenu(CPoint ptScreen);
     void PopUserMenu(CPoint ptScreen);
+    // The menu of a member's id link in a message area, at the screen
+    // point: his tree menu, or the reduced one when the tree lacks him.
+    void PopLinkMenu(uint32_t dwUserID, CPoint ptScreen);
+    // The member menu with that look, tracked at the screen point.
+    void TrackMemberMenu(const stMenuLook& look, CPoint ptScreen);
     // A command of the menus on the member or channel the menu opened for.
     void OnMenuCommand(UINT nID);
     uint32_t MenuMember() const { return m_dwMenuMember; }

@@ -131,14 +131,33 @@ void CChannelMemberTree::PopUserMenu(CPoint ptScreen)
     const wyCommonTreeCtrlItem* hItem = FindMemberItem(m_dwMenuMember);
     if (!pMe || !pTarget || !hItem || IsStealthedStaff(*pModel, *pMe))
         return;
+    TrackMemberMenu(MemberMenuLook(*pModel, *pMe, *pTarget, ItemData(hItem)->byValue), ptScreen);
+}
+
+void CChannelMemberTree::TrackMemberMenu(const stMenuLook& look, CPoint ptScreen)
+{
     CSkinMenu menu;
     if (!LoadMemberMenu(menu))
         return;
-    ApplyLook(menu, MemberMenuLook(*pModel, *pMe, *pTarget, ItemData(hItem)->byValue));
+    ApplyLook(menu, look);
     m_bMenuOpen = true;
     m_pHost->TrackMenu(menu, *this, ptScreen);
     if (s_bTreeAlive)
         m_bMenuOpen = false;
+}
+
+void CChannelMemberTree::PopLinkMenu(uint32_t dwUserID, CPoint ptScreen)
+{
+    m_dwMenuMember = dwUserID;
+    if (FindMemberItem(dwUserID)) {
+        PopUserMenu(ptScreen);
+        return;
+    }
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!dwUserID || !pMe || IsStealthedStaff(*pModel, *pMe))
+        return;
+    TrackMemberMenu(ReducedMemberMenuLook(dwUserID == pMe->dwUserID), ptScreen);
 }
 
 void CChannelMemberTree::OnMenuRange(UINT nID)

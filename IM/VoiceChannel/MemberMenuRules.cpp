@@ -204,6 +204,25 @@ stMenuLook LatestSpeakerMenuLook(const CVoiceChannel& model, const ChannelMember
     return look;
 }
 
+stMenuLook ReducedMemberMenuLook(bool bSelf)
+{
+    stMenuLook look;
+    for (unsigned nID : {ID_MEMBER_SECRET_CHAT, ID_MEMBER_REFUSE_VOICE, ID_MEMBER_COPY_NICK, ID_MEMBER_OWN_NICK, ID_MEMBER_MAKE_GENERAL,
+                         ID_MEMBER_REVOKE_GENERAL, ID_MEMBER_MAKE_SUB_MANAGER, ID_MEMBER_REVOKE_SUB_MANAGER, ID_MEMBER_MAKE_HALL_MANAGER,
+                         ID_MEMBER_REVOKE_HALL_MANAGER, ID_MEMBER_MAKE_MEMBER, ID_MEMBER_REVOKE_MEMBER, ID_MEMBER_MAKE_GUEST,
+                         ID_MEMBER_REVOKE_GUEST, ID_MEMBER_KICK, ID_MEMBER_KICK_BY_TIME, ID_MEMBER_KICK_FROM_ROOM, ID_MEMBER_DISPATCH,
+                         ID_MEMBER_FORBID_SPEAK, ID_MEMBER_FORBID_TEXT, ID_MEMBER_MIC_QUEUE, ID_MEMBER_BLACK_LIST})
+        look.enabled[nID] = false;
+    look.enabled[ID_MEMBER_CONVERSATION] = !bSelf;
+    look.enabled[ID_MEMBER_ADD_FRIEND] = !bSelf;
+    for (unsigned nID : {ID_MEMBER_INFO, ID_MEMBER_PUSH_TO_TALK, ID_MEMBER_REFUSE_TEXT})
+        look.enabled[nID] = true;
+    look.texts[ID_MEMBER_REFUSE_VOICE] = L"拒绝联系";
+    look.texts[ID_MEMBER_FORBID_SPEAK] = L"禁止此人发言";
+    look.texts[ID_MEMBER_FORBID_TEXT] = L"禁止此人打字";
+    return look;
+}
+
 uint8_t VoiceBanToggled(uint8_t byState)
 {
     switch (byState) {

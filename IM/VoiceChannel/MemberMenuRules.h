@@ -30,6 +30,10 @@ stMenuLook MemberMenuLook(const CVoiceChannel& model, const ChannelMember& me, c
 // The same menu over a row of the recent speakers.
 stMenuLook LatestSpeakerMenuLook(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t);
 
+// The menu of an id link whose user the member tree does not hold: only
+// his information, push-to-talk and text refusal stay; bSelf: he is me.
+stMenuLook ReducedMemberMenuLook(bool bSelf);
+
 // A stealthed staff member (kind 1 or 3, entered invisibly) only watches.
 bool IsStealthedStaff(const CVoiceChannel& model, const ChannelMember& me);
 

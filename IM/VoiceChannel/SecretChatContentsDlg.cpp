@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
 
+#include "IM/Skin/AppResources.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -8,12 +9,14 @@
 #include <cstring>
 #include <utility>
 
-BEGIN_MESSAGE_MAP(CSecretChatContentsDlg, CDialog)
+BEGIN_MESSAGE_MAP(CSecretChatContentsDlg, CFreeUIDialog)
     ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
 const wchar_t kEverybody[] = L"所有人";
+const UINT kFrameParts[CFreeUIDialog::PartCount] = {415, 416, 417, 418, 419, 420, 421, 422, 423};
 
 const CMainVoiceChannel* Model()
 {
@@ -27,13 +30,14 @@ bool ReportNoModel(const char* pszFunction)
 }
 } // namespace
 
-CSecretChatContentsDlg::CSecretChatContentsDlg(std::function<void()> onLayout) : CDialog(IDD), m_onLayout(std::move(onLayout))
+CSecretChatContentsDlg::CSecretChatContentsDlg(std::function<void()> onLayout) : CFreeUIDialog(IDD, nullptr, TRUE, 0), m_onLayout(std::move(onLayout))
 {
+    m_bResizable = false;
 }
 
 void CSecretChatContentsDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CFreeUIDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_WHISPER_PARTNERS, m_partners);
     DDX_Control(pDX, IDC_WHISPER_TO, m_lblTo);
     DDX_Control(pDX, IDC_WHISPER_SAY, m_lblSay);
@@ -41,7 +45,9 @@ void CSecretChatContentsDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CSecretChatContentsDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CFreeUIDialog::OnInitDialog();
+    SetFrameImages(g_AppResources.hVeneer, kFrameParts, 0);
+    m_lblTo.m_crBack = m_lblSay.m_crBack = RGB(255, 255, 255);
     if (!m_view.GetSafeHwnd()) {
         m_view.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, CRect(0, 0, 0, 0), this, IDC_WHISPER_VIEW);
         m_view.Init(m_hWnd);
@@ -61,9 +67,14 @@ BOOL CSecretChatContentsDlg::OnInitDialog()
     return TRUE;
 }
 
+void CSecretChatContentsDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
 void CSecretChatContentsDlg::OnSize(UINT nType, int cx, int cy)
 {
-    CDialog::OnSize(nType, cx, cy);
+    CFreeUIDialog::OnSize(nType, cx, cy);
     if (!m_view.GetSafeHwnd() || !m_partners.GetSafeHwnd())
         return;
     m_view.MoveWindow(4, 29, std::max(cx - 8, 0), std::max(cy - 29, 0));

@@ -5,8 +5,11 @@
 // the four newest whisper partners, newest first. The other click on a
 // member's id in the message areas opens the panel's menu for him. Hidden
 // at creation; the right pane reserves GetPanelHeight for it and lays
-// itself out again through the relayout hook. UI thread only.
+// itself out again through the relayout hook. Its frame is the skin's
+// nine panel parts, whose top band holds the partner row. UI thread only.
 #include "FreeUI/FreeCombobox.h"
+#include "FreeUI/FreeUIDialog.h"
+#include "FreeUI/FreeUIStatic.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
@@ -15,7 +18,7 @@
 #include <functional>
 #include <string>
 
-class CSecretChatContentsDlg : public CDialog {
+class CSecretChatContentsDlg : public CFreeUIDialog {
 public:
     enum { IDD = IDD_SECRET_CHAT_CONTENTS };
     static constexpr int kDefaultHeight = 125;
@@ -53,13 +56,15 @@ public:
 
     CWYIMShowRichEdit m_view;
     CFreeComboBox m_partners;
-    CStatic m_lblTo;
-    CStatic m_lblSay;
+    CFreeUIStatic m_lblTo;
+    CFreeUIStatic m_lblSay;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // A press stays in the panel: it does not drag it.
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -466,6 +466,9 @@ void CVoiceChannelChatMainWnd::OnSpeakerMute()
 void CVoiceChannelChatMainWnd::OnMemberLinkMenu(uint32_t dwUserID)
 {
     m_right.m_whisper.PopMemberMenu(dwUserID);
+    CPoint ptCursor;
+    if (::GetCursorPos(&ptCursor))
+        m_tree.PopLinkMenu(dwUserID, ptCursor);
 }
 
 bool CVoiceChannelChatMainWnd::IsKaraokeTicked() const
@@ -549,6 +552,12 @@ void CVoiceChannelChatMainWnd::UpdataChannelInfor(uint16_t wSubChannelID)
 void CVoiceChannelChatMainWnd::ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name)
 {
     m_lines.ShowSubChannelCreatedTips(dwCreator, name);
+}
+
+void CVoiceChannelChatMainWnd::UpdateChannelHead()
+{
+    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+        m_head.UpdateChannelHead(*pModel);
 }
 
 void CVoiceChannelChatMainWnd::ShowChannelRestored()

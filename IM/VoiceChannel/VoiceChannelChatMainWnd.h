@@ -121,6 +121,9 @@ public:
     void SelectWhisperPartnerLink(uint32_t dwUserID);
     // A whisper came while the window was hidden: its panel opens now.
     void ShowPendingWhisper();
+    // The system's notice, a chat text with its font header.
+    void ShowSystemNotice(const std::wstring& chatText);
+    void UpdateChannelHead() override;
     bool IsKaraokeTicked() const;
 
 protected:

@@ -20,6 +20,8 @@ namespace {
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
 const int kNoticeIcon = 2055;
+const int kSystemNoticeIcon = 2050;
+const int kSystemNoticeIndent = 100;
 const int kPictureIcon = 2052;
 const COLORREF kGreen = RGB(0, 128, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
@@ -304,4 +306,15 @@ void CVoiceChannelChatMainWnd::ShowPendingWhisper()
     m_bWhisperPending = false;
     if (!m_right.m_whisper.IsPanelVisible())
         m_right.m_whisper.ShowPanel();
+}
+
+// The system's notice line: its chat text decoded with no picture fetched.
+void CVoiceChannelChatMainWnd::ShowSystemNotice(const std::wstring& chatText)
+{
+    CWYIMShowRichEdit& view = m_right.m_view;
+    view.BeginSysMsg(kSystemNoticeIcon);
+    view.BeginInsertMsg();
+    view.AddMsgUBB(chatText, nullptr, kSystemNoticeIndent);
+    view.InsertNewLine();
+    view.EndInsertMsg(3);
 }

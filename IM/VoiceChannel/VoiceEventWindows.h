@@ -7,6 +7,7 @@
 // program's boxes and system messages); the parts still to come (the left
 // pane's lists, the settings dialogs) count as absent and do nothing.
 #include "IMBaseLib/ChatMessage.h"
+#include "IMBaseLib/SystemMessageManager.h"
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 
 class CChannelEventLines;
 class CChannelMemberTree;
+class CPrivateChatDlg2;
 struct ChannelMember;
 struct stChannelMaster;
 struct VoiceChannelInfo;
@@ -164,4 +166,38 @@ public:
     virtual void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
     // The id the panel enters now, as the last entry left it.
     virtual uint64_t PendingChannelID();
+
+    // -- board texts, notices, icons and guilds (VoiceEventWindowsNotices.cpp) --
+    // The texts as the record carries them, 8-bit.
+    virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text);
+    virtual void RecvChannelVoiceBoardNotify(uint32_t dwValue, const std::string& text, uint8_t byKind);
+    // A chat text, its font header first, as a notice line of the message area.
+    virtual void ShowSystemNotice(const std::wstring& chatText);
+    virtual void ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet);
+    // The channel's icon changed (its own file's name, empty for a built-in
+    // one): the panel's trees and, for my channel, the window's head.
+    virtual void ChannelIconChanged(uint64_t qwChannelID, const std::string& fileName);
+    // The icon dialog's list of custom icons; its window is still to come.
+    virtual void CustomIconAdded(const std::string&) {}
+    virtual void CustomIconDownloaded(const std::string&) {}
+    virtual void CustomIconRemoved(const std::string&) {}
+    // My channel-icon folder, ending in a backslash.
+    virtual std::wstring ChannelIconFolder();
+    // Stored with the system messages and announced.
+    virtual void AddSystemMessage(const CSystemMessageManager::SystemMessage& msg);
+    // The channel hover card, while it shows the channel, with its extra
+    // information.
+    virtual void ShowChannelExtraInfo(uint64_t qwChannelID, uint8_t byFirst, uint8_t bySecond, uint32_t dwFirst, uint32_t dwSecond);
+    // The member hover card, while it shows him, with his guild.
+    virtual void ShowMemberGuild(uint32_t dwUserID, uint64_t qwGuildID, const std::wstring& name, uint32_t dwValue);
+
+    // -- one-to-one talks (VoiceEventWindowsTalk.cpp) ----------------------------------
+    // A one-to-one talk is asked for or runs.
+    virtual bool IsInVoiceCall();
+    // The private chat with the user comes forward, opened when it was not.
+    virtual void PopPrivateChat(uint32_t dwUserID);
+    // His private chat window while it has its window; null otherwise.
+    virtual CPrivateChatDlg2* PrivateChat(uint32_t dwUserID);
+    // The window maximised when it was zoomed, else restored, with the focus.
+    virtual void BringChatForward(CPrivateChatDlg2& chat);
 };

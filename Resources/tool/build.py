@@ -136,6 +136,8 @@ def veneer():
     e += recordsmgr.veneer_entries(Entry)
     e += obscuresearch.veneer_entries(Entry)
     e += voice.veneer_entries(Entry)
+    # The channel window's whisper panel.
+    e += frame_entries(skins.PANELSET, list(range(415, 424)))
     return e
 
 

@@ -2027,3 +2027,81 @@ TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
+
+namespace {
+struct stShownText {
+    const wchar_t* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindShownText(HWND hWnd, LPARAM lParam)
+{
+    stShownText* pSearch = reinterpret_cast<stShownText*>(lParam);
+    if (::IsWindowVisible(hWnd) && WholeTextOf(hWnd).find(pSearch->pszText) == 0)
+        pSearch->hFound = hWnd;
+    return pSearch->hFound == nullptr;
+}
+
+// A shown control below the window whose text starts with pszText.
+HWND FindShownText(HWND hWnd, const wchar_t* pszText)
+{
+    stShownText search = {pszText, nullptr};
+    ::EnumChildWindows(hWnd, FindShownText, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// A click on the button as its page hears it.
+void PressButton(HWND hButton)
+{
+    ::PostMessageW(::GetParent(hButton), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hButton), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hButton));
+}
+} // namespace
+
+// Alice asks Bob for a voice talk from their chat window: his chat window
+// opens on the accept page, he accepts, both windows show the talk page,
+// and when he hangs up both record views say the talk ended.
+TEST_F(DemoSession, AliceCallsBobFromTheirChatWindowHeAcceptsAndHangsUp)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    ::ShowWindow(hBobMain, SW_MINIMIZE);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hView);
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_CHAT_VOICE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return FindShownText(hChat, L"等待对方回应") != nullptr; })) << "her request page";
+    HWND hBobChat = nullptr, hAccept = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        hBobChat = bob.ShownWindow(L"和爱丽丝聊天中");
+        return hBobChat && (hAccept = FindShownText(hBobChat, L"接受")) != nullptr;
+    })) << bob.Logs();
+    EXPECT_NE(nullptr, FindShownText(hBobChat, L"对方呼叫中..."));
+    PressButton(hAccept);
+
+    // Both talk pages run their clocks.
+    ASSERT_TRUE(WaitUntil([&] { return FindShownText(hBobChat, L"通话时间") && FindShownText(hChat, L"通话时间"); }))
+        << alice.Logs() << bob.Logs();
+    const HWND hHangUp = FindShownText(hBobChat, L"挂断");
+    ASSERT_NE(nullptr, hHangUp);
+    PressButton(hHangUp);
+    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"您中断了语音会话。") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(L"对方中断了语音会话或网络中断。") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hView), CP_UTF8);
+    EXPECT_NE(std::wstring::npos, WholeTextOf(hView).find(L" 通话时间:")) << "her talk's length";
+    EXPECT_NE(std::wstring::npos, WholeTextOf(hBobView).find(L" 通话时间:")) << "his talk's length";
+    EXPECT_TRUE(WaitUntil([&] { return !FindShownText(hChat, L"通话时间") && !FindShownText(hBobChat, L"通话时间"); }));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}

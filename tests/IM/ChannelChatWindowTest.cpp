@@ -11,6 +11,8 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
+#include "Support/PixelBuffer.h"
+#include "Support/Window/ReferenceImage.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/MainConnectionRig.h"
 #include "Voice/PhraseFilter.h"
@@ -247,6 +249,11 @@ TEST_F(ChannelChatWindow, PartnersKeepTheFourNewestAndFallBackToEverybody)
     panel.UpdateSecretMemberInfor(kMember);
     list.GetWindowRect(&rc);
     EXPECT_GE(rc.Width(), CSecretChatContentsDlg::kMinListWidth);
+
+    // The skin's panel frame, the partner row in its top band.
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(panel.m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"WhisperPanel", {8, 40}));
 }
 
 } // namespace

@@ -145,6 +145,22 @@ TEST_F(MenuRules, ItemTextsFollowBansAndRefusals)
     EXPECT_EQ(L"拒收此人文字消息", look.texts[ID_MEMBER_REFUSE_TEXT]);
 }
 
+// An id link of someone the member tree does not hold: only what needs no
+// member record stays, and the refusal reads "拒绝联系".
+TEST(ReducedMenu, OnlyInformationPushToTalkAndTextRefusalStayAndConversationForOthers)
+{
+    for (bool bSelf : {false, true}) {
+        stMenuLook look = ReducedMemberMenuLook(bSelf);
+        std::set<unsigned> expected = {ID_MEMBER_INFO, ID_MEMBER_PUSH_TO_TALK, ID_MEMBER_REFUSE_TEXT};
+        if (!bSelf)
+            expected.insert({ID_MEMBER_CONVERSATION, ID_MEMBER_ADD_FRIEND});
+        EXPECT_EQ(expected, Enabled(look)) << bSelf;
+        EXPECT_EQ(L"拒绝联系", look.texts[ID_MEMBER_REFUSE_VOICE]);
+        for (unsigned nID : {ID_MEMBER_SECRET_CHAT, ID_MEMBER_KICK, ID_MEMBER_BLACK_LIST, ID_MEMBER_MIC_QUEUE, ID_MEMBER_COPY_NICK})
+            EXPECT_FALSE(look.IsEnabled(nID)) << nID;
+    }
+}
+
 TEST(BanToggles, EachTogglesOneBanAndKeepsTheOther)
 {
     const struct {

@@ -15,6 +15,7 @@
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Managers/UserTipsWindow.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -714,6 +715,10 @@ protected:
             return;
         m_pVoice = Singleton<CVoiceManager>::NewInstance();
         m_pVoice->m_pNetIO = CClientNetService::GetSingleton();
+        // The pages draw both heads at 100 pixels, from the client's head library.
+        m_hHeadpack = ::LoadLibraryW(L"Headpack.dll");
+        if (!CHeadImageManager::GetSingleton())
+            m_pHeads = Singleton<CHeadImageManager>::NewInstance();
     }
     void TearDown() override
     {
@@ -723,6 +728,10 @@ protected:
             m_pVoice->m_pNetIO = nullptr;
             Singleton<CVoiceManager>::RemoveInstance();
         }
+        if (m_pHeads)
+            Singleton<CHeadImageManager>::RemoveInstance();
+        if (m_hHeadpack)
+            ::FreeLibrary(m_hHeadpack);
         PrivateChat::TearDown();
     }
     static CVoiceConversationDlg& Tab(CPrivateChatMainDlg& chat) { return chat.m_right.m_voice; }
@@ -744,6 +753,8 @@ protected:
         return body;
     }
     CVoiceManager* m_pVoice = nullptr;
+    CHeadImageManager* m_pHeads = nullptr;
+    HMODULE m_hHeadpack = nullptr;
 };
 } // namespace
 

@@ -502,10 +502,16 @@ TEST_F(ChannelMessageArea, TheOtherClickOnAMemberLinkAsksTheWhisperPanelsMenu)
     ASSERT_NE(nullptr, pGeneral);
     CMessageBoxAnswerer boxes;
     boxes.Then(IDOK);
+    // His member menu tracks until the timer ends it.
+    static bool s_bMenuEnded;
+    s_bMenuEnded = false;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { s_bMenuEnded = ::EndMenu() != FALSE; });
     Click(*pGeneral, WM_RBUTTONDOWN);
     EXPECT_EQ(kGeneral, m_pDlg->RightPane().m_whisper.MenuTarget());
+    EXPECT_TRUE(s_bMenuEnded) << "his menu opened";
     m_fixture.Model().RemoveMember(kGeneral);
     Click(*pGeneral, WM_RBUTTONDOWN);
+    ::KillTimer(nullptr, nTimer);
     EXPECT_TRUE(boxes.Shown().empty()) << "the menu's click does not whisper";
 }
 

@@ -7,7 +7,7 @@
 namespace {
 const wchar_t* const kProgramFiles[] = {L"Vorna.exe", L"Afx.dll", L"WySystem.dll", L"wyImage.dll", L"Pixbank.dll",
                                         L"Cameo.dll", L"Headpack.dll", L"Smileset.dll", L"Panelset.dll", L"Tunnelo.dll", L"wyP2PFileTrans.dll",
-                                        L"Easel.dll"};
+                                        L"Easel.dll", L"iceclientlib.dll", L"wyVoiceClientEx.dll", L"Voxmix.dll"};
 const DWORD kPollMs = 20;
 
 std::wstring BuildFolder()

@@ -1,0 +1,53 @@
+#include "IM/HeadImage/HeadFiles.h"
+
+#include "Platform/Afx/Afx.h"
+#include "WySystem/ScopedHandle.h"
+
+#include <windows.h>
+#include <zlib.h>
+
+#include <cwchar>
+
+std::wstring HeadFileReplaced(const std::wstring& name, const wchar_t* pszFrom, const wchar_t* pszTo)
+{
+    std::wstring out = name;
+    const size_t nAt = out.find(pszFrom);
+    if (nAt != std::wstring::npos)
+        out.replace(nAt, wcslen(pszFrom), pszTo);
+    return out;
+}
+
+bool InflateHeadFile(const uint8_t* pData, uint32_t nLength, uint32_t nMax, std::string& out)
+{
+    out.assign(nMax, '\0');
+    uLongf nOut = nMax;
+    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &nOut, pData, nLength) != Z_OK)
+        return false;
+    out.resize(nOut);
+    return true;
+}
+
+bool WriteNewHeadFile(const std::wstring& path, const std::string& bytes)
+{
+    CScopedHandle<FileHandleTraits> hFile(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!hFile.IsValid())
+        return false;
+    DWORD dwWritten = 0;
+    return bytes.empty() ||
+           (::WriteFile(hFile.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten, nullptr) &&
+            dwWritten == bytes.size());
+}
+
+bool JpegToBitmap(const std::wstring& jpeg, const std::wstring& bitmap)
+{
+    CImage image;
+    return SUCCEEDED(image.Load(jpeg.c_str())) && SUCCEEDED(image.Save(bitmap.c_str(), Gdiplus::ImageFormatBMP));
+}
+
+void MakeHeadFolder(const std::wstring& folder)
+{
+    size_t nAt = 0;
+    while ((nAt = folder.find(L'\\', nAt + 1)) != std::wstring::npos)
+        ::CreateDirectoryW(folder.substr(0, nAt).c_str(), nullptr);
+}

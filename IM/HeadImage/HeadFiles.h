@@ -1,0 +1,19 @@
+#pragma once
+// The file steps of received head and channel-icon pictures: names with
+// their extension swapped, packed data inflated within a limit, files
+// written whole, JPEG pictures turned into bitmaps, folders made. Paths are
+// the caller's, already checked to stay inside their folder.
+#include <cstdint>
+#include <string>
+
+// The name with the first pszFrom replaced by pszTo (unchanged without one).
+std::wstring HeadFileReplaced(const std::wstring& name, const wchar_t* pszFrom, const wchar_t* pszTo);
+// zlib data inflated into at most nMax bytes; false for a broken stream or
+// one that would need more.
+bool InflateHeadFile(const uint8_t* pData, uint32_t nLength, uint32_t nMax, std::string& out);
+// Creates the file anew (shared read) with the bytes; false when it cannot.
+bool WriteNewHeadFile(const std::wstring& path, const std::string& bytes);
+// The picture saved as a bitmap; false when it does not load or save.
+bool JpegToBitmap(const std::wstring& jpeg, const std::wstring& bitmap);
+// Every folder of the path that ends in a backslash.
+void MakeHeadFolder(const std::wstring& folder);
