@@ -198,8 +198,8 @@ HBRUSH CAddHtmlElementDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 void CAddHtmlElementDlg::ColourLink()
 {
     const COLORREF cr = CFreeUIHelper::ColorizeColor(kLinkColour);
-    m_linkSites.m_crLink = cr;
-    m_linkSites.m_crText = Inverse(cr);
+    m_linkSites.m_crText = cr;
+    m_linkSites.m_crLink = Inverse(cr);
     if (m_linkSites.GetSafeHwnd())
         m_linkSites.Invalidate();
 }

@@ -110,8 +110,10 @@ SIZE CChannelSetMainDlg::TabColumn()
 
 CRect CChannelSetMainDlg::PageArea()
 {
+    CRect rcClient;
+    GetClientRect(&rcClient);
     const int nLeft = m_nLeftMargin + TabColumn().cx;
-    return CRect(nLeft, m_nTopMargin, WIDTH - m_nRightMargin, HEIGHT - m_nBottomMargin);
+    return CRect(nLeft, m_nTopMargin, rcClient.Width() - m_nRightMargin, rcClient.Height() - m_nBottomMargin);
 }
 
 void CChannelSetMainDlg::SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate)

@@ -4,7 +4,16 @@
 
 BEGIN_MESSAGE_MAP(CChannelSetPageDlg, CWhitePageDlg)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
+
+BOOL CChannelSetPageDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    pDC->FillSolidRect(&rcClient, BackColour());
+    return TRUE;
+}
 
 std::wstring CChannelSetPageDlg::TextOf(const CWnd& wnd)
 {

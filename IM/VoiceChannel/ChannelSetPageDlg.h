@@ -37,6 +37,7 @@ protected:
     std::wstring Text(UINT nID) const;
 
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
     CBubbleTipsDlg m_bubble;

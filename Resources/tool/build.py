@@ -29,6 +29,7 @@ import faces  # noqa: E402
 import facemanager  # noqa: E402
 import flockpanes  # noqa: E402
 import flocksettings  # noqa: E402
+import channelsettings  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
@@ -218,6 +219,7 @@ def pixbank():
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
+    e += channelsettings.pixbank_entries(Entry)
     return e
 
 
