@@ -65,7 +65,7 @@ bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
         return Log(Name(dwUser) + " may not change the settings of voice channel " + std::to_string(base.qwChannelID)), true;
     const std::string name(base.settings.szName, strnlen(base.settings.szName, sizeof(base.settings.szName)));
     if (name.empty())
-        return true;
+        return Log(Name(dwUser) + " sent voice channel " + std::to_string(pChannel->qwID) + " no name: ignored"), true;
     m_runNames[pChannel->qwID] = name;
     Log(Name(dwUser) + " renamed voice channel " + std::to_string(pChannel->qwID));
     stChannelSettingsCmd told;

@@ -140,7 +140,14 @@ TEST_F(ChannelSetMainWindow, AnUnchangedPageSendsNothingAndANewNameGoesAsThirtee
     EXPECT_TRUE(pDlg->SaveAllPages());
     EXPECT_TRUE(SentDuring([&] { EXPECT_TRUE(pDlg->SaveAllPages()); }).empty()) << "nothing was changed";
 
-    TypeInto(pDlg->m_baseSet, IDC_BASESET_NAME, L"新名字");
+    pDlg->m_baseSet.m_edtName.PostMessage(EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"新名字"))
+        pDlg->m_baseSet.m_edtName.PostMessage(WM_CHAR, c, 1);
+    PumpPending();
+    EXPECT_EQ(L"新名字", Text(pDlg->m_baseSet, IDC_BASESET_NAME)) << "typed";
+    EXPECT_TRUE(pDlg->m_baseSet.m_bChanged);
+    EXPECT_FALSE(pDlg->m_extraSet.m_bChanged);
+    EXPECT_FALSE(pDlg->m_commendSet.m_bChanged);
     EXPECT_TRUE(pDlg->m_btnOK.IsWindowEnabled());
     const std::vector<std::string> sent = SentDuring([&] { Press(*pDlg, IDC_SETMAIN_OK); });
     ASSERT_EQ(1u, sent.size());
