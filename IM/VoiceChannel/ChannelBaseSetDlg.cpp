@@ -321,12 +321,7 @@ int CChannelBaseSetDlg::SaveResult()
     ChannelSettings::stBasePage page = Values();
     if (Refused(ChannelSettings::CheckBasePage(page, m_pModel)))
         return 0;
-    const CMainVoiceChannel* pCurrent = CMainVoiceChannel::GetSingleton();
-    if (!pCurrent) {
-        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return 1;
-    }
-    if (pCurrent->GetChannelID() != m_pModel->GetChannelID())
+    if (!IsCurrentChannel(*m_pModel))
         return 1;
     page.password = CChannelPromptDlg::TakeSecretText(m_edtPassword);
     ChannelBaseSetCmd cmd = ChannelSettings::BuildBaseSetCmd(page, m_pModel->GetChannelID());

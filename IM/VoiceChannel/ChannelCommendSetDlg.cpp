@@ -260,12 +260,7 @@ int CChannelCommendSetDlg::SaveResult()
     const std::wstring old = appAnsiToWide(m_pModel->m_hall.szAnnouncement, CP_UTF8);
     if (ChannelComment::Body(old) == ChannelComment::Body(text))
         return 1;
-    const CMainVoiceChannel* pCurrent = CMainVoiceChannel::GetSingleton();
-    if (!pCurrent) {
-        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return 1;
-    }
-    if (pCurrent->GetChannelID() != m_pModel->GetChannelID())
+    if (!IsCurrentChannel(*m_pModel))
         return 1;
     ChannelComment::SendComment(m_send, m_pModel->GetChannelID(), 0, utf8);
     return 1;

@@ -1,6 +1,8 @@
 #include "IM/VoiceChannel/ChannelSetPageDlg.h"
 
 #include "FreeUI/FreeUIMessages.h"
+#include "Voice/VoiceChannel.h"
+#include "WySystem/Log.h"
 
 BEGIN_MESSAGE_MAP(CChannelSetPageDlg, CWhitePageDlg)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
@@ -71,4 +73,14 @@ std::wstring CChannelSetPageDlg::Text(UINT nID) const
 {
     const CWnd* pWnd = GetDlgItem(static_cast<int>(nID));
     return pWnd ? TextOf(*pWnd) : std::wstring();
+}
+
+bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)
+{
+    const CMainVoiceChannel* pCurrent = CMainVoiceChannel::GetSingleton();
+    if (!pCurrent) {
+        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return false;
+    }
+    return pCurrent->GetChannelID() == model.GetChannelID();
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class CVoiceChannel;
+
 // To the settings window: one of its pages was changed by the user.
 #define WM_CHANNELSET_PAGE_CHANGED (WM_USER + 1001)
 
@@ -21,6 +23,9 @@ public:
     std::wstring m_strLastTip;
 
     static std::wstring TextOf(const CWnd& wnd);
+    // The page's model is still the channel the user is in (a missing
+    // channel model is reported); a save for another sends nothing.
+    static bool IsCurrentChannel(const CVoiceChannel& model);
 
 protected:
     void OnOK() override {}
