@@ -38,9 +38,19 @@ CChannelSetMainDlg::CChannelSetMainDlg(int nLevel, SendFn send, AskElementFn ask
     : CSkinDialog(IDD, nullptr, ExitButton | MinimizeButton), m_baseSet(send), m_extraSet(send), m_commendSet(send, std::move(ask)),
       m_nPageCount(ChannelSettings::PageCount(nLevel))
 {
+    AddChannelOwnedWindow(*this);
 }
 
-CChannelSetMainDlg::~CChannelSetMainDlg() = default;
+CChannelSetMainDlg::~CChannelSetMainDlg()
+{
+    RemoveChannelOwnedWindow(*this);
+}
+
+void CChannelSetMainDlg::CloseForChannelExit(uint64_t qwChannelID)
+{
+    if (m_pModel && m_qwChannelID == qwChannelID && GetSafeHwnd())
+        DestroyWindow();
+}
 
 void CChannelSetMainDlg::DoDataExchange(CDataExchange* pDX)
 {

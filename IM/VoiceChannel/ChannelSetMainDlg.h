@@ -15,6 +15,7 @@
 #include "IM/VoiceChannel/ChannelBaseSetDlg.h"
 #include "IM/VoiceChannel/ChannelCommendSetDlg.h"
 #include "IM/VoiceChannel/ChannelExtraSetDlg.h"
+#include "IM/VoiceChannel/ChannelOwnedWindows.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     uint64_t m_qwChannelID = 0;
 };
 
-class CChannelSetMainDlg : public CSkinDialog, public Singleton<CChannelSetMainDlg> {
+class CChannelSetMainDlg : public CSkinDialog, public Singleton<CChannelSetMainDlg>, public IChannelOwnedWindow {
 public:
     enum { IDD = IDD_CHANNEL_SET_MAIN, WIDTH = 524, HEIGHT = 430 };
     enum { TAB_BASE, TAB_EXTRA, TAB_COMMEND, TAB_GUILD, TAB_MANAGERS, TAB_VIP, TAB_BLACK_LIST, TAB_LOCKED };
@@ -53,6 +54,8 @@ public:
     void FocusExtraPage();
     // Runs the saves in order; false when a page keeps the window open.
     bool SaveAllPages();
+    // Leaving the channel whose model the window shows closes it.
+    void CloseForChannelExit(uint64_t qwChannelID) override;
 
     int GetPageCount() const { return m_nPageCount; }
     uint64_t GetChannelID() const { return m_qwChannelID; }

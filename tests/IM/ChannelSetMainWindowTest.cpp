@@ -277,7 +277,18 @@ TEST_F(ChannelSetMainWindow, AWindowFilledFromAReplyIsOnlyToLookAt)
     EXPECT_TRUE(pDlg->m_commendSet.m_editor.m_bReadOnly);
     ASSERT_EQ(1, ShowChannelSetMainDlg(3, CWnd::GetDesktopWindow()));
     EXPECT_EQ(3, CChannelSetMainDlg::GetSingleton()->m_tab.GetTabCount()) << "a second opening keeps the page set";
+    CloseChannelOwnedWindows(88002);
+    ASSERT_EQ(pDlg, CChannelSetMainDlg::GetSingleton()) << "leaving a channel closes only a window of its model";
     EXPECT_TRUE(SentDuring([&] { Press(*pDlg, IDC_SETMAIN_OK); }).empty());
+}
+
+TEST_F(ChannelSetMainWindow, LeavingTheChannelClosesTheWindowOfItsModel)
+{
+    ASSERT_TRUE(Open(1, false));
+    CloseChannelOwnedWindows(kChannel + 1);
+    EXPECT_NE(nullptr, CChannelSetMainDlg::GetSingleton()) << "another channel";
+    CloseChannelOwnedWindows(kChannel);
+    EXPECT_EQ(nullptr, CChannelSetMainDlg::GetSingleton());
 }
 
 TEST_F(ChannelSetMainWindow, ViewingAndEditingAsTheUserSeesThem)
