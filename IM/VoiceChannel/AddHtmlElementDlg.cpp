@@ -64,7 +64,8 @@ bool OpenFlashSitesPage(const std::wstring& page)
         return false;
     if (OpenURL(page.c_str()))
         return true;
-    if (StartProcess(BrowserProgram(), {page}, L""))
+    // A web address holds no blanks or quotes: quoted it stays one argument.
+    if (StartProcess(BrowserProgram(), {L"\"" + page + L"\""}, L""))
         return true;
     Release_WriteLogF("OpenURL ERROR ErrorCode = %d", static_cast<int>(::GetLastError()));
     return false;
