@@ -214,6 +214,8 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_SEARCH_ITEM: return OnRecvChannelSearchItem(wParam);
     case VOICEEVT_CHANNEL_COMMENT: return OnUpdateChannelComment(wParam);
     case VOICEEVT_SUB_CHANNEL_COMMENT: return OnUpdateSubChannelComment(wParam);
+    case VOICEEVT_ANNOUNCEMENT: return OnReturnChannelComment(wParam);
+    case VOICEEVT_CHANNEL_SETTINGS: return OnRecvChannelSettings(wParam);
     case VOICEEVT_SEARCH_LIST: return OnRecvChannelSearchList(wParam);
     case VOICEEVT_DELETE_MAIN_CHANNEL: return OnReturnDelMainChannel(wParam);
     case VOICEEVT_TRANSFER_REQUEST: return OnRecvTransferRequest(wParam);

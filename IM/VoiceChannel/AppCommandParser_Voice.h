@@ -70,6 +70,9 @@ private:
     bool OnUpdateSubChannelComment(WPARAM wParam);
     // The pane and the event line of an announcement read from its record.
     bool ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text, const char* pszHandler);
+    // The settings windows (AppCommandParser_VoiceSettingsWindow.cpp).
+    bool OnReturnChannelComment(WPARAM wParam);
+    bool OnRecvChannelSettings(WPARAM wParam);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);

@@ -66,12 +66,6 @@ const stToolLook kTools[] = {
 };
 const size_t kToolCount = 6;
 
-const wchar_t* const kScoreTexts[3] = {
-    L"对不起，您的频道积分不足3000分，不能插入图片！",
-    L"对不起，您的频道积分不足3000分，不能插入视频或音频！",
-    L"对不起，您的频道积分不足3000分，不能插入Flash！",
-};
-
 std::wstring FormatTime(const stIMDateTime& t)
 {
     wchar_t sz[40];
@@ -90,13 +84,6 @@ void SendOnMainConnection(const void* pRecord, int nLen)
         pMe->SendNetCommand(pRecord, nLen);
 }
 
-// Until the element dialog of the channel settings exists, the pane has
-// no way to ask for an address: nothing is inserted.
-bool NoElementDialog(CWnd*, int, stHtmlElementChoice&)
-{
-    return false;
-}
-
 } // namespace
 
 CChannelCommentDlg::CChannelCommentDlg(stChannelCommentHooks hooks)
@@ -104,8 +91,6 @@ CChannelCommentDlg::CChannelCommentDlg(stChannelCommentHooks hooks)
 {
     if (!m_hooks.send)
         m_hooks.send = SendOnMainConnection;
-    if (!m_hooks.askElement)
-        m_hooks.askElement = NoElementDialog;
     m_bShowIcon = false;
     m_bResizable = false;
     m_bWindowRgn = false;
@@ -513,23 +498,7 @@ void CChannelCommentDlg::InsertPickedFace(int nFace)
 
 void CChannelCommentDlg::InsertElement(int nKind)
 {
-    CMainVoiceChannel* pModel = Model();
-    if (!pModel || !m_pEditor)
-        return;
-    if (pModel->m_dwScore < ChannelComment::kMinInsertScore) {
-        const int nText = nKind == 0 ? 0 : nKind == 1 ? 1 : 2;
-        SysMsgBox(kScoreTexts[nText], this, 4, L"Vorna提示", 0);
-        return;
-    }
-    stHtmlElementChoice choice;
-    if (!m_hooks.askElement(this, nKind, choice))
-        return;
-    if (nKind == 0)
-        m_pEditor->InsertPicture(choice.url, choice.nWidth, choice.nHeight);
-    else if (nKind == 1)
-        m_pEditor->InsertMedia(choice.url, choice.nWidth, choice.nHeight);
-    else
-        m_pEditor->InsertFlash(choice.url, choice.nWidth, choice.nHeight);
+    InsertHtmlElement(this, m_pEditor.get(), nKind, m_hooks.askElement);
 }
 
 void CChannelCommentDlg::OnInsertPicture()

@@ -12,6 +12,7 @@
 #include "IM/ChatBase/WebRichShowCtrl.h"
 #include "IM/Face/ShowFaceDlg.h"
 #include "IM/Notice/BubbleTipsDlg.h"
+#include "IM/VoiceChannel/AddHtmlElementDlg.h"
 #include "IM/VoiceChannel/ChannelCommentIds.h"
 #include "IM/VoiceChannel/ChannelCommentRules.h"
 
@@ -20,19 +21,13 @@
 #include <memory>
 #include <string>
 
-// An element the user asks to insert (kind 0 picture, 1 audio or video, 2 Flash).
-struct stHtmlElementChoice {
-    std::wstring url;
-    uint32_t nWidth = 0;
-    uint32_t nHeight = 0;
-};
-
 // What the pane needs of the window around it; every member may be empty.
 struct stChannelCommentHooks {
     // Sends a record on the main connection (the main character's by default).
     ChannelComment::SendFn send;
-    // The element dialog, modal; true with the user's choice.
-    std::function<bool(CWnd* pParent, int nKind, stHtmlElementChoice& choice)> askElement;
+    // The element dialog, modal; true with the user's choice (the
+    // insert-element dialog when empty).
+    AskElementFn askElement;
     // The pane was folded (false) or unfolded (true).
     std::function<void(bool bShown)> onShown;
     // The link line was clicked: the member tree shows the user.

@@ -4,6 +4,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IM/VoiceChannel/VoicePanelIds.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -117,9 +118,15 @@ void CollectChannel(uint64_t qwChannelID, const VoiceChannelInfo* pInfo, IWYNetw
 
 void RequestChannelInfo(uint64_t qwChannelID, IWYNetworkIO* pNet)
 {
-    const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
-    if (pChannel && pChannel->GetChannelID() == qwChannelID && qwChannelID != 0)
+    CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    if (pChannel && pChannel->GetChannelID() == qwChannelID && qwChannelID != 0) {
+        ShowChannelSetMainDlg(1, CWnd::GetDesktopWindow());
+        if (CChannelSetMainDlg* pDlg = CChannelSetMainDlg::GetSingleton()) {
+            pDlg->InitChannelData(pChannel);
+            pDlg->SetEditMode(false);
+        }
         return;
+    }
     const stFindChannelIDCmd cmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, qwChannelID);
     if (IWYNetworkIO* pTo = pNet ? pNet : CClientNetService::GetSingleton())
         pTo->NetSendCommand(&cmd, static_cast<int>(sizeof(cmd)));

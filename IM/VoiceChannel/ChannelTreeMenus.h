@@ -44,5 +44,5 @@ bool RunHeadSizeCommand(UINT nID);
 // The channel into the favourites, with its name and icon when known.
 void CollectChannel(uint64_t qwChannelID, const VoiceChannelInfo* pInfo, IWYNetworkIO* pNet);
 // Asks the server for the channel's information (28/18); the current
-// channel's settings window shows it instead once it exists.
+// channel's settings window shows the model instead, to look at.
 void RequestChannelInfo(uint64_t qwChannelID, IWYNetworkIO* pNet);

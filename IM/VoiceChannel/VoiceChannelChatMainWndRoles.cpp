@@ -7,6 +7,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/ChannelRoleRules.h"
+#include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
@@ -162,13 +163,16 @@ void CVoiceChannelChatMainWnd::OnKickByTimeFail()
 }
 
 // A full black list offers to tidy it (in the settings window's black-list
-// page, still to come) or to freeze the user's id and machine instead.
+// page) or to freeze the user's id and machine instead.
 void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult)
 {
     switch (byResult) {
     case 1: {
         const int nChoice = ShowTwoChoiceBox(L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！",
                                              L"整理", L"冻结", this, kPromptCaption);
+        if (nChoice == CSysMultiSelMsgDlg::IDFIRSTCHOICE && WY_CHECK(Model(), "pVoiceChannel") &&
+            ShowChannelSetMainDlg(3, CWnd::GetDesktopWindow()))
+            CChannelSetMainDlg::GetSingleton()->ShowBlackListPage(Model()->GetChannelID());
         if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(Model(), "pVoiceChannel"))
             m_tree.LockMemberIDAndMAC(dwUserID);
         break;

@@ -4,6 +4,9 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IM/VoiceChannel/AddHtmlElementDlg.h"
+#include "IM/VoiceChannel/AnnouncementEditorParts.h"
+#include "IM/VoiceChannel/ChannelGameCombo.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/CreateMainChannelRecord.h"
 #include "IM/VoiceChannel/SkinMenuChar.h"
@@ -24,14 +27,6 @@ const UINT kToolIDs[4] = {IDC_CREATE_FACE, IDC_CREATE_PICTURE, IDC_CREATE_FLASH,
 const UINT kToolIcons[4] = {478, 679, 680, 681};
 const int kToolOffsets[4] = {4, 29, 54, 79};
 const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
-
-COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB, COLORREF crDefault)
-{
-    if (!CSkinDialog::IsSkinned())
-        return crDefault;
-    return RGB(CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszR), CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszG),
-               CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszB));
-}
 
 void Refuse(CWnd* pParent, const wchar_t* pszText)
 {
@@ -125,8 +120,9 @@ BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
         m_pFacePicker.reset();
     if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())
         m_edtCreator.SetWindowText(appAnsiToWide(std::string(pMe->m_nickName, strnlen(pMe->m_nickName, 32)), CP_OEMCP).c_str());
-    m_crBorder = SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB", m_crBorder);
-    m_crBottom = SkinColour(L"BottomBkColorR", L"BottomBkColorG", L"BottomBkColorB", m_crBottom);
+    const stAnnouncementColours colours = ReadAnnouncementColours(m_crBorder, m_crBottom);
+    m_crBorder = colours.crBorder;
+    m_crBottom = colours.crToolRow;
     CreateTools();
     CreateToolTips();
     const struct {
@@ -176,28 +172,7 @@ void CVoiceCreateMainChannelDlg::OnMainTypeSelected()
     if (nSel < 0 || static_cast<size_t>(nSel) >= types.size())
         return;
     const stClassifyInfo& type = types[nSel];
-    m_cmbGame.ResetContent();
-    auto add = [&](const stClassifyChild& child) {
-        const int n = m_cmbGame.AddString(appAnsiToWide(child.name, CP_OEMCP).c_str());
-        m_cmbGame.SetItemData(n, child.id);
-        if (child.id == type.defaultItem)
-            m_cmbGame.SetCurSel(n);
-    };
-    if (!type.hasclassify) {
-        m_cmbGame.SetDropList(nullptr);
-        for (const stClassifyChild& child : type.children)
-            add(child);
-        return;
-    }
-    m_cmbGame.SetDropList(&m_gameDrop);
-    m_gameDrop.ResetContent();
-    for (const stClassifyGroup& group : type.groups) {
-        const int nFirst = m_cmbGame.GetCount();
-        for (const stClassifyChild& child : group.children)
-            add(child);
-        if (m_cmbGame.GetCount() > nFirst)
-            m_gameDrop.AddItem(appAnsiToWide(group.name, CP_OEMCP).c_str(), nFirst, m_cmbGame.GetCount() - 1);
-    }
+    FillChannelGameCombo(m_cmbGame, m_gameDrop, type, type.defaultItem);
 }
 
 void CVoiceCreateMainChannelDlg::CreateTools()
@@ -337,36 +312,29 @@ void CVoiceCreateMainChannelDlg::InsertPickedFace(int nFace)
         m_editor.InsertSysFace(nFace);
 }
 
-// A new channel has no channel score yet.
+void CVoiceCreateMainChannelDlg::InsertTool(int nKind)
+{
+    InsertHtmlElement(this, m_editor.GetSafeHwnd() ? &m_editor : nullptr, nKind);
+}
+
 void CVoiceCreateMainChannelDlg::OnPictureTool()
 {
-    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入图片！");
+    InsertTool(CAddHtmlElementDlg::KIND_PICTURE);
 }
 
 void CVoiceCreateMainChannelDlg::OnFlashTool()
 {
-    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入Flash！");
+    InsertTool(CAddHtmlElementDlg::KIND_FLASH);
 }
 
 void CVoiceCreateMainChannelDlg::OnMediaTool()
 {
-    Refuse(this, L"对不起，您的频道积分不足3000分，不能插入视频或音频！");
+    InsertTool(CAddHtmlElementDlg::KIND_MEDIA);
 }
 
 LRESULT CVoiceCreateMainChannelDlg::OnEditorContextMenu(WPARAM, LPARAM)
 {
-    const bool bReadOnly = m_editor.m_bReadOnly;
-    const bool bText = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_REFRESH, L"刷新(&F)");
-    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(hMenu, MF_STRING | (bReadOnly ? MF_GRAYED : 0), ID_EDITOR_CUT, L"剪切(&T)");
-    ::AppendMenuW(hMenu, MF_STRING, ID_EDITOR_COPY, L"复制(&C)");
-    ::AppendMenuW(hMenu, MF_STRING | (bReadOnly || !bText ? MF_GRAYED : 0), ID_EDITOR_PASTE, L"粘贴(&P)");
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    ::TrackPopupMenu(hMenu, TPM_LEFTALIGN, pt.x, pt.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(hMenu);
+    ShowAnnouncementEditorMenu(*this, m_editor);
     return 0;
 }
 
@@ -377,25 +345,7 @@ LRESULT CVoiceCreateMainChannelDlg::OnMenuChar(UINT nChar, UINT, CMenu* pMenu)
 
 void CVoiceCreateMainChannelDlg::OnEditorCommand(UINT nID)
 {
-    if (!m_editor.GetSafeHwnd())
-        return;
-    switch (nID) {
-    case ID_EDITOR_REFRESH:
-        m_editor.RefreshContent();
-        return;
-    case ID_EDITOR_CUT:
-        m_editor.Cut();
-        break;
-    case ID_EDITOR_COPY:
-        m_editor.Copy();
-        break;
-    case ID_EDITOR_PASTE:
-        m_editor.Paste();
-        break;
-    default:
-        return;
-    }
-    m_editor.SetFocus();
+    RunAnnouncementEditorCommand(m_editor, nID);
 }
 
 int ShowVoiceCreateMainChannelDlg()

@@ -84,6 +84,7 @@ private:
     void CreateTools();
     void CreateToolTips();
     void ShowTip(const wchar_t* pszText);
+    void InsertTool(int nKind);
 
     IWYNetworkIO* m_pNet;
     COLORREF m_crBorder = RGB(160, 190, 210);

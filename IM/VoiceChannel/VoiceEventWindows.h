@@ -153,11 +153,19 @@ public:
     // -- dialogs -------------------------------------------------------------------
     // Those that show the deleted channel close.
     virtual void CloseDeletedChannelDialogs(uint64_t) {}
-    virtual void CloseSettingsDialogFor(uint64_t) {}
+    // The settings window of that channel closes (VoiceEventWindowsSettings.cpp).
+    virtual void CloseSettingsDialogFor(uint64_t qwChannelID);
+    // The main channel's settings window at the level, filled from the
+    // model, in the mode.
+    virtual void OpenChannelSettings(int nLevel, bool bEditing);
+    // The window filled from a channel-information reply, to look at only.
+    virtual void OpenChannelSettingsFromReply(const void* pRecord, size_t nLen);
     virtual void ShowTransferConfirm(uint64_t qwChannelID, const std::string& channelName, const std::string& receiverName,
                                      uint32_t dwReceiverID);
     virtual void SaveOrderReturn(bool) {}
-    virtual void PassRecordToDialog(unsigned, const void*, size_t) {}
+    // The extra-settings notice reaches the settings window of its channel;
+    // the other dialogs' records wait for their windows.
+    virtual void PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen);
 
     // -- the shell ------------------------------------------------------------------
     // "Vorna提示" with an OK button; answers the box's result.

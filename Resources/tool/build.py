@@ -31,6 +31,7 @@ import faces  # noqa: E402
 import facemanager  # noqa: E402
 import flockpanes  # noqa: E402
 import flocksettings  # noqa: E402
+import channelsettings  # noqa: E402
 import fontbar  # noqa: E402
 import formats  # noqa: E402
 import headicons  # noqa: E402
@@ -224,6 +225,7 @@ def pixbank():
     e += flocksettings.pixbank_entries(Entry)
     e += channeltips.pixbank_entries(Entry)
     e += channelorder.pixbank_entries(Entry)
+    e += channelsettings.pixbank_entries(Entry)
     return e
 
 

@@ -5,9 +5,10 @@ of the head picker and the categories of the flock and channel finds.
     datafiles.py --out DIR
 
 writes DIR/StrParser.xml, DIR/FileTransSecurity.xml, DIR/headmanager.xml,
-DIR/animationface.xml (the face table of the face library), DIR/Flock.xml
-and DIR/ChannelGameList.xml in code page 936, as the client reads every
-data file.
+DIR/animationface.xml (the face table of the face library), DIR/Flock.xml,
+DIR/ChannelGameList.xml and DIR/validflash.xml (the page that lists the
+sites announcements may take Flash from) in code page 936, as the client
+reads every data file.
 """
 
 import argparse
@@ -103,6 +104,11 @@ def classify(root, element, categories):
     return '\r\n'.join(lines) + '\r\n'
 
 
+def valid_flash():
+    return ('<?xml version="1.0" encoding="gb2312"?>\r\n<validflash>\r\n  <sites>\r\n'
+            '    <list page="http://help.vorna.example/validflash.htm"/>\r\n  </sites>\r\n</validflash>\r\n')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
@@ -111,7 +117,8 @@ def main():
     for name, text in (('StrParser.xml', str_parser()), ('FileTransSecurity.xml', file_trans_security()),
                        ('headmanager.xml', head_manager()), ('animationface.xml', faces.animation_face_xml()),
                        ('Flock.xml', classify('Flock', 'Item', FLOCK_CATEGORIES)),
-                       ('ChannelGameList.xml', classify('ChannelTyps', 'Type', CHANNEL_TYPES))):
+                       ('ChannelGameList.xml', classify('ChannelTyps', 'Type', CHANNEL_TYPES)),
+                       ('validflash.xml', valid_flash())):
         with open(os.path.join(args.out, name), 'wb') as f:
             f.write(text.encode('gbk'))
 

@@ -438,6 +438,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
+    } else if (OnChannelSettings(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
     } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnChannelChat(conn.dwUser, record)) {
@@ -1335,7 +1336,9 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
     };
     if (cmd == protocol::CHANNEL_INFO_CMD && para == protocol::CHANNEL_INFO_PARA_REQUEST && ReadAs(record, byID)) {
         Log(Name(conn.dwUser) + " asked the information of channel " + std::to_string(byID.qwChannelID));
-        if (!m_world.FindChannel(byID.qwChannelID))
+        if (const stDemoChannel* pChannel = FindChannel(byID.qwChannelID))
+            SendChannelInfoReply(conn.dwUser, *pChannel);
+        else
             Send(conn, Bytes(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, byID.qwChannelID)));
         return true;
     }

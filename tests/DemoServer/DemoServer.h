@@ -59,6 +59,10 @@
 //   first. Those already in get 13/34 for a visible arrival and 13/40 when
 //   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
 //   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
+// - A channel's information: 13/124 for the hall one sits in is answered
+//   with 13/125 and the hall's announcement; 28/18 for a known channel
+//   with 28/17. 13/55 from the owner or a general manager sitting in the
+//   channel renames it for the run and passes as 13/57 to everyone in it.
 // - Announcements are kept for the run, none at first. A 23/19 or 23/20
 //   from an owner or manager (power below 5) sitting in the channel it
 //   names replaces the hall's or the sub-channel's and passes, with him as
@@ -366,6 +370,13 @@ private:
     // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
     // other record.
     bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
+    // 13/124 (the hall) and 13/55 answered; false for any other record.
+    bool OnChannelSettings(uint32_t dwUser, const std::string& record);
+    // 28/17 with the channel's settings and its hall's announcement.
+    void SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& channel);
+    // The name the channel's owner gave it in the run, else its own.
+    const std::string& ChannelName(const stDemoChannel& channel) const;
+    std::string HallComment(uint64_t qwChannelID) const;
     // 25/4 result 7: the channel wants its password.
     void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
     // The world's channel or one made in this run.
@@ -478,6 +489,8 @@ private:
     std::map<std::pair<uint64_t, uint32_t>, uint8_t> m_runPowers;
     // (channel, sub-channel, 0 the hall) -> its announcement, UTF-8 without NUL.
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
+    // channel -> the name its base settings gave it in the run.
+    std::map<uint64_t, std::string> m_runNames;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on

@@ -28,6 +28,7 @@
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
+#include "Voice/ChannelSettingsCmd.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -1457,6 +1458,42 @@ TEST_F(DemoServerWire, AManagersAnnouncementPassesToTheChannelAndComesWithTheNex
     ASSERT_GE(base.size(), sizeof(stChannelBaseDataCmd));
     EXPECT_EQ(36, As<stChannelBaseDataCmd>(base).wAnnouncementLen);
     EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]hello", 36), base.substr(sizeof(stChannelBaseDataCmd), 36));
+}
+
+TEST_F(DemoServerWire, TheChannelInformationIsAnsweredAndTheOwnerRenamesTheChannel)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+
+    alice.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88001, 0));
+    const std::string answer = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT);
+    ASSERT_GE(answer.size(), 19u);
+    EXPECT_EQ(88001u, As<uint64_t>(answer.substr(6)));
+    EXPECT_EQ(1, As<uint16_t>(answer.substr(14))) << "no announcement yet: its NUL";
+    EXPECT_EQ(0, As<uint16_t>(answer.substr(16)));
+
+    carol.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 88001));
+    const stChannelInfoReplyCmd info = As<stChannelInfoReplyCmd>(carol.Read(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REPLY));
+    EXPECT_EQ(88001u, info.qwChannelID);
+    EXPECT_GT(info.wMemberLimit, 0);
+    EXPECT_EQ(300u, info.dwMicTime);
+
+    ChannelBaseSetCmd rename;
+    rename.qwChannelID = 88001;
+    strcpy(rename.settings.szName, "Renamed");
+    carol.Send(rename);
+    alice.Send(rename);
+    for (CBareClient* pClient : {&alice, &carol}) {
+        const stChannelSettingsCmd told = As<stChannelSettingsCmd>(pClient->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_SETTINGS));
+        EXPECT_EQ(10001u, told.dwActorID) << "carol is no manager: only alice's passed";
+        EXPECT_STREQ("Renamed", told.szName);
+        EXPECT_EQ(300u, told.dwMicTime);
+    }
+    carol.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 88001));
+    EXPECT_STREQ("Renamed", As<stChannelInfoReplyCmd>(carol.Read(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REPLY)).szName);
 }
 
 namespace {

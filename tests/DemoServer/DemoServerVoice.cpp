@@ -15,6 +15,7 @@ namespace {
 const uint8_t kNotEntered = 0;
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5;
 const uint16_t kMaxCommentBytes = 1055;
+const uint32_t kMicTime = 300;
 // Every demo channel was made at the start of 2026 (server seconds).
 const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
@@ -154,9 +155,9 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.byTextPermission = kEveryoneMayWrite;
     base.wTextInterval = channel.wTextInterval;
     base.wFaceLimit = channel.wFaceLimit;
-    appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
-    const auto comment = m_comments.find({channel.qwID, 0});
-    const std::string announcement = comment == m_comments.end() ? std::string() : comment->second;
+    base.dwMicTime = kMicTime;
+    appCopyText(base.szName, ChannelName(channel).c_str(), sizeof(base.szName));
+    const std::string announcement = HallComment(channel.qwID);
     base.wAnnouncementLen = static_cast<uint16_t>(announcement.empty() ? 0 : announcement.size() + 1);
     std::string baseData = Bytes(base);
     if (!announcement.empty())

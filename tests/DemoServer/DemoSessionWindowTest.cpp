@@ -1493,6 +1493,52 @@ TEST_F(DemoSession, AliceKicksDaveOutForAMinuteAndHeSeesTheNotice)
     EXPECT_TRUE(dave.Quit());
 }
 
+// The owner asks for the hall's information from her member tree: the
+// demo server's answer opens the settings window for editing, and a new
+// name saved there reaches the server and comes back to her window's title.
+TEST_F(DemoSession, AliceRenamesHerChannelInItsSettingsWindow)
+{
+    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    HWND hChannel = nullptr;
+    {
+        CSlotsHeldBack others("alice");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    // The hall's row, then "频道信息" of the menu that opened for it.
+    const LPARAM hallRow = MAKELPARAM(40, 9);
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, hallRow);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, hallRow);
+    HWND hMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33175, 0), 0);
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    HWND hName = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hName = FindDescendant(hSettings, 1542)) != nullptr; }));
+    ::PostMessageW(hName, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"Renamed"))
+        ::PostMessageW(hName, WM_CHAR, c, 1);
+    const HWND hOK = FindDescendant(hSettings, 1058);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == L"Renamed"; })) << "typed";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(1058, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) renamed voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"[88001]Renamed-(电信)") != nullptr; })) << "her title follows";
+    EXPECT_TRUE(alice.Quit());
+}
+
 // The search bar over her friend tree: typing the pinyin of 大卫 lists him
 // after the pause, and Down then Enter open their chat.
 TEST_F(DemoSession, AliceFindsDaveByThePinyinOfHisName)

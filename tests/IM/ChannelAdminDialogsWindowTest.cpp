@@ -503,7 +503,7 @@ TEST_F(CreateMainChannel, TheGameListFollowsTheTypeAndItsGroups)
     pDlg->DestroyWindow();
 }
 
-TEST_F(CreateMainChannel, TheToolButtonsTellWhatTheyInsertAndANewChannelHasNoScore)
+TEST_F(CreateMainChannel, TheToolButtonsTellWhatTheyInsertAndAScoreBelowThreeThousandRefuses)
 {
     CMessageBoxAnswerer boxes;
     boxes.Always(IDOK);

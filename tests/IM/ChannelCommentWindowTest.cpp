@@ -81,11 +81,11 @@ protected:
     {
         stChannelCommentHooks hooks;
         hooks.send = [this](const void* p, int n) { m_sent.emplace_back(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
-        hooks.askElement = [this](CWnd*, int nKind, stHtmlElementChoice& choice) {
+        hooks.askElement = [this](CWnd*, int nKind, std::wstring& url, uint32_t& nWidth, uint32_t& nHeight) {
             m_asked.push_back(nKind);
-            choice.url = L"http://pic.test/a.gif";
-            choice.nWidth = 40;
-            choice.nHeight = 30;
+            url = L"http://pic.test/a.gif";
+            nWidth = 40;
+            nHeight = 30;
             return true;
         };
         return hooks;

@@ -14,6 +14,7 @@
 #include "IMLib/TestNetIO.h"
 #include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
+#include "Voice/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,11 @@ public:
         Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwSeconds));
     }
     void StopPlayMusic() override { Log("music stops"); }
+    void OpenChannelSettings(int nLevel, bool bEditing) override
+    {
+        Log("settings level " + std::to_string(nLevel) + (bEditing ? " editing" : " viewing"));
+    }
+    void OpenChannelSettingsFromReply(const void*, size_t nLen) override { Log("settings from " + std::to_string(nLen) + " bytes"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     bool m_bWindow = true;
@@ -181,6 +187,31 @@ TEST_F(VoiceEvents, NullWordsAndUnknownSubIdsAnswerAsTheGuardsSay)
         EXPECT_EQ(c.bExpected, m_parser.Parse(c.nSubId, 0, 0)) << c.nSubId;
     EXPECT_TRUE(m_windows.m_log.empty());
     EXPECT_TRUE(m_net.m_sent.empty());
+}
+
+TEST_F(VoiceEvents, TheChannelInformationAnswersOpenTheSettingsWindow)
+{
+    const auto answer = [](uint64_t qwChannel, uint16_t wSub, const std::string& text, uint16_t wLen) {
+        std::string s = Header(protocol::VOICE_PARA_ANNOUNCEMENT, qwChannel);
+        Append(s, wLen);
+        Append(s, wSub);
+        return s + text + '\0';
+    };
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, 0, "hello", 6)));
+    EXPECT_STREQ("hello", CMainVoiceChannel::GetSingleton()->m_hall.szAnnouncement) << "kept before the window opens";
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID + 1, 0, "other", 6)));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, 0, "long", 400)));
+    EXPECT_STREQ("hello", CMainVoiceChannel::GetSingleton()->m_hall.szAnnouncement) << "a text past its record is dropped";
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, kFirst, "room", 5)));
+    EXPECT_STREQ("room", CMainVoiceChannel::GetSingleton()->FindSubChannel(kFirst)->szAnnouncement);
+    EXPECT_EQ((std::vector<std::string>{"settings level 1 viewing"}), m_windows.m_log) << "a visitor looks; one window for the hall";
+
+    m_windows.m_log.clear();
+    stChannelInfoReplyCmd reply;
+    reply.qwChannelID = 88002;
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_CHANNEL_SETTINGS, std::string(reinterpret_cast<const char*>(&reply), sizeof(reply)) + "x"));
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_CHANNEL_SETTINGS, std::string(reinterpret_cast<const char*>(&reply), 40)));
+    EXPECT_EQ((std::vector<std::string>{"settings from 84 bytes"}), m_windows.m_log) << "a short reply opens nothing";
 }
 
 TEST_F(VoiceEvents, ATransferToMeActsOnlyWithByte55SetToOne)

@@ -1,0 +1,267 @@
+#include "IM/VoiceChannel/ChannelCommendSetDlg.h"
+
+#include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/AnnouncementEditorParts.h"
+#include "IM/VoiceChannel/ChannelAdminIds.h"
+#include "IM/VoiceChannel/SkinMenuChar.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "Voice/ChannelSettingsCmd.h"
+#include "Voice/PhraseFilter.h"
+#include "Voice/VoiceChannel.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const UINT kToolIDs[4] = {IDC_COMMENDSET_FACE, IDC_COMMENDSET_PICTURE, IDC_COMMENDSET_FLASH, IDC_COMMENDSET_MEDIA};
+const UINT kToolIcons[4] = {478, 679, 680, 681};
+const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
+const UINT kToolSkin = 184, kToolPressed = 183;
+const int kToolSize = 21;
+const int kToolRow = 30;
+
+void SendOnMainConnection(const void* pRecord, int nLen)
+{
+    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        pMe->SendNetCommand(pRecord, nLen);
+}
+
+CRect EditorRect(const CRect& rcClient)
+{
+    return CRect(15, 30, rcClient.Width() - 15, rcClient.Height() - 59);
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CChannelCommendSetDlg, CChannelSetPageDlg)
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_SETFOCUS()
+    ON_BN_CLICKED(IDC_COMMENDSET_FACE, OnFaceTool)
+    ON_BN_CLICKED(IDC_COMMENDSET_PICTURE, OnPictureTool)
+    ON_BN_CLICKED(IDC_COMMENDSET_FLASH, OnFlashTool)
+    ON_BN_CLICKED(IDC_COMMENDSET_MEDIA, OnMediaTool)
+    ON_MESSAGE(WM_WEBRICH_CONTEXTMENU, OnEditorContextMenu)
+    ON_WM_MENUCHAR()
+    ON_COMMAND_RANGE(ID_EDITOR_REFRESH, ID_EDITOR_PASTE, OnEditorCommand)
+END_MESSAGE_MAP()
+
+CChannelCommendSetDlg::CChannelCommendSetDlg(ChannelComment::SendFn send, AskElementFn ask)
+    : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendOnMainConnection), m_ask(std::move(ask))
+{
+}
+
+CChannelCommendSetDlg::~CChannelCommendSetDlg() = default;
+
+BOOL CChannelCommendSetDlg::OnInitDialog()
+{
+    CChannelSetPageDlg::OnInitDialog();
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rcEditor(10, 20, rcClient.right - 5, rcClient.bottom - 45);
+    if (!m_editor.Create(IDC_COMMENDSET_EDITOR, this, rcEditor))
+        return TRUE;
+    m_editor.InitEditPage(RGB(255, 255, 255));
+    m_pFacePicker = std::make_unique<CShowFaceDlg>(static_cast<IFacePickerTarget*>(this), nullptr);
+    if (!m_pFacePicker->Create(CShowFaceDlg::IDD, nullptr))
+        m_pFacePicker.reset();
+    const stAnnouncementColours colours = ReadAnnouncementColours(m_crBorder, m_crToolRow);
+    m_crBorder = colours.crBorder;
+    m_crToolRow = colours.crToolRow;
+    CreateTools();
+    m_toolTip.Create(this, TTS_ALWAYSTIP);
+    m_toolTip.Activate(TRUE);
+    for (int i = 0; i < 4; ++i)
+        m_toolTip.AddTool(&m_btnTools[i], kToolTips[i]);
+    SendMessage(WM_SIZE, 0, MAKELPARAM(rcClient.Width(), rcClient.Height()));
+    DropOwnNotices();
+    return TRUE;
+}
+
+void CChannelCommendSetDlg::CreateTools()
+{
+    HMODULE hVeneer = g_AppResources.hVeneer;
+    for (int i = 0; i < 4; ++i) {
+        CFreeUIButton& button = m_btnTools[i];
+        button.CreateFromImage(this, kToolIDs[i], hVeneer, kToolSkin, 0, 0, TRUE);
+        button.SetIcon(g_AppResources.hPixbank, kToolIcons[i], kToolIcons[i]);
+    }
+    LoadToolSkin();
+}
+
+void CChannelCommendSetDlg::LoadToolSkin()
+{
+    for (CFreeUIButton& button : m_btnTools)
+        if (button.GetSafeHwnd())
+            button.SetImageID(g_AppResources.hVeneer, kToolSkin, kToolSkin, kToolPressed, kToolSkin, FALSE);
+}
+
+BOOL CChannelCommendSetDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(pMsg);
+    return CChannelSetPageDlg::PreTranslateMessage(pMsg);
+}
+
+void CChannelCommendSetDlg::OnSize(UINT, int cx, int cy)
+{
+    if (!m_editor.GetSafeHwnd())
+        return;
+    m_editor.MoveWindow(EditorRect(CRect(0, 0, cx, cy)));
+    for (int i = 0; i < 4; ++i)
+        if (m_btnTools[i].GetSafeHwnd())
+            m_btnTools[i].MoveWindow(20 + 25 * i, cy - 54, kToolSize, kToolSize);
+    if (CWnd* pLabel = GetDlgItem(IDC_COMMENDSET_LABEL)) {
+        CRect rc;
+        pLabel->GetWindowRect(&rc);
+        pLabel->MoveWindow(15, 12, rc.Width(), rc.Height());
+    }
+    Invalidate();
+}
+
+void CChannelCommendSetDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    dc.FillSolidRect(&rcClient, RGB(255, 255, 255));
+    if (!m_editor.GetSafeHwnd())
+        return;
+    CRect rcFrame = EditorRect(rcClient);
+    rcFrame.InflateRect(1, 1);
+    CBrush brBorder(m_crBorder);
+    dc.FrameRect(&rcFrame, &brBorder);
+    CRect rcRow(rcFrame.left, rcFrame.bottom - 1, rcFrame.right, rcFrame.bottom - 1 + kToolRow);
+    dc.FillSolidRect(&rcRow, m_crToolRow);
+    dc.FrameRect(&rcRow, &brBorder);
+}
+
+void CChannelCommendSetDlg::OnSetFocus(CWnd*)
+{
+    if (m_editor.GetSafeHwnd())
+        m_editor.SetFocus();
+}
+
+// -- filling and mode -----------------------------------------------------------------
+
+void CChannelCommendSetDlg::ShowText(const std::string& utf8)
+{
+    if (!m_editor.GetSafeHwnd())
+        return;
+    m_editor.SetContentByVornaFormat(appAnsiToWide(utf8, CP_UTF8));
+    DropOwnNotices();
+}
+
+void CChannelCommendSetDlg::InitFromChannel(CMainVoiceChannel* pModel)
+{
+    if (!pModel)
+        return;
+    m_pModel = pModel;
+    const char* pszText = pModel->m_hall.szAnnouncement;
+    ShowText(std::string(pszText, strnlen(pszText, sizeof(pModel->m_hall.szAnnouncement))));
+}
+
+void CChannelCommendSetDlg::InitFromReply(const uint8_t* pReply, size_t nLen)
+{
+    if (!pReply)
+        return;
+    m_pModel = nullptr;
+    const size_t nStart = sizeof(stChannelInfoReplyCmd);
+    if (nLen <= nStart)
+        return ShowText(std::string());
+    const char* pszText = reinterpret_cast<const char*>(pReply + nStart);
+    ShowText(std::string(pszText, strnlen(pszText, std::min(nLen - nStart, ChannelComment::kMaxBytes))));
+}
+
+void CChannelCommendSetDlg::SetEditMode(bool bEditing)
+{
+    for (CFreeUIButton& button : m_btnTools)
+        if (button.GetSafeHwnd())
+            button.EnableWindow(bEditing);
+    if (m_editor.GetSafeHwnd())
+        m_editor.SetReadOnly(!bEditing);
+}
+
+// -- tools and menu --------------------------------------------------------------------
+
+void CChannelCommendSetDlg::OnFaceTool()
+{
+    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
+        return;
+    CRect rcButton, rcPicker;
+    m_btnTools[0].GetWindowRect(&rcButton);
+    m_pFacePicker->GetWindowRect(&rcPicker);
+    const int x = std::max<int>(0, rcButton.left - rcPicker.Width() / 2 + 85);
+    m_pFacePicker->SetWindowPos(nullptr, x, rcButton.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFacePicker->ShowWindow(SW_SHOW);
+}
+
+void CChannelCommendSetDlg::InsertPickedFace(int nFace)
+{
+    if (m_editor.GetSafeHwnd())
+        m_editor.InsertSysFace(nFace);
+}
+
+void CChannelCommendSetDlg::OnPictureTool()
+{
+    InsertHtmlElement(this, m_editor.GetSafeHwnd() ? &m_editor : nullptr, CAddHtmlElementDlg::KIND_PICTURE, m_ask);
+}
+
+void CChannelCommendSetDlg::OnFlashTool()
+{
+    InsertHtmlElement(this, m_editor.GetSafeHwnd() ? &m_editor : nullptr, CAddHtmlElementDlg::KIND_FLASH, m_ask);
+}
+
+void CChannelCommendSetDlg::OnMediaTool()
+{
+    InsertHtmlElement(this, m_editor.GetSafeHwnd() ? &m_editor : nullptr, CAddHtmlElementDlg::KIND_MEDIA, m_ask);
+}
+
+LRESULT CChannelCommendSetDlg::OnEditorContextMenu(WPARAM, LPARAM)
+{
+    if (m_editor.GetSafeHwnd())
+        ShowAnnouncementEditorMenu(*this, m_editor);
+    return 0;
+}
+
+LRESULT CChannelCommendSetDlg::OnMenuChar(UINT nChar, UINT, CMenu* pMenu)
+{
+    return pMenu ? OnSkinMenuChar(static_cast<wchar_t>(nChar), pMenu->GetSafeHmenu(), m_hWnd) : 0;
+}
+
+void CChannelCommendSetDlg::OnEditorCommand(UINT nID)
+{
+    RunAnnouncementEditorCommand(m_editor, nID);
+}
+
+// -- saving ----------------------------------------------------------------------------
+
+int CChannelCommendSetDlg::SaveResult()
+{
+    if (!m_bChanged || !m_pModel || !m_editor.GetSafeHwnd())
+        return 1;
+    const unsigned long nFaces = m_editor.GetSysFaceNumInContent();
+    std::wstring text;
+    m_editor.GetContentByVornaFormat(text);
+    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+        pFilter->FilterAbusiveWords(text);
+    const std::string utf8 = appWideToAnsi(text, CP_UTF8);
+    switch (ChannelComment::CheckSave(nFaces, text, utf8)) {
+    case ChannelComment::SAVE_TOO_MANY_FACES:
+        ShowTip(IDC_COMMENDSET_EDITOR, L"公告中系统表情个数限制应在0-5之间，输入不合法！");
+        return 0;
+    case ChannelComment::SAVE_TOO_LONG:
+        ShowTip(IDC_COMMENDSET_EDITOR, L"您输入的频道公告太长，请截短。");
+        return 0;
+    case ChannelComment::SAVE_OK:
+        break;
+    }
+    const std::wstring old = appAnsiToWide(m_pModel->m_hall.szAnnouncement, CP_UTF8);
+    if (ChannelComment::Body(old) == ChannelComment::Body(text))
+        return 1;
+    if (!IsCurrentChannel(*m_pModel))
+        return 1;
+    ChannelComment::SendComment(m_send, m_pModel->GetChannelID(), 0, utf8);
+    return 1;
+}

@@ -1,0 +1,94 @@
+// The demo server's answers to a main channel's settings window: the
+// information of the channel one sits in (13/124, answered by 13/125 with
+// the hall's announcement), the information of any channel (28/18,
+// answered by 28/17), and the owner's or a general manager's base settings
+// (13/55): a new name is kept for the run and told to the channel (13/57).
+#include "DemoServer/DemoRecords.h"
+#include "DemoServer/DemoServer.h"
+
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/VoiceMemberCmd.h"
+#include "Voice/ChannelSettingsCmd.h"
+
+#include <cstring>
+
+namespace {
+const uint8_t kManagerPower = 2;
+const uint32_t kMicTime = 300;
+} // namespace
+
+const std::string& CDemoServer::ChannelName(const stDemoChannel& channel) const
+{
+    const auto renamed = m_runNames.find(channel.qwID);
+    return renamed == m_runNames.end() ? channel.name : renamed->second;
+}
+
+std::string CDemoServer::HallComment(uint64_t qwChannelID) const
+{
+    const auto comment = m_comments.find({qwChannelID, 0});
+    return comment == m_comments.end() ? std::string() : comment->second;
+}
+
+void CDemoServer::SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& channel)
+{
+    stChannelInfoReplyCmd reply;
+    reply.qwChannelID = channel.qwID;
+    reply.wMemberLimit = channel.wMemberLimit;
+    reply.byPassword = channel.password.empty() ? 0 : 1;
+    appCopyText(reply.szName, ChannelName(channel).c_str(), sizeof(reply.szName));
+    reply.dwMicTime = kMicTime;
+    Deliver(dwUser, Bytes(reply) + HallComment(channel.qwID) + '\0', dwUser);
+}
+
+bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    stSubChannelIDCmd ask;
+    ChannelBaseSetCmd base;
+    if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_CHANNEL_INFO_ASK && ReadAs(record, ask)) {
+        const auto seat = m_seats.find(dwUser);
+        if (seat == m_seats.end() || seat->second.qwChannelID != ask.qwChannelID || ask.wSubChannelID != 0)
+            return Log(Name(dwUser) + " asked the information of a room he is not in: ignored"), true;
+        const std::string text = HallComment(ask.qwChannelID);
+        std::string answer = Bytes(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT, ask.qwChannelID));
+        const uint16_t wLen = static_cast<uint16_t>(text.size() + 1), wSub = 0;
+        answer.append(reinterpret_cast<const char*>(&wLen), sizeof(wLen));
+        answer.append(reinterpret_cast<const char*>(&wSub), sizeof(wSub));
+        Deliver(dwUser, answer + text + '\0', dwUser);
+        return true;
+    }
+    if (cmd != protocol::VOICE_CMD || para != protocol::VOICE_PARA_BASE_SETTINGS || !ReadAs(record, base))
+        return false;
+    const auto seat = m_seats.find(dwUser);
+    const stDemoChannel* pChannel = FindChannel(base.qwChannelID);
+    if (seat == m_seats.end() || seat->second.qwChannelID != base.qwChannelID || !pChannel || PowerIn(*pChannel, dwUser) > kManagerPower)
+        return Log(Name(dwUser) + " may not change the settings of voice channel " + std::to_string(base.qwChannelID)), true;
+    const std::string name(base.settings.szName, strnlen(base.settings.szName, sizeof(base.settings.szName)));
+    if (name.empty())
+        return Log(Name(dwUser) + " sent voice channel " + std::to_string(pChannel->qwID) + " no name: ignored"), true;
+    m_runNames[pChannel->qwID] = name;
+    Log(Name(dwUser) + " renamed voice channel " + std::to_string(pChannel->qwID));
+    stChannelSettingsCmd told;
+    told.cmd = protocol::VOICE_CMD;
+    told.para = protocol::VOICE_PARA_CHANNEL_SETTINGS;
+    told.qwChannelID = pChannel->qwID;
+    told.dwActorID = dwUser;
+    told.wMemberLimit = base.settings.wMemberLimit;
+    told.wTextInterval = base.settings.wTextInterval;
+    told.byMembersOnly = base.settings.byMembersOnly;
+    told.byFindMode = base.settings.byFindMode;
+    told.byPassword = base.settings.byPassword;
+    appCopyText(told.szName, name.c_str(), sizeof(told.szName));
+    told.byTextPermission = base.settings.byTextPermission;
+    told.dwMicTime = base.settings.dwMicTime;
+    told.byNetLine = base.settings.byNetLine;
+    told.byTicketSwitch = base.settings.byTicketSwitch;
+    told.byChannelType = base.settings.byChannelType;
+    told.byVoiceMode = base.settings.byVoiceMode;
+    told.dwSubType = base.settings.dwSubType;
+    std::vector<uint32_t> everyone = OthersIn(pChannel->qwID, dwUser);
+    everyone.insert(everyone.begin(), dwUser);
+    for (uint32_t dwTo : everyone)
+        Deliver(dwTo, Bytes(told), dwUser);
+    return true;
+}
