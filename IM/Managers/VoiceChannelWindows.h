@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class CChannelMicListDlg;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
 struct stCreateMainChannelReplyCmd;
@@ -59,6 +60,8 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
+    // The left pane's microphone pane; null while it has none.
+    virtual CChannelMicListDlg* MicPane() { return nullptr; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

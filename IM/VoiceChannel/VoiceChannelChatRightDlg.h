@@ -2,11 +2,12 @@
 // The right half of the channel window (template 331, a child of it): the
 // announcement strip at the top, the message area where the chat and the
 // event lines go, read-only, the whisper panel when shown, and the input
-// box below them, whose send keys run the pane's checks before the window
-// sends. The font bar, chat bar and meter are not part of it yet. UI
+// box below them with the chat bar above it, whose send keys run the pane's checks before the window
+// sends. The font bar and meter are not part of it yet. UI
 // thread only.
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/VoiceChannel/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
@@ -54,6 +55,8 @@ public:
     // The announcement strip above the message area.
     CChannelCommentDlg m_comment{CommentHooks()};
     CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
+    // The chat bar between the message area and the input.
+    CChannelChatBarDlg m_chatBar;
 
 protected:
     BOOL OnInitDialog() override;
@@ -66,6 +69,7 @@ protected:
 
 private:
     void LayOut(int cx, int cy);
+    int ChatBarHeight(int cy) const;
     stChannelCommentHooks CommentHooks();
 
     bool IsSendKey(const MSG& msg) const;
