@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/ChannelMicListDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
@@ -143,6 +144,7 @@ BOOL CChannelMicListDlg::OnInitDialog()
 void CChannelMicListDlg::SetupButton(CFreeUIButton& button, UINT nNormal, UINT nHover, UINT nDown)
 {
     button.SetImageID(g_AppResources.hPixbank, nNormal, nHover, nDown, nNormal, TRUE);
+    button.m_pFont = g_pDefaultFont;
     button.m_crText = kTextColour;
     button.m_crLight = kTextColour;
     button.RecalcContentPos();

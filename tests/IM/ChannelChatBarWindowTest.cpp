@@ -7,6 +7,7 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/VoiceChannel/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/RollDiceMgrDlg.h"
+#include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
@@ -72,6 +73,9 @@ protected:
         LoadAppResources();
         MakeDiceChannel();
         FreeUISetInput(&m_input);
+        // The skin's colours and positions.
+        CSkinParameter* pSkin = CSkinParameter::NewInstance();
+        wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
         LPCWSTR pszClass = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ASSERT_TRUE(m_parent.CreateEx(WS_EX_TOPMOST, pszClass, L"", WS_POPUP | WS_CLIPCHILDREN, 100, 100, 560, 28, nullptr, nullptr));
         m_parent.ShowWindow(SW_SHOW);
@@ -86,6 +90,7 @@ protected:
         m_parent.DestroyWindow();
         DestroyRollDiceMgrDlg();
         FreeUISetInput(nullptr);
+        CSkinParameter::RemoveInstance();
         CMainVoiceChannel::RemoveInstance();
         CMainCharacter::RemoveInstance();
     }
@@ -159,7 +164,11 @@ TEST_F(ChannelChatBar, TheDiceMenuNeedsThePresenceAndTheAppsMenuTheDice)
     m_host.m_nState = 6;
     m_bar.OpenDiceMenu();
     ASSERT_EQ(std::vector<int>{2}, m_host.m_menus);
-    EXPECT_FALSE(m_host.m_bRightsGreyed) << "a sub-channel manager may set the rights";
+    EXPECT_TRUE(m_host.m_bRightsGreyed) << "a visitor may not set the rights";
+    CMainVoiceChannel::GetSingleton()->GetMyMember()->byPower = POWER_SUB_MANAGER;
+    m_host.m_menus.clear();
+    m_bar.OpenDiceMenu();
+    EXPECT_FALSE(m_host.m_bRightsGreyed) << "a sub-channel manager may";
     m_host.m_menus.clear();
     m_bar.OpenAppsMenu();
     m_bar.SetRollDiceEnabled(1);

@@ -3,8 +3,10 @@
 // a held microphone keeping the caption, the grab button's requests and
 // delay, the list menu's queue requests, and a queue of three as it looks.
 #include "FreeUI/FakeInput.h"
+#include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/ChannelMicListDlg.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MicQueueCmd.h"
 #include "IMTestSupport.h"
@@ -53,14 +55,20 @@ std::string Bytes(const T& cmd)
 
 class ChannelMicPane : public ::testing::Test {
 protected:
+    // The list's header recolours its skin through the image library while
+    // the fixture is made.
+    static void SetUpTestSuite() { LoadAppResources(); }
     void SetUp() override
     {
-        LoadAppResources();
         g_nowMs = 1000000;
         CTimeCounter::SetClockSource(DrivenClock);
         Singleton<CTimeCounter>::NewInstance();
         Singleton<CIMTimeManager>::NewInstance();
         FreeUISetInput(&m_input);
+        // The skin's colours and positions.
+        CSkinParameter* pSkin = CSkinParameter::NewInstance();
+        wcsncpy(pSkin->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
+        Singleton<CHeadImageManager>::NewInstance();
         CMainCharacter::NewInstance()->m_id = kMe;
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
         pModel->m_hall.qwChannelID = kChannel;
@@ -87,7 +95,9 @@ protected:
         m_parent.DestroyWindow();
         CMainVoiceChannel::RemoveInstance();
         CMainCharacter::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
         FreeUISetInput(nullptr);
+        CSkinParameter::RemoveInstance();
         Singleton<CIMTimeManager>::RemoveInstance();
         Singleton<CTimeCounter>::RemoveInstance();
         CTimeCounter::SetClockSource(nullptr);
@@ -105,6 +115,12 @@ protected:
     {
         g_nowMs += 1000;
         m_input.Advance(1000);
+    }
+    // As the queue events start a turn afresh.
+    void StartTurn()
+    {
+        m_pane.StopMicTimer();
+        m_pane.StartMicTimer();
     }
     std::wstring Caption() { return std::wstring(m_pane.CaptionText()); }
     size_t SentOf(uint8_t byPara) const
@@ -125,7 +141,7 @@ TEST_F(ChannelMicPane, TheCountdownReadsMinutesThenSecondsAndTheHeadGivesTheMicr
 {
     Room()->micQueue = {kMe, kBob};
     m_pane.UpdateMicListState();
-    m_pane.StartMicTimer();
+    StartTurn();
     EXPECT_EQ(L"麦序：1分0秒", Caption());
     EXPECT_EQ(CChannelMicListDlg::kCountdownMs, m_input.Interval(m_pane.m_hWnd, CChannelMicListDlg::TIMER_COUNTDOWN));
     Tick();
@@ -147,7 +163,7 @@ TEST_F(ChannelMicPane, AnotherHeadsTurnEndsWithoutARequest)
 {
     Room()->micQueue = {kBob, kMe};
     m_pane.UpdateMicListState();
-    m_pane.StartMicTimer();
+    StartTurn();
     for (int i = 0; i < 61; ++i)
         Tick();
     EXPECT_EQ(L"麦序", Caption());
@@ -158,7 +174,7 @@ TEST_F(ChannelMicPane, AHeldMicrophoneKeepsTheCaptionAndTheReleaseCountsTheTimeH
 {
     Room()->micQueue = {kBob};
     m_pane.UpdateMicListState();
-    m_pane.StartMicTimer();
+    StartTurn();
     Tick();
     Room()->byControlledMic = 1;
     m_pane.CheckControlMicState();
@@ -247,7 +263,7 @@ TEST_F(ChannelMicPane, AQueueOfThreeShowsPositionsIconsAndIDs)
     EXPECT_STREQ(L"2>", list.GetItemText(1, 0));
     list.AddMicItem(kBob);
     Room()->micQueue = {kStranger, kMe, kBob};
-    m_pane.StartMicTimer();
+    StartTurn();
     m_pane.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
     EXPECT_TRUE(MatchesReference(CaptureWindow(m_pane.m_hWnd), L"ChannelMicPaneQueueOfThree", {40, 600}));
