@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(CChannelChatBarDlg::WM_TOGGLE_WHISPER, OnToggleWhisper)
 END_MESSAGE_MAP()
 
 CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu)
@@ -87,6 +88,18 @@ void CVoiceChannelChatRightDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     LayOut(cx, cy);
+}
+
+LRESULT CVoiceChannelChatRightDlg::OnToggleWhisper(WPARAM, LPARAM)
+{
+    if (!m_whisper.GetSafeHwnd())
+        return 0;
+    if (m_whisper.IsPanelVisible())
+        m_whisper.HidePanel();
+    else
+        m_whisper.ShowPanel();
+    m_chatBar.UpdateWhisperButton();
+    return 0;
 }
 
 void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)

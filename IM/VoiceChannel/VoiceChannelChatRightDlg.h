@@ -10,6 +10,7 @@
 #include "IM/VoiceChannel/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
+#include "IM/VoiceChannel/RightPaneChatBarHost.h"
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
@@ -56,7 +57,8 @@ public:
     CChannelCommentDlg m_comment{CommentHooks()};
     CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
     // The chat bar between the message area and the input.
-    CChannelChatBarDlg m_chatBar;
+    CRightPaneChatBarHost m_chatBarHost{m_whisper};
+    CChannelChatBarDlg m_chatBar{&m_chatBarHost};
 
 protected:
     BOOL OnInitDialog() override;
@@ -65,6 +67,8 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // The chat bar's whisper button opens or hides the whisper panel.
+    afx_msg LRESULT OnToggleWhisper(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
