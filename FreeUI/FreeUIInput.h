@@ -12,6 +12,9 @@ public:
     virtual BOOL GetCursorPos(LPPOINT lpPoint) = 0;
     virtual UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse) = 0;
     virtual BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent) = 0;
+    // The keyboard layout's name of a key (scan code in bits 16 and up,
+    // bit 24 the extended key); the names differ from one system to another.
+    virtual int GetKeyNameText(LONG lParam, LPWSTR lpString, int cchSize) { return ::GetKeyNameTextW(lParam, lpString, cchSize); }
 
 protected:
     ~IFreeUIInput() = default;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class CChannelMicListDlg;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
 struct stCreateMainChannelReplyCmd;
@@ -70,6 +71,8 @@ public:
     // tree, where the hover tips stay up.
     virtual bool IsPointInChannelHead(POINT) const { return false; }
     virtual bool IsPointInMemberTree(POINT) const { return false; }
+    // The left pane's microphone pane; null while it has none.
+    virtual CChannelMicListDlg* MicPane() { return nullptr; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

@@ -260,6 +260,9 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
         break;
     }
     bool bHandled = false;
+    const bool bMicResult = DispatchMic(nSubId, wParam, lParam, bHandled);
+    if (bHandled)
+        return bMicResult;
     const bool bResult = DispatchInline(nSubId, wParam, lParam, bHandled);
     return bHandled ? bResult : true;
 }

@@ -120,6 +120,26 @@ private:
     bool OnRecvNetworkExit(WPARAM wParam);
     bool OnRecvVoiceServer(WPARAM wParam);
 
+    // The microphone queue (AppCommandParser_VoiceMic.cpp).
+    bool DispatchMic(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnReturnCancelMicQueue();
+    bool OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvMicQueueList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam);
+    bool OnRecvAddMicTime(WPARAM wParam);
+    bool OnRecvMoveMicQueue(WPARAM wParam);
+    bool OnRecvClearMicQueueBegin(LPARAM lParam);
+    bool OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam);
+    bool OnRecvControlMicSwitch(WPARAM wParam, LPARAM lParam);
+    bool OnReturnChangeMicMode(WPARAM wParam);
+    bool OnRecvSubChannelModeChange(WPARAM wParam, LPARAM lParam);
+    // The turn timer of the pane starts afresh.
+    void RestartTurn();
+
     // My move into a sub-channel, shared by the dispatches.
     void ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled, uint32_t dwHolder);
     void RemoveFromChannelGroups(uint64_t qwChannelID);

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/ChannelEventLines.h"
 
+#include "FreeUI/FreeUIInput.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -84,7 +85,7 @@ std::wstring CChannelEventLines::KeyName(uint8_t byVirtualKey)
     if (byVirtualKey >= 33 && byVirtualKey <= 46 && (byVirtualKey < 41 || byVirtualKey > 44))
         nScan |= 1 << 24;
     wchar_t sz[255] = {};
-    GetKeyNameTextW(nScan, sz, 255);
+    FreeUIInput().GetKeyNameText(nScan, sz, 255);
     return sz;
 }
 

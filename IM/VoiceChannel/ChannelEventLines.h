@@ -93,6 +93,11 @@ public:
                       uint32_t dwBanSeconds);
     void ShowStateChangeLine(uint32_t dwActor, const ChannelMember& member, uint8_t byNew, uint8_t byOld);
 
+    // The microphone queue (ChannelMicLines.cpp): the manager part, then the
+    // member concerned when there is one, then the text.
+    void ShowMicQueueLine(uint32_t dwActor, uint32_t dwUserID, const std::wstring& text);
+    void ShowMicQueueLine(uint32_t dwActor, const std::wstring& text);
+
     // The click on a member-id link.
     void OnMemberLinkWhisper(uint32_t dwUserID);
 

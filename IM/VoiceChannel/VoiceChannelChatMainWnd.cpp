@@ -377,6 +377,7 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
         SetRoomName();
+        m_right.m_chatBar.StartSpeakHint();
         m_tree.ClearAll();
         m_tree.InitMemberListTree(false);
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {

@@ -13,6 +13,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(CChannelChatBarDlg::WM_TOGGLE_WHISPER, OnToggleWhisper)
 END_MESSAGE_MAP()
 
 CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu)
@@ -35,6 +36,8 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_comment.ShowWindow(SW_SHOW);
     m_whisper.Create(CSecretChatContentsDlg::IDD, this);
     m_whisper.MoveWindow(0, 0, 0, 0);
+    m_chatBar.Create(this);
+    m_chatBar.ShowWindow(SW_SHOW);
     m_input.SetBackgroundColor(FALSE, kEditBack);
     CRect rc;
     GetClientRect(&rc);
@@ -52,6 +55,8 @@ void CVoiceChannelChatRightDlg::LayOut(int cx, int cy)
     if (m_comment.GetSafeHwnd())
         m_comment.MoveWindow(0, 0, cx, nTop);
     cy -= nTop;
+    const int nBar = ChatBarHeight(cy);
+    cy -= nBar;
     const int nInput = cy - kInputHeight >= kMinViewHeight + 1 ? kInputHeight : (cy > kMinViewHeight + 1 ? cy - kMinViewHeight - 1 : 0);
     const int nRest = cy - nInput - 1;
     const int nWhisper = m_whisper.GetSafeHwnd() ? std::min(m_whisper.GetPanelHeight(), std::max(nRest - kMinViewHeight, 0)) : 0;
@@ -59,7 +64,19 @@ void CVoiceChannelChatRightDlg::LayOut(int cx, int cy)
     m_view.MoveWindow(0, nTop, cx, nView > 0 ? nView : 0);
     if (nWhisper > 0)
         m_whisper.MoveWindow(0, nTop + nView, cx, nWhisper);
-    m_input.MoveWindow(0, nTop + cy - nInput, cx, nInput);
+    m_input.MoveWindow(0, nTop + nBar + cy - nInput, cx, nInput);
+    if (nBar > 0)
+        m_chatBar.MoveWindow(0, nTop + cy - nInput, cx, nBar);
+}
+
+// The bar keeps its template height while the view keeps at least its least.
+int CVoiceChannelChatRightDlg::ChatBarHeight(int cy) const
+{
+    if (!m_chatBar.GetSafeHwnd())
+        return 0;
+    CRect rc;
+    m_chatBar.GetWindowRect(&rc);
+    return cy - rc.Height() > kMinViewHeight + 1 ? rc.Height() : 0;
 }
 
 stChannelCommentHooks CVoiceChannelChatRightDlg::CommentHooks()
@@ -73,6 +90,18 @@ void CVoiceChannelChatRightDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     LayOut(cx, cy);
+}
+
+LRESULT CVoiceChannelChatRightDlg::OnToggleWhisper(WPARAM, LPARAM)
+{
+    if (!m_whisper.GetSafeHwnd())
+        return 0;
+    if (m_whisper.IsPanelVisible())
+        m_whisper.HidePanel();
+    else
+        m_whisper.ShowPanel();
+    m_chatBar.UpdateWhisperButton();
+    return 0;
 }
 
 void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)

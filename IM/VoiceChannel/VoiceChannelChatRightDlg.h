@@ -2,14 +2,16 @@
 // The right half of the channel window (template 331, a child of it): the
 // announcement strip at the top, the message area where the chat and the
 // event lines go, read-only, the whisper panel when shown, and the input
-// box below them, whose send keys run the pane's checks before the window
-// sends. The font bar, chat bar and meter are not part of it yet. UI
-// thread only.
+// box below them with the chat bar above it, whose send keys run the
+// pane's checks before the window sends. The font bar and meter are not
+// part of it yet. UI thread only.
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/Notice/BubbleTipsDlg.h"
+#include "IM/VoiceChannel/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
+#include "IM/VoiceChannel/RightPaneChatBarHost.h"
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
@@ -68,6 +70,9 @@ public:
     // The announcement strip above the message area.
     CChannelCommentDlg m_comment{CommentHooks()};
     CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
+    // The chat bar between the message area and the input.
+    CRightPaneChatBarHost m_chatBarHost{m_whisper};
+    CChannelChatBarDlg m_chatBar{&m_chatBarHost};
 
 protected:
     BOOL OnInitDialog() override;
@@ -76,10 +81,13 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // The chat bar's whisper button opens or hides the whisper panel.
+    afx_msg LRESULT OnToggleWhisper(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void LayOut(int cx, int cy);
+    int ChatBarHeight(int cy) const;
     stChannelCommentHooks CommentHooks();
 
     bool IsSendKey(const MSG& msg) const;

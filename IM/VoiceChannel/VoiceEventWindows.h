@@ -16,6 +16,7 @@
 #include <vector>
 
 class CChannelEventLines;
+class CChannelMicListDlg;
 class CChannelMemberTree;
 class CPrivateChatDlg2;
 struct ChannelMember;
@@ -117,9 +118,32 @@ public:
     // A member of my sub-channel speaks: he comes to the recent speakers' top.
     virtual void AddLatestSpeaker(const ChannelMember& member);
     virtual void DeleteWhisperUser(uint32_t) {}
-    virtual void CheckGrabMicState() {}
-    virtual void UpdateMicItemInfo(uint32_t) {}
-    virtual void StopMicTimer() {}
+    // The microphone pane (VoiceEventWindowsMic.cpp): each reaches the
+    // channel window's pane while it has a window.
+    virtual CChannelMicListDlg* MicPane();
+    virtual void CheckGrabMicState();
+    virtual void CheckControlMicState();
+    virtual void UpdateMicItemInfo(uint32_t dwUserID);
+    virtual void ResetMicItemSpeakState(uint32_t dwUserID);
+    virtual void AddMicMember(uint32_t dwUserID);
+    virtual void RemoveMicMember(uint32_t dwUserID);
+    virtual void ClearMicQueue();
+    virtual void UpdateMicListState();
+    virtual void UpdateMicItemsInRange(uint32_t dwFrom, uint32_t dwTo);
+    virtual void StartGrabMicDelay();
+    virtual void StartMicTimer();
+    virtual void StopMicTimer();
+    virtual void RestartMicTimer();
+    virtual bool IsMicTimerRunning();
+    virtual void UpdateMicTimeText(uint32_t dwSeconds);
+    virtual void RefreshMicTimeText();
+    // The left pane's answers to my queue request and to a mode change,
+    // and its mode bar; the channel window's queue rows of the sub-channel.
+    virtual void AddMicQueueReturn(uint32_t, uint8_t) {}
+    virtual void ChangeChannelModeReturn(uint16_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnChannelModeChange(uint8_t) {}
+    virtual void UpdateManagerInfor(uint32_t) {}
+    virtual void ResetMicListItemsSpeakState(uint16_t) {}
     // The member tree's boxes of a refused move.
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
     virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);

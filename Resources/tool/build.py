@@ -38,6 +38,7 @@ import headicons  # noqa: E402
 import heads  # noqa: E402
 import mainwin  # noqa: E402
 import menuicons  # noqa: E402
+import micbar  # noqa: E402
 import notices  # noqa: E402
 import obscuresearch  # noqa: E402
 import palette  # noqa: E402
@@ -222,6 +223,7 @@ def pixbank():
     e += discusschat.pixbank_entries(Entry)
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
+    e += micbar.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
     e += channeltips.pixbank_entries(Entry)
     e += channelorder.pixbank_entries(Entry)

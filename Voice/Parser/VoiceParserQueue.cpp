@@ -1,5 +1,6 @@
 // The handlers of category 13 that keep the microphone queue of my own
 // sub-channel in step with the server, and its turn clock.
+#include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -295,9 +296,13 @@ bool CVoiceParser::OnMicTurn(CRecordReader& in)
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
-    if (IsGame())
+    if (IsGame()) {
         RaiseGame(in, GAMEEVT_MIC_QUEUE_REMOVED);
-    else
-        RaiseVoiceWords(VOICEEVT_MIC_TURN, reinterpret_cast<WPARAM>(pRecord), AsWord(RecordStart(in)));
+        return true;
+    }
+    // The handler reads the turn's length after the sub-channel, within the
+    // record's bounds.
+    const stAppEventRecord record{RecordStart(in), in.Size()};
+    RaiseVoiceWords(VOICEEVT_MIC_TURN, reinterpret_cast<WPARAM>(pRecord), AsWord(&record));
     return true;
 }

@@ -390,6 +390,13 @@ private:
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
+    // 13/81, 13/82, 13/87 and 13/136 answered for the sender's own room;
+    // false for any other record (DemoServerMicQueue.cpp).
+    bool OnMicQueue(uint32_t dwUser, const std::string& record);
+    std::vector<uint32_t> SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const;
+    void StartMicTurn(uint64_t qwChannelID, uint16_t wRoom);
+    // 13/86 to the room; a new head starts his turn. dwActor 0: he left.
+    void RemoveFromMicQueue(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, uint32_t dwUser);
     // The user's role in the channel as this run left it (8 a visitor), and
     // every role of it.
     uint8_t PowerIn(const stDemoChannel& channel, uint32_t dwUser) const;
@@ -491,6 +498,8 @@ private:
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     // channel -> the name its base settings gave it in the run.
     std::map<uint64_t, std::string> m_runNames;
+    // (channel, sub-channel) -> its microphone queue, head first.
+    std::map<std::pair<uint64_t, uint16_t>, std::vector<uint32_t>> m_micQueues;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on

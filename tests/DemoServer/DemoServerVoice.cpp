@@ -247,6 +247,8 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " may not enter sub-channel " + std::to_string(enter.wSubChannelID));
         return Deliver(dwUser, Bytes(reply), dwUser);
     }
+    // A member who moves leaves the queue of the room he was in.
+    RemoveFromMicQueue(enter.qwChannelID, seat->second.wSubChannelID, 0, dwUser);
     seat->second.wSubChannelID = enter.wSubChannelID;
     Log(Name(dwUser) + " entered sub-channel " + std::to_string(enter.wSubChannelID) + " of voice channel " +
         std::to_string(enter.qwChannelID));

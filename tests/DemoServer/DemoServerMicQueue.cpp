@@ -1,0 +1,126 @@
+// The demo server's microphone queues, one for each sub-channel: joining
+// (13/81), leaving or being taken out (13/136), the head's turn ending
+// (13/82) and the whole queue (13/87); each change of head starts a turn
+// (13/137) with the sub-channel's mic time.
+#include "DemoServer/DemoRecords.h"
+#include "DemoServer/DemoServer.h"
+
+#include "IMLib/Protocol/MicQueueCmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+
+#include <algorithm>
+
+namespace {
+const uint32_t kMicTime = 300;
+
+#pragma pack(push, 1)
+// 13/137 with the turn's length after the sub-channel.
+struct stDemoMicTurnCmd : stSubChannelIDCmd {
+    uint32_t dwReserved = 0;
+    uint32_t dwLength = kMicTime;
+};
+#pragma pack(pop)
+static_assert(sizeof(stDemoMicTurnCmd) == 24, "the demo's 13/137 is 24 bytes");
+} // namespace
+
+std::vector<uint32_t> CDemoServer::SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const
+{
+    std::vector<uint32_t> out;
+    for (const auto& seat : m_seats)
+        if (seat.second.qwChannelID == qwChannelID && seat.second.wSubChannelID == wRoom)
+            out.push_back(seat.first);
+    return out;
+}
+
+void CDemoServer::StartMicTurn(uint64_t qwChannelID, uint16_t wRoom)
+{
+    stDemoMicTurnCmd turn;
+    turn.cmd = protocol::VOICE_CMD;
+    turn.para = protocol::VOICE_PARA_MIC_TURN;
+    turn.qwChannelID = qwChannelID;
+    turn.wSubChannelID = wRoom;
+    for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
+        Deliver(dwTo, Bytes(turn), 0);
+}
+
+void CDemoServer::RemoveFromMicQueue(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, uint32_t dwUser)
+{
+    std::vector<uint32_t>& queue = m_micQueues[{qwChannelID, wRoom}];
+    const auto it = std::find(queue.begin(), queue.end(), dwUser);
+    if (it == queue.end())
+        return;
+    stMicQueueUserCmd left;
+    left.cmd = protocol::VOICE_CMD;
+    left.para = protocol::VOICE_PARA_MIC_QUEUE_LEFT;
+    left.qwChannelID = qwChannelID;
+    left.dwActorID = dwActor;
+    left.wSubChannelID = wRoom;
+    left.dwUserID = dwUser;
+    left.wPosition = static_cast<uint16_t>(it - queue.begin());
+    queue.erase(it);
+    for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
+        Deliver(dwTo, Bytes(left), dwUser);
+    if (left.wPosition == 0 && !queue.empty())
+        StartMicTurn(qwChannelID, wRoom);
+}
+
+bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
+{
+    if (static_cast<uint8_t>(record[0]) != protocol::VOICE_CMD)
+        return false;
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    if (para != protocol::VOICE_PARA_MIC_QUEUE_JOIN && para != protocol::VOICE_PARA_MIC_QUEUE_REMOVE &&
+        para != protocol::VOICE_PARA_MIC_TURN_END && para != protocol::VOICE_PARA_MIC_QUEUE_ASK)
+        return false;
+    stSubChannelIDCmd room;
+    const auto seat = m_seats.find(dwUser);
+    if (!ReadAs(record, room) || seat == m_seats.end() || seat->second.qwChannelID != room.qwChannelID ||
+        seat->second.wSubChannelID != room.wSubChannelID) {
+        Log(Name(dwUser) + " sent a microphone request for a room he is not in: dropped");
+        return true;
+    }
+    std::vector<uint32_t>& queue = m_micQueues[{room.qwChannelID, room.wSubChannelID}];
+    stMicQueueRemoveCmd remove(0, 0, 0);
+    if (para == protocol::VOICE_PARA_MIC_QUEUE_JOIN) {
+        if (std::find(queue.begin(), queue.end(), dwUser) != queue.end())
+            return true;
+        queue.push_back(dwUser);
+        stMicQueueResultCmd result;
+        result.cmd = protocol::VOICE_CMD;
+        result.para = protocol::VOICE_PARA_MIC_QUEUE_RESULT;
+        result.qwChannelID = room.qwChannelID;
+        result.wSubChannelID = room.wSubChannelID;
+        result.wPosition = static_cast<uint16_t>(queue.size());
+        result.byResult = protocol::MIC_QUEUE_RESULT_QUEUED;
+        Deliver(dwUser, Bytes(result), dwUser);
+        stMicQueueJoinedCmd joined;
+        joined.cmd = protocol::VOICE_CMD;
+        joined.para = protocol::VOICE_PARA_MIC_QUEUE_JOINED;
+        joined.qwChannelID = room.qwChannelID;
+        joined.wSubChannelID = room.wSubChannelID;
+        joined.dwUserID = dwUser;
+        joined.wPosition = result.wPosition;
+        for (uint32_t dwTo : SeatedInRoom(room.qwChannelID, room.wSubChannelID))
+            if (dwTo != dwUser)
+                Deliver(dwTo, Bytes(joined), dwUser);
+        if (queue.size() == 1)
+            StartMicTurn(room.qwChannelID, room.wSubChannelID);
+    } else if (para == protocol::VOICE_PARA_MIC_QUEUE_REMOVE && ReadAs(record, remove)) {
+        RemoveFromMicQueue(room.qwChannelID, room.wSubChannelID, remove.dwUserID == dwUser ? 0 : dwUser, remove.dwUserID);
+    } else if (para == protocol::VOICE_PARA_MIC_TURN_END) {
+        if (!queue.empty() && queue.front() == dwUser)
+            RemoveFromMicQueue(room.qwChannelID, room.wSubChannelID, 0, dwUser);
+    } else if (para == protocol::VOICE_PARA_MIC_QUEUE_ASK) {
+        stMicQueueListCmd list;
+        list.cmd = protocol::VOICE_CMD;
+        list.para = protocol::VOICE_PARA_MIC_QUEUE_LIST;
+        list.qwChannelID = room.qwChannelID;
+        list.wSubChannelID = room.wSubChannelID;
+        list.wCount = static_cast<uint16_t>(queue.size());
+        std::string out = Bytes(list);
+        for (uint32_t dwID : queue)
+            out.append(reinterpret_cast<const char*>(&dwID), sizeof(dwID));
+        Deliver(dwUser, out, dwUser);
+    }
+    return true;
+}
