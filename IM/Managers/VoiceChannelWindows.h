@@ -59,6 +59,17 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
+    // The always-on-top setting changed.
+    virtual void ApplyTopMostSetting() {}
+    // Screen points, for the hover tips: on the channel's head (also when
+    // it has no window), in the shown member tree.
+    virtual bool IsPointInChannelHead(POINT) { return true; }
+    virtual bool IsPointInMemberTree(POINT) { return false; }
+    // A manager's text broadcast (8-bit text of the stated length, which
+    // the caller has checked lies inside the record) and a voice
+    // broadcast's state: 1 started, 2 ended, 3 refused, 4 failed.
+    virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
+    virtual void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) {}
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;
@@ -108,6 +119,8 @@ public:
     // Without taking the focus, at the screen rectangle.
     virtual void ShowTips(const RECT&) {}
     virtual void HideTips() {}
+    // Over the windows in front, as over the compact channel window.
+    virtual void BringToFront() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
 };

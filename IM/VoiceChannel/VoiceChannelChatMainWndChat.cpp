@@ -296,12 +296,3 @@ void CVoiceChannelChatMainWnd::StartWhisper(uint32_t dwUserID)
     if (m_right.m_input.GetSafeHwnd())
         m_right.m_input.SetFocus();
 }
-
-void CVoiceChannelChatMainWnd::ShowPendingWhisper()
-{
-    if (!m_bWhisperPending)
-        return;
-    m_bWhisperPending = false;
-    if (!m_right.m_whisper.IsPanelVisible())
-        m_right.m_whisper.ShowPanel();
-}

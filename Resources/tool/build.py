@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animations  # noqa: E402
 import announce  # noqa: E402
 import capture  # noqa: E402
+import channelwin  # noqa: E402
 import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
@@ -218,6 +219,7 @@ def pixbank():
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
+    e += channelwin.pixbank_entries(Entry)
     return e
 
 

@@ -61,6 +61,10 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
             LeaveChannel(dwUser);
     } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_ENTER_SUB_CHANNEL) {
         EnterSubChannel(dwUser, record);
+    } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_SPEAKING_STATE) {
+        PassSpeaking(dwUser, record);
+    } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_MUSIC_REQUEST) {
+        AnswerMusicRequest(dwUser, record);
     } else if (cmd == protocol::VOICE2_CMD &&
                (para == protocol::VOICE2_PARA_CHANNEL_COMMENT || para == protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT)) {
         OnChannelComment(dwUser, record);
@@ -68,6 +72,43 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
         return false;
     }
     return true;
+}
+
+// The others in the speaker's sub-channel learn that he speaks.
+void CDemoServer::PassSpeaking(uint32_t dwUser, const std::string& record)
+{
+    stSpeakingStateCmd state;
+    const auto seat = m_seats.find(dwUser);
+    if (!ReadAs(record, state) || seat == m_seats.end() || seat->second.qwChannelID != state.qwChannelID)
+        return;
+    stSpeakingCmd notice;
+    notice.cmd = protocol::VOICE_CMD;
+    notice.para = protocol::VOICE_PARA_SPEAKING;
+    notice.qwChannelID = state.qwChannelID;
+    notice.dwUserID = dwUser;
+    notice.bySpeaking = state.bySpeaking;
+    for (uint32_t dwOther : OthersIn(state.qwChannelID, dwUser)) {
+        if (m_seats[dwOther].wSubChannelID == seat->second.wSubChannelID)
+            Deliver(dwOther, Bytes(notice), dwUser);
+    }
+}
+
+// Everyone seated in the room he names may speak here, so music is allowed
+// to him.
+void CDemoServer::AnswerMusicRequest(uint32_t dwUser, const std::string& record)
+{
+    stMusicPlayRequestCmd request;
+    if (!ReadAs(record, request))
+        return;
+    const auto seat = m_seats.find(dwUser);
+    const bool bMaySpeak = seat != m_seats.end() && seat->second.qwChannelID == request.qwChannelID &&
+                           seat->second.wSubChannelID == request.wSubChannelID;
+    stMusicReplyCmd reply;
+    reply.cmd = protocol::VOICE_CMD;
+    reply.para = protocol::VOICE_PARA_MUSIC_REPLY;
+    reply.qwChannelID = request.qwChannelID;
+    reply.byAnswer = bMaySpeak ? protocol::MUSIC_ALLOWED : 0;
+    Deliver(dwUser, Bytes(reply), dwUser);
 }
 
 void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
