@@ -165,8 +165,8 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
     CRect rcClient;
     GetClientRect(&rcClient);
     int x = rcClient.right - SkinPos(L"RightMargin", kButtonRightMargin);
-    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnView),
-                          static_cast<CWnd*>(&m_btnDice)}) {
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice),
+                          static_cast<CWnd*>(&m_btnView)}) {
         x -= kButtonWidth;
         pButton->MoveWindow(x, kTitleY, kButtonWidth, kButtonHeight);
         x -= kButtonGap;

@@ -261,5 +261,6 @@ private:
     bool m_bWhisperPending = false;
     bool m_bCompact = false;
     bool m_bMaximisedBeforeCompact = false;
+    int m_nClassicMinWidth = 0;
     COLORREF m_crLeftBorder = RGB(0, 0, 0);
 };

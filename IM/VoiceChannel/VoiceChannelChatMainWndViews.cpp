@@ -34,6 +34,13 @@ int ColorValue(const wchar_t* pszSection, const wchar_t* pszKey)
 
 void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
 {
+    // The compact window is narrower than the classic one may be made.
+    if (bCompact && !m_bCompact) {
+        m_nClassicMinWidth = m_nMinTrackWidth;
+        m_nMinTrackWidth = std::min(m_nMinTrackWidth, static_cast<int>(m_rcCompact.Width()));
+    } else if (!bCompact && m_bCompact) {
+        m_nMinTrackWidth = m_nClassicMinWidth;
+    }
     m_bCompact = bCompact;
     for (CWnd* pControl : m_status.SoundControls())
         ShowControl(pControl, !bCompact);
@@ -43,6 +50,9 @@ void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
     ShowControl(&m_btnMenu, bCompact);
     ShowControl(&m_btnView, bCompact);
     ShowControl(&m_btnMax, !bCompact);
+    // The narrow window's button row leaves no room for the title link;
+    // the caption keeps the title.
+    ShowControl(&m_btnTitle, !bCompact);
     if (bCompact) {
         m_nTitleButton &= ~MaximizeButton;
         ModifyStyle(WS_MAXIMIZEBOX, 0);
