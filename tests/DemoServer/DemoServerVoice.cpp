@@ -20,6 +20,7 @@ const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
+const uint8_t kQueueMicMode = 3;
 
 // Owners and managers may sit in a channel unseen.
 bool MayHide(uint8_t byPower)
@@ -193,6 +194,11 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.dwCreated = kChannelCreated;
     base.wMemberLimit = channel.wMemberLimit;
     base.byTextPermission = kEveryoneMayWrite;
+    if (channel.bKaraoke) {
+        base.byVoiceFlag = 1;
+        base.byVoiceMode = 1;
+        base.byMicMode = kQueueMicMode;
+    }
     appCopyText(base.szName, channel.name.c_str(), sizeof(base.szName));
     const auto comment = m_comments.find({channel.qwID, 0});
     const std::string announcement = comment == m_comments.end() ? std::string() : comment->second;

@@ -262,7 +262,8 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         m_requests.push_back(request);
         return true;
     }
-    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password")
+    if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
+        kind == "karaoke")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -311,6 +312,12 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         }
         resident.wSubChannelID = static_cast<uint16_t>(dwSub);
         pChannel->residents.push_back(resident);
+        return true;
+    }
+    if (kind == "karaoke") {
+        if (!pChannel || fields.size() != 2)
+            return error = "karaoke <known channel id>", false;
+        pChannel->bKaraoke = true;
         return true;
     }
     if (kind == "password") {

@@ -96,6 +96,7 @@ struct stDemoChannel {
     std::vector<stDemoRole> roles;              // the owner first
     std::vector<stDemoResident> residents;
     std::string password;                       // empty: none
+    bool bKaraoke = false;                      // the hall plays music by the microphone queue
 };
 
 class CDemoWorld {
