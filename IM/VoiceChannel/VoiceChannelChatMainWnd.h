@@ -4,8 +4,9 @@
 // placement from the user's saved size, the splitter and the right pane
 // with the message area the event lines go to, the timers of the frame,
 // the entry's wait box and retry, leaving, the channel's head, the tool
-// bar and the status row with the sound controls; the left pane stands in
-// its place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
+// bar and the status row with the sound controls, the classic and compact
+// views, broadcasts, dice lines and music; the left pane stands in its
+// place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
