@@ -118,6 +118,8 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     m_head.CreateIn(this);
     m_status.Create(this, GetDlgItem(IDC_CHANNEL_KARAOKE));
     m_status.InitSoundControls();
+    // The network icon tells of the link from the first paint.
+    m_status.UpdateNetDelayIcon(false);
     ResetPlayMusic();
     SetRoomName();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())

@@ -148,10 +148,8 @@ void CVoiceChannelChatMainWnd::Repaint()
 
 void CVoiceChannelChatMainWnd::LoadSkinColor()
 {
+    // The base reads the title's colour.
     CSkinDialog::LoadSkinColor();
-    m_nTitleRed = ColorValue(L"TitleClr", L"TitleTextClrR");
-    m_nTitleGreen = ColorValue(L"TitleClr", L"TitleTextClrG");
-    m_nTitleBlue = ColorValue(L"TitleClr", L"TitleTextClrB");
     m_crLeftBorder = RGB(ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorR"), ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorG"),
                          ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorB"));
 }

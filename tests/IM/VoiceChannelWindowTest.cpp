@@ -179,7 +179,6 @@ protected:
 TEST_F(VoiceChannelStatusRow, TheLabelsWaitForTheLinkAndTheIconFollowsItsDelay)
 {
     CChannelStatusRow& row = m_pDlg->StatusRow();
-    ASSERT_FALSE(m_pVoice->IsLinkTimerRunning());
     m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_NET_ICON, 0);
     EXPECT_EQ(NET_STATE_NONE, row.NetState());
     EXPECT_TRUE(m_pVoice->IsLinkTimerRunning()) << "the voice manager polls the missing link";
