@@ -477,6 +477,12 @@ bool CVoiceManager::ChooseNextPort(uint16_t& wPort)
     return true;
 }
 
+void CVoiceManager::PollLinkUnlessRunning()
+{
+    if (!m_bTimerRunning)
+        StartLinkTimer();
+}
+
 void CVoiceManager::StartLinkTimer()
 {
     m_bTimerRunning = true;

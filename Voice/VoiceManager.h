@@ -124,6 +124,9 @@ public:
     // Once a second while the timer runs.
     void OnLinkTick();
     bool IsLinkTimerRunning() const { return m_bTimerRunning; }
+    // The channel window found no link: the link timer polls it, unless it
+    // runs already.
+    void PollLinkUnlessRunning();
     uint16_t GetCurrentPort() const { return m_wCurrentPort; }
     const std::list<uint16_t>& GetCandidatePorts() const { return m_candidatePorts; }
     const std::list<uint16_t>& GetWorkingPorts() const { return m_workingPorts; }

@@ -5,6 +5,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -55,6 +56,8 @@ public:
             ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
         pMain->ApplyDockSetting();
+        if (CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton())
+            pChannel->ApplyTopMostSetting();
     }
     void RebuildContactTabs() override
     {

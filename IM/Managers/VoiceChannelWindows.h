@@ -60,16 +60,20 @@ public:
     virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
-    // A board text of my sub-channel from the member: the 8-bit text and
-    // its length with the zero.
+    // A board text of my sub-channel from the member: the 8-bit text of
+    // the stated length, which the caller has checked lies inside the
+    // record.
     virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
-    // A voice-board notice of my sub-channel: its value, text and kind.
+    // A voice broadcast's state: its value, text and kind (1 started, 2
+    // ended, 3 refused, 4 failed).
     virtual void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) {}
     // The channel's head shows the model's icon again.
     virtual void UpdateChannelHead() {}
-    // Screen points over the channel's head and over the visible member
-    // tree, where the hover tips stay up.
-    virtual bool IsPointInChannelHead(POINT) const { return false; }
+    // The always-on-top setting changed.
+    virtual void ApplyTopMostSetting() {}
+    // Screen points, for the hover tips: on the channel's head (also when
+    // it has no window), in the shown member tree.
+    virtual bool IsPointInChannelHead(POINT) const { return true; }
     virtual bool IsPointInMemberTree(POINT) const { return false; }
     // The left pane's microphone pane; null while it has none.
     virtual CChannelMicListDlg* MicPane() { return nullptr; }
@@ -126,6 +130,8 @@ public:
     // once the cursor has left it and the area of the mode.
     virtual void ShowTips(const RECT&, int) {}
     virtual void HideTips() {}
+    // Over the windows in front, as over the compact channel window.
+    virtual void BringToFront() {}
     virtual bool IsShown() const { return false; }
     virtual bool ContainsCursor() const { return false; }
     // The card is the channel's.

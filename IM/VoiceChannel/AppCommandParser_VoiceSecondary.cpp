@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/GuildMgrDlg.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -41,14 +42,27 @@ bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM
         return true;
     case VOICENORMALEVT_MIC_QUEUE_TIMED:
         return CMainVoiceChannel::GetSingleton() != nullptr;
+    case VOICENORMALEVT_DICE_ROLL:
+        OnDiceRoll(wParam);
+        return true;
     case VOICENORMALEVT_RESIDENT_GUILD:
     case VOICENORMALEVT_RECENT_CHANGED:
-    case VOICENORMALEVT_DICE_ROLL:
     case VOICENORMALEVT_DICE_ENABLED:
         return true;
     default:
         return false;
     }
+}
+
+void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stDiceRollCmd roll;
+    if (!in.Read(roll) || roll.byShown != 1)
+        return;
+    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow()))
+        pWnd->RecvChannelChatBarRollDiceMsg(roll.wSubChannelID, roll.dwPoints, roll.dwMin, roll.dwMax, roll.dwSenderID, roll.byWhisper,
+                                            roll.dwReceiverID);
 }
 
 // A start is acknowledged whatever it asks of me; the sub-channel I sit in

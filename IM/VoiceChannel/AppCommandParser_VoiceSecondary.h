@@ -28,6 +28,7 @@ public:
 private:
     // A dice activity of a sub-channel started or ended.
     void OnDiceActivity(WPARAM wParam);
+    void OnDiceRoll(WPARAM wParam);
     // The answer to my launch check.
     void OnDiceLaunchChecked(WPARAM wParam);
 

@@ -8,6 +8,8 @@
 
 namespace {
 const CRect kHeadRect(8, 7, CChannelHeadButton::kRight, 53);
+const int kTipWidth = 265;
+const int kTipHeight = 145;
 
 // The icon with a one-pixel frame in the skin's colour around its inner
 // part.
@@ -31,6 +33,12 @@ bool MakeFramedCopy(CDC& dc, CBitmap& icon, CBitmap& framed)
     return true;
 }
 } // namespace
+
+CRect CChannelHeadButton::TipPlaceFor(const CRect& rcHead)
+{
+    const int nLeft = rcHead.left < kTipWidth ? rcHead.right : rcHead.left - kTipWidth;
+    return CRect(nLeft, rcHead.top, nLeft + kTipWidth, rcHead.top + kTipHeight);
+}
 
 BOOL CChannelHeadButton::CreateIn(CWnd* pParent)
 {

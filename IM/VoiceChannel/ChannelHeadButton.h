@@ -13,6 +13,11 @@ public:
     static const int kRight = 54;
     static const COLORREF kFrameColour = RGB(208, 231, 254);
 
+    // The channel tip beside a head at that screen rectangle: 265 x 145,
+    // its top at the head's, to the head's left, or at its right edge when
+    // there is no room on the left.
+    static CRect TipPlaceFor(const CRect& rcHead);
+
     BOOL CreateIn(CWnd* pParent);
     // Draws the model's channel icon into the four states.
     void UpdateChannelHead(const CMainVoiceChannel& model);

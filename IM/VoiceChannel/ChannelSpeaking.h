@@ -9,20 +9,6 @@
 
 class CMainVoiceChannel;
 
-#pragma pack(push, 1)
-// 13/122: I started (1) or stopped (0) speaking in my sub-channel.
-struct stSpeakingStateCmd : stChannelIDCmd {
-    stSpeakingStateCmd(uint64_t qwID, uint16_t wSub, uint8_t bySpeakingNow)
-        : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SPEAKING_STATE, qwID), wSubChannelID(wSub),
-          bySpeaking(bySpeakingNow)
-    {
-    }
-    uint16_t wSubChannelID = 0;
-    uint8_t bySpeaking = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stSpeakingStateCmd) == 17, "13/122 is 17 bytes");
-
 class CChannelSpeaking {
 public:
     typedef std::function<void(const stNullUserCmd& cmd, int nLen)> Sender;

@@ -15,6 +15,8 @@ const int kLabelHeight = 15;
 const int kButtonSize = 20;
 const int kSliderWidth = 70;
 const int kNetIconSize = 26;
+const UINT kRecordIcon = 674;
+const UINT kRecordHoverIcon = 676;
 
 CVoiceManager* Voice()
 {
@@ -45,9 +47,10 @@ CChannelStatusRow::CChannelStatusRow()
     m_font.CreateFontIndirect(&lf);
 }
 
-void CChannelStatusRow::Create(CWnd* pParent)
+void CChannelStatusRow::Create(CWnd* pParent, CWnd* pKaraokeBox)
 {
     m_pParent = pParent;
+    m_pKaraokeBox = pKaraokeBox;
     const DWORD kButton = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     const DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
     m_btnNet.Create(L"", kButton, CRect(0, 0, kNetIconSize, kNetIconSize), pParent, IDC_NET_ICON);
@@ -67,6 +70,9 @@ void CChannelStatusRow::Create(CWnd* pParent)
         pSlider->InitToolTip();
     }
     m_btnSettings.SetIcon(g_AppResources.hPixbank, 441, 441);
+    m_btnSoundMix.Create(L"混音", kButton & ~WS_VISIBLE, CRect(0, 0, 36, kButtonSize), pParent, IDC_SOUND_MIX);
+    m_btnRecord.Create(L"", kButton & ~WS_VISIBLE, CRect(0, 0, kButtonSize, kButtonSize), pParent, IDC_RECORD);
+    m_btnRecord.SetIcon(g_AppResources.hPixbank, kRecordIcon, kRecordHoverIcon);
     // The row stands over the panes' lower edge.
     for (CWnd* pControl : Controls())
         ::SetWindowPos(pControl->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -74,7 +80,24 @@ void CChannelStatusRow::Create(CWnd* pParent)
 
 std::vector<CWnd*> CChannelStatusRow::Controls()
 {
-    return {&m_btnNet, &m_stcScore, &m_stcPopularity, &m_btnSpeaker, &m_sliderSpeaker, &m_btnMic, &m_sliderMic, &m_btnSettings};
+    return {&m_btnNet, &m_stcScore, &m_stcPopularity, &m_btnSpeaker, &m_sliderSpeaker, &m_btnMic, &m_sliderMic, &m_btnSettings,
+            &m_btnSoundMix, &m_btnRecord};
+}
+
+std::vector<CWnd*> CChannelStatusRow::SoundControls()
+{
+    return {&m_btnSpeaker, &m_sliderSpeaker, &m_btnMic, &m_sliderMic, &m_btnSettings};
+}
+
+void CChannelStatusRow::ShowRecording(bool bRecording)
+{
+    if (m_bRecording == bRecording)
+        return;
+    m_bRecording = bRecording;
+    if (bRecording)
+        return;
+    m_btnRecord.SetIcon(g_AppResources.hPixbank, kRecordIcon, kRecordHoverIcon);
+    m_btnRecord.Invalidate();
 }
 
 void CChannelStatusRow::PlaceLabel(CFreeUIStatic& label, int x, int y, int nExtra)
@@ -108,6 +131,20 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp)
     m_btnMic.MoveWindow(347, y - 5, kButtonSize, kButtonSize);
     m_sliderMic.MoveWindow(363, y - 7, kSliderWidth, rcSlider.Height());
     m_btnSettings.MoveWindow(435, y - 5, kButtonSize, kButtonSize);
+    int nBoxWidth = 0;
+    if (m_pKaraokeBox && m_pKaraokeBox->GetSafeHwnd()) {
+        CRect rcBox;
+        m_pKaraokeBox->GetWindowRect(&rcBox);
+        nBoxWidth = rcBox.Width();
+        m_pKaraokeBox->SetWindowPos(nullptr, kButtonSize + 453, y - 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_pKaraokeBox->Invalidate();
+    }
+    CRect rcMix;
+    m_btnSoundMix.GetWindowRect(&rcMix);
+    const int xMix = kButtonSize + nBoxWidth + 455;
+    m_btnSoundMix.MoveWindow(xMix, y - 2, rcMix.Width(), rcMix.Height());
+    m_btnSoundMix.RecalcContentPos();
+    m_btnRecord.MoveWindow(xMix + rcMix.Width() + 5, y - 2, kButtonSize, kButtonSize);
     for (CWnd* pControl : Controls())
         pControl->Invalidate();
 }
@@ -142,8 +179,10 @@ void CChannelStatusRow::UpdateNetDelayIcon(bool bCached)
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const int32_t nDelay = pVoice && pModel ? pVoice->GetLinkDelay(pModel->GetChannelID(), bCached) : 0;
     const enChannelNetState state = NetStateOfDelay(nDelay);
-    if (state == NET_STATE_NONE && pVoice)
+    if (state == NET_STATE_NONE && pVoice) {
+        pVoice->PollLinkUnlessRunning();
         m_bLinking = true;
+    }
     if (state == m_netState)
         return;
     m_netState = state;

@@ -1,7 +1,8 @@
 #pragma once
 // The status row at the foot of the channel window: the network state
 // icon, the score and popularity labels, the speaker and microphone
-// buttons with their volume sliders and the voice settings button. It
+// buttons with their volume sliders, the voice settings button and, in
+// karaoke mode, the "卡拉OK" box with the sound-mixing and record buttons. It
 // makes them as children of the window and keeps them in step with the
 // voice manager and the logged-on user's mute settings. UI thread only.
 #include "FreeUI/FreeUIButton.h"
@@ -29,19 +30,31 @@ public:
         IDC_MIC_SLIDER = 1474,
         IDC_SPEAKER_SLIDER = 1505,
         IDC_VOICE_SETTINGS = 1062,
+        IDC_SOUND_MIX = 1859,
+        IDC_RECORD = 1222,
     };
 
-    void Create(CWnd* pParent);
+    // The karaoke box is the window's own; the row places it. The two
+    // karaoke buttons start hidden.
+    void Create(CWnd* pParent, CWnd* pKaraokeBox);
     // The icon and the labels nToRight from the right edge, the row nUp
     // above the bottom of a client area of that size; the sound controls
     // keep their places from the left.
     void LayOut(CSize client, int nToRight, int nUp);
+
+    // What the compact view hides: the sound buttons, sliders and settings.
+    std::vector<CWnd*> SoundControls();
+    // A recording runs, or stopped: the record button takes its own icons
+    // back.
+    void ShowRecording(bool bRecording);
+    bool IsRecording() const { return m_bRecording; }
 
     // Each control takes the frame's colour under it as its background.
     void TakeFrameColours(const std::function<COLORREF(CWnd& control)>& colourUnder);
 
     // Reads the link delay (the cached one when asked) and shows its state
     // when it changed; the labels leave "正在连接..." once the link is up.
+    // Without a link the voice manager polls it until it comes.
     void UpdateNetDelayIcon(bool bCached);
     void UpdateIntegration();
     void UpdateLivelyOrder();
@@ -87,6 +100,10 @@ private:
     CFreeUIButton m_btnMic;
     CFreeUIButton m_btnSpeaker;
     CFreeUIButton m_btnSettings;
+    CFreeUIButton m_btnSoundMix;
+    CFreeUIButton m_btnRecord;
+    CWnd* m_pKaraokeBox = nullptr;
+    bool m_bRecording = false;
     enChannelNetState m_netState = NET_STATE_UNKNOWN;
     UINT m_nNetIcon = 0;
     UINT m_nMicIcon = 0;

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/FreeUIMessages.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -78,6 +79,11 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
     ON_COMMAND(IDC_CHANNEL_SEND, OnSendClicked)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
+    ON_NOTIFY(FREEUI_NM_MOUSEENTER, CChannelHeadButton::IDC_HEAD, OnHeadNotify)
+    ON_COMMAND_RANGE(ID_VIEW_CLASSIC, ID_VIEW_COMPACT, OnViewCommand)
+    ON_BN_CLICKED(IDC_CHANNEL_VIEW, OnViewToggle)
+    ON_COMMAND(CChannelToolBar::ID_VIEW, OnViewMenu)
+    ON_BN_CLICKED(IDC_CHANNEL_KARAOKE, OnKaraokeClicked)
 END_MESSAGE_MAP()
 
 CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CVoiceChannelChatMainDlg(IDD)
@@ -95,6 +101,7 @@ void CVoiceChannelChatMainWnd::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CHANNEL_TITLE, m_btnTitle);
     DDX_Control(pDX, IDC_CHANNEL_EXIT, m_btnExit);
     DDX_Control(pDX, IDC_CHANNEL_MENU, m_btnMenu);
+    DDX_Control(pDX, IDC_CHANNEL_VIEW, m_btnView);
 }
 
 BOOL CVoiceChannelChatMainWnd::OnInitDialog()
@@ -109,8 +116,11 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     CreateToolBar();
     CreatePanes();
     m_head.CreateIn(this);
-    m_status.Create(this);
+    m_status.Create(this, GetDlgItem(IDC_CHANNEL_KARAOKE));
     m_status.InitSoundControls();
+    // The network icon tells of the link from the first paint.
+    m_status.UpdateNetDelayIcon(false);
+    ResetPlayMusic();
     SetRoomName();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
         m_head.UpdateChannelHead(*pModel);
@@ -157,7 +167,8 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
     CRect rcClient;
     GetClientRect(&rcClient);
     int x = rcClient.right - SkinPos(L"RightMargin", kButtonRightMargin);
-    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice)}) {
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice),
+                          static_cast<CWnd*>(&m_btnView)}) {
         x -= kButtonWidth;
         pButton->MoveWindow(x, kTitleY, kButtonWidth, kButtonHeight);
         x -= kButtonGap;
@@ -165,6 +176,8 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
     m_btnExit.m_crBack = PlainFrameColourUnder(m_btnExit);
     m_btnExit.Invalidate();
     m_btnDice.m_crBack = PlainFrameColourUnder(m_btnDice);
+    m_btnMenu.m_crBack = PlainFrameColourUnder(m_btnMenu);
+    m_btnView.m_crBack = PlainFrameColourUnder(m_btnView);
     m_btnTitle.m_crBack = PlainFrameColourUnder(m_btnTitle);
     m_btnTitle.Invalidate();
 }
@@ -172,6 +185,7 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
 void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
 {
     CSkinDialog::OnSize(nType, cx, cy);
+    RememberViewRect();
     LayoutButtons();
     LayoutPanes();
     m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY));
@@ -253,6 +267,10 @@ void CVoiceChannelChatMainWnd::LayoutPanes()
     const CRect band = PaneBand();
     if (band.Width() <= 0 || band.Height() <= 0)
         return;
+    if (m_bCompact) {
+        PlaceLeftPane(band);
+        return;
+    }
     const int nShare = static_cast<int>(band.Width() * m_fSplitRatio);
     const int nLeft = std::max(kLeftMinWidth, std::min(band.Width() - kRightMinWidth, nShare));
     const int x = band.left + nLeft;
@@ -317,6 +335,7 @@ void CVoiceChannelChatMainWnd::StartRankTimer()
     m_status.UpdateIntegration();
     m_status.UpdateLivelyOrder();
     m_speaking.ResetStops();
+    UpdateChatDlgKaraOK();
 }
 
 // Two callers finish the start together: the window's own initialisation
@@ -388,6 +407,10 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         break;
     case TIMER_LINK_POLL:
         PollVoiceLink();
+        break;
+    case TIMER_CHANNEL_TIP:
+        KillTimer(TIMER_CHANNEL_TIP);
+        ShowChannelTipOnHover();
         break;
     case TIMER_CHAT_FLUSH:
         FlushQueuedChatMessage();
@@ -655,32 +678,11 @@ bool ShowVoiceChannelChatMainDlg()
     if (pCreated)
         pCreated->ShowEnterWaitBox();
     if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pDlg))
-        pWnd->ShowPendingWhisper();
+        pWnd->ShowPendingWhisperPanel();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
         const std::wstring name = appAnsiToWide(
             std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
         GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
     }
     return true;
-}
-
-namespace {
-bool IsPointOverVisible(const CWnd& wnd, POINT ptScreen)
-{
-    CRect rc;
-    if (!wnd.GetSafeHwnd() || !wnd.IsWindowVisible())
-        return false;
-    wnd.GetWindowRect(&rc);
-    return rc.PtInRect(ptScreen) != FALSE;
-}
-} // namespace
-
-bool CVoiceChannelChatMainWnd::IsPointInChannelHead(POINT ptScreen) const
-{
-    return IsPointOverVisible(m_head, ptScreen);
-}
-
-bool CVoiceChannelChatMainWnd::IsPointInMemberTree(POINT ptScreen) const
-{
-    return IsPointOverVisible(m_tree, ptScreen);
 }

@@ -4,8 +4,9 @@
 // placement from the user's saved size, the splitter and the right pane
 // with the message area the event lines go to, the timers of the frame,
 // the entry's wait box and retry, leaving, the channel's head, the tool
-// bar and the status row with the sound controls; the left pane stands in
-// its place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
+// bar and the status row with the sound controls, the classic and compact
+// views, broadcasts, dice lines and music; the left pane stands in its
+// place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -20,6 +21,7 @@
 #include "IM/VoiceChannel/ChannelSpeaking.h"
 #include "IM/VoiceChannel/ChannelStatusRow.h"
 #include "IM/VoiceChannel/ChannelToolBar.h"
+#include "IM/VoiceChannel/ChannelWindowHooks.h"
 #include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
@@ -36,6 +38,7 @@ public:
         TIMER_NET_ICON = 4,
         TIMER_INIT = 6,
         TIMER_LINK_POLL = 7,
+        TIMER_CHANNEL_TIP = 12,
         TIMER_ENTRY_RETRY = 13,
         TIMER_CHAT_FLUSH = 14,
     };
@@ -43,6 +46,8 @@ public:
     static const UINT kNetIconMs = 60000;
     static const UINT kInitMs = 100;
     static const UINT kLinkPollMs = 100;
+    static const UINT kChannelTipMs = 1000;
+    enum : UINT { ID_VIEW_CLASSIC = 33239, ID_VIEW_COMPACT = 33240 };
     static const UINT kEntryRetryMs = 3000;
     static const UINT kChatFlushMs = 20;
     // The voice poll does its slower share every this many ticks.
@@ -80,8 +85,6 @@ public:
     void SetChannelComment(const char* pszUtf8) override { m_right.m_comment.SetComment(pszUtf8); }
 
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
-    bool IsPointInChannelHead(POINT ptScreen) const override;
-    bool IsPointInMemberTree(POINT ptScreen) const override;
 
     CChannelEventLines& EventLines() { return m_lines; }
     CChannelMemberTree& MemberTree() { return m_tree; }
@@ -105,6 +108,44 @@ public:
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
 
+    // Views, tip and skin (VoiceChannelChatMainWndViews.cpp). The compact
+    // view shows only the member tree; a maximised window is restored first.
+    void SwitchView(bool bCompact);
+    bool IsCompactView() const { return m_bCompact; }
+    void ApplyTopMostSetting() override;
+    void Repaint() override;
+    void LoadSkinColor() override;
+    COLORREF LeftBorderColour() const { return m_crLeftBorder; }
+    void ShowChannelTipOnHover();
+    bool IsPointInChannelHead(POINT pt) const override;
+    bool IsPointInMemberTree(POINT pt) const override;
+    void StopVoiceRecord();
+
+    // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
+    // wLen bytes, the length the record states.
+    void RecvChannelBoardTextMsg(uint32_t dwActor, const char* pszText, uint16_t wLen) override;
+    void RecvChannelVoiceBoardNotify(uint32_t dwActor, const char* pszNick, uint8_t byState) override;
+    // The server's answer whether I may broadcast to the sub-channel.
+    void OpenChannelBoard(CWnd* pParent, uint16_t wSubChannelID, uint8_t byAnswer);
+    void RecvChannelChatBarRollDiceMsg(uint16_t wSubChannelID, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax, uint32_t dwSender,
+                                       uint32_t dwWhisper, uint32_t dwReceiver);
+    // A whisper came while the window was hidden: its panel opens now.
+    void ShowPendingWhisperPanel();
+    void FlipChatBarScreenLock();
+
+    // Music (VoiceChannelChatMainWndMusic.cpp).
+    void UpdateChatDlgKaraOK();
+    void RequestPlayMusic();
+    void OpenMusicFile();
+    void CannotPlayMusicTips();
+    void StopPlayMusic() override;
+    void ResetPlayMusic();
+    // The file dialog; tests choose in its place. True with a file chosen.
+    std::function<bool(CWnd* pParent, std::wstring& path)> m_chooseMusicFile;
+
+    // What other parts of the client lend the window.
+    stChannelWindowHooks m_hooks;
+
     // Text chat (VoiceChannelChatMainWndChat.cpp). The input box to the
     // channel, or as a whisper to the whisper panel's partner; both share
     // one throttle, and every refusal but the throttle's silent one and an
@@ -119,8 +160,6 @@ public:
     // A whisper addressed to dwReceiver; only mine show, in the whisper panel.
     void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
     void SelectWhisperPartnerLink(uint32_t dwUserID);
-    // A whisper came while the window was hidden: its panel opens now.
-    void ShowPendingWhisper();
     // The system's notice, a chat text with its font header.
     void ShowSystemNotice(const std::wstring& chatText);
     void UpdateChannelHead() override;
@@ -145,6 +184,11 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnSplitterMoved(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnHeadNotify(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnViewCommand(UINT nID);
+    afx_msg void OnViewToggle();
+    afx_msg void OnViewMenu();
+    afx_msg void OnKaraokeClicked();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -166,6 +210,14 @@ private:
     void EchoWhisper(uint32_t dwPartner, const std::wstring& text);
     void InsertMemberLink(CWYIMShowRichEdit& view, const std::wstring& text, COLORREF cr, uint32_t dwUserID);
     bool MayShowWhisper(uint32_t dwSender, uint32_t dwReceiver);
+    bool MayShowWhisperRoll(uint32_t dwSender, uint32_t dwReceiver);
+    void RecvWhisperRollDice(uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax, uint32_t dwSender, uint32_t dwReceiver);
+    void NoteWhisperArrived();
+    static void InsertDiceRuns(const ChannelMember& sender, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax,
+                               const std::function<void(const std::wstring& text, uint32_t dwLink)>& run);
+    CWnd* KaraokeBox();
+    void UntickKaraoke();
+    void RememberViewRect();
 
     void PlaceFromSavedSize();
     void StartRankTimerOnce();
@@ -185,6 +237,7 @@ private:
     CLinkButton m_btnTitle;
     CTextButton m_btnExit;
     CTextButton m_btnMenu;
+    CTextButton m_btnView;
     CTextButton m_btnDice;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
@@ -212,4 +265,8 @@ private:
     CChannelChatThrottle m_throttle;
     CChannelChatQueue m_chatQueue{[this](const CChannelChatQueue::Message& msg) { ShowChatMessage(msg); }};
     bool m_bWhisperPending = false;
+    bool m_bCompact = false;
+    bool m_bMaximisedBeforeCompact = false;
+    int m_nClassicMinWidth = 0;
+    COLORREF m_crLeftBorder = RGB(0, 0, 0);
 };

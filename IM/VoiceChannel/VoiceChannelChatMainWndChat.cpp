@@ -299,15 +299,6 @@ void CVoiceChannelChatMainWnd::StartWhisper(uint32_t dwUserID)
         m_right.m_input.SetFocus();
 }
 
-void CVoiceChannelChatMainWnd::ShowPendingWhisper()
-{
-    if (!m_bWhisperPending)
-        return;
-    m_bWhisperPending = false;
-    if (!m_right.m_whisper.IsPanelVisible())
-        m_right.m_whisper.ShowPanel();
-}
-
 // The system's notice line: its chat text decoded with no picture fetched.
 void CVoiceChannelChatMainWnd::ShowSystemNotice(const std::wstring& chatText)
 {

@@ -65,22 +65,23 @@ public:
     virtual void SetChannelComment(const char* pszUtf8);
     // The event line that the member changed it.
     virtual void ShowCommentUpdated(uint32_t dwActor);
-    virtual void ResetPlayMusic() {}
+    virtual void ResetPlayMusic();
     virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
     virtual void MainChannelBeDel(uint8_t) {}
     virtual void ExitVoiceChannel(bool bSendRequest);
     // The entering-wait box closes; the window is enabled and in front.
     virtual void ReturnFromEntry();
-    virtual void InitSoundControls() {}
-    virtual void UpdateNetDelayIcon(bool) {}
-    virtual void StopVoiceRecord() {}
-    virtual void UpdateIntegration(bool) {}
-    virtual void UpdateLivelyOrder(bool) {}
+    // The status row (VoiceEventWindowsStatus.cpp).
+    virtual void InitSoundControls();
+    virtual void UpdateNetDelayIcon(bool bCached);
+    virtual void StopVoiceRecord();
+    virtual void UpdateIntegration(bool bFullLayout);
+    virtual void UpdateLivelyOrder(bool bFullLayout);
     virtual void OnKickByTimeFail();
-    virtual void OpenChannelBoard(uint16_t, uint8_t) {}
+    virtual void OpenChannelBoard(uint16_t wSubChannelID, uint8_t byAnswer);
     virtual void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
-    virtual void OpenMusicFile() {}
-    virtual void CannotPlayMusicTips() {}
+    virtual void OpenMusicFile();
+    virtual void CannotPlayMusicTips();
     virtual void OnLockIDAndMacFail();
     // The voice manager's engine type; -1 without the manager.
     virtual int EngineType();

@@ -92,6 +92,7 @@ const uint8_t VOICE_PARA_MIC_QUEUE_ADDED = 164;
 const uint8_t VOICE_PARA_BLACK_LIST_RESULT = 166;
 const uint8_t VOICE_PARA_BLACK_LIST = 169;
 const uint8_t VOICE_PARA_BLACK_LIST_REFUSES = 170;
+const uint8_t VOICE_PARA_MUSIC_REQUEST = 171;
 const uint8_t VOICE_PARA_MUSIC_REPLY = 172;
 const uint8_t VOICE_PARA_SYSTEM_NOTICE = 174;
 const uint8_t VOICE_PARA_MANAGER_LIST = 176;
@@ -467,6 +468,18 @@ struct stMemberStateCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stMemberStateCmd) == 25, "13/121 is 25 bytes");
 
+// 13/122: I started (1) or stopped (0) speaking in my sub-channel.
+struct stSpeakingStateCmd : stChannelIDCmd {
+    stSpeakingStateCmd(uint64_t qwID = 0, uint16_t wSub = 0, uint8_t bySpeakingNow = 0)
+        : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SPEAKING_STATE, qwID), wSubChannelID(wSub),
+          bySpeaking(bySpeakingNow)
+    {
+    }
+    uint16_t wSubChannelID = 0;
+    uint8_t bySpeaking = 0;
+};
+static_assert(sizeof(stSpeakingStateCmd) == 17, "13/122 is 17 bytes");
+
 // 13/123: a member started or stopped speaking.
 struct stSpeakingCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
@@ -496,6 +509,16 @@ struct stMemberChannelEndedCmd : stChannelIDCmd {
     uint8_t byFlag = 0;
 };
 static_assert(sizeof(stMemberChannelEndedCmd) == 19, "13/152 is 19 bytes");
+
+// 13/171: may I play music into my sub-channel.
+struct stMusicPlayRequestCmd : stChannelIDCmd {
+    stMusicPlayRequestCmd(uint64_t qwID = 0, uint16_t wSub = 0)
+        : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MUSIC_REQUEST, qwID), wSubChannelID(wSub)
+    {
+    }
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stMusicPlayRequestCmd) == 16, "13/171 is 16 bytes");
 
 // 13/172: the answer to a request to play music.
 struct stMusicReplyCmd : stChannelIDCmd {

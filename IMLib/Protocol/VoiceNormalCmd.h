@@ -37,6 +37,19 @@ struct stDiceRollHeadCmd : stNullUserCmd {
 };
 static_assert(sizeof(stDiceRollHeadCmd) == 16, "28/4 has 16 bytes before its roll");
 
+// 28/4 whole: the roll, in public (whisper flag 0) or in a whisper (1);
+// the window shows it only when its shown flag is 1.
+struct stDiceRollCmd : stDiceRollHeadCmd {
+    uint32_t dwMin = 0;
+    uint32_t dwMax = 0;
+    uint32_t dwPoints = 0;
+    uint32_t dwSenderID = 0;
+    uint8_t byWhisper = 0;
+    uint32_t dwReceiverID = 0;
+    uint8_t byShown = 0;
+};
+static_assert(sizeof(stDiceRollCmd) == 38, "28/4 is 38 bytes");
+
 // 28/15: the channel's sub-type.
 struct stSubTypeCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;

@@ -21,6 +21,7 @@ import announce  # noqa: E402
 import capture  # noqa: E402
 import channelorder  # noqa: E402
 import channeltips  # noqa: E402
+import channelwin  # noqa: E402
 import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
@@ -228,6 +229,7 @@ def pixbank():
     e += channeltips.pixbank_entries(Entry)
     e += channelorder.pixbank_entries(Entry)
     e += channelsettings.pixbank_entries(Entry)
+    e += channelwin.pixbank_entries(Entry)
     return e
 
 

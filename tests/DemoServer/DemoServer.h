@@ -194,6 +194,11 @@
 //   each channel: those the user owns, his favourites and those he entered
 //   in this run, the latest first. 13/70 keeps a favourite for the run
 //   (13/72 result 1), 13/71 drops it (result 2, or 4 when he had none).
+// - 13/122, a member's speaking notice, passes as 13/123 to the others
+//   sitting in his room. 13/171 is answered with 13/172: 8 (music allowed)
+//   when he sits in the room it names, for everyone there may speak, else 0.
+//   A channel with a karaoke line has its hall in karaoke mode (voice flag
+//   and mode 1) going by the microphone queue (mic mode 3).
 // - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
 //   to him, 13/38 to the others in it; an unknown sub-channel is refused
 //   with result 0.
@@ -351,6 +356,10 @@ private:
     void LeaveChannel(uint32_t dwUser);
     void OnChannelComment(uint32_t dwUser, const std::string& record);
     void EnterSubChannel(uint32_t dwUser, const std::string& record);
+    // 13/122 passes as 13/123 to the others of the sender's room; 13/171
+    // is answered with 13/172.
+    void PassSpeaking(uint32_t dwUser, const std::string& record);
+    void AnswerMusicRequest(uint32_t dwUser, const std::string& record);
     // 28/2, 13/181, 13/196, 13/64, 13/66, 13/68, 13/70, 13/71 and 13/110
     // answered; false for any other record.
     bool OnVoicePanel(uint32_t dwUser, const std::string& record);

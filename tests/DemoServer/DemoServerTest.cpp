@@ -1913,6 +1913,34 @@ TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
     EXPECT_EQ(0, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
 }
 
+// 13/122 reaches the others of the speaker's room as 13/123; 13/171 is
+// allowed (13/172 with 8) only for the room the asker sits in.
+TEST_F(DemoServerWire, SpeakingPassesToTheRoomAndMusicIsAllowedWhereTheAskerSits)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    alice.Send(stSpeakingStateCmd(88001, 0, 1));
+    const stSpeakingCmd heard = As<stSpeakingCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SPEAKING));
+    EXPECT_EQ(88001u, heard.qwChannelID);
+    EXPECT_EQ(10001u, heard.dwUserID);
+    EXPECT_EQ(1, heard.bySpeaking);
+
+    bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 2));
+    bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME);
+    alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED);
+    alice.Send(stSpeakingStateCmd(88001, 0, 0));
+    alice.Send(stMusicPlayRequestCmd(88001, 0));
+    EXPECT_EQ(protocol::MUSIC_ALLOWED, As<stMusicReplyCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MUSIC_REPLY)).byAnswer);
+    bob.Send(stMusicPlayRequestCmd(88001, 0));
+    const std::vector<std::string> bobs = bob.ReadUntil([](const std::string& r) { return Is(r, protocol::VOICE_CMD, protocol::VOICE_PARA_MUSIC_REPLY); });
+    EXPECT_EQ(0, As<stMusicReplyCmd>(bobs.back()).byAnswer) << "he sits in another room";
+    for (const std::string& record : bobs)
+        EXPECT_FALSE(Is(record, protocol::VOICE_CMD, protocol::VOICE_PARA_SPEAKING)) << "a stop in a room he left";
+}
+
 TEST_F(DemoServerWire, OneToOneTalksAndTheirSignallingPassNamingTheSender)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());

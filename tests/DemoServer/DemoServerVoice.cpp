@@ -21,6 +21,7 @@ const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
+const uint8_t kQueueMicMode = 3;
 
 // Owners and managers may sit in a channel unseen.
 bool MayHide(uint8_t byPower)
@@ -62,6 +63,10 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
             LeaveChannel(dwUser);
     } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_ENTER_SUB_CHANNEL) {
         EnterSubChannel(dwUser, record);
+    } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_SPEAKING_STATE) {
+        PassSpeaking(dwUser, record);
+    } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_MUSIC_REQUEST) {
+        AnswerMusicRequest(dwUser, record);
     } else if (cmd == protocol::VOICE2_CMD &&
                (para == protocol::VOICE2_PARA_CHANNEL_COMMENT || para == protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT)) {
         OnChannelComment(dwUser, record);
@@ -69,6 +74,43 @@ bool CDemoServer::OnVoice(uint32_t dwUser, const std::string& record)
         return false;
     }
     return true;
+}
+
+// The others in the speaker's sub-channel learn that he speaks.
+void CDemoServer::PassSpeaking(uint32_t dwUser, const std::string& record)
+{
+    stSpeakingStateCmd state;
+    const auto seat = m_seats.find(dwUser);
+    if (!ReadAs(record, state) || seat == m_seats.end() || seat->second.qwChannelID != state.qwChannelID)
+        return;
+    stSpeakingCmd notice;
+    notice.cmd = protocol::VOICE_CMD;
+    notice.para = protocol::VOICE_PARA_SPEAKING;
+    notice.qwChannelID = state.qwChannelID;
+    notice.dwUserID = dwUser;
+    notice.bySpeaking = state.bySpeaking;
+    for (uint32_t dwOther : OthersIn(state.qwChannelID, dwUser)) {
+        if (m_seats[dwOther].wSubChannelID == seat->second.wSubChannelID)
+            Deliver(dwOther, Bytes(notice), dwUser);
+    }
+}
+
+// Everyone seated in the room he names may speak here, so music is allowed
+// to him.
+void CDemoServer::AnswerMusicRequest(uint32_t dwUser, const std::string& record)
+{
+    stMusicPlayRequestCmd request;
+    if (!ReadAs(record, request))
+        return;
+    const auto seat = m_seats.find(dwUser);
+    const bool bMaySpeak = seat != m_seats.end() && seat->second.qwChannelID == request.qwChannelID &&
+                           seat->second.wSubChannelID == request.wSubChannelID;
+    stMusicReplyCmd reply;
+    reply.cmd = protocol::VOICE_CMD;
+    reply.para = protocol::VOICE_PARA_MUSIC_REPLY;
+    reply.qwChannelID = request.qwChannelID;
+    reply.byAnswer = bMaySpeak ? protocol::MUSIC_ALLOWED : 0;
+    Deliver(dwUser, Bytes(reply), dwUser);
 }
 
 void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
@@ -156,6 +198,11 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.wTextInterval = channel.wTextInterval;
     base.wFaceLimit = channel.wFaceLimit;
     base.dwMicTime = kMicTime;
+    if (channel.bKaraoke) {
+        base.byVoiceFlag = 1;
+        base.byVoiceMode = 1;
+        base.byMicMode = kQueueMicMode;
+    }
     appCopyText(base.szName, ChannelName(channel).c_str(), sizeof(base.szName));
     const std::string announcement = HallComment(channel.qwID);
     base.wAnnouncementLen = static_cast<uint16_t>(announcement.empty() ? 0 : announcement.size() + 1);

@@ -7,8 +7,10 @@
 // that lets the listener end.
 //
 // The speaker logs on, enters, waits for the listener's arrival (13/34),
-// speaks a tone once its engine is linked, and ends when the listener has
-// left its model. The listener enters after it, hears the tone, leaves the
+// speaks a tone once its engine is linked, tells the server it speaks
+// (13/122) once its input level says so, as the channel window does, and
+// ends when the listener has left its model. The listener enters after it,
+// hears the tone, sees the speaker marked speaking (13/123), leaves the
 // channel with 13/39 and stays logged on until the event is set, so that
 // the speaker can only have lost him through his leave. Each step is
 // reported on a line of its own; every wait is bounded, and a step that
@@ -39,6 +41,11 @@ using namespace logontest;
 
 // Tone frames the listener hears before it leaves.
 const size_t kHeardFrames = 25;
+// The channel window's input level above which I count as speaking.
+const uint8_t kSpeakingLevel = 20;
+// alice, the speaker of the demo session.
+const uint32_t kSpeakerID = 10001;
+const int32_t kGoodDelayLimit = 499;
 
 void Report(const std::string& line)
 {
@@ -169,6 +176,13 @@ public:
         CVoiceManager::GetSingleton()->Disconnect(m_args.qwChannelID);
     }
 
+    // The link's delay as the network icon reads it.
+    std::string NetworkLine() const
+    {
+        const int32_t nDelay = CVoiceManager::GetSingleton()->GetLinkDelay(m_args.qwChannelID, false);
+        return nDelay >= 1 && nDelay <= kGoodDelayLimit ? "network good" : "network " + std::to_string(nDelay);
+    }
+
     bool Saw(unsigned nCategory, unsigned nSubId) const { return !m_rig.EventsOf(nCategory, nSubId).empty(); }
 
     // The members of the model, in id order.
@@ -182,6 +196,7 @@ public:
 
     ICEClient* Voice() const { return m_voice.Get(); }
     uint32_t MyID() const { return m_rig.m_pMainChar->m_id; }
+    uint64_t ChannelID() const { return m_args.qwChannelID; }
 
 private:
     const stArguments& m_args;
@@ -200,6 +215,14 @@ int Speak(CVoiceUser& user)
     Report("linked");
     CToneSource source(0);
     ICEClientStandIn_SetSource(user.Voice(), &CToneSource::Fill, &source);
+    CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    if (!Pump([&] { return pVoice->GetLinkStateByte(user.ChannelID()) > kSpeakingLevel; }))
+        return Fail("the input level");
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const stSpeakingStateCmd speaking(user.ChannelID(), pModel->GetMyMember()->wSubChannelID, 1);
+    CClientNetService::GetSingleton()->NetSendCommand(&speaking, sizeof(speaking));
+    Report("speaking");
+    Report(user.NetworkLine());
     if (!Pump([&] { return user.Saw(APPCMD_VOICE, VOICEEVT_MEMBER_LEAVE_END); }))
         return Fail("the leave");
     Report("leave seen");
@@ -220,6 +243,14 @@ int Listen(CVoiceUser& user, const std::wstring& releaseEvent)
         return Fail("the tone");
     ICEClientStandIn_SetTap(user.Voice(), nullptr, nullptr);
     Report(std::string("heard the tone") + (tap.InOrder() ? " in order" : " out of order"));
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!Pump([&] {
+            const ChannelMember* pSpeaker = pModel->FindMember(kSpeakerID);
+            return pSpeaker && pSpeaker->bySpeaking == 1;
+        }))
+        return Fail("the speaker's mark");
+    Report("saw the speaker speaking");
+    Report(user.NetworkLine());
     user.Leave();
     Report("left");
     HANDLE hRelease = OpenEventW(SYNCHRONIZE, FALSE, releaseEvent.c_str());

@@ -3,7 +3,9 @@
 // program's windows) beside the demo server's program: both log on and
 // enter the channel, each model holds both, the second arrival reaches the
 // first as 13/34, both engines link on the server's voice relay and a tone
-// from Alice reaches Bob, and when Bob leaves Alice's model loses him while
+// from Alice reaches Bob, her input level makes her tell the server she
+// speaks and Bob's model marks her speaking, both links read good, and
+// when Bob leaves Alice's model loses him while
 // he is still logged on. The client library's hidden window needs a
 // display, so the programs run in a window lane.
 #include "Support/ChildLines.h"
@@ -117,8 +119,9 @@ TEST_F(DemoVoiceSession, TwoUsersMeetSpeakAndPartInTheDemoChannel)
     const std::string residents = " 30001 30002 30003 30004 30005 30006 30007 30008";
     ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"online 10002", "entered", "members 10001 10002" + residents}));
     ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"arrival seen", "members 10001 10002" + residents, "linked"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"linked", "heard the tone in order", "left"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"leave seen", "members 10001" + residents, "done"}));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLines(bob, "bob", {"linked", "heard the tone in order", "saw the speaker speaking", "network good", "left"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(alice, "alice", {"speaking", "network good", "leave seen", "members 10001" + residents, "done"}));
     ASSERT_NO_FATAL_FAILURE(ExpectEnded(alice, "alice"));
     m_release.Set();
     ASSERT_NO_FATAL_FAILURE(ExpectLines(bob, "bob", {"done"}));

@@ -275,7 +275,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         return true;
     }
     if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
-        kind == "textrules")
+        kind == "textrules" || kind == "karaoke")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -333,6 +333,12 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
             return error = "textrules <known channel id> <0 to 3600 seconds> <0 to 100 faces>", false;
         pChannel->wTextInterval = static_cast<uint16_t>(dwSeconds);
         pChannel->wFaceLimit = static_cast<uint16_t>(dwFaces);
+        return true;
+    }
+    if (kind == "karaoke") {
+        if (!pChannel || fields.size() != 2)
+            return error = "karaoke <known channel id>", false;
+        pChannel->bKaraoke = true;
         return true;
     }
     if (kind == "password") {

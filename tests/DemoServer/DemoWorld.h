@@ -103,6 +103,7 @@ struct stDemoChannel {
     std::string password;                       // empty: none
     uint16_t wTextInterval = 0;                 // the hall's seconds between two texts
     uint16_t wFaceLimit = 5;                    // faces in one message, every room
+    bool bKaraoke = false;                      // the hall plays music by the microphone queue
 };
 
 class CDemoWorld {

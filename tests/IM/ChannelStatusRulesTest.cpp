@@ -3,7 +3,9 @@
 // speaker icons from their sliders and mutes, the score and popularity
 // texts, the volume clamp, whether push-to-talk counts as held, the tool
 // bar's place from the skin, and the 13/122 notices with at most four stops
-// in a row.
+// in a row; a text broadcast read within its stated length into the
+// display buffer.
+#include "IM/VoiceChannel/ChannelBoardText.h"
 #include "IM/VoiceChannel/ChannelSpeaking.h"
 #include "IM/VoiceChannel/ChannelStatusRules.h"
 #include "IM/VoiceChannel/ChannelToolBar.h"
@@ -110,6 +112,27 @@ TEST(ChannelToolBarPlace, NegativeSkinPositionsCountFromTheFarEdges)
     EXPECT_EQ(CRect(8, 34, 400, 62), CChannelToolBar::PlaceIn(CSize(800, 600), 8, 34, 400, 28));
     EXPECT_EQ(CRect(700, 560, 400, 588), CChannelToolBar::PlaceIn(CSize(800, 600), -100, -40, 400, 28))
         << "the right edge is the width position itself";
+}
+
+TEST(ChannelBoardText, ReadWithinItsLengthAndTheDisplayBuffer)
+{
+    const std::string longText(600, 'a');
+    struct Case {
+        const char* pszCase;
+        std::string bytes;
+        size_t nLen;
+        std::wstring expected;
+    };
+    const Case kCases[] = {
+        {"the stated length ends it", "abcdef", 3, L"abc"},
+        {"a zero inside the length ends it", std::string("ab\0cd", 5), 5, L"ab"},
+        {"longer than the buffer", longText, 600, std::wstring(kBoardTextUnits - 1, L'a')},
+        {"Chinese in the OEM code page", "\xD1\xDD\xCA\xBE", 4, L"演示"},
+        {"an invalid character", "\x81\x20", 2, L""},
+        {"no length", "abc", 0, L""},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, BoardTextToWide(c.bytes.data(), c.nLen)) << c.pszCase;
 }
 
 class ChannelSpeaking : public ::testing::Test {

@@ -181,6 +181,7 @@ TEST_F(VoiceChannelStatusRow, TheLabelsWaitForTheLinkAndTheIconFollowsItsDelay)
     CChannelStatusRow& row = m_pDlg->StatusRow();
     m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_NET_ICON, 0);
     EXPECT_EQ(NET_STATE_NONE, row.NetState());
+    EXPECT_TRUE(m_pVoice->IsLinkTimerRunning()) << "the voice manager polls the missing link";
     EXPECT_EQ(L"正在连接...", Label(CChannelStatusRow::IDC_SCORE));
     EXPECT_EQ(L"", Label(CChannelStatusRow::IDC_POPULARITY));
 
