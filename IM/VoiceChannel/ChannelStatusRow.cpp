@@ -17,6 +17,8 @@ const int kSliderWidth = 70;
 const int kNetIconSize = 26;
 const UINT kRecordIcon = 674;
 const UINT kRecordHoverIcon = 676;
+const UINT kRecordingIcon = 675;
+const UINT kRecordingHoverIcon = 740;
 
 CVoiceManager* Voice()
 {
@@ -95,8 +97,9 @@ void CChannelStatusRow::ShowRecording(bool bRecording)
         return;
     m_bRecording = bRecording;
     if (bRecording)
-        return;
-    m_btnRecord.SetIcon(g_AppResources.hPixbank, kRecordIcon, kRecordHoverIcon);
+        m_btnRecord.SetIcon(g_AppResources.hPixbank, kRecordingIcon, kRecordingHoverIcon);
+    else
+        m_btnRecord.SetIcon(g_AppResources.hPixbank, kRecordIcon, kRecordHoverIcon);
     m_btnRecord.Invalidate();
 }
 

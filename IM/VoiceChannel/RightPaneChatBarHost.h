@@ -1,15 +1,22 @@
 #pragma once
-// What the chat bar reaches of the right pane around it: the whisper panel.
+// What the chat bar reaches of the right pane around it: the whisper panel,
+// the reading options, the view's lock and the settings windows.
 #include "IM/VoiceChannel/ChannelChatBarDlg.h"
 
-class CSecretChatContentsDlg;
+class CVoiceChannelChatRightDlg;
 
 class CRightPaneChatBarHost : public IChannelChatBarHost {
 public:
-    explicit CRightPaneChatBarHost(CSecretChatContentsDlg& whisper) : m_whisper(whisper) {}
+    explicit CRightPaneChatBarHost(CVoiceChannelChatRightDlg& pane) : m_pane(pane) {}
     bool HasWhisperPanel() override;
     bool IsWhisperPanelVisible() override;
+    bool AreFacesHidden() override;
+    bool AreMessagesBlocked() override;
+    void SetFacesHidden(bool bHidden) override;
+    void SetMessagesBlocked(bool bBlocked) override;
+    void ToggleScrollLock() override;
+    void OpenChannelSettings(uint16_t wSubChannelID) override;
 
 private:
-    CSecretChatContentsDlg& m_whisper;
+    CVoiceChannelChatRightDlg& m_pane;
 };

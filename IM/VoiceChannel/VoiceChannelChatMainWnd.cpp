@@ -75,6 +75,7 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_BN_CLICKED(IDC_CHANNEL_EXIT, OnExitClicked)
+    ON_BN_CLICKED(CChannelStatusRow::IDC_RECORD, OnRecordClicked)
     ON_BN_CLICKED(IDC_CHANNEL_DICE, OnDiceClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
     ON_COMMAND(IDC_CHANNEL_SEND, OnSendClicked)
@@ -132,6 +133,7 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
     SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr);
     m_right.SetSendActions([this] { SendMsg(); }, [this] { SendSecretMsg(); });
+    WireHooks();
     StartInitTimer();
     return TRUE;
 }

@@ -26,6 +26,7 @@
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
+#include "IM/VoiceChannel/VoiceRecordDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 
 struct ChannelMember;
@@ -145,6 +146,11 @@ public:
 
     // What other parts of the client lend the window.
     stChannelWindowHooks m_hooks;
+    // The recording strip beside the status row, made on the first click
+    // of the record button (VoiceChannelChatMainWndRecord.cpp).
+    CVoiceRecordDlg m_record{[this] { return &m_right.m_view; }};
+    void WireHooks();
+    afx_msg void OnRecordClicked();
 
     // Text chat (VoiceChannelChatMainWndChat.cpp). The input box to the
     // channel, or as a whisper to the whisper panel's partner; both share

@@ -71,7 +71,7 @@ public:
     CChannelCommentDlg m_comment{CommentHooks()};
     CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
     // The chat bar between the message area and the input.
-    CRightPaneChatBarHost m_chatBarHost{m_whisper};
+    CRightPaneChatBarHost m_chatBarHost{*this};
     CChannelChatBarDlg m_chatBar{&m_chatBarHost};
 
 protected:

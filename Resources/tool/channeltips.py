@@ -6,7 +6,7 @@ all 131 high; the tip buttons' backs 378 (hover), 376 (pressed) and 377
 unknown) and 127 (netcom), 12 x 12; the recording window's parts 367
 (the time, 57 x 20) and 424 (the level bars, 56 x 20). In Pixbank the
 16-pixel icons on the tip buttons: 468 enter, 667 collect, 670 add
-friend."""
+friend, 675 and 740 (hover) the record button while it records."""
 
 import math
 
@@ -120,5 +120,13 @@ def vorna_entries(Entry):
     return e
 
 
+def recording_icon(hover):
+    """The record button while a recording runs: a stop square."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    c.round_rect(3, 3, 13, 13, 2, (235, 70, 60) if hover else (200, 40, 40))
+    return c
+
+
 def pixbank_entries(Entry):
-    return [Entry(468, 'ICON', enter_icon), Entry(667, 'ICON', collect_icon), Entry(670, 'ICON', add_friend_icon)]
+    return [Entry(468, 'ICON', enter_icon), Entry(667, 'ICON', collect_icon), Entry(670, 'ICON', add_friend_icon),
+            Entry(675, 'ICON', lambda: recording_icon(False)), Entry(740, 'ICON', lambda: recording_icon(True))]
