@@ -4,8 +4,8 @@
 // placement from the user's saved size, the splitter and the right pane
 // with the message area the event lines go to, the timers of the frame,
 // the entry's wait box and retry, leaving, the channel's head, the tool
-// bar and the status row with the sound controls; the left pane stands in
-// its place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
+// bar and the status row with the sound controls; the left pane holds the
+// member tree and its lists. ShowVoiceChannelChatMainDlg makes it;
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -82,6 +82,7 @@ public:
 
     CChannelEventLines& EventLines() { return m_lines; }
     CChannelMemberTree& MemberTree() { return m_tree; }
+    CVoiceChannelChatLeftDlg& LeftPane() { return m_left; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
     CChannelStatusRow& StatusRow() { return m_status; }
     CChannelToolBar& ToolBar() { return m_toolBar; }
@@ -172,7 +173,6 @@ private:
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
     CRect PaneBand() const;
-    static CRect TreeRect(int cx, int cy);
     void PlaceLeftPane(const CRect& rc);
     void SaveSize();
 
@@ -195,7 +195,7 @@ private:
     // the box with the window.
     CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};
     CChannelEventLines m_lines{*this};
-    CChannelMemberTree m_tree;
+    CChannelMemberTree& m_tree = m_left.m_tree;
     double m_fSplitRatio = kInitialSplitRatio;
     CRect m_rcRestored{0, 0, 760, 640};
     CRect m_rcCompact{0, 0, 250, 640};

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animations  # noqa: E402
 import announce  # noqa: E402
 import capture  # noqa: E402
+import channelpane  # noqa: E402
 import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
@@ -134,6 +135,7 @@ def veneer():
     e += recordsmgr.veneer_entries(Entry)
     e += obscuresearch.veneer_entries(Entry)
     e += voice.veneer_entries(Entry)
+    e += channelpane.veneer_entries(Entry)
     return e
 
 
@@ -218,6 +220,7 @@ def pixbank():
     e += announce.pixbank_entries(Entry)
     e += voice.pixbank_entries(Entry)
     e += flocksettings.pixbank_entries(Entry)
+    e += channelpane.pixbank_entries(Entry)
     return e
 
 
@@ -282,6 +285,7 @@ def vorna():
     e += capture.vorna_entries(Entry)
     e += search.vorna_entries(Entry)
     e += voice.vorna_entries(Entry)
+    e += channelpane.vorna_entries(Entry)
     return e
 
 

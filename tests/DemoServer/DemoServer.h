@@ -368,6 +368,10 @@ private:
     bool OnChannelRoles(uint32_t dwUser, const std::string& record);
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
+    // 13/79 answered with 13/80: to the sub-channel when an owner or a
+    // manager sitting in it asks, else to the asker; false for any other
+    // record.
+    bool OnChannelMode(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
     // The user's role in the channel as this run left it (8 a visitor), and
     // every role of it.

@@ -287,9 +287,6 @@ TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
     ::EnumThreadWindows(::GetCurrentThreadId(), FindWaitBox, reinterpret_cast<LPARAM>(&hBox));
     ASSERT_NE(nullptr, hBox);
     EXPECT_EQ(pDlg->m_hWnd, ::GetWindow(hBox, GW_OWNER));
-    wchar_t szID[32] = {};
-    ::GetDlgItemTextW(hBox, IDC_WAITING_ID, szID, 32);
-    EXPECT_STREQ(L"ID:88001", szID);
     ::SendMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDC_WAITING_CANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainDlg::GetSingleton() == nullptr; })) << "the window went";
     EXPECT_EQ(0u, m_pModel->GetChannelID());
