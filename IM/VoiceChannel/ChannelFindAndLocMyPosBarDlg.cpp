@@ -5,6 +5,8 @@
 #include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "WySystem/Log.h"
 
+#include <algorithm>
+
 namespace {
 const UINT kBackBitmaps[3] = {226, 227, 228};
 const int kButtonHeight = 16;
@@ -46,7 +48,7 @@ BOOL CChannelFindAndLocMyPosBarDlg::OnInitDialog()
     m_toolTip.AddTool(&m_btnMyPos, L"我的位置");
     CRect rc;
     GetClientRect(&rc);
-    OnSize(SIZE_RESTORED, rc.Width(), rc.Height());
+    Layout(rc.Width(), rc.Height());
     return TRUE;
 }
 
@@ -154,6 +156,11 @@ void CChannelFindAndLocMyPosBarDlg::ShowExpandState(bool bExpanded)
 void CChannelFindAndLocMyPosBarDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
+    Layout(cx, cy);
+}
+
+void CChannelFindAndLocMyPosBarDlg::Layout(int cx, int cy)
+{
     if (!m_btnMyPos.GetSafeHwnd())
         return;
     const int y = (cy - kButtonHeight) / 2;
@@ -180,12 +187,20 @@ void CChannelFindAndLocMyPosBarDlg::ComposeBackground(int cx, int cy)
     CDC dc;
     dc.CreateCompatibleDC(&screen);
     CBitmap* pOld = dc.SelectObject(&m_bmpComposed);
+    // The caps may carry the skin's key colour in their corners.
+    dc.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
     if (m_bmpBack[0].GetSafeHandle() && m_bmpBack[1].GetSafeHandle() && m_bmpBack[2].GetSafeHandle()) {
-        CFreeUIHelper::DrawImage(&dc, &m_bmpBack[0], 0, 0);
-        CFreeUIHelper::DrawImage(&dc, &m_bmpBack[2], cx - m_sizeRight.cx, 0);
-        CFreeUIHelper::StretchImage(&m_bmpBack[1], &dc, m_sizeLeft.cx, 0, cx - m_sizeRight.cx, cy);
-    } else {
-        dc.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
+        COLORREF crKey = CFreeUIHelper::ColorizeColor(FREEUI_KEY_COLOR);
+        CFreeUIHelper::GetColorizedKeyColor(FREEUI_KEY_COLOR, crKey);
+        CFreeUIHelper::DrawTransparentImage(&m_bmpBack[0], &dc, CPoint(0, 0), crKey);
+        CFreeUIHelper::DrawTransparentImage(&m_bmpBack[2], &dc, CPoint(cx - m_sizeRight.cx, 0), crKey);
+        const SIZE middle = CFreeUIHelper::GetBitmapSize(&m_bmpBack[1]);
+        CDC src;
+        src.CreateCompatibleDC(&dc);
+        CBitmap* pOldSrc = src.SelectObject(&m_bmpBack[1]);
+        dc.TransparentBlt(m_sizeLeft.cx, 0, std::max(0, static_cast<int>(cx - m_sizeRight.cx - m_sizeLeft.cx)), cy, &src, 0, 0, middle.cx,
+                          middle.cy, crKey);
+        src.SelectObject(pOldSrc);
     }
     dc.SelectObject(pOld);
     for (CFreeUIButton* pButton : {&m_btnMyPos, &m_btnFind, &m_btnExpand})

@@ -59,6 +59,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Layout(int cx, int cy);
     void ComposeBackground(int cx, int cy);
     bool HasPane();
 

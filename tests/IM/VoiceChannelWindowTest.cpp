@@ -60,10 +60,12 @@ std::string HexOf(const std::string& bytes)
     return out;
 }
 
-// The shown top-level window with the wait box's cancel button.
+// The shown box of the wait box's size; lParam: the HWND found.
 BOOL CALLBACK FindWaitBox(HWND hWnd, LPARAM lParam)
 {
-    if (!::IsWindowVisible(hWnd) || !::GetDlgItem(hWnd, IDC_WAITING_CANCEL))
+    RECT rc;
+    if (!::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rc) || rc.right - rc.left != CEnterChannelWaitingDlg::kWidth ||
+        rc.bottom - rc.top != CEnterChannelWaitingDlg::kHeight)
         return TRUE;
     *reinterpret_cast<HWND*>(lParam) = hWnd;
     return FALSE;
