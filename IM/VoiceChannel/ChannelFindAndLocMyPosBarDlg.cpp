@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelBitmaps.h"
 #include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "WySystem/Log.h"
 
@@ -90,12 +91,8 @@ std::vector<stColorizeCopy> CChannelFindAndLocMyPosBarDlg::ColorizeCopies()
 void CChannelFindAndLocMyPosBarDlg::LoadSkinImage()
 {
     HMODULE hSkin = g_AppResources.hVeneer;
-    for (int i = 0; i < 3; ++i) {
-        m_bmpBackPlain[i].DeleteObject();
-        HANDLE h = hSkin ? ::LoadImageW(hSkin, MAKEINTRESOURCEW(kBackBitmaps[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr;
-        if (h)
-            m_bmpBackPlain[i].Attach(static_cast<HBITMAP>(h));
-    }
+    for (int i = 0; i < 3; ++i)
+        LoadChannelBitmap(m_bmpBackPlain[i], hSkin, kBackBitmaps[i]);
     m_sizeLeft = m_bmpBackPlain[0].GetSafeHandle() ? CFreeUIHelper::GetBitmapSize(&m_bmpBackPlain[0]) : SIZE{0, 0};
     m_sizeRight = m_bmpBackPlain[2].GetSafeHandle() ? CFreeUIHelper::GetBitmapSize(&m_bmpBackPlain[2]) : SIZE{0, 0};
     CreateColorizeBitmaps();

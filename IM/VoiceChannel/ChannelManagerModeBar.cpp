@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelBitmaps.h"
 
 #include <algorithm>
 
@@ -10,14 +11,6 @@ const UINT kBackBitmaps[3] = {123, 124, 125};
 // By state (normal, hover, current), then by tab.
 const UINT kTabBitmaps[3][3] = {{121, 118, 107}, {122, 119, 108}, {120, 117, 106}};
 const UINT kTabIcons[3] = {443, 498, 462};
-
-void LoadBitmap(CBitmap& bmp, HMODULE hModule, UINT nID)
-{
-    bmp.DeleteObject();
-    HANDLE h = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr;
-    if (h)
-        bmp.Attach(static_cast<HBITMAP>(h));
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CChannelManagerModeBar, CDialog)
@@ -74,10 +67,10 @@ void CChannelManagerModeBar::LoadSkinImage()
 {
     HMODULE hSkin = g_AppResources.hVeneer;
     for (int i = 0; i < 3; ++i)
-        LoadBitmap(m_bmpBackPlain[i], hSkin, kBackBitmaps[i]);
+        LoadChannelBitmap(m_bmpBackPlain[i], hSkin, kBackBitmaps[i]);
     for (int s = 0; s < kStates; ++s) {
         for (int t = 0; t < kTabs; ++t)
-            LoadBitmap(m_bmpTabPlain[s][t], hSkin, kTabBitmaps[s][t]);
+            LoadChannelBitmap(m_bmpTabPlain[s][t], hSkin, kTabBitmaps[s][t]);
     }
     m_sizeLeft = m_bmpBackPlain[0].GetSafeHandle() ? CFreeUIHelper::GetBitmapSize(&m_bmpBackPlain[0]) : SIZE{0, 0};
     m_sizeRight = m_bmpBackPlain[2].GetSafeHandle() ? CFreeUIHelper::GetBitmapSize(&m_bmpBackPlain[2]) : SIZE{0, 0};

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelBitmaps.h"
 #include "Voice/VoiceChannel.h"
 
 #include <string>
@@ -12,14 +13,6 @@ const POINT kCancelAt = {180, 60};
 const POINT kAnimationAt = {14, 35};
 const RECT kIDRect = {40, 66, 200, 120};
 const int kTextLeft = 40, kTextRight = 200;
-
-void LoadBitmap(CBitmap& bmp, HMODULE hModule, UINT nID)
-{
-    bmp.DeleteObject();
-    HANDLE h = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr;
-    if (h)
-        bmp.Attach(static_cast<HBITMAP>(h));
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEnterChannelWaitingDlg, CDialog)
@@ -63,10 +56,10 @@ BOOL CEnterChannelWaitingDlg::OnInitDialog()
 // skin; the corners cut along the background.
 void CEnterChannelWaitingDlg::LoadBitmaps()
 {
-    LoadBitmap(m_bmpBack, ::GetModuleHandleW(nullptr), BITMAP_BACK);
+    LoadChannelBitmap(m_bmpBack, ::GetModuleHandleW(nullptr), BITMAP_BACK);
     const UINT cancel[3] = {BITMAP_CANCEL, BITMAP_CANCEL_HOVER, BITMAP_CANCEL_PRESSED};
     for (int i = 0; i < 3; ++i)
-        LoadBitmap(m_bmpCancel[i], g_AppResources.hVeneer, cancel[i]);
+        LoadChannelBitmap(m_bmpCancel[i], g_AppResources.hVeneer, cancel[i]);
     const SIZE cancelSize = m_bmpCancel[0].GetSafeHandle() ? CFreeUIHelper::GetBitmapSize(&m_bmpCancel[0]) : SIZE{0, 0};
     m_rcCancel = CRect(kCancelAt, cancelSize);
     if (!m_bmpBack.GetSafeHandle())
