@@ -1,8 +1,10 @@
 #include "IM/VoiceChannel/ChannelEventLines.h"
 
 #include "FreeUI/FreeUIInput.h"
+#include "IM/VoiceChannel/ChannelLeftPaneIds.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "Platform/Afx/Afx.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -223,6 +225,29 @@ void CChannelEventLines::ShowVoiceModeTips(uint8_t byMode, uint32_t dwManager)
     runs.push_back({L"将当前频道设置为", kGrey, 0});
     runs.push_back({byMode ? L"卡拉OK模式。" : L"语音会话模式。", kGrey, 0});
     WriteLine(kNoticeIcon, runs);
+}
+
+// Mode 3 as found names the hall's turn time even in a sub-channel.
+void CChannelEventLines::ShowChannelModeTips(uint8_t byMode, uint32_t dwManager)
+{
+    const CMainVoiceChannel* pModel = Model();
+    if (!pModel)
+        return;
+    const bool bChair = byMode == SubChannel::MIC_MANAGERS, bQueue = byMode == SubChannel::MIC_QUEUE;
+    CString text;
+    if (dwManager == 0) {
+        text.LoadString(bQueue ? IDS_CHANNEL_MODE_QUEUE_FOUND : (bChair ? IDS_CHANNEL_MODE_CHAIR_FOUND : IDS_CHANNEL_MODE_FREE_FOUND));
+        std::wstring line = text.GetString();
+        const size_t nAt = line.find(L"%d");
+        if (bQueue && nAt != std::wstring::npos)
+            line.replace(nAt, 2, std::to_wstring(pModel->m_hall.dwMicTime));
+        AddSystemMessage(line);
+        return;
+    }
+    if (!pModel->FindMember(dwManager))
+        return;
+    text.LoadString(bQueue ? IDS_CHANNEL_MODE_QUEUE_SET : (bChair ? IDS_CHANNEL_MODE_CHAIR_SET : IDS_CHANNEL_MODE_FREE_SET));
+    WriteManagerLine(dwManager, {{text.GetString(), kGrey, 0}});
 }
 
 std::wstring CChannelEventLines::HotKeyText(uint16_t wHotKey) const

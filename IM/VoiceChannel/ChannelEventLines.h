@@ -70,6 +70,9 @@ public:
     void ShowMicTimeTips(uint32_t dwSeconds, uint32_t dwManager);
     void ShowTicketSwitchTips(uint8_t byDisabled, uint32_t dwManager);
     void ShowVoiceModeTips(uint8_t byMode, uint32_t dwManager);
+    // The microphone mode of my room: as found on entering (dwManager 0)
+    // or as a manager present in the channel set it.
+    void ShowChannelModeTips(uint8_t byMode, uint32_t dwManager);
 
     void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID);
     void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID);

@@ -13,6 +13,8 @@
 #include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
+#include "IM/VoiceChannel/UsableChannelWindow.h"
+#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -172,6 +174,11 @@ public:
         const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
         if (pList && pMember)
             pList->UpdateSpeakerItem(*pMember, true);
+    }
+    void ApplyChannelMode(uint8_t byMode) override
+    {
+        if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(Window()))
+            pWnd->LeftPane().OnChannelModeChange(byMode, 0);
     }
 
 private:
@@ -1080,19 +1087,37 @@ void CChannelMemberTree::ShowMemberTips()
     pTips->ShowAt(pt, m_pHost->IsCompactView());
 }
 
-// The full text of a cut channel name waits for its window: the left
-// pane's full-text tips.
+// Laid over the item's text, two pixels wider on each side, in the
+// item's highlight.
 void CChannelMemberTree::ShowChannelFullText()
 {
     if (!m_hFullTextItem || m_hHoverRoot != m_hFullTextItem || m_pHost->IsCompactView())
         return;
+    CWnd* pWindow = UsableChannelWindow();
+    if (!pWindow)
+        return;
     m_strFullText = m_hFullTextItem->m_strText.GetString();
+    if (!m_fullText.GetSafeHwnd() && !m_fullText.Create(pWindow, CRect(0, 0, 40, 15)))
+        return;
+    m_fullText.m_strText = m_strFullText;
+    m_fullText.m_crText = m_hFullTextItem->m_clrText;
+    m_fullText.m_crBack = m_hFullTextItem->m_bSelected ? m_clrSel : m_clrHover;
+    RECT rcItem;
+    GetActualClient(m_hFullTextItem, rcItem);
+    const int x = rcItem.left + m_metrics.nRootLeft + m_hFullTextItem->m_nIndent + m_metrics.nRootButtonWidth + 2 * m_metrics.nPad;
+    CRect rc(x - 2, rcItem.top, x + m_hFullTextItem->m_sizeText.cx + 2, rcItem.bottom);
+    ClientToScreen(&rc);
+    m_fullText.SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOACTIVATE);
+    m_fullText.Invalidate(FALSE);
+    m_fullText.ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CChannelMemberTree::HideChannelFullText(bool bForced)
 {
     if (!bForced && m_hFullTextItem && m_hHoverItem == nullptr && !m_bMouseLeft)
         return;
+    if (m_fullText.GetSafeHwnd() && m_fullText.IsWindowVisible())
+        m_fullText.ShowWindow(SW_HIDE);
     m_strFullText.clear();
     m_bFullTextPending = false;
     m_hFullTextItem = nullptr;

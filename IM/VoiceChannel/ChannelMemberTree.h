@@ -9,6 +9,7 @@
 // the whole name. UI thread only; every operation returns at once without
 // the model.
 #include "FreeUI/wyCommonTreeCtrl.h"
+#include "IM/VoiceChannel/FullTextShowTips.h"
 #include "Voice/VoiceChannel.h"
 
 #include <cstdint>
@@ -143,6 +144,9 @@ public:
     void SetChannelItemClrText(uint16_t wID, COLORREF clr);
     void SortAllItems();
     void SortChildItems(wyCommonTreeCtrlItem* hItem);
+    // Timer 3: the whole name of the hovered channel over its item.
+    void ShowChannelFullText();
+    const CFullTextShowTips& FullTextTips() const { return m_fullText; }
 
     // -- results of requests --------------------------------------------------
     void CreateSubChannelReturn(uint16_t wID, uint8_t byResult);
@@ -284,7 +288,6 @@ private:
 
     void ShowMemberTips();
     void HideMemberTips();
-    void ShowChannelFullText();
     void HideChannelFullText(bool bForced);
     void RestartTimer(UINT_PTR nID, UINT nMs);
 
@@ -311,6 +314,7 @@ private:
     wyCommonTreeCtrlItem* m_hTipsItem = nullptr;
     wyCommonTreeCtrlItem* m_hFullTextItem = nullptr;
     std::wstring m_strFullText;
+    CFullTextShowTips m_fullText;
 
     // The menu's target.
     uint32_t m_dwMenuMember = 0;

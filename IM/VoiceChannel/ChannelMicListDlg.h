@@ -102,6 +102,8 @@ public:
     CFreeUIButton& ControlButton() { return m_btnControl; }
     CString CaptionText() const;
 
+    // The skin's colours of the strip, the list and the buttons.
+    void LoadColours();
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
     BOOL SetBright(int nBright, int nContrast);
@@ -119,7 +121,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void LoadColours();
     void SetupButton(CFreeUIButton& button, UINT nNormal, UINT nHover, UINT nDown);
     void LayOut(int cx, int cy);
     void SetQueued(bool bQueued);

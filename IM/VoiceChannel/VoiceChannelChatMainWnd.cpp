@@ -221,6 +221,8 @@ void CVoiceChannelChatMainWnd::OnSetFocus(CWnd*)
 
 void CVoiceChannelChatMainWnd::CreatePanes()
 {
+    m_left.SetSpeakerPane(&m_speakerPane);
+    m_left.SetMicPane(&m_micPaneOfDialog);
     m_left.Create(CVoiceChannelChatLeftDlg::IDD, this);
     m_left.ShowWindow(SW_SHOW);
     m_right.Create(CVoiceChannelChatRightDlg::IDD, this);
@@ -230,20 +232,11 @@ void CVoiceChannelChatMainWnd::CreatePanes()
     m_splitter.m_nThickness = 2;
     m_splitter.m_crColor = kSplitterColour;
     m_splitter.Create(CRect(x, band.top, x + 2, band.bottom), this, IDC_CHANNEL_SPLITTER);
-    CreateMemberTree(m_tree, &m_left, TreeRect(x - band.left, band.Height()));
-}
-
-// The member tree fills the left pane inside its border.
-CRect CVoiceChannelChatMainWnd::TreeRect(int cx, int cy)
-{
-    return CRect(1, 1, std::max(1, cx - 1), std::max(1, cy - 1));
 }
 
 void CVoiceChannelChatMainWnd::PlaceLeftPane(const CRect& rc)
 {
     m_left.MoveWindow(rc);
-    if (m_tree.GetSafeHwnd())
-        m_tree.MoveWindow(TreeRect(rc.Width(), rc.Height()));
 }
 
 CRect CVoiceChannelChatMainWnd::PaneBand() const
@@ -401,6 +394,7 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         m_right.m_chatBar.StartSpeakHint();
         m_tree.ClearAll();
         m_tree.InitMemberListTree(false);
+        m_left.m_managerList.ResetManagerList();
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
             m_head.UpdateChannelHead(*pModel);
             TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));

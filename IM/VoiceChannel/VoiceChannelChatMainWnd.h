@@ -5,8 +5,8 @@
 // with the message area the event lines go to, the timers of the frame,
 // the entry's wait box and retry, leaving, the channel's head, the tool
 // bar and the status row with the sound controls, the classic and compact
-// views, broadcasts, dice lines and music; the left pane stands in its
-// place without its lists yet. ShowVoiceChannelChatMainDlg makes it;
+// views, broadcasts, dice lines and music; the left pane holds the member
+// tree and its lists. ShowVoiceChannelChatMainDlg makes it;
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -16,6 +16,7 @@
 #include "IM/VoiceChannel/ChannelChatThrottle.h"
 #include "IM/VoiceChannel/ChannelEventLines.h"
 #include "IM/VoiceChannel/ChannelHeadButton.h"
+#include "IM/VoiceChannel/ChannelLeftPaneParts.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/Helpers/ChannelMixerWatch.h"
 #include "IM/VoiceChannel/ChannelSpeaking.h"
@@ -89,6 +90,8 @@ public:
 
     CChannelEventLines& EventLines() { return m_lines; }
     CChannelMemberTree& MemberTree() { return m_tree; }
+    CVoiceChannelChatLeftDlg& LeftPane() { return m_left; }
+    CChannelMicListDlg* MicPane() override { return m_micPane.GetSafeHwnd() ? &m_micPane : nullptr; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
     CChannelStatusRow& StatusRow() { return m_status; }
     CChannelToolBar& ToolBar() { return m_toolBar; }
@@ -236,7 +239,6 @@ private:
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
     CRect PaneBand() const;
-    static CRect TreeRect(int cx, int cy);
     void PlaceLeftPane(const CRect& rc);
     void SaveSize();
 
@@ -261,7 +263,12 @@ private:
     // the box with the window.
     CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};
     CChannelEventLines m_lines{*this};
-    CChannelMemberTree m_tree;
+    CChannelMemberTree& m_tree = m_left.m_tree;
+    // The left pane's upper panes, which it creates and places.
+    CLatestSpeakerList m_speakers;
+    CChannelMicListDlg m_micPane;
+    CSpeakerPaneOfList m_speakerPane{m_speakers};
+    CMicPaneOfDialog m_micPaneOfDialog{m_micPane};
     double m_fSplitRatio = kInitialSplitRatio;
     CRect m_rcRestored{0, 0, 760, 640};
     CRect m_rcCompact{0, 0, 250, 640};

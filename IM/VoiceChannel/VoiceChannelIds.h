@@ -14,8 +14,6 @@
 #define IDC_CHANNEL_MESSAGE_VIEW 1026
 #define IDC_CHANNEL_INPUT 1027
 #define IDC_CHANNEL_SEND 1030
-#define IDC_WAITING_TEXT 1001
-#define IDC_WAITING_ID 1002
 #define IDC_WAITING_CANCEL 888
 
 // The whisper panel of the right pane.

@@ -110,9 +110,14 @@ public:
     virtual void SubChannelSettingsApplied(uint16_t wSubChannelID);
 
     // -- the left pane's parts ----------------------------------------------
-    virtual void AddManager(const ChannelMember&) {}
-    virtual void DeleteManager(uint32_t) {}
-    virtual void ReloadManagerList() {}
+    virtual void AddManager(const ChannelMember& member);
+    virtual void DeleteManager(uint32_t dwUserID);
+    virtual void ReloadManagerList();
+    // The server's answer to a mode change of the sub-channel, and a mode
+    // to show (changer 0: as found).
+    virtual void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger);
+    virtual void OnChannelModeChange(uint8_t byMode, uint32_t dwChanger);
+    virtual void AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult);
     virtual void DeleteLatestSpeaker(uint32_t dwUserID);
     // The member's row in the recent speakers shows his role and name again.
     virtual void UpdateSpeakerItem(const ChannelMember& member);

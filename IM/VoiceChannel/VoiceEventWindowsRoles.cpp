@@ -115,3 +115,39 @@ void CVoiceEventWindows::ShowKickedNotice(uint32_t dwActor, const std::wstring& 
     if (CMemberBeKickedDlg* pDlg = ShowMemberBeKickedDlg())
         pDlg->SetKickInfo(dwActor, channel, actor, dwSeconds);
 }
+
+void CVoiceEventWindows::AddManager(const ChannelMember& member)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().m_managerList.AddManager(member);
+}
+
+void CVoiceEventWindows::DeleteManager(uint32_t dwUserID)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().DeleteManager(dwUserID);
+}
+
+void CVoiceEventWindows::ReloadManagerList()
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().m_managerList.ReLoadMangerList();
+}
+
+void CVoiceEventWindows::ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().ChangeChannelModeReturn(wSubChannelID, byMode, byResult, dwChanger);
+}
+
+void CVoiceEventWindows::OnChannelModeChange(uint8_t byMode, uint32_t dwChanger)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().OnChannelModeChange(byMode, dwChanger);
+}
+
+void CVoiceEventWindows::AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult)
+{
+    if (CVoiceChannelChatMainWnd* pWnd = Window())
+        pWnd->LeftPane().AddMicQueueReturn(dwUserID, byResult);
+}

@@ -44,6 +44,7 @@ const uint8_t VOICE_PARA_SEARCH_EMPTY = 74;
 const uint8_t VOICE_PARA_SEARCH_ONE = 75;
 const uint8_t VOICE_PARA_SEARCH_LIST = 77;
 const uint8_t VOICE_PARA_VOICE_SERVER = 78;
+const uint8_t VOICE_PARA_CHANGE_MIC_MODE = 79;
 const uint8_t VOICE_PARA_MIC_MODE = 80;
 const uint8_t VOICE_PARA_MIC_QUEUE_RESULT = 83;
 const uint8_t VOICE_PARA_MIC_QUEUE_LEFT_ME = 84;
@@ -597,6 +598,19 @@ struct stMicModeCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };
 static_assert(sizeof(stMicModeCmd) == 22, "13/80 is 22 bytes");
+
+// 13/79: asks for my sub-channel's microphone mode (1 free, 2 managers,
+// 3 queue); the server answers 13/80 to the whole sub-channel.
+struct stChangeChannelModeCmd : stChannelIDCmd {
+    stChangeChannelModeCmd() = default;
+    stChangeChannelModeCmd(uint64_t qwID, uint16_t wSub, uint8_t byNewMode)
+        : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANGE_MIC_MODE, qwID), wSubChannelID(wSub), byMode(byNewMode)
+    {
+    }
+    uint16_t wSubChannelID = 0;
+    uint8_t byMode = 0;
+};
+static_assert(sizeof(stChangeChannelModeCmd) == 17, "13/79 is 17 bytes");
 
 // A record that names one sub-channel: 13/84 (I left its queue), 13/137
 // (a turn starts there), the request 13/87 (send me its queue).

@@ -22,6 +22,7 @@ import capture  # noqa: E402
 import channelorder  # noqa: E402
 import channeltips  # noqa: E402
 import channelwin  # noqa: E402
+import channelpane  # noqa: E402
 import chatpanes  # noqa: E402
 import chatwin  # noqa: E402
 import controls  # noqa: E402
@@ -141,6 +142,7 @@ def veneer():
     e += voice.veneer_entries(Entry)
     # The channel window's whisper panel.
     e += frame_entries(skins.PANELSET, list(range(415, 424)))
+    e += channelpane.veneer_entries(Entry)
     return e
 
 
@@ -230,6 +232,7 @@ def pixbank():
     e += channelorder.pixbank_entries(Entry)
     e += channelsettings.pixbank_entries(Entry)
     e += channelwin.pixbank_entries(Entry)
+    e += channelpane.pixbank_entries(Entry)
     return e
 
 
@@ -295,6 +298,7 @@ def vorna():
     e += search.vorna_entries(Entry)
     e += voice.vorna_entries(Entry)
     e += channeltips.vorna_entries(Entry)
+    e += channelpane.vorna_entries(Entry)
     return e
 
 

@@ -398,6 +398,10 @@ private:
     bool OnChannelRoles(uint32_t dwUser, const std::string& record);
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
+    // 13/79 answered with 13/80: to the sub-channel when an owner or a
+    // manager sitting in it asks, else to the asker; false for any other
+    // record.
+    bool OnChannelMode(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
     // 13/81, 13/82, 13/87 and 13/136 answered for the sender's own room;
     // false for any other record (DemoServerMicQueue.cpp).

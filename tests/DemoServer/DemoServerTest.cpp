@@ -2075,3 +2075,28 @@ TEST_F(DemoServerWire, ChannelTextReachesTheChannelAndAWhisperOnlyItsTwo)
     const std::vector<std::pair<uint8_t, uint32_t>> kBob = {{protocol::VOICE_PARA_TEXT, 10001}, {protocol::VOICE_PARA_WHISPER, 10001}};
     EXPECT_EQ(kBob, ChatDeliveries(m_server, 10002));
 }
+
+TEST_F(DemoServerWire, AModeChangeFromAManagerReachesHisRoomAndAMemberIsRefused)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    for (CBareClient* p : {&alice, &bob, &carol})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(*p, 88001));
+
+    carol.Send(stChangeChannelModeCmd(88001, 0, 3));
+    const stMicModeCmd refused = As<stMicModeCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_MODE));
+    EXPECT_EQ(3, refused.byResult) << "a member may not";
+    alice.Send(stChangeChannelModeCmd(88001, 2, 3));
+    EXPECT_EQ(3, As<stMicModeCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_MODE)).byResult) << "only the room she sits in";
+
+    alice.Send(stChangeChannelModeCmd(88001, 0, 3));
+    for (CBareClient* p : {&alice, &bob, &carol}) {
+        const stMicModeCmd changed = As<stMicModeCmd>(p->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_MODE));
+        EXPECT_EQ(10001u, changed.dwActorID);
+        EXPECT_EQ(0, changed.wSubChannelID);
+        EXPECT_EQ(3, changed.byMode);
+        EXPECT_EQ(1, changed.byResult);
+    }
+}

@@ -144,6 +144,32 @@ TEST_F(ChannelEventLines, SettingsLinesWithAndWithoutAManager)
         << "the voice mode is told without a manager too";
 }
 
+TEST_F(ChannelEventLines, ModeLinesAsFoundAndAsAPresentManagerSetThem)
+{
+    // The queue as found names the hall's turn time even in a sub-channel.
+    m_fixture.Model().m_hall.dwMicTime = 300;
+    m_fixture.Model().FindSubChannel(kFirst)->dwMicTime = 120;
+    MoveMeTo(kFirst);
+    struct Case {
+        uint8_t byMode;
+        uint32_t dwManager;
+        Lines lines;
+    };
+    const Case kCases[] = {
+        {1, 0, {L"[2050]当前频道为自由模式,可以自由发言。"}},
+        {2, 0, {L"[2050]当前频道为主席模式,只有管理员可以发言。"}},
+        {3, 0, {L"[2050]当前频道为麦序模式，默认麦序300秒，在麦序第一位的用户可以发言。"}},
+        {9, 0, {L"[2050]当前频道为自由模式,可以自由发言。"}},
+        {1, kOwner, {kOwnerPart + L"将当前频道设置为自由模式,可以自由发言。"}},
+        {2, kOwner, {kOwnerPart + L"将此频道设置为主席模式,只有管理员可以发言。"}},
+        {3, kOwner, {kOwnerPart + L"将此频道设置为麦序模式，在麦序第一位的用户可以发言。"}},
+        {3, 999, {}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.lines, Write([&](CChannelEventLines& l) { l.ShowChannelModeTips(c.byMode, c.dwManager); }))
+            << int(c.byMode) << " by " << c.dwManager;
+}
+
 TEST_F(ChannelEventLines, LengthLimitsVisitorsFirstWithOneLength)
 {
     SubChannel* pFirst = m_fixture.Model().FindSubChannel(kFirst);

@@ -60,10 +60,12 @@ std::string HexOf(const std::string& bytes)
     return out;
 }
 
-// The shown top-level window with the wait box's cancel button.
+// The shown box of the wait box's size; lParam: the HWND found.
 BOOL CALLBACK FindWaitBox(HWND hWnd, LPARAM lParam)
 {
-    if (!::IsWindowVisible(hWnd) || !::GetDlgItem(hWnd, IDC_WAITING_CANCEL))
+    RECT rc;
+    if (!::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rc) || rc.right - rc.left != CEnterChannelWaitingDlg::kWidth ||
+        rc.bottom - rc.top != CEnterChannelWaitingDlg::kHeight)
         return TRUE;
     *reinterpret_cast<HWND*>(lParam) = hWnd;
     return FALSE;
@@ -288,9 +290,6 @@ TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
     ::EnumThreadWindows(::GetCurrentThreadId(), FindWaitBox, reinterpret_cast<LPARAM>(&hBox));
     ASSERT_NE(nullptr, hBox);
     EXPECT_EQ(pDlg->m_hWnd, ::GetWindow(hBox, GW_OWNER));
-    wchar_t szID[32] = {};
-    ::GetDlgItemTextW(hBox, IDC_WAITING_ID, szID, 32);
-    EXPECT_STREQ(L"ID:88001", szID);
     ::SendMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDC_WAITING_CANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainDlg::GetSingleton() == nullptr; })) << "the window went";
     EXPECT_EQ(0u, m_pModel->GetChannelID());
