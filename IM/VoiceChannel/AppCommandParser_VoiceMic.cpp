@@ -334,7 +334,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
         m_pWindows->SetTicketLinks(pRoom->byTicketSwitch == 0);
     }
     if (lParam == 1)
-        m_pWindows->OnChannelModeChange(byMode);
+        m_pWindows->OnChannelModeChange(byMode, 0);
     if (bMine) {
         std::string text;
         CRecordReader in = AppEventRecordReader(wParam);

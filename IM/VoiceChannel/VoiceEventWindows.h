@@ -143,11 +143,7 @@ public:
     virtual bool IsMicTimerRunning();
     virtual void UpdateMicTimeText(uint32_t dwSeconds);
     virtual void RefreshMicTimeText();
-    // The left pane's answers to my queue request and to a mode change,
-    // and its mode bar; the channel window's queue rows of the sub-channel.
-    virtual void AddMicQueueReturn(uint32_t, uint8_t) {}
-    virtual void ChangeChannelModeReturn(uint16_t, uint8_t, uint8_t, uint32_t) {}
-    virtual void OnChannelModeChange(uint8_t) {}
+    // The channel window's queue rows of the sub-channel.
     virtual void UpdateManagerInfor(uint32_t) {}
     virtual void ResetMicListItemsSpeakState(uint16_t) {}
     // The member tree's boxes of a refused move.
