@@ -40,15 +40,16 @@ protected:
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
         m_pDlg->MemberTree().InitMemberListTree(true);
-        m_pList = new CLatestSpeakerList;
-        ASSERT_TRUE(m_pList->Create(m_pDlg, CRect(10, 10, 240, 110), CLatestSpeakerList::IDC_LATEST_SPEAKERS));
+        // The left pane's own list, shown at a size that holds its rows.
+        m_pList = CLatestSpeakerList::InWindow(m_pDlg);
+        ASSERT_NE(nullptr, m_pList);
+        m_pList->SetWindowPos(nullptr, 0, 0, 230, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
         m_pList->m_trackMenu = [this](CSkinMenu& menu, CWnd&, POINT) { ReadMenu(menu); };
     }
     void TearDown() override
     {
         if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
             pDlg->DestroyWindow();
-        delete m_pList;
         CUserParameter::RemoveInstance();
         Singleton<CHeadImageManager>::RemoveInstance();
     }
