@@ -10,6 +10,7 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
 
 #include <cstring>
 
@@ -20,12 +21,7 @@ const int kButtonTop = 120;
 
 std::wstring SystemText(const char* psz, size_t nMax)
 {
-    const int nLen = static_cast<int>(strnlen(psz, nMax));
-    if (!nLen)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(nLen), L'\0');
-    text.resize(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, psz, nLen, &text[0], nLen)));
-    return text;
+    return appAnsiToWide(std::string(psz, strnlen(psz, nMax)));
 }
 
 HBITMAP CopyBitmap(HBITMAP hBitmap)

@@ -246,7 +246,7 @@ void CChannelMemberInforTipsWnd::AdjustLayout()
     if (pOld)
         dc.SelectObject(pOld);
     const int nCap = 16 * nChar;
-    nGuild = std::min(nGuild, std::min(std::max(nNick, nGuild), nCap));
+    nGuild = std::min(nGuild, nCap);
     m_nWidth = MemberTipsWidth(nNick, nGuild, nChar);
     LayoutRows();
     SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

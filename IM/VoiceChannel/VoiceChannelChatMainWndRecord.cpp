@@ -36,9 +36,7 @@ void CVoiceChannelChatMainWnd::OnRecordClicked()
     if (!m_record.GetSafeHwnd() && !m_record.Create(CVoiceRecordDlg::IDD, this))
         return;
     if (m_status.IsRecording()) {
-        m_record.StopRecord();
-        m_record.ShowWindow(SW_HIDE);
-        m_status.ShowRecording(false);
+        StopVoiceRecord();
         return;
     }
     m_status.ShowRecording(true);

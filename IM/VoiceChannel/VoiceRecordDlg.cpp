@@ -124,13 +124,16 @@ void CVoiceRecordDlg::ComposeBack()
     HDC hSource = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOldTarget = ::SelectObject(hTarget, hBack);
     ::FillRect(hTarget, &rc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    const HGDIOBJ hOld = ::GetCurrentObject(hSource, OBJ_BITMAP);
     if (left.bmWidth) {
-        HGDIOBJ hOld = ::SelectObject(hSource, m_bmpLeft);
+        ::SelectObject(hSource, m_bmpLeft);
         ::BitBlt(hTarget, 0, 0, left.bmWidth, left.bmHeight, hSource, 0, 0, SRCCOPY);
-        ::SelectObject(hSource, m_bmpRight.GetSafeHandle() ? static_cast<HGDIOBJ>(m_bmpRight) : hOld);
-        ::BitBlt(hTarget, left.bmWidth, 0, right.bmWidth, right.bmHeight, hSource, 0, 0, SRCCOPY);
-        ::SelectObject(hSource, hOld);
     }
+    if (right.bmWidth) {
+        ::SelectObject(hSource, m_bmpRight);
+        ::BitBlt(hTarget, left.bmWidth, 0, right.bmWidth, right.bmHeight, hSource, 0, 0, SRCCOPY);
+    }
+    ::SelectObject(hSource, hOld);
     ::SelectObject(hTarget, hOldTarget);
     ::DeleteDC(hSource);
     ::DeleteDC(hTarget);
