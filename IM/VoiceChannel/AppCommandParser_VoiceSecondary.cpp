@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
 
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/ExportChannelInfoDlg.h"
 #include "IM/VoiceChannel/GuildMgrDlg.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
@@ -128,12 +129,23 @@ bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM l
         OnGuildMgrGrant(wParam);
         return true;
     case VOICEINFOEVT_EXPORT_LINE:
+        OnExportLine(wParam, lParam);
+        return true;
     case VOICEINFOEVT_EXTRA_INFO_LIST:
     case VOICEINFOEVT_ICON_UPLOADED:
         return true;
     default:
         return false;
     }
+}
+
+void CAppCommandParser_VoiceInfo::OnExportLine(WPARAM wParam, LPARAM lParam)
+{
+    stExportAnnouncementCmd answer;
+    CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();
+    if (!pExport || !pExport->GetSafeHwnd() || !ReadAppEventRecord(wParam, answer) || answer.qwChannelID != pExport->GetChannelID())
+        return;
+    pExport->AppendChannelLine(reinterpret_cast<const SubChannel*>(lParam));
 }
 
 void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)

@@ -3,7 +3,7 @@
 // the ordinary voice notices, the channels' additional information and the
 // guild channels, as far as the channel window's parts exist; the dice
 // notices and the launch check's answer reach the dice windows. Events meant
-// for windows still to come (the settings pages, the export, the guild and
+// for windows still to come (the settings pages, the guild and
 // icon dialogs, the mic queue and the member tree) change nothing. UI thread
 // only.
 #include "IMLib/AppCommand/AppCommandParser.h"
@@ -41,6 +41,8 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // An announcement the channel export asked for.
+    void OnExportLine(WPARAM wParam, LPARAM lParam);
     // The server's grant of the guild management page.
     void OnGuildMgrGrant(WPARAM wParam);
     // The result of a manager's setting of a sub-channel's extra information.

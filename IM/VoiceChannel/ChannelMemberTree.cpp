@@ -11,6 +11,7 @@
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
+#include "IM/VoiceChannel/ChannelSequenceDlg.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
@@ -146,6 +147,7 @@ public:
         else if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
             pInfo->PopSeeInforDlgByID(dwUserID, 1);
     }
+    void OpenChannelOrder(uint64_t qwChannelID) override { ShowChannelSequenceDlg(qwChannelID); }
     void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
     bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
     bool RunKickReason(std::string& reason) override { return ::RunKickReason(Window(), reason); }

@@ -188,7 +188,9 @@ public:
     virtual void OpenChannelSettingsFromReply(const void* pRecord, size_t nLen);
     virtual void ShowTransferConfirm(uint64_t qwChannelID, const std::string& channelName, const std::string& receiverName,
                                      uint32_t dwReceiverID);
-    virtual void SaveOrderReturn(bool) {}
+    // The order dialog, while it has its window, ends with the server's
+    // answer.
+    virtual void SaveOrderReturn(bool bSaved);
     // The extra-settings notice reaches the settings window of its channel;
     // the other dialogs' records wait for their windows.
     virtual void PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen);

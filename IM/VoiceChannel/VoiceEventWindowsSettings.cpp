@@ -1,6 +1,7 @@
 // The main channel's settings window as the voice category reaches it.
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 
+#include "IM/VoiceChannel/ChannelSequenceDlg.h"
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "Voice/VoiceChannel.h"
@@ -22,6 +23,13 @@ uint64_t ChannelOf(const void* pRecord, size_t nLen)
     return qwChannelID;
 }
 } // namespace
+
+void CVoiceEventWindows::SaveOrderReturn(bool bSaved)
+{
+    CChannelSequenceDlg* pDlg = CChannelSequenceDlg::GetInstance();
+    if (pDlg && pDlg->GetSafeHwnd())
+        pDlg->SaveOrderReturn(bSaved);
+}
 
 void CVoiceEventWindows::CloseSettingsDialogFor(uint64_t qwChannelID)
 {

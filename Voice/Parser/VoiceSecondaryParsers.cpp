@@ -167,12 +167,13 @@ bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
     CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/1 announcement");
     if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "26/1 text"))
         return false;
+    // A sub-channel gone meanwhile is raised without its record, so that
+    // the export asks for the next one rather than wait for its time-out.
     SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
-    if (!pRecord)
-        return false;
-    SetFieldText(pRecord->szAnnouncement, text);
+    if (pRecord)
+        SetFieldText(pRecord->szAnnouncement, text);
     RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_EXPORT_LINE, reinterpret_cast<LPARAM>(pRecord));
-    return true;
+    return pRecord != nullptr;
 }
 
 bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)

@@ -444,6 +444,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelChat(conn.dwUser, record)) {
     } else if (OnMicQueue(conn.dwUser, record)) {
     } else if (OnChannelMode(conn.dwUser, record)) {
+    } else if (OnChannelOrder(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
     } else if (OnVoicePanel(conn.dwUser, record)) {
 

@@ -207,6 +207,12 @@
 //   does the peer connection's signalling (11/9, its text at most 4096
 //   bytes and within the record); to anyone not logged on they are logged
 //   and dropped.
+// - 13/161, a sub-channel order, from the owner or a general manager
+//   sitting in the channel is answered with result 1 and the same entries
+//   to everyone there; from anyone else with result 0 to him. The order is
+//   not kept. 26/1 for a sub-channel of a known channel is answered with
+//   its announcement kept for the run (empty at first), so the channel
+//   list export runs through.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -402,6 +408,9 @@ private:
     // manager sitting in it asks, else to the asker; false for any other
     // record.
     bool OnChannelMode(uint32_t dwUser, const std::string& record);
+    // 13/161 and 26/1 answered; false for any other record
+    // (DemoServerChannelOrder.cpp).
+    bool OnChannelOrder(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
     // 13/81, 13/82, 13/87 and 13/136 answered for the sender's own room;
     // false for any other record (DemoServerMicQueue.cpp).

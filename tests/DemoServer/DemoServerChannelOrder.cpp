@@ -1,0 +1,48 @@
+// The demo server's sub-channel order and the announcements the channel
+// list export asks for.
+#include "DemoServer/DemoRecords.h"
+#include "DemoServer/DemoServer.h"
+
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+
+namespace {
+const uint8_t kOwnerPower = 1, kManagerPower = 2;
+const uint8_t kRefused = 0, kSaved = 1;
+} // namespace
+
+bool CDemoServer::OnChannelOrder(uint32_t dwUser, const std::string& record)
+{
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    if (cmd == protocol::VOICE_INFO_CMD && para == protocol::VOICE_INFO_PARA_ANNOUNCEMENT) {
+        stExportAnnouncementCmd ask;
+        if (!ReadAs(record, ask) || !FindChannel(ask.qwChannelID))
+            return true;
+        const auto comment = m_comments.find({ask.qwChannelID, ask.wSubChannelID});
+        const std::string text = comment == m_comments.end() ? std::string() : comment->second;
+        stExportAnnouncementCmd answer = ask;
+        answer.dwTimestamp = 0;
+        answer.wLen = static_cast<uint16_t>(text.size() + 1);
+        Deliver(dwUser, Bytes(answer) + text + '\0', dwUser);
+        return true;
+    }
+    stOrderSavedCmd ask;
+    if (cmd != protocol::VOICE_CMD || para != protocol::VOICE_PARA_ORDER_SAVED || !ReadAs(record, ask))
+        return false;
+    const stDemoChannel* pChannel = FindChannel(ask.qwChannelID);
+    const uint8_t byPower = pChannel ? PowerIn(*pChannel, dwUser) : 0;
+    std::string answer = record;
+    answer.replace(2, 4, std::string(4, '\0'));
+    if (!IsSeatedIn(dwUser, ask.qwChannelID) || (byPower != kOwnerPower && byPower != kManagerPower)) {
+        Log(Name(dwUser) + " may not order the sub-channels of voice channel " + std::to_string(ask.qwChannelID));
+        answer = answer.substr(0, sizeof(stOrderSavedCmd));
+        answer[sizeof(stOrderSavedCmd) - 1] = static_cast<char>(kRefused);
+        return Deliver(dwUser, answer, dwUser), true;
+    }
+    Log(Name(dwUser) + " ordered the sub-channels of voice channel " + std::to_string(ask.qwChannelID));
+    answer[sizeof(stOrderSavedCmd) - 1] = static_cast<char>(kSaved);
+    Deliver(dwUser, answer, dwUser);
+    for (uint32_t dwTo : OthersIn(ask.qwChannelID, dwUser))
+        Deliver(dwTo, answer, dwUser);
+    return true;
+}
