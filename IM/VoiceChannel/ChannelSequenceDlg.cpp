@@ -191,8 +191,7 @@ std::wstring CChannelSequenceDlg::AskExportPath(const std::wstring& proposed)
 
 void CChannelSequenceDlg::OnExport()
 {
-    const CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();
-    if (pExport && pExport->GetSafeHwnd() && pExport->IsWindowVisible())
+    if (ExportRuns())
         return;
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pModel)
@@ -225,9 +224,11 @@ void CChannelSequenceDlg::ExportTo(const std::wstring& path)
     if (!pExport->GetSafeHwnd())
         return;
     pExport->SetChannelID(m_qwChannelID);
-    if (pExport->StartExport(path) || pExport->IsRunning())
+    if (pExport->StartExport(path))
         return;
-    if (CExportChannelInfoDlg* pLeft = CExportChannelInfoDlg::GetInstance())
+    // A file that could not be made has ended the window already.
+    CExportChannelInfoDlg* pLeft = CExportChannelInfoDlg::GetInstance();
+    if (pLeft && !pLeft->IsRunning())
         pLeft->DestroyWindow();
 }
 

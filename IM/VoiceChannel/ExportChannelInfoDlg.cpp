@@ -84,10 +84,10 @@ BOOL CExportChannelInfoDlg::OnInitDialog()
 
 bool CExportChannelInfoDlg::StartExport(const std::wstring& path)
 {
-    m_path = path;
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pModel || pModel->GetChannelID() != m_qwChannelID || IsRunning())
         return false;
+    m_path = path;
     m_queue = BuildExportQueue(*pModel);
     m_dwTotal = static_cast<uint32_t>(m_queue.size());
     m_dwDone = 0;
