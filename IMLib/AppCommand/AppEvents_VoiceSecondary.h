@@ -22,7 +22,7 @@ enum enVoiceNormalEvent : unsigned {
 
 // Category 12, the channels' additional information (26).
 enum enVoiceInfoEvent : unsigned {
-    VOICEINFOEVT_EXPORT_LINE = 0,         // 26/1, the record, LPARAM the SubChannel (null: not in the model)
+    VOICEINFOEVT_EXPORT_LINE = 0,         // 26/1, the record, LPARAM the SubChannel
     VOICEINFOEVT_GUILD_MANAGER = 1,       // 26/3, the record
     VOICEINFOEVT_EXTRA_INFO_LIST = 2,     // 26/7, no words
     VOICEINFOEVT_EXTRA_INFO_SET = 3,      // 26/5, the record, LPARAM the former value
