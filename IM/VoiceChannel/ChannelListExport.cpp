@@ -54,7 +54,7 @@ void AppendChildren(const CVoiceChannel& model, const SubChannel& parent, std::d
 }
 } // namespace
 
-const wchar_t CChannelListFile::kIncompleteLine[] = L"（频道列表不完整：导出在完成前中断，以下频道未能导出。）";
+const wchar_t CChannelListFile::kIncompleteLine[] = L"（频道列表不完整：导出在完成前中断，其余频道未能导出。）";
 
 std::deque<stExportQueueEntry> BuildExportQueue(const CVoiceChannel& model)
 {
