@@ -109,26 +109,13 @@ void CVoiceChannelChatMainWnd::ApplyTopMostSetting()
 
 void CVoiceChannelChatMainWnd::OnViewCommand(UINT nID)
 {
-    SwitchView(nID == ID_VIEW_COMPACT);
+    if ((nID == ID_VIEW_COMPACT) != m_bCompact)
+        SwitchView(nID == ID_VIEW_COMPACT);
 }
 
 void CVoiceChannelChatMainWnd::OnViewToggle()
 {
     SwitchView(!m_bCompact);
-}
-
-// The tool bar's "视图" offers both views, the shown one checked.
-void CVoiceChannelChatMainWnd::OnViewMenu()
-{
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
-    menu.AppendMenu(MF_STRING | (m_bCompact ? 0 : MF_CHECKED), ID_VIEW_CLASSIC, L"经典视图");
-    menu.AppendMenu(MF_STRING | (m_bCompact ? MF_CHECKED : 0), ID_VIEW_COMPACT, L"精简视图");
-    CRect rc;
-    m_toolBar.GetItemRect(m_toolBar.CommandToIndex(CChannelToolBar::ID_VIEW), &rc);
-    m_toolBar.ClientToScreen(&rc);
-    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, rc.left, rc.bottom, this);
 }
 
 // The window and its panes draw once as a whole, children included.
