@@ -46,8 +46,8 @@ protected:
         ::LoadLibraryW(L"Smileset.dll");
         Singleton<CHeadImageManager>::NewInstance();
         CUserParameter* pUser = CUserParameter::NewInstance();
-        pUser->m_nVoiceChannelPosX = 700;
-        pUser->m_nVoiceChannelPosY = 500;
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
         m_pRelations = CRelationManager::NewInstance();
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();

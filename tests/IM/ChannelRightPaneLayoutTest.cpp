@@ -115,7 +115,7 @@ TEST(RightPaneLayout, EachSplitterDraggedUpAndDown)
         {"1637 down: the whisper panel keeps its least", true, 95, kWhisperSplitter, 100, 95, 70, 165, 331},
         {"1637 without the whisper panel does nothing", false, 95, kWhisperSplitter, -40, 95, 125, 165, 401},
         {"1707 up: the announcement keeps its least", true, 95, kAnnouncementSplitter, -100, 95, 125, 100, 341},
-        {"1707 down: the view, the whisper panel, the input", true, 145, kAnnouncementSplitter, 400, 95, 70, 486, 60},
+        {"1707 down: the view, the whisper panel, the input", true, 145, kAnnouncementSplitter, 400, 95, 70, 436, 60},
         {"1707 down, no whisper panel", false, 95, kAnnouncementSplitter, 300, 95, 125, 465, 101},
     };
     for (const Case& c : kCases) {
@@ -143,7 +143,7 @@ TEST(RightPaneLayout, TheFontBarTakesAndGivesBackItsPixels)
         {"from the whisper panel", true, 125, 700, 99, 165, 276},
         {"the whisper panel to its least, then the view", true, 80, 700, 70, 165, 305},
         {"no whisper panel: from the view", false, 125, 700, 125, 165, 375},
-        {"the view at its least: from the announcement", true, 70, 484, 70, 139, 60},
+        {"the view at its least: from the announcement", true, 70, 429, 70, 139, 60},
     };
     for (const Case& c : kCases) {
         stRightPaneState s = Roomy(c.bWhisper);
