@@ -281,12 +281,12 @@ void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)
         m_input.SetFocus();
 }
 
-// The line between the view and the input shows the pane's splitter colour.
+// White under the children: the splitters draw their own colour.
 BOOL CVoiceChannelChatRightDlg::OnEraseBkgnd(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, kSplitterColour);
+    pDC->FillSolidRect(&rc, kPaneBack);
     return TRUE;
 }
 

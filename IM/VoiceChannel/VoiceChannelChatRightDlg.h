@@ -39,7 +39,7 @@ public:
     static const COLORREF kSplitterColour = 0xFDEEDB;
     static const UINT kMeterID = 3;
     static const int kMeterHeight = 5;
-    static const COLORREF kMeterBack = 0xFFFFFF;
+    static const COLORREF kPaneBack = 0xFFFFFF;
     // The face picker's centre stands this far right of the pane's left edge.
     static const int kFacePickerCentre = 85;
 
