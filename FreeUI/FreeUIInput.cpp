@@ -15,6 +15,16 @@ CSystemInput g_systemInput;
 IFreeUIInput* g_pInput = &g_systemInput;
 } // namespace
 
+bool IFreeUIInput::IsInputDesktopUsable()
+{
+    HDESK hDesktop = ::OpenDesktopW(L"Default", 0, FALSE, DESKTOP_SWITCHDESKTOP);
+    if (!hDesktop)
+        return true;
+    const bool bUsable = ::SwitchDesktop(hDesktop) != FALSE;
+    ::CloseDesktop(hDesktop);
+    return bUsable;
+}
+
 IFreeUIInput& FreeUIInput()
 {
     return *g_pInput;

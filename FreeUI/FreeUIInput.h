@@ -1,8 +1,9 @@
 #pragma once
-// What the controls read of the keyboard and the mouse, and how they arm
-// their window timers, in one place: the system's by default, a test's
-// stand-in when one is set, so a test can hold keys and buttons down,
-// place the cursor and deliver WM_TIMER itself.
+// What the controls read of the keyboard, the mouse and the input desktop,
+// and how they arm their window timers, in one place: the system's by
+// default, a test's stand-in when one is set, so a test can hold keys and
+// buttons down, place the cursor, lock the workstation and deliver
+// WM_TIMER itself.
 #include <windows.h>
 
 class IFreeUIInput {
@@ -15,6 +16,9 @@ public:
     // The keyboard layout's name of a key (scan code in bits 16 and up,
     // bit 24 the extended key); the names differ from one system to another.
     virtual int GetKeyNameText(LONG lParam, LPWSTR lpString, int cchSize) { return ::GetKeyNameTextW(lParam, lpString, cchSize); }
+    // Whether the input desktop takes keys now: it can be switched to, or
+    // it cannot be opened at all. A locked workstation refuses the switch.
+    virtual bool IsInputDesktopUsable();
 
 protected:
     ~IFreeUIInput() = default;

@@ -18,6 +18,8 @@ public:
     // Closes what was open before.
     void Open(HWND hTarget);
     void Close();
+    // The devices that opened.
+    size_t Count() const { return m_mixers.size(); }
 
 private:
     std::vector<HMIXER> m_mixers;

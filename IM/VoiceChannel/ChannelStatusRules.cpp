@@ -1,5 +1,7 @@
 #include "IM/VoiceChannel/ChannelStatusRules.h"
 
+#include "FreeUI/FreeUIInput.h"
+
 #include <algorithm>
 
 namespace {
@@ -71,12 +73,7 @@ bool IsTalkInputHeld(const stTalkInput& input, const std::function<bool(int)>& i
     return false;
 }
 
-bool IsInputDesktopUsable()
+bool IsPushToTalkPressed(const stTalkInput& input)
 {
-    HDESK hDesktop = ::OpenDesktopW(L"Default", 0, FALSE, DESKTOP_SWITCHDESKTOP);
-    if (!hDesktop)
-        return true;
-    const bool bUsable = ::SwitchDesktop(hDesktop) != FALSE;
-    ::CloseDesktop(hDesktop);
-    return bUsable;
+    return IsTalkInputHeld(input, FreeUIKeyDown, [] { return FreeUIInput().IsInputDesktopUsable(); });
 }

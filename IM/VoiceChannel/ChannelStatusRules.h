@@ -41,5 +41,6 @@ bool IsFreeSpeaking(const stTalkInput& input);
 // single key does not count on a locked workstation).
 bool IsTalkInputHeld(const stTalkInput& input, const std::function<bool(int nVirtualKey)>& isDown,
                      const std::function<bool()>& desktopUsable);
-// The input desktop can be switched to, or cannot be opened at all.
-bool IsInputDesktopUsable();
+// The same of the keys, the buttons and the input desktop now, as the
+// controls' input reads them (FreeUI/FreeUIInput.h).
+bool IsPushToTalkPressed(const stTalkInput& input);

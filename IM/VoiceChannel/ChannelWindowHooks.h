@@ -11,16 +11,13 @@
 struct stChannelWindowHooks {
     // The chat bar: its screen-lock flag and button flip.
     std::function<void()> flipScreenLock;
-    // The whisper button blinks, or stops blinking and stays pressed.
-    std::function<void()> startWhisperBlink;
+    // The whisper button stops blinking and stays pressed.
     std::function<void()> stopWhisperBlink;
     std::function<void()> updateWhisperButton;
     // The speak button reads "自由说话".
     std::function<void()> showFreeSpeakButton;
     // The right pane blocks all channel messages ("屏蔽所有频道消息").
     std::function<bool()> isMessageBlocking;
-    // The hidden whisper panel counts one more unread whisper.
-    std::function<void()> countUnreadWhisper;
     // The broadcast window opens for the sub-channel over the parent; a
     // failed voice broadcast ends its broadcast.
     std::function<void(CWnd* pParent, uint16_t wSubChannelID)> openBoard;

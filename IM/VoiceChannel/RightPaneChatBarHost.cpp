@@ -13,6 +13,11 @@ bool CRightPaneChatBarHost::IsWhisperPanelVisible()
     return m_pane.m_whisper.GetSafeHwnd() && m_pane.m_whisper.IsPanelVisible();
 }
 
+int CRightPaneChatBarHost::UnreadWhispers()
+{
+    return m_pane.m_whisper.UnseenLines();
+}
+
 bool CRightPaneChatBarHost::AreFacesHidden()
 {
     return !m_pane.m_view.m_bFacesAsPictures;

@@ -10,6 +10,7 @@ public:
     explicit CRightPaneChatBarHost(CVoiceChannelChatRightDlg& pane) : m_pane(pane) {}
     bool HasWhisperPanel() override;
     bool IsWhisperPanelVisible() override;
+    int UnreadWhispers() override;
     bool AreFacesHidden() override;
     bool AreMessagesBlocked() override;
     void SetFacesHidden(bool bHidden) override;

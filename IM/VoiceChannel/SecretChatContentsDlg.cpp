@@ -100,6 +100,7 @@ void CSecretChatContentsDlg::HidePanel()
     MoveWindow(0, 0, 0, 0);
     ShowWindow(SW_HIDE);
     m_bVisible = false;
+    m_nUnseen = 0;
     Relayout();
 }
 

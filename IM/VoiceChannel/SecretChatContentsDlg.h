@@ -30,7 +30,11 @@ public:
     explicit CSecretChatContentsDlg(std::function<void()> onLayout = nullptr);
 
     void ShowPanel();
+    // Hiding also forgets the unseen lines.
     void HidePanel();
+    // A whisper line came while the panel was hidden.
+    void CountUnseenLine() { ++m_nUnseen; }
+    int UnseenLines() const { return m_nUnseen; }
     bool IsPanelVisible() const { return m_bVisible; }
     // 0 while hidden; otherwise the height, 125 when below 1.
     int GetPanelHeight();
@@ -80,4 +84,5 @@ private:
     uint32_t m_dwMenuTarget = 0;
     bool m_bVisible = false;
     int m_nHeight = kDefaultHeight;
+    int m_nUnseen = 0;
 };

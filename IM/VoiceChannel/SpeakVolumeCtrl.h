@@ -30,6 +30,7 @@ public:
     uint8_t GetLevel() const { return m_byLevel; }
     // Without segments the meter is its plain background.
     void ShowSegments(bool bShow) { m_bShowSegments = bShow; }
+    bool AreSegmentsShown() const { return m_bShowSegments; }
     // The background recoloured with the current skin colours; the owner
     // calls it again when they change.
     void UpdateShownBack();

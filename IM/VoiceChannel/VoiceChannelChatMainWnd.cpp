@@ -11,6 +11,7 @@
 #include "IM/VoiceChannel/ChannelLeave.h"
 #include "IM/VoiceChannel/ChannelPlacement.h"
 #include "IM/VoiceChannel/ChannelTitle.h"
+#include "IM/VoiceChannel/ChannelWindowMenuIds.h"
 #include "IM/VoiceChannel/RollDiceIds.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IMBaseLib/RelationManager.h"
@@ -83,8 +84,24 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_NOTIFY(FREEUI_NM_MOUSEENTER, CChannelHeadButton::IDC_HEAD, OnHeadNotify)
     ON_COMMAND_RANGE(ID_VIEW_CLASSIC, ID_VIEW_COMPACT, OnViewCommand)
     ON_BN_CLICKED(IDC_CHANNEL_VIEW, OnViewToggle)
-    ON_COMMAND(CChannelToolBar::ID_VIEW, OnViewMenu)
+    ON_COMMAND(CChannelToolBar::ID_VIEW, OnViewToggle)
     ON_BN_CLICKED(IDC_CHANNEL_KARAOKE, OnKaraokeClicked)
+    ON_BN_CLICKED(IDC_CHANNEL_MENU, OnMainMenu)
+    ON_NOTIFY(TBN_DROPDOWN, CChannelToolBar::IDC_TOOLBAR, OnToolDropDown)
+    ON_BN_CLICKED(CChannelStatusRow::IDC_SOUND_MIX, OnMixMenu)
+    ON_COMMAND(ID_CHANNEL_MENU_PERSONAL, OnPersonalSettings)
+    ON_COMMAND(CChannelToolBar::ID_RENAME, OnPersonalSettings)
+    ON_BN_CLICKED(IDC_CHANNEL_TITLE, OnChannelInfo)
+    ON_COMMAND(ID_CHANNEL_MENU_INFO, OnChannelInfo)
+    ON_COMMAND(CChannelToolBar::ID_CHANNEL_INFO, OnChannelInfo)
+    ON_COMMAND(ID_CHANNEL_MENU_COLLECT, OnCollect)
+    ON_COMMAND(CChannelToolBar::ID_FAVOURITES, OnCollect)
+    ON_COMMAND_RANGE(kFirstFavouriteCommand, kFavouriteCommandEnd - 1, OnFavourite)
+    ON_COMMAND_RANGE(ID_CHANNEL_HELP_SERVICE, ID_CHANNEL_HELP_SUGGEST, OnHelpCommand)
+    ON_BN_CLICKED(CChannelStatusRow::IDC_VOICE_SETTINGS, OnAudioSettings)
+    ON_WM_GETMINMAXINFO()
+    ON_COMMAND(CSkinDialog::IDC_MAX_BUTTON, OnMaximizeRestore)
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CVoiceChannelChatMainDlg(IDD)
@@ -134,6 +151,7 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr);
     m_right.SetSendActions([this] { SendMsg(); }, [this] { SendSecretMsg(); });
     WireHooks();
+    AddControlTips();
     StartInitTimer();
     return TRUE;
 }
@@ -434,6 +452,7 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
         return;
     const uint64_t qwChannelID = pModel->GetChannelID();
     const uint8_t byLevel = pVoice->GetLinkStateByte(qwChannelID);
+    m_right.SetMeterLevel(byLevel);
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
@@ -450,9 +469,9 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
     input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
     input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
-    const auto isDown = [](int nKey) { return (::GetKeyState(nKey) & 0x8000) != 0; };
-    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || IsTalkInputHeld(input, isDown, IsInputDesktopUsable));
+    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || IsPushToTalkPressed(input));
     pVoice->SetTalkMute(!bOpen);
+    m_right.SetMeterShown(bOpen);
     if (bOpen && byLevel > kSpeakingLevel)
         m_speaking.Start(*pModel);
     else

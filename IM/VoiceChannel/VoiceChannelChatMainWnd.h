@@ -23,12 +23,15 @@
 #include "IM/VoiceChannel/ChannelStatusRow.h"
 #include "IM/VoiceChannel/ChannelToolBar.h"
 #include "IM/VoiceChannel/ChannelWindowHooks.h"
+#include "IM/VoiceChannel/ChannelWindowRules.h"
 #include "IM/VoiceChannel/VoiceChannelChatLeftDlg.h"
 #include "IM/VoiceChannel/EnterChannelWaitingDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 #include "IM/VoiceChannel/VoiceRecordDlg.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
+
+#include <map>
 
 struct ChannelMember;
 
@@ -95,6 +98,7 @@ public:
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
     CChannelStatusRow& StatusRow() { return m_status; }
     CChannelToolBar& ToolBar() { return m_toolBar; }
+    const CChannelMixerWatch& Mixers() const { return m_mixers; }
     // Roles, kicks and bans as the server reports them
     // (VoiceChannelChatMainWndRoles.cpp).
     void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
@@ -111,6 +115,19 @@ public:
 
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
+
+    // Menus, tips and sizes (VoiceChannelChatMainWndMenus.cpp). The plain
+    // main menu (378) or favourites drop-down (381) with the user's own
+    // and, while the main window's voice panel shows, his collected
+    // channels; false without a channel model.
+    bool BuildFavouritesMenu(UINT nMenuID, CMenu& menu);
+    // The channel of a favourites command of the last menu built; 0 none.
+    uint64_t FavouriteChannel(UINT nCommand) const
+    {
+        const auto it = m_favourites.find(nCommand);
+        return it == m_favourites.end() ? 0 : it->second;
+    }
+    stChannelTipState TipState();
 
     // Views, tip and skin (VoiceChannelChatMainWndViews.cpp). The compact
     // view shows only the member tree; a maximised window is restored first.
@@ -177,6 +194,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnDrawClient() override;
     void OnCancel() override;
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -198,6 +218,18 @@ protected:
     afx_msg void OnViewToggle();
     afx_msg void OnViewMenu();
     afx_msg void OnKaraokeClicked();
+    afx_msg void OnMainMenu();
+    afx_msg void OnToolDropDown(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnMixMenu();
+    afx_msg void OnPersonalSettings();
+    afx_msg void OnChannelInfo();
+    afx_msg void OnCollect();
+    afx_msg void OnFavourite(UINT nID);
+    afx_msg void OnHelpCommand(UINT nID);
+    afx_msg void OnAudioSettings();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnMaximizeRestore();
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -228,6 +260,9 @@ private:
     void UntickKaraoke();
     void RememberViewRect();
 
+    // The screen point below the tool bar at its button's left edge.
+    CPoint ToolMenuPoint(UINT nCommand);
+    void AddControlTips();
     void PlaceFromSavedSize();
     void StartRankTimerOnce();
     void CreateToolBar();
@@ -282,4 +317,8 @@ private:
     bool m_bMaximisedBeforeCompact = false;
     int m_nClassicMinWidth = 0;
     COLORREF m_crLeftBorder = RGB(0, 0, 0);
+    std::map<UINT, uint64_t> m_favourites;
+    CToolTipCtrl m_tips;
+    // The text the last tip asked for points into.
+    std::wstring m_strTip;
 };

@@ -211,12 +211,7 @@ void CVoiceChannelChatMainWnd::NoteWhisperArrived()
     const bool bAutoShow = pMe && (pMe->m_sysSet.voiceChannelSet.dwOptionBits & kAutoShowWhisperBit);
     CSecretChatContentsDlg& panel = m_right.m_whisper;
     if (!bAutoShow) {
-        if (panel.IsPanelVisible())
-            return;
-        if (m_hooks.countUnreadWhisper)
-            m_hooks.countUnreadWhisper();
-        if (m_hooks.startWhisperBlink)
-            m_hooks.startWhisperBlink();
+        m_right.NotifyWhisperLine();
         return;
     }
     if (!IsWindowVisible()) {

@@ -294,7 +294,7 @@ void CVoiceChannelChatMainWnd::SelectWhisperPartnerLink(uint32_t dwUserID)
 
 void CVoiceChannelChatMainWnd::StartWhisper(uint32_t dwUserID)
 {
-    m_right.m_whisper.ShowSecretDialg(dwUserID);
+    m_right.OpenWhisperWith(dwUserID);
     if (m_right.m_input.GetSafeHwnd())
         m_right.m_input.SetFocus();
 }

@@ -13,7 +13,6 @@ void CVoiceChannelChatMainWnd::WireHooks()
 {
     CChannelChatBarDlg& bar = m_right.m_chatBar;
     m_hooks.flipScreenLock = [this] { m_right.m_chatBarHost.ToggleScrollLock(); };
-    m_hooks.startWhisperBlink = [&bar] { bar.StartWhisperBlink(); };
     m_hooks.stopWhisperBlink = [&bar] { bar.StopWhisperBlink(); };
     m_hooks.updateWhisperButton = [&bar] { bar.UpdateWhisperButton(); };
     m_hooks.isMessageBlocking = [this] { return m_right.IsBlockingChannelMessages(); };

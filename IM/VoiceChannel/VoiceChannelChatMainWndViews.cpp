@@ -4,6 +4,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/ChannelLeave.h"
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -109,7 +110,8 @@ void CVoiceChannelChatMainWnd::ApplyTopMostSetting()
 
 void CVoiceChannelChatMainWnd::OnViewCommand(UINT nID)
 {
-    SwitchView(nID == ID_VIEW_COMPACT);
+    if ((nID == ID_VIEW_COMPACT) != m_bCompact)
+        SwitchView(nID == ID_VIEW_COMPACT);
 }
 
 void CVoiceChannelChatMainWnd::OnViewToggle()
@@ -117,18 +119,37 @@ void CVoiceChannelChatMainWnd::OnViewToggle()
     SwitchView(!m_bCompact);
 }
 
-// The tool bar's "视图" offers both views, the shown one checked.
-void CVoiceChannelChatMainWnd::OnViewMenu()
+namespace {
+const COLORREF kSeparatorColour = 0xE4C48C;
+
+// A 1-pixel line and a white one to its right, re-coloured with the skin.
+void DrawEngravedLine(CDC& dc, int x, int yTop, int nHeight)
 {
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
+    dc.FillSolidRect(x, yTop, 1, nHeight, CFreeUIHelper::ColorizeColor(kSeparatorColour));
+    dc.FillSolidRect(x + 1, yTop, 1, nHeight, CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
+}
+} // namespace
+
+// The classic view's foot has two engraved separators: left of the speaker
+// button and left of the karaoke box while it shows.
+void CVoiceChannelChatMainWnd::OnDrawClient()
+{
+    CVoiceChannelChatMainDlg::OnDrawClient();
+    if (m_bCompact)
         return;
-    menu.AppendMenu(MF_STRING | (m_bCompact ? 0 : MF_CHECKED), ID_VIEW_CLASSIC, L"经典视图");
-    menu.AppendMenu(MF_STRING | (m_bCompact ? MF_CHECKED : 0), ID_VIEW_COMPACT, L"精简视图");
-    CRect rc;
-    m_toolBar.GetItemRect(m_toolBar.CommandToIndex(CChannelToolBar::ID_VIEW), &rc);
-    m_toolBar.ClientToScreen(&rc);
-    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, rc.left, rc.bottom, this);
+    if (CWnd* pSpeaker = GetDlgItem(CChannelStatusRow::IDC_SPEAKER_MUTE)) {
+        CRect rc;
+        pSpeaker->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        DrawEngravedLine(m_MemDC, rc.left - 9, rc.top + 4, 13);
+    }
+    CWnd* pKaraoke = KaraokeBox();
+    if (pKaraoke && pKaraoke->IsWindowVisible()) {
+        CRect rc;
+        pKaraoke->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        DrawEngravedLine(m_MemDC, rc.left - 10, rc.top, rc.Height());
+    }
 }
 
 // The window and its panes draw once as a whole, children included.

@@ -1,6 +1,9 @@
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 
+#include "FreeUI/windowlessre/FreeRichEditMessages.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
@@ -14,7 +17,18 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatRightDlg, CDialog)
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(CChannelChatBarDlg::WM_TOGGLE_WHISPER, OnToggleWhisper)
+    ON_MESSAGE(CChannelChatBarDlg::WM_OPEN_FONT_BAR, OnToggleFontBar)
+    ON_MESSAGE(CChannelChatBarDlg::WM_OPEN_FACES, OnShowFaces)
+    ON_MESSAGE(WM_FREEUI_RE_CHAR, OnViewChar)
+    ON_MESSAGE(WM_FREEUI_RE_IMECOMPOSITION, OnViewImeChar)
+    ON_NOTIFY_RANGE(SPN_SIZED, RightPane::kChatBarSplitter, RightPane::kChatBarSplitter, OnSplitterMoved)
+    ON_NOTIFY_RANGE(SPN_SIZED, RightPane::kWhisperSplitter, RightPane::kWhisperSplitter, OnSplitterMoved)
+    ON_NOTIFY_RANGE(SPN_SIZED, RightPane::kAnnouncementSplitter, RightPane::kAnnouncementSplitter, OnSplitterMoved)
 END_MESSAGE_MAP()
+
+namespace {
+const UINT kCtrlV = 22;
+} // namespace
 
 CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(MemberLinkAction onMemberLink, MemberLinkAction onMemberMenu)
     : CDialog(IDD), m_onMemberLink(std::move(onMemberLink)), m_onMemberMenu(std::move(onMemberMenu))
@@ -24,6 +38,9 @@ CVoiceChannelChatRightDlg::CVoiceChannelChatRightDlg(MemberLinkAction onMemberLi
 BOOL CVoiceChannelChatRightDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CreateSplitters();
+    m_chatBar.Create(this);
+    m_chatBar.ShowWindow(SW_SHOW);
     const DWORD kStyle = WS_CHILD | WS_VISIBLE;
     m_input.Create(L"FreeRichEdit", L"", kStyle | WS_TABSTOP, CRect(0, 0, 0, 0), this, IDC_CHANNEL_INPUT);
     m_view.Create(L"FreeRichEdit", L"", kStyle, CRect(0, 0, 0, 0), this, IDC_CHANNEL_MESSAGE_VIEW);
@@ -32,64 +49,132 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_view.SetBackgroundColor(FALSE, kEditBack);
     m_view.SetReadOnly(TRUE);
     m_input.LimitText(kInputLimit);
-    m_comment.Create(CChannelCommentDlg::IDD, this);
-    m_comment.ShowWindow(SW_SHOW);
+    m_input.SetBackgroundColor(FALSE, kEditBack);
+    m_meter.Create(this, CRect(0, 0, 0, kMeterHeight), kMeterID);
+    m_meter.UpdateShownBack();
     m_whisper.Create(CSecretChatContentsDlg::IDD, this);
     m_whisper.MoveWindow(0, 0, 0, 0);
-    m_chatBar.Create(this);
-    m_chatBar.ShowWindow(SW_SHOW);
-    m_input.SetBackgroundColor(FALSE, kEditBack);
-    CRect rc;
-    GetClientRect(&rc);
-    LayOut(rc.Width(), rc.Height());
+    CFontBarDlg(&m_input).ApplyFontSetting();
+    m_comment.Create(CChannelCommentDlg::IDD, this);
+    m_comment.ShowWindow(SW_SHOW);
+    LayOutNow();
     return TRUE;
 }
 
-// The input keeps its height at the bottom while the view keeps at least
-// its least; below that the view has what is left.
+void CVoiceChannelChatRightDlg::CreateSplitters()
+{
+    for (CSplitterControl* pSplitter : {&m_splitChatBar, &m_splitWhisper, &m_splitAnnouncement})
+        pSplitter->m_crColor = kSplitterColour;
+    // Wider than high: each one moves up and down.
+    m_splitChatBar.Create(CRect(0, 0, 10, 1), this, RightPane::kChatBarSplitter);
+    m_splitWhisper.Create(CRect(0, 0, 10, 1), this, RightPane::kWhisperSplitter);
+    m_splitWhisper.ShowWindow(SW_HIDE);
+    m_splitAnnouncement.Create(CRect(0, 0, 10, 1), this, RightPane::kAnnouncementSplitter);
+}
+
+CSplitterControl& CVoiceChannelChatRightDlg::Splitter(UINT nID)
+{
+    if (nID == RightPane::kWhisperSplitter)
+        return m_splitWhisper;
+    return nID == RightPane::kAnnouncementSplitter ? m_splitAnnouncement : m_splitChatBar;
+}
+
+CSize CVoiceChannelChatRightDlg::ClientSize() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return rc.Size();
+}
+
 void CVoiceChannelChatRightDlg::LayOut(int cx, int cy)
 {
     if (!m_view.GetSafeHwnd() || cx <= 0 || cy <= 0)
         return;
-    const int nTop = m_comment.GetSafeHwnd() ? std::min(m_comment.GetPaneHeight(), cy) : 0;
-    if (m_comment.GetSafeHwnd())
-        m_comment.MoveWindow(0, 0, cx, nTop);
-    cy -= nTop;
-    const int nBar = ChatBarHeight(cy);
-    cy -= nBar;
-    const int nInput = cy - kInputHeight >= kMinViewHeight + 1 ? kInputHeight : (cy > kMinViewHeight + 1 ? cy - kMinViewHeight - 1 : 0);
-    const int nRest = cy - nInput - 1;
-    const int nWhisper = m_whisper.GetSafeHwnd() ? std::min(m_whisper.GetPanelHeight(), std::max(nRest - kMinViewHeight, 0)) : 0;
-    const int nView = nRest - nWhisper;
-    m_view.MoveWindow(0, nTop, cx, nView > 0 ? nView : 0);
-    if (nWhisper > 0)
-        m_whisper.MoveWindow(0, nTop + nView, cx, nWhisper);
-    m_input.MoveWindow(0, nTop + nBar + cy - nInput, cx, nInput);
-    if (nBar > 0)
-        m_chatBar.MoveWindow(0, nTop + cy - nInput, cx, nBar);
+    if (m_bFirstLayout) {
+        m_bFirstLayout = false;
+        CRect rcBar;
+        m_chatBar.GetWindowRect(&rcBar);
+        m_state.nChatBar = rcBar.Height();
+        m_state.nMeter = kMeterHeight;
+        m_state.nInput = RightPane::kMinInput;
+        m_state.bWhisperShown = m_whisper.IsPanelVisible();
+        m_state.nWhisper = CSecretChatContentsDlg::kDefaultHeight;
+        m_state.nAnnouncement = m_comment.GetPaneHeight();
+        m_state.bAnnouncementExpanded = m_comment.m_bShown;
+    }
+    const stRightPaneLayout l = CalcRightPaneLayout(m_state, cx, cy);
+    m_state = l.state;
+    m_comment.MoveWindow(l.announcement);
+    m_view.MoveWindow(l.view);
+    if (m_state.bWhisperShown)
+        m_whisper.MoveWindow(l.whisper);
+    if (m_pFontBar && m_pFontBar->GetSafeHwnd()) {
+        m_pFontBar->ShowWindow(m_state.bFontBarShown ? SW_SHOWNA : SW_HIDE);
+        if (m_state.bFontBarShown)
+            m_pFontBar->MoveWindow(l.fontBar);
+    }
+    m_chatBar.MoveWindow(l.chatBar);
+    m_input.MoveWindow(l.input);
+    m_meter.MoveWindow(l.meter);
+    const struct {
+        CSplitterControl& splitter;
+        const CRect& rc;
+        bool bShown;
+    } kSplitters[] = {{m_splitChatBar, l.chatBarSplitter, true},
+                      {m_splitWhisper, l.whisperSplitter, m_state.bWhisperShown},
+                      {m_splitAnnouncement, l.announcementSplitter, m_state.bAnnouncementExpanded}};
+    for (const auto& s : kSplitters) {
+        s.splitter.m_nMin = RightPane::kSplitterMargin;
+        s.splitter.m_nMax = std::max(RightPane::kSplitterMargin, cy - RightPane::kSplitterMargin);
+        s.splitter.ShowWindow(s.bShown ? SW_SHOWNA : SW_HIDE);
+        if (s.bShown)
+            s.splitter.MoveWindow(s.rc);
+    }
 }
 
-// The bar keeps its template height while the view keeps at least its least.
-int CVoiceChannelChatRightDlg::ChatBarHeight(int cy) const
+void CVoiceChannelChatRightDlg::Apply(const stRightPaneState& state)
 {
-    if (!m_chatBar.GetSafeHwnd())
-        return 0;
-    CRect rc;
-    m_chatBar.GetWindowRect(&rc);
-    return cy - rc.Height() > kMinViewHeight + 1 ? rc.Height() : 0;
+    m_state = state;
+    LayOutNow();
+    Invalidate();
 }
 
 stChannelCommentHooks CVoiceChannelChatRightDlg::CommentHooks()
 {
     stChannelCommentHooks hooks;
-    hooks.onShown = [this](bool) { LayOutNow(); };
+    hooks.onShown = [this](bool bShown) { ShowAnnouncementSplitter(bShown); };
     return hooks;
+}
+
+void CVoiceChannelChatRightDlg::ShowAnnouncementSplitter(bool bShow)
+{
+    if (m_bFirstLayout || !m_comment.GetSafeHwnd())
+        return;
+    m_state.bAnnouncementExpanded = bShow;
+    m_state.nAnnouncement = m_comment.GetPaneHeight();
+    Apply(m_state);
 }
 
 void CVoiceChannelChatRightDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     LayOut(cx, cy);
+}
+
+void CVoiceChannelChatRightDlg::OnSplitterMoved(UINT nID, NMHDR* pNotify, LRESULT* pResult)
+{
+    *pResult = 0;
+    const CSize size = ClientSize();
+    const int nDelta = reinterpret_cast<stSplitterNotify*>(pNotify)->nDelta;
+    Apply(DragRightPaneSplitter(m_state, size.cx, size.cy, nID, nDelta));
+}
+
+void CVoiceChannelChatRightDlg::OnWhisperLayout()
+{
+    const CSize size = ClientSize();
+    if (!m_bFirstLayout && m_whisper.IsPanelVisible() != m_state.bWhisperShown)
+        m_state = ShowRightPaneWhisper(m_state, size.cx, size.cy, m_whisper.IsPanelVisible());
+    Apply(m_state);
 }
 
 LRESULT CVoiceChannelChatRightDlg::OnToggleWhisper(WPARAM, LPARAM)
@@ -100,8 +185,94 @@ LRESULT CVoiceChannelChatRightDlg::OnToggleWhisper(WPARAM, LPARAM)
         m_whisper.HidePanel();
     else
         m_whisper.ShowPanel();
+    m_chatBar.StopWhisperBlink();
     m_chatBar.UpdateWhisperButton();
     return 0;
+}
+
+void CVoiceChannelChatRightDlg::OpenWhisperWith(uint32_t dwUserID)
+{
+    m_whisper.ShowSecretDialg(dwUserID);
+    m_chatBar.StopWhisperBlink();
+    m_chatBar.UpdateWhisperButton();
+}
+
+void CVoiceChannelChatRightDlg::NotifyWhisperLine()
+{
+    if (m_whisper.IsPanelVisible())
+        return;
+    m_whisper.CountUnseenLine();
+    if (m_whisper.UnseenLines() > 0)
+        m_chatBar.StartWhisperBlink();
+}
+
+LRESULT CVoiceChannelChatRightDlg::OnToggleFontBar(WPARAM, LPARAM)
+{
+    if (!m_pFontBar) {
+        m_pFontBar = std::make_unique<CFontBarDlg>(&m_input);
+        if (!m_pFontBar->Create(IDD_FONT_BAR, this)) {
+            m_pFontBar.reset();
+            return 0;
+        }
+        m_pFontBar->LoadSkin(g_AppResources.hVeneer);
+    }
+    const CSize size = ClientSize();
+    Apply(ToggleRightPaneFontBar(m_state, size.cx, size.cy));
+    return 0;
+}
+
+// The picker stands on the pane's bottom edge, centred a little right of
+// its left edge, never off the screen's left.
+LRESULT CVoiceChannelChatRightDlg::OnShowFaces(WPARAM, LPARAM)
+{
+    if (!m_pFacePicker) {
+        m_pFacePicker = std::make_unique<CShowFaceDlg>(static_cast<IFacePickerTarget*>(&m_input), nullptr);
+        if (!m_pFacePicker->Create(CShowFaceDlg::IDD, nullptr)) {
+            m_pFacePicker.reset();
+            return 0;
+        }
+    }
+    CRect rcPane, rcPicker;
+    GetWindowRect(&rcPane);
+    m_pFacePicker->GetWindowRect(&rcPicker);
+    const int x = std::max<int>(0, rcPane.left + kFacePickerCentre - rcPicker.Width() / 2);
+    m_pFacePicker->SetWindowPos(nullptr, x, rcPane.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFacePicker->ShowWindow(SW_SHOW);
+    return 0;
+}
+
+LRESULT CVoiceChannelChatRightDlg::OnViewChar(WPARAM wParam, LPARAM lParam)
+{
+    m_input.SetFocus();
+    if (wParam == kCtrlV)
+        m_input.SendMessage(WM_PASTE);
+    else
+        m_input.SendMessage(WM_CHAR, wParam, lParam);
+    return 0;
+}
+
+LRESULT CVoiceChannelChatRightDlg::OnViewImeChar(WPARAM wParam, LPARAM lParam)
+{
+    m_input.SetFocus();
+    m_input.SendMessage(WM_IME_CHAR, wParam, lParam);
+    return 0;
+}
+
+void CVoiceChannelChatRightDlg::SetMeterShown(bool bShown)
+{
+    if (!m_meter.GetSafeHwnd() || m_meter.AreSegmentsShown() == bShown)
+        return;
+    m_meter.ShowSegments(bShown);
+    m_meter.Invalidate();
+}
+
+void CVoiceChannelChatRightDlg::SetMeterLevel(uint8_t bySpeakingLevel)
+{
+    const uint8_t byLevel = CSpeakVolumeCtrl::LevelOf(bySpeakingLevel);
+    if (!m_meter.GetSafeHwnd() || m_meter.GetLevel() == byLevel)
+        return;
+    m_meter.SetLevel(byLevel);
+    m_meter.Invalidate();
 }
 
 void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)
@@ -110,12 +281,12 @@ void CVoiceChannelChatRightDlg::OnSetFocus(CWnd*)
         m_input.SetFocus();
 }
 
-// The line between the view and the input shows the pane's splitter colour.
+// White under the children: the splitters draw their own colour.
 BOOL CVoiceChannelChatRightDlg::OnEraseBkgnd(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, kSplitterColour);
+    pDC->FillSolidRect(&rc, kPaneBack);
     return TRUE;
 }
 
@@ -156,9 +327,8 @@ void CVoiceChannelChatRightDlg::EndLine()
 
 void CVoiceChannelChatRightDlg::LayOutNow()
 {
-    CRect rc;
-    GetClientRect(&rc);
-    LayOut(rc.Width(), rc.Height());
+    const CSize size = ClientSize();
+    LayOut(size.cx, size.cy);
 }
 
 void CVoiceChannelChatRightDlg::AllowNextText()

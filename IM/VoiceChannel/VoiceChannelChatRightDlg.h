@@ -1,23 +1,30 @@
 #pragma once
 // The right half of the channel window (template 331, a child of it): the
 // announcement strip at the top, the message area where the chat and the
-// event lines go, read-only, the whisper panel when shown, and the input
-// box below them with the chat bar above it, whose send keys run the
-// pane's checks before the window sends. The font bar and meter are not
-// part of it yet. UI thread only.
+// event lines go, read-only, the whisper panel when shown, the font bar
+// when shown, the chat bar, the input box whose send keys run the pane's
+// checks before the window sends, and the speaking meter at the foot; the
+// three splitters between them move their heights (RightPaneLayout.h).
+// Typing into the message area lands in the input. UI thread only.
+#include "IM/ChatBase/FontBarDlg.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/Face/ShowFaceDlg.h"
 #include "IM/Notice/BubbleTipsDlg.h"
+#include "IM/Skin/SplitterControl.h"
 #include "IM/VoiceChannel/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IM/VoiceChannel/ChannelMessageArea.h"
 #include "IM/VoiceChannel/RightPaneChatBarHost.h"
+#include "IM/VoiceChannel/RightPaneLayout.h"
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
+#include "IM/VoiceChannel/SpeakVolumeCtrl.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct ChannelMember;
 struct SubChannel;
@@ -27,11 +34,14 @@ public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_RIGHT };
     // The text-speed countdown after a public text.
     enum : UINT_PTR { TIMER_TEXT_SPEED = 1 };
-    static const int kInputHeight = 95;
-    static const int kMinViewHeight = 60;
     static const int kInputLimit = 500;
     static const COLORREF kEditBack = 0xFFFDF9;
     static const COLORREF kSplitterColour = 0xFDEEDB;
+    static const UINT kMeterID = 3;
+    static const int kMeterHeight = 5;
+    static const COLORREF kPaneBack = 0xFFFFFF;
+    // The face picker's centre stands this far right of the pane's left edge.
+    static const int kFacePickerCentre = 85;
 
     typedef std::function<void(uint32_t dwUserID)> MemberLinkAction;
     // What a click on a member-id link of a line does, and its other click.
@@ -65,14 +75,33 @@ public:
     void AddNotice(const std::wstring& text, int nIcon);
     void LayOutNow();
 
+    // The whisper panel shows with the member as its partner, and the chat
+    // bar's whisper button stops blinking and stays pressed.
+    void OpenWhisperWith(uint32_t dwUserID);
+    // A whisper or dice line came: while the panel is hidden it counts as
+    // unseen and the whisper button blinks until the panel opens.
+    void NotifyWhisperLine();
+    // The meter's segments, and its level from the speaking level 0-255;
+    // each repaints only on a change.
+    void SetMeterShown(bool bShown);
+    void SetMeterLevel(uint8_t bySpeakingLevel);
+    // The announcement expanded (splitter shown) or folded.
+    void ShowAnnouncementSplitter(bool bShow);
+    const stRightPaneState& LayoutState() const { return m_state; }
+    CSplitterControl& Splitter(UINT nID);
+    bool IsFontBarShown() const { return m_state.bFontBarShown; }
+    CFontBarDlg* FontBar() { return m_pFontBar.get(); }
+    CShowFaceDlg* FacePicker() { return m_pFacePicker.get(); }
+
     CWYIMShowRichEdit m_view;
     CWYIMSendRichEdit m_input;
     // The announcement strip above the message area.
     CChannelCommentDlg m_comment{CommentHooks()};
-    CSecretChatContentsDlg m_whisper{[this] { LayOutNow(); }};
+    CSecretChatContentsDlg m_whisper{[this] { OnWhisperLayout(); }};
     // The chat bar between the message area and the input.
     CRightPaneChatBarHost m_chatBarHost{*this};
     CChannelChatBarDlg m_chatBar{&m_chatBarHost};
+    CSpeakVolumeCtrl m_meter;
 
 protected:
     BOOL OnInitDialog() override;
@@ -83,11 +112,23 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     // The chat bar's whisper button opens or hides the whisper panel.
     afx_msg LRESULT OnToggleWhisper(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnToggleFontBar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowFaces(WPARAM wParam, LPARAM lParam);
+    // A character or an input-method character typed into the message view.
+    afx_msg LRESULT OnViewChar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnViewImeChar(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSplitterMoved(UINT nID, NMHDR* pNotify, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void CreateSplitters();
+    // The children to the heights of m_state (after a short pane took its
+    // deficit) in a pane of cx × cy.
     void LayOut(int cx, int cy);
-    int ChatBarHeight(int cy) const;
+    void Apply(const stRightPaneState& state);
+    CSize ClientSize() const;
+    // The whisper panel showed or hid itself.
+    void OnWhisperLayout();
     stChannelCommentHooks CommentHooks();
 
     bool IsSendKey(const MSG& msg) const;
@@ -109,4 +150,12 @@ private:
     CBubbleTipsDlg m_balloon;
     // Whether the view was at its end before the line's icon went in.
     bool m_bLineWasAtBottom = true;
+    CSplitterControl m_splitChatBar;
+    CSplitterControl m_splitWhisper;
+    CSplitterControl m_splitAnnouncement;
+    std::unique_ptr<CFontBarDlg> m_pFontBar;
+    std::unique_ptr<CShowFaceDlg> m_pFacePicker;
+    stRightPaneState m_state;
+    // Until the first layout the heights are the children's own.
+    bool m_bFirstLayout = true;
 };

@@ -21,9 +21,12 @@ public:
     BOOL GetCursorPos(LPPOINT lpPoint) override;
     UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse) override;
     BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
+    bool IsInputDesktopUsable() override { return !m_bLocked; }
 
     void Hold(int nVirtKey, bool bDown = true);
     void ReleaseAll() { m_held.clear(); }
+    // A locked workstation: its input desktop refuses the switch.
+    void LockWorkstation(bool bLocked) { m_bLocked = bLocked; }
     // Screen coordinates.
     void PlaceCursor(POINT pt) { m_cursor = pt; }
     void PlaceCursor(HWND hWnd, POINT ptClient);
@@ -42,6 +45,7 @@ private:
     };
     std::set<int> m_held;
     POINT m_cursor = {0, 0};
+    bool m_bLocked = false;
     std::map<std::pair<HWND, UINT_PTR>, stTimer> m_timers;
     uint64_t m_nNow = 0;
 };

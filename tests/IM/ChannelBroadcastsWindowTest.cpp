@@ -46,8 +46,8 @@ protected:
         ::LoadLibraryW(L"Smileset.dll");
         Singleton<CHeadImageManager>::NewInstance();
         CUserParameter* pUser = CUserParameter::NewInstance();
-        pUser->m_nVoiceChannelPosX = 700;
-        pUser->m_nVoiceChannelPosY = 500;
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
         m_pRelations = CRelationManager::NewInstance();
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();
@@ -55,9 +55,7 @@ protected:
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
-        m_pDlg->m_hooks.startWhisperBlink = [this] { ++m_nBlinks; };
         m_pDlg->m_hooks.stopWhisperBlink = [this] { ++m_nBlinkStops; };
-        m_pDlg->m_hooks.countUnreadWhisper = [this] { ++m_nUnread; };
         m_pDlg->m_hooks.endVoiceBoard = [this] { ++m_nBoardEnds; };
         m_pDlg->m_hooks.showFreeSpeakButton = [this] { ++m_nFreeSpeak; };
     }
@@ -99,7 +97,7 @@ protected:
     std::unique_ptr<CVoiceManager> m_pVoice;
     CRelationManager* m_pRelations = nullptr;
     CVoiceChannelChatMainWnd* m_pDlg = nullptr;
-    int m_nBlinks = 0, m_nBlinkStops = 0, m_nUnread = 0, m_nBoardEnds = 0, m_nFreeSpeak = 0;
+    int m_nBlinkStops = 0, m_nBoardEnds = 0, m_nFreeSpeak = 0;
 };
 
 TEST_F(ChannelBroadcasts, TextBroadcastIsAGreyHeadAndABlueBodyCutToItsLength)
@@ -154,13 +152,13 @@ TEST_F(ChannelBroadcasts, WhisperRollsFromTheBlackListNeitherShowNorBlink)
     m_pRelations->AddUserToFriendGroup(kBlackListGroup, kGeneral);
     m_pDlg->RecvChannelChatBarRollDiceMsg(0, 5, 1, 6, kGeneral, 1, kMe);
     EXPECT_EQ(std::wstring::npos, WhisperText().find(L"掷出"));
-    EXPECT_EQ(0, m_nBlinks);
-    EXPECT_EQ(0, m_nUnread);
+    EXPECT_FALSE(m_pDlg->RightPane().m_chatBar.IsBlinking());
+    EXPECT_EQ(0, m_pDlg->RightPane().m_whisper.UnseenLines());
 
     m_pDlg->RecvChannelChatBarRollDiceMsg(0, 5, 1, 6, kOwner, 1, kMe);
     EXPECT_NE(std::wstring::npos, WhisperText().find(L"nick(1) 掷出 5 (1-6)"));
-    EXPECT_EQ(1, m_nBlinks) << "the hidden panel's button blinks";
-    EXPECT_EQ(1, m_nUnread);
+    EXPECT_TRUE(m_pDlg->RightPane().m_chatBar.IsBlinking()) << "the hidden panel's button blinks";
+    EXPECT_EQ(1, m_pDlg->RightPane().m_whisper.UnseenLines());
     EXPECT_TRUE(m_pDlg->RightPane().m_whisper.ListsPartner(kOwner));
 }
 
@@ -170,7 +168,7 @@ TEST_F(ChannelBroadcasts, AutoShownWhisperRollWaitsForTheHiddenWindowAndOpensThe
     m_pDlg->ShowWindow(SW_HIDE);
     m_pDlg->RecvChannelChatBarRollDiceMsg(0, 3, 1, 6, kOwner, 1, kMe);
     EXPECT_FALSE(m_pDlg->RightPane().m_whisper.IsPanelVisible());
-    EXPECT_EQ(0, m_nBlinks);
+    EXPECT_FALSE(m_pDlg->RightPane().m_chatBar.IsBlinking());
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
     EXPECT_TRUE(m_pDlg->RightPane().m_whisper.IsPanelVisible());
     EXPECT_EQ(1, m_nBlinkStops);

@@ -71,8 +71,8 @@ protected:
         Singleton<CPhraseFilter>::NewInstance();
         m_fixture.MainChar().m_state = IMSTATE_ONLINE;
         CUserParameter* pUser = CUserParameter::NewInstance();
-        pUser->m_nVoiceChannelPosX = 700;
-        pUser->m_nVoiceChannelPosY = 500;
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(m_server.Start());
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());

@@ -33,8 +33,8 @@ protected:
         Singleton<CHeadImageManager>::NewInstance()->InitVoiceMemberIcons();
         m_fixture.MainChar().m_state = IMSTATE_ONLINE;
         CUserParameter* pUser = CUserParameter::NewInstance();
-        pUser->m_nVoiceChannelPosX = 700;
-        pUser->m_nVoiceChannelPosY = 500;
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());

@@ -78,8 +78,8 @@ protected:
         LoadAppResources();
         Singleton<CHeadImageManager>::NewInstance();
         m_pUser = CUserParameter::NewInstance();
-        m_pUser->m_nVoiceChannelPosX = 700;
-        m_pUser->m_nVoiceChannelPosY = 500;
+        m_pUser->m_nVoiceChannelPosX = 820;
+        m_pUser->m_nVoiceChannelPosY = 650;
         CMainCharacter::NewInstance()->m_id = 10001;
         m_pModel = CMainVoiceChannel::NewInstance();
         m_pModel->m_hall.qwChannelID = 88001;
@@ -244,7 +244,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_STREQ(L"[88001]演示-(双线)", static_cast<LPCWSTR>(title));
     CRect rc;
     pDlg->GetWindowRect(&rc);
-    EXPECT_EQ(CSize(700, 500), rc.Size());
+    EXPECT_EQ(CSize(820, 650), rc.Size());
     struct Tool {
         int nCommand;
         BYTE byStyle;
@@ -274,8 +274,8 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     const uint64_t qwID = 88001;
     EXPECT_EQ(std::string("\x0D\x27", 2), record.substr(0, 2));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qwID), 8), record.substr(6, 8));
-    EXPECT_EQ(700, m_pUser->m_nVoiceChannelPosX) << "the size is kept for the next window";
-    EXPECT_EQ(500, m_pUser->m_nVoiceChannelPosY);
+    EXPECT_EQ(820, m_pUser->m_nVoiceChannelPosX) << "the size is kept for the next window";
+    EXPECT_EQ(650, m_pUser->m_nVoiceChannelPosY);
 }
 
 TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
@@ -338,8 +338,8 @@ protected:
         LoadAppResources();
         ::LoadLibraryW(L"Smileset.dll");
         CUserParameter* pUser = CUserParameter::NewInstance();
-        pUser->m_nVoiceChannelPosX = 700;
-        pUser->m_nVoiceChannelPosY = 500;
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());

@@ -1,0 +1,338 @@
+// The channel window's handlers on the screen: the 100 ms poll (timer 7)
+// decides the transient mute, my speaking mark and the meter from the
+// speak mode, the keys and buttons held, the workstation's lock and my
+// right to speak; the favourites menus, the view switch, the help pages,
+// the mixers and their notices; the right pane takes typing from its
+// message view, limits the input, lays its children out with the font
+// bar and the splitters, and flashes the chat bar for a hidden whisper.
+#include "FreeUI/FakeInput.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/Notice/WebHelper.h"
+#include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelWindowMenuIds.h"
+#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IMLib/Config/SysParameter.h"
+#include "IMLib/Config/UserParameter.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMTestSupport.h"
+#include "Support/MessagePump.h"
+#include "Support/Window/ReferenceImage.h"
+#include "Voice/ChannelFixture.h"
+#include "Voice/FakeSoundSystem.h"
+#include "Voice/ScriptedVoiceEngine.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceDeviceMgr.h"
+#include "Voice/VoiceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace channel_fixture;
+
+class ChannelWindowHandlers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadAppResources();
+        ::LoadLibraryW(L"Smileset.dll");
+        Singleton<CHeadImageManager>::NewInstance();
+        CUserParameter* pUser = CUserParameter::NewInstance();
+        pUser->m_nVoiceChannelPosX = 820;
+        pUser->m_nVoiceChannelPosY = 650;
+        m_pCache = CVoiceChannelInfoManager::NewInstance();
+        m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
+        m_pVoice->EnsureEngine();
+        ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
+        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
+        m_pDlg->HideEnterWaitBox();
+        // The test ticks the poll itself.
+        m_pDlg->KillTimer(CVoiceChannelChatMainWnd::TIMER_LINK_POLL);
+    }
+    void TearDown() override
+    {
+        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+            pDlg->DestroyWindow();
+        m_pVoice.reset();
+        CVoiceChannelInfoManager::RemoveInstance();
+        CUserParameter::RemoveInstance();
+        Singleton<CHeadImageManager>::RemoveInstance();
+    }
+    CScriptedVoiceEngine& Engine() { return *m_engines.m_pLast; }
+    CVoiceChannelChatRightDlg& Pane() { return m_pDlg->RightPane(); }
+    // Four ticks: one check of the slower share whatever the count was.
+    void Poll()
+    {
+        for (int n = 0; n < CVoiceChannelChatMainWnd::kPollTicksPerCheck; ++n)
+            m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_LINK_POLL, 0);
+    }
+    std::wstring InputText()
+    {
+        CString text;
+        Pane().m_input.GetWindowText(text);
+        return static_cast<LPCWSTR>(text);
+    }
+    CRect RectIn(CWnd& parent, CWnd& child)
+    {
+        CRect rc;
+        child.GetWindowRect(&rc);
+        parent.ScreenToClient(&rc);
+        return rc;
+    }
+
+    CChannelFixture m_fixture;
+    CFakeInput m_input;
+    CFakeSoundSystem m_system;
+    CVoiceDeviceMgr m_devices{m_system};
+    CScriptedEngineFactory m_engines;
+    std::unique_ptr<CVoiceManager> m_pVoice;
+    CVoiceChannelInfoManager* m_pCache = nullptr;
+    CVoiceChannelChatMainWnd* m_pDlg = nullptr;
+};
+
+TEST_F(ChannelWindowHandlers, TheSpeakModeAndTheInputDecideTheMuteTheMarkAndTheMeter)
+{
+    const int kF = 'F';
+    struct Case {
+        const char* pszCase;
+        uint32_t dwBits;
+        uint16_t wHotKey;
+        uint8_t byButton;
+        std::vector<int> held;
+        bool bLocked;
+        bool bMayNotSpeak;
+        uint8_t byLevel;
+        bool bTalkMuted, bSpeaking, bMeterShown;
+        uint8_t byMeter;
+    };
+    const Case kCases[] = {
+        {"free speech, level 21", 0, 0, 0, {}, false, false, 21, false, true, true, 0},
+        {"free speech, level 20", 0, 0, 0, {}, false, false, 20, false, false, true, 0},
+        {"free speech, level 250", 0, 0, 0, {}, false, false, 250, false, true, true, 10},
+        {"one key held", 0x08, kF, 0, {kF}, false, false, 100, false, true, true, 4},
+        {"one key up", 0x08, kF, 0, {}, false, false, 100, true, false, false, 4},
+        {"one key on a locked desktop", 0x08, kF, 0, {kF}, true, false, 100, true, false, false, 4},
+        {"two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF, VK_CONTROL}, true, false, 100, false, true, true, 4},
+        {"one of two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF}, false, false, 100, true, false, false, 4},
+        {"right button held", 0x80, 0, 2, {VK_RBUTTON}, false, false, 60, false, true, true, 2},
+        {"left button held for the right one", 0x80, 0, 2, {VK_LBUTTON}, false, false, 60, true, false, false, 2},
+        {"may not speak", 0, 0, 0, {}, false, true, 100, true, false, false, 4},
+    };
+    CMainCharacter& me = m_fixture.MainChar();
+    ChannelMember* pMine = m_fixture.Member(kMe);
+    for (const Case& c : kCases) {
+        me.m_sysSet.voiceChannelSet.dwOptionBits = c.dwBits;
+        me.m_sysSet.voiceChannelSet.dwSpeakKey = c.wHotKey;
+        me.m_sysSet.voiceChannelSetExtra.byMouseButton = c.byButton;
+        m_input.ReleaseAll();
+        for (int nKey : c.held)
+            m_input.Hold(nKey);
+        m_input.LockWorkstation(c.bLocked);
+        m_fixture.Model().m_hall.byMicMode = c.bMayNotSpeak ? SubChannel::MIC_MANAGERS : SubChannel::MIC_FREE;
+        Engine().m_byLinkState = c.byLevel;
+        Poll();
+        EXPECT_EQ(c.bTalkMuted, Engine().m_bTalkMuted) << c.pszCase;
+        EXPECT_EQ(c.bSpeaking, pMine->bySpeaking != 0) << c.pszCase;
+        EXPECT_EQ(c.bMeterShown, Pane().m_meter.AreSegmentsShown()) << c.pszCase;
+        EXPECT_EQ(c.byMeter, Pane().m_meter.GetLevel()) << c.pszCase;
+    }
+}
+
+TEST_F(ChannelWindowHandlers, TheSavedMutesAreAppliedOnceTheLinkIsUp)
+{
+    m_fixture.MainChar().m_byMicMuted = 1;
+    Engine().m_bMicMuted = false;
+    Engine().m_byLinkState = 0;
+    Poll();
+    EXPECT_FALSE(Engine().m_bMicMuted) << "not before the link";
+    Engine().m_byLinkState = 30;
+    Poll();
+    EXPECT_TRUE(Engine().m_bMicMuted);
+    Engine().m_bMicMuted = false;
+    Poll();
+    EXPECT_FALSE(Engine().m_bMicMuted) << "once";
+}
+
+TEST_F(ChannelWindowHandlers, TheFavouritesGreyTheCurrentChannelAndACollectedOne)
+{
+    VoiceChannelInfo current(static_cast<uint32_t>(kChannelID), static_cast<uint32_t>(kChannelID >> 32), "\xD1\xDD\xCA\xBE");
+    VoiceChannelInfo other(88002, 0, "b");
+    m_pCache->AddChannelToCategory(current, CVoiceChannelInfoManager::CATEGORY_MINE);
+    m_pCache->AddChannelToCategory(other, CVoiceChannelInfoManager::CATEGORY_MINE);
+    CMenu menu;
+    ASSERT_TRUE(m_pDlg->BuildFavouritesMenu(IDR_CHANNEL_MAIN_MENU, menu));
+    CMenu* pFavourites = menu.GetSubMenu(0)->GetSubMenu(1);
+    ASSERT_NE(nullptr, pFavourites);
+    ASSERT_EQ(4u, pFavourites->GetMenuItemCount()) << "收藏此频道, the separator and both channels";
+    EXPECT_FALSE(pFavourites->GetMenuState(ID_CHANNEL_MENU_COLLECT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(pFavourites->GetMenuState(kFirstFavouriteCommand, MF_BYCOMMAND) & MF_GRAYED) << "the current channel";
+    EXPECT_FALSE(pFavourites->GetMenuState(kFirstFavouriteCommand + 1, MF_BYCOMMAND) & MF_GRAYED);
+    wchar_t szText[64] = {};
+    pFavourites->GetMenuString(kFirstFavouriteCommand, szText, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(L"演示", szText);
+    EXPECT_EQ(88002u, m_pDlg->FavouriteChannel(kFirstFavouriteCommand + 1));
+
+    m_pCache->AddChannelToCategory(current, CVoiceChannelInfoManager::CATEGORY_FAVOURITES);
+    CMenu dropDown;
+    ASSERT_TRUE(m_pDlg->BuildFavouritesMenu(IDR_CHANNEL_FAVOURITES_MENU, dropDown));
+    CMenu* pTop = dropDown.GetSubMenu(0);
+    EXPECT_TRUE(pTop->GetMenuState(ID_CHANNEL_MENU_COLLECT, MF_BYCOMMAND) & MF_GRAYED) << "collected already";
+    pTop->GetMenuString(kFirstFavouriteCommand + 1, szText, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(L"b(88002)", szText);
+}
+
+TEST_F(ChannelWindowHandlers, TheViewCommandsSwitchOnlyWhenTheViewDiffers)
+{
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_VIEW_CLASSIC);
+    EXPECT_FALSE(m_pDlg->IsCompactView());
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_VIEW_COMPACT);
+    EXPECT_TRUE(m_pDlg->IsCompactView());
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_VIEW_COMPACT);
+    EXPECT_TRUE(m_pDlg->IsCompactView());
+    m_pDlg->SendMessage(WM_COMMAND, CChannelToolBar::ID_VIEW);
+    EXPECT_FALSE(m_pDlg->IsCompactView()) << "the tool button toggles";
+    const CRect before = [&] {
+        CRect rc;
+        m_pDlg->GetWindowRect(&rc);
+        return rc;
+    }();
+    m_pDlg->SwitchView(true);
+    m_pDlg->SendMessage(WM_COMMAND, CSkinDialog::IDC_MAX_BUTTON);
+    EXPECT_FALSE(m_pDlg->IsZoomed()) << "no maximising in the compact view";
+    m_pDlg->SwitchView(false);
+    m_pDlg->SendMessage(WM_COMMAND, CSkinDialog::IDC_MAX_BUTTON);
+    EXPECT_TRUE(m_pDlg->IsZoomed());
+    EXPECT_TRUE(CUserParameter::GetSingleton()->m_bVoiceChannelFullScr);
+    m_pDlg->SendMessage(WM_COMMAND, CSkinDialog::IDC_MAX_BUTTON);
+    EXPECT_FALSE(m_pDlg->IsZoomed());
+    EXPECT_FALSE(CUserParameter::GetSingleton()->m_bVoiceChannelFullScr);
+    CRect after;
+    m_pDlg->GetWindowRect(&after);
+    EXPECT_EQ(before.Size(), after.Size()) << "back to the classic rectangle";
+}
+
+std::vector<std::wstring> g_opened;
+HINSTANCE WINAPI RecordOpen(HWND, LPCWSTR, LPCWSTR pszFile, LPCWSTR, LPCWSTR, INT)
+{
+    g_opened.push_back(pszFile);
+    return reinterpret_cast<HINSTANCE>(33);
+}
+
+TEST_F(ChannelWindowHandlers, TheHelpEntriesOpenTheSetupPagesAsWebAddresses)
+{
+    CSysParameter* pSys = CSysParameter::NewInstance();
+    pSys->LoadParameter();
+    g_opened.clear();
+    const PFN_SHELLEXECUTEW pfnOld = SetShellExecuteForOpenURL(RecordOpen);
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_HELP_USAGE);
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_HELP_SUGGEST);
+    SetShellExecuteForOpenURL(pfnOld);
+    CSysParameter::RemoveInstance();
+    ASSERT_EQ(2u, g_opened.size());
+    EXPECT_EQ(L"http://www.vorna.example/html/service.shtml", g_opened[0]);
+    EXPECT_EQ(L"http://bbs.vorna.example/", g_opened[1]);
+}
+
+TEST_F(ChannelWindowHandlers, TheMixersThatOpenAreKeptAndTheSlidersFollowTheirNotice)
+{
+    EXPECT_EQ(static_cast<size_t>(::mixerGetNumDevs()), m_pDlg->Mixers().Count());
+    Engine().m_dOutputStep = 10.0;
+    Engine().m_nOutputVolume = 3000;
+    Engine().m_dCaptureStep = 10.0;
+    Engine().m_nCaptureVolume = 7000;
+    m_pDlg->SendMessage(MM_MIXM_CONTROL_CHANGE, 0, 0);
+    EXPECT_EQ(300, m_pDlg->StatusRow().m_sliderSpeaker.GetPos());
+    EXPECT_EQ(700, m_pDlg->StatusRow().m_sliderMic.GetPos());
+}
+
+TEST_F(ChannelWindowHandlers, TypingInTheViewLandsInTheInputWhichStopsAt500)
+{
+    Pane().m_view.SendMessage(WM_CHAR, 'x', 0);
+    ASSERT_TRUE(PumpUntil([&] { return InputText() == L"x"; })) << "posted on to the input";
+    EXPECT_EQ(Pane().m_input.m_hWnd, ::GetFocus());
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
+        wcscpy(static_cast<wchar_t*>(::GlobalLock(hText)), L"abc");
+        ::GlobalUnlock(hText);
+        ::SetClipboardData(CF_UNICODETEXT, hText);
+        ::CloseClipboard();
+    }
+    Pane().m_view.SendMessage(WM_CHAR, 22, 0);
+    EXPECT_TRUE(PumpUntil([&] { return InputText() == L"xabc"; })) << "Ctrl+V pastes into the input";
+    for (int n = 0; n < 510; ++n)
+        Pane().m_input.SendMessage(WM_CHAR, 'y', 0);
+    EXPECT_EQ(500, Pane().m_input.GetWindowTextLength());
+}
+
+TEST_F(ChannelWindowHandlers, AWhisperWhileThePanelIsHiddenFlashesTheChatBarUntilItOpens)
+{
+    ASSERT_FALSE(Pane().m_whisper.IsPanelVisible());
+    Pane().NotifyWhisperLine();
+    Pane().NotifyWhisperLine();
+    EXPECT_EQ(2, Pane().m_whisper.UnseenLines());
+    EXPECT_TRUE(Pane().m_chatBar.IsBlinking());
+    Pane().SendMessage(CChannelChatBarDlg::WM_TOGGLE_WHISPER);
+    EXPECT_TRUE(Pane().m_whisper.IsPanelVisible());
+    EXPECT_FALSE(Pane().m_chatBar.IsBlinking());
+    Pane().NotifyWhisperLine();
+    EXPECT_FALSE(Pane().m_chatBar.IsBlinking()) << "an open panel shows the line";
+    Pane().SendMessage(CChannelChatBarDlg::WM_TOGGLE_WHISPER);
+    EXPECT_EQ(0, Pane().m_whisper.UnseenLines()) << "hiding forgets the count";
+    Pane().OpenWhisperWith(kOwner);
+    EXPECT_TRUE(Pane().m_whisper.IsPanelVisible());
+    EXPECT_EQ(kOwner, Pane().m_whisper.GetCurrentPartner());
+}
+
+TEST_F(ChannelWindowHandlers, ThePaneStacksItsChildrenAndTheFontBarAndSplittersMoveThem)
+{
+    CVoiceChannelChatRightDlg& pane = Pane();
+    CRect rcPane;
+    pane.GetClientRect(&rcPane);
+    const CRect meter = RectIn(pane, pane.m_meter);
+    EXPECT_EQ(3, meter.left);
+    EXPECT_EQ(rcPane.bottom - 3, meter.bottom);
+    const CRect input = RectIn(pane, pane.m_input);
+    EXPECT_EQ(meter.top, input.bottom);
+    EXPECT_EQ(95, input.Height());
+    EXPECT_EQ(input.top, RectIn(pane, pane.m_chatBar).bottom);
+
+    const int nViewBefore = RectIn(pane, pane.m_view).Height();
+    pane.SendMessage(CChannelChatBarDlg::WM_OPEN_FONT_BAR);
+    ASSERT_NE(nullptr, pane.FontBar());
+    EXPECT_TRUE(pane.FontBar()->IsWindowVisible());
+    const CRect font = RectIn(pane, *pane.FontBar());
+    EXPECT_EQ(26, font.Height());
+    EXPECT_EQ(RectIn(pane, pane.m_chatBar).top, font.bottom);
+    EXPECT_EQ(nViewBefore - 26, RectIn(pane, pane.m_view).Height());
+    pane.SendMessage(CChannelChatBarDlg::WM_OPEN_FONT_BAR);
+    EXPECT_FALSE(pane.FontBar()->IsWindowVisible());
+    EXPECT_EQ(nViewBefore, RectIn(pane, pane.m_view).Height());
+
+    stSplitterNotify notify = {};
+    notify.hdr.hwndFrom = pane.Splitter(RightPane::kChatBarSplitter).m_hWnd;
+    notify.hdr.idFrom = RightPane::kChatBarSplitter;
+    notify.hdr.code = SPN_SIZED;
+    notify.nDelta = -40;
+    pane.SendMessage(WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+    EXPECT_EQ(135, RectIn(pane, pane.m_input).Height());
+    EXPECT_EQ(nViewBefore - 40, RectIn(pane, pane.m_view).Height());
+    EXPECT_EQ(RectIn(pane, pane.m_chatBar).top - 1, RectIn(pane, pane.Splitter(RightPane::kChatBarSplitter)).top);
+}
+
+TEST_F(ChannelWindowHandlers, TheClassicWindowWithItsMeter)
+{
+    m_pDlg->MemberTree().InitMemberListTree(false);
+    Engine().m_byLinkState = 130;
+    Poll();
+    CSettledCapture capture;
+    ASSERT_TRUE(PumpUntil([&] { return capture.Take(m_pDlg->m_hWnd); }));
+    EXPECT_TRUE(MatchesReference(capture.Shot(), L"ChannelWindowWithMeter", {8, 40}));
+}
+
+} // namespace
