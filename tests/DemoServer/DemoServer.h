@@ -198,7 +198,9 @@
 //   sitting in his room. 13/171 is answered with 13/172: 8 (music allowed)
 //   when he sits in the room it names, for everyone there may speak, else 0.
 //   A channel with a karaoke line has its hall in karaoke mode (voice flag
-//   and mode 1) going by the microphone queue (mic mode 3).
+//   and mode 1) going by the microphone queue (mic mode 3); a sub-channel
+//   of a micqueue line goes by it too, grabbing allowed. Every room's
+//   turn is 300 seconds.
 // - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
 //   to him, 13/38 to the others in it; an unknown sub-channel is refused
 //   with result 0.

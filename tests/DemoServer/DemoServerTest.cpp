@@ -761,6 +761,8 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"resident 88009 0 30001 Lost", false},
         {"textrules 88001 5 3", true},            {"textrules 88009 5 3", false},
         {"textrules 88001 3601 3", false},         {"textrules 88001 5", false},
+        {"micqueue 88001 2", true},               {"micqueue 88001 3", false},
+        {"micqueue 88009 1", false},              {"micqueue 88001", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
@@ -776,6 +778,11 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
     EXPECT_EQ(1, pHall->roles[0].byPower) << "the owner first";
     EXPECT_EQ(2, pHall->roles[1].byPower);
     EXPECT_EQ(1, pHall->subChannels[1].wParentID);
+    EXPECT_FALSE(pHall->subChannels[1].bMicQueue);
+    CDemoWorld queued;
+    ASSERT_TRUE(queued.Parse(std::string(kWorld) + "micqueue 88001 2\n", error)) << error;
+    EXPECT_TRUE(queued.FindChannel(88001)->subChannels[1].bMicQueue);
+    EXPECT_FALSE(queued.FindChannel(88001)->subChannels[0].bMicQueue);
 }
 
 std::wstring ShippedAccountsPath()

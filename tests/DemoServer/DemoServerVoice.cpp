@@ -220,6 +220,11 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wOrder = sub.wID;
         entry.byTextPermission = kEveryoneMayWrite;
         entry.wFaceLimit = channel.wFaceLimit;
+        entry.dwMicTime = kMicTime;
+        if (sub.bMicQueue) {
+            entry.byMicMode = kQueueMicMode;
+            entry.byGrabMicAllowed = 1;
+        }
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }

@@ -45,15 +45,18 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/ChannelCommentIds.h"
+#include "IM/VoiceChannel/ChannelMicListIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IM/VoiceChannel/RollDiceIds.h"
 #include "IM/VoiceChannel/VoicePanelIds.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMTestSupport.h"
+#include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/GuardWait.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
+#include "ToneFrames.h"
 #include "VornaProcess.h"
 #include "WardenRig.h"
 #include "WySystem/ScopedHandle.h"
@@ -77,6 +80,8 @@ const int kBobNameX = 120, kBobNameY = 290;
 // The first friend's name in a tree that opens with only its groups'
 // members (no notice above them).
 const int kFirstFriendX = 100, kFirstFriendY = 212;
+// The demo channel's window.
+const wchar_t kDemoChannelTitle[] = L"[88001]Vorna演示频道-(电信)";
 
 std::wstring AccountsFile()
 {
@@ -217,7 +222,7 @@ void ClickAt(HWND hWnd, int x, int y)
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
         // Another client's window that shows late must not cover this one.
-        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
         if (!result)
             ::Sleep(200);
@@ -335,6 +340,22 @@ bool ShowsSentAndAnswered(HWND hView, const wchar_t* pszText)
     const std::wstring shown = TextOf(hView);
     const size_t nFirst = shown.find(pszText);
     return nFirst != std::wstring::npos && shown.find(pszText, nFirst + 1) != std::wstring::npos;
+}
+
+// A right click on a row of a channel window's member tree opens the row's
+// menu, which Escape closes again: the tree then runs the menu's commands
+// for that row.
+::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
+{
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, row);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, row);
+    HWND hMenu = nullptr;
+    if (!WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
+        return ::testing::AssertionFailure() << "the row's menu did not open";
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (!WaitUntil([&] { return !::IsWindowVisible(hMenu); }))
+        return ::testing::AssertionFailure() << "the row's menu stayed open";
+    return ::testing::AssertionSuccess();
 }
 
 // One client: its program folder pointed at the server, and its process.
@@ -584,6 +605,40 @@ protected:
         MovePointerTo(hMain, 400, 400);
         return hMain;
     }
+    // Another user logged on through his logon window, his program ready;
+    // false, with the failure reported, otherwise.
+    bool LogOnUser(CDemoClient& client, const wchar_t* pszAccount, const wchar_t* pszPassword)
+    {
+        const std::string account = appWideToAnsi(pszAccount);
+        if (client.StartLogon(pszAccount, pszPassword) && WaitUntil([&] { return SlotReady(account.c_str()); }))
+            return true;
+        ADD_FAILURE() << ServerLog() << client.Logs();
+        return false;
+    }
+    // The demo channel's window as its link, handed to the logged-on
+    // client, opens it, the other ready programs held back so that the link
+    // reaches this one; the window is waited for until the entry is ready.
+    // Null, with the failure reported, when it does not show.
+    HWND EnterDemoChannelByLink(CDemoClient& client, const char* pszAccount)
+    {
+        if (m_wardenFolder.empty()) {
+            if (!PlaceWarden(m_temp.Path() + L"Warden\\")) {
+                ADD_FAILURE() << "the link handler was not placed";
+                return nullptr;
+            }
+            m_wardenFolder = m_temp.Path() + L"Warden\\";
+        }
+        CSlotsHeldBack others(pszAccount);
+        DWORD dwExit = 1;
+        HWND hChannel = nullptr;
+        if (!RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit) ||
+            !WaitUntil([&] { return (hChannel = client.ShownWindow(kDemoChannelTitle)) != nullptr; })) {
+            ADD_FAILURE() << ServerLog() << client.Logs();
+            return nullptr;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
+        return hChannel;
+    }
     // Her chat window with Bob as a double click on him in her tree opens
     // it, with its input box and record view; null where one is missing.
     struct stChatWindow {
@@ -628,6 +683,7 @@ protected:
     }
 
     CTempDir m_temp;
+    std::wstring m_wardenFolder;
     CDemoWorld m_world;
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;
@@ -657,8 +713,7 @@ protected:
 TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    ASSERT_TRUE(alice.StartLogon(L"alice", L"alice123")) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(LogOnUser(alice, L"alice", L"alice123"));
     EXPECT_EQ(IMSTATE_ONLINE, m_server.ShownState(kAlice));
     EXPECT_FALSE(alice.LogonWindowShown()) << "the logon window made way";
 
@@ -691,8 +746,7 @@ TEST_F(DemoSession, PresenceOfOneClientReachesTheOtherThroughTheServer)
 TEST_F(DemoSession, AFriendRequestWaitingAtLogonOpensFromTheTray)
 {
     CDemoClient dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123")) << dave.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
     ASSERT_NE(nullptr, dave.MainWindow()) << dave.Logs();
     // Carol's request waits in the notice queue until the tray is clicked.
     EXPECT_TRUE(WaitUntil([&] { return dave.DoubleClickTray() && dave.ShownWindow(L"添加好友"); })) << ServerLog() << dave.Logs();
@@ -702,8 +756,7 @@ TEST_F(DemoSession, AFriendRequestWaitingAtLogonOpensFromTheTray)
 TEST_F(DemoSession, SecondLogonOfAnAccountOnThisMachineIsRefusedByTheInstanceTable)
 {
     CDemoClient first(m_temp, L"First", m_server), second(m_temp, L"Second", m_server);
-    ASSERT_TRUE(first.StartLogon(L"alice", L"alice123")) << first.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << first.Logs();
+    ASSERT_TRUE(LogOnUser(first, L"alice", L"alice123"));
     const unsigned nAttempts = m_server.LogonAttempts();
 
     ASSERT_TRUE(second.StartLogon(L"alice", L"alice123")) << second.Logs();
@@ -915,8 +968,7 @@ TEST_F(DemoSession, APaletteColourRecoloursTheMainWindowAtOnce)
 TEST_F(DemoSession, AliceChangesUserAndBobLogsOnInTheNewProcess)
 {
     CDemoClient client(m_temp, L"Shared", m_server);
-    ASSERT_TRUE(client.StartLogon(L"alice", L"alice123")) << client.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << client.Logs();
+    ASSERT_TRUE(LogOnUser(client, L"alice", L"alice123"));
 
     ASSERT_TRUE(client.ChangeUser()) << client.Logs();
     EXPECT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); })) << ServerLog();
@@ -1024,8 +1076,7 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
         bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
     }
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     // Bob's main window out of the way of Alice's tree.
     const HWND hBobFirstMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobFirstMain);
@@ -1082,8 +1133,7 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     }
 
     // Bob again, alone: Alice's chat from his tree, then its records tab.
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
     ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -1127,8 +1177,7 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     for (const wchar_t* pszGroup : {L"1", L"10"})
         alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
     ::ShowWindow(hBobMain, SW_MINIMIZE);
@@ -1227,9 +1276,8 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
     ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
     EXPECT_EQ(0u, dwExit);
 
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
     HWND hChannel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr; })) << ServerLog() << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
     ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -1315,22 +1363,20 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
     ASSERT_TRUE(PlaceWarden(wardenFolder));
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
     // The link goes to the first logged-on program of the instance table:
     // Alice's program holds its slot before Bob's but logs on after he has
     // entered.
     ASSERT_TRUE(alice.Start());
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123")) << bob.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     DWORD dwExit = 1;
     ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
     HWND hBobChannel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(kDemoChannelTitle)) != nullptr; })) << bob.Logs();
     ASSERT_TRUE(alice.LogonAgain(L"alice", L"alice123"));
     ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
     ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
     HWND hChannel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr; })) << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
 
     HWND hBobDisplay = nullptr;
@@ -1374,27 +1420,13 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
 // whose answer to the channel writes the line in both windows.
 TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
 {
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
     CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
-    HWND hDaveChannel = nullptr;
-    {
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hDaveChannel = dave.ShownWindow(title.c_str())) != nullptr; })) << dave.Logs();
-    }
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
     ASSERT_NE(nullptr, LogOnAlice(alice));
-    HWND hChannel = nullptr;
-    {
-        CSlotsHeldBack others("alice");
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
-    }
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     const HWND hTree = FindDescendant(hChannel, 1539);
     const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
     const HWND hDaveView = FindDescendant(hDaveChannel, IDC_CHANNEL_MESSAGE_VIEW);
@@ -1403,13 +1435,7 @@ TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
     ASSERT_NE(nullptr, hDaveView);
     // The hall's rows: the hall, Alice, then its visitors 大卫 and 大厅常客.
     const LPARAM daveRow = MAKELPARAM(60, 49);
-    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, daveRow);
-    ::PostMessageW(hTree, WM_RBUTTONUP, 0, daveRow);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
-        << "his menu opens";
-    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, daveRow));
     // "吸纳为会员" of the menu that opened for him.
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33187, 0), 0);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) gave 10004 power 6 in voice channel 88001"); })) << ServerLog();
@@ -1444,36 +1470,17 @@ TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
 // the channel, and Dave leaves it and sees the kicked notice.
 TEST_F(DemoSession, AliceKicksDaveOutForAMinuteAndHeSeesTheNotice)
 {
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
     CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(dave.StartLogon(L"dave", L"dave123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("dave"); })) << ServerLog() << dave.Logs();
-    HWND hDaveChannel = nullptr;
-    {
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hDaveChannel = dave.ShownWindow(title.c_str())) != nullptr; })) << dave.Logs();
-    }
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
     ASSERT_NE(nullptr, LogOnAlice(alice));
-    HWND hChannel = nullptr;
-    {
-        CSlotsHeldBack others("alice");
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
-    }
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     const HWND hTree = FindDescendant(hChannel, 1539);
     ASSERT_NE(nullptr, hTree);
     const LPARAM daveRow = MAKELPARAM(60, 49);
-    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, daveRow);
-    ::PostMessageW(hTree, WM_RBUTTONUP, 0, daveRow);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
-    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, daveRow));
     // "踢出频道(带时间)": the time dialog opens with "1" minute.
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33219, 0), 0);
     HWND hKick = nullptr;
@@ -1498,29 +1505,15 @@ TEST_F(DemoSession, AliceKicksDaveOutForAMinuteAndHeSeesTheNotice)
 // name saved there reaches the server and comes back to her window's title.
 TEST_F(DemoSession, AliceRenamesHerChannelInItsSettingsWindow)
 {
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
     CDemoClient alice(m_temp, L"Alice", m_server);
     ASSERT_NE(nullptr, LogOnAlice(alice));
-    HWND hChannel = nullptr;
-    {
-        CSlotsHeldBack others("alice");
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
-    }
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     const HWND hTree = FindDescendant(hChannel, 1539);
     ASSERT_NE(nullptr, hTree);
     // The hall's row, then "频道信息" of the menu that opened for it.
     const LPARAM hallRow = MAKELPARAM(40, 9);
-    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, hallRow);
-    ::PostMessageW(hTree, WM_RBUTTONUP, 0, hallRow);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
-    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, hallRow));
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33175, 0), 0);
     HWND hSettings = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
@@ -1713,8 +1706,7 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
     const uint32_t kFlock = 20001;
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
     ::ShowWindow(hBobMain, SW_MINIMIZE);
@@ -1769,8 +1761,7 @@ TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     ::ShowWindow(bob.MainWindow(), SW_MINIMIZE);
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
@@ -1816,8 +1807,7 @@ TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
     const uint32_t kDave = 10004;
     CDemoClient bob(m_temp, L"Bob", m_server);
     bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hMain = bob.MainWindow();
     ASSERT_NE(nullptr, hMain);
     MovePointerTo(hMain, 400, 400);
@@ -1893,8 +1883,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     const HWND hAliceMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hAliceMain);
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123")) << bob.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
 
@@ -1923,10 +1912,9 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     // The first channel under the expanded "热门频道": its row below the
     // group's, in the big view.
     const LPARAM firstChannel = MAKELPARAM(80, 4 + 24 + 1 + 20);
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
     HWND hAliceChannel = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        if ((hAliceChannel = alice.ShownWindow(title.c_str())) != nullptr)
+        if ((hAliceChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr)
             return true;
         ::PostMessageW(hAliceTree, WM_LBUTTONDBLCLK, MK_LBUTTON, firstChannel);
         ::Sleep(300);
@@ -1947,7 +1935,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     ::SendMessageW(::GetDlgItem(hPage, IDC_VOICE_ID_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"88001"));
     ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_GO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_GO)));
     HWND hBobChannel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << ServerLog() << bob.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(kDemoChannelTitle)) != nullptr; })) << ServerLog() << bob.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hBobChannel) != FALSE && ::IsWindowEnabled(hAliceChannel) != FALSE; }));
@@ -2009,27 +1997,13 @@ std::wstring WholeTextOf(HWND hWnd)
 // Bob's whisper panel and not his message area.
 TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
 {
-    const std::wstring title = L"[88001]Vorna演示频道-(电信)";
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
     CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
-    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
-    HWND hBobChannel = nullptr;
-    {
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(title.c_str())) != nullptr; })) << bob.Logs();
-    }
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBobChannel);
     ASSERT_NE(nullptr, LogOnAlice(alice));
-    HWND hChannel = nullptr;
-    {
-        CSlotsHeldBack others("alice");
-        DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
-        ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(title.c_str())) != nullptr; })) << alice.Logs();
-    }
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; }));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     const HWND hInput = FindDescendant(hChannel, IDC_CHANNEL_INPUT);
     const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
     const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
@@ -2049,12 +2023,7 @@ TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
 
     // "与此人频道私聊" of the menu of Bob's row: the hall, Alice, then Bob.
     const LPARAM bobRow = MAKELPARAM(60, 49);
-    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, bobRow);
-    ::PostMessageW(hTree, WM_RBUTTONUP, 0, bobRow);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }));
-    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); }));
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, bobRow));
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33326, 0), 0);
     ASSERT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_WHISPER_VIEW) != nullptr; })) << "her whisper panel opens";
     const wchar_t kWhisper[] = L"一会儿开黑吗";
@@ -2102,20 +2071,66 @@ void PressButton(HWND hButton)
     ::PostMessageW(::GetParent(hButton), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hButton), BN_CLICKED),
                    reinterpret_cast<LPARAM>(hButton));
 }
+
+// A variable of the environment that the programs started meanwhile
+// inherit, gone again with the scope.
+class CScopedEnvironment {
+public:
+    CScopedEnvironment(const wchar_t* pszName, const std::wstring& value) : m_pszName(pszName)
+    {
+        ::SetEnvironmentVariableW(pszName, value.c_str());
+    }
+    ~CScopedEnvironment() { ::SetEnvironmentVariableW(m_pszName, nullptr); }
+    CScopedEnvironment(const CScopedEnvironment&) = delete;
+    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+private:
+    const wchar_t* m_pszName;
+};
+
+// The frames of the tone a voice engine played into its sink file so far:
+// the samples follow the 44 bytes of the header, whose sizes the engine
+// fills in only when it closes the file.
+size_t ToneFramesPlayedInto(const std::wstring& path)
+{
+    const LONG kHeaderBytes = 44;
+    CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+    if (!file.IsValid() || ::SetFilePointer(file.Get(), kHeaderBytes, nullptr, FILE_BEGIN) != static_cast<DWORD>(kHeaderBytes))
+        return 0;
+    size_t nTone = 0;
+    int16_t frame[kVoiceFrameSamples];
+    DWORD dwRead = 0;
+    while (::ReadFile(file.Get(), frame, sizeof(frame), &dwRead, nullptr) && dwRead == sizeof(frame))
+        nTone += ToneIndex(frame, 0) >= 0;
+    return nTone;
+}
 } // namespace
 
 // Alice asks Bob for a voice talk from their chat window: his chat window
 // opens on the accept page, he accepts, both windows show the talk page,
-// and when he hangs up both record views say the talk ended.
+// the tone her engine speaks reaches his engine's playback over their peer
+// connection, and when he hangs up both record views say the talk ended.
+// Wine gives the programs no sound devices: her engine reads the tone from
+// a file, his writes what it plays into another.
 TEST_F(DemoSession, AliceCallsBobFromTheirChatWindowHeAcceptsAndHangsUp)
 {
+    const std::wstring tone = m_temp.File(L"tone.wav"), heard = m_temp.File(L"heard.wav");
+    ASSERT_TRUE(WriteToneFile(tone, 0));
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    {
+        CScopedEnvironment sink(L"VORNA_VOICE_SINK", heard);
+        ASSERT_TRUE(bob.StartLogon(L"bob", L"bob123"));
+    }
     ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << bob.Logs();
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
     ::ShowWindow(hBobMain, SW_MINIMIZE);
-    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    HWND hMain = nullptr;
+    {
+        CScopedEnvironment source(L"VORNA_VOICE_SOURCE", tone);
+        hMain = LogOnAliceWithFriendsOpen(alice);
+    }
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
     const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
@@ -2136,6 +2151,9 @@ TEST_F(DemoSession, AliceCallsBobFromTheirChatWindowHeAcceptsAndHangsUp)
     // Both talk pages run their clocks.
     ASSERT_TRUE(WaitUntil([&] { return FindShownText(hBobChat, L"通话时间") && FindShownText(hChat, L"通话时间"); }))
         << alice.Logs() << bob.Logs();
+    const size_t kHeardFrames = 25;
+    EXPECT_TRUE(WaitUntil([&] { return ToneFramesPlayedInto(heard) >= kHeardFrames; }))
+        << ToneFramesPlayedInto(heard) << " frames of her tone played\n" << alice.Logs() << bob.Logs();
     const HWND hHangUp = FindShownText(hBobChat, L"挂断");
     ASSERT_NE(nullptr, hHangUp);
     PressButton(hHangUp);
@@ -2148,6 +2166,61 @@ TEST_F(DemoSession, AliceCallsBobFromTheirChatWindowHeAcceptsAndHangsUp)
     EXPECT_NE(std::wstring::npos, WholeTextOf(hView).find(L" 通话时间:")) << "her talk's length";
     EXPECT_NE(std::wstring::npos, WholeTextOf(hBobView).find(L" 通话时间:")) << "his talk's length";
     EXPECT_TRUE(WaitUntil([&] { return !FindShownText(hChat, L"通话时间") && !FindShownText(hBobChat, L"通话时间"); }));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// "闲聊房间" goes by the microphone queue: Bob sits there, Alice comes in
+// and grabs the microphone, and Bob's queue pane lists her at its head
+// while the countdown of her turn runs.
+TEST_F(DemoSession, AliceGrabsTheMicrophoneInAQueueRoomAndBobsPaneListsHer)
+{
+    CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBobChannel);
+    // Each enters the room from the tree he sees alone in the hall: the
+    // hall, himself, "大厅常客", "开黑房间", then it.
+    const LPARAM queueRoom = MAKELPARAM(60, 89);
+    const HWND hBobTree = FindDescendant(hBobChannel, 1539);
+    ASSERT_NE(nullptr, hBobTree);
+    ::PostMessageW(hBobTree, WM_LBUTTONDBLCLK, MK_LBUTTON, queueRoom);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
+    HWND hBobCaption = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobCaption = FindDescendant(hBobChannel, IDC_MIC_CAPTION)) != nullptr; }))
+        << "the room's mode shows his queue pane";
+    EXPECT_EQ(L"麦序", TextOf(hBobCaption)) << "nobody's turn";
+
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, queueRoom);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
+    HWND hGrab = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        hGrab = FindDescendant(hChannel, IDC_MIC_GRAB);
+        return hGrab && ::IsWindowEnabled(hGrab) && TextOf(hGrab) == L"抢麦";
+    })) << "her queue pane with the grab button";
+    PressButton(hGrab);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hGrab) == L"下麦"; })) << "she is queued";
+
+    // Her turn is the room's 300 seconds, counted down a second at a time.
+    std::wstring first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = TextOf(hBobCaption);
+        return first.find(L"麦序：4分") == 0;
+    })) << appWideToAnsi(TextOf(hBobCaption), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring now = TextOf(hBobCaption);
+        return now != first && now.find(L"麦序：4分") == 0;
+    })) << "the countdown runs: " << appWideToAnsi(TextOf(hBobCaption), CP_UTF8);
+    const HWND hBobList = FindDescendant(hBobChannel, IDC_MIC_LIST);
+    ASSERT_NE(nullptr, hBobList);
+    MovePointerTo(hBobChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hBobList, L"Bob_mic_queue_alice"));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

@@ -275,7 +275,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         return true;
     }
     if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
-        kind == "textrules" || kind == "karaoke")
+        kind == "textrules" || kind == "karaoke" || kind == "micqueue")
         return ParseChannelLine(fields, error);
     return error = "unknown record " + kind, false;
 }
@@ -339,6 +339,17 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
         if (!pChannel || fields.size() != 2)
             return error = "karaoke <known channel id>", false;
         pChannel->bKaraoke = true;
+        return true;
+    }
+    if (kind == "micqueue") {
+        stDemoSubChannel* pSub = nullptr;
+        for (size_t i = 0; pChannel && fields.size() == 3 && i < pChannel->subChannels.size(); ++i) {
+            if (fields[2] == std::to_string(pChannel->subChannels[i].wID))
+                pSub = &pChannel->subChannels[i];
+        }
+        if (!pSub)
+            return error = "micqueue <known channel id> <known sub-channel id>", false;
+        pSub->bMicQueue = true;
         return true;
     }
     if (kind == "password") {

@@ -79,6 +79,7 @@ struct stDemoSubChannel {
     uint16_t wID = 0;
     uint16_t wParentID = 0;
     std::string name;
+    bool bMicQueue = false;  // goes by the microphone queue, grabbing allowed
 };
 
 struct stDemoRole {
