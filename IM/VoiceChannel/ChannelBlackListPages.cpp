@@ -128,6 +128,9 @@ std::vector<int> CChannelTakeOffListPage::CheckedRows()
 
 BOOL CChannelTakeOffListPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Clicks only (BN_CLICKED and STN_CLICKED are both 0).
+    if (HIWORD(wParam) != 0)
+        return CChannelListPageDlg::OnCommand(wParam, lParam);
     switch (LOWORD(wParam)) {
     case IDC_TAKEOFF_SELECT_ALL: SelectAll(); return TRUE;
     case IDC_TAKEOFF_BUTTON: TakeOff(); return TRUE;

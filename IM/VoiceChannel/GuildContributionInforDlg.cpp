@@ -164,6 +164,9 @@ void CGuildContributionInforDlg::Refresh()
 
 BOOL CGuildContributionInforDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Clicks only (BN_CLICKED and STN_CLICKED are both 0).
+    if (HIWORD(wParam) != 0)
+        return CChannelListPageDlg::OnCommand(wParam, lParam);
     switch (LOWORD(wParam)) {
     case IDC_CONTRIBUTION_NEXT: OnNextPage(); return TRUE;
     case IDC_CONTRIBUTION_PREVIOUS: OnPreviousPage(); return TRUE;
