@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/GuildContributionInforDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/StringConv.h"
