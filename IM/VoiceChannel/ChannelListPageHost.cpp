@@ -88,8 +88,8 @@ void IChannelListPageHost::LocateMember(uint32_t dwUserID)
 
 IChannelListPageHost& IChannelListPageHost::Default()
 {
-    static IChannelListPageHost s_host;
-    return s_host;
+    static IChannelListPageHost s_defaultHost;
+    return s_defaultHost;
 }
 
 namespace channel_list_actions {
