@@ -370,6 +370,10 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
         if (pRec)
             w.PassRecordToDialog(nSubId, pRec->pData, pRec->nLen);
         return true;
+    case VOICEEVT_MANAGER_LIST:
+        if (pRec)
+            w.ManagerNamesReturn(pRec->pData, pRec->nLen);
+        return true;
     case VOICEEVT_ITEM_COLOUR:
         if (pTree)
             pTree->SetChannelItemClrText(FieldAt<uint16_t>(wParam, 14), FieldAt<uint32_t>(wParam, 16));

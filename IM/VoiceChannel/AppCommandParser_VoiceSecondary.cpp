@@ -22,9 +22,13 @@ const uint8_t kDiceStarted = 1;
 const uint8_t kDiceInviteFlag = 0x01;
 } // namespace
 
-bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM, LPARAM)
+bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
 {
-    return nSubId == VOICEPOWEREVT_VIP_LIST;
+    if (nSubId != VOICEPOWEREVT_VIP_LIST)
+        return false;
+    if (const stAppEventRecord* pRecord = reinterpret_cast<const stAppEventRecord*>(wParam))
+        m_pWindows->MemberListReturn(pRecord->pData, pRecord->nLen);
+    return true;
 }
 
 CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet, IRollDiceWindows* pDice)

@@ -3,9 +3,10 @@
 // the ordinary voice notices, the channels' additional information and the
 // guild channels, as far as the channel window's parts exist; the dice
 // notices and the launch check's answer reach the dice windows. Events meant
-// for windows still to come (the settings pages, the guild and
+// for windows still to come (the guild and
 // icon dialogs, the mic queue and the member tree) change nothing. UI thread
 // only.
+#include "IM/VoiceChannel/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 
 #include <windows.h>
@@ -13,9 +14,17 @@
 class IRollDiceWindows;
 class IWYNetworkIO;
 
+// Sub-id 0, the channel's members (27/2), goes to the settings window's
+// member page.
 class CAppCommandParser_VoicePower : public CAppCommandParser {
 public:
+    // pWindows: the windows; the client's when null. The caller keeps them alive.
+    explicit CAppCommandParser_VoicePower(CVoiceEventWindows* pWindows = nullptr) : m_pWindows(pWindows ? pWindows : &m_defaultWindows) {}
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CVoiceEventWindows m_defaultWindows;
+    CVoiceEventWindows* m_pWindows;
 };
 
 class CAppCommandParser_VoiceNormal : public CAppCommandParser {

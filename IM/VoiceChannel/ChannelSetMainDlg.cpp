@@ -220,6 +220,7 @@ void CChannelSetMainDlg::InitChannelData(CMainVoiceChannel* pModel)
     if (m_nPageCount > 3) {
         m_guildPage.m_qwChannelID = m_qwChannelID;
         m_vipPage.m_qwChannelID = m_qwChannelID;
+        m_managerPage.LoadManagerList(pModel);
     }
     UpdateChannelHead();
 }
@@ -252,9 +253,12 @@ void CChannelSetMainDlg::SetViewingFromReply()
     SetEditMode(false);
 }
 
-void CChannelSetMainDlg::UpdateMemberInfor(uint32_t)
+void CChannelSetMainDlg::UpdateMemberInfor(uint32_t dwUserID)
 {
-    // The manager and member pages drop the user's row once their lists exist.
+    if (m_managerPage.GetSafeHwnd())
+        m_managerPage.DeleteManager(dwUserID);
+    if (m_vipPage.GetSafeHwnd())
+        m_vipPage.RemoveMemberRow(dwUserID);
 }
 
 void CChannelSetMainDlg::ShowHead(CBitmap& bitmap)

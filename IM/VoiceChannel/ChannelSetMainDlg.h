@@ -13,23 +13,19 @@
 #include "IM/Skin/SkinDialog.h"
 #include "IM/Skin/SkinTab.h"
 #include "IM/VoiceChannel/ChannelBaseSetDlg.h"
+#include "IM/VoiceChannel/ChannelBlackListPages.h"
 #include "IM/VoiceChannel/ChannelCommendSetDlg.h"
 #include "IM/VoiceChannel/ChannelExtraSetDlg.h"
+#include "IM/VoiceChannel/ChannelManagerInforDlg.h"
 #include "IM/VoiceChannel/ChannelOwnedWindows.h"
+#include "IM/VoiceChannel/ChannelVIPInfoDlg.h"
+#include "IM/VoiceChannel/GuildContributionInforDlg.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
 #include <functional>
 
 class CMainVoiceChannel;
-
-// A list page of the settings window (guild contribution, managers,
-// members, black list, locked users); the list-pages issue fills it.
-class CChannelListPageDlg : public CChannelSetPageDlg {
-public:
-    explicit CChannelListPageDlg(UINT nIDTemplate) : CChannelSetPageDlg(nIDTemplate) {}
-    uint64_t m_qwChannelID = 0;
-};
 
 class CChannelSetMainDlg : public CSkinDialog, public Singleton<CChannelSetMainDlg>, public IChannelOwnedWindow {
 public:
@@ -47,6 +43,7 @@ public:
     void SetEditMode(bool bEditing);
     // The reply's viewing mode: OK only closes, the pages are read-only.
     void SetViewingFromReply();
+    // A member's role changed: the manager and member pages drop his row.
     void UpdateMemberInfor(uint32_t dwUserID);
     void ShowBlackListPage(uint64_t qwChannelID);
     void UpdateChannelHead();
@@ -66,11 +63,11 @@ public:
     CChannelBaseSetDlg m_baseSet;
     CChannelExtraSetDlg m_extraSet;
     CChannelCommendSetDlg m_commendSet;
-    CChannelListPageDlg m_guildPage{IDD_GUILD_CONTRIBUTION};
-    CChannelListPageDlg m_managerPage{IDD_CHANNEL_MANAGER_INFOR};
-    CChannelListPageDlg m_vipPage{IDD_CHANNEL_VIP_INFO};
-    CChannelListPageDlg m_blackListPage{IDD_CHANNEL_BLACK_LIST};
-    CChannelListPageDlg m_lockedPage{IDD_LOCKED_ID_MAC_LIST};
+    CGuildContributionInforDlg m_guildPage;
+    CChannelManagerInforDlg m_managerPage;
+    CChannelVIPInfoDlg m_vipPage;
+    CChannelInfoBlackListDlg m_blackListPage;
+    CLockedIDandMACListDlg m_lockedPage;
     CSkinTab m_tab;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;

@@ -191,9 +191,17 @@ public:
     // The order dialog, while it has its window, ends with the server's
     // answer.
     virtual void SaveOrderReturn(bool bSaved);
-    // The extra-settings notice reaches the settings window of its channel;
-    // the other dialogs' records wait for their windows.
+    // The extra-settings notice and the answers of the black list, frozen
+    // users and contribution pages reach the settings window of their
+    // channel; the other dialogs' records wait for their windows.
     virtual void PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen);
+    // 13/176 for the main channel's manager page; 27/2 for the member page,
+    // each while its page has a window.
+    virtual void ManagerNamesReturn(const void* pRecord, size_t nLen);
+    virtual void MemberListReturn(const void* pRecord, size_t nLen);
+    // A confirmed role change of the main channel: a grant takes the
+    // member off the member page, a removal off both list pages.
+    virtual void SettingsRoleChanged(uint32_t dwUserID, bool bGranted);
 
     // -- the shell ------------------------------------------------------------------
     // "Vorna提示" with an OK button; answers the box's result.

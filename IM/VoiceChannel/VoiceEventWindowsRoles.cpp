@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 
 namespace {
 CVoiceChannelChatMainWnd* Window()
@@ -19,12 +20,16 @@ void CVoiceEventWindows::NotifySetMemberPower(uint32_t dwActor, const stChannelM
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())
         pWnd->NotifySetMemberPower(dwActor, master, byResult);
+    if (byResult == protocol::POWER_RESULT_DONE)
+        SettingsRoleChanged(master.dwUserID, true);
 }
 
 void CVoiceEventWindows::ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID)
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())
         pWnd->ReturnDelMemberPower(dwActor, dwUserID, byResult, wSubChannelID);
+    if (byResult == protocol::POWER_RESULT_DONE && wSubChannelID == 0)
+        SettingsRoleChanged(dwUserID, false);
 }
 
 void CVoiceEventWindows::MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,

@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/ChannelSequenceDlg.h"
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 
 #include <cstring>
@@ -61,7 +62,57 @@ void CVoiceEventWindows::OpenChannelSettingsFromReply(const void* pRecord, size_
 void CVoiceEventWindows::PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen)
 {
     CChannelSetMainDlg* pDlg = UsableSettingsWindow();
-    if (nSubId != VOICEEVT_EXTRA_SETTINGS || !pDlg || ChannelOf(pRecord, nLen) != pDlg->GetChannelID())
+    if (!pDlg || ChannelOf(pRecord, nLen) != pDlg->GetChannelID())
         return;
-    pDlg->m_extraSet.LoadExtraSettings(static_cast<const uint8_t*>(pRecord), nLen);
+    const bool bListPages = pDlg->GetPageCount() > 3;
+    switch (nSubId) {
+    case VOICEEVT_EXTRA_SETTINGS: pDlg->m_extraSet.LoadExtraSettings(static_cast<const uint8_t*>(pRecord), nLen); break;
+    case VOICEEVT_BLACK_LIST:
+        if (pDlg->m_blackListPage.GetSafeHwnd())
+            pDlg->m_blackListPage.OnRecvChannelBlackList(pRecord, nLen);
+        break;
+    case VOICEEVT_LOCKED_LIST:
+        if (pDlg->m_lockedPage.GetSafeHwnd())
+            pDlg->m_lockedPage.OnRecvList(pRecord, nLen);
+        break;
+    case VOICEEVT_GUILD_CONTRIBUTION:
+        if (bListPages && pDlg->m_guildPage.GetSafeHwnd())
+            pDlg->m_guildPage.OnRecvContribution(pRecord, nLen);
+        break;
+    default: break;
+    }
+}
+
+// The main channel's managers' nicknames; those of a sub-channel belong to
+// the sub-channel window.
+void CVoiceEventWindows::ManagerNamesReturn(const void* pRecord, size_t nLen)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    CChannelSetMainDlg* pDlg = UsableSettingsWindow();
+    stSubChannelIDCmd head;
+    if (!pModel || !pDlg || nLen < sizeof(head) || pDlg->GetPageCount() <= 3)
+        return;
+    memcpy(&head, pRecord, sizeof(head));
+    if (head.qwChannelID == pModel->GetChannelID() && head.wSubChannelID == 0 && pDlg->m_managerPage.GetSafeHwnd())
+        pDlg->m_managerPage.OnRecvManagerList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::MemberListReturn(const void* pRecord, size_t nLen)
+{
+    CChannelSetMainDlg* pDlg = UsableSettingsWindow();
+    if (pDlg && pDlg->GetPageCount() > 3 && pDlg->m_vipPage.GetSafeHwnd() && ChannelOf(pRecord, nLen) == pDlg->GetChannelID())
+        pDlg->m_vipPage.OnRecvVIPList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::SettingsRoleChanged(uint32_t dwUserID, bool bGranted)
+{
+    CChannelSetMainDlg* pDlg = UsableSettingsWindow();
+    if (!pDlg)
+        return;
+    if (bGranted) {
+        if (pDlg->m_vipPage.GetSafeHwnd())
+            pDlg->m_vipPage.RemoveMemberRow(dwUserID);
+        return;
+    }
+    pDlg->UpdateMemberInfor(dwUserID);
 }

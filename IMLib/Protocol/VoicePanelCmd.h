@@ -75,12 +75,14 @@ struct stDeleteHistoryChannelCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stDeleteHistoryChannelCmd) == 16, "28/3 is 16 bytes");
 
-// What 13/170 carries after its channel id: the manager who black-listed
-// the user entering.
+// An entry of the channel's black list (13/169), and what 13/170 carries
+// after its channel id: the manager who black-listed the user entering.
+// Names are 8-bit, system code page.
 struct stBlackListInfo {
-    uint32_t dwReserved = 0;
+    uint32_t dwUserID = 0;
     uint32_t dwManagerID = 0;
-    uint8_t reserved[37] = {};
+    uint32_t dwTime = 0;          // added, server seconds
+    char szUserName[33] = {};
     char szManagerName[33] = {};
 };
 static_assert(sizeof(stBlackListInfo) == 78, "the black-list entry is 78 bytes");

@@ -25,6 +25,23 @@ def selected_tab():
     return c
 
 
+HOVER = (230, 90, 20)
+GREY = (170, 170, 170)
+
+
+def page_arrow(forward, ink):
+    """The contribution page's paging buttons: a round mark with an arrow
+    pointing to the next (forward) or the previous page."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    c.circle(7.5, 7.5, 7, ink)
+    c.circle(7.5, 7.5, 5.8, (255, 255, 255))
+    if forward:
+        c.polygon([(5.5, 4), (11, 7.5), (5.5, 11)], ink)
+    else:
+        c.polygon([(9.5, 4), (4, 7.5), (9.5, 11)], ink)
+    return c
+
+
 def change_head_button(face, ink):
     """A small rounded button with a picture and a turning arrow."""
     c = Canvas(46, 18, (255, 255, 255))
@@ -39,6 +56,9 @@ def change_head_button(face, ink):
 
 def pixbank_entries(Entry):
     return [Entry(411, 'BITMAP', tab_column), Entry(414, 'BITMAP', selected_tab),
+            Entry(526, 'ICON', lambda: page_arrow(True, INK)), Entry(668, 'ICON', lambda: page_arrow(True, HOVER)),
+            Entry(527, 'ICON', lambda: page_arrow(True, GREY)), Entry(528, 'ICON', lambda: page_arrow(False, INK)),
+            Entry(669, 'ICON', lambda: page_arrow(False, HOVER)), Entry(529, 'ICON', lambda: page_arrow(False, GREY)),
             Entry(464, 'BITMAP', lambda: change_head_button((232, 242, 250), INK)),
             Entry(466, 'BITMAP', lambda: change_head_button((210, 230, 248), INK)),
             Entry(465, 'BITMAP', lambda: change_head_button((236, 236, 236), (170, 170, 170)))]

@@ -440,6 +440,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
+    } else if (OnChannelLists(conn.dwUser, record)) {
     } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnChannelChat(conn.dwUser, record)) {
     } else if (OnMicQueue(conn.dwUser, record)) {

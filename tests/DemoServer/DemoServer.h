@@ -63,6 +63,14 @@
 //   with 13/125 and the hall's announcement; 28/18 for a known channel
 //   with 28/17. 13/55 from the owner or a general manager sitting in the
 //   channel renames it for the run and passes as 13/57 to everyone in it.
+// - The settings window's lists, for a user sitting in the channel: 13/175
+//   is answered with 13/176 naming the asked users the world knows; 27/1
+//   with 27/2 listing the members and guests; 13/211 with 13/212, the whole
+//   ranking of the owner, the role holders and the residents on page 0
+//   (last page), a later page empty. The black list holds dave (10004) and
+//   the frozen list the channel's last resident, both put there by the
+//   owner; 13/167 and 13/205 from the owner or a general manager take
+//   users off them for the run.
 // - Announcements are kept for the run, none at first. A 23/19 or 23/20
 //   from an owner or manager (power below 5) sitting in the channel it
 //   names replaces the hall's or the sub-channel's and passes, with him as
@@ -404,6 +412,10 @@ private:
     void OnTransferAnswer(uint32_t dwUser, const struct ChannelTransferAnswerCmd& answer);
     // 13/47, 13/49, 13/51 and 13/121 answered; false for any other record.
     bool OnChannelRoles(uint32_t dwUser, const std::string& record);
+    // 13/175, 13/168, 13/167, 13/206, 13/205, 13/211 and 27/1 of the
+    // settings window's list pages answered; false for any other record.
+    bool OnChannelLists(uint32_t dwUser, const std::string& record);
+    std::string PersonName(const stDemoChannel& channel, uint32_t dwUser) const;
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
     // 13/79 answered with 13/80: to the sub-channel when an owner or a
@@ -522,6 +534,8 @@ private:
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_comments;
     // channel -> the name its base settings gave it in the run.
     std::map<uint64_t, std::string> m_runNames;
+    // Channel -> the users taken off its black list and frozen list in this run.
+    std::map<uint64_t, std::set<uint32_t>> m_unblocked, m_unfrozen;
     // (channel, sub-channel) -> its microphone queue, head first.
     std::map<std::pair<uint64_t, uint16_t>, std::vector<uint32_t>> m_micQueues;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on

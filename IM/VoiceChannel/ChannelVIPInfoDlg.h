@@ -1,0 +1,36 @@
+#pragma once
+// The member page "成员信息" of the channel settings window (template 502):
+// at creation it asks the server for the channel's members (27/1); every
+// answer (27/2) adds its rows after those already listed and sorts them.
+// Menu 503 offers the contact commands and, to the owner and the general
+// managers, taking back a membership or a guest's role (13/49), whose row
+// stays until the server's answer removes it. UI thread only.
+#include "IM/VoiceChannel/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/ChannelListPageDlg.h"
+#include "IM/VoiceChannel/ChannelRoleList.h"
+
+#include <cstdint>
+
+class CChannelVIPInfoDlg : public CChannelListPageDlg {
+public:
+    enum { IDD = 502 };
+    CChannelVIPInfoDlg() : CChannelListPageDlg(IDD) {}
+
+    // A record whose entries do not fit is dropped.
+    void OnRecvVIPList(const void* pRecord, size_t nLen);
+    // The first row of the user goes; nothing without one.
+    void RemoveMemberRow(uint32_t dwUserID);
+
+    CChannelVIPInfoList m_list;
+
+protected:
+    CFreeFlexListCtrl& List() override { return m_list; }
+    BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void PopMenu();
+};
