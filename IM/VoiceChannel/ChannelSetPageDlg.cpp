@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/ChannelSetPageDlg.h"
 
 #include "FreeUI/FreeUIMessages.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
@@ -83,4 +84,10 @@ bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)
         return false;
     }
     return pCurrent->GetChannelID() == model.GetChannelID();
+}
+
+void CChannelSetPageDlg::SendOnMainConnection(const void* pRecord, int nLen)
+{
+    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        pMe->SendNetCommand(pRecord, nLen);
 }

@@ -26,6 +26,8 @@ public:
     // The page's model is still the channel the user is in (a missing
     // channel model is reported); a save for another sends nothing.
     static bool IsCurrentChannel(const CVoiceChannel& model);
+    // Where a page's request goes unless its window is given another way.
+    static void SendOnMainConnection(const void* pRecord, int nLen);
 
 protected:
     void OnOK() override {}
