@@ -69,13 +69,17 @@ bool RunAnnouncementEditorCommand(CWebRichEditCtrl& editor, UINT nID)
     return true;
 }
 
-void ShowFacePickerOnFrame(CWnd& picker, const CRect& rcFrame)
+void ShowFacePickerOnFrame(CWnd* pPicker, CWnd& editor)
 {
-    CRect rcPicker;
-    picker.GetWindowRect(&rcPicker);
+    if (!pPicker || !pPicker->GetSafeHwnd() || !editor.GetSafeHwnd())
+        return;
+    CRect rcFrame, rcPicker;
+    editor.GetWindowRect(&rcFrame);
+    rcFrame.InflateRect(1, 1);
+    pPicker->GetWindowRect(&rcPicker);
     const int x = std::max<int>(0, rcFrame.left - rcPicker.Width() / 2 + 85);
-    picker.SetWindowPos(nullptr, x, rcFrame.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    picker.ShowWindow(SW_SHOW);
+    pPicker->SetWindowPos(nullptr, x, rcFrame.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pPicker->ShowWindow(SW_SHOW);
 }
 
 void CreateAnnouncementTools(CWnd& owner, CFreeUIButton (&buttons)[4], CToolTipCtrl& tips)

@@ -25,10 +25,10 @@ void ShowAnnouncementEditorMenu(CWnd& owner, const CWebRichEditCtrl& editor);
 // another command or an editor without a window.
 bool RunAnnouncementEditorCommand(CWebRichEditCtrl& editor, UINT nID);
 
-// Shows the face picker standing on the bottom of the editor's frame
-// (screen coordinates), its left edge half its width left of the frame's
-// left plus 85, never off the screen's left.
-void ShowFacePickerOnFrame(CWnd& picker, const CRect& rcFrame);
+// Shows the face picker standing on the bottom of the 1-pixel frame
+// around the editor, its left edge half its width left of the frame's left
+// plus 85, never off the screen's left; nothing without both windows.
+void ShowFacePickerOnFrame(CWnd* pPicker, CWnd& editor);
 
 // The frame's colour and the tool row's of the skin (section
 // "ChatRecordUI"); the defaults without a skin.

@@ -92,10 +92,7 @@ ChannelSettings::stExtraPage CChannelExtraSetBase::Values() const
 
 bool CChannelExtraSetBase::Passes(int nFirst, int nLast)
 {
-    const ChannelSettings::stRefusal refusal = ChannelSettings::CheckExtraPage(Values(), nFirst, nLast);
-    if (refusal)
-        ShowTip(refusal.nControl, refusal.text);
-    return !refusal;
+    return !Refused(ChannelSettings::CheckExtraPage(Values(), nFirst, nLast));
 }
 
 bool CChannelExtraSetBase::CheckInput()

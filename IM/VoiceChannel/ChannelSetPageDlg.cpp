@@ -49,6 +49,13 @@ void CChannelSetPageDlg::ShowTip(UINT nControl, const std::wstring& text)
         m_bubble.SetWindowText(text.c_str());
 }
 
+bool CChannelSetPageDlg::Refused(const ChannelSettings::stRefusal& refusal)
+{
+    if (refusal)
+        ShowTip(refusal.nControl, refusal.text);
+    return static_cast<bool>(refusal);
+}
+
 bool CChannelSetPageDlg::IsChecked(UINT nID) const
 {
     return IsDlgButtonChecked(static_cast<int>(nID)) == BST_CHECKED;
@@ -74,6 +81,16 @@ std::wstring CChannelSetPageDlg::Text(UINT nID) const
 {
     const CWnd* pWnd = GetDlgItem(static_cast<int>(nID));
     return pWnd ? TextOf(*pWnd) : std::wstring();
+}
+
+const SubChannel* CChannelSetPageDlg::SubChannelToSave(uint16_t wID)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel) {
+        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return nullptr;
+    }
+    return pModel->FindSubChannel(wID);
 }
 
 bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)

@@ -220,12 +220,7 @@ void CCreateSubVoiceChannelDlg::GetSubChannel(SubChannel& record) const
 
 void CCreateSubVoiceChannelDlg::OnFaceTool()
 {
-    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
-        return;
-    CRect rcFrame;
-    m_editor.GetWindowRect(&rcFrame);
-    rcFrame.InflateRect(1, 1);
-    ShowFacePickerOnFrame(*m_pFacePicker, rcFrame);
+    ShowFacePickerOnFrame(m_pFacePicker.get(), m_editor);
 }
 
 void CCreateSubVoiceChannelDlg::InsertPickedFace(int nFace)

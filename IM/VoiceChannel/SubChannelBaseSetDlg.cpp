@@ -2,7 +2,6 @@
 
 #include "IM/VoiceChannel/ChannelPromptDlg.h"
 #include "IMLib/Config/SecureWipe.h"
-#include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -168,13 +167,6 @@ SubChannelSettings::stBasePage CSubChannelBaseSetDlg::Values() const
     return page;
 }
 
-bool CSubChannelBaseSetDlg::Refused(const ChannelSettings::stRefusal& refusal)
-{
-    if (refusal)
-        ShowTip(refusal.nControl, refusal.text);
-    return static_cast<bool>(refusal);
-}
-
 bool CSubChannelBaseSetDlg::CheckInput()
 {
     return !Refused(SubChannelSettings::CheckBasePage(Values(), m_record.byLevel));
@@ -184,19 +176,14 @@ bool CSubChannelBaseSetDlg::SaveResult()
 {
     if (!m_bChanged)
         return true;
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pModel) {
-        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return true;
-    }
-    const SubChannel* pRoom = pModel->FindSubChannel(m_record.wID);
+    const SubChannel* pRoom = SubChannelToSave(m_record.wID);
     if (!pRoom)
         return true;
     SubChannelSettings::stBasePage page = Values();
     if (Refused(SubChannelSettings::CheckBasePage(page, m_record.byLevel)))
         return false;
     page.password = CChannelPromptDlg::TakeSecretText(m_edtPassword);
-    SubChannelBaseSetCmd cmd = SubChannelSettings::BuildBaseSetCmd(page, pModel->GetChannelID(), pRoom->wID);
+    SubChannelBaseSetCmd cmd = SubChannelSettings::BuildBaseSetCmd(page, CMainVoiceChannel::GetSingleton()->GetChannelID(), pRoom->wID);
     Wipe(page.password);
     m_send(&cmd, static_cast<int>(sizeof(cmd)));
     SecureWipe(cmd.szPassword, sizeof(cmd.szPassword));

@@ -52,7 +52,6 @@ protected:
 
 private:
     void PlaceControls();
-    bool Refused(const ChannelSettings::stRefusal& refusal);
 
     SendFn m_send;
     SubChannel m_record;

@@ -1,7 +1,6 @@
 #include "IM/VoiceChannel/SubChannelCommendSetDlg.h"
 
 #include "IM/VoiceChannel/AnnouncementEditorParts.h"
-#include "WySystem/Log.h"
 
 #include <cstring>
 
@@ -25,12 +24,7 @@ void CSubChannelCommendSetDlg::InitData(const SubChannel* pRecord)
 // The picker stands one pixel below the editor, on its frame.
 void CSubChannelCommendSetDlg::OnFaceToolOfFrame()
 {
-    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
-        return;
-    CRect rcFrame;
-    m_editor.GetWindowRect(&rcFrame);
-    rcFrame.InflateRect(1, 1);
-    ShowFacePickerOnFrame(*m_pFacePicker, rcFrame);
+    ShowFacePickerOnFrame(m_pFacePicker.get(), m_editor);
 }
 
 bool CSubChannelCommendSetDlg::SaveResult()
@@ -43,14 +37,9 @@ bool CSubChannelCommendSetDlg::SaveResult()
         return false;
     if (utf8 == std::string(m_record.szAnnouncement, strnlen(m_record.szAnnouncement, sizeof(m_record.szAnnouncement))))
         return true;
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pModel) {
-        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return true;
-    }
-    const SubChannel* pRoom = pModel->FindSubChannel(m_record.wID);
+    const SubChannel* pRoom = SubChannelToSave(m_record.wID);
     if (!pRoom)
         return true;
-    ChannelComment::SendComment(m_send, pModel->GetChannelID(), pRoom->wID, utf8);
+    ChannelComment::SendComment(m_send, CMainVoiceChannel::GetSingleton()->GetChannelID(), pRoom->wID, utf8);
     return true;
 }

@@ -1,15 +1,13 @@
 #include "IM/VoiceChannel/SubChannelSetMainDlg.h"
 
-#include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelSetWindowParts.h"
 #include "Voice/VoiceChannel.h"
 
 namespace {
 const wchar_t kCaption[] = L"子频道信息";
 const wchar_t* const kTabTexts[4] = {L"基本信息", L"高级设置", L"频道公告", L"管理员信息"};
-const UINT kTabColumn = 411, kTabSkin = 414;
-const UINT kButtonNormal = 333, kButtonPressed = 334, kButtonHover = 335, kButtonDisabled = 336;
-const int kButtonGap = 15;
+const UINT kTabColumn = 411;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSubChannelSetMainDlg, CSkinDialog)
@@ -47,8 +45,10 @@ BOOL CSubChannelSetMainDlg::OnInitDialog()
     CSkinDialog::OnInitDialog();
     ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     m_bResizable = false;
-    CreateButtons();
-    InitTabs();
+    ChannelSetWindow::CreateButtons(*this, m_btnOK, m_btnCancel);
+    LoadSkinImage();
+    ChannelSetWindow::InitTabs(m_tab, kTabTexts, m_bWithManagers ? 4 : 3, &m_bmpFrame);
+    m_tab.SetBkImage(g_AppResources.hPixbank, kTabColumn);
     m_baseSet.Create(CSubChannelBaseSetDlg::IDD, this);
     m_baseSet.ShowWindow(SW_SHOW);
     m_pCurPage = &m_baseSet;
@@ -64,37 +64,7 @@ BOOL CSubChannelSetMainDlg::OnInitDialog()
     return TRUE;
 }
 
-void CSubChannelSetMainDlg::CreateButtons()
-{
-    const struct {
-        CFreeUIButton* pButton;
-        UINT nID;
-        const wchar_t* pszText;
-    } kButtons[] = {{&m_btnOK, IDC_SETMAIN_OK, L"确定"}, {&m_btnCancel, IDC_SETMAIN_CANCEL, L"取消"}};
-    for (const auto& entry : kButtons) {
-        entry.pButton->CreateFromImage(this, entry.nID, g_AppResources.hPixbank, kButtonNormal, 0, 0, FALSE);
-        entry.pButton->SetWindowText(entry.pszText);
-        entry.pButton->SetTextPos(20, 5);
-        entry.pButton->m_pFont = g_pDefaultFont;
-    }
-    LoadSkinImage();
-}
-
 // -- tabs and pages -------------------------------------------------------------------------
-
-void CSubChannelSetMainDlg::InitTabs()
-{
-    const int nCount = m_bWithManagers ? 4 : 3;
-    m_tab.SetTabCount(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        m_tab.SetRect(i, CRect(2, 20 * i + 4, 128, 20 * i + 24));
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
-        m_tab.SetText(i, kTabTexts[i]);
-    }
-    m_tab.SetBkImage(g_AppResources.hPixbank, kTabColumn);
-    m_tab.m_nSelectedTab = 0;
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
-}
 
 CRect CSubChannelSetMainDlg::PageArea() const
 {
@@ -103,15 +73,7 @@ CRect CSubChannelSetMainDlg::PageArea() const
 
 void CSubChannelSetMainDlg::SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate)
 {
-    if (!page.GetSafeHwnd())
-        page.Create(nTemplate, this);
-    if (m_pCurPage == &page)
-        return;
-    page.MoveWindow(PageArea());
-    if (m_pCurPage)
-        m_pCurPage->ShowWindow(SW_HIDE);
-    page.ShowWindow(SW_SHOW);
-    m_pCurPage = &page;
+    ChannelSetWindow::SwitchToPage(*this, m_pCurPage, page, nTemplate, PageArea());
 }
 
 bool CSubChannelSetMainDlg::SelectTab(int nTab)
@@ -247,23 +209,15 @@ void CSubChannelSetMainDlg::LayOut()
     if (m_pCurPage && m_pCurPage->GetSafeHwnd())
         m_pCurPage->MoveWindow(PageArea());
     m_tab.MoveWindow(m_nLeftMargin, m_nTopMargin, TAB_WIDTH, HEIGHT - m_nTopMargin - m_nBottomMargin);
-    CRect rcButton;
-    m_btnCancel.GetWindowRect(&rcButton);
-    const int y = rcClient.Height() - (m_nBottomMargin + rcButton.Height()) / 2;
-    const int xCancel = rcClient.Width() - m_nRightMargin - kButtonGap - rcButton.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rcButton.Width(), rcButton.Height());
-    m_btnOK.MoveWindow(xCancel - kButtonGap - rcButton.Width(), y, rcButton.Width(), rcButton.Height());
+    ChannelSetWindow::PlaceButtons(rcClient, m_nRightMargin, m_nBottomMargin, m_btnOK, m_btnCancel);
     Invalidate();
 }
 
 void CSubChannelSetMainDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
-    for (int i = 0; i < m_tab.GetTabCount(); ++i)
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
+    ChannelSetWindow::LoadButtonImages(m_btnOK, m_btnCancel);
+    ChannelSetWindow::LoadTabSkins(m_tab);
     if (m_commendSet.GetSafeHwnd())
         m_commendSet.LoadToolSkin();
 }

@@ -88,8 +88,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void InitTabs();
-    void CreateButtons();
     void SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate);
     CRect PageArea() const;
     void LayOut();

@@ -287,12 +287,7 @@ void CVoiceCreateMainChannelDlg::PostNcDestroy()
 // The picker stands on the editor's frame, half its width left of the face tool.
 void CVoiceCreateMainChannelDlg::OnFaceTool()
 {
-    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
-        return;
-    CRect rcFrame;
-    m_editor.GetWindowRect(&rcFrame);
-    rcFrame.InflateRect(1, 1);
-    ShowFacePickerOnFrame(*m_pFacePicker, rcFrame);
+    ShowFacePickerOnFrame(m_pFacePicker.get(), m_editor);
 }
 
 void CVoiceCreateMainChannelDlg::InsertPickedFace(int nFace)
