@@ -10,6 +10,7 @@
 #include "IM/VoiceChannel/SubChannelSettingsIds.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"
+#include "ChannelSetTestKit.h"
 #include "DrivenDialog.h"
 #include "MainWindowTestBase.h"
 #include "Support/LogCapture.h"
@@ -26,23 +27,7 @@ const uint64_t kChannel = 88001;
 const uint16_t kFirst = 7, kSecond = 8;
 const stImageTolerance kTolerance = {8, 40};
 
-template <class T>
-T Field(const std::string& record, size_t nOffset)
-{
-    T value{};
-    memcpy(&value, record.data() + nOffset, sizeof(value));
-    return value;
-}
-
-// Short records reach the server padded to whole cipher blocks.
-::testing::AssertionResult IsRecordOf(const std::string& got, uint8_t cmd, uint8_t para, size_t nSize)
-{
-    if (got.size() < 2 || static_cast<uint8_t>(got[0]) != cmd || static_cast<uint8_t>(got[1]) != para)
-        return ::testing::AssertionFailure() << "another record";
-    if (got.size() < nSize || got.find_first_not_of('\0', nSize) != std::string::npos)
-        return ::testing::AssertionFailure() << got.size() << " bytes, not " << nSize << " and padding";
-    return ::testing::AssertionSuccess();
-}
+using namespace channel_set_kit;
 
 class SubChannelSetMainWindow : public CMainWindowTestBase {
 protected:
@@ -100,35 +85,7 @@ protected:
         PumpPending();
         return pDlg;
     }
-    static void Press(CWnd& wnd, UINT nID) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
-    static void Click(CWnd& page, UINT nID)
-    {
-        CWnd* pBox = page.GetDlgItem(static_cast<int>(nID));
-        ASSERT_TRUE(pBox);
-        pBox->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        pBox->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-        PumpPending();
-    }
-    // The user's typing: the box's text and its change notice.
-    static void TypeInto(CWnd& page, UINT nID, const std::wstring& text)
-    {
-        page.SetDlgItemText(static_cast<int>(nID), text.c_str());
-        PumpPending();
-    }
-    static std::wstring Text(CWnd& page, UINT nID)
-    {
-        CString text;
-        page.GetDlgItemText(static_cast<int>(nID), text);
-        return static_cast<LPCWSTR>(text);
-    }
     static bool Checked(CWnd& page, UINT nID) { return page.IsDlgButtonChecked(static_cast<int>(nID)) == BST_CHECKED; }
-    static CPixelBuffer Shot(CWnd& wnd)
-    {
-        PumpPending();
-        wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpPending();
-        return CaptureWindow(wnd.m_hWnd);
-    }
     // OK pressed on the window with a new member limit; what reached the server.
     std::vector<std::string> SaveLimit(const SubChannel& room, const std::wstring& limit)
     {
