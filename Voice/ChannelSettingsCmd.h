@@ -1,6 +1,7 @@
 #pragma once
-// The requests of a main channel's settings window: its base settings, its
-// message limits and its microphone and dice restrictions, and the
+// The requests of the settings windows of a channel and of a sub-channel:
+// their base settings, message limits and microphone and dice
+// restrictions, and the
 // channel-information reply that fills the window for a channel the user
 // is not in. Shared by the client and the test servers.
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
@@ -10,6 +11,7 @@
 
 namespace protocol {
 const uint8_t VOICE_PARA_BASE_SETTINGS = 0x37;     // 13/55 sent
+const uint8_t VOICE_PARA_SUB_CHANNEL_BASE_SETTINGS = 0x38;   // 13/56 sent
 const uint8_t VOICE_PARA_TEXT_CHAT_LIMIT = 0xE0;   // 13/224 sent
 const uint8_t CHANNEL_INFO_PARA_REPLY = 17;        // 28/17
 } // namespace protocol
@@ -23,6 +25,24 @@ struct ChannelBaseSetCmd : stChannelIDCmd {
     stChannelBaseSettings settings;
 };
 static_assert(sizeof(ChannelBaseSetCmd) == 109, "13/55 is 109 bytes");
+
+// 13/56: a sub-channel's base settings. Unlike the other sub-channel
+// requests, its member limit comes before its id. The password follows only
+// when byte 21 says it changed.
+struct SubChannelBaseSetCmd : stChannelIDCmd {
+    SubChannelBaseSetCmd() : stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SUB_CHANNEL_BASE_SETTINGS, 0) {}
+    uint16_t wMemberLimit = 0;
+    uint16_t wSubChannelID = 0;
+    uint16_t wTextInterval = 0;
+    uint8_t byPassword = 0;
+    uint8_t byPasswordChanged = 0;
+    char szPassword[33] = {};
+    char szName[41] = {};
+    uint8_t byTextPermission = SubChannel::kDefaultTextPermission;
+    uint32_t dwMicTime = SubChannel::kDefaultMicTime;
+    uint8_t byTicketSwitch = 0;
+};
+static_assert(sizeof(SubChannelBaseSetCmd) == 102, "13/56 is 102 bytes");
 
 // 13/224: faces per message and the message length limit with its targets.
 struct TextChatLimitCmd : stChannelIDCmd {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+class CMainVoiceChannel;
 class IWYNetworkIO;
 
 class CAppCommandParser_Voice : public CAppCommandParser {
@@ -73,6 +74,7 @@ private:
     // The settings windows (AppCommandParser_VoiceSettingsWindow.cpp).
     bool OnReturnChannelComment(WPARAM wParam);
     bool OnRecvChannelSettings(WPARAM wParam);
+    bool OpenSubChannelSettings(CMainVoiceChannel& model, const SubChannel& room);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);
     bool OnNotifyOthersLeaveBegin(WPARAM wParam);

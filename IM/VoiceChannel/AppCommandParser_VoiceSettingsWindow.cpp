@@ -1,6 +1,7 @@
-// The handlers of the voice category that open a main channel's settings
-// window: the answer to the channel-information request of my channel
-// (13/125) and the information of another channel (28/17).
+// The handlers of the voice category that open the settings windows: the
+// answer to the channel-information request of my channel's hall or of one
+// of its sub-channels (13/125) and the information of another channel
+// (28/17).
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -51,14 +52,25 @@ bool CAppCommandParser_Voice::OnReturnChannelComment(WPARAM wParam)
     if (!pRoom)
         return true;
     StoreAnnouncement(*pRoom, text);
-    // A sub-channel's settings window is its own issue's.
     if (head.wSubChannelID != 0)
-        return true;
+        return OpenSubChannelSettings(*pModel, *pRoom);
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     const ChannelSettings::stOpening opening =
         ChannelSettings::OpeningForAnnouncement(*pModel, pSelf ? pSelf->m_id : 0, pModel->GetMyMember());
     if (opening.bOpen)
         m_pWindows->OpenChannelSettings(opening.nLevel, opening.bEditing);
+    return true;
+}
+
+// Managers of the sub-channel and staff of kind 1 see its managers; they
+// edit it unless they only watch.
+bool CAppCommandParser_Voice::OpenSubChannelSettings(CMainVoiceChannel& model, const SubChannel& room)
+{
+    const ChannelMember* pMe = model.GetMyMember();
+    if (!pMe)
+        return true;
+    const bool bWithManagers = model.IsSubChannelManagerOf(room.wID, pMe) || pMe->byStaffKind == STAFF_SUPER_ADMIN;
+    m_pWindows->OpenSubChannelSettings(room, bWithManagers, bWithManagers && !model.IsViewerRestricted(pMe));
     return true;
 }
 

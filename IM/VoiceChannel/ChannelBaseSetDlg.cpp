@@ -300,13 +300,6 @@ ChannelSettings::stBasePage CChannelBaseSetDlg::Values() const
     return page;
 }
 
-bool CChannelBaseSetDlg::Refused(const ChannelSettings::stRefusal& refusal)
-{
-    if (refusal)
-        ShowTip(refusal.nControl, refusal.text);
-    return static_cast<bool>(refusal);
-}
-
 bool CChannelBaseSetDlg::CheckInput()
 {
     return !Refused(ChannelSettings::CheckBasePage(Values(), m_bEditable ? m_pModel : nullptr));

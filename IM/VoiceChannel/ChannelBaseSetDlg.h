@@ -69,7 +69,6 @@ private:
     void LoadNetLine(uint8_t byLine);
     void ShowInterval(uint16_t wInterval);
     void ShowPassword(bool bRequired);
-    bool Refused(const ChannelSettings::stRefusal& refusal);
 
     SendFn m_send;
 };

@@ -1,10 +1,8 @@
 #include "IM/VoiceChannel/ChannelCommendSetDlg.h"
 
-#include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/AnnouncementEditorParts.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/SkinMenuChar.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/ChannelSettingsCmd.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
@@ -15,18 +13,8 @@
 #include <cstring>
 
 namespace {
-const UINT kToolIDs[4] = {IDC_COMMENDSET_FACE, IDC_COMMENDSET_PICTURE, IDC_COMMENDSET_FLASH, IDC_COMMENDSET_MEDIA};
-const UINT kToolIcons[4] = {478, 679, 680, 681};
-const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
-const UINT kToolSkin = 184, kToolPressed = 183;
 const int kToolSize = 21;
 const int kToolRow = 30;
-
-void SendOnMainConnection(const void* pRecord, int nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, nLen);
-}
 
 CRect EditorRect(const CRect& rcClient)
 {
@@ -48,7 +36,12 @@ BEGIN_MESSAGE_MAP(CChannelCommendSetDlg, CChannelSetPageDlg)
 END_MESSAGE_MAP()
 
 CChannelCommendSetDlg::CChannelCommendSetDlg(ChannelComment::SendFn send, AskElementFn ask)
-    : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendOnMainConnection), m_ask(std::move(ask))
+    : CChannelCommendSetDlg(IDD, std::move(send), std::move(ask))
+{
+}
+
+CChannelCommendSetDlg::CChannelCommendSetDlg(UINT nIDTemplate, ChannelComment::SendFn send, AskElementFn ask)
+    : CChannelSetPageDlg(nIDTemplate), m_send(send ? std::move(send) : SendOnMainConnection), m_ask(std::move(ask))
 {
 }
 
@@ -69,32 +62,15 @@ BOOL CChannelCommendSetDlg::OnInitDialog()
     const stAnnouncementColours colours = ReadAnnouncementColours(m_crBorder, m_crToolRow);
     m_crBorder = colours.crBorder;
     m_crToolRow = colours.crToolRow;
-    CreateTools();
-    m_toolTip.Create(this, TTS_ALWAYSTIP);
-    m_toolTip.Activate(TRUE);
-    for (int i = 0; i < 4; ++i)
-        m_toolTip.AddTool(&m_btnTools[i], kToolTips[i]);
+    CreateAnnouncementTools(*this, m_btnTools, m_toolTip);
     SendMessage(WM_SIZE, 0, MAKELPARAM(rcClient.Width(), rcClient.Height()));
     DropOwnNotices();
     return TRUE;
 }
 
-void CChannelCommendSetDlg::CreateTools()
-{
-    HMODULE hVeneer = g_AppResources.hVeneer;
-    for (int i = 0; i < 4; ++i) {
-        CFreeUIButton& button = m_btnTools[i];
-        button.CreateFromImage(this, kToolIDs[i], hVeneer, kToolSkin, 0, 0, TRUE);
-        button.SetIcon(g_AppResources.hPixbank, kToolIcons[i], kToolIcons[i]);
-    }
-    LoadToolSkin();
-}
-
 void CChannelCommendSetDlg::LoadToolSkin()
 {
-    for (CFreeUIButton& button : m_btnTools)
-        if (button.GetSafeHwnd())
-            button.SetImageID(g_AppResources.hVeneer, kToolSkin, kToolSkin, kToolPressed, kToolSkin, FALSE);
+    LoadAnnouncementToolSkin(m_btnTools);
 }
 
 BOOL CChannelCommendSetDlg::PreTranslateMessage(MSG* pMsg)
@@ -128,13 +104,7 @@ void CChannelCommendSetDlg::OnPaint()
     dc.FillSolidRect(&rcClient, RGB(255, 255, 255));
     if (!m_editor.GetSafeHwnd())
         return;
-    CRect rcFrame = EditorRect(rcClient);
-    rcFrame.InflateRect(1, 1);
-    CBrush brBorder(m_crBorder);
-    dc.FrameRect(&rcFrame, &brBorder);
-    CRect rcRow(rcFrame.left, rcFrame.bottom - 1, rcFrame.right, rcFrame.bottom - 1 + kToolRow);
-    dc.FillSolidRect(&rcRow, m_crToolRow);
-    dc.FrameRect(&rcRow, &brBorder);
+    DrawAnnouncementFrame(dc, EditorRect(rcClient), m_crBorder, m_crToolRow, kToolRow);
 }
 
 void CChannelCommendSetDlg::OnSetFocus(CWnd*)
@@ -237,26 +207,34 @@ void CChannelCommendSetDlg::OnEditorCommand(UINT nID)
 
 // -- saving ----------------------------------------------------------------------------
 
+bool CChannelCommendSetDlg::TakeTextForSave(std::wstring& text, std::string& utf8)
+{
+    const unsigned long nFaces = m_editor.GetSysFaceNumInContent();
+    m_editor.GetContentByVornaFormat(text);
+    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
+        pFilter->FilterAbusiveWords(text);
+    utf8 = appWideToAnsi(text, CP_UTF8);
+    switch (ChannelComment::CheckSave(nFaces, text, utf8)) {
+    case ChannelComment::SAVE_TOO_MANY_FACES:
+        ShowTip(IDC_COMMENDSET_EDITOR, L"公告中系统表情个数限制应在0-5之间，输入不合法！");
+        return false;
+    case ChannelComment::SAVE_TOO_LONG:
+        ShowTip(IDC_COMMENDSET_EDITOR, L"您输入的频道公告太长，请截短。");
+        return false;
+    case ChannelComment::SAVE_OK:
+        break;
+    }
+    return true;
+}
+
 int CChannelCommendSetDlg::SaveResult()
 {
     if (!m_bChanged || !m_pModel || !m_editor.GetSafeHwnd())
         return 1;
-    const unsigned long nFaces = m_editor.GetSysFaceNumInContent();
     std::wstring text;
-    m_editor.GetContentByVornaFormat(text);
-    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
-        pFilter->FilterAbusiveWords(text);
-    const std::string utf8 = appWideToAnsi(text, CP_UTF8);
-    switch (ChannelComment::CheckSave(nFaces, text, utf8)) {
-    case ChannelComment::SAVE_TOO_MANY_FACES:
-        ShowTip(IDC_COMMENDSET_EDITOR, L"公告中系统表情个数限制应在0-5之间，输入不合法！");
+    std::string utf8;
+    if (!TakeTextForSave(text, utf8))
         return 0;
-    case ChannelComment::SAVE_TOO_LONG:
-        ShowTip(IDC_COMMENDSET_EDITOR, L"您输入的频道公告太长，请截短。");
-        return 0;
-    case ChannelComment::SAVE_OK:
-        break;
-    }
     const std::wstring old = appAnsiToWide(m_pModel->m_hall.szAnnouncement, CP_UTF8);
     if (ChannelComment::Body(old) == ChannelComment::Body(text))
         return 1;

@@ -44,6 +44,9 @@ public:
     CFreeUIButton m_btnTools[4];
 
 protected:
+    // The sub-channel's page: the same page on its own template.
+    CChannelCommendSetDlg(UINT nIDTemplate, ChannelComment::SendFn send, AskElementFn ask);
+
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -58,11 +61,15 @@ protected:
     afx_msg void OnEditorCommand(UINT nID);
     DECLARE_MESSAGE_MAP()
 
-private:
-    void CreateTools();
     void ShowText(const std::string& utf8);
+    // The editor's markup with its stamp, through the abusive-word filter,
+    // and its UTF-8 form; false with the balloon for too many faces or too
+    // long a text.
+    bool TakeTextForSave(std::wstring& text, std::string& utf8);
 
     ChannelComment::SendFn m_send;
+
+private:
     AskElementFn m_ask;
     CToolTipCtrl m_toolTip;
     COLORREF m_crBorder = RGB(160, 190, 210);

@@ -92,13 +92,29 @@ ChannelSettings::stExtraPage CChannelExtraSetBase::Values() const
 
 bool CChannelExtraSetBase::Passes(int nFirst, int nLast)
 {
-    const ChannelSettings::stRefusal refusal = ChannelSettings::CheckExtraPage(Values(), nFirst, nLast);
-    if (refusal)
-        ShowTip(refusal.nControl, refusal.text);
-    return !refusal;
+    return !Refused(ChannelSettings::CheckExtraPage(Values(), nFirst, nLast));
 }
 
 bool CChannelExtraSetBase::CheckInput()
 {
     return Passes(1, 3);
+}
+
+bool CChannelExtraSetBase::SaveAgainst(const SubChannel& record, uint64_t qwChannelID, const std::function<void(const void*, int)>& send)
+{
+    if (!Passes(1, 2))
+        return false;
+    const ChannelSettings::stExtraPage page = Values();
+    const TextChatLimitCmd limits = ChannelSettings::BuildTextChatLimit(page, qwChannelID, record.wID);
+    if (limits.wLengthLimit != record.wLengthLimit || limits.byLengthFlag != record.byLengthFlag || limits.wFaceLimit != record.wFaceLimit)
+        send(&limits, static_cast<int>(sizeof(limits)));
+    if (!Passes(3, 3))
+        return false;
+    ChannelRuleFlagsCmd flags;
+    flags.qwChannelID = qwChannelID;
+    flags.dwSubChannelID = record.wID;
+    flags.dwFlags = ChannelSettings::BuildRuleFlags(page, record.dwExtraInfo);
+    if (flags.dwFlags != record.dwExtraInfo)
+        send(&flags, static_cast<int>(sizeof(flags)));
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "IM/VoiceChannel/ChannelSettingsRules.h"
 
 #include <cstdint>
+#include <functional>
 
 struct SubChannel;
 
@@ -41,4 +42,8 @@ protected:
     void ShowTextLimits(uint16_t wFaces, uint8_t byTargets, uint16_t wLength);
     // The check of steps nFirst to nLast (1 faces, 2 length, 3 dice).
     bool Passes(int nFirst, int nLast);
+    // The save against the record's current values: 13/224 when the limits
+    // differ, then 26/5 when the flag word does; false when a check failed
+    // (a 13/224 sent before the dice check failed stays sent).
+    bool SaveAgainst(const SubChannel& record, uint64_t qwChannelID, const std::function<void(const void*, int)>& send);
 };

@@ -12,6 +12,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/ChannelSequenceDlg.h"
+#include "IM/VoiceChannel/CreateSubVoiceChannelDlg.h"
 #include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
 #include "IM/VoiceChannel/LatestSpeakerList.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
@@ -150,6 +151,10 @@ public:
     void OpenChannelOrder(uint64_t qwChannelID) override { ShowChannelSequenceDlg(qwChannelID); }
     void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
     bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
+    bool RunCreateSubChannel(uint16_t wParentID, SubChannel& created) override
+    {
+        return ::RunCreateSubChannel(Window(), wParentID, created);
+    }
     bool RunKickReason(std::string& reason) override { return ::RunKickReason(Window(), reason); }
     void RunKickByTime(uint32_t dwUserID, uint64_t qwChannelID) override { RunKickOutChannel(Window(), dwUserID, qwChannelID); }
     bool RunLockConfirm(uint32_t dwUserID, int nMode) override { return RunLockIDConfirm(Window(), dwUserID, nMode); }

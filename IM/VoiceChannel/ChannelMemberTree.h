@@ -69,7 +69,7 @@ public:
     // A dice activity of mine runs and the user chooses to stay.
     virtual bool KeepsDiceActivity() { return false; }
     // The administration dialogs. The create dialog sends its request and
-    // fills the record; the reason dialog answers false on cancel; the lock
+    // fills the record (false when it sent nothing); the reason dialog answers false on cancel; the lock
     // confirmation false unless "确定"; the timed kick and the freeze send
     // their own requests.
     virtual bool RunCreateSubChannel(uint16_t, SubChannel&) { return false; }

@@ -4,6 +4,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelSetWindowParts.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -15,10 +16,8 @@ namespace {
 const wchar_t kCaption[] = L"频道设置";
 const wchar_t* const kTabTexts[8] = {L"基本信息", L"高级设置", L"频道公告", L"公会贡献",
                                      L"管理员信息", L"成员信息", L"黑名单管理", L"冻结用户管理"};
-const UINT kTabColumn = 411, kTabSkin = 414, kHeadFrame = 143;
-const UINT kButtonNormal = 333, kButtonPressed = 334, kButtonHover = 335, kButtonDisabled = 336;
+const UINT kTabColumn = 411, kHeadFrame = 143;
 const UINT kChangeHeadNormal = 464, kChangeHeadHover = 466, kChangeHeadDisabled = 465;
-const int kButtonGap = 15;
 const SIZE kDefaultColumn = {130, 340};
 
 uint32_t OwnID()
@@ -83,17 +82,7 @@ BOOL CChannelSetMainDlg::OnInitDialog()
 
 void CChannelSetMainDlg::CreateButtons()
 {
-    const struct {
-        CFreeUIButton* pButton;
-        UINT nID;
-        const wchar_t* pszText;
-    } kButtons[] = {{&m_btnOK, IDC_SETMAIN_OK, L"确定"}, {&m_btnCancel, IDC_SETMAIN_CANCEL, L"取消"}};
-    for (const auto& entry : kButtons) {
-        entry.pButton->CreateFromImage(this, entry.nID, g_AppResources.hPixbank, kButtonNormal, 0, 0, FALSE);
-        entry.pButton->SetWindowText(entry.pszText);
-        entry.pButton->SetTextPos(20, 5);
-        entry.pButton->m_pFont = g_pDefaultFont;
-    }
+    ChannelSetWindow::CreateButtons(*this, m_btnOK, m_btnCancel);
     m_btnChangeHead.CreateFromImage(this, IDC_SETMAIN_CHANGE_HEAD, g_AppResources.hPixbank, kChangeHeadNormal, 0, 0, TRUE);
     LoadSkinImage();
 }
@@ -102,14 +91,7 @@ void CChannelSetMainDlg::CreateButtons()
 
 void CChannelSetMainDlg::InitTabs()
 {
-    m_tab.SetTabCount(m_nPageCount);
-    for (int i = 0; i < m_nPageCount; ++i) {
-        m_tab.SetRect(i, CRect(2, 20 * i + 4, 128, 20 * i + 24));
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
-        m_tab.SetText(i, kTabTexts[i]);
-    }
-    m_tab.m_nSelectedTab = 0;
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
+    ChannelSetWindow::InitTabs(m_tab, kTabTexts, m_nPageCount, &m_bmpFrame);
 }
 
 SIZE CChannelSetMainDlg::TabColumn()
@@ -128,15 +110,7 @@ CRect CChannelSetMainDlg::PageArea()
 
 void CChannelSetMainDlg::SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate)
 {
-    if (!page.GetSafeHwnd())
-        page.Create(nTemplate, this);
-    if (m_pCurPage == &page)
-        return;
-    page.MoveWindow(PageArea());
-    if (m_pCurPage)
-        m_pCurPage->ShowWindow(SW_HIDE);
-    page.ShowWindow(SW_SHOW);
-    m_pCurPage = &page;
+    ChannelSetWindow::SwitchToPage(*this, m_pCurPage, page, nTemplate, PageArea());
 }
 
 bool CChannelSetMainDlg::SelectTab(int nTab)
@@ -365,12 +339,7 @@ void CChannelSetMainDlg::LayOut()
         m_pCurPage->MoveWindow(PageArea());
     const SIZE column = TabColumn();
     m_tab.MoveWindow(m_nLeftMargin, m_nTopMargin + 90, column.cx, 340 - m_nBottomMargin - m_nTopMargin);
-    CRect rcButton;
-    m_btnCancel.GetWindowRect(&rcButton);
-    const int y = rcClient.Height() - m_nBottomMargin + (m_nBottomMargin - rcButton.Height()) / 2;
-    const int xCancel = rcClient.Width() - m_nRightMargin - kButtonGap - rcButton.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rcButton.Width(), rcButton.Height());
-    m_btnOK.MoveWindow(xCancel - kButtonGap - rcButton.Width(), y, rcButton.Width(), rcButton.Height());
+    ChannelSetWindow::PlaceButtons(rcClient, m_nRightMargin, m_nBottomMargin, m_btnOK, m_btnCancel);
     CRect rcChange;
     m_btnChangeHead.GetWindowRect(&rcChange);
     m_btnChangeHead.MoveWindow(m_nLeftMargin + (column.cx - rcChange.Width()) / 2, m_nTopMargin + 70, rcChange.Width(), rcChange.Height());
@@ -381,9 +350,7 @@ void CChannelSetMainDlg::LayOut()
 void CChannelSetMainDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
+    ChannelSetWindow::LoadButtonImages(m_btnOK, m_btnCancel);
     if (m_btnChangeHead.GetSafeHwnd())
         m_btnChangeHead.SetImageID(g_AppResources.hPixbank, kChangeHeadNormal, kChangeHeadHover, kChangeHeadNormal, kChangeHeadDisabled,
                                    FALSE);
@@ -395,8 +362,7 @@ void CChannelSetMainDlg::LoadSkinImage()
 void CChannelSetMainDlg::ReloadSkin()
 {
     CSkinDialog::ReloadSkin();
-    for (int i = 0; i < m_tab.GetTabCount(); ++i)
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
+    ChannelSetWindow::LoadTabSkins(m_tab);
     m_commendSet.LoadToolSkin();
     LayOut();
 }

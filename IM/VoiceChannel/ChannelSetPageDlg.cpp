@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/ChannelSetPageDlg.h"
 
 #include "FreeUI/FreeUIMessages.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
@@ -48,6 +49,13 @@ void CChannelSetPageDlg::ShowTip(UINT nControl, const std::wstring& text)
         m_bubble.SetWindowText(text.c_str());
 }
 
+bool CChannelSetPageDlg::Refused(const ChannelSettings::stRefusal& refusal)
+{
+    if (refusal)
+        ShowTip(refusal.nControl, refusal.text);
+    return static_cast<bool>(refusal);
+}
+
 bool CChannelSetPageDlg::IsChecked(UINT nID) const
 {
     return IsDlgButtonChecked(static_cast<int>(nID)) == BST_CHECKED;
@@ -75,6 +83,16 @@ std::wstring CChannelSetPageDlg::Text(UINT nID) const
     return pWnd ? TextOf(*pWnd) : std::wstring();
 }
 
+const SubChannel* CChannelSetPageDlg::SubChannelToSave(uint16_t wID)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel) {
+        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return nullptr;
+    }
+    return pModel->FindSubChannel(wID);
+}
+
 bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)
 {
     const CMainVoiceChannel* pCurrent = CMainVoiceChannel::GetSingleton();
@@ -83,4 +101,10 @@ bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)
         return false;
     }
     return pCurrent->GetChannelID() == model.GetChannelID();
+}
+
+void CChannelSetPageDlg::SendOnMainConnection(const void* pRecord, int nLen)
+{
+    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        pMe->SendNetCommand(pRecord, nLen);
 }

@@ -6,10 +6,13 @@
 // window; UI thread only.
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Skin/WhitePageDlg.h"
+#include "IM/VoiceChannel/ChannelSettingsRules.h"
 
+#include <cstdint>
 #include <string>
 
 class CVoiceChannel;
+struct SubChannel;
 
 // To the settings window: one of its pages was changed by the user.
 #define WM_CHANNELSET_PAGE_CHANGED (WM_USER + 1001)
@@ -26,6 +29,11 @@ public:
     // The page's model is still the channel the user is in (a missing
     // channel model is reported); a save for another sends nothing.
     static bool IsCurrentChannel(const CVoiceChannel& model);
+    // The sub-channel a page saves, from the channel model (a missing model
+    // is reported); null when it has gone.
+    static const SubChannel* SubChannelToSave(uint16_t wID);
+    // Where a page's request goes unless its window is given another way.
+    static void SendOnMainConnection(const void* pRecord, int nLen);
 
 protected:
     void OnOK() override {}
@@ -33,6 +41,8 @@ protected:
 
     // The balloon beside the control.
     void ShowTip(UINT nControl, const std::wstring& text);
+    // A refusal's balloon; whether there was one.
+    bool Refused(const ChannelSettings::stRefusal& refusal);
     // The change notices the page's own filling posted are not the user's.
     void DropOwnNotices();
     bool IsChecked(UINT nID) const;

@@ -1,7 +1,9 @@
 #include "IM/VoiceChannel/RightPaneChatBarHost.h"
 
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
+#include "IM/VoiceChannel/SubChannelSetMainDlg.h"
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
+#include "Voice/VoiceChannel.h"
 
 bool CRightPaneChatBarHost::HasWhisperPanel()
 {
@@ -44,9 +46,22 @@ void CRightPaneChatBarHost::ToggleScrollLock()
     m_pane.m_chatBar.SetScreenLockIcon();
 }
 
-// The sub-channel's own settings window is not made yet: the channel's
-// window opens on its extra page, where the dice rights are.
-void CRightPaneChatBarHost::OpenChannelSettings(uint16_t)
+// The dice rights are on the extra page, which opens for editing: the
+// sub-channel's window without its manager page, or the hall's at level 1.
+void CRightPaneChatBarHost::OpenChannelSettings(uint16_t wSubChannelID)
 {
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        return;
+    if (wSubChannelID != 0) {
+        if (const SubChannel* pRoom = pModel->FindSubChannel(wSubChannelID))
+            OpenSubChannelSetMainDlg(*pRoom, false, true, true);
+        return;
+    }
     ShowChannelSetMainDlg(1, CWnd::GetDesktopWindow(), true);
+    CChannelSetMainDlg* pDlg = CChannelSetMainDlg::GetSingleton();
+    if (!pDlg || !pDlg->GetSafeHwnd())
+        return;
+    pDlg->SetEditMode(true);
+    pDlg->InitChannelData(pModel);
 }

@@ -16,7 +16,6 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -221,14 +220,7 @@ BOOL CVoiceCreateMainChannelDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT*
 void CVoiceCreateMainChannelDlg::OnDrawClient()
 {
     if (m_editor.GetSafeHwnd()) {
-        CDC* pDC = &m_MemDC;
-        CRect rcFrame = kEditorRect;
-        rcFrame.InflateRect(1, 1);
-        CBrush brBorder(m_crBorder);
-        pDC->FrameRect(&rcFrame, &brBorder);
-        CRect rcStrip(rcFrame.left, rcFrame.bottom - 1, rcFrame.right, rcFrame.bottom - 1 + kStripHeight);
-        pDC->FillSolidRect(&rcStrip, m_crBottom);
-        pDC->FrameRect(&rcStrip, &brBorder);
+        DrawAnnouncementFrame(m_MemDC, kEditorRect, m_crBorder, m_crBottom, kStripHeight);
     }
     CChannelPromptDlg::OnDrawClient();
 }
@@ -295,15 +287,7 @@ void CVoiceCreateMainChannelDlg::PostNcDestroy()
 // The picker stands on the editor's frame, half its width left of the face tool.
 void CVoiceCreateMainChannelDlg::OnFaceTool()
 {
-    if (!m_pFacePicker || !m_editor.GetSafeHwnd())
-        return;
-    CRect rcFrame, rcPicker;
-    m_editor.GetWindowRect(&rcFrame);
-    rcFrame.InflateRect(1, 1);
-    m_pFacePicker->GetWindowRect(&rcPicker);
-    const int x = std::max<int>(0, rcFrame.left - rcPicker.Width() / 2 + 85);
-    m_pFacePicker->SetWindowPos(nullptr, x, rcFrame.bottom - rcPicker.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_pFacePicker->ShowWindow(SW_SHOW);
+    ShowFacePickerOnFrame(m_pFacePicker.get(), m_editor);
 }
 
 void CVoiceCreateMainChannelDlg::InsertPickedFace(int nFace)

@@ -21,6 +21,7 @@ class CChannelMemberTree;
 class CPrivateChatDlg2;
 struct ChannelMember;
 struct stChannelMaster;
+struct SubChannel;
 struct VoiceChannelInfo;
 
 // A game's group of channels for the game-channel tree.
@@ -186,6 +187,9 @@ public:
     virtual void OpenChannelSettings(int nLevel, bool bEditing);
     // The window filled from a channel-information reply, to look at only.
     virtual void OpenChannelSettingsFromReply(const void* pRecord, size_t nLen);
+    // The sub-channel's settings window (its tabs as it was first made), in
+    // the mode, filled with the record (VoiceEventWindowsSubSettings.cpp).
+    virtual void OpenSubChannelSettings(const SubChannel& room, bool bWithManagers, bool bEditing);
     virtual void ShowTransferConfirm(uint64_t qwChannelID, const std::string& channelName, const std::string& receiverName,
                                      uint32_t dwReceiverID);
     // The order dialog, while it has its window, ends with the server's

@@ -6,6 +6,7 @@
 namespace protocol {
 const uint8_t VOICE2_CMD = 23;
 const uint8_t VOICE2_PARA_CREATE_MAIN_CHANNEL = 14;
+const uint8_t VOICE2_PARA_CREATE_SUB_CHANNEL = 16;
 const uint8_t VOICE2_PARA_SUB_CHANNEL_MODE = 18;
 const uint8_t VOICE2_PARA_CHANNEL_COMMENT = 19;
 const uint8_t VOICE2_PARA_ASK_SUB_CHANNEL = 17;
@@ -68,5 +69,21 @@ struct SubChannelCommentCmd : stSubChannelCommentCmd {
     }
 };
 static_assert(sizeof(SubChannelCommentCmd) == 22, "the 23/20 request has 22 bytes before its text");
+
+// 23/16: a new sub-channel below the parent; n bytes of UTF-8 announcement
+// with its NUL follow (n at most 1055). Bytes 14 to 217 are one block the
+// constructor clears: name, password and reserved bytes.
+struct CreateSubChannelCmd : stNullUserCmd {
+    CreateSubChannelCmd() : stNullUserCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_CREATE_SUB_CHANNEL) {}
+    uint64_t qwChannelID = 0;
+    char szName[41] = {};
+    uint8_t byPassword = 0;
+    char szPassword[33] = {};
+    uint8_t abyReserved[129] = {};
+    uint8_t byLevel = 0;
+    uint16_t wParentID = 0;
+    uint16_t wLen = 0;
+};
+static_assert(sizeof(CreateSubChannelCmd) == 223, "23/16 has 223 bytes before its announcement");
 
 #pragma pack(pop)

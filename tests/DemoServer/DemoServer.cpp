@@ -438,6 +438,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
+    } else if (OnSubChannels(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
     } else if (OnChannelLists(conn.dwUser, record)) {

@@ -71,6 +71,14 @@
 //   the frozen list the channel's last resident, both put there by the
 //   owner; 13/167 and 13/205 from the owner or a general manager take
 //   users off them for the run.
+// - Sub-channels: 23/16 from the owner or a general manager sitting in the
+//   channel, below the hall or a first-level sub-channel and with a name,
+//   makes one kept for the run with the next free id and its announcement;
+//   he gets 13/20 result 4 with the id, the others in the channel 13/23.
+//   Anyone else gets 13/20 result 3. 13/124 for a sub-channel of the
+//   channel one sits in is answered with 13/125 and its announcement. 13/56
+//   from the owner or a general manager keeps the sub-channel's new name
+//   for the run and passes as 13/58 to everyone in the channel.
 // - Announcements are kept for the run, none at first. A 23/19 or 23/20
 //   from an owner or manager (power below 5) sitting in the channel it
 //   names replaces the hall's or the sub-channel's and passes, with him as
@@ -397,6 +405,17 @@ private:
     bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
     // 13/124 (the hall) and 13/55 answered; false for any other record.
     bool OnChannelSettings(uint32_t dwUser, const std::string& record);
+    // 23/16, 13/124 for a sub-channel and 13/56 answered; false for any
+    // other record (DemoServerSubChannels.cpp).
+    bool OnSubChannels(uint32_t dwUser, const std::string& record);
+    void CreateSubChannel(uint32_t dwUser, const std::string& record);
+    void AnswerSubChannelInfo(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    void SetSubChannelBase(uint32_t dwUser, const struct SubChannelBaseSetCmd& base);
+    // The world's sub-channels of the channel, then those made in the run,
+    // each with the name the run gave it.
+    std::vector<stDemoSubChannel> SubChannelsOf(const stDemoChannel& channel) const;
+    // 1 the hall, 2 and 3 the sub-channel levels; 0 for no such room.
+    uint8_t SubChannelLevel(const stDemoChannel& channel, uint16_t wSubChannelID) const;
     // 28/17 with the channel's settings and its hall's announcement.
     void SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& channel);
     // The name the channel's owner gave it in the run, else its own.
@@ -536,6 +555,10 @@ private:
     std::map<uint64_t, std::string> m_runNames;
     // Channel -> the users taken off its black list and frozen list in this run.
     std::map<uint64_t, std::set<uint32_t>> m_unblocked, m_unfrozen;
+    // channel -> the sub-channels made in the run, in making order.
+    std::map<uint64_t, std::vector<stDemoSubChannel>> m_runSubChannels;
+    // (channel, sub-channel) -> the name its base settings gave it in the run.
+    std::map<std::pair<uint64_t, uint16_t>, std::string> m_runSubNames;
     // (channel, sub-channel) -> its microphone queue, head first.
     std::map<std::pair<uint64_t, uint16_t>, std::vector<uint32_t>> m_micQueues;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on

@@ -211,13 +211,15 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         baseData += announcement + '\0';
     Deliver(dwUser, baseData, dwUser);
 
-    std::string subs = ListHead(protocol::VOICE_ACCESS_PARA_SUB_CHANNELS, channel.qwID, channel.subChannels.size());
-    for (const stDemoSubChannel& sub : channel.subChannels) {
+    const std::vector<stDemoSubChannel> rooms = SubChannelsOf(channel);
+    std::string subs = ListHead(protocol::VOICE_ACCESS_PARA_SUB_CHANNELS, channel.qwID, rooms.size());
+    for (const stDemoSubChannel& sub : rooms) {
         stSubChannelEntry entry;
         entry.wParentID = sub.wParentID;
         entry.wID = sub.wID;
         entry.wMemberLimit = channel.wMemberLimit;
         entry.wOrder = sub.wID;
+        entry.dwMicTime = kMicTime;
         entry.byTextPermission = kEveryoneMayWrite;
         entry.wFaceLimit = channel.wFaceLimit;
         entry.dwMicTime = kMicTime;
@@ -286,7 +288,7 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
         return Log(Name(dwUser) + " entered a sub-channel of a voice channel he is not in: ignored");
     const stDemoChannel* pChannel = FindChannel(enter.qwChannelID);
     bool bKnown = enter.wSubChannelID == 0;
-    for (const stDemoSubChannel& sub : pChannel->subChannels)
+    for (const stDemoSubChannel& sub : SubChannelsOf(*pChannel))
         bKnown = bKnown || sub.wID == enter.wSubChannelID;
     stMovedMeCmd reply;
     reply.cmd = protocol::VOICE_CMD;

@@ -10,6 +10,7 @@
 #include "Voice/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"
+#include "ChannelSetTestKit.h"
 #include "DrivenDialog.h"
 #include "MainWindowTestBase.h"
 #include "Support/Window/ReferenceImage.h"
@@ -25,23 +26,7 @@ const uint64_t kChannel = 88001;
 const uint32_t kHighFlags = 0xABC00000u;
 const stImageTolerance kTolerance = {8, 40};
 
-template <class T>
-T Field(const std::string& record, size_t nOffset)
-{
-    T value{};
-    memcpy(&value, record.data() + nOffset, sizeof(value));
-    return value;
-}
-
-// Short records reach the server padded to whole cipher blocks.
-::testing::AssertionResult IsRecordOf(const std::string& got, uint8_t cmd, uint8_t para, size_t nSize)
-{
-    if (got.size() < 2 || static_cast<uint8_t>(got[0]) != cmd || static_cast<uint8_t>(got[1]) != para)
-        return ::testing::AssertionFailure() << "another record";
-    if (got.size() < nSize || got.find_first_not_of('\0', nSize) != std::string::npos)
-        return ::testing::AssertionFailure() << got.size() << " bytes, not " << nSize << " and padding";
-    return ::testing::AssertionSuccess();
-}
+using namespace channel_set_kit;
 
 class ChannelSetMainWindow : public CMainWindowTestBase {
 protected:
@@ -98,34 +83,6 @@ protected:
         pDlg->SetEditMode(bEditing);
         PumpPending();
         return pDlg;
-    }
-    static void Press(CWnd& wnd, UINT nID) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
-    static void Click(CWnd& page, UINT nID)
-    {
-        CWnd* pBox = page.GetDlgItem(static_cast<int>(nID));
-        ASSERT_TRUE(pBox);
-        pBox->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        pBox->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-        PumpPending();
-    }
-    // The user's typing: the box's text and its change notice.
-    static void TypeInto(CWnd& page, UINT nID, const std::wstring& text)
-    {
-        page.SetDlgItemText(static_cast<int>(nID), text.c_str());
-        PumpPending();
-    }
-    static std::wstring Text(CWnd& page, UINT nID)
-    {
-        CString text;
-        page.GetDlgItemText(static_cast<int>(nID), text);
-        return static_cast<LPCWSTR>(text);
-    }
-    static CPixelBuffer Shot(CWnd& wnd)
-    {
-        PumpPending();
-        wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpPending();
-        return CaptureWindow(wnd.m_hWnd);
     }
 };
 

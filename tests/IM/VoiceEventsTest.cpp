@@ -116,6 +116,11 @@ public:
         Log("settings level " + std::to_string(nLevel) + (bEditing ? " editing" : " viewing"));
     }
     void OpenChannelSettingsFromReply(const void*, size_t nLen) override { Log("settings from " + std::to_string(nLen) + " bytes"); }
+    void OpenSubChannelSettings(const SubChannel& room, bool bWithManagers, bool bEditing) override
+    {
+        Log("sub-channel " + std::to_string(room.wID) + " " + room.szAnnouncement + (bWithManagers ? " with managers" : "") +
+            (bEditing ? " editing" : " viewing"));
+    }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     bool m_bWindow = true;
@@ -189,7 +194,7 @@ TEST_F(VoiceEvents, NullWordsAndUnknownSubIdsAnswerAsTheGuardsSay)
     EXPECT_TRUE(m_net.m_sent.empty());
 }
 
-TEST_F(VoiceEvents, TheChannelInformationAnswersOpenTheSettingsWindow)
+TEST_F(VoiceEvents, TheChannelInformationAnswersOpenTheSettingsWindows)
 {
     const auto answer = [](uint64_t qwChannel, uint16_t wSub, const std::string& text, uint16_t wLen) {
         std::string s = Header(protocol::VOICE_PARA_ANNOUNCEMENT, qwChannel);
@@ -204,7 +209,26 @@ TEST_F(VoiceEvents, TheChannelInformationAnswersOpenTheSettingsWindow)
     EXPECT_STREQ("hello", CMainVoiceChannel::GetSingleton()->m_hall.szAnnouncement) << "a text past its record is dropped";
     EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, kFirst, "room", 5)));
     EXPECT_STREQ("room", CMainVoiceChannel::GetSingleton()->FindSubChannel(kFirst)->szAnnouncement);
-    EXPECT_EQ((std::vector<std::string>{"settings level 1 viewing"}), m_windows.m_log) << "a visitor looks; one window for the hall";
+    EXPECT_EQ((std::vector<std::string>{"settings level 1 viewing", "sub-channel 10 room viewing"}), m_windows.m_log)
+        << "a visitor looks at the hall and at the sub-channel";
+    EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, 99, "gone", 5)));
+    EXPECT_EQ(2u, m_windows.m_log.size()) << "no such sub-channel";
+
+    const struct {
+        uint32_t dwMe;
+        const char* pszOpened;
+    } kRoles[] = {{kSubManager, "sub-channel 10 room with managers editing"},
+                  {kOwner, "sub-channel 10 room with managers editing"},
+                  {kSuperAdmin, "sub-channel 10 room with managers editing"},
+                  {kHallManager, "sub-channel 10 room viewing"},
+                  {kSecondManager, "sub-channel 10 room viewing"}};
+    for (const auto& c : kRoles) {
+        CMainCharacter::GetSingleton()->m_id = c.dwMe;
+        m_windows.m_log.clear();
+        EXPECT_TRUE(RaiseBytes(VOICEEVT_ANNOUNCEMENT, answer(kChannelID, kFirst, "room", 5)));
+        EXPECT_EQ(std::vector<std::string>{c.pszOpened}, m_windows.m_log) << c.dwMe;
+    }
+    CMainCharacter::GetSingleton()->m_id = kMe;
 
     m_windows.m_log.clear();
     stChannelInfoReplyCmd reply;
