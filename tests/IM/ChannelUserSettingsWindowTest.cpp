@@ -7,6 +7,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IM/VoiceChannel/ChannelUserInforSetDlg.h"
 #include "IM/VoiceChannel/SpeakSetDlg.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -121,7 +122,7 @@ protected:
     {
         ExpectSentRecords(m_server, act, expected, pszCase);
     }
-    std::wstring IniPath() const { return GetUserFolderPath(kUser) + L"MainChar.ini"; }
+    std::wstring IniPath() const { return GetMainCharSettingPath(kUser); }
     std::wstring StoredBlock() const { return IniValue(IniPath(), L"VoiceChannelSysSet", L"VoiceChannelSysSetValue"); }
 
     static void Press(CWnd& wnd, UINT nID)
@@ -461,7 +462,7 @@ TEST_F(GuildPage, AnotherUsersListGreysTheOwnCommandsAndLeavesTheOwnGuild)
 TEST_F(GuildPage, TheQuestionsComeBeforeTheRequests)
 {
     CChannelUnionInfo& page = OpenGuilds();
-    Deliver(page, GuildReply(kUser, 88001, {{88001, L"老友频道", 6}, {88002, L"夜话", 6}}));
+    Deliver(page, GuildReply(kUser, 88001, {{88001, L"老友频道", 6}, {88002, L"夜话", 7}}));
     const std::string resident = SentCmd(3, 38, Bytes(uint64_t{88002}) + Bytes(uint32_t{0}));
     const std::string leaveOther = SentCmd(13, 151, Bytes(uint64_t{88002}));
     const std::string leaveResident = SentCmd(13, 151, Bytes(uint64_t{88001}));
@@ -487,6 +488,10 @@ TEST_F(GuildPage, TheQuestionsComeBeforeTheRequests)
     pModel->m_hall.qwChannelID = 88001;
     Select(page, 0);
     ExpectSent([&] { page.OnUnionCommand(ID_UNION_SEE_INFO); }, {}, "the channel the user is in");
+    CChannelSetMainDlg* pSettings = CChannelSetMainDlg::GetSingleton();
+    ASSERT_TRUE(pSettings && pSettings->GetSafeHwnd()) << "its settings window opens instead";
+    EXPECT_FALSE(pSettings->IsEditing());
+    pSettings->DestroyWindow();
 }
 
 // The voice events' guild list reaches the pages that show that user.
