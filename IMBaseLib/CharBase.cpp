@@ -48,6 +48,13 @@ void CCharBase::SetCurrentChannel(const char* pszName, uint64_t qwChannelID)
         appCopyText(m_curChannelName, pszName, sizeof(m_curChannelName) - 1);
 }
 
+void CCharBase::SetResidentGuild(const char* pszName, uint64_t qwChannelID)
+{
+    m_guildID = qwChannelID;
+    if (pszName)
+        appCopyText(m_guildName, pszName, sizeof(m_guildName) - 1);
+}
+
 std::string CCharBase::GetShowAccount() const
 {
     const char* pszRemark = GetRemarkText();

@@ -75,6 +75,9 @@ public:
     // kept; a null name keeps the old one, and an empty name with id 0
     // clears it.
     void SetCurrentChannel(const char* pszName, uint64_t qwChannelID);
+    // The person's resident guild: the id always, at most 40 bytes of the
+    // name unless it is null.
+    void SetResidentGuild(const char* pszName, uint64_t qwChannelID);
 
     // The friend-group online count takes states 3 to 7 as online.
     static bool IsOnlineState(uint16_t wState) { return wState >= 3 && wState <= 7; }

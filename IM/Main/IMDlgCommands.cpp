@@ -336,8 +336,13 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
     case HOTKEY_ID_CATCH_SCREEN:
         StartCatchScreen();
         return;
+    case HOTKEY_ID_VOLUME_UP:
+        StepChannelSpeakerVolume(kVolumeStep);
+        return;
+    case HOTKEY_ID_VOLUME_DOWN:
+        StepChannelSpeakerVolume(-kVolumeStep);
+        return;
     default:
-        // The channel volume comes with the voice channel window.
         return;
     }
 }

@@ -33,6 +33,11 @@ public:
         CIMMainDlg* pMain = CIMMainDlg::GetSingleton();
         return pMain ? pMain->GetSafeHwnd() : nullptr;
     }
+    HWND GetHotKeyWindow() override
+    {
+        CIMDlg* pBuddy = CIMMainDlg::GetIMDlg();
+        return pBuddy ? pBuddy->GetSafeHwnd() : nullptr;
+    }
     void HideMainWindow() override
     {
         if (CIMMainDlg* pMain = CIMMainDlg::GetSingleton())

@@ -9,6 +9,9 @@ class IMainWindowManager {
 public:
     // The main window's handle; null while it has none.
     virtual HWND GetMainWindow() = 0;
+    // The buddy-list window, which holds the global hot keys; null while
+    // it has none.
+    virtual HWND GetHotKeyWindow() = 0;
     // Hides the main window; the tray icon brings it back.
     virtual void HideMainWindow() = 0;
     // Ends the client as the main window's exit does; bTellGames non-zero

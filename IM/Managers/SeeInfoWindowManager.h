@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CIMUser;
+class IChannelUnionPage;
 
 class ISeeInfoWindowManager {
 public:
@@ -21,6 +22,8 @@ public:
     virtual void RefreshHead(uint32_t dwUserID) = 0;
     // His guild data arrived: the guild tab is added or removed.
     virtual void SetGuildPage(uint32_t dwUserID, bool bShow) = 0;
+    // The guild page of his window while it has its window; null otherwise.
+    virtual IChannelUnionPage* GuildPage(uint32_t dwUserID) = 0;
 
 protected:
     ~ISeeInfoWindowManager() = default;

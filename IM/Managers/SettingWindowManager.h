@@ -1,6 +1,8 @@
 #pragma once
 // The settings window as the other areas open it. The settings area
 // implements it. UI thread only.
+class IChannelUnionPage;
+
 class ISettingWindowManager {
 public:
     enum enPage { PAGE_BASE_INFO, PAGE_SYS_BASIC, PAGE_STATE_SET, PAGE_AUTO_REPLY };
@@ -12,6 +14,9 @@ public:
     virtual void CloseSettingWindow() = 0;
     // The open sound page shows the mute-all state; nothing while closed.
     virtual void SetSoundPageMute(bool bMute) = 0;
+    // The guild page while the window and the page have their windows;
+    // null otherwise.
+    virtual IChannelUnionPage* GuildPage() = 0;
 
 protected:
     ~ISettingWindowManager() = default;

@@ -174,8 +174,21 @@ CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg();
 // Creates the channel window when it has none and shows it; false while
 // there is no such window.
 bool ShowVoiceChannelChatMainDlg();
-// The personal channel settings window.
+// The personal channel settings window: made on the desktop when there is
+// none, then shown without taking the activation and brought forward.
 void ShowChannelUserInforSetDlg();
+// The same, on its first page.
+void ShowChannelUserBasePage();
+// The main character's own information arrived: an open settings window's
+// first page and hot-key page show it again.
+void ReloadChannelUserSettings();
+// The guild page of the personal channel settings while it has a window;
+// null otherwise.
+class IChannelUnionPage;
+IChannelUnionPage* ChannelUserUnionPage();
+// The buddy list's volume hot keys: the channel window's speaker volume by
+// the step, when the window is open.
+void StepChannelSpeakerVolume(int nStep);
 
 // The one way into a channel: nothing while offline; the current channel
 // (not a game's) only shows its window; otherwise, unless the user stays

@@ -147,3 +147,9 @@ void CSeeInfoDlgManager::SetGuildPage(uint32_t dwUserID, bool bShow)
     if (CSeeInformationDlg* pDlg = FindDlg(dwUserID))
         pDlg->ShowGuildPage(bShow);
 }
+
+IChannelUnionPage* CSeeInfoDlgManager::GuildPage(uint32_t dwUserID)
+{
+    CSeeInformationDlg* pDlg = FindDlg(dwUserID);
+    return pDlg && pDlg->GetSafeHwnd() ? pDlg->GuildPage() : nullptr;
+}

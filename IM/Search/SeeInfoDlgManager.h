@@ -30,6 +30,7 @@ public:
     void RemarkArrived(const CIMUser* pUser) override;
     void RefreshHead(uint32_t dwUserID) override;
     void SetGuildPage(uint32_t dwUserID, bool bShow) override;
+    IChannelUnionPage* GuildPage(uint32_t dwUserID) override;
 
 private:
     // The user's window, made and shown when there is none.

@@ -266,8 +266,7 @@ void CSeeInformationDlg::OpenGuildTab()
     SelectItem(m_guildList, 0);
     ShowPage(PAGE_GUILD);
     m_guild.SetUserID(m_user.m_id);
-    m_guild.m_bySex = m_user.m_info.bySex > 1 ? 0 : m_user.m_info.bySex;
-    m_guild.ShowGuildInfo();
+    m_guild.SetIconSet(m_user.m_info.bySex);
     seeinfo::SendGuildInfo(m_user.m_id);
     seeinfo::SendGuildMembership(m_user.m_id);
 }

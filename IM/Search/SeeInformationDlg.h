@@ -8,7 +8,7 @@
 // only.
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/wyTabWnd.h"
-#include "IM/Search/ChannelUnionInfo.h"
+#include "IM/Search/SeeGuildPage.h"
 #include "IM/Search/SeeUserInfoPages.h"
 #include "IM/Skin/SettingListCtrl.h"
 #include "IM/Skin/SkinDialog.h"
@@ -41,6 +41,8 @@ public:
     uint8_t GetRelation() const { return m_byRelation; }
     bool IsFlockCardMode() const { return m_bFlockCard; }
     bool IsGuildPageShown() const { return m_guildList.GetSafeHwnd() && m_tab.m_nTabCount > 1; }
+    // The guild page's list while it has its window; null otherwise.
+    IChannelUnionPage* GuildPage() { return m_guild.GetSafeHwnd() ? m_guild.GuildPage() : nullptr; }
     int GetActiveTab() const { return m_tab.m_nActiveTab; }
     // The page list's items in order, and the page shown.
     std::vector<EPage> GetPageItems() const { return m_items; }
@@ -101,7 +103,7 @@ private:
     CSeeUserCommunityInfoDlg m_community;
     CSeeUserRemarkInfoDlg m_remark;
     CSeeUserFlockCardInfoDlg m_flockCard;
-    CChannelUnionInfo m_guild;
+    CSeeGuildPage m_guild;
     CFont m_fontTitle;
     CIMUser m_user;
     EPage m_current = PAGE_ATTRIBUTE;

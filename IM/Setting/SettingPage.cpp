@@ -185,9 +185,3 @@ void CSettingPage::OnLButtonDown(UINT nFlags, CPoint point)
     CDialog::OnLButtonDown(nFlags, point);
 }
 
-BOOL CBlankSettingPage::CreatePage(CWnd* pParent)
-{
-    CDlgTemplateBuilder page(WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 100, 100, L"", L"宋体", 9);
-    page.AddControl(0x0082, m_pszNotice, 0xFFFF, 10, 10, 200, 10, WS_CHILD | WS_VISIBLE | SS_LEFT);
-    return CreateIndirect(page.GetTemplate(), pParent);
-}

@@ -79,16 +79,3 @@ private:
     CBrush m_brBack;
     COLORREF m_crBrush = 0;
 };
-
-// A page whose settings the window does not offer yet: one line that
-// says so, nothing to load or store.
-class CBlankSettingPage : public CSettingPage {
-public:
-    explicit CBlankSettingPage(const wchar_t* pszNotice) : CSettingPage(0), m_pszNotice(pszNotice) {}
-    BOOL CreatePage(CWnd* pParent) override;
-    void InitData() override {}
-    bool SaveData() override { return true; }
-
-private:
-    const wchar_t* m_pszNotice;
-};

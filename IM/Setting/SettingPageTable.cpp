@@ -2,6 +2,7 @@
 
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/ProfileMorePages.h"
+#include "IM/Setting/SettingGuildPage.h"
 #include "IM/Setting/SysAutoReplySetDlg.h"
 #include "IM/Setting/SysBasicSetDlg.h"
 #include "IM/Setting/SysHotKeySetDlg.h"
@@ -38,7 +39,6 @@ std::vector<stSettingPageSlot> MakeSettingPageSlots()
     add(1, 5, L"自动回复", SETTING_PAGE_SYSTEM, Make<CSysAutoReplySetDlg>);
     add(1, 6, L"文件传送", SETTING_PAGE_SYSTEM, Make<CSysTransFileSetDlg>);
     add(2, 0, L"个人隐私", SETTING_PAGE_PERSONAL, Make<CShowStateSetDlg>);
-    add(3, 0, L"所属公会", SETTING_PAGE_GUILD,
-        []() -> std::unique_ptr<CSettingPage> { return std::make_unique<CBlankSettingPage>(L"暂无公会资料。"); });
+    add(3, 0, L"所属公会", SETTING_PAGE_GUILD, Make<CSettingGuildPage>);
     return slots;
 }

@@ -2,6 +2,7 @@
 #include "IM/Managers/SettingWindowManager.h"
 
 #include "IM/Setting/SettingDlg.h"
+#include "IM/Setting/SettingGuildPage.h"
 #include "IM/Setting/SysSoundSetDlg.h"
 
 namespace {
@@ -28,6 +29,14 @@ public:
                 pSettings->DestroyWindow();
     }
     void SetSoundPageMute(bool bMute) override { SetOpenSoundPageMute(bMute); }
+    IChannelUnionPage* GuildPage() override
+    {
+        CSettingDlg* pSettings = CSettingDlg::GetInstance();
+        if (!pSettings || !pSettings->GetSafeHwnd())
+            return nullptr;
+        auto* pPage = dynamic_cast<CSettingGuildPage*>(pSettings->GetPage(3, 0));
+        return pPage && pPage->GetSafeHwnd() ? pPage->GuildPage() : nullptr;
+    }
 };
 } // namespace
 

@@ -7,6 +7,9 @@
 #include "IM/HeadImage/UserDefHeadResult.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/ChannelUnionPage.h"
+#include "IM/Managers/SettingWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FindUserDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
@@ -275,6 +278,7 @@ bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t n
     pMe->m_bChannelInfoPending = false;
     if (CIMDlg* pBuddy = GetBuddyListWindow())
         pBuddy->RegisterAllHotKeys();
+    ReloadChannelUserSettings();
     return true;
 }
 
@@ -327,6 +331,9 @@ void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, s
     if (byResult == 1 && in.Read(qwGuild)) {
         if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
             pMe->m_guildID = qwGuild;
+        for (IChannelUnionPage* pPage : {ChannelUserUnionPage(), GetSettingWindowManager().GuildPage()})
+            if (pPage)
+                pPage->SetResidentGuild(qwGuild);
         Box(L"设置常驻公会成功。", 4);
         return;
     }

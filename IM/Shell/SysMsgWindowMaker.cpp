@@ -11,9 +11,9 @@
 #include "IM/Notice/DelayUpdateDlg.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Notice/SysMessageDlg.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/VoiceChannel/ChannelTransferDlgs.h"
-#include "WySystem/Log.h"
 
 #include <cstring>
 
@@ -25,11 +25,6 @@ void OpenFriendDialog(TDlg* pDlg, int nShow)
     // deletes itself at once.
     if (pDlg->Open())
         pDlg->ShowWindow(nShow);
-}
-
-void NotYet(const char* pszWindow)
-{
-    Release_WriteLogF("%s: its window is not part of the client yet\n", pszWindow);
 }
 
 class CClientSysMsgWindows : public ISysMsgWindows {
@@ -133,7 +128,7 @@ public:
         memcpy(&qwChannelID, msg.payload.data() + 1, sizeof(qwChannelID));
         ShowChannelTransferReturn(msg.payload[0], qwChannelID, msg.sourceId);
     }
-    void ShowChannelUserSettings() override { NotYet("ShowChannelUserInforSetDlg"); }
+    void ShowChannelUserSettings() override { ShowChannelUserInforSetDlg(); }
 
     int AskForUpdate(bool bMustClose) override
     {

@@ -202,6 +202,7 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_CUSTOM_ICON_DELETED: return OnReturnDeleteCustomIcon(wParam);
     case VOICEEVT_GAME_CHANNEL_CREATED: return OnRecvGameChannelCreated(wParam);
     case VOICEEVT_INVITATION: return OnReturnInviteToChannel(wParam);
+    case VOICEEVT_GUILD_LIST: return OnRecvGuildList(wParam);
     case VOICEEVT_MEMBER_GUILD_INFO: return OnRecvMemberGuildInfo(wParam, lParam);
     case VOICEEVT_EXTRA_INFO: return OnRecvChannelExtraInfo(wParam);
     case VOICEEVT_CREATE_SUB_CHANNEL: return OnReturnCreateSubChannel(wParam);

@@ -55,6 +55,7 @@ private:
     bool OnReturnDeleteCustomIcon(WPARAM wParam);
     bool OnRecvGameChannelCreated(WPARAM wParam);
     bool OnReturnInviteToChannel(WPARAM wParam);
+    bool OnRecvGuildList(WPARAM wParam);
     bool OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam);
     bool OnRecvChannelExtraInfo(WPARAM wParam);
     // The boxes of a refused icon setting or upload, results 1 to 6.

@@ -3,6 +3,7 @@
 // sub-channels, channel icons, invitations and the guild of a member.
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
+#include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/ChannelIconFiles.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -267,6 +268,16 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
     m_pWindows->AddSystemMessage(msg);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvGuildList(WPARAM wParam)
+{
+    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
+    if (!pRec)
+        return true;
+    for (IChannelUnionPage* pPage : m_pWindows->GuildPages(FieldAt<uint32_t>(wParam, 14)))
+        pPage->OnRecvUnionList(pRec->pData, pRec->nLen);
     return true;
 }
 

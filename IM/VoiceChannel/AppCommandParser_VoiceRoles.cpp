@@ -2,6 +2,7 @@
 // given and taken, kicks and locks, bans and speaking states.
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 
+#include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -237,6 +238,8 @@ bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
     stMemberChannelEndedCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || cmd.byFlag == 0)
         return true;
+    for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
+        pPage->OnExitGuild(cmd.qwChannelID);
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;

@@ -393,6 +393,7 @@ BOOL CChannelChatBarDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
     m_diceBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    m_speakSet.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     Invalidate();
     return TRUE;
 }
@@ -403,6 +404,7 @@ BOOL CChannelChatBarDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmoun
     m_diceBar.SetColorize(byHue, bySaturation, fAmount);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetColorize(byHue, bySaturation, fAmount);
+    m_speakSet.SetColorize(byHue, bySaturation, fAmount);
     Invalidate();
     return TRUE;
 }
@@ -413,6 +415,7 @@ BOOL CChannelChatBarDlg::SetBright(int nBright, int nContrast)
     m_diceBar.SetBright(nBright, nContrast);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetBright(nBright, nContrast);
+    m_speakSet.SetBright(nBright, nContrast);
     Invalidate();
     return TRUE;
 }
@@ -481,6 +484,16 @@ void CChannelChatBarDlg::ToggleSpeakMode()
         UpdateSpeakButton(SPEAK_HOT_KEY, set.dwSpeakKey, true);
     }
     pMe->SaveVoiceChannelSysSet();
+}
+
+void CChannelChatBarDlg::OpenSpeakSettings()
+{
+    if (!m_speakSet.GetSafeHwnd() && !m_speakSet.Create(CSpeakSetDlg::IDD, this))
+        return;
+    CRect rcButton, rcBar;
+    m_btnSpeakSet.GetWindowRect(&rcButton);
+    GetWindowRect(&rcBar);
+    m_speakSet.ShowAbove(CPoint(rcButton.left, rcBar.top - 2));
 }
 
 void CChannelChatBarDlg::StartSpeakHint()
@@ -671,12 +684,9 @@ BOOL CChannelChatBarDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_CHATBAR_APPS:
         OpenAppsMenu();
         return TRUE;
-    case IDC_CHATBAR_SPEAK_SET: {
-        CRect rc;
-        m_btnSpeakSet.GetWindowRect(&rc);
-        m_pHost->OpenSpeakSettings(*this, rc);
+    case IDC_CHATBAR_SPEAK_SET:
+        OpenSpeakSettings();
         return TRUE;
-    }
     case ID_CHATBAR_BLOCK_FACES:
     case ID_CHATBAR_BLOCK_MESSAGES:
         OnBlockCommand(nID);

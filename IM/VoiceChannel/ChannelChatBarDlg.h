@@ -9,6 +9,7 @@
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/VoiceChannel/ChannelChatBarIds.h"
+#include "IM/VoiceChannel/SpeakSetDlg.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
@@ -51,8 +52,6 @@ public:
     virtual void CloseDiceWindows();
     // The sub-channel's settings window (0 the channel's), editing.
     virtual void OpenChannelSettings(uint16_t) {}
-    // The speak-mode settings popup.
-    virtual void OpenSpeakSettings(CWnd&, const CRect&) {}
 };
 
 class CChannelChatBarDlg : public CDialog {
@@ -102,6 +101,10 @@ public:
     void OpenBlockMenu();
     void OpenAppsMenu();
     void OpenDiceMenu();
+    // The speak-settings popup above the bar, made on first use; null
+    // before.
+    void OpenSpeakSettings();
+    CSpeakSetDlg* SpeakSettings() { return m_speakSet.GetSafeHwnd() ? &m_speakSet : nullptr; }
 
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
@@ -150,6 +153,7 @@ private:
     CFreeUIButton m_btnWhisper;
     CFreeUIButton m_btnApps;
     CFreeUIButton m_btnSpeakSet;
+    CSpeakSetDlg m_speakSet;
     int m_nSpeakWidth = 0;
     bool m_bHintPending = false;
     bool m_bScreenLocked = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CChannelEventLines;
+class IChannelUnionPage;
 class CChannelMicListDlg;
 class CChannelMemberTree;
 class CPrivateChatDlg2;
@@ -238,6 +239,10 @@ public:
     virtual void ShowChannelExtraInfo(uint64_t qwChannelID, uint8_t byFirst, uint8_t bySecond, uint32_t dwFirst, uint32_t dwSecond);
     // The member hover card, while it shows him, with his guild.
     virtual void ShowMemberGuild(uint32_t dwUserID, uint64_t qwGuildID, const std::wstring& name, uint32_t dwValue);
+    // The guild pages that show the user's guilds, each with its window:
+    // for me those of the personal channel settings and of the settings
+    // window, for another user that of his information window.
+    virtual std::vector<IChannelUnionPage*> GuildPages(uint32_t dwUserID);
 
     // -- one-to-one talks (VoiceEventWindowsTalk.cpp) ----------------------------------
     // A one-to-one talk is asked for or runs.

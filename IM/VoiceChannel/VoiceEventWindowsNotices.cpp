@@ -1,5 +1,8 @@
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 
+#include "IM/Managers/ChannelUnionPage.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
@@ -77,4 +80,20 @@ void CVoiceEventWindows::ShowChannelExtraInfo(uint64_t qwChannelID, uint8_t byFi
     CChannelInforTipsDlg* pTips = CChannelInforTipsDlg::GetSingleton();
     if (pTips && pTips->IsShown() && pTips->ShowsChannel(qwChannelID))
         pTips->UpdateChannelExtrInfo(byFirst, bySecond, dwFirst, dwSecond);
+}
+
+std::vector<IChannelUnionPage*> CVoiceEventWindows::GuildPages(uint32_t dwUserID)
+{
+    std::vector<IChannelUnionPage*> pages;
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (pMe && dwUserID == pMe->m_id) {
+        for (IChannelUnionPage* pPage : {ChannelUserUnionPage(), GetSettingWindowManager().GuildPage()})
+            if (pPage)
+                pages.push_back(pPage);
+        return pages;
+    }
+    ISeeInfoWindowManager* pInfos = GetSeeInfoWindowManager();
+    if (IChannelUnionPage* pPage = pInfos ? pInfos->GuildPage(dwUserID) : nullptr)
+        pages.push_back(pPage);
+    return pages;
 }

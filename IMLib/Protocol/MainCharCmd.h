@@ -176,6 +176,24 @@ struct stChannelCardMainCharCmd : stNullUserCmd {
 };
 static_assert(sizeof(stChannelCardMainCharCmd) == 148, "3/27 is 148 bytes");
 
+// 3/31: the own voice-channel information the server keeps: the channel
+// nickname (empty: the account name), a value and the resident guild.
+struct stChannelUserInfoMainCharCmd : stNullUserCmd {
+    stChannelUserInfoMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_INFO_SAVED) {}
+    char szNickName[33] = {};
+    uint16_t wValue = 0;
+    uint64_t qwResidentGuild = 0;
+};
+static_assert(sizeof(stChannelUserInfoMainCharCmd) == 49, "3/31 is 49 bytes");
+
+// 3/39: the answer to 3/38; result 1 names the new resident guild.
+struct stResidentGuildResultCmd : stNullUserCmd {
+    stResidentGuildResultCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_RESIDENT_GUILD) {}
+    uint8_t byResult = 0;
+    uint64_t qwChannelID = 0;
+};
+static_assert(sizeof(stResidentGuildResultCmd) == 15, "3/39 is 15 bytes");
+
 // 3/35: level and points.
 struct stLevelMainCharCmd : stNullUserCmd {
     stLevelMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_LEVEL) {}

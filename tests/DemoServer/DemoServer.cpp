@@ -437,6 +437,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::RELATION_CMD && para == protocol::RELATION_PARA_ASK_REMARK && ReadAs(record, remark)) {
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
+    } else if (OnGuilds(conn.dwUser, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnSubChannels(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {

@@ -210,6 +210,13 @@
 //   each channel: those the user owns, his favourites and those he entered
 //   in this run, the latest first. 13/70 keeps a favourite for the run
 //   (13/72 result 1), 13/71 drops it (result 2, or 4 when he had none).
+// - Personal channel settings: 3/27 keeps the sender's channel nickname
+//   for the run and is answered, like 3/30, with 3/31 (that nickname and
+//   his resident guild). 13/147 is answered with 13/148: the channels whose
+//   lines give the user a role (a resident without one counts as a member),
+//   less those he left in the run. 3/38 naming one of them makes it his
+//   resident guild (3/39 result 1, else 0); 13/151 leaves a guild that is
+//   not his own channel (13/152 flag 1, else 0).
 // - 13/122, a member's speaking notice, passes as 13/123 to the others
 //   sitting in his room. 13/171 is answered with 13/172: 8 (music allowed)
 //   when he sits in the room it names, for everyone there may speak, else 0.
@@ -233,6 +240,7 @@
 //   list export runs through.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 
@@ -445,6 +453,13 @@ private:
     // (DemoServerChannelOrder.cpp).
     bool OnChannelOrder(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
+    // 3/27, 3/30, 3/38, 13/147 and 13/151 answered; false for any other
+    // record (DemoServerGuilds.cpp).
+    bool OnGuilds(uint32_t dwUser, const std::string& record);
+    std::vector<stGuildListEntry> GuildsOf(uint32_t dwUser) const;
+    uint64_t ResidentGuildOf(uint32_t dwUser) const;
+    void SendChannelUserInfo(uint32_t dwUser);
+    void SendGuildList(uint32_t dwTo, uint32_t dwAbout);
     // 13/81, 13/82, 13/87 and 13/136 answered for the sender's own room;
     // false for any other record (DemoServerMicQueue.cpp).
     bool OnMicQueue(uint32_t dwUser, const std::string& record);
@@ -569,6 +584,9 @@ private:
     std::map<uint32_t, uint32_t> m_flockVersions;  // flock -> its member-list version once a transfer raised it
     std::map<uint32_t, std::vector<uint64_t>> m_favourites;  // user -> his favourites, the latest first
     std::map<uint32_t, std::vector<uint64_t>> m_history;     // user -> the channels he entered, the latest first
+    std::map<uint32_t, std::string> m_channelNicks;          // user -> his channel nickname of the run, 8-bit
+    std::map<uint32_t, uint64_t> m_residentGuilds;           // user -> the resident guild he chose in the run
+    std::set<std::pair<uint32_t, uint64_t>> m_leftGuilds;    // (user, channel) guilds he left in the run
     // The world's discussion groups and those made in this run, with their
     // versions.
     std::vector<stDemoTeam> m_discussions;

@@ -653,6 +653,51 @@ TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
         << "an unknown channel's information is refused";
 }
 
+TEST_F(DemoServerWire, TheChannelCardAndTheGuildsAreKeptForTheRun)
+{
+    CBareClient bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    stChannelCardMainCharCmd card;
+    strcpy(card.szNickName, "Bobby");
+    bob.Send(card);
+    const auto info = As<stChannelUserInfoMainCharCmd>(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_INFO_SAVED));
+    EXPECT_STREQ("Bobby", info.szNickName);
+    EXPECT_EQ(0u, info.qwResidentGuild);
+
+    stGuildOfUserCmd ask;
+    ask.dwUserID = 10002;
+    auto guilds = [&] {
+        bob.Send(ask);
+        const std::string reply = bob.Read(protocol::GUILD_INFO_CMD, protocol::GUILD_LIST_PARA);
+        const auto head = As<stGuildListHead>(reply);
+        std::vector<std::pair<uint64_t, int>> rows;
+        for (uint16_t i = 0; i < head.wCount && reply.size() >= sizeof(head) + (i + 1u) * sizeof(stGuildListEntry); ++i) {
+            const auto entry = As<stGuildListEntry>(reply.substr(sizeof(head) + i * sizeof(stGuildListEntry)));
+            rows.push_back({entry.qwChannelID, entry.byRole});
+        }
+        return std::make_pair(head.qwResidentGuild, rows);
+    };
+    EXPECT_EQ(std::make_pair(uint64_t{0}, (std::vector<std::pair<uint64_t, int>>{{88001, 2}})), guilds()) << "a manager of Hall";
+
+    stResidentGuildCmd resident;
+    resident.qwChannelID = 88002;
+    bob.Send(resident);
+    EXPECT_EQ(0, As<stResidentGuildResultCmd>(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_RESIDENT_GUILD)).byResult)
+        << "not one of his guilds";
+    resident.qwChannelID = 88001;
+    bob.Send(resident);
+    EXPECT_EQ(1, As<stResidentGuildResultCmd>(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_RESIDENT_GUILD)).byResult);
+    EXPECT_EQ(88001u, guilds().first);
+
+    stLeaveGuildCmd leave;
+    leave.qwChannelID = 88001;
+    bob.Send(leave);
+    const auto ended = As<stMemberChannelEndedCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_CHANNEL_ENDED));
+    EXPECT_EQ(1, ended.byFlag);
+    EXPECT_EQ(10002u, ended.dwUserID);
+    EXPECT_EQ(std::make_pair(uint64_t{0}, (std::vector<std::pair<uint64_t, int>>{})), guilds());
+}
+
 TEST_F(DemoServerWire, OwnProfileIsAnsweredAndKeptAsTheClientSavedIt)
 {
     CBareClient alice(m_server.GetGatewayPort());

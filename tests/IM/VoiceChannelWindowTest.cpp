@@ -203,6 +203,17 @@ TEST_F(VoiceChannelStatusRow, TheLabelsWaitForTheLinkAndTheIconFollowsItsDelay)
     EXPECT_EQ(NET_STATE_GOOD, row.NetState());
 }
 
+TEST_F(VoiceChannelStatusRow, TheBuddyListsVolumeHotKeysMoveTheSpeakerByTwoHundred)
+{
+    CChannelStatusRow& row = m_pDlg->StatusRow();
+    StepChannelSpeakerVolume(200);
+    EXPECT_EQ(700, row.GetSpeakerVolume());
+    EXPECT_EQ(7000, m_engines.m_pLast->m_nOutputVolume);
+    for (int i = 0; i < 5; ++i)
+        StepChannelSpeakerVolume(-200);
+    EXPECT_EQ(0, row.GetSpeakerVolume()) << "never below the slider's range";
+}
+
 TEST_F(VoiceChannelStatusRow, TheSoundControlsReadAndSetTheEngine)
 {
     CChannelStatusRow& row = m_pDlg->StatusRow();

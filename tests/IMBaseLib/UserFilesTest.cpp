@@ -183,6 +183,33 @@ TEST_F(UserFilesTest, RefusedRecordsTakeTheirDefaultsOnly)
     EXPECT_EQ(9, reader.m_sysSet.voiceChannelSetExtra.byVoiceLevel);
 }
 
+TEST_F(UserFilesTest, TheVoiceChannelBlocksStartAsDefaultsAndComeBackWhole)
+{
+    MakeUserDir();
+    CMainCharBase writer;
+    writer.m_id = kUser;
+    LoadMainCharSetting(writer);
+    stVoiceChannelSysSet& set = writer.m_sysSet.voiceChannelSet;
+    stVoiceChannelSysSetExtra& extra = writer.m_sysSet.voiceChannelSetExtra;
+    EXPECT_EQ(0x11u, set.dwSpeakKey);
+    EXPECT_EQ(0x28u, set.dwOptionBits);
+    EXPECT_EQ(0u, set.dwHotKey[0] | set.dwHotKey[1] | set.dwHotKey[2]);
+    EXPECT_EQ(1000u, extra.dwValue);
+    EXPECT_EQ(0, extra.byMouseButton | extra.byVoiceLevel);
+
+    set = {{0x0006004B, 0x00020026, 0}, 0x1141, 0xED};
+    extra.byMouseButton = 2;
+    extra.byVoiceLevel = 37;
+    extra.byMouseMode = 1;
+    extra.dwValue = 800;
+    writer.SaveVoiceChannelSysSet();
+    CMainCharBase reader;
+    reader.m_id = kUser;
+    LoadMainCharSetting(reader);
+    EXPECT_EQ(0, memcmp(&set, &reader.m_sysSet.voiceChannelSet, sizeof(set))) << "bit 6 and every other flag kept";
+    EXPECT_EQ(0, memcmp(&extra, &reader.m_sysSet.voiceChannelSetExtra, sizeof(extra)));
+}
+
 TEST_F(UserFilesTest, AFileOfAnotherVersionIsMadeAnew)
 {
     MakeUserDir();

@@ -1,3 +1,0 @@
-#include "IM/Managers/VoiceChannelWindows.h"
-
-void ShowChannelUserInforSetDlg() {}

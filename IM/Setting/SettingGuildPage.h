@@ -1,0 +1,32 @@
+#pragma once
+// The settings window's page "所属公会": the voice channel area's guild
+// page filling it, with the channel-nickname box shown. Its check and save
+// are the guild page's; a change of the box marks the settings changed.
+#include "IM/Managers/ChannelUnionPage.h"
+#include "IM/Setting/SettingPage.h"
+
+#include <memory>
+
+class CSettingGuildPage : public CSettingPage {
+public:
+    CSettingGuildPage();
+
+    BOOL CreatePage(CWnd* pParent) override;
+    void InitData() override;
+    bool CheckData() override;
+    bool SaveData() override;
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
+
+    // The hosted page while it has its window; null otherwise.
+    IChannelUnionPage* GuildPage();
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnGuildChanged(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::unique_ptr<IChannelUnionPage> m_pGuild;
+};
