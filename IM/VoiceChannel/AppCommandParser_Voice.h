@@ -52,6 +52,7 @@ private:
     bool OnReturnUploadCustomIcon(WPARAM wParam);
     bool OnRecvCustomIconData(WPARAM wParam);
     bool OnReturnDeleteCustomIcon(WPARAM wParam);
+    bool OnRecvCustomIconList(WPARAM wParam);
     bool OnRecvGameChannelCreated(WPARAM wParam);
     bool OnReturnInviteToChannel(WPARAM wParam);
     bool OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam);

@@ -43,6 +43,7 @@ public:
 private:
     // The server's grant of the guild management page.
     void OnGuildMgrGrant(WPARAM wParam);
+    void OnChannelPoints(WPARAM wParam);
     // The result of a manager's setting of a sub-channel's extra information.
     void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
 };

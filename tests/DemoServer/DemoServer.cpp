@@ -439,6 +439,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
+    } else if (OnChannelIcons(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
     } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnChannelChat(conn.dwUser, record)) {
