@@ -385,7 +385,8 @@ TEST_F(GuildHeadWindow, TheSettingsWindowsButtonOpensTheChooserForItsChannel)
     ASSERT_EQ(1, ShowChannelSetMainDlg(1, CWnd::GetDesktopWindow()));
     CChannelSetMainDlg* pSet = CChannelSetMainDlg::GetSingleton();
     ASSERT_TRUE(pSet);
-    pSet->m_qwChannelID = kChannel;
+    CMainVoiceChannel::GetSingleton()->m_hall.qwChannelID = kChannel;
+    pSet->InitChannelData(CMainVoiceChannel::GetSingleton());
     m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICONS).Reply(IconList(kChannel, {"a.zip"})).Flush();
     Press(*pSet, IDC_SETMAIN_CHANGE_HEAD);
     ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
@@ -587,12 +588,14 @@ TEST_F(GuildHeadEdit, TooLargeACutOutOrAFullChooserSendsNothing)
         const size_t nBoxes = m_boxes.Shown().size();
         const std::vector<std::string> sent = SentDuring([&] { PressEdit(IDC_HEAD_COMMIT); });
         EXPECT_EQ(c.bSent ? 1u : 0u, sent.size()) << c.pszName;
-        if (c.bSent)
+        if (c.bSent) {
             EXPECT_EQ(c.bytes, Inflate(sent[0].substr(84, Field<uint32_t>(sent[0], 80)))) << c.pszName;
+        }
         EXPECT_EQ(c.bStays, pDlg->IsWindowVisible() != FALSE) << c.pszName;
         EXPECT_EQ(nBoxes + (c.pszBox ? 1 : 0), m_boxes.Shown().size()) << c.pszName;
-        if (c.pszBox)
+        if (c.pszBox) {
             EXPECT_EQ(c.pszBox, BoxTexts().back()) << c.pszName;
+        }
     }
 
     CGuildHeadDlg* pChooser = Open({"1.zip", "2.zip", "3.zip", "4.zip", "5.zip"}, 5);
