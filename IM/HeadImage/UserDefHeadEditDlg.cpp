@@ -43,8 +43,8 @@ END_MESSAGE_MAP()
 namespace {
 const int kAreaX = 20, kAreaY = 60, kAreaSize = 400;
 const int kAreaInset = 3, kAreaCentre = 200;
-const int kPreviewX = 437, kPreviewY = 60, kPreviewSize = 106;
-const int kFrameMin = 3, kFrameMax = 297;
+const int kPreviewY = 60, kPreviewInset = 3;
+const int kFrameMin = 3;
 const int kZoomLimit = 60, kZoomStep = 4;
 // s = 1 + 0.0125 x zoom, kept in eightieths so that no rounding moves a pixel.
 const int kScaleDen = 80;
@@ -71,6 +71,7 @@ bool SaveAsImageFile(HBITMAP hCrop, const std::wstring& path)
     return bSaved;
 }
 
+// Reads up to MAX_JPEG_BYTES; nSize tells the file's size.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, LONGLONG& nSize)
 {
     CScopedHandle<FileHandleTraits> hFile(
@@ -135,11 +136,16 @@ bool ChooseHeadPicture(HWND hOwner, bool bWithJpeg, std::wstring& path)
         L"所有支持的图像文件(*.bmp;*.jpg;*.gif;*.png)\0*.bmp;*.jpg;*.gif;*.png\0"
         L"\t\t\t\t\t   BMP 位图文件(*.bmp)\0*.bmp\0JPEG 图像文件(*.jpg)\0*.jpg\0GIF 图像文件(*.gif)\0*.gif\0"
         L"PNG 图像文件(*.png)\0*.png\0";
+    return ChooseHeadPicture(hOwner, bWithJpeg ? kFilterJpeg : kFilter, L"调用系统保存文件对话框失败，错误码：%s！\n", path);
+}
+
+bool ChooseHeadPicture(HWND hOwner, const wchar_t* pszFilter, const wchar_t* pszFailureLog, std::wstring& path)
+{
     wchar_t szFile[MAX_PATH] = {};
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = hOwner;
-    ofn.lpstrFilter = bWithJpeg ? kFilterJpeg : kFilter;
+    ofn.lpstrFilter = pszFilter;
     ofn.lpstrFile = szFile;
     ofn.nMaxFile = MAX_PATH;
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
@@ -148,7 +154,7 @@ bool ChooseHeadPicture(HWND hOwner, bool bWithJpeg, std::wstring& path)
         return true;
     }
     if (const DWORD dwError = ::CommDlgExtendedError())
-        ShellLogW(L"调用系统保存文件对话框失败，错误码：%s！\n", std::to_wstring(dwError).c_str());
+        ShellLogW(pszFailureLog, std::to_wstring(dwError).c_str());
     return false;
 }
 
@@ -169,8 +175,20 @@ HBITMAP LoadHeadPictureBitmap(const std::wstring& path, CWnd* pWnd)
     return static_cast<HBITMAP>(bitmap.Detach());
 }
 
-CUserDefHeadEditDlg::CUserDefHeadEditDlg(CWnd* pParent, SaveFn save)
-    : CSkinDialog(IDD, pParent, ExitButton), m_save(save ? std::move(save) : SaveFn(SaveAsImageFile))
+const stCropLayout CUserDefHeadEditDlg::kHeadLayout = {FRAME, 150, 437, 270, 180};
+
+CUserDefHeadEditDlg::CUserDefHeadEditDlg(CWnd* pParent, SaveFn save) : CUserDefHeadEditDlg(pParent, kHeadLayout, std::move(save))
+{
+}
+
+CUserDefHeadEditDlg::CUserDefHeadEditDlg(CWnd* pParent, const stCropLayout& layout, SaveFn save)
+    : CSkinDialog(IDD, pParent, ExitButton),
+      m_layout(layout),
+      m_save(save ? std::move(save) : SaveFn(SaveAsImageFile)),
+      m_nPrevFrameX(layout.nFrameStart),
+      m_nPrevFrameY(layout.nFrameStart),
+      m_nFrameX(layout.nFrameStart),
+      m_nFrameY(layout.nFrameStart)
 {
 }
 
@@ -241,7 +259,7 @@ void CUserDefHeadEditDlg::InitButtons()
     for (CFreeUIButton* pButton : {&m_btnCommit, &m_btnClose})
         LoadPushButtonImages(*pButton);
     m_btnReload.SetImageID(g_AppResources.hVeneer, 325, 327, 326, 325, TRUE);
-    m_btnReload.MoveWindow(445, 270, CFreeUIHelper::GetBitmapSize(&m_btnReload.m_bmpState[0]).cx,
+    m_btnReload.MoveWindow(445, m_layout.nReloadY, CFreeUIHelper::GetBitmapSize(&m_btnReload.m_bmpState[0]).cx,
                            CFreeUIHelper::GetBitmapSize(&m_btnReload.m_bmpState[0]).cy);
     CRect rcClose;
     m_btnClose.GetWindowRect(&rcClose);
@@ -271,7 +289,7 @@ void CUserDefHeadEditDlg::InitSliders()
     for (int i = 0; i < 3; ++i) {
         CSkinSliderCtrl& slider = m_sliderColour[i];
         slider.SetThumbBitmap(g_AppResources.hPixbank, kSliderThumbs[i]);
-        slider.MoveWindow(435, 180 + 30 * i, 110, 20);
+        slider.MoveWindow(435, m_layout.nFirstSliderY + 30 * i, 110, 20);
         slider.SetRange(0, kMax[i]);
     }
 }
@@ -300,7 +318,8 @@ void CUserDefHeadEditDlg::RepaintWorkArea()
 
 void CUserDefHeadEditDlg::RepaintPreview()
 {
-    InvalidateRect(CRect(kPreviewX, kPreviewY, kPreviewX + kPreviewSize, kPreviewY + kPreviewSize), FALSE);
+    const int nSize = m_layout.nFrame + 2 * kPreviewInset;
+    InvalidateRect(CRect(m_layout.nPreviewX, kPreviewY, m_layout.nPreviewX + nSize, kPreviewY + nSize), FALSE);
 }
 
 void CUserDefHeadEditDlg::LoadSkinImage()
@@ -357,7 +376,7 @@ void CUserDefHeadEditDlg::RenderWorkArea()
                        y.nSrcLength, SRCCOPY);
         src.SelectObject(pOldSrc);
     }
-    DrawShadowFrame(&mem, m_nFrameX - 2, m_nFrameY - 2, m_nFrameX + FRAME + 2, m_nFrameY + FRAME + 2);
+    DrawShadowFrame(&mem, m_nFrameX - 2, m_nFrameY - 2, m_nFrameX + m_layout.nFrame + 2, m_nFrameY + m_layout.nFrame + 2);
     mem.SelectObject(pOld);
 }
 
@@ -369,8 +388,9 @@ void CUserDefHeadEditDlg::MakeCrops()
     crop.CreateCompatibleDC(&screen);
     CBitmap* pOldWork = work.SelectObject(&m_bmpWork);
     for (CBitmap* pTarget : {&m_bmpCrop, &m_bmpAdjusted}) {
-        CBitmap* pOld = crop.SelectObject(NewBitmap(*pTarget, &screen, FRAME, FRAME));
-        crop.BitBlt(0, 0, FRAME, FRAME, &work, m_nFrameX, m_nFrameY, SRCCOPY);
+        const int nFrame = m_layout.nFrame;
+        CBitmap* pOld = crop.SelectObject(NewBitmap(*pTarget, &screen, nFrame, nFrame));
+        crop.BitBlt(0, 0, nFrame, nFrame, &work, m_nFrameX, m_nFrameY, SRCCOPY);
         crop.SelectObject(pOld);
     }
     work.SelectObject(pOldWork);
@@ -388,10 +408,11 @@ void CUserDefHeadEditDlg::OnDrawClient()
     if (!m_byAdjusted || !m_bmpAdjusted.GetSafeHandle())
         MakeCrops();
     const COLORREF crFrame = CFreeUIHelper::ColorizeColor(kHeadFrameColour);
-    pDC->FillSolidRect(kPreviewX, kPreviewY, kPreviewSize, kPreviewSize, RGB(255, 255, 255));
-    pDC->Draw3dRect(kPreviewX, kPreviewY, kPreviewSize, kPreviewSize, crFrame, crFrame);
+    const int nPreviewX = m_layout.nPreviewX, nFrame = m_layout.nFrame, nPreviewSize = nFrame + 2 * kPreviewInset;
+    pDC->FillSolidRect(nPreviewX, kPreviewY, nPreviewSize, nPreviewSize, RGB(255, 255, 255));
+    pDC->Draw3dRect(nPreviewX, kPreviewY, nPreviewSize, nPreviewSize, crFrame, crFrame);
     pOld = mem.SelectObject(&m_bmpAdjusted);
-    pDC->BitBlt(kPreviewX + 3, kPreviewY + 3, FRAME, FRAME, &mem, 0, 0, SRCCOPY);
+    pDC->BitBlt(nPreviewX + kPreviewInset, kPreviewY + kPreviewInset, nFrame, nFrame, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
     const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
     for (CFreeUIButton* p : {&m_btnFit, &m_btnActual, &m_btnZoomIn, &m_btnZoomOut})
@@ -410,7 +431,7 @@ bool CUserDefHeadEditDlg::InWorkArea(CPoint point) const
 bool CUserDefHeadEditDlg::InFrame(CPoint point) const
 {
     const int x = m_nFrameX + kAreaX, y = m_nFrameY + kAreaY;
-    return point.x >= x && point.x < x + FRAME && point.y >= y && point.y < y + FRAME;
+    return point.x >= x && point.x < x + m_layout.nFrame && point.y >= y && point.y < y + m_layout.nFrame;
 }
 
 void CUserDefHeadEditDlg::OnLButtonDown(UINT nFlags, CPoint point)
@@ -446,14 +467,17 @@ void CUserDefHeadEditDlg::OnMouseMove(UINT nFlags, CPoint point)
         ResetColourSliders();
         m_nPrevFrameX = m_nFrameX;
         m_nPrevFrameY = m_nFrameY;
-        m_nFrameX = std::max(kFrameMin, std::min(kFrameMax, m_nFrameX + static_cast<int>(point.x) - m_nDragStartX));
-        m_nFrameY = std::max(kFrameMin, std::min(kFrameMax, m_nFrameY + static_cast<int>(point.y) - m_nDragStartY));
+        // The frame stays inside the picture's part of the area.
+        const int nFrameMax = kAreaInset + AREA - m_layout.nFrame;
+        m_nFrameX = std::max(kFrameMin, std::min(nFrameMax, m_nFrameX + static_cast<int>(point.x) - m_nDragStartX));
+        m_nFrameY = std::max(kFrameMin, std::min(nFrameMax, m_nFrameY + static_cast<int>(point.y) - m_nDragStartY));
         m_nDragStartX = point.x;
         m_nDragStartY = point.y;
         m_byAdjusted = 0;
         m_nPanDeltaX = m_nPanDeltaY = 0;
         for (const CPoint& at : {CPoint(m_nPrevFrameX, m_nPrevFrameY), CPoint(m_nFrameX, m_nFrameY)})
-            InvalidateRect(CRect(kAreaX + at.x - 8, kAreaY + at.y - 8, kAreaX + at.x + FRAME + 8, kAreaY + at.y + FRAME + 8),
+            InvalidateRect(CRect(kAreaX + at.x - 8, kAreaY + at.y - 8, kAreaX + at.x + m_layout.nFrame + 8,
+                                 kAreaY + at.y + m_layout.nFrame + 8),
                            FALSE);
         RepaintPreview();
     } else if (m_byButtonDown && m_byMode != CROP_FIT && m_nPanStartX >= 0) {
@@ -529,7 +553,7 @@ void CUserDefHeadEditDlg::AdjustCrop()
     CClientDC screen(this);
     CDC dst;
     dst.CreateCompatibleDC(&screen);
-    CBitmap* pOld = dst.SelectObject(NewBitmap(m_bmpAdjusted, &screen, FRAME, FRAME));
+    CBitmap* pOld = dst.SelectObject(NewBitmap(m_bmpAdjusted, &screen, m_layout.nFrame, m_layout.nFrame));
     g_wyImageDll.ColorizeHBITMAP(static_cast<HBITMAP>(m_bmpCrop.GetSafeHandle()), dst.GetSafeHdc(),
                                  static_cast<BYTE>(m_sliderColour[0].GetPos()), static_cast<BYTE>(m_sliderColour[1].GetPos()),
                                  m_nLightness / 100.0f);
@@ -609,33 +633,48 @@ void CUserDefHeadEditDlg::OnClickCommitNewHeadImage()
         return Tell(this, L"您目前处于离线状态，请上线后再次尝试。", kIconNotice);
     if (pMe->m_userDefHeadList.size() >= 5)
         return Tell(this, L"您上传的自定义头像已达到上限，请删除部分自定义头像后再上传！", kIconNotice);
-    GUID guid;
-    if (FAILED(::CoCreateGuid(&guid)))
-        return;
-    const std::wstring name = GuidToString(guid);
     const std::wstring folder = GetUserHeadImageTempPath(pMe->m_id);
     if (folder.empty())
         return;
+    const std::wstring name = SaveCropUnderNewName(folder);
+    if (name.empty())
+        return;
+    if (SendCrop(pMe->m_id, appWideToAnsi(name + L".zip", CP_OEMCP)))
+        EndDialog(IDOK);
+}
+
+std::wstring CUserDefHeadEditDlg::SaveCropUnderNewName(const std::wstring& folder)
+{
+    GUID guid;
+    if (FAILED(::CoCreateGuid(&guid)))
+        return std::wstring();
+    const std::wstring name = GuidToString(guid);
     const std::wstring jpeg = folder + name + L".jpg";
     if (!m_bmpAdjusted.GetSafeHandle())
         MakeCrops();
     if (!m_save(static_cast<HBITMAP>(m_bmpAdjusted.GetSafeHandle()), jpeg))
-        return;
+        return std::wstring();
     m_savedFile = jpeg;
-    if (SendCrop(pMe->m_id, jpeg, appWideToAnsi(name + L".zip", CP_OEMCP)))
-        EndDialog(IDOK);
+    return name;
 }
 
-bool CUserDefHeadEditDlg::SendCrop(uint32_t dwUserID, const std::wstring& jpeg, const std::string& zipName)
+bool CUserDefHeadEditDlg::ReadSavedJpeg(std::string& bytes)
 {
-    std::string bytes;
     LONGLONG nSize = 0;
-    if (!ReadWholeFile(jpeg, bytes, nSize))
+    if (!ReadWholeFile(m_savedFile, bytes, nSize))
         return false;
     if (nSize > MAX_JPEG_BYTES) {
         Tell(this, L"上传文件太大(大于50KB)，操作失败！", kIconNotice);
         return false;
     }
+    return true;
+}
+
+bool CUserDefHeadEditDlg::SendCrop(uint32_t dwUserID, const std::string& zipName)
+{
+    std::string bytes;
+    if (!ReadSavedJpeg(bytes))
+        return false;
     // Room for what zlib makes of a picture that does not pack at all.
     uLongf nPacked = compressBound(static_cast<uLong>(bytes.size()));
     SetFrameAllocator scope;

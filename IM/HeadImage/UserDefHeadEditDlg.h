@@ -9,7 +9,8 @@
 // server's answer reaches the main frame, which keeps the JPEG as the head.
 //
 // The crop is taken from the work area's own picture, never from the
-// screen, so a window over the dialog never gets into the head.
+// screen, so a window over the dialog never gets into the head. Another
+// kind of crop (the channel icon's) derives with its own layout and commit.
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/WySliderCtrl.h"
@@ -39,9 +40,24 @@ int FitZoom(int nWidth);
 // The picture file dialog of the head dialogs; bWithJpeg adds "*.jpeg" to
 // the first pattern list. False when the user chose nothing.
 bool ChooseHeadPicture(HWND hOwner, bool bWithJpeg, std::wstring& path);
+// The same with its own filter (parts ended by '\0', the list by two); a
+// failure of the dialog is logged as pszFailureLog, "%s" its error code.
+bool ChooseHeadPicture(HWND hOwner, const wchar_t* pszFilter, const wchar_t* pszFailureLog, std::wstring& path);
 // The picture of the file as a bitmap compatible with the window's DC, at
 // its own size; null when it cannot be read.
 HBITMAP LoadHeadPictureBitmap(const std::wstring& path, CWnd* pWnd);
+
+// Where a crop dialog puts what differs between its kinds, in client
+// pixels: the crop's side, the frame's first position on both axes, the
+// preview box's left (the box is the crop and 3 pixels each side), the
+// reload button's top and the first colour slider's top.
+struct stCropLayout {
+    int nFrame;
+    int nFrameStart;
+    int nPreviewX;
+    int nReloadY;
+    int nFirstSliderY;
+};
 
 class CUserDefHeadEditDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CUserDefHeadEditDlg)
@@ -55,6 +71,9 @@ public:
     explicit CUserDefHeadEditDlg(CWnd* pParent, SaveFn save = SaveFn());
     ~CUserDefHeadEditDlg() override;
 
+    // The layout of the head's crop.
+    static const stCropLayout kHeadLayout;
+
     // A copy of the picture; null only drops the old one.
     void SetPicture(HBITMAP hPicture);
 
@@ -67,9 +86,19 @@ public:
     // The JPEG of the last commit that got as far as saving one.
     const std::wstring& GetSavedFile() const { return m_savedFile; }
 
-    afx_msg void OnClickCommitNewHeadImage();
+    afx_msg virtual void OnClickCommitNewHeadImage();
 
 protected:
+    // A crop dialog of another kind, on the same template.
+    CUserDefHeadEditDlg(CWnd* pParent, const stCropLayout& layout, SaveFn save);
+
+    // Saves the adjusted crop as folder + a new GUID name + ".jpg" and
+    // answers the GUID name; empty when no GUID or file could be made.
+    std::wstring SaveCropUnderNewName(const std::wstring& folder);
+    // The saved JPEG's bytes; false when it cannot be read, and false after
+    // telling the user when it is larger than MAX_JPEG_BYTES.
+    bool ReadSavedJpeg(std::string& bytes);
+
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
@@ -104,8 +133,9 @@ private:
     void AdjustCrop();
     bool InWorkArea(CPoint point) const;
     bool InFrame(CPoint point) const;
-    bool SendCrop(uint32_t dwUserID, const std::wstring& jpeg, const std::string& zipName);
+    bool SendCrop(uint32_t dwUserID, const std::string& zipName);
 
+    const stCropLayout m_layout;
     SaveFn m_save;
     CFreeUIButton m_btnCommit;
     CFreeUIButton m_btnClose;
@@ -127,8 +157,8 @@ private:
     CBitmap m_bmpWork;
     uint8_t m_byMovingFrame = 0;
     uint8_t m_byButtonDown = 0;
-    int m_nPrevFrameX = 150, m_nPrevFrameY = 150;
-    int m_nFrameX = 150, m_nFrameY = 150;
+    int m_nPrevFrameX, m_nPrevFrameY;
+    int m_nFrameX, m_nFrameY;
     int m_nPanStartX = -1, m_nPanStartY = -1;
     int m_nPanDeltaX = 0, m_nPanDeltaY = 0;
     int m_nPanOffsetX = 0, m_nPanOffsetY = 0;

@@ -200,6 +200,7 @@ bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lP
     case VOICEEVT_CUSTOM_ICON_UPLOADED: return OnReturnUploadCustomIcon(wParam);
     case VOICEEVT_CUSTOM_ICON_DATA: return OnRecvCustomIconData(wParam);
     case VOICEEVT_CUSTOM_ICON_DELETED: return OnReturnDeleteCustomIcon(wParam);
+    case VOICEEVT_CUSTOM_ICON_LIST: return OnRecvCustomIconList(wParam);
     case VOICEEVT_GAME_CHANNEL_CREATED: return OnRecvGameChannelCreated(wParam);
     case VOICEEVT_INVITATION: return OnReturnInviteToChannel(wParam);
     case VOICEEVT_GUILD_LIST: return OnRecvGuildList(wParam);

@@ -53,6 +53,7 @@ private:
     bool OnReturnUploadCustomIcon(WPARAM wParam);
     bool OnRecvCustomIconData(WPARAM wParam);
     bool OnReturnDeleteCustomIcon(WPARAM wParam);
+    bool OnRecvCustomIconList(WPARAM wParam);
     bool OnRecvGameChannelCreated(WPARAM wParam);
     bool OnReturnInviteToChannel(WPARAM wParam);
     bool OnRecvGuildList(WPARAM wParam);

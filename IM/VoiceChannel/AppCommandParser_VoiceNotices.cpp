@@ -178,7 +178,7 @@ bool CAppCommandParser_Voice::OnReturnUploadCustomIcon(WPARAM wParam)
     const std::string name = FieldText(wParam, 15, kIconNameField);
     if (!CChannelIconFiles(m_pWindows->ChannelIconFolder()).ConvertUploaded(name))
         return false;
-    m_pWindows->CustomIconAdded(name);
+    m_pWindows->CustomIconAdded(FieldAt<uint64_t>(wParam, 6), name);
     m_pWindows->ShowBox(L"上传公会自定义图标成功，您现在可以把它设置为公会图标了！", kIconSuccess);
     return true;
 }
@@ -201,7 +201,15 @@ bool CAppCommandParser_Voice::OnRecvCustomIconData(WPARAM wParam)
         break;
     }
     m_pWindows->ChannelIconChanged(data.qwChannelID, data.fileName);
-    m_pWindows->CustomIconDownloaded(data.fileName);
+    m_pWindows->CustomIconDownloaded(data.qwChannelID, data.fileName);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvCustomIconList(WPARAM wParam)
+{
+    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
+    if (pRec)
+        m_pWindows->CustomIconList(FieldAt<uint64_t>(wParam, 6), pRec->pData, pRec->nLen);
     return true;
 }
 
@@ -211,7 +219,7 @@ bool CAppCommandParser_Voice::OnReturnDeleteCustomIcon(WPARAM wParam)
     case 0: {
         const std::string name = FieldText(wParam, 15, kIconNameField);
         if (CChannelIconFiles::IsIconName(name))
-            m_pWindows->CustomIconRemoved(name);
+            m_pWindows->CustomIconRemoved(FieldAt<uint64_t>(wParam, 6), name);
         m_pWindows->ShowBox(L"删除频道自定义图标成功。", kIconSuccess);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/ExportChannelInfoDlg.h"
+#include "IM/VoiceChannel/GuildHeadDlg.h"
 #include "IM/VoiceChannel/GuildMgrDlg.h"
 #include "IM/VoiceChannel/RollDiceWindows.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
@@ -132,11 +133,13 @@ bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM l
     case VOICEINFOEVT_GUILD_MANAGER:
         OnGuildMgrGrant(wParam);
         return true;
+    case VOICEINFOEVT_CHANNEL_POINTS:
+        OnChannelPoints(wParam);
+        return true;
     case VOICEINFOEVT_EXPORT_LINE:
         OnExportLine(wParam, lParam);
         return true;
     case VOICEINFOEVT_EXTRA_INFO_LIST:
-    case VOICEINFOEVT_ICON_UPLOADED:
         return true;
     default:
         return false;
@@ -150,6 +153,20 @@ void CAppCommandParser_VoiceInfo::OnExportLine(WPARAM wParam, LPARAM lParam)
     if (!pExport || !pExport->GetSafeHwnd() || !ReadAppEventRecord(wParam, answer) || answer.qwChannelID != pExport->GetChannelID())
         return;
     pExport->AppendChannelLine(reinterpret_cast<const SubChannel*>(lParam));
+}
+
+// The points asked for before an upload reach the icon chooser of that
+// channel.
+void CAppCommandParser_VoiceInfo::OnChannelPoints(WPARAM wParam)
+{
+    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
+    stNullUserCmd head;
+    uint64_t qwChannelID = 0;
+    CRecordReader in = AppEventRecordReader(wParam);
+    CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
+    if (!pRec || !in.Read(head) || !in.Read(qwChannelID) || !pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != qwChannelID)
+        return;
+    pDlg->OnUploadPoints(pRec->pData, pRec->nLen);
 }
 
 void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)

@@ -54,6 +54,7 @@ private:
     void OnExportLine(WPARAM wParam, LPARAM lParam);
     // The server's grant of the guild management page.
     void OnGuildMgrGrant(WPARAM wParam);
+    void OnChannelPoints(WPARAM wParam);
     // The result of a manager's setting of a sub-channel's extra information.
     void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
 };

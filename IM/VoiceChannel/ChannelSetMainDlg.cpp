@@ -5,6 +5,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/ChannelSetWindowParts.h"
+#include "IM/VoiceChannel/GuildHeadDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -290,9 +291,9 @@ void CChannelSetMainDlg::OnBtnOK()
     DestroyWindow();
 }
 
-// The icon chooser's own issue opens it for the window's channel.
 void CChannelSetMainDlg::OnBtnChangeHead()
 {
+    ShowGuildHeadDlg(m_qwChannelID);
 }
 
 BOOL CChannelSetMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)

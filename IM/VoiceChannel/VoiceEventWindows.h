@@ -226,10 +226,11 @@ public:
     // The channel's icon changed (its own file's name, empty for a built-in
     // one): the panel's trees and, for my channel, the window's head.
     virtual void ChannelIconChanged(uint64_t qwChannelID, const std::string& fileName);
-    // The icon dialog's list of custom icons; its window is still to come.
-    virtual void CustomIconAdded(const std::string&) {}
-    virtual void CustomIconDownloaded(const std::string&) {}
-    virtual void CustomIconRemoved(const std::string&) {}
+    // The icon chooser, while it shows the channel: its list of custom icons.
+    virtual void CustomIconList(uint64_t qwChannelID, const void* pRecord, size_t nLen);
+    virtual void CustomIconAdded(uint64_t qwChannelID, const std::string& name);
+    virtual void CustomIconDownloaded(uint64_t qwChannelID, const std::string& name);
+    virtual void CustomIconRemoved(uint64_t qwChannelID, const std::string& name);
     // My channel-icon folder, ending in a backslash.
     virtual std::wstring ChannelIconFolder();
     // Stored with the system messages and announced.

@@ -4,6 +4,7 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/GuildHeadDlg.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
@@ -16,6 +17,12 @@ namespace {
 CVoiceChannelChatMainWnd* Window()
 {
     return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
+}
+
+CGuildHeadDlg* IconChooserFor(uint64_t qwChannelID)
+{
+    CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
+    return pDlg && pDlg->GetSafeHwnd() && pDlg->GetChannelID() == qwChannelID ? pDlg : nullptr;
 }
 } // namespace
 
@@ -52,6 +59,30 @@ void CVoiceEventWindows::ChannelIconChanged(uint64_t qwChannelID, const std::str
     CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
     if (pWnd && pModel && pModel->GetChannelID() == qwChannelID)
         pWnd->UpdateChannelHead();
+}
+
+void CVoiceEventWindows::CustomIconList(uint64_t qwChannelID, const void* pRecord, size_t nLen)
+{
+    if (CGuildHeadDlg* pDlg = IconChooserFor(qwChannelID))
+        pDlg->OnRecvIconList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::CustomIconAdded(uint64_t qwChannelID, const std::string& name)
+{
+    if (CGuildHeadDlg* pDlg = IconChooserFor(qwChannelID))
+        pDlg->AddCustomIcon(name);
+}
+
+void CVoiceEventWindows::CustomIconDownloaded(uint64_t qwChannelID, const std::string& name)
+{
+    if (CGuildHeadDlg* pDlg = IconChooserFor(qwChannelID))
+        pDlg->OnIconDownloaded(name);
+}
+
+void CVoiceEventWindows::CustomIconRemoved(uint64_t qwChannelID, const std::string& name)
+{
+    if (CGuildHeadDlg* pDlg = IconChooserFor(qwChannelID))
+        pDlg->RemoveCustomIcon(name);
 }
 
 std::wstring CVoiceEventWindows::ChannelIconFolder()

@@ -26,7 +26,7 @@ enum enVoiceInfoEvent : unsigned {
     VOICEINFOEVT_GUILD_MANAGER = 1,       // 26/3, the record
     VOICEINFOEVT_EXTRA_INFO_LIST = 2,     // 26/7, no words
     VOICEINFOEVT_EXTRA_INFO_SET = 3,      // 26/5, the record, LPARAM the former value
-    VOICEINFOEVT_ICON_UPLOADED = 4,       // 26/8, the record
+    VOICEINFOEVT_CHANNEL_POINTS = 4,      // 26/8, the record
 };
 
 // Category 13, entering a channel (25).

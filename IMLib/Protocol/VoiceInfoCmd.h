@@ -9,7 +9,7 @@ const uint8_t VOICE_INFO_PARA_GUILD_MANAGER = 3;
 const uint8_t VOICE_INFO_PARA_ASK_GUILD = 4;
 const uint8_t VOICE_INFO_PARA_EXTRA_INFO_SET = 5;
 const uint8_t VOICE_INFO_PARA_EXTRA_INFO_LIST = 7;
-const uint8_t VOICE_INFO_PARA_ICON_UPLOADED = 8;
+const uint8_t VOICE_INFO_PARA_CHANNEL_POINTS = 8;
 } // namespace protocol
 
 #pragma pack(push, 1)

@@ -153,7 +153,7 @@ bool CVoiceInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
     switch (head.para) {
     case protocol::VOICE_INFO_PARA_ANNOUNCEMENT: return OnExportAnnouncement(in);
     case protocol::VOICE_INFO_PARA_GUILD_MANAGER: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_GUILD_MANAGER); return true;
-    case protocol::VOICE_INFO_PARA_ICON_UPLOADED: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_ICON_UPLOADED); return true;
+    case protocol::VOICE_INFO_PARA_CHANNEL_POINTS: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_CHANNEL_POINTS); return true;
     case protocol::VOICE_INFO_PARA_EXTRA_INFO_SET: return OnExtraInfoSet(in);
     case protocol::VOICE_INFO_PARA_EXTRA_INFO_LIST: return OnExtraInfoList(in);
     default: return false;

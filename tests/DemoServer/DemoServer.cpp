@@ -441,6 +441,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnSubChannels(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
+    } else if (OnChannelIcons(conn.dwUser, record)) {
     } else if (OnChannelRoles(conn.dwUser, record)) {
     } else if (OnChannelLists(conn.dwUser, record)) {
     } else if (OnPeerTalk(conn.dwUser, record)) {

@@ -437,6 +437,14 @@ private:
     // the channel is his, he is told by 13/46 and the old owner and those
     // in the channel by 13/45.
     void OnTransferAnswer(uint32_t dwUser, const struct ChannelTransferAnswerCmd& answer);
+    // 13/190, 13/186, 13/191, 13/192, 13/193 and 26/8 answered; false for
+    // any other record (DemoServerChannelIcons.cpp).
+    bool OnChannelIcons(uint32_t dwUser, const std::string& record);
+    bool MayChangeIcons(uint32_t dwUser, uint64_t qwChannelID) const;
+    void OnIconUpload(uint32_t dwUser, const std::string& record);
+    void OnIconDownload(uint32_t dwUser, const std::string& record);
+    void OnIconDelete(uint32_t dwUser, const std::string& record);
+    void OnIconSet(uint32_t dwUser, const std::string& record);
     // 13/47, 13/49, 13/51 and 13/121 answered; false for any other record.
     bool OnChannelRoles(uint32_t dwUser, const std::string& record);
     // 13/175, 13/168, 13/167, 13/206, 13/205, 13/211 and 27/1 of the
@@ -561,6 +569,8 @@ private:
     std::map<uint32_t, std::string> m_notes;  // user -> the kept note, 8-bit
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
+    // channel -> uploaded icon name -> the packed JPEG, in upload order.
+    std::map<uint64_t, std::vector<std::pair<std::string, std::string>>> m_channelIcons;
     std::map<uint32_t, stVoiceSeat> m_seats;  // user -> the voice channel he sits in
     // (channel, user) -> the role this run gave him, 8 a visitor.
     std::map<std::pair<uint64_t, uint32_t>, uint8_t> m_runPowers;

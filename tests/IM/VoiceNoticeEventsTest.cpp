@@ -64,7 +64,7 @@ public:
     void BringChatForward(CPrivateChatDlg2&) override { m_chat.Log("forward"); }
     void ShowSystemNotice(const std::wstring& chatText) override { m_notices.push_back(chatText); }
     void ChannelIconChanged(uint64_t, const std::string& name) override { m_icons.push_back(name); }
-    void CustomIconDownloaded(const std::string& name) override { m_icons.push_back("dialog " + name); }
+    void CustomIconDownloaded(uint64_t, const std::string& name) override { m_icons.push_back("dialog " + name); }
     std::wstring ChannelIconFolder() override { return m_folder; }
     void AddSystemMessage(const CSystemMessageManager::SystemMessage& msg) override { m_messages.push_back(msg); }
     int ShowBox(const std::wstring& text, int) override
