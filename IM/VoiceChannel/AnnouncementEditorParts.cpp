@@ -5,19 +5,11 @@
 #include "IM/Skin/SkinDialog.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 
-namespace {
-COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
-{
-    return RGB(CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszR), CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszG),
-               CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszB));
-}
-} // namespace
-
 stAnnouncementColours ReadAnnouncementColours(COLORREF crBorder, COLORREF crToolRow)
 {
     if (!CSkinDialog::IsSkinned())
         return {crBorder, crToolRow};
-    return {SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB"), SkinColour(L"BottomBkColorR", L"BottomBkColorG", L"BottomBkColorB")};
+    return {CCommonDlgManager::GetColorRGB(L"ChatRecordUI", L"BorldColor"), CCommonDlgManager::GetColorRGB(L"ChatRecordUI", L"BottomBkColor")};
 }
 
 void ShowAnnouncementEditorMenu(CWnd& owner, const CWebRichEditCtrl& editor)
