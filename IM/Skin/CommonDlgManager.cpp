@@ -43,6 +43,13 @@ int CCommonDlgManager::GetColorValue(const wchar_t* pszSection, const wchar_t* p
     return ReadSkinValue(L"color.ini", pszSection, pszKey);
 }
 
+COLORREF CCommonDlgManager::GetColorRGB(const wchar_t* pszSection, const wchar_t* pszName)
+{
+    const std::wstring name(pszName);
+    auto channel = [&](const wchar_t* pszSuffix) { return GetColorValue(pszSection, (name + pszSuffix).c_str()); };
+    return RGB(channel(L"R"), channel(L"G"), channel(L"B"));
+}
+
 CCommonDlgEntry::CCommonDlgEntry(CSkinDialog* pDialog) : m_pDialog(pDialog)
 {
     if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())

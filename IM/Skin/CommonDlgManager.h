@@ -6,6 +6,8 @@
 // UI thread only.
 #include "WySystem/Singleton.h"
 
+#include <windows.h>
+
 #include <vector>
 
 class CSkinDialog;
@@ -30,6 +32,8 @@ public:
     static int GetSkinPosValue(const wchar_t* pszSection, const wchar_t* pszKey);
     static int GetCommonDlgSkinPosValue(const wchar_t* pszSection, const wchar_t* pszKey);
     static int GetColorValue(const wchar_t* pszSection, const wchar_t* pszKey);
+    // The colour of the three keys pszName followed by "R", "G" and "B".
+    static COLORREF GetColorRGB(const wchar_t* pszSection, const wchar_t* pszName);
 
 private:
     std::vector<CSkinDialog*> m_dialogs;

@@ -14,19 +14,13 @@ const UINT kToolIDs[4] = {1059, 1698, 1699, 1703};
 const UINT kToolIcons[4] = {478, 679, 680, 681};
 const wchar_t* const kToolTips[4] = {L"插入表情", L"插入图片", L"插入Flash", L"插入视频或音频"};
 const UINT kToolSkin = 184, kToolPressed = 183;
-
-COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
-{
-    return RGB(CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszR), CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszG),
-               CCommonDlgManager::GetColorValue(L"ChatRecordUI", pszB));
-}
 } // namespace
 
 stAnnouncementColours ReadAnnouncementColours(COLORREF crBorder, COLORREF crToolRow)
 {
     if (!CSkinDialog::IsSkinned())
         return {crBorder, crToolRow};
-    return {SkinColour(L"BorldColorR", L"BorldColorG", L"BorldColorB"), SkinColour(L"BottomBkColorR", L"BottomBkColorG", L"BottomBkColorB")};
+    return {CCommonDlgManager::GetColorRGB(L"ChatRecordUI", L"BorldColor"), CCommonDlgManager::GetColorRGB(L"ChatRecordUI", L"BottomBkColor")};
 }
 
 void ShowAnnouncementEditorMenu(CWnd& owner, const CWebRichEditCtrl& editor)

@@ -27,19 +27,22 @@ IWYNetworkIO* NetOr(IWYNetworkIO* pNet)
     return pNet ? pNet : CClientNetService::GetSingleton();
 }
 
-void CentreButton(CWnd& dlg, CFreeUIButton& button, int nTop)
+// The kick and the freeze carry the same fields.
+template <class RECORD>
+void SendTimeLimit(IWYNetworkIO& net, uint64_t qwChannelID, uint32_t dwUserID, uint32_t dwSeconds)
 {
-    CRect rcClient, rcButton;
-    dlg.GetClientRect(&rcClient);
-    button.GetWindowRect(&rcButton);
-    button.MoveWindow((rcClient.Width() - rcButton.Width()) / 2, nTop, rcButton.Width(), rcButton.Height());
+    RECORD cmd;
+    cmd.qwChannelID = qwChannelID;
+    cmd.dwUserID = dwUserID;
+    cmd.dwSeconds = dwSeconds;
+    net.NetSendCommand(&cmd, sizeof(cmd));
 }
 
-int Height(CWnd& wnd)
+// The confirmation's two lines right of its icon.
+void PlaceTextLines(CWnd& text, CWnd& link, int cx)
 {
-    CRect rc;
-    wnd.GetWindowRect(&rc);
-    return rc.Height();
+    text.MoveWindow(56, 52, cx - 66, 15);
+    link.MoveWindow(56, 76, cx - 66, 15);
 }
 
 // The user link is the id at the start of the line.
@@ -99,8 +102,9 @@ BEGIN_MESSAGE_MAP(CChannelTimeLimitDlg, CChannelPromptDlg)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CChannelTimeLimitDlg::CChannelTimeLimitDlg(UINT nIDTemplate, CWnd* pParent, IWYNetworkIO* pNet)
-    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_pNet(pNet)
+CChannelTimeLimitDlg::CChannelTimeLimitDlg(UINT nIDTemplate, CWnd* pParent, IWYNetworkIO* pNet, const wchar_t* pszInitial,
+                                           const wchar_t* pszRefusal)
+    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_pNet(pNet), m_pszInitial(pszInitial), m_pszRefusal(pszRefusal)
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
@@ -128,7 +132,7 @@ BOOL CChannelTimeLimitDlg::OnInitDialog()
     CChannelPromptDlg::OnInitDialog();
     m_edtMinutes.UseDefaultImages();
     m_edtMinutes.LimitText(kDigits);
-    m_edtMinutes.SetWindowText(InitialText());
+    m_edtMinutes.SetWindowText(m_pszInitial);
     m_btnCancel.ShowWindow(SW_HIDE);
     SetIcon(kPictureNotice);
     PlaceWindow(kCaption, kWidth, kHeight);
@@ -141,7 +145,7 @@ void CChannelTimeLimitDlg::OnSize(UINT nType, int cx, int cy)
 {
     CChannelPromptDlg::OnSize(nType, cx, cy);
     if (m_btnOK.GetSafeHwnd())
-        CentreButton(*this, m_btnOK, ButtonTop(Height(m_btnOK)));
+        CentreButton(m_btnOK);
 }
 
 void CChannelTimeLimitDlg::OnOK()
@@ -150,7 +154,7 @@ void CChannelTimeLimitDlg::OnOK()
     m_edtMinutes.GetWindowText(text);
     const int nMinutes = LeadingMinutes(static_cast<LPCWSTR>(text));
     if (!IsLimitMinutes(nMinutes)) {
-        SysMsgBox(RangeRefusal(), this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+        SysMsgBox(m_pszRefusal, this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;
     }
     if (IWYNetworkIO* pNet = NetOr(m_pNet))
@@ -161,7 +165,7 @@ void CChannelTimeLimitDlg::OnOK()
 IMPLEMENT_DYNAMIC(CKickOutChannelDlg, CChannelTimeLimitDlg)
 
 CKickOutChannelDlg::CKickOutChannelDlg(CWnd* pParent, IWYNetworkIO* pNet)
-    : CChannelTimeLimitDlg(IDD_KICK_OUT_CHANNEL, pParent, pNet)
+    : CChannelTimeLimitDlg(IDD_KICK_OUT_CHANNEL, pParent, pNet, L"1", L"限制时间应该在1 ~ 999之间")
 {
 }
 
@@ -169,17 +173,13 @@ CKickOutChannelDlg::~CKickOutChannelDlg() = default;
 
 void CKickOutChannelDlg::SendLimit(IWYNetworkIO& net, uint32_t dwSeconds)
 {
-    KickOutByTimeCmd cmd;
-    cmd.qwChannelID = m_qwChannelID;
-    cmd.dwUserID = m_dwUserID;
-    cmd.dwSeconds = dwSeconds;
-    net.NetSendCommand(&cmd, sizeof(cmd));
+    SendTimeLimit<KickOutByTimeCmd>(net, m_qwChannelID, m_dwUserID, dwSeconds);
 }
 
 IMPLEMENT_DYNAMIC(CChannelLockIDAndMacDlg, CChannelTimeLimitDlg)
 
 CChannelLockIDAndMacDlg::CChannelLockIDAndMacDlg(CWnd* pParent, IWYNetworkIO* pNet)
-    : CChannelTimeLimitDlg(IDD_CHANNEL_LOCK_ID_MAC, pParent, pNet)
+    : CChannelTimeLimitDlg(IDD_CHANNEL_LOCK_ID_MAC, pParent, pNet, L"30", L"冻结时间应该在1 ~ 999之间")
 {
 }
 
@@ -187,11 +187,7 @@ CChannelLockIDAndMacDlg::~CChannelLockIDAndMacDlg() = default;
 
 void CChannelLockIDAndMacDlg::SendLimit(IWYNetworkIO& net, uint32_t dwSeconds)
 {
-    LockIDAndMacCmd cmd;
-    cmd.qwChannelID = m_qwChannelID;
-    cmd.dwUserID = m_dwUserID;
-    cmd.dwSeconds = dwSeconds;
-    net.NetSendCommand(&cmd, sizeof(cmd));
+    SendTimeLimit<LockIDAndMacCmd>(net, m_qwChannelID, m_dwUserID, dwSeconds);
 }
 
 // ---- the black-list confirmation ----
@@ -243,18 +239,11 @@ void CChannelLockIDConfirmDlg::OnSize(UINT nType, int cx, int cy)
     CChannelUserLinkDlg::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
-    m_stcText.MoveWindow(56, 52, cx - 66, 15);
-    m_stcLink.MoveWindow(56, 76, cx - 66, 15);
-    const int nTop = ButtonTop(Height(m_btnOK));
-    if (m_btnCancel.GetStyle() & WS_VISIBLE) {
-        CRect rcButton;
-        m_btnCancel.GetWindowRect(&rcButton);
-        const int nRight = cx - m_nRightMargin - 15;
-        m_btnCancel.MoveWindow(nRight - rcButton.Width(), nTop, rcButton.Width(), rcButton.Height());
-        m_btnOK.MoveWindow(nRight - 2 * rcButton.Width() - 10, nTop, rcButton.Width(), rcButton.Height());
-    } else {
-        CentreButton(*this, m_btnOK, nTop);
-    }
+    PlaceTextLines(m_stcText, m_stcLink, cx);
+    if (m_btnCancel.GetStyle() & WS_VISIBLE)
+        PlaceButtonsRight({&m_btnOK, &m_btnCancel});
+    else
+        CentreButton(m_btnOK);
 }
 
 void CChannelLockIDConfirmDlg::OnOK()
@@ -306,14 +295,10 @@ BOOL CLockedUserAddVoiceReturnDlg::OnInitDialog()
     SetIDLink(m_stcLink, std::to_wstring(m_dwLinkUser) + L"拉入黑名单，无法进入此频道。", m_dwLinkUser);
     SetIcon(kPictureNotice);
     PlaceWindow(kCaption, kWidth, kHeight);
-    CRect rcClient, rcButton;
+    PlaceButtonsRight({&m_btnOK, &m_btnCancel});
+    CRect rcClient;
     GetClientRect(&rcClient);
-    m_btnOK.GetWindowRect(&rcButton);
-    const int nTop = ButtonTop(rcButton.Height()), nRight = rcClient.Width() - m_nRightMargin - 15;
-    m_btnCancel.MoveWindow(nRight - rcButton.Width(), nTop, rcButton.Width(), rcButton.Height());
-    m_btnOK.MoveWindow(nRight - 2 * rcButton.Width() - 10, nTop, rcButton.Width(), rcButton.Height());
-    m_stcText.MoveWindow(56, 52, rcClient.Width() - 66, 15);
-    m_stcLink.MoveWindow(56, 76, rcClient.Width() - 66, 15);
+    PlaceTextLines(m_stcText, m_stcLink, rcClient.Width());
     return TRUE;
 }
 
@@ -344,12 +329,9 @@ BOOL CChannelKickMemberDlg::OnInitDialog()
     m_edtReason.UseDefaultImages();
     m_edtReason.SetLimitChars(kReasonChars);
     PlaceWindow(L"频道踢人", kWidth, kHeight);
-    CRect rcClient, rcButton;
+    PlaceButtonsRight({&m_btnOK, &m_btnCancel});
+    CRect rcClient;
     GetClientRect(&rcClient);
-    m_btnOK.GetWindowRect(&rcButton);
-    const int nTop = ButtonTop(rcButton.Height()), nRight = rcClient.Width() - m_nRightMargin - 15;
-    m_btnCancel.MoveWindow(nRight - rcButton.Width(), nTop, rcButton.Width(), rcButton.Height());
-    m_btnOK.MoveWindow(nRight - 2 * rcButton.Width() - 10, nTop, rcButton.Width(), rcButton.Height());
     m_edtReason.MoveWindow(18, 76, rcClient.Width() - 36, 70);
     m_edtReason.SetFocus();
     return FALSE;

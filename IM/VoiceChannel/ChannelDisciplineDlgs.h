@@ -32,14 +32,15 @@ stLockConfirmText LockConfirmText(int nMode, const std::wstring& name, uint32_t 
 // The member's nickname from the channel's member map, else his id.
 std::wstring MemberNameOrID(uint32_t dwUserID);
 
-// What the kick and freeze dialogs share: a time box whose minutes become
-// the request's seconds.
+// What the kick and freeze dialogs share: a time box with its first text,
+// whose minutes become the request's seconds, and its refusal of minutes
+// out of range.
 class CChannelTimeLimitDlg : public CChannelPromptDlg {
     DECLARE_DYNAMIC(CChannelTimeLimitDlg)
 public:
     enum { kWidth = 315, kHeight = 150, kDigits = 3 };
 
-    CChannelTimeLimitDlg(UINT nIDTemplate, CWnd* pParent, IWYNetworkIO* pNet);
+    CChannelTimeLimitDlg(UINT nIDTemplate, CWnd* pParent, IWYNetworkIO* pNet, const wchar_t* pszInitial, const wchar_t* pszRefusal);
     ~CChannelTimeLimitDlg() override;
 
     void SetTarget(uint32_t dwUserID, uint64_t qwChannelID);
@@ -55,8 +56,6 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
-    virtual const wchar_t* InitialText() const = 0;
-    virtual const wchar_t* RangeRefusal() const = 0;
     virtual void SendLimit(IWYNetworkIO& net, uint32_t dwSeconds) = 0;
 
     uint32_t m_dwUserID = 0;
@@ -64,6 +63,8 @@ protected:
 
 private:
     IWYNetworkIO* m_pNet;
+    const wchar_t* m_pszInitial;
+    const wchar_t* m_pszRefusal;
 };
 
 class CKickOutChannelDlg : public CChannelTimeLimitDlg {
@@ -73,8 +74,6 @@ public:
     ~CKickOutChannelDlg() override;
 
 protected:
-    const wchar_t* InitialText() const override { return L"1"; }
-    const wchar_t* RangeRefusal() const override { return L"限制时间应该在1 ~ 999之间"; }
     void SendLimit(IWYNetworkIO& net, uint32_t dwSeconds) override;
 };
 
@@ -85,8 +84,6 @@ public:
     ~CChannelLockIDAndMacDlg() override;
 
 protected:
-    const wchar_t* InitialText() const override { return L"30"; }
-    const wchar_t* RangeRefusal() const override { return L"冻结时间应该在1 ~ 999之间"; }
     void SendLimit(IWYNetworkIO& net, uint32_t dwSeconds) override;
 };
 

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/ChannelManagerModeBar.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/MemDC.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/ChannelBitmaps.h"
 
@@ -142,14 +143,8 @@ void CChannelManagerModeBar::OnPaint()
     GetClientRect(&rc);
     if (rc.IsRectEmpty())
         return;
-    CDC dc;
-    dc.CreateCompatibleDC(&paint);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&paint, rc.Width(), rc.Height());
-    CBitmap* pOld = dc.SelectObject(&buffer);
+    CMemDC dc(&paint, rc);
     Draw(dc, rc);
-    paint.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(pOld);
 }
 
 void CChannelManagerModeBar::Draw(CDC& dc, const CRect& rc)

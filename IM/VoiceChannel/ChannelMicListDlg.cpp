@@ -51,13 +51,6 @@ uint32_t ServerNow()
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     return pTime ? pTime->GetServerTime() : 0;
 }
-
-COLORREF SkinColour(const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
-{
-    const wchar_t* kSection = L"VoiceChannelUI";
-    return RGB(CCommonDlgManager::GetColorValue(kSection, pszR), CCommonDlgManager::GetColorValue(kSection, pszG),
-               CCommonDlgManager::GetColorValue(kSection, pszB));
-}
 } // namespace
 
 // -- the default host ----------------------------------------------------------------
@@ -152,8 +145,8 @@ void CChannelMicListDlg::SetupButton(CFreeUIButton& button, UINT nNormal, UINT n
 
 void CChannelMicListDlg::LoadColours()
 {
-    m_crStrip = SkinColour(L"MicListDlgBkColorR", L"MicListDlgBkColorG", L"MicListDlgBkColorB");
-    m_crBody = SkinColour(L"VoiceLeftCtrlBkClrR", L"VoiceLeftCtrlBkClrG", L"VoiceLeftCtrlBkClrB");
+    m_crStrip = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"MicListDlgBkColor");
+    m_crBody = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftCtrlBkClr");
 }
 
 void CChannelMicListDlg::OnSize(UINT nType, int cx, int cy)

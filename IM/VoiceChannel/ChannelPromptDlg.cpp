@@ -59,6 +59,33 @@ int CChannelPromptDlg::ButtonTop(int cy) const
     return rcClient.Height() - cy - (m_nBottomMargin - cy) / 2;
 }
 
+void CChannelPromptDlg::PlaceButtonsRight(std::initializer_list<CFreeUIButton*> buttons)
+{
+    if (buttons.size() == 0)
+        return;
+    CRect rcClient, rc;
+    GetClientRect(&rcClient);
+    (*buttons.begin())->GetWindowRect(&rc);
+    const int nTop = ButtonTop(rc.Height());
+    int x = rcClient.Width() - m_nRightMargin - 15;
+    for (auto it = buttons.end(); it != buttons.begin();) {
+        CFreeUIButton* pButton = *--it;
+        pButton->GetWindowRect(&rc);
+        x -= rc.Width();
+        pButton->MoveWindow(x, nTop, rc.Width(), rc.Height());
+        x -= 10;
+    }
+    Invalidate(FALSE);
+}
+
+void CChannelPromptDlg::CentreButton(CFreeUIButton& button)
+{
+    CRect rcClient, rc;
+    GetClientRect(&rcClient);
+    button.GetWindowRect(&rc);
+    button.MoveWindow((rcClient.Width() - rc.Width()) / 2, ButtonTop(rc.Height()), rc.Width(), rc.Height());
+}
+
 void CChannelPromptDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();

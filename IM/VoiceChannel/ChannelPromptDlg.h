@@ -10,6 +10,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ protected:
     void AddSkinEdit(CSkinEdit& edit) { m_edits.push_back(&edit); }
     // The bottom margin's middle for a button of height cy.
     int ButtonTop(int cy) const;
+    // The buttons in a row at the bottom right, the last one rightmost, 10
+    // pixels apart, in the bottom margin's middle.
+    void PlaceButtonsRight(std::initializer_list<CFreeUIButton*> buttons);
+    // One button alone in the middle of the bottom margin.
+    void CentreButton(CFreeUIButton& button);
 
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()

@@ -49,28 +49,6 @@ void OpenUserInfo(uint32_t dwUserID)
     if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
         pInfo->PopSeeInforDlgByID(dwUserID, 1);
 }
-
-// Places the buttons at the bottom right, the last one rightmost.
-void PlaceButtonsRight(CChannelPromptDlg& dlg, int nTop, std::initializer_list<CFreeUIButton*> buttons, int nRight)
-{
-    int x = nRight;
-    for (auto it = buttons.end(); it != buttons.begin();) {
-        CFreeUIButton* pButton = *--it;
-        CRect rc;
-        pButton->GetWindowRect(&rc);
-        x -= rc.Width();
-        pButton->MoveWindow(x, nTop, rc.Width(), rc.Height());
-        x -= 10;
-    }
-    dlg.Invalidate(FALSE);
-}
-
-int ButtonHeight(CFreeUIButton& button)
-{
-    CRect rc;
-    button.GetWindowRect(&rc);
-    return rc.Height();
-}
 } // namespace
 
 enTransferReceiver CheckTransferReceiver(const std::wstring& text, uint32_t dwOwnID, uint32_t& dwReceiverID)
@@ -166,10 +144,7 @@ BOOL CChannelTransferDlg::OnInitDialog()
     SetDlgItemText(IDC_ADMIN_CHANNEL_ID, std::to_wstring(m_qwChannelID).c_str());
     SetIcon(kIconNotice);
     PlaceWindow(kCaption, kWidth, kHeight);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    PlaceButtonsRight(*this, ButtonTop(ButtonHeight(m_btnOK)), {&m_btnOK, &m_btnCancel},
-                      rcClient.Width() - m_nRightMargin - 15);
+    PlaceButtonsRight({&m_btnOK, &m_btnCancel});
     m_edtReceiver.SetFocus();
     return FALSE;
 }
@@ -270,10 +245,7 @@ BOOL CChannelTransferConfirmDlg::OnInitDialog()
     SetUserLink(m_stcLink, m_name, m_dwLinkUser);
     SetIcon(kIconQuestion);
     PlaceWindow(kCaption, kWidth, kHeight);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    PlaceButtonsRight(*this, ButtonTop(ButtonHeight(m_btnOK)), {&m_btnOK, &m_btnCancel},
-                      rcClient.Width() - m_nRightMargin - 15);
+    PlaceButtonsRight({&m_btnOK, &m_btnCancel});
     return TRUE;
 }
 
@@ -328,10 +300,7 @@ BOOL CChannelTransRequireDlg::OnInitDialog()
     CChannelUserLinkDlg::OnInitDialog();
     SetIcon(kIconQuestion);
     PlaceWindow(kCaption, kWidth, kHeight);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    PlaceButtonsRight(*this, ButtonTop(ButtonHeight(m_btnAccept)), {&m_btnAccept, &m_btnRefuse},
-                      rcClient.Width() - m_nRightMargin - 15);
+    PlaceButtonsRight({&m_btnAccept, &m_btnRefuse});
     return TRUE;
 }
 

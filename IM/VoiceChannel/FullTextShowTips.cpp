@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/FullTextShowTips.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/MemDC.h"
 
 const wchar_t CFullTextShowTips::kClassName[] = L"CFullTextShowTips";
 
@@ -53,14 +54,8 @@ void CFullTextShowTips::OnPaint()
     GetClientRect(&rc);
     if (rc.IsRectEmpty())
         return;
-    CDC dc;
-    dc.CreateCompatibleDC(&paint);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&paint, rc.Width(), rc.Height());
-    CBitmap* pOld = dc.SelectObject(&buffer);
+    CMemDC dc(&paint, rc);
     Draw(dc, rc);
-    paint.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(pOld);
 }
 
 // The text's extent centred in the window, drawn there on one line.

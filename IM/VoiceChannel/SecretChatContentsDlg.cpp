@@ -1,6 +1,8 @@
 #include "IM/VoiceChannel/SecretChatContentsDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -47,6 +49,7 @@ BOOL CSecretChatContentsDlg::OnInitDialog()
 {
     CFreeUIDialog::OnInitDialog();
     SetFrameImages(g_AppResources.hVeneer, kFrameParts, 0);
+    m_crBorder = CCommonDlgManager::GetColorRGB(L"ObscureAndMsgBox", L"BorderColor");
     m_lblTo.m_crBack = m_lblSay.m_crBack = RGB(255, 255, 255);
     if (!m_view.GetSafeHwnd()) {
         m_view.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, CRect(0, 0, 0, 0), this, IDC_WHISPER_VIEW);
@@ -65,6 +68,19 @@ BOOL CSecretChatContentsDlg::OnInitDialog()
     m_partners.SetItemData(m_partners.AddString(kEverybody), 0);
     m_partners.SetCurSel(0);
     return TRUE;
+}
+
+// The message area's frame, one pixel out of it on its left, top and right.
+void CSecretChatContentsDlg::OnDrawClient()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (rc.Width() < 8 || rc.Height() < 29)
+        return;
+    const COLORREF cr = CFreeUIHelper::ColorizeColor(m_crBorder);
+    m_MemDC.FillSolidRect(3, 28, rc.Width() - 6, 1, cr);
+    m_MemDC.FillSolidRect(3, 28, 1, rc.Height() - 28, cr);
+    m_MemDC.FillSolidRect(rc.Width() - 4, 28, 1, rc.Height() - 28, cr);
 }
 
 void CSecretChatContentsDlg::OnLButtonDown(UINT nFlags, CPoint point)
@@ -277,6 +293,21 @@ void CSecretChatContentsDlg::SelectPartner(uint32_t dwUserID)
     const int nIndex = FindPartner(dwUserID);
     if (nIndex > 0)
         m_partners.SetCurSel(nIndex);
+}
+
+void CSecretChatContentsDlg::PopMemberMenu(uint32_t dwUserID, const std::function<void()>& track)
+{
+    m_dwMenuTarget = dwUserID;
+    const HWND hView = m_view.GetSafeHwnd();
+    if (!hView) {
+        track();
+        return;
+    }
+    m_view.m_bNoTextCursor = true;
+    track();
+    // The channel window may have closed with the panel while the menu was open.
+    if (::IsWindow(hView))
+        m_view.m_bNoTextCursor = false;
 }
 
 uint32_t CSecretChatContentsDlg::GetCurrentPartner() const

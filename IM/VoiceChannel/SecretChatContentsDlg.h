@@ -6,7 +6,8 @@
 // member's id in the message areas opens the panel's menu for him. Hidden
 // at creation; the right pane reserves GetPanelHeight for it and lays
 // itself out again through the relayout hook. Its frame is the skin's
-// nine panel parts, whose top band holds the partner row. UI thread only.
+// nine panel parts, whose top band holds the partner row; the skin's
+// border colour frames the message area. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIDialog.h"
 #include "FreeUI/FreeUIStatic.h"
@@ -55,8 +56,11 @@ public:
     bool IsWhisperSelected() const { return m_bVisible && GetCurrentPartner() != 0; }
     bool ListsPartner(uint32_t dwUserID) const;
 
-    void PopMemberMenu(uint32_t dwUserID) { m_dwMenuTarget = dwUserID; }
+    // track runs the member's menu; the message area shows no text cursor
+    // meanwhile.
+    void PopMemberMenu(uint32_t dwUserID, const std::function<void()>& track);
     uint32_t MenuTarget() const { return m_dwMenuTarget; }
+    COLORREF BorderColour() const { return m_crBorder; }
 
     CWYIMShowRichEdit m_view;
     CFreeComboBox m_partners;
@@ -66,6 +70,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnDrawClient() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     // A press stays in the panel: it does not drag it.
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -85,4 +90,5 @@ private:
     bool m_bVisible = false;
     int m_nHeight = kDefaultHeight;
     int m_nUnseen = 0;
+    COLORREF m_crBorder = 0;
 };

@@ -49,12 +49,6 @@ const wchar_t* ModeName(uint8_t byMode)
     return byMode == SubChannel::MIC_MANAGERS ? L"主席模式" : (byMode == SubChannel::MIC_QUEUE ? L"麦序模式" : L"自由模式");
 }
 
-COLORREF SkinColour(const wchar_t* pszSection, const wchar_t* pszR, const wchar_t* pszG, const wchar_t* pszB)
-{
-    return RGB(CCommonDlgManager::GetColorValue(pszSection, pszR), CCommonDlgManager::GetColorValue(pszSection, pszG),
-               CCommonDlgManager::GetColorValue(pszSection, pszB));
-}
-
 void Show(CWnd* pWnd, bool bShow)
 {
     if (pWnd && pWnd->GetSafeHwnd())
@@ -154,9 +148,9 @@ void CVoiceChannelChatLeftDlg::ApplySkin()
         m_modeBar.LoadSkinImage();
     if (m_findBar.GetSafeHwnd())
         m_findBar.LoadSkinImage();
-    m_crTabText = SkinColour(L"TabWndTextClr", L"TabTextClrR", L"TabTextClrG", L"TabTextClrB");
-    m_crBorder = SkinColour(L"VoiceChannelUI", L"VoiceLeftBorderColorR", L"VoiceLeftBorderColorG", L"VoiceLeftBorderColorB");
-    m_crBack = SkinColour(L"VoiceChannelUI", L"VoiceLeftCtrlBkClrR", L"VoiceLeftCtrlBkClrG", L"VoiceLeftCtrlBkClrB");
+    m_crTabText = CCommonDlgManager::GetColorRGB(L"TabWndTextClr", L"TabTextClr");
+    m_crBorder = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftBorderColor");
+    m_crBack = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftCtrlBkClr");
     m_modeBar.m_crText = m_crTabText;
     m_findBar.SetButtonTextColour(m_crTabText);
     m_managerList.m_clrBack = m_crBack;

@@ -504,10 +504,12 @@ void CVoiceChannelChatMainWnd::OnSpeakerMute()
 
 void CVoiceChannelChatMainWnd::OnMemberLinkMenu(uint32_t dwUserID)
 {
-    m_right.m_whisper.PopMemberMenu(dwUserID);
     CPoint ptCursor;
-    if (::GetCursorPos(&ptCursor))
-        m_tree.PopLinkMenu(dwUserID, ptCursor);
+    const bool bCursor = ::GetCursorPos(&ptCursor) != FALSE;
+    m_right.m_whisper.PopMemberMenu(dwUserID, [&] {
+        if (bCursor)
+            m_tree.PopLinkMenu(dwUserID, ptCursor);
+    });
 }
 
 bool CVoiceChannelChatMainWnd::IsKaraokeTicked() const

@@ -26,11 +26,6 @@ void ShowControl(CWnd* pControl, bool bShow)
     if (pControl && pControl->GetSafeHwnd())
         pControl->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }
-
-int ColorValue(const wchar_t* pszSection, const wchar_t* pszKey)
-{
-    return CCommonDlgManager::GetColorValue(pszSection, pszKey) & 0xFF;
-}
 } // namespace
 
 void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
@@ -171,8 +166,7 @@ void CVoiceChannelChatMainWnd::LoadSkinColor()
 {
     // The base reads the title's colour.
     CSkinDialog::LoadSkinColor();
-    m_crLeftBorder = RGB(ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorR"), ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorG"),
-                         ColorValue(L"VoiceChannelUI", L"VoiceLeftBorderColorB"));
+    m_crLeftBorder = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftBorderColor");
 }
 
 void CVoiceChannelChatMainWnd::OnHeadNotify(NMHDR* pNotify, LRESULT* pResult)

@@ -143,6 +143,7 @@ def veneer():
     # The channel window's whisper panel.
     e += frame_entries(skins.PANELSET, list(range(415, 424)))
     e += channelpane.veneer_entries(Entry)
+    e += announce.veneer_entries(Entry)
     return e
 
 

@@ -39,11 +39,11 @@ def back_piece(piece):
     return c.crop(x0, 0, x0 + (1 if piece == 'middle' else 4), BAR_H)
 
 
-def button_look(state):
+def button_look(state, size=BUTTON_SIZE):
     """state 'on' (a toggle that is on, also the pressed look) or 'hover':
     a rounded plate, the key colour around its corners."""
     theme = skins.VENEER
-    w, h = BUTTON_SIZE
+    w, h = size
     border, top, bottom = {
         'on': (theme.border, mix(theme.caption_top, WHITE, 0.45), mix(theme.caption_top, WHITE, 0.7)),
         'hover': (mix(theme.accent, WHITE, 0.3), WHITE, mix(theme.band, WHITE, 0.2)),

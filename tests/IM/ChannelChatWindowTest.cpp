@@ -250,9 +250,17 @@ TEST_F(ChannelChatWindow, PartnersKeepTheFourNewestAndFallBackToEverybody)
     list.GetWindowRect(&rc);
     EXPECT_GE(rc.Width(), CSecretChatContentsDlg::kMinListWidth);
 
-    // The skin's panel frame, the partner row in its top band.
+    // The skin's panel frame, the partner row in its top band, the skin's
+    // border colour around the whispers.
+    EXPECT_EQ(RGB(120, 160, 200), panel.BorderColour()) << "the default skin's";
     CSettledCapture capture;
     ASSERT_TRUE(PumpUntil([&] { return capture.Take(panel.m_hWnd); }));
+    CRect rcView;
+    panel.m_view.GetWindowRect(&rcView);
+    panel.ScreenToClient(&rcView);
+    for (const CPoint pt : {CPoint(rcView.left - 1, rcView.top + 10), CPoint(rcView.left + 10, rcView.top - 1),
+                            CPoint(rcView.right, rcView.top + 10)})
+        EXPECT_EQ(RGB(120, 160, 200), capture.Shot().Pixel(pt.x, pt.y)) << pt.x << "," << pt.y;
     EXPECT_TRUE(MatchesReference(capture.Shot(), L"WhisperPanel", {8, 40}));
 }
 

@@ -2,7 +2,7 @@
 // the logged-on user in it: the update time of a received announcement,
 // the edit button by role, the limits of a save and what it sends, the
 // score rule of the inserts, folding while editing, and the pane as a user
-// sees it viewing and editing.
+// sees it viewing, editing and folded.
 #include "IM/VoiceChannel/ChannelCommentDlg.h"
 #include "IMBaseLib/IMDateTime.h"
 #include "IMLib/IMTimeManager.h"
@@ -265,4 +265,13 @@ TEST_F(ChannelCommentPane, ViewingAndEditingLookAsTheyShould)
     m_pane.OnEdit();
     Redraw();
     EXPECT_TRUE(MatchesReference(CaptureWindow(m_pane.m_hWnd), L"ChannelCommentEditing", {40, 600}));
+
+    // Folded, as high as its fold button: the mark and the hall's
+    // announcement as the link line.
+    m_pane.OnCancelEdit();
+    m_pane.SetSubChannelComment(L"大厅公告", 0);
+    m_pane.OnToggleShow();
+    m_pane.MoveWindow(0, 0, 380, m_pane.GetPaneHeight());
+    Redraw();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(m_pane.m_hWnd), L"ChannelCommentFolded", {40, 600}));
 }

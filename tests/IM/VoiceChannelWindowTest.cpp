@@ -513,13 +513,21 @@ TEST_F(ChannelMessageArea, TheOtherClickOnAMemberLinkAsksTheWhisperPanelsMenu)
     ASSERT_NE(nullptr, pGeneral);
     CMessageBoxAnswerer boxes;
     boxes.Then(IDOK);
-    // His member menu tracks until the timer ends it.
-    static bool s_bMenuEnded;
-    s_bMenuEnded = false;
-    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { s_bMenuEnded = ::EndMenu() != FALSE; });
+    // His member menu tracks until the timer ends it; the whispers show no
+    // text cursor meanwhile.
+    static bool s_bMenuEnded, s_bViewBusy;
+    static const CWYIMShowRichEdit* s_pWhispers;
+    s_bMenuEnded = s_bViewBusy = false;
+    s_pWhispers = &m_pDlg->RightPane().m_whisper.m_view;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        s_bViewBusy = s_pWhispers->m_bNoTextCursor;
+        s_bMenuEnded = ::EndMenu() != FALSE;
+    });
     Click(*pGeneral, WM_RBUTTONDOWN);
     EXPECT_EQ(kGeneral, m_pDlg->RightPane().m_whisper.MenuTarget());
     EXPECT_TRUE(s_bMenuEnded) << "his menu opened";
+    EXPECT_TRUE(s_bViewBusy);
+    EXPECT_FALSE(s_pWhispers->m_bNoTextCursor) << "the text cursor is back once it closed";
     m_fixture.Model().RemoveMember(kGeneral);
     Click(*pGeneral, WM_RBUTTONDOWN);
     ::KillTimer(nullptr, nTimer);
