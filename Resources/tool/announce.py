@@ -57,34 +57,24 @@ def media_icon():
     return c
 
 
-def band_piece(piece):
-    """piece 'left', 'middle' or 'right' of the top band: white fading into
-    the skin's band, a line under it."""
+def band_piece():
+    """The top band, stretched between its ends: white fading into the
+    skin's band, a line under it."""
     c = Canvas(4, BAND_H)
     c.vgradient(0, 0, 4, BAND_H - 1, (255, 255, 255), T.band)
     c.rect(0, BAND_H - 1, 4, BAND_H, T.line)
-    if piece == 'left':
-        c.rect(0, 0, 1, BAND_H, T.line)
-    elif piece == 'right':
-        c.rect(3, 0, 4, BAND_H, T.line)
     return c
 
 
 def middle_piece():
-    """Behind the display: its own background, the band's side lines."""
-    c = Canvas(4, 4, VIEW_BACK)
-    c.rect(0, 0, 1, 4, T.line)
-    c.rect(3, 0, 4, 4, T.line)
-    return c
+    """Behind the display, and below the link line while folded: the
+    display's own background."""
+    return Canvas(4, 4, VIEW_BACK)
 
 
-def bottom_piece(piece):
+def bottom_piece():
     c = Canvas(4, 2, VIEW_BACK)
     c.rect(0, 1, 4, 2, T.line)
-    if piece == 'left':
-        c.rect(0, 0, 1, 2, T.line)
-    elif piece == 'right':
-        c.rect(3, 0, 4, 2, T.line)
     return c
 
 
@@ -144,11 +134,10 @@ def cancel_icon():
 
 
 def veneer_entries(Entry):
-    e = [Entry(rid, 'BITMAP', lambda piece=piece: band_piece(piece))
-         for rid, piece in ((449, 'left'), (450, 'middle'), (451, 'right'))]
+    # The pane spans the right pane's width: its frame has no side lines.
+    e = [Entry(rid, 'BITMAP', band_piece) for rid in (449, 450, 451)]
     e.append(Entry(112, 'BITMAP', middle_piece))
-    e += [Entry(rid, 'BITMAP', lambda piece=piece: bottom_piece(piece))
-          for rid, piece in ((109, 'left'), (110, 'middle'), (111, 'right'))]
+    e += [Entry(rid, 'BITMAP', bottom_piece) for rid in (109, 110, 111)]
     for up, ids in ((True, (152, 153, 151)), (False, (235, 236, 234))):
         for rid, state in zip(ids, ('normal', 'hover', 'pressed')):
             e.append(Entry(rid, 'BITMAP', lambda up=up, state=state: fold_button(up, state)))

@@ -7,6 +7,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMTestSupport.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -41,6 +43,8 @@ protected:
         g_dwNowMs = 1000000;
         FrameAllocator::init(256 * 1024);
         LoadAppResources();
+        // The whisper panel reads its border colour from the skin's colour file.
+        wcsncpy(Singleton<CSkinParameter>::NewInstance()->m_szCurSkinPath, BuiltSkinFolder().c_str(), CSkinParameter::kPathUnits - 1);
         Singleton<CPhraseFilter>::NewInstance();
         m_fixture.MainChar().m_state = IMSTATE_ONLINE;
         CUserParameter* pUser = CUserParameter::NewInstance();
@@ -59,6 +63,7 @@ protected:
             pDlg->DestroyWindow();
         CUserParameter::RemoveInstance();
         Singleton<CPhraseFilter>::RemoveInstance();
+        Singleton<CSkinParameter>::RemoveInstance();
         FrameAllocator::destroy();
     }
 
