@@ -350,6 +350,10 @@ TEST_F(ChannelSequence, NoAnswerForThirtySecondsEndsTheFileMarkedIncomplete)
     ASSERT_EQ(2u, net.m_sent.size()) << "each answer asks for the next";
     EXPECT_EQ(kB1, static_cast<uint8_t>(net.m_sent[1][14]));
     EXPECT_EQ(L"正在导出频道列表20%", Export()->ProgressText());
+    Export()->AppendChannelLine(nullptr);
+    ASSERT_EQ(3u, net.m_sent.size()) << "an answer without its record only asks for the next";
+    EXPECT_EQ(kB2, static_cast<uint8_t>(net.m_sent[2][14]));
+    EXPECT_EQ(L"正在导出频道列表20%", Export()->ProgressText());
     g_dwClock = 49999;
     Export()->SendMessage(WM_TIMER, CExportChannelInfoDlg::TIMER_WAIT);
     ASSERT_NE(nullptr, Export()) << "the limit counts from the last request";
