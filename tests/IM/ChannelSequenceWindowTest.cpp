@@ -412,6 +412,29 @@ TEST_F(ChannelSequence, AFileThatCannotBeCreatedIsReported)
     EXPECT_TRUE(net.m_sent.empty());
 }
 
+TEST_F(ChannelSequence, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
+{
+    {
+        std::ofstream old(appWideToAnsi(m_dir.File(L"list.txt"), CP_ACP), std::ios::binary);
+        old << "old";
+    }
+    CRecordingNetIO net;
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDCANCEL).Then(IDOK).Then(IDOK);
+    CChannelSequenceDlg& dlg = Open(&net);
+    Press(dlg, dlg.m_btnExport);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"文件已存在，是否覆盖原文件？", boxes.Shown()[0].text);
+    EXPECT_EQ(nullptr, Export());
+    EXPECT_EQ("old", ReadFile(m_dir.File(L"list.txt")));
+    Press(dlg, dlg.m_btnExport);
+    ASSERT_EQ(2u, boxes.Shown().size());
+    ASSERT_NE(nullptr, Export());
+    EXPECT_EQ(m_dir.File(L"list.txt"), dlg.GetExportPath());
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(0u, ReadFile(m_dir.File(L"list.txt")).find(Gbk(L"Vorna语音"))) << "the file was written anew";
+}
+
 TEST_F(ChannelSequence, AnExportForAnotherChannelWritesNothingAndLeavesTheSaveFree)
 {
     CRecordingNetIO net;
