@@ -130,7 +130,6 @@ public:
         Singleton<CClientNetService>::RemoveInstance();
         Singleton<CClientApplication>::RemoveInstance();
         Singleton<CIMTimeManager>::RemoveInstance();
-        Singleton<CTimeCounter>::RemoveInstance();
         NetUnInit();
         ::DeleteFileW(m_path.c_str());
     }

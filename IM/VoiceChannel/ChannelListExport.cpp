@@ -154,7 +154,8 @@ void CChannelListFile::Finish(bool bComplete, const std::string& host, uint32_t 
         snprintf(szDate, sizeof(szDate), "%d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
         WriteLine(szDate);
     }
-    if (m_file.close() != File::Ok)
+    // A close that cannot flush what was written loses the file's end.
+    if (m_file.close() != File::Closed)
         m_bFailed = true;
     m_bOpen = false;
 }

@@ -1512,6 +1512,51 @@ TEST_F(DemoServerWire, AManagersAnnouncementPassesToTheChannelAndComesWithTheNex
     EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]hello", 36), base.substr(sizeof(stChannelBaseDataCmd), 36));
 }
 
+TEST_F(DemoServerWire, TheOwnersOrderPassesToTheChannelAndTheExportIsAnswered)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    stOrderSavedCmd order;
+    order.cmd = protocol::VOICE_CMD;
+    order.para = protocol::VOICE_PARA_ORDER_SAVED;
+    order.qwChannelID = 88001;
+    order.byResult = protocol::ORDER_REQUEST;
+    const uint32_t dwCount = 1;
+    stOrderEntry entry;
+    entry.wSubChannelID = 1;
+    entry.wOrder = 1;
+    const std::string request = Bytes(order) + Bytes(dwCount) + Bytes(entry);
+    carol.Send(request);
+    EXPECT_EQ(0, As<stOrderSavedCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ORDER_SAVED)).byResult) << "not hers to order";
+    alice.Send(request);
+    for (CBareClient* pClient : {&alice, &carol}) {
+        const std::string answer = pClient->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ORDER_SAVED);
+        ASSERT_GE(answer.size(), request.size());
+        EXPECT_EQ(protocol::ORDER_RESULT_SAVED, As<stOrderSavedCmd>(answer).byResult);
+        EXPECT_EQ(request.substr(15), answer.substr(15, request.size() - 15)) << "the entries as sent";
+    }
+    SubChannelCommentCmd comment;
+    comment.qwChannelID = 88001;
+    comment.wSubChannelID = 1;
+    comment.wLen = 9;
+    alice.Send(Bytes(comment) + std::string("room one", 9));
+    carol.Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT);
+    stExportAnnouncementCmd ask;
+    ask.cmd = protocol::VOICE_INFO_CMD;
+    ask.para = protocol::VOICE_INFO_PARA_ANNOUNCEMENT;
+    ask.qwChannelID = 88001;
+    ask.wSubChannelID = 1;
+    carol.Send(Bytes(ask));
+    const std::string answer = carol.Read(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_ANNOUNCEMENT);
+    ASSERT_GE(answer.size(), sizeof(ask) + 9);
+    EXPECT_EQ(9, As<stExportAnnouncementCmd>(answer).wLen);
+    EXPECT_EQ(1, As<stExportAnnouncementCmd>(answer).wSubChannelID);
+    EXPECT_EQ(std::string("room one", 9), answer.substr(sizeof(ask), 9));
+}
+
 TEST_F(DemoServerWire, TheChannelInformationIsAnsweredAndTheOwnerRenamesTheChannel)
 {
     CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());

@@ -350,6 +350,10 @@ TEST_F(ChannelSequence, NoAnswerForThirtySecondsEndsTheFileMarkedIncomplete)
     ASSERT_EQ(2u, net.m_sent.size()) << "each answer asks for the next";
     EXPECT_EQ(kB1, static_cast<uint8_t>(net.m_sent[1][14]));
     EXPECT_EQ(L"正在导出频道列表20%", Export()->ProgressText());
+    Export()->AppendChannelLine(nullptr);
+    ASSERT_EQ(3u, net.m_sent.size()) << "an answer without its record only asks for the next";
+    EXPECT_EQ(kB2, static_cast<uint8_t>(net.m_sent[2][14]));
+    EXPECT_EQ(L"正在导出频道列表20%", Export()->ProgressText());
     g_dwClock = 49999;
     Export()->SendMessage(WM_TIMER, CExportChannelInfoDlg::TIMER_WAIT);
     ASSERT_NE(nullptr, Export()) << "the limit counts from the last request";
@@ -406,6 +410,29 @@ TEST_F(ChannelSequence, AFileThatCannotBeCreatedIsReported)
     ASSERT_EQ(1u, boxes.Shown().size());
     EXPECT_EQ(L"无法创建导出文件，频道列表导出失败！", boxes.Shown()[0].text);
     EXPECT_TRUE(net.m_sent.empty());
+}
+
+TEST_F(ChannelSequence, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
+{
+    {
+        std::ofstream old(appWideToAnsi(m_dir.File(L"list.txt"), CP_ACP), std::ios::binary);
+        old << "old";
+    }
+    CRecordingNetIO net;
+    CMessageBoxAnswerer boxes;
+    boxes.Then(IDCANCEL).Then(IDOK).Then(IDOK);
+    CChannelSequenceDlg& dlg = Open(&net);
+    Press(dlg, dlg.m_btnExport);
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"文件已存在，是否覆盖原文件？", boxes.Shown()[0].text);
+    EXPECT_EQ(nullptr, Export());
+    EXPECT_EQ("old", ReadFile(m_dir.File(L"list.txt")));
+    Press(dlg, dlg.m_btnExport);
+    ASSERT_EQ(2u, boxes.Shown().size());
+    ASSERT_NE(nullptr, Export());
+    EXPECT_EQ(m_dir.File(L"list.txt"), dlg.GetExportPath());
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(0u, ReadFile(m_dir.File(L"list.txt")).find(Gbk(L"Vorna语音"))) << "the file was written anew";
 }
 
 TEST_F(ChannelSequence, AnExportForAnotherChannelWritesNothingAndLeavesTheSaveFree)
