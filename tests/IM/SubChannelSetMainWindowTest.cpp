@@ -138,10 +138,9 @@ TEST_F(SubChannelSetMainWindow, ThePlaceholderKeepsThePasswordAndAnEmptiedBoxDro
         CSubChannelSetMainDlg* pDlg = Open(Room(kFirst), true);
         ASSERT_TRUE(pDlg);
         EXPECT_EQ(L"*****************", Text(pDlg->m_baseSet, IDC_SUBBASE_PASSWORD)) << "the stored password never comes in";
+        TypeInto(pDlg->m_baseSet, IDC_SUBBASE_NAME, L"一号房间");
         if (c.pszBox)
             TypeInto(pDlg->m_baseSet, IDC_SUBBASE_PASSWORD, c.pszBox);
-        else
-            TypeInto(pDlg->m_baseSet, IDC_SUBBASE_NAME, L"一号房间");
         const std::vector<std::string> sent = SentDuring([&] { Press(*pDlg, IDC_SETMAIN_OK); });
         ASSERT_EQ(1u, sent.size()) << c.pszName;
         EXPECT_EQ(c.byRequired, sent[0][20]) << c.pszName;
