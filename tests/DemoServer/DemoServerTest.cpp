@@ -2212,7 +2212,7 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
     const auto create = [](CBareClient& client, uint16_t wParent, uint8_t byLevel, const std::string& text) {
         CreateSubChannelCmd cmd;
         cmd.qwChannelID = 88001;
-        strcpy(cmd.szName, "Room4");
+        strcpy(cmd.szName, "Room3");
         cmd.byLevel = byLevel;
         cmd.wParentID = wParent;
         cmd.wLen = static_cast<uint16_t>(text.size() + 1);
@@ -2220,46 +2220,46 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
     };
     create(carol, 0, 2, "");
     EXPECT_EQ(3, As<stSubChannelResultCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CREATE_SUB_CHANNEL)).byResult);
-    create(alice, 3, 4, "");
+    create(alice, 2, 4, "");
     EXPECT_EQ(3, As<stSubChannelResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CREATE_SUB_CHANNEL)).byResult)
         << "two levels of sub-channels";
     create(alice, 0, 2, "[VnT]2011-07-27 09:05:00[/VnT]fresh");
     const stSubChannelResultCmd made = As<stSubChannelResultCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CREATE_SUB_CHANNEL));
     EXPECT_EQ(protocol::SUB_CHANNEL_RESULT_DONE, made.byResult);
-    EXPECT_EQ(4, made.wSubChannelID) << "after the world's three";
+    EXPECT_EQ(3, made.wSubChannelID) << "after the world's two";
     const stSubChannelCreatedCmd told = As<stSubChannelCreatedCmd>(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SUB_CHANNEL_CREATED));
-    EXPECT_EQ(4, told.wSubChannelID);
+    EXPECT_EQ(3, told.wSubChannelID);
     EXPECT_EQ(0, told.wParentID);
-    EXPECT_STREQ("Room4", told.szName);
+    EXPECT_STREQ("Room3", told.szName);
 
-    carol.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88001, 4));
+    carol.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88001, 3));
     const std::string answer = carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT);
     ASSERT_GE(answer.size(), 18u + 36u);
     EXPECT_EQ(36, As<uint16_t>(answer.substr(14)));
-    EXPECT_EQ(4, As<uint16_t>(answer.substr(16)));
+    EXPECT_EQ(3, As<uint16_t>(answer.substr(16)));
     EXPECT_EQ(std::string("[VnT]2011-07-27 09:05:00[/VnT]fresh", 36), answer.substr(18, 36));
 
     SubChannelBaseSetCmd base;
     base.qwChannelID = 88001;
-    base.wSubChannelID = 4;
+    base.wSubChannelID = 3;
     base.wMemberLimit = 30;
-    strcpy(base.szName, "Renamed4");
+    strcpy(base.szName, "Renamed3");
     carol.Send(base);
     alice.Send(base);
     for (CBareClient* pClient : {&alice, &carol}) {
         const stSubChannelSettingsCmd set = As<stSubChannelSettingsCmd>(pClient->Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SUB_CHANNEL_SETTINGS));
         EXPECT_EQ(10001u, set.dwActorID) << "carol is no manager: only alice's passed";
-        EXPECT_EQ(4, set.wSubChannelID);
-        EXPECT_STREQ("Renamed4", set.szName);
+        EXPECT_EQ(3, set.wSubChannelID);
+        EXPECT_STREQ("Renamed3", set.szName);
         EXPECT_EQ(30, set.wMemberLimit);
     }
     carol.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
     const std::string subs = carol.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
-    ASSERT_GE(subs.size(), sizeof(stAccessListCmd) + 4 * sizeof(stSubChannelEntry));
-    EXPECT_EQ(4, As<stAccessListCmd>(subs).wCount);
-    const stSubChannelEntry last = As<stSubChannelEntry>(subs.substr(sizeof(stAccessListCmd) + 3 * sizeof(stSubChannelEntry)));
-    EXPECT_EQ(4, last.wID);
-    EXPECT_STREQ("Renamed4", last.szName);
+    ASSERT_GE(subs.size(), sizeof(stAccessListCmd) + 3 * sizeof(stSubChannelEntry));
+    EXPECT_EQ(3, As<stAccessListCmd>(subs).wCount);
+    const stSubChannelEntry last = As<stSubChannelEntry>(subs.substr(sizeof(stAccessListCmd) + 2 * sizeof(stSubChannelEntry)));
+    EXPECT_EQ(3, last.wID);
+    EXPECT_STREQ("Renamed3", last.szName);
     EXPECT_EQ(300u, last.dwMicTime);
 }

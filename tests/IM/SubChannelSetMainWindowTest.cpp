@@ -138,10 +138,9 @@ TEST_F(SubChannelSetMainWindow, ThePlaceholderKeepsThePasswordAndAnEmptiedBoxDro
         CSubChannelSetMainDlg* pDlg = Open(Room(kFirst), true);
         ASSERT_TRUE(pDlg);
         EXPECT_EQ(L"*****************", Text(pDlg->m_baseSet, IDC_SUBBASE_PASSWORD)) << "the stored password never comes in";
+        TypeInto(pDlg->m_baseSet, IDC_SUBBASE_NAME, L"一号房间");
         if (c.pszBox)
             TypeInto(pDlg->m_baseSet, IDC_SUBBASE_PASSWORD, c.pszBox);
-        else
-            TypeInto(pDlg->m_baseSet, IDC_SUBBASE_NAME, L"一号房间");
         const std::vector<std::string> sent = SentDuring([&] { Press(*pDlg, IDC_SETMAIN_OK); });
         ASSERT_EQ(1u, sent.size()) << c.pszName;
         EXPECT_EQ(c.byRequired, sent[0][20]) << c.pszName;
@@ -296,6 +295,9 @@ TEST_F(SubChannelSetMainWindow, ThePagesAsTheUserSeesThem)
     ASSERT_TRUE(pDlg);
     EXPECT_EQ(4, pDlg->m_tab.GetTabCount());
     EXPECT_TRUE(pDlg->m_btnOK.IsWindowEnabled()) << "viewing: OK closes";
+    for (UINT nID : {IDC_SUBBASE_HAS_PASSWORD, IDC_SUBBASE_HAS_INTERVAL, IDC_SUBBASE_NO_PUBLIC_TEXT, IDC_SUBBASE_NO_VISITOR_TEXT,
+                     IDC_SUBBASE_NO_TICKETS, IDC_SUBBASE_MEMBER_LIMIT, IDC_SUBBASE_MIC_TIME})
+        EXPECT_FALSE(pDlg->m_baseSet.GetDlgItem(static_cast<int>(nID))->IsWindowEnabled()) << "viewing: " << nID;
     EXPECT_TRUE(MatchesReference(Shot(*pDlg), L"SubChannelSetMain_viewing", kTolerance));
     pDlg->DestroyWindow();
     pDlg = Open(Room(kFirst), true);
