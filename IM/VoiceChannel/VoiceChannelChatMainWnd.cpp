@@ -148,7 +148,6 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     StartRankTimerOnce();
     SetTimer(TIMER_NET_ICON, kNetIconMs, nullptr);
     SetTimer(TIMER_LINK_POLL, kLinkPollMs, nullptr);
-    SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr);
     m_right.SetSendActions([this] { SendMsg(); }, [this] { SendSecretMsg(); });
     WireHooks();
     AddControlTips();
@@ -428,6 +427,11 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         break;
     case TIMER_CHAT_FLUSH:
         FlushQueuedChatMessage();
+        // An idle channel costs no wake-ups: the next queued line arms it again.
+        if (m_chatQueue.Size() == 0) {
+            KillTimer(TIMER_CHAT_FLUSH);
+            m_bChatFlushTimer = false;
+        }
         break;
     case TIMER_ENTRY_RETRY:
         KillTimer(TIMER_ENTRY_RETRY);

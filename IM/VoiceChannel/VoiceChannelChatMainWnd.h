@@ -313,6 +313,8 @@ private:
     CChannelChatThrottle m_throttle;
     CChannelChatQueue m_chatQueue{[this](const CChannelChatQueue::Message& msg) { ShowChatMessage(msg); }};
     bool m_bWhisperPending = false;
+    // Timer 14 runs only while lines wait in the queue.
+    bool m_bChatFlushTimer = false;
     bool m_bCompact = false;
     bool m_bMaximisedBeforeCompact = false;
     int m_nClassicMinWidth = 0;

@@ -218,6 +218,8 @@ void CVoiceChannelChatMainWnd::QueueChatMessage(const CChatMessageManager::stP2P
     if (!m_right.m_view.GetSafeHwnd() || m_right.IsBlockingChannelMessages())
         return;
     m_chatQueue.Queue(msg, bShowNow);
+    if (m_chatQueue.Size() > 0 && !m_bChatFlushTimer)
+        m_bChatFlushTimer = SetTimer(TIMER_CHAT_FLUSH, kChatFlushMs, nullptr) != 0;
 }
 
 void CVoiceChannelChatMainWnd::FlushQueuedChatMessage()

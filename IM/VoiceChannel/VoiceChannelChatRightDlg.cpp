@@ -54,9 +54,11 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_meter.UpdateShownBack();
     m_whisper.Create(CSecretChatContentsDlg::IDD, this);
     m_whisper.MoveWindow(0, 0, 0, 0);
-    CFontBarDlg(&m_input).ApplyFontSetting();
     m_comment.Create(CChannelCommentDlg::IDD, this);
     m_comment.ShowWindow(SW_SHOW);
+    // The splitters lie over the edges of their neighbours.
+    for (CSplitterControl* pSplitter : {&m_splitChatBar, &m_splitWhisper, &m_splitAnnouncement})
+        ::SetWindowPos(pSplitter->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     LayOutNow();
     return TRUE;
 }

@@ -45,6 +45,8 @@ protected:
         pUser->m_nVoiceChannelPosX = 820;
         pUser->m_nVoiceChannelPosY = 650;
         m_pCache = CVoiceChannelInfoManager::NewInstance();
+        m_pCache->AddCategory(CVoiceChannelInfoManager::CATEGORY_MINE, "mine");
+        m_pCache->AddCategory(CVoiceChannelInfoManager::CATEGORY_FAVOURITES, "favourites");
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
