@@ -33,13 +33,12 @@ void CSettingGuildPage::InitData()
         m_pGuild->SetNickName(pMe->m_channelNickName);
 }
 
-bool CSettingGuildPage::CheckData()
-{
-    return m_pGuild->CheckResult();
-}
-
+// The nickname is checked when it is saved, not when another page is
+// chosen: an empty box keeps the stored nickname.
 bool CSettingGuildPage::SaveData()
 {
+    if (!m_pGuild->CheckResult())
+        return false;
     m_pGuild->SaveResult();
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The settings window's page "所属公会": the voice channel area's guild
-// page filling it, with the channel-nickname box shown. Its check and save
-// are the guild page's; a change of the box marks the settings changed.
+// page filling it, with the channel-nickname box shown. Saving checks the
+// box and saves it as the guild page does; a change of the box marks the
+// settings changed.
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/Setting/SettingPage.h"
 
@@ -13,7 +14,6 @@ public:
 
     BOOL CreatePage(CWnd* pParent) override;
     void InitData() override;
-    bool CheckData() override;
     bool SaveData() override;
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;

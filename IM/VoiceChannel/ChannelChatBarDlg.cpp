@@ -393,7 +393,8 @@ BOOL CChannelChatBarDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
     m_diceBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_speakSet.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    if (m_pSpeakSet)
+        m_pSpeakSet->SetShiftRGB(nShiftR, nShiftG, nShiftB);
     Invalidate();
     return TRUE;
 }
@@ -404,7 +405,8 @@ BOOL CChannelChatBarDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmoun
     m_diceBar.SetColorize(byHue, bySaturation, fAmount);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_speakSet.SetColorize(byHue, bySaturation, fAmount);
+    if (m_pSpeakSet)
+        m_pSpeakSet->SetColorize(byHue, bySaturation, fAmount);
     Invalidate();
     return TRUE;
 }
@@ -415,7 +417,8 @@ BOOL CChannelChatBarDlg::SetBright(int nBright, int nContrast)
     m_diceBar.SetBright(nBright, nContrast);
     for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
         pButton->SetBright(nBright, nContrast);
-    m_speakSet.SetBright(nBright, nContrast);
+    if (m_pSpeakSet)
+        m_pSpeakSet->SetBright(nBright, nContrast);
     Invalidate();
     return TRUE;
 }
@@ -488,12 +491,16 @@ void CChannelChatBarDlg::ToggleSpeakMode()
 
 void CChannelChatBarDlg::OpenSpeakSettings()
 {
-    if (!m_speakSet.GetSafeHwnd() && !m_speakSet.Create(CSpeakSetDlg::IDD, this))
-        return;
+    if (!m_pSpeakSet) {
+        auto pPopup = std::make_unique<CSpeakSetDlg>();
+        if (!pPopup->Create(CSpeakSetDlg::IDD, this))
+            return;
+        m_pSpeakSet = std::move(pPopup);
+    }
     CRect rcButton, rcBar;
     m_btnSpeakSet.GetWindowRect(&rcButton);
     GetWindowRect(&rcBar);
-    m_speakSet.ShowAbove(CPoint(rcButton.left, rcBar.top - 2));
+    m_pSpeakSet->ShowAbove(CPoint(rcButton.left, rcBar.top - 2));
 }
 
 void CChannelChatBarDlg::StartSpeakHint()

@@ -13,6 +13,7 @@
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CSkinMenu;
@@ -104,7 +105,7 @@ public:
     // The speak-settings popup above the bar, made on first use; null
     // before.
     void OpenSpeakSettings();
-    CSpeakSetDlg* SpeakSettings() { return m_speakSet.GetSafeHwnd() ? &m_speakSet : nullptr; }
+    CSpeakSetDlg* SpeakSettings() { return m_pSpeakSet && m_pSpeakSet->GetSafeHwnd() ? m_pSpeakSet.get() : nullptr; }
 
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
@@ -153,7 +154,7 @@ private:
     CFreeUIButton m_btnWhisper;
     CFreeUIButton m_btnApps;
     CFreeUIButton m_btnSpeakSet;
-    CSpeakSetDlg m_speakSet;
+    std::unique_ptr<CSpeakSetDlg> m_pSpeakSet;
     int m_nSpeakWidth = 0;
     bool m_bHintPending = false;
     bool m_bScreenLocked = false;

@@ -400,7 +400,8 @@ protected:
     {
         m_pDlg = Open();
         EXPECT_TRUE(m_pDlg);
-        m_pDlg->SendMessage(WM_SKINTAB_CLICKED, 0, CChannelUserInforSetDlg::TAB_GUILD);
+        ExpectSent([&] { m_pDlg->SendMessage(WM_SKINTAB_CLICKED, 0, CChannelUserInforSetDlg::TAB_GUILD); },
+                   {SentKind(13, 147)}, "the guild tab");
         return m_pDlg->m_unionPage;
     }
     static std::vector<std::wstring> Names(CChannelUnionInfo& page)
