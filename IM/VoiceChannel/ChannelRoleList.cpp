@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/ChannelListPageRules.h"
+#include "Voice/VoiceChannel.h"
 
 #include <cwchar>
 
@@ -23,8 +24,10 @@ void CChannelRoleList::InitColumns(const wchar_t* pszIDTitle, int nIDWidth, cons
         item.nType = column.nType;
         InsertColumn(&item);
     }
-    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        pHeads->InitVoiceMemberIcons();
         m_pImageList = pHeads->GetVoiceMemberIconList();
+    }
 }
 
 int CChannelRoleList::AddRoleRow(uint32_t dwUserID, uint8_t byRole, bool bAltRow, const std::wstring& nick)
@@ -32,7 +35,8 @@ int CChannelRoleList::AddRoleRow(uint32_t dwUserID, uint8_t byRole, bool bAltRow
     const int nRow = InsertItem(CreateItem(CFreeFlexBaseItem::KIND_IMAGE_TEXT), -1, COLUMN_ID);
     if (nRow < 0)
         return -1;
-    SetItemImage(nRow, COLUMN_ID, ChannelRoleIcon(byRole, bAltRow), 0);
+    if (const CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+        SetItemImage(nRow, COLUMN_ID, pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, bAltRow ? 1 : 0, byRole, false, false), 0);
     SetItemText(nRow, COLUMN_ID, std::to_wstring(dwUserID).c_str(), 0);
     SetItemData(nRow, byRole, COLUMN_ID);
     SetItemData(nRow, dwUserID, -1);
