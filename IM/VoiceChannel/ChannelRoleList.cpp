@@ -5,6 +5,7 @@
 #include "Voice/VoiceChannel.h"
 
 #include <cwchar>
+#include <memory>
 
 void CChannelRoleList::InitColumns(const wchar_t* pszIDTitle, int nIDWidth, const wchar_t* pszNickTitle, int nNickWidth)
 {
@@ -30,18 +31,26 @@ void CChannelRoleList::InitColumns(const wchar_t* pszIDTitle, int nIDWidth, cons
     }
 }
 
+// Appended without a layout per row: a reply of thousands of members would
+// lay the list out thousands of times; the sort after it lays it out once.
 int CChannelRoleList::AddRoleRow(uint32_t dwUserID, uint8_t byRole, bool bAltRow, const std::wstring& nick)
 {
-    const int nRow = InsertItem(CreateItem(CFreeFlexBaseItem::KIND_IMAGE_TEXT), -1, COLUMN_ID);
-    if (nRow < 0)
+    if (m_vecColumnContent.size() != 2)
         return -1;
+    auto pRow = std::make_unique<stFLEXROW>();
+    pRow->vecCells.emplace_back(CreateItem(CFreeFlexBaseItem::KIND_IMAGE_TEXT));
+    pRow->vecCells.emplace_back(CreateItem(CFreeFlexBaseItem::KIND_TEXT));
+    pRow->nData = dwUserID;
+    CFreeFlexBaseItem& id = *pRow->vecCells[COLUMN_ID];
     if (const CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
-        SetItemImage(nRow, COLUMN_ID, pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, bAltRow ? 1 : 0, byRole, false, false), 0);
-    SetItemText(nRow, COLUMN_ID, std::to_wstring(dwUserID).c_str(), 0);
-    SetItemData(nRow, byRole, COLUMN_ID);
-    SetItemData(nRow, dwUserID, -1);
-    SetItemText(nRow, COLUMN_NICK, nick.c_str(), 0);
-    return nRow;
+        id.SetImage(pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, bAltRow ? 1 : 0, byRole, false, false), 0);
+    id.SetText(std::to_wstring(dwUserID).c_str(), 0);
+    id.SetTextColor(m_clrCellText);
+    id.m_dwData = byRole;
+    pRow->vecCells[COLUMN_NICK]->SetText(nick.c_str(), 0);
+    pRow->vecCells[COLUMN_NICK]->SetTextColor(m_clrCellText);
+    m_vecRows.push_back(std::move(pRow));
+    return GetItemCount() - 1;
 }
 
 int CChannelRoleList::FindUserRow(uint32_t dwUserID)
@@ -63,6 +72,8 @@ void CChannelRoleList::SortRows()
     // The places the rows stand in now decide between equal keys.
     RecalcLayout();
     SortItems(CompareCells, this, m_nSortColumn);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
 }
 
 void CChannelRoleList::OnColumnClick(int nColumn)
