@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+class CChannelRoleList;
+struct stListMenuTarget;
+struct stMenuLook;
+
 class CChannelListPageDlg : public CChannelSetPageDlg {
 public:
     explicit CChannelListPageDlg(UINT nIDTemplate) : CChannelSetPageDlg(nIDTemplate) {}
@@ -41,4 +45,25 @@ protected:
 
 private:
     IChannelListPageHost* m_pHost = &IChannelListPageHost::Default();
+};
+
+// The manager and member pages: a role list whose header sorts, whose
+// right click opens the page's menu over the first selected row and whose
+// double click the page may take.
+class CChannelRolePageDlg : public CChannelListPageDlg {
+public:
+    using CChannelListPageDlg::CChannelListPageDlg;
+
+protected:
+    virtual CChannelRoleList& RoleList() = 0;
+    virtual void PopMenu() = 0;
+    virtual void OnRowDoubleClick(uint32_t) {}
+    CFreeFlexListCtrl& List() override;
+    // Me over the first selected row, which becomes the only one; false
+    // without the model (reported), my member record, as a restricted
+    // viewer or without a selection.
+    bool MenuTarget(stListMenuTarget& target);
+    // The skinned menu with the icons at their positions and the greying.
+    void TrackRoleMenu(UINT nMenu, const UINT (&icons)[4][2], const stMenuLook& look);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };

@@ -4,8 +4,6 @@
 #include "IM/VoiceChannel/MemberTreeMenuIds.h"
 
 namespace {
-const int kAltRowOffset = 8;
-
 // The contact items: greyed on my own row; whisper and locate need him in
 // the channel.
 void ContactItems(stMenuLook& look, const stListMenuTarget& t, bool bMe)
@@ -22,22 +20,6 @@ bool IsMe(const stListMenuTarget& t)
     return t.pMe && t.pMe->dwUserID == t.dwUserID;
 }
 } // namespace
-
-int ChannelRoleIcon(uint8_t byRole, bool bAltRow)
-{
-    int nIcon = 4;
-    switch (byRole) {
-    case POWER_OWNER: nIcon = 0; break;
-    case POWER_GENERAL_MANAGER: nIcon = 1; break;
-    case POWER_SUB_MANAGER:
-    case POWER_INHERITED_SUB_MANAGER: nIcon = 2; break;
-    case POWER_HALL_MANAGER: nIcon = 5; break;
-    case POWER_MEMBER: nIcon = 3; break;
-    case POWER_GUEST: nIcon = 6; break;
-    default: break;
-    }
-    return bAltRow ? nIcon + kAltRowOffset : nIcon;
-}
 
 stMenuLook ManagerPageMenuLook(const stListMenuTarget& t)
 {

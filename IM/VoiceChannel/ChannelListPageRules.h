@@ -1,16 +1,12 @@
 #pragma once
 // What the list pages of the channel settings windows decide without a
-// window: the role icon of a row, which items of their menus are greyed
-// for the user, and the order of two rows. Greying is only a hint; the
+// window: which items of their menus are greyed for the user, and the
+// order of two rows. Greying is only a hint; the
 // server decides every request.
 #include "IM/VoiceChannel/ChannelSettingsIds.h"
 #include "IM/VoiceChannel/MemberMenuRules.h"
 
 #include <cstdint>
-
-// The voice-member icon of a role; bAltRow (the member is in the channel
-// and his icon-row byte is 1) takes the second row of icons.
-int ChannelRoleIcon(uint8_t byRole, bool bAltRow);
 
 // The user and the row he right-clicked on a manager or member page.
 struct stListMenuTarget {

@@ -1,15 +1,11 @@
 #include "IM/VoiceChannel/ChannelManagerInforDlg.h"
 
-#include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/ChannelLeftPaneIds.h"
-#include "IM/VoiceChannel/ChannelMemberTree.h"
 #include "IM/VoiceChannel/MemberTreeMenuIds.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 #include "Voice/VoiceChannel.h"
-#include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -36,13 +32,13 @@ bool KeepsMainRole(uint8_t byRole)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CChannelManagerPageBase, CChannelListPageDlg)
+BEGIN_MESSAGE_MAP(CChannelManagerPageBase, CChannelRolePageDlg)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CChannelManagerPageBase::OnInitDialog()
 {
-    CChannelListPageDlg::OnInitDialog();
+    CChannelRolePageDlg::OnInitDialog();
     CreateList(IDC_MANAGER_PAGE_LIST, kListRect);
     m_list.InitColumns(m_layout.pszIDTitle, m_layout.nIDWidth, m_layout.pszNickTitle, m_layout.nNickWidth);
     return TRUE;
@@ -50,7 +46,7 @@ BOOL CChannelManagerPageBase::OnInitDialog()
 
 void CChannelManagerPageBase::OnSize(UINT nType, int cx, int cy)
 {
-    CChannelListPageDlg::OnSize(nType, cx, cy);
+    CChannelRolePageDlg::OnSize(nType, cx, cy);
     PlaceList(cx, cy, m_layout.nTop, m_layout.nLessHeight);
     PlaceAtBottom(IDC_LISTPAGE_HINT, 15, cy, m_layout.nLessHeight - 12);
 }
@@ -116,56 +112,12 @@ void CChannelManagerPageBase::DeleteManager(uint32_t dwUserID)
         m_list.DeleteItem(nRow);
 }
 
-BOOL CChannelManagerPageBase::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
-    if (!pHeader || pHeader->idFrom != IDC_MANAGER_PAGE_LIST)
-        return CChannelListPageDlg::OnNotify(wParam, lParam, pResult);
-    const auto* pList = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    switch (pHeader->code) {
-    case LVN_COLUMNCLICK: m_list.OnColumnClick(pList->iSubItem); break;
-    case NM_RCLICK: PopMenu(); break;
-    case NM_DBLCLK:
-        if (pList->iItem >= 0 && pList->iItem < m_list.GetItemCount())
-            OnRowDoubleClick(m_list.RowUser(pList->iItem));
-        break;
-    default: return CChannelListPageDlg::OnNotify(wParam, lParam, pResult);
-    }
-    *pResult = 0;
-    return TRUE;
-}
-
 void CChannelManagerPageBase::PopMenu()
 {
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pModel) {
-        appAssertReleaseReport("pVoiceChannel", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return;
-    }
-    const ChannelMember* pMe = pModel->GetMyMember();
-    if (!pMe || pModel->IsViewerRestricted(pMe))
-        return;
-    const int nRow = m_list.FirstSelectedRow();
-    if (nRow < 0)
-        return;
-    m_list.SetCurSel(nRow);
     stListMenuTarget target;
-    target.pMe = pMe;
-    target.dwUserID = m_list.RowUser(nRow);
-    target.byRole = m_list.RowRole(nRow);
-    target.bPresent = pModel->FindMember(target.dwUserID) != nullptr;
     stMenuLook look;
-    if (!MenuLook(target, look))
-        return;
-    CSkinMenu menu;
-    if (!menu.LoadMenu(IDR_CHANNEL_MANAGER_MENU))
-        return;
-    for (const auto& icon : kMenuIcons)
-        menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
-    CChannelMemberTree::ApplyLook(menu, look);
-    POINT pt;
-    ::GetCursorPos(&pt);
-    Host().TrackMenu(menu, *this, pt);
+    if (MenuTarget(target) && MenuLook(target, look))
+        TrackRoleMenu(IDR_CHANNEL_MANAGER_MENU, kMenuIcons, look);
 }
 
 BOOL CChannelManagerPageBase::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -173,7 +125,7 @@ BOOL CChannelManagerPageBase::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     const int nRow = m_list.FirstSelectedRow();
     if (lParam != 0 || nRow < 0)
-        return CChannelListPageDlg::OnCommand(wParam, lParam);
+        return CChannelRolePageDlg::OnCommand(wParam, lParam);
     const uint32_t dwUserID = m_list.RowUser(nRow);
     if (IsRevoke(nID)) {
         Revoke(dwUserID);
@@ -181,7 +133,7 @@ BOOL CChannelManagerPageBase::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (channel_list_actions::RunContactCommand(Host(), nID, dwUserID))
         return TRUE;
-    return CChannelListPageDlg::OnCommand(wParam, lParam);
+    return CChannelRolePageDlg::OnCommand(wParam, lParam);
 }
 
 void CChannelManagerPageBase::Revoke(uint32_t dwUserID)

@@ -18,7 +18,7 @@
 class CVoiceChannel;
 struct SubChannel;
 
-class CChannelManagerPageBase : public CChannelListPageDlg {
+class CChannelManagerPageBase : public CChannelRolePageDlg {
 public:
     // 13/176 for this page: fills in the nicknames of its rows; entries
     // without a row are ignored, the rows keep their order. A record whose
@@ -39,7 +39,7 @@ protected:
         int nTop;
         int nLessHeight;
     };
-    CChannelManagerPageBase(UINT nIDTemplate, const stLayout& layout) : CChannelListPageDlg(nIDTemplate), m_layout(layout) {}
+    CChannelManagerPageBase(UINT nIDTemplate, const stLayout& layout) : CChannelRolePageDlg(nIDTemplate), m_layout(layout) {}
 
     // The rows of the record's role entries that keep(role) takes, in map
     // order, the members' nicknames from the model; then 13/175 with the
@@ -47,11 +47,10 @@ protected:
     void BuildList(const SubChannel& record, const CVoiceChannel& model, bool (*pfnKeep)(uint8_t byRole));
     // The menu's greying for me over the row; false: no menu.
     virtual bool MenuLook(const stListMenuTarget& target, stMenuLook& look) = 0;
-    virtual void OnRowDoubleClick(uint32_t) {}
 
-    CFreeFlexListCtrl& List() override { return m_list; }
+    CChannelRoleList& RoleList() override { return m_list; }
+    void PopMenu() override;
     BOOL OnInitDialog() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
@@ -59,7 +58,6 @@ protected:
 private:
     void AddRow(const CVoiceChannel& model, uint32_t dwUserID, uint8_t byRole, std::vector<uint32_t>& absent);
     void SendManagerPage(const std::vector<uint32_t>& absent);
-    void PopMenu();
     void Revoke(uint32_t dwUserID);
 
     stLayout m_layout;

@@ -2,8 +2,10 @@
 
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/ChannelListPageRules.h"
+#include "Voice/VoiceChannel.h"
 
 #include <cwchar>
+#include <memory>
 
 void CChannelRoleList::InitColumns(const wchar_t* pszIDTitle, int nIDWidth, const wchar_t* pszNickTitle, int nNickWidth)
 {
@@ -23,21 +25,32 @@ void CChannelRoleList::InitColumns(const wchar_t* pszIDTitle, int nIDWidth, cons
         item.nType = column.nType;
         InsertColumn(&item);
     }
-    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        pHeads->InitVoiceMemberIcons();
         m_pImageList = pHeads->GetVoiceMemberIconList();
+    }
 }
 
+// Appended without a layout per row: a reply of thousands of members would
+// lay the list out thousands of times; the sort after it lays it out once.
 int CChannelRoleList::AddRoleRow(uint32_t dwUserID, uint8_t byRole, bool bAltRow, const std::wstring& nick)
 {
-    const int nRow = InsertItem(CreateItem(CFreeFlexBaseItem::KIND_IMAGE_TEXT), -1, COLUMN_ID);
-    if (nRow < 0)
+    if (m_vecColumnContent.size() != 2)
         return -1;
-    SetItemImage(nRow, COLUMN_ID, ChannelRoleIcon(byRole, bAltRow), 0);
-    SetItemText(nRow, COLUMN_ID, std::to_wstring(dwUserID).c_str(), 0);
-    SetItemData(nRow, byRole, COLUMN_ID);
-    SetItemData(nRow, dwUserID, -1);
-    SetItemText(nRow, COLUMN_NICK, nick.c_str(), 0);
-    return nRow;
+    auto pRow = std::make_unique<stFLEXROW>();
+    pRow->vecCells.emplace_back(CreateItem(CFreeFlexBaseItem::KIND_IMAGE_TEXT));
+    pRow->vecCells.emplace_back(CreateItem(CFreeFlexBaseItem::KIND_TEXT));
+    pRow->nData = dwUserID;
+    CFreeFlexBaseItem& id = *pRow->vecCells[COLUMN_ID];
+    if (const CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+        id.SetImage(pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, bAltRow ? 1 : 0, byRole, false, false), 0);
+    id.SetText(std::to_wstring(dwUserID).c_str(), 0);
+    id.SetTextColor(m_clrCellText);
+    id.m_dwData = byRole;
+    pRow->vecCells[COLUMN_NICK]->SetText(nick.c_str(), 0);
+    pRow->vecCells[COLUMN_NICK]->SetTextColor(m_clrCellText);
+    m_vecRows.push_back(std::move(pRow));
+    return GetItemCount() - 1;
 }
 
 int CChannelRoleList::FindUserRow(uint32_t dwUserID)
@@ -59,6 +72,8 @@ void CChannelRoleList::SortRows()
     // The places the rows stand in now decide between equal keys.
     RecalcLayout();
     SortItems(CompareCells, this, m_nSortColumn);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
 }
 
 void CChannelRoleList::OnColumnClick(int nColumn)

@@ -16,8 +16,10 @@ public:
     // The two columns with their headers and widths, the role icons as the
     // image list (the head-image manager's, when there is one).
     void InitColumns(const wchar_t* pszIDTitle, int nIDWidth, const wchar_t* pszNickTitle, int nNickWidth);
-    // A row at the end: the role's icon (bAltRow its second row) and the
-    // id, the nickname; answers its index.
+    // A row at the end: the role's icon of the head-image manager (bAltRow
+    // its second row) and the id, the nickname; answers its index. The row
+    // takes its place at the next sort (SortRows), which callers run after
+    // adding.
     int AddRoleRow(uint32_t dwUserID, uint8_t byRole, bool bAltRow, const std::wstring& nick);
     // The first row of the user, -1 without one.
     int FindUserRow(uint32_t dwUserID);

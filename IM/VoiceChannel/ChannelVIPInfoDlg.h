@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-class CChannelVIPInfoDlg : public CChannelListPageDlg {
+class CChannelVIPInfoDlg : public CChannelRolePageDlg {
 public:
     enum { IDD = 502 };
-    CChannelVIPInfoDlg() : CChannelListPageDlg(IDD) {}
+    CChannelVIPInfoDlg() : CChannelRolePageDlg(IDD) {}
 
     // A record whose entries do not fit is dropped.
     void OnRecvVIPList(const void* pRecord, size_t nLen);
@@ -24,13 +24,11 @@ public:
     CChannelVIPInfoList m_list;
 
 protected:
-    CFreeFlexListCtrl& List() override { return m_list; }
+    CChannelRoleList& RoleList() override { return m_list; }
+    void PopMenu() override;
+    void OnRowDoubleClick(uint32_t dwUserID) override;
     BOOL OnInitDialog() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
-
-private:
-    void PopMenu();
 };

@@ -11,7 +11,7 @@ namespace {
 const CRect kListRect(10, 10, 360, 300);
 const UINT kNextIcon = 526, kNextHoverIcon = 668, kNextDisabledIcon = 527;
 const UINT kPreviousIcon = 528, kPreviousHoverIcon = 669, kPreviousDisabledIcon = 529;
-const COLORREF kAllText = 0xFFFFFF, kAllHover = 0x904E01;
+const COLORREF kAllBack = 0xFFFFFF, kAllText = 0x904E01;
 const size_t kRows = protocol::kContributionPageRows;
 } // namespace
 
@@ -32,8 +32,7 @@ BOOL CGuildContributionInforDlg::OnInitDialog()
     CChannelListPageDlg::OnInitDialog();
     m_btnAll.SetText(L"全部");
     m_btnAll.m_crText = kAllText;
-    m_btnAll.m_crHoverText = kAllHover;
-    m_btnAll.m_crBack = BackColour();
+    m_btnAll.m_crBack = kAllBack;
     m_btnAll.SetFont(g_pDefaultFont);
     CRect rcAll;
     m_btnAll.GetWindowRect(&rcAll);

@@ -23,6 +23,7 @@
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
+#include "IMLib/Protocol/VoiceListCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
@@ -1097,6 +1098,65 @@ TEST_F(DemoServerWire, RolesKicksAndBansPassToTheChannelFromThoseWhoMayGiveThem)
     EXPECT_EQ(10001u, kicked.dwActorID);
     EXPECT_EQ(0, kicked.wKind);
     EXPECT_EQ(10003u, As<stMemberLeftCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID) << "out of the channel";
+}
+
+// The settings window's list pages of the owner of 88001, carol made a member.
+TEST_F(DemoServerWire, TheListPagesAreAnsweredAndTakingOffKeepsUsersOffForTheRun)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    for (CBareClient* p : {&alice, &carol})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(*p, 88001));
+    stGivePowerCmd give;
+    give.qwChannelID = 88001;
+    give.dwUserID = 10003;
+    give.byPower = 6;
+    alice.Send(give);
+    ASSERT_EQ(1, As<stPowerGivenCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_POWER_GIVEN)).byResult);
+
+    ManagerPageCmd page(88001, 0);
+    page.dwCount = 2;
+    std::string record(reinterpret_cast<const char*>(&page), sizeof(page));
+    const uint32_t ids[2] = {10002, 99999};
+    record.append(reinterpret_cast<const char*>(ids), sizeof(ids));
+    alice.Send(record);
+    const std::string names = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MANAGER_LIST);
+    ASSERT_EQ(sizeof(stManagerNamesCmd) + sizeof(stManagerNameEntry), names.size()) << "the unknown id is left out";
+    EXPECT_EQ(1u, As<stManagerNamesCmd>(names).dwCount);
+    EXPECT_EQ(10002u, As<stManagerNameEntry>(names.substr(sizeof(stManagerNamesCmd))).dwUserID);
+
+    alice.Send(VIPListQueryCmd(88001));
+    const std::string members = alice.Read(protocol::VOICE_POWER_CMD, protocol::VOICE_POWER_PARA_VIP_LIST);
+    ASSERT_EQ(1u, As<stVIPListCmd>(members).dwCount);
+    const stVIPListEntry member = As<stVIPListEntry>(members.substr(sizeof(stVIPListCmd)));
+    EXPECT_EQ(10003u, member.dwUserID);
+    EXPECT_EQ(6, member.byPower);
+
+    alice.Send(GuildContributionQueryCmd(88001, 0));
+    const std::string ranking = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_GUILD_CONTRIBUTION);
+    const stGuildContributionCmd head = As<stGuildContributionCmd>(ranking);
+    EXPECT_EQ(1, head.byLastPage);
+    ASSERT_EQ(sizeof(head) + head.wCount * sizeof(stGuildContributionEntry), ranking.size());
+    EXPECT_EQ(10001u, As<stGuildContributionEntry>(ranking.substr(sizeof(head))).dwUserID) << "the owner first";
+
+    alice.Send(BlackListQueryCmd(protocol::VOICE_PARA_BLACK_LIST_QUERY, 88001));
+    std::string black = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST);
+    ASSERT_EQ(1, As<stReturnBlackListVoiceUserCmd>(black).wCount);
+    EXPECT_EQ(10004u, As<stBlackListInfo>(black.substr(sizeof(stReturnBlackListVoiceUserCmd))).dwUserID);
+    UnblockMembersCmd unblock(protocol::VOICE_PARA_UNBLOCK_MEMBERS, 88001);
+    unblock.wCount = 1;
+    record.assign(reinterpret_cast<const char*>(&unblock), sizeof(unblock));
+    const uint32_t dave = 10004;
+    record.append(reinterpret_cast<const char*>(&dave), sizeof(dave));
+    alice.Send(record);
+    alice.Send(BlackListQueryCmd(protocol::VOICE_PARA_BLACK_LIST_QUERY, 88001));
+    black = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST);
+    EXPECT_EQ(0, As<stReturnBlackListVoiceUserCmd>(black).wCount) << "off for the run";
+
+    alice.Send(LockedListQueryCmd(protocol::VOICE_PARA_LOCKED_LIST_QUERY, 88001));
+    const std::string frozen = alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_LOCKED_LIST);
+    EXPECT_EQ(0, As<stReturnLockUserMacListVoiceGroupUserCmd>(frozen).wCount) << "a channel without residents freezes nobody";
 }
 
 TEST_F(DemoServerWire, AKickForATimePassesItsSecondsAndTakesTheUserOut)

@@ -1,7 +1,7 @@
 // The list pages' rules: the greying of menu 359 on the main channel's and
 // a sub-channel's manager page and of menu 503 on the member page, for the
-// user as owner, general manager, super manager and hall manager; the role
-// icons; the order of two rows with ties reversed. Greying is only what the
+// user as owner, general manager, super manager and hall manager; the order
+// of two rows with ties reversed. Greying is only what the
 // user sees: the server still decides every request.
 #include "IM/VoiceChannel/ChannelLeftPaneIds.h"
 #include "IM/VoiceChannel/ChannelListPageRules.h"
@@ -127,15 +127,6 @@ TEST(ChannelListPageRules, TheMemberPageRevokesMembershipsAndGuestsForOwnersAndG
     for (const stCase& c : kCases) {
         const ChannelMember me = Me(c.byMyPower, c.byMyStaff);
         Check(c, MemberPageMenuLook(Target(me, c.dwRowUser, c.byRowRole, c.bPresent)), kRevokes);
-    }
-}
-
-TEST(ChannelListPageRules, RoleIconsAndTheirSecondRow)
-{
-    const int kIcons[][2] = {{0, 4}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 5}, {6, 3}, {7, 6}, {8, 4}, {9, 4}, {255, 4}};
-    for (const auto& icon : kIcons) {
-        EXPECT_EQ(icon[1], ChannelRoleIcon(static_cast<uint8_t>(icon[0]), false)) << "role " << icon[0];
-        EXPECT_EQ(icon[1] + 8, ChannelRoleIcon(static_cast<uint8_t>(icon[0]), true)) << "role " << icon[0];
     }
 }
 

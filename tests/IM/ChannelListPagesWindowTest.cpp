@@ -241,7 +241,10 @@ protected:
         hall.qwChannelID = kChannel;
         hall.byLevel = 1;
         strcpy(hall.szName, Narrow(L"老友频道").c_str());
+        hall.wMemberLimit = 100;
+        hall.dwMicTime = 300;
         pModel->m_dwOwner = kOwnID;
+        pModel->m_dwScore = 3000;
         hall.powers = {{kOwnID, POWER_OWNER}, {kBob, POWER_GENERAL_MANAGER}, {kHallManager, POWER_HALL_MANAGER},
                        {kAbsentGeneral, POWER_GENERAL_MANAGER}, {10007, POWER_SUB_MANAGER}, {10008, POWER_INHERITED_SUB_MANAGER}};
         ChannelMember me(kOwnID, Narrow(L"晨风").c_str(), 1, 0, 0, POWER_OWNER, STAFF_NONE);
@@ -305,9 +308,10 @@ protected:
         });
     }
     static void Press(CWnd& wnd, UINT nID) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
-    static void HeaderClick(CWnd& page, UINT nList, int nColumn)
+    static void HeaderClick(CWnd& page, CWnd& list, UINT nList, int nColumn)
     {
         NMLISTVIEW record = {};
+        record.hdr.hwndFrom = list.m_hWnd;
         record.hdr.idFrom = nList;
         record.hdr.code = static_cast<UINT>(LVN_COLUMNCLICK);
         record.iItem = -1;
@@ -345,7 +349,9 @@ TEST_F(ChannelListPagesWindow, TheManagerPageListsTheMainRolesAndAsksOnlyForTheA
     EXPECT_EQ(L"晨风", Cell(list, 0, 1));
     EXPECT_EQ(std::to_wstring(kBob), Cell(list, 2, 0));
     EXPECT_EQ(L"鲍勃", Cell(list, 2, 1));
-    EXPECT_EQ(9, list.m_vecRows[2]->vecCells[0]->GetImage(0)) << "bob's second icon row";
+    EXPECT_EQ(m_pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, 1, POWER_GENERAL_MANAGER, false, false),
+              list.m_vecRows[2]->vecCells[0]->GetImage(0))
+        << "bob's second icon row";
     EXPECT_EQ(std::to_wstring(kAbsentGeneral), Cell(list, 1, 1)) << "the absent show their id until the answer";
 
     stManagerNameEntry unended;
@@ -430,16 +436,16 @@ TEST_F(ChannelListPagesWindow, HeaderClicksSortUpThenDownAndTiesSwapEveryTime)
     CChannelSetMainDlg* pDlg = Open();
     ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
     CChannelManagerInforDlg& page = pDlg->m_managerPage;
-    HeaderClick(page, IDC_MANAGER_PAGE_LIST, 0);
+    HeaderClick(page, page.m_list, IDC_MANAGER_PAGE_LIST, 0);
     EXPECT_EQ((std::vector<uint32_t>{kOwnID, kBob, kAbsentGeneral, kHallManager}), RowUsers(page.m_list));
     EXPECT_TRUE(page.m_list.m_header.m_bShowSortArrow);
     EXPECT_TRUE(page.m_list.m_header.m_bSortAscending);
-    HeaderClick(page, IDC_MANAGER_PAGE_LIST, 0);
+    HeaderClick(page, page.m_list, IDC_MANAGER_PAGE_LIST, 0);
     EXPECT_EQ((std::vector<uint32_t>{kHallManager, kAbsentGeneral, kBob, kOwnID}), RowUsers(page.m_list));
     EXPECT_FALSE(page.m_list.m_header.m_bSortAscending);
     const std::string names = ManagerNames(0, 2, {NameEntry(kHallManager, "b"), NameEntry(kAbsentGeneral, "a")});
     page.OnRecvManagerList(names.data(), names.size());
-    HeaderClick(page, IDC_MANAGER_PAGE_LIST, 1);
+    HeaderClick(page, page.m_list, IDC_MANAGER_PAGE_LIST, 1);
     EXPECT_EQ(1, page.m_list.m_header.m_nSortColumn);
     EXPECT_EQ((std::vector<uint32_t>{kAbsentGeneral, kHallManager, kOwnID, kBob}), RowUsers(page.m_list))
         << "ordinal: Latin before the Chinese nicknames";
@@ -569,7 +575,9 @@ TEST_F(ChannelListPagesWindow, TheMemberPageAppendsRepliesSortsAndRevokesAMember
     page.OnRecvVIPList(reply.data(), reply.size());
     EXPECT_EQ((std::vector<uint32_t>{60012, 60010, 60011}), RowUsers(page.m_list)) << "members before guests, their tie reversed";
     EXPECT_EQ(L"yi", Cell(page.m_list, 2, 1));
-    EXPECT_EQ(6, page.m_list.m_vecRows[2]->vecCells[0]->GetImage(0)) << "the guest's icon";
+    EXPECT_EQ(m_pHeads->GetVoiceMemberIconIndex(MEMBER_STATE_NORMAL, STAFF_NONE, 0, POWER_GUEST, false, false),
+              page.m_list.m_vecRows[2]->vecCells[0]->GetImage(0))
+        << "the guest's icon";
 
     stAppEventRecord event;
     reply = MemberList(kChannel + 1, 1, {Member(60099, 6, "other")});
@@ -680,8 +688,9 @@ TEST_F(ChannelListPagesWindow, TheRankingPagesFiftyRowsAndAsksOnlyForPagesNotRec
             EXPECT_EQ(static_cast<uint32_t>(step.nAsked), Field<uint32_t>(sent[0], 14)) << step.pszName;
         }
         EXPECT_EQ(step.nRows, page.m_list.GetItemCount()) << step.pszName;
-        if (step.pszFirst)
+        if (step.pszFirst) {
             EXPECT_EQ(step.pszFirst, Cell(page.m_list, 0, 0)) << step.pszName;
+        }
         EXPECT_EQ(step.bNext, page.m_btnNext.IsWindowEnabled() != FALSE) << step.pszName;
         EXPECT_EQ(step.bPrevious, page.m_btnPrevious.IsWindowEnabled() != FALSE) << step.pszName;
         EXPECT_EQ(step.pszLabel, label()) << step.pszName;

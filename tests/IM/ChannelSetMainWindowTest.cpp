@@ -72,16 +72,20 @@ protected:
         CMainWindowTestBase::TearDown();
     }
     static CMainVoiceChannel& Model() { return *CMainVoiceChannel::GetSingleton(); }
-    // The window at the level, filled from the model, then in the mode.
-    static CChannelSetMainDlg* Open(int nLevel, bool bEditing)
+    // The window at the level, filled from the model, then in the mode;
+    // what opening sends (the manager page's question) is not the test's.
+    CChannelSetMainDlg* Open(int nLevel, bool bEditing)
     {
-        EXPECT_EQ(1, ShowChannelSetMainDlg(nLevel, CWnd::GetDesktopWindow()));
-        CChannelSetMainDlg* pDlg = CChannelSetMainDlg::GetSingleton();
-        if (!pDlg)
-            return nullptr;
-        pDlg->InitChannelData(&Model());
-        pDlg->SetEditMode(bEditing);
-        PumpPending();
+        CChannelSetMainDlg* pDlg = nullptr;
+        SentDuring([&] {
+            EXPECT_EQ(1, ShowChannelSetMainDlg(nLevel, CWnd::GetDesktopWindow()));
+            pDlg = CChannelSetMainDlg::GetSingleton();
+            if (!pDlg)
+                return;
+            pDlg->InitChannelData(&Model());
+            pDlg->SetEditMode(bEditing);
+            PumpPending();
+        });
         return pDlg;
     }
 };
