@@ -432,6 +432,8 @@ void CGuildHeadDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(LINK_TIMER);
 }
 
+// A press on a cell or a link is taken there; anywhere else it drags the
+// window.
 void CGuildHeadDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (const int nCell = CellAt(point)) {
@@ -441,8 +443,9 @@ void CGuildHeadDlg::OnLButtonDown(UINT nFlags, CPoint point)
         OnDownloadLink();
     } else if (!m_customIcons.empty() && DeleteLinkRect().PtInRect(point)) {
         OnDeleteLink();
+    } else {
+        CSkinDialog::OnLButtonDown(nFlags, point);
     }
-    CSkinDialog::OnLButtonDown(nFlags, point);
 }
 
 void CGuildHeadDlg::Tell(const wchar_t* pszText)

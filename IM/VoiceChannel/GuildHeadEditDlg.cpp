@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/GuildHeadEditDlg.h"
 
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/GuildHeadDlg.h"
@@ -36,7 +37,9 @@ void CGuildHeadEditDlg::OnClickCommitNewHeadImage()
     CMainCharacter* pMe = CMainCharacter::GetSingleton();
     if (!WY_CHECK(pMe, "pMainChar"))
         return;
-    const std::wstring name = SaveCropUnderNewName(GetChannelHeadImagePath(pMe->m_id));
+    const std::wstring folder = GetChannelHeadImagePath(pMe->m_id);
+    MakeHeadFolder(folder);
+    const std::wstring name = SaveCropUnderNewName(folder);
     std::string jpeg;
     if (name.empty() || !ReadSavedJpeg(jpeg))
         return;

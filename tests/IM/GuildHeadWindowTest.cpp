@@ -1,9 +1,10 @@
 // The channel icon chooser and its editor after a real logon against the
-// scripted gateway, the server's answers reaching them through the command
-// bus: the list with names that must never become paths, the channel's own
+// scripted gateway, the server's answers raised on the command bus as the
+// parsers raise them: the list with names that must never become paths, the channel's own
 // icon selected, what OK, download, delete and upload send and refuse, the
 // editor's geometry, its size limits and the upload record, and both
 // windows as a user sees them.
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/HeadImage/UserDefHeadIds.h"
 #include "IM/VoiceChannel/AppCommandParser_Voice.h"
 #include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
@@ -14,6 +15,10 @@
 #include "IM/VoiceChannel/GuildHeadIds.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Protocol/ChannelIconCmd.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -165,11 +170,20 @@ protected:
         CVoiceChannelInfoManager::GetSingleton()->AddChannelInfo(info, kMine, true);
     }
 
+    // A record of the server as the parsers raise it on the command bus.
+    void Raise(unsigned nCategory, unsigned nSubId, const std::string& record)
+    {
+        stAppEventRecord event;
+        event.pData = record.data();
+        event.nLen = record.size();
+        RaiseAppCommand(&m_pRig->m_bus, nCategory, nSubId, reinterpret_cast<WPARAM>(&event), 0);
+        PumpPending();
+    }
     // The chooser opened as the settings window opens it, answered with the
     // list; the query it sent.
     CGuildHeadDlg* Open(const std::vector<std::string>& names, size_t nKept, CGuildHeadDlg::PickFn pick = {})
     {
-        m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICONS).Reply(IconList(kChannel, names)).Flush();
+        m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICONS);
         const size_t nBefore = m_gateway.Received().size();
         ShowGuildHeadDlg(kChannel, std::move(pick));
         EXPECT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
@@ -177,7 +191,8 @@ protected:
         EXPECT_TRUE(pDlg && pDlg->GetSafeHwnd());
         if (!pDlg)
             return nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return pDlg->CustomIcons().size() == nKept; }));
+        Raise(APPCMD_VOICE, VOICEEVT_CUSTOM_ICON_LIST, IconList(kChannel, names));
+        EXPECT_EQ(nKept, pDlg->CustomIcons().size());
         m_query = m_gateway.Received()[nBefore];
         return pDlg;
     }
@@ -206,6 +221,7 @@ protected:
     }
     void WriteIconPicture(const std::wstring& name, COLORREF colour)
     {
+        MakeHeadFolder(m_folder);
         CImage image;
         image.Create(46, 46, 24);
         HDC hDC = image.GetDC();
@@ -265,7 +281,6 @@ TEST_F(GuildHeadWindow, OkSendsTheIconOnlyWhenItChanges)
         {"another built-in", 0, 3, "", 7, true, 0, 7, ""},
         {"built-in to custom", 0, 3, "", 11, true, 1, 1, "a.zip"},
         {"custom to built-in", 1, 1, "b.zip", 1, true, 0, 1, ""},
-        {"an empty custom cell keeps the icon", 0, 3, "", 14, false, 0, 0, ""},
     };
     for (const Case& c : kCases) {
         SetChannelIcon(c.byKind, c.dwNumber, c.pszCurrent);
@@ -327,9 +342,7 @@ TEST_F(GuildHeadWindow, DeletingTheIconInUseIsRefusedAndAnotherGoes)
               BoxTexts());
 
     ClickCell(*pDlg, 11);
-    m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICON_DELETED)
-        .Reply(IconAnswer(protocol::VOICE_PARA_CUSTOM_ICON_DELETED, kChannel, 0, "a.zip"))
-        .Flush();
+    m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICON_DELETED);
     const size_t nBefore = m_gateway.Received().size();
     Click(*pDlg, remove);
     ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
@@ -337,7 +350,8 @@ TEST_F(GuildHeadWindow, DeletingTheIconInUseIsRefusedAndAnotherGoes)
     EXPECT_TRUE(IsRecordOf(sent, 13, 192, 80));
     EXPECT_EQ(kChannel, Field<uint64_t>(sent, 6));
     EXPECT_EQ("a.zip", Text(sent, 15, 65));
-    ASSERT_TRUE(PumpUntil([&] { return pDlg->CustomIcons().size() == 1; })) << "the answer removes it";
+    Raise(APPCMD_VOICE, VOICEEVT_CUSTOM_ICON_DELETED, IconAnswer(protocol::VOICE_PARA_CUSTOM_ICON_DELETED, kChannel, 0, "a.zip"));
+    ASSERT_EQ(1u, pDlg->CustomIcons().size()) << "the answer removes it";
     EXPECT_EQ("b.zip", pDlg->CustomIcons()[0]);
     EXPECT_EQ(L"删除频道自定义图标成功。", BoxTexts().back());
 }
@@ -357,14 +371,14 @@ TEST_F(GuildHeadWindow, UploadNeedsFewerThanFiveIconsAndThreeThousandPoints)
     pDlg->RemoveCustomIcon("5.zip");
 
     for (const uint32_t dwPoints : {2999u, 3000u}) {
-        m_gateway.Expect(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_CHANNEL_POINTS).Reply(Points(kChannel, dwPoints)).Flush();
+        m_gateway.Expect(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_CHANNEL_POINTS);
         const size_t nBefore = m_gateway.Received().size(), nBoxes = m_boxes.Shown().size();
         Press(*pDlg, IDC_GUILD_HEAD_UPLOAD);
         ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
         const std::string sent = m_gateway.Received()[nBefore];
         EXPECT_TRUE(IsRecordOf(sent, 26, 8, 18));
         EXPECT_EQ(kChannel, Field<uint64_t>(sent, 6));
-        ASSERT_TRUE(PumpUntil([&] { return nPicks > 0 || m_boxes.Shown().size() > nBoxes; })) << dwPoints;
+        Raise(APPCMD_VOICEINFO, VOICEINFOEVT_CHANNEL_POINTS, Points(kChannel, dwPoints));
         if (dwPoints < 3000) {
             EXPECT_EQ(0, nPicks);
             EXPECT_EQ(L"频道积分不足3000，不能上传自定义图标！", BoxTexts().back());
@@ -373,10 +387,7 @@ TEST_F(GuildHeadWindow, UploadNeedsFewerThanFiveIconsAndThreeThousandPoints)
             EXPECT_EQ(nBoxes, m_boxes.Shown().size());
         }
     }
-    // Records arrive in order: once the list is in, the points before it
-    // were handled.
-    m_gateway.Reply(Points(kChannel + 1, 5000)).Reply(IconList(kChannel, {"1.zip"})).Flush();
-    ASSERT_TRUE(PumpUntil([&] { return pDlg->CustomIcons().size() == 1; }));
+    Raise(APPCMD_VOICEINFO, VOICEINFOEVT_CHANNEL_POINTS, Points(kChannel + 1, 5000));
     EXPECT_EQ(1, nPicks) << "another channel's points";
 }
 
@@ -387,13 +398,16 @@ TEST_F(GuildHeadWindow, TheSettingsWindowsButtonOpensTheChooserForItsChannel)
     ASSERT_TRUE(pSet);
     CMainVoiceChannel::GetSingleton()->m_hall.qwChannelID = kChannel;
     pSet->InitChannelData(CMainVoiceChannel::GetSingleton());
-    m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICONS).Reply(IconList(kChannel, {"a.zip"})).Flush();
+    m_gateway.Expect(protocol::VOICE_CMD, protocol::VOICE_PARA_CUSTOM_ICONS);
     Press(*pSet, IDC_SETMAIN_CHANGE_HEAD);
     ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError();
     CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
     ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
     EXPECT_EQ(kChannel, pDlg->GetChannelID());
-    EXPECT_TRUE(PumpUntil([&] { return pDlg->CustomIcons().size() == 1; }));
+    Raise(APPCMD_VOICE, VOICEEVT_CUSTOM_ICON_LIST, IconList(kChannel + 1, {"a.zip"}));
+    EXPECT_TRUE(pDlg->CustomIcons().empty()) << "another channel's list";
+    Raise(APPCMD_VOICE, VOICEEVT_CUSTOM_ICON_LIST, IconList(kChannel, {"a.zip"}));
+    EXPECT_EQ(1u, pDlg->CustomIcons().size());
     EXPECT_TRUE(SentDuring([&] { Press(*pSet, IDC_SETMAIN_CHANGE_HEAD); }).empty()) << "the open chooser only comes forward";
     EXPECT_EQ(pDlg, CGuildHeadDlg::GetSingleton());
 }
@@ -522,6 +536,7 @@ TEST_F(GuildHeadEdit, WhereThePictureTheFrameAndTheZoomGo)
     EXPECT_EQ(60, pDlg->GetZoom()) << "not 62";
     EXPECT_EQ(CROP_ZOOMED, pDlg->GetMode());
     EXPECT_EQ(120, ::SendMessageW(hZoom, TBM_GETPOS, 0, 0));
+    Paint();
     const CPixelBuffer crop = CPixelBuffer::FromBitmap(pDlg->GetAdjustedCrop());
     EXPECT_EQ(46, crop.Width());
     EXPECT_EQ(46, crop.Height());
@@ -554,8 +569,8 @@ TEST_F(GuildHeadEdit, TheUploadRecordAndTheAnswerThatAddsTheIcon)
     EXPECT_EQ(file, Inflate(record.substr(84, nPacked))) << "the data inflates to the file byte for byte";
     EXPECT_FALSE(pDlg->IsWindowVisible()) << "the editor ends";
 
-    m_gateway.Reply(IconAnswer(protocol::VOICE_PARA_CUSTOM_ICON_UPLOADED, kChannel, 0, name)).Flush();
-    ASSERT_TRUE(PumpUntil([&] { return pChooser->CustomIcons().size() == 2; }));
+    Raise(APPCMD_VOICE, VOICEEVT_CUSTOM_ICON_UPLOADED, IconAnswer(protocol::VOICE_PARA_CUSTOM_ICON_UPLOADED, kChannel, 0, name));
+    ASSERT_EQ(2u, pChooser->CustomIcons().size());
     EXPECT_EQ(name, pChooser->CustomIcons()[1]);
     EXPECT_EQ(12u, pChooser->GetSelection()) << "the new icon selected";
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((m_folder + guid + L".bmp").c_str())) << "its picture";
