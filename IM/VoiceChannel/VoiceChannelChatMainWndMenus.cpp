@@ -178,7 +178,7 @@ void CVoiceChannelChatMainWnd::OnMixMenu()
 
 void CVoiceChannelChatMainWnd::OnPersonalSettings()
 {
-    ShowChannelUserInforSetDlg();
+    ShowChannelUserBasePage();
 }
 
 // The answer opens the channel's settings window.
