@@ -2,10 +2,8 @@
 // Categories 10, 11, 12 and 14 of the command bus: the channels' powers,
 // the ordinary voice notices, the channels' additional information and the
 // guild channels, as far as the channel window's parts exist; the dice
-// notices and the launch check's answer reach the dice windows. Events meant
-// for windows still to come (the guild and
-// icon dialogs, the mic queue and the member tree) change nothing. UI thread
-// only.
+// notices and the launch check's answer reach the dice windows. Events no
+// window shows change nothing. UI thread only.
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 

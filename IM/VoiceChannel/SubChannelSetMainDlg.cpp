@@ -59,7 +59,7 @@ BOOL CSubChannelSetMainDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow(CWnd::FromHandle(::GetDesktopWindow()));
     if (m_bWithManagers)
-        m_managerPage.Create(CSubChannelManagerPage::IDD, this);
+        m_managerPage.Create(CSubChannelManagerInforDlg::IDD, this);
     LayOut();
     return TRUE;
 }
@@ -89,7 +89,7 @@ bool CSubChannelSetMainDlg::SelectTab(int nTab)
     case TAB_MANAGERS:
         if (!m_bWithManagers)
             return false;
-        SwitchToPage(m_managerPage, CSubChannelManagerPage::IDD);
+        SwitchToPage(m_managerPage, CSubChannelManagerInforDlg::IDD);
         break;
     default: return false;
     }
@@ -150,7 +150,7 @@ void CSubChannelSetMainDlg::InitChannelData(const SubChannel* pRecord)
     m_baseSet.InitData(&m_record);
     m_extraSet.InitData(&m_record);
     m_commendSet.InitData(&m_record);
-    m_managerPage.InitData(&m_record);
+    m_managerPage.LoadManagerList(&m_record);
 }
 
 // -- buttons -----------------------------------------------------------------------------------

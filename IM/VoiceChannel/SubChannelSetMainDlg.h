@@ -15,19 +15,11 @@
 #include "IM/VoiceChannel/SubChannelBaseSetDlg.h"
 #include "IM/VoiceChannel/SubChannelCommendSetDlg.h"
 #include "IM/VoiceChannel/SubChannelExtraSetDlg.h"
+#include "IM/VoiceChannel/SubChannelManagerInforDlg.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
 #include <functional>
-
-// The manager page (template 431): the list pages give it its list of the
-// sub-channel's managers; until then it stands empty.
-class CSubChannelManagerPage : public CChannelSetPageDlg {
-public:
-    enum { IDD = IDD_SUB_CHANNEL_MANAGER_INFOR };
-    CSubChannelManagerPage() : CChannelSetPageDlg(IDD) {}
-    void InitData(const SubChannel*) {}
-};
 
 class CSubChannelSetMainDlg : public CSkinDialog, public Singleton<CSubChannelSetMainDlg>, public IChannelOwnedWindow {
 public:
@@ -62,7 +54,7 @@ public:
     CSubChannelBaseSetDlg m_baseSet;
     CSubChannelExtraSetDlg m_extraSet;
     CSubChannelCommendSetDlg m_commendSet;
-    CSubChannelManagerPage m_managerPage;
+    CSubChannelManagerInforDlg m_managerPage;
     CSkinTab m_tab;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;

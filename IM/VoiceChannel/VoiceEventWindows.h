@@ -207,6 +207,9 @@ public:
     // A confirmed role change of the main channel: a grant takes the
     // member off the member page, a removal off both list pages.
     virtual void SettingsRoleChanged(uint32_t dwUserID, bool bGranted);
+    // A confirmed removal of a sub-channel manager leaves that sub-channel's
+    // manager page.
+    void SubChannelManagerRemoved(uint32_t dwUserID, uint16_t wSubChannelID);
 
     // -- the shell ------------------------------------------------------------------
     // "Vorna提示" with an OK button; answers the box's result.

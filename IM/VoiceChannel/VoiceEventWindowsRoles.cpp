@@ -28,8 +28,12 @@ void CVoiceEventWindows::ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserI
 {
     if (CVoiceChannelChatMainWnd* pWnd = Window())
         pWnd->ReturnDelMemberPower(dwActor, dwUserID, byResult, wSubChannelID);
-    if (byResult == protocol::POWER_RESULT_DONE && wSubChannelID == 0)
+    if (byResult != protocol::POWER_RESULT_DONE)
+        return;
+    if (wSubChannelID == 0)
         SettingsRoleChanged(dwUserID, false);
+    else
+        SubChannelManagerRemoved(dwUserID, wSubChannelID);
 }
 
 void CVoiceEventWindows::MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,

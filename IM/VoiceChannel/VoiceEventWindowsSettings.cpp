@@ -3,6 +3,7 @@
 
 #include "IM/VoiceChannel/ChannelSequenceDlg.h"
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
+#include "IM/VoiceChannel/SubChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -14,6 +15,15 @@ CChannelSetMainDlg* UsableSettingsWindow()
 {
     CChannelSetMainDlg* pDlg = CChannelSetMainDlg::GetSingleton();
     return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+}
+
+// The sub-channel window's manager page while it shows that sub-channel.
+CSubChannelManagerInforDlg* SubChannelManagerPage(uint64_t qwChannelID, uint16_t wSubChannelID)
+{
+    CSubChannelSetMainDlg* pDlg = CSubChannelSetMainDlg::GetSingleton();
+    if (!pDlg || !pDlg->GetSafeHwnd() || !pDlg->m_managerPage.GetSafeHwnd())
+        return nullptr;
+    return pDlg->m_managerPage.IsPageOf(qwChannelID, wSubChannelID) ? &pDlg->m_managerPage : nullptr;
 }
 
 uint64_t ChannelOf(const void* pRecord, size_t nLen)
@@ -83,18 +93,34 @@ void CVoiceEventWindows::PassRecordToDialog(unsigned nSubId, const void* pRecord
     }
 }
 
-// The main channel's managers' nicknames; those of a sub-channel belong to
-// the sub-channel window.
+// The main channel's managers' nicknames reach the settings window, those
+// of a sub-channel the sub-channel window showing it.
 void CVoiceEventWindows::ManagerNamesReturn(const void* pRecord, size_t nLen)
 {
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    CChannelSetMainDlg* pDlg = UsableSettingsWindow();
     stSubChannelIDCmd head;
-    if (!pModel || !pDlg || nLen < sizeof(head) || pDlg->GetPageCount() <= 3)
+    if (!pModel || !pRecord || nLen < sizeof(head))
         return;
     memcpy(&head, pRecord, sizeof(head));
-    if (head.qwChannelID == pModel->GetChannelID() && head.wSubChannelID == 0 && pDlg->m_managerPage.GetSafeHwnd())
+    if (head.qwChannelID != pModel->GetChannelID())
+        return;
+    if (head.wSubChannelID != 0) {
+        if (CSubChannelManagerInforDlg* pPage = SubChannelManagerPage(head.qwChannelID, head.wSubChannelID))
+            pPage->OnRecvManagerList(pRecord, nLen);
+        return;
+    }
+    CChannelSetMainDlg* pDlg = UsableSettingsWindow();
+    if (pDlg && pDlg->GetPageCount() > 3 && pDlg->m_managerPage.GetSafeHwnd())
         pDlg->m_managerPage.OnRecvManagerList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::SubChannelManagerRemoved(uint32_t dwUserID, uint16_t wSubChannelID)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        return;
+    if (CSubChannelManagerInforDlg* pPage = SubChannelManagerPage(pModel->GetChannelID(), wSubChannelID))
+        pPage->DeleteManager(dwUserID);
 }
 
 void CVoiceEventWindows::MemberListReturn(const void* pRecord, size_t nLen)
