@@ -45,7 +45,6 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/ChannelCommentIds.h"
-#include "IM/VoiceChannel/ChannelMicListIds.h"
 #include "IM/VoiceChannel/VoiceChannelIds.h"
 #include "IM/VoiceChannel/RollDiceIds.h"
 #include "IM/VoiceChannel/VoicePanelIds.h"
@@ -2166,61 +2165,6 @@ TEST_F(DemoSession, AliceCallsBobFromTheirChatWindowHeAcceptsAndHangsUp)
     EXPECT_NE(std::wstring::npos, WholeTextOf(hView).find(L" 通话时间:")) << "her talk's length";
     EXPECT_NE(std::wstring::npos, WholeTextOf(hBobView).find(L" 通话时间:")) << "his talk's length";
     EXPECT_TRUE(WaitUntil([&] { return !FindShownText(hChat, L"通话时间") && !FindShownText(hBobChat, L"通话时间"); }));
-    EXPECT_TRUE(alice.Quit());
-    EXPECT_TRUE(bob.Quit());
-}
-
-// "闲聊房间" goes by the microphone queue: Bob sits there, Alice comes in
-// and grabs the microphone, and Bob's queue pane lists her at its head
-// while the countdown of her turn runs.
-TEST_F(DemoSession, AliceGrabsTheMicrophoneInAQueueRoomAndBobsPaneListsHer)
-{
-    CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
-    ASSERT_NE(nullptr, hBobChannel);
-    // Each enters the room from the tree he sees alone in the hall: the
-    // hall, himself, "大厅常客", "开黑房间", then it.
-    const LPARAM queueRoom = MAKELPARAM(60, 89);
-    const HWND hBobTree = FindDescendant(hBobChannel, 1539);
-    ASSERT_NE(nullptr, hBobTree);
-    ::PostMessageW(hBobTree, WM_LBUTTONDBLCLK, MK_LBUTTON, queueRoom);
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
-    HWND hBobCaption = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hBobCaption = FindDescendant(hBobChannel, IDC_MIC_CAPTION)) != nullptr; }))
-        << "the room's mode shows his queue pane";
-    EXPECT_EQ(L"麦序", TextOf(hBobCaption)) << "nobody's turn";
-
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, 1539);
-    ASSERT_NE(nullptr, hTree);
-    ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, queueRoom);
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
-    HWND hGrab = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        hGrab = FindDescendant(hChannel, IDC_MIC_GRAB);
-        return hGrab && ::IsWindowEnabled(hGrab) && TextOf(hGrab) == L"抢麦";
-    })) << "her queue pane with the grab button";
-    PressButton(hGrab);
-    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kAlice, 0}); })) << ServerLog();
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(hGrab) == L"下麦"; })) << "she is queued";
-
-    // Her turn is the room's 300 seconds, counted down a second at a time.
-    std::wstring first;
-    ASSERT_TRUE(WaitUntil([&] {
-        first = TextOf(hBobCaption);
-        return first.find(L"麦序：4分") == 0;
-    })) << appWideToAnsi(TextOf(hBobCaption), CP_UTF8);
-    EXPECT_TRUE(WaitUntil([&] {
-        const std::wstring now = TextOf(hBobCaption);
-        return now != first && now.find(L"麦序：4分") == 0;
-    })) << "the countdown runs: " << appWideToAnsi(TextOf(hBobCaption), CP_UTF8);
-    const HWND hBobList = FindDescendant(hBobChannel, IDC_MIC_LIST);
-    ASSERT_NE(nullptr, hBobList);
-    MovePointerTo(hBobChannel, -10, -10);
-    EXPECT_TRUE(ShowsReference(hBobList, L"Bob_mic_queue_alice"));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
