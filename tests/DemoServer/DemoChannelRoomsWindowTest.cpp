@@ -1,0 +1,164 @@
+// The demo channel entered and spoken in: Alice and Bob enter it from
+// their voice tabs and see each other move between its rooms, and Alice's
+// line in the channel reaches Bob's message area while her whisper reaches
+// his whisper panel alone.
+#include "DemoSessionRig.h"
+
+#include <gtest/gtest.h>
+
+// The main window's voice tab: Alice enters the demo channel from its item
+// under "热门频道", Bob by typing its id into the box above the tree; both
+// channel windows show both of them, Bob's move into a sub-channel moves
+// him in Alice's tree, and when Bob leaves Alice's tree loses him.
+TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    const HWND hAliceMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hAliceMain);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+
+    // The voice tab's first show asks for the categories and their channels.
+    auto openVoiceTab = [&](HWND hMain) -> HWND {
+        // The function panel's voice button shares its id with the newbie
+        // card's: the panel is found by its friends button.
+        const HWND hFriends = FindDescendant(hMain, IDC_FUNC_FRIENDS);
+        if (!hFriends)
+            return nullptr;
+        const HWND hFuncPanel = ::GetParent(hFriends);
+        ::PostMessageW(hFuncPanel, WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hFuncPanel, IDC_FUNC_VOICE)));
+        HWND hTree = nullptr;
+        WaitUntil([&] { return (hTree = FindDescendant(hMain, IDC_VOICE_TREE)) != nullptr; });
+        return hTree;
+    };
+    const HWND hAliceTree = openVoiceTab(hAliceMain);
+    ASSERT_NE(nullptr, hAliceTree) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): channel categories sent"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 197, kAlice, 0}); })) << "the hot channels' information";
+    ::SetWindowPos(hAliceMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hAliceMain, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceMain, L"MainWindow_alice_voice"));
+
+    // The first channel under the expanded "热门频道": its row below the
+    // group's, in the big view.
+    const LPARAM firstChannel = MAKELPARAM(80, 4 + 24 + 1 + 20);
+    HWND hAliceChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hAliceChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr)
+            return true;
+        ::PostMessageW(hAliceTree, WM_LBUTTONDBLCLK, MK_LBUTTON, firstChannel);
+        ::Sleep(300);
+        return false;
+    })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+    // Her tree is built once her entry is ready: Bob arrives after it, at
+    // the end of the hall's members.
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hAliceChannel) != FALSE; }));
+    MovePointerTo(hAliceChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel"));
+
+    // Bob clicks the prompt, types the id and presses the go button.
+    const HWND hBobTree = openVoiceTab(hBobMain);
+    ASSERT_NE(nullptr, hBobTree) << bob.Logs();
+    const HWND hPage = ::GetParent(hBobTree);
+    ::SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_PROMPT, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_PROMPT)));
+    ::SendMessageW(::GetDlgItem(hPage, IDC_VOICE_ID_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"88001"));
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_GO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_GO)));
+    HWND hBobChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(kDemoChannelTitle)) != nullptr; })) << ServerLog() << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hBobChannel) != FALSE && ::IsWindowEnabled(hAliceChannel) != FALSE; }));
+    MovePointerTo(hAliceChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_with_bob"));
+
+    // Alice opens "闲聊房间" by its folder button; Bob enters it by a double
+    // click in his tree (the hall, its three members, "开黑房间", then it),
+    // and at its next tick Alice's tree shows him among its members.
+    const HWND hAliceMembers = FindDescendant(hAliceChannel, 1539);
+    const HWND hBobMembers = FindDescendant(hBobChannel, 1539);
+    ASSERT_NE(nullptr, hAliceMembers);
+    ASSERT_NE(nullptr, hBobMembers);
+    const int kChatRoomY = 109;
+    // The tree takes the button from where the pointer is when the click
+    // arrives: the pointer stays until the picture shows it open.
+    ::SetWindowPos(hAliceChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hAliceMembers, 24, kChatRoomY);
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_chat_room_open"));
+    MovePointerTo(hAliceChannel, -10, -10);
+    ::PostMessageW(hBobMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, kChatRoomY));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 38, kBob, 0}); })) << "Alice is told of his move";
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 37, kBob, 0}); })) << "Bob is told he moved";
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_bob_in_chat_room"));
+    // Her double click on his row, the first under it now, opens their chat.
+    ::PostMessageW(hAliceMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 110));
+    HWND hChat = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (hChat = alice.ShownWindow(L"和鲍勃聊天中")) != nullptr; })) << alice.Logs();
+    if (hChat) {
+        ::PostMessageW(hChat, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和鲍勃聊天中") == nullptr; }));
+    }
+
+    // Bob leaves: Alice's tree drops him at its next tick.
+    ::PostMessageW(hBobChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hBobChannel, IDC_CHANNEL_EXIT)));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 40, kBob, 0}); })) << ServerLog();
+    // The picture is taken again until the tree's tick dropped him.
+    EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_after_bob"));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Alice types in the channel: Bob's message area shows her line, hers comes
+// back from the server; a whisper she starts from her member tree reaches
+// Bob's whisper panel and not his message area.
+TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
+{
+    CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBobChannel);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hInput = FindDescendant(hChannel, IDC_CHANNEL_INPUT);
+    const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_TRUE(hInput && hView && hBobView && hTree);
+
+    const wchar_t kText[] = L"大家晚上好";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 63, kAlice, 0}); })) << ServerLog();
+    const std::wstring head = L"爱丽丝(10001) (";
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = WholeTextOf(hBobView);
+        return shown.find(head) != std::wstring::npos && shown.find(kText) != std::wstring::npos;
+    })) << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(kText) != std::wstring::npos; })) << "hers comes back";
+
+    // "与此人频道私聊" of the menu of Bob's row: the hall, Alice, then Bob.
+    const LPARAM bobRow = MAKELPARAM(60, 49);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, bobRow));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33326, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_WHISPER_VIEW) != nullptr; })) << "her whisper panel opens";
+    const wchar_t kWhisper[] = L"一会儿开黑吗";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kWhisper));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 145, kAlice, 0}); })) << ServerLog();
+    HWND hBobWhisper = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        hBobWhisper = FindDescendant(hBobChannel, IDC_WHISPER_VIEW);
+        return hBobWhisper && WholeTextOf(hBobWhisper).find(kWhisper) != std::wstring::npos;
+    })) << bob.Logs();
+    EXPECT_EQ(std::wstring::npos, WholeTextOf(hBobView).find(kWhisper)) << "not in his message area";
+    const HWND hWhisper = FindDescendant(hChannel, IDC_WHISPER_VIEW);
+    ASSERT_NE(nullptr, hWhisper);
+    EXPECT_NE(std::wstring::npos, WholeTextOf(hWhisper).find(kWhisper)) << "her own echo";
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}

@@ -1,0 +1,207 @@
+// The channel's windows of administration on the demo server: the owner
+// edits the announcement in her pane and Bob's pane shows it, makes Dave a
+// member from her member tree, kicks him out for a minute, and renames the
+// channel in its settings window.
+#include "DemoSessionRig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// The update-time line of an announcement pane: the row above its
+// content, left of where the edit button stands, taken from the picture
+// of its top-level window brought to the front.
+std::vector<uint32_t> CommentTimeLine(HWND hPane)
+{
+    const HWND hTop = ::GetAncestor(hPane, GA_ROOT);
+    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::Sleep(300);
+    const CPixelBuffer shot = CaptureWindow(hTop);
+    RECT rcTop = {}, rcPane = {};
+    ::GetWindowRect(hTop, &rcTop);
+    ::GetWindowRect(hPane, &rcPane);
+    const int x0 = rcPane.left - rcTop.left, y0 = rcPane.top - rcTop.top;
+    std::vector<uint32_t> line;
+    for (int y = y0 + 2; y < y0 + 24 && y < shot.Height(); ++y) {
+        for (int x = x0; x < x0 + 196 && x < shot.Width(); ++x)
+            line.push_back(shot.At(x, y));
+    }
+    return line;
+}
+} // namespace
+
+// The owner edits the channel announcement in the pane of the channel
+// window and saves it: the server takes it and passes it to the channel,
+// where Bob's pane shows it with its update time, the same as hers.
+TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    // The link goes to the first logged-on program of the instance table:
+    // Alice's program holds its slot before Bob's but logs on after he has
+    // entered.
+    ASSERT_TRUE(alice.Start());
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    HWND hBobChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobChannel = bob.ShownWindow(kDemoChannelTitle)) != nullptr; })) << bob.Logs();
+    ASSERT_TRUE(alice.LogonAgain(L"alice", L"alice123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    HWND hChannel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
+
+    HWND hBobDisplay = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobDisplay = FindDescendant(hBobChannel, IDC_COMMENT_DISPLAY)) != nullptr; }));
+    const HWND hBobPane = ::GetParent(hBobDisplay);
+    const std::vector<uint32_t> before = CommentTimeLine(hBobPane);
+
+    HWND hEdit = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hEdit = FindDescendant(hChannel, IDC_COMMENT_EDIT)) != nullptr; })) << "the owner may edit";
+    const HWND hPane = ::GetParent(hEdit);
+    ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_EDIT, BN_CLICKED), reinterpret_cast<LPARAM>(hEdit));
+    HWND hEditor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hEditor = FindDescendant(hChannel, IDC_COMMENT_EDITOR)) != nullptr; }));
+    const HWND hView = ::GetWindow(hEditor, GW_CHILD);
+    for (wchar_t c : std::wstring(L"hi"))
+        ::PostMessageW(hView, WM_CHAR, c, 1);
+    HWND hSave = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSave = FindDescendant(hChannel, IDC_COMMENT_SAVE)) != nullptr; }));
+    ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(hSave));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) set an announcement of voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 23, 19, kAlice, 0}); })) << "passed back to the channel";
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 23, 19, kAlice, 0}); })) << "and to Bob";
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChannel, IDC_COMMENT_EDIT) != nullptr; })) << "the pane went back to viewing";
+
+    const HWND hBobView = ::GetWindow(hBobDisplay, GW_CHILD);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"hi") != std::wstring::npos; })) << WholeTextOf(hBobView);
+    const HWND hBobMessages = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobMessages).find(L"更新了当前频道的公告。") != std::wstring::npos; }))
+        << WholeTextOf(hBobMessages);
+    // Her pane shows the time her save stamped; his shows it too.
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<uint32_t> now = CommentTimeLine(hBobPane);
+        return now != before && now == CommentTimeLine(hPane);
+    })) << "Bob's update time is hers";
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The owner makes Dave, a visitor in the hall, a member from her member
+// tree: the right click opens his menu, its "吸纳为会员" asks the server,
+// whose answer to the channel writes the line in both windows.
+TEST_F(DemoSession, AliceMakesDaveAMemberFromHerMemberTree)
+{
+    CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    const HWND hDaveView = FindDescendant(hDaveChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_NE(nullptr, hTree);
+    ASSERT_NE(nullptr, hView);
+    ASSERT_NE(nullptr, hDaveView);
+    // The hall's rows: the hall, Alice, then its visitors 大卫 and 大厅常客.
+    const LPARAM daveRow = MAKELPARAM(60, 49);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, daveRow));
+    // "吸纳为会员" of the menu that opened for him.
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33187, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) gave 10004 power 6 in voice channel 88001"); })) << ServerLog();
+    const std::wstring line = L"管理员【爱丽丝】10001提升【大卫】10004为会员。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(line) != std::wstring::npos; })) << appWideToAnsi(TextOf(hView), CP_UTF8);
+    const std::wstring daveLine = L"您被管理员【爱丽丝】10001提升为会员。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hDaveView).find(daveLine) != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hDaveView), CP_UTF8);
+    // Both trees show him with the member's icon.
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_dave_member"));
+    EXPECT_TRUE(ShowsReference(hDaveChannel, L"Dave_channel_made_member"));
+    // A member waits five seconds in the hall between two texts: his
+    // second, right after the first, is refused in his own view.
+    const HWND hDaveInput = FindDescendant(hDaveChannel, IDC_CHANNEL_INPUT);
+    ASSERT_NE(nullptr, hDaveInput);
+    for (const wchar_t* pszText : {L"大家好", L"又是我"}) {
+        ::SendMessageW(hDaveInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+        ::SendMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 63, 10004, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hDaveView).find(L"对不起频道目前限制聊天速度。") != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hDaveView), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(L"大家好") != std::wstring::npos; }));
+    EXPECT_EQ(std::wstring::npos, TextOf(hView).find(L"又是我")) << "the second never left";
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(dave.Quit());
+}
+
+// The owner kicks Dave out of the channel for a time from her member tree:
+// the time dialog's "确定" sends one minute, the server passes the kick to
+// the channel, and Dave leaves it and sees the kicked notice.
+TEST_F(DemoSession, AliceKicksDaveOutForAMinuteAndHeSeesTheNotice)
+{
+    CDemoClient dave(m_temp, L"Dave", m_server), alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    const LPARAM daveRow = MAKELPARAM(60, 49);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, daveRow));
+    // "踢出频道(带时间)": the time dialog opens with "1" minute.
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33219, 0), 0);
+    HWND hKick = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hKick = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hKick, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) kicked dave (10004) out of voice channel 88001 for 60 s"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hDaveChannel); })) << "Dave left the channel";
+    HWND hNotice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hNotice = dave.ShownWindow(L"Vorna提示")) != nullptr; })) << dave.Logs();
+    const HWND hNoticeView = FindDescendant(hNotice, 1258);
+    ASSERT_NE(nullptr, hNoticeView);
+    const std::wstring notice = L"您被管理员【爱丽丝】10001踢出了【Vorna演示频道】频道，[1]分钟内无法进入。";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNoticeView).find(notice) != std::wstring::npos; }))
+        << appWideToAnsi(TextOf(hNoticeView), CP_UTF8);
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(dave.Quit());
+}
+
+// The owner asks for the hall's information from her member tree: the
+// demo server's answer opens the settings window for editing, and a new
+// name saved there reaches the server and comes back to her window's title.
+TEST_F(DemoSession, AliceRenamesHerChannelInItsSettingsWindow)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    // The hall's row, then "频道信息" of the menu that opened for it.
+    const LPARAM hallRow = MAKELPARAM(40, 9);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, hallRow));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(33175, 0), 0);
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    HWND hName = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hName = FindDescendant(hSettings, 1542)) != nullptr; }));
+    ::PostMessageW(hName, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"Renamed"))
+        ::PostMessageW(hName, WM_CHAR, c, 1);
+    const HWND hOK = FindDescendant(hSettings, 1058);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == L"Renamed"; })) << "typed";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(1058, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) renamed voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"[88001]Renamed-(电信)") != nullptr; })) << "her title follows";
+    EXPECT_TRUE(alice.Quit());
+}

@@ -1,0 +1,683 @@
+// The rig of the end-to-end tests: clients of the demo server started from
+// program folders of their own, driven from outside as a user would, and
+// the pictures their windows show.
+#pragma once
+
+#include "DataFixtures.h"
+#include "DemoServer/DemoServer.h"
+#include "HistoryDBTestSupport.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatRecordIds.h"
+#include "IM/Chat/PrivateChatIds.h"
+#include "IM/DiscussGroup/DiscussGroupIds.h"
+#include "IM/Flock/FlockIds.h"
+#include "IM/Flock/FlockDialogIds.h"
+#include "IM/Flock/FlockSetIds.h"
+#include "IM/Colorize/PaletteIds.h"
+#include "IM/Logon/LogonIds.h"
+#include "IM/Main/MainIds.h"
+#include "IM/Main/RichFriendTree.h"
+#include "IM/Search/FindIds.h"
+#include "IM/Search/FlockFindIds.h"
+#include "IM/Search/SeeInfoIds.h"
+#include "IM/Setting/SettingIds.h"
+#include "IM/Shell/ShellIds.h"
+#include "IM/Skin/SkinTab.h"
+#include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/ChannelAdminIds.h"
+#include "IM/VoiceChannel/ChannelCommentIds.h"
+#include "IM/VoiceChannel/VoiceChannelIds.h"
+#include "IM/VoiceChannel/RollDiceIds.h"
+#include "IM/VoiceChannel/VoicePanelIds.h"
+#include "IMBaseLib/CharBase.h"
+#include "IMLib/Protocol/RelationCmd.h"
+#include "IMTestSupport.h"
+#include "Platform/Outside/VoiceCore/VoiceWire.h"
+#include "Support/GuardWait.h"
+#include "Support/TempDir.h"
+#include "Support/Window/ReferenceImage.h"
+#include "ToneFrames.h"
+#include "VornaProcess.h"
+#include "WardenRig.h"
+#include "WySystem/ScopedHandle.h"
+#include "WySystem/StringConv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+inline const uint32_t kAlice = 10001, kBob = 10002;
+// Bob's head in Alice's friend tree once he is busy (window coordinates).
+inline const int kBobHeadX = 34, kBobHeadY = 290;
+// His name beside his head while he is offline.
+inline const int kBobNameX = 120, kBobNameY = 290;
+// The first friend's name in a tree that opens with only its groups'
+// members (no notice above them).
+inline const int kFirstFriendX = 100, kFirstFriendY = 212;
+// The demo channel's window.
+inline const wchar_t kDemoChannelTitle[] = L"[88001]Vorna演示频道-(电信)";
+
+inline std::wstring AccountsFile()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
+    std::wstring path = std::wstring(L"Z:") + sz + L"/tests/DemoServer/demo-accounts.txt";
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    return path;
+}
+
+
+inline bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
+{
+    for (const stDemoDelivery& d : server.Deliveries()) {
+        if (d.dwTo == wanted.dwTo && d.cmd == wanted.cmd && d.para == wanted.para && d.dwAbout == wanted.dwAbout &&
+            d.wState == wanted.wState)
+            return true;
+    }
+    return false;
+}
+
+inline bool SlotReady(const char* pszAccount)
+{
+    for (const stInstanceSlot& slot : ReadInstanceSlots()) {
+        if (strncmp(slot.szName, pszAccount, sizeof(slot.szName)) == 0 && slot.byReady == 1)
+            return true;
+    }
+    return false;
+}
+
+// The link handler gives a channel to the first ready client: while one of
+// these lives, every ready client but the account's counts as busy.
+class CSlotsHeldBack {
+public:
+    explicit CSlotsHeldBack(const char* pszAccount)
+        : m_mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kInstanceTableName)),
+          m_pSlots(m_mapping.IsValid() ? static_cast<stInstanceSlot*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0,
+                                                                                     kInstanceTableSize))
+                                       : nullptr)
+    {
+        for (int i = 0; m_pSlots && i < kInstanceSlotCount; ++i) {
+            if (m_pSlots[i].byReady == 1 && strncmp(m_pSlots[i].szName, pszAccount, sizeof(m_pSlots[i].szName)) != 0) {
+                m_pSlots[i].byReady = 0;
+                m_held.push_back(i);
+            }
+        }
+    }
+    ~CSlotsHeldBack()
+    {
+        for (int i : m_held)
+            m_pSlots[i].byReady = 1;
+        if (m_pSlots)
+            ::UnmapViewOfFile(m_pSlots);
+    }
+    CSlotsHeldBack(const CSlotsHeldBack&) = delete;
+    CSlotsHeldBack& operator=(const CSlotsHeldBack&) = delete;
+
+private:
+    CKernelHandle m_mapping;
+    stInstanceSlot* m_pSlots;
+    std::vector<int> m_held;
+};
+
+// The first shown top-level window of the process that matches.
+struct stProcessWindowSearch {
+    DWORD dwProcess;
+    const std::function<bool(HWND)>* pMatch;
+    HWND hFound;
+};
+
+inline BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
+{
+    stProcessWindowSearch* pSearch = reinterpret_cast<stProcessWindowSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    if (dwProcess == pSearch->dwProcess && ::IsWindowVisible(hWnd) && (*pSearch->pMatch)(hWnd))
+        pSearch->hFound = hWnd;
+    return pSearch->hFound == nullptr;
+}
+
+inline HWND FindShownWindowOf(DWORD dwProcess, const std::function<bool(HWND)>& match)
+{
+    stProcessWindowSearch search = {dwProcess, &match, nullptr};
+    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// The first child at any depth with the control id.
+inline HWND FindChildWithID(HWND hParent, int nID)
+{
+    struct stSearch {
+        int nID;
+        HWND hFound;
+    } search = {nID, nullptr};
+    ::EnumChildWindows(
+        hParent,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            stSearch* pSearch = reinterpret_cast<stSearch*>(lParam);
+            if (::GetDlgCtrlID(hWnd) == pSearch->nID)
+                pSearch->hFound = hWnd;
+            return pSearch->hFound == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// The pointer of the lane's display, moved and pressed as a user would.
+inline void MovePointerTo(HWND hWnd, int x, int y)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    ::SetCursorPos(rc.left + x, rc.top + y);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &move, sizeof(move));
+}
+
+inline void ClickAt(HWND hWnd, int x, int y)
+{
+    MovePointerTo(hWnd, x, y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, click, sizeof(INPUT));
+}
+
+// The other program paints in its own time, slower on a busy machine: the
+// window is taken again until it shows its reference, up to the guard, and
+// the last comparison is the answer.
+inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszName)
+{
+    ::Sleep(300);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        // Another client's window that shows late must not cover this one.
+        ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
+}
+
+// A chat window's picture with the heads of its messages (the sender's
+// name and the time, green for the own user, blue for the peer) blanked in
+// its record view: the times follow the clock. A window given as the date
+// is blanked whole.
+inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName, HWND hDate = nullptr)
+{
+    ::Sleep(300);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        CPixelBuffer shot = CaptureWindow(hChat);
+        RECT rcChat = {}, rcView = {};
+        ::GetWindowRect(hChat, &rcChat);
+        ::GetWindowRect(hView, &rcView);
+        for (int y = rcView.top - rcChat.top; y < rcView.bottom - rcChat.top && y < shot.Height(); ++y) {
+            for (int x = rcView.left - rcChat.left; x < rcView.right - rcChat.left && x < shot.Width(); ++x) {
+                const int r = GetRValue(shot.Pixel(x, y)), g = GetGValue(shot.Pixel(x, y)), b = GetBValue(shot.Pixel(x, y));
+                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
+                    shot.At(x, y) = 0xFFFFFF;
+            }
+        }
+        RECT rcDate = {};
+        if (hDate)
+            ::GetWindowRect(hDate, &rcDate);
+        for (int y = rcDate.top - rcChat.top; y < rcDate.bottom - rcChat.top && y < shot.Height(); ++y) {
+            for (int x = rcDate.left - rcChat.left; x < rcDate.right - rcChat.left && x < shot.Width(); ++x)
+                shot.At(x, y) = 0xFFFFFF;
+        }
+        result = MatchesReference(shot, pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
+}
+
+// A double click on the friend at the name position of a main window's
+// tree, again until the chat window with that title shows.
+inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int x = kBobNameX, int y = kBobNameY)
+{
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
+    if (!hTree)
+        return nullptr;
+    POINT pt = {rc.left + x, rc.top + y};
+    ::ScreenToClient(hTree, &pt);
+    HWND hChat = nullptr;
+    WaitUntil([&] {
+        if ((hChat = shown()) != nullptr)
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::Sleep(300);
+        return false;
+    });
+    return hChat;
+}
+
+struct stChildSearch {
+    int nID;
+    bool bShownOnly;
+    HWND hChild;
+};
+
+inline BOOL CALLBACK FindChildByID(HWND hWnd, LPARAM lParam)
+{
+    stChildSearch* pSearch = reinterpret_cast<stChildSearch*>(lParam);
+    if (::GetDlgCtrlID(hWnd) == pSearch->nID && (!pSearch->bShownOnly || ::IsWindowVisible(hWnd)))
+        pSearch->hChild = hWnd;
+    return pSearch->hChild == nullptr;
+}
+
+// A control anywhere below the window: the pages are dialogs of their own,
+// and ids repeat in the hidden ones.
+inline HWND FindDescendant(HWND hWnd, int nID, bool bShownOnly = true)
+{
+    stChildSearch search = {nID, bShownOnly, nullptr};
+    ::EnumChildWindows(hWnd, FindChildByID, reinterpret_cast<LPARAM>(&search));
+    return search.hChild;
+}
+
+inline COLORREF ScreenPixel(POINT pt)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(hScreen, pt.x, pt.y);
+    ::ReleaseDC(nullptr, hScreen);
+    return colour;
+}
+
+inline std::wstring TextOf(HWND hWnd)
+{
+    wchar_t sz[256] = {};
+    ::SendMessageW(hWnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(sz));
+    return sz;
+}
+
+// The whole text of a window in another process, however long.
+inline std::wstring WholeTextOf(HWND hWnd)
+{
+    const LRESULT nLength = ::SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    ::SendMessageW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+// The chat window's input holds the text and its send button is pressed.
+inline void TypeAndSend(HWND hInput, const wchar_t* pszText)
+{
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+}
+
+// The record view shows the text twice: as sent and as answered.
+inline bool ShowsSentAndAnswered(HWND hView, const wchar_t* pszText)
+{
+    const std::wstring shown = TextOf(hView);
+    const size_t nFirst = shown.find(pszText);
+    return nFirst != std::wstring::npos && shown.find(pszText, nFirst + 1) != std::wstring::npos;
+}
+
+// A right click on a row of a channel window's member tree opens the row's
+// menu, which Escape closes again: the tree then runs the menu's commands
+// for that row.
+inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
+{
+    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, row);
+    ::PostMessageW(hTree, WM_RBUTTONUP, 0, row);
+    HWND hMenu = nullptr;
+    if (!WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
+        return ::testing::AssertionFailure() << "the row's menu did not open";
+    ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (!WaitUntil([&] { return !::IsWindowVisible(hMenu); }))
+        return ::testing::AssertionFailure() << "the row's menu stayed open";
+    return ::testing::AssertionSuccess();
+}
+
+// One client: its program folder pointed at the server, and its process.
+class CDemoClient {
+public:
+    CDemoClient(const CTempDir& temp, const wchar_t* pszName, const CDemoServer& server) : m_folder(temp.Path(), pszName)
+    {
+        CopyBuiltSkin(m_folder.Path());
+        ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
+        ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
+                    (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
+    }
+
+    // Starts the program up to its logon window, its slot of the instance
+    // table taken but not offered yet.
+    bool Start() { return m_process.Start(m_folder) && m_process.WaitForLogonWindow() != nullptr; }
+
+    // Starts the program and types the account and password into its logon
+    // window; a state command picks the presence to log on with first.
+    bool StartLogon(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
+        if (!m_process.Start(m_folder))
+            return false;
+        return LogonAgain(pszAccount, pszPassword, nStateCommand);
+    }
+
+    // Types into the logon window of the running program.
+    bool LogonAgain(const wchar_t* pszAccount, const wchar_t* pszPassword, UINT nStateCommand = 0)
+    {
+        m_hLogon = m_process.WaitForLogonWindow();
+        if (!m_hLogon)
+            return false;
+        HWND hAccount = ::GetDlgItem(::GetDlgItem(m_hLogon, IDC_LOGON_ACCOUNT), 1);
+        HWND hPassword = ::GetDlgItem(m_hLogon, IDC_LOGON_PASSWORD);
+        if (!hAccount || !hPassword)
+            return false;
+        ::SendMessageW(hAccount, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszAccount));
+        for (const wchar_t* p = pszPassword; *p; ++p)
+            ::PostMessageW(hPassword, WM_CHAR, *p, 1);
+        if (nStateCommand)
+            ::PostMessageW(m_hLogon, WM_COMMAND, nStateCommand, 0);
+        ::PostMessageW(m_hLogon, WM_COMMAND, IDC_LOGON_BUTTON, 0);
+        return true;
+    }
+
+    // The main window that replaced the logon window: the first shown
+    // dialog of the process other than it.
+    HWND MainWindow() const
+    {
+        stProgramBox box;
+        return m_process.WaitForBox(box) ? box.hWnd : nullptr;
+    }
+
+    bool LogonWindowShown() const { return m_process.WaitForWindow(L"Vorna－登录", true, 0) != nullptr; }
+    // The user card: 265 x 145.
+    HWND ShownCard() const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            RECT rc = {};
+            ::GetWindowRect(hWnd, &rc);
+            return rc.right - rc.left == 265 && rc.bottom - rc.top == 145;
+        });
+    }
+    // The screen capture's overlay: a window over the whole screen.
+    HWND ShownCaptureOverlay() const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            RECT rc = {};
+            return ::GetWindowRect(hWnd, &rc) && rc.left == 0 && rc.top == 0 &&
+                   rc.right == ::GetSystemMetrics(SM_CXSCREEN) && rc.bottom == ::GetSystemMetrics(SM_CYSCREEN);
+        });
+    }
+    bool BalloonShown() const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+                   // The balloon is a layered dialog of its own.
+                   wchar_t sz[64] = {};
+                   ::GetClassNameW(hWnd, sz, 64);
+                   return wcscmp(sz, L"#32770") == 0 && (::GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+               }) != nullptr;
+    }
+    // The search bar's result list: an untitled dialog of the given height.
+    HWND ShownSearchList(int nHeight) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [nHeight](HWND hWnd) {
+            RECT rc = {};
+            wchar_t sz[16] = {};
+            ::GetClassNameW(hWnd, sz, 16);
+            return ::GetWindowRect(hWnd, &rc) && rc.bottom - rc.top == nHeight && wcscmp(sz, L"#32770") == 0 &&
+                   ::GetWindowTextLengthW(hWnd) == 0;
+        });
+    }
+
+    // The orderly end through the hidden main frame.
+    bool Quit()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_MAINFRAME_QUIT, 0, 0);
+        return m_process.WaitForExit();
+    }
+
+    // A double click on the tray icon, as the shell reports it to the frame.
+    bool DoubleClickTray()
+    {
+        const UINT kTrayIconID = 142;
+        HWND hFrame = m_process.WaitForFrame();
+        return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
+    }
+    HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+
+    // The settings window as the main menu's 个人设置 opens it.
+    HWND OpenPersonalSettings() const
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return nullptr;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
+        return m_process.WaitForWindow(L"个人设置", true);
+    }
+    // A control, shown or on a hidden page, of any shown window of the process.
+    HWND FindShownControl(int nID) const
+    {
+        HWND hControl = nullptr;
+        FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            hControl = FindDescendant(hWnd, nID, false);
+            return hControl != nullptr;
+        });
+        return hControl;
+    }
+    bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
+
+    // 更改用户 confirmed: the program ends and starts itself again, whose
+    // new process this client then follows.
+    bool ChangeUser()
+    {
+        HWND hFrame = m_process.WaitForFrame();
+        if (!hFrame)
+            return false;
+        ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_CHANGE_USER, 0);
+        stProgramBox box;
+        box.hWnd = m_process.WaitForWindow(L"更改用户", true);
+        if (!box.hWnd)
+            return false;
+        CVornaProcess::Answer(box, IDOK);
+        const DWORD dwFirst = m_process.GetProcessID();
+        if (!m_process.WaitForExit())
+            return false;
+        DWORD dwRestarted = 0;
+        WaitUntil([&] {
+            for (DWORD dwID : FindProcessesOf(m_folder.Path() + L"Vorna.exe")) {
+                if (dwID != dwFirst)
+                    dwRestarted = dwID;
+            }
+            return dwRestarted != 0;
+        });
+        return dwRestarted != 0 && m_process.Attach(dwRestarted);
+    }
+
+    // A face of the picker's first page, chosen as a click on its cell: the
+    // picker opens from the left pane's face button over the chat window.
+    bool PickFace(HWND hChat, HWND hLeft, int nCell) const
+    {
+        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_FACE, 0);
+        HWND hPicker = nullptr;
+        WaitUntil([&] {
+            hPicker = FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+                wchar_t sz[16] = {};
+                ::GetClassNameW(hWnd, sz, 16);
+                return ::GetWindow(hWnd, GW_OWNER) == hChat && wcscmp(sz, L"#32770") == 0;
+            });
+            return hPicker != nullptr;
+        });
+        if (!hPicker)
+            return false;
+        // The picker is 15 faces and 83 pixels wide, its cells 5 pixels
+        // wider than a face, below the 27 pixels of its tabs.
+        RECT rc = {};
+        ::GetWindowRect(hPicker, &rc);
+        const int nCellSize = (rc.right - rc.left - 83) / 15 + 5;
+        const LPARAM pt = MAKELPARAM(4 + nCell * nCellSize + nCellSize / 2, 27 + nCellSize / 2);
+        ::PostMessageW(hPicker, WM_MOUSEMOVE, 0, pt);
+        ::PostMessageW(hPicker, WM_LBUTTONUP, 0, pt);
+        return WaitUntil([&] { return !::IsWindowVisible(hPicker); });
+    }
+    // The text, then the picker's second face after it, sent from the chat
+    // window's input box; false when the face did not arrive.
+    bool WriteWithFace(HWND hChat, HWND hInput, const wchar_t* pszText) const
+    {
+        ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+        ::SendMessageW(hInput, EM_SETSEL, -1, -1);
+        const HWND hLeft = ::GetParent(hInput);
+        if (!PickFace(hChat, hLeft, 1) || !WaitUntil([&] { return TextOf(hInput).size() > wcslen(pszText); }))
+            return false;
+        ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
+        return true;
+    }
+    // A file of the user's own folder.
+    std::wstring UserFile(uint32_t dwUserID, const wchar_t* pszName) const
+    {
+        return m_folder.Path() + L"users\\" + std::to_wstring(dwUserID) + L"\\" + pszName;
+    }
+
+    std::string Logs() const { return m_folder.ReadLogs(); }
+    // A value of the user's config.ini, written before he logs on.
+    void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
+    {
+        const std::wstring folder = m_folder.Path() + L"users\\" + std::to_wstring(dwUserID);
+        ::CreateDirectoryW((m_folder.Path() + L"users").c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::WritePrivateProfileStringW(pszSection, pszKey, pszValue, (folder + L"\\config.ini").c_str());
+    }
+
+private:
+    CVornaFolder m_folder;
+    CVornaProcess m_process;
+    HWND m_hLogon = nullptr;
+};
+
+class DemoSession : public ::testing::Test {
+protected:
+    virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(LoadWorld(error)) << error;
+        ASSERT_TRUE(m_server.Start());
+    }
+    void TearDown() override { m_server.Stop(); }
+
+    // Alice logged on through her logon window: her main window on top with
+    // the pointer away from it; null, with the failure reported, otherwise.
+    HWND LogOnAlice(CDemoClient& alice)
+    {
+        if (!alice.StartLogon(L"alice", L"alice123")) {
+            ADD_FAILURE() << alice.Logs();
+            return nullptr;
+        }
+        HWND hMain = WaitUntil([&] { return SlotReady("alice"); }) ? alice.MainWindow() : nullptr;
+        if (!hMain) {
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+            return nullptr;
+        }
+        ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        MovePointerTo(hMain, 400, 400);
+        return hMain;
+    }
+    // Another user logged on through his logon window, his program ready;
+    // false, with the failure reported, otherwise.
+    bool LogOnUser(CDemoClient& client, const wchar_t* pszAccount, const wchar_t* pszPassword)
+    {
+        const std::string account = appWideToAnsi(pszAccount);
+        if (client.StartLogon(pszAccount, pszPassword) && WaitUntil([&] { return SlotReady(account.c_str()); }))
+            return true;
+        ADD_FAILURE() << ServerLog() << client.Logs();
+        return false;
+    }
+    // The demo channel's window as its link, handed to the logged-on
+    // client, opens it, the other ready programs held back so that the link
+    // reaches this one; the window is waited for until the entry is ready.
+    // Null, with the failure reported, when it does not show.
+    HWND EnterDemoChannelByLink(CDemoClient& client, const char* pszAccount)
+    {
+        if (m_wardenFolder.empty()) {
+            if (!PlaceWarden(m_temp.Path() + L"Warden\\")) {
+                ADD_FAILURE() << "the link handler was not placed";
+                return nullptr;
+            }
+            m_wardenFolder = m_temp.Path() + L"Warden\\";
+        }
+        CSlotsHeldBack others(pszAccount);
+        DWORD dwExit = 1;
+        HWND hChannel = nullptr;
+        if (!RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit) ||
+            !WaitUntil([&] { return (hChannel = client.ShownWindow(kDemoChannelTitle)) != nullptr; })) {
+            ADD_FAILURE() << ServerLog() << client.Logs();
+            return nullptr;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
+        return hChannel;
+    }
+    // Her chat window with Bob as a double click on him in her tree opens
+    // it, with its input box and record view; null where one is missing.
+    struct stChatWindow {
+        HWND hChat = nullptr, hInput = nullptr, hView = nullptr;
+    };
+    static stChatWindow OpenChatWithBob(CDemoClient& alice, HWND hMain)
+    {
+        stChatWindow chat;
+        chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
+        if (!chat.hChat)
+            return chat;
+        chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
+        chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        return chat;
+    }
+    // Alice logged on with both her friend groups open, so Bob stands at
+    // his place in her tree.
+    HWND LogOnAliceWithFriendsOpen(CDemoClient& alice)
+    {
+        for (const wchar_t* pszGroup : {L"1", L"10"})
+            alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+        return LogOnAlice(alice);
+    }
+    // How often the server answered the settings window's profile requests.
+    size_t ProfilesSent() const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
+    }
+    bool ServerLogged(const std::string& line) const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+    }
+    std::string ServerLog() const
+    {
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        std::string text;
+        for (const std::string& line : m_log)
+            text += line + "\n";
+        return text;
+    }
+
+    CTempDir m_temp;
+    std::wstring m_wardenFolder;
+    CDemoWorld m_world;
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+    CDemoServer m_server{m_world, [this](const std::string& line) {
+                             std::lock_guard<std::mutex> guard(m_logMutex);
+                             m_log.push_back(line);
+                         }};
+};
