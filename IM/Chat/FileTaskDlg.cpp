@@ -5,6 +5,7 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
@@ -293,7 +294,7 @@ void CRecvFileTaskDlg::OnStnClickedStaticRecvFileAccept()
         return;
     char* pszSetting = pMainChar->m_sysSet.transFileSet.szReceiveFolder;
     const size_t nSetting = sizeof(pMainChar->m_sysSet.transFileSet.szReceiveFolder);
-    std::wstring folder = appAnsiToWide(std::string(pszSetting, strnlen(pszSetting, nSetting)));
+    std::wstring folder = appFieldToWide(pszSetting, nSetting);
     if (!FolderExists(folder)) {
         folder = GetReceiveFilePath();
         appFillAnsiField(pszSetting, nSetting, folder, 0);

@@ -13,6 +13,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -66,11 +67,6 @@ const wchar_t kCurrentScope[] = L"当前联系人";
 CRelationManager* Relation()
 {
     return CRelationManager::GetSingleton();
-}
-
-std::wstring Oem(const char* pszText, size_t nField)
-{
-    return appAnsiToWide(std::string(pszText, strnlen(pszText, nField)), CP_OEMCP);
 }
 
 std::wstring Printed(const wchar_t* pszFormat, const std::wstring& text, uint64_t nValue)
@@ -315,7 +311,7 @@ HTREEITEM CInformationMgrDlg::AddItem(const std::wstring& text, int nImage, uint
 void CInformationMgrDlg::AddFriendGroup(const void* pGroupData, HTREEITEM hRoot)
 {
     const CFriendGroup& group = *static_cast<const CFriendGroup*>(pGroupData);
-    const std::wstring label = Printed(L"%ls(%llu)", Oem(group.m_name, sizeof(group.m_name)), group.GetUsers().size());
+    const std::wstring label = Printed(L"%ls(%llu)", appFieldToWide(group.m_name, sizeof(group.m_name), CP_OEMCP), group.GetUsers().size());
     const HTREEITEM hGroup = AddItem(label, 1, KIND_FRIEND_GROUP, group.m_id, hRoot);
     for (const auto& member : group.GetUsers()) {
         std::wstring name = CNameStringHelper::GetUIShowName(member.first);
@@ -352,9 +348,9 @@ void CInformationMgrDlg::InitTree()
                 AddFriendGroup(pGroup, hRoot);
         }
         for (const auto& group : pRelation->GetDiscussGroups())
-            AddItem(Oem(group.second.m_name, 33), 5, KIND_DISCUSS, group.first, hDiscuss);
+            AddItem(appFieldToWide(group.second.m_name, 33, CP_OEMCP), 5, KIND_DISCUSS, group.first, hDiscuss);
         for (const auto& flock : pRelation->GetFlocks())
-            AddItem(Oem(flock.second.m_name, 33), 6, KIND_FLOCK, flock.first, hFlocks);
+            AddItem(appFieldToWide(flock.second.m_name, 33, CP_OEMCP), 6, KIND_FLOCK, flock.first, hFlocks);
     }
     for (uint32_t n = 0; n < std::size(kSystemKinds); ++n)
         AddItem(kSystemKinds[n], 2, KIND_SYSTEM, n, hSystem);
@@ -432,7 +428,7 @@ void CInformationMgrDlg::FillList(const stTreeRecord& record)
         AddColumn(m_list, 1, L"人数", 470, CFreeFlexBaseItem::KIND_TEXT);
         if (pRelation)
             for (const auto& group : pRelation->GetFriendGroups()) {
-                const std::wstring name = Oem(group.second.m_name, sizeof(group.second.m_name));
+                const std::wstring name = appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP);
                 AddRow(m_list, {L"  " + (name.empty() ? Number(group.first) : name), Number(group.second.GetUsers().size())});
             }
         break;
@@ -464,10 +460,10 @@ void CInformationMgrDlg::FillList(const stTreeRecord& record)
         AddColumn(m_list, 2, L"最后会话时间", 370, CFreeFlexBaseItem::KIND_TEXT);
         if (pRelation && record.wKind == KIND_DISCUSS_ROOT)
             for (const auto& group : pRelation->GetDiscussGroups())
-                AddRow(m_list, {L"  " + Oem(group.second.m_name, 33), Number(group.first), L"暂时不实现"});
+                AddRow(m_list, {L"  " + appFieldToWide(group.second.m_name, 33, CP_OEMCP), Number(group.first), L"暂时不实现"});
         if (pRelation && record.wKind == KIND_FLOCK_ROOT)
             for (const auto& flock : pRelation->GetFlocks())
-                AddRow(m_list, {L"  " + Oem(flock.second.m_name, 33), Number(flock.first), L"暂时不实现"});
+                AddRow(m_list, {L"  " + appFieldToWide(flock.second.m_name, 33, CP_OEMCP), Number(flock.first), L"暂时不实现"});
         break;
     case KIND_SYSTEM_ROOT:
         AddColumn(m_list, 0, L"   分组ID", 100, CFreeFlexBaseItem::KIND_TEXT);
@@ -562,7 +558,7 @@ std::wstring CInformationMgrDlg::NodeName(const stTreeRecord& record, bool& bFou
         return L"所有分组";
     case KIND_FRIEND_GROUP:
         if (const CFriendGroup* pGroup = pRelation && record.dwID <= 0xFFFF ? pRelation->GetFriendGroup(static_cast<uint16_t>(record.dwID)) : nullptr)
-            return Oem(pGroup->m_name, sizeof(pGroup->m_name));
+            return appFieldToWide(pGroup->m_name, sizeof(pGroup->m_name), CP_OEMCP);
         break;
     case KIND_FRIEND:
         if (const CIMUser* pUser = pRelation ? pRelation->GetUser(record.dwID) : nullptr)
@@ -572,13 +568,13 @@ std::wstring CInformationMgrDlg::NodeName(const stTreeRecord& record, bool& bFou
         return L"讨论组";
     case KIND_DISCUSS:
         if (const CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(record.dwID) : nullptr)
-            return Oem(pGroup->m_name, 33);
+            return appFieldToWide(pGroup->m_name, 33, CP_OEMCP);
         break;
     case KIND_FLOCK_ROOT:
         return L"群";
     case KIND_FLOCK:
         if (const CFlock* pFlock = pRelation ? pRelation->GetFlock(record.dwID) : nullptr)
-            return Oem(pFlock->m_name, 33);
+            return appFieldToWide(pFlock->m_name, 33, CP_OEMCP);
         break;
     case KIND_SYSTEM_ROOT:
         return L"系统消息";

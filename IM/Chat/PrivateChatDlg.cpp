@@ -25,6 +25,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -98,7 +99,7 @@ std::wstring OwnName()
     const CMainCharacter* pSelf = Self();
     if (!pSelf)
         return std::wstring();
-    const std::wstring nick = appAnsiToWide(std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32)), CP_OEMCP);
+    const std::wstring nick = appFieldToWide(pSelf->m_nickName, 32, CP_OEMCP);
     return nick.empty() ? std::to_wstring(pSelf->m_id) : nick;
 }
 
@@ -210,7 +211,7 @@ void CPrivateChatMainDlg::UpdateUserInfo()
                                                                                reinterpret_cast<LPARAM>(head.Detach()))))
             ::DeleteObject(hOld);
     }
-    std::wstring mood = appAnsiToWide(std::string(pUser->m_signature, strnlen(pUser->m_signature, 100)), CP_OEMCP).substr(0, 50);
+    std::wstring mood = appFieldToWide(pUser->m_signature, 100, CP_OEMCP).substr(0, 50);
     mood.erase(std::remove(mood.begin(), mood.end(), L'\n'), mood.end());
     SetDlgItemText(IDC_MOOD_LABEL, mood.c_str());
     SetDlgItemText(IDC_MOOD_EDIT, mood.c_str());

@@ -12,6 +12,7 @@
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <commdlg.h>
@@ -73,7 +74,7 @@ std::wstring ReceiveFolder()
     if (!pSelf)
         return std::wstring();
     const char* pszFolder = pSelf->m_sysSet.transFileSet.szReceiveFolder;
-    std::wstring folder = appAnsiToWide(std::string(pszFolder, strnlen(pszFolder, 259)), CP_OEMCP);
+    std::wstring folder = appFieldToWide(pszFolder, 259, CP_OEMCP);
     if (!folder.empty() && folder.back() != L'\\')
         folder += L'\\';
     return folder;

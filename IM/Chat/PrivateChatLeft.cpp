@@ -16,6 +16,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -76,7 +77,7 @@ std::wstring WithTime(const wchar_t* pszFormat)
 
 std::wstring ReplyText(const char* pszField)
 {
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, REPLY_TEXT_SIZE - 1)), CP_OEMCP);
+    return appFieldToWide(pszField, REPLY_TEXT_SIZE - 1, CP_OEMCP);
 }
 
 const stChatToolTip kToolTips[] = {

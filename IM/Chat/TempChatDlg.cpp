@@ -20,6 +20,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -102,7 +103,7 @@ uint64_t FileBytes(const std::wstring& path)
 
 std::wstring GroupName(const char* pszName)
 {
-    return appAnsiToWide(std::string(pszName, strnlen(pszName, 32)), CP_OEMCP);
+    return appFieldToWide(pszName, 32, CP_OEMCP);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -23,7 +24,7 @@ const CDiscussGroup* GroupOf(uint32_t dwGroupID)
 
 std::wstring NameOf(const CDiscussGroup& group)
 {
-    return appAnsiToWide(std::string(group.m_name, strnlen(group.m_name, sizeof(group.m_name))), CP_OEMCP);
+    return appFieldToWide(group.m_name, sizeof(group.m_name), CP_OEMCP);
 }
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -93,7 +94,7 @@ CDiscussGroup* GroupOf(uint32_t dwGroupID)
 
 std::wstring NameOf(const char* pszField)
 {
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, kNameBytes)), CP_OEMCP);
+    return appFieldToWide(pszField, kNameBytes, CP_OEMCP);
 }
 
 // A notice string whose last argument is the server clock's time.

@@ -8,6 +8,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -52,7 +53,7 @@ std::wstring MemberText(uint32_t dwUserID)
 
 std::wstring OwnText(const CMainCharacter& self)
 {
-    std::wstring name = appAnsiToWide(std::string(self.m_nickName, strnlen(self.m_nickName, kNameBytes)), CP_OEMCP);
+    std::wstring name = appFieldToWide(self.m_nickName, kNameBytes, CP_OEMCP);
     if (name.empty())
         name = std::to_wstring(self.m_id);
     return name + L"(" + std::to_wstring(self.m_id) + L")";

@@ -11,6 +11,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -95,11 +96,6 @@ std::wstring ShownName(uint32_t dwUserID)
     return NameWithID(CNameStringHelper::GetUIShowName(dwUserID), dwUserID);
 }
 
-std::wstring FieldText(const char* pszField, size_t nField)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
-}
-
 void Send(const std::vector<uint8_t>& record)
 {
     if (CClientNetService* pNet = CClientNetService::GetSingleton())
@@ -159,7 +155,7 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
     if (IsInvite()) {
         CRelationManager* pRelation = CRelationManager::GetSingleton();
         if (const CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(m_dwGroupID) : nullptr)
-            m_strGroupName = FieldText(pGroup->m_name, sizeof(pGroup->m_name));
+            m_strGroupName = appFieldToWide(pGroup->m_name, sizeof(pGroup->m_name), CP_OEMCP);
         m_edtName.SetWindowText(m_strGroupName.c_str());
         m_edtName.SendMessage(EM_SETREADONLY, TRUE, 0);
         m_edtName.m_crBack = kReadOnlyBack;
@@ -233,11 +229,11 @@ void CSelectContactPersonDlg::FillRange()
             if (group.first == RELATIONGROUPID_SYSTEM_STRANGER || group.first == RELATIONGROUPID_SYSTEM_BLACKLIST ||
                 group.second.GetUsers().empty())
                 continue;
-            m_cmbRange.AddString(FieldText(group.second.m_name, sizeof(group.second.m_name)).c_str());
+            m_cmbRange.AddString(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP).c_str());
             m_ranges.push_back({group.first, RANGE_FRIEND_GROUP});
         }
         for (const auto& flock : pRelation->GetFlocks()) {
-            m_cmbRange.AddString(FieldText(flock.second.m_name, sizeof(flock.second.m_name)).c_str());
+            m_cmbRange.AddString(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP).c_str());
             m_ranges.push_back({flock.first, RANGE_FLOCK});
         }
     }
@@ -323,7 +319,7 @@ void CSelectContactPersonDlg::AddFriendGroupNodes()
         if (group.first == RELATIONGROUPID_SYSTEM_STRANGER || group.first == RELATIONGROUPID_SYSTEM_BLACKLIST ||
             group.second.GetUsers().empty())
             continue;
-        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(FieldText(group.second.m_name, sizeof(group.second.m_name)).c_str(),
+        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP).c_str(),
                                                             kGroupOpenImage, kGroupClosedImage, CTI_ROOT);
         if (hNode)
             AddFriendGroupLeaves(hNode, group.first);
@@ -336,7 +332,7 @@ void CSelectContactPersonDlg::AddFlockNodes()
     if (!pRelation)
         return;
     for (const auto& flock : pRelation->GetFlocks()) {
-        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(FieldText(flock.second.m_name, sizeof(flock.second.m_name)).c_str(),
+        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP).c_str(),
                                                             kFlockNodeImage, kFlockNodeImage, CTI_ROOT);
         if (hNode)
             AddFlockLeaves(hNode, flock.first);
@@ -406,7 +402,7 @@ void CSelectContactPersonDlg::AddOwnRow()
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     if (!pSelf)
         return;
-    const std::wstring name = FieldText(pSelf->m_nickName, sizeof(pSelf->m_nickName));
+    const std::wstring name = appFieldToWide(pSelf->m_nickName, sizeof(pSelf->m_nickName), CP_OEMCP);
     m_list.AddRow(pSelf->m_id, NameWithID(name, pSelf->m_id).c_str(), HeadIndex(pSelf->m_id, 6), false);
     m_addedUserList[pSelf->m_id] = {pSelf->m_id, 0};
 }

@@ -4,6 +4,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/DataList/DataList.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -42,7 +43,7 @@ const stClassifyInfo* CategoryAt(int nRow)
 template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    return appFieldToWide(field, N, CP_OEMCP);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -15,11 +16,6 @@ const uint32_t kEditableCard = 0x4;
 // The marker of 6/37: a name given for this flock, or the nickname.
 const uint8_t kOwnCardName = 1;
 const uint8_t kNickName = 2;
-
-std::wstring Text(const char* pszField, size_t nField)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
-}
 
 } // namespace
 
@@ -77,10 +73,10 @@ void CFlockCardSetDlg::UpdateCardInfo()
     const stFlockUser* pOwn = pFlock ? pFlock->GetMember(OwnID()) : nullptr;
     if (!pOwn)
         return;
-    m_edtName.SetWindowText(Text(pOwn->szCardName, sizeof(pOwn->szCardName)).c_str());
-    m_edtPhone.SetWindowText(Text(pOwn->GetCardPhone(), sizeof(stFlockCard::szCardPhone)).c_str());
-    m_edtMail.SetWindowText(Text(pOwn->GetCardMail(), sizeof(stFlockCard::szCardMail)).c_str());
-    m_edtNote.SetWindowText(Text(pOwn->GetCardNote(), sizeof(stFlockCard::szCardNote)).c_str());
+    m_edtName.SetWindowText(appFieldToWide(pOwn->szCardName, sizeof(pOwn->szCardName), CP_OEMCP).c_str());
+    m_edtPhone.SetWindowText(appFieldToWide(pOwn->GetCardPhone(), sizeof(stFlockCard::szCardPhone), CP_OEMCP).c_str());
+    m_edtMail.SetWindowText(appFieldToWide(pOwn->GetCardMail(), sizeof(stFlockCard::szCardMail), CP_OEMCP).c_str());
+    m_edtNote.SetWindowText(appFieldToWide(pOwn->GetCardNote(), sizeof(stFlockCard::szCardNote), CP_OEMCP).c_str());
     m_chkEditable.SetCheck((pOwn->dwFlagBits & kEditableCard) ? BST_CHECKED : BST_UNCHECKED);
 }
 

@@ -18,6 +18,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/FlockCommands.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -228,7 +229,7 @@ void CFlockChatMainDlg::LoadTitle()
 
 void CFlockChatMainDlg::SetFlockName(const char* pszName)
 {
-    m_flockName = pszName ? appAnsiToWide(std::string(pszName, strnlen(pszName, kNameBytes)), CP_OEMCP)
+    m_flockName = pszName ? appFieldToWide(pszName, kNameBytes, CP_OEMCP)
                           : std::to_wstring(m_dwFlockID);
     if (!m_hWnd)
         return;
@@ -566,7 +567,7 @@ void CFlockChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateT
     msg.senderName = appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
     if (msg.senderName.empty())
         msg.senderName = std::to_string(pSelf->m_id);
-    msg.receiverName = appWideToAnsi(L"群：" + appAnsiToWide(std::string(pFlock->m_name, strnlen(pFlock->m_name, kNameBytes)), CP_OEMCP), CP_OEMCP);
+    msg.receiverName = appWideToAnsi(L"群：" + appFieldToWide(pFlock->m_name, kNameBytes, CP_OEMCP), CP_OEMCP);
     msg.localTime = now;
     if (!pFlock->m_msgIndex.IsLoaded())
         LoadMsgIndexInfo(m_dwFlockID, kHistoryOfFlock);

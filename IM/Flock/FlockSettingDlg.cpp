@@ -9,6 +9,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -310,7 +311,7 @@ void CFlockSettingDlg::LoadTitle()
     const CFlock* pFlock = CFlockCmdHelper::FindFlock(m_dwFlockID);
     std::wstring title = L"群设置";
     if (pFlock)
-        title += L"-" + appAnsiToWide(std::string(pFlock->m_name, strnlen(pFlock->m_name, sizeof(pFlock->m_name))), CP_OEMCP);
+        title += L"-" + appFieldToWide(pFlock->m_name, sizeof(pFlock->m_name), CP_OEMCP);
     SetCaptionText(title.c_str());
 }
 

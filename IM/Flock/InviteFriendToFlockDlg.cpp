@@ -14,6 +14,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -55,11 +56,6 @@ uint32_t OwnID()
 {
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     return pSelf ? pSelf->m_id : 0;
-}
-
-std::wstring FieldText(const char* pszField, size_t nField)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
 }
 
 std::wstring RootText(const std::wstring& name)
@@ -220,11 +216,11 @@ void CInviteFriendToFlockDlg::LoadFlockContacts()
     if (CRelationManager* pRelations = Relations()) {
         for (const auto& group : pRelations->GetFriendGroups()) {
             if (IsShownGroup(group.first, group.second))
-                AddSource(FieldText(group.second.m_name, sizeof(group.second.m_name)), group.first, SOURCE_FRIEND_GROUP);
+                AddSource(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP), group.first, SOURCE_FRIEND_GROUP);
         }
         for (const auto& flock : pRelations->GetFlocks()) {
             if (flock.first != m_dwFlockID)
-                AddSource(FieldText(flock.second.m_name, sizeof(flock.second.m_name)), flock.first, SOURCE_FLOCK);
+                AddSource(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP), flock.first, SOURCE_FLOCK);
         }
     }
     m_list.DeleteAllItems();
@@ -258,7 +254,7 @@ void CInviteFriendToFlockDlg::RefreshTree()
         const CFlock* pFlock = pRelations->GetFlock(source.dwID);
         if (!pFlock)
             break;
-        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(FieldText(pFlock->m_name, sizeof(pFlock->m_name))).c_str(),
+        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(appFieldToWide(pFlock->m_name, sizeof(pFlock->m_name), CP_OEMCP)).c_str(),
                                                             kFlockRootImage, kFlockRootImage, CTI_ROOT);
         if (hRoot)
             AddFlockUsers(hRoot, source.dwID);
@@ -280,7 +276,7 @@ void CInviteFriendToFlockDlg::AddFriendGroupRoots()
     for (const auto& group : Relations()->GetFriendGroups()) {
         if (!IsShownGroup(group.first, group.second))
             continue;
-        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(FieldText(group.second.m_name, sizeof(group.second.m_name))).c_str(),
+        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP)).c_str(),
                                                             kGroupOpenImage, kGroupClosedImage, CTI_ROOT);
         if (hRoot)
             AddFriendGroupUsers(hRoot, group.first);
@@ -292,7 +288,7 @@ void CInviteFriendToFlockDlg::AddFlockRoots()
     for (const auto& flock : Relations()->GetFlocks()) {
         if (flock.first == m_dwFlockID)
             continue;
-        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(FieldText(flock.second.m_name, sizeof(flock.second.m_name))).c_str(),
+        wyCommonTreeCtrlItem* hRoot = m_tree.InsertRootItem(RootText(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP)).c_str(),
                                                             kFlockRootImage, kFlockRootImage, CTI_ROOT);
         if (hRoot)
             AddFlockUsers(hRoot, flock.first);

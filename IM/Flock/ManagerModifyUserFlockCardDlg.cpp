@@ -7,6 +7,7 @@
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -28,10 +29,6 @@ std::wstring TextOf(const CWnd& wnd)
     return text.GetString();
 }
 
-std::wstring Field(const char* pszField, size_t nBytes)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nBytes)), CP_OEMCP);
-}
 } // namespace
 
 CManagerModifyUserFlockCardDlg* CManagerModifyUserFlockCardDlg::s_pInstance = nullptr;
@@ -125,10 +122,10 @@ void CManagerModifyUserFlockCardDlg::UpdateCardInfo()
     const stFlockUser* pMember = pFlock ? pFlock->GetMember(m_dwUserID) : nullptr;
     if (!pMember)
         return;
-    m_edtName.SetWindowText(Field(pMember->szCardName, sizeof(pMember->szCardName)).c_str());
-    m_edtPhone.SetWindowText(Field(pMember->GetCardPhone(), sizeof(stFlockCard::szCardPhone)).c_str());
-    m_edtMail.SetWindowText(Field(pMember->GetCardMail(), sizeof(stFlockCard::szCardMail)).c_str());
-    m_edtNote.SetWindowText(Field(pMember->GetCardNote(), sizeof(stFlockCard::szCardNote)).c_str());
+    m_edtName.SetWindowText(appFieldToWide(pMember->szCardName, sizeof(pMember->szCardName), CP_OEMCP).c_str());
+    m_edtPhone.SetWindowText(appFieldToWide(pMember->GetCardPhone(), sizeof(stFlockCard::szCardPhone), CP_OEMCP).c_str());
+    m_edtMail.SetWindowText(appFieldToWide(pMember->GetCardMail(), sizeof(stFlockCard::szCardMail), CP_OEMCP).c_str());
+    m_edtNote.SetWindowText(appFieldToWide(pMember->GetCardNote(), sizeof(stFlockCard::szCardNote), CP_OEMCP).c_str());
 }
 
 void CManagerModifyUserFlockCardDlg::OnOK()

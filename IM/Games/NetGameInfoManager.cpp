@@ -3,6 +3,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/StringConv.h"
 
@@ -43,7 +44,7 @@ void CopyField(char (&field)[N], const std::wstring& text)
 template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    return appFieldToWide(field, N, CP_OEMCP);
 }
 
 void SetPathAttributes(TiXmlElement& element, const std::string& exeName, const std::string& directory)

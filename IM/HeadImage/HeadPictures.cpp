@@ -5,6 +5,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 
 #include "IMBaseLib/UserPaths.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/StringConv.h"
 
@@ -30,7 +31,7 @@ std::wstring UserHeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& 
 
 std::wstring LocalHeadFileName(const char* pszField, size_t nField)
 {
-    const std::wstring name = appAnsiToWide(std::string(pszField, strnlen(pszField, nField)));
+    const std::wstring name = appFieldToWide(pszField, nField);
     const size_t kZip = 4;
     if (name.size() <= kZip || _wcsicmp(name.c_str() + name.size() - kZip, L".zip") != 0 || !appIsBareFileName(name))
         return std::wstring();

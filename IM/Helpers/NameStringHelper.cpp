@@ -3,6 +3,7 @@
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -15,7 +16,7 @@ const size_t kMaxShownChars = 32;
 
 std::wstring OemField(const char* pszField, size_t nField)
 {
-    std::wstring text = appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
+    std::wstring text = appFieldToWide(pszField, nField, CP_OEMCP);
     if (text.size() > kMaxShownChars)
         text.resize(kMaxShownChars);
     return text;

@@ -22,6 +22,7 @@
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -206,7 +207,7 @@ HRESULT MicTest(int (CVoiceManager::*pfnPhase)())
 
 HRESULT AnsiFieldToBstr(const char* pField, size_t nField, BSTR* pbstr)
 {
-    const std::wstring wide = appAnsiToWide(std::string(pField, strnlen(pField, nField)), CP_ACP);
+    const std::wstring wide = appFieldToWide(pField, nField, CP_ACP);
     *pbstr = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     return *pbstr ? S_OK : E_OUTOFMEMORY;
 }

@@ -8,6 +8,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -67,7 +68,7 @@ void AttachUserHeadLists(CImageList*& pBig, CImageList*& pSmall)
 std::wstring FieldOrID(const char* pszField, uint32_t dwID)
 {
     if (pszField && pszField[0])
-        return appAnsiToWide(std::string(pszField, strnlen(pszField, 33)), CP_OEMCP);
+        return appFieldToWide(pszField, 33, CP_OEMCP);
     return std::to_wstring(dwID);
 }
 

@@ -5,6 +5,7 @@
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Skin/HideCaretEdit.h"
 #include "IMBaseLib/RelationManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -74,7 +75,7 @@ HBITMAP ScaledHead(HBITMAP hSource)
 
 std::wstring OemToWide(const char* psz, size_t nField)
 {
-    return psz ? appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP) : std::wstring();
+    return psz ? appFieldToWide(psz, nField, CP_OEMCP) : std::wstring();
 }
 
 CFriendDialogBase::CFriendDialogBase(UINT nIDTemplate, int cx, int cy, const wchar_t* pszCaption, int nTitleButtons)

@@ -2,6 +2,7 @@
 // The friend tree's look-ups in the relation manager's model, shared by
 // its two source files.
 #include "IMBaseLib/RelationManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -26,11 +27,6 @@ inline CIMUser* ModelUser(uint32_t dwUserID)
 inline bool IsShownOffline(uint16_t wState)
 {
     return wState == IMSTATE_OFFLINE || wState == IMSTATE_INVISIBLE;
-}
-
-inline std::wstring OemField(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_OEMCP);
 }
 
 // The custom groups in their order.

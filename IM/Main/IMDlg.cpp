@@ -22,6 +22,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -530,7 +531,7 @@ void CIMDlg::UpdateSignText()
     std::wstring text = L"未知";
     std::wstring raw;
     if (pMainChar) {
-        raw = appAnsiToWide(std::string(pMainChar->m_signature, strnlen(pMainChar->m_signature, sizeof(pMainChar->m_signature))));
+        raw = appFieldToWide(pMainChar->m_signature, sizeof(pMainChar->m_signature));
         if (raw.size() > kSignBytes)
             raw.resize(kSignBytes);
         text = raw.empty() ? L"点此可输入个性签名" : raw;
@@ -602,7 +603,7 @@ void CIMDlg::BeginEditSignature()
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     m_stcSignature.ShowWindow(SW_HIDE);
     m_editSignature.SetWindowText(
-        pMainChar ? appAnsiToWide(std::string(pMainChar->m_signature, strnlen(pMainChar->m_signature, sizeof(pMainChar->m_signature)))).c_str()
+        pMainChar ? appFieldToWide(pMainChar->m_signature, sizeof(pMainChar->m_signature)).c_str()
                   : L"");
     m_editSignature.ShowWindow(SW_SHOW);
     m_editSignature.SetFocus();
@@ -875,7 +876,7 @@ void CIMDlg::ShowVoicePanel()
     const CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton();
     const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     if (pWindow && pWindow->GetSafeHwnd() && pChannel) {
-        const std::wstring name = appAnsiToWide(std::string(pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName))), CP_OEMCP);
+        const std::wstring name = appFieldToWide(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName), CP_OEMCP);
         UpdateChannelInfoText(true, name.c_str(), pChannel->GetChannelID());
     }
 }

@@ -3,6 +3,7 @@
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@ const uint16_t kBlackListGroup = 3;
 template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)));
+    return appFieldToWide(field, N);
 }
 
 stTipsPerson PersonOf(const CCharBase& who)

@@ -142,7 +142,7 @@ void CRichFriendTree::FillUserItem(Item* hItem, CIMUser* pUser, bool bText)
 {
     if (bText)
         SetItemText(hItem, UserText(pUser->m_id).c_str());
-    SetItemDescription(hItem, OemField(pUser->m_signature, sizeof(pUser->m_signature)).c_str());
+    SetItemDescription(hItem, appFieldToWide(pUser->m_signature, sizeof(pUser->m_signature), CP_OEMCP).c_str());
     const int nHead = Host().GetHeadIndex(pUser->m_id, pUser->m_state);
     hItem->m_nBigImage = nHead;
     hItem->m_nSmallImage = nHead;
@@ -151,7 +151,7 @@ void CRichFriendTree::FillUserItem(Item* hItem, CIMUser* pUser, bool bText)
 CRichFriendTree::Item* CRichFriendTree::InsertUserItem(Item* hGroup, CIMUser* pUser)
 {
     const int nHead = Host().GetHeadIndex(pUser->m_id, pUser->m_state);
-    Item* hItem = InsertItem(UserText(pUser->m_id).c_str(), OemField(pUser->m_signature, sizeof(pUser->m_signature)).c_str(),
+    Item* hItem = InsertItem(UserText(pUser->m_id).c_str(), appFieldToWide(pUser->m_signature, sizeof(pUser->m_signature), CP_OEMCP).c_str(),
                              nHead, nHead, hGroup, RTI_LAST);
     if (!hItem)
         return nullptr;
@@ -213,7 +213,7 @@ CRichFriendTree::Item* CRichFriendTree::FindOrAddGroupNode(const char* pszName, 
 {
     Item* hNode = FindGroupNode(wGroupID);
     if (!hNode) {
-        const std::wstring caption = pszName ? OemField(pszName, 33) : L"未命名";
+        const std::wstring caption = pszName ? appFieldToWide(pszName, 33, CP_OEMCP) : L"未命名";
         hNode = InsertGroupNode(wGroupID, caption.c_str());
     }
     UpdateGroupCaptions();
@@ -453,7 +453,7 @@ void CRichFriendTree::UpdateSign(uint32_t dwUserID)
         return;
     auto range = m_userIndex.equal_range(dwUserID);
     for (auto it = range.first; it != range.second; ++it)
-        SetItemDescription(it->second.first, OemField(pUser->m_signature, sizeof(pUser->m_signature)).c_str());
+        SetItemDescription(it->second.first, appFieldToWide(pUser->m_signature, sizeof(pUser->m_signature), CP_OEMCP).c_str());
     MarkForRepaint();
 }
 
@@ -618,7 +618,7 @@ void CRichFriendTree::UpdateGroupCaptions()
             continue;
         wchar_t szCounts[32];
         swprintf(szCounts, 32, L" [%d/%d]", g.second.GetOnlineCount(), static_cast<int>(g.second.GetUsers().size()));
-        SetItemText(hNode, (OemField(g.second.m_name, sizeof(g.second.m_name)) + szCounts).c_str());
+        SetItemText(hNode, (appFieldToWide(g.second.m_name, sizeof(g.second.m_name), CP_OEMCP) + szCounts).c_str());
     }
 }
 

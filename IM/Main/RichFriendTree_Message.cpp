@@ -181,7 +181,7 @@ void CRichFriendTree::ShowFriendMenu(CPoint ptScreen, bool bInChannel)
     auto add = [&](stFriendMenuEntry& sub, std::vector<uint16_t>& ids, UINT nFirst, const CFriendGroup& g) {
         if (ids.size() >= MENU_GROUP_ENTRIES)
             return;
-        stFriendMenuEntry e = Entry(nFirst + static_cast<UINT>(ids.size()), OemField(g.m_name, sizeof(g.m_name)).c_str());
+        stFriendMenuEntry e = Entry(nFirst + static_cast<UINT>(ids.size()), appFieldToWide(g.m_name, sizeof(g.m_name), CP_OEMCP).c_str());
         e.bEnabled = g.m_id != wGroup;
         sub.children.push_back(e);
         ids.push_back(g.m_id);
@@ -718,7 +718,7 @@ void CRichFriendTree::OnMenuRenameGroup()
     CFriendGroup* pGroup = pRelation->GetFriendGroup(GroupOf(hNode));
     if (!pGroup)
         return;
-    SetItemText(hNode, OemField(pGroup->m_name, sizeof(pGroup->m_name)).c_str());
+    SetItemText(hNode, appFieldToWide(pGroup->m_name, sizeof(pGroup->m_name), CP_OEMCP).c_str());
     if (m_hWnd)
         EditLabel(hNode);
 }

@@ -4,6 +4,7 @@
 #include "IM/Search/UserFindIds.h"
 #include "IM/Search/UserFindResults.h"
 #include "IMLib/DataList/TableHelper.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -40,7 +41,7 @@ const struct {
 template <size_t N>
 std::wstring PlaceName(const char (&field)[N], size_t nMaxChars)
 {
-    std::wstring name = appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    std::wstring name = appFieldToWide(field, N, CP_OEMCP);
     if (name.size() > nMaxChars)
         name.resize(nMaxChars);
     return name;

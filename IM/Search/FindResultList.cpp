@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/Helpers/StrParseHelper.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cwchar>
@@ -24,7 +25,7 @@ const stFindColumn kColumns[CBaseFindResultList::COL_COUNT] = {
 template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    return appFieldToWide(field, N, CP_OEMCP);
 }
 
 std::wstring Unsigned(uint32_t value)

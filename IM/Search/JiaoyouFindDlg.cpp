@@ -5,6 +5,7 @@
 #include "IM/Search/UserFindIds.h"
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -35,7 +36,7 @@ const struct {
 template <size_t N>
 std::wstring FieldText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    return appFieldToWide(field, N, CP_OEMCP);
 }
 
 std::wstring TextOf(const CWnd& wnd)

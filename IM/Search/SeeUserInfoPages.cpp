@@ -13,6 +13,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace {
-std::wstring FieldText(const char* pszField, size_t nField)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), CP_OEMCP);
-}
-
 // The remark edits with their fields' byte sizes (the NUL included).
 struct stRemarkField {
     UINT nEdit;
@@ -115,7 +111,7 @@ std::wstring CSeeInfoPage::GetText(UINT nID) const
 
 void CSeeInfoPage::SetField(UINT nID, const char* pszField, size_t nField)
 {
-    SetText(nID, FieldText(pszField, nField));
+    SetText(nID, appFieldToWide(pszField, nField, CP_OEMCP));
 }
 
 void CSeeInfoPage::OnCancel()
@@ -201,7 +197,7 @@ void CSeeUserAttributeInofDLg::RefreshInfo(const CIMUser* pUser)
     }
     SetText(IDC_SEE_ID, std::to_wstring(pUser->m_id));
     SetText(IDC_SEE_AGE, std::to_wstring(info.byAge));
-    SetText(IDC_SEE_BIRTHDAY, FormatBirthday(FieldText(info.szBirthday, sizeof(info.szBirthday))));
+    SetText(IDC_SEE_BIRTHDAY, FormatBirthday(appFieldToWide(info.szBirthday, sizeof(info.szBirthday), CP_OEMCP)));
     SetField(IDC_SEE_NICK, pUser->m_nickName, sizeof(pUser->m_nickName));
     SetField(IDC_SEE_SIGN, pUser->m_signature, sizeof(pUser->m_signature));
     SetField(IDC_SEE_NAME, info.szName, sizeof(info.szName));
@@ -320,8 +316,8 @@ void CSeeUserFlockCardInfoDlg::FillGroupCards(uint32_t dwFlockID, uint32_t dwUse
     if (!pMember)
         return;
     SetField(IDC_SEE_CARD_NAME, pMember->szCardName, sizeof(pMember->szCardName));
-    SetText(IDC_SEE_CARD_PHONE, FieldText(pMember->GetCardPhone(), 33));
-    SetText(IDC_SEE_CARD_MAIL, FieldText(pMember->GetCardMail(), 81));
-    SetText(IDC_SEE_CARD_REMARK, FieldText(pMember->GetCardNote(), 65));
+    SetText(IDC_SEE_CARD_PHONE, appFieldToWide(pMember->GetCardPhone(), 33, CP_OEMCP));
+    SetText(IDC_SEE_CARD_MAIL, appFieldToWide(pMember->GetCardMail(), 81, CP_OEMCP));
+    SetText(IDC_SEE_CARD_REMARK, appFieldToWide(pMember->GetCardNote(), 65, CP_OEMCP));
     ::CheckDlgButton(m_hWnd, IDC_SEE_CARD_ALLOW, pFlock->TestUserFlagBit2(dwUserID) ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -1,5 +1,6 @@
 #include "IM/Setting/SettingText.h"
 
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -18,5 +19,5 @@ void ToFieldBytes(char* pszField, size_t nFieldBytes, const std::wstring& text)
 
 std::wstring FromFieldText(const char* pszField, size_t nFieldBytes)
 {
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nFieldBytes)), CP_OEMCP);
+    return appFieldToWide(pszField, nFieldBytes, CP_OEMCP);
 }

@@ -28,6 +28,7 @@
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/SoundManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -91,14 +92,9 @@ bool AutoPopChat()
     return pSelf && pSelf->m_sysSet.baseSet.byAutoPopChat != 0;
 }
 
-std::wstring FieldText(const char* pszField, size_t nBytes)
-{
-    return appAnsiToWide(std::string(pszField, strnlen(pszField, nBytes)), CP_OEMCP);
-}
-
 std::wstring FlockName(const CFlock& flock)
 {
-    return FieldText(flock.m_name, kNameBytes);
+    return appFieldToWide(flock.m_name, kNameBytes, CP_OEMCP);
 }
 
 // A record the event carries, read whole from its start; false when the
@@ -357,7 +353,7 @@ void CAppCommandParser_Flock::OnRightsChanged(WPARAM wParam)
     if (cmd.dwUserID != dwOwnID && pFlock && pFlock->IsCreator(dwOwnID)) {
         CRelationManager* pRelations = CRelationManager::GetSingleton();
         CIMUser* pUser = pRelations ? pRelations->GetUser(cmd.dwUserID) : nullptr;
-        std::wstring name = pUser ? FieldText(pUser->m_info.szName, sizeof(pUser->m_info.szName)) : std::wstring();
+        std::wstring name = pUser ? appFieldToWide(pUser->m_info.szName, sizeof(pUser->m_info.szName), CP_OEMCP) : std::wstring();
         if (name.empty())
             name = std::to_wstring(cmd.dwUserID);
         wchar_t szText[160] = {};

@@ -8,6 +8,7 @@
 #include "FreeUI/FreeCombobox.h"
 #include "IM/Skin/GameListDropDownWnd.h"
 #include "IMLib/DataList/DataList.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -20,5 +21,5 @@ void FillClassifyEntries(CFreeComboBox& combo, CGameListDropDownWnd& groups, con
 template <size_t N>
 std::wstring ClassifyText(const char (&field)[N])
 {
-    return appAnsiToWide(std::string(field, strnlen(field, N)), CP_OEMCP);
+    return appFieldToWide(field, N, CP_OEMCP);
 }

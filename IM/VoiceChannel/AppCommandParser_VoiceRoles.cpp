@@ -10,6 +10,7 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -43,7 +44,7 @@ uint32_t MyID()
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {
     const SubChannel* pRecord = model.FindSubChannel(wID);
-    return pRecord ? appAnsiToWide(std::string(pRecord->szName, strnlen(pRecord->szName, SubChannel::kNameBytes)), CP_OEMCP)
+    return pRecord ? appFieldToWide(pRecord->szName, SubChannel::kNameBytes, CP_OEMCP)
                    : std::wstring();
 }
 

@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/ChannelPromptDlg.h"
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -151,7 +152,7 @@ void CChannelBaseSetDlg::InitFromChannel(CMainVoiceChannel* pModel)
         return;
     m_pModel = pModel;
     const SubChannel& hall = pModel->m_hall;
-    SetText(IDC_BASESET_NAME, appAnsiToWide(std::string(hall.szName, strnlen(hall.szName, 40)), CP_OEMCP));
+    SetText(IDC_BASESET_NAME, appFieldToWide(hall.szName, 40, CP_OEMCP));
     SetText(IDC_BASESET_NUMBER, Number(pModel->GetChannelID()));
     SetText(IDC_BASESET_RANK, pModel->m_dwRank <= kMaxShownRank ? Number(pModel->m_dwRank) : L"无");
     SetText(IDC_BASESET_MEMBER_LIMIT, hall.wMemberLimit ? Number(hall.wMemberLimit) : L"");
@@ -181,7 +182,7 @@ void CChannelBaseSetDlg::InitFromReply(const uint8_t* pReply, size_t nLen)
         return;
     memcpy(&reply, pReply, sizeof(reply));
     m_pModel = nullptr;
-    SetText(IDC_BASESET_NAME, appAnsiToWide(std::string(reply.szName, strnlen(reply.szName, 40)), CP_OEMCP));
+    SetText(IDC_BASESET_NAME, appFieldToWide(reply.szName, 40, CP_OEMCP));
     SetText(IDC_BASESET_NUMBER, Number(reply.qwChannelID));
     SetText(IDC_BASESET_RANK, reply.dwRank >= 1 && reply.dwRank <= kMaxShownRank ? Number(reply.dwRank) : L"无");
     if (reply.wMemberLimit)

@@ -5,6 +5,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -17,14 +18,9 @@ const int kColumnWidths[3] = {120, 115, 120};
 const int kIconSize = 18;
 const wchar_t kNoneChecked[] = L"请您至少选中一个要解封的成员。";
 
-std::wstring Name(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_ACP);
-}
-
 std::wstring NameAndID(const char* psz, size_t nField, uint32_t dwUserID)
 {
-    return Name(psz, nField) + L"(" + std::to_wstring(dwUserID) + L")";
+    return appFieldToWide(psz, nField, CP_ACP) + L"(" + std::to_wstring(dwUserID) + L")";
 }
 
 std::wstring LocalTime(uint32_t dwSeconds, bool bWithTime)

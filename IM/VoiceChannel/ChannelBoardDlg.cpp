@@ -11,6 +11,7 @@
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -185,7 +186,7 @@ void CChannelBoardDlg::RefreshInfor(uint16_t wSubChannelID)
         return;
     const SubChannel* pTarget = Target(false);
     std::wstring name =
-        pTarget ? appAnsiToWide(std::string(pTarget->szName, strnlen(pTarget->szName, SubChannel::kNameBytes - 1)), CP_ACP) : std::wstring();
+        pTarget ? appFieldToWide(pTarget->szName, SubChannel::kNameBytes - 1, CP_ACP) : std::wstring();
     if (name.empty())
         name = std::to_wstring(wSubChannelID);
     const std::wstring title = L"频道广播--" + name;

@@ -6,6 +6,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ std::wstring MemberNameOrID(uint32_t dwUserID)
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return std::to_wstring(dwUserID);
-    return appAnsiToWide(std::string(pMember->szNickName, strnlen(pMember->szNickName, ChannelMember::kNickBytes)), CP_OEMCP);
+    return appFieldToWide(pMember->szNickName, ChannelMember::kNickBytes, CP_OEMCP);
 }
 
 // ---- the time boxes ----

@@ -6,6 +6,7 @@
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "Platform/Afx/Afx.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -42,15 +43,10 @@ std::wstring Bracketed(const std::wstring& text)
     return L"【" + text + L"】";
 }
 
-std::wstring NameOf(const char* pszName, size_t nBytes)
-{
-    return appAnsiToWide(std::string(pszName, strnlen(pszName, nBytes)));
-}
-
 // "【name】" of a record, "【id】" when it has no name or is missing.
 std::wstring RecordName(const SubChannel* pRecord, uint16_t wID)
 {
-    const std::wstring name = pRecord ? NameOf(pRecord->szName, SubChannel::kNameBytes) : std::wstring();
+    const std::wstring name = pRecord ? appFieldToWide(pRecord->szName, SubChannel::kNameBytes) : std::wstring();
     return Bracketed(name.empty() ? std::to_wstring(wID) : name);
 }
 
@@ -73,7 +69,7 @@ uint32_t DiceInterval(uint32_t dwExtra)
 
 std::wstring CChannelEventLines::DisplayName(const char* pszNick, size_t nBytes, uint32_t dwUserID)
 {
-    const std::wstring nick = pszNick ? NameOf(pszNick, nBytes) : std::wstring();
+    const std::wstring nick = pszNick ? appFieldToWide(pszNick, nBytes) : std::wstring();
     return Bracketed(nick.empty() ? std::to_wstring(dwUserID) : nick);
 }
 
@@ -369,7 +365,7 @@ void CChannelEventLines::MemberLine(const ChannelMember* pMember, uint32_t dwUse
         const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
         if (pMe) {
             const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
-            const std::wstring name = pMine ? NameOf(pMine->szName, SubChannel::kNameBytes) : std::wstring();
+            const std::wstring name = pMine ? appFieldToWide(pMine->szName, SubChannel::kNameBytes) : std::wstring();
             std::wstring place = Bracketed(name);
             if (name.empty())
                 place = pMe->wSubChannelID ? Bracketed(std::to_wstring(pMe->wSubChannelID)) : L"频道大厅";

@@ -9,6 +9,7 @@
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -18,11 +19,6 @@ namespace {
 const UINT kEnterIcon = 468;
 const UINT kCollectIcon = 667;
 const int kButtonTop = 120;
-
-std::wstring SystemText(const char* psz, size_t nMax)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nMax)));
-}
 
 HBITMAP CopyBitmap(HBITMAP hBitmap)
 {
@@ -118,7 +114,7 @@ void CChannelInforTipsWnd::SetChannelInfo(const VoiceChannelInfo& info)
         return;
     ComposeBack();
     ShowIcon();
-    const std::wstring name = SystemText(info.szName, sizeof(info.szName));
+    const std::wstring name = appFieldToWide(info.szName, sizeof(info.szName));
     m_name.SetWindowText(name.c_str());
     CRect rc;
     GetClientRect(&rc);
@@ -157,12 +153,12 @@ void CChannelInforTipsWnd::UpdateChannelExtrInfo(uint8_t byType, uint8_t byLine,
     if (!games.loaded && LoadChannelGameList())
         games.loaded = true;
     if (const char* pszType = GetChannelGameTypeName(games.items, byType)) {
-        m_strType = SystemText(pszType, strlen(pszType));
+        m_strType = appFieldToWide(pszType, strlen(pszType));
         const char* pszGame = GetFlockClassifyChildName(games.items, byType, dwMainGame);
         if (!pszGame)
             pszGame = GetFlockClassifyChildName(games.items, byType, GetChannelGameTypeDefault(games.items, byType));
         if (pszGame)
-            m_strMainGame = SystemText(pszGame, strlen(pszGame));
+            m_strMainGame = appFieldToWide(pszGame, strlen(pszGame));
         else
             appAssertReleaseReport("pszGame", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     } else {

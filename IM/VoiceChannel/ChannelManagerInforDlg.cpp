@@ -6,6 +6,7 @@
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -15,11 +16,6 @@ namespace {
 const CRect kListRect(10, 10, 360, 300);
 // Menu positions (1-based) and their icons.
 const UINT kMenuIcons[][2] = {{1, 450}, {3, 553}, {4, 556}, {10, 448}};
-
-std::wstring NickText(const char* psz, size_t nField)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nField)), CP_ACP);
-}
 
 bool IsRevoke(UINT nID)
 {
@@ -67,7 +63,7 @@ void CChannelManagerPageBase::BuildList(const SubChannel& record, const CVoiceCh
 void CChannelManagerPageBase::AddRow(const CVoiceChannel& model, uint32_t dwUserID, uint8_t byRole, std::vector<uint32_t>& absent)
 {
     if (const ChannelMember* pMember = model.FindMember(dwUserID)) {
-        m_list.AddRoleRow(dwUserID, byRole, pMember->byIconRow == 1, NickText(pMember->szNickName, sizeof(pMember->szNickName)));
+        m_list.AddRoleRow(dwUserID, byRole, pMember->byIconRow == 1, appFieldToWide(pMember->szNickName, sizeof(pMember->szNickName), CP_ACP));
         return;
     }
     m_list.AddRoleRow(dwUserID, byRole, false, std::to_wstring(dwUserID));
@@ -99,7 +95,7 @@ void CChannelManagerPageBase::OnRecvManagerList(const void* pRecord, size_t nLen
         in.Read(entry);
         const int nRow = m_list.FindUserRow(entry.dwUserID);
         if (nRow >= 0)
-            m_list.SetItemText(nRow, CChannelRoleList::COLUMN_NICK, NickText(entry.szNickName, sizeof(entry.szNickName)).c_str(), 0);
+            m_list.SetItemText(nRow, CChannelRoleList::COLUMN_NICK, appFieldToWide(entry.szNickName, sizeof(entry.szNickName), CP_ACP).c_str(), 0);
     }
     if (m_list.GetSafeHwnd())
         m_list.Invalidate(FALSE);

@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/VoiceEventWindows.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -57,7 +58,7 @@ END_MESSAGE_MAP()
 
 std::wstring CChannelManagerList::RowText(const char* pszNickName, uint32_t dwUserID)
 {
-    std::wstring nick = appAnsiToWide(std::string(pszNickName, strnlen(pszNickName, kNickChars)), CP_OEMCP);
+    std::wstring nick = appFieldToWide(pszNickName, kNickChars, CP_OEMCP);
     if (nick.empty())
         nick = std::to_wstring(static_cast<int>(dwUserID));
     return nick + L"(" + std::to_wstring(dwUserID) + L")";

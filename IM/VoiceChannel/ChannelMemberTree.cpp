@@ -24,6 +24,7 @@
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -66,11 +67,6 @@ uint32_t MyID()
 {
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     return pMe ? pMe->m_id : 0;
-}
-
-std::wstring OemText(const char* psz, size_t nMaxBytes)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nMaxBytes)), CP_OEMCP);
 }
 
 // Staff kinds 1, 3 and 2 head the members in that order.
@@ -251,14 +247,14 @@ std::wstring CChannelMemberTree::ChannelText(const CVoiceChannel& model, const S
 {
     wchar_t szCount[24];
     swprintf(szCount, 24, L"(%d)", static_cast<int>(model.GetTotalMemberCount(record)));
-    return OemText(record.szName, kChannelNameChars) + szCount;
+    return appFieldToWide(record.szName, kChannelNameChars, CP_OEMCP) + szCount;
 }
 
 std::wstring CChannelMemberTree::MemberText(const ChannelMember& member)
 {
     if (member.szNickName[0] == '\0')
         return std::to_wstring(static_cast<int>(member.dwUserID));
-    return OemText(member.szNickName, kNickChars);
+    return appFieldToWide(member.szNickName, kNickChars, CP_OEMCP);
 }
 
 // Only kind byte 1 asks for a password; the server's other values show as
@@ -828,7 +824,7 @@ void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
                 InsertChannelItem(m_hCreating, *pAdded, true);
             const ChannelMember* pMe = pModel->GetMyMember();
             if (m_pHost->IsChannelWindowOpen() && pMe && m_creating.byLevel == pMe->byLevel + 1)
-                m_pHost->ShowSubChannelCreated(pMe->dwUserID, OemText(m_creating.szName, kChannelNameChars));
+                m_pHost->ShowSubChannelCreated(pMe->dwUserID, appFieldToWide(m_creating.szName, kChannelNameChars, CP_OEMCP));
         }
         break;
     default:
@@ -1080,7 +1076,7 @@ void CChannelMemberTree::ShowMemberTips()
     }
     pTips->SetMemberLevel(wLevel);
     pTips->SetMedalVisible(bExtraIcon);
-    pTips->SetMemberInfo(pMember->dwUserID, pMember->byPower, pMember->byStaffKind, OemText(pMember->szNickName, kNickChars));
+    pTips->SetMemberInfo(pMember->dwUserID, pMember->byPower, pMember->byStaffKind, appFieldToWide(pMember->szNickName, kNickChars, CP_OEMCP));
     pTips->SetGuildInfo(0, std::wstring(), 0);
     stMemberTipsRequestCmd tips;
     tips.dwUserID = pMember->dwUserID;

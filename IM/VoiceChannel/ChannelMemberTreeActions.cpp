@@ -12,6 +12,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstdio>
@@ -43,11 +44,6 @@ ChannelMember* Me()
     return pModel ? pModel->GetMyMember() : nullptr;
 }
 
-std::wstring Oem(const char* psz, size_t nMax)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nMax)), CP_OEMCP);
-}
-
 bool IsOnBlackList(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -57,7 +53,7 @@ bool IsOnBlackList(uint32_t dwUserID)
 // "【name】", or "【id】" for a channel without a name.
 std::wstring FramedChannelName(const SubChannel& record)
 {
-    const std::wstring name = Oem(record.szName, kChannelNameChars);
+    const std::wstring name = appFieldToWide(record.szName, kChannelNameChars, CP_OEMCP);
     return L"【" + (name.empty() ? std::to_wstring(record.wID) : name) + L"】";
 }
 } // namespace
@@ -146,7 +142,7 @@ void CChannelMemberTree::DeleteSubChannel(uint16_t wID)
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wID) : nullptr;
     if (!pRecord || wID == 0)
         return;
-    const std::wstring name = Oem(pRecord->szName, kChannelNameChars);
+    const std::wstring name = appFieldToWide(pRecord->szName, kChannelNameChars, CP_OEMCP);
     if (!m_pHost->Ask(L"您确定要删除频道吗？\n频道名称：" + (name.empty() ? std::to_wstring(wID) : name), kIconNotice))
         return;
     // The record may have gone while the question was open.
@@ -289,7 +285,7 @@ void CChannelMemberTree::CopyMemberNickname(uint32_t dwUserID)
     if (!pMember || !::OpenClipboard(GetSafeHwnd()))
         return;
     ::EmptyClipboard();
-    const std::wstring nick = Oem(pMember->szNickName, kNickChars);
+    const std::wstring nick = appFieldToWide(pMember->szNickName, kNickChars, CP_OEMCP);
     if (HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, (nick.size() + 1) * sizeof(wchar_t))) {
         if (void* p = ::GlobalLock(hText)) {
             memcpy(p, nick.c_str(), (nick.size() + 1) * sizeof(wchar_t));
@@ -559,7 +555,7 @@ void CChannelMemberTree::DispatchMemberFail(uint16_t wChannel, uint32_t dwUserID
         return;
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wChannel) : nullptr;
     if (byResult == 1) {
-        m_pHost->ShowNotice(L"频道" + (pRecord ? Oem(pRecord->szName, kChannelNameChars) : std::wstring()) + L"人数已到达上限");
+        m_pHost->ShowNotice(L"频道" + (pRecord ? appFieldToWide(pRecord->szName, kChannelNameChars, CP_OEMCP) : std::wstring()) + L"人数已到达上限");
     } else if (byResult == 2) {
         if (const wyCommonTreeCtrlItem* hUser = FindMemberItem(dwUserID))
             m_pHost->ShowNotice(L"您对用户" + std::wstring(hUser->m_strText.GetString()) + L"没有调度权限");
@@ -575,7 +571,7 @@ void CChannelMemberTree::DisPatchChannelFail(uint16_t wFirst, uint16_t wSecond, 
         return;
     const SubChannel* pSecond = pModel ? pModel->FindSubChannel(wSecond) : nullptr;
     if (byResult == 1)
-        m_pHost->ShowNotice(L"频道" + (pSecond ? Oem(pSecond->szName, kChannelNameChars) : std::wstring()) + L"人数已到达上限");
+        m_pHost->ShowNotice(L"频道" + (pSecond ? appFieldToWide(pSecond->szName, kChannelNameChars, CP_OEMCP) : std::wstring()) + L"人数已到达上限");
     else if (byResult == 2)
         m_pHost->ShowNotice(L"您没有调度权限");
     else

@@ -5,6 +5,7 @@
 #include "IM/VoiceChannel/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/MemberMenuRules.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::wstring RowText(const ChannelMember* pMember, uint32_t dwUserID)
 {
     std::wstring nick;
     if (pMember)
-        nick = appAnsiToWide(std::string(pMember->szNickName, strnlen(pMember->szNickName, ChannelMember::kNickBytes)), CP_OEMCP);
+        nick = appFieldToWide(pMember->szNickName, ChannelMember::kNickBytes, CP_OEMCP);
     if (nick.size() > kNickChars)
         nick.resize(kNickChars);
     if (nick.empty())

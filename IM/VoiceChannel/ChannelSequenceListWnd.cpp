@@ -5,6 +5,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FrameAllocator.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -205,7 +206,7 @@ void CChannelSequenceListWnd::DrawRow(CDC& dc, int nRow, int y, int cx)
     swprintf(szNumber, 16, L"%d", nRow);
     CRect rcNumber(5, y - 3, 35, y + 19);
     dc.DrawText(szNumber, -1, &rcNumber, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    const std::wstring name = appAnsiToWide(std::string(entry.szName, strnlen(entry.szName, sizeof(entry.szName))), CP_OEMCP);
+    const std::wstring name = appFieldToWide(entry.szName, sizeof(entry.szName), CP_OEMCP);
     CRect rcName(35, y - 3, 285, y + 19);
     dc.DrawText(name.substr(0, 41).c_str(), -1, &rcName, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     dc.FillSolidRect(5, y + 19, cx - 10, 1, ColorizeColor(kLine));

@@ -431,19 +431,10 @@ BOOL CChannelSetMainDlg::SetChildrenBright(int nBright, int nContrast)
 
 int ShowChannelSetMainDlg(int nLevel, CWnd* pParent, bool bFocusExtra)
 {
-    CChannelSetMainDlg* pDlg = CChannelSetMainDlg::GetSingleton();
-    if (!pDlg) {
-        pDlg = new CChannelSetMainDlg(nLevel);
-        if (!pDlg->Create(CChannelSetMainDlg::IDD, pParent)) {
-            delete pDlg;
-            return 0;
-        }
-    }
-    if (!pDlg->GetSafeHwnd())
+    CChannelSetMainDlg* pDlg = ChannelSetWindow::ShowSingleWindow<CChannelSetMainDlg>(pParent, [&] { return new CChannelSetMainDlg(nLevel); });
+    if (!pDlg)
         return 0;
-    pDlg->ShowWindow(SW_SHOWNOACTIVATE);
     if (bFocusExtra)
         pDlg->FocusExtraPage();
-    pDlg->SetForegroundWindow();
     return 1;
 }

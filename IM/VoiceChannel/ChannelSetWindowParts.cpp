@@ -47,11 +47,11 @@ void PlaceButtons(const CRect& rcClient, int nRightMargin, int nBottomMargin, CF
     ok.MoveWindow(xCancel - kButtonGap - rcButton.Width(), y, rcButton.Width(), rcButton.Height());
 }
 
-void InitTabs(CSkinTab& tab, const wchar_t* const* ppszTexts, int nCount, CBitmap* pFrame)
+void InitTabs(CSkinTab& tab, const wchar_t* const* ppszTexts, int nCount, CBitmap* pFrame, int nTabRight)
 {
     tab.SetTabCount(nCount);
     for (int i = 0; i < nCount; ++i) {
-        tab.SetRect(i, CRect(2, 20 * i + 4, 128, 20 * i + 24));
+        tab.SetRect(i, CRect(2, 20 * i + 4, nTabRight, 20 * i + 24));
         tab.SetText(i, ppszTexts[i]);
     }
     LoadTabSkins(tab);

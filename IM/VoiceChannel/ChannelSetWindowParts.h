@@ -17,12 +17,33 @@ void LoadButtonImages(CFreeUIButton& ok, CFreeUIButton& cancel);
 // Cancel 15 pixels left of the right margin, OK 15 pixels left of it, both
 // in the middle of the bottom band.
 void PlaceButtons(const CRect& rcClient, int nRightMargin, int nBottomMargin, CFreeUIButton& ok, CFreeUIButton& cancel);
-// nCount tabs 20 pixels high from the texts, the first selected, the strip
-// drawn over the window's frame picture.
-void InitTabs(CSkinTab& tab, const wchar_t* const* ppszTexts, int nCount, CBitmap* pFrame);
+// nCount tabs 20 pixels high from the texts, reaching nTabRight, the first
+// selected, the strip drawn over the window's frame picture.
+void InitTabs(CSkinTab& tab, const wchar_t* const* ppszTexts, int nCount, CBitmap* pFrame, int nTabRight = 128);
 // The selected-tab picture of every tab again, after the skin changed.
 void LoadTabSkins(CSkinTab& tab);
 // The page in front at rcPage (made with the owner as its parent when it
 // has no window yet), the current one hidden; nothing when it is current.
 void SwitchToPage(CWnd& owner, CChannelSetPageDlg*& pCurrent, CChannelSetPageDlg& page, UINT nTemplate, const CRect& rcPage);
+
+// The window of its kind, made once from make() on the parent, shown
+// without taking the activation and brought forward; null when it could
+// not be made.
+template <class TDlg, class TMake>
+TDlg* ShowSingleWindow(CWnd* pParent, TMake make)
+{
+    TDlg* pDlg = TDlg::GetSingleton();
+    if (!pDlg) {
+        pDlg = make();
+        if (!pDlg->Create(TDlg::IDD, pParent)) {
+            delete pDlg;
+            return nullptr;
+        }
+    }
+    if (!pDlg->GetSafeHwnd())
+        return nullptr;
+    pDlg->ShowWindow(SW_SHOWNOACTIVATE);
+    pDlg->SetForegroundWindow();
+    return pDlg;
+}
 } // namespace ChannelSetWindow

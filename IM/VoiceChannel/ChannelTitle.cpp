@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/ChannelTitle.h"
 
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ std::wstring ChannelNetLineText(uint8_t byNetLine)
 std::wstring BuildChannelTitle(uint64_t qwChannelID, const char* pszName, size_t nNameBytes, uint8_t byNetLine)
 {
     std::wstring title = L"[" + std::to_wstring(qwChannelID) + L"]";
-    const std::wstring name = pszName ? appAnsiToWide(std::string(pszName, strnlen(pszName, nNameBytes))) : std::wstring();
+    const std::wstring name = pszName ? appFieldToWide(pszName, nNameBytes) : std::wstring();
     const std::wstring line = ChannelNetLineText(byNetLine);
     if (!name.empty() || !line.empty())
         title += name + L"-" + line;

@@ -3,6 +3,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/ChannelSetWindowParts.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
@@ -10,9 +11,8 @@
 namespace {
 const wchar_t kCaption[] = L"设置";
 const wchar_t* const kTabTexts[3] = {L"基本设置", L"热键设置", L"所属公会"};
-const UINT kTabColumn = 411, kTabSkin = 414;
-const UINT kButtonNormal = 333, kButtonPressed = 334, kButtonHover = 335, kButtonDisabled = 336;
-const int kColumnWidth = 130, kButtonGap = 15;
+const UINT kTabColumn = 411;
+const int kColumnWidth = 130;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CChannelUserInforSetDlg, CSkinDialog)
@@ -36,8 +36,9 @@ BOOL CChannelUserInforSetDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
     m_bResizable = false;
-    InitTabs();
-    CreateButtons();
+    ChannelSetWindow::InitTabs(m_tab, kTabTexts, 3, &m_bmpFrame, kColumnWidth);
+    ChannelSetWindow::CreateButtons(*this, m_btnOK, m_btnCancel);
+    LoadSkinImage();
     m_basePage.Create(CChannelUserBaseInforSetDlg::IDD, this);
     m_basePage.ShowWindow(SW_SHOW);
     m_pCurPage = &m_basePage;
@@ -50,34 +51,6 @@ BOOL CChannelUserInforSetDlg::OnInitDialog()
     return TRUE;
 }
 
-void CChannelUserInforSetDlg::CreateButtons()
-{
-    const struct {
-        CFreeUIButton* pButton;
-        UINT nID;
-        const wchar_t* pszText;
-    } kButtons[] = {{&m_btnOK, IDC_USERSET_OK, L"确定"}, {&m_btnCancel, IDC_USERSET_CANCEL, L"取消"}};
-    for (const auto& entry : kButtons) {
-        entry.pButton->CreateFromImage(this, entry.nID, g_AppResources.hPixbank, kButtonNormal, 0, 0, FALSE);
-        entry.pButton->SetWindowText(entry.pszText);
-        entry.pButton->SetTextPos(20, 5);
-        entry.pButton->m_pFont = g_pDefaultFont;
-    }
-    LoadSkinImage();
-}
-
-void CChannelUserInforSetDlg::InitTabs()
-{
-    m_tab.SetTabCount(3);
-    for (int i = 0; i < 3; ++i) {
-        m_tab.SetRect(i, CRect(2, 20 * i + 4, 130, 20 * i + 24));
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
-        m_tab.SetText(i, kTabTexts[i]);
-    }
-    m_tab.m_nSelectedTab = TAB_BASE;
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
-}
-
 // -- pages -----------------------------------------------------------------------------------
 
 CRect CChannelUserInforSetDlg::PageArea()
@@ -88,16 +61,10 @@ CRect CChannelUserInforSetDlg::PageArea()
 
 void CChannelUserInforSetDlg::ShowPage(CChannelSetPageDlg& page, UINT nTemplate)
 {
-    if (!page.GetSafeHwnd())
-        page.Create(nTemplate, this);
-    if (m_pCurPage == &page)
-        return;
-    page.MoveWindow(PageArea());
-    if (m_pCurPage)
-        m_pCurPage->ShowWindow(SW_HIDE);
-    page.ShowWindow(SW_SHOW);
-    page.SetFocus();
-    m_pCurPage = &page;
+    CChannelSetPageDlg* pShown = m_pCurPage;
+    ChannelSetWindow::SwitchToPage(*this, m_pCurPage, page, nTemplate, PageArea());
+    if (m_pCurPage != pShown)
+        page.SetFocus();
 }
 
 void CChannelUserInforSetDlg::ShowBasePage()
@@ -217,29 +184,21 @@ void CChannelUserInforSetDlg::LayOut()
     if (m_pCurPage && m_pCurPage->GetSafeHwnd())
         m_pCurPage->MoveWindow(PageArea());
     m_tab.MoveWindow(m_nLeftMargin, m_nTopMargin, kColumnWidth, HEIGHT - m_nTopMargin - m_nBottomMargin);
-    CRect rcButton;
-    m_btnCancel.GetWindowRect(&rcButton);
-    const int y = rcClient.Height() - m_nBottomMargin + (m_nBottomMargin - rcButton.Height()) / 2;
-    const int xCancel = rcClient.Width() - m_nRightMargin - kButtonGap - rcButton.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rcButton.Width(), rcButton.Height());
-    m_btnOK.MoveWindow(xCancel - kButtonGap - rcButton.Width(), y, rcButton.Width(), rcButton.Height());
+    ChannelSetWindow::PlaceButtons(rcClient, m_nRightMargin, m_nBottomMargin, m_btnOK, m_btnCancel);
     Invalidate();
 }
 
 void CChannelUserInforSetDlg::LoadSkinImage()
 {
     CSkinDialog::LoadSkinImage();
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            pButton->SetImageID(g_AppResources.hPixbank, kButtonNormal, kButtonHover, kButtonPressed, kButtonDisabled, FALSE);
+    ChannelSetWindow::LoadButtonImages(m_btnOK, m_btnCancel);
     m_tabColumn.Load(g_AppResources.hPixbank, kTabColumn);
 }
 
 void CChannelUserInforSetDlg::ReloadSkin()
 {
     CSkinDialog::ReloadSkin();
-    for (int i = 0; i < m_tab.GetTabCount(); ++i)
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kTabSkin);
+    ChannelSetWindow::LoadTabSkins(m_tab);
     LayOut();
 }
 
@@ -296,18 +255,7 @@ BOOL CChannelUserInforSetDlg::SetChildrenBright(int nBright, int nContrast)
 
 void ShowChannelUserInforSetDlg()
 {
-    CChannelUserInforSetDlg* pDlg = CChannelUserInforSetDlg::GetSingleton();
-    if (!pDlg) {
-        pDlg = new CChannelUserInforSetDlg;
-        if (!pDlg->Create(CChannelUserInforSetDlg::IDD, CWnd::GetDesktopWindow())) {
-            delete pDlg;
-            return;
-        }
-    }
-    if (!pDlg->GetSafeHwnd())
-        return;
-    pDlg->ShowWindow(SW_SHOWNOACTIVATE);
-    pDlg->SetForegroundWindow();
+    ChannelSetWindow::ShowSingleWindow<CChannelUserInforSetDlg>(CWnd::GetDesktopWindow(), [] { return new CChannelUserInforSetDlg; });
 }
 
 void ShowChannelUserBasePage()

@@ -64,8 +64,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void InitTabs();
-    void CreateButtons();
     CRect PageArea();
     void LayOut();
     void OnBtnOK();

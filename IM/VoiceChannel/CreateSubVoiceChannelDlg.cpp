@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/SkinMenuChar.h"
 #include "IM/VoiceChannel/SubChannelSettingsIds.h"
 #include "IMLib/Config/SecureWipe.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -92,7 +93,7 @@ BOOL CCreateSubVoiceChannelDlg::OnInitDialog()
     for (CSkinEdit* pEdit : {&m_edtParent, static_cast<CSkinEdit*>(&m_edtName), static_cast<CSkinEdit*>(&m_edtPassword)})
         pEdit->UseDefaultImages();
     if (const SubChannel* pParent = FindParent())
-        m_edtParent.SetWindowText(appAnsiToWide(std::string(pParent->szName, strnlen(pParent->szName, kParentNameBytes)), CP_OEMCP).c_str());
+        m_edtParent.SetWindowText(appFieldToWide(pParent->szName, kParentNameBytes, CP_OEMCP).c_str());
     m_edtPassword.SetLimitText(kPasswordChars);
     PlaceControls();
     m_edtPassword.AdjustEditRect();

@@ -5,6 +5,7 @@
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IMLib/Config/SysParameter.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -62,7 +63,7 @@ std::wstring CGuildMgrDlg::PageAddress() const
     stGuildMgrQuery query;
     query.qwChannelID = m_qwChannelID;
     query.dwUserID = m_dwUserID;
-    query.channelName = appAnsiToWide(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, SubChannel::kNameBytes - 1)), CP_ACP);
+    query.channelName = appFieldToWide(pModel->m_hall.szName, SubChannel::kNameBytes - 1, CP_ACP);
     query.nPower = m_nPower;
     query.nSuperFlag = pMe->byStaffKind == kSuperManager ? 1 : 0;
     query.dwToken = m_dwToken;

@@ -6,6 +6,7 @@
 #include "IM/VoiceChannel/MemberMenuRules.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ CChannelMemberTree* WindowTree()
 std::wstring RowText(const ChannelMember& member)
 {
     const std::wstring nick =
-        appAnsiToWide(std::string(member.szNickName, strnlen(member.szNickName, sizeof(member.szNickName))), CP_OEMCP);
+        appFieldToWide(member.szNickName, sizeof(member.szNickName), CP_OEMCP);
     wchar_t szID[16];
     swprintf(szID, 16, L"(%u)", member.dwUserID);
     return nick + szID;

@@ -2,6 +2,7 @@
 
 #include "IMBaseLib/IMDateTime.h"
 #include "IMLib/IMTimeManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstdio>
@@ -52,7 +53,7 @@ std::wstring DiceTimeText(uint32_t dwSeconds)
 
 std::wstring DiceFieldText(const char* pszField, size_t nField, unsigned nCodePage, size_t nMaxChars)
 {
-    std::wstring text = appAnsiToWide(std::string(pszField, strnlen(pszField, nField)), nCodePage);
+    std::wstring text = appFieldToWide(pszField, nField, nCodePage);
     if (text.size() > nMaxChars)
         text.resize(nMaxChars);
     return text;

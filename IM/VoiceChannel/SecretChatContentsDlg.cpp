@@ -4,6 +4,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -163,7 +164,7 @@ std::wstring CSecretChatContentsDlg::PartnerText(uint32_t dwUserID)
     if (!pMember)
         return std::wstring();
     const std::wstring nick =
-        appAnsiToWide(std::string(pMember->szNickName, strnlen(pMember->szNickName, sizeof(pMember->szNickName))), CP_OEMCP);
+        appFieldToWide(pMember->szNickName, sizeof(pMember->szNickName), CP_OEMCP);
     wchar_t sz[96];
     if (nick.empty())
         swprintf(sz, 96, L"%u(%u)", dwUserID, dwUserID);

@@ -274,20 +274,11 @@ BOOL CSubChannelSetMainDlg::SetChildrenBright(int nBright, int nContrast)
 
 int ShowSubChannelSetMainDlg(bool bWithManagers, CWnd* pParent, bool bOpenExtra)
 {
-    CSubChannelSetMainDlg* pDlg = CSubChannelSetMainDlg::GetSingleton();
-    if (!pDlg) {
-        pDlg = new CSubChannelSetMainDlg(bWithManagers);
-        if (!pDlg->Create(CSubChannelSetMainDlg::IDD, pParent)) {
-            delete pDlg;
-            return 0;
-        }
-    }
-    if (!pDlg->GetSafeHwnd())
+    CSubChannelSetMainDlg* pDlg = ChannelSetWindow::ShowSingleWindow<CSubChannelSetMainDlg>(pParent, [&] { return new CSubChannelSetMainDlg(bWithManagers); });
+    if (!pDlg)
         return 0;
-    pDlg->ShowWindow(SW_SHOWNOACTIVATE);
     if (bOpenExtra)
         pDlg->FocusExtraPage();
-    pDlg->SetForegroundWindow();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -44,15 +45,10 @@ std::wstring Decimal(uint32_t dwValue, const wchar_t* pszFormat = L"%u")
     return sz;
 }
 
-std::wstring NickText(const char* pszNick, size_t nBytes)
-{
-    return appAnsiToWide(std::string(pszNick, strnlen(pszNick, nBytes)), CP_OEMCP);
-}
-
 // The broadcast's target as its refusals name it: "该" without a name.
 std::wstring BoardTargetName(const SubChannel& room)
 {
-    std::wstring name = NickText(room.szName, sizeof(room.szName)).substr(0, kBoardNameChars);
+    std::wstring name = appFieldToWide(room.szName, sizeof(room.szName), CP_OEMCP).substr(0, kBoardNameChars);
     return name.empty() ? L"该" : name;
 }
 } // namespace
@@ -93,9 +89,9 @@ void CVoiceChannelChatMainWnd::RecvChannelVoiceBoardNotify(uint32_t dwActor, con
     if (!pModel || !pModel->GetMyMember() || !m_right.m_view.GetSafeHwnd())
         return;
     const ChannelMember* pActor = pModel->FindMember(dwActor);
-    std::wstring nick = pActor ? NickText(pActor->szNickName, sizeof(pActor->szNickName)) : std::wstring();
+    std::wstring nick = pActor ? appFieldToWide(pActor->szNickName, sizeof(pActor->szNickName), CP_OEMCP) : std::wstring();
     if (nick.empty() && pszNick)
-        nick = NickText(pszNick, ChannelMember::kNickBytes);
+        nick = appFieldToWide(pszNick, ChannelMember::kNickBytes, CP_OEMCP);
     const std::wstring name = nick.empty() ? Decimal(dwActor, L"【%u】") : L"【" + nick + L"】";
     m_right.BeginLine(kBoardIcon);
     if (dwActor == MyID()) {
@@ -231,7 +227,7 @@ void CVoiceChannelChatMainWnd::NoteWhisperArrived()
 void CVoiceChannelChatMainWnd::InsertDiceRuns(const ChannelMember& sender, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax,
                                                const std::function<void(const std::wstring&, uint32_t)>& run)
 {
-    const std::wstring nick = NickText(sender.szNickName, sizeof(sender.szNickName));
+    const std::wstring nick = appFieldToWide(sender.szNickName, sizeof(sender.szNickName), CP_OEMCP);
     run(nick.empty() ? Decimal(sender.dwUserID, L"%u(") : nick + L"(", 0);
     run(Decimal(sender.dwUserID), sender.dwUserID);
     run(L") 掷出 ", 0);

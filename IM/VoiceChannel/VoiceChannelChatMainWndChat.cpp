@@ -9,6 +9,7 @@
 #include "IMLib/TempFile/ImageSendFacade.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -76,7 +77,7 @@ std::wstring NickOf(uint32_t dwUserID)
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return std::wstring();
-    return appAnsiToWide(std::string(pMember->szNickName, strnlen(pMember->szNickName, sizeof(pMember->szNickName))), CP_OEMCP);
+    return appFieldToWide(pMember->szNickName, sizeof(pMember->szNickName), CP_OEMCP);
 }
 
 // The body, decoded into the view; the pictures it names are fetched later,

@@ -16,6 +16,7 @@
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -26,11 +27,6 @@ const UINT kCheckIcon = 514;
 // The customer service's channel.
 const uint64_t kServiceChannel = 10;
 
-std::wstring NameOf(const char* pszName, size_t nBytes)
-{
-    return appAnsiToWide(std::string(pszName, strnlen(pszName, nBytes)));
-}
-
 std::vector<stFavouriteChannel> CategoryChannels(const CVoiceChannelInfoManager& cache, uint32_t dwCategory)
 {
     std::vector<stFavouriteChannel> channels;
@@ -39,7 +35,7 @@ std::vector<stFavouriteChannel> CategoryChannels(const CVoiceChannelInfoManager&
         return channels;
     for (uint64_t qwID : *pList) {
         if (const VoiceChannelInfo* pInfo = cache.FindChannelInfo(qwID))
-            channels.push_back({qwID, NameOf(pInfo->szName, sizeof(pInfo->szName))});
+            channels.push_back({qwID, appFieldToWide(pInfo->szName, sizeof(pInfo->szName))});
     }
     return channels;
 }

@@ -10,6 +10,7 @@
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -34,10 +35,6 @@ bool SeesOthersRoles(CMainVoiceChannel& model)
     return !pMe || pMe->byStaffKind != STAFF_NONE || pMe->byPower < POWER_GUEST;
 }
 
-std::wstring Oem(const char* psz, size_t nMax)
-{
-    return appAnsiToWide(std::string(psz, strnlen(psz, nMax)), CP_OEMCP);
-}
 } // namespace
 
 void CVoiceChannelChatMainWnd::ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID)
@@ -51,7 +48,7 @@ void CVoiceChannelChatMainWnd::ReturnDelMemberPower(uint32_t dwActor, uint32_t d
         return;
     }
     if (byResult != protocol::POWER_RESULT_DONE) {
-        const std::wstring nick = Oem(pMember->szNickName, ChannelMember::kNickBytes - 1);
+        const std::wstring nick = appFieldToWide(pMember->szNickName, ChannelMember::kNickBytes - 1, CP_OEMCP);
         ShowNotice((L"删除用户 " + (nick.empty() ? std::to_wstring(dwUserID) : nick) + L" 的权限失败！").c_str());
         return;
     }
@@ -135,7 +132,7 @@ void CVoiceChannelChatMainWnd::MemberBeKicked(uint32_t dwActor, uint32_t dwUserI
     if (!pModel->FindMember(dwActor))
         return;
     const SubChannel* pRecord = pModel->FindSubChannel(wSubChannelID);
-    const std::wstring place = pRecord ? Oem(pRecord->szName, SubChannel::kNameBytes - 1) : std::wstring();
+    const std::wstring place = pRecord ? appFieldToWide(pRecord->szName, SubChannel::kNameBytes - 1, CP_OEMCP) : std::wstring();
     m_lines.ShowKickLine(dwActor, dwUserID, place, appAnsiToWide(reason, CP_OEMCP), dwBanSeconds);
 }
 

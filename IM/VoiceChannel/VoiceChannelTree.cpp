@@ -6,6 +6,7 @@
 #include "IM/VoiceChannel/VoicePanelIds.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceChannelInfoManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 #include "WySystem/TimeCounter.h"
 
@@ -70,7 +71,7 @@ void CVoiceChannelTree::RefreshFromCache(bool bAskCategories)
         if (!pCategory)
             continue;
         if (!GroupItem(dwKind)) {
-            const std::wstring caption = appAnsiToWide(std::string(pCategory->szName, strnlen(pCategory->szName, sizeof(pCategory->szName))), CP_OEMCP);
+            const std::wstring caption = appFieldToWide(pCategory->szName, sizeof(pCategory->szName), CP_OEMCP);
             wyRichTreeCtrlItem* pGroup = InsertRootItem(caption.c_str(), 0, 1, RTI_LAST);
             if (!pGroup)
                 continue;

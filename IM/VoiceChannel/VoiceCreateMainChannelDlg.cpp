@@ -14,6 +14,7 @@
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -118,7 +119,7 @@ BOOL CVoiceCreateMainChannelDlg::OnInitDialog()
     if (!m_pFacePicker->Create(CShowFaceDlg::IDD, nullptr))
         m_pFacePicker.reset();
     if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        m_edtCreator.SetWindowText(appAnsiToWide(std::string(pMe->m_nickName, strnlen(pMe->m_nickName, 32)), CP_OEMCP).c_str());
+        m_edtCreator.SetWindowText(appFieldToWide(pMe->m_nickName, 32, CP_OEMCP).c_str());
     const stAnnouncementColours colours = ReadAnnouncementColours(m_crBorder, m_crBottom);
     m_crBorder = colours.crBorder;
     m_crBottom = colours.crToolRow;

@@ -33,6 +33,19 @@
 #include <sstream>
 
 namespace {
+// The texts of a shown popup menu's items, one per line.
+std::wstring MenuTexts(HWND hMenuWindow)
+{
+    const HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWindow, MN_GETHMENU, 0, 0));
+    std::wstring texts;
+    for (int i = 0; hMenu && i < ::GetMenuItemCount(hMenu); ++i) {
+        wchar_t sz[128] = {};
+        ::GetMenuStringW(hMenu, i, sz, 128, MF_BYPOSITION);
+        texts += std::wstring(sz) + L"\n";
+    }
+    return texts;
+}
+
 // Alice with thirty friends in one group, more than her tree shows at once.
 class DemoCrowd : public DemoSession {
 protected:
@@ -623,6 +636,18 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
     ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hChannel, -10, -10);
     EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel"));
+
+    // Her window's menu button opens the channel's main menu below it.
+    ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_MENU, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_MENU)));
+    HWND hMenu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
+        << "the main menu did not open";
+    EXPECT_NE(std::wstring::npos, MenuTexts(hMenu).find(L"收藏此频道")) << appWideToAnsi(MenuTexts(hMenu), CP_UTF8);
+    EXPECT_TRUE(ShowsReference(hMenu, L"Alice_channel_main_menu"));
+    ::PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageW(hChannel, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); })) << "Escape closed it";
 
     // As the owner she launches a dice activity from the dice button's
     // manager, rolls the seeded first roll and stops it.

@@ -1,3 +1,4 @@
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,21 @@ TEST(FillAnsiField, AZeroSizedFieldIsLeftAlone)
     char field[1] = {'x'};
     appFillAnsiField(field, 0, kMixed, kGbk);
     EXPECT_EQ('x', field[0]);
+}
+
+TEST(FieldToWide, EndsAtTheFirstZeroOrTheFieldsLastByte)
+{
+    struct Case {
+        const char* pField;
+        size_t nFieldBytes;
+        const wchar_t* pszExpected;
+    };
+    const char full[4] = {'a', 'b', 'c', 'd'};
+    const Case cases[] = {
+        {full, sizeof(full), L"abcd"}, {"ab\0d", 4, L"ab"}, {"", 1, L""}, {kMixedGbk, 3, L"a\u4E2D"}, {nullptr, 8, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nFieldBytes);
+        EXPECT_EQ(c.pszExpected, appFieldToWide(c.pField, c.nFieldBytes, kGbk));
+    }
 }
