@@ -136,6 +136,10 @@ public:
     void ApplyTopMostSetting() override;
     void Repaint() override;
     void LoadSkinColor() override;
+    // A change of the skin's colours reaches the right pane.
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
     COLORREF LeftBorderColour() const { return m_crLeftBorder; }
     void ShowChannelTipOnHover();
     bool IsPointInChannelHead(POINT pt) const override;
@@ -227,6 +231,10 @@ protected:
     afx_msg void OnFavourite(UINT nID);
     afx_msg void OnHelpCommand(UINT nID);
     afx_msg void OnAudioSettings();
+    // The arrow beside the send button: menu 207 with the send key of the
+    // user's settings checked; its commands change that setting.
+    afx_msg void OnSendKeyMenu();
+    afx_msg void OnSendKey(UINT nID);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnMaximizeRestore();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -265,11 +273,18 @@ private:
     void AddControlTips();
     void PlaceFromSavedSize();
     void StartRankTimerOnce();
+    // Timer 6: the title, head, trees, announcement, channel links and the
+    // speak button from the model and settings, then the focus.
+    void FinishEntry();
+    void RefreshSpeakButton();
     void CreateToolBar();
     // Timer 7: my speaking state and, every fourth tick, the link's state,
     // the saved mutes and push-to-talk.
     void PollVoiceLink();
     void LayoutButtons();
+    void CreateSendButtons();
+    // The send button and its arrow at the right end of the foot row.
+    void LayoutSendButtons(CSize client);
     void CreatePanes();
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
@@ -282,6 +297,8 @@ private:
     CTextButton m_btnMenu;
     CTextButton m_btnView;
     CTextButton m_btnDice;
+    CFreeUIButton m_btnSend;
+    CFreeUIButton m_btnSendKey;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
     CVoiceChannelChatLeftDlg m_left;
