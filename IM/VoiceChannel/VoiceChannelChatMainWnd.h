@@ -34,6 +34,7 @@
 #include <map>
 
 struct ChannelMember;
+class CSkinMenu;
 
 class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, private IChannelEventHost {
 public:
@@ -128,6 +129,8 @@ public:
         return it == m_favourites.end() ? 0 : it->second;
     }
     stChannelTipState TipState();
+    // Menu 207 with the send key of the user's settings checked.
+    bool BuildSendKeyMenu(CSkinMenu& menu);
 
     // Views, tip and skin (VoiceChannelChatMainWndViews.cpp). The compact
     // view shows only the member tree; a maximised window is restored first.
@@ -231,8 +234,8 @@ protected:
     afx_msg void OnFavourite(UINT nID);
     afx_msg void OnHelpCommand(UINT nID);
     afx_msg void OnAudioSettings();
-    // The arrow beside the send button: menu 207 with the send key of the
-    // user's settings checked; its commands change that setting.
+    // The arrow beside the send button shows the send-key menu; its
+    // commands change the setting.
     afx_msg void OnSendKeyMenu();
     afx_msg void OnSendKey(UINT nID);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);

@@ -180,17 +180,24 @@ void CVoiceChannelChatMainWnd::OnMixMenu()
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
 }
 
-void CVoiceChannelChatMainWnd::OnSendKeyMenu()
+bool CVoiceChannelChatMainWnd::BuildSendKeyMenu(CSkinMenu& menu)
 {
     CMenu plain;
     if (!LoadPlain(plain, IDR_SEND_KEY_MENU))
-        return;
-    CSkinMenu menu;
+        return false;
     menu.CopyMenu(&plain);
     menu.LoadSkinBitmaps();
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     const bool bEnter = pMe && pMe->m_sysSet.hotKeySet.dwSendKey != 0;
     menu.SetItemIcon(bEnter ? kEnterItem : kCtrlEnterItem, g_AppResources.hPixbank, kCheckIcon);
+    return true;
+}
+
+void CVoiceChannelChatMainWnd::OnSendKeyMenu()
+{
+    CSkinMenu menu;
+    if (!BuildSendKeyMenu(menu))
+        return;
     CRect rc;
     m_btnSendKey.GetWindowRect(&rc);
     if (CMenu* pPopup = menu.GetSubMenu(0))

@@ -8,6 +8,7 @@
 // message view, limits the input, lays its children out with the font
 // bar and the splitters, and flashes the chat bar for a hidden whisper.
 #include "FreeUI/FakeInput.h"
+#include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -252,6 +253,12 @@ TEST_F(ChannelWindowHandlers, TheSendKeyCommandsSetTheSettingAndFocusTheInput)
         uint32_t dwSendKey;
     } kCases[] = {{ID_SEND_ENTER, 1}, {ID_SEND_CTRL_ENTER, 0}, {ID_SEND_ENTER, 1}};
     for (const auto& c : kCases) {
+        m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey = c.dwSendKey;
+        CSkinMenu menu;
+        ASSERT_TRUE(m_pDlg->BuildSendKeyMenu(menu));
+        ASSERT_EQ(1u, menu.m_mapIcons.size());
+        EXPECT_EQ(c.dwSendKey ? 2 : 1, menu.m_mapIcons.begin()->first) << "the current setting checked";
+        m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey = c.dwSendKey ? 0 : 1;
         m_pDlg->MemberTree().SetFocus();
         m_pDlg->SendMessage(WM_COMMAND, c.nCommand);
         EXPECT_EQ(c.dwSendKey, m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey);
