@@ -201,6 +201,9 @@ void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
 // already.
 // The request goes through pNet, or the client's service when null.
 void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet = nullptr);
+// The box that tells the server's answer to adding or removing a favourite
+// (13/72); a removal that succeeded and unknown results say nothing.
+void ShowCollectChannelResult(uint8_t byResult);
 // The channel trees' transfer command: the owner names the receiver of the
 // channel (8-bit name, its id in decimal when empty), modal over the tree.
 void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);

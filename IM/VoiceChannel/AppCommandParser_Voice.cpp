@@ -305,8 +305,7 @@ bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPA
             w.AddChannelItem(*pInfo, kGroupHistory, lParam != 0);
         return true;
     case VOICEEVT_COLLECT_CHANNEL:
-        if (w.IsPanelUsable())
-            w.CollectChannelReturn(FieldAt<uint64_t>(wParam, 6), FieldAt<uint8_t>(wParam, 14));
+        w.CollectChannelReturn(FieldAt<uint64_t>(wParam, 6), FieldAt<uint8_t>(wParam, 14));
         return true;
     case VOICEEVT_TRANSFER_USER_OFFLINE:
         w.ShowBox(L"您所转让的用户不存在或处于离线状态！", kIconFailure);

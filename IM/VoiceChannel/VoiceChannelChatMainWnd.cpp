@@ -3,7 +3,9 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Managers/MainWindowManager.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/ChannelDiceCommands.h"
@@ -45,6 +47,14 @@ const int kLiveOrderY = 34;
 // Engine kind 1 lets whoever may speak talk; the others go by the
 // microphone queue.
 const int kSpeakEngineType = 1;
+// The send button's and its arrow's pictures (normal, hover, pressed),
+// their gap and their room to the right edge.
+const UINT kSendLook[3] = {479, 480, 481};
+const UINT kSendKeyLook[3] = {255, 256, 254};
+const int kSendToSendKey = 2;
+const int kSendKeyToEdge = 8;
+// The foot row's buttons stand this far above its line.
+const int kFootButtonRise = 5;
 
 int SkinPos(const wchar_t* pszKey, int nDefault)
 {
@@ -57,6 +67,12 @@ int SkinPos(const wchar_t* pszKey, int nDefault)
 int RightOfHead(int x)
 {
     return std::max(x, CChannelHeadButton::kRight + kButtonGap);
+}
+
+// The button takes its picture's size; disabled it looks normal.
+void SetLook(CFreeUIButton& button, const UINT (&ids)[3])
+{
+    button.SetImageID(g_AppResources.hVeneer, ids[0], ids[1], ids[2], ids[0], TRUE);
 }
 
 CClientNetService* Net()
@@ -80,6 +96,8 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_BN_CLICKED(IDC_CHANNEL_DICE, OnDiceClicked)
     ON_COMMAND(IDC_WAITING_CANCEL, OnEntryCancelled)
     ON_COMMAND(IDC_CHANNEL_SEND, OnSendClicked)
+    ON_COMMAND(IDC_CHAT_SEND_KEY, OnSendKeyMenu)
+    ON_COMMAND_RANGE(ID_SEND_CTRL_ENTER, ID_SEND_ENTER, OnSendKey)
     ON_NOTIFY(SPN_SIZED, IDC_CHANNEL_SPLITTER, OnSplitterMoved)
     ON_NOTIFY(FREEUI_NM_MOUSEENTER, CChannelHeadButton::IDC_HEAD, OnHeadNotify)
     ON_COMMAND_RANGE(ID_VIEW_CLASSIC, ID_VIEW_COMPACT, OnViewCommand)
@@ -136,6 +154,7 @@ BOOL CVoiceChannelChatMainWnd::OnInitDialog()
     m_head.CreateIn(this);
     m_status.Create(this, GetDlgItem(IDC_CHANNEL_KARAOKE));
     m_status.InitSoundControls();
+    CreateSendButtons();
     // The network icon tells of the link from the first paint.
     m_status.UpdateNetDelayIcon(false);
     ResetPlayMusic();
@@ -209,6 +228,31 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     LayoutPanes();
     m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY));
     m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
+    LayoutSendButtons(CSize(cx, cy));
+}
+
+void CVoiceChannelChatMainWnd::CreateSendButtons()
+{
+    const DWORD kStyle = WS_CHILD | WS_VISIBLE;
+    m_btnSend.Create(L"发送", kStyle, CRect(0, 0, 0, 0), this, IDC_CHANNEL_SEND);
+    m_btnSendKey.Create(L"", kStyle, CRect(0, 0, 0, 0), this, IDC_CHAT_SEND_KEY);
+    m_btnSend.m_crText = RGB(0, 0, 0);
+    SetLook(m_btnSend, kSendLook);
+    SetLook(m_btnSendKey, kSendKeyLook);
+}
+
+void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client)
+{
+    if (!m_btnSendKey.GetSafeHwnd())
+        return;
+    CRect rcKey, rcSend;
+    m_btnSendKey.GetWindowRect(&rcKey);
+    m_btnSend.GetWindowRect(&rcSend);
+    const int y = client.cy - SkinPos(L"LiveOrderY", kLiveOrderY) - kFootButtonRise;
+    const int xKey = client.cx - kSendKeyToEdge - rcKey.Width();
+    const UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    m_btnSendKey.SetWindowPos(nullptr, xKey, y, 0, 0, kMove);
+    m_btnSend.SetWindowPos(nullptr, xKey - kSendToSendKey - rcSend.Width(), y, 0, 0, kMove);
 }
 
 // Every mixer tells the window of its changes from the start.
@@ -407,16 +451,7 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
     case TIMER_INIT:
         KillTimer(TIMER_INIT);
         m_bInitTimer = false;
-        SetRoomName();
-        m_right.m_chatBar.StartSpeakHint();
-        m_tree.ClearAll();
-        m_tree.InitMemberListTree(false);
-        m_left.m_managerList.ResetManagerList();
-        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-            m_head.UpdateChannelHead(*pModel);
-            TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
-        }
-        SetFocus();
+        FinishEntry();
         break;
     case TIMER_LINK_POLL:
         PollVoiceLink();
@@ -445,6 +480,44 @@ void CVoiceChannelChatMainWnd::OnTimer(UINT_PTR nIDEvent)
         CSkinDialog::OnTimer(nIDEvent);
         break;
     }
+}
+
+// The entry is complete: the window shows the channel as the model now
+// holds it.
+void CVoiceChannelChatMainWnd::FinishEntry()
+{
+    SetRoomName();
+    m_right.m_chatBar.StartSpeakHint();
+    m_tree.ClearAll();
+    m_tree.InitMemberListTree(false);
+    m_left.m_managerList.ResetManagerList();
+    if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+        m_head.UpdateChannelHead(*pModel);
+        TellChannelMemberCount(*pModel, static_cast<uint32_t>(pModel->GetTotalMemberCount()));
+        m_right.m_comment.SetComment(pModel->m_hall.szAnnouncement);
+        const ChannelMember* pMe = pModel->GetMyMember();
+        if (const SubChannel* pRoom = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr)
+            SetTicketLinks(pRoom->byTicketSwitch == 0);
+    }
+    RefreshSpeakButton();
+    SetFocus();
+}
+
+// The chat bar's speak button tells the speak mode of the user's settings.
+void CVoiceChannelChatMainWnd::RefreshSpeakButton()
+{
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMe)
+        return;
+    const stVoiceChannelSysSet& set = pMe->m_sysSet.voiceChannelSet;
+    const stVoiceChannelSysSetExtra& extra = pMe->m_sysSet.voiceChannelSetExtra;
+    CChannelChatBarDlg& bar = m_right.m_chatBar;
+    if (set.dwOptionBits & CChannelChatBarDlg::kHotKeyTalk)
+        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_HOT_KEY, set.dwSpeakKey, true);
+    else if (set.dwOptionBits & CChannelChatBarDlg::kMouseTalk)
+        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_MOUSE, extra.byMouseButton, true);
+    else
+        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_FREE, extra.byVoiceLevel, true);
 }
 
 void CVoiceChannelChatMainWnd::PollVoiceLink()

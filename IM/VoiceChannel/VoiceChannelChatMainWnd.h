@@ -34,6 +34,7 @@
 #include <map>
 
 struct ChannelMember;
+class CSkinMenu;
 
 class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, private IChannelEventHost {
 public:
@@ -128,6 +129,8 @@ public:
         return it == m_favourites.end() ? 0 : it->second;
     }
     stChannelTipState TipState();
+    // Menu 207 with the send key of the user's settings checked.
+    bool BuildSendKeyMenu(CSkinMenu& menu);
 
     // Views, tip and skin (VoiceChannelChatMainWndViews.cpp). The compact
     // view shows only the member tree; a maximised window is restored first.
@@ -136,6 +139,10 @@ public:
     void ApplyTopMostSetting() override;
     void Repaint() override;
     void LoadSkinColor() override;
+    // A change of the skin's colours reaches the right pane.
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
     COLORREF LeftBorderColour() const { return m_crLeftBorder; }
     void ShowChannelTipOnHover();
     bool IsPointInChannelHead(POINT pt) const override;
@@ -227,6 +234,10 @@ protected:
     afx_msg void OnFavourite(UINT nID);
     afx_msg void OnHelpCommand(UINT nID);
     afx_msg void OnAudioSettings();
+    // The arrow beside the send button shows the send-key menu; its
+    // commands change the setting.
+    afx_msg void OnSendKeyMenu();
+    afx_msg void OnSendKey(UINT nID);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnMaximizeRestore();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -265,11 +276,18 @@ private:
     void AddControlTips();
     void PlaceFromSavedSize();
     void StartRankTimerOnce();
+    // Timer 6: the title, head, trees, announcement, channel links and the
+    // speak button from the model and settings, then the focus.
+    void FinishEntry();
+    void RefreshSpeakButton();
     void CreateToolBar();
     // Timer 7: my speaking state and, every fourth tick, the link's state,
     // the saved mutes and push-to-talk.
     void PollVoiceLink();
     void LayoutButtons();
+    void CreateSendButtons();
+    // The send button and its arrow at the right end of the foot row.
+    void LayoutSendButtons(CSize client);
     void CreatePanes();
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
@@ -282,6 +300,8 @@ private:
     CTextButton m_btnMenu;
     CTextButton m_btnView;
     CTextButton m_btnDice;
+    CFreeUIButton m_btnSend;
+    CFreeUIButton m_btnSendKey;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
     CVoiceChannelChatLeftDlg m_left;

@@ -2,6 +2,7 @@
 // and help drop-downs, the mixing button), the commands they give, the
 // tooltips, the size limits, maximising and the audio settings.
 #include "FreeUI/SkinMenu.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Notice/WebHelper.h"
@@ -26,6 +27,9 @@ namespace {
 const UINT kCheckIcon = 514;
 // The customer service's channel.
 const uint64_t kServiceChannel = 10;
+// The items of the send-key menu, counted from 1.
+const int kCtrlEnterItem = 1;
+const int kEnterItem = 2;
 
 std::vector<stFavouriteChannel> CategoryChannels(const CVoiceChannelInfoManager& cache, uint32_t dwCategory)
 {
@@ -172,6 +176,38 @@ void CVoiceChannelChatMainWnd::OnMixMenu()
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
 }
 
+bool CVoiceChannelChatMainWnd::BuildSendKeyMenu(CSkinMenu& menu)
+{
+    CMenu plain;
+    if (!LoadPlain(plain, IDR_SEND_KEY_MENU))
+        return false;
+    menu.CopyMenu(&plain);
+    menu.LoadSkinBitmaps();
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    const bool bEnter = pMe && pMe->m_sysSet.hotKeySet.dwSendKey != 0;
+    menu.SetItemIcon(bEnter ? kEnterItem : kCtrlEnterItem, g_AppResources.hPixbank, kCheckIcon);
+    return true;
+}
+
+void CVoiceChannelChatMainWnd::OnSendKeyMenu()
+{
+    CSkinMenu menu;
+    if (!BuildSendKeyMenu(menu))
+        return;
+    CRect rc;
+    m_btnSendKey.GetWindowRect(&rc);
+    if (CMenu* pPopup = menu.GetSubMenu(0))
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
+}
+
+void CVoiceChannelChatMainWnd::OnSendKey(UINT nID)
+{
+    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        pMe->m_sysSet.hotKeySet.dwSendKey = nID == ID_SEND_ENTER ? 1 : 0;
+    if (m_right.m_input.GetSafeHwnd())
+        m_right.m_input.SetFocus();
+}
+
 void CVoiceChannelChatMainWnd::OnPersonalSettings()
 {
     ShowChannelUserBasePage();
@@ -190,7 +226,7 @@ void CVoiceChannelChatMainWnd::OnChannelInfo()
 void CVoiceChannelChatMainWnd::OnCollect()
 {
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!WY_CHECK(pModel, "pVoiceChannel") || !GetMainWindowManager().IsVoicePanelShown())
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     stChannelItemInfo item;
     item.qwChannelID = pModel->GetChannelID();

@@ -40,7 +40,8 @@ void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
     m_bCompact = bCompact;
     for (CWnd* pControl : m_status.SoundControls())
         ShowControl(pControl, !bCompact);
-    ShowControl(m_right.GetDlgItem(IDC_CHANNEL_SEND), !bCompact);
+    ShowControl(&m_btnSend, !bCompact);
+    ShowControl(&m_btnSendKey, !bCompact);
     ShowControl(&m_splitter, !bCompact);
     ShowControl(&m_right, !bCompact);
     ShowControl(&m_btnMenu, bCompact);
@@ -167,6 +168,24 @@ void CVoiceChannelChatMainWnd::LoadSkinColor()
     // The base reads the title's colour.
     CSkinDialog::LoadSkinColor();
     m_crLeftBorder = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftBorderColor");
+}
+
+BOOL CVoiceChannelChatMainWnd::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    CVoiceChannelChatMainDlg::SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
+    return !m_right.GetSafeHwnd() || m_right.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+}
+
+BOOL CVoiceChannelChatMainWnd::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    CVoiceChannelChatMainDlg::SetChildrenColorize(byHue, bySaturation, fAmount);
+    return !m_right.GetSafeHwnd() || m_right.SetColorize(byHue, bySaturation, fAmount);
+}
+
+BOOL CVoiceChannelChatMainWnd::SetChildrenBright(int nBright, int nContrast)
+{
+    CVoiceChannelChatMainDlg::SetChildrenBright(nBright, nContrast);
+    return !m_right.GetSafeHwnd() || m_right.SetBright(nBright, nContrast);
 }
 
 void CVoiceChannelChatMainWnd::OnHeadNotify(NMHDR* pNotify, LRESULT* pResult)

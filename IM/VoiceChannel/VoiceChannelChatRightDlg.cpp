@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/VoiceChannelChatRightDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatTextHeader.h"
@@ -54,6 +55,9 @@ BOOL CVoiceChannelChatRightDlg::OnInitDialog()
     m_meter.UpdateShownBack();
     m_whisper.Create(CSecretChatContentsDlg::IDD, this);
     m_whisper.MoveWindow(0, 0, 0, 0);
+    // The input starts in the user's chat font, which its texts' header
+    // carries to the readers.
+    CFontBarDlg(&m_input).ApplyFontSetting();
     m_comment.Create(CChannelCommentDlg::IDD, this);
     m_comment.ShowWindow(SW_SHOW);
     // The splitters lie over the edges of their neighbours.
@@ -288,7 +292,62 @@ BOOL CVoiceChannelChatRightDlg::OnEraseBkgnd(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, kPaneBack);
+    pDC->FillSolidRect(&rc, m_crBack);
+    return TRUE;
+}
+
+template <class ToControl, class ToChildren>
+void CVoiceChannelChatRightDlg::PassScheme(ToControl apply, ToChildren applyChildren)
+{
+    if (m_pFacePicker && m_pFacePicker->GetSafeHwnd())
+        apply(*m_pFacePicker);
+    if (m_pFontBar && m_pFontBar->GetSafeHwnd())
+        apply(*m_pFontBar);
+    for (CFreeUIDialog* pDlg : {static_cast<CFreeUIDialog*>(&m_comment), static_cast<CFreeUIDialog*>(&m_whisper)}) {
+        if (!pDlg->GetSafeHwnd())
+            continue;
+        apply(*pDlg);
+        applyChildren(*pDlg);
+    }
+    if (m_chatBar.GetSafeHwnd())
+        apply(m_chatBar);
+    for (CFreeRichEdit* pEdit : {static_cast<CFreeRichEdit*>(&m_view), static_cast<CFreeRichEdit*>(&m_input)}) {
+        if (pEdit->GetSafeHwnd())
+            apply(*pEdit);
+    }
+    RecolourOwnParts();
+}
+
+// The meter's colours and the back under the children follow the skin.
+void CVoiceChannelChatRightDlg::RecolourOwnParts()
+{
+    m_crBack = CFreeUIHelper::ColorizeColor(kPaneBack);
+    if (m_meter.GetSafeHwnd()) {
+        m_meter.UpdateShownBack();
+        m_meter.Invalidate();
+    }
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+BOOL CVoiceChannelChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    PassScheme([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); },
+               [&](CFreeUIDialog& dlg) { dlg.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB); });
+    return TRUE;
+}
+
+BOOL CVoiceChannelChatRightDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    PassScheme([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); },
+               [&](CFreeUIDialog& dlg) { dlg.SetChildrenColorize(byHue, bySaturation, fAmount); });
+    return TRUE;
+}
+
+BOOL CVoiceChannelChatRightDlg::SetBright(int nBright, int nContrast)
+{
+    PassScheme([&](auto& control) { control.SetBright(nBright, nContrast); },
+               [&](CFreeUIDialog& dlg) { dlg.SetChildrenBright(nBright, nContrast); });
     return TRUE;
 }
 

@@ -93,6 +93,15 @@ public:
     CFontBarDlg* FontBar() { return m_pFontBar.get(); }
     CShowFaceDlg* FacePicker() { return m_pFacePicker.get(); }
 
+    // The skin's colours changed: the pane's children that draw with them
+    // take the change (the skinned dialogs for themselves and for their own
+    // controls), the meter and the pane's back are re-coloured and the pane
+    // repaints.
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    BOOL SetBright(int nBright, int nContrast);
+    COLORREF BackColour() const { return m_crBack; }
+
     CWYIMShowRichEdit m_view;
     CWYIMSendRichEdit m_input;
     // The announcement strip above the message area.
@@ -130,6 +139,11 @@ private:
     // The whisper panel showed or hid itself.
     void OnWhisperLayout();
     stChannelCommentHooks CommentHooks();
+    // apply(control) for every child that takes the skin's colours, then
+    // applyChildren(dialog) for the skinned dialogs that pass them on.
+    template <class ToControl, class ToChildren>
+    void PassScheme(ToControl apply, ToChildren applyChildren);
+    void RecolourOwnParts();
 
     bool IsSendKey(const MSG& msg) const;
     // Faces and pictures in the input: its embedded objects.
@@ -158,4 +172,5 @@ private:
     stRightPaneState m_state;
     // Until the first layout the heights are the children's own.
     bool m_bFirstLayout = true;
+    COLORREF m_crBack = kPaneBack;
 };

@@ -237,21 +237,9 @@ void CVoiceChannelPanelDlg::OnTabChanged(int nTab)
 
 void CVoiceChannelPanelDlg::CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult)
 {
-    const wchar_t* pszText = nullptr;
-    int nIcon = kIconNotice;
-    switch (byResult) {
-    case protocol::FAVOURITE_ADDED: pszText = L"收藏频道成功！"; nIcon = kIconSuccess; break;
-    case protocol::FAVOURITE_REMOVED:
-        if (IsVoiceTreeUsable())
-            m_voicePage.m_tree.RemoveChannelFromGroup(CVoiceChannelTree::GROUP_FAVOURITES, qwChannelID);
-        return;
-    case protocol::FAVOURITE_FULL: pszText = L"收藏夹已满，不能收藏频道！"; break;
-    case protocol::FAVOURITE_NOT_FOUND: pszText = L"收藏夹中找不到要删除的频道！"; break;
-    case protocol::FAVOURITE_ADD_FAILED: pszText = L"添加频道到收藏夹失败！"; break;
-    case protocol::FAVOURITE_REMOVE_FAILED: pszText = L"从收藏夹中删除频道失败！"; break;
-    default: return;
-    }
-    SysMsgBox(pszText, nullptr, nIcon, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+    if (byResult == protocol::FAVOURITE_REMOVED && IsVoiceTreeUsable())
+        m_voicePage.m_tree.RemoveChannelFromGroup(CVoiceChannelTree::GROUP_FAVOURITES, qwChannelID);
+    ShowCollectChannelResult(byResult);
 }
 
 // The blocked user's entry ends without a leave request; the manager who
@@ -421,6 +409,23 @@ void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
     ::PostMessageW(hFrame, WM_MAINFRAME_LEAVE_CHANNEL, 0, 0);
     GetShellState().qwWantedChannelID = qwChannelID;
     ::PostMessageW(hFrame, WM_MAINFRAME_ENTER_CHANNEL, byFlags, 0);
+}
+
+// The favourites are the user's, kept by the server and the channel cache:
+// their answers are told whether or not the voice panel was ever opened.
+void ShowCollectChannelResult(uint8_t byResult)
+{
+    const wchar_t* pszText = nullptr;
+    int nIcon = kIconNotice;
+    switch (byResult) {
+    case protocol::FAVOURITE_ADDED: pszText = L"收藏频道成功！"; nIcon = kIconSuccess; break;
+    case protocol::FAVOURITE_FULL: pszText = L"收藏夹已满，不能收藏频道！"; break;
+    case protocol::FAVOURITE_NOT_FOUND: pszText = L"收藏夹中找不到要删除的频道！"; break;
+    case protocol::FAVOURITE_ADD_FAILED: pszText = L"添加频道到收藏夹失败！"; break;
+    case protocol::FAVOURITE_REMOVE_FAILED: pszText = L"从收藏夹中删除频道失败！"; break;
+    default: return;
+    }
+    SysMsgBox(pszText, nullptr, nIcon, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
 }
 
 void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet)

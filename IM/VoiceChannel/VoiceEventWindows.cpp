@@ -281,6 +281,8 @@ void CVoiceEventWindows::CollectChannelReturn(uint64_t qwChannelID, uint8_t byRe
 {
     if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
         pPanel->CollectChannelReturn(qwChannelID, byResult);
+    else
+        ShowCollectChannelResult(byResult);
 }
 
 void CVoiceEventWindows::RefreshChannelItem(const VoiceChannelInfo& info)

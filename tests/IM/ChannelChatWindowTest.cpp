@@ -90,12 +90,19 @@ protected:
         msg.localTime.second = 56;
         return msg;
     }
-    // The text a sent record carries, without its NUL.
+    // The body a sent record carries, without its NUL: behind the font
+    // header's 70 characters, which the chat font's face name may make
+    // longer in bytes.
     template <class T>
     static std::string Body(const std::string& record)
     {
-        return record.size() > sizeof(T) + 70 ? record.substr(sizeof(T) + 70, record.size() - sizeof(T) - 71) : std::string();
+        if (record.size() <= sizeof(T))
+            return std::string();
+        const std::wstring text = appAnsiToWide(record.substr(sizeof(T), record.size() - sizeof(T) - 1), CP_OEMCP);
+        return text.size() > 70 ? appWideToAnsi(text.substr(70), CP_OEMCP) : std::string();
     }
+    // The bytes the input's font header takes on the wire.
+    size_t HeaderBytes() { return appWideToAnsi(Input().GetSendUBB(nullptr).substr(0, 70), CP_OEMCP).size(); }
 
     CMainConnectionRig m_rig;
     CChannelFixture m_fixture;
@@ -153,14 +160,16 @@ TEST_F(ChannelChatWindow, LengthHeaderOnlyAndTheFilterOnChannelTextOnly)
     ASSERT_TRUE(m_rig.Connect(m_server.GetPort()));
     uint32_t s = 0;
     AtSecond(s += 5);
-    Type(std::wstring(7929, L'x'));  // 70 + 7929 + NUL = 8000 bytes
+    Type(L"x");
+    const size_t nFit = 7999 - HeaderBytes();  // header, body and NUL: 8000 bytes
+    Type(std::wstring(nFit, L'x'));
     m_pDlg->SendMsg();
     EXPECT_EQ(L"", TextOf(Input()));
     AtSecond(s += 5);
-    Type(std::wstring(7930, L'x'));
+    Type(std::wstring(nFit + 1, L'x'));
     m_pDlg->SendMsg();
     EXPECT_NE(std::wstring::npos, TextOf(m_pDlg->RightPane().m_view).find(L" 消息太长, 请截短消息。"));
-    EXPECT_EQ(7930u, TextOf(Input()).size());
+    EXPECT_EQ(nFit + 1, TextOf(Input()).size());
     AtSecond(s += 5);
     Type(L"");
     m_pDlg->SendMsg();  // the header alone: nothing

@@ -7,7 +7,9 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
+#include "IM/ChatBase/ChatTextHeader.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,10 +154,20 @@ protected:
         std::vector<std::string> out;
         for (const std::string& record : m_server.Received()) {
             const size_t nHead = static_cast<uint8_t>(record[1]) == protocol::VOICE_PARA_WHISPER ? sizeof(stWhisperCmd) : sizeof(stChannelTextCmd);
-            out.push_back((nHead == sizeof(stWhisperCmd) ? "w:" : "t:") + record.substr(nHead + 70, record.size() - nHead - 71));
+            out.push_back((nHead == sizeof(stWhisperCmd) ? "w:" : "t:") + BodyOf(record.substr(nHead, record.size() - nHead - 1)));
         }
         return out;
     }
+    // The body of a record's text: its 70-character font header is
+    // counted in characters, which the chat font's face name may make
+    // longer in bytes.
+    static std::string BodyOf(const std::string& text)
+    {
+        const std::wstring wide = appAnsiToWide(text, 936);
+        return appWideToAnsi(wide.substr(std::min<size_t>(70, wide.size())), 936);
+    }
+    // The bytes the input's font header takes on the wire.
+    size_t HeaderBytes() { return appWideToAnsi(Input().GetSendUBB(nullptr).substr(0, 70), 936).size(); }
 
     CMainConnectionRig m_rig;
     CChannelFixture m_fixture;
@@ -300,28 +313,32 @@ TEST_F(ChannelTextRules, ChineseTextByteForByteAndTheEightThousandByteRefusal)
     m_server.Expect(13, 63);
     ASSERT_TRUE(m_rig.Connect(m_server.GetPort()));
     ASSERT_EQ(936u, ::GetOEMCP());
-    // 70 header bytes, 3964 characters of two bytes and the NUL: 7999.
+    // The header in the chat font, as many characters of two bytes as
+    // fit, and the NUL: at most 8000 bytes.
     NextAttempt();
-    Type(std::wstring(3964, L'\x4E2D'));
+    Type(L"x");
+    const size_t nFit = (7999 - HeaderBytes()) / 2;
+    Type(std::wstring(nFit, L'\x4E2D'));
     const std::wstring ubb = Input().GetSendUBB(nullptr);
     Pane().SendMsg();
     EXPECT_EQ(L"", TextOf(Input()));
     NextAttempt();
-    Type(std::wstring(3965, L'\x4E2D'));
+    Type(std::wstring(nFit + 1, L'\x4E2D'));
     Pane().SendMsg();
     EXPECT_TRUE(ViewHas(L" 消息太长, 请截短消息。"));
-    EXPECT_EQ(3965u, TextOf(Input()).size()) << "kept";
+    EXPECT_EQ(nFit + 1, TextOf(Input()).size()) << "kept";
     ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
     ASSERT_EQ(1u, m_server.Received().size());
     const std::string record = m_server.Received()[0];
     const std::string text = appWideToAnsi(ubb, 936);
-    ASSERT_EQ(7998u, text.size());
+    ASSERT_GE(text.size(), 7998u);
+    ASSERT_LE(text.size(), 7999u);
     std::string expected(20, '\0');
     expected[0] = 13;
     expected[1] = 63;
     const uint64_t qwChannel = kChannelID;
     const uint32_t dwMe = kMe;
-    const uint16_t wLen = 7999;
+    const uint16_t wLen = static_cast<uint16_t>(text.size() + 1);
     memcpy(&expected[6], &qwChannel, 8);
     memcpy(&expected[14], &dwMe, 4);
     memcpy(&expected[18], &wLen, 2);
@@ -329,6 +346,27 @@ TEST_F(ChannelTextRules, ChineseTextByteForByteAndTheEightThousandByteRefusal)
     expected.push_back('\0');
     ASSERT_EQ(expected.size(), record.size());
     EXPECT_EQ(expected.substr(6), record.substr(6)) << "time aside, which the connection stamps";
+}
+
+TEST_F(ChannelTextRules, TheTextCarriesTheSavedChatFontInTheHeaderReadersTake)
+{
+    m_server.Expect(13, 63);
+    ASSERT_TRUE(m_rig.Connect(m_server.GetPort()));
+    const CUserParameter& user = *CUserParameter::GetSingleton();
+    NextAttempt();
+    Type(L"hello");
+    Pane().SendMsg();
+    ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
+    ASSERT_EQ(1u, m_server.Received().size());
+    const std::string record = m_server.Received()[0];
+    const std::string text = record.substr(sizeof(stChannelTextCmd), record.size() - sizeof(stChannelTextCmd) - 1);
+    EXPECT_TRUE(IsMsgFaceCodeInRange(text.c_str(), static_cast<unsigned>(text.size()))) << "the readers' check";
+    const std::wstring wide = appAnsiToWide(text, 936);
+    const CHARFORMATW cf = ReadChatTextHeader(wide);
+    EXPECT_STREQ(user.GetChatFontFace(), cf.szFaceName);
+    EXPECT_EQ(user.m_nChatFontHeight, cf.yHeight);
+    EXPECT_EQ(user.m_dwChatFontColor, cf.crTextColor);
+    EXPECT_EQ(L"hello", GetChatTextBody(wide));
 }
 
 TEST_F(ChannelTextRules, SendKeysByTheSettingAndAltS)

@@ -1,22 +1,30 @@
 // The channel window's handlers on the screen: the 100 ms poll (timer 7)
 // decides the transient mute, my speaking mark and the meter from the
 // speak mode, the keys and buttons held, the workstation's lock and my
-// right to speak; the favourites menus, the view switch, the help pages,
+// right to speak; timer 6's finish of the entry; the favourites menus and
+// collecting without the main window's voice panel, the send keys, the
+// skin's colours reaching the right pane, the view switch, the help pages,
 // the mixers and their notices; the right pane takes typing from its
 // message view, limits the input, lays its children out with the font
 // bar and the splitters, and flashes the chat bar for a hidden whisper.
 #include "FreeUI/FakeInput.h"
+#include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/VoiceChannel/ChannelWindowMenuIds.h"
+#include "IM/VoiceChannel/VoiceEventWindows.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 #include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
+#include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/FakeSoundSystem.h"
@@ -27,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +195,96 @@ TEST_F(ChannelWindowHandlers, TheFavouritesGreyTheCurrentChannelAndACollectedOne
     EXPECT_TRUE(pTop->GetMenuState(ID_CHANNEL_MENU_COLLECT, MF_BYCOMMAND) & MF_GRAYED) << "collected already";
     pTop->GetMenuString(kFirstFavouriteCommand + 1, szText, 64, MF_BYCOMMAND);
     EXPECT_STREQ(L"b(88002)", szText);
+}
+
+TEST_F(ChannelWindowHandlers, TimerSixShowsTheAnnouncementTheChannelLinksAndTheSpeakMode)
+{
+    SubChannel& hall = m_fixture.Model().m_hall;
+    strcpy(hall.szAnnouncement, "\xE6\xAC\xA2\xE8\xBF\x8E");
+    m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits = CChannelChatBarDlg::kHotKeyTalk;
+    m_fixture.MainChar().m_sysSet.voiceChannelSet.dwSpeakKey = 'F';
+    const struct {
+        uint8_t byTicketSwitch;
+        bool bLinks;
+    } kCases[] = {{1, false}, {0, true}};
+    for (const auto& c : kCases) {
+        hall.byTicketSwitch = c.byTicketSwitch;
+        Pane().m_view.m_bChannelLinks = !c.bLinks;
+        m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_INIT, 0);
+        EXPECT_EQ(c.bLinks, Pane().m_view.m_bChannelLinks) << "switch " << int(c.byTicketSwitch);
+    }
+    EXPECT_EQ(L"欢迎", Pane().m_comment.m_strComment);
+    CString speak;
+    Pane().m_chatBar.SpeakButton().GetWindowText(speak);
+    EXPECT_NE(-1, speak.Find(L"F")) << static_cast<LPCWSTR>(speak);
+}
+
+TEST_F(ChannelWindowHandlers, CollectingNeedsNoVoicePanel)
+{
+    ASSERT_FALSE(GetMainWindowManager().IsVoicePanelShown());
+    m_fixture.MainChar().m_state = IMSTATE_ONLINE;
+    VoiceChannelInfo current(static_cast<uint32_t>(kChannelID), static_cast<uint32_t>(kChannelID >> 32), "a");
+    m_pCache->AddChannelToCategory(current, CVoiceChannelInfoManager::CATEGORY_FAVOURITES);
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    m_pDlg->SendMessage(WM_COMMAND, ID_CHANNEL_MENU_COLLECT);
+    m_pDlg->SendMessage(WM_COMMAND, CChannelToolBar::ID_FAVOURITES);
+    CVoiceEventWindows windows;
+    windows.CollectChannelReturn(kChannelID, protocol::FAVOURITE_ADDED);
+    windows.CollectChannelReturn(kChannelID, protocol::FAVOURITE_REMOVED);
+    const std::vector<stShownBox> shown = boxes.Shown();
+    ASSERT_EQ(3u, shown.size()) << "a removal that succeeded says nothing";
+    EXPECT_EQ(L"您已经收藏过此频道！", shown[0].text);
+    EXPECT_EQ(L"您已经收藏过此频道！", shown[1].text);
+    EXPECT_EQ(L"收藏频道成功！", shown[2].text);
+}
+
+TEST_F(ChannelWindowHandlers, TheSendKeyCommandsSetTheSettingAndFocusTheInput)
+{
+    CWnd* pSend = m_pDlg->GetDlgItem(IDC_CHANNEL_SEND);
+    CWnd* pArrow = m_pDlg->GetDlgItem(IDC_CHAT_SEND_KEY);
+    ASSERT_TRUE(pSend && pArrow);
+    EXPECT_TRUE(pSend->IsWindowVisible() && pArrow->IsWindowVisible());
+    CRect rcSend = RectIn(*m_pDlg, *pSend), rcArrow = RectIn(*m_pDlg, *pArrow);
+    EXPECT_EQ(rcSend.top, rcArrow.top);
+    EXPECT_LT(rcSend.right, rcArrow.left) << "the arrow right of the send button";
+    const struct {
+        UINT nCommand;
+        uint32_t dwSendKey;
+    } kCases[] = {{ID_SEND_ENTER, 1}, {ID_SEND_CTRL_ENTER, 0}, {ID_SEND_ENTER, 1}};
+    for (const auto& c : kCases) {
+        m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey = c.dwSendKey;
+        CSkinMenu menu;
+        ASSERT_TRUE(m_pDlg->BuildSendKeyMenu(menu));
+        ASSERT_EQ(1u, menu.m_mapIcons.size());
+        EXPECT_EQ(c.dwSendKey ? 2 : 1, menu.m_mapIcons.begin()->first) << "the current setting checked";
+        m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey = c.dwSendKey ? 0 : 1;
+        m_pDlg->MemberTree().SetFocus();
+        m_pDlg->SendMessage(WM_COMMAND, c.nCommand);
+        EXPECT_EQ(c.dwSendKey, m_fixture.MainChar().m_sysSet.hotKeySet.dwSendKey);
+        EXPECT_EQ(Pane().m_input.m_hWnd, ::GetFocus());
+    }
+    m_pDlg->SwitchView(true);
+    EXPECT_FALSE(pSend->IsWindowVisible() || pArrow->IsWindowVisible()) << "the compact view has no input";
+}
+
+TEST_F(ChannelWindowHandlers, TheSkinsColoursReachTheRightPanesChildren)
+{
+    Pane().SendMessage(CChannelChatBarDlg::WM_OPEN_FONT_BAR);
+    ASSERT_NE(nullptr, Pane().FontBar());
+    m_pDlg->SetChildrenShiftRGB(12, -8, 30);
+    m_pDlg->SetChildrenColorize(120, 80, 0.5f);
+    m_pDlg->SetChildrenBright(20, 10);
+    const stCOLORIZEPARAM* params[] = {&Pane().m_comment.m_colorizeParam, &Pane().m_whisper.m_colorizeParam,
+                                       &Pane().FontBar()->m_colorizeParam};
+    for (const stCOLORIZEPARAM* p : params) {
+        EXPECT_EQ(12, p->nShiftR);
+        EXPECT_EQ(30, p->nShiftB);
+        EXPECT_EQ(120, p->byHue);
+        EXPECT_EQ(80, p->bySaturation);
+        EXPECT_EQ(20, p->nBright);
+        EXPECT_EQ(10, p->nContrast);
+    }
 }
 
 TEST_F(ChannelWindowHandlers, TheViewCommandsSwitchOnlyWhenTheViewDiffers)
