@@ -205,3 +205,96 @@ TEST_F(DemoSession, AliceRenamesHerChannelInItsSettingsWindow)
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"[88001]Renamed-(电信)") != nullptr; })) << "her title follows";
     EXPECT_TRUE(alice.Quit());
 }
+
+namespace {
+// The tool bar's "改名", which opens the personal channel settings; the
+// controls of that sheet, of its first and guild pages, of the chat bar
+// and of its speak popup.
+const UINT kPersonalSettingsCommand = 33262;
+const int kSheetOK = 1058, kNickBox = 1029, kGuildList = 1654, kGuildTab = 2;
+const int kSpeakSetButton = 1962, kPopupKeyBox = 1967;
+} // namespace
+
+// Alice opens her personal channel settings from the channel window's tool
+// bar, gives herself a new channel nickname on the first page and looks at
+// her guilds: the guild tab asks the server, "确定" saves the first page
+// although the guild page is in front, the server keeps the nickname, and
+// her row in her member tree shows it at once.
+TEST_F(DemoSession, AliceGivesHerselfAChannelNicknameInHerPersonalSettings)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+
+    ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(kPersonalSettingsCommand, 0), 0);
+    HWND hSheet = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSheet = alice.ShownWindow(L"设置")) != nullptr; })) << alice.Logs();
+    HWND hNick = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hNick = FindDescendant(hSheet, kNickBox)) != nullptr; })) << "the first page";
+    const HWND hOK = FindDescendant(hSheet, kSheetOK);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_FALSE(::IsWindowEnabled(hOK)) << "nothing changed yet";
+    ::PostMessageW(hNick, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"星河"))
+        ::PostMessageW(hNick, WM_CHAR, c, 1);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"星河"; })) << appWideToAnsi(TextOf(hNick), CP_UTF8);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+
+    const stDemoDelivery guilds = {kAlice, 13, 148, kAlice, 0};
+    const size_t nGuildsBefore = DeliveryCount(m_server, guilds);
+    ::PostMessageW(hSheet, WM_SKINTAB_CLICKED, 0, kGuildTab);
+    EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, guilds) > nGuildsBefore; })) << "the guild tab asked";
+    HWND hGuilds = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hGuilds = FindDescendant(hSheet, kGuildList)) != nullptr; }));
+    MovePointerTo(hSheet, -10, -10);
+    EXPECT_TRUE(ShowsReference(hSheet, L"Alice_personal_settings_guilds"));
+
+    const stDemoDelivery card = {kAlice, 3, 31, kAlice, 0};
+    const size_t nCardsBefore = DeliveryCount(m_server, card);
+    ::PostMessageW(hSheet, WM_COMMAND, MAKEWPARAM(kSheetOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hSheet); })) << "saved and closed";
+    EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, card) > nCardsBefore; })) << "3/27 reached the server";
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_new_nickname"));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The chat bar's speak-settings button shows the speak popup above the
+// bar; a click into the channel window takes the activation from it, and
+// it saves and hides.
+TEST_F(DemoSession, AlicesSpeakPopupHidesWhenSheClicksIntoTheChannelWindow)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hButton = FindDescendant(hChannel, kSpeakSetButton);
+    ASSERT_NE(nullptr, hButton);
+    ::PostMessageW(::GetParent(hButton), WM_COMMAND, MAKEWPARAM(kSpeakSetButton, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+    HWND hKey = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hKey = alice.FindShownControl(kPopupKeyBox)) != nullptr; })) << "the popup shows";
+    const HWND hPopup = ::GetAncestor(hKey, GA_ROOT);
+    RECT rcPopup = {}, rcBar = {}, rcButton = {};
+    ::GetWindowRect(hPopup, &rcPopup);
+    ::GetWindowRect(::GetParent(hButton), &rcBar);
+    ::GetWindowRect(hButton, &rcButton);
+    EXPECT_EQ(rcBar.top - 2, rcPopup.bottom) << "above the chat bar";
+    EXPECT_EQ(rcButton.left, (rcPopup.left + rcPopup.right) / 2) << "centred on the button's left edge";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hPopup; })) << "it took the activation";
+    const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_NE(nullptr, hView);
+    RECT rcView = {}, rcChannel = {};
+    ::GetWindowRect(hView, &rcView);
+    ::GetWindowRect(hChannel, &rcChannel);
+    // The popup's save writes the speak settings again: the test takes
+    // them out of the file first.
+    const std::wstring settings = alice.UserFile(kAlice, L"MainChar.ini");
+    ::WritePrivateProfileStringW(L"VoiceChannelSysSet", nullptr, nullptr, settings.c_str());
+    ClickAt(hChannel, (rcView.left + rcView.right) / 2 - rcChannel.left, (rcView.top + rcView.bottom) / 2 - rcChannel.top);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hPopup); })) << "losing the activation hides it";
+    wchar_t szValue[128] = {};
+    ::GetPrivateProfileStringW(L"VoiceChannelSysSet", L"VoiceChannelSysSetValue", L"", szValue, 128, settings.c_str());
+    EXPECT_NE(L"", std::wstring(szValue)) << "and saves";
+    EXPECT_TRUE(alice.Quit());
+}

@@ -85,6 +85,17 @@ inline bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
     return false;
 }
 
+// How many deliveries of the kind the server has made so far: a step's
+// answer is one more than before it.
+inline size_t DeliveryCount(const CDemoServer& server, const stDemoDelivery& wanted)
+{
+    const std::vector<stDemoDelivery> deliveries = server.Deliveries();
+    return static_cast<size_t>(std::count_if(deliveries.begin(), deliveries.end(), [&](const stDemoDelivery& d) {
+        return d.dwTo == wanted.dwTo && d.cmd == wanted.cmd && d.para == wanted.para && d.dwAbout == wanted.dwAbout &&
+               d.wState == wanted.wState;
+    }));
+}
+
 inline bool SlotReady(const char* pszAccount)
 {
     for (const stInstanceSlot& slot : ReadInstanceSlots()) {
