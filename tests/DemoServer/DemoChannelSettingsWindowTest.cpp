@@ -1,7 +1,9 @@
 // The channel's windows of administration on the demo server: the owner
 // edits the announcement in her pane and Bob's pane shows it, makes Dave a
 // member from her member tree, kicks him out for a minute, and renames the
-// channel in its settings window.
+// channel in its settings window, whose list pages she walks; she orders
+// the rooms and exports the channel list, gives herself a channel nickname
+// in her personal settings, and the speak popup hides when she clicks away.
 #include "DemoSessionRig.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +213,7 @@ namespace {
 // controls of that sheet, of its first and guild pages, of the chat bar
 // and of its speak popup.
 const UINT kPersonalSettingsCommand = 33262;
-const int kSheetOK = 1058, kNickBox = 1029, kGuildList = 1654, kGuildTab = 2;
+const int kSheetOK = 1058, kNickBox = 1029, kGuildList = 1654, kSheetGuildTab = 2;
 const int kSpeakSetButton = 1962, kPopupKeyBox = 1967;
 } // namespace
 
@@ -243,7 +245,7 @@ TEST_F(DemoSession, AliceGivesHerselfAChannelNicknameInHerPersonalSettings)
 
     const stDemoDelivery guilds = {kAlice, 13, 148, kAlice, 0};
     const size_t nGuildsBefore = DeliveryCount(m_server, guilds);
-    ::PostMessageW(hSheet, WM_SKINTAB_CLICKED, 0, kGuildTab);
+    ::PostMessageW(hSheet, WM_SKINTAB_CLICKED, 0, kSheetGuildTab);
     EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, guilds) > nGuildsBefore; })) << "the guild tab asked";
     HWND hGuilds = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hGuilds = FindDescendant(hSheet, kGuildList)) != nullptr; }));
@@ -296,5 +298,161 @@ TEST_F(DemoSession, AlicesSpeakPopupHidesWhenSheClicksIntoTheChannelWindow)
     wchar_t szValue[128] = {};
     ::GetPrivateProfileStringW(L"VoiceChannelSysSet", L"VoiceChannelSysSetValue", L"", szValue, 128, settings.c_str());
     EXPECT_NE(L"", std::wstring(szValue)) << "and saves";
+    EXPECT_TRUE(alice.Quit());
+}
+
+namespace {
+// The settings window's page tabs, a column of 20-pixel rows from 4 below
+// its top.
+enum { kSheetGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
+
+void ClickSettingsTab(HWND hSettings, int nTab)
+{
+    const HWND hTabs = FindDescendant(hSettings, 1335);
+    const LPARAM pt = MAKELPARAM(60, 20 * nTab + 14);
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, pt);
+}
+
+// The hall's row menu of her member tree, and one of its commands.
+void RunHallCommand(HWND hChannel, UINT nCommand)
+{
+    const HWND hTree = FindDescendant(hChannel, 1539);
+    ASSERT_NE(nullptr, hTree);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, MAKELPARAM(40, 9)));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+}
+
+// The shown box of the title as its reference picture shows it, closed
+// then by the button.
+::testing::AssertionResult AnswersBox(CDemoClient& client, const wchar_t* pszTitle, const wchar_t* pszPicture, int nButton)
+{
+    HWND hBox = nullptr;
+    if (!WaitUntil([&] { return (hBox = client.ShownWindow(pszTitle)) != nullptr; }))
+        return ::testing::AssertionFailure() << "no box showed";
+    MovePointerTo(hBox, -10, -10);
+    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
+    if (!WaitUntil([&] { return !::IsWindowVisible(hBox); }))
+        return ::testing::AssertionFailure() << "the box stayed";
+    return shown;
+}
+} // namespace
+
+// The owner walks the list pages of her channel's settings window: each
+// asks the demo server and shows its answer; she takes Dave off the black
+// list, and the change-icon button opens the icon chooser with the
+// channel's custom icons asked for.
+TEST_F(DemoSession, AliceWalksHerChannelsListPagesAndTakesDaveOffTheBlackList)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    // "频道信息".
+    RunHallCommand(hChannel, 33175);
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    MovePointerTo(hSettings, -10, -10);
+
+    // The managers' page asked for the names of those not in the channel
+    // as the window opened.
+    ClickSettingsTab(hSettings, kManagersTab);
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hSettings, 1184) != nullptr; })) << "the managers' list";
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 176, kAlice, 0}); })) << ServerLog();
+    ClickSettingsTab(hSettings, kMembersTab);
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hSettings, 1794) != nullptr; })) << "the members' list";
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 27, 2, kAlice, 0}); })) << ServerLog();
+
+    ClickSettingsTab(hSettings, kBlackListTab);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 169, kAlice, 0}); })) << ServerLog();
+    HWND hAll = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hAll = FindDescendant(hSettings, 1671)) != nullptr; }));
+    EXPECT_TRUE(ShowsReference(hSettings, L"Alice_channel_settings_black_list"));
+    // "全选", then "解封选中成员" and the question's OK.
+    ::PostMessageW(hAll, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(hAll, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    const HWND hPage = ::GetParent(hAll);
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(1672, BN_CLICKED), reinterpret_cast<LPARAM>(FindDescendant(hPage, 1672)));
+    EXPECT_TRUE(AnswersBox(alice, L"Vorna提示", L"Alice_channel_unblock_question", IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) took 10004 off the black list of voice channel 88001"); }))
+        << ServerLog();
+
+    ClickSettingsTab(hSettings, kFrozenTab);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 207, kAlice, 0}); })) << ServerLog();
+    ClickSettingsTab(hSettings, kGuildTab);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 212, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hSettings, 1693) != nullptr; })) << "the ranking";
+    EXPECT_TRUE(ShowsReference(hSettings, L"Alice_channel_settings_contribution"));
+
+    // The change-icon button beside the channel's head.
+    const HWND hChangeIcon = FindDescendant(hSettings, 1215);
+    ASSERT_NE(nullptr, hChangeIcon) << "the owner changes the icon";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(1215, BN_CLICKED), reinterpret_cast<LPARAM>(hChangeIcon));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 190, kAlice, 0}); })) << ServerLog();
+    HWND hChooser = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChooser = alice.ShownWindowSized(436, 376)) != nullptr; })) << alice.Logs();
+    // The pointer rests on a blank spot of the chooser: a cell it crossed on
+    // the way keeps no hover frame.
+    MovePointerTo(hChooser, 390, 230);
+    EXPECT_TRUE(ShowsReference(hChooser, L"Alice_channel_icon_chooser"));
+    ::PostMessageW(hChooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChooser); }));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The owner moves her first room below the second in "频道列表管理" and
+// saves the order, which the server confirms; the list she then exports
+// to a file names the rooms in that order, and the success box shows.
+TEST_F(DemoSession, AliceOrdersHerRoomsAndExportsTheChannelList)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const UINT kChannelOrder = 33361;
+    RunHallCommand(hChannel, kChannelOrder);
+    HWND hOrder = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hOrder = alice.ShownWindow(L"频道列表管理")) != nullptr; })) << alice.Logs();
+    const HWND hRows = FindDescendant(hOrder, 1666);
+    ASSERT_NE(nullptr, hRows);
+    // The first row's down button: 开黑房间 goes below 闲聊房间.
+    const LPARAM firstDown = MAKELPARAM(366, 11);
+    ::PostMessageW(hRows, WM_LBUTTONDOWN, MK_LBUTTON, firstDown);
+    ::PostMessageW(hRows, WM_LBUTTONUP, 0, firstDown);
+    MovePointerTo(hOrder, -10, -10);
+    EXPECT_TRUE(ShowsReference(hOrder, L"Alice_channel_order_moved"));
+    // "保存频道修改".
+    ::PostMessageW(hOrder, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(FindDescendant(hOrder, 1)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) ordered the sub-channels of voice channel 88001"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 161, kAlice, 0}); }));
+    EXPECT_TRUE(AnswersBox(alice, L"Vorna提示", L"Alice_channel_order_saved", IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hOrder); })) << "the answer closed the dialog";
+
+    RunHallCommand(hChannel, kChannelOrder);
+    ASSERT_TRUE(WaitUntil([&] { return (hOrder = alice.ShownWindow(L"频道列表管理")) != nullptr; })) << alice.Logs();
+    // "导出频道列表": the system's save dialog asks for the file.
+    ::PostMessageW(hOrder, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), reinterpret_cast<LPARAM>(FindDescendant(hOrder, 2)));
+    HWND hSaveAs = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSaveAs = alice.ShownFileDialog()) != nullptr; })) << alice.Logs();
+    const std::wstring path = m_temp.File(L"channels.txt");
+    ::SendMessageW(::GetDlgItem(hSaveAs, CDemoClient::kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageW(hSaveAs, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 26, 1, kAlice, 0}); })) << "the rooms' announcements";
+    // "取消": neither the file nor its folder is opened.
+    EXPECT_TRUE(AnswersBox(alice, L"Vorna系统提示", L"Alice_channel_list_exported", IDCANCEL)) << alice.Logs();
+
+    const std::wstring text = appAnsiToWide(ReadWholeFile(path), 936);
+    const std::vector<std::wstring> lines = {L"Vorna语音 游戏玩家的互动聊天平台\r\n频道ID：88001\r\n频道名称：Vorna演示频道\r\n",
+                                             L"\r\n<1>Vorna演示频道\r\n", L"\r\n<1.1>闲聊房间\r\n", L"\r\n<1.2>开黑房间\r\n",
+                                             L"\r\n<1.2.1>二队\r\n", L"\r\n====================================\r\nPowered by "};
+    size_t nAt = 0;
+    for (const std::wstring& line : lines) {
+        const size_t nFound = text.find(line, nAt);
+        EXPECT_NE(std::wstring::npos, nFound) << appWideToAnsi(line, CP_UTF8) << " in order in\n" << appWideToAnsi(text, CP_UTF8);
+        if (nFound != std::wstring::npos)
+            nAt = nFound + line.size();
+    }
     EXPECT_TRUE(alice.Quit());
 }

@@ -125,9 +125,13 @@ bool CDemoServer::OnChannelLists(uint32_t dwUser, const std::string& record)
         const uint8_t byPower = PowerIn(channel, dwUser);
         if (!ReadAs(record, ask) || byPower > kManagerPower)
             return Log(Name(dwUser) + " may not take users off the lists of voice channel " + std::to_string(channel.qwID)), true;
-        std::set<uint32_t>& takenOff = (para == protocol::VOICE_PARA_UNBLOCK_MEMBERS ? m_unblocked : m_unfrozen)[channel.qwID];
-        for (uint32_t dwID : IdsAfter(record, sizeof(ask), ask.wCount))
+        const bool bUnblock = para == protocol::VOICE_PARA_UNBLOCK_MEMBERS;
+        std::set<uint32_t>& takenOff = (bUnblock ? m_unblocked : m_unfrozen)[channel.qwID];
+        for (uint32_t dwID : IdsAfter(record, sizeof(ask), ask.wCount)) {
             takenOff.insert(dwID);
+            Log(Name(dwUser) + " took " + std::to_string(dwID) + (bUnblock ? " off the black list" : " off the frozen users") +
+                " of voice channel " + std::to_string(channel.qwID));
+        }
         return true;
     } else {
         stReturnBlackListVoiceUserCmd reply;

@@ -489,6 +489,26 @@ public:
         return hControl;
     }
     bool SettingsClosed() const { return m_process.WaitForWindow(L"个人设置", true, 0) == nullptr; }
+    // A shown window of the process by its outer size, for windows without
+    // a title.
+    HWND ShownWindowSized(int nWidth, int nHeight) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [=](HWND hWnd) {
+            RECT rc = {};
+            return ::GetWindowRect(hWnd, &rc) && rc.right - rc.left == nWidth && rc.bottom - rc.top == nHeight;
+        });
+    }
+    // The system's file dialog the program raised: the dialog with the
+    // file-name box.
+    static constexpr int kFileNameBox = 0x47C;
+    HWND ShownFileDialog() const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [](HWND hWnd) {
+            wchar_t sz[16] = {};
+            ::GetClassNameW(hWnd, sz, 16);
+            return wcscmp(sz, L"#32770") == 0 && ::GetDlgItem(hWnd, kFileNameBox) != nullptr;
+        });
+    }
 
     // 更改用户 confirmed: the program ends and starts itself again, whose
     // new process this client then follows.
