@@ -1,7 +1,8 @@
 // The demo channel entered and spoken in: Alice and Bob enter it from
-// their voice tabs and see each other move between its rooms, and Alice's
+// their voice tabs and see each other move between its rooms, Alice's
 // line in the channel reaches Bob's message area while her whisper reaches
-// his whisper panel alone.
+// his whisper panel alone, she grabs the microphone in the queue room, and
+// she creates a room and saves its announcement.
 #include "DemoSessionRig.h"
 #include "IM/VoiceChannel/ChannelMicListIds.h"
 #include "IM/VoiceChannel/SubChannelSettingsIds.h"
@@ -175,8 +176,8 @@ int TreeRowY(int nRow)
 
 // A double click on a room's row, with the pointer away from every window
 // (the tree takes a press on the row's folder button, where the pointer
-// is, as opening the folder), posted again until the server has the entry:
-// a click that arrives while the tree is rebuilt finds no row.
+// is, as opening the folder), posted again until the server has the entry,
+// should one arrive before the tree holds its rows.
 bool EntersRoomFromTree(HWND hTree, int nRow, const std::function<bool()>& entered)
 {
     ::SetCursorPos(0, 0);
@@ -264,7 +265,7 @@ TEST_F(DemoSession, AliceGrabsTheMicrophoneInTheQueueRoomAndBobsPaneListsHer)
 
 // The owner creates a room below the hall from her member tree: the
 // create dialog's "确定" reaches the server, whose answer puts the new row
-// into her tree and whose notice puts it into Bob's; from the new row's
+// into her tree and whose notice tells Bob who made it; from the new row's
 // "频道信息" she opens its settings, where its "频道公告" page shows the
 // announcement she wrote at its creation, and her new one reaches the
 // server and Bob.
@@ -306,11 +307,12 @@ TEST_F(DemoSession, AliceCreatesARoomInTheHallAndSavesItsAnnouncement)
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) created sub-channel 4 of voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 20, kAlice, 0}); })) << "her answer";
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 23, kAlice, 0}); })) << "Bob's notice";
-    const std::wstring line = L"新建子频道【" + kRoom + L"】。";
-    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(line) != std::wstring::npos; })) << appWideToAnsi(WholeTextOf(hView), CP_UTF8);
-    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"爱丽丝") != std::wstring::npos &&
-                                       WholeTextOf(hBobView).find(line) != std::wstring::npos; }))
-        << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    // Both windows name her as the creator.
+    const std::wstring line = L"管理员【爱丽丝】10001新建子频道【" + kRoom + L"】。";
+    for (HWND hMessages : {hView, hBobView}) {
+        EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hMessages).find(line) != std::wstring::npos; }))
+            << appWideToAnsi(WholeTextOf(hMessages), CP_UTF8);
+    }
     // The new row below the hall's others: the hall, Alice, Bob,
     // "大厅常客", "开黑房间", "闲聊房间", then it.
     const int kNewRoomRow = 6;
