@@ -112,6 +112,8 @@ void CDemoServer::CreateSubChannel(uint32_t dwUser, const std::string& record)
     told.para = protocol::VOICE_PARA_SUB_CHANNEL_CREATED;
     told.qwChannelID = pChannel->qwID;
     appCopyText(told.szName, name.c_str(), sizeof(told.szName));
+    // The others' event line names the creator.
+    told.dwReserved = dwUser;
     told.byPassword = create.byPassword;
     told.wParentID = sub.wParentID;
     told.wSubChannelID = sub.wID;

@@ -2070,6 +2070,32 @@ TEST_F(DemoServerWire, EnteringASubChannelMovesTheUserForEveryoneInTheChannel)
     EXPECT_EQ(0, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
 }
 
+namespace {
+class DemoServerQueueRoom : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        static const std::string text = std::string(kWorld) + "micqueue 88001 2\n";
+        return text.c_str();
+    }
+};
+} // namespace
+
+// 13/37 tells the mover whether his new room allows grabbing the
+// microphone: the queue room does, the others do not.
+TEST_F(DemoServerQueueRoom, EnteringTheQueueRoomAllowsGrabbing)
+{
+    CBareClient bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    for (const auto& room : {std::make_pair<uint16_t, uint8_t>(2, 1), std::make_pair<uint16_t, uint8_t>(1, 0)}) {
+        bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, room.first));
+        const stMovedMeCmd moved = As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME));
+        EXPECT_EQ(protocol::MOVE_RESULT_MOVED, moved.byResult);
+        EXPECT_EQ(room.second, moved.byGrabMicAllowed) << "room " << room.first;
+    }
+}
+
 // 13/122 reaches the others of the speaker's room as 13/123; 13/171 is
 // allowed (13/172 with 8) only for the room the asker sits in.
 TEST_F(DemoServerWire, SpeakingPassesToTheRoomAndMusicIsAllowedWhereTheAskerSits)
@@ -2291,6 +2317,7 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
     EXPECT_EQ(3, told.wSubChannelID);
     EXPECT_EQ(0, told.wParentID);
     EXPECT_STREQ("Room3", told.szName);
+    EXPECT_EQ(10001u, told.dwReserved) << "the creator";
 
     carol.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88001, 3));
     const std::string answer = carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT);

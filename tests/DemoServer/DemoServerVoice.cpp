@@ -288,8 +288,13 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
         return Log(Name(dwUser) + " entered a sub-channel of a voice channel he is not in: ignored");
     const stDemoChannel* pChannel = FindChannel(enter.qwChannelID);
     bool bKnown = enter.wSubChannelID == 0;
-    for (const stDemoSubChannel& sub : SubChannelsOf(*pChannel))
-        bKnown = bKnown || sub.wID == enter.wSubChannelID;
+    bool bQueue = enter.wSubChannelID == 0 && pChannel->bKaraoke;
+    for (const stDemoSubChannel& sub : SubChannelsOf(*pChannel)) {
+        if (sub.wID == enter.wSubChannelID) {
+            bKnown = true;
+            bQueue = sub.bMicQueue;
+        }
+    }
     stMovedMeCmd reply;
     reply.cmd = protocol::VOICE_CMD;
     reply.para = protocol::VOICE_PARA_MOVED_ME;
@@ -297,6 +302,9 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
     reply.wSubChannelID = enter.wSubChannelID;
     reply.byResult = bKnown ? protocol::MOVE_RESULT_MOVED : kNotEntered;
     reply.byState = 1;
+    // The mover's pane offers "抢麦" only where the room allows grabbing,
+    // which every room of the queue does here.
+    reply.byGrabMicAllowed = bQueue ? 1 : 0;
     if (!bKnown) {
         Log(Name(dwUser) + " may not enter sub-channel " + std::to_string(enter.wSubChannelID));
         return Deliver(dwUser, Bytes(reply), dwUser);

@@ -221,6 +221,33 @@ inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszNa
     return result;
 }
 
+// A child window's picture cut from its top-level window's: the DC of a
+// child of another process draws nothing of it.
+inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
+{
+    ::Sleep(300);
+    const HWND hTop = ::GetAncestor(hPart, GA_ROOT);
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    WaitUntil([&] {
+        ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const CPixelBuffer whole = CaptureWindow(hTop);
+        RECT rcTop = {}, rcPart = {};
+        ::GetWindowRect(hTop, &rcTop);
+        ::GetWindowRect(hPart, &rcPart);
+        const int x0 = rcPart.left - rcTop.left, y0 = rcPart.top - rcTop.top;
+        CPixelBuffer part(rcPart.right - rcPart.left, rcPart.bottom - rcPart.top);
+        for (int y = 0; y < part.Height() && y0 + y < whole.Height(); ++y) {
+            for (int x = 0; x < part.Width() && x0 + x < whole.Width(); ++x)
+                part.At(x, y) = whole.At(x0 + x, y0 + y);
+        }
+        result = MatchesReference(part, pszName, {8, 40});
+        if (!result)
+            ::Sleep(200);
+        return static_cast<bool>(result);
+    });
+    return result;
+}
+
 // A chat window's picture with the heads of its messages (the sender's
 // name and the time, green for the own user, blue for the peer) blanked in
 // its record view: the times follow the clock. A window given as the date
