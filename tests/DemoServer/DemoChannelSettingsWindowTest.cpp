@@ -304,7 +304,7 @@ TEST_F(DemoSession, AlicesSpeakPopupHidesWhenSheClicksIntoTheChannelWindow)
 namespace {
 // The settings window's page tabs, a column of 20-pixel rows from 4 below
 // its top.
-enum { kSheetGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
+enum { kGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
 
 void ClickSettingsTab(HWND hSettings, int nTab)
 {

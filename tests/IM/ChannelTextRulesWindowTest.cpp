@@ -257,11 +257,14 @@ TEST_F(ChannelTextRules, DecisionTableFromFacesToPermissions)
         else
             EXPECT_EQ(typed, TextOf(Input()).substr(0, typed.size())) << "kept";
         EXPECT_EQ(c.outcome == BALLOON ? std::wstring(c.pszText) : std::wstring(), Balloon());
-        if (c.outcome == NOTICE)
+        if (c.outcome == NOTICE) {
             EXPECT_TRUE(ViewHas(c.pszText));
-        for (const wchar_t* pszNotice : {kNoPublic, kNoVisitors, kBanned, kSpeed})
-            if (c.outcome != NOTICE || pszNotice != c.pszText)
+        }
+        for (const wchar_t* pszNotice : {kNoPublic, kNoVisitors, kBanned, kSpeed}) {
+            if (c.outcome != NOTICE || pszNotice != c.pszText) {
                 EXPECT_FALSE(ViewHas(pszNotice)) << "no other notice";
+            }
+        }
     }
     ASSERT_TRUE(m_server.WaitDone()) << m_server.GetError();
     EXPECT_EQ(expected, Bodies());
@@ -276,7 +279,7 @@ TEST_F(ChannelTextRules, ThePauseHoldsMembersUntilTimerOne)
     const stWriter writers[] = {{POWER_MEMBER, 0, true},          {POWER_VISITOR, STAFF_CUSTOMER_SERVICE, true},
                                 {POWER_GUEST, STAFF_OFFICIAL_ADMIN, true}, {POWER_HALL_MANAGER, 0, false},
                                 {POWER_VISITOR, STAFF_SUPER_ADMIN, false}};
-    for (const stWriter& w : writers)
+    for (size_t i = 0; i < std::size(writers); ++i)
         m_server.Expect(13, 63).Expect(13, 63);
     ASSERT_TRUE(m_rig.Connect(m_server.GetPort()));
     m_fixture.Model().m_hall.wTextInterval = 10;
