@@ -18,7 +18,7 @@ const struct {
     int x, y, cx, cy;
 } kPlaces[] = {
     {IDC_SUBBASE_NAME_LABEL, 15, 12, 50, 15},          {IDC_SUBBASE_NAME, 15, 29, 362, 20},
-    {IDC_SUBBASE_LIMIT_LABEL, 15, 56, 126, 15},        {IDC_SUBBASE_MEMBER_LIMIT, 15, 73, 175, 20},
+    {IDC_SUBBASE_LIMIT_LABEL, 15, 56, 175, 15},        {IDC_SUBBASE_MEMBER_LIMIT, 15, 73, 175, 20},
     {IDC_SUBBASE_MIC_LABEL, 202, 56, 75, 15},          {IDC_SUBBASE_MIC_TIME, 202, 73, 175, 20},
     {IDC_SUBBASE_HAS_PASSWORD, 15, 118, 121, 15},      {IDC_SUBBASE_PASSWORD_LABEL, 202, 119, 50, 15},
     {IDC_SUBBASE_PASSWORD, 256, 114, 75, 20},          {IDC_SUBBASE_HAS_INTERVAL, 15, 143, 121, 15},
@@ -112,7 +112,7 @@ void CSubChannelBaseSetDlg::InitData(const SubChannel* pRecord)
     SetText(IDC_SUBBASE_MIC_TIME, std::to_wstring(m_record.dwMicTime));
     const bool bInterval = m_record.wTextInterval > 0;
     Check(IDC_SUBBASE_HAS_INTERVAL, bInterval);
-    Enable(IDC_SUBBASE_INTERVAL, bInterval);
+    Enable(IDC_SUBBASE_INTERVAL, m_bEditing && bInterval);
     if (bInterval)
         SetText(IDC_SUBBASE_INTERVAL, std::to_wstring(m_record.wTextInterval));
     // The stored password never comes to the client: the placeholder
@@ -120,7 +120,7 @@ void CSubChannelBaseSetDlg::InitData(const SubChannel* pRecord)
     const bool bPassword = m_record.byPassword == 1;
     Check(IDC_SUBBASE_HAS_PASSWORD, bPassword);
     SetText(IDC_SUBBASE_PASSWORD, bPassword ? ChannelSettings::kPasswordPlaceholder : L"");
-    Enable(IDC_SUBBASE_PASSWORD, bPassword);
+    Enable(IDC_SUBBASE_PASSWORD, m_bEditing && bPassword);
     Check(IDC_SUBBASE_NO_VISITOR_TEXT, (m_record.byTextPermission & 0x01) == 0);
     Check(IDC_SUBBASE_NO_PUBLIC_TEXT, (m_record.byTextPermission & 0x02) == 0);
     Check(IDC_SUBBASE_NO_TICKETS, m_record.byTicketSwitch != 0);
@@ -141,6 +141,7 @@ void CSubChannelBaseSetDlg::OnPasswordClicked()
 
 void CSubChannelBaseSetDlg::SetEditMode(bool bEditing)
 {
+    m_bEditing = bEditing;
     if (!GetSafeHwnd())
         return;
     for (CSkinEdit* pEdit : {static_cast<CSkinEdit*>(&m_edtName), static_cast<CSkinEdit*>(&m_edtMemberLimit), &m_edtMicTime,

@@ -43,6 +43,10 @@ public:
     CSkinCheckBox m_chkBoxes[5];
 
 protected:
+    // Viewing keeps the password and interval boxes disabled whatever the
+    // record says.
+    bool m_bEditing = true;
+
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     std::vector<CFreeColorizeCopies*> ColouredControls() override;

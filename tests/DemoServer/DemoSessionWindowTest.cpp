@@ -22,6 +22,7 @@
 // to Bob. A channel link handed to her running client opens the channel
 // window of the server's channel, whose "退出" leaves the channel.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/ChannelWindowMenuIds.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,6 @@
 #include <sstream>
 
 namespace {
-// The texts of a shown popup menu's items, one per line.
-std::wstring MenuTexts(HWND hMenuWindow)
-{
-    const HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWindow, MN_GETHMENU, 0, 0));
-    std::wstring texts;
-    for (int i = 0; hMenu && i < ::GetMenuItemCount(hMenu); ++i) {
-        wchar_t sz[128] = {};
-        ::GetMenuStringW(hMenu, i, sz, 128, MF_BYPOSITION);
-        texts += std::wstring(sz) + L"\n";
-    }
-    return texts;
-}
-
 // Alice with thirty friends in one group, more than her tree shows at once.
 class DemoCrowd : public DemoSession {
 protected:
@@ -637,17 +625,27 @@ TEST_F(DemoSession, AliceEntersTheDemoChannelFromALinkAndLeavesWithTheExitButton
     MovePointerTo(hChannel, -10, -10);
     EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel"));
 
-    // Her window's menu button opens the channel's main menu below it.
+    // Her window's menu button opens the channel's main menu below it:
+    // "个人信息", "收藏夹" and "频道信息".
     ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_MENU, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hChannel, IDC_CHANNEL_MENU)));
     HWND hMenu = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
         << "the main menu did not open";
-    EXPECT_NE(std::wstring::npos, MenuTexts(hMenu).find(L"收藏此频道")) << appWideToAnsi(MenuTexts(hMenu), CP_UTF8);
+    // The skinned menu draws its items itself: the picture shows them.
     EXPECT_TRUE(ShowsReference(hMenu, L"Alice_channel_main_menu"));
     ::PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
     ::PostMessageW(hChannel, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hMenu); })) << "Escape closed it";
+    // Its "收藏此频道" collects the channel although her voice panel was
+    // never opened, and the server's answer is told.
+    ::PostMessageW(hChannel, WM_COMMAND, MAKEWPARAM(ID_CHANNEL_MENU_COLLECT, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) collected voice channel 88001"); })) << ServerLog();
+    stProgramBox collected;
+    ASSERT_TRUE(WaitUntil([&] { return (collected.hWnd = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(ShowsReference(collected.hWnd, L"Alice_channel_collected"));
+    CVornaProcess::Answer(collected, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"Vorna提示") == nullptr; }));
 
     // As the owner she launches a dice activity from the dice button's
     // manager, rolls the seeded first roll and stops it.
