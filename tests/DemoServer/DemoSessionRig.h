@@ -75,16 +75,6 @@ inline std::wstring AccountsFile()
 }
 
 
-inline bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
-{
-    for (const stDemoDelivery& d : server.Deliveries()) {
-        if (d.dwTo == wanted.dwTo && d.cmd == wanted.cmd && d.para == wanted.para && d.dwAbout == wanted.dwAbout &&
-            d.wState == wanted.wState)
-            return true;
-    }
-    return false;
-}
-
 // How many deliveries of the kind the server has made so far: a step's
 // answer is one more than before it.
 inline size_t DeliveryCount(const CDemoServer& server, const stDemoDelivery& wanted)
@@ -94,6 +84,11 @@ inline size_t DeliveryCount(const CDemoServer& server, const stDemoDelivery& wan
         return d.dwTo == wanted.dwTo && d.cmd == wanted.cmd && d.para == wanted.para && d.dwAbout == wanted.dwAbout &&
                d.wState == wanted.wState;
     }));
+}
+
+inline bool HasDelivery(const CDemoServer& server, const stDemoDelivery& wanted)
+{
+    return DeliveryCount(server, wanted) > 0;
 }
 
 inline bool SlotReady(const char* pszAccount)
@@ -204,16 +199,16 @@ inline void ClickAt(HWND hWnd, int x, int y)
 }
 
 // The other program paints in its own time, slower on a busy machine: the
-// window is taken again until it shows its reference, up to the guard, and
-// the last comparison is the answer.
-inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszName)
+// picture is taken again until it shows its reference, up to the guard, its
+// top-level window brought forward each time (another client's window that
+// shows late must not cover it); the last comparison is the answer.
+inline ::testing::AssertionResult ShowsReferenceOf(HWND hWnd, const wchar_t* pszName, const std::function<CPixelBuffer()>& capture)
 {
     ::Sleep(300);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
-        // Another client's window that shows late must not cover this one.
         ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        result = MatchesReference(CaptureWindow(hWnd), pszName, {8, 40});
+        result = MatchesReference(capture(), pszName, {8, 40});
         if (!result)
             ::Sleep(200);
         return static_cast<bool>(result);
@@ -221,15 +216,17 @@ inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszNa
     return result;
 }
 
+inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszName)
+{
+    return ShowsReferenceOf(hWnd, pszName, [hWnd] { return CaptureWindow(hWnd); });
+}
+
 // A child window's picture cut from its top-level window's: the DC of a
 // child of another process draws nothing of it.
 inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
 {
-    ::Sleep(300);
-    const HWND hTop = ::GetAncestor(hPart, GA_ROOT);
-    ::testing::AssertionResult result = ::testing::AssertionFailure();
-    WaitUntil([&] {
-        ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return ShowsReferenceOf(hPart, pszName, [hPart] {
+        const HWND hTop = ::GetAncestor(hPart, GA_ROOT);
         const CPixelBuffer whole = CaptureWindow(hTop);
         RECT rcTop = {}, rcPart = {};
         ::GetWindowRect(hTop, &rcTop);
@@ -240,12 +237,8 @@ inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t
             for (int x = 0; x < part.Width() && x0 + x < whole.Width(); ++x)
                 part.At(x, y) = whole.At(x0 + x, y0 + y);
         }
-        result = MatchesReference(part, pszName, {8, 40});
-        if (!result)
-            ::Sleep(200);
-        return static_cast<bool>(result);
+        return part;
     });
-    return result;
 }
 
 // A chat window's picture with the heads of its messages (the sender's
@@ -254,10 +247,7 @@ inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t
 // is blanked whole.
 inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName, HWND hDate = nullptr)
 {
-    ::Sleep(300);
-    ::testing::AssertionResult result = ::testing::AssertionFailure();
-    WaitUntil([&] {
-        ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return ShowsReferenceOf(hChat, pszName, [=] {
         CPixelBuffer shot = CaptureWindow(hChat);
         RECT rcChat = {}, rcView = {};
         ::GetWindowRect(hChat, &rcChat);
@@ -276,12 +266,8 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
             for (int x = rcDate.left - rcChat.left; x < rcDate.right - rcChat.left && x < shot.Width(); ++x)
                 shot.At(x, y) = 0xFFFFFF;
         }
-        result = MatchesReference(shot, pszName, {8, 40});
-        if (!result)
-            ::Sleep(200);
-        return static_cast<bool>(result);
+        return shot;
     });
-    return result;
 }
 
 // A double click on the friend at the name position of a main window's
