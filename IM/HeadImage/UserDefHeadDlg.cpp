@@ -12,6 +12,7 @@
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -184,8 +185,7 @@ void CUserDefHeadDlg::LoadHeadList()
     m_nShownHeads = static_cast<int>(std::min<size_t>(m_heads.size(), MAX_SHOWN));
     m_byPreviewKind = pMe->m_headType == 1 ? PREVIEW_UPLOADED : PREVIEW_SYSTEM;
     if (pMe->m_headType == 1) {
-        const std::string current(pMe->m_userDefHead, strnlen(pMe->m_userDefHead, sizeof(pMe->m_userDefHead)));
-        const std::wstring path = folder + appAnsiToWide(current, CP_OEMCP);
+        const std::wstring path = folder + appFieldToWide(pMe->m_userDefHead, sizeof(pMe->m_userDefHead), CP_OEMCP);
         m_nSelection = static_cast<uint32_t>(m_heads.size());
         for (const stHeadEntry& entry : m_heads) {
             if (entry.path == path)

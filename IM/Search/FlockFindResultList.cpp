@@ -1,5 +1,6 @@
 #include "IM/Search/FlockFindResultList.h"
 
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -38,8 +39,7 @@ void CFlockFindResultList::AddFlockRow(const stSearchFlockInfo& flock, bool bSig
     if (CFreeFlexBaseItem* pCell = m_vecRows[nRow]->vecCells[COL_NUMBER].get())
         pCell->SetAltImage(0, 0);
     SetItemData(nRow, static_cast<INT_PTR>(flock.dwFlockID), COL_NUMBER);
-    const std::string name(flock.szName, strnlen(flock.szName, sizeof(flock.szName)));
-    SetItemText(nRow, COL_NAME, appAnsiToWide(name, CP_OEMCP).c_str(), 0);
+    SetItemText(nRow, COL_NAME, appFieldToWide(flock.szName, sizeof(flock.szName), CP_OEMCP).c_str(), 0);
     SetItemText(nRow, COL_CREATOR, Formatted(bSignedCreator ? L"%d" : L"%u", flock.dwCreatorID).c_str(), 0);
     SetItemData(nRow, static_cast<INT_PTR>(flock.dwCreatorID), COL_CREATOR);
     SetItemText(nRow, COL_MEMBERS, Formatted(L"%d", static_cast<uint32_t>(flock.nMembers)).c_str(), 0);

@@ -193,14 +193,10 @@ void CChannelChatBarDlg::InitButtons()
     m_btnSpeak.m_crLight = kTextColour;
     m_btnSpeak.m_pFont = g_pDefaultFont;
     m_btnWhisper.SetIcon(hPix, 737, 737);
-    const CMainCharacter* pMe = MainChar();
-    const uint32_t dwFlags = pMe ? pMe->m_sysSet.voiceChannelSet.dwOptionBits : 0;
-    if (pMe && (dwFlags & kHotKeyTalk))
-        UpdateSpeakButton(SPEAK_HOT_KEY, pMe->m_sysSet.voiceChannelSet.dwSpeakKey, false);
-    else if (pMe && (dwFlags & kMouseTalk))
-        UpdateSpeakButton(SPEAK_MOUSE, pMe->m_sysSet.voiceChannelSetExtra.byMouseButton, false);
+    if (const CMainCharacter* pMe = MainChar())
+        ShowSpeakMode(pMe->m_sysSet.voiceChannelSet, pMe->m_sysSet.voiceChannelSetExtra, false);
     else
-        UpdateSpeakButton(SPEAK_FREE, pMe ? pMe->m_sysSet.voiceChannelSetExtra.byVoiceLevel : 0, false);
+        UpdateSpeakButton(SPEAK_FREE, 0, false);
     m_btnApps.CreateFromImage(this, IDC_CHATBAR_APPS, hPix, 103, 0, 0, FALSE);
     m_btnApps.SetImageID(hPix, 0, 103, 101, 0, FALSE);
     m_btnApps.SetIcon(hPix, 729, 729);
@@ -466,6 +462,16 @@ void CChannelChatBarDlg::UpdateSpeakButton(uint8_t byMode, uint32_t dwValue, boo
     CRect rc;
     GetClientRect(&rc);
     LayOut(rc.Width(), rc.Height());
+}
+
+void CChannelChatBarDlg::ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra, bool bRelayout)
+{
+    if (set.dwOptionBits & kHotKeyTalk)
+        UpdateSpeakButton(SPEAK_HOT_KEY, set.dwSpeakKey, bRelayout);
+    else if (set.dwOptionBits & kMouseTalk)
+        UpdateSpeakButton(SPEAK_MOUSE, extra.byMouseButton, bRelayout);
+    else
+        UpdateSpeakButton(SPEAK_FREE, extra.byVoiceLevel, bRelayout);
 }
 
 void CChannelChatBarDlg::ToggleSpeakMode()

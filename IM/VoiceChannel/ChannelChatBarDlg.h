@@ -17,6 +17,8 @@
 #include <string>
 
 class CSkinMenu;
+struct stVoiceChannelSysSet;
+struct stVoiceChannelSysSetExtra;
 
 // What the bar reaches around it. The defaults reach the channel window,
 // its right pane as far as it has the parts, the dice windows and the voice
@@ -79,6 +81,9 @@ public:
     // mode 0 free (value the level), 1 hot key (value the key word), 2
     // mouse button (value the button).
     void UpdateSpeakButton(uint8_t byMode, uint32_t dwValue, bool bRelayout);
+    // The button for the speak mode the settings choose: the hot key, the
+    // mouse button, or free speaking at its level.
+    void ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra, bool bRelayout);
     void StartSpeakHint();
     void SetScreenLockIcon();
     void UpdateWhisperButton();

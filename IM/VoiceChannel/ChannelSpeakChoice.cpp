@@ -100,13 +100,7 @@ void CChannelSpeakChoice::UpdateChannelSpeakButton(const stVoiceChannelSysSet& s
     auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
     if (!pWnd)
         return;
-    CChannelChatBarDlg& bar = pWnd->RightPane().m_chatBar;
-    if (set.dwOptionBits & kKeyTalk)
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_HOT_KEY, set.dwSpeakKey, true);
-    else if (set.dwOptionBits & kMouseTalk)
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_MOUSE, extra.byMouseButton, true);
-    else
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_FREE, extra.byVoiceLevel, true);
+    pWnd->RightPane().m_chatBar.ShowSpeakMode(set, extra, true);
 }
 
 void CChannelSpeakChoice::ApplyLevel(int nLevel)

@@ -5,6 +5,7 @@
 #include "IM/VoiceChannel/ChannelNickName.h"
 #include "IM/VoiceChannel/UsableChannelWindow.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -101,8 +102,7 @@ void CChannelUserBaseInforSetDlg::LoadSettings()
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     if (!pMe || !GetSafeHwnd())
         return;
-    const std::string nick(pMe->m_channelNickName, strnlen(pMe->m_channelNickName, sizeof(pMe->m_channelNickName)));
-    m_edtNick.SetWindowText(appAnsiToWide(nick, CP_OEMCP).substr(0, 32).c_str());
+    m_edtNick.SetWindowText(appFieldToWide(pMe->m_channelNickName, sizeof(pMe->m_channelNickName), CP_OEMCP).substr(0, 32).c_str());
     const stVoiceChannelSysSet& set = pMe->m_sysSet.voiceChannelSet;
     m_speak.Load(set, pMe->m_sysSet.voiceChannelSetExtra, false);
     for (int i = 0; i < OPTION_COUNT; ++i)

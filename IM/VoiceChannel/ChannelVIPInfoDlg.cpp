@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/ChannelListPageRules.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -48,8 +49,7 @@ void CChannelVIPInfoDlg::OnRecvVIPList(const void* pRecord, size_t nLen)
     for (uint32_t i = 0; i < head.dwCount; ++i) {
         stVIPListEntry entry;
         in.Read(entry);
-        const std::string nick(entry.szNickName, strnlen(entry.szNickName, sizeof(entry.szNickName)));
-        m_list.AddRoleRow(entry.dwUserID, entry.byPower, false, appAnsiToWide(nick, CP_ACP));
+        m_list.AddRoleRow(entry.dwUserID, entry.byPower, false, appFieldToWide(entry.szNickName, sizeof(entry.szNickName), CP_ACP));
     }
     m_list.SortRows();
 }

@@ -2,6 +2,7 @@
 
 #include "IM/VoiceChannel/ChannelPromptDlg.h"
 #include "IMLib/Config/SecureWipe.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -101,8 +102,7 @@ void CSubChannelBaseSetDlg::InitData(const SubChannel* pRecord)
     if (m_record.byLevel == 2 || m_record.byLevel == 3)
         SetText(IDC_SUBBASE_LIMIT_LABEL, L"人数限制(最高50000人)");
     // A name the code page cannot read shows empty.
-    const std::string name(m_record.szName, strnlen(m_record.szName, sizeof(m_record.szName)));
-    std::wstring shown = appAnsiToWide(name, CP_OEMCP);
+    std::wstring shown = appFieldToWide(m_record.szName, sizeof(m_record.szName), CP_OEMCP);
     if (shown.size() >= kNameUnits)
         shown.resize(kNameUnits - 1);
     SetText(IDC_SUBBASE_NAME, shown);

@@ -506,18 +506,8 @@ void CVoiceChannelChatMainWnd::FinishEntry()
 // The chat bar's speak button tells the speak mode of the user's settings.
 void CVoiceChannelChatMainWnd::RefreshSpeakButton()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe)
-        return;
-    const stVoiceChannelSysSet& set = pMe->m_sysSet.voiceChannelSet;
-    const stVoiceChannelSysSetExtra& extra = pMe->m_sysSet.voiceChannelSetExtra;
-    CChannelChatBarDlg& bar = m_right.m_chatBar;
-    if (set.dwOptionBits & CChannelChatBarDlg::kHotKeyTalk)
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_HOT_KEY, set.dwSpeakKey, true);
-    else if (set.dwOptionBits & CChannelChatBarDlg::kMouseTalk)
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_MOUSE, extra.byMouseButton, true);
-    else
-        bar.UpdateSpeakButton(CChannelChatBarDlg::SPEAK_FREE, extra.byVoiceLevel, true);
+    if (const CMainCharacter* pMe = CMainCharacter::GetSingleton())
+        m_right.m_chatBar.ShowSpeakMode(pMe->m_sysSet.voiceChannelSet, pMe->m_sysSet.voiceChannelSetExtra, true);
 }
 
 void CVoiceChannelChatMainWnd::PollVoiceLink()

@@ -17,6 +17,7 @@
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <cstring>
@@ -349,8 +350,7 @@ void CVoiceEventWindows::RemoveChannelFromGroup(int nGroup, uint64_t qwChannelID
 bool CVoiceEventWindows::AddGameItem(const stChannelMemberList& group)
 {
     CGameChannelTree* pTree = GameTree();
-    const std::string name(group.szName, strnlen(group.szName, sizeof(group.szName)));
-    return pTree && pTree->AddGameItem(group.dwGameID, appAnsiToWide(name, CP_OEMCP).c_str());
+    return pTree && pTree->AddGameItem(group.dwGameID, appFieldToWide(group.szName, sizeof(group.szName), CP_OEMCP).c_str());
 }
 
 void CVoiceEventWindows::AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID)

@@ -8,6 +8,7 @@
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceEngine.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ stDeviceList ReadDeviceList(CVoiceManager& voice)
 
 std::wstring DeviceName(const device& entry)
 {
-    const std::string name(entry.name, strnlen(entry.name, sizeof(entry.name)));
-    return appAnsiToWide(name, CP_ACP).substr(0, kDeviceNameChars);
+    return appFieldToWide(entry.name, sizeof(entry.name), CP_ACP).substr(0, kDeviceNameChars);
 }
 
 bool IsRecording(const device& entry)
