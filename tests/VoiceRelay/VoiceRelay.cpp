@@ -140,9 +140,10 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
         for (const stMember& other : members) {
             if (&other == pMember || other.qwChannelID != pHead->qwChannelID)
                 continue;
+            // Counted first: whoever receives the frame may read the count at once.
+            ++m_dwForwarded;
             sendto(s, reinterpret_cast<const char*>(pData), static_cast<int>(nLength), 0,
                    reinterpret_cast<const sockaddr*>(&other.address), sizeof(other.address));
-            ++m_dwForwarded;
         }
         return;
     default:
