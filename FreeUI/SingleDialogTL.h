@@ -63,5 +63,9 @@ private:
     };
 };
 
+// A program that takes the client's libraries as one DLL leaves the
+// definition to the DLL, so that both reach the same instance.
+#ifndef VORNA_SHARED_CLIENT
 template <class T>
 T* CSingleDialog<T>::s_tSingleDialog = nullptr;
+#endif

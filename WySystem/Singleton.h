@@ -35,5 +35,9 @@ private:
     static T* ms_Singleton;
 };
 
+// A program that takes the client's libraries as one DLL leaves the
+// definition to the DLL, so that both reach the same instance.
+#ifndef VORNA_SHARED_CLIENT
 template <class T>
 T* Singleton<T>::ms_Singleton = nullptr;
+#endif

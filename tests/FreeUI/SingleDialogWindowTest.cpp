@@ -19,6 +19,14 @@ public:
 };
 int CTestSingleDlg::s_nMade = 0;
 
+} // namespace
+
+// Its instance pointer, which no library defines for a dialog of the test.
+template <>
+CTestSingleDlg* CSingleDialog<CTestSingleDlg>::s_tSingleDialog = nullptr;
+
+namespace {
+
 class SingleDialog : public ::testing::Test {
 protected:
     void TearDown() override

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 std::wstring ModulePath(HMODULE hModule)
@@ -22,19 +23,40 @@ std::wstring FolderOf(const std::wstring& path)
 
 namespace {
 
-// The libraries this program imports at start that lie beside it.
-std::vector<std::wstring> ImportedNeighbours()
+// The libraries a loaded module imports at start.
+std::vector<std::wstring> ImportsOf(HMODULE hModule)
 {
-    auto* pBase = reinterpret_cast<const BYTE*>(::GetModuleHandleW(nullptr));
+    auto* pBase = reinterpret_cast<const BYTE*>(hModule);
     auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    std::wstring folder = FolderOf(ModulePath(nullptr));
     std::vector<std::wstring> names;
+    if (!dir.VirtualAddress)
+        return names;
     for (auto* pImport = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pBase + dir.VirtualAddress); pImport->Name; ++pImport) {
         std::string name = reinterpret_cast<const char*>(pBase + pImport->Name);
-        std::wstring wide(name.begin(), name.end());
-        if (::GetFileAttributesW((folder + wide).c_str()) != INVALID_FILE_ATTRIBUTES)
-            names.push_back(wide);
+        names.emplace_back(name.begin(), name.end());
+    }
+    return names;
+}
+
+// The libraries this program imports at start that lie beside it, and
+// theirs in turn (the client's DLL needs its own neighbours).
+std::vector<std::wstring> ImportedNeighbours()
+{
+    std::wstring folder = FolderOf(ModulePath(nullptr));
+    std::vector<std::wstring> names;
+    std::vector<HMODULE> pending{::GetModuleHandleW(nullptr)};
+    while (!pending.empty()) {
+        HMODULE hModule = pending.back();
+        pending.pop_back();
+        for (const std::wstring& name : ImportsOf(hModule)) {
+            bool bBeside = ::GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!bBeside || std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            names.push_back(name);
+            if (HMODULE hNeighbour = ::GetModuleHandleW(name.c_str()))
+                pending.push_back(hNeighbour);
+        }
     }
     return names;
 }

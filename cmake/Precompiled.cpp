@@ -1,0 +1,1 @@
+// The object the precompiled header of the build is made with.
