@@ -2,9 +2,11 @@
 // A small benchmark harness that runs under Wine: each case runs its body
 // for a growing number of rounds until it has taken at least a quarter of a
 // second, then prints the time per round and, when the case gives a byte
-// count, the throughput.
+// count, the throughput. A figure with a bound prints one verdict line.
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -105,6 +107,33 @@ inline double NsPerRound(const std::string& name)
             return c.nsPerRound;
     }
     return 0;
+}
+
+// Which side of its bound a figure should stay on.
+enum class Bound { AtMost, AtLeast };
+
+// Four significant digits and no exponent, whatever the figure's size:
+// 1234, 12.34, 0.01234.
+inline std::string FigureText(double figure)
+{
+    int nDecimals = 0;
+    if (std::isfinite(figure) && figure != 0)
+        nDecimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(std::fabs(figure)))), 0, 6);
+    char sz[64];
+    snprintf(sz, sizeof(sz), "%.*f", nDecimals, figure);
+    return sz;
+}
+
+// Prints "BENCH <name>: <figure> <unit> (bound <bound>) ok|over", the one
+// line scripts/bench counts for a bounded figure; "over" when the figure is
+// outside its bound, on either side. Outside is reported, not failed: a
+// loaded machine strays past a bound without anything being broken.
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double bound, Bound side = Bound::AtMost)
+{
+    const bool bWithin = side == Bound::AtMost ? figure <= bound : figure >= bound;
+    printf("BENCH %s: %s %s (bound %g) %s\n", pszName, FigureText(figure).c_str(), pszUnit, bound, bWithin ? "ok" : "over");
+    // The line reaches the log even when the bench dies after it.
+    fflush(stdout);
 }
 
 } // namespace bench

@@ -2,8 +2,8 @@
 // first level, nine below each) against the scripted server, which answers
 // each 26/1 at once, beside the same 1,000 round trips alone: each request
 // sent when the answer before it has been parsed into the model, nothing
-// written. Both figures are printed for every pass; the bench fails when
-// an export takes more than twice its round trips.
+// written. Both figures are printed for every pass; an export should take
+// at most twice its round trips, and the highest ratio has the verdict.
 #include "Bench.h"
 
 #include "FakeServer/FakeServer.h"
@@ -20,6 +20,7 @@
 #include "WySystem/Net.h"
 #include "WySystem/TimeCounter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -196,7 +197,7 @@ int main()
     if (!hProbe)
         return bench::kNeedsDisplay;
     ::DestroyWindow(hProbe);
-    int nResult = 0;
+    double dWorstRatio = 0;
     {
         CExportRig rig;
         if (!rig.m_bReady) {
@@ -212,11 +213,9 @@ int main()
             }
             printf("pass %d: %u round trips alone %8.2f ms, export of %u sub-channels %8.2f ms (%.2f times)\n", nPass,
                    kFirstLevel * (kBelowEach + 1u), dTrips, kFirstLevel * (kBelowEach + 1u), dExport, dExport / dTrips);
-            if (dExport > kMaxRatio * dTrips)
-                nResult = 1;
+            dWorstRatio = std::max(dWorstRatio, dExport / dTrips);
         }
     }
-    if (nResult)
-        printf("ChannelExportBench: an export took more than %.0f times its round trips\n", kMaxRatio);
-    return nResult;
+    bench::Verdict("channel list export / its round trips, highest pass", dWorstRatio, "times", kMaxRatio);
+    return 0;
 }

@@ -95,8 +95,7 @@ int main()
         const double dPercent = dProcessor * 100 / dWall;
         printf("%-40s %12.1f s\n", "idle in the channel", dWall);
         printf("%-40s %12.3f s\n", "  processor time", dProcessor);
-        printf("%-40s %12.3f %%\n", "  of one core", dPercent);
-        printf("%-40s %12s\n", "  under 1 %", dPercent < kBudgetPercent ? "yes" : "NO");
+        bench::Verdict("channel window idle, share of one core", dPercent, "%", kBudgetPercent);
         pDlg->DestroyWindow();
         pVoice.reset();
     }

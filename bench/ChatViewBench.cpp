@@ -20,6 +20,8 @@ namespace {
 const int kMessages = 5000;
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
+const double kTailRatio = 1.5;
+const double kWholeSeconds = 10;
 
 void PumpPending()
 {
@@ -99,8 +101,8 @@ int main()
         printf("%-40s %12.3f ms/message\n", "append and paint, first 500", first);
         printf("%-40s %12.3f ms/message\n", "append and paint, last 500", tail);
         printf("%-40s %12.3f ms/message\n", "append and paint, all 5000", (end - start) * 1e3 / kMessages);
-        printf("%-40s %12.2f\n", "  last 500 / first 500", tail / first);
-        printf("%-40s %12.2f s\n", "  whole", end - start);
+        bench::Verdict("chat view append and paint, last 500 / first 500", tail / first, "times", kTailRatio);
+        bench::Verdict("chat view append and paint, all 5000", end - start, "s", kWholeSeconds);
         printf("%-40s %12d\n", "  lines kept", view.GetLineCount());
     }
     CMainCharacter::RemoveInstance();

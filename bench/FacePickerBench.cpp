@@ -132,9 +132,11 @@ int main()
         printf("%-40s %12.3f ms\n", "  of it processor time", dOpenProcessorMs);
         printf("%-40s %12.3f ms/page\n", "reload and paint the page", dPageMs);
         printf("%-40s %12.3f ms/page\n", "  of it processor time", dProcessorMs);
-        printf("%-40s %12s\n", "  under 200 ms", dPageMs < kPageBudgetMs && nCells == CShowFaceDlg::PAGE_CELLS ? "yes" : "NO");
-        if (nCells != CShowFaceDlg::PAGE_CELLS)
+        bench::Verdict("face picker reload and paint the page", dPageMs, "ms", kPageBudgetMs);
+        if (nCells != CShowFaceDlg::PAGE_CELLS) {
+            fprintf(stderr, "FacePickerBench: %d cells on the page, not %d\n", nCells, CShowFaceDlg::PAGE_CELLS);
             nExit = 1;
+        }
         picker.DestroyWindow();
     }
     SetHistorySession(nullptr, nullptr);

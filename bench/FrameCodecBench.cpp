@@ -24,6 +24,8 @@
 namespace {
 const uint32_t kCommand = 1024;
 const uint8_t kSessionKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9b, 0xbc, 0xdf, 0xf1};
+// The least share of the direct rate with kept streams the codec should reach.
+const double kLeastShare = 0.9;
 
 // A chat message: a font header and text, as compressible as real traffic.
 std::vector<uint8_t> MakeCommand()
@@ -199,9 +201,13 @@ void RefuseBomb(long rounds)
     }
 }
 
-bench::Register g_codecRc5("codec encode+decode 1 KB, RC5", [](long r) { CodecRounds(r, stFrameCipherSpec::Rc5()); },
-                           kCommand);
-bench::Register g_keptRc5("direct, kept zlib streams, RC5", [](long r) {
+const char kCodecRc5[] = "codec encode+decode 1 KB, RC5";
+const char kKeptRc5[] = "direct, kept zlib streams, RC5";
+const char kCodecDes[] = "codec encode+decode 1 KB, DES";
+const char kKeptDes[] = "direct, kept zlib streams, DES";
+
+bench::Register g_codecRc5(kCodecRc5, [](long r) { CodecRounds(r, stFrameCipherSpec::Rc5()); }, kCommand);
+bench::Register g_keptRc5(kKeptRc5, [](long r) {
     SetKeys();
     DirectRounds<stKeptStreams>(r, Rc5Encrypt, Rc5Decrypt);
 }, kCommand);
@@ -209,9 +215,8 @@ bench::Register g_oneCallRc5("direct, compress/uncompress, RC5", [](long r) {
     SetKeys();
     DirectRounds<stOneCall>(r, Rc5Encrypt, Rc5Decrypt);
 }, kCommand);
-bench::Register g_codecDes("codec encode+decode 1 KB, DES",
-                           [](long r) { CodecRounds(r, stFrameCipherSpec::Des(kSessionKey)); }, kCommand);
-bench::Register g_keptDes("direct, kept zlib streams, DES", [](long r) {
+bench::Register g_codecDes(kCodecDes, [](long r) { CodecRounds(r, stFrameCipherSpec::Des(kSessionKey)); }, kCommand);
+bench::Register g_keptDes(kKeptDes, [](long r) {
     SetKeys();
     DirectRounds<stKeptStreams>(r, DesEncrypt, DesDecrypt);
 }, kCommand);
@@ -222,6 +227,20 @@ bench::Register g_oneCallDes("direct, compress/uncompress, DES", [](long r) {
 bench::Register g_friendListRc5("codec decode one 100 KB record, RC5", DecodeFriendList, 100408);
 bench::Register g_friendListDirect("direct decipher+inflate 100 KB, RC5", DecodeFriendListDirect, 100408);
 bench::Register g_bomb("codec refuse a 16.4 MB zlib bomb", RefuseBomb);
+
+// The codec's rate as a share of the direct one: the direct case's time per
+// round over the codec's.
+void ShareVerdict(const char* pszName, const char* pszCodec, const char* pszDirect)
+{
+    bench::Verdict(pszName, bench::NsPerRound(pszDirect) / bench::NsPerRound(pszCodec), "times", kLeastShare,
+                   bench::Bound::AtLeast);
+}
 } // namespace
 
-BENCH_MAIN()
+int main()
+{
+    const int nResult = bench::RunAll();
+    ShareVerdict("codec rate / direct rate with kept streams, RC5, at least", kCodecRc5, kKeptRc5);
+    ShareVerdict("codec rate / direct rate with kept streams, DES, at least", kCodecDes, kKeptDes);
+    return nResult;
+}

@@ -128,11 +128,7 @@ int main()
     const double dPlayBound = kMovieSeconds * 1.1 + kLinger;
     printf("%-44s %10.1f ms (median of %d)\n", "empty windowed program: start to painted", dEmpty * 1e3, kRuns);
     printf("%-44s %10.1f ms (median of %d)\n", "Glimmer.exe: start to first frame", dFirst * 1e3, kRuns);
-    printf("%-44s %10.1f ms (at most %.0f)\n", "  beyond the empty program", (dFirst - dEmpty) * 1e3, kStartAllowance * 1e3);
-    printf("%-44s %10.1f ms (at most %.0f)\n", "Glimmer.exe: 300 ms movie, first frame to end", dPlayed * 1e3,
-           dPlayBound * 1e3);
-    const bool bWithin = dFirst - dEmpty <= kStartAllowance && dPlayed <= dPlayBound;
-    // A figure, not a test: a loaded machine may stray past a bound.
-    printf("%s\n", bWithin ? "within both bounds" : "beyond a bound");
+    bench::Verdict("Glimmer.exe first frame beyond the empty program", (dFirst - dEmpty) * 1e3, "ms", kStartAllowance * 1e3);
+    bench::Verdict("Glimmer.exe 300 ms movie, first frame to end", dPlayed * 1e3, "ms", dPlayBound * 1e3);
     return 0;
 }

@@ -28,6 +28,8 @@ const uint32_t kConversations = 10;
 const uint32_t kFirstPeer = 10001;
 const uint32_t kOwn = 50005;
 const int kSearches = 100;
+// The least share of the bare rate the history code should keep.
+const double kLeastShare = 0.8;
 
 std::string Header()
 {
@@ -279,8 +281,10 @@ int main()
            historyWrites / bareWrites);
     printf("%-40s %12.1f /s      bare %12.1f /s      %.2fx (%zu and %zu hits)\n", "100 keyword searches", historySearches,
            bareSearches, historySearches / bareSearches, history.hits, bare.hits);
-    const bool bMet = historyWrites >= 0.8 * bareWrites && historySearches >= 0.8 * bareSearches;
-    printf("target >= 0.8x of the bare rate: %s\n", bMet ? "met" : "MISSED");
+    bench::Verdict("history writes / bare writes, at least", historyWrites / bareWrites, "times", kLeastShare,
+                   bench::Bound::AtLeast);
+    bench::Verdict("history searches / bare searches, at least", historySearches / bareSearches, "times", kLeastShare,
+                   bench::Bound::AtLeast);
     DeleteFileW(appAnsiToWide(historyPath, CP_UTF8).c_str());
     DeleteFileW(appAnsiToWide(barePath, CP_UTF8).c_str());
     return 0;

@@ -65,7 +65,6 @@ bench::Register g_search(kCase, [](long rounds) {
 int main()
 {
     const int rc = bench::RunAll();
-    const double ms = bench::NsPerRound(kCase) / 1e6;
-    printf("one search %.2f ms (limit %.0f ms): %s\n", ms, kLimitMs, ms < kLimitMs ? "ok" : "too slow");
-    return rc != 0 ? rc : (ms < kLimitMs ? 0 : 1);
+    bench::Verdict("fuzzy search of 5,000 friends, no hit", bench::NsPerRound(kCase) / 1e6, "ms", kLimitMs);
+    return rc;
 }

@@ -27,6 +27,7 @@ namespace {
 const int kPerFriend = 10000;
 const uint32_t kFriends[] = {10001, 10002};
 const uint32_t kOwn = 50005;
+const double kBoundMs = 5000;
 
 std::string Header()
 {
@@ -135,8 +136,8 @@ int main()
     const double importSeconds = TimeImport(hParent, bak);
     LocalMsgList all;
     LoadAllLocalMsgRecords(kFriends[0], MSGKIND_USER, all);
-    printf("%-40s %12.1f ms (under 5000)\n", ".txt export of 20,000 messages", textSeconds * 1e3);
-    printf("%-40s %12.1f ms (under 5000)\n", ".bak import of 20,000 messages", importSeconds * 1e3);
+    bench::Verdict(".txt export of 20,000 messages", textSeconds * 1e3, "ms", kBoundMs);
+    bench::Verdict(".bak import of 20,000 messages", importSeconds * 1e3, "ms", kBoundMs);
     printf("%-40s %12zu\n", "  messages of the first friend after", all.size());
     g_historyDB.Close();
 

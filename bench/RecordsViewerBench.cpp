@@ -26,6 +26,8 @@ const int kMessages = 10000;
 const uint32_t kPeer = 10001;
 const uint32_t kOwn = 50005;
 const int kRounds = 5;
+const double kNewestBoundMs = 500;
+const double kOldestRatio = 1.5;
 
 std::string Header()
 {
@@ -114,10 +116,10 @@ int main()
             newest_s += TimePage(viewer, IDC_RECORD_PAGE_LAST);
         }
         printf("%-40s %12.1f ms\n", "newest page of 200, first load", first * 1e3);
-        printf("%-40s %12.1f ms (under 500)\n", "newest page of 200, load", newest * 1e3 / kRounds);
+        bench::Verdict("records viewer newest page of 200, load", newest * 1e3 / kRounds, "ms", kNewestBoundMs);
         printf("%-40s %12.1f ms/page\n", "page 1", oldest_s * 1e3 / kRounds);
         printf("%-40s %12.1f ms/page\n", "page 200", newest_s * 1e3 / kRounds);
-        printf("%-40s %12.2f (at most 1.50)\n", "  page 1 / page 200", oldest_s / newest_s);
+        bench::Verdict("records viewer page 1 / page 200", oldest_s / newest_s, "times", kOldestRatio);
         viewer.DestroyWindow();
     }
     g_historyDB.Close();

@@ -1,7 +1,8 @@
 // Entering a large channel: the sub-channel list 25/6 with 500 sub-channels
 // (100 of the first level, four below each) and the member list 25/8 with
-// 10,000 members, each record parsed whole into an empty model. Each pass
-// has to stay under 100 ms; the bench fails when one does not.
+// 10,000 members, each record parsed whole into an empty model. Each should
+// stay under 100 ms in every pass; the slowest pass of each has the verdict.
+// The bench fails when records are lost.
 #include "Bench.h"
 
 #include "IMLib/Logon/MainCharacter.h"
@@ -9,6 +10,7 @@
 #include "Voice/Parser/VoiceAccessParser.h"
 #include "Voice/VoiceChannel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -85,6 +87,7 @@ int main()
     const std::string subChannels = SubChannels();
     const std::string members = Members();
     int nResult = 0;
+    double dSlowestRooms = 0, dSlowestMembers = 0;
     for (int nPass = 1; nPass <= kPasses; ++nPass) {
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
         pModel->m_hall.qwChannelID = kChannelID;
@@ -96,12 +99,16 @@ int main()
         printf("pass %d: 25/6 with %u sub-channels in %7.2f ms, 25/8 with %u members in %7.2f ms%s\n", nPass,
                static_cast<unsigned>(pModel->GetSubChannelCount()), dRooms, static_cast<unsigned>(pModel->GetTotalMemberCount()),
                dMembers, bWhole ? "" : " (records lost)");
-        if (dRooms >= kBudgetMs || dMembers >= kBudgetMs || !bWhole)
+        dSlowestRooms = std::max(dSlowestRooms, dRooms);
+        dSlowestMembers = std::max(dSlowestMembers, dMembers);
+        if (!bWhole)
             nResult = 1;
         CMainVoiceChannel::RemoveInstance();
     }
     CMainCharacter::RemoveInstance();
+    bench::Verdict("25/6 of 500 sub-channels parsed, slowest pass", dSlowestRooms, "ms", kBudgetMs);
+    bench::Verdict("25/8 of 10,000 members parsed, slowest pass", dSlowestMembers, "ms", kBudgetMs);
     if (nResult)
-        printf("VoiceEntryBench: a pass took %.0f ms or more\n", kBudgetMs);
+        fprintf(stderr, "VoiceEntryBench: records were lost\n");
     return nResult;
 }

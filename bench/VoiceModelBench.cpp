@@ -1,12 +1,14 @@
 // The voice-channel model at the size of a large channel: 20,000 members
 // placed over 500 sub-channels (100 of the first level, four below each),
-// then every member moved once to another room. Each pass has to stay
-// under 100 ms; the bench fails when one does not.
+// then every member moved once to another room. Each should stay under
+// 100 ms in every pass; the slowest pass of each has the verdict. The bench
+// fails when members are lost.
 #include "Bench.h"
 
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -58,6 +60,7 @@ int main()
 {
     CMainCharacter::NewInstance()->m_id = 1;
     int nResult = 0;
+    double dSlowestPlace = 0, dSlowestMove = 0;
     for (int nPass = 1; nPass <= kPasses; ++nPass) {
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
         BuildRooms(*pModel);
@@ -66,12 +69,16 @@ int main()
         const bool bMoved = pModel->GetTotalMemberCount() == kMembers && pModel->GetSubChannelCount() == 500u;
         printf("pass %d: %u members over %u sub-channels placed in %7.2f ms, each moved once in %7.2f ms%s\n", nPass, kMembers,
                static_cast<unsigned>(pModel->GetSubChannelCount()), dPlace, dMove, bMoved ? "" : " (members lost)");
-        if (dPlace >= kBudgetMs || dMove >= kBudgetMs || !bMoved)
+        dSlowestPlace = std::max(dSlowestPlace, dPlace);
+        dSlowestMove = std::max(dSlowestMove, dMove);
+        if (!bMoved)
             nResult = 1;
         CMainVoiceChannel::RemoveInstance();
     }
     CMainCharacter::RemoveInstance();
+    bench::Verdict("voice model places 20,000 members, slowest pass", dSlowestPlace, "ms", kBudgetMs);
+    bench::Verdict("voice model moves 20,000 members, slowest pass", dSlowestMove, "ms", kBudgetMs);
     if (nResult)
-        printf("VoiceModelBench: a pass took %.0f ms or more\n", kBudgetMs);
+        fprintf(stderr, "VoiceModelBench: members were lost\n");
     return nResult;
 }

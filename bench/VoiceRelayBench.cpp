@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace {
+const double kTripBoundMs = 5;
+const double kCodingBoundPercent = 2;
 
 // Each trip's time in ms, kept past the fixture.
 std::vector<double> g_trips;
@@ -104,14 +106,17 @@ bench::Register g_coding("coding: one frame each way", [](long rounds) {
 
 int main()
 {
-    int nResult = bench::RunAll();
+    const int nResult = bench::RunAll();
     std::vector<double> trips = g_trips;
-    if (!trips.empty()) {
-        std::sort(trips.begin(), trips.end());
-        printf("%-40s %12.3f ms median of %zu (limit 5 ms)\n", "relay path", trips[trips.size() / 2], trips.size());
+    if (trips.empty()) {
+        fprintf(stderr, "VoiceRelayBench: the relay passed no frame\n");
+        return 1;
     }
+    std::sort(trips.begin(), trips.end());
+    printf("%-40s %12zu trips\n", "relay path", trips.size());
+    bench::Verdict("relay path, median trip", trips[trips.size() / 2], "ms", kTripBoundMs);
     // 50 frames a second, as a share of one core.
     const double dShare = bench::NsPerRound("coding: one frame each way") * 50 / 1e9 * 100;
-    printf("%-40s %12.4f %% of a core (limit 2 %%)\n", "coding at 50 frames a second", dShare);
+    bench::Verdict("coding at 50 frames a second, share of one core", dShare, "%", kCodingBoundPercent);
     return nResult;
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 namespace {
+const double kChatRatio = 1.2;
+
 std::wstring RecordsPage()
 {
     std::wstring page = L"<ul style=\"list-style-type:none\">";
@@ -76,7 +78,7 @@ int main()
         }
         printf("%-40s %12.1f ms/page\n", "records page, 500 items", records_s * 1e3 / kRounds);
         printf("%-40s %12.1f ms/page\n", "chat page, 500 items", chat_s * 1e3 / kRounds);
-        printf("%-40s %12.2f (at most 1.20)\n", "  chat page / records page", chat_s / records_s);
+        bench::Verdict("rich display chat page / web records page", chat_s / records_s, "times", kChatRatio);
     }
     ::DestroyWindow(hParent);
     return 0;
