@@ -9,10 +9,10 @@
 #include "IM/Shell/AppCommandParser_Chat.h"
 #include "IM/Shell/AppCommandParser_DiscussGroup.h"
 #include "IM/Shell/AppCommandParser_Flock.h"
-#include "IM/VoiceChannel/AppCommandParser_Voice.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
-#include "IM/VoiceChannel/RollDiceWindows.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/Dice/RollDiceWindows.h"
 
 namespace {
 template <class T>

@@ -13,7 +13,7 @@
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellServices.h"
-#include "IM/VoiceChannel/ChannelTransferDlgs.h"
+#include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 
 #include <cstring>
 
