@@ -1,6 +1,6 @@
 #include "IM/Shell/AppParsers.h"
 
-#include "IM/Chat/AppCommandParser_P2PFileTran.h"
+#include "IM/Chat/Files/AppCommandParser_P2PFileTran.h"
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMFriendDlg.h"

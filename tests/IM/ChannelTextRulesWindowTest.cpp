@@ -7,7 +7,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/VoiceCmd.h"

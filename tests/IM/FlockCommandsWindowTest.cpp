@@ -5,11 +5,11 @@
 // window and the notices, and the window's menus and member commands with
 // the records they send.
 #include "FakeChatWindows.h"
-#include "IM/Flock/CreateFlockDlg.h"
-#include "IM/Flock/CreateFlockSuccDlg.h"
-#include "IM/Flock/FlockChatMainDlg.h"
+#include "IM/Flock/Invite/CreateFlockDlg.h"
+#include "IM/Flock/Invite/CreateFlockSuccDlg.h"
+#include "IM/Flock/Chat/FlockChatMainDlg.h"
 #include "IM/Flock/FlockDialogIds.h"
-#include "IM/Flock/InviteFriendToFlockDlg.h"
+#include "IM/Flock/Invite/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Shell/AppCommandParser_Flock.h"

@@ -3,7 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/ChatBase/ChatIds.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"

@@ -1,6 +1,6 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
