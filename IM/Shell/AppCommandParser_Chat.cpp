@@ -2,13 +2,11 @@
 
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Helpers/GlimmerCheck.h"
-#include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Notice/SysNotifyDlg.h"
 #include "IM/Notice/WebNoticeDlg.h"
-#include "IM/Shell/AutoReply.h"
-#include "IM/Shell/MsgBoxHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
@@ -17,6 +15,7 @@
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -52,10 +51,8 @@ CPrivateChatDlg2* FindPrivate(uint32_t dwUserID)
 void PutIntoLatest(uint8_t byKind, uint32_t dwID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (pRelations && pRelations->AddToLatest(byKind, dwID)) {
-        if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
-            pPanel->RefreshLatestTree();
-    }
+    if (pRelations && pRelations->AddToLatest(byKind, dwID))
+        GetMainWindowManager().RefreshLatestTree();
 }
 
 void PlayFriendSound()
@@ -74,7 +71,7 @@ void PresentFlashing(CWnd* pWnd)
 {
     pWnd->RedrawWindow();
     pWnd->SetFocus();
-    FlashWindowTimes(pWnd, kFlashUntilForeground);
+    GetShellServices().FlashWindowTimes(pWnd, kFlashUntilForeground);
 }
 
 void Send(const std::string& record)
@@ -170,7 +167,7 @@ void CAppCommandParser_Chat::OnChatMessageNew(uint32_t dwSenderID, uint32_t dwKe
         }
         if (WY_CHECK(pMsg, "pMsg"))
             pChat->RecvChatMessage(*pMsg);
-        FlashWindowTimes(pChat->GetChatWnd(), kFlashTray);
+        GetShellServices().FlashWindowTimes(pChat->GetChatWnd(), kFlashTray);
         SaveWhenFull(*pUser);
         return;
     }
@@ -184,8 +181,7 @@ void CAppCommandParser_Chat::OnChatMessageNew(uint32_t dwSenderID, uint32_t dwKe
     if (!pQueue || !pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_PRIVATE, 0, dwSenderID)))
         return;
     GetShellServices().Tray().TestNotifyQueue();
-    if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
-        pPanel->FriendFlashNode_Add(dwSenderID);
+    GetMainWindowManager().AddFlashNode(IMNOTIFY_PRIVATE, dwSenderID);
 }
 
 bool CAppCommandParser_Chat::OnRecvGlimmer(uint32_t dwSenderID, uint32_t dwKey)
@@ -281,10 +277,10 @@ void CAppCommandParser_Chat::OnShakeWindow(uint32_t dwSenderID)
 
 void CAppCommandParser_Chat::OnAutoReply(uint32_t dwUserID)
 {
-    const std::wstring reply = GetAutoReplyText();
-    if (reply.empty())
-        return;
-    Send(MakePrivateAutoReply(dwUserID, IsFriend(dwUserID) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND, reply));
+    const std::string reply =
+        GetShellServices().PrivateAutoReply(dwUserID, IsFriend(dwUserID) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND);
+    if (!reply.empty())
+        Send(reply);
 }
 
 bool CAppCommandParser_Chat::OnRecvTempChatMsg(WPARAM wParam, uint32_t dwKey)
@@ -307,7 +303,7 @@ bool CAppCommandParser_Chat::OnRecvTempChatMsg(WPARAM wParam, uint32_t dwKey)
     if (IsVisible(pChat)) {
         if (WY_CHECK(pMsg, "pMsg"))
             pChat->RecvChatMessage(*pMsg);
-        FlashWindowTimes(pChat->GetChatWnd(), kFlashUntilForeground);
+        GetShellServices().FlashWindowTimes(pChat->GetChatWnd(), kFlashUntilForeground);
         SaveWhenFull(*pUser);
         return true;
     }
@@ -332,7 +328,7 @@ void CAppCommandParser_Chat::OnTempAutoReply(WPARAM wParam)
         in.Reject("4/10 head");
         return;
     }
-    const std::wstring reply = GetAutoReplyText();
+    const std::string reply = GetShellServices().TempAutoReply(head);
     if (!reply.empty())
-        Send(MakeTempAutoReply(head, reply));
+        Send(reply);
 }

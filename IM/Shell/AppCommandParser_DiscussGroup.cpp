@@ -1,12 +1,11 @@
 #include "IM/Shell/AppCommandParser_DiscussGroup.h"
 
 #include "IM/Helpers/DisGrpCmdHelper.h"
-#include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
-#include "IM/Shell/MsgBoxHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/LatestGroup.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
@@ -29,12 +28,6 @@ const DWORD kFlashUntilForeground = FLASHW_TRAY | FLASHW_TIMERNOFG;
 // Pops the window up whatever the own setting says.
 const uint32_t kModePopUp = 5;
 const int kIconWarning = 1;
-
-CIMFriendDlg* PanelWithWindow()
-{
-    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
-}
 
 IMutliChatWnd* ChatOf(uint32_t dwGroupID)
 {
@@ -77,8 +70,7 @@ void PutIntoLatest(uint32_t dwGroupID)
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (!pRelations || !pRelations->AddToLatest(LATEST_KIND_DISCUSS, dwGroupID))
         return;
-    if (CIMFriendDlg* pPanel = PanelWithWindow())
-        pPanel->RefreshLatestTree();
+    GetMainWindowManager().RefreshLatestTree();
 }
 } // namespace
 
@@ -125,18 +117,8 @@ bool CAppCommandParser_DiscussGroup::Parse(unsigned nSubId, WPARAM wParam, LPARA
 
 void CAppCommandParser_DiscussGroup::OnAddDiscussGroup(uint32_t dwGroupID, const char* pszNameField)
 {
-    CIMFriendDlg* pPanel = PanelWithWindow();
-    if (!pPanel)
-        return;
-    if (CRelationManager* pRelations = CRelationManager::GetSingleton())
-        pPanel->SetGroupTabCount(static_cast<unsigned>(pRelations->GetFlocks().size()),
-                                 static_cast<unsigned>(pRelations->GetDiscussGroups().size()));
-    CGroupTree& tree = pPanel->m_flockPage.m_groupTree;
-    if (!WY_CHECK(tree.GetSafeHwnd(), "pGpTree"))
-        return;
     const std::string name = NameOf(pszNameField);
-    tree.AddDiscussGroup(dwGroupID, pszNameField ? name.c_str() : nullptr);
-    pPanel->m_flockPage.UpdateLayout();
+    GetMainWindowManager().AddDiscussGroup(dwGroupID, pszNameField ? name.c_str() : nullptr);
 }
 
 void CAppCommandParser_DiscussGroup::OnUpdateDiscussGroup(uint32_t dwGroupID, const char* pszNameField)
@@ -166,8 +148,7 @@ void CAppCommandParser_DiscussGroup::OnDiscussGroupMessageNew(uint32_t dwGroupID
         }
         if (std::find(pGroup->m_pending.begin(), pGroup->m_pending.end(), dwNumber) == pGroup->m_pending.end())
             pGroup->m_pending.push_back(dwNumber);
-        if (CIMFriendDlg* pPanel = PanelWithWindow())
-            pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
+        GetMainWindowManager().UpdateDiscussGroupText(dwGroupID);
         return;
     case DISCUSSMSG_RECV_NOT_NOTIFY:
         if (bVisible)
@@ -191,7 +172,7 @@ bool CAppCommandParser_DiscussGroup::PushToVisible(IMutliChatWnd& chat, CDiscuss
         return false;
     if (!chat.PushMsg(*pMsg))
         return false;
-    FlashWindowTimes(chat.GetChatWnd(), dwFlash);
+    GetShellServices().FlashWindowTimes(chat.GetChatWnd(), dwFlash);
     return true;
 }
 
@@ -208,8 +189,7 @@ void CAppCommandParser_DiscussGroup::PopOrNotify(const CDiscussGroup& group)
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
     if (pQueue && pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_DISCUSSGROUP, 0, dwGroupID))) {
         GetShellServices().Tray().TestNotifyQueue();
-        if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
-            pPanel->DiscussFlashNode_Add(dwGroupID);
+        GetMainWindowManager().AddFlashNode(IMNOTIFY_DISCUSSGROUP, dwGroupID);
     }
     if (CSoundManager* pSounds = CSoundManager::GetSingleton())
         pSounds->PlayFlockMsgSound();
@@ -262,12 +242,7 @@ void CAppCommandParser_DiscussGroup::OnUpdatePublicInfo(uint32_t dwGroupID)
         const std::string name = NameOf(pGroup->m_name);
         pChat->SetDisGrpName(name.c_str());
     }
-    CIMFriendDlg* pPanel = PanelWithWindow();
-    if (!pPanel)
-        return;
-    pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
-    if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
-        pPanel->m_latestPage.m_latestTree.UpdateUserName(dwGroupID, LATEST_KIND_DISCUSS);
+    GetMainWindowManager().UpdateDiscussGroupName(dwGroupID);
 }
 
 void CAppCommandParser_DiscussGroup::OnCreateLimit()

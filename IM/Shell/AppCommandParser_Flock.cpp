@@ -9,12 +9,10 @@
 #include "IM/Flock/Settings/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/GlimmerCheck.h"
-#include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
-#include "IM/Search/FlockFindEvents.h"
-#include "IM/Shell/MsgBoxHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/LatestGroup.h"
@@ -43,9 +41,6 @@ const size_t kNameBytes = 33;
 const uint32_t kKeptBits = 0xFFF0;
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kCreateFailed[] = L"创建群失败";
-// The friend groups: 1 and from 10 custom groups.
-const uint16_t kFriendGroup = 1;
-const uint16_t kFirstCustomGroup = 10;
 // Flash flags: the taskbar button until the window comes to the
 // foreground, or on a timer.
 const DWORD kFlashUntilForeground = FLASHW_TRAY | FLASHW_TIMERNOFG;
@@ -72,12 +67,6 @@ CFlockSettingDlg* SettingOf(uint32_t dwFlockID)
 CFlockCmdHelper* Helper()
 {
     return CFlockCmdHelper::GetSingleton();
-}
-
-CIMFriendDlg* PanelWithWindow()
-{
-    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
 }
 
 uint32_t OwnID()
@@ -122,8 +111,7 @@ void QueueNotice(uint32_t dwFlockID)
     if (!pQueue || !pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_FLOCK, 0, dwFlockID)))
         return;
     GetShellServices().Tray().TestNotifyQueue();
-    if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
-        pPanel->FlockFlashNode_Add(dwFlockID);
+    GetMainWindowManager().AddFlashNode(IMNOTIFY_FLOCK, dwFlockID);
 }
 
 // The latest contacts put the flock first; their tree follows when that
@@ -147,10 +135,10 @@ bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lPara
     case FLOCKEVT_MAIN_DATA: OnFlockCreateSucc(wParam); break;
     case FLOCKEVT_JOIN_RULE:
         OnJoinRule(wParam);
-        DeliverFlockFindEvent(nSubId, wParam);
+        GetFindWindowManager().OnFlockFindEvent(nSubId, wParam);
         break;
     case FLOCKEVT_SEARCH_RESULT:
-    case FLOCKEVT_SORTED_SEARCH_RESULT: DeliverFlockFindEvent(nSubId, wParam); break;
+    case FLOCKEVT_SORTED_SEARCH_RESULT: GetFindWindowManager().OnFlockFindEvent(nSubId, wParam); break;
     case FLOCKEVT_MEMBER_REMOVED: OnMemberRemoved(wParam); break;
     case FLOCKEVT_FLOCK_DATA: OnFlockData(wParam); break;
     case FLOCKEVT_RECEIVE_MODE: return OnFlockReturnMsgClew(dwFirst, dwSecond);
@@ -368,14 +356,7 @@ void CAppCommandParser_Flock::OnRightsChanged(WPARAM wParam)
 void CAppCommandParser_Flock::OnMemberPresence(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (CIMFriendDlg* pPanel = PanelWithWindow()) {
-        const uint16_t wGroup = pRelations ? pRelations->GetUserGroupID(dwUserID) : 0;
-        const bool bFriend = wGroup == kFriendGroup || wGroup >= kFirstCustomGroup;
-        if (bFriend && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
-            pPanel->m_friendPage.m_friendTree.UpdateState(dwUserID, true);
-        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
-            pPanel->m_latestPage.m_latestTree.UpdateState(dwUserID, true);
-    }
+    GetMainWindowManager().UpdateMemberPresence(dwUserID);
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats || !pRelations)
         return;
@@ -416,13 +397,8 @@ void CAppCommandParser_Flock::OnFlockData(WPARAM wParam)
         if (pFlock)
             pChat->LoadTitle();
     }
-    CIMFriendDlg* pPanel = PanelWithWindow();
-    if (!pPanel || !pFlock)
-        return;
-    if (pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
-        pPanel->m_flockPage.m_groupTree.UpdateFlockText(info.dwFlockID);
-    if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
-        pPanel->m_latestPage.m_latestTree.UpdateUserName(info.dwFlockID, LATEST_KIND_FLOCK);
+    if (pFlock)
+        GetMainWindowManager().UpdateFlockName(info.dwFlockID);
 }
 
 bool CAppCommandParser_Flock::OnFlockReturnMsgClew(uint32_t dwFlockID, uint32_t dwMode)
@@ -490,7 +466,8 @@ void CAppCommandParser_Flock::OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwN
     IFlockChatWnd* pDlg = ChatOf(dwFlockID);
     if (pDlg && pDlg->GetChatWnd()->IsWindowVisible()) {
         if (pDlg->PushMsg(*pMsg))
-            FlashWindowTimes(pDlg->GetChatWnd(), nMode == FLOCKMSG_SHIELD ? kFlashOnTimer : kFlashUntilForeground);
+            GetShellServices().FlashWindowTimes(pDlg->GetChatWnd(),
+                                                nMode == FLOCKMSG_SHIELD ? kFlashOnTimer : kFlashUntilForeground);
         SaveMsgCacheToLocalDB(dwFlockID, kHistoryOfFlock);
         return;
     }
@@ -500,8 +477,7 @@ void CAppCommandParser_Flock::OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwN
     }
     if (nMode == FLOCKMSG_SHIELD) {
         pFlock->m_pending.push_back(dwNumber);
-        if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
-            pPanel->UpdateFlockText(dwFlockID);
+        GetMainWindowManager().UpdateFlockText(dwFlockID);
         return;
     }
     if (nMode != FLOCKMSG_RECV_AND_NOTIFY || !AutoPopChat()) {
@@ -511,7 +487,7 @@ void CAppCommandParser_Flock::OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwN
     if (pDlg) {
         CInfoManageHelper::PopFlockMessage(dwFlockID);
         if (pDlg->PushMsg(*pMsg))
-            FlashWindowTimes(pDlg->GetChatWnd(), kFlashUntilForeground);
+            GetShellServices().FlashWindowTimes(pDlg->GetChatWnd(), kFlashUntilForeground);
         SaveMsgCacheToLocalDB(dwFlockID, kHistoryOfFlock);
         return;
     }
@@ -519,7 +495,7 @@ void CAppCommandParser_Flock::OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwN
     // this one among them, 100 ms after it opened.
     CInfoManageHelper::PopFlockMessage(dwFlockID);
     if (IFlockChatWnd* pNew = ChatOf(dwFlockID))
-        FlashWindowTimes(pNew->GetChatWnd(), kFlashUntilForeground);
+        GetShellServices().FlashWindowTimes(pNew->GetChatWnd(), kFlashUntilForeground);
 }
 
 void CAppCommandParser_Flock::OnPictureCount(WPARAM wParam)
