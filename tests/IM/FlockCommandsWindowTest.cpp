@@ -12,7 +12,7 @@
 #include "IM/Flock/Invite/InviteFriendToFlockDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
-#include "IM/Shell/AppCommandParser_Flock.h"
+#include "IM/Flock/Bus/AppCommandParser_Flock.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LatestGroup.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"

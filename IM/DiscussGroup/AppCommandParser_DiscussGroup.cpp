@@ -1,4 +1,4 @@
-#include "IM/Shell/AppCommandParser_DiscussGroup.h"
+#include "IM/DiscussGroup/AppCommandParser_DiscussGroup.h"
 
 #include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Managers/ChatManager.h"

@@ -1,4 +1,4 @@
-#include "IM/Shell/AppCommandParser_Flock.h"
+#include "IM/Flock/Bus/AppCommandParser_Flock.h"
 
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/Invite/CreateFlockDlg.h"

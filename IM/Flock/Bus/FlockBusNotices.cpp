@@ -1,11 +1,11 @@
 // The notices of the flock category as the client shows them: the flock
 // notice windows.
+#include "IM/Flock/Bus/AppCommandParser_Flock.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/Notices/FlockInforNotifyDlg.h"
 #include "IM/Flock/Notices/FlockSysMsgNotifyDlg.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Shell/AppCommandParser_Flock.h"
 
 namespace {
 const int kIconNotice = 4;

@@ -1,4 +1,4 @@
-#include "IM/Shell/AppCommandParser_Chat.h"
+#include "IM/Chat/Bus/AppCommandParser_Chat.h"
 
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Helpers/GlimmerCheck.h"
