@@ -7,9 +7,9 @@
 #include "Bench.h"
 
 #include "FakeServer/FakeServer.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
-#include "IM/VoiceChannel/ChannelListExport.h"
-#include "IM/VoiceChannel/ExportChannelInfoDlg.h"
+#include "IM/VoiceChannel/Admin/ChannelListExport.h"
+#include "IM/VoiceChannel/Admin/ExportChannelInfoDlg.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Logon/MainCharacter.h"

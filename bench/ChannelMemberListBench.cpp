@@ -7,7 +7,7 @@
 
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/IMTestSupport.h"
-#include "IM/VoiceChannel/ChannelVIPInfoDlg.h"
+#include "IM/VoiceChannel/Settings/ChannelVIPInfoDlg.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IMLib/Logon/MainCharacter.h"
 

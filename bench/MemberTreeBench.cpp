@@ -7,7 +7,7 @@
 #include "Bench.h"
 
 #include "FreeUI/WyImageDll.h"
-#include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/WYNetworkIO.h"
 #include "Voice/VoiceChannel.h"

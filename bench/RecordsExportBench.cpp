@@ -6,8 +6,8 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/Chat/ExportChatRecordDlg.h"
-#include "IM/Chat/InportRecordTask.h"
+#include "IM/Chat/Records/ExportChatRecordDlg.h"
+#include "IM/Chat/Records/InportRecordTask.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"

@@ -5,7 +5,7 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WebRichShowCtrl.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "IM/ChatBase/ChatTextScanner.h"
 
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 
 #include <cwchar>
 

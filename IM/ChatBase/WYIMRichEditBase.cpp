@@ -2,10 +2,10 @@
 
 #include "FreeUI/WyImageDll.h"
 #include "IM/ChatBase/ChatDataSource.h"
-#include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/ChatBase/ChatTextScanner.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/ResourceStream.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Face/AddUserDefFaceDlg.h"
 #include "IM/Face/FaceLibrary.h"
 #include "IM/MsgBox/SysMsgDlg.h"

@@ -1,7 +1,7 @@
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 
 #include "FreeUI/SkinMenu.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/FileDigest.h"
 #include "IMBaseLib/UserPaths.h"

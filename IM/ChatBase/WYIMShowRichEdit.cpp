@@ -1,6 +1,6 @@
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/ConfigFolder.h"

@@ -1,8 +1,8 @@
 #include "IM/ChatBase/WebRichShowCtrl.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/VornaFormat.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/SysParameter.h"

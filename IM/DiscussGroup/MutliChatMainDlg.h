@@ -16,7 +16,7 @@
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
-#include "IM/ChatBase/ChatSendRate.h"
+#include "IM/ChatBase/Send/ChatSendRate.h"
 #include "IM/DiscussGroup/MutliChatLeftDlg.h"
 #include "IM/DiscussGroup/MutliChatRightDlg.h"
 #include "IM/Managers/ChatWindows.h"

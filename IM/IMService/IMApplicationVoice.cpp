@@ -6,7 +6,7 @@
 #include "IM/IMService/IMApplication.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellMessages.h"
-#include "IM/VoiceChannel/ChannelPasswordCmds.h"
+#include "IM/VoiceChannel/Admin/ChannelPasswordCmds.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SysParameter.h"

@@ -9,6 +9,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/Log.h"
 
 namespace {
 CIMFriendDlg* PanelWithWindow()
@@ -18,6 +19,9 @@ CIMFriendDlg* PanelWithWindow()
 }
 
 const uint16_t kStrangerGroup = 2;
+// The friend groups: 1 and from 10 custom groups.
+const uint16_t kFriendGroup = 1;
+const uint16_t kFirstCustomGroup = 10;
 
 void CountGroups(CIMFriendDlg& panel)
 {
@@ -81,6 +85,18 @@ public:
         else
             pPanel->FriendFlashNode_Remove(dwID);
     }
+    void AddFlashNode(uint32_t dwKind, uint32_t dwID) override
+    {
+        CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
+        if (!pPanel)
+            return;
+        if (dwKind == IMNOTIFY_DISCUSSGROUP)
+            pPanel->DiscussFlashNode_Add(dwID);
+        else if (dwKind == IMNOTIFY_FLOCK)
+            pPanel->FlockFlashNode_Add(dwID);
+        else
+            pPanel->FriendFlashNode_Add(dwID);
+    }
     void RemoveDiscussGroup(uint32_t dwGroupID) override
     {
         CIMFriendDlg* pPanel = PanelWithWindow();
@@ -98,6 +114,32 @@ public:
             return;
         pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
         pPanel->m_flockPage.m_groupTree.InvalidateEffective();
+    }
+    void AddDiscussGroup(uint32_t dwGroupID, const char* pszName) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        CountGroups(*pPanel);
+        CGroupTree& tree = pPanel->m_flockPage.m_groupTree;
+        if (!WY_CHECK(tree.GetSafeHwnd(), "pGpTree"))
+            return;
+        tree.AddDiscussGroup(dwGroupID, pszName);
+        pPanel->m_flockPage.UpdateLayout();
+    }
+    void UpdateDiscussGroupText(uint32_t dwGroupID) override
+    {
+        if (CIMFriendDlg* pPanel = PanelWithWindow())
+            pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
+    }
+    void UpdateDiscussGroupName(uint32_t dwGroupID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateUserName(dwGroupID, LATEST_KIND_DISCUSS);
     }
     void UpdateUserHead(uint32_t dwUserID) override
     {
@@ -178,6 +220,34 @@ public:
             return;
         pPanel->m_flockPage.m_groupTree.UpdateFlockText(dwFlockID);
         pPanel->m_flockPage.m_groupTree.UpdateFlockIcons();
+    }
+    void UpdateFlockText(uint32_t dwFlockID) override
+    {
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
+            pPanel->UpdateFlockText(dwFlockID);
+    }
+    void UpdateFlockName(uint32_t dwFlockID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        if (pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
+            pPanel->m_flockPage.m_groupTree.UpdateFlockText(dwFlockID);
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateUserName(dwFlockID, LATEST_KIND_FLOCK);
+    }
+    void UpdateMemberPresence(uint32_t dwUserID) override
+    {
+        CIMFriendDlg* pPanel = PanelWithWindow();
+        if (!pPanel)
+            return;
+        CRelationManager* pRelations = CRelationManager::GetSingleton();
+        const uint16_t wGroup = pRelations ? pRelations->GetUserGroupID(dwUserID) : 0;
+        const bool bFriend = wGroup == kFriendGroup || wGroup >= kFirstCustomGroup;
+        if (bFriend && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
+            pPanel->m_friendPage.m_friendTree.UpdateState(dwUserID, true);
+        if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateState(dwUserID, true);
     }
 };
 } // namespace

@@ -2,6 +2,8 @@
 // The find window as the other areas open it and hand it the server's
 // replies. The search area implements it. UI thread only; callers check
 // that the own user is online before opening it.
+#include <windows.h>
+
 #include <cstddef>
 
 class IFindWindowManager {
@@ -23,6 +25,12 @@ public:
     virtual void OnChannelFoundByID(const void* pRecord, size_t nLen) = 0;
     virtual void OnChannelsFoundByName(const void* pRecord, size_t nLen) = 0;
     virtual void OnChannelsClassified(const void* pRecord, size_t nLen) = 0;
+
+    // The flock category's events the find window takes: the found flocks
+    // (sub-ids 5 and 24) and a join rule (2), each only while the find
+    // window has its window, the rule only while a join waits. WPARAM is
+    // the event's record.
+    virtual void OnFlockFindEvent(unsigned nSubId, WPARAM wParam) = 0;
 
 protected:
     ~IFindWindowManager() = default;

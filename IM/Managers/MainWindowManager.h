@@ -24,12 +24,24 @@ public:
     // Stops the flashing of a conversation's item in the contact panel
     // (kinds 1 to 4 of the notification queue).
     virtual void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) = 0;
+    // Starts the flashing of a conversation's item in the contact panel
+    // (kinds as for RemoveFlashNode), with or without the panel's window.
+    virtual void AddFlashNode(uint32_t dwKind, uint32_t dwID) = 0;
     // A discussion group left the model: its item leaves the groups tree
     // and the recent tree; "讨论组 [n]" and the groups tab's counters
     // follow the model.
     virtual void RemoveDiscussGroup(uint32_t dwGroupID) = 0;
     // The discussion group's item in the groups tree shows its data again.
     virtual void RefreshDiscussGroup(uint32_t dwGroupID) = 0;
+    // A discussion group joined the model: the groups tab's counters, its
+    // item in the groups tree (the name null or within its 33-byte field)
+    // and the page's layout.
+    virtual void AddDiscussGroup(uint32_t dwGroupID, const char* pszName) = 0;
+    // The discussion group's line in the groups tree, with its unread count.
+    virtual void UpdateDiscussGroupText(uint32_t dwGroupID) = 0;
+    // The discussion group's name changed: its items in the groups tree
+    // and the recent tree show it again.
+    virtual void UpdateDiscussGroupName(uint32_t dwGroupID) = 0;
     // The user's head changed: his items in the friend and recent trees
     // show it again, and the own head when he is the logged-on user.
     virtual void UpdateUserHead(uint32_t dwUserID) = 0;
@@ -56,6 +68,15 @@ public:
     virtual void RemoveFlock(uint32_t dwFlockID) = 0;
     // A flock's receive mode changed: its text and every flock icon again.
     virtual void RefreshFlockMode(uint32_t dwFlockID) = 0;
+    // The flock's line in the groups tree, with its unread count.
+    virtual void UpdateFlockText(uint32_t dwFlockID) = 0;
+    // The flock's name changed: its items in the groups tree and the
+    // recent tree show it again.
+    virtual void UpdateFlockName(uint32_t dwFlockID) = 0;
+    // A flock member's presence changed: his items in the friend tree
+    // (when he is in a friend group) and the recent tree show it, sorted
+    // again.
+    virtual void UpdateMemberPresence(uint32_t dwUserID) = 0;
 
 protected:
     ~IMainWindowManager() = default;

@@ -4,6 +4,7 @@
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FindIds.h"
+#include "IM/Search/FlockFindEvents.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
@@ -430,6 +431,7 @@ public:
         if (CChannelFind* pPage = ChannelPage())
             pPage->OnRecvClassifiedChannels(pRecord, nLen);
     }
+    void OnFlockFindEvent(unsigned nSubId, WPARAM wParam) override { DeliverFlockFindEvent(nSubId, wParam); }
 
 private:
     // Replies that come while there is nowhere to show them are dropped.

@@ -1,18 +1,18 @@
 #include "IM/Shell/AppParsers.h"
 
-#include "IM/Chat/AppCommandParser_P2PFileTran.h"
+#include "IM/Chat/Files/AppCommandParser_P2PFileTran.h"
 #include "IM/IMService/AppCommandParser_Game.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Shell/AppCommandParser_Logon.h"
 #include "IM/Shell/AppCommandParser_MainChar.h"
-#include "IM/Shell/AppCommandParser_Chat.h"
-#include "IM/Shell/AppCommandParser_DiscussGroup.h"
-#include "IM/Shell/AppCommandParser_Flock.h"
-#include "IM/VoiceChannel/AppCommandParser_Voice.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
-#include "IM/VoiceChannel/RollDiceWindows.h"
+#include "IM/Chat/Bus/AppCommandParser_Chat.h"
+#include "IM/DiscussGroup/AppCommandParser_DiscussGroup.h"
+#include "IM/Flock/Bus/AppCommandParser_Flock.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/Dice/RollDiceWindows.h"
 
 namespace {
 template <class T>

@@ -1,6 +1,6 @@
 #include "IM/Shell/AutoReply.h"
 
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Setting/SettingText.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"

@@ -1,7 +1,7 @@
 #include "IM/Shell/FlockFindWindowMaker.h"
 
-#include "IM/Flock/FlockInforNotifyDlg.h"
-#include "IM/Flock/FlockTypeVerifyInfoDlg.h"
+#include "IM/Flock/Notices/FlockInforNotifyDlg.h"
+#include "IM/Flock/Settings/FlockTypeVerifyInfoDlg.h"
 #include "WySystem/Log.h"
 
 namespace {

@@ -1,9 +1,11 @@
 // The shell's side of what the windows need of it.
 #include "IM/ShellServices/ShellServices.h"
 
+#include "IM/Shell/AutoReply.h"
 #include "IM/Shell/FreeUIImages.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
+#include "IM/Shell/MsgBoxHelper.h"
 #include "IM/Shell/Ntray.h"
 #include "IM/Shell/VersionCheck.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -46,6 +48,18 @@ public:
     }
     bool StartUpdater() override { return StartRenewer(); }
     void InitFreeUI() override { ::InitFreeUI(); }
+
+    void FlashWindowTimes(CWnd* pWnd, DWORD dwFlags) override { ::FlashWindowTimes(pWnd, dwFlags); }
+    std::string PrivateAutoReply(uint32_t dwPeerID, uint8_t byRelation) override
+    {
+        const std::wstring reply = GetAutoReplyText();
+        return reply.empty() ? std::string() : MakePrivateAutoReply(dwPeerID, byRelation, reply);
+    }
+    std::string TempAutoReply(const stTempChatMsgChatUserCmd& received) override
+    {
+        const std::wstring reply = GetAutoReplyText();
+        return reply.empty() ? std::string() : MakeTempAutoReply(received, reply);
+    }
 };
 } // namespace
 

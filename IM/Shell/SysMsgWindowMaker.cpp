@@ -1,10 +1,10 @@
 #include "IM/Shell/SysMsgWindowMaker.h"
 
-#include "IM/Flock/FlockAddSucc.h"
-#include "IM/Flock/FlockDisposeDlgs.h"
+#include "IM/Flock/Notices/FlockAddSucc.h"
+#include "IM/Flock/Notices/FlockDisposeDlgs.h"
 #include "IM/Flock/FlockIds.h"
-#include "IM/Flock/FlockSysMsgNotifyDlg.h"
-#include "IM/Flock/RequestAddFlockConfirmDlg.h"
+#include "IM/Flock/Notices/FlockSysMsgNotifyDlg.h"
+#include "IM/Flock/Notices/RequestAddFlockConfirmDlg.h"
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/AddFlockReturnLimitDlg.h"
@@ -13,7 +13,7 @@
 #include "IM/Notice/SysMessageDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellServices.h"
-#include "IM/VoiceChannel/ChannelTransferDlgs.h"
+#include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 
 #include <cstring>
 

@@ -1,17 +1,21 @@
 #pragma once
 // What the windows need of the shell: the tray icon and the boss key, the
 // running clients' table, the game clients' callbacks, the restart after
-// exit, the main frame's requests and the updater. The shell implements
+// exit, the main frame's requests and the updater, the flashing of a
+// window's taskbar button and the automatic replies. The shell implements
 // them; it alone knows the application object and the main frame. UI
 // thread only.
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CWnd;
 class IInstanceDirectory;
 struct stHideWindowsInfo;
+struct stTempChatMsgChatUserCmd;
 
 // The client's icon in the notification area as the windows drive it.
 class ITrayIcon {
@@ -57,6 +61,16 @@ public:
     // The control library's shared pictures again from the resource and
     // skin libraries, as the main window starts.
     virtual void InitFreeUI() = 0;
+
+    // Flashes the window's taskbar button 4 times at 400 ms with the
+    // FlashWindowEx flags given.
+    virtual void FlashWindowTimes(CWnd* pWnd, DWORD dwFlags) = 0;
+    // The automatic answer while the user is away or busy, with the reply
+    // text chosen for that presence: 4/6 to the peer of a private message,
+    // 4/11 to the sender of a temporary one; empty when the presence asks
+    // for no reply or none is chosen.
+    virtual std::string PrivateAutoReply(uint32_t dwPeerID, uint8_t byRelation) = 0;
+    virtual std::string TempAutoReply(const stTempChatMsgChatUserCmd& received) = 0;
 
 protected:
     ~IShellServices() = default;

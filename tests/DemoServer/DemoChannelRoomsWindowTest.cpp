@@ -4,8 +4,8 @@
 // his whisper panel alone, she grabs the microphone in the queue room, and
 // she creates a room and saves its announcement.
 #include "DemoSessionRig.h"
-#include "IM/VoiceChannel/ChannelMicListIds.h"
-#include "IM/VoiceChannel/SubChannelSettingsIds.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
+#include "IM/VoiceChannel/Settings/SubChannelSettingsIds.h"
 
 #include <gtest/gtest.h>
 

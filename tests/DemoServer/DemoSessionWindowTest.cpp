@@ -22,7 +22,7 @@
 // to Bob. A channel link handed to her running client opens the channel
 // window of the server's channel, whose "退出" leaves the channel.
 #include "DemoSessionRig.h"
-#include "IM/VoiceChannel/ChannelWindowMenuIds.h"
+#include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // gateway: the password of a channel being entered, the four steps of a
 // channel's transfer and the creation of a main channel, with the bytes
 // they send, their refusals and their pictures.
-#include "IM/VoiceChannel/ChannelAdminIds.h"
-#include "IM/VoiceChannel/ChannelCreateResult.h"
-#include "IM/VoiceChannel/ChannelTransferDlgs.h"
-#include "IM/VoiceChannel/CreateMainChannelRecord.h"
-#include "IM/VoiceChannel/EnterChannelInputPsdDlg.h"
-#include "IM/VoiceChannel/SkinMenuChar.h"
-#include "IM/VoiceChannel/VoiceChannelCreateSuccDlg.h"
-#include "IM/VoiceChannel/VoiceCreateMainChannelDlg.h"
+#include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
+#include "IM/VoiceChannel/Bus/ChannelCreateResult.h"
+#include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
+#include "IM/VoiceChannel/Admin/CreateMainChannelRecord.h"
+#include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
+#include "IM/VoiceChannel/Window/SkinMenuChar.h"
+#include "IM/VoiceChannel/Admin/VoiceChannelCreateSuccDlg.h"
+#include "IM/VoiceChannel/Admin/VoiceCreateMainChannelDlg.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/DataList/DataList.h"

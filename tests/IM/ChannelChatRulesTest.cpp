@@ -1,8 +1,8 @@
 // The channel chat's rules without a window: the shared throttle on server
 // seconds, the display queue with its credit, and the bytes of both records.
-#include "IM/VoiceChannel/ChannelChatQueue.h"
-#include "IM/VoiceChannel/ChannelChatRecords.h"
-#include "IM/VoiceChannel/ChannelChatThrottle.h"
+#include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
+#include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
+#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "WySystem/FrameAllocator.h"
 

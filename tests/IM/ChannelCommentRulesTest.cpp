@@ -1,6 +1,6 @@
 // The announcement's rules without a window: who may edit, who has his
 // Flash tested, the limits of a save, and the bytes of both requests.
-#include "IM/VoiceChannel/ChannelCommentRules.h"
+#include "IM/VoiceChannel/Chat/ChannelCommentRules.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"

@@ -3,7 +3,7 @@
 // the edit button by role, the limits of a save and what it sends, the
 // score rule of the inserts, folding while editing, and the pane as a user
 // sees it viewing, editing and folded.
-#include "IM/VoiceChannel/ChannelCommentDlg.h"
+#include "IM/VoiceChannel/Chat/ChannelCommentDlg.h"
 #include "IMBaseLib/IMDateTime.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"

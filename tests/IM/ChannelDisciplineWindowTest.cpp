@@ -1,10 +1,10 @@
 // A manager's discipline dialogs, the kicked user's notices and the
 // broadcast window after a real logon against the scripted gateway: the
 // bytes they send, their refusals, their texts and their pictures.
-#include "IM/VoiceChannel/ChannelBoardDlg.h"
-#include "IM/VoiceChannel/ChannelDisciplineDlgs.h"
-#include "IM/VoiceChannel/ChannelDisciplineIds.h"
-#include "IM/VoiceChannel/MemberBeKickedDlg.h"
+#include "IM/VoiceChannel/Chat/ChannelBoardDlg.h"
+#include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
+#include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
+#include "IM/VoiceChannel/Admin/MemberBeKickedDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "Voice/VoiceChannel.h"
 #include "DrivenDialog.h"

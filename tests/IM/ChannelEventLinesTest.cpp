@@ -2,7 +2,7 @@
 // area: each line as its icon and runs, grey runs plain, blue runs in
 // stars and member-id links as {id:text}; and what the lines do beside
 // writing (the sound, the dice query, the text countdown, whispers).
-#include "IM/VoiceChannel/ChannelEventLines.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "Voice/ChannelFixture.h"
 

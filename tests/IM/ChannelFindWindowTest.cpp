@@ -3,7 +3,7 @@
 // category hands it are paged and sorted, and what a row does.
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
-#include "IM/VoiceChannel/VoiceChannelPanelDlg.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/Search/FindIds.h"
 #include "IM/ShellServices/ShellMessages.h"

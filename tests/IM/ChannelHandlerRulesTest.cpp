@@ -1,7 +1,7 @@
 // The channel window's handler rules that need no window: the size limits
 // of both views around the screen's thresholds, the tooltips (the network
 // icon's by the link delay) and the favourites entries of its menus.
-#include "IM/VoiceChannel/ChannelWindowRules.h"
+#include "IM/VoiceChannel/Window/ChannelWindowRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Leaving a channel beside closing its window: the leave request of an
 // ordinary and of a game voice channel, the stereo mix muted again when the
 // karaoke box was ticked, with no voice engine made, and the model emptied.
-#include "IM/VoiceChannel/ChannelLeave.h"
+#include "IM/VoiceChannel/Window/ChannelLeave.h"
 #include "IMLib/TestNetIO.h"
 #include "Voice/FakeSoundSystem.h"
 #include "Voice/ScriptedVoiceEngine.h"

@@ -3,9 +3,9 @@
 // user as owner, general manager, super manager and hall manager; the order
 // of two rows with ties reversed. Greying is only what the
 // user sees: the server still decides every request.
-#include "IM/VoiceChannel/ChannelLeftPaneIds.h"
-#include "IM/VoiceChannel/ChannelListPageRules.h"
-#include "IM/VoiceChannel/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Panes/ChannelLeftPaneIds.h"
+#include "IM/VoiceChannel/Settings/ChannelListPageRules.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // as the gateway receives them, the replies read through their bounds into
 // rows, the menus' greying and commands, the paging of the ranking, and
 // each page as the user sees it.
-#include "IM/VoiceChannel/ChannelLeftPaneIds.h"
-#include "IM/VoiceChannel/ChannelSetMainDlg.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
-#include "IM/VoiceChannel/MemberTreeMenuIds.h"
-#include "IM/VoiceChannel/SubChannelManagerInforDlg.h"
-#include "IM/VoiceChannel/VoiceEventWindows.h"
+#include "IM/VoiceChannel/Panes/ChannelLeftPaneIds.h"
+#include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Settings/SubChannelManagerInforDlg.h"
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/IMTimeManager.h"

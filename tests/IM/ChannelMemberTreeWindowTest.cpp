@@ -6,7 +6,7 @@
 #include "FreeUI/FakeInput.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/Managers/VoiceChannelWindows.h"
-#include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IMLib/TestNetIO.h"
 #include "IMTestSupport.h"

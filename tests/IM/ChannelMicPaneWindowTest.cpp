@@ -4,7 +4,7 @@
 // delay, the list menu's queue requests, and a queue of three as it looks.
 #include "FreeUI/FakeInput.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/VoiceChannel/ChannelMicListDlg.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,7 +1,7 @@
 // The microphone pane's rules: the list menu's greying by row, queue length
 // and power; who may press the grab button; and how the time left reads.
-#include "IM/VoiceChannel/ChannelMicListIds.h"
-#include "IM/VoiceChannel/ChannelMicRules.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
+#include "IM/VoiceChannel/Mic/ChannelMicRules.h"
 #include "Voice/ChannelFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // announcement before the view drops below its least; the splitters'
 // drags, the font bar and the whisper panel move space between the
 // children without pushing any below its least.
-#include "IM/VoiceChannel/RightPaneLayout.h"
+#include "IM/VoiceChannel/Panes/RightPaneLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the order request on a real connection, and its picture.
 #include "FakeServer/FakeServer.h"
 #include "IM/Skin/AppResources.h"
-#include "IM/VoiceChannel/ChannelSequenceListWnd.h"
+#include "IM/VoiceChannel/Admin/ChannelSequenceListWnd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"

@@ -4,9 +4,9 @@
 // does not), the refused entries and tab switches, a window filled from a
 // channel-information answer, the insert-element dialog, and the window as
 // a user sees it viewing and editing.
-#include "IM/VoiceChannel/AddHtmlElementDlg.h"
-#include "IM/VoiceChannel/ChannelSetMainDlg.h"
-#include "IM/VoiceChannel/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/Chat/AddHtmlElementDlg.h"
+#include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
 #include "Voice/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"

@@ -3,9 +3,9 @@
 // each role, the three-way number checks with their balloon texts, the
 // 13/55, 13/224 and 26/5 records the pages build, the allowed-sites file
 // and who may take Flash from where.
-#include "IM/VoiceChannel/AddHtmlElementDlg.h"
-#include "IM/VoiceChannel/ChannelSettingsIds.h"
-#include "IM/VoiceChannel/ChannelSettingsRules.h"
+#include "IM/VoiceChannel/Chat/AddHtmlElementDlg.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsRules.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/DataList/ValidFlashFile.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -5,10 +5,10 @@
 // bar's place from the skin, and the 13/122 notices with at most four stops
 // in a row; a text broadcast read within its stated length into the
 // display buffer.
-#include "IM/VoiceChannel/ChannelBoardText.h"
-#include "IM/VoiceChannel/ChannelSpeaking.h"
-#include "IM/VoiceChannel/ChannelStatusRules.h"
-#include "IM/VoiceChannel/ChannelToolBar.h"
+#include "IM/VoiceChannel/Chat/ChannelBoardText.h"
+#include "IM/VoiceChannel/Chat/ChannelSpeaking.h"
+#include "IM/VoiceChannel/Window/ChannelStatusRules.h"
+#include "IM/VoiceChannel/Window/ChannelToolBar.h"
 #include "Voice/ChannelFixture.h"
 
 #include <gtest/gtest.h>

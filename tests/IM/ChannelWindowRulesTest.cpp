@@ -3,10 +3,10 @@
 // the entry request sent again after a time-out, and the answers to
 // entering a sub-channel and to deleting the main channel.
 #include "IM/ShellServices/ShellState.h"
-#include "IM/VoiceChannel/ChannelEntryResult.h"
-#include "IM/VoiceChannel/ChannelPlacement.h"
-#include "IM/VoiceChannel/ChannelRoomResults.h"
-#include "IM/VoiceChannel/ChannelTitle.h"
+#include "IM/VoiceChannel/Bus/ChannelEntryResult.h"
+#include "IM/VoiceChannel/Bus/ChannelRoomResults.h"
+#include "IM/VoiceChannel/Window/ChannelPlacement.h"
+#include "IM/VoiceChannel/Window/ChannelTitle.h"
 #include "IMLib/TestNetIO.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/VoiceChannel.h"

@@ -3,9 +3,9 @@
 // screen resolution) and the close-chat notice with its check box, under
 // a virtual display; the bar as it looks with its skin.
 #include "IM/ChatBase/ChatIds.h"
-#include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/ChatBase/CloseChatNotifyDlg.h"
 #include "IM/ChatBase/FontBarDlg.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"

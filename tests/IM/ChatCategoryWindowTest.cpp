@@ -3,8 +3,8 @@
 // ready, not ready, hidden or closed, with "自动弹出消息" on and off, and the
 // automatic replies it sends while the own state is away.
 #include "FakeChatWindows.h"
-#include "IM/ChatBase/ChatTextHeader.h"
-#include "IM/Shell/AppCommandParser_Chat.h"
+#include "IM/Chat/Bus/AppCommandParser_Chat.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"

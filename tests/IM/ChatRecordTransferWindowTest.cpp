@@ -4,9 +4,9 @@
 // merged into a fresh history of the same account (and again, adding
 // nothing), the files the import refuses, and a cancelled import keeping
 // what it merged.
-#include "IM/Chat/ChatRecordTransferIds.h"
-#include "IM/Chat/ExportChatRecordDlg.h"
-#include "IM/Chat/InportChatRecordDlg.h"
+#include "IM/Chat/Records/ChatRecordTransferIds.h"
+#include "IM/Chat/Records/ExportChatRecordDlg.h"
+#include "IM/Chat/Records/InportChatRecordDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"

@@ -4,7 +4,7 @@
 // included), the emoticon tip, saving a face, and the input box and the
 // face picker on the screen.
 #include "IM/ChatBase/ChatDataSource.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/ResourceStream.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"

@@ -6,7 +6,7 @@
 // check page, selections across a link, channel links back to back,
 // actions, right clicks), faces as text, and a view on the screen.
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/Notice/WebHelper.h"
 #include "IMBaseLib/UserPaths.h"

@@ -1,5 +1,5 @@
-#include "IM/ChatBase/ChatTextHeader.h"
 #include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>

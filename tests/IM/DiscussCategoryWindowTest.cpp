@@ -3,8 +3,8 @@
 // ready, hidden or closed and "自动弹出消息" on and off, and what the member,
 // name and dissolve events do to an open window.
 #include "FakeChatWindows.h"
+#include "IM/DiscussGroup/AppCommandParser_DiscussGroup.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
-#include "IM/Shell/AppCommandParser_DiscussGroup.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEvents_DiscussGroup.h"
 #include "IMLib/IMInfoNotifyQueue.h"

@@ -4,7 +4,7 @@
 // blocked members, the own state's changes, the member menus' commands,
 // the queued display, and the cache written when the chat manager closes
 // every window at quit.
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/DiscussGroup/DisGrpMenus.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/DiscussGroup/MutliChatMainDlg.h"

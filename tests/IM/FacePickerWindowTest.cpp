@@ -1,7 +1,7 @@
 // The face picker's tabs, preview, tip and menu, the face shortcut tip in a
 // real chat input, and the custom face dialogs against a real Face.db,
 // under a virtual display with the shipped face table and face library.
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/Face/AddUserDefFaceDlg.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The dice windows as the tests of the bus handlers see them: every call
 // the handlers make, one line each.
-#include "IM/VoiceChannel/AppCommandParser_Application.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Application.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // over the wyP2PFileTrans stand-in, with a second client instance as the
 // peer and the signalling relayed as the server would.
 #include "IM/ChatBase/ChatPaneIds.h"
-#include "IM/Chat/FileTaskDlg.h"
-#include "IM/Chat/TransFileDlg.h"
+#include "IM/Chat/Files/FileTaskDlg.h"
+#include "IM/Chat/Files/TransFileDlg.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"

@@ -5,10 +5,10 @@
 // the announcement, and the cache written when the chat manager closes
 // every window at quit.
 #include "FreeUI/windowlessre/WyGifProcesser.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WYIMRichEditBase.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
-#include "IM/Flock/FlockChatMainDlg.h"
+#include "IM/Flock/Chat/FlockChatMainDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/CommonDlgManager.h"

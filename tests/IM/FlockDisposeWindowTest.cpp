@@ -3,8 +3,8 @@
 // the confirmation and its 6/33, the offer's answers (6/35) and when none
 // goes, the outcome's texts, and the dialogs against their pictures.
 #include "FreeUI/FreeUIMessages.h"
-#include "IM/Flock/FlockDisposeDlgs.h"
-#include "IM/Flock/FlockNoticeOpeners.h"
+#include "IM/Flock/Notices/FlockDisposeDlgs.h"
+#include "IM/Flock/Notices/FlockNoticeOpeners.h"
 #include "IM/Managers/FlockWindows.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IMBaseLib/Flock.h"

@@ -5,7 +5,7 @@
 #include "IM/Search/FlockFindIds.h"
 #include "IM/Search/FlockFindWindows.h"
 #include "IM/Search/FindIds.h"
-#include "IM/Shell/AppCommandParser_Flock.h"
+#include "IM/Flock/Bus/AppCommandParser_Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"

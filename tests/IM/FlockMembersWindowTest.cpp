@@ -4,10 +4,10 @@
 // manager's menu waits for), the notice to the chat window, and pictures
 // of the list and the pane.
 #include "FreeUI/FakeInput.h"
-#include "IM/Flock/FlockChatUserList.h"
+#include "IM/Flock/Chat/FlockChatUserList.h"
+#include "IM/Flock/Chat/WyFlockUserListCtrl.h"
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockIds.h"
-#include "IM/Flock/WyFlockUserListCtrl.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"

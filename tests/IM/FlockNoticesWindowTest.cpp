@@ -2,12 +2,12 @@
 // payloads, the answers the buttons send the server, the joined notice's
 // link, the plain notice kept unique per flock and kind, and their pictures.
 #include "FreeUI/FreeUIMessages.h"
-#include "IM/Flock/FlockAddSucc.h"
 #include "IM/Flock/FlockIds.h"
-#include "IM/Flock/FlockInforNotifyDlg.h"
-#include "IM/Flock/FlockNoticeOpeners.h"
-#include "IM/Flock/FlockSysMsgNotifyDlg.h"
-#include "IM/Flock/FlockSysMsgText.h"
+#include "IM/Flock/Notices/FlockAddSucc.h"
+#include "IM/Flock/Notices/FlockInforNotifyDlg.h"
+#include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Flock/Notices/FlockSysMsgNotifyDlg.h"
+#include "IM/Flock/Notices/FlockSysMsgText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Support/LogCapture.h"

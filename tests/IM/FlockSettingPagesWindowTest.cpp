@@ -3,13 +3,13 @@
 // rights, the own card, the member list with its refusals and records, the
 // receive mode, join rule and pictures as the page applies them, and the
 // pages against their reference pictures.
-#include "IM/Flock/FlockBaseSetDlg.h"
-#include "IM/Flock/FlockCardSetDlg.h"
 #include "IM/Flock/FlockHeadImageManager.h"
-#include "IM/Flock/FlockMemberManageDlg.h"
-#include "IM/Flock/FlockMsgNotifySetDlg.h"
-#include "IM/Flock/FlockNoticeOpeners.h"
-#include "IM/Flock/FlockSetIds.h"
+#include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Flock/Settings/FlockBaseSetDlg.h"
+#include "IM/Flock/Settings/FlockCardSetDlg.h"
+#include "IM/Flock/Settings/FlockMemberManageDlg.h"
+#include "IM/Flock/Settings/FlockMsgNotifySetDlg.h"
+#include "IM/Flock/Settings/FlockSetIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Managers/ChatManager.h"

@@ -3,8 +3,8 @@
 // reply, what saving sends, the question on closing, answers for another
 // flock, and the window on each tab against its reference picture.
 #include "IM/Flock/FlockHeadImageManager.h"
-#include "IM/Flock/FlockSettingDlg.h"
-#include "IM/Flock/FlockSettingDlgManager.h"
+#include "IM/Flock/Settings/FlockSettingDlg.h"
+#include "IM/Flock/Settings/FlockSettingDlgManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Managers/ChatManager.h"

@@ -1,8 +1,8 @@
 // The guild management page against python's http.server (started by
 // peers.sh) after a real logon: the query the server is asked with, the
 // page shown, the links that stay in the window, and when no window opens.
-#include "IM/VoiceChannel/ChannelDisciplineIds.h"
-#include "IM/VoiceChannel/GuildMgrDlg.h"
+#include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
+#include "IM/VoiceChannel/Personal/GuildMgrDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Config/ConfigFolder.h"

@@ -2,8 +2,8 @@
 // history: its tree from a model fixture, each node kind's list, the scope
 // combo's rules, the keyword tip, the export's file names, and the window
 // with a friend's records.
-#include "IM/Chat/ChatRecordTransferIds.h"
-#include "IM/Chat/InformationMgrDlg.h"
+#include "IM/Chat/Records/ChatRecordTransferIds.h"
+#include "IM/Chat/Records/InformationMgrDlg.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/RecordsManagerWindow.h"

@@ -6,15 +6,15 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
-#include "IM/VoiceChannel/LatestSpeakerList.h"
-#include "IM/VoiceChannel/VoiceChannelChatMainWnd.h"
-#include "IM/VoiceChannel/VoiceEventWindows.h"
+#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Voice/ChannelFixture.h"
 #include "FreeUI/SkinMenu.h"
-#include "IM/VoiceChannel/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // window at a time that still asks for each member's card, the card shown
 // when it came, what OK sends and keeps, a member who left, and the window
 // against its reference picture.
-#include "IM/Flock/ManagerModifyUserFlockCardDlg.h"
+#include "IM/Flock/Settings/ManagerModifyUserFlockCardDlg.h"
 #include "Support/MessagePump.h"
 #include "Support/Window/ReferenceImage.h"
 

@@ -3,9 +3,9 @@
 // with everybody's text forbidden, the menu of oneself; the ban toggles,
 // the drag and drop rights; and the channel window's role, ban and kick
 // texts with the role-removal table.
-#include "IM/VoiceChannel/ChannelRoleRules.h"
-#include "IM/VoiceChannel/MemberMenuRules.h"
-#include "IM/VoiceChannel/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Tree/MemberMenuRules.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Window/ChannelRoleRules.h"
 #include "Voice/ChannelFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The voice events of the microphone queue against recording windows: which
 // pane operations each calls, in order, when the turn timer starts afresh,
 // and which event lines they write.
-#include "IM/VoiceChannel/AppCommandParser_Voice.h"
-#include "IM/VoiceChannel/ChannelEventLines.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/IMTimeManager.h"

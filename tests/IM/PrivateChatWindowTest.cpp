@@ -6,12 +6,12 @@
 // viewer, and the main window's capture hot key. Time-outs read the driven
 // clock.
 #include "IM/CatchScreen/CatchScreen.h"
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
-#include "IM/Chat/FileTaskDlg.h"
-#include "IM/Chat/PrivateChatDlg.h"
-#include "IM/Chat/PrivateChatIds.h"
+#include "IM/Chat/Files/FileTaskDlg.h"
+#include "IM/Chat/Private/PrivateChatDlg.h"
+#include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IM/Managers/ChatManager.h"

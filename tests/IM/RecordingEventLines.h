@@ -1,7 +1,7 @@
 #pragma once
 // The channel window's message area and the rest of what the event lines
 // need, as the tests of the voice events see them: each line one text.
-#include "IM/VoiceChannel/ChannelEventLines.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // bytes, and the records of command 122 as the network parser hands them to
 // category 15 of the command bus, with their filters, the dice state of my
 // sub-channel, the requests they send and what they tell the windows.
-#include "IM/VoiceChannel/AppCommandParser_Application.h"
-#include "IM/VoiceChannel/DiceRangeRules.h"
-#include "IM/VoiceChannel/RollDiceRequests.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Application.h"
+#include "IM/VoiceChannel/Dice/DiceRangeRules.h"
+#include "IM/VoiceChannel/Dice/RollDiceRequests.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -1,8 +1,8 @@
 // The checks of the dice settings: the prize rows of a launch, checked in
 // row order with the first failure shown beside its edit, and the value
 // range of the chat bar's dice.
-#include "IM/VoiceChannel/DiceRangeRules.h"
-#include "IM/VoiceChannel/RollDicePrizeRules.h"
+#include "IM/VoiceChannel/Dice/DiceRangeRules.h"
+#include "IM/VoiceChannel/Dice/RollDicePrizeRules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // tab switches, the tabs fixed when the window is made, the member-limit
 // box of a sub-channel without a limit, what "确定" of the create dialog
 // sends, and both as a user sees them.
-#include "IM/VoiceChannel/CreateSubVoiceChannelDlg.h"
-#include "IM/VoiceChannel/SubChannelSetMainDlg.h"
-#include "IM/VoiceChannel/SubChannelSettingsIds.h"
+#include "IM/VoiceChannel/Admin/CreateSubVoiceChannelDlg.h"
+#include "IM/VoiceChannel/Settings/SubChannelSetMainDlg.h"
+#include "IM/VoiceChannel/Settings/SubChannelSettingsIds.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"
 #include "ChannelSetTestKit.h"

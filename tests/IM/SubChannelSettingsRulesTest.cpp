@@ -2,9 +2,9 @@
 // without a window: the member-limit check by level, the text-interval and
 // microphone-time checks in their order, the 13/56 record the page builds,
 // and the 23/16 request with the record the member tree keeps of it.
-#include "IM/VoiceChannel/CreateSubChannelRecord.h"
-#include "IM/VoiceChannel/SubChannelSettingsIds.h"
-#include "IM/VoiceChannel/SubChannelSettingsRules.h"
+#include "IM/VoiceChannel/Admin/CreateSubChannelRecord.h"
+#include "IM/VoiceChannel/Settings/SubChannelSettingsIds.h"
+#include "IM/VoiceChannel/Settings/SubChannelSettingsRules.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/StringConv.h"
 

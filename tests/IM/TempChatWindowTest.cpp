@@ -3,8 +3,8 @@
 // (length, send gap, pictures), the add-friend request and its refusals,
 // the titles by source, the date of an older received message and the
 // history written when the window closes. Time-outs read the driven clock.
-#include "IM/ChatBase/ChatTextHeader.h"
-#include "IM/Chat/TempChatDlg.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/Chat/Temp/TempChatDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"

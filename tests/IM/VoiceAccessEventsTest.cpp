@@ -4,7 +4,7 @@
 // with his Vorna number; an entry done marks an invisible entry in the
 // model.
 #include "IM/ShellServices/ShellState.h"
-#include "IM/VoiceChannel/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/ClientApplication.h"

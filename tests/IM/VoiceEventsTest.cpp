@@ -4,9 +4,9 @@
 // the tagged list asking for every entry with the panel closed, a deleted
 // channel of another, records whose counts do not fit, and the member and
 // sub-channel events reaching the tree.
-#include "IM/VoiceChannel/AppCommandParser_Voice.h"
-#include "IM/VoiceChannel/ChannelEventLines.h"
-#include "IM/VoiceChannel/ChannelMemberTree.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Protocol/Voice2Cmd.h"

@@ -6,8 +6,8 @@
 // the uploaded icon turned into its bitmap, the system notice's kind and an
 // invitation from an unknown inviter.
 #include "IM/Managers/ChatWindows.h"
-#include "IM/VoiceChannel/AppCommandParser_Voice.h"
-#include "IM/VoiceChannel/ChannelIconFiles.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"

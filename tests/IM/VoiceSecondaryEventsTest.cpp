@@ -2,7 +2,7 @@
 // activity's start is acknowledged with 122/17 for whoever sits in the
 // channel, its invitation marks my sub-channel only, its end clears my
 // sub-channel's dice; the categories answer as their slots do.
-#include "IM/VoiceChannel/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Protocol/DiceCmd.h"

@@ -4,7 +4,7 @@
 // and its picture.
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
-#include "IM/VoiceChannel/VoiceSettingDlg.h"
+#include "IM/VoiceChannel/Personal/VoiceSettingDlg.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/VornaFormat.h"
 #include "IM/ChatBase/WebRichShowCtrl.h"
 #include "IMTestSupport.h"

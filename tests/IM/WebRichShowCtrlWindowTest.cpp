@@ -3,7 +3,7 @@
 // clicks on marked and unmarked items, the clipboard, and a double click
 // on a face, which the control opens through a recording shell. The
 // clipboard is read back by a second process, as a paste elsewhere would.
-#include "IM/ChatBase/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WebRichShowCtrl.h"
 #include "IMTestSupport.h"
 #include "Support/ChildLines.h"

@@ -1,0 +1,933 @@
+#include "IM/Chat/Private/PrivateChatDlg.h"
+
+#include "IM/ChatBase/ChatClock.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/ChatRecordTab.h"
+#include "IM/Chat/Private/PrivateChatIds.h"
+#include "IM/ChatBase/VornaPoliceDlg.h"
+#include "IM/Face/GlimmerManager.h"
+#include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/NameStringHelper.h"
+#include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/DiscussGroupWindows.h"
+#include "IM/Managers/MainWindowManager.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/Managers/SeeInfoWindowManager.h"
+#include "IM/Managers/UserTipsWindow.h"
+#include "IM/Managers/VoiceSettingWindow.h"
+#include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/TempFile/TempFileDownloadManager.h"
+#include "WySystem/FieldText.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CPrivateChatMainDlg, CChatMainBaseDlg)
+
+BEGIN_MESSAGE_MAP(CPrivateChatMainDlg, CChatMainBaseDlg)
+    ON_WM_DESTROY()
+    ON_WM_SETFOCUS()
+    ON_WM_TIMER()
+    ON_WM_DROPFILES()
+    ON_WM_GETMINMAXINFO()
+    ON_BN_CLICKED(IDC_PEER_NAME_LINK, OnNameLink)
+    ON_COMMAND(ID_CHAT_INVITE, OnInvite)
+    ON_COMMAND(ID_CHAT_SEND_FILE, OnSendFileCommand)
+    ON_COMMAND(ID_MENU_FILE_DIRECT, OnSendFileCommand)
+    ON_COMMAND(ID_CHAT_VOICE, OnVoiceCommand)
+    ON_COMMAND(ID_MENU_VOICE, OnVoiceCommand)
+    ON_COMMAND(ID_MENU_FILE_SETTINGS, OnFileSettings)
+    ON_COMMAND(ID_MENU_VOICE_SETTINGS, OnVoiceSettings)
+    ON_COMMAND(ID_CHAT_REPORT, OnReport)
+    ON_COMMAND(ID_CHAT_NOTHING, OnNothing)
+    ON_COMMAND(ID_CHAT_MASS_MESSAGE, OnNothing)
+    ON_MESSAGE(WM_CHAT_SHOW_PENDING, OnDeferredPop)
+    ON_MESSAGE(WM_CHAT_DEFERRED_SHAKE, OnDeferredShake)
+    ON_MESSAGE(WM_USER + 101, OnShakeMove)
+    ON_MESSAGE(WM_CHAT_DROP_SEND_TASK, OnSendTaskEnded)
+    ON_MESSAGE(WM_CHAT_DROP_RECV_TASK, OnRecvTaskEnded)
+END_MESSAGE_MAP()
+
+namespace {
+const uint16_t kStateOffline = 1;
+const uint8_t kHistoryOfUser = 6;
+const uint16_t kGroupStrangers = 2;
+const COLORREF kOwnColour = RGB(0, 128, 0);
+const COLORREF kPeerColour = RGB(0, 0, 255);
+const int kHeadIndent = 100;
+const int kBodyIndent = 300;
+const int kHeadSize = 27;
+// The card is 265 wide and stands two pixels into the window.
+const int kHeadTipsRoom = 265;
+const int kHeadTipsShift = 263;
+const int kGlimmerHeight = 180;
+// Moves of one shake round, from the window's place at the start.
+const POINT kShakeMoves[8] = {{-3, 3}, {-3, 0}, {-3, -6}, {0, -6}, {6, -6}, {6, -3}, {6, 3}, {0, 0}};
+const int kShakeRounds = 3;
+const DWORD kShakePauseMs = 35;
+
+int Pos(const wchar_t* pszKey)
+{
+    return CCommonDlgManager::GetSkinPosValue(L"PrivateChatMainDlg", pszKey);
+}
+
+CMainCharacter* Self()
+{
+    return CMainCharacter::GetSingleton();
+}
+
+std::wstring Format(const wchar_t* pszFormat, const std::wstring& value)
+{
+    wchar_t szText[512] = {};
+    swprintf(szText, 512, pszFormat, value.c_str());
+    return szText;
+}
+
+std::wstring OwnName()
+{
+    const CMainCharacter* pSelf = Self();
+    if (!pSelf)
+        return std::wstring();
+    const std::wstring nick = appFieldToWide(pSelf->m_nickName, 32, CP_OEMCP);
+    return nick.empty() ? std::to_wstring(pSelf->m_id) : nick;
+}
+
+uint64_t FileBytes(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+} // namespace
+
+CPrivateChatMainDlg::CPrivateChatMainDlg(uint32_t dwPeerID) : CChatMainBaseDlg(IDD, nullptr), m_dwPeerID(dwPeerID)
+{
+    m_bRightPaneShown = true;
+}
+
+CPrivateChatMainDlg::~CPrivateChatMainDlg()
+{
+    JoinShakeWorker();
+}
+
+CPrivateChatDlg2* CPrivateChatMainDlg::Make(uint32_t dwPeerID)
+{
+    CPrivateChatMainDlg* pDlg = new CPrivateChatMainDlg(dwPeerID);
+    if (!pDlg->Create(IDD, CWnd::GetDesktopWindow())) {
+        delete pDlg;
+        return nullptr;
+    }
+    return pDlg;
+}
+
+BOOL CPrivateChatMainDlg::OnInitDialog()
+{
+    CChatMainBaseDlg::OnInitDialog();
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(705)), TRUE);
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(707)), FALSE);
+    m_headButton.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY,
+                          CRect(Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, Pos(L"FriendHeadX") - 1 + kHeadSize,
+                                Pos(L"FriendHeadY") - 1 + kHeadSize),
+                          this, IDC_PEER_HEAD);
+    RefreshTitle();
+    CreateTopToolBar();
+    LoadSkin();
+    CreateToolTips();
+    m_left.m_pOwner = this;
+    m_left.m_pChat = this;
+    m_left.Create(CPrivateChatLeft::IDD, this);
+    m_right.m_pOwner = this;
+    m_right.m_dwPeerID = m_dwPeerID;
+    m_right.Create(CPrivateChatRight::IDD, this);
+    m_sendStrategy.SetOwnerWindow(m_hWnd);
+    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateUserInfo();
+    DragAcceptFiles(TRUE);
+    ReLayOut();
+    return TRUE;
+}
+
+void CPrivateChatMainDlg::LoadSkinPos()
+{
+    CChatMainBaseDlg::LoadSkinPos();
+}
+
+void CPrivateChatMainDlg::CreateTopToolBar()
+{
+    const int x = Pos(L"TopToolbarX"), y = Pos(L"TopToolbarY");
+    m_topToolBar.CreateBar(this, IDC_PRIVATE_TOP_TOOLBAR, CRect(x, y, x + Pos(L"TopToolbarW"), y + Pos(L"TopToolbarH")),
+                           {550u, 552u, 551u, 467u});
+    const BYTE kText = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    TBBUTTON buttons[4] = {
+        {0, ID_CHAT_VOICE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"语音")},
+        {1, ID_CHAT_SEND_FILE, TBSTATE_ENABLED, static_cast<BYTE>(kText | BTNS_DROPDOWN), {}, 0, reinterpret_cast<INT_PTR>(L"传文件")},
+        {2, ID_CHAT_INVITE, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"邀请")},
+        {3, ID_CHAT_REPORT, TBSTATE_ENABLED, kText, {}, 0, reinterpret_cast<INT_PTR>(L"举报")},
+    };
+    m_topToolBar.AddButtons(4, buttons);
+}
+
+void CPrivateChatMainDlg::LoadSkin()
+{
+    CChatMainBaseDlg::LoadSkin();
+    m_topToolBar.LoadSkin();
+}
+
+void CPrivateChatMainDlg::RefreshTitle()
+{
+    m_peerName = CNameStringHelper::GetUIShowName(m_dwPeerID);
+    if (m_peerName.empty())
+        m_peerName = std::to_wstring(m_dwPeerID);
+    SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    m_stcCaption.SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
+        pLink->SetWindowText((m_peerName + L"(" + std::to_wstring(m_dwPeerID) + L")").c_str());
+}
+
+void CPrivateChatMainDlg::UpdateUserInfo()
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pUser = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!pUser || !m_hWnd)
+        return;
+    RefreshTitle();
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        CClientDC dc(this);
+        CBitmap head;
+        pHeads->GetHeadBitmapByID(&dc, &head, m_dwPeerID, CHeadImageManager::SIZE_25, true, false);
+        if (HBITMAP hOld = reinterpret_cast<HBITMAP>(m_headButton.SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
+                                                                               reinterpret_cast<LPARAM>(head.Detach()))))
+            ::DeleteObject(hOld);
+    }
+    std::wstring mood = appFieldToWide(pUser->m_signature, 100, CP_OEMCP).substr(0, 50);
+    mood.erase(std::remove(mood.begin(), mood.end(), L'\n'), mood.end());
+    SetDlgItemText(IDC_MOOD_LABEL, mood.c_str());
+    SetDlgItemText(IDC_MOOD_EDIT, mood.c_str());
+    if (m_right.m_personalShow.m_hWnd)
+        m_right.m_personalShow.RefreshAll();
+    Invalidate();
+}
+
+void CPrivateChatMainDlg::ReLayOut()
+{
+    if (!m_left.m_hWnd || !m_right.m_hWnd)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int W = rc.Width(), H = rc.Height();
+    for (UINT nID : {IDC_MOOD_EDIT, IDC_MOOD_LABEL}) {
+        if (CWnd* pMood = GetDlgItem(nID))
+            pMood->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), W * 2 / 3, Pos(L"TitleH"));
+    }
+    m_headButton.SetWindowPos(nullptr, Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), H), Pos(L"TopToolbarW"), Pos(L"TopToolbarH"));
+    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
+        pLink->MoveWindow(Pos(L"UserNameX"), Pos(L"UserNameY"), std::max(0, W - Pos(L"UserNameX") - 100), Pos(L"UserNameH"));
+    m_stcCaption.MoveWindow(Pos(L"TitleX"), 6, std::max(0, W - Pos(L"TitleX") - 100), 16);
+    PlacePanes(m_left, m_right, m_nLeftDlgToRightX);
+    Invalidate();
+}
+
+int CPrivateChatMainDlg::GetRightPaneWidth()
+{
+    return m_right.GetPaneWidth();
+}
+
+bool CPrivateChatMainDlg::IsInputEmpty()
+{
+    return m_left.m_richSend.GetTextLength() == 0;
+}
+
+BOOL CPrivateChatMainDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tips.m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        m_tips.RelayEvent(pMsg);
+    if (pMsg->message == WM_MOUSEMOVE && pMsg->hwnd != m_hMoodHover && IsMoodControl(pMsg->hwnd))
+        OnMoodEnter(pMsg->hwnd);
+    else if (pMsg->message == WM_MOUSELEAVE && pMsg->hwnd == m_hMoodHover)
+        OnMoodLeave();
+    if (pMsg->message == WM_MOUSEMOVE && !m_bHeadHover && pMsg->hwnd == m_headButton.m_hWnd)
+        OnHeadEnter();
+    else if (pMsg->message == WM_MOUSELEAVE && m_bHeadHover && pMsg->hwnd == m_headButton.m_hWnd)
+        OnHeadLeave();
+    return CChatMainBaseDlg::PreTranslateMessage(pMsg);
+}
+
+bool CPrivateChatMainDlg::IsMoodControl(HWND hWnd) const
+{
+    const CWnd* pEdit = GetDlgItem(IDC_MOOD_EDIT);
+    const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL);
+    return hWnd && ((pEdit && pEdit->m_hWnd == hWnd) || (pLabel && pLabel->m_hWnd == hWnd));
+}
+
+// The pointer on the mood: the tip follows half a second later, unless it
+// has left by then.
+void CPrivateChatMainDlg::OnMoodEnter(HWND hWnd)
+{
+    m_hMoodHover = hWnd;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hWnd, 0};
+    ::TrackMouseEvent(&track);
+    if (!m_moodTip.m_hWnd)
+        m_moodTip.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FreeTip", L"", WS_POPUP | WS_CHILD, CRect(0, 0, 0, 0), this, 0);
+    m_moodTip.ShowWindow(SW_HIDE);
+    SetTimer(TIMER_MOOD_TIP, kMoodTipMs, nullptr);
+}
+
+void CPrivateChatMainDlg::OnMoodLeave()
+{
+    m_hMoodHover = nullptr;
+    if (m_moodTip.m_hWnd)
+        m_moodTip.ShowWindow(SW_HIDE);
+    KillTimer(TIMER_MOOD_TIP);
+}
+
+void CPrivateChatMainDlg::ShowMoodTip()
+{
+    CString mood;
+    if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+        pLabel->GetWindowText(mood);
+    if (!m_moodTip.m_hWnd || mood.IsEmpty())
+        return;
+    m_moodTip.m_strText = mood;
+    m_moodTip.m_nMaxWidth = kMoodTipWidth;
+    m_moodTip.m_uFormat = CFreeControlTip::FORMAT_WRAPPED;
+    m_moodTip.ShowTip();
+    m_moodTip.ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+// The peer's card follows a second on his head; when a card shows already
+// it is taken down and his follows sooner.
+void CPrivateChatMainDlg::OnHeadEnter()
+{
+    m_bHeadHover = true;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_headButton.m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+    IUserTipsWindow& tips = GetUserTipsWindow();
+    UINT nDelay = kHeadTipsMs;
+    if (tips.IsTipsVisible(false)) {
+        tips.HideTips();
+        nDelay = kHeadTipsAgainMs;
+    }
+    SetTimer(TIMER_HEAD_TIPS, nDelay, nullptr);
+}
+
+void CPrivateChatMainDlg::OnHeadLeave()
+{
+    m_bHeadHover = false;
+    if (!GetUserTipsWindow().IsTipsVisible(true))
+        SetTimer(TIMER_HIDE_HEAD_TIPS, kHeadTipsMs, nullptr);
+}
+
+bool CPrivateChatMainDlg::IsPointInRightPane(POINT ptScreen) const
+{
+    CRect rc;
+    m_headButton.GetWindowRect(&rc);
+    return rc.PtInRect(ptScreen) != FALSE;
+}
+
+// At the head's top, left of the window when there is room, else at its
+// right edge.
+void CPrivateChatMainDlg::ShowHeadTips()
+{
+    POINT ptCursor;
+    ::GetCursorPos(&ptCursor);
+    IUserTipsWindow& tips = GetUserTipsWindow();
+    if (!IsPointInRightPane(ptCursor) || !tips.MayShowTips() || tips.IsTipsVisible(false))
+        return;
+    CRect rcWindow, rcHead;
+    GetWindowRect(&rcWindow);
+    m_headButton.GetWindowRect(&rcHead);
+    const POINT pt = {rcWindow.left >= kHeadTipsRoom ? rcWindow.left - kHeadTipsShift : rcWindow.right, rcHead.top};
+    tips.ShowFlockMemberTips(this, m_dwPeerID, 0, pt, [this](POINT p) { return IsPointInRightPane(p); }, {});
+}
+
+std::wstring CPrivateChatMainDlg::ToolTipText(UINT nID) const
+{
+    static const struct {
+        UINT nID;
+        const wchar_t* pszText;
+    } kTips[] = {
+        {IDC_MIN_BUTTON, L"最小化窗口"},       {IDC_CLOSE_BUTTON, L"关闭聊天窗口"}, {ID_CHAT_INVITE, L"邀请好友加入聊天"},
+        {ID_CHAT_SEND_FILE, L"传送文件"},      {ID_CHAT_VOICE, L"语音聊天"},        {ID_CHAT_MASS_MESSAGE, L"群发消息"},
+        {ID_CHAT_REPORT, L"举报"},
+    };
+    if (nID == IDC_MAX_BUTTON)
+        return IsZoomed() ? L"向下还原" : L"最大化";
+    if (nID == IDC_CAPTION_LABEL) {
+        CString mood;
+        if (const CWnd* pLabel = GetDlgItem(IDC_MOOD_LABEL))
+            pLabel->GetWindowText(mood);
+        return static_cast<const wchar_t*>(mood);
+    }
+    for (const auto& tip : kTips) {
+        if (tip.nID == nID)
+            return tip.pszText;
+    }
+    return L"";
+}
+
+void CPrivateChatMainDlg::CreateToolTips()
+{
+    m_tips.Create(this);
+    for (UINT nID : {IDC_CLOSE_BUTTON, IDC_MIN_BUTTON, IDC_MAX_BUTTON, IDC_CAPTION_LABEL}) {
+        if (CWnd* pTool = GetDlgItem(nID))
+            m_tips.AddTool(pTool);
+    }
+    m_tips.Activate(TRUE);
+}
+
+void CPrivateChatMainDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CChatMainBaseDlg::OnGetMinMaxInfo(lpMMI);
+    lpMMI->ptMinTrackSize.x = !m_bRightPaneShown ? 381 : (m_right.HasRecordTab() ? 682 : 512);
+    lpMMI->ptMinTrackSize.y = kMinHeight;
+}
+
+void CPrivateChatMainDlg::OnSetFocus(CWnd*)
+{
+    if (m_left.m_hWnd)
+        m_left.SetFocus();
+}
+
+bool CPrivateChatMainDlg::IsOffline() const
+{
+    const CMainCharacter* pSelf = Self();
+    return !pSelf || pSelf->m_state == kStateOffline;
+}
+
+bool CPrivateChatMainDlg::IsFriend() const
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    return pRelations && pRelations->GetFriend(m_dwPeerID);
+}
+
+std::wstring CPrivateChatMainDlg::TimeText() const
+{
+    return ChatClockText(ChatServerNow());
+}
+
+void CPrivateChatMainDlg::AddSysMsg(const std::wstring& text, int nFace)
+{
+    m_left.m_richChat.AddSysMsg(text, nFace);
+}
+
+// -- the send road -------------------------------------------------------------
+void CPrivateChatMainDlg::SendMsg()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
+        return;
+    }
+    const uint32_t dwNow = ChatNow();
+    if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
+        return;
+    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
+    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
+    if (chatText.size() <= 70)
+        return;
+    m_bSentOnce = true;
+    m_dwLastSend = dwNow;
+    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
+    if (text.size() + 1 > kMaxTextBytes) {
+        AddSysMsg(Format(L" 消息太长, 请截短消息。 %ls", TimeText()), kFaceFailed);
+        return;
+    }
+    if (pictures.size() > kMaxPictures) {
+        wchar_t szText[128] = {};
+        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures), TimeText().c_str());
+        AddSysMsg(szText, kFaceFailed);
+        return;
+    }
+    std::vector<uint8_t> record(sizeof(stSendChatMsgChatUserCmd) + text.size() + 1, 0);
+    stSendChatMsgChatUserCmd head;
+    head.dwPeerID = m_dwPeerID;
+    head.byRelation = IsFriend() ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    memcpy(record.data(), &head, sizeof(head));
+    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
+    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
+    const int nLen = static_cast<int>(record.size());
+    if (pictures.empty()) {
+        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
+            AddSysMsg(Format(L"消息发送失败%ls", TimeText()), kFaceFailed);
+            return;
+        }
+    } else {
+        uint64_t nBytes = 0;
+        std::vector<const wchar_t*> paths;
+        std::vector<uint32_t> minutes;
+        for (const CWYIMSendRichEdit::stSendImageInfo& picture : pictures) {
+            nBytes += FileBytes(picture.strPath);
+            if (nBytes > kMaxPictureBytes) {
+                AddSysMsg(Format(L" 您发送的图片超过1M，发送失败。 %ls", TimeText()), kFaceFailed);
+                return;
+            }
+            paths.push_back(picture.strPath.c_str());
+            minutes.push_back(picture.dwMinutes);
+        }
+        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, paths.data(), minutes.data(), static_cast<uint32_t>(paths.size()))) {
+            AddSysMsg(Format(L"图片发送需要时间，请稍后...%ls", TimeText()), kFaceFailed);
+            return;
+        }
+    }
+    // Only a message the strategy took leaves the input box.
+    m_left.m_richSend.SetWindowText(L"");
+    m_left.m_richSend.SetFocus();
+    m_left.ResetTypingTime();
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (pRelations && !IsFriend()) {
+        pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
+        GetMainWindowManager().AddStranger(m_dwPeerID);
+    }
+    if (pRelations && pRelations->AddToLatest(1, m_dwPeerID)) {
+        GetMainWindowManager().RefreshLatestTree();
+    }
+    const stIMDateTime now = ChatServerNow();
+    ShowOwnMessage(chatText, now);
+    // The connection is being made again in the background.
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
+        AddSysMsg(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kFaceNotice);
+    CacheOwnMessage(text, now);
+    m_left.m_richSend.EmptyUndoBuffer();
+}
+
+void CPrivateChatMainDlg::ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.SetIndent(kHeadIndent);
+    view.InsertMsgText(name + L" " + time, cr, false);
+    view.InsertNewLine();
+}
+
+void CPrivateChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    ShowMessageHead(OwnName(), kOwnColour, ChatClockText(now));
+    view.AddMsgUBB(chatText, nullptr, kBodyIndent);
+    view.InsertNewLine();
+    view.EndInsertMsg(1);
+}
+
+void CPrivateChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+{
+    const CMainCharacter* pSelf = Self();
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (!pSelf || !pRelations)
+        return;
+    stChatMessage msg;
+    msg.text = text;
+    msg.receiverId = m_dwPeerID;
+    msg.senderId = pSelf->m_id;
+    msg.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
+    if (msg.senderName.empty())
+        msg.senderName = pSelf->GetShowAccount();
+    if (msg.senderName.empty())
+        msg.senderName = std::to_string(pSelf->m_id);
+    msg.receiverName = appWideToAnsi(CNameStringHelper::GetUIShowName(m_dwPeerID), CP_OEMCP).substr(0, 32);
+    if (msg.receiverName.empty())
+        msg.receiverName = std::to_string(m_dwPeerID);
+    msg.localTime = now;
+    CIMUser* pPeer = pRelations->GetUser(m_dwPeerID);
+    if (pPeer && !pPeer->m_msgIndex.IsLoaded())
+        LoadMsgIndexInfo(m_dwPeerID, kHistoryOfUser);
+    pPeer = pRelations->GetUser(m_dwPeerID);
+    if (!WY_CHECK(pPeer, "pUser"))
+        return;
+    if (pPeer->m_msgIndex.AddMsg(msg) >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+}
+
+// -- receiving -----------------------------------------------------------------
+bool CPrivateChatMainDlg::PushMsg(const stChatMessage& msg)
+{
+    if (!m_hWnd)
+        return false;
+    if (m_bReady)
+        RecvChatMessage(msg);
+    else
+        QueueMsg(msg.key);
+    return true;
+}
+
+void CPrivateChatMainDlg::RecvChatMessage(const stChatMessage& msg)
+{
+    if (!m_hWnd)
+        return;
+    KillTimer(TIMER_TYPING);
+    SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+    m_left.SetInputNotify(L"", false);
+    const CMainCharacter* pSelf = Self();
+    const bool bOwn = pSelf && msg.senderId == pSelf->m_id;
+    std::wstring name = bOwn ? OwnName() : CNameStringHelper::GetUIShowName(msg.senderId);
+    if (name.empty())
+        name = std::to_wstring(msg.senderId);
+    const stIMDateTime& t = msg.localTime;
+    wchar_t szTime[64] = {};
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    if (pTime && pTime->IsServerDateReached(t))
+        swprintf(szTime, 64, L"(%d-%d-%d  %02i:%02i:%02i)", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    else
+        swprintf(szTime, 64, L"(%02i:%02i:%02i)", t.hour, t.minute, t.second);
+    const std::wstring body = appAnsiToWide(msg.text, CP_OEMCP).substr(0, kMaxTextBytes);
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    ShowMessageHead(name, bOwn ? kOwnColour : kPeerColour, szTime);
+    stGlimmerText glimmer;
+    if (msg.bGlimmer) {
+        // A received emoticon shows only with plain names from an allowed host.
+        if (IsAllowedGlimmer(body, &glimmer))
+            ShowGlimmerPreview(glimmer);
+    } else {
+        CWYIMShowRichEdit::WaitImageList waiting;
+        view.AddMsgUBB(body, &waiting, kBodyIndent);
+        m_sendStrategy.SetOwnerWindow(m_hWnd);
+        CImageSendFacade::EnsureTempFileManagers();
+        for (const CWYIMShowRichEdit::stWaitImageInfo& picture : waiting)
+            CImageSendFacade::RegisterRecvImage(picture.strName.c_str(), picture.dwMinutes);
+    }
+    view.InsertNewLine();
+    view.EndInsertMsg(3);
+}
+
+void CPrivateChatMainDlg::ShowQueued(uint32_t dwKey)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!pPeer)
+        return;
+    if (const stChatMessage* pMsg = pPeer->m_msgIndex.FindMsg(dwKey)) {
+        RecvChatMessage(*pMsg);
+        return;
+    }
+    Release_WriteLogF("单聊内存找不到Msg,程序应该优化\n");
+    stChatMessage stored;
+    if (!WY_CHECK(LoadMsgRecord(m_dwPeerID, kHistoryOfUser, dwKey, stored), "pmsg"))
+        return;
+    RecvChatMessage(stored);
+}
+
+void CPrivateChatMainDlg::PopMsg()
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr;
+    if (!WY_CHECK(pPeer, "pUser"))
+        return;
+    for (uint32_t dwKey : TakePendingMsgs())
+        ShowQueued(dwKey);
+    m_left.m_richChat.ScrollToEnd(false);
+    if (pPeer->m_msgIndex.GetBufferedCount() >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+}
+
+void CPrivateChatMainDlg::ShowInputNotify()
+{
+    const std::wstring text = m_peerName + L" - 正在输入...";
+    SetWindowText(text.c_str());
+    m_left.SetInputNotify(text, true);
+    KillTimer(TIMER_TYPING);
+    SetTimer(TIMER_TYPING, kTypingMs, nullptr);
+}
+
+LRESULT CPrivateChatMainDlg::OnDeferredPop(WPARAM, LPARAM)
+{
+    m_bReady = false;
+    SetTimer(TIMER_POP, kDeferMs, nullptr);
+    return 0;
+}
+
+LRESULT CPrivateChatMainDlg::OnDeferredShake(WPARAM, LPARAM)
+{
+    m_bReady = false;
+    SetTimer(TIMER_SHAKE, kDeferMs, nullptr);
+    return 0;
+}
+
+void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_POP:
+        KillTimer(TIMER_POP);
+        PopMsg();
+        m_bReady = true;
+        break;
+    case TIMER_SHAKE:
+        KillTimer(TIMER_SHAKE);
+        RecvWindowShake();
+        // Messages that came while the shake waited are not left queued.
+        if (!GetPendingMsgs().empty())
+            PopMsg();
+        m_bReady = true;
+        break;
+    case TIMER_HEAD_TIPS:
+        KillTimer(TIMER_HEAD_TIPS);
+        ShowHeadTips();
+        break;
+    case TIMER_HIDE_HEAD_TIPS:
+        KillTimer(TIMER_HIDE_HEAD_TIPS);
+        if (GetUserTipsWindow().IsTipsVisible(false))
+            GetUserTipsWindow().HideTips();
+        break;
+    case TIMER_MOOD_TIP:
+        KillTimer(TIMER_MOOD_TIP);
+        ShowMoodTip();
+        break;
+    case TIMER_TYPING:
+        KillTimer(TIMER_TYPING);
+        SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
+        m_left.SetInputNotify(L"", false);
+        break;
+    default:
+        CChatMainBaseDlg::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+// -- shakes ----------------------------------------------------------------------
+void CPrivateChatMainDlg::RecvWindowShake()
+{
+    const uint32_t dwNow = ChatNow();
+    if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs)
+        return;
+    m_bShookOnce = true;
+    m_dwLastShake = dwNow;
+    AddSysMsg(Format(L" 对方给您发送了一次窗口抖动。 %ls", TimeText()), kFaceShake);
+    ShakeWindow();
+}
+
+void CPrivateChatMainDlg::JoinShakeWorker()
+{
+    if (m_shakeWorker.joinable())
+        m_shakeWorker.join();
+}
+
+void CPrivateChatMainDlg::ShakeWindow()
+{
+    if (!m_hWnd || m_shakeWorker.joinable())
+        return;
+    CRect rc;
+    GetWindowRect(&rc);
+    const HWND hWnd = m_hWnd;
+    const POINT start = {rc.left, rc.top};
+    // The worker only sends moves; the window moves on its own thread.
+    m_shakeWorker = std::thread([hWnd, start] {
+        for (int nRound = 0; nRound < kShakeRounds; ++nRound) {
+            for (int i = 0; i < 8; ++i) {
+                DWORD_PTR dwResult = 0;
+                if (!::SendMessageTimeoutW(hWnd, WM_USER + 101, start.x + kShakeMoves[i].x, start.y + kShakeMoves[i].y,
+                                           SMTO_ABORTIFHUNG, 1000, &dwResult))
+                    return;
+                if (i != 6)
+                    ::Sleep(kShakePauseMs);
+            }
+        }
+    });
+}
+
+LRESULT CPrivateChatMainDlg::OnShakeMove(WPARAM wParam, LPARAM lParam)
+{
+    SetWindowPos(nullptr, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+// -- animated emoticons ---------------------------------------------------------------
+void CPrivateChatMainDlg::ShowGlimmerPreview(const stGlimmerText& info)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    if (info.HasThumb() && pMagic)
+        view.InsertImage((pMagic->GetMagicFolder() + info.thumbFile).c_str());
+    view.InsertNewLine();
+    view.InsertMsgText(L"魔法表情:<<" + info.displayName + L">>", kPeerColour, false);
+    CWYIMShowRichEdit::stLinkInfo link;
+    link.strText = info.movieFile;
+    link.dwParam = m_dwPeerID;
+    link.kind = CWYIMShowRichEdit::LINK_ACTION;
+    link.action = [](const std::wstring& movie, uint32_t dwPeer) {
+        CChatManager* pChats = CChatManager::GetSingleton();
+        CPrivateChatDlg2* pChat = pChats ? pChats->FindPrivateChatDlg(dwPeer) : nullptr;
+        CGlimmerManager* pPlayer = CGlimmerManager::GetSingleton();
+        if (pChat && pPlayer)
+            pPlayer->RunPlayer(pChat->GetRecordView(), movie);
+    };
+    view.InsertMsgText(L" ", kPeerColour, false);
+    view.InsertMsgText(L"重播", kPeerColour, false, true, &link, true);
+    view.InsertNewLine();
+}
+
+void CPrivateChatMainDlg::SendGlimmerMsgToSelf()
+{
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    if (!pMagic || !m_hWnd)
+        return;
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    view.InsertNewLine();
+    ShowMessageHead(OwnName(), kOwnColour, TimeText());
+    ShowGlimmerPreview(pMagic->GetCurrent());
+    view.EndInsertMsg(1);
+}
+
+void CPrivateChatMainDlg::ShowCannotSendGlimmer()
+{
+    AddSysMsg(L" 不能给陌生人播放魔法表情。", kFaceNotice);
+}
+
+void CPrivateChatMainDlg::ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName)
+{
+    m_left.ShowFriendInviteToEnterChannel(dwInviterID, qwChannelID, channelName);
+}
+
+// -- commands ---------------------------------------------------------------------------
+void CPrivateChatMainDlg::OnNameLink()
+{
+    if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
+        pInfo->PopSeeInforDlgByID(m_dwPeerID, 0);
+}
+
+void CPrivateChatMainDlg::OnInvite()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。", kFaceNotice);
+        SetFocus();
+        return;
+    }
+    GetDiscussGroupWindows().SelectContactPerson(this, 0, m_dwPeerID);
+}
+
+void CPrivateChatMainDlg::OnReport()
+{
+    if (IsOffline()) {
+        AddSysMsg(L" 您目前处于离线状态，无法举报他人，请上线后再次尝试。", kFaceNotice);
+        return;
+    }
+    CVornaPoliceDlg report(this, 0, m_dwPeerID);
+    report.DoModal();
+}
+
+// Not while a voice talk holds the devices.
+void CPrivateChatMainDlg::OnVoiceSettings()
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (pChats && pChats->m_inVoiceCall)
+        return;
+    OpenVoiceSettings(this);
+}
+
+void CPrivateChatMainDlg::ShowDropMenu(UINT nMenuID, UINT nButtonID)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(nMenuID))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (pChats && pChats->m_inVoiceCall) {
+        for (UINT i = 0; i < pPopup->GetMenuItemCount(); ++i)
+            pPopup->EnableMenuItem(i, MF_BYPOSITION | MF_GRAYED);
+    }
+    CRect rc;
+    m_topToolBar.GetRect(nButtonID, &rc);
+    m_topToolBar.ClientToScreen(&rc);
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rc.left, rc.bottom, this);
+}
+
+BOOL CPrivateChatMainDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && pHeader->code == TTN_NEEDTEXTW) {
+        NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        const UINT nID = (pInfo->uFlags & TTF_IDISHWND) ? ::GetDlgCtrlID(reinterpret_cast<HWND>(pHeader->idFrom))
+                                                        : static_cast<UINT>(pHeader->idFrom);
+        m_tipText = ToolTipText(nID);
+        if (m_tipText.empty())
+            return CChatMainBaseDlg::OnNotify(wParam, lParam, pResult);
+        pInfo->lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+        *pResult = 0;
+        return TRUE;
+    }
+    if (pHeader && pHeader->code == TBN_DROPDOWN && pHeader->idFrom == IDC_PRIVATE_TOP_TOOLBAR) {
+        const NMTOOLBARW* pBar = reinterpret_cast<const NMTOOLBARW*>(lParam);
+        if (pBar->iItem == ID_CHAT_SEND_FILE)
+            ShowDropMenu(IDR_FILE_SEND_MENU, ID_CHAT_SEND_FILE);
+        else if (pBar->iItem == ID_CHAT_VOICE)
+            ShowDropMenu(IDR_VOICE_MENU, ID_CHAT_VOICE);
+        *pResult = TBDDRET_DEFAULT;
+        return TRUE;
+    }
+    return CChatMainBaseDlg::OnNotify(wParam, lParam, pResult);
+}
+
+// -- closing ------------------------------------------------------------------------
+void CPrivateChatMainDlg::Close(int nAsk)
+{
+    if (m_right.GetFileTaskCount() > 0) {
+        if (nAsk == 1 && SysMsgBox(L"关闭窗口将导致未完成的任务失败！您确定要继续该操作？", this, 0, L"Vorna提示", 1) != 1)
+            return;
+        m_right.CancelAllTasks();
+    }
+    if (m_nVoiceState) {
+        if (nAsk == 1 && SysMsgBox(L"关闭窗口将终止语音会话！您确定要继续执行该操作？", this, 0, L"Vorna提示", 1) != 1)
+            return;
+        m_right.StopVoice();
+        m_nVoiceState = 0;
+    }
+    ShowWindow(SW_MINIMIZE);
+    DestroyWindow();
+}
+
+template <class F, class G>
+BOOL CPrivateChatMainDlg::PassScheme(F apply, G applyToChildren)
+{
+    apply(m_topToolBar);
+    m_headButton.Invalidate();
+    apply(m_left);
+    applyToChildren(m_left);
+    return apply(m_right);
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    return PassScheme([&](auto& target) { return target.SetShiftRGB(nShiftR, nShiftG, nShiftB); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB); });
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    return PassScheme([&](auto& target) { return target.SetColorize(byHue, bySaturation, fAmount); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenColorize(byHue, bySaturation, fAmount); });
+}
+
+BOOL CPrivateChatMainDlg::SetChildrenBright(int nBright, int nContrast)
+{
+    return PassScheme([&](auto& target) { return target.SetBright(nBright, nContrast); },
+                      [&](CChatLeftBaseDlg& left) { left.SetChildrenBright(nBright, nContrast); });
+}
+
+void CPrivateChatMainDlg::OnDestroy()
+{
+    if (m_nVoiceState)
+        m_right.StopVoice();
+    FlushMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+    CChatMainBaseDlg::OnDestroy();
+}
+
+void CPrivateChatMainDlg::PostNcDestroy()
+{
+    CChatMainBaseDlg::PostNcDestroy();
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->RemovePrivateChatDlg(m_dwPeerID);
+    delete this;
+}

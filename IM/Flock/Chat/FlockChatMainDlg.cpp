@@ -1,0 +1,856 @@
+#include "IM/Flock/Chat/FlockChatMainDlg.h"
+
+#include "IM/ChatBase/ChatClock.h"
+#include "IM/Face/GlimmerManager.h"
+#include "IM/Face/GlimmerText.h"
+#include "IM/Flock/FlockIds.h"
+#include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/NameStringHelper.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/MainWindowManager.h"
+#include "IM/Skin/AppResources.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/Flock.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/NetParser/FlockCommands.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
+#include "WySystem/FieldText.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CFlockChatMainDlg, CChatMainBaseDlg)
+
+BEGIN_MESSAGE_MAP(CFlockChatMainDlg, CChatMainBaseDlg)
+    ON_WM_DESTROY()
+    ON_WM_SETFOCUS()
+    ON_WM_TIMER()
+    ON_WM_GETMINMAXINFO()
+    ON_MESSAGE(WM_CHAT_SHOW_PENDING, OnShowQueued)
+    ON_MESSAGE(CFlockChatMainDlg::WM_MEMBER_MENU, OnMemberMenu)
+END_MESSAGE_MAP()
+
+namespace {
+const uint16_t kStateOffline = 1;
+const uint8_t kHistoryOfFlock = 7;
+const uint8_t kLatestFlock = 3;
+const int kIconFailed = 2052;
+const int kIconPictureMode = 2053;
+const int kIconNotice = 2055;
+const int kIconAdmin = 2058;
+const int kIconCreator = 2059;
+const int kHeadIndent = 100;
+const COLORREF kOwnColour = RGB(0, 128, 0);
+const COLORREF kMemberColour = RGB(0, 0, 255);
+const COLORREF kManagerColour = RGB(0, 114, 193);
+const size_t kHeaderChars = 70;
+const size_t kNameBytes = 33;
+const int kIDLabelWidth = 150;
+const int kIDLabelHeight = 15;
+const int kTitleFontPx = 12;
+
+int Pos(const wchar_t* pszKey)
+{
+    return CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", pszKey);
+}
+
+CMainCharacter* Self()
+{
+    return CMainCharacter::GetSingleton();
+}
+
+CFlock* FindFlock(uint32_t dwFlockID)
+{
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
+}
+
+// A notice string whose last argument is the server clock's time, as "%ls".
+std::wstring WithTime(const wchar_t* pszFormat)
+{
+    wchar_t szText[256] = {};
+    swprintf(szText, 256, pszFormat, ChatClockText(ChatServerNow()).c_str());
+    return szText;
+}
+
+void Send(const stNullUserCmd& cmd, int nLen)
+{
+    if (CClientNetService* pNet = CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&cmd, nLen);
+}
+
+uint64_t FileBytes(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The member's name in the flock, or his id.
+std::wstring MemberName(uint32_t dwFlockID, uint32_t dwUserID)
+{
+    const std::wstring name = CNameStringHelper::GetFlockShowName(dwFlockID, dwUserID);
+    return name.empty() ? std::to_wstring(dwUserID) : name;
+}
+
+// The mark a manager's line starts with; 0 for an ordinary member.
+int RoleIcon(const CFlock& flock, uint32_t dwUserID)
+{
+    if (flock.IsCreator(dwUserID))
+        return kIconCreator;
+    return flock.IsAdmin(dwUserID) ? kIconAdmin : 0;
+}
+
+// A click on a sender's name opens his member menu in his flock window.
+// The link's text is "flock,sender".
+void OnMemberLink(const std::wstring& text, uint32_t dwSenderID)
+{
+    const uint32_t dwFlockID = static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 10));
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (auto* pChat = dynamic_cast<CFlockChatMainDlg*>(pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr))
+        pChat->ShowMemberMenu(dwSenderID);
+}
+
+// The current emoticon's names, checked as a received one's are before a
+// path or a player argument is made of them.
+bool HasPlainNames(const stGlimmerText& info)
+{
+    return GlimmerText::IsPlainName(info.movieFile, L".swf") &&
+           (!info.HasThumb() || GlimmerText::IsPlainName(info.thumbFile, L".gif"));
+}
+} // namespace
+
+CFlockChatMainDlg::CFlockChatMainDlg(uint32_t dwFlockID) : CChatMainBaseDlg(IDD, nullptr), m_showMenu(TrackFlockMenu)
+{
+    m_bRightPaneShown = true;
+    SetFlockID(dwFlockID);
+}
+
+CFlockChatMainDlg::~CFlockChatMainDlg() = default;
+
+IFlockChatWnd* CFlockChatMainDlg::Make(uint32_t dwFlockID)
+{
+    CFlockChatMainDlg* pDlg = new CFlockChatMainDlg(dwFlockID);
+    if (!pDlg->Create(IDD, CWnd::GetDesktopWindow())) {
+        delete pDlg;
+        return nullptr;
+    }
+    return pDlg;
+}
+
+void CFlockChatMainDlg::SetFlockID(uint32_t dwFlockID)
+{
+    m_dwFlockID = dwFlockID;
+    if (const CFlock* pFlock = FindFlock(dwFlockID))
+        m_dwPictureAllowance = pFlock->m_pictureAllowance;
+}
+
+BOOL CFlockChatMainDlg::OnInitDialog()
+{
+    CChatMainBaseDlg::OnInitDialog();
+    m_left.m_pOwner = this;
+    m_left.m_toggleRecords = [this] { m_right.ToggleChatRecordView(); };
+    WY_CHECK(m_left.Create(CFlockChatLeftDlg::IDD, this), "m_pLeft != NULL");
+    m_right.m_dwFlockID = m_dwFlockID;
+    m_right.m_pOwner = this;
+    m_right.m_pInput = &m_left.m_richSend;
+    WY_CHECK(m_right.Create(CFlockChatRightDlg::IDD, this), "m_pRight != NULL");
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(708)), TRUE);
+    SetIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(480)), FALSE);
+    if (const CFlock* pFlock = FindFlock(m_dwFlockID))
+        SetRefusePic((pFlock->m_msgSetting & 0x10) != 0);
+    m_titleFont.CreateFont(-kTitleFontPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
+    if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK))
+        pLink->SetFont(&m_titleFont);
+    SetDlgItemText(IDC_FLOCK_ID_LABEL, std::to_wstring(m_dwFlockID).c_str());
+    CreateTopToolBar();
+    m_sendStrategy.SetOwnerWindow(m_hWnd);
+    stRequestFlockDataGroupUserCmd data;
+    data.dwFlockID = m_dwFlockID;
+    Send(data, sizeof(data));
+    SendPictureCount(0);
+    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    LoadUserList(0);
+    ReLayOut();
+    return TRUE;
+}
+
+void CFlockChatMainDlg::LoadSkin()
+{
+    CChatMainBaseDlg::LoadSkin();
+    m_topToolBar.LoadSkin();
+}
+
+void CFlockChatMainDlg::LoadSkinPos()
+{
+    CChatMainBaseDlg::LoadSkinPos();
+}
+
+BOOL CFlockChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+{
+    m_topToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    m_left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
+    return m_left.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+}
+
+BOOL CFlockChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+{
+    m_topToolBar.SetColorize(byHue, bySaturation, fAmount);
+    m_left.SetChildrenColorize(byHue, bySaturation, fAmount);
+    return m_left.SetColorize(byHue, bySaturation, fAmount);
+}
+
+BOOL CFlockChatMainDlg::SetChildrenBright(int nBright, int nContrast)
+{
+    m_topToolBar.SetBright(nBright, nContrast);
+    m_left.SetChildrenBright(nBright, nContrast);
+    return m_left.SetBright(nBright, nContrast);
+}
+
+// -- title and members ------------------------------------------------------------
+void CFlockChatMainDlg::LoadTitle()
+{
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    SetFlockName(pFlock->m_name);
+}
+
+void CFlockChatMainDlg::SetFlockName(const char* pszName)
+{
+    m_flockName = pszName ? appFieldToWide(pszName, kNameBytes, CP_OEMCP)
+                          : std::to_wstring(m_dwFlockID);
+    if (!m_hWnd)
+        return;
+    // The title link stands where the caption's text would.
+    SetWindowText(m_flockName.c_str());
+    CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK);
+    if (!pLink)
+        return;
+    pLink->SetWindowText(m_flockName.c_str());
+    CClientDC dc(pLink);
+    CFont* pOld = dc.SelectObject(pLink->GetFont());
+    const int nText = dc.GetTextExtent(m_flockName.c_str(), static_cast<int>(m_flockName.size())).cx + 2;
+    dc.SelectObject(pOld);
+    CRect rc;
+    GetClientRect(&rc);
+    const int nWidth = std::max(0, std::min(nText, rc.Width() - Pos(L"TitleX") - 100));
+    pLink->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), nWidth, Pos(L"TitleH"));
+}
+
+std::wstring CFlockChatMainDlg::GetTitleText() const
+{
+    return m_flockName;
+}
+
+void CFlockChatMainDlg::LoadUserList(int nMode)
+{
+    CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    if (nMode) {
+        SendRequestFlockMembers(m_dwFlockID, pFlock->m_version);
+        return;
+    }
+    if (!m_right.m_members.m_userList.m_hWnd)
+        return;
+    m_right.m_members.m_userList.InternalAddFlockUser();
+    m_right.UpdateUserOnlineStatus();
+}
+
+bool CFlockChatMainDlg::AddUserToList(uint32_t dwUserID)
+{
+    if (!m_right.m_members.m_userList.m_hWnd || !m_right.m_members.m_userList.AddUser(dwUserID, true))
+        return false;
+    m_right.UpdateUserOnlineStatus();
+    return true;
+}
+
+void CFlockChatMainDlg::RemoveUserFromList(uint32_t dwUserID)
+{
+    if (!m_right.m_members.m_userList.m_hWnd)
+        return;
+    m_right.m_members.m_userList.RemoveUser(dwUserID);
+    m_right.UpdateUserOnlineStatus();
+}
+
+void CFlockChatMainDlg::RefreshUserList()
+{
+    if (!m_right.m_members.m_userList.m_hWnd)
+        return;
+    m_right.m_members.m_userList.InternalUpdateUserList();
+    m_right.UpdateUserOnlineStatus();
+}
+
+void CFlockChatMainDlg::ShowUserMenu(uint32_t dwUserID, bool bCardEditable)
+{
+    CWyFlockUserListCtrl& list = m_right.m_members.m_userList;
+    if (list.m_hWnd && list.m_dwFlockID == m_dwFlockID)
+        list.ShowUserMenu(dwUserID, bCardEditable);
+}
+
+void CFlockChatMainDlg::ShowReceiveModeChange(bool bLine, const std::wstring& notice)
+{
+    if (!m_left.m_hWnd)
+        return;
+    if (bLine) {
+        AddNotice(notice, kIconPictureMode);
+        m_left.m_richChat.InsertNewLine();
+    }
+    m_left.UpdateShieldMsgBar();
+}
+
+void CFlockChatMainDlg::ShowRefusePictures(bool bRefuse)
+{
+    SetRefusePic(bRefuse);
+    ShowRecvPicNotice(bRefuse);
+}
+
+void CFlockChatMainDlg::UpdateUserInList(uint32_t dwUserID)
+{
+    CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    const stFlockUser* pMember = pFlock->GetMember(dwUserID);
+    if (!WY_CHECK(pMember, "pUser"))
+        return;
+    m_right.m_members.m_userList.UpdateUser(pMember, true);
+    m_right.UpdateUserName(dwUserID);
+    m_right.UpdateUserOnlineStatus();
+}
+
+void CFlockChatMainDlg::AddNotice(const std::wstring& text, int nIcon)
+{
+    m_left.m_richChat.AddSysMsg(text, nIcon);
+}
+
+void CFlockChatMainDlg::AddMemberNotice(const wchar_t* pszFormat, uint32_t dwUserID)
+{
+    const stIMDateTime t = ChatServerNow();
+    wchar_t szText[256] = {};
+    swprintf(szText, 256, pszFormat, dwUserID, t.hour, t.minute, t.second);
+    AddNotice(szText, kIconNotice);
+}
+
+void CFlockChatMainDlg::AddManagedNotice(const wchar_t* pszFormat, uint32_t dwUserID, uint32_t dwOperatorID)
+{
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    // Only a manager's act is told; anyone else's leaves an empty line.
+    std::wstring text;
+    if (pFlock->IsCreator(dwOperatorID) || pFlock->IsAdmin(dwOperatorID)) {
+        const stIMDateTime t = ChatServerNow();
+        wchar_t szText[256] = {};
+        swprintf(szText, 256, pszFormat, dwUserID, dwOperatorID, t.hour, t.minute, t.second);
+        text = szText;
+    }
+    AddNotice(text, kIconNotice);
+}
+
+void CFlockChatMainDlg::AddUser(uint32_t dwUserID, bool bInvited, uint32_t dwOperatorID)
+{
+    m_right.m_members.m_userList.AddUser(dwUserID, true);
+    m_right.UpdateUserOnlineStatus();
+    if (bInvited)
+        AddManagedNotice(L" 用户%u已被管理员%u邀请加入本群。(%02u:%02u:%02u)", dwUserID, dwOperatorID);
+    else
+        AddMemberNotice(L" 用户%u已经加入本群。(%02u:%02u:%02u)", dwUserID);
+}
+
+void CFlockChatMainDlg::RemoveUser(uint32_t dwUserID, bool bRemoved, uint32_t dwOperatorID)
+{
+    if (bRemoved)
+        AddManagedNotice(L" 用户%u已被管理员%u移出本群。(%02u:%02u:%02u)", dwUserID, dwOperatorID);
+    else
+        AddMemberNotice(L" 用户%u已经退出群。(%02u:%02u:%02u)", dwUserID);
+}
+
+void CFlockChatMainDlg::OnUserChange(uint32_t dwUserID, int nKind)
+{
+    static const wchar_t* const kTexts[] = {
+        L" 用户%u被取消本群的管理员身份。(%02u:%02u:%02u)",
+        L" 用户%u已成为本群的群主。(%02u:%02u:%02u)",
+        L" 用户%u已成为本群的管理员。(%02u:%02u:%02u)",
+    };
+    if (nKind < USER_ADMIN_REMOVED || nKind > USER_BECAME_ADMIN)
+        return;
+    if (CFlock* pFlock = FindFlock(m_dwFlockID)) {
+        if (const stFlockUser* pMember = pFlock->GetMember(dwUserID))
+            m_right.m_members.m_userList.UpdateUser(pMember, true);
+    }
+    AddMemberNotice(kTexts[nKind], dwUserID);
+}
+
+void CFlockChatMainDlg::SetEnableSendPic(uint32_t dwOperatorID, bool bAllowed)
+{
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    const bool bCreator = pFlock->IsCreator(dwOperatorID);
+    if (!WY_CHECK(bCreator || pFlock->IsAdmin(dwOperatorID), "0"))
+        return;
+    wchar_t szText[256] = {};
+    swprintf(szText, 256, bAllowed ? L"%ls(%ls)将该群设置为：允许该群发图片。" : L"%ls(%ls)将该群设置为：不允许该群发图片。",
+             bCreator ? L"群主" : L"管理员", MemberName(m_dwFlockID, dwOperatorID).c_str());
+    AddNotice(szText, kIconNotice);
+}
+
+void CFlockChatMainDlg::SetAnnouncement(const char* pszText)
+{
+    m_right.m_announcement.SetAnnouncement(pszText);
+}
+
+// -- the send road -------------------------------------------------------------
+bool CFlockChatMainDlg::PassesSendRate()
+{
+    const uint32_t dwNow = ChatNow();
+    if (m_bSendBlocked) {
+        if (dwNow - m_dwBlockedAt < kSendBlockMs)
+            return false;
+        m_bSendBlocked = false;
+    }
+    if (m_nSendCount > 0 && dwNow - m_dwSendWindowStart >= kSendWindowMs)
+        m_nSendCount = 0;
+    if (m_nSendCount == 0)
+        m_dwSendWindowStart = dwNow;
+    if (m_nSendCount >= kSendsPerWindow) {
+        m_nSendCount = 0;
+        AddNotice(L" 太快了吧，请休息一会儿。", kIconNotice);
+        m_bSendBlocked = true;
+        m_dwBlockedAt = dwNow;
+        return false;
+    }
+    ++m_nSendCount;
+    return true;
+}
+
+void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
+{
+    stFlockPictureCountGroupUserCmd count;
+    count.dwFlockID = m_dwFlockID;
+    count.byCount = byCount;
+    Send(count, sizeof(count));
+}
+
+bool CFlockChatMainDlg::SendWithPicture(const stNullUserCmd* pCmd, int nLen, const std::wstring& path, uint32_t dwMinutes)
+{
+    if (FileBytes(path) > kMaxPictureBytes) {
+        AddNotice(WithTime(L" 您发送的图片超过1M，发送失败。 %ls"), kIconFailed);
+        return false;
+    }
+    const CMainCharacter* pSelf = Self();
+    const size_t nSlash = path.find_last_of(L'\\');
+    const std::string fileName = appWideToAnsi(nSlash == std::wstring::npos ? path : path.substr(nSlash + 1), CP_OEMCP);
+    // The user's own custom faces are not counted against the allowance.
+    const bool bCounted = !pSelf || !pSelf->HasUserFace(fileName.c_str());
+    if (bCounted && (m_dwPictureAllowance == 0 || m_dwTodayPictures + 1 >= m_dwPictureAllowance)) {
+        AddNotice(WithTime(L"您今日的图片发送数量已达上限，图片发送失败。%ls"), kIconFailed);
+        return false;
+    }
+    const wchar_t* pszPath = path.c_str();
+    if (!m_sendStrategy.SendRichMessage(pCmd, nLen, &pszPath, &dwMinutes, 1)) {
+        AddNotice(WithTime(L"图片发送需要时间，请稍后...%ls"), kIconFailed);
+        return false;
+    }
+    if (bCounted)
+        SendPictureCount(1);
+    return true;
+}
+
+void CFlockChatMainDlg::SendMsg()
+{
+    const CMainCharacter* pSelf = Self();
+    if (!pSelf || pSelf->m_state == kStateOffline) {
+        AddNotice(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kIconNotice);
+        return;
+    }
+    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
+    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
+    if (chatText.size() <= kHeaderChars)
+        return;
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!pFlock)
+        return;
+    if (pFlock->m_flag == 0 && !pictures.empty()) {
+        const stIMDateTime t = ChatServerNow();
+        wchar_t szText[128] = {};
+        swprintf(szText, 128, L" 该群不允许发送图片，发送失败。(%02u:%02u:%02u)", t.hour, t.minute, t.second);
+        AddNotice(szText, kIconFailed);
+        return;
+    }
+    if (!PassesSendRate())
+        return;
+    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
+    if (text.size() + 1 > kMaxTextBytes) {
+        AddNotice(L" 消息太长, 请截短消息。", kIconNotice);
+        return;
+    }
+    if (pictures.size() > kMaxPictures) {
+        wchar_t szText[128] = {};
+        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures),
+                 ChatClockText(ChatServerNow()).c_str());
+        AddNotice(szText, kIconFailed);
+        return;
+    }
+    std::vector<uint8_t> record(sizeof(stFlockChatMsgGroupUserCmd) + text.size() + 1, 0);
+    stFlockChatMsgGroupUserCmd head;
+    head.cmd = protocol::GROUPUSER_CMD;
+    head.para = protocol::GROUPUSER_PARA_CHAT;
+    head.dwTimestamp = 0;
+    head.dwGroupID = m_dwFlockID;
+    head.dwSenderID = pSelf->m_id;
+    head.wLength = static_cast<uint16_t>(text.size() + 1);
+    memcpy(record.data(), &head, sizeof(head));
+    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
+    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
+    const int nLen = static_cast<int>(record.size());
+    if (pictures.empty()) {
+        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
+            AddNotice(WithTime(L"消息发送失败%ls"), kIconFailed);
+            return;
+        }
+    } else if (!SendWithPicture(pCmd, nLen, pictures.front().strPath, pictures.front().dwMinutes)) {
+        return;
+    }
+    const stIMDateTime now = ChatServerNow();
+    ShowOwnMessage(chatText);
+    if (pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
+        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kIconNotice);
+    m_left.m_richSend.SetFocus();
+    if (CRelationManager* pRelations = CRelationManager::GetSingleton()) {
+        if (pRelations->AddToLatest(kLatestFlock, m_dwFlockID))
+            GetMainWindowManager().RefreshLatestTree();
+    }
+    CacheOwnMessage(text, now);
+    m_left.m_richSend.SetWindowText(L"");
+    m_left.m_richSend.EmptyUndoBuffer();
+}
+
+void CFlockChatMainDlg::ShowOwnMessage(const std::wstring& chatText)
+{
+    const CMainCharacter* pSelf = Self();
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!pSelf || !pFlock || !WY_CHECK(pFlock->GetMember(pSelf->m_id), "pUser"))
+        return;
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    if (const int nIcon = RoleIcon(*pFlock, pSelf->m_id))
+        view.BeginSysMsg(nIcon);
+    view.BeginInsertMsg();
+    ShowSenderLine(pSelf->m_id, ChatClockText(ChatServerNow()), false);
+    view.AddMsgUBB(chatText, nullptr, kHeadIndent);
+    view.InsertNewLine();
+    view.EndInsertMsg(1);
+}
+
+void CFlockChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+{
+    const CMainCharacter* pSelf = Self();
+    CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!pSelf || !pFlock)
+        return;
+    stChatMessage msg;
+    msg.text = text;
+    msg.senderId = pSelf->m_id;
+    msg.receiverId = m_dwFlockID;
+    msg.senderName = appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
+    if (msg.senderName.empty())
+        msg.senderName = std::to_string(pSelf->m_id);
+    msg.receiverName = appWideToAnsi(L"群：" + appFieldToWide(pFlock->m_name, kNameBytes, CP_OEMCP), CP_OEMCP);
+    msg.localTime = now;
+    if (!pFlock->m_msgIndex.IsLoaded())
+        LoadMsgIndexInfo(m_dwFlockID, kHistoryOfFlock);
+    pFlock = FindFlock(m_dwFlockID);
+    if (pFlock && pFlock->m_msgIndex.AddMsg(msg) >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwFlockID, kHistoryOfFlock);
+}
+
+// -- receiving -----------------------------------------------------------------
+bool CFlockChatMainDlg::PushMsg(const stChatMessage& msg)
+{
+    if (!m_hWnd)
+        return false;
+    if (!m_bShowAtOnce) {
+        QueueMsg(msg.key);
+        return false;
+    }
+    RecvChatMessage(msg);
+    return true;
+}
+
+void CFlockChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& time, bool bLink)
+{
+    const CMainCharacter* pSelf = Self();
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    const bool bOwn = pSelf && dwSenderID == pSelf->m_id;
+    const bool bManager = pFlock && RoleIcon(*pFlock, dwSenderID) != 0;
+    const COLORREF cr = bOwn ? kOwnColour : (bManager ? kManagerColour : kMemberColour);
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.SetIndent(kHeadIndent);
+    const std::wstring name = MemberName(m_dwFlockID, dwSenderID) + L"(";
+    if (bLink) {
+        CWYIMShowRichEdit::stLinkInfo link;
+        link.strText = std::to_wstring(m_dwFlockID) + L"," + std::to_wstring(dwSenderID);
+        link.dwParam = dwSenderID;
+        link.kind = CWYIMShowRichEdit::LINK_ACTION;
+        link.action = OnMemberLink;
+        view.InsertMsgText(name, cr, false, true, &link);
+    } else {
+        view.InsertMsgText(name, cr, false);
+    }
+    view.InsertMsgText(std::to_wstring(dwSenderID) + L") " + time, cr, false);
+    view.InsertNewLine();
+}
+
+void CFlockChatMainDlg::RecvChatMessage(const stChatMessage& msg)
+{
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!pFlock || !m_hWnd)
+        return;
+    const stIMDateTime& t = msg.localTime;
+    wchar_t szTime[64] = {};
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    if (pTime && pTime->IsServerDateReached(t))
+        swprintf(szTime, 64, L"(%d-%d-%d  %02i:%02i:%02i)", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    else
+        swprintf(szTime, 64, L"(%02i:%02i:%02i)", t.hour, t.minute, t.second);
+    const std::wstring body = appAnsiToWide(msg.text, CP_OEMCP).substr(0, kMaxTextBytes);
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    if (const int nIcon = RoleIcon(*pFlock, msg.senderId))
+        view.BeginSysMsg(nIcon);
+    view.BeginInsertMsg();
+    ShowSenderLine(msg.senderId, szTime, true);
+    stGlimmerText glimmer;
+    if (msg.bGlimmer) {
+        // A received emoticon shows only with plain names from an allowed host.
+        if (IsAllowedGlimmer(body, &glimmer))
+            ShowGlimmer(glimmer);
+    } else {
+        CWYIMShowRichEdit::WaitImageList waiting;
+        view.AddMsgUBB(body, &waiting, kHeadIndent);
+        m_sendStrategy.SetOwnerWindow(m_hWnd);
+        CImageSendFacade::EnsureTempFileManagers();
+        for (const CWYIMShowRichEdit::stWaitImageInfo& picture : waiting)
+            CImageSendFacade::RegisterRecvImage(picture.strName.c_str(), picture.dwMinutes);
+    }
+    view.InsertNewLine();
+    view.EndInsertMsg(3);
+}
+
+void CFlockChatMainDlg::PopMsg()
+{
+    CFlock* pFlock = FindFlock(m_dwFlockID);
+    if (!WY_CHECK(pFlock, "pFlock"))
+        return;
+    std::vector<uint32_t> numbers = TakePendingMsgs();
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (uint32_t dwNumber : numbers) {
+        if (const stChatMessage* pMsg = pFlock->m_msgIndex.FindMsg(dwNumber)) {
+            RecvChatMessage(*pMsg);
+            continue;
+        }
+        stChatMessage stored;
+        if (WY_CHECK(LoadMsgRecord(m_dwFlockID, kHistoryOfFlock, dwNumber, stored), "pmsg"))
+            RecvChatMessage(stored);
+    }
+    m_left.m_richChat.ScrollToEnd(false);
+    pFlock = FindFlock(m_dwFlockID);
+    if (pFlock && pFlock->m_msgIndex.GetBufferedCount() >= kCacheBatch)
+        SaveMsgCacheToLocalDB(m_dwFlockID, kHistoryOfFlock);
+}
+
+LRESULT CFlockChatMainDlg::OnShowQueued(WPARAM, LPARAM)
+{
+    m_bShowAtOnce = false;
+    SetTimer(TIMER_POP, kPopDelayMs, nullptr);
+    return 0;
+}
+
+LRESULT CFlockChatMainDlg::OnMemberMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (static_cast<uint32_t>(wParam) != m_dwFlockID)
+        return 1;
+    m_dwMenuUserID = static_cast<uint32_t>(lParam);
+    return 0;
+}
+
+void CFlockChatMainDlg::ShowRecvPicNotice(bool bRefuse)
+{
+    AddNotice(bRefuse ? L" 您设置不接收此群图片。" : L" 您设置接收此群图片。", kIconPictureMode);
+    m_left.m_richChat.InsertNewLine();
+}
+
+void CFlockChatMainDlg::SetRefusePic(bool bRefuse)
+{
+    m_left.m_bRefusePictures = bRefuse;
+    m_left.m_richChat.m_bAllowImage = !bRefuse;
+}
+
+// -- animated emoticons ---------------------------------------------------------------
+void CFlockChatMainDlg::ShowGlimmer(const stGlimmerText& info)
+{
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    if (info.HasThumb() && pMagic)
+        view.InsertImage((pMagic->GetMagicFolder() + info.thumbFile).c_str());
+    view.InsertMsgText(L"魔法表情:<<" + info.displayName + L">>", kMemberColour, false);
+    CWYIMShowRichEdit::stLinkInfo link;
+    link.strText = info.movieFile;
+    link.dwParam = m_dwFlockID;
+    link.kind = CWYIMShowRichEdit::LINK_ACTION;
+    link.action = [](const std::wstring& movie, uint32_t dwFlockID) {
+        CChatManager* pChats = CChatManager::GetSingleton();
+        IFlockChatWnd* pChat = pChats ? pChats->FindFlockChatDlg(dwFlockID) : nullptr;
+        CGlimmerManager* pPlayer = CGlimmerManager::GetSingleton();
+        if (pChat && pPlayer)
+            pPlayer->RunPlayer(pChat->GetRecordView(), movie);
+    };
+    view.InsertMsgText(L"重播", kMemberColour, false, true, &link, true);
+    view.InsertMsgText(L"\r\n", kMemberColour, false);
+}
+
+void CFlockChatMainDlg::ShowGlimmerMsg()
+{
+    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
+    const CMainCharacter* pSelf = Self();
+    if (!pMagic || !pSelf || !m_hWnd)
+        return;
+    const stGlimmerText& info = pMagic->GetCurrent();
+    if (!HasPlainNames(info))
+        return;
+    CWYIMShowRichEdit& view = m_left.m_richChat;
+    view.BeginInsertMsg();
+    ShowSenderLine(pSelf->m_id, ChatClockText(ChatServerNow()), false);
+    ShowGlimmer(info);
+    view.EndInsertMsg(1);
+}
+
+// -- the picture day ----------------------------------------------------------------
+void CFlockChatMainDlg::SetTodayPictureCount(uint32_t dwCount)
+{
+    m_dwTodayPictures = dwCount;
+    if (m_dwPictureAllowance != 0 && dwCount + 1 >= m_dwPictureAllowance)
+        SetDayChangeTimer();
+}
+
+UINT CFlockChatMainDlg::MsUntilMidnight(const stIMDateTime& now)
+{
+    return static_cast<UINT>(((23 - now.hour) * 3600 + (59 - now.minute) * 60 + (60 - now.second)) * 1000);
+}
+
+void CFlockChatMainDlg::SetDayChangeTimer()
+{
+    if (m_bDayTimer || !m_hWnd)
+        return;
+    m_bDayTimer = true;
+    SetTimer(TIMER_DAY, MsUntilMidnight(ChatServerNow()), nullptr);
+}
+
+void CFlockChatMainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_POP:
+        KillTimer(TIMER_POP);
+        PopMsg();
+        m_bShowAtOnce = true;
+        break;
+    case TIMER_DAY:
+        KillTimer(TIMER_DAY);
+        m_bDayTimer = false;
+        m_dwTodayPictures = 0;
+        break;
+    default:
+        CChatMainBaseDlg::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+// -- layout ---------------------------------------------------------------------------
+void CFlockChatMainDlg::ReLayOut()
+{
+    if (!m_left.m_hWnd || !m_right.m_hWnd)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int W = rc.Width();
+    m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), rc.Height()), Pos(L"TopToolbarW"),
+                            Pos(L"TopToolbarH"));
+    if (CWnd* pID = GetDlgItem(IDC_FLOCK_ID_LABEL))
+        pID->MoveWindow(Pos(L"FlockIDX"), Pos(L"FlockIDY"), kIDLabelWidth, kIDLabelHeight);
+    if (CWnd* pLink = GetDlgItem(IDC_FLOCK_TITLE_LINK)) {
+        CRect rcLink;
+        pLink->GetWindowRect(&rcLink);
+        pLink->MoveWindow(Pos(L"TitleX"), Pos(L"TitleY"), std::min(rcLink.Width(), std::max(0, W - Pos(L"TitleX") - 100)),
+                          Pos(L"TitleH"));
+    }
+    PlacePanes(m_left, m_right, m_nRightMargin);
+    Invalidate();
+}
+
+int CFlockChatMainDlg::GetRightPaneWidth()
+{
+    return m_right.GetPaneWidth();
+}
+
+bool CFlockChatMainDlg::IsInputEmpty()
+{
+    return m_left.m_richSend.GetTextLength() == 0;
+}
+
+void CFlockChatMainDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CChatMainBaseDlg::OnGetMinMaxInfo(lpMMI);
+    lpMMI->ptMinTrackSize.x = !m_bRightPaneShown ? 381 : (m_right.IsRecordsShown() ? 682 : 512);
+    lpMMI->ptMinTrackSize.y = kMinHeight;
+}
+
+void CFlockChatMainDlg::OnSetFocus(CWnd*)
+{
+    if (m_left.m_richSend.m_hWnd)
+        m_left.m_richSend.SetFocus();
+}
+
+// -- closing ------------------------------------------------------------------------
+void CFlockChatMainDlg::FlushCache()
+{
+    if (FindFlock(m_dwFlockID))
+        FlushMsgCacheToLocalDB(m_dwFlockID, kHistoryOfFlock);
+}
+
+void CFlockChatMainDlg::Close(int)
+{
+    FlushCache();
+    ShowWindow(SW_MINIMIZE);
+    DestroyWindow();
+}
+
+void CFlockChatMainDlg::OnDestroy()
+{
+    if (m_bDayTimer)
+        KillTimer(TIMER_DAY);
+    m_bDayTimer = false;
+    // The chat manager destroys its windows directly at quit: the cache is
+    // written here too, so no message is lost.
+    FlushCache();
+    CChatMainBaseDlg::OnDestroy();
+}
+
+void CFlockChatMainDlg::PostNcDestroy()
+{
+    CChatMainBaseDlg::PostNcDestroy();
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->RemoveFlockChatDlg(m_dwFlockID);
+    delete this;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The single dialog in which a member picks contacts to invite into a
+// flock: friends by friend group or members of his other flocks in a tree
+// by the source chosen above it, the people to invite in a list beside it.
+// Nobody who is already a member is shown; the list never holds more than
+// the flock has room for. "确定" asks the flock's join rule (6/9); the
+// reply (RecvFlockVerifyType) sends the invitation 6/13, or for a flock
+// that takes nobody shows that to an ordinary member and leaves the list
+// as it is. Made on first use and kept, hidden, until shut-down; every
+// opener sets the flock and calls LoadFlockContacts. UI thread only.
+#include "FreeUI/FreeCombobox.h"
+#include "FreeUI/FreeUIButton.h"
+#include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/SingleDialogTL.h"
+#include "IM/ChatBase/GroupSelcetTree.h"
+#include "IM/Flock/FlockDialogIds.h"
+#include "IM/Flock/Invite/GroupSelectList.h"
+#include "IM/Skin/CommonDlgManager.h"
+#include "IM/Skin/SkinDialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CIMUser;
+struct stFlockUser;
+
+// 6/13 for the flock and the users in order, built in a zeroed buffer of
+// room for 256 ids: 14 + 4 x n bytes; ids past the 256th are left out.
+std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<uint32_t>& users);
+
+class CInviteFriendToFlockDlg : public CSkinDialog, public CSingleDialog<CInviteFriendToFlockDlg> {
+    DECLARE_DYNAMIC(CInviteFriendToFlockDlg)
+public:
+    enum { IDD = IDD_INVITE_FRIEND_TO_FLOCK };
+    enum { WIDTH = 515, HEIGHT = 460 };
+    // The kinds of the source rows.
+    enum ESourceKind { SOURCE_FRIEND_GROUP = 0, SOURCE_FLOCK = 1, SOURCE_ALL_FRIENDS = 2, SOURCE_ALL_FLOCKS = 3, SOURCE_ALL = 4 };
+
+    struct stSource {
+        uint32_t dwID;
+        uint32_t dwKind;
+    };
+
+    CInviteFriendToFlockDlg();
+    ~CInviteFriendToFlockDlg() override;
+
+    // The single dialog on the desktop for the flock, loaded; null when it
+    // could not be made.
+    static CInviteFriendToFlockDlg* ShowFor(uint32_t dwFlockID);
+
+    // Fills the source rows, empties the list, shows "<全部>" in the tree,
+    // disables "确定", centres the dialog in front.
+    void LoadFlockContacts();
+    void RefreshTree();
+    // Moves the selected users (with bWholeSubtrees also the users under a
+    // selected root) into the list, as far as the flock has room.
+    void AddSelectedUser(bool bWholeSubtrees);
+    void DelSelectedUser();
+    // The reply to 6/9 for the flock.
+    void RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule);
+    bool IsWaiting() const { return m_bWaiting; }
+    uint32_t GetFlockID() const { return m_dwFlockID; }
+    // What "取消" does: the invited set emptied, the dialog hidden.
+    void CancelInvite();
+    // The single dialog, when it is open for the flock, does so.
+    static void CloseForFlock(uint32_t dwFlockID);
+
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
+    void OnDrawClient() override;
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+
+    uint32_t m_dwFlockID = 0;
+    std::vector<stSource> m_sources;
+    std::vector<uint32_t> m_vecAddedUser;
+    CFreeComboBox m_cmbSource;
+    CFreeUIStatic m_stcSource;
+    CGroupSelectTree m_tree;
+    CGroupSelectList m_list;
+    CFreeUIButton m_btnAdd;
+    CFreeUIButton m_btnDel;
+    CFreeUIButton m_btnInvite;
+    CFreeUIButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnCancel() override;
+    afx_msg void OnAdd();
+    afx_msg void OnDel();
+    afx_msg void OnInvite();
+    afx_msg void OnSourceChange();
+    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool IsInvited(uint32_t dwUserID) const;
+    void AddSource(const std::wstring& text, uint32_t dwID, uint32_t dwKind);
+    void AddFriendGroupRoots();
+    void AddFlockRoots();
+    void AddFriendGroupUsers(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
+    void AddFlockUsers(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
+    void InsertUser(wyCommonTreeCtrlItem* hParent, uint32_t dwUserID, uint32_t dwFromFlock, const std::wstring& name,
+                    uint16_t wState);
+    void ClearSelections();
+    void Refuse(const wchar_t* pszText);
+    template <class Fn>
+    void ForEachSkinned(Fn fn);
+
+    bool m_bWaiting = false;
+    CImageList m_rootImages;
+    std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
+    CCommonDlgEntry m_liveEntry{this};
+};

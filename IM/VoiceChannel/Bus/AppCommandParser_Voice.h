@@ -1,0 +1,155 @@
+#pragma once
+// Category 0 of the command bus, the voice-channel events: the voice
+// parsers have changed the model; the handlers bring the channel window,
+// its member tree, the voice panel and the find window in line, through
+// CVoiceEventWindows. A null event word that a handler needs ends the
+// event before it (sub-ids 44, 45, 71, 73 and 82 answer false, the others
+// true); a sub-id without a handler answers true. Handlers answer false
+// when the model is missing. Records are read through their bounds; a
+// short one is dropped. No state. UI thread only.
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
+#include "IM/VoiceChannel/Chat/TalkRequestThrottle.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class CMainVoiceChannel;
+class IWYNetworkIO;
+
+class CAppCommandParser_Voice : public CAppCommandParser {
+public:
+    // The highest sub-id the category knows.
+    static const unsigned kLastSubId = 171;
+
+    // pWindows and pNet: the windows and where requests go; null takes the
+    // client's windows and the main connection. The caller keeps them alive.
+    explicit CAppCommandParser_Voice(CVoiceEventWindows* pWindows = nullptr, IWYNetworkIO* pNet = nullptr);
+
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The guard before the handler: true when the event goes on to it;
+    // otherwise bResult is the answer.
+    static bool PassesGuard(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bResult);
+    bool Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lParam);
+    // The rows of the category that act without a detail handler.
+    bool DispatchInline(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void Send(const void* pCmd, int nLen);
+
+    // One-to-one talks (AppCommandParser_VoiceTalk.cpp).
+    bool OnRecvP2PTalkRequest(uint32_t dwRequester);
+    bool OnRecvP2PTalkAnswer(uint8_t byAnswer, uint32_t dwPeer);
+    bool OnRecvP2PTalkNotify(uint32_t dwPeer, int nKind);
+    // Board texts, notices, reception, channel icons, invitations and
+    // guilds (AppCommandParser_VoiceNotices.cpp).
+    bool OnRecvBoardText(WPARAM wParam);
+    bool OnRecvVoiceBoardNotify(WPARAM wParam);
+    bool OnRecvSystemNotice(WPARAM wParam);
+    bool OnRecvReception(WPARAM wParam, LPARAM lParam, bool bSet);
+    bool OnReturnSetChannelIcon(WPARAM wParam);
+    bool OnReturnUploadCustomIcon(WPARAM wParam);
+    bool OnRecvCustomIconData(WPARAM wParam);
+    bool OnReturnDeleteCustomIcon(WPARAM wParam);
+    bool OnRecvCustomIconList(WPARAM wParam);
+    bool OnRecvGameChannelCreated(WPARAM wParam);
+    bool OnReturnInviteToChannel(WPARAM wParam);
+    bool OnRecvGuildList(WPARAM wParam);
+    bool OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelExtraInfo(WPARAM wParam);
+    // The boxes of a refused icon setting or upload, results 1 to 6.
+    void ShowIconRefusal(uint8_t byResult);
+    // Channel lists and searches.
+    bool OnRecvChannelListBegin(WPARAM wParam);
+    bool OnRecvChannelListItems(WPARAM wParam, LPARAM lParam);
+    bool OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvGameChannelList(WPARAM wParam);
+    bool OnRecvChannelSearchItem(WPARAM wParam);
+    bool OnRecvChannelSearchList(WPARAM wParam);
+    // Announcements.
+    bool OnUpdateChannelComment(WPARAM wParam);
+    bool OnUpdateSubChannelComment(WPARAM wParam);
+    // The pane and the event line of an announcement read from its record.
+    bool ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text, const char* pszHandler);
+    // The settings windows (AppCommandParser_VoiceSettingsWindow.cpp).
+    bool OnReturnChannelComment(WPARAM wParam);
+    bool OnRecvChannelSettings(WPARAM wParam);
+    bool OpenSubChannelSettings(CMainVoiceChannel& model, const SubChannel& room);
+    // Members.
+    bool OnNotifyOtherAddToChannel(WPARAM wParam);
+    bool OnNotifyOthersLeaveBegin(WPARAM wParam);
+    bool OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyOtherAddToNewChannelEnd(WPARAM wParam);
+    // Managers acting on members (AppCommandParser_VoiceRoles.cpp).
+    bool OnSetChannelMemberPowerNotify(WPARAM wParam);
+    bool OnReturnDelChannelMemberPower(WPARAM wParam);
+    bool OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyMemberKickedToParent(WPARAM wParam);
+    bool OnNotifyKickedOut(WPARAM wParam);
+    bool OnNotifyMemberLocked(WPARAM wParam);
+    bool OnNotifySetChannelMemberState(WPARAM wParam);
+    bool OnRecvMemberSpeakState(LPARAM lParam);
+    bool OnRecvMemberStateList(LPARAM lParam);
+    bool OnRecvExitResidentGuild(WPARAM wParam);
+    bool OnRecvMemberInfoChange(LPARAM lParam);
+    // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
+    bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvPushToTalk(WPARAM wParam, bool bEverybody);
+    bool OnReturnSetFaceAndLengthLimit(WPARAM wParam);
+    // 99, 102, 122 and 26: boxes of refused settings requests.
+    bool OnSettingsRefused(unsigned nSubId, WPARAM wParam);
+    // Sub-channels.
+    bool OnReturnCreateSubChannel(WPARAM wParam);
+    bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);
+    bool OnReturnAddSubVoiceChannel(WPARAM wParam);
+    bool OnNotifyAddChannel(WPARAM wParam, LPARAM lParam);
+    // Managers moving members.
+    bool OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lParam);
+    bool OnReturnDispatchUserEnd(WPARAM wParam);
+    bool OnReturnDispatchChannel(WPARAM wParam, LPARAM lParam);
+    // The main channel.
+    bool OnReturnDelMainChannel(WPARAM wParam);
+    bool OnRecvTransferRequest(WPARAM wParam);
+    bool OnRecvTransferNotice(WPARAM wParam);
+    bool OnReturnTransferChannel(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam);
+    bool OnReturnSaveChannelOrder(WPARAM wParam);
+    // Channel ids and the loss of the channel.
+    bool OnUpdateChannelID(WPARAM wParam);
+    bool OnRecvChannelIDChanged(WPARAM wParam);
+    bool OnRecvEnterChannelIDChanged(WPARAM wParam);
+    bool OnRecvNetworkExit(WPARAM wParam);
+    bool OnRecvVoiceServer(WPARAM wParam);
+
+    // The microphone queue (AppCommandParser_VoiceMic.cpp).
+    bool DispatchMic(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnReturnCancelMicQueue();
+    bool OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvMicQueueList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam);
+    bool OnRecvAddMicTime(WPARAM wParam);
+    bool OnRecvMoveMicQueue(WPARAM wParam);
+    bool OnRecvClearMicQueueBegin(LPARAM lParam);
+    bool OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam);
+    bool OnRecvControlMicSwitch(WPARAM wParam, LPARAM lParam);
+    bool OnReturnChangeMicMode(WPARAM wParam);
+    bool OnRecvSubChannelModeChange(WPARAM wParam, LPARAM lParam);
+    // The turn timer of the pane starts afresh.
+    void RestartTurn();
+
+    // My move into a sub-channel, shared by the dispatches.
+    void ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled, uint32_t dwHolder);
+    void RemoveFromChannelGroups(uint64_t qwChannelID);
+
+    CTalkRequestThrottle m_talkThrottle;
+    CVoiceEventWindows m_defaultWindows;
+    CVoiceEventWindows* m_pWindows;
+    IWYNetworkIO* m_pNet;
+};

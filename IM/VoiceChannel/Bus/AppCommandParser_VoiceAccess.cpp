@@ -1,0 +1,145 @@
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
+
+#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
+#include "IM/VoiceChannel/Bus/ChannelEntryResult.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
+#include "IM/ShellServices/ShellState.h"
+#include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/SystemMessageManager.h"
+#include "IMLib/AppCommand/AppCommandParserManager.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Chat.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/IMInfoNotifyQueue.h"
+#include "IMLib/IMTimeManager.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// The background notice of a changed engine value: kind 1, id 0, shown as
+// notice item kind 5 with id 1.
+const uint32_t kEngineValueKind = 1;
+
+// Set once the first-entry message of this run was added.
+bool s_bFirstEntryNoted = false;
+
+// Whether the user logged on with his Vorna number.
+bool AccountIsUserID(const CMainCharacter& me)
+{
+    char szID[16];
+    snprintf(szID, sizeof(szID), "%u", me.m_id);
+    return strncmp(me.m_account, szID, sizeof(me.m_account)) == 0;
+}
+
+void NoteFirstEntry()
+{
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (s_bFirstEntryNoted || !pMe || !AccountIsUserID(*pMe))
+        return;
+    CSystemMessageManager::SystemMessage msg;
+    msg.type = CAppCommandParser_VoiceAccess::kFirstEntryMessage;
+    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    if (AddAndDeliverSystemMessage(msg))
+        s_bFirstEntryNoted = true;
+}
+} // namespace
+
+bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+{
+    switch (nSubId) {
+    case VOICEACCESSEVT_ENTER_RETURN:
+        OnEnterChannelReturn(wParam);
+        break;
+    case VOICEACCESSEVT_ENTER_DONE:
+        OnEnterChannelDone();
+        break;
+    case VOICEACCESSEVT_ENTER_READY:
+        OnEnterChannelReady();
+        break;
+    case VOICEACCESSEVT_MEMBERS_CLEARED:
+        if (CChannelMemberTree* pTree = UsableMemberTree())
+            pTree->ClearAll();
+        break;
+    case VOICEACCESSEVT_RESTORED:
+        if (CChannelMemberTree* pTree = UsableMemberTree())
+            pTree->InitMemberListTree(true);
+        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+            pDlg->ShowChannelRestored();
+        break;
+    case VOICEACCESSEVT_ENGINE_VALUE:
+        OnEngineValueChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CAppCommandParser_VoiceAccess::OnEnterChannelReturn(WPARAM wParam)
+{
+    CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
+    CRecordReader in = AppEventRecordReader(wParam);
+    stEnterReplyCmd reply;
+    if (!in.Read(reply))
+        return;
+    if (pPanel && pPanel->GetSafeHwnd())
+        pPanel->EnterChannelReturn(reply.byResult, reply.qwChannelID);
+    else
+        EnterChannelReturnOver(nullptr, reply.byResult, reply.qwChannelID);
+}
+
+void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
+{
+    if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+        pModel->m_byStealthEntry = GetShellState().bEnterInvisibly ? 1 : 0;
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+        pDlg->StartRankTimer();
+    if (CChannelMemberTree* pTree = UsableMemberTree()) {
+        pTree->ResetItems();
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
+            pTree->m_wReceptionChannel = pModel->m_wReceptionSubChannel;
+    }
+}
+
+void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
+{
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    if (const HWND hFrame = pApp ? pApp->GetMainFrame() : nullptr) {
+        ::SetTimer(hFrame, kReportTimer, kChannelTimerMs, nullptr);
+        ::SetTimer(hFrame, kRefreshTimer, kChannelTimerMs, nullptr);
+    }
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
+        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
+            pDlg->ShowTextSpeedTips(pModel->m_hall.wTextInterval, 0);
+            pDlg->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
+            pDlg->SetChannelComment(pModel->m_hall.szAnnouncement);
+        }
+        pDlg->HideEnterWaitBox();
+        pDlg->EnableWindow(TRUE);
+        pDlg->SetForegroundWindow();
+        pDlg->StartInitTimer();
+    }
+    NoteFirstEntry();
+}
+
+void CAppCommandParser_VoiceAccess::OnEngineValueChanged()
+{
+    CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    CBackgroundMessageManager* pBackground = CBackgroundMessageManager::GetSingleton();
+    if (!pVoice || !pVoice->CheckServerEngineValue() || !pBackground || !pBackground->PushMessage(kEngineValueKind, 0))
+        return;
+    if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton())
+        pQueue->PushNotify(stIMInfoNotifyItem(IMNOTIFY_BACKGROUND, 0, 1));
+    RaiseParserEvent(APPCMD_CHAT, CHATEVT_REFRESH_NOTICES, 0, 0);
+}

@@ -1,0 +1,266 @@
+// The voice category's handlers of managers' actions on members: roles
+// given and taken, kicks and locks, bans and speaking states.
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+
+#include "IM/Managers/ChannelUnionPage.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
+#include "Voice/VoiceChannel.h"
+#include "WySystem/FieldText.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+const size_t kKickReasonBytes = 41;
+
+#pragma pack(push, 1)
+// 13/54: a member sent from his sub-channel to its parent, with a reason.
+struct stKickedToParentCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wReserved = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(stKickedToParentCmd) == 24, "13/54 has its reason at 24");
+
+CMainVoiceChannel* Model()
+{
+    return CMainVoiceChannel::GetSingleton();
+}
+
+uint32_t MyID()
+{
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    return pMe ? pMe->m_id : 0;
+}
+
+std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
+{
+    const SubChannel* pRecord = model.FindSubChannel(wID);
+    return pRecord ? appFieldToWide(pRecord->szName, SubChannel::kNameBytes, CP_OEMCP)
+                   : std::wstring();
+}
+
+std::wstring ActorName(const CVoiceChannel& model, uint32_t dwActor)
+{
+    const ChannelMember* pActor = model.FindMember(dwActor);
+    const std::string nick = pActor ? std::string(pActor->szNickName, strnlen(pActor->szNickName, ChannelMember::kNickBytes)) : std::string();
+    return nick.empty() ? L"【" + std::to_wstring(dwActor) + L"】" : L"【" + appAnsiToWide(nick, CP_OEMCP) + L"】";
+}
+} // namespace
+
+bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    stPowerGivenCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
+    if (!WY_CHECK(pMember, "pMemberItem"))
+        return true;
+    stChannelMaster master;
+    master.dwUserID = cmd.dwUserID;
+    memcpy(master.szNickName, pMember->szNickName, sizeof(master.szNickName) - 1);
+    master.byPower = cmd.byPower;
+    m_pWindows->NotifySetMemberPower(cmd.dwActorID, master, cmd.byResult);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    stPowerRemovedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    m_pWindows->ReturnDelMemberPower(cmd.dwActorID, cmd.dwUserID, cmd.byResult, cmd.wSubChannelID);
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (cmd.dwUserID != MyID() || !pMe || pMe->byPower != POWER_MEMBER)
+        return true;
+    const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
+    if (pMine && pMine->byMicMode == SubChannel::MIC_MANAGERS)
+        m_pWindows->StopPlayMusic();
+    return true;
+}
+
+// Raised before (L 0) and after (L 1) the model changes.
+bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    stMemberKickedCmd cmd;
+    if (!pModel || !ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint16_t wSub = cmd.wKind;
+    const bool bMe = cmd.dwUserID == MyID();
+    if (lParam == 0) {
+        if (wSub == 0 && bMe && m_pWindows->IsChannelWindowUsable()) {
+            const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
+            m_pWindows->ExitVoiceChannel(false);
+            m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, 0);
+        }
+        return true;
+    }
+    const SubChannel* pRoom = wSub != 0 && bMe ? pModel->FindSubChannel(wSub) : nullptr;
+    if (pRoom && m_pWindows->IsChannelWindowUsable()) {
+        const uint16_t wParent = pRoom->wParentID;
+        if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
+            pTree->RequestUpdateChannelInfor(wParent);
+        m_pWindows->ResetPlayMusic();
+        if (const SubChannel* pParent = pModel->FindSubChannel(wParent))
+            m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
+    }
+    if (m_pWindows->IsChannelWindowUsable())
+        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, wSub, std::string(), 0);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    stKickedToParentCmd cmd;
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
+        return true;
+    CRecordReader in = AppEventRecordReader(wParam);
+    std::string reason;
+    if (in.Seek(sizeof(cmd)))
+        in.ReadZText(reason, kKickReasonBytes - 1);
+    const ChannelMember* pMe = pModel->GetMyMember();
+    const SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (cmd.dwUserID == MyID() && pMine && m_pWindows->IsChannelWindowUsable()) {
+        if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
+            pTree->RequestUpdateChannelInfor(pMine->wParentID);
+        m_pWindows->ResetPlayMusic();
+        if (const SubChannel* pParent = pModel->FindSubChannel(pMine->wParentID))
+            m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
+    }
+    if (pMe && m_pWindows->IsChannelWindowUsable())
+        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, pMe->wSubChannelID, reason, 0);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    stKickedOutCmd cmd;
+    if (!pModel || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+        return true;
+    if (cmd.dwUserID != MyID()) {
+        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), cmd.dwBanSeconds);
+        return true;
+    }
+    const std::wstring channel = RoomName(*pModel, cmd.wSubChannelID), actor = ActorName(*pModel, cmd.dwActorID);
+    m_pWindows->ExitVoiceChannel(false);
+    m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, cmd.dwBanSeconds);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    stMemberRemovedCmd cmd;
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    if (cmd.dwUserID != MyID()) {
+        pModel->RevokeAllPowers(cmd.dwUserID);
+        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), 0);
+        return true;
+    }
+    const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
+    m_pWindows->ExitVoiceChannel(false);
+    m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, 0);
+    return true;
+}
+
+// The handler, not the parser, stores the new state: the line compares it
+// with the old one first.
+bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = Model();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    stMemberStateCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    uint32_t dwActor = 0;
+    memcpy(&dwActor, cmd.reserved + 2, sizeof(dwActor));
+    ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
+    if (!pMember)
+        return true;
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (pMe && pMe->wSubChannelID == pMember->wSubChannelID && m_pWindows->IsChannelWindowUsable())
+        m_pWindows->OnMemberStateChange(pMember, dwActor, cmd.byState, pMember->byState);
+    pMember->byState = cmd.byState;
+    if (cmd.dwUserID == MyID() && (cmd.byState == MEMBER_STATE_SILENCED || cmd.byState == MEMBER_STATE_VOICE_FORBIDDEN))
+        m_pWindows->StopPlayMusic();
+    if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
+        pTree->UpdateMemberItem(*pMember, false);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvMemberSpeakState(LPARAM lParam)
+{
+    const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
+    CChannelMemberTree* pTree = m_pWindows->MemberTree();
+    if (pMember && pTree)
+        pTree->UpdateMemberItem(*pMember, false);
+    CMainVoiceChannel* pModel = Model();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (pMember && pMe && pMember->bySpeaking == 1 && pMember->wSubChannelID == pMe->wSubChannelID)
+        m_pWindows->AddLatestSpeaker(*pMember);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvMemberStateList(LPARAM lParam)
+{
+    if (!Model())
+        return false;
+    const auto* pMembers = reinterpret_cast<const std::vector<ChannelMember*>*>(lParam);
+    CChannelMemberTree* pTree = m_pWindows->MemberTree();
+    if (!pMembers || !pTree)
+        return true;
+    for (const ChannelMember* pMember : *pMembers)
+        if (pMember)
+            pTree->UpdateMemberItem(*pMember, false);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
+{
+    stMemberChannelEndedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.byFlag == 0)
+        return true;
+    for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
+        pPage->OnExitGuild(cmd.qwChannelID);
+    CMainVoiceChannel* pModel = Model();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    if (cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    m_pWindows->ReturnExitResidentGuild(cmd.dwUserID);
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (cmd.dwUserID != MyID() || !pMe || pMe->byPower != POWER_MEMBER)
+        return true;
+    const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
+    if (pMine && pMine->byMicMode == SubChannel::MIC_MANAGERS)
+        m_pWindows->StopPlayMusic();
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvMemberInfoChange(LPARAM lParam)
+{
+    const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
+    CChannelMemberTree* pTree = m_pWindows->MemberTree();
+    if (pMember && pTree)
+        pTree->UpdataMemberBaseInfor(pMember->dwUserID);
+    return true;
+}

@@ -1,0 +1,198 @@
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+
+#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Admin/ExportChannelInfoDlg.h"
+#include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
+#include "IM/VoiceChannel/Personal/GuildMgrDlg.h"
+#include "IM/VoiceChannel/Dice/RollDiceWindows.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "Voice/VoiceChannel.h"
+
+namespace {
+const uint8_t kDiceStarted = 1;
+const uint8_t kDiceInviteFlag = 0x01;
+} // namespace
+
+bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+{
+    if (nSubId != VOICEPOWEREVT_VIP_LIST)
+        return false;
+    if (const stAppEventRecord* pRecord = reinterpret_cast<const stAppEventRecord*>(wParam))
+        m_pWindows->MemberListReturn(pRecord->pData, pRecord->nLen);
+    return true;
+}
+
+CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet, IRollDiceWindows* pDice)
+    : m_pNet(pNet), m_dice(pDice ? *pDice : ClientRollDiceWindows())
+{
+}
+
+bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+{
+    switch (nSubId) {
+    case VOICENORMALEVT_DICE_ACTIVITY:
+        OnDiceActivity(wParam);
+        return true;
+    case VOICENORMALEVT_DICE_LAUNCHED:
+        OnDiceLaunchChecked(wParam);
+        return true;
+    case VOICENORMALEVT_MIC_QUEUE_TIMED:
+        return CMainVoiceChannel::GetSingleton() != nullptr;
+    case VOICENORMALEVT_DICE_ROLL:
+        OnDiceRoll(wParam);
+        return true;
+    case VOICENORMALEVT_RESIDENT_GUILD:
+    case VOICENORMALEVT_RECENT_CHANGED:
+    case VOICENORMALEVT_DICE_ENABLED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stDiceRollCmd roll;
+    if (!in.Read(roll) || roll.byShown != 1)
+        return;
+    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow()))
+        pWnd->RecvChannelChatBarRollDiceMsg(roll.wSubChannelID, roll.dwPoints, roll.dwMin, roll.dwMax, roll.dwSenderID, roll.byWhisper,
+                                            roll.dwReceiverID);
+}
+
+// A start is acknowledged whatever it asks of me; the sub-channel I sit in
+// keeps the activity when its members are invited, and forgets its dice
+// when the activity ends.
+void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stDiceActivityNoticeCmd notice;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel || !in.Read(notice))
+        return;
+    const ChannelMember* pMe = pModel->GetMyMember();
+    SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (notice.byState != kDiceStarted) {
+        if (pMine) {
+            pMine->diceRunning = 0;
+            pMine->diceInitiatorId = 0;
+            pMine->diceActivityId = 0;
+        }
+        m_dice.CloseInvitation();
+        m_dice.UpdateJoinLink();
+        return;
+    }
+    if (!pMe)
+        return;
+    stDiceAckCmd ack;
+    ack.dwActivityID = notice.dwActivityID;
+    ack.dwUserID = pMe->dwUserID;
+    if (IWYNetworkIO* pNet = m_pNet ? m_pNet : CClientNetService::GetSingleton())
+        pNet->NetSendCommand(&ack, sizeof(ack));
+    if ((notice.byFlags & kDiceInviteFlag) && pMine && notice.qwChannelID == pModel->GetChannelID() &&
+        notice.dwSubChannelID == pMe->wSubChannelID) {
+        pMine->diceRunning = 1;
+        pMine->diceActivityId = notice.dwActivityID;
+        m_dice.Invite(notice.dwActivityID);
+    }
+    m_dice.UpdateJoinLink();
+}
+
+// Allowed only for me in a sub-channel of the current channel.
+void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stRollDiceLaunchCheckCmd answer;
+    if (!in.Read(answer))
+        return;
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (answer.byAllowed == 1 && pMe && pModel->FindSubChannel(pMe->wSubChannelID))
+        m_dice.LaunchAllowed(answer.dwTicket);
+    else
+        m_dice.LaunchRefused();
+}
+
+bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
+{
+    switch (nSubId) {
+    case VOICEINFOEVT_EXTRA_INFO_SET:
+        OnExtraInfoSet(wParam, lParam);
+        return true;
+    case VOICEINFOEVT_GUILD_MANAGER:
+        OnGuildMgrGrant(wParam);
+        return true;
+    case VOICEINFOEVT_CHANNEL_POINTS:
+        OnChannelPoints(wParam);
+        return true;
+    case VOICEINFOEVT_EXPORT_LINE:
+        OnExportLine(wParam, lParam);
+        return true;
+    case VOICEINFOEVT_EXTRA_INFO_LIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CAppCommandParser_VoiceInfo::OnExportLine(WPARAM wParam, LPARAM lParam)
+{
+    stExportAnnouncementCmd answer;
+    CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();
+    if (!pExport || !pExport->GetSafeHwnd() || !ReadAppEventRecord(wParam, answer) || answer.qwChannelID != pExport->GetChannelID())
+        return;
+    pExport->AppendChannelLine(reinterpret_cast<const SubChannel*>(lParam));
+}
+
+// The points asked for before an upload reach the icon chooser of that
+// channel.
+void CAppCommandParser_VoiceInfo::OnChannelPoints(WPARAM wParam)
+{
+    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
+    stNullUserCmd head;
+    uint64_t qwChannelID = 0;
+    CRecordReader in = AppEventRecordReader(wParam);
+    CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
+    if (!pRec || !in.Read(head) || !in.Read(qwChannelID) || !pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != qwChannelID)
+        return;
+    pDlg->OnUploadPoints(pRec->pData, pRec->nLen);
+}
+
+void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)
+{
+    stGuildMgrGrantCmd cmd;
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMe || !ReadAppEventRecord(wParam, cmd))
+        return;
+    ShowGuildMgrDlg(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32), pMe->m_id, cmd.byPower, cmd.dwToken);
+}
+
+void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    stExtraInfoSetCmd cmd;
+    if (!in.Read(cmd))
+        return;
+    if (!cmd.bySuccess) {
+        SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+        return;
+    }
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+        pDlg->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
+}
+
+bool CAppCommandParser_VoiceGuild::Parse(unsigned nSubId, WPARAM, LPARAM)
+{
+    return nSubId == VOICEGUILDEVT_ORDER && CMainVoiceChannel::GetSingleton() != nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Categories 10, 11, 12 and 14 of the command bus: the channels' powers,
+// the ordinary voice notices, the channels' additional information and the
+// guild channels, as far as the channel window's parts exist; the dice
+// notices and the launch check's answer reach the dice windows. Events no
+// window shows change nothing. UI thread only.
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
+#include "IMLib/AppCommand/AppCommandParser.h"
+
+#include <windows.h>
+
+class IRollDiceWindows;
+class IWYNetworkIO;
+
+// Sub-id 0, the channel's members (27/2), goes to the settings window's
+// member page.
+class CAppCommandParser_VoicePower : public CAppCommandParser {
+public:
+    // pWindows: the windows; the client's when null. The caller keeps them alive.
+    explicit CAppCommandParser_VoicePower(CVoiceEventWindows* pWindows = nullptr) : m_pWindows(pWindows ? pWindows : &m_defaultWindows) {}
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CVoiceEventWindows m_defaultWindows;
+    CVoiceEventWindows* m_pWindows;
+};
+
+class CAppCommandParser_VoiceNormal : public CAppCommandParser {
+public:
+    // pNet: where the dice acknowledgement goes; the main connection when
+    // null. pDice: the dice windows; the client's when null.
+    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr, IRollDiceWindows* pDice = nullptr);
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // A dice activity of a sub-channel started or ended.
+    void OnDiceActivity(WPARAM wParam);
+    void OnDiceRoll(WPARAM wParam);
+    // The answer to my launch check.
+    void OnDiceLaunchChecked(WPARAM wParam);
+
+    IWYNetworkIO* m_pNet;
+    IRollDiceWindows& m_dice;
+};
+
+class CAppCommandParser_VoiceInfo : public CAppCommandParser {
+public:
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // An announcement the channel export asked for.
+    void OnExportLine(WPARAM wParam, LPARAM lParam);
+    // The server's grant of the guild management page.
+    void OnGuildMgrGrant(WPARAM wParam);
+    void OnChannelPoints(WPARAM wParam);
+    // The result of a manager's setting of a sub-channel's extra information.
+    void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
+};
+
+class CAppCommandParser_VoiceGuild : public CAppCommandParser {
+public:
+    bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
+};

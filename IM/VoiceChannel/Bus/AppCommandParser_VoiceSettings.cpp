@@ -1,0 +1,220 @@
+// The voice category's handlers of settings a manager changed: the first
+// event comes before the model takes the new values, so each changed one
+// gets its line; the second, after it, refreshes the windows.
+#include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const int kFailureIcon = 4;
+
+std::string NameOf(const char* psz, size_t nMax)
+{
+    return std::string(psz, strnlen(psz, nMax));
+}
+
+// The lines of the four settings a sub-channel and the hall share, for
+// those that differ from the model's record.
+template <class TCmd>
+void TellSharedChanges(CChannelEventLines& lines, const SubChannel& record, const TCmd& cmd)
+{
+    if (cmd.wTextInterval != record.wTextInterval)
+        lines.ShowTextSpeedTips(cmd.wTextInterval, cmd.dwActorID);
+    if (cmd.byTextPermission != record.byTextPermission)
+        lines.ShowTextChatLimitTips(cmd.byTextPermission, cmd.dwActorID);
+    if (cmd.dwMicTime != record.dwMicTime)
+        lines.ShowMicTimeTips(cmd.dwMicTime, cmd.dwActorID);
+    if (cmd.byTicketSwitch != record.byTicketSwitch)
+        lines.ShowTicketSwitchTips(cmd.byTicketSwitch, cmd.dwActorID);
+}
+} // namespace
+
+bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    if (lParam) {
+        if (m_pWindows->IsChannelWindowUsable() || m_pWindows->IsPanelUsable())
+            m_pWindows->ChannelSettingsApplied(*reinterpret_cast<const VoiceChannelInfo*>(lParam));
+        return true;
+    }
+    stChannelSettingsCmd cmd;
+    CChannelEventLines* pLines = m_pWindows->EventLines();
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines)
+        return true;
+    const SubChannel& hall = pModel->m_hall;
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (pMe && pMe->wSubChannelID == 0) {
+        TellSharedChanges(*pLines, hall, cmd);
+        const std::string name = NameOf(cmd.szName, sizeof(cmd.szName));
+        if (name != NameOf(hall.szName, sizeof(hall.szName)))
+            m_pWindows->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), 0);
+    }
+    if (cmd.byMembersOnly != pModel->m_byMembersOnly)
+        pLines->ShowMembersOnlyTips(cmd.byMembersOnly, cmd.dwActorID);
+    if (cmd.byFindMode != pModel->m_byFindMode)
+        pLines->ShowFindModeTips(cmd.byFindMode, cmd.dwActorID);
+    if (cmd.byNetLine != pModel->m_byNetLine)
+        pLines->ShowNetLineTips(cmd.byNetLine, cmd.dwActorID);
+    if (cmd.byChannelType != pModel->m_byChannelType)
+        pLines->ShowChannelTypeTips(cmd.byChannelType, cmd.dwActorID);
+    if (cmd.byVoiceMode != hall.byVoiceMode)
+        pLines->ShowVoiceModeTips(cmd.byVoiceMode, cmd.dwActorID);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!WY_CHECK(pModel, "pVoiceChannel"))
+        return false;
+    stSubChannelSettingsCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
+        return true;
+    if (lParam) {
+        if (m_pWindows->IsChannelWindowUsable())
+            m_pWindows->SubChannelSettingsApplied(cmd.wSubChannelID);
+        return true;
+    }
+    const SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
+    CChannelEventLines* pLines = m_pWindows->EventLines();
+    if (!pRecord || !pLines)
+        return true;
+    const ChannelMember* pMe = pModel->GetMyMember();
+    if (pMe && pMe->wSubChannelID == cmd.wSubChannelID)
+        TellSharedChanges(*pLines, *pRecord, cmd);
+    const std::string name = NameOf(cmd.szName, sizeof(cmd.szName));
+    if (name != NameOf(pRecord->szName, sizeof(pRecord->szName)))
+        m_pWindows->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), cmd.wSubChannelID);
+    return true;
+}
+
+namespace {
+#pragma pack(push, 1)
+// 13/201 and 13/202 as received: the sub-channel, the actor with his
+// name, and for 13/201 the member.
+struct stPushToTalkNoticeCmd : stChannelIDCmd {
+    uint32_t dwSubChannelID = 0;
+    uint32_t dwActorID = 0;
+    char szActorName[33] = {};
+    uint32_t dwUserID = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(stPushToTalkNoticeCmd) == 59, "13/201 is 59 bytes");
+const uint32_t kForcedPushToTalk = 0x08;
+const size_t kPushToTalkAllBytes = 55;
+} // namespace
+
+bool CAppCommandParser_Voice::OnRecvPushToTalk(WPARAM wParam, bool bEverybody)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
+    CRecordReader in = AppEventRecordReader(wParam);
+    stPushToTalkNoticeCmd cmd;
+    const bool bRead = bEverybody ? in.Size() >= kPushToTalkAllBytes && in.ReadBytes(&cmd, kPushToTalkAllBytes) : in.Read(cmd);
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!bRead || !pMe || !pMainChar || cmd.qwChannelID != pModel->GetChannelID() || cmd.dwSubChannelID != pMe->wSubChannelID)
+        return true;
+    CChannelEventLines* pLines = m_pWindows->EventLines();
+    if ((!bEverybody && cmd.dwUserID != pMe->dwUserID) || !pLines)
+        return true;
+    stVoiceChannelSysSet& set = pMainChar->m_sysSet.voiceChannelSet;
+    set.dwOptionBits |= kForcedPushToTalk;
+    pMainChar->SaveVoiceChannelSysSet();
+    const uint16_t wHotKey = static_cast<uint16_t>(set.dwSpeakKey);
+    cmd.szActorName[sizeof(cmd.szActorName) - 1] = '\0';
+    if (bEverybody)
+        pLines->ShowAllPushToTalkTips(cmd.dwActorID, cmd.szActorName, wHotKey);
+    else
+        pLines->ShowBePushToTalkTips(cmd.dwActorID, cmd.szActorName, wHotKey);
+    m_pWindows->ResetPlayMusic();
+    return true;
+}
+
+// Told before the model takes the new limits.
+bool CAppCommandParser_Voice::OnReturnSetFaceAndLengthLimit(WPARAM wParam)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    stFaceLengthLimitsCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    if (cmd.byResult == 1)
+        m_pWindows->ShowBox(L"您没有权限，修改频道高级信息失败！", kFailureIcon);
+    else if (cmd.byResult == 2)
+        m_pWindows->ShowBox(L"频道不存在，修改频道高级信息失败！", kFailureIcon);
+    if (cmd.byResult != 0 || !pModel || cmd.dwSubChannelID > 0xFFFF)
+        return true;
+    const uint16_t wSub = static_cast<uint16_t>(cmd.dwSubChannelID);
+    const SubChannel* pRecord = pModel->FindSubChannel(wSub);
+    CChannelEventLines* pLines = m_pWindows->EventLines();
+    if (!pRecord || !pLines)
+        return true;
+    if (cmd.wFaceLimit != pRecord->wFaceLimit)
+        pLines->ShowFaceLimitTips(cmd.dwActorID, wSub, cmd.wFaceLimit);
+    if (cmd.byLengthFlag != pRecord->byLengthFlag || cmd.wLengthLimit != pRecord->wLengthLimit)
+        pLines->ShowMsgLengthLimitTips(cmd.dwActorID, wSub, cmd.wLengthLimit, cmd.byLengthFlag);
+    return true;
+}
+
+namespace {
+struct stFailureText {
+    uint8_t byValue;
+    const wchar_t* pszText;
+};
+const stFailureText kNetTypeFailures[] = {{0, L"修改频道网络类型失败，请稍后再试！"},
+                                           {1, L"切换卡拉OK模式失败，请稍后再试！"},
+                                           {2, L"同时修改频道网络类型与卡拉OK信息失败！"},
+                                           {3, L"修改频道信息失败，请稍后再试！"}};
+const stFailureText kNetTypeLimits[] = {{1, L"频道网络类型修改失败。"}, {2, L"频道网络类型每天只能修改一次，不能频繁操作。"}};
+const stFailureText kEngineRefusals[] = {{1, L"引擎切换失败，维持现有状态。"}, {2, L"引擎切换不能频繁操作。"}};
+
+template <size_t N>
+const wchar_t* FailureText(const stFailureText (&table)[N], uint8_t byValue)
+{
+    for (const stFailureText& row : table)
+        if (row.byValue == byValue)
+            return row.pszText;
+    return nullptr;
+}
+} // namespace
+
+// Refusals of settings requests; other values show nothing.
+bool CAppCommandParser_Voice::OnSettingsRefused(unsigned nSubId, WPARAM wParam)
+{
+    CRecordReader in = AppEventRecordReader(wParam);
+    uint64_t qwChannelID = 0;
+    uint8_t byValue = 0;
+    if (!in.Seek(6) || !in.Read(qwChannelID))
+        return true;
+    if (nSubId == VOICEEVT_CHANNEL_INFO_FAIL) {
+        wchar_t sz[64];
+        swprintf(sz, 64, L"请求频道-%llu信息失败", static_cast<unsigned long long>(qwChannelID));
+        m_pWindows->ShowBox(sz, kFailureIcon);
+        return true;
+    }
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const bool bAnyChannel = nSubId == VOICEEVT_SET_NET_TYPE_FAILED;
+    if (!bAnyChannel && (!pModel || qwChannelID != pModel->GetChannelID()))
+        return true;
+    if (!in.Seek(bAnyChannel ? 18 : 14) || !in.Read(byValue))
+        return true;
+    const wchar_t* pszText = nSubId == VOICEEVT_SET_NET_TYPE_FAILED ? FailureText(kNetTypeFailures, byValue)
+                             : nSubId == VOICEEVT_NET_TYPE_REFUSED  ? FailureText(kNetTypeLimits, byValue)
+                                                                    : FailureText(kEngineRefusals, byValue);
+    if (pszText)
+        m_pWindows->ShowBox(pszText, kFailureIcon);
+    return true;
+}

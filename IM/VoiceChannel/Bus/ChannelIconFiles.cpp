@@ -1,0 +1,107 @@
+#include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
+
+#include "IM/HeadImage/HeadFiles.h"
+#include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
+#include "WySystem/FileNameCheck.h"
+#include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
+
+#include <windows.h>
+
+namespace {
+const size_t kNameField = 65;
+const wchar_t kTempSuffix[] = L".part";
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring JpegName(const std::string& fileName)
+{
+    return HeadFileReplaced(appAnsiToWide(fileName, CP_OEMCP), L".zip", L".jpg");
+}
+
+// The temporary file goes whatever happened to it.
+bool RenameOver(const std::wstring& temp, const std::wstring& path)
+{
+    if (::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    ::DeleteFileW(temp.c_str());
+    return false;
+}
+} // namespace
+
+bool ReadChannelIconData(const void* pRecord, size_t nLen, stChannelIconData& data)
+{
+    CRecordReader in(pRecord, nLen);
+    if (!in.Skip(sizeof(stNullUserCmd)) || !in.Read(data.qwChannelID) || !in.Read(data.byResult) ||
+        !in.ReadText(data.fileName, kNameField, kNameField) || !in.Read(data.nLength))
+        return in.Reject("13/191 shorter than its fixed part");
+    if (in.Remaining() < data.nLength)
+        return in.Reject("13/191 data beyond the record");
+    data.pData = static_cast<const uint8_t*>(pRecord) + (nLen - in.Remaining());
+    return true;
+}
+
+bool CChannelIconFiles::IsIconName(const std::string& fileName)
+{
+    return !fileName.empty() && fileName.size() < kNameField && appIsBareFileNameA(fileName.c_str(), CP_OEMCP);
+}
+
+CChannelIconFiles::EStore CChannelIconFiles::StoreDownloaded(const stChannelIconData& data)
+{
+    if (!IsIconName(data.fileName)) {
+        Release_WriteLogF("Channel icon name of %llu refused\n", static_cast<unsigned long long>(data.qwChannelID));
+        return REFUSED;
+    }
+    MakeHeadFolder(m_folder);
+    const std::wstring name = JpegName(data.fileName);
+    const std::wstring path = m_folder + name;
+    if (Exists(path))
+        return Convert(name) ? STORED : REFUSED;
+    const bool bPacked = data.fileName.find(".zip") != std::string::npos;
+    std::string bytes;
+    if (!bPacked)
+        bytes.assign(reinterpret_cast<const char*>(data.pData), data.nLength);
+    else if (!InflateHeadFile(data.pData, data.nLength, kMaxIconBytes, bytes)) {
+        Release_WriteLogF("Channel icon %s: broken or oversized data\n", data.fileName.c_str());
+        return REFUSED;
+    }
+    if (!WriteByRename(path, bytes))
+        return SAVE_FAILED;
+    return !bPacked || Convert(name) ? STORED : REFUSED;
+}
+
+bool CChannelIconFiles::ConvertUploaded(const std::string& fileName)
+{
+    return IsIconName(fileName) && Convert(JpegName(fileName));
+}
+
+bool CChannelIconFiles::Convert(const std::wstring& name)
+{
+    const std::wstring bitmapName = HeadFileReplaced(name, L".jpg", L".bmp");
+    if (bitmapName == name)
+        return true;
+    const std::wstring jpeg = m_folder + name, bitmap = m_folder + bitmapName;
+    const std::wstring temp = bitmap + kTempSuffix;
+    if (!JpegToBitmap(jpeg, temp)) {
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    if (!RenameOver(temp, bitmap))
+        return false;
+    ::DeleteFileW(jpeg.c_str());
+    return true;
+}
+
+bool CChannelIconFiles::WriteByRename(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring temp = path + kTempSuffix;
+    if (!WriteNewHeadFile(temp, bytes)) {
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    return RenameOver(temp, path);
+}

@@ -1,0 +1,346 @@
+#pragma once
+// The voice channel window (template 329) of the channel the user is in:
+// its frame with the title, the leave button and the karaoke box, its
+// placement from the user's saved size, the splitter and the right pane
+// with the message area the event lines go to, the timers of the frame,
+// the entry's wait box and retry, leaving, the channel's head, the tool
+// bar and the status row with the sound controls, the classic and compact
+// views, broadcasts, dice lines and music; the left pane holds the member
+// tree and its lists. ShowVoiceChannelChatMainDlg makes it;
+// it deletes itself when it is destroyed. UI thread only.
+#include "FreeUI/LinkButton.h"
+#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/Skin/SplitterControl.h"
+#include "IM/Skin/TextButton.h"
+#include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
+#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
+#include "IM/VoiceChannel/Window/ChannelHeadButton.h"
+#include "IM/VoiceChannel/Panes/ChannelLeftPaneParts.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
+#include "IM/Helpers/ChannelMixerWatch.h"
+#include "IM/VoiceChannel/Chat/ChannelSpeaking.h"
+#include "IM/VoiceChannel/Window/ChannelStatusRow.h"
+#include "IM/VoiceChannel/Window/ChannelToolBar.h"
+#include "IM/VoiceChannel/Window/ChannelWindowHooks.h"
+#include "IM/VoiceChannel/Window/ChannelWindowRules.h"
+#include "IM/VoiceChannel/Panes/VoiceChannelChatLeftDlg.h"
+#include "IM/VoiceChannel/Window/EnterChannelWaitingDlg.h"
+#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
+#include "IM/VoiceChannel/Panes/VoiceChannelChatRightDlg.h"
+#include "IM/VoiceChannel/Window/VoiceRecordDlg.h"
+#include "IM/VoiceChannel/Window/VoiceChannelIds.h"
+
+#include <map>
+
+struct ChannelMember;
+class CSkinMenu;
+
+class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, private IChannelEventHost {
+public:
+    enum { IDD = IDD_VOICE_CHANNEL_CHAT_MAIN };
+    enum : UINT_PTR {
+        TIMER_RANK = 2,
+        TIMER_NET_ICON = 4,
+        TIMER_INIT = 6,
+        TIMER_LINK_POLL = 7,
+        TIMER_CHANNEL_TIP = 12,
+        TIMER_ENTRY_RETRY = 13,
+        TIMER_CHAT_FLUSH = 14,
+    };
+    static const UINT kRankMs = 300000;
+    static const UINT kNetIconMs = 60000;
+    static const UINT kInitMs = 100;
+    static const UINT kLinkPollMs = 100;
+    static const UINT kChannelTipMs = 1000;
+    enum : UINT { ID_VIEW_CLASSIC = 33239, ID_VIEW_COMPACT = 33240 };
+    static const UINT kEntryRetryMs = 3000;
+    static const UINT kChatFlushMs = 20;
+    // The voice poll does its slower share every this many ticks.
+    static const int kPollTicksPerCheck = 4;
+    // Above this input level I count as speaking.
+    static const uint8_t kSpeakingLevel = 20;
+    static const COLORREF kSplitterColour = RGB(156, 201, 239);
+    static const COLORREF kRestoredColour = RGB(255, 0, 255);
+    // The left pane's least width, and the room the right pane keeps.
+    static const int kLeftMinWidth = 250;
+    static const int kRightMinWidth = 480;
+    static constexpr double kInitialSplitRatio = 0.3;
+
+    CVoiceChannelChatMainWnd();
+
+    // The title from the model: "[id]", name, "-", line.
+    void SetRoomName();
+    void ExitVoiceChannel(bool bSendRequest) override;
+    // The wait box over the window, which stays disabled until
+    // HideEnterWaitBox.
+    void ShowEnterWaitBox();
+    void HideEnterWaitBox() override;
+    bool IsEnterWaitBoxShown() const;
+    // A member entered: his line when he came into my sub-channel.
+    void AddNewUser(const ChannelMember& member);
+    // The (sub-)channel's information changed; 0 is the main channel.
+    void UpdataChannelInfor(uint16_t wSubChannelID);
+    void ShowChannelRestored() override;
+    void ShowGrabMicRightTips(uint32_t dwManager, uint16_t wSubChannelID, uint32_t dwPrevious) override;
+    void StartEntryRetryTimer() override;
+    void StartInitTimer() override;
+    void StartRankTimer() override;
+    void ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager) override;
+    void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) override;
+    void SetChannelComment(const char* pszUtf8) override { m_right.m_comment.SetComment(pszUtf8); }
+
+    void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
+
+    CChannelEventLines& EventLines() { return m_lines; }
+    CChannelMemberTree& MemberTree() { return m_tree; }
+    CVoiceChannelChatLeftDlg& LeftPane() { return m_left; }
+    CChannelMicListDlg* MicPane() override { return m_micPane.GetSafeHwnd() ? &m_micPane : nullptr; }
+    CVoiceChannelChatRightDlg& RightPane() { return m_right; }
+    CChannelStatusRow& StatusRow() { return m_status; }
+    CChannelToolBar& ToolBar() { return m_toolBar; }
+    const CChannelMixerWatch& Mixers() const { return m_mixers; }
+    // Roles, kicks and bans as the server reports them
+    // (VoiceChannelChatMainWndRoles.cpp).
+    void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
+    void ReturnExitResidentGuild(uint32_t dwUserID);
+    // reason: 8-bit text, empty for none; a ban in seconds, 0 none.
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason, uint32_t dwBanSeconds);
+    // Before the model stores the new state; a member of my sub-channel.
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
+    void OnLockIDAndMacFail();
+    void OnKickByTimeFail();
+    // The server's answer to putting the user on the channel's black list.
+    void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
+
+    // The other click on a member-id link: the whisper panel's menu for him.
+    void OnMemberLinkMenu(uint32_t dwUserID);
+
+    // Menus, tips and sizes (VoiceChannelChatMainWndMenus.cpp). The plain
+    // main menu (378) or favourites drop-down (381) with the user's own
+    // and, while the main window's voice panel shows, his collected
+    // channels; false without a channel model.
+    bool BuildFavouritesMenu(UINT nMenuID, CMenu& menu);
+    // The channel of a favourites command of the last menu built; 0 none.
+    uint64_t FavouriteChannel(UINT nCommand) const
+    {
+        const auto it = m_favourites.find(nCommand);
+        return it == m_favourites.end() ? 0 : it->second;
+    }
+    stChannelTipState TipState();
+    // Menu 207 with the send key of the user's settings checked.
+    bool BuildSendKeyMenu(CSkinMenu& menu);
+
+    // Views, tip and skin (VoiceChannelChatMainWndViews.cpp). The compact
+    // view shows only the member tree; a maximised window is restored first.
+    void SwitchView(bool bCompact);
+    bool IsCompactView() const { return m_bCompact; }
+    void ApplyTopMostSetting() override;
+    void Repaint() override;
+    void LoadSkinColor() override;
+    // A change of the skin's colours reaches the right pane.
+    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    COLORREF LeftBorderColour() const { return m_crLeftBorder; }
+    void ShowChannelTipOnHover();
+    bool IsPointInChannelHead(POINT pt) const override;
+    bool IsPointInMemberTree(POINT pt) const override;
+    void StopVoiceRecord();
+
+    // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
+    // wLen bytes, the length the record states.
+    void RecvChannelBoardTextMsg(uint32_t dwActor, const char* pszText, uint16_t wLen) override;
+    void RecvChannelVoiceBoardNotify(uint32_t dwActor, const char* pszNick, uint8_t byState) override;
+    // The server's answer whether I may broadcast to the sub-channel.
+    void OpenChannelBoard(CWnd* pParent, uint16_t wSubChannelID, uint8_t byAnswer);
+    void RecvChannelChatBarRollDiceMsg(uint16_t wSubChannelID, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax, uint32_t dwSender,
+                                       uint32_t dwWhisper, uint32_t dwReceiver);
+    // A whisper came while the window was hidden: its panel opens now.
+    void ShowPendingWhisperPanel();
+    void FlipChatBarScreenLock();
+
+    // Music (VoiceChannelChatMainWndMusic.cpp).
+    void UpdateChatDlgKaraOK();
+    void RequestPlayMusic();
+    void OpenMusicFile();
+    void CannotPlayMusicTips();
+    void StopPlayMusic() override;
+    void ResetPlayMusic();
+    // The file dialog; tests choose in its place. True with a file chosen.
+    std::function<bool(CWnd* pParent, std::wstring& path)> m_chooseMusicFile;
+
+    // What other parts of the client lend the window.
+    stChannelWindowHooks m_hooks;
+    // The recording strip beside the status row, made on the first click
+    // of the record button (VoiceChannelChatMainWndRecord.cpp).
+    CVoiceRecordDlg m_record{[this] { return &m_right.m_view; }};
+    void WireHooks();
+    afx_msg void OnRecordClicked();
+
+    // Text chat (VoiceChannelChatMainWndChat.cpp). The input box to the
+    // channel, or as a whisper to the whisper panel's partner; both share
+    // one throttle, and every refusal but the throttle's silent one and an
+    // empty text leaves a notice and the input as it was.
+    void SendMsg();
+    void SendSecretMsg();
+    // A received channel message: at once when bShowNow (mine, or staff's),
+    // else through the display queue that timer 14 empties.
+    void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow);
+    void FlushQueuedChatMessage();
+    void ShowChatMessage(const CChatMessageManager::stP2PChatMessage& msg);
+    // A whisper addressed to dwReceiver; only mine show, in the whisper panel.
+    void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
+    void SelectWhisperPartnerLink(uint32_t dwUserID);
+    // The system's notice, a chat text with its font header.
+    void ShowSystemNotice(const std::wstring& chatText);
+    void UpdateChannelHead() override;
+    bool IsKaraokeTicked() const;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnDrawClient() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg LRESULT OnMixerChange(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMicMute();
+    afx_msg void OnSpeakerMute();
+    afx_msg void OnExitClicked();
+    afx_msg void OnDiceClicked();
+    afx_msg void OnSendClicked();
+    afx_msg void OnEntryCancelled();
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnSplitterMoved(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnHeadNotify(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnViewCommand(UINT nID);
+    afx_msg void OnViewToggle();
+    afx_msg void OnViewMenu();
+    afx_msg void OnKaraokeClicked();
+    afx_msg void OnMainMenu();
+    afx_msg void OnToolDropDown(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnMixMenu();
+    afx_msg void OnPersonalSettings();
+    afx_msg void OnChannelInfo();
+    afx_msg void OnCollect();
+    afx_msg void OnFavourite(UINT nID);
+    afx_msg void OnHelpCommand(UINT nID);
+    afx_msg void OnAudioSettings();
+    // The arrow beside the send button shows the send-key menu; its
+    // commands change the setting.
+    afx_msg void OnSendKeyMenu();
+    afx_msg void OnSendKey(UINT nID);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnMaximizeRestore();
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // IChannelEventHost.
+    IChannelMessageArea* GetMessageArea() override;
+    void PlayInOutSound() override;
+    void SendRecord(const stNullUserCmd& cmd, int nLen) override;
+    void EndDiceQuestion() override;
+    void AllowNextText() override;
+    void SetTicketLinks(bool bOn) override;
+    void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
+    bool IsBlackListed(uint32_t dwUserID) override;
+    void ShowNotice(const wchar_t* pszText) override;
+    void StartWhisper(uint32_t dwUserID) override;
+
+    void AddNotice(const std::wstring& text, int nIcon);
+    bool PassesThrottle();
+    void ClearInput();
+    void EchoWhisper(uint32_t dwPartner, const std::wstring& text);
+    void InsertMemberLink(CWYIMShowRichEdit& view, const std::wstring& text, COLORREF cr, uint32_t dwUserID);
+    bool MayShowWhisper(uint32_t dwSender, uint32_t dwReceiver);
+    bool MayShowWhisperRoll(uint32_t dwSender, uint32_t dwReceiver);
+    void RecvWhisperRollDice(uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax, uint32_t dwSender, uint32_t dwReceiver);
+    void NoteWhisperArrived();
+    static void InsertDiceRuns(const ChannelMember& sender, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax,
+                               const std::function<void(const std::wstring& text, uint32_t dwLink)>& run);
+    CWnd* KaraokeBox();
+    void UntickKaraoke();
+    void RememberViewRect();
+
+    // The screen point below the tool bar at its button's left edge.
+    CPoint ToolMenuPoint(UINT nCommand);
+    void AddControlTips();
+    void PlaceFromSavedSize();
+    void StartRankTimerOnce();
+    // Timer 6: the title, head, trees, announcement, channel links and the
+    // speak button from the model and settings, then the focus.
+    void FinishEntry();
+    void RefreshSpeakButton();
+    void CreateToolBar();
+    // Timer 7: my speaking state and, every fourth tick, the link's state,
+    // the saved mutes and push-to-talk.
+    void PollVoiceLink();
+    void LayoutButtons();
+    void CreateSendButtons();
+    // The send button and its arrow at the right end of the foot row.
+    void LayoutSendButtons(CSize client);
+    void CreatePanes();
+    void LayoutPanes();
+    // The panes' band: below the button row, inside the skin's margins.
+    CRect PaneBand() const;
+    void PlaceLeftPane(const CRect& rc);
+    void SaveSize();
+
+    CLinkButton m_btnTitle;
+    CTextButton m_btnExit;
+    CTextButton m_btnMenu;
+    CTextButton m_btnView;
+    CTextButton m_btnDice;
+    CFreeUIButton m_btnSend;
+    CFreeUIButton m_btnSendKey;
+    CFont m_fontTitle;
+    CSplitterControl m_splitter;
+    CVoiceChannelChatLeftDlg m_left;
+    CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); },
+                                      [this](uint32_t dwUserID) { OnMemberLinkMenu(dwUserID); }};
+    CChannelHeadButton m_head;
+    CChannelToolBar m_toolBar;
+    CChannelStatusRow m_status;
+    CChannelMixerWatch m_mixers;
+    CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
+                                [this] { CLatestSpeakerList::MySpeakingChanged(this); }};
+    int m_nPollTicks = 0;
+    // The box's cancel leaves once its click has returned: leaving destroys
+    // the box with the window.
+    CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};
+    CChannelEventLines m_lines{*this};
+    CChannelMemberTree& m_tree = m_left.m_tree;
+    // The left pane's upper panes, which it creates and places.
+    CLatestSpeakerList m_speakers;
+    CChannelMicListDlg m_micPane;
+    CSpeakerPaneOfList m_speakerPane{m_speakers};
+    CMicPaneOfDialog m_micPaneOfDialog{m_micPane};
+    double m_fSplitRatio = kInitialSplitRatio;
+    CRect m_rcRestored{0, 0, 760, 640};
+    CRect m_rcCompact{0, 0, 250, 640};
+    int m_nInitGateCalls = 0;
+    bool m_bRankTimer = false;
+    bool m_bInitTimer = false;
+    CChannelChatThrottle m_throttle;
+    CChannelChatQueue m_chatQueue{[this](const CChannelChatQueue::Message& msg) { ShowChatMessage(msg); }};
+    bool m_bWhisperPending = false;
+    // Timer 14 runs only while lines wait in the queue.
+    bool m_bChatFlushTimer = false;
+    bool m_bCompact = false;
+    bool m_bMaximisedBeforeCompact = false;
+    int m_nClassicMinWidth = 0;
+    COLORREF m_crLeftBorder = RGB(0, 0, 0);
+    std::map<UINT, uint64_t> m_favourites;
+    CToolTipCtrl m_tips;
+    // The text the last tip asked for points into.
+    std::wstring m_strTip;
+};
