@@ -3,7 +3,7 @@
 #include "IM/VoiceChannel/AnnouncementEditorParts.h"
 #include "IM/VoiceChannel/ChannelAdminIds.h"
 #include "IM/VoiceChannel/SkinMenuChar.h"
-#include "Voice/ChannelSettingsCmd.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"

@@ -9,6 +9,7 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
@@ -29,7 +30,6 @@
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
-#include "Voice/ChannelSettingsCmd.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>

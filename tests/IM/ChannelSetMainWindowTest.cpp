@@ -7,7 +7,7 @@
 #include "IM/VoiceChannel/AddHtmlElementDlg.h"
 #include "IM/VoiceChannel/ChannelSetMainDlg.h"
 #include "IM/VoiceChannel/ChannelSettingsIds.h"
-#include "Voice/ChannelSettingsCmd.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"
 #include "ChannelSetTestKit.h"
