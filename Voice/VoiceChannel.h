@@ -10,6 +10,7 @@
 // into that storage reach every member and every sub-channel by id; every
 // operation below keeps them in step, and a pointer a lookup returns stays
 // valid only until the next change of the model.
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "WySystem/Singleton.h"
 
 #include <cstddef>
@@ -89,8 +90,8 @@ struct SubChannel {
     enum { MIC_FREE = 1, MIC_MANAGERS = 2, MIC_QUEUE = 3 };
     static const size_t kNameBytes = 41;
     static const size_t kAnnouncementBytes = 1055;
-    static const uint8_t kDefaultTextPermission = 3;
-    static const uint32_t kDefaultMicTime = 300;
+    static const uint8_t kDefaultTextPermission = protocol::SUB_CHANNEL_DEFAULT_TEXT_PERMISSION;
+    static const uint32_t kDefaultMicTime = protocol::SUB_CHANNEL_DEFAULT_MIC_TIME;
     static const uint16_t kDefaultFaceLimit = 5;
     static const uint16_t kDefaultLengthLimit = 20;
     static const uint32_t kDefaultExtraInfo = 7248;
@@ -176,29 +177,6 @@ private:
     };
     COwner m_owner;
 };
-
-// The 95 bytes the base-settings request 13/55 carries after the channel
-// id, as the model's settings give them.
-#pragma pack(push, 1)
-struct stChannelBaseSettings {
-    uint16_t wMemberLimit = 0;
-    uint16_t wTextInterval = 0;
-    uint8_t byMembersOnly = 0;
-    uint8_t byFindMode = 0;
-    uint8_t byPassword = 0;
-    uint8_t byPasswordChanged = 0;
-    char szPassword[33] = {};
-    char szName[41] = {};
-    uint8_t byTextPermission = SubChannel::kDefaultTextPermission;
-    uint32_t dwMicTime = SubChannel::kDefaultMicTime;
-    uint8_t byNetLine = 0;
-    uint8_t byTicketSwitch = 0;
-    uint8_t byChannelType = 0;
-    uint8_t byVoiceMode = 0;
-    uint32_t dwSubType = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stChannelBaseSettings) == 109 - 14, "base settings follow the channel id");
 
 class CVoiceChannel {
 public:

@@ -3,11 +3,11 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
-#include "IM/Main/FlockRequests.h"
 #include "IM/Managers/FlockWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
 

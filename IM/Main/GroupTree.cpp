@@ -4,7 +4,6 @@
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
-#include "IM/Main/FlockRequests.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
 #include "IM/Managers/RecordsManagerWindow.h"
@@ -13,6 +12,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
 #include <cstdio>

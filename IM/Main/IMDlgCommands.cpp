@@ -19,19 +19,10 @@
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
 #include "WySystem/StringConv.h"
 
 namespace {
-#pragma pack(push, 1)
-// 23/13: a new voice channel.
-struct stCreateChannelCmd : stNullUserCmd {
-    stCreateChannelCmd() : stNullUserCmd(23, 13) {}
-    uint32_t dwValue1 = 0;
-    uint32_t dwValue2 = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stCreateChannelCmd) == 14, "23/13 is 14 bytes");
-
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kOffline[] = L"您目前处于离线状态，请上线后再次尝试。";
 const UINT kCheckIcon = 514;

@@ -15,6 +15,7 @@
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GameCallBackCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -38,13 +39,6 @@ END_MESSAGE_MAP()
 namespace {
 const int kScreenInset = 5;
 const wchar_t kQuitLogLine[] = L"CIMMainDlg中PostQuitMessage(0);\n";
-
-#pragma pack(push, 1)
-struct stQuitCallBack {
-    uint32_t dwType = CIMMainDlg::CALLBACK_CLIENT_QUIT;
-};
-#pragma pack(pop)
-static_assert(sizeof(stQuitCallBack) == 4, "the quit callback is 4 bytes");
 
 // Friend requests open their dialogs while the contact lists are up.
 void SetAddUserDlgMaker(IAddUserDlgMaker* pMaker)

@@ -16,8 +16,6 @@ public:
     enum { kMinWidth = 245, kMinHeight = 441, kMinTrackHeight = 440 };
     // The shell's application-bar notices.
     enum { WM_APPBAR_CALLBACK = WM_USER + 601 };
-    // The game callback that tells games the client quits.
-    enum { CALLBACK_CLIENT_QUIT = 11 };
 
     CIMMainDlg();
     ~CIMMainDlg() override;

@@ -4,7 +4,6 @@
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
-#include "IM/Main/FlockRequests.h"
 #include "IM/Main/FriendSortOrder.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/DiscussGroupWindows.h"
@@ -14,6 +13,7 @@
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/Log.h"
 

@@ -1,23 +1,13 @@
 #include "IM/Search/SeeInfoRecords.h"
 
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 
 namespace {
 const uint8_t kParaExtendedData = 48;
-const uint8_t kFlockCmd = 6;
-const uint8_t kParaFlockCard = 50;
-
-#pragma pack(push, 1)
-struct stAskFlockCardCmd : stNullUserCmd {
-    stAskFlockCardCmd() : stNullUserCmd(kFlockCmd, kParaFlockCard) {}
-    uint32_t dwFlockID = 0;
-    uint32_t dwUserID = 0;
-};
-static_assert(sizeof(stAskFlockCardCmd) == 14, "6/50 is 14 bytes");
-#pragma pack(pop)
 
 template <class T>
 void Send(const T& record)

@@ -22,21 +22,13 @@
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/IMStateManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/GameCallBackCmd.h"
 #include "WySystem/Log.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-#pragma pack(push, 1)
-// What the game clients hear of a logon: kind 1 and the outcome.
-struct stLogonCallBackCmd {
-    uint32_t dwType = 1;
-    uint8_t byResult = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stLogonCallBackCmd) == 5, "the logon callback is 5 bytes");
-
 const uint8_t kCallBackKicked = 102;
 const uint8_t kCallBackDone = 103;
 

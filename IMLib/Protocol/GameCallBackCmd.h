@@ -9,6 +9,8 @@
 
 // The callback types; some types share one layout.
 enum enVornaCallBackType : uint32_t {
+    VCB_LOGON = 1,
+    VCB_CLIENT_QUIT = 11,
     VCB_CHANNEL_CLOSED = 16,
     VCB_OFFLINE = 17,
     VCB_GAME_CHANNEL_STATE = 18,
@@ -72,6 +74,19 @@ struct stVornaCallBackCmd {
     uint32_t dwType = 0;
 };
 static_assert(sizeof(stVornaCallBackCmd) == 4, "a callback record starts with its 4-byte type");
+
+// What the game clients hear of a logon: kind 1 and the outcome.
+struct stLogonCallBackCmd {
+    uint32_t dwType = VCB_LOGON;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stLogonCallBackCmd) == 5, "the logon callback is 5 bytes");
+
+// The game callback that tells games the client quits.
+struct stQuitCallBack {
+    uint32_t dwType = VCB_CLIENT_QUIT;
+};
+static_assert(sizeof(stQuitCallBack) == 4, "the quit callback is 4 bytes");
 
 // Most records name the channel first; 16, 21, 45 and 52 name only the
 // channel.

@@ -156,6 +156,17 @@ struct stRequestFlockMembersGroupUserCmd : stNullUserCmd {
 };
 static_assert(sizeof(stRequestFlockMembersGroupUserCmd) == 14, "6/7 is 14 bytes");
 
+// 6/7: the flock's members since the local member-list version.
+struct stRequestFlockMembersCmd : stNullUserCmd {
+    stRequestFlockMembersCmd(uint32_t dwID, uint32_t dwSince)
+        : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_MEMBERS), dwFlockID(dwID), dwVersion(dwSince)
+    {
+    }
+    uint32_t dwFlockID = 0;
+    uint32_t dwVersion = 0;
+};
+static_assert(sizeof(stRequestFlockMembersCmd) == 14, "6/7 is 14 bytes");
+
 // 6/16 (accept an invitation: flock, inviter, inviter) and 6/17 (refuse
 // it: flock, own id, inviter), as the client sends them.
 struct stInviteAnswerGroupUserCmd : stNullUserCmd {
@@ -551,6 +562,14 @@ struct stFlockLeaveGroupUserCmd : stNullUserCmd {
 };
 static_assert(sizeof(stFlockLeaveGroupUserCmd) == 10, "6/21 and 6/31 are 10 bytes");
 
+// 6/1 (create, id 0), 6/21 (leave), 6/31 (dismiss), 6/44 (receive mode):
+// a request naming one flock.
+struct stFlockIDCmd : stNullUserCmd {
+    stFlockIDCmd(uint8_t para, uint32_t dwID) : stNullUserCmd(protocol::GROUPUSER_CMD, para), dwFlockID(dwID) {}
+    uint32_t dwFlockID = 0;
+};
+static_assert(sizeof(stFlockIDCmd) == 10, "a flock request is 10 bytes");
+
 // 6/19 as the client sends it: a manager puts a member out of the flock.
 struct stRemoveFlockUserGroupUserCmd : stNullUserCmd {
     stRemoveFlockUserGroupUserCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REMOVE_MEMBER) {}
@@ -606,6 +625,13 @@ struct stRequestFlockCardGroupUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
 };
 static_assert(sizeof(stRequestFlockCardGroupUserCmd) == 14, "6/50 is 14 bytes");
+
+struct stAskFlockCardCmd : stNullUserCmd {
+    stAskFlockCardCmd() : stNullUserCmd(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_REQUEST_CARD) {}
+    uint32_t dwFlockID = 0;
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stAskFlockCardCmd) == 14, "6/50 is 14 bytes");
 
 // 6/33: the creator hands the flock to a member.
 struct stDisposeFlockGroupUserCmd : stNullUserCmd {

@@ -24,6 +24,7 @@ const uint8_t RELATION_PARA_BASE_INFO_LIST = 28;
 const uint8_t RELATION_PARA_ADDED_TO_GROUP = 29;
 const uint8_t RELATION_PARA_ID_CHANGES = 38;
 const uint8_t RELATION_PARA_CHANNEL_LEVEL = 43;
+const uint8_t RELATION_PARA_ASK_CHANNEL_LEVEL_BADGES = 44;
 const uint8_t RELATION_PARA_CHANNEL_LEVEL_BADGES = 45;
 const uint8_t RELATION_PARA_CURRENT_CHANNEL = 46;
 const uint8_t RELATION_PARA_GROUP_ORDER = 47;
@@ -169,5 +170,12 @@ struct stIdChangeEntry {
     uint32_t dwOldID;
 };
 static_assert(sizeof(stIdChangeEntry) == 8, "a 5/38 entry is 8 bytes");
+
+// 5/44: a user's level and icons for the tips.
+struct stUserInfoRequestCmd : stNullUserCmd {
+    stUserInfoRequestCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_ASK_CHANNEL_LEVEL_BADGES) {}
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stUserInfoRequestCmd) == 10, "5/44 is 10 bytes");
 
 #pragma pack(pop)

@@ -5,6 +5,7 @@
 
 namespace protocol {
 const uint8_t VOICE2_CMD = 23;
+const uint8_t VOICE2_PARA_ASK_CREATE_CHANNEL = 13;
 const uint8_t VOICE2_PARA_CREATE_MAIN_CHANNEL = 14;
 const uint8_t VOICE2_PARA_CREATE_SUB_CHANNEL = 16;
 const uint8_t VOICE2_PARA_SUB_CHANNEL_MODE = 18;
@@ -14,6 +15,14 @@ const uint8_t VOICE2_PARA_SUB_CHANNEL_COMMENT = 20;
 } // namespace protocol
 
 #pragma pack(push, 1)
+
+// 23/13: a new voice channel.
+struct stCreateChannelCmd : stNullUserCmd {
+    stCreateChannelCmd() : stNullUserCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_CREATE_CHANNEL) {}
+    uint32_t dwValue1 = 0;
+    uint32_t dwValue2 = 0;
+};
+static_assert(sizeof(stCreateChannelCmd) == 14, "23/13 is 14 bytes");
 
 // 23/18: a sub-channel's mode and announcement (wAnnouncementLen bytes
 // follow).

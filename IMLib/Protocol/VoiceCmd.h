@@ -334,6 +334,14 @@ struct stMemberKickedCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stMemberKickedCmd) == 24, "13/52 is 24 bytes");
 
+// 13/54: a member sent from his sub-channel to its parent, with a reason.
+struct stKickedToParentCmd : stChannelIDCmd {
+    uint32_t dwActorID = 0;
+    uint32_t dwUserID = 0;
+    uint16_t wReserved = 0;
+};
+static_assert(sizeof(stKickedToParentCmd) == 24, "13/54 has its reason at 24");
+
 // 13/204 and 13/209: a member was locked, or kicked out.
 struct stMemberRemovedCmd : stChannelIDCmd {
     uint32_t dwActorID = 0;
@@ -488,6 +496,13 @@ struct stSpeakingCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stSpeakingCmd) == 19, "13/123 is 19 bytes");
 
+// 13/125: text length u16 at 14, sub-channel u16 at 16, the text from 18.
+struct stChannelCommentAnswerHead : stChannelIDCmd {
+    uint16_t wLen = 0;
+    uint16_t wSubChannelID = 0;
+};
+static_assert(sizeof(stChannelCommentAnswerHead) == 18, "the text of 13/125 starts at 18");
+
 // 13/131: a user's id was replaced.
 struct stUserIDReplacedCmd : stChannelIDCmd {
     uint32_t dwNewID = 0;
@@ -564,6 +579,16 @@ struct stExtraSettingsCmd : stChannelIDCmd {
     uint16_t wLengthLimit = 0;
 };
 static_assert(sizeof(stExtraSettingsCmd) == 19, "13/200 is 19 bytes");
+
+// 13/201 and 13/202 as received: the sub-channel, the actor with his
+// name, and for 13/201 the member.
+struct stPushToTalkNoticeCmd : stChannelIDCmd {
+    uint32_t dwSubChannelID = 0;
+    uint32_t dwActorID = 0;
+    char szActorName[33] = {};
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stPushToTalkNoticeCmd) == 59, "13/201 is 59 bytes");
 
 // 13/214 and 13/216: the reception sub-channel set or cancelled.
 struct stReceptionCmd : stChannelIDCmd {
@@ -695,6 +720,13 @@ struct stMicQueueClearedCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
 };
 static_assert(sizeof(stMicQueueClearedCmd) == 20, "13/135 is 20 bytes");
+
+// 13/137 with the turn's length after the sub-channel.
+struct stMicTurnCmd : stSubChannelIDCmd {
+    uint32_t dwReserved = 0;
+    uint32_t dwLength = 0;
+};
+static_assert(sizeof(stMicTurnCmd) == 24, "13/137 is 24 bytes");
 
 // 13/142: tells the server who heads the queue now.
 struct stMicQueueHeadCmd : stSubChannelIDCmd {

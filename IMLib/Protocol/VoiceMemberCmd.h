@@ -22,6 +22,7 @@ const uint8_t VOICE_PARA_SET_MEMBER_STATE = 121;         // 13/121
 const uint8_t VOICE_PARA_CHANNEL_INFO_ASK = 124;         // 13/124
 const uint8_t VOICE_PARA_REFUSE_VOICE = 127;             // 13/127
 const uint8_t VOICE_PARA_TEXT_PERMISSION = 146;          // 13/146
+const uint8_t VOICE_PARA_ASK_MEMBER_TIPS = 149;          // 13/149
 const uint8_t VOICE_PARA_ADD_TO_MIC_QUEUE = 163;         // 13/163
 const uint8_t VOICE_PARA_PUSH_TO_TALK_ONE = 201;         // 13/201
 const uint8_t VOICE_PARA_PUSH_TO_TALK_EVERYBODY = 202;   // 13/202
@@ -145,6 +146,14 @@ struct stAddToMicQueueCmd : stChannelIDCmd {
     uint8_t byKind = protocol::MIC_QUEUE_BY_MANAGER;
 };
 static_assert(sizeof(stAddToMicQueueCmd) == 21, "13/163 is 21 bytes");
+
+// 13/149: the member's tips (guild) of the channel.
+struct stMemberTipsRequestCmd : stNullUserCmd {
+    stMemberTipsRequestCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_MEMBER_TIPS) {}
+    uint32_t dwUserID = 0;
+    uint16_t wReserved = 0;
+};
+static_assert(sizeof(stMemberTipsRequestCmd) == 12, "13/149 is 12 bytes");
 
 // 3/38: this channel becomes my resident guild.
 struct stResidentGuildCmd : stChannelIDCmd {

@@ -13,6 +13,7 @@ const uint8_t VOICE_PARA_ASK_OWN_CHANNELS = 64;
 const uint8_t VOICE_PARA_ASK_HISTORY_CHANNELS = 66;
 const uint8_t VOICE_PARA_UNCOLLECT_CHANNEL = 71;
 const uint8_t VOICE_PARA_ASK_GAME_CHANNELS = 138;
+const uint8_t VOICE_PARA_ASK_GAME_CHANNEL_INFO = 140;
 const uint8_t VOICE_PARA_ASK_CATEGORY_CHANNELS = 181;
 const uint8_t VOICE_PARA_ASK_TAGGED_CHANNEL = 196;
 
@@ -38,6 +39,15 @@ struct stAskGameChannelsCmd : stNullUserCmd {
 };
 static_assert(sizeof(stAskGameChannelsCmd) == 15, "13/138 is 15 bytes");
 
+// 13/140: a game channel's information.
+struct stGameChannelInfoAskCmd : stNullUserCmd {
+    stGameChannelInfoAskCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_GAME_CHANNEL_INFO) {}
+    uint64_t qwChannelID = 0;
+    uint8_t byReserved = 0;
+    uint32_t dwGameID = 0;
+};
+static_assert(sizeof(stGameChannelInfoAskCmd) == 19, "13/140 is 19 bytes");
+
 // 13/181: the channels of a server category.
 struct stAskCategoryChannelsCmd : stNullUserCmd {
     stAskCategoryChannelsCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_CATEGORY_CHANNELS) {}
@@ -51,6 +61,14 @@ struct stAskTaggedChannelCmd : stChannelIDCmd {
     uint32_t dwCategoryID = 0;
 };
 static_assert(sizeof(stAskTaggedChannelCmd) == 18, "13/196 is 18 bytes");
+
+// 13/196: the channels under a tag.
+struct stTaggedChannelAskCmd : stNullUserCmd {
+    stTaggedChannelAskCmd() : stNullUserCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ASK_TAGGED_CHANNEL) {}
+    uint64_t qwChannelID = 0;
+    uint32_t dwTag = 0;
+};
+static_assert(sizeof(stTaggedChannelAskCmd) == 18, "13/196 is 18 bytes");
 
 // 28/2: the channel categories, answered with 13/180.
 struct stAskChannelCategoriesCmd : stNullUserCmd {

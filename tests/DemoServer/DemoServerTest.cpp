@@ -9,6 +9,7 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
@@ -29,7 +30,6 @@
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
-#include "Voice/ChannelSettingsCmd.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -835,7 +835,7 @@ std::wstring ShippedAccountsPath()
 {
     wchar_t sz[MAX_PATH] = {};
     ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
-    std::wstring path = std::wstring(L"Z:") + sz + L"\\tests\\DemoServer\\demo-accounts.txt";
+    std::wstring path = std::wstring(L"Z:") + sz + L"\\DemoServer\\demo-accounts.txt";
     for (wchar_t& c : path) {
         if (c == L'/')
             c = L'\\';

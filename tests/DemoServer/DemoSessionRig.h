@@ -66,7 +66,7 @@ inline std::wstring AccountsFile()
 {
     wchar_t sz[MAX_PATH] = {};
     ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
-    std::wstring path = std::wstring(L"Z:") + sz + L"/tests/DemoServer/demo-accounts.txt";
+    std::wstring path = std::wstring(L"Z:") + sz + L"/DemoServer/demo-accounts.txt";
     for (wchar_t& c : path) {
         if (c == L'/')
             c = L'\\';

@@ -73,7 +73,7 @@ class DemoVoiceSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Start(L"VornaDemoServer.exe \"" + SourceFile(L"tests/DemoServer/demo-accounts.txt") + L"\""));
+        ASSERT_TRUE(m_server.Start(L"VornaDemoServer.exe \"" + SourceFile(L"DemoServer/demo-accounts.txt") + L"\""));
         std::string line;
         while (m_server.ReadLine(line) && line != "demo server: ready") {
             if (const uint16_t wLogon = PortAfter(line, "logon server 127.0.0.1:")) {

@@ -7,7 +7,7 @@
 #include "IM/VoiceChannel/Chat/AddHtmlElementDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
-#include "Voice/ChannelSettingsCmd.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FrameAllocator.h"
 #include "ChannelSetTestKit.h"

@@ -9,13 +9,13 @@
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
 #include "RecordingEventLines.h"
 #include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
-#include "Voice/ChannelSettingsCmd.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
 #include <gtest/gtest.h>

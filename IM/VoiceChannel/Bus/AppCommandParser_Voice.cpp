@@ -9,6 +9,7 @@
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"
@@ -23,32 +24,12 @@
 namespace {
 const int kIconSuccess = 3;
 const int kIconFailure = 4;
-const uint8_t kGameChannelInfoPara = 140;
-const uint8_t kTaggedChannelPara = 196;
 const uint8_t kSubChannelDeleted = 4;
 const uint8_t kMovedToSubChannel = 1;
 const uint8_t kEngineOne = 1;
 const uint8_t kEngineTwo = 2;
 // The voice tree's groups: my channels, favourites, history.
 const int kGroupMine = 2, kGroupFavourites = 3, kGroupHistory = 4;
-
-#pragma pack(push, 1)
-// 13/140: a game channel's information.
-struct stGameChannelInfoAskCmd : stNullUserCmd {
-    stGameChannelInfoAskCmd() : stNullUserCmd(protocol::VOICE_CMD, kGameChannelInfoPara) {}
-    uint64_t qwChannelID = 0;
-    uint8_t byReserved = 0;
-    uint32_t dwGameID = 0;
-};
-// 13/196: the channels under a tag.
-struct stTaggedChannelAskCmd : stNullUserCmd {
-    stTaggedChannelAskCmd() : stNullUserCmd(protocol::VOICE_CMD, kTaggedChannelPara) {}
-    uint64_t qwChannelID = 0;
-    uint32_t dwTag = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stGameChannelInfoAskCmd) == 19, "13/140 is 19 bytes");
-static_assert(sizeof(stTaggedChannelAskCmd) == 18, "13/196 is 18 bytes");
 
 using InfoList = std::vector<VoiceChannelInfo*>;
 

@@ -20,16 +20,6 @@
 namespace {
 const size_t kKickReasonBytes = 41;
 
-#pragma pack(push, 1)
-// 13/54: a member sent from his sub-channel to its parent, with a reason.
-struct stKickedToParentCmd : stChannelIDCmd {
-    uint32_t dwActorID = 0;
-    uint32_t dwUserID = 0;
-    uint16_t wReserved = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stKickedToParentCmd) == 24, "13/54 has its reason at 24");
-
 CMainVoiceChannel* Model()
 {
     return CMainVoiceChannel::GetSingleton();

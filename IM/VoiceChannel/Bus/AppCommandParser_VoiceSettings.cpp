@@ -103,17 +103,6 @@ bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, L
 }
 
 namespace {
-#pragma pack(push, 1)
-// 13/201 and 13/202 as received: the sub-channel, the actor with his
-// name, and for 13/201 the member.
-struct stPushToTalkNoticeCmd : stChannelIDCmd {
-    uint32_t dwSubChannelID = 0;
-    uint32_t dwActorID = 0;
-    char szActorName[33] = {};
-    uint32_t dwUserID = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stPushToTalkNoticeCmd) == 59, "13/201 is 59 bytes");
 const uint32_t kForcedPushToTalk = 0x08;
 const size_t kPushToTalkAllBytes = 55;
 } // namespace

@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/Settings/ChannelSettingsRules.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
@@ -16,15 +17,6 @@
 #include <cstring>
 
 namespace {
-#pragma pack(push, 1)
-// 13/125: text length u16 at 14, sub-channel u16 at 16, the text from 18.
-struct stChannelCommentAnswerHead : stChannelIDCmd {
-    uint16_t wLen = 0;
-    uint16_t wSubChannelID = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stChannelCommentAnswerHead) == 18, "the text of 13/125 starts at 18");
-
 void StoreAnnouncement(SubChannel& room, const std::string& text)
 {
     memset(room.szAnnouncement, 0, sizeof(room.szAnnouncement));

@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/Settings/ChannelGameCombo.h"
 #include "IMLib/DataList/DataList.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

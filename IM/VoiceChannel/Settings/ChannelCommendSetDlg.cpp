@@ -3,7 +3,7 @@
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Chat/AnnouncementEditorParts.h"
 #include "IM/VoiceChannel/Window/SkinMenuChar.h"
-#include "Voice/ChannelSettingsCmd.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"

@@ -3,7 +3,7 @@
 // many pages a level gives, how the announcement reply opens the window
 // for each role, the number checks of the pages and the records their
 // saves build. UI thread only.
-#include "Voice/ChannelSettingsCmd.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 
 #include <cstdint>
 #include <string>

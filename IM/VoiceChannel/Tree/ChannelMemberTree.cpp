@@ -24,6 +24,7 @@
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -33,30 +34,12 @@
 #include <cwchar>
 
 namespace {
-const uint8_t kMemberTipsPara = 149;
-const uint8_t kUserInfoPara = 44;
 const size_t kChannelNameChars = 40;
 const size_t kNickChars = 32;
 // Guests and visitors see the reception sub-channel scrolled into view.
 const uint8_t kGuestPower = 6;
 const UINT kTreeControlID = 1539;
 const int kIconSize = 18;
-
-#pragma pack(push, 1)
-// 13/149: the member's tips (guild) of the channel.
-struct stMemberTipsRequestCmd : stNullUserCmd {
-    stMemberTipsRequestCmd() : stNullUserCmd(protocol::VOICE_CMD, kMemberTipsPara) {}
-    uint32_t dwUserID = 0;
-    uint16_t wReserved = 0;
-};
-// 5/44: a user's level and icons for the tips.
-struct stUserInfoRequestCmd : stNullUserCmd {
-    stUserInfoRequestCmd() : stNullUserCmd(protocol::RELATION_CMD, kUserInfoPara) {}
-    uint32_t dwUserID = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(stMemberTipsRequestCmd) == 12, "13/149 is 12 bytes");
-static_assert(sizeof(stUserInfoRequestCmd) == 10, "5/44 is 10 bytes");
 
 CMainVoiceChannel* Model()
 {

@@ -7,8 +7,8 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
-#include "Voice/ChannelSettingsCmd.h"
 
 #include <cstring>
 
@@ -50,11 +50,13 @@ bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
         if (seat == m_seats.end() || seat->second.qwChannelID != ask.qwChannelID || ask.wSubChannelID != 0)
             return Log(Name(dwUser) + " asked the information of a room he is not in: ignored"), true;
         const std::string text = HallComment(ask.qwChannelID);
-        std::string answer = Bytes(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT, ask.qwChannelID));
-        const uint16_t wLen = static_cast<uint16_t>(text.size() + 1), wSub = 0;
-        answer.append(reinterpret_cast<const char*>(&wLen), sizeof(wLen));
-        answer.append(reinterpret_cast<const char*>(&wSub), sizeof(wSub));
-        Deliver(dwUser, answer + text + '\0', dwUser);
+        stChannelCommentAnswerHead answer;
+        answer.cmd = protocol::VOICE_CMD;
+        answer.para = protocol::VOICE_PARA_ANNOUNCEMENT;
+        answer.qwChannelID = ask.qwChannelID;
+        answer.wLen = static_cast<uint16_t>(text.size() + 1);
+        answer.wSubChannelID = 0;
+        Deliver(dwUser, Bytes(answer) + text + '\0', dwUser);
         return true;
     }
     if (cmd != protocol::VOICE_CMD || para != protocol::VOICE_PARA_BASE_SETTINGS || !ReadAs(record, base))

@@ -12,15 +12,6 @@
 
 namespace {
 const uint32_t kMicTime = 300;
-
-#pragma pack(push, 1)
-// 13/137 with the turn's length after the sub-channel.
-struct stDemoMicTurnCmd : stSubChannelIDCmd {
-    uint32_t dwReserved = 0;
-    uint32_t dwLength = kMicTime;
-};
-#pragma pack(pop)
-static_assert(sizeof(stDemoMicTurnCmd) == 24, "the demo's 13/137 is 24 bytes");
 } // namespace
 
 std::vector<uint32_t> CDemoServer::SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const
@@ -34,11 +25,12 @@ std::vector<uint32_t> CDemoServer::SeatedInRoom(uint64_t qwChannelID, uint16_t w
 
 void CDemoServer::StartMicTurn(uint64_t qwChannelID, uint16_t wRoom)
 {
-    stDemoMicTurnCmd turn;
+    stMicTurnCmd turn;
     turn.cmd = protocol::VOICE_CMD;
     turn.para = protocol::VOICE_PARA_MIC_TURN;
     turn.qwChannelID = qwChannelID;
     turn.wSubChannelID = wRoom;
+    turn.dwLength = kMicTime;
     for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
         Deliver(dwTo, Bytes(turn), 0);
 }

@@ -7,16 +7,40 @@
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
-#include "Voice/VoiceChannel.h"
 
 namespace protocol {
 const uint8_t VOICE_PARA_BASE_SETTINGS = 0x37;     // 13/55 sent
 const uint8_t VOICE_PARA_SUB_CHANNEL_BASE_SETTINGS = 0x38;   // 13/56 sent
 const uint8_t VOICE_PARA_TEXT_CHAT_LIMIT = 0xE0;   // 13/224 sent
 const uint8_t CHANNEL_INFO_PARA_REPLY = 17;        // 28/17
+
+// What a new sub-channel and the base-settings requests start from.
+const uint8_t SUB_CHANNEL_DEFAULT_TEXT_PERMISSION = 3;
+const uint32_t SUB_CHANNEL_DEFAULT_MIC_TIME = 300;
 } // namespace protocol
 
 #pragma pack(push, 1)
+
+// The 95 bytes the base-settings request 13/55 carries after the channel
+// id, as the model's settings give them.
+struct stChannelBaseSettings {
+    uint16_t wMemberLimit = 0;
+    uint16_t wTextInterval = 0;
+    uint8_t byMembersOnly = 0;
+    uint8_t byFindMode = 0;
+    uint8_t byPassword = 0;
+    uint8_t byPasswordChanged = 0;
+    char szPassword[33] = {};
+    char szName[41] = {};
+    uint8_t byTextPermission = protocol::SUB_CHANNEL_DEFAULT_TEXT_PERMISSION;
+    uint32_t dwMicTime = protocol::SUB_CHANNEL_DEFAULT_MIC_TIME;
+    uint8_t byNetLine = 0;
+    uint8_t byTicketSwitch = 0;
+    uint8_t byChannelType = 0;
+    uint8_t byVoiceMode = 0;
+    uint32_t dwSubType = 0;
+};
+static_assert(sizeof(stChannelBaseSettings) == 109 - 14, "base settings follow the channel id");
 
 // 13/55: the hall's base settings. The password follows only when byte 21
 // says it changed; a kept password travels as zeros.
@@ -38,8 +62,8 @@ struct SubChannelBaseSetCmd : stChannelIDCmd {
     uint8_t byPasswordChanged = 0;
     char szPassword[33] = {};
     char szName[41] = {};
-    uint8_t byTextPermission = SubChannel::kDefaultTextPermission;
-    uint32_t dwMicTime = SubChannel::kDefaultMicTime;
+    uint8_t byTextPermission = protocol::SUB_CHANNEL_DEFAULT_TEXT_PERMISSION;
+    uint32_t dwMicTime = protocol::SUB_CHANNEL_DEFAULT_MIC_TIME;
     uint8_t byTicketSwitch = 0;
 };
 static_assert(sizeof(SubChannelBaseSetCmd) == 102, "13/56 is 102 bytes");

@@ -9,9 +9,9 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
-#include "Voice/ChannelSettingsCmd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,10 +128,13 @@ void CDemoServer::AnswerSubChannelInfo(uint32_t dwUser, const stSubChannelIDCmd&
         return Log(Name(dwUser) + " asked the information of sub-channel " + std::to_string(ask.wSubChannelID) + ": ignored");
     const auto comment = m_comments.find({ask.qwChannelID, ask.wSubChannelID});
     const std::string text = comment == m_comments.end() ? std::string() : comment->second;
-    std::string answer = Bytes(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT, ask.qwChannelID));
-    Append(answer, static_cast<uint16_t>(text.size() + 1));
-    Append(answer, ask.wSubChannelID);
-    Deliver(dwUser, answer + text + '\0', dwUser);
+    stChannelCommentAnswerHead answer;
+    answer.cmd = protocol::VOICE_CMD;
+    answer.para = protocol::VOICE_PARA_ANNOUNCEMENT;
+    answer.qwChannelID = ask.qwChannelID;
+    answer.wLen = static_cast<uint16_t>(text.size() + 1);
+    answer.wSubChannelID = ask.wSubChannelID;
+    Deliver(dwUser, Bytes(answer) + text + '\0', dwUser);
 }
 
 void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd& base)

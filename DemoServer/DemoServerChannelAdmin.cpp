@@ -11,7 +11,6 @@
 #include <cstring>
 
 namespace {
-const uint8_t kAskCreatePara = 13;         // 23/13
 const uint8_t kWrongPassword = 4;          // 25/4
 const uint8_t kPasswordNeeded = 7;         // 25/4
 const uint8_t kOwnerPower = 1;
@@ -105,7 +104,7 @@ bool CDemoServer::OnChannelAdmin(uint32_t dwUser, const std::string& record)
     EnterMainChannelPsdCmd withPassword;
     ChannelTransferCmd transfer(0, 0, 0);
     ChannelTransferAnswerCmd answer(0, 0, 0);
-    if (cmd == protocol::VOICE2_CMD && para == kAskCreatePara) {
+    if (cmd == protocol::VOICE2_CMD && para == protocol::VOICE2_PARA_ASK_CREATE_CHANNEL) {
         Deliver(dwUser, CreateReply(protocol::CREATE_CHANNEL_ALLOWED, 0, std::string()), dwUser);
     } else if (cmd == protocol::VOICE_NORMAL_CMD && para == protocol::VOICE_NORMAL_PARA_CREATE_CHANNEL && ReadAs(record, create)) {
         stDemoChannel channel;
