@@ -126,7 +126,9 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_bob_busy"));
 
-    // Resting on bob's head opens his card.
+    // Resting on bob's head opens his card; her window comes to the front
+    // again first, since Bob's windows may have opened over it meanwhile.
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hMain, kBobHeadX, kBobHeadY);
     MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownCard() != nullptr; })) << alice.Logs();
