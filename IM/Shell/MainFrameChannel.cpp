@@ -60,12 +60,12 @@ std::wstring WantedChannelLabel(uint64_t qwChannelID)
 }
 
 // A link from outside moves the user out of his channel only when he says
-// so; the question names both channels.
+// so; the question names both channels, each on a line of its own.
 bool ConfirmLinkSwitch(const CMainVoiceChannel& current, uint64_t qwWanted)
 {
     const std::wstring question = L"是否离开当前频道 " +
                                   ChannelLabel(current.GetChannelID(), current.m_hall.szName, sizeof(current.m_hall.szName)) +
-                                  L"，进入频道 " + WantedChannelLabel(qwWanted) + L"？";
+                                  L"，\n进入频道 " + WantedChannelLabel(qwWanted) + L"？";
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
     CWnd* pOwner = pDlg && pDlg->GetSafeHwnd() && pDlg->IsWindowVisible() ? pDlg : nullptr;
     return SysMsgBox(question, pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
