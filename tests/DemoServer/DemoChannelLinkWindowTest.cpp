@@ -4,6 +4,7 @@
 // channel asks him first. Yes leaves the old channel, its window and all,
 // before the new one opens; no changes nothing.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 
 #include <gtest/gtest.h>
 
@@ -153,19 +154,29 @@ TEST_F(DemoChannelLink, TheClientRegistersTheSchemeWhoseCommandTakesALinkAfterTh
     EXPECT_EQ(1u, ChannelWindows(alice).size());
     EXPECT_TRUE(alice.Quit());
 
+    // The registry skips a write of the same value: a description of its
+    // own shows whether the next start writes the key again.
+    HKEY hScheme = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, kSchemeKey, 0, KEY_WRITE, &hScheme));
+    const wchar_t kMark[] = L"marked between the starts";
+    ::RegSetValueExW(hScheme, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kMark), sizeof(kMark));
+    ::RegCloseKey(hScheme);
     const ULONGLONG qwScheme = LastWritten(kSchemeKey), qwCommand = LastWritten(kCommandKey);
     ASSERT_NE(0u, qwCommand);
     ASSERT_TRUE(alice.Start()) << alice.Logs();
-    EXPECT_EQ(qwScheme, LastWritten(kSchemeKey)) << "the second start left the key";
-    EXPECT_EQ(qwCommand, LastWritten(kCommandKey)) << "the second start left the command";
+    EXPECT_EQ(kMark, RegistryText(kSchemeKey, nullptr)) << "the second start left the key";
+    EXPECT_EQ(qwScheme, LastWritten(kSchemeKey));
+    EXPECT_EQ(qwCommand, LastWritten(kCommandKey)) << "and its command";
     EXPECT_EQ(L"\"" + alice.FolderPath() + L"Warden.exe\" %1", RegistryText(kCommandKey, nullptr));
     EXPECT_TRUE(alice.Quit());
 }
 
-// Alice sits in 88001 with Carol; Bob sits in his 88002. Her link to 88002
-// asks her, naming both channels: no keeps her where she is, so the same
-// link asks again; yes leaves 88001 before she enters 88002, Carol is told
-// she left, Bob that she came, and her one channel window is 88002's.
+// Alice sits in 88001 with Carol, its settings window open; Bob sits in
+// his 88002. Her link to 88002 asks her, naming both channels: no keeps
+// her where she is, window and dialog, so the same link asks again; yes
+// leaves 88001 before she enters 88002, Carol is told she left, Bob that
+// she came, the old window and its dialog are gone and her one channel
+// window is 88002's.
 TEST_F(DemoChannelLink, ALinkToAnotherChannelAsksAndYesMovesHerWithOneWindow)
 {
     CDemoClient bob(m_temp, L"Bob", m_server), carol(m_temp, L"Carol", m_server), alice(m_temp, L"Alice", m_server);
@@ -177,6 +188,9 @@ TEST_F(DemoChannelLink, ALinkToAnotherChannelAsksAndYesMovesHerWithOneWindow)
     ASSERT_NE(nullptr, LogOnAlice(alice));
     const HWND hOld = EnterDemoChannelByLink(alice, "alice");
     ASSERT_NE(nullptr, hOld);
+    // A dialog of her channel stands open: its "频道信息".
+    ::PostMessageW(hOld, WM_COMMAND, MAKEWPARAM(ID_CHANNEL_MENU_INFO, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"频道设置") != nullptr; })) << alice.Logs();
 
     ASSERT_TRUE(FollowLink("alice", 88002));
     stProgramBox question;
@@ -189,6 +203,7 @@ TEST_F(DemoChannelLink, ALinkToAnotherChannelAsksAndYesMovesHerWithOneWindow)
     ASSERT_TRUE(FollowLink("alice", 88002));
     ASSERT_TRUE(WaitUntil([&] { return (question.hWnd = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
     EXPECT_TRUE(::IsWindowVisible(hOld)) << "no kept her channel window";
+    EXPECT_NE(nullptr, alice.ShownWindow(L"频道设置")) << "and its dialog";
     EXPECT_FALSE(ServerLogged("alice (10001) left voice channel 88001")) << ServerLog();
     CVornaProcess::Answer(question, IDOK);
     ASSERT_TRUE(GivesChannelPassword(alice));
@@ -201,6 +216,7 @@ TEST_F(DemoChannelLink, ALinkToAnotherChannelAsksAndYesMovesHerWithOneWindow)
     EXPECT_EQ(1u, DeliveryCount(m_server, {kCarol, 13, 40, kAlice, 0}));
 
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hOld); })) << "the old channel's window closed";
+    EXPECT_EQ(nullptr, alice.ShownWindow(L"频道设置")) << "with its dialog";
     std::vector<HWND> windows;
     ASSERT_TRUE(WaitUntil([&] { return (windows = ChannelWindows(alice)).size() == 1; }));
     wchar_t szTitle[128] = {};
