@@ -595,6 +595,9 @@ public:
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
+    // The program folder, ending in a backslash.
+    const std::wstring& FolderPath() const { return m_folder.Path(); }
+    DWORD ProcessID() const { return m_process.GetProcessID(); }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
     {
