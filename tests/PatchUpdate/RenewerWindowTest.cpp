@@ -420,7 +420,9 @@ TEST_F(UpdateRunTest, AnUpdateThatDoesNotVerifyReplacesNothing)
         folder.Write(L"data\\Product.ini", "[KestrinIM]\r\nversion=1.0.0\r\n");
         folder.Write(L"a.ini", "old");
         const std::string root = m_root + std::to_string(i++);
-        Serve(folder, root, "1.2.0", kListed, {});
+        Serve(folder, root, "1.2.0", {}, {});
+        // The product list vouches for the list its publisher signed.
+        PublishProductList(kProductListPath, ProductListXml("1.2.0", "127.0.0.1", "127.0.0.1", HttpPort(), root, kSigned));
         c.serve(root);
         CRunDriver driver;
         Run(folder, driver);
