@@ -288,7 +288,7 @@ public:
     bool SetSendProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     bool SetRecvProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     void AddSysMsg(const std::wstring&, int) override {}
-    void AddReceivedFileLinks(const std::wstring&) override {}
+    void AddReceivedFileLinks(uint32_t) override {}
     void AddSecuritySettingsLink() override {}
     bool AddRecvTask(const stFileTransEventInfo&) override { return true; }
     bool HasRecvTask(uint32_t) override { return true; }
