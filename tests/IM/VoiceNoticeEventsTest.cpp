@@ -223,7 +223,7 @@ TEST_F(VoiceNoticeEvents, ChannelIconDataIsStoredOnlyUnderABareNameWithinItsReco
     ASSERT_TRUE(AfxInitGdiplus());
     const std::string jpeg = SmallJpeg();
     const std::string packed = Packed(jpeg);
-    for (const char* pszName : {"..\\up.zip", "a/b.zip", "c:x.zip", ""}) {
+    for (const char* pszName : {"..\\up.zip", "a/b.zip", "c:x.zip", "", "icon.exe", "icon.zip.scr", "zip"}) {
         EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord(pszName, packed, static_cast<uint32_t>(packed.size()))))
             << pszName;
     }
@@ -234,6 +234,11 @@ TEST_F(VoiceNoticeEvents, ChannelIconDataIsStoredOnlyUnderABareNameWithinItsReco
     EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("bomb.zip", bomb, static_cast<uint32_t>(bomb.size()))));
     EXPECT_FALSE(Exists(L"bomb.jpg"));
     EXPECT_FALSE(Exists(L"bomb.jpg.part"));
+    const std::string big(CChannelIconFiles::kMaxIconBytes + 1, 'x');
+    EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("big.jpg", big, static_cast<uint32_t>(big.size()))));
+    EXPECT_FALSE(Exists(L"big.jpg"));
+    for (const wchar_t* pszName : {L"icon.exe", L"icon.zip.scr", L"zip"})
+        EXPECT_FALSE(Exists(pszName));
     EXPECT_TRUE(m_windows.m_icons.empty());
 
     EXPECT_TRUE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("guild.zip", packed, static_cast<uint32_t>(packed.size()))));
