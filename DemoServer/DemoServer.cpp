@@ -13,6 +13,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "LogonTestKit.h"
@@ -118,7 +119,8 @@ struct CDemoServer::stConnection : IFrameSink {
     bool bClosed = false;
 };
 
-CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log) : m_world(world), m_log(std::move(log))
+CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log)
+    : m_world(world), m_log(std::move(log)), m_tempFiles(m_log)
 {
     std::fill(std::begin(m_listeners), std::end(m_listeners), kNoSocket);
 }
@@ -148,6 +150,8 @@ bool CDemoServer::Start(uint16_t wLogonPort, uint16_t wVerifyPort, uint16_t wGat
         if (m_listeners[i] == kNoSocket)
             return false;
     }
+    if (!m_tempFiles.Start())
+        return false;
     m_thread = std::thread([this] { Run(); });
     return true;
 }
@@ -158,6 +162,7 @@ void CDemoServer::Stop()
     if (m_thread.joinable())
         m_thread.join();
     m_connections.clear();
+    m_tempFiles.Stop();
     for (uintptr_t& s : m_listeners) {
         if (s != kNoSocket)
             closesocket(static_cast<SOCKET>(s));
@@ -460,6 +465,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockMaking(conn.dwUser, record)) {
     } else if (OnChannelFind(conn, record)) {
+    } else if (cmd == protocol::TEMPFILE_CMD && OnTempFileRequest(conn.dwUser, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");

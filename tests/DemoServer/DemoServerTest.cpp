@@ -19,6 +19,7 @@
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
@@ -944,6 +945,178 @@ TEST_F(DemoServerWire, UploadedHeadsAreKeptSentBackAndDeleted)
             list = r.substr(sizeof(stUserDefHeadsMainCharCmd));
     }
     EXPECT_EQ(std::string("h1.zip\0h3.zip\0h4.zip\0h5.zip\0", 28), list);
+}
+
+namespace {
+// The demo's temporary-file server as the gateway names it: 15/3 of the
+// logged-on user, answered 15/4.
+stTempFileServerRetCmd AskFileServer(CBareClient& gateway, uint8_t byService, const std::string& name)
+{
+    stTempFileServerReqCmd ask;
+    ask.byService = byService;
+    memcpy(ask.szFileName, name.data(), std::min<size_t>(name.size(), protocol::kTempFileNameBytes));
+    gateway.Send(ask);
+    return As<stTempFileServerRetCmd>(gateway.Read(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_SERVER_RET));
+}
+
+// 15/1 on a connection of its own: the 15/2 result, -1 without one.
+int LogOnFileServer(CBareClient& files, uint32_t dwUser, uint32_t dwToken, uint8_t byService)
+{
+    stTempFileLogonCmd logon;
+    logon.dwUserID = dwUser;
+    logon.dwToken = dwToken;
+    logon.byService = byService;
+    files.Send(logon);
+    const std::string reply = files.Read(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_LOGON_RET);
+    return reply.empty() ? -1 : As<stTempFileLogonRetCmd>(reply).byResult;
+}
+
+// The file as the client sends it: 15/10 chunks, then the closing one; the
+// server's answer (15/14, or 15/12 with its result).
+std::string UploadFile(CBareClient& files, const std::string& name, const std::string& data)
+{
+    stTempFileChunkCmd head;
+    memcpy(head.szFileName, name.data(), std::min<size_t>(name.size(), protocol::kTempFileNameBytes));
+    for (size_t nAt = 0; nAt < data.size(); nAt += protocol::kTempFileChunkBytes) {
+        const std::string piece = data.substr(nAt, protocol::kTempFileChunkBytes);
+        head.dwLength = static_cast<uint32_t>(piece.size());
+        files.Send(Bytes(head) + piece);
+    }
+    head.byLast = 1;
+    head.dwLength = 0;
+    files.Send(head);
+    return Last(files.ReadUntil([](const std::string& r) {
+        return Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE) ||
+               Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_TRANSFER_RET);
+    }));
+}
+
+std::string Pattern(size_t n)
+{
+    std::string out(n, '\0');
+    uint32_t seed = static_cast<uint32_t>(n);
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    for (BOOL bMore = hFind != INVALID_HANDLE_VALUE; bMore; bMore = ::FindNextFileW(hFind, &found)) {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            names.push_back(found.cFileName);
+    }
+    if (hFind != INVALID_HANDLE_VALUE)
+        ::FindClose(hFind);
+    return names;
+}
+} // namespace
+
+// Alice uploads a picture through the server the gateway names, a second
+// upload of it is not needed, and Bob downloads it whole; a file the server
+// does not hold is refused at once.
+TEST_F(DemoServerWire, PicturesGoUpOnceAndComeDownWhole)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const std::string kName = "{5D1A}.jpg", kData = Pattern(2 * protocol::kTempFileChunkBytes + 17);
+
+    const stTempFileServerRetCmd up = AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, kName);
+    ASSERT_EQ(protocol::TEMPFILE_SERVER_GIVEN, up.byResult);
+    EXPECT_EQ(protocol::TEMPFILE_SERVICE_UPLOAD, up.byService);
+    EXPECT_EQ(inet_addr("127.0.0.1"), up.dwIP);
+    EXPECT_EQ(m_server.GetTempFilePort(), up.wPort);
+    EXPECT_NE(0u, up.dwToken);
+    CBareClient aliceFiles(up.wPort);
+    ASSERT_EQ(0, LogOnFileServer(aliceFiles, 10001, up.dwToken, protocol::TEMPFILE_SERVICE_UPLOAD));
+    EXPECT_TRUE(Is(UploadFile(aliceFiles, kName, kData), protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE));
+    EXPECT_EQ(std::vector<std::wstring>{L"{5D1A}.jpg"}, FilesIn(m_server.TempFiles().GetFolder()));
+    EXPECT_EQ(protocol::TEMPFILE_ALREADY_THERE, AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, kName).byResult)
+        << "the server holds it already";
+
+    const stTempFileServerRetCmd down = AskFileServer(bob, protocol::TEMPFILE_SERVICE_DOWNLOAD, kName);
+    ASSERT_EQ(protocol::TEMPFILE_SERVER_GIVEN, down.byResult);
+    CBareClient bobFiles(down.wPort);
+    ASSERT_EQ(0, LogOnFileServer(bobFiles, 10002, down.dwToken, protocol::TEMPFILE_SERVICE_DOWNLOAD));
+    stTempFileChunkCmd ask(protocol::TEMPFILE_PARA_DOWNLOAD);
+    ask.dwPictureID = 7;
+    memcpy(ask.szFileName, kName.data(), kName.size());
+    bobFiles.Send(ask);
+    const std::vector<std::string> records = bobFiles.ReadUntil(
+        [](const std::string& r) { return Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_TRANSFER_RET); });
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(kData.size(), As<stTempFileSizeCmd>(records.front()).dwSize);
+    std::string received;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const stTempFileChunkCmd chunk = As<stTempFileChunkCmd>(records[i]);
+        EXPECT_EQ(kName, FieldText(chunk.szFileName));
+        EXPECT_EQ(i + 2 == records.size(), chunk.byLast != 0) << "the last data chunk says so";
+        received += records[i].substr(sizeof(chunk), chunk.dwLength);
+    }
+    EXPECT_TRUE(received == kData) << received.size() << " bytes of " << kData.size();
+    const stTempFileTransferRetCmd result = As<stTempFileTransferRetCmd>(records.back());
+    EXPECT_EQ(1, result.byResult);
+    EXPECT_EQ(protocol::TEMPFILE_SERVICE_DOWNLOAD, result.byService);
+
+    stTempFileChunkCmd missing(protocol::TEMPFILE_PARA_DOWNLOAD);
+    memcpy(missing.szFileName, "gone.jpg", 8);
+    bobFiles.Send(missing);
+    EXPECT_TRUE(Is(bobFiles.ReadOf(protocol::TEMPFILE_CMD), protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_DOWNLOAD_REFUSED));
+}
+
+// What the temporary-file server refuses: a name that is not bare, from
+// the gateway or in the chunks themselves, a token that is not the asker's
+// of this run, and a file over 8 MB. Nothing is written, inside its folder
+// or out of it.
+TEST_F(DemoServerWire, TheFileServerRefusesForeignNamesTokensAndOversizedFiles)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const std::wstring folder = m_server.TempFiles().GetFolder();
+    const std::wstring parent = folder.substr(0, folder.find_last_of(L'\\', folder.size() - 2) + 1);
+    const char* const kForeignNames[] = {"..\\out.jpg", "sub\\out.jpg", "C:out.jpg", "/out.jpg", "CON", ".."};
+    for (const char* pszName : kForeignNames) {
+        EXPECT_EQ(0, AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, pszName).byResult) << pszName;
+        EXPECT_EQ(0, AskFileServer(alice, protocol::TEMPFILE_SERVICE_DOWNLOAD, pszName).byResult) << pszName;
+    }
+
+    const uint32_t dwAliceToken = AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, "a.jpg").dwToken;
+    const uint32_t dwBobToken = AskFileServer(bob, protocol::TEMPFILE_SERVICE_UPLOAD, "b.jpg").dwToken;
+    const struct {
+        const char* pszCase;
+        uint32_t dwUser, dwToken;
+    } kTokens[] = {{"bob's token", 10001, dwBobToken}, {"made up", 10001, dwAliceToken ^ dwBobToken ^ 1}, {"none", 10001, 0}};
+    for (const auto& c : kTokens) {
+        CBareClient files(m_server.GetTempFilePort());
+        EXPECT_EQ(1, LogOnFileServer(files, c.dwUser, c.dwToken, protocol::TEMPFILE_SERVICE_UPLOAD)) << c.pszCase;
+        EXPECT_TRUE(files.ReadUntil([](const std::string&) { return true; }).empty()) << c.pszCase << ": closed";
+    }
+    CBareClient files(m_server.GetTempFilePort());
+    ASSERT_EQ(0, LogOnFileServer(files, 10001, dwAliceToken, protocol::TEMPFILE_SERVICE_UPLOAD));
+    CBareClient again(m_server.GetTempFilePort());
+    EXPECT_EQ(1, LogOnFileServer(again, 10001, dwAliceToken, protocol::TEMPFILE_SERVICE_UPLOAD)) << "good once";
+
+    for (const char* pszName : kForeignNames) {
+        const stTempFileTransferRetCmd refused = As<stTempFileTransferRetCmd>(UploadFile(files, pszName, "x"));
+        EXPECT_EQ(protocol::TEMPFILE_PARA_TRANSFER_RET, refused.para) << pszName;
+        EXPECT_EQ(0, refused.byResult) << pszName;
+    }
+    const stTempFileTransferRetCmd oversized =
+        As<stTempFileTransferRetCmd>(UploadFile(files, "big.jpg", Pattern(CDemoTempFileServer::kMaxFileBytes + 1)));
+    EXPECT_EQ(protocol::TEMPFILE_PARA_TRANSFER_RET, oversized.para);
+    EXPECT_EQ(0, oversized.byResult);
+    EXPECT_TRUE(Is(UploadFile(files, "fits.jpg", Pattern(CDemoTempFileServer::kMaxFileBytes)), protocol::TEMPFILE_CMD,
+                   protocol::TEMPFILE_PARA_UPLOAD_DONE))
+        << "8 MB fit";
+    EXPECT_EQ(std::vector<std::wstring>{L"fits.jpg"}, FilesIn(folder));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((parent + L"out.jpg").c_str()));
 }
 
 TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)

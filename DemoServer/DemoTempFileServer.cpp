@@ -1,0 +1,407 @@
+#include "DemoServer/DemoTempFileServer.h"
+#include "DemoServer/DemoRecords.h"
+
+#include "FakeServer/Loopback.h"
+#include "IMBaseLib/FixedText.h"
+#include "IMLib/NetCodec/FrameCodec.h"
+#include "IMLib/Protocol/TempFileCmd.h"
+#include "WySystem/FileNameCheck.h"
+#include "WySystem/StringConv.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <random>
+
+namespace {
+const uintptr_t kNoSocket = static_cast<uintptr_t>(INVALID_SOCKET);
+const uint8_t kLogonAccepted = 0, kLogonRefused = 1;
+const uint8_t kTransferFailed = 0, kTransferDone = 1;
+
+uint32_t RandomNumber()
+{
+    static std::mt19937 s_random{std::random_device{}()};
+    return static_cast<uint32_t>(s_random());
+}
+
+std::string TransferResult(uint8_t byService, uint8_t byResult)
+{
+    stTempFileTransferRetCmd reply;
+    reply.dwTimestamp = 0;
+    reply.byService = byService;
+    reply.byResult = byResult;
+    return Bytes(reply);
+}
+
+struct FileCloser {
+    void operator()(FILE* p) const { fclose(p); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+} // namespace
+
+// One connection of a client: its codec state, who logged on, and the file
+// being uploaded on it.
+struct CDemoTempFileServer::stConnection : IFrameSink {
+    explicit stConnection(uintptr_t s) : sock(s), decoder(this) {}
+    ~stConnection() { closesocket(static_cast<SOCKET>(sock)); }
+
+    // The client's secondary connections always speak RC5 under the fixed key.
+    stFrameCipherSpec GetReceiveCipher() override { return stFrameCipherSpec::Rc5(); }
+    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
+    {
+        inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
+    }
+
+    uintptr_t sock;
+    CFrameDecoder decoder;
+    CFrameEncoder encoder;
+    std::deque<std::string> inbox;
+    uint32_t dwUser = 0;  // once logged on
+    std::string uploadName;
+    std::string uploadData;
+    bool bUploadRefused = false;
+    bool bClosed = false;
+};
+
+CDemoTempFileServer::CDemoTempFileServer(LogSink log) : m_log(std::move(log)), m_listener(kNoSocket) {}
+
+CDemoTempFileServer::~CDemoTempFileServer()
+{
+    Stop();
+}
+
+bool CDemoTempFileServer::Start(uint16_t wPort, const std::wstring& folder)
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        return false;
+    m_bWinsock = true;
+    m_folder = folder;
+    m_bOwnFolder = folder.empty();
+    if (m_bOwnFolder) {
+        wchar_t szTemp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, szTemp);
+        m_folder = std::wstring(szTemp) + L"VornaDemoFiles-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(RandomNumber()) + L"\\";
+        if (!::CreateDirectoryW(m_folder.c_str(), nullptr))
+            return false;
+    }
+    m_listener = ListenOnLoopback(wPort, m_wPort, 16);
+    if (m_listener == kNoSocket)
+        return false;
+    m_bStop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CDemoTempFileServer::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_connections.clear();
+    if (m_listener != kNoSocket)
+        closesocket(static_cast<SOCKET>(m_listener));
+    m_listener = kNoSocket;
+    if (m_bWinsock)
+        WSACleanup();
+    m_bWinsock = false;
+    RemoveOwnFolder();
+}
+
+void CDemoTempFileServer::RemoveOwnFolder()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!m_bOwnFolder)
+        return;
+    for (const stHeldFile& file : m_files)
+        ::DeleteFileW(PathOf(file.oemName).c_str());
+    ::RemoveDirectoryW(m_folder.c_str());
+    m_files.clear();
+    m_nTotalBytes = 0;
+    m_bOwnFolder = false;
+}
+
+uint32_t CDemoTempFileServer::IssueToken(uint32_t dwUser)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    uint32_t dwToken = 0;
+    while (dwToken == 0 || m_tokens.count(dwToken))
+        dwToken = RandomNumber();
+    m_tokens[dwToken] = dwUser;
+    return dwToken;
+}
+
+bool CDemoTempFileServer::IsAcceptedName(const std::string& oemName)
+{
+    return !oemName.empty() && oemName.size() <= protocol::kTempFileNameBytes &&
+           appIsBareFileNameA(oemName.c_str(), CP_OEMCP);
+}
+
+bool CDemoTempFileServer::Holds(const std::string& oemName) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return std::any_of(m_files.begin(), m_files.end(), [&](const stHeldFile& f) { return f.oemName == oemName; });
+}
+
+std::wstring CDemoTempFileServer::PathOf(const std::string& oemName) const
+{
+    return m_folder + appAnsiToWide(oemName, CP_OEMCP);
+}
+
+void CDemoTempFileServer::Run()
+{
+    while (!m_bStop) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(static_cast<SOCKET>(m_listener), &readable);
+        for (const auto& conn : m_connections)
+            FD_SET(static_cast<SOCKET>(conn->sock), &readable);
+        timeval tv = {0, 100 * 1000};
+        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
+            continue;
+        if (FD_ISSET(static_cast<SOCKET>(m_listener), &readable))
+            Accept();
+        for (const auto& conn : m_connections) {
+            if (FD_ISSET(static_cast<SOCKET>(conn->sock), &readable) && !Serve(*conn))
+                conn->bClosed = true;
+        }
+        m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                           [](const std::unique_ptr<stConnection>& c) { return c->bClosed; }),
+                            m_connections.end());
+    }
+}
+
+void CDemoTempFileServer::Accept()
+{
+    SOCKET s = accept(static_cast<SOCKET>(m_listener), nullptr, nullptr);
+    if (s == INVALID_SOCKET)
+        return;
+    if (m_connections.size() + 2 >= FD_SETSIZE) {
+        closesocket(s);
+        return;
+    }
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    m_connections.emplace_back(new stConnection(static_cast<uintptr_t>(s)));
+}
+
+bool CDemoTempFileServer::Serve(stConnection& conn)
+{
+    char buffer[65536];
+    const int n = recv(static_cast<SOCKET>(conn.sock), buffer, sizeof(buffer), 0);
+    if (n <= 0)
+        return false;
+    if (conn.decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0) {
+        Log("temporary files: a frame the codec refuses: connection closed");
+        return false;
+    }
+    while (!conn.inbox.empty() && !conn.bClosed) {
+        const std::string record = conn.inbox.front();
+        conn.inbox.pop_front();
+        OnCommand(conn, record);
+    }
+    return !conn.bClosed;
+}
+
+void CDemoTempFileServer::OnCommand(stConnection& conn, const std::string& record)
+{
+    if (record.size() < sizeof(stNullUserCmd))
+        return;
+    const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
+    if (cmd == protocol::TEMPFILE_CMD && para == protocol::TEMPFILE_PARA_LOGON)
+        return OnLogon(conn, record);
+    if (cmd == protocol::TEMPFILE_CMD && conn.dwUser && para == protocol::TEMPFILE_PARA_UPLOAD_CHUNK)
+        return OnUploadChunk(conn, record);
+    if (cmd == protocol::TEMPFILE_CMD && conn.dwUser && para == protocol::TEMPFILE_PARA_DOWNLOAD)
+        return OnDownloadRequest(conn, record);
+    // Nothing but a logon is taken before one succeeded.
+    Log("temporary files: " + std::to_string(cmd) + "/" + std::to_string(para) + ", " + std::to_string(record.size()) +
+        " bytes: not answered" + (conn.dwUser ? "" : ", connection closed"));
+    if (!conn.dwUser)
+        conn.bClosed = true;
+}
+
+void CDemoTempFileServer::OnLogon(stConnection& conn, const std::string& record)
+{
+    stTempFileLogonCmd logon;
+    if (!ReadAs(record, logon))
+        return;
+    bool bAccepted = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        auto it = m_tokens.find(logon.dwToken);
+        bAccepted = logon.dwToken != 0 && it != m_tokens.end() && it->second == logon.dwUserID;
+        if (bAccepted)
+            m_tokens.erase(it);
+    }
+    stTempFileLogonRetCmd reply;
+    reply.dwTimestamp = 0;
+    reply.byService = logon.byService;
+    reply.byResult = bAccepted ? kLogonAccepted : kLogonRefused;
+    Send(conn, Bytes(reply));
+    if (!bAccepted) {
+        Log("temporary files: logon of " + std::to_string(logon.dwUserID) + " refused: not a token of this run");
+        conn.bClosed = true;
+        return;
+    }
+    conn.dwUser = logon.dwUserID;
+}
+
+void CDemoTempFileServer::RefuseUpload(stConnection& conn, const std::string& why)
+{
+    Log("temporary files: upload of \"" + conn.uploadName + "\" by " + std::to_string(conn.dwUser) + " refused: " + why);
+    conn.bUploadRefused = true;
+    conn.uploadData.clear();
+    conn.uploadData.shrink_to_fit();
+    Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
+}
+
+void CDemoTempFileServer::OnUploadChunk(stConnection& conn, const std::string& record)
+{
+    stTempFileChunkCmd head;
+    if (!ReadAs(record, head) || head.dwLength != record.size() - sizeof(head)) {
+        Log("temporary files: a chunk whose length does not match its data: dropped");
+        return;
+    }
+    const std::string name = FieldText(head.szFileName);
+    if (name != conn.uploadName) {
+        // A new file begins.
+        conn.uploadName = name;
+        conn.uploadData.clear();
+        conn.bUploadRefused = false;
+    }
+    if (!conn.bUploadRefused && !IsAcceptedName(name))
+        RefuseUpload(conn, "not a bare file name");
+    if (!conn.bUploadRefused && conn.uploadData.size() + head.dwLength > kMaxFileBytes)
+        RefuseUpload(conn, "over " + std::to_string(kMaxFileBytes) + " bytes");
+    if (!conn.bUploadRefused)
+        conn.uploadData.append(record, sizeof(head), head.dwLength);
+    if (!head.byLast)
+        return;
+    const bool bRefused = conn.bUploadRefused;
+    std::string data;
+    data.swap(conn.uploadData);
+    conn.uploadName.clear();
+    conn.bUploadRefused = false;
+    if (bRefused)
+        return;
+    if (!Keep(name, data)) {
+        Log("temporary files: \"" + name + "\" could not be written");
+        return Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
+    }
+    Log("temporary files: \"" + name + "\" kept, " + std::to_string(data.size()) + " bytes");
+    stNullUserCmd done(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE);
+    done.dwTimestamp = 0;
+    Send(conn, Bytes(done));
+}
+
+bool CDemoTempFileServer::Keep(const std::string& oemName, const std::string& data)
+{
+    Forget(oemName);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        while (!m_files.empty() && m_nTotalBytes + data.size() > kMaxTotalBytes) {
+            ::DeleteFileW(PathOf(m_files.front().oemName).c_str());
+            m_nTotalBytes -= m_files.front().nBytes;
+            m_files.pop_front();
+        }
+    }
+    FilePtr pFile(_wfopen(PathOf(oemName).c_str(), L"wb"));
+    if (!pFile)
+        return false;
+    if (!data.empty() && fwrite(data.data(), 1, data.size(), pFile.get()) != data.size()) {
+        pFile.reset();
+        ::DeleteFileW(PathOf(oemName).c_str());
+        return false;
+    }
+    pFile.reset();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_files.push_back({oemName, static_cast<uint32_t>(data.size())});
+    m_nTotalBytes += data.size();
+    return true;
+}
+
+void CDemoTempFileServer::Forget(const std::string& oemName)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto it = std::find_if(m_files.begin(), m_files.end(), [&](const stHeldFile& f) { return f.oemName == oemName; });
+    if (it == m_files.end())
+        return;
+    ::DeleteFileW(PathOf(oemName).c_str());
+    m_nTotalBytes -= it->nBytes;
+    m_files.erase(it);
+}
+
+bool CDemoTempFileServer::ReadHeld(const std::string& oemName, std::string& data) const
+{
+    if (!IsAcceptedName(oemName) || !Holds(oemName))
+        return false;
+    FilePtr pFile(_wfopen(PathOf(oemName).c_str(), L"rb"));
+    if (!pFile)
+        return false;
+    data.clear();
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pFile.get())) > 0;)
+        data.append(buffer, n);
+    return !ferror(pFile.get());
+}
+
+void CDemoTempFileServer::OnDownloadRequest(stConnection& conn, const std::string& record)
+{
+    stTempFileChunkCmd ask(protocol::TEMPFILE_PARA_DOWNLOAD);
+    if (!ReadAs(record, ask))
+        return;
+    const std::string name = FieldText(ask.szFileName);
+    std::string data;
+    if (!ReadHeld(name, data)) {
+        Log("temporary files: \"" + name + "\" asked by " + std::to_string(conn.dwUser) + ", not held");
+        stNullUserCmd refused(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_DOWNLOAD_REFUSED);
+        refused.dwTimestamp = 0;
+        return Send(conn, Bytes(refused));
+    }
+    stTempFileSizeCmd size;
+    size.dwTimestamp = 0;
+    size.dwSize = static_cast<uint32_t>(data.size());
+    Send(conn, Bytes(size));
+    size_t nAt = 0;
+    do {
+        const size_t n = std::min<size_t>(protocol::kTempFileChunkBytes, data.size() - nAt);
+        stTempFileChunkCmd chunk(protocol::TEMPFILE_PARA_DOWNLOAD);
+        chunk.dwTimestamp = 0;
+        chunk.dwPictureID = ask.dwPictureID;
+        memcpy(chunk.szFileName, ask.szFileName, sizeof(chunk.szFileName));
+        chunk.dwLength = static_cast<uint32_t>(n);
+        chunk.byLast = nAt + n == data.size() ? 1 : 0;
+        Send(conn, Bytes(chunk) + data.substr(nAt, n));
+        nAt += n;
+    } while (nAt < data.size() && !conn.bClosed);
+    Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_DOWNLOAD, kTransferDone));
+    Log("temporary files: \"" + name + "\" sent to " + std::to_string(conn.dwUser) + ", " +
+        std::to_string(data.size()) + " bytes");
+}
+
+void CDemoTempFileServer::Send(stConnection& conn, const std::string& record)
+{
+    if (conn.bClosed ||
+        !conn.encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), stFrameCipherSpec::Rc5()))
+        return;
+    const char* p = reinterpret_cast<const char*>(conn.encoder.Data());
+    for (uint32_t nSent = 0; nSent < conn.encoder.Size();) {
+        const int n = send(static_cast<SOCKET>(conn.sock), p + nSent, static_cast<int>(conn.encoder.Size() - nSent), 0);
+        if (n <= 0) {
+            conn.bClosed = true;
+            return;
+        }
+        nSent += static_cast<uint32_t>(n);
+    }
+}
+
+void CDemoTempFileServer::Log(const std::string& line) const
+{
+    if (m_log)
+        m_log(line);
+}
