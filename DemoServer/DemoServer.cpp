@@ -677,6 +677,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
         appCopyText(flock.data.szName, team.name.c_str(), sizeof(flock.data.szName));
         flock.data.dwVersion = FlockVersion(team.dwID);
         flock.dwServerVersion = FlockVersion(team.dwID);
+        flock.dwNumber1 = CDemoServer::kFlockPictureAllowance;
         flock.dwNumber2 = 100;
         Send(conn, Bytes(flock));
     }

@@ -247,7 +247,8 @@
 //   1) and closed; an upload over 8 MB or of a name that is not bare is
 //   refused (15/12 result 0), a kept one answered 15/14; a download of a
 //   file it does not hold gets 15/5. Files are kept for the run, at most
-//   256 MB in all, the oldest dropped first.
+//   256 MB in all, the oldest dropped first. Every flock's data (6/24)
+//   allows its members 20 pictures a day.
 #include "DemoServer/DemoTempFileServer.h"
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
@@ -307,6 +308,8 @@ public:
     static constexpr uint64_t kFirstCreatedChannel = 88100;
     // The id of the first flock made in a run.
     static constexpr uint32_t kFirstCreatedFlock = 20100;
+    // The pictures a member may send a flock a day, in every flock's 6/24.
+    static constexpr uint32_t kFlockPictureAllowance = 20;
     // The server's own channel category, "热门频道".
     static constexpr uint32_t kHotCategory = 100;
 

@@ -4,6 +4,7 @@
 // and a token logon with the token of the run, spoken by a bare client on
 // the frame codec.
 #include "DemoServer/DemoServer.h"
+#include "DemoWireClient.h"
 
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/FixedText.h"
@@ -59,134 +60,6 @@ const char kWorld[] =
     "flock 20001 Team 10001 10002 10003\n"
     "announcement 20001 Hello team\n";
 
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
-}
-
-std::string Last(const std::vector<std::string>& records)
-{
-    return records.empty() ? std::string() : records.back();
-}
-
-template <class T>
-T As(const std::string& record)
-{
-    T out{};
-    memcpy(&out, record.data(), std::min(sizeof(T), record.size()));
-    return out;
-}
-
-bool Is(const std::string& record, uint8_t cmd, uint8_t para)
-{
-    return record.size() >= 2 && static_cast<uint8_t>(record[0]) == cmd && static_cast<uint8_t>(record[1]) == para;
-}
-
-// A client of one connection: records out and in, every wait bounded.
-class CBareClient : public IFrameSink {
-public:
-    explicit CBareClient(uint16_t wPort) : m_decoder(this)
-    {
-        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(wPort);
-        m_bConnected = connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    }
-    ~CBareClient() override { Disconnect(); }
-    void Disconnect()
-    {
-        if (m_s != INVALID_SOCKET)
-            closesocket(m_s);
-        m_s = INVALID_SOCKET;
-    }
-
-    stFrameCipherSpec GetReceiveCipher() override { return m_receive; }
-    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
-    {
-        m_inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
-        if (Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT) && pCmd[6] == 0)
-            m_receive = m_des;
-    }
-
-    bool Connected() const { return m_bConnected; }
-    void Send(const std::string& record)
-    {
-        m_encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), m_send);
-        send(m_s, reinterpret_cast<const char*>(m_encoder.Data()), static_cast<int>(m_encoder.Size()), 0);
-    }
-    template <class T>
-    void Send(const T& record)
-    {
-        Send(Bytes(record));
-    }
-
-    // The records up to and with the first that matches; empty on time-out.
-    std::vector<std::string> ReadUntil(const std::function<bool(const std::string&)>& last)
-    {
-        std::vector<std::string> got;
-        for (;;) {
-            while (!m_inbox.empty()) {
-                got.push_back(m_inbox.front());
-                m_inbox.pop_front();
-                if (last(got.back()))
-                    return got;
-            }
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(m_s, &set);
-            timeval tv = {5, 0};
-            char buffer[8192];
-            if (select(0, &set, nullptr, nullptr, &tv) != 1)
-                return {};
-            const int n = recv(m_s, buffer, sizeof(buffer), 0);
-            if (n <= 0 || m_decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0)
-                return {};
-        }
-    }
-    std::string Read(uint8_t cmd, uint8_t para)
-    {
-        return Last(ReadUntil([&](const std::string& r) { return Is(r, cmd, para); }));
-    }
-    // The next record of the category.
-    std::string ReadOf(uint8_t cmd) { return Last(ReadUntil([&](const std::string& r) { return r[0] == static_cast<char>(cmd); })); }
-
-    void UseDesAfterAcceptance(const uint8_t* pKey) { m_des = stFrameCipherSpec::Des(pKey); }
-    void SendUnderDes() { m_send = m_des; }
-
-private:
-    SOCKET m_s;
-    bool m_bConnected = false;
-    CFrameDecoder m_decoder;
-    CFrameEncoder m_encoder;
-    stFrameCipherSpec m_receive = stFrameCipherSpec::Rc5(), m_send = stFrameCipherSpec::Rc5(), m_des;
-    std::deque<std::string> m_inbox;
-};
-
-// The password field of 104/2 as the client builds it from the typed text.
-void FillPassword(uint8_t (&field)[33], const std::string& password, const uint8_t* pChallenge)
-{
-    memset(field, 0, sizeof(field));
-    field[0] = static_cast<uint8_t>(password.size() * 2);
-    for (size_t i = 0; i < password.size(); ++i)
-        ScrambleLogonWord(password[i], field + 1 + 2 * i);
-    ScrambleWithChallenge(field, field[0] + 1u, pChallenge);
-}
-
-// 104/15, then 104/2 with the challenge: the server's answer.
-std::string PasswordLogon(CBareClient& logon, const char* pszAccount, const std::string& password)
-{
-    logon.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE));
-    const stLogonChallengeCmd challenge = As<stLogonChallengeCmd>(logon.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_ADDRESS));
-    stPassLogonCmd cmd;
-    appCopyText(cmd.szAccount, pszAccount, sizeof(cmd.szAccount));
-    FillPassword(cmd.id.password, password, challenge.block);
-    logon.Send(cmd);
-    return logon.ReadOf(protocol::LOGON_CMD);
-}
-
 class DemoServerWire : public ::testing::Test {
 protected:
     void SetUp() override
@@ -200,22 +73,7 @@ protected:
     // A whole password logon: the records the gateway sent up to step 5.
     std::vector<std::string> LogOn(CBareClient& gateway, const char* pszAccount, const std::string& password)
     {
-        CBareClient logon(m_server.GetLogonPort());
-        const stLogonOKCmd ok = As<stLogonOKCmd>(PasswordLogon(logon, pszAccount, password));
-        EXPECT_EQ(protocol::LOGON_PARA_OK, ok.para);
-        EXPECT_EQ(m_server.GetGatewayPort(), ok.gateway.wPort);
-        gateway.UseDesAfterAcceptance(ok.gateway.keyBlock + ok.gateway.byKeyOffset);
-        stGatewayLogonCmd cmd;
-        cmd.dwGatewayTicket = ok.dwGatewayTicket;
-        cmd.dwSessionValue = ok.dwSessionValue;
-        cmd.wState = IMSTATE_ONLINE;
-        gateway.Send(cmd);
-        EXPECT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
-        gateway.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_CONFIRM));
-        gateway.SendUnderDes();
-        return gateway.ReadUntil([](const std::string& r) {
-            return Is(r, protocol::LOGON_CMD, protocol::LOGON_PARA_STEP) && r.size() > 6 && r[6] == 5;
-        });
+        return LogOnGateway(gateway, m_server, pszAccount, password);
     }
 
     // 25/1, or 25/3 with nInvisible 0 or 1: the 25/4 result.
@@ -948,49 +806,6 @@ TEST_F(DemoServerWire, UploadedHeadsAreKeptSentBackAndDeleted)
 }
 
 namespace {
-// The demo's temporary-file server as the gateway names it: 15/3 of the
-// logged-on user, answered 15/4.
-stTempFileServerRetCmd AskFileServer(CBareClient& gateway, uint8_t byService, const std::string& name)
-{
-    stTempFileServerReqCmd ask;
-    ask.byService = byService;
-    memcpy(ask.szFileName, name.data(), std::min<size_t>(name.size(), protocol::kTempFileNameBytes));
-    gateway.Send(ask);
-    return As<stTempFileServerRetCmd>(gateway.Read(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_SERVER_RET));
-}
-
-// 15/1 on a connection of its own: the 15/2 result, -1 without one.
-int LogOnFileServer(CBareClient& files, uint32_t dwUser, uint32_t dwToken, uint8_t byService)
-{
-    stTempFileLogonCmd logon;
-    logon.dwUserID = dwUser;
-    logon.dwToken = dwToken;
-    logon.byService = byService;
-    files.Send(logon);
-    const std::string reply = files.Read(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_LOGON_RET);
-    return reply.empty() ? -1 : As<stTempFileLogonRetCmd>(reply).byResult;
-}
-
-// The file as the client sends it: 15/10 chunks, then the closing one; the
-// server's answer (15/14, or 15/12 with its result).
-std::string UploadFile(CBareClient& files, const std::string& name, const std::string& data)
-{
-    stTempFileChunkCmd head;
-    memcpy(head.szFileName, name.data(), std::min<size_t>(name.size(), protocol::kTempFileNameBytes));
-    for (size_t nAt = 0; nAt < data.size(); nAt += protocol::kTempFileChunkBytes) {
-        const std::string piece = data.substr(nAt, protocol::kTempFileChunkBytes);
-        head.dwLength = static_cast<uint32_t>(piece.size());
-        files.Send(Bytes(head) + piece);
-    }
-    head.byLast = 1;
-    head.dwLength = 0;
-    files.Send(head);
-    return Last(files.ReadUntil([](const std::string& r) {
-        return Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE) ||
-               Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_TRANSFER_RET);
-    }));
-}
-
 std::string Pattern(size_t n)
 {
     std::string out(n, '\0');
@@ -1018,14 +833,14 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder)
 } // namespace
 
 // Alice uploads a picture through the server the gateway names, a second
-// upload of it is not needed, and Bob downloads it whole; a file the server
-// does not hold is refused at once.
+// upload of it is not needed, and Bob downloads all its 2 MB whole; a file
+// the server does not hold is refused at once.
 TEST_F(DemoServerWire, PicturesGoUpOnceAndComeDownWhole)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
     ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
-    const std::string kName = "{5D1A}.jpg", kData = Pattern(2 * protocol::kTempFileChunkBytes + 17);
+    const std::string kName = "{5D1A}.jpg", kData = Pattern((2u << 20) + 17);
 
     const stTempFileServerRetCmd up = AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, kName);
     ASSERT_EQ(protocol::TEMPFILE_SERVER_GIVEN, up.byResult);
