@@ -1,9 +1,9 @@
 #include "DemoServer/DemoTempFileServer.h"
+#include "DemoServer/DemoLink.h"
 #include "DemoServer/DemoRecords.h"
 
 #include "FakeServer/Loopback.h"
 #include "IMBaseLib/FixedText.h"
-#include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/StringConv.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <random>
 
 namespace {
@@ -42,31 +41,22 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 } // namespace
 
-// One connection of a client: its codec state, who logged on, and the file
+// One connection of a client: its link (RC5 under the fixed key both ways,
+// as the client's secondary connections speak), who logged on, and the file
 // being uploaded on it.
-struct CDemoTempFileServer::stConnection : IFrameSink {
-    explicit stConnection(uintptr_t s) : sock(s), decoder(this) {}
-    ~stConnection() { closesocket(static_cast<SOCKET>(sock)); }
+struct CDemoTempFileServer::stConnection : stDemoLink {
+    explicit stConnection(uintptr_t s) : stDemoLink(s) {}
 
-    // The client's secondary connections always speak RC5 under the fixed key.
-    stFrameCipherSpec GetReceiveCipher() override { return stFrameCipherSpec::Rc5(); }
-    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
-    {
-        inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
-    }
-
-    uintptr_t sock;
-    CFrameDecoder decoder;
-    CFrameEncoder encoder;
-    std::deque<std::string> inbox;
     uint32_t dwUser = 0;  // once logged on
     std::string uploadName;
     std::string uploadData;
     bool bUploadRefused = false;
-    bool bClosed = false;
 };
 
-CDemoTempFileServer::CDemoTempFileServer(LogSink log) : m_log(std::move(log)), m_listener(kNoSocket) {}
+CDemoTempFileServer::CDemoTempFileServer(LogSink log, uint64_t nMaxTotalBytes)
+    : m_log(std::move(log)), m_nMaxTotalBytes(nMaxTotalBytes), m_listener(kNoSocket)
+{
+}
 
 CDemoTempFileServer::~CDemoTempFileServer()
 {
@@ -177,33 +167,22 @@ void CDemoTempFileServer::Run()
 
 void CDemoTempFileServer::Accept()
 {
-    SOCKET s = accept(static_cast<SOCKET>(m_listener), nullptr, nullptr);
-    if (s == INVALID_SOCKET)
-        return;
-    if (m_connections.size() + 2 >= FD_SETSIZE) {
-        closesocket(s);
-        return;
-    }
-    BOOL bNoDelay = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
-    m_connections.emplace_back(new stConnection(static_cast<uintptr_t>(s)));
+    const uintptr_t s = AcceptDemoLink(m_listener, m_connections.size() + 2, FD_SETSIZE);
+    if (s != kNoSocket)
+        m_connections.emplace_back(new stConnection(s));
 }
 
 bool CDemoTempFileServer::Serve(stConnection& conn)
 {
-    char buffer[65536];
-    const int n = recv(static_cast<SOCKET>(conn.sock), buffer, sizeof(buffer), 0);
-    if (n <= 0)
-        return false;
-    if (conn.decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0) {
-        Log("temporary files: a frame the codec refuses: connection closed");
+    bool bRefused = false;
+    if (!conn.Receive(bRefused)) {
+        if (bRefused)
+            Log("temporary files: a frame the codec refuses: connection closed");
         return false;
     }
-    while (!conn.inbox.empty() && !conn.bClosed) {
-        const std::string record = conn.inbox.front();
-        conn.inbox.pop_front();
+    std::string record;
+    while (conn.Take(record))
         OnCommand(conn, record);
-    }
     return !conn.bClosed;
 }
 
@@ -242,7 +221,7 @@ void CDemoTempFileServer::OnLogon(stConnection& conn, const std::string& record)
     reply.dwTimestamp = 0;
     reply.byService = logon.byService;
     reply.byResult = bAccepted ? kLogonAccepted : kLogonRefused;
-    Send(conn, Bytes(reply));
+    conn.Send(Bytes(reply));
     if (!bAccepted) {
         Log("temporary files: logon of " + std::to_string(logon.dwUserID) + " refused: not a token of this run");
         conn.bClosed = true;
@@ -257,7 +236,7 @@ void CDemoTempFileServer::RefuseUpload(stConnection& conn, const std::string& wh
     conn.bUploadRefused = true;
     conn.uploadData.clear();
     conn.uploadData.shrink_to_fit();
-    Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
+    conn.Send(TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
 }
 
 void CDemoTempFileServer::OnUploadChunk(stConnection& conn, const std::string& record)
@@ -291,12 +270,12 @@ void CDemoTempFileServer::OnUploadChunk(stConnection& conn, const std::string& r
         return;
     if (!Keep(name, data)) {
         Log("temporary files: \"" + name + "\" could not be written");
-        return Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
+        return conn.Send(TransferResult(protocol::TEMPFILE_SERVICE_UPLOAD, kTransferFailed));
     }
     Log("temporary files: \"" + name + "\" kept, " + std::to_string(data.size()) + " bytes");
     stNullUserCmd done(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE);
     done.dwTimestamp = 0;
-    Send(conn, Bytes(done));
+    conn.Send(Bytes(done));
 }
 
 bool CDemoTempFileServer::Keep(const std::string& oemName, const std::string& data)
@@ -304,7 +283,7 @@ bool CDemoTempFileServer::Keep(const std::string& oemName, const std::string& da
     Forget(oemName);
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        while (!m_files.empty() && m_nTotalBytes + data.size() > kMaxTotalBytes) {
+        while (!m_files.empty() && m_nTotalBytes + data.size() > m_nMaxTotalBytes) {
             ::DeleteFileW(PathOf(m_files.front().oemName).c_str());
             m_nTotalBytes -= m_files.front().nBytes;
             m_files.pop_front();
@@ -361,12 +340,12 @@ void CDemoTempFileServer::OnDownloadRequest(stConnection& conn, const std::strin
         Log("temporary files: \"" + name + "\" asked by " + std::to_string(conn.dwUser) + ", not held");
         stNullUserCmd refused(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_DOWNLOAD_REFUSED);
         refused.dwTimestamp = 0;
-        return Send(conn, Bytes(refused));
+        return conn.Send(Bytes(refused));
     }
     stTempFileSizeCmd size;
     size.dwTimestamp = 0;
     size.dwSize = static_cast<uint32_t>(data.size());
-    Send(conn, Bytes(size));
+    conn.Send(Bytes(size));
     size_t nAt = 0;
     do {
         const size_t n = std::min<size_t>(protocol::kTempFileChunkBytes, data.size() - nAt);
@@ -376,28 +355,12 @@ void CDemoTempFileServer::OnDownloadRequest(stConnection& conn, const std::strin
         memcpy(chunk.szFileName, ask.szFileName, sizeof(chunk.szFileName));
         chunk.dwLength = static_cast<uint32_t>(n);
         chunk.byLast = nAt + n == data.size() ? 1 : 0;
-        Send(conn, Bytes(chunk) + data.substr(nAt, n));
+        conn.Send(Bytes(chunk) + data.substr(nAt, n));
         nAt += n;
     } while (nAt < data.size() && !conn.bClosed);
-    Send(conn, TransferResult(protocol::TEMPFILE_SERVICE_DOWNLOAD, kTransferDone));
+    conn.Send(TransferResult(protocol::TEMPFILE_SERVICE_DOWNLOAD, kTransferDone));
     Log("temporary files: \"" + name + "\" sent to " + std::to_string(conn.dwUser) + ", " +
         std::to_string(data.size()) + " bytes");
-}
-
-void CDemoTempFileServer::Send(stConnection& conn, const std::string& record)
-{
-    if (conn.bClosed ||
-        !conn.encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), stFrameCipherSpec::Rc5()))
-        return;
-    const char* p = reinterpret_cast<const char*>(conn.encoder.Data());
-    for (uint32_t nSent = 0; nSent < conn.encoder.Size();) {
-        const int n = send(static_cast<SOCKET>(conn.sock), p + nSent, static_cast<int>(conn.encoder.Size() - nSent), 0);
-        if (n <= 0) {
-            conn.bClosed = true;
-            return;
-        }
-        nSent += static_cast<uint32_t>(n);
-    }
 }
 
 void CDemoTempFileServer::Log(const std::string& line) const

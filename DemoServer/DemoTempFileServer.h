@@ -30,7 +30,8 @@ public:
     static constexpr uint32_t kMaxFileBytes = 8u << 20;
     static constexpr uint64_t kMaxTotalBytes = 256ull << 20;
 
-    explicit CDemoTempFileServer(LogSink log = LogSink());
+    // nMaxTotalBytes: what all files together may hold.
+    explicit CDemoTempFileServer(LogSink log = LogSink(), uint64_t nMaxTotalBytes = kMaxTotalBytes);
     ~CDemoTempFileServer();
     CDemoTempFileServer(const CDemoTempFileServer&) = delete;
     CDemoTempFileServer& operator=(const CDemoTempFileServer&) = delete;
@@ -70,11 +71,11 @@ private:
     void Forget(const std::string& oemName);
     bool ReadHeld(const std::string& oemName, std::string& data) const;
     std::wstring PathOf(const std::string& oemName) const;
-    void Send(stConnection& conn, const std::string& record);
     void Log(const std::string& line) const;
     void RemoveOwnFolder();
 
     LogSink m_log;
+    const uint64_t m_nMaxTotalBytes;
     uintptr_t m_listener;
     uint16_t m_wPort = 0;
     std::wstring m_folder;

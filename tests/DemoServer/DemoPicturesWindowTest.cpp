@@ -156,19 +156,22 @@ std::map<std::wstring, std::string> Pictures(const CDemoClient& client, uint32_t
     return ::testing::AssertionSuccess();
 }
 
-// The user's window with the title, as it pops up or as his tray's notice
-// opens it.
-HWND WaitForWindowOf(CDemoClient& client, const wchar_t* pszTitle)
+// Bob's chat window of the title, as it pops up or as his tray's notice
+// opens it, shows the reference picture.
+::testing::AssertionResult BobsWindowShows(CDemoClient& bob, const wchar_t* pszTitle, const wchar_t* pszReference)
 {
     HWND hWnd = nullptr;
     WaitUntil([&] {
-        if ((hWnd = client.ShownWindow(pszTitle)) != nullptr)
+        if ((hWnd = bob.ShownWindow(pszTitle)) != nullptr)
             return true;
-        client.DoubleClickTray();
+        bob.DoubleClickTray();
         ::Sleep(300);
         return false;
     });
-    return hWnd;
+    const HWND hView = hWnd ? FindDescendant(hWnd, IDC_CHAT_RECORD_VIEW) : nullptr;
+    if (!hView)
+        return ::testing::AssertionFailure() << appWideToAnsi(pszTitle, CP_UTF8) << " did not show\n" << bob.Logs();
+    return ShowsChatReference(hWnd, hView, pszReference);
 }
 } // namespace
 
@@ -217,19 +220,16 @@ TEST_F(DemoPictures, APastedPictureAndAFlockCaptureReachBobWhole)
     ASSERT_TRUE(PutPictureOnClipboard(96, 64));
     ASSERT_TRUE(PasteAndSend(chat.hInput)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return MessagesToBob() == 1; })) << "the message waited for its picture\n" << ServerLog();
-    const HWND hBobChat = WaitForWindowOf(bob, kBobsChat);
-    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
-    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hBobView);
+    // His client fetches the pictures of a message as his window shows it.
+    EXPECT_TRUE(BobsWindowShows(bob, kBobsChat, L"Bob_picture_received"));
     EXPECT_TRUE(BobHoldsAlicesPictures(alice, bob, 1)) << ServerLog();
-    EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_picture_received"));
 
     // The same picture again: the server holds it, and Bob's window shows it
     // twice.
     ASSERT_TRUE(PasteAndSend(chat.hInput)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return MessagesToBob() == 2; })) << ServerLog();
     EXPECT_NE(std::string::npos, ServerLog().find("upload not needed")) << ServerLog();
-    EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_picture_received_twice"));
+    EXPECT_TRUE(BobsWindowShows(bob, kBobsChat, L"Bob_picture_received_twice"));
 
     const HWND hFlock = OpenFlockFromTree(alice, m_hAliceMain);
     ASSERT_NE(nullptr, hFlock) << alice.Logs();
@@ -240,12 +240,8 @@ TEST_F(DemoPictures, APastedPictureAndAFlockCaptureReachBobWhole)
     ASSERT_TRUE(WaitUntil([&] { return !TextOf(hFlockInput).empty(); })) << "the capture in her input box";
     ::PostMessageW(::GetParent(hFlockInput), WM_COMMAND, IDC_CHAT_SEND, 0);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 8, kAlice, 0}); })) << ServerLog();
-    const HWND hBobFlock = WaitForWindowOf(bob, kFlockTitle);
-    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
-    const HWND hBobFlockView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hBobFlockView);
+    EXPECT_TRUE(BobsWindowShows(bob, kFlockTitle, L"Bob_flock_capture_received"));
     EXPECT_TRUE(BobHoldsAlicesPictures(alice, bob, 2)) << ServerLog();
-    EXPECT_TRUE(ShowsChatReference(hBobFlock, hBobFlockView, L"Bob_flock_capture_received"));
 
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
@@ -271,15 +267,13 @@ TEST_F(DemoPictures, APictureTheServerLacksShowsBrokenAndOneOf2MBArrivesWhole)
         carol.Send(Bytes(head) + text + std::string(1, '\0'));
     };
 
+    const DWORD dwSent = ::GetTickCount();
     sendBob(L"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img");
-    const HWND hBobChat = WaitForWindowOf(bob, kCarolsChat);
-    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
-    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hBobView);
     // The view's own wait gives a missing picture up after two minutes,
     // longer than the rig waits for a picture: the mark is the answer to
     // the server's refusal.
-    EXPECT_TRUE(ShowsChatReference(hBobChat, hBobView, L"Bob_picture_not_held"));
+    EXPECT_TRUE(BobsWindowShows(bob, kCarolsChat, L"Bob_picture_not_held"));
+    RecordProperty("broken_mark_after_ms", static_cast<int>(::GetTickCount() - dwSent));
     EXPECT_TRUE(ServerLogged("temporary files: \"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img\" asked by 10002, not held"))
         << ServerLog();
     EXPECT_TRUE(Pictures(bob, kBob).empty()) << "nothing kept of it";

@@ -934,6 +934,39 @@ TEST_F(DemoServerWire, TheFileServerRefusesForeignNamesTokensAndOversizedFiles)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((parent + L"out.jpg").c_str()));
 }
 
+// A new file that would take the files past their bound pushes the oldest
+// out, one after the other, until it fits.
+TEST(DemoTempFileServer, TheOldestFilesMakeRoomForANewOne)
+{
+    CDemoTempFileServer server(CDemoTempFileServer::LogSink(), 250);
+    ASSERT_TRUE(server.Start());
+    CBareClient files(server.GetPort());
+    ASSERT_EQ(0, LogOnFileServer(files, 10001, server.IssueToken(10001), protocol::TEMPFILE_SERVICE_UPLOAD));
+    const struct {
+        const char* pszName;
+        size_t nBytes;
+        std::vector<std::wstring> held;
+    } kSteps[] = {
+        {"a.img", 100, {L"a.img"}},
+        {"b.img", 100, {L"a.img", L"b.img"}},
+        {"c.img", 100, {L"b.img", L"c.img"}},
+        {"d.img", 200, {L"d.img"}},
+    };
+    for (const auto& step : kSteps) {
+        EXPECT_TRUE(Is(UploadFile(files, step.pszName, Pattern(step.nBytes)), protocol::TEMPFILE_CMD,
+                       protocol::TEMPFILE_PARA_UPLOAD_DONE))
+            << step.pszName;
+        std::vector<std::wstring> held = FilesIn(server.GetFolder());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(step.held, held) << step.pszName;
+    }
+    EXPECT_FALSE(server.Holds("c.img")) << "a dropped file is no longer held";
+    EXPECT_TRUE(server.Holds("d.img"));
+    const std::wstring folder = server.GetFolder();
+    server.Stop();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str())) << "the server's own folder goes with it";
+}
+
 TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)
 {
     m_server.SetVoiceRelayPort(4321);
