@@ -267,13 +267,11 @@ TEST_F(DemoPictures, APictureTheServerLacksShowsBrokenAndOneOf2MBArrivesWhole)
         carol.Send(Bytes(head) + text + std::string(1, '\0'));
     };
 
-    const DWORD dwSent = ::GetTickCount();
     sendBob(L"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img");
     // The view's own wait gives a missing picture up after two minutes,
     // longer than the rig waits for a picture: the mark is the answer to
     // the server's refusal.
     EXPECT_TRUE(BobsWindowShows(bob, kCarolsChat, L"Bob_picture_not_held"));
-    RecordProperty("broken_mark_after_ms", static_cast<int>(::GetTickCount() - dwSent));
     EXPECT_TRUE(ServerLogged("temporary files: \"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img\" asked by 10002, not held"))
         << ServerLog();
     EXPECT_TRUE(Pictures(bob, kBob).empty()) << "nothing kept of it";

@@ -1,8 +1,8 @@
 // The demo server on the wire, without the client program: password
 // refusals, the data a logon brings, presence passed to a friend, private
 // messages passed between two users, the own profile asked for and saved,
-// and a token logon with the token of the run, spoken by a bare client on
-// the frame codec.
+// a token logon with the token of the run, and pictures through its
+// temporary-file server, spoken by a bare client on the frame codec.
 #include "DemoServer/DemoServer.h"
 #include "DemoWireClient.h"
 
