@@ -119,10 +119,18 @@ uint32_t CDemoTempFileServer::IssueToken(uint32_t dwUser)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     uint32_t dwToken = 0;
-    while (dwToken == 0 || m_tokens.count(dwToken))
+    while (dwToken == 0 || FindToken(dwToken) != m_tokens.end())
         dwToken = RandomNumber();
-    m_tokens[dwToken] = dwUser;
+    if (m_tokens.size() >= kMaxTokens)
+        m_tokens.pop_front();
+    m_tokens.emplace_back(dwToken, dwUser);
     return dwToken;
+}
+
+std::deque<std::pair<uint32_t, uint32_t>>::iterator CDemoTempFileServer::FindToken(uint32_t dwToken)
+{
+    return std::find_if(m_tokens.begin(), m_tokens.end(),
+                        [dwToken](const std::pair<uint32_t, uint32_t>& t) { return t.first == dwToken; });
 }
 
 bool CDemoTempFileServer::IsAcceptedName(const std::string& oemName)
@@ -212,7 +220,7 @@ void CDemoTempFileServer::OnLogon(stConnection& conn, const std::string& record)
     bool bAccepted = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        auto it = m_tokens.find(logon.dwToken);
+        auto it = FindToken(logon.dwToken);
         bAccepted = logon.dwToken != 0 && it != m_tokens.end() && it->second == logon.dwUserID;
         if (bAccepted)
             m_tokens.erase(it);

@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CDemoTempFileServer {
@@ -29,6 +29,8 @@ public:
 
     static constexpr uint32_t kMaxFileBytes = 8u << 20;
     static constexpr uint64_t kMaxTotalBytes = 256ull << 20;
+    // Tokens issued and not yet used that are kept.
+    static constexpr size_t kMaxTokens = 256;
 
     // nMaxTotalBytes: what all files together may hold.
     explicit CDemoTempFileServer(LogSink log = LogSink(), uint64_t nMaxTotalBytes = kMaxTotalBytes);
@@ -73,6 +75,8 @@ private:
     std::wstring PathOf(const std::string& oemName) const;
     void Log(const std::string& line) const;
     void RemoveOwnFolder();
+    // Under the lock.
+    std::deque<std::pair<uint32_t, uint32_t>>::iterator FindToken(uint32_t dwToken);
 
     LogSink m_log;
     const uint64_t m_nMaxTotalBytes;
@@ -88,7 +92,9 @@ private:
     std::vector<std::unique_ptr<stConnection>> m_connections;
 
     mutable std::mutex m_mutex;
-    std::map<uint32_t, uint32_t> m_tokens;  // token -> the user it was issued to
+    // (token, the user it was issued to), oldest first: a client that goes
+    // on over a connection still up uses none, so the oldest are dropped.
+    std::deque<std::pair<uint32_t, uint32_t>> m_tokens;
     std::deque<stHeldFile> m_files;         // oldest first
     uint64_t m_nTotalBytes = 0;
 };
