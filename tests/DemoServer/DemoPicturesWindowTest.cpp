@@ -4,7 +4,8 @@
 // received pictures equal to hers; the same picture sent again needs no
 // upload and still shows. A client on the wire sends Bob a picture the
 // server does not hold, which shows him the broken-picture mark at once,
-// and one of 2 MB, which arrives whole.
+// and one of 2 MB, which arrives whole. A picture to Bob while he is not
+// logged on comes back in the demo's answer as him.
 #include "DemoSessionRig.h"
 #include "DemoWireClient.h"
 
@@ -291,5 +292,28 @@ TEST_F(DemoPictures, APictureTheServerLacksShowsBrokenAndOneOf2MBArrivesWhole)
         << ServerLog() << bob.Logs();
 
     EXPECT_TRUE(bob.Quit());
+    ExpectEveryRequestAnswered();
+}
+
+// Bob is not logged on: the demo answers Alice's picture as him, with the
+// same text, and her window shows the picture as sent and as answered.
+TEST_F(DemoPictures, APictureToAFriendNotLoggedOnComesBackInHisAnswer)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    ASSERT_TRUE(PutPictureOnClipboard(96, 64));
+    ASSERT_TRUE(PasteAndSend(chat.hInput)) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 4, 1, kBob, 0}); })) << ServerLog();
+    const std::map<std::wstring, std::string> sent = Pictures(alice, kAlice);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_TRUE(ServerLogged("temporary files: \"" + appWideToAnsi(sent.begin()->first) + "\" kept, " +
+                             std::to_string(sent.begin()->second.size()) + " bytes"))
+        << "uploaded before the message went\n"
+        << ServerLog();
+    EXPECT_TRUE(ShowsChatReference(chat.hChat, chat.hView, L"Alice_picture_answered"));
+    EXPECT_TRUE(alice.Quit());
     ExpectEveryRequestAnswered();
 }
