@@ -13,7 +13,7 @@ void stDemoLink::OnCommand(const uint8_t* pCmd, uint32_t nLen)
     inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
 }
 
-bool stDemoLink::Receive(bool& bRefused)
+bool stDemoLink::Serve(const std::function<void(const std::string&)>& onRecord, bool& bRefused)
 {
     bRefused = false;
     // A whole chunk of a picture fits at once.
@@ -21,17 +21,16 @@ bool stDemoLink::Receive(bool& bRefused)
     const int n = recv(static_cast<SOCKET>(sock), buffer, sizeof(buffer), 0);
     if (n <= 0)
         return false;
-    bRefused = decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0;
-    return !bRefused;
-}
-
-bool stDemoLink::Take(std::string& record)
-{
-    if (inbox.empty() || bClosed)
+    if (decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0) {
+        bRefused = true;
         return false;
-    record = inbox.front();
-    inbox.pop_front();
-    return true;
+    }
+    while (!inbox.empty() && !bClosed) {
+        const std::string record = inbox.front();
+        inbox.pop_front();
+        onRecord(record);
+    }
+    return !bClosed;
 }
 
 void stDemoLink::Send(const std::string& record)

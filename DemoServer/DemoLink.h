@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 struct stDemoLink : IFrameSink {
@@ -17,11 +18,10 @@ struct stDemoLink : IFrameSink {
     stFrameCipherSpec GetReceiveCipher() override { return receiveSpec; }
     void OnCommand(const uint8_t* pCmd, uint32_t nLen) override;
 
-    // Reads what the socket holds into the inbox: false when the peer
-    // closed, or when it sent what the codec refuses (bRefused then set).
-    bool Receive(bool& bRefused);
-    // The oldest record received; false when none waits or the link closed.
-    bool Take(std::string& record);
+    // Reads what the socket holds and hands each whole record to the
+    // handler, until the link closes: false when the peer closed, or when
+    // it sent what the codec refuses (bRefused then set), or the link closed.
+    bool Serve(const std::function<void(const std::string&)>& onRecord, bool& bRefused);
     // One record as a frame under the send cipher, sent whole; a failed
     // send closes the link.
     void Send(const std::string& record);

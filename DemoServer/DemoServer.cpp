@@ -244,15 +244,10 @@ void CDemoServer::AcceptOn(int nListener)
 bool CDemoServer::Serve(stConnection& conn)
 {
     bool bRefused = false;
-    if (!conn.Receive(bRefused)) {
-        if (bRefused)
-            Log("a frame the codec refuses: connection closed");
-        return false;
-    }
-    std::string record;
-    while (conn.Take(record))
-        OnCommand(conn, record);
-    return !conn.bClosed;
+    const bool bOpen = conn.Serve([&](const std::string& record) { OnCommand(conn, record); }, bRefused);
+    if (bRefused)
+        Log("a frame the codec refuses: connection closed");
+    return bOpen;
 }
 
 void CDemoServer::Drop(stConnection& conn)

@@ -183,15 +183,10 @@ void CDemoTempFileServer::Accept()
 bool CDemoTempFileServer::Serve(stConnection& conn)
 {
     bool bRefused = false;
-    if (!conn.Receive(bRefused)) {
-        if (bRefused)
-            Log("temporary files: a frame the codec refuses: connection closed");
-        return false;
-    }
-    std::string record;
-    while (conn.Take(record))
-        OnCommand(conn, record);
-    return !conn.bClosed;
+    const bool bOpen = conn.Serve([&](const std::string& record) { OnCommand(conn, record); }, bRefused);
+    if (bRefused)
+        Log("temporary files: a frame the codec refuses: connection closed");
+    return bOpen;
 }
 
 void CDemoTempFileServer::OnCommand(stConnection& conn, const std::string& record)

@@ -36,20 +36,28 @@ CHARFORMATW ChatFormat()
     return cf;
 }
 
+// The head of a bottom-up 24-bit picture of w x h.
+BITMAPINFOHEADER Header24(int w, int h)
+{
+    BITMAPINFOHEADER head = {};
+    head.biSize = sizeof(head);
+    head.biWidth = w;
+    head.biHeight = h;
+    head.biPlanes = 1;
+    head.biBitCount = 24;
+    head.biCompression = BI_RGB;
+    return head;
+}
+
 // A bitmap file of w x h noise: a picture no format makes smaller.
 std::string NoiseBitmapFile(int w, int h)
 {
     const uint32_t nStride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
     BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
+    const BITMAPINFOHEADER info = Header24(w, h);
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(file) + sizeof(info);
     file.bfSize = file.bfOffBits + nStride * h;
-    info.biSize = sizeof(info);
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
     std::string out(reinterpret_cast<const char*>(&file), sizeof(file));
     out.append(reinterpret_cast<const char*>(&info), sizeof(info));
     std::mt19937 noise(static_cast<uint32_t>(w * 7919 + h));
@@ -68,13 +76,7 @@ bool PutPictureOnClipboard(int w, int h)
     if (!hDib)
         return false;
     uint8_t* p = static_cast<uint8_t*>(::GlobalLock(hDib));
-    BITMAPINFOHEADER head = {};
-    head.biSize = sizeof(head);
-    head.biWidth = w;
-    head.biHeight = h;
-    head.biPlanes = 1;
-    head.biBitCount = 24;
-    head.biCompression = BI_RGB;
+    const BITMAPINFOHEADER head = Header24(w, h);
     memcpy(p, &head, sizeof(head));
     // Red the strongest in every block: the rig's blanking of the message
     // heads (green and blue) leaves them be.
