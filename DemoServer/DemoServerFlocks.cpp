@@ -127,6 +127,7 @@ void CDemoServer::CreateFlock(uint32_t dwUser, const std::string& record)
     appCopyText(data.data.szName, team.name.c_str(), sizeof(data.data.szName));
     data.data.dwVersion = 1;
     data.dwServerVersion = 1;
+    data.dwNumber1 = kFlockPictureAllowance;
     data.dwNumber2 = kCreatedMemberLimit;
     Deliver(dwUser, Bytes(data), team.dwID);
     Log(Name(dwUser) + " created flock " + std::to_string(team.dwID));

@@ -56,6 +56,8 @@ int wmain(int argc, wchar_t** argv)
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
               std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
     PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));
+    PrintLine("temporary-file server 127.0.0.1:" + std::to_string(server.GetTempFilePort()) + ", files in " +
+              appWideToAnsi(server.TempFiles().GetFolder()));
     PrintLine("ready");
     for (;;)
         ::Sleep(1000);
