@@ -327,6 +327,13 @@ int CClientApplication::ProcessNetCommand()
     // what it received waits until then.
     if (m_nLogonStep == LOGON_ONLINE && pNet->IsDisconnect())
         return 0;
+    if (m_bPumping)
+        return 0;
+    m_bPumping = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{m_bPumping};
     pNet->GetReceiveQueue()->ParaseCommand();
     if (CBBNetWorkIOManager* pSecondary = CBBNetWorkIOManager::GetSingleton())
         pSecondary->DispatchAll();

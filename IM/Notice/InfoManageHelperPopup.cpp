@@ -3,6 +3,7 @@
 #include "IM/Notice/InfoManageHelper.h"
 
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/ServerWindowBudget.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Notice/SysMsgPayload.h"
@@ -344,6 +345,10 @@ void CInfoManageHelper::PopSystemMessage(const SystemMessage& msg)
     }
     if (!g_pWindows)
         return;
+    if (!CServerWindowBudget::Get().Admit(CServerWindowBudget::WINDOW_SYSTEM_MESSAGE)) {
+        CServerWindowBudget::LeaveInTray(IMNOTIFY_SYSTEM, msg.type, kNotifyNoSource);
+        return;
+    }
     if (OpensBox(msg.type)) {
         if (!QuestionPayloadFits(msg))
             return;

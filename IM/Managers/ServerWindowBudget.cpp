@@ -1,0 +1,43 @@
+#include "IM/Managers/ServerWindowBudget.h"
+
+#include "IM/ShellServices/ShellServices.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/IMInfoNotifyQueue.h"
+#include "WySystem/Log.h"
+#include "WySystem/TimeCounter.h"
+
+CServerWindowBudget& CServerWindowBudget::Get()
+{
+    static CServerWindowBudget s_budget;
+    return s_budget;
+}
+
+bool CServerWindowBudget::Admit(enKind kind, bool bByRecord, uint32_t dwNowMs)
+{
+    if (!bByRecord || kind < 0 || kind >= kKinds)
+        return true;
+    std::deque<uint32_t>& opened = m_opened[kind];
+    // Differences stay right across the counter's wrap.
+    while (!opened.empty() && dwNowMs - opened.front() >= kMinuteMs)
+        opened.pop_front();
+    if (opened.size() >= kPerMinute)
+        return false;
+    opened.push_back(dwNowMs);
+    return true;
+}
+
+bool CServerWindowBudget::Admit(enKind kind)
+{
+    const CClientApplication* pApp = CClientApplication::GetSingleton();
+    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    return Admit(kind, pApp && pApp->IsHandlingRecords(), pClock ? pClock->GetMilliseconds() : 0);
+}
+
+void CServerWindowBudget::LeaveInTray(uint32_t dwNotifyKind, uint16_t wExtra, uint32_t dwID)
+{
+    Release_WriteLogF("no window for notice %u/%u of %u: too many opened by the server\n", dwNotifyKind,
+                      static_cast<unsigned>(wExtra), dwID);
+    CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
+    if (pQueue && pQueue->PushNotify(stIMInfoNotifyItem(dwNotifyKind, wExtra, dwID)))
+        GetShellServices().Tray().TestNotifyQueue();
+}
