@@ -17,6 +17,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Net/ClientSocket.h"
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/P2P/TunneloProxy.h"
@@ -334,7 +335,8 @@ int CClientApplication::ProcessNetCommand()
         bool& b;
         ~Reset() { b = false; }
     } reset{m_bPumping};
-    pNet->GetReceiveQueue()->ParaseCommand();
+    if (!pNet->GetReceiveQueue()->ParaseCommand(kPumpSliceMs))
+        ::PostMessageW(m_hMainFrame, WM_NET_COMMANDS, 0, 0);
     if (CBBNetWorkIOManager* pSecondary = CBBNetWorkIOManager::GetSingleton())
         pSecondary->DispatchAll();
     return 1;

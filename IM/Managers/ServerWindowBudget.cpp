@@ -20,8 +20,14 @@ bool CServerWindowBudget::Admit(enKind kind, bool bByRecord, uint32_t dwNowMs)
     // Differences stay right across the counter's wrap.
     while (!opened.empty() && dwNowMs - opened.front() >= kMinuteMs)
         opened.pop_front();
-    if (opened.size() >= kPerMinute)
+    if (opened.size() >= kPerMinute) {
+        if (!m_bSpent[kind])
+            Release_WriteLogF("windows of kind %d opened by records: %u within a minute, more wait in the tray\n",
+                              static_cast<int>(kind), kPerMinute);
+        m_bSpent[kind] = true;
         return false;
+    }
+    m_bSpent[kind] = false;
     opened.push_back(dwNowMs);
     return true;
 }
@@ -35,9 +41,14 @@ bool CServerWindowBudget::Admit(enKind kind)
 
 void CServerWindowBudget::LeaveInTray(uint32_t dwNotifyKind, uint16_t wExtra, uint32_t dwID)
 {
-    Release_WriteLogF("no window for notice %u/%u of %u: too many opened by the server\n", dwNotifyKind,
-                      static_cast<unsigned>(wExtra), dwID);
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
-    if (pQueue && pQueue->PushNotify(stIMInfoNotifyItem(dwNotifyKind, wExtra, dwID)))
+    if (!pQueue)
+        return;
+    // A tray that shows such an entry already needs no new look: a flood
+    // of one notice would redraw the icon for each.
+    stIMInfoNotifyItem newest;
+    const bool bShown = pQueue->GetLastNotify(false, newest) && newest.dwKind == dwNotifyKind && newest.wExtra == wExtra &&
+                        newest.dwID == dwID;
+    if (pQueue->PushNotify(stIMInfoNotifyItem(dwNotifyKind, wExtra, dwID)) && !bShown)
         GetShellServices().Tray().TestNotifyQueue();
 }

@@ -10,7 +10,7 @@
 
 class CServerWindowBudget {
 public:
-    static constexpr unsigned kPerMinute = 30;
+    static constexpr unsigned kPerMinute = 8;
     static constexpr uint32_t kMinuteMs = 60000;
 
     enum enKind {
@@ -43,4 +43,6 @@ private:
     // The times windows of each kind were opened by records, oldest first,
     // none older than a minute once the kind is asked about.
     std::deque<uint32_t> m_opened[kKinds];
+    // A spent kind says so in the log once, until it opens a window again.
+    bool m_bSpent[kKinds] = {};
 };

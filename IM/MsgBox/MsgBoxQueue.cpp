@@ -42,7 +42,8 @@ void CMsgBoxQueue::Add(const std::wstring& text, const std::wstring& caption, in
 {
     std::vector<stBox>::iterator open = FindKind(m_open, text, caption);
     if (open != m_open.end()) {
-        open->pOpen->SetTitle(CountedCaption(caption, ++open->nCount));
+        ++open->nCount;
+        RecaptionLater();
         return;
     }
     std::deque<stBox>::iterator waiting = FindKind(m_waiting, text, caption);
@@ -54,14 +55,14 @@ void CMsgBoxQueue::Add(const std::wstring& text, const std::wstring& caption, in
         Release_WriteLogF("a message box dropped: %u boxes wait already\n", static_cast<unsigned>(m_waiting.size()));
         return;
     }
-    m_waiting.push_back({text, caption, nIconKind, 1, nullptr});
+    m_waiting.push_back({text, caption, nIconKind, 1, nullptr, 1});
     if (m_open.empty())
         ShowNextLater(0);
 }
 
 int CMsgBoxQueue::Run(CSysMsgDlg& box, const std::wstring& text, const std::wstring& caption, unsigned nCount)
 {
-    m_open.push_back({text, caption, box.m_nIconKind, nCount, &box});
+    m_open.push_back({text, caption, box.m_nIconKind, nCount, &box, nCount});
     const int nResult = static_cast<int>(box.DoModal());
     m_open.pop_back();
     if (m_open.empty() && !m_waiting.empty())
@@ -98,4 +99,23 @@ void CMsgBoxQueue::ShowNext()
     box.SetMessageText(next.text);
     box.SetTitle(CountedCaption(next.caption, next.nCount));
     Run(box, next.text, next.caption, next.nCount);
+}
+
+void CMsgBoxQueue::RecaptionLater()
+{
+    if (!m_recaption)
+        m_recaption = ::SetTimer(nullptr, 0, 0, OnRecaption);
+}
+
+void CALLBACK CMsgBoxQueue::OnRecaption(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    CMsgBoxQueue& queue = Get();
+    ::KillTimer(nullptr, nTimer);
+    queue.m_recaption = 0;
+    for (stBox& box : queue.m_open) {
+        if (box.nShown == box.nCount)
+            continue;
+        box.nShown = box.nCount;
+        box.pOpen->SetTitle(CountedCaption(box.caption, box.nCount));
+    }
 }

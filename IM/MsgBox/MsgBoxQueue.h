@@ -51,15 +51,22 @@ private:
         unsigned nCount;
         // Set while the box is open.
         CSysMsgDlg* pOpen;
+        // The count its caption shows.
+        unsigned nShown;
     };
 
     CMsgBoxQueue() = default;
     void ShowNextLater(UINT nDelayMs);
     void ShowNext();
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+    // The open boxes' captions catch up with their counts once the thread
+    // is idle, not once per repeat: a caption costs far more than a record.
+    void RecaptionLater();
+    static void CALLBACK OnRecaption(HWND, UINT, UINT_PTR, DWORD);
 
     // Innermost last.
     std::vector<stBox> m_open;
     std::deque<stBox> m_waiting;
     UINT_PTR m_timer = 0;
+    UINT_PTR m_recaption = 0;
 };
