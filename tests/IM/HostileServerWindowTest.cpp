@@ -434,10 +434,12 @@ TEST_F(HostileServer, FloodsOfBoxesAndWindowsLeaveTheClientAnsweringWithinItsCap
     EXPECT_EQ(1u, TitledCount(opened, L"创建群"));
     EXPECT_EQ(1u, TitledCount(opened, L"设置群权限失败"));
     EXPECT_EQ(1u, TitledCount(opened, L"系统消息"));
+    EXPECT_EQ(1u, TitledCount(opened, kBoxCaption)) << "the transfer notice of 13/45's system messages, one of its type";
     EXPECT_EQ(0, std::count_if(opened.titles.begin(), opened.titles.end(), IsPrivateChatTitle)) << "a shake or a ring from nobody known";
-    // Discussion groups up to their budget, the transfer notices of the
-    // system messages up to theirs, the four above and the main window.
-    EXPECT_LE(opened.titles.size(), 2 * CServerWindowBudget::kPerMinute + 5);
+    // The new discussion groups have no names yet: their windows up to the
+    // budget, the five above and the main window.
+    EXPECT_EQ(CServerWindowBudget::kPerMinute, TitledCount(opened, L""));
+    EXPECT_EQ(CServerWindowBudget::kPerMinute + 6, opened.titles.size());
 
     m_gateway.Reply(Message(kFriendID, L"还在吗？")).Flush();
     EXPECT_TRUE(WaitUntil([&] {
