@@ -1,6 +1,7 @@
 // The client application with its hidden window, the library's singletons,
 // the user session's files, the delayed queue, the pump that is never
-// entered twice and a round trip through the scripted server.
+// entered twice and drains in slices, and a round trip through the
+// scripted server.
 #include "FakeServer/FakeServer.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
@@ -96,6 +97,18 @@ public:
     bool m_bSeenHandling = true;
     int m_nNestedResult = -1;
     size_t m_nHandledInside = 0;
+};
+
+// Each record takes its handler 60 ms on the driven clock.
+class CSlowParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override
+    {
+        m_handled.push_back(std::string(reinterpret_cast<const char*>(pCmd), nLen));
+        g_dwClock += 60;
+        return true;
+    }
+    std::vector<std::string> m_handled;
 };
 
 class ClientApplication : public ::testing::Test {
@@ -347,6 +360,22 @@ TEST_F(ClientApplication, APumpOnTheStackIsNotEnteredAgainAndTheOuterOneParsesTh
     EXPECT_EQ(c, pParser->m_handled[2].substr(0, c.size()));
     EXPECT_TRUE(pParser->m_bSeenHandling);
     EXPECT_FALSE(m_pApp->IsHandlingRecords());
+}
+
+TEST_F(ClientApplication, ADrainLastsItsSliceAndPostsItselfTheRest)
+{
+    ASSERT_EQ(1, m_pApp->StartLibrary());
+    CSlowParser* pParser = new CSlowParser;
+    m_pApp->GetParserManager().SetParser(4, pParser);
+    const std::string a = Cmd(4, 1, "one"), b = Cmd(4, 2, "two"), c = Cmd(4, 3, "three");
+    for (const std::string* p : {&a, &b, &c})
+        Net()->NetSendCommandToMe(AsCmd(*p), static_cast<int>(p->size()));
+
+    EXPECT_EQ(1, m_pApp->ProcessNetCommand());
+    EXPECT_EQ(2u, pParser->m_handled.size()) << "the second record ended the slice of " << CClientApplication::kPumpSliceMs << " ms";
+    ASSERT_TRUE(PumpUntil([&] { return pParser->m_handled.size() == 3; })) << "the rest waits for no new chunk";
+    EXPECT_EQ(c, pParser->m_handled[2]);
+    EXPECT_EQ(1, m_frame.Count(WM_NET_COMMANDS));
 }
 
 TEST_F(ClientApplication, RoundTripThroughTheServer)
