@@ -165,7 +165,7 @@ protected:
     stAppEventRecord m_event{};
 };
 
-TEST_F(VoiceNoticeEvents, OnlyCallersTheInvitationRulesAdmitRingAndAStrangerJoinsTheStrangers)
+TEST_F(VoiceNoticeEvents, OnlyKnownCallersTheInvitationRulesAdmitRing)
 {
     m_pRelations->AddFriend(kCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
     m_pRelations->AddFriend(kOtherCaller, RELATIONGROUPID_SYSTEM_BLACKLIST, "black");
@@ -181,14 +181,18 @@ TEST_F(VoiceNoticeEvents, OnlyCallersTheInvitationRulesAdmitRingAndAStrangerJoin
 
     EXPECT_TRUE(Ring(kCaller));
     m_fixture.MainChar().m_byFriendsOnly = 0;
-    EXPECT_TRUE(Ring(8001));
-    EXPECT_NE(nullptr, m_pRelations->GetUserInGroup(8001, RELATIONGROUPID_SYSTEM_STRANGER));
-    EXPECT_EQ((std::vector<uint32_t>{kCaller, 8001}), m_windows.m_popped);
+    EXPECT_FALSE(Ring(8001)) << "nobody the client knows: a ring alone would open a window for any id";
+    EXPECT_EQ(nullptr, m_pRelations->GetUser(8001));
+    m_pRelations->AddFriend(8002, RELATIONGROUPID_SYSTEM_STRANGER, "strangers");
+    EXPECT_TRUE(Ring(8002)) << "a stranger who spoke to me before";
+    EXPECT_EQ((std::vector<uint32_t>{kCaller, 8002}), m_windows.m_popped);
     EXPECT_EQ((std::vector<std::string>{"status 1 1", "status 1 1"}), m_windows.m_chat.m_log) << "the accept page rings";
 }
 
 TEST_F(VoiceNoticeEvents, ACallerRingsThreeTimesAMinuteAndDuringACallHearsBusyUnlessIAmInvisible)
 {
+    m_pRelations->AddFriend(kCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
+    m_pRelations->AddFriend(kOtherCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Ring(kCaller)) << i;
         g_dwNowMs += 1000;
