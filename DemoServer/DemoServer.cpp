@@ -269,6 +269,7 @@ bool CDemoServer::Serve(stConnection& conn)
         const std::string record = conn.inbox.front();
         conn.inbox.pop_front();
         OnCommand(conn, record);
+        SyncVoiceRooms();
     }
     return !conn.bClosed;
 }
