@@ -5,6 +5,7 @@
 // is judged by the tone's frequency: Alice speaks at 440 Hz, Carol at
 // 880 Hz; Bob listens.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
 #include "PulseSoundRig.h"
 #include "VoiceRelay.h"
 
@@ -12,13 +13,19 @@
 
 namespace {
 
-const int kAliceHz = 440, kCarolHz = 880;
+const int kAliceHz = 440, kCarolHz = 880, kDaveHz = 550;
 const uint32_t kCarol = 10003;
+const uint32_t kDave = 10004;
 // A member tree's rows are 20 pixels high from the hall's at 9; the hall's
-// members follow it (its resident first), then "开黑房间".
-int RoomRowY(int nHallMembers)
+// members follow it (its resident among them), then "开黑房间" and
+// "闲聊房间".
+int TeamRoomRow(int nHallMembers)
 {
-    return 9 + 20 * (nHallMembers + 1);
+    return 1 + nHallMembers;
+}
+int QueueRoomRow(int nHallMembers)
+{
+    return 2 + nHallMembers;
 }
 
 // The speak key of the default settings, as the user's finger holds it.
@@ -59,17 +66,32 @@ protected:
         }
         return hChannel;
     }
-    // A double click on "开黑房间" in his tree, until the server moved him.
-    bool MoveToTeamRoom(HWND hChannel, const char* pszLine, int nHallMembers)
+    // A double click on a room's row in his tree, the pointer away, until
+    // the server moved him.
+    bool MoveToRoom(HWND hChannel, const char* pszLine, int nRow)
     {
         const HWND hMembers = FindDescendant(hChannel, 1539);
+        ::SetCursorPos(0, 0);
         return hMembers && WaitUntil([&] {
                    if (ServerLogged(pszLine))
                        return true;
-                   ::PostMessageW(hMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, RoomRowY(nHallMembers)));
+                   ::PostMessageW(hMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 9 + 20 * nRow));
                    ::Sleep(500);
                    return false;
                });
+    }
+    // The queue pane's "抢麦" (or "下麦") pressed once it shows that text.
+    static bool PressQueueButton(HWND hChannel, const wchar_t* pszText)
+    {
+        HWND hCaption = nullptr;
+        if (!WaitUntil([&] { return (hCaption = FindDescendant(hChannel, IDC_MIC_CAPTION)) != nullptr; }))
+            return false;
+        const HWND hPane = ::GetParent(hCaption);
+        const HWND hButton = ::GetDlgItem(hPane, IDC_MIC_GRAB);
+        if (!hButton || !WaitUntil([&] { return ::IsWindowEnabled(hButton) && TextOf(hButton) == pszText; }))
+            return false;
+        ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_MIC_GRAB, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+        return true;
     }
     // Until the tone sounds in most of the last second of the card's
     // speaker.
@@ -111,7 +133,7 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
     const HWND hCarol = EnterWithCard(carol, "carol", L"carol", L"carol123");
     ASSERT_NE(nullptr, hCarol);
     // Carol sees the resident, Alice, Bob and herself in the hall.
-    ASSERT_TRUE(MoveToTeamRoom(hCarol, "carol (10003) entered sub-channel 1 of voice channel 88001", 4)) << ServerLog();
+    ASSERT_TRUE(MoveToRoom(hCarol, "carol (10003) entered sub-channel 1 of voice channel 88001", TeamRoomRow(4))) << ServerLog();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 38, kCarol, 0}); })) << "Bob is told of her move";
 
     // Each tone starts after its client entered; nobody holds the key.
@@ -139,7 +161,7 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
     }
 
     // Bob moves to Carol's room (the hall holds the resident, Alice and him).
-    ASSERT_TRUE(MoveToTeamRoom(hBob, "bob (10002) entered sub-channel 1 of voice channel 88001", 3)) << ServerLog();
+    ASSERT_TRUE(MoveToRoom(hBob, "bob (10002) entered sub-channel 1 of voice channel 88001", TeamRoomRow(3))) << ServerLog();
     HoldSpeakKey(true);
     EXPECT_TRUE(Hears("bob", kCarolHz)) << "Bob hears Carol in 开黑房间";
     const size_t nBobMoved = m_sound.RecordedSamples("bob");
@@ -152,4 +174,58 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
     EXPECT_TRUE(carol.Quit());
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
+}
+
+// "闲聊房间" goes by the microphone queue: with the key held by everyone,
+// only the head of the queue is heard; Carol grabs the microphone and is
+// heard, Dave queued after her is not, and when she steps down Dave's turn
+// comes and he is heard, she no more. Bob listens there.
+TEST_F(DemoVoiceSound, InTheQueueRoomOnlyTheHeadOfTheQueueIsHeard)
+{
+    CDemoClient bob(m_temp, L"Bob", m_server), carol(m_temp, L"Carol", m_server), dave(m_temp, L"Dave", m_server);
+    const struct {
+        CDemoClient* pClient;
+        const char* pszCard;
+        const wchar_t *pszAccount, *pszPassword;
+        const char* pszMoved;
+    } kUsers[] = {
+        {&bob, "bob", L"bob", L"bob123", "bob (10002) entered sub-channel 2 of voice channel 88001"},
+        {&carol, "carol", L"carol", L"carol123", "carol (10003) entered sub-channel 2 of voice channel 88001"},
+        {&dave, "dave", L"dave", L"dave123", "dave (10004) entered sub-channel 2 of voice channel 88001"},
+    };
+    std::vector<HWND> channels;
+    // Each enters while the hall holds him and its resident alone.
+    for (const auto& user : kUsers) {
+        const HWND hChannel = EnterWithCard(*user.pClient, user.pszCard, user.pszAccount, user.pszPassword);
+        ASSERT_NE(nullptr, hChannel);
+        ASSERT_TRUE(MoveToRoom(hChannel, user.pszMoved, QueueRoomRow(2))) << ServerLog();
+        channels.push_back(hChannel);
+    }
+    const HWND hCarol = channels[1], hDave = channels[2];
+    ASSERT_TRUE(m_sound.Tone("carol", kCarolHz));
+    ASSERT_TRUE(m_sound.Tone("dave", kDaveHz));
+    HoldSpeakKey(true);
+    const size_t nBefore = m_sound.RecordedSamples("bob");
+    ::Sleep(5000);
+    EXPECT_EQ(0, ShareSince("bob", nBefore, kCarolHz)) << "Carol is not queued";
+    EXPECT_EQ(0, ShareSince("bob", nBefore, kDaveHz)) << "nor is Dave";
+
+    ASSERT_TRUE(PressQueueButton(hCarol, L"抢麦"));
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kCarol, 0}); })) << ServerLog();
+    ASSERT_TRUE(PressQueueButton(hDave, L"抢麦"));
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kDave, 0}); })) << ServerLog();
+    EXPECT_TRUE(Hears("bob", kCarolHz)) << "Carol heads the queue\n" << m_sound.Streams();
+    const size_t nCarolTurn = m_sound.RecordedSamples("bob");
+    ::Sleep(3000);
+    EXPECT_EQ(0, ShareSince("bob", nCarolTurn, kDaveHz)) << "Dave waits his turn";
+
+    ASSERT_TRUE(PressQueueButton(hCarol, L"下麦"));
+    EXPECT_TRUE(Hears("bob", kDaveHz)) << "Dave's turn came";
+    EXPECT_TRUE(Stopped("bob", kCarolHz)) << "Carol stepped down";
+    HoldSpeakKey(false);
+
+    m_sound.Silence();
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(bob.Quit());
 }
