@@ -204,6 +204,9 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
         base.byMicMode = kQueueMicMode;
+        // Its queue is grabbed as every queue room's here: the singer's way
+        // to the microphone.
+        base.byGrabMicAllowed = 1;
     }
     appCopyText(base.szName, ChannelName(channel).c_str(), sizeof(base.szName));
     const std::string announcement = HallComment(channel.qwID);

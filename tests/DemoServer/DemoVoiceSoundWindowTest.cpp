@@ -5,6 +5,7 @@
 // is judged by the tone's frequency: Alice speaks at 440 Hz, Carol at
 // 880 Hz; Bob listens.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
 #include "PulseSoundRig.h"
 #include "VoiceRelay.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const int kAliceHz = 440, kCarolHz = 880, kDaveHz = 550;
+const int kAliceHz = 440, kBobHz = 330, kCarolHz = 880, kDaveHz = 550;
 const uint32_t kCarol = 10003;
 const uint32_t kDave = 10004;
 // A member tree's rows are 20 pixels high from the hall's at 9; the hall's
@@ -62,6 +63,32 @@ protected:
         const HWND hChannel = EnterDemoChannelByLink(client, appWideToAnsi(pszAccount).c_str());
         if (hChannel && !m_sound.Route(card)) {
             ADD_FAILURE() << "the streams of " << card << " did not open\n" << m_sound.Streams();
+            return nullptr;
+        }
+        return hChannel;
+    }
+    // Bob's channel 88002 entered by its link, with its password where the
+    // server asks for it, his card holding his sound; null, with the
+    // failure reported, otherwise.
+    HWND EnterKaraokeWithCard(CDemoClient& client, const std::string& card, const wchar_t* pszAccount, const wchar_t* pszPassword)
+    {
+        if (!m_sound.AddCard(card) || !LogOnUser(client, pszAccount, pszPassword))
+            return nullptr;
+        if (m_wardenFolder.empty() && PlaceWarden(m_temp.Path() + L"Warden\\"))
+            m_wardenFolder = m_temp.Path() + L"Warden\\";
+        const std::string account = appWideToAnsi(pszAccount);
+        CSlotsHeldBack others(account.c_str());
+        DWORD dwExit = 1;
+        HWND hChannel = nullptr, hPassword = nullptr;
+        const bool bShown = RunWarden(m_wardenFolder, L"vorna://join_channel:id=88002", &dwExit) && WaitUntil([&] {
+            if ((hPassword = client.ShownWindow(L"输入频道密码")) != nullptr) {
+                ::SendMessageW(FindDescendant(hPassword, IDC_PSD_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
+                ::SendMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }
+            return (hChannel = client.ShownWindow(L"[88002]Vorna密码频道-(电信)")) != nullptr && ::IsWindowEnabled(hChannel);
+        });
+        if (!bShown || !m_sound.Route(card)) {
+            ADD_FAILURE() << appWideToAnsi(pszAccount) << " did not enter 88002\n" << ServerLog() << m_sound.Streams();
             return nullptr;
         }
         return hChannel;
@@ -227,5 +254,27 @@ TEST_F(DemoVoiceSound, InTheQueueRoomOnlyTheHeadOfTheQueueIsHeard)
     m_sound.Silence();
     EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The hall of 88002 is a karaoke room: its engine is the karaoke one, which
+// connects with the microphone shut; Bob, its owner, is heard singing by
+// Alice once the queue gives him the microphone, and not before.
+TEST_F(DemoVoiceSound, TheKaraokeRoomsSingerIsHeard)
+{
+    CDemoClient bob(m_temp, L"Bob", m_server), alice(m_temp, L"Alice", m_server);
+    const HWND hBob = EnterKaraokeWithCard(bob, "bob", L"bob", L"bob123");
+    ASSERT_NE(nullptr, hBob);
+    ASSERT_NE(nullptr, EnterKaraokeWithCard(alice, "alice", L"alice", L"alice123"));
+    ASSERT_TRUE(m_sound.Tone("bob", kBobHz));
+    HoldSpeakKey(true);
+    const size_t nBefore = m_sound.RecordedSamples("alice");
+    ::Sleep(5000);
+    EXPECT_EQ(0, ShareSince("alice", nBefore, kBobHz)) << "not his turn yet";
+    ASSERT_TRUE(PressQueueButton(hBob, L"抢麦"));
+    EXPECT_TRUE(Hears("alice", kBobHz)) << "the singer\n" << m_sound.Streams();
+    HoldSpeakKey(false);
+    m_sound.Silence();
+    EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

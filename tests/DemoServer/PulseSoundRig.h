@@ -177,7 +177,7 @@ private:
     {
         const std::string done = m_unix + "/done";
         ::DeleteFileW(WinPath(done).c_str());
-        if (!Spawn(command + "; echo $? > " + done + ".part; mv " + done + ".part " + done))
+        if (!Spawn("{ " + command + "; } >/dev/null 2>&1; echo $? > " + done + ".part; mv " + done + ".part " + done))
             return -1;
         int nCode = -1;
         WaitUntil([&] {
