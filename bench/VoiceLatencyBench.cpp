@@ -3,9 +3,10 @@
 // engine plays (its tap, where the frame goes to the speaker), the two in
 // one room of the relay as the demo server seats them, Alice speaking on
 // without pause. Median and 95th percentile of 50 clicks, beside the
-// path's floor, the jitter buffer's prefill of frames; a microphone adds
-// its frame of 20 ms and the sound devices their buffers, which this path
-// does not hold.
+// path's floor: the frame the jitter buffer keeps in hand once it plays
+// (its prefill less the one it plays); the tick phases of the two engines
+// add up to a frame more. A microphone adds its frame of 20 ms and the
+// sound devices their buffers, which this path does not hold.
 #include "Bench.h"
 
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
@@ -103,11 +104,11 @@ int main()
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
-    const double dFloor = kVoiceFrameMs * CJitterBuffer::kPrefill;
-    printf("%-40s %12zu clicks, floor %.0f ms (the jitter buffer's %d frames)\n", "mouth to ear", latencies.size(),
-           dFloor, CJitterBuffer::kPrefill);
+    const double dFloor = kVoiceFrameMs * (CJitterBuffer::kPrefill - 1);
+    printf("%-40s %12zu clicks, floor %.0f ms (the frame the jitter buffer keeps)\n", "mouth to ear", latencies.size(),
+           dFloor);
     bench::Verdict("mouth to ear through the relay, median", latencies[latencies.size() / 2], "ms", kMedianBoundMs);
     bench::Verdict("mouth to ear through the relay, 95th percentile", latencies[latencies.size() * 95 / 100], "ms",
-                   dFloor + kVoiceFrameMs);
+                   dFloor + 2 * kVoiceFrameMs);
     return 0;
 }
