@@ -1,7 +1,7 @@
 #pragma once
-// Sound cards for the clients of an end-to-end test: one PulseAudio server
-// (Debian's, started by the test at the socket PULSE_SERVER names, which
-// the test's environment gives every client: Wine's own audio driver
+// Sound cards for the clients of an end-to-end test or a benchmark: one
+// PulseAudio server (Debian's, started by the program at the socket
+// PULSE_SERVER names, which its environment gives every client: Wine's own audio driver
 // reads it from the process's Linux environment, which a Windows parent
 // cannot change for its children). Each client gets a card of two null
 // sinks: "<name>_mic", into which a tone is played and whose monitor is
@@ -36,16 +36,16 @@ public:
                << "load-module module-null-sink sink_name=idle rate=8000 channels=1\n"
                << "set-default-sink idle\n"
                << "set-default-source idle.monitor\n";
-        // route NAME: every stream on "idle" goes to the card; 1 when the
-        // client had not both a capture and a playback stream there.
+        // route SOURCE SINK: every stream on "idle" goes there; 1 when the
+        // program had not both a capture and a playback stream there.
         std::ofstream route(Win(m_unix + "/route.sh"), std::ios::binary);
         route << "index() { pactl list short $1 | awk '$2==n {print $1}' n=$2; }\n"
               << "on() { pactl list short $1 | awk '$2==n {print $1}' n=$2; }\n"
               << "capture=$(on source-outputs $(index sources idle.monitor))\n"
               << "playback=$(on sink-inputs $(index sinks idle))\n"
               << "[ -n \"$capture\" ] && [ -n \"$playback\" ] || exit 1\n"
-              << "for o in $capture; do pactl move-source-output $o $1_mic.monitor || exit 2; done\n"
-              << "for i in $playback; do pactl move-sink-input $i $1_spk || exit 2; done\n";
+              << "for o in $capture; do pactl move-source-output $o $1 || exit 2; done\n"
+              << "for i in $playback; do pactl move-sink-input $i $2 || exit 2; done\n";
     }
     ~CPulseSoundRig()
     {
@@ -77,7 +77,7 @@ public:
         if (m_unix.empty())
             return false;
         Spawn("timeout 900 pulseaudio -n -F " + m_unix + "/default.pa --daemonize=no --use-pid-file=no "
-              "--exit-idle-time=-1 --disable-shm=yes --log-target=file:" + m_unix + "/log");
+              "--exit-idle-time=-1 --disable-shm=yes --log-target=file:" + m_unix + "/log >/dev/null 2>&1");
         m_bStarted = true;
         return WaitUntil([&] { return Run("pactl info") == 0; });
     }
@@ -90,14 +90,28 @@ public:
         }
         m_cards.push_back(name);
         Spawn("parecord --raw -d " + name + "_spk.monitor --rate=8000 --channels=1 --format=s16le --latency-msec=20 " +
-              Recording(name));
+              Recording(name) + " >/dev/null 2>&1");
         return WaitUntil([&] { return RecordedSamples(name) > 0; });
     }
     // Until the client that opened its devices last is on the card.
     bool Route(const std::string& name)
     {
-        return WaitUntil([&] { return Run("sh " + m_unix + "/route.sh " + name) == 0; });
+        return WaitUntil([&] { return Run("sh " + m_unix + "/route.sh " + name + "_mic.monitor " + name + "_spk") == 0; });
     }
+    // One sink that plays into both sinks given, in step: "<a>_<b>".
+    bool AddCombined(const std::string& a, const std::string& b)
+    {
+        return Run("pactl load-module module-combine-sink sink_name=" + a + "_" + b + " slaves=" + a + "," + b +
+                   " rate=8000 channels=1") == 0;
+    }
+    // Plays a raw file of the server's folder (16-bit mono 8000 Hz) into
+    // the sink, to its end.
+    bool Play(const std::string& sink, const std::string& file)
+    {
+        return Run("pacat --device=" + sink + " --rate=8000 --channels=1 --format=s16le " + m_unix + "/" + file) == 0;
+    }
+    // A file of the server's folder, as the Windows side names it.
+    std::wstring FilePath(const std::string& file) const { return WinPath(m_unix + "/" + file); }
 
     // A sine of that frequency into the card's microphone, until Silence.
     bool Tone(const std::string& name, int nHertz)
