@@ -1,9 +1,9 @@
 #pragma once
 // Sound cards for the clients of an end-to-end test or a benchmark: one
 // PulseAudio server (Debian's, started by the program at the socket
-// PULSE_SERVER names, which its environment gives every client: Wine's own audio driver
-// reads it from the process's Linux environment, which a Windows parent
-// cannot change for its children). Each client gets a card of two null
+// PULSE_SERVER names, which its environment gives every client: Wine's
+// own audio driver reads it from the process's Linux environment, which a
+// Windows parent cannot change for its children). Each client gets a card of two null
 // sinks: "<name>_mic", into which a tone is played and whose monitor is
 // the client's microphone, and "<name>_spk", the client's speaker, whose
 // monitor is recorded into a raw file (16-bit mono 8000 Hz) the test reads
