@@ -244,7 +244,14 @@ void CDemoServer::AcceptOn(int nListener)
 bool CDemoServer::Serve(stConnection& conn)
 {
     bool bRefused = false;
-    const bool bOpen = conn.Serve([&](const std::string& record) { OnCommand(conn, record); }, bRefused);
+    // A record may move a seat in any handler: the relay learns the rooms
+    // after each one.
+    const bool bOpen = conn.Serve(
+        [&](const std::string& record) {
+            OnCommand(conn, record);
+            SyncVoiceRooms();
+        },
+        bRefused);
     if (bRefused)
         Log("a frame the codec refuses: connection closed");
     return bOpen;

@@ -59,6 +59,10 @@
 //   first. Those already in get 13/34 for a visible arrival and 13/40 when
 //   he leaves (13/39, 16/29 naming his channel, or a dropped connection); a
 //   leave naming another channel is ignored. An invisible member is in nobody else's 25/8.
+// - Voice goes by rooms: whenever a seat changes (and after every record)
+//   the relay is told each user's room (channel and sub-channel), before
+//   the user is answered, so a frame reaches only those in the speaker's
+//   room; a user in no channel is heard by nobody.
 // - A channel's information: 13/124 for the hall one sits in is answered
 //   with 13/125 and the hall's announcement; 28/18 for a known channel
 //   with 28/17. 13/55 from the owner or a general manager sitting in the
@@ -271,6 +275,8 @@
 #include <vector>
 
 // One record the server passed to a logged-on user, as tests look for it.
+class CVoiceRelay;
+
 struct stDemoDelivery {
     uint32_t dwTo;
     uint8_t cmd, para;
@@ -301,6 +307,9 @@ public:
 
     // The voice relay 13/78 names: 127.0.0.1 at this port.
     void SetVoiceRelayPort(uint16_t wPort) { m_wVoiceRelayPort = wPort; }
+    // The relay 13/78 names (its first port), told who sits in which room;
+    // it outlives the server.
+    void SetVoiceRelay(CVoiceRelay& relay);
     // The seed of the dice rolls: a run's first roll is that generator's
     // first number modulo 100, plus 1.
     static const uint32_t kDiceSeed = 20261216u;
@@ -624,6 +633,11 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
+    CVoiceRelay* m_pVoiceRelay = nullptr;
+    // The rooms the relay was last told: user -> channel and sub-channel.
+    std::map<uint32_t, std::pair<uint64_t, uint16_t>> m_voiceRooms;
+    // Tells the relay the rooms when the seats changed.
+    void SyncVoiceRooms();
     std::vector<stDiceActivity> m_diceActivities;  // every one of the run
     std::map<uint32_t, uint32_t> m_diceTickets;     // user -> his launch ticket
     uint32_t m_dwLastDiceTicket = 0;

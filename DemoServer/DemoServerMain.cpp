@@ -46,7 +46,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     CDemoServer server(world, PrintLine);
-    server.SetVoiceRelayPort(relay.Ports().front());
+    server.SetVoiceRelay(relay);
     if (!server.Start(PortArgument(argc, argv, 3), PortArgument(argc, argv, 4), PortArgument(argc, argv, 5))) {
         fprintf(stderr, "demo server: a port is taken\n");
         return 1;

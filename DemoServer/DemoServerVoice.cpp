@@ -10,6 +10,7 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
+#include "VoiceRelay.h"
 
 namespace {
 const uint8_t kNotEntered = 0;
@@ -168,6 +169,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     }
     LeaveChannel(dwUser);
     m_seats[dwUser] = {qwChannelID, bInvisible};
+    SyncVoiceRooms();
     NoteEntered(dwUser, qwChannelID);
     Log(Name(dwUser) + " entered voice channel " + std::to_string(qwChannelID));
     reply.byResult = protocol::ENTER_RESULT_ENTERED;
@@ -202,6 +204,9 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
         base.byMicMode = kQueueMicMode;
+        // Its queue is grabbed as every queue room's here: the singer's way
+        // to the microphone.
+        base.byGrabMicAllowed = 1;
     }
     appCopyText(base.szName, ChannelName(channel).c_str(), sizeof(base.szName));
     const std::string announcement = HallComment(channel.qwID);
@@ -312,6 +317,7 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
     // A member who moves leaves the queue of the room he was in.
     RemoveFromMicQueue(enter.qwChannelID, seat->second.wSubChannelID, 0, dwUser);
     seat->second.wSubChannelID = enter.wSubChannelID;
+    SyncVoiceRooms();
     Log(Name(dwUser) + " entered sub-channel " + std::to_string(enter.wSubChannelID) + " of voice channel " +
         std::to_string(enter.qwChannelID));
     Deliver(dwUser, Bytes(reply), dwUser);
@@ -329,6 +335,7 @@ void CDemoServer::LeaveChannel(uint32_t dwUser)
         return;
     const stVoiceSeat left = seat->second;
     m_seats.erase(seat);
+    SyncVoiceRooms();
     Log(Name(dwUser) + " left voice channel " + std::to_string(left.qwChannelID));
     if (left.bInvisible)
         return;
@@ -349,6 +356,30 @@ std::vector<uint32_t> CDemoServer::OthersIn(uint64_t qwChannelID, uint32_t dwBut
             out.push_back(seat.first);
     }
     return out;
+}
+
+void CDemoServer::SetVoiceRelay(CVoiceRelay& relay)
+{
+    m_pVoiceRelay = &relay;
+    m_wVoiceRelayPort = relay.Ports().empty() ? 0 : relay.Ports().front();
+    m_voiceRooms.clear();
+    relay.SetRooms({});
+}
+
+void CDemoServer::SyncVoiceRooms()
+{
+    if (!m_pVoiceRelay)
+        return;
+    std::map<uint32_t, std::pair<uint64_t, uint16_t>> rooms;
+    for (const auto& seat : m_seats)
+        rooms[seat.first] = {seat.second.qwChannelID, seat.second.wSubChannelID};
+    if (rooms == m_voiceRooms)
+        return;
+    m_voiceRooms.swap(rooms);
+    CVoiceRelay::RoomTable table;
+    for (const auto& room : m_voiceRooms)
+        table[room.first] = {room.second.first, room.second.second};
+    m_pVoiceRelay->SetRooms(table);
 }
 
 void CDemoServer::Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout)

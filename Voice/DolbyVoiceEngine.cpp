@@ -177,8 +177,9 @@ int CDolbyVoiceEngine::Connect(const char* pszName, uint64_t qwUserID, uint64_t)
     }
     m_pClient->SetName(pszName ? pszName : NamelessUser().c_str());
     m_pClient->SetID(qwUserID, 0);
-    if (m_bMicMuted)
-        m_pClient->MuteMic(true);
+    // The talk mute starts on: nothing leaves before the window opens it.
+    m_bTalkMuted = true;
+    m_pClient->MuteMic(true);
     if (m_bSpeakerMuted)
         m_pClient->Mute(true);
     nResult = m_pClient->Pause(false);
@@ -200,6 +201,7 @@ void CDolbyVoiceEngine::Disconnect(uint64_t, bool bDestroy)
     m_pClient.reset();
     m_bPrepared = false;
     m_bMicMuted = false;
+    m_bTalkMuted = true;
     m_bSpeakerMuted = false;
     m_bMicTest = false;
     m_wServerPort = 0;
@@ -246,15 +248,18 @@ int CDolbyVoiceEngine::SetVoiceMode(uint8_t)
 
 void CDolbyVoiceEngine::SetTalkMute(bool bMute)
 {
+    m_bTalkMuted = bMute;
     if (m_bPrepared && m_pClient && !m_bMicTest && !m_bMicMuted)
         m_pClient->MuteMic(bMute);
 }
 
+// Lifting the user's mute opens the microphone only as far as the talk
+// mute allows.
 void CDolbyVoiceEngine::MuteMic(bool bMute)
 {
     m_bMicMuted = bMute;
     if (m_bPrepared && m_pClient)
-        m_pClient->MuteMic(bMute);
+        m_pClient->MuteMic(bMute || (m_bTalkMuted && !m_bMicTest));
 }
 
 bool CDolbyVoiceEngine::IsMicMuted()

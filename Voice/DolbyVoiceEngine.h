@@ -38,7 +38,8 @@ public:
     void SetServerAddress(const char* pszAddress) override;
     void SetServerPort(uint16_t wPort) override;
     int SetVoiceMode(uint8_t byMode) override;
-    // Ignored while the user's own mute is on or a microphone test runs.
+    // On from every connect. Kept, and applied unless the user's own mute
+    // is on or a microphone test runs; the user's unmute honours it.
     void SetTalkMute(bool bMute) override;
     void MuteMic(bool bMute) override;
     // True before the first preparing.
@@ -81,6 +82,7 @@ private:
     bool m_bRunning = false;
     bool m_bPrepared = false;
     bool m_bMicMuted = false;
+    bool m_bTalkMuted = true;
     bool m_bSpeakerMuted = false;
     bool m_bMicTest = false;
     int32_t m_nLastDelay = -1;

@@ -68,6 +68,8 @@ int CVOIPVoiceEngine::Connect(const char*, uint64_t qwUserID, uint64_t)
     }
     m_pClient->SetUserID(qwUserID);
     m_pClient->SetLogging(m_nLogLevel);
+    m_bTalkMuted = true;
+    m_pClient->MuteMic(true);
     nResult = m_pClient->Pause(false);
     if (nResult != 0) {
         wchar_t szText[kBoxTextChars];
@@ -75,7 +77,6 @@ int CVOIPVoiceEngine::Connect(const char*, uint64_t qwUserID, uint64_t)
         appMessageBox(szText, L"错误", MB_OK | MB_ICONERROR);
         return kStartFailed;
     }
-    m_pClient->MuteMic(true);
     if (m_bSpeakerMuted)
         m_pClient->MuteSpeaker(true);
     m_bRunning = true;
@@ -96,6 +97,7 @@ void CVOIPVoiceEngine::Stop(bool bDestroy)
     m_bPrepared = false;
     m_wServerPort = 0;
     m_bMicMuted = false;
+    m_bTalkMuted = true;
     m_bSpeakerMuted = false;
     m_nLogLevel = 0;
     m_nLastDelay = 0;
@@ -145,6 +147,7 @@ int CVOIPVoiceEngine::SetVoiceMode(uint8_t byMode)
 
 void CVOIPVoiceEngine::SetTalkMute(bool bMute)
 {
+    m_bTalkMuted = bMute;
     if (m_bPrepared && m_pClient && !m_bMicMuted)
         m_pClient->MuteMic(bMute);
 }
@@ -153,7 +156,7 @@ void CVOIPVoiceEngine::MuteMic(bool bMute)
 {
     m_bMicMuted = bMute;
     if (m_bPrepared && m_pClient)
-        m_pClient->MuteMic(bMute);
+        m_pClient->MuteMic(bMute || m_bTalkMuted);
 }
 
 bool CVOIPVoiceEngine::IsMicMuted()

@@ -4,8 +4,10 @@
 // the user once per preparing, and the voice operations then answer as
 // without a client). It alone records, takes an engine level, compares the
 // server's engine value, reports clipping through the volume callback and
-// has an output volume of its own. After Connect the microphone is muted,
-// whatever the user's mute was. UI thread only; the client object may call
+// has an output volume of its own. Every Connect turns the talk mute on
+// before the client runs, whatever the user's mute was: the microphone
+// opens when the window lets the user talk (or sing), and the user's unmute
+// honours the talk mute. UI thread only; the client object may call
 // the volume callback from its own thread.
 #include "Voice/VoiceEngine.h"
 #include "Voice/wyVoiceClientDll.h"
@@ -80,6 +82,7 @@ private:
     int32_t m_nLogLevel = 0;
     int32_t m_nLastDelay = 0;
     bool m_bMicMuted = false;
+    bool m_bTalkMuted = true;
     bool m_bSpeakerMuted = false;
     uint32_t m_dwServerEngineValue = 0;
 };

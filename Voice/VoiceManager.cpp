@@ -12,6 +12,7 @@
 #include "WySystem/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -55,10 +56,17 @@ void CALLBACK LinkTimerProc(HWND, UINT, UINT_PTR, DWORD)
         pManager->OnLinkTick();
 }
 
+const UINT WM_CLIP_REPORT = WM_APP + 1;
+const wchar_t kClipWindowClass[] = L"VornaVoiceClipReport";
+
+// The window the engines' clip reports are posted to: the manager of the
+// last connect. Its reports arrive on the engine's thread.
+std::atomic<HWND> s_hClipTarget{nullptr};
+
 void OnEngineVolume(int nKind)
 {
-    if (CVoiceManager* pManager = CVoiceManager::GetSingleton())
-        pManager->AdjustCaptureVolume(nKind);
+    if (const HWND hTarget = s_hClipTarget.load())
+        ::PostMessageW(hTarget, WM_CLIP_REPORT, static_cast<WPARAM>(nKind), 0);
 }
 
 // A peer talk's voice object in peer mode: 8 without object, else the
@@ -84,10 +92,50 @@ int SetUpPeerVoice(ICEClient* pVoice, void* pSession)
 
 } // namespace
 
+// A message-only window on the manager's thread; a report still queued
+// when it goes is dropped with it.
+class CClipReportWindow {
+public:
+    explicit CClipReportWindow(CVoiceManager& manager)
+    {
+        WNDCLASSEXW wc = {sizeof(wc)};
+        wc.lpfnWndProc = &CClipReportWindow::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClipWindowClass;
+        ::RegisterClassExW(&wc);
+        m_hWnd = ::CreateWindowExW(0, kClipWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        if (m_hWnd)
+            ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&manager));
+    }
+    ~CClipReportWindow()
+    {
+        HWND hMine = m_hWnd;
+        s_hClipTarget.compare_exchange_strong(hMine, nullptr);
+        if (m_hWnd)
+            ::DestroyWindow(m_hWnd);
+    }
+    CClipReportWindow(const CClipReportWindow&) = delete;
+    CClipReportWindow& operator=(const CClipReportWindow&) = delete;
+    // The engines' reports come here from now on.
+    void Target() { s_hClipTarget = m_hWnd; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (uMsg != WM_CLIP_REPORT)
+            return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+        if (auto* pManager = reinterpret_cast<CVoiceManager*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA)))
+            pManager->AdjustCaptureVolume(static_cast<int>(wParam));
+        return 0;
+    }
+
+    HWND m_hWnd = nullptr;
+};
+
 CVoiceManager::CVoiceManager() : CVoiceManager(CVoiceDeviceMgr::Instance(), ClientEngineFactory()) {}
 
 CVoiceManager::CVoiceManager(CVoiceDeviceMgr& devices, IVoiceEngineFactory& factory, TunneloProxy* pP2P)
-    : m_devices(devices), m_factory(factory), m_pP2P(pP2P)
+    : m_pClipWindow(new CClipReportWindow(*this)), m_devices(devices), m_factory(factory), m_pP2P(pP2P)
 {
 }
 
@@ -114,6 +162,7 @@ void CVoiceManager::SwitchEngine(int nType)
     if (m_pEngine && m_nEngineType != nType) {
         m_factory.DeleteEngine(m_pEngine, m_nEngineType);
         m_pEngine = nullptr;
+        m_bLinked = false;
     }
     m_nEngineType = nType;
     if (!m_pEngine) {
@@ -146,11 +195,13 @@ int CVoiceManager::Connect(const char* pszName, uint64_t qwUserID, uint64_t qwCh
         return 2;
     m_pEngine->SetDeviceMicMute(false);
     m_pEngine->RaiseLowCaptureVolume();
+    m_bLinked = false;
     const int nResult = m_pEngine->Connect(pszName, qwUserID, qwChannelID);
     if (nResult != 0)
         return nResult;
     if (!m_bTimerRunning)
         StartLinkTimer();
+    m_pClipWindow->Target();
     m_pEngine->SetVolumeCallback(&OnEngineVolume);
     return nResult;
 }
@@ -161,6 +212,7 @@ void CVoiceManager::Disconnect(uint64_t qwChannelID)
         return;
     m_pEngine->Disconnect(qwChannelID, true);
     StopLinkTimer();
+    m_bLinked = false;
 }
 
 void CVoiceManager::SetServerAddress(const char* pszAddress)
@@ -438,10 +490,12 @@ void CVoiceManager::OnLinkTick()
 {
     if (!m_pEngine) {
         StopLinkTimer();
+        m_bLinked = false;
         return;
     }
     const int32_t nDelay = m_pEngine->GetLinkDelay(0, false);
-    if (nDelay >= kLinkedLeast && nDelay <= kLinkedMost) {
+    m_bLinked = nDelay >= kLinkedLeast && nDelay <= kLinkedMost;
+    if (m_bLinked) {
         if (std::find(m_workingPorts.begin(), m_workingPorts.end(), m_wCurrentPort) == m_workingPorts.end())
             m_workingPorts.push_back(m_wCurrentPort);
         StopLinkTimer();

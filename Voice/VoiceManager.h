@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class CClipReportWindow;
 class CP2PVoiceProxy;
 class CVoiceDeviceMgr;
 class ICEClient;
@@ -65,6 +66,8 @@ public:
     IVoiceEngine* GetEngine() const { return m_pEngine; }
 
     // 2 without engine; a result of 0 starts the link timer when it is off.
+    // The engine starts with its talk mute on: nothing is sent until the
+    // channel window opens the microphone.
     int Connect(const char* pszName, uint64_t qwUserID, uint64_t qwChannelID);
     void Disconnect(uint64_t qwChannelID);
     void SetServerAddress(const char* pszAddress);
@@ -86,9 +89,13 @@ public:
     bool IsMuted();
     int32_t GetLinkDelay(uint64_t qwChannelID, bool bCached);
     bool GetLinkState(uint64_t qwChannelID);
-    // The engine's link-state byte, which carries the input level; 0
-    // without engine.
+    // The engine's link-state byte, which carries the input level (0 while
+    // the microphone is closed); 0 without engine. It says nothing of the
+    // link: IsConnected does.
     uint8_t GetLinkStateByte(uint64_t qwChannelID);
+    // The link tick's verdict: true from the tick that saw a link delay of
+    // 1 to 4999 ms until a connect, a disconnect or a tick without link.
+    bool IsConnected() const { return m_bLinked; }
     void SetLogging(uint8_t byLevel);
     int GetDeviceList(device* pList, int* pCount);
     int SetDevice(const device* pCapture, const device* pOutput);
@@ -118,7 +125,8 @@ public:
     bool SetDeviceMicMute(bool bMute);
     void SetMicrophoneBoost(bool bOn);
     // An engine's report that the input clips: lowers a recording volume
-    // above 600 steps by 0, 50, 100 or 150 steps as the kind grows.
+    // above 600 steps by 0, 50, 100 or 150 steps as the kind grows. The
+    // engine's report comes on its own thread and is posted to this one.
     void AdjustCaptureVolume(int nKind);
 
     // Once a second while the timer runs.
@@ -138,6 +146,8 @@ public:
     void RequestP2PTalk(uint32_t dwPeerID);
     // The parser of 13/1: the connection id this requester offered.
     void NoteP2PTalkRequest(uint32_t dwRequesterID, uint32_t dwHandle);
+    // A request refused without an answer: its connection id is dropped.
+    void ForgetP2PTalkRequest(uint32_t dwRequesterID) { m_requestHandles.erase(dwRequesterID); }
     void AckP2PTalkRequest(uint8_t byAnswer, uint32_t dwPeerID);
     void RequestEndP2PTalk(uint8_t byReason, uint32_t dwPeerID);
     // The parser of 13/2 for our own request to that peer: an acceptance
@@ -177,7 +187,10 @@ private:
     static void DeleteSession(stP2PVoiceSession* pSession);
 
     bool m_bTimerRunning = false;
+    bool m_bLinked = false;
     UINT_PTR m_nTimerID = 0;
+    // Receives the engines' clip reports on this thread.
+    std::unique_ptr<CClipReportWindow> m_pClipWindow;
     uint8_t m_byFailedTicks = 0;
     std::list<stP2PVoiceSession*> m_sessions;
     // Incoming requests: the connection id each requester offered.

@@ -30,14 +30,18 @@
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
+#include "RelayPeer.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
+#include "VoiceRelay.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -965,6 +969,62 @@ TEST(DemoTempFileServer, TheOldestFilesMakeRoomForANewOne)
     const std::wstring folder = server.GetFolder();
     server.Stop();
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str())) << "the server's own folder goes with it";
+}
+
+// The relay carries a voice only into its speaker's room, as the seats
+// change; a user in no channel is heard by nobody.
+TEST_F(DemoServerWire, VoiceReachesOnlyTheSpeakersRoomAsTheSeatsChange)
+{
+    CVoiceRelay relay;
+    ASSERT_TRUE(relay.Start({0}));
+    m_server.SetVoiceRelay(relay);
+    const uint32_t kAlice = 10001, kBob = 10002, kCarol = 10003;
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    std::map<uint32_t, std::unique_ptr<CRelayPeer>> engines;
+    std::vector<uint8_t> got;
+    for (uint32_t dwUser : {kAlice, kBob, kCarol}) {
+        engines[dwUser] = std::make_unique<CRelayPeer>(relay.Ports()[0]);
+        engines[dwUser]->Send(VOICE_JOIN, 0, dwUser);
+        engines[dwUser]->Send(VOICE_PING, 0, dwUser);
+        ASSERT_EQ(int(sizeof(stVoiceDatagram)), engines[dwUser]->Receive(got));
+    }
+    // Who hears one frame of the speaker: his ping's echo comes after it.
+    auto hearers = [&](uint32_t dwSpeaker) {
+        engines[dwSpeaker]->Send(VOICE_FRAME, 0, dwSpeaker);
+        engines[dwSpeaker]->Send(VOICE_PING, 0, dwSpeaker);
+        engines[dwSpeaker]->Receive(got);
+        std::vector<uint32_t> out;
+        for (auto& engine : engines) {
+            if (engine.first != dwSpeaker && engine.second->Receive(got, 100) == int(kVoiceMaxDatagram))
+                out.push_back(engine.first);
+        }
+        return out;
+    };
+    auto moveTo = [](CBareClient& who, uint16_t wRoom) {
+        who.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, wRoom));
+        return As<stMovedMeCmd>(who.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult;
+    };
+    typedef std::vector<uint32_t> Users;
+    EXPECT_EQ(Users{}, hearers(kAlice)) << "in no channel yet";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88002));
+    EXPECT_EQ(Users{kBob}, hearers(kAlice)) << "the hall of 88001";
+    EXPECT_EQ(Users{}, hearers(kCarol)) << "alone in 88002";
+    ASSERT_EQ(protocol::MOVE_RESULT_MOVED, moveTo(bob, 1));
+    EXPECT_EQ(Users{}, hearers(kAlice)) << "bob went to 开黑房间";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    ASSERT_EQ(protocol::MOVE_RESULT_MOVED, moveTo(carol, 1));
+    EXPECT_EQ(Users{kCarol}, hearers(kBob)) << "bob and carol in 开黑房间";
+    EXPECT_EQ(Users{kBob}, hearers(kCarol));
+    bob.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(kBob, As<stMemberLeftCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID);
+    ASSERT_EQ(protocol::MOVE_RESULT_MOVED, moveTo(carol, 0));
+    EXPECT_EQ(Users{kCarol}, hearers(kAlice)) << "carol back in the hall";
+    EXPECT_EQ(Users{}, hearers(kBob)) << "bob left the channel";
 }
 
 TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)

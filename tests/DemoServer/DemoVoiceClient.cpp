@@ -216,6 +216,8 @@ int Speak(CVoiceUser& user)
     CToneSource source(0);
     ICEClientStandIn_SetSource(user.Voice(), &CToneSource::Fill, &source);
     CVoiceManager* pVoice = CVoiceManager::GetSingleton();
+    // Free speech on a link, as the channel window opens it.
+    pVoice->SetTalkMute(false);
     if (!Pump([&] { return pVoice->GetLinkStateByte(user.ChannelID()) > kSpeakingLevel; }))
         return Fail("the input level");
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();

@@ -62,8 +62,14 @@ protected:
         m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
-        // The test ticks the poll itself.
+        // The test ticks the poll itself, on a voice link that is up.
         m_pDlg->KillTimer(CVoiceChannelChatMainWnd::TIMER_LINK_POLL);
+        SetLinked(true);
+    }
+    void SetLinked(bool bLinked)
+    {
+        Engine().m_nLinkDelay = bLinked ? 50 : 0;
+        m_pVoice->OnLinkTick();
     }
     void TearDown() override
     {
@@ -126,13 +132,13 @@ TEST_F(ChannelWindowHandlers, TheSpeakModeAndTheInputDecideTheMuteTheMarkAndTheM
         {"free speech, level 20", 0, 0, 0, {}, false, false, 20, false, false, true, 0},
         {"free speech, level 250", 0, 0, 0, {}, false, false, 250, false, true, true, 10},
         {"one key held", 0x08, kF, 0, {kF}, false, false, 100, false, true, true, 4},
-        {"one key up", 0x08, kF, 0, {}, false, false, 100, true, false, false, 4},
-        {"one key on a locked desktop", 0x08, kF, 0, {kF}, true, false, 100, true, false, false, 4},
+        {"one key up", 0x08, kF, 0, {}, false, false, 100, true, false, false, 0},
+        {"one key on a locked desktop", 0x08, kF, 0, {kF}, true, false, 100, true, false, false, 0},
         {"two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF, VK_CONTROL}, true, false, 100, false, true, true, 4},
-        {"one of two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF}, false, false, 100, true, false, false, 4},
+        {"one of two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF}, false, false, 100, true, false, false, 0},
         {"right button held", 0x80, 0, 2, {VK_RBUTTON}, false, false, 60, false, true, true, 2},
-        {"left button held for the right one", 0x80, 0, 2, {VK_LBUTTON}, false, false, 60, true, false, false, 2},
-        {"may not speak", 0, 0, 0, {}, false, true, 100, true, false, false, 4},
+        {"left button held for the right one", 0x80, 0, 2, {VK_LBUTTON}, false, false, 60, true, false, false, 0},
+        {"may not speak", 0, 0, 0, {}, false, true, 100, true, false, false, 0},
     };
     CMainCharacter& me = m_fixture.MainChar();
     ChannelMember* pMine = m_fixture.Member(kMe);
@@ -146,6 +152,8 @@ TEST_F(ChannelWindowHandlers, TheSpeakModeAndTheInputDecideTheMuteTheMarkAndTheM
         m_input.LockWorkstation(c.bLocked);
         m_fixture.Model().m_hall.byMicMode = c.bMayNotSpeak ? SubChannel::MIC_MANAGERS : SubChannel::MIC_FREE;
         Engine().m_byLinkState = c.byLevel;
+        // The second check reads the level of the microphone the first set.
+        Poll();
         Poll();
         EXPECT_EQ(c.bTalkMuted, Engine().m_bTalkMuted) << c.pszCase;
         EXPECT_EQ(c.bSpeaking, pMine->bySpeaking != 0) << c.pszCase;
@@ -158,15 +166,80 @@ TEST_F(ChannelWindowHandlers, TheSavedMutesAreAppliedOnceTheLinkIsUp)
 {
     m_fixture.MainChar().m_byMicMuted = 1;
     Engine().m_bMicMuted = false;
-    Engine().m_byLinkState = 0;
-    Poll();
-    EXPECT_FALSE(Engine().m_bMicMuted) << "not before the link";
+    SetLinked(false);
     Engine().m_byLinkState = 30;
+    Poll();
+    EXPECT_FALSE(Engine().m_bMicMuted) << "not before the link, whatever the input level";
+    SetLinked(true);
+    Engine().m_byLinkState = 0;
     Poll();
     EXPECT_TRUE(Engine().m_bMicMuted);
     Engine().m_bMicMuted = false;
     Poll();
     EXPECT_FALSE(Engine().m_bMicMuted) << "once";
+}
+
+// The microphone follows the key at every check, both ways, however often
+// it is pressed, and a silent user keeps his microphone as it is.
+TEST_F(ChannelWindowHandlers, PushToTalkOpensTheMicrophoneOnEveryPressAndShutsItWithoutALink)
+{
+    const int kF = 'F';
+    CMainCharacter& me = m_fixture.MainChar();
+    me.m_sysSet.voiceChannelSet.dwOptionBits = 0x08;
+    me.m_sysSet.voiceChannelSet.dwSpeakKey = kF;
+    Engine().m_bTalkMuted = true;
+    Engine().m_byLinkState = 0;
+    struct Step {
+        const char* pszStep;
+        bool bHeld, bLinked;
+        bool bTalkMuted;
+    };
+    const Step kSteps[] = {
+        {"entered, key up", false, true, true},
+        {"first press", true, true, false},
+        {"released", false, true, true},
+        {"second press", true, true, false},
+        {"still held", true, true, false},
+        {"released again", false, true, true},
+        {"third press", true, true, false},
+        {"held while the link is lost", true, false, true},
+        {"held when the link is back", true, true, false},
+    };
+    for (const Step& step : kSteps) {
+        m_input.ReleaseAll();
+        if (step.bHeld)
+            m_input.Hold(kF);
+        SetLinked(step.bLinked);
+        Poll();
+        EXPECT_EQ(step.bTalkMuted, Engine().m_bTalkMuted) << step.pszStep;
+    }
+
+    // Switched to free speech without a press, and back to the key.
+    m_input.ReleaseAll();
+    me.m_sysSet.voiceChannelSet.dwOptionBits = 0;
+    Poll();
+    EXPECT_FALSE(Engine().m_bTalkMuted) << "free speech";
+    me.m_sysSet.voiceChannelSet.dwOptionBits = 0x08;
+    Poll();
+    EXPECT_TRUE(Engine().m_bTalkMuted) << "the key again, not held";
+}
+
+// The queue's turn opens and closes the microphone as it moves.
+TEST_F(ChannelWindowHandlers, TheQueueTurnOpensTheMicrophoneOfTheHeadOnly)
+{
+    m_fixture.MainChar().m_sysSet.voiceChannelSet.dwOptionBits = 0;
+    SubChannel& hall = m_fixture.Model().m_hall;
+    hall.byMicMode = SubChannel::MIC_QUEUE;
+    hall.PushMicQueue(kSuperAdmin);
+    hall.PushMicQueue(kMe);
+    Poll();
+    EXPECT_TRUE(Engine().m_bTalkMuted) << "second in the queue";
+    hall.RemoveFromMicQueue(kSuperAdmin);
+    Poll();
+    EXPECT_FALSE(Engine().m_bTalkMuted) << "the head of the queue";
+    hall.RemoveFromMicQueue(kMe);
+    Poll();
+    EXPECT_TRUE(Engine().m_bTalkMuted) << "his turn is over";
 }
 
 TEST_F(ChannelWindowHandlers, TheFavouritesGreyTheCurrentChannelAndACollectedOne)

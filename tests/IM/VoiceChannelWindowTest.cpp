@@ -199,7 +199,7 @@ TEST_F(VoiceChannelStatusRow, TheLabelsWaitForTheLinkAndTheIconFollowsItsDelay)
 
     // The poll checks the link every fourth tick while it is up.
     m_engines.m_pLast->m_nLinkDelay = 100;
-    m_engines.m_pLast->m_byLinkState = 1;
+    m_pVoice->OnLinkTick();
     for (int n = 0; n < CVoiceChannelChatMainWnd::kPollTicksPerCheck - 1; ++n)
         m_pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_LINK_POLL, 0);
     EXPECT_EQ(NET_STATE_SLOW, row.NetState());

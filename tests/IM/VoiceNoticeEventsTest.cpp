@@ -169,6 +169,7 @@ TEST_F(VoiceNoticeEvents, OnlyKnownCallersTheInvitationRulesAdmitRing)
 {
     m_pRelations->AddFriend(kCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
     m_pRelations->AddFriend(kOtherCaller, RELATIONGROUPID_SYSTEM_BLACKLIST, "black");
+    m_pVoice->NoteP2PTalkRequest(kOtherCaller, 77);
     EXPECT_FALSE(Ring(kOtherCaller)) << "black-listed";
     m_pRelations->GetUser(kCaller)->m_blockInvite = 1;
     EXPECT_FALSE(Ring(kCaller)) << "his invitations ignored";
@@ -187,6 +188,10 @@ TEST_F(VoiceNoticeEvents, OnlyKnownCallersTheInvitationRulesAdmitRing)
     EXPECT_TRUE(Ring(8002)) << "a stranger who spoke to me before";
     EXPECT_EQ((std::vector<uint32_t>{kCaller, 8002}), m_windows.m_popped);
     EXPECT_EQ((std::vector<std::string>{"status 1 1", "status 1 1"}), m_windows.m_chat.m_log) << "the accept page rings";
+
+    // The refused caller's offered connection went with his request.
+    m_pVoice->AckP2PTalkRequest(protocol::P2P_TALK_ACCEPTED, kOtherCaller);
+    EXPECT_EQ(nullptr, m_pVoice->FindP2PVoiceSession(kOtherCaller));
 }
 
 TEST_F(VoiceNoticeEvents, ACallerRingsThreeTimesAMinuteAndDuringACallHearsBusyUnlessIAmInvisible)
@@ -197,7 +202,11 @@ TEST_F(VoiceNoticeEvents, ACallerRingsThreeTimesAMinuteAndDuringACallHearsBusyUn
         EXPECT_TRUE(Ring(kCaller)) << i;
         g_dwNowMs += 1000;
     }
+    m_pVoice->NoteP2PTalkRequest(kCaller, 78);
     EXPECT_FALSE(Ring(kCaller)) << "the fourth within the minute";
+    m_pVoice->AckP2PTalkRequest(protocol::P2P_TALK_ACCEPTED, kCaller);
+    EXPECT_EQ(nullptr, m_pVoice->FindP2PVoiceSession(kCaller)) << "its connection id was dropped";
+    m_net.m_sent.clear();
     EXPECT_TRUE(Ring(kOtherCaller)) << "another caller has his own count";
     g_dwNowMs += CTalkRequestThrottle::kWindowMs - 2000;
     EXPECT_TRUE(Ring(kCaller)) << "the first left the minute";

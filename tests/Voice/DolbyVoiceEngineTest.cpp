@@ -216,12 +216,14 @@ TEST_F(DolbyVoiceEngineTest, TalkMuteYieldsToTheUsersMuteAndToTheMicrophoneTest)
 {
     auto pEngine = Engine();
     ASSERT_EQ(pEngine->Connect("tester", 1, 1), 0);
+    EXPECT_EQ(m_recorder.CallsOf([&] { pEngine->MuteMic(false); }), (Calls{"MuteMic(1)"}))
+        << "the talk mute is on from the connect: the user's unmute leaves the microphone shut";
     EXPECT_EQ(m_recorder.CallsOf([&] { pEngine->SetTalkMute(true); }), (Calls{"MuteMic(1)"}));
     EXPECT_EQ(m_recorder.CallsOf([&] { pEngine->SetTalkMute(false); }), (Calls{"MuteMic(0)"}));
 
     pEngine->MuteMic(true);
     EXPECT_TRUE(m_recorder.CallsOf([&] { pEngine->SetTalkMute(false); }).empty()) << "the user's mute holds";
-    pEngine->MuteMic(false);
+    EXPECT_EQ(m_recorder.CallsOf([&] { pEngine->MuteMic(false); }), (Calls{"MuteMic(0)"})) << "the talk mute is off";
 
     EXPECT_EQ(m_recorder.CallsOf([&] { EXPECT_EQ(pEngine->StartMicTestPhase1(), 0); }),
               (Calls{"MuteMic(0)", "StartMicTestPhase1()"}));
@@ -310,6 +312,7 @@ TEST_F(DolbyVoiceEngineTest, TwoEnginesCarryATone)
     auto pListener = Engine(&rand);
     ASSERT_EQ(pSpeaker->Connect("speaker", 1, 1), 0);
     ASSERT_EQ(pListener->Connect("listener", 2, 1), 0);
+    pSpeaker->SetTalkMute(false);
     ASSERT_EQ(m_recorder.Objects().size(), 2u);
     CToneSource source(0);
     CToneTap tap(0);

@@ -1,7 +1,7 @@
 #pragma once
 // A voice engine whose answers the test sets and whose calls it reads: the
-// link delay each reading gives, the ports it was aimed at, the volumes and
-// mutes. Made and deleted by its factory, which the voice manager is given.
+// link delay each reading gives, the input level its microphone hears, the
+// ports it was aimed at, the volumes and mutes. Made and deleted by its factory, which the voice manager is given.
 #include "Voice/VoiceEngine.h"
 #include "Voice/VoiceManager.h"
 
@@ -39,7 +39,9 @@ public:
     void Mute(bool bMute) override { m_bMuted = bMute; }
     bool IsMuted() override { return m_bMuted; }
     int32_t GetLinkDelay(uint64_t, bool) override { return m_nLinkDelay; }
-    uint8_t GetLinkState(uint64_t) override { return m_byLinkState; }
+    // The input level, as the engines measure it: nothing while the
+    // microphone is shut.
+    uint8_t GetLinkState(uint64_t) override { return m_bTalkMuted || m_bMicMuted ? 0 : m_byLinkState; }
     void SetLogging(uint8_t) override {}
     void SetVolumeCallback(PFN_VoiceVolumeCallback pfn) override { m_pfnVolume = pfn; }
     void SetEngineStereoMixerMute(bool) override {}

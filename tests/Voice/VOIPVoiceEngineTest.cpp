@@ -177,6 +177,9 @@ TEST_F(VOIPVoiceEngineTest, MicrophoneStartsMutedAtEveryConnect)
     ASSERT_EQ(ConnectWith(*pEngine, L"VORNA_VOICE_SOURCE", ToneFile(), 1), 0);
     EXPECT_FALSE(pEngine->IsMicMuted()) << "the user's own mute is untouched";
     pEngine->MuteMic(false);
+    EXPECT_TRUE(WaitUntil([&] { return pEngine->GetLinkDelay(1, false) > 0; }));
+    EXPECT_EQ(pEngine->GetLinkState(1), 0) << "the user's unmute leaves the talk mute on";
+    pEngine->SetTalkMute(false);
     EXPECT_TRUE(WaitUntil([&] { return pEngine->GetLinkState(1) >= kToneLeastLevel; }));
 
     ASSERT_EQ(pEngine->Connect("tester", 1, 1), 0);
@@ -223,7 +226,7 @@ TEST_F(VOIPVoiceEngineTest, TwoEnginesCarryATone)
     auto pListener = Engine(&rand);
     ASSERT_EQ(ConnectWith(*pSpeaker, L"VORNA_VOICE_SOURCE", ToneFile(), 1), 0);
     ASSERT_EQ(ConnectWith(*pListener, L"VORNA_VOICE_SINK", sink, 2), 0);
-    pSpeaker->MuteMic(false);
+    pSpeaker->SetTalkMute(false);
     ASSERT_TRUE(WaitUntil([&] { return m_relay.Forwarded() >= 50; }));
     EXPECT_TRUE(WaitUntil([&] { return pListener->GetLinkDelay(1, false) > 0; }));
     EXPECT_DOUBLE_EQ(pListener->GetOutputVolumeStep(), 0.1);

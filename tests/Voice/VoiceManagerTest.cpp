@@ -23,6 +23,7 @@
 
 #include <list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,8 +105,25 @@ TEST_F(VoiceManagerTest, LinkTickCountsOneTo4999AsALink)
         EXPECT_EQ(!c.bLinked, m_pManager->IsLinkTimerRunning()) << c.nDelay;
         EXPECT_EQ(c.bLinked ? Ports{100} : Ports{}, m_pManager->GetWorkingPorts()) << c.nDelay;
         EXPECT_EQ(c.bLinked ? 0 : 1, m_pManager->GetFailedTicks()) << c.nDelay;
+        EXPECT_EQ(c.bLinked, m_pManager->IsConnected()) << c.nDelay;
+        engine.m_byLinkState = 200;
+        EXPECT_EQ(c.bLinked, m_pManager->IsConnected()) << "the input level is no link";
         m_pManager->Disconnect(5);
+        EXPECT_FALSE(m_pManager->IsConnected());
     }
+    // A link lost: the next tick of the poll says so.
+    CScriptedVoiceEngine& engine = Connected({});
+    engine.m_nLinkDelay = 40;
+    m_pManager->OnLinkTick();
+    engine.m_nLinkDelay = 0;
+    m_pManager->PollLinkUnlessRunning();
+    m_pManager->OnLinkTick();
+    EXPECT_FALSE(m_pManager->IsConnected());
+    engine.m_nLinkDelay = 40;
+    m_pManager->OnLinkTick();
+    EXPECT_TRUE(m_pManager->IsConnected());
+    EXPECT_EQ(0, m_pManager->Connect("tester", 1, 5));
+    EXPECT_FALSE(m_pManager->IsConnected()) << "a new connect waits for its own link";
 }
 
 TEST_F(VoiceManagerTest, PortsChangeOnTheSixthTickThenEveryFifthCandidatesFirst)
@@ -187,6 +205,32 @@ TEST_F(VoiceManagerTest, ClippingLowersACaptureVolumeAbove600Steps)
         EXPECT_EQ(c.nExpected, engine.m_nCaptureVolume) << c.nVolume << " kind " << c.nKind;
         EXPECT_EQ(c.nVolume > 6009 ? 1 : 0, engine.m_nCaptureVolumeSets) << c.nVolume << " kind " << c.nKind;
     }
+}
+
+// The engine reports clipping from its own thread; the volume is lowered
+// on the manager's, when its messages are pumped.
+TEST_F(VoiceManagerTest, AClipReportFromTheEnginesThreadLowersTheVolumeOnTheManagersThread)
+{
+    m_pManager->SwitchEngine(2);
+    CScriptedVoiceEngine& engine = *m_engines.m_pLast;
+    engine.m_dCaptureStep = 10;
+    engine.m_nCaptureVolume = 6010;
+    ASSERT_EQ(0, m_pManager->Connect("tester", 1, 5));
+    ASSERT_TRUE(engine.m_pfnVolume);
+    std::thread reporter([&] { engine.m_pfnVolume(1); });
+    reporter.join();
+    EXPECT_EQ(6010, engine.m_nCaptureVolume) << "nothing happened on the engine's thread";
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_EQ(5510, engine.m_nCaptureVolume);
+
+    // A report still queued when the manager goes is dropped with it.
+    std::thread late([&] { engine.m_pfnVolume(3); });
+    late.join();
+    m_pManager.reset();
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
 }
 
 TEST_F(VoiceManagerTest, EntryAndLeaveClearBothLinkFlags)

@@ -5,11 +5,13 @@
 #include "Platform/Outside/VoiceCore/MuLaw.h"
 #include "Platform/Outside/VoiceCore/WaveFile.h"
 #include "Support/TempDir.h"
+#include "RelayPeer.h"
 #include "VoiceRelay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -145,45 +147,6 @@ TEST(VoiceWaveTest, WrittenFileReadsBackAndOthersAreRefused)
     EXPECT_FALSE(ReadVoiceWave(path, back)) << "cut in the format";
 }
 
-// A member of the relay seen from a plain socket.
-class CRelayPeer {
-public:
-    explicit CRelayPeer(uint16_t wRelayPort) : m_s(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP))
-    {
-        sockaddr_in local = {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_s.Get(), reinterpret_cast<sockaddr*>(&local), sizeof(local));
-        m_relay = local;
-        m_relay.sin_port = htons(wRelayPort);
-    }
-    void Send(const void* p, size_t n)
-    {
-        sendto(m_s.Get(), static_cast<const char*>(p), static_cast<int>(n), 0, reinterpret_cast<sockaddr*>(&m_relay),
-               sizeof(m_relay));
-    }
-    void Send(uint8_t byKind, uint64_t qwChannel, uint64_t qwUser, size_t nLength = 0)
-    {
-        std::vector<uint8_t> bytes(nLength ? nLength : (byKind == VOICE_FRAME ? kVoiceMaxDatagram : sizeof(stVoiceDatagram)));
-        stVoiceDatagram head = {byKind, byKind == VOICE_FRAME ? kVoiceCodecMuLaw : uint8_t(0), 0, 77, qwChannel, qwUser};
-        memcpy(bytes.data(), &head, bytes.size() < sizeof(head) ? bytes.size() : sizeof(head));
-        Send(bytes.data(), bytes.size());
-    }
-    // The next datagram within the guard; its length, or -1.
-    int Receive(std::vector<uint8_t>& out, int nMs = 5000)
-    {
-        out.assign(kVoiceMaxDatagram + 64, 0);
-        if (standin::WaitSocket(m_s.Get(), false, nMs) <= 0)
-            return -1;
-        int n = recv(m_s.Get(), reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()), 0);
-        return n;
-    }
-
-private:
-    standin::CSocket m_s;
-    sockaddr_in m_relay;
-};
-
 TEST(VoiceRelayTest, ForwardsOnlyWellFormedFramesOfMembersToTheirChannel)
 {
     CVoiceRelay relay;
@@ -244,6 +207,55 @@ TEST(VoiceRelayTest, ForwardsOnlyWellFormedFramesOfMembersToTheirChannel)
     ASSERT_EQ(a.Receive(got), int(sizeof(stVoiceDatagram)));
     EXPECT_EQ(b.Receive(got, 200), -1);
     EXPECT_EQ(relay.Forwarded(), 1u);
+}
+
+// The owner seats users in rooms; every engine names channel 0.
+TEST(VoiceRelayTest, ARoomHearsOnlyItsOwnAndAUserInNoRoomIsHeardByNobody)
+{
+    CVoiceRelay relay;
+    ASSERT_TRUE(relay.Start({0}));
+    typedef CVoiceRelay::RoomTable Rooms;
+    const CVoiceRelay::stRoom hall = {88001, 0}, room = {88001, 2}, otherHall = {88002, 0};
+    std::vector<std::unique_ptr<CRelayPeer>> peers;
+    std::vector<uint8_t> got;
+    for (uint64_t qwUser = 1; qwUser <= 4; ++qwUser) {
+        peers.push_back(std::make_unique<CRelayPeer>(relay.Ports()[0]));
+        peers.back()->Send(VOICE_JOIN, 0, qwUser);
+        peers.back()->Send(VOICE_PING, 0, qwUser);
+        ASSERT_EQ(peers.back()->Receive(got), int(sizeof(stVoiceDatagram)));
+    }
+    struct Step {
+        const char* name;
+        Rooms rooms;
+        uint64_t qwSpeaker;
+        std::vector<uint64_t> hearers;
+    };
+    const Step kSteps[] = {
+        {"the hall", {{1, hall}, {2, hall}, {3, room}, {4, otherHall}}, 1, {2}},
+        {"the room", {{1, hall}, {2, hall}, {3, room}, {4, otherHall}}, 3, {}},
+        {"another channel's hall", {{1, hall}, {2, hall}, {3, room}, {4, otherHall}}, 4, {}},
+        {"moved to the room", {{1, hall}, {2, room}, {3, room}, {4, otherHall}}, 3, {2}},
+        {"left behind", {{1, hall}, {2, room}, {3, room}, {4, otherHall}}, 1, {}},
+        {"the speaker in no room", {{2, room}, {3, room}}, 1, {}},
+        {"a hearer in no room", {{1, hall}, {3, hall}}, 1, {3}},
+    };
+    for (const Step& step : kSteps) {
+        relay.SetRooms(step.rooms);
+        const uint32_t dwBefore = relay.Forwarded();
+        peers[step.qwSpeaker - 1]->Send(VOICE_FRAME, 0, step.qwSpeaker);
+        for (uint64_t qwHearer : step.hearers) {
+            ASSERT_EQ(peers[qwHearer - 1]->Receive(got), int(kVoiceMaxDatagram)) << step.name << " " << qwHearer;
+            stVoiceDatagram head;
+            memcpy(&head, got.data(), sizeof(head));
+            EXPECT_EQ(step.qwSpeaker, head.qwUserID) << step.name;
+        }
+        // A ping's echo comes after anything forwarded before it.
+        peers[step.qwSpeaker - 1]->Send(VOICE_PING, 0, step.qwSpeaker);
+        ASSERT_EQ(peers[step.qwSpeaker - 1]->Receive(got), int(sizeof(stVoiceDatagram))) << step.name;
+        EXPECT_EQ(dwBefore + step.hearers.size(), relay.Forwarded()) << step.name;
+    }
+    for (size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i]->Receive(got, 200), -1) << "user " << i + 1 << " got a frame he should not hear";
 }
 
 } // namespace

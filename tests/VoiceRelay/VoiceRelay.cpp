@@ -138,7 +138,7 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
         }
         pMember->dwHeard = GetTickCount();
         for (const stMember& other : members) {
-            if (&other == pMember || other.qwChannelID != pHead->qwChannelID)
+            if (&other == pMember || !Hears(other, *pHead))
                 continue;
             // Counted first: whoever receives the frame may read the count at once.
             ++m_dwForwarded;
@@ -151,6 +151,25 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
         ++m_dwRefused;
         return;
     }
+}
+
+void CVoiceRelay::SetRooms(const RoomTable& rooms)
+{
+    std::lock_guard<std::mutex> guard(m_roomMutex);
+    m_bRooms = true;
+    m_rooms = rooms;
+}
+
+bool CVoiceRelay::Hears(const stMember& listener, const stVoiceDatagram& frame) const
+{
+    if (listener.qwChannelID != frame.qwChannelID)
+        return false;
+    std::lock_guard<std::mutex> guard(m_roomMutex);
+    if (!m_bRooms)
+        return true;
+    const auto speaker = m_rooms.find(frame.qwUserID);
+    const auto hearer = m_rooms.find(listener.qwUserID);
+    return speaker != m_rooms.end() && hearer != m_rooms.end() && speaker->second == hearer->second;
 }
 
 void CVoiceRelay::Expire()

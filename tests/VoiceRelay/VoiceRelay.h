@@ -3,7 +3,10 @@
 // ports it is given, where voice engines join channels. Each voice frame
 // goes to the channel's other members on the same port, pings are echoed,
 // and every datagram is checked against its layout first; what does not fit
-// is counted and dropped.
+// is counted and dropped. Once its owner seats users in rooms (the engines
+// all name channel 0, so the relay cannot tell rooms apart itself), a frame
+// goes only to the members whose user sits in the sender's room, and a user
+// in no room is heard by nobody.
 #include "Platform/Outside/P2PStandInKit.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CVoiceRelay {
@@ -28,6 +32,19 @@ public:
     void Stop();
     // The ports bound, in the order given.
     const std::vector<uint16_t>& Ports() const { return m_ports; }
+
+    // A room of a channel: its id and the sub-channel (0 the hall).
+    struct stRoom {
+        uint64_t qwChannelID;
+        uint16_t wSubChannelID;
+        bool operator==(const stRoom& other) const
+        {
+            return qwChannelID == other.qwChannelID && wSubChannelID == other.wSubChannelID;
+        }
+    };
+    typedef std::map<uint64_t, stRoom> RoomTable; // user id -> his room
+    // Who sits where from now on, for every later frame; any thread.
+    void SetRooms(const RoomTable& rooms);
 
     uint32_t Forwarded() const { return m_dwForwarded.load(); }
     uint32_t Refused() const { return m_dwRefused.load(); }
@@ -47,10 +64,15 @@ private:
     void OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_t* pData, size_t nLength);
     stMember* Find(MemberList& members, const sockaddr_in& from);
     void Expire();
+    // Whether the frame of one user reaches another.
+    bool Hears(const stMember& listener, const stVoiceDatagram& frame) const;
 
     std::vector<std::unique_ptr<standin::CSocket>> m_sockets;
     std::vector<uint16_t> m_ports;
     std::vector<MemberList> m_members;
+    mutable std::mutex m_roomMutex;
+    bool m_bRooms = false;   // guarded by m_roomMutex
+    RoomTable m_rooms;       // guarded by m_roomMutex
     std::atomic<bool> m_bStop{false};
     std::atomic<uint32_t> m_dwForwarded{0};
     std::atomic<uint32_t> m_dwRefused{0};

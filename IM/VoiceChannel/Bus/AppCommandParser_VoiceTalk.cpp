@@ -32,6 +32,14 @@ bool AdmitsCaller(uint32_t dwCaller)
     return !(pMe && pMe->m_byFriendsOnly && !pRelations->GetFriend(dwCaller));
 }
 
+// False: the request went unanswered.
+bool ForgetTalkRequest(uint32_t dwRequester)
+{
+    if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
+        pVoice->ForgetP2PTalkRequest(dwRequester);
+    return false;
+}
+
 uint32_t NowMs()
 {
     const CTimeCounter* pClock = CTimeCounter::GetSingleton();
@@ -40,19 +48,20 @@ uint32_t NowMs()
 } // namespace
 
 // A refused caller hears nothing back: he learns neither the black list
-// nor the setting that keeps him out.
+// nor the setting that keeps him out. The connection id he offered is
+// dropped with his request.
 bool CAppCommandParser_Voice::OnRecvP2PTalkRequest(uint32_t dwRequester)
 {
     if (!AdmitsCaller(dwRequester))
-        return false;
+        return ForgetTalkRequest(dwRequester);
     if (!m_talkThrottle.Admit(dwRequester, NowMs())) {
         Release_WriteLogF("talk request of %u dropped: too many\n", dwRequester);
-        return false;
+        return ForgetTalkRequest(dwRequester);
     }
     if (m_pWindows->IsInVoiceCall()) {
         const CMainCharacter* pMe = CMainCharacter::GetSingleton();
         if (pMe && pMe->m_state == IMSTATE_INVISIBLE)
-            return false;
+            return ForgetTalkRequest(dwRequester);
         if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
             pVoice->AckP2PTalkRequest(protocol::P2P_TALK_REFUSED, dwRequester);
         return true;

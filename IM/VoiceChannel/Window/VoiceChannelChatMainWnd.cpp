@@ -523,8 +523,12 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
-    if (!pVoice->GetLinkState(qwChannelID))
+    // Without a link the microphone stays shut: a key released meanwhile
+    // must not leave it open until the link is back.
+    if (!pVoice->IsConnected()) {
+        pVoice->SetTalkMute(true);
         return;
+    }
     m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
     if (m_status.TakeSoundSettingsPending()) {
         pVoice->MuteMic(pMe->m_byMicMuted != 0);
