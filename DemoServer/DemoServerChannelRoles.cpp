@@ -1,4 +1,5 @@
-// The demo server's roles, kicks and bans in its voice channels.
+// The demo server's roles, kicks and bans in its voice channels, and who
+// may manage one.
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -7,6 +8,8 @@
 
 namespace {
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kMemberPower = 6, kVisitorPower = 8;
+// The weakest power that still manages a room.
+const uint8_t kRoomManagerPower = 4;
 const uint8_t kRefused = 0;
 } // namespace
 
@@ -162,4 +165,26 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         return false;
     }
     return true;
+}
+
+const stDemoChannel* CDemoServer::ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral) const
+{
+    const stDemoChannel* pChannel = FindChannel(qwChannelID);
+    if (!pChannel || !IsSeatedIn(dwUser, qwChannelID))
+        return nullptr;
+    const uint8_t byPower = PowerIn(*pChannel, dwUser);
+    return byPower <= (bGeneral ? kManagerPower : kRoomManagerPower) ? pChannel : nullptr;
+}
+
+void CDemoServer::ToChannel(uint32_t dwActor, uint64_t qwChannelID, const std::string& record, uint32_t dwAbout)
+{
+    Deliver(dwActor, record, dwAbout);
+    for (uint32_t dwTo : OthersIn(qwChannelID, dwActor))
+        Deliver(dwTo, record, dwAbout);
+}
+
+bool CDemoServer::OnChannelAdministration(uint32_t dwUser, const std::string& record)
+{
+    return OnChannelBroadcast(dwUser, record) || OnChannelDiscipline(dwUser, record) || OnRoomControls(dwUser, record) ||
+           OnChannelInvitation(dwUser, record) || OnGameChannels(dwUser, record) || OnMicQueueControl(dwUser, record);
 }
