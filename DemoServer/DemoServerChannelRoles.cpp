@@ -69,12 +69,6 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
     stKickMemberCmd kick;
     KickOutByTimeCmd kickByTime;
     stSetMemberStateCmd state;
-    // The actor first, then everyone else in the channel.
-    const auto toChannel = [&](uint64_t qwChannelID, const std::string& out, uint32_t dwAbout) {
-        Deliver(dwUser, out, dwAbout);
-        for (uint32_t dwTo : OthersIn(qwChannelID, dwUser))
-            Deliver(dwTo, out, dwAbout);
-    };
     if (para == protocol::VOICE_PARA_GIVE_POWER && ReadAs(record, give)) {
         const stDemoChannel* pChannel = FindChannel(give.qwChannelID);
         stPowerGivenCmd answer;
@@ -95,7 +89,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " gave " + std::to_string(give.dwUserID) + " power " + std::to_string(give.byPower) + " in voice channel " +
             std::to_string(give.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        toChannel(give.qwChannelID, Bytes(answer), give.dwUserID);
+        ToChannel(dwUser, give.qwChannelID, Bytes(answer), give.dwUserID);
     } else if (para == protocol::VOICE_PARA_REMOVE_POWER && ReadAs(record, remove)) {
         const stDemoChannel* pChannel = FindChannel(remove.qwChannelID);
         stPowerRemovedCmd answer;
@@ -114,7 +108,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         m_runPowers[{remove.qwChannelID, remove.dwUserID}] = byOld < kMemberPower ? kMemberPower : kVisitorPower;
         Log(Name(dwUser) + " took the role of " + std::to_string(remove.dwUserID) + " in voice channel " + std::to_string(remove.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        toChannel(remove.qwChannelID, Bytes(answer), remove.dwUserID);
+        ToChannel(dwUser, remove.qwChannelID, Bytes(answer), remove.dwUserID);
     } else if (para == protocol::VOICE_PARA_KICK_MEMBER && ReadAs(record, kick)) {
         const stDemoChannel* pChannel = FindChannel(kick.qwChannelID);
         const auto seat = m_seats.find(kick.dwUserID);
@@ -131,7 +125,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         kicked.dwUserID = kick.dwUserID;
         kicked.wKind = kick.wSubChannelID;
         Log(Name(dwUser) + " kicked " + Name(kick.dwUserID) + " out of voice channel " + std::to_string(kick.qwChannelID));
-        toChannel(kick.qwChannelID, Bytes(kicked), kick.dwUserID);
+        ToChannel(dwUser, kick.qwChannelID, Bytes(kicked), kick.dwUserID);
         if (kick.wSubChannelID == 0)
             LeaveChannel(kick.dwUserID);
     } else if (para == protocol::VOICE_PARA_KICK_OUT_BY_TIME && ReadAs(record, kickByTime)) {
@@ -151,7 +145,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         kicked.dwBanSeconds = kickByTime.dwSeconds;
         Log(Name(dwUser) + " kicked " + Name(kickByTime.dwUserID) + " out of voice channel " + std::to_string(kickByTime.qwChannelID) +
             " for " + std::to_string(kickByTime.dwSeconds) + " s");
-        toChannel(kickByTime.qwChannelID, Bytes(kicked), kickByTime.dwUserID);
+        ToChannel(dwUser, kickByTime.qwChannelID, Bytes(kicked), kickByTime.dwUserID);
         LeaveChannel(kickByTime.dwUserID);
     } else if (para == protocol::VOICE_PARA_SET_MEMBER_STATE && ReadAs(record, state)) {
         const stDemoChannel* pChannel = FindChannel(state.qwChannelID);
@@ -160,7 +154,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
             return true;
         }
         state.dwActorID = dwUser;
-        toChannel(state.qwChannelID, Bytes(state), state.dwUserID);
+        ToChannel(dwUser, state.qwChannelID, Bytes(state), state.dwUserID);
     } else {
         return false;
     }

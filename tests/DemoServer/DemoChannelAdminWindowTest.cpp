@@ -1,0 +1,115 @@
+// The demo channel's administration as its owner uses it: Alice's text
+// broadcast reaches Bob's message area and she drags him into her room;
+// her voice tab lists the game's channel under its game, and entering her
+// guild's channel opens its management page.
+#include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+#include "FreeUI/FreeTab.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const int kMemberTree = 1539;
+
+// The rows of a member tree that opens with its entry ready: each is 20
+// pixels high below the hall's, whose middle is at 9.
+LPARAM TreeRow(int nRow)
+{
+    return MAKELPARAM(60, 9 + 20 * nRow);
+}
+
+// The row's menu opened and closed, then one of its commands run.
+::testing::AssertionResult RunsRowCommand(HWND hTree, int nRow, UINT nCommand)
+{
+    ::testing::AssertionResult opened = OpensAndClosesRowMenu(hTree, TreeRow(nRow));
+    if (opened)
+        ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+    return opened;
+}
+} // namespace
+
+// Alice enters "闲聊房间" while the hall holds her alone (the hall, her,
+// "大厅常客", "开黑房间", then the room); Bob then arrives in the hall,
+// whose members sort him above "大厅常客".
+TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+    ::SetCursorPos(0, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"))
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, TreeRow(4));
+        ::Sleep(500);
+        return false;
+    })) << ServerLog();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBobChannel);
+    const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
+
+    // The hall's "频道广播" asks the server, whose yes opens the board.
+    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_BROADCAST));
+    HWND hBoard = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBoard = alice.ShownWindow(L"频道广播--Vorna演示频道")) != nullptr; }))
+        << ServerLog() << alice.Logs();
+    const HWND hText = FindDescendant(hBoard, IDC_BOARD_TEXT);
+    ASSERT_NE(nullptr, hText);
+    const wchar_t kBroadcast[] = L"今晚八点全体集合";
+    ::SendMessageW(hText, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kBroadcast));
+    ::PostMessageW(hBoard, WM_COMMAND, MAKEWPARAM(IDC_BOARD_SEND, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBoard, IDC_BOARD_SEND)));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 114, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = WholeTextOf(hBobView);
+        return shown.find(L"发送【频道广播】") != std::wstring::npos && shown.find(kBroadcast) != std::wstring::npos;
+    })) << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    ::PostMessageW(hBoard, WM_CLOSE, 0, 0);
+
+    // "调度" on Bob's row brings him into her room, for both of them.
+    ASSERT_TRUE(RunsRowCommand(hTree, 1, ID_MEMBER_DISPATCH));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 92, kBob, 0}); }));
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_bob_dragged"));
+    MovePointerTo(hBobChannel, -10, -10);
+    EXPECT_TRUE(ShowsReference(hBobChannel, L"Bob_channel_dragged"));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The voice tab's "游戏" page asks for the games: Vorna大冒险 and its
+// channel show; her guild's channel, entered by its id, asks for her grant
+// and the guild's page opens.
+TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hVoiceTree = OpenVoiceTab(hMain);
+    ASSERT_NE(nullptr, hVoiceTree) << alice.Logs();
+    const HWND hTab = FindDescendant(hMain, IDC_VOICE_TAB);
+    ASSERT_NE(nullptr, hTab);
+    const HWND hPanel = ::GetParent(hTab);
+    ::PostMessageW(hPanel, WM_FREEUI_TAB_ACTIVATED, 0, 1);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 139, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 141, kAlice, 0}); })) << "the channel's information";
+    MovePointerTo(hMain, -10, -10);
+    EXPECT_TRUE(ShowsReference(hMain, L"MainWindow_alice_games"));
+
+    // The id box above the channel tree, as a user types into it.
+    const HWND hPage = ::GetParent(hVoiceTree);
+    ::SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_PROMPT, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_PROMPT)));
+    ::SendMessageW(::GetDlgItem(hPage, IDC_VOICE_ID_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"88003"));
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_GO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_GO)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88003"); })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) may manage the guild of voice channel 88003"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"公会管理—测试版") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(alice.Quit());
+}
