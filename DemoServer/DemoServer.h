@@ -579,6 +579,8 @@ private:
     // The channel when the user sits in it with a manager's power (below
     // 5), or a general manager's; else null.
     const stDemoChannel* ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral = false) const;
+    // The sender manages the channel, which holds the room (0 the hall).
+    bool ManagesRoom(uint32_t dwUser, uint64_t qwChannelID, uint32_t dwRoom) const;
     // The users sitting in the room and in the rooms below it.
     std::vector<uint32_t> SeatedAtOrBelow(const stDemoChannel& channel, uint16_t wRoom) const;
     // To the actor, then to everyone else in the channel.

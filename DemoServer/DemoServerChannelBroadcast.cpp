@@ -46,16 +46,15 @@ bool CDemoServer::OnChannelBroadcast(uint32_t dwUser, const std::string& record)
         answer.byAnswer = ManagedBy(dwUser, room.qwChannelID) ? kBoardAllowed : kBoardNoRight;
         Deliver(dwUser, Bytes(answer), dwUser);
     } else if (para == protocol::VOICE_PARA_BOARD_TEXT && ReadAs(record, text)) {
-        const stDemoChannel* pChannel = ManagedBy(dwUser, text.qwChannelID);
-        if (!pChannel || text.wLength == 0 || text.wLength > protocol::kBoardTextBytes || record.size() < sizeof(text) + text.wLength ||
-            record[sizeof(text) + text.wLength - 1] != '\0' || SubChannelLevel(*pChannel, text.wSubChannelID) == 0) {
+        if (!ManagesRoom(dwUser, text.qwChannelID, text.wSubChannelID) || text.wLength == 0 || text.wLength > protocol::kBoardTextBytes ||
+            record.size() < sizeof(text) + text.wLength || record[sizeof(text) + text.wLength - 1] != '\0') {
             Log(Name(dwUser) + " may not broadcast that text: dropped");
             return true;
         }
         Log(Name(dwUser) + " broadcast a text in voice channel " + std::to_string(text.qwChannelID));
         const std::string body = record.substr(sizeof(text), text.wLength);
         text.dwUserID = dwUser;
-        for (uint32_t dwTo : SeatedAtOrBelow(*pChannel, text.wSubChannelID)) {
+        for (uint32_t dwTo : SeatedAtOrBelow(*FindChannel(text.qwChannelID), text.wSubChannelID)) {
             if (dwTo == dwUser)
                 continue;
             // Each copy names the room its reader sits in: his window shows
@@ -71,14 +70,13 @@ bool CDemoServer::OnChannelBroadcast(uint32_t dwUser, const std::string& record)
         notice.dwActorID = dwUser;
         if (const stDemoUser* pUser = m_world.Find(dwUser))
             appCopyText(notice.szActorName, pUser->nickName.c_str(), sizeof(notice.szActorName));
-        const stDemoChannel* pChannel = ManagedBy(dwUser, room.qwChannelID);
-        if (!pChannel || SubChannelLevel(*pChannel, room.wSubChannelID) == 0) {
+        if (!ManagesRoom(dwUser, room.qwChannelID, room.wSubChannelID)) {
             notice.byState = kVoiceBoardRefused;
             notice.wSubChannelID = IsSeatedIn(dwUser, room.qwChannelID) ? m_seats[dwUser].wSubChannelID : 0;
             return Deliver(dwUser, Bytes(notice), dwUser), true;
         }
         notice.byState = para == protocol::VOICE_PARA_BEGIN_VOICE_BOARD ? kVoiceBoardBegun : kVoiceBoardEnded;
-        std::vector<uint32_t> reached = SeatedAtOrBelow(*pChannel, room.wSubChannelID);
+        std::vector<uint32_t> reached = SeatedAtOrBelow(*FindChannel(room.qwChannelID), room.wSubChannelID);
         if (std::find(reached.begin(), reached.end(), dwUser) == reached.end())
             reached.insert(reached.begin(), dwUser);
         for (uint32_t dwTo : reached) {

@@ -61,8 +61,7 @@ void CDemoServer::SetTextLimits(uint32_t dwUser, const std::string& record)
     answer.wFaceLimit = ask.wFaceLimit;
     answer.byLengthFlag = ask.byLengthFlag;
     answer.wLengthLimit = ask.wLengthLimit;
-    const stDemoChannel* pChannel = ManagedBy(dwUser, ask.qwChannelID);
-    if (!pChannel || ask.dwSubChannelID > 0xFFFF || SubChannelLevel(*pChannel, static_cast<uint16_t>(ask.dwSubChannelID)) == 0) {
+    if (!ManagesRoom(dwUser, ask.qwChannelID, ask.dwSubChannelID)) {
         Log(Name(dwUser) + " may not set the message limits of voice channel " + std::to_string(ask.qwChannelID));
         answer.byResult = kLimitsRefused;
         return Deliver(dwUser, Bytes(answer), dwUser);
@@ -90,8 +89,7 @@ void CDemoServer::SetRuleFlags(uint32_t dwUser, const std::string& record)
     answer.dwSubChannelID = ask.dwSubChannelID;
     answer.dwManager = dwUser;
     answer.dwValue = ask.dwFlags;
-    const stDemoChannel* pChannel = ManagedBy(dwUser, ask.qwChannelID);
-    if (!pChannel || ask.dwSubChannelID > 0xFFFF || SubChannelLevel(*pChannel, static_cast<uint16_t>(ask.dwSubChannelID)) == 0) {
+    if (!ManagesRoom(dwUser, ask.qwChannelID, ask.dwSubChannelID)) {
         Log(Name(dwUser) + " may not set the rule flags of voice channel " + std::to_string(ask.qwChannelID));
         return Deliver(dwUser, Bytes(answer), dwUser);
     }

@@ -170,6 +170,12 @@ const stDemoChannel* CDemoServer::ManagedBy(uint32_t dwUser, uint64_t qwChannelI
     return byPower <= (bGeneral ? kManagerPower : kRoomManagerPower) ? pChannel : nullptr;
 }
 
+bool CDemoServer::ManagesRoom(uint32_t dwUser, uint64_t qwChannelID, uint32_t dwRoom) const
+{
+    const stDemoChannel* pChannel = ManagedBy(dwUser, qwChannelID);
+    return pChannel && dwRoom <= 0xFFFF && SubChannelLevel(*pChannel, static_cast<uint16_t>(dwRoom)) != 0;
+}
+
 void CDemoServer::ToChannel(uint32_t dwActor, uint64_t qwChannelID, const std::string& record, uint32_t dwAbout)
 {
     Deliver(dwActor, record, dwAbout);

@@ -5,7 +5,6 @@
 #include "DemoSessionRig.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
-#include "FreeUI/FreeTab.h"
 
 #include <gtest/gtest.h>
 
@@ -75,16 +74,16 @@ TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
     // "调度" on Bob's row brings him into her room, for both of them.
     ASSERT_TRUE(RunsRowCommand(hTree, 1, ID_MEMBER_DISPATCH));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 92, kBob, 0}); }));
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 92, kBob, 0}); }));
-    MovePointerTo(hChannel, -10, -10);
-    EXPECT_TRUE(ShowsReference(hChannel, L"Alice_channel_bob_dragged"));
-    MovePointerTo(hBobChannel, -10, -10);
-    EXPECT_TRUE(ShowsReference(hBobChannel, L"Bob_channel_dragged"));
+    // The lines carry the time: their texts are read, not their pictures.
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"调度到频道【闲聊房间】") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }
 
-// The voice tab's "游戏" page asks for the games: Vorna大冒险 and its
+// The voice tab's game page asks for the games: Vorna大冒险 and its
 // channel show; her guild's channel, entered by its id, asks for her grant
 // and the guild's page opens.
 TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
@@ -96,10 +95,14 @@ TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
     ASSERT_NE(nullptr, hVoiceTree) << alice.Logs();
     const HWND hTab = FindDescendant(hMain, IDC_VOICE_TAB);
     ASSERT_NE(nullptr, hTab);
-    const HWND hPanel = ::GetParent(hTab);
-    ::PostMessageW(hPanel, WM_FREEUI_TAB_ACTIVATED, 0, 1);
+    // Its second tab, "排行", holds the game tree.
+    RECT rcTab = {};
+    ::GetClientRect(hTab, &rcTab);
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hTab, rcTab.right * 3 / 4, 12);
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 139, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 141, kAlice, 0}); })) << "the channel's information";
+    // The game's row under the tab, its channel folded below it.
     MovePointerTo(hMain, -10, -10);
     EXPECT_TRUE(ShowsReference(hMain, L"MainWindow_alice_games"));
 
