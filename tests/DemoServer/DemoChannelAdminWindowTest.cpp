@@ -18,6 +18,24 @@ LPARAM TreeRow(int nRow)
     return MAKELPARAM(60, 9 + 20 * nRow);
 }
 
+// The server's log holds no "not answered" line for a record of the
+// channel's administration.
+::testing::AssertionResult AdministrationAnswered(const std::string& log)
+{
+    static const char* const kRecords[] = {"13/36",  "13/89",  "13/90",  "13/91",  "13/93",  "13/102", "13/112", "13/114", "13/115",
+                                           "13/116", "13/132", "13/134", "13/135", "13/138", "13/140", "13/165", "13/201", "13/202",
+                                           "13/203", "13/213", "13/215", "13/220", "13/223", "13/224", "26/4",   "26/5",   "26/7"};
+    for (const char* pszRecord : kRecords) {
+        const std::string asked = std::string("asked ") + pszRecord + ", ";
+        for (size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
+            const size_t end = log.find('\n', at);
+            if (log.substr(at, end - at).find("not answered") != std::string::npos)
+                return ::testing::AssertionFailure() << log.substr(at, end - at);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The row's menu opened and closed, then one of its commands run.
 ::testing::AssertionResult RunsRowCommand(HWND hTree, int nRow, UINT nCommand)
 {
@@ -79,6 +97,7 @@ TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
     // The lines carry the time: their texts are read, not their pictures.
     EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"调度到频道【闲聊房间】") != std::wstring::npos; }))
         << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }
@@ -114,5 +133,51 @@ TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88003"); })) << ServerLog() << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) may manage the guild of voice channel 88003"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"公会管理—测试版") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Dave sits in the hall when Alice arrives (the hall, her, Dave, then
+// "大厅常客"): her black listing, confirmed in its box, puts him out, and his
+// next entry is refused by the box naming her.
+TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(dave, "dave"));
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+
+    ASSERT_TRUE(RunsRowCommand(hTree, 2, ID_MEMBER_BLACK_LIST));
+    HWND hConfirm = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hConfirm = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hConfirm, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hConfirm, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) put dave (10004) on the black list of voice channel 88001"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10004, 13, 204, 10004, 0}); })) << "Dave is told";
+    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(kDemoChannelTitle) == nullptr; })) << "his channel window went";
+
+    // His next entry is refused: the box the voice panel raises names the
+    // manager who listed him.
+    for (HWND hBox = nullptr; (hBox = dave.ShownWindow(L"Vorna提示")) != nullptr;) {
+        ::PostMessageW(hBox, WM_CLOSE, 0, 0);
+        WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); });
+    }
+    ASSERT_NE(nullptr, OpenVoiceTab(dave.MainWindow())) << dave.Logs();
+    const size_t nRefusals = DeliveryCount(m_server, {10004, 13, 170, 10004, 0});
+    CSlotsHeldBack others("dave");
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, {10004, 13, 170, 10004, 0}) > nRefusals; })) << ServerLog();
+    HWND hRefusal = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        hRefusal = dave.ShownWindow(L"Vorna提示");
+        return hRefusal && WholeTextOf(FindDescendant(hRefusal, IDC_CONFIRM_TEXT)) == L"您被【爱丽丝】";
+    })) << dave.Logs();
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(alice.Quit());
 }
