@@ -1,7 +1,8 @@
 // The demo channel's administration as its owner uses it: Alice's text
 // broadcast reaches Bob's message area and she drags him into her room;
-// her voice tab lists the game's channel under its game, and entering her
-// guild's channel opens its management page.
+// her black list keeps Dave out and her length limit refuses his longer
+// line; her voice tab lists the game's channel under its game, and
+// entering her guild's channel opens its management page.
 #include "DemoSessionRig.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
@@ -177,6 +178,61 @@ TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
         hRefusal = dave.ShownWindow(L"Vorna提示");
         return hRefusal && WholeTextOf(FindDescendant(hRefusal, IDC_CONFIRM_TEXT)) == L"您被【爱丽丝】";
     })) << dave.Logs();
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Alice limits the hall's visitors to 20 characters in the "高级设置" page
+// of her channel's settings: Dave's longer line is refused in his balloon
+// and never sent, a short one goes out.
+TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+
+    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_INFO));
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    // Its page tabs are a column of 20-pixel rows from 4 below its top; the
+    // second is "高级设置".
+    const int kSettingsTabs = 1335;
+    const HWND hTabs = FindDescendant(hSettings, kSettingsTabs);
+    ASSERT_NE(nullptr, hTabs);
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
+    const int kLengthEdit = 1787, kVisitorsBox = 1789, kOK = 1058;
+    HWND hLength = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(hSettings, kLengthEdit)) != nullptr; })) << "the page shows";
+    const HWND hPage = ::GetParent(hLength);
+    ::SendMessageW(hLength, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20"));
+    ::SendMessageW(::GetDlgItem(hPage, kVisitorsBox), BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
+    const HWND hOK = FindDescendant(hSettings, kOK);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(kOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) limited the messages of room 0 to 20 characters"); })) << ServerLog();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10004, 13, 224, kAlice, 0}); })) << "Dave is told";
+
+    const HWND hInput = FindDescendant(hDaveChannel, IDC_CHANNEL_INPUT);
+    ASSERT_NE(nullptr, hInput);
+    const std::wstring longer(25, L'长');
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str()));
+    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(L"当前频道游客发送消息的最大长度为20，请重新输入。") != nullptr; })) << dave.Logs();
+    const wchar_t kShort[] = L"短句";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kShort));
+    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 63, 10004, 0}); })) << ServerLog();
+    EXPECT_EQ(1u, DeliveryCount(m_server, {kAlice, 13, 63, 10004, 0})) << "the longer line never went out";
     EXPECT_TRUE(AdministrationAnswered(ServerLog()));
     EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(alice.Quit());
