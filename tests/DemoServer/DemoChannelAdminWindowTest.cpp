@@ -237,3 +237,30 @@ TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
     EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(alice.Quit());
 }
+
+// Alice, in the demo channel, invites Carol from her friend tree (Carol
+// first in "我的好友", Bob offline below her): the server passes the
+// invitation to Carol with Alice as the inviter.
+TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server);
+    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const int kCarolNameX = 120, kCarolNameY = 227;
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    POINT pt = {rc.left + kCarolNameX, rc.top + kCarolNameY};
+    const HWND hTree = ::WindowFromPoint(pt);
+    ASSERT_NE(nullptr, hTree);
+    ::ScreenToClient(hTree, &pt);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, MAKELPARAM(pt.x, pt.y)));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(CRichFriendTree::ID_INVITE_TO_CHANNEL, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) invited 10003 into voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10003, 13, 223, kAlice, 0}); }));
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(alice.Quit());
+}

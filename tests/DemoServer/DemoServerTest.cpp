@@ -810,6 +810,10 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"textrules 88001 3601 3", false},         {"textrules 88001 5", false},
         {"micqueue 88001 2", true},               {"micqueue 88001 3", false},
         {"micqueue 88009 1", false},              {"micqueue 88001", false},
+        {"guild 88005 Guild 10001", true},        {"guild 88001 Taken 10001", false},
+        {"guild 88005 Nobody 10009", false},      {"game 7 Quest 88005 Hall 10002", true},
+        {"game 0 Quest 88005 Hall 10002", false}, {"game 7 Quest 88002 Taken 10002", false},
+        {"game 7 Quest 88005 Hall", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
