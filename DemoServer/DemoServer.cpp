@@ -430,6 +430,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelLists(conn.dwUser, record)) {
     } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnChannelChat(conn.dwUser, record)) {
+    } else if (OnChannelAdministration(conn.dwUser, record)) {
     } else if (OnMicQueue(conn.dwUser, record)) {
     } else if (OnChannelMode(conn.dwUser, record)) {
     } else if (OnChannelOrder(conn.dwUser, record)) {

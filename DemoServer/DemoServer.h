@@ -254,6 +254,68 @@
 //   256 MB in all, the oldest dropped first. Every flock's data (6/24)
 //   allows its members 20 pictures a day.
 #include "DemoServer/DemoTempFileServer.h"
+// - Channel administration (DemoServerChannelBroadcast.cpp,
+//   DemoServerChannelDiscipline.cpp, DemoServerRoomControls.cpp,
+//   DemoServerMicQueue.cpp, DemoServerGameChannels.cpp): a manager here is
+//   the owner or anyone of a power below 5 sitting in the channel; a
+//   general manager the owner or a power-2 manager. Refused requests are
+//   answered to the actor alone where the record has a result, else logged.
+// - Broadcasts: 13/112 from a manager is answered 13/113 with 0 (allowed),
+//   from anyone else with 2. A manager's text broadcast 13/114 reaches the
+//   others sitting in the room it names and in the rooms below it (the
+//   hall: everyone in the channel), each copy naming the room he sits in,
+//   the sender as its actor; the sender shows his own. A voice broadcast's
+//   begin and end (13/115, 13/116) pass as 13/117 (1 begun, 2 ended, his
+//   nickname) to the same people and the sender; from anyone else the
+//   sender gets 13/117 with 3 (refused). 13/102 is answered with 13/103:
+//   the channel's place among the hot channels.
+// - Limits: 13/224 and 26/5 from a manager are kept for the room for the
+//   run and pass with him as the actor to everyone in the channel (13/224
+//   result 0, 26/5 success 1); from anyone else 13/224 result 1 or 26/5
+//   success 0 go to him alone. 26/7 is answered with the rule flags kept
+//   (rooms without any are left out).
+// - Discipline, by a general manager on someone of a weaker power sitting
+//   in the channel: a freeze (13/203) keeps the user out for its seconds
+//   until 13/205 takes him off the frozen users; a black listing (13/165,
+//   13/166 result 0 to the actor) keeps him out until 13/167 takes him
+//   off. Both pass as 13/204 to everyone in the channel, him included, and
+//   take him out of it; the lists the settings window shows carry them. A
+//   frozen user's 25/1 gets 25/4 result 10, a black-listed one's 13/170
+//   with the listing. The world's first lists are only shown: their users
+//   still enter. A refused freeze is answered 13/203 flag 0, the listing
+//   of someone no longer in the channel 13/166 result 3; any other refused
+//   listing is logged. Push-to-talk forced on one member (13/201) or
+//   on a room (13/202) passes, with the actor and his nickname, to
+//   everyone sitting in that room.
+// - The microphone queue's controls, from a manager sitting in the room
+//   (anyone else is logged and ignored), pass to everyone in the room with
+//   him as the actor: 13/134 moves a queued member who is not the head to
+//   another row below the head; 13/135 empties the queue; 13/89 holds (the
+//   holder the actor) or releases the microphone, while held the head's
+//   turn end 13/82 is ignored; 13/90 opens or closes joining, a closed
+//   queue refuses 13/81 with 13/83 result 0; 13/132 adds seconds to the
+//   head's turn only.
+// - Dragging: 13/91 from a general manager moves a member sitting in the
+//   channel to another room: 13/92 result 0 to everyone in the channel
+//   (out of the old room's queue first); 13/93 moves everyone of a room
+//   (13/94). An unknown room or a member nobody may move is answered 13/92
+//   or 13/94 result 2 (no right) or 3 (failed) to the actor. A room's
+//   password entry 13/36 is a 13/35: no room here has a password. 13/213
+//   and 13/215 from a general manager set and cancel the reception room
+//   (13/214, 13/216), 13/220 sets a room's item colour; all three pass to
+//   everyone in the channel and are kept for the run.
+// - Invitations: 13/223 from a user sitting in the channel it names goes
+//   to the friend or flock member it names when he is logged on (result 0,
+//   the sender as inviter) and back to the sender as sent. The sender gets
+//   result 1 when he is not in the channel or the invited user is not
+//   logged on, 3 when he is in it already, 4 when he is no friend of the
+//   sender's, 5 when the flock named does not hold them both.
+// - Games and guilds: 13/138 is answered with 13/139 listing every game
+//   of the world with its channels, 13/140 with 13/141 for a game's
+//   channel (result 1 for any other). The head of a guild entering its
+//   channel is asked after 26/7 to fetch his grant (25/10), and 26/4 from
+//   him is answered 26/3 with power 1 and a token of the run; anyone else's
+//   26/4 is logged.
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
@@ -478,6 +540,8 @@ private:
     // settings window's list pages answered; false for any other record.
     bool OnChannelLists(uint32_t dwUser, const std::string& record);
     std::string PersonName(const stDemoChannel& channel, uint32_t dwUser) const;
+    // The black list's or the frozen users' entries this run added.
+    std::string RunListEntries(const stDemoChannel& channel, bool bBlackList, uint16_t& wCount);
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
     // 13/79 answered with 13/80: to the sub-channel when an owner or a
@@ -509,6 +573,45 @@ private:
     // The actor sits in the channel and may act on the target.
     bool MayActOn(const stDemoChannel& channel, uint32_t dwActor, uint32_t dwTarget) const;
     bool IsPresent(const stDemoChannel& channel, uint32_t dwUser) const;
+    // The channel administration's records answered, each by the handler
+    // of its concern below; false for any other record.
+    bool OnChannelAdministration(uint32_t dwUser, const std::string& record);
+    // 13/112, 13/114, 13/115, 13/116 and 13/102 (DemoServerChannelBroadcast.cpp).
+    bool OnChannelBroadcast(uint32_t dwUser, const std::string& record);
+    // 13/224, 26/5, 26/7, 13/203, 13/165, 13/201 and 13/202
+    // (DemoServerChannelDiscipline.cpp).
+    bool OnChannelDiscipline(uint32_t dwUser, const std::string& record);
+    void Freeze(uint32_t dwUser, const std::string& record);
+    void BlackList(uint32_t dwUser, const std::string& record);
+    void ForcePushToTalk(uint32_t dwUser, const std::string& record);
+    void SetTextLimits(uint32_t dwUser, const std::string& record);
+    void SetRuleFlags(uint32_t dwUser, const std::string& record);
+    void SendRuleFlags(uint32_t dwUser, const std::string& record);
+    // 13/204 to everyone in the channel, then the user out of it.
+    void PutOut(const stDemoChannel& channel, uint32_t dwActor, uint32_t dwUser);
+    // 25/4 result 10 or 13/170 to a user kept out of the channel; false when
+    // he may enter.
+    bool RefusedEntry(uint32_t dwUser, uint64_t qwChannelID);
+    // 13/36, 13/91, 13/93, 13/213, 13/215 and 13/220 (DemoServerRoomControls.cpp).
+    bool OnRoomControls(uint32_t dwUser, const std::string& record);
+    void DragMember(uint32_t dwUser, const std::string& record);
+    void DragRoom(uint32_t dwUser, const std::string& record);
+    void MoveSeat(uint64_t qwChannelID, uint32_t dwUser, uint16_t wRoom);
+    // 13/223 (DemoServerChannelInvite.cpp).
+    bool OnChannelInvitation(uint32_t dwUser, const std::string& record);
+    // 13/138, 13/140 and 26/4 (DemoServerGameChannels.cpp).
+    bool OnGameChannels(uint32_t dwUser, const std::string& record);
+    // 13/134, 13/135, 13/89, 13/90 and 13/132 (DemoServerMicQueue.cpp).
+    bool OnMicQueueControl(uint32_t dwUser, const std::string& record);
+    // The channel when the user sits in it with a manager's power (below
+    // 5), or a general manager's; else null.
+    const stDemoChannel* ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral = false) const;
+    // The sender manages the channel, which holds the room (0 the hall).
+    bool ManagesRoom(uint32_t dwUser, uint64_t qwChannelID, uint32_t dwRoom) const;
+    // The users sitting in the room and in the rooms below it.
+    std::vector<uint32_t> SeatedAtOrBelow(const stDemoChannel& channel, uint16_t wRoom) const;
+    // To the actor, then to everyone else in the channel.
+    void ToChannel(uint32_t dwActor, uint64_t qwChannelID, const std::string& record, uint32_t dwAbout);
     // 28/6, 28/5 and 122/1, 4, 5, 8, 10 and 12 answered; false for any
     // other record.
     bool OnDice(uint32_t dwUser, const std::string& record);
@@ -611,6 +714,21 @@ private:
     std::map<uint64_t, std::string> m_runNames;
     // Channel -> the users taken off its black list and frozen list in this run.
     std::map<uint64_t, std::set<uint32_t>> m_unblocked, m_unfrozen;
+    // What the channel administration changed in this run.
+    struct stRoomRules {
+        bool bLimits = false, bFlags = false;
+        uint16_t wFaceLimit = 0, wLengthLimit = 0;
+        uint8_t byLengthFlag = 0;
+        uint32_t dwFlags = 0;
+    };
+    std::map<std::pair<uint64_t, uint16_t>, stRoomRules> m_roomRules;
+    // (channel, user) -> (manager, frozen until), (manager, listed at); server seconds.
+    std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_frozenUntil;
+    std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_blackListed;
+    std::set<std::pair<uint64_t, uint16_t>> m_heldMics, m_closedQueues;
+    std::map<uint64_t, uint16_t> m_receptions;
+    std::map<std::pair<uint64_t, uint16_t>, uint32_t> m_itemColours;
+    std::map<uint32_t, uint32_t> m_guildTokens;  // head -> his token of the run
     // channel -> the sub-channels made in the run, in making order.
     std::map<uint64_t, std::vector<stDemoSubChannel>> m_runSubChannels;
     // (channel, sub-channel) -> the name its base settings gave it in the run.

@@ -6,6 +6,7 @@
 
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 
 #include <cstring>
 
@@ -38,6 +39,34 @@ std::string CDemoServer::PersonName(const stDemoChannel& channel, uint32_t dwUse
         if (resident.dwUser == dwUser)
             return resident.nickName;
     return std::string();
+}
+
+std::string CDemoServer::RunListEntries(const stDemoChannel& channel, bool bBlackList, uint16_t& wCount)
+{
+    std::string entries;
+    for (const auto& listed : m_blackListed) {
+        if (!bBlackList || listed.first.first != channel.qwID || m_unblocked[channel.qwID].count(listed.first.second))
+            continue;
+        stBlackListInfo entry;
+        entry.dwUserID = listed.first.second;
+        entry.dwManagerID = listed.second.first;
+        entry.dwTime = listed.second.second;
+        appCopyText(entry.szUserName, PersonName(channel, entry.dwUserID).c_str());
+        appCopyText(entry.szManagerName, PersonName(channel, entry.dwManagerID).c_str());
+        Append(entries, entry);
+        ++wCount;
+    }
+    for (const auto& frozen : m_frozenUntil) {
+        if (bBlackList || frozen.first.first != channel.qwID || m_unfrozen[channel.qwID].count(frozen.first.second))
+            continue;
+        stLockedUserEntry entry;
+        entry.dwManagerID = frozen.second.first;
+        entry.dwUserID = frozen.first.second;
+        entry.dwUntil = frozen.second.second;
+        Append(entries, entry);
+        ++wCount;
+    }
+    return entries;
 }
 
 bool CDemoServer::OnChannelLists(uint32_t dwUser, const std::string& record)
@@ -158,6 +187,7 @@ bool CDemoServer::OnChannelLists(uint32_t dwUser, const std::string& record)
             entries = Bytes(entry);
             reply.wCount = 1;
         }
+        entries += RunListEntries(channel, para == protocol::VOICE_PARA_BLACK_LIST_QUERY, reply.wCount);
         answer = Bytes(reply) + entries;
     }
     Deliver(dwUser, answer, dwUser);

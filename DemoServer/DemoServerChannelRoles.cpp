@@ -1,4 +1,5 @@
-// The demo server's roles, kicks and bans in its voice channels.
+// The demo server's roles, kicks and bans in its voice channels, and who
+// may manage one.
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -7,6 +8,8 @@
 
 namespace {
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kMemberPower = 6, kVisitorPower = 8;
+// The weakest power that still manages a room.
+const uint8_t kRoomManagerPower = 4;
 const uint8_t kRefused = 0;
 } // namespace
 
@@ -66,12 +69,6 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
     stKickMemberCmd kick;
     KickOutByTimeCmd kickByTime;
     stSetMemberStateCmd state;
-    // The actor first, then everyone else in the channel.
-    const auto toChannel = [&](uint64_t qwChannelID, const std::string& out, uint32_t dwAbout) {
-        Deliver(dwUser, out, dwAbout);
-        for (uint32_t dwTo : OthersIn(qwChannelID, dwUser))
-            Deliver(dwTo, out, dwAbout);
-    };
     if (para == protocol::VOICE_PARA_GIVE_POWER && ReadAs(record, give)) {
         const stDemoChannel* pChannel = FindChannel(give.qwChannelID);
         stPowerGivenCmd answer;
@@ -92,7 +89,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " gave " + std::to_string(give.dwUserID) + " power " + std::to_string(give.byPower) + " in voice channel " +
             std::to_string(give.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        toChannel(give.qwChannelID, Bytes(answer), give.dwUserID);
+        ToChannel(dwUser, give.qwChannelID, Bytes(answer), give.dwUserID);
     } else if (para == protocol::VOICE_PARA_REMOVE_POWER && ReadAs(record, remove)) {
         const stDemoChannel* pChannel = FindChannel(remove.qwChannelID);
         stPowerRemovedCmd answer;
@@ -111,7 +108,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         m_runPowers[{remove.qwChannelID, remove.dwUserID}] = byOld < kMemberPower ? kMemberPower : kVisitorPower;
         Log(Name(dwUser) + " took the role of " + std::to_string(remove.dwUserID) + " in voice channel " + std::to_string(remove.qwChannelID));
         answer.byResult = protocol::POWER_RESULT_DONE;
-        toChannel(remove.qwChannelID, Bytes(answer), remove.dwUserID);
+        ToChannel(dwUser, remove.qwChannelID, Bytes(answer), remove.dwUserID);
     } else if (para == protocol::VOICE_PARA_KICK_MEMBER && ReadAs(record, kick)) {
         const stDemoChannel* pChannel = FindChannel(kick.qwChannelID);
         const auto seat = m_seats.find(kick.dwUserID);
@@ -128,7 +125,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         kicked.dwUserID = kick.dwUserID;
         kicked.wKind = kick.wSubChannelID;
         Log(Name(dwUser) + " kicked " + Name(kick.dwUserID) + " out of voice channel " + std::to_string(kick.qwChannelID));
-        toChannel(kick.qwChannelID, Bytes(kicked), kick.dwUserID);
+        ToChannel(dwUser, kick.qwChannelID, Bytes(kicked), kick.dwUserID);
         if (kick.wSubChannelID == 0)
             LeaveChannel(kick.dwUserID);
     } else if (para == protocol::VOICE_PARA_KICK_OUT_BY_TIME && ReadAs(record, kickByTime)) {
@@ -148,7 +145,7 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
         kicked.dwBanSeconds = kickByTime.dwSeconds;
         Log(Name(dwUser) + " kicked " + Name(kickByTime.dwUserID) + " out of voice channel " + std::to_string(kickByTime.qwChannelID) +
             " for " + std::to_string(kickByTime.dwSeconds) + " s");
-        toChannel(kickByTime.qwChannelID, Bytes(kicked), kickByTime.dwUserID);
+        ToChannel(dwUser, kickByTime.qwChannelID, Bytes(kicked), kickByTime.dwUserID);
         LeaveChannel(kickByTime.dwUserID);
     } else if (para == protocol::VOICE_PARA_SET_MEMBER_STATE && ReadAs(record, state)) {
         const stDemoChannel* pChannel = FindChannel(state.qwChannelID);
@@ -157,9 +154,37 @@ bool CDemoServer::OnChannelRoles(uint32_t dwUser, const std::string& record)
             return true;
         }
         state.dwActorID = dwUser;
-        toChannel(state.qwChannelID, Bytes(state), state.dwUserID);
+        ToChannel(dwUser, state.qwChannelID, Bytes(state), state.dwUserID);
     } else {
         return false;
     }
     return true;
+}
+
+const stDemoChannel* CDemoServer::ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral) const
+{
+    const stDemoChannel* pChannel = FindChannel(qwChannelID);
+    if (!pChannel || !IsSeatedIn(dwUser, qwChannelID))
+        return nullptr;
+    const uint8_t byPower = PowerIn(*pChannel, dwUser);
+    return byPower <= (bGeneral ? kManagerPower : kRoomManagerPower) ? pChannel : nullptr;
+}
+
+bool CDemoServer::ManagesRoom(uint32_t dwUser, uint64_t qwChannelID, uint32_t dwRoom) const
+{
+    const stDemoChannel* pChannel = ManagedBy(dwUser, qwChannelID);
+    return pChannel && dwRoom <= 0xFFFF && SubChannelLevel(*pChannel, static_cast<uint16_t>(dwRoom)) != 0;
+}
+
+void CDemoServer::ToChannel(uint32_t dwActor, uint64_t qwChannelID, const std::string& record, uint32_t dwAbout)
+{
+    Deliver(dwActor, record, dwAbout);
+    for (uint32_t dwTo : OthersIn(qwChannelID, dwActor))
+        Deliver(dwTo, record, dwAbout);
+}
+
+bool CDemoServer::OnChannelAdministration(uint32_t dwUser, const std::string& record)
+{
+    return OnChannelBroadcast(dwUser, record) || OnChannelDiscipline(dwUser, record) || OnRoomControls(dwUser, record) ||
+           OnChannelInvitation(dwUser, record) || OnGameChannels(dwUser, record) || OnMicQueueControl(dwUser, record);
 }

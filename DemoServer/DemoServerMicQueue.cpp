@@ -1,7 +1,9 @@
 // The demo server's microphone queues, one for each sub-channel: joining
 // (13/81), leaving or being taken out (13/136), the head's turn ending
 // (13/82) and the whole queue (13/87); each change of head starts a turn
-// (13/137) with the sub-channel's mic time.
+// (13/137) with the sub-channel's mic time. A manager moves a member in it
+// (13/134), empties it (13/135), holds the microphone (13/89), closes it
+// (13/90) and adds time to the head's turn (13/132).
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -73,9 +75,18 @@ bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
     }
     std::vector<uint32_t>& queue = m_micQueues[{room.qwChannelID, room.wSubChannelID}];
     stMicQueueRemoveCmd remove(0, 0, 0);
+    const std::pair<uint64_t, uint16_t> key{room.qwChannelID, room.wSubChannelID};
     if (para == protocol::VOICE_PARA_MIC_QUEUE_JOIN) {
         if (std::find(queue.begin(), queue.end(), dwUser) != queue.end())
             return true;
+        if (m_closedQueues.count(key)) {
+            stMicQueueResultCmd closed;
+            closed.cmd = protocol::VOICE_CMD;
+            closed.para = protocol::VOICE_PARA_MIC_QUEUE_RESULT;
+            closed.qwChannelID = room.qwChannelID;
+            closed.wSubChannelID = room.wSubChannelID;
+            return Deliver(dwUser, Bytes(closed), dwUser), true;
+        }
         queue.push_back(dwUser);
         stMicQueueResultCmd result;
         result.cmd = protocol::VOICE_CMD;
@@ -100,7 +111,7 @@ bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
     } else if (para == protocol::VOICE_PARA_MIC_QUEUE_REMOVE && ReadAs(record, remove)) {
         RemoveFromMicQueue(room.qwChannelID, room.wSubChannelID, remove.dwUserID == dwUser ? 0 : dwUser, remove.dwUserID);
     } else if (para == protocol::VOICE_PARA_MIC_TURN_END) {
-        if (!queue.empty() && queue.front() == dwUser)
+        if (!queue.empty() && queue.front() == dwUser && !m_heldMics.count(key))
             RemoveFromMicQueue(room.qwChannelID, room.wSubChannelID, 0, dwUser);
     } else if (para == protocol::VOICE_PARA_MIC_QUEUE_ASK) {
         stMicQueueListCmd list;
@@ -114,5 +125,74 @@ bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
             out.append(reinterpret_cast<const char*>(&dwID), sizeof(dwID));
         Deliver(dwUser, out, dwUser);
     }
+    return true;
+}
+
+bool CDemoServer::OnMicQueueControl(uint32_t dwUser, const std::string& record)
+{
+    if (static_cast<uint8_t>(record[0]) != protocol::VOICE_CMD)
+        return false;
+    const uint8_t para = static_cast<uint8_t>(record[1]);
+    MicOrderMoveCmd move(0);
+    stMicQueueClearCmd clear(0, 0);
+    stMicHoldCmd hold(0, 0, 0);
+    stMicQueueOpenCmd open(0, 0, 0);
+    MicAddTimeCmd addTime(0);
+    uint64_t qwChannelID = 0;
+    uint16_t wRoom = 0;
+    if (para == protocol::VOICE_PARA_MIC_QUEUE_MOVED && ReadAs(record, move))
+        qwChannelID = move.qwChannelID, wRoom = move.wSubChannelID;
+    else if (para == protocol::VOICE_PARA_MIC_QUEUE_CLEARED && ReadAs(record, clear))
+        qwChannelID = clear.qwChannelID, wRoom = clear.wSubChannelID;
+    else if (para == protocol::VOICE_PARA_CONTROLLED_MIC && ReadAs(record, hold))
+        qwChannelID = hold.qwChannelID, wRoom = hold.wSubChannelID;
+    else if (para == protocol::VOICE_PARA_GRAB_MIC && ReadAs(record, open))
+        qwChannelID = open.qwChannelID, wRoom = open.wSubChannelID;
+    else if (para == protocol::VOICE_PARA_MIC_TIME_ADDED && ReadAs(record, addTime))
+        qwChannelID = addTime.qwChannelID, wRoom = addTime.wSubChannelID;
+    else
+        return false;
+    if (!ManagedBy(dwUser, qwChannelID) || m_seats[dwUser].wSubChannelID != wRoom) {
+        Log(Name(dwUser) + " may not control the microphone queue of room " + std::to_string(wRoom));
+        return true;
+    }
+    const std::pair<uint64_t, uint16_t> key{qwChannelID, wRoom};
+    std::vector<uint32_t>& queue = m_micQueues[key];
+    std::string out;
+    if (para == protocol::VOICE_PARA_MIC_QUEUE_MOVED) {
+        const auto it = std::find(queue.begin(), queue.end(), move.dwUserID);
+        const size_t nRow = static_cast<size_t>(it - queue.begin());
+        if (it == queue.end() || nRow == 0 || nRow != move.dwRow || move.dwNewRow == 0 || move.dwNewRow >= queue.size())
+            return Log(Name(dwUser) + " may not move " + std::to_string(move.dwUserID) + " in the queue"), true;
+        queue.erase(it);
+        queue.insert(queue.begin() + move.dwNewRow, move.dwUserID);
+        move.dwReserved = dwUser;
+        out = Bytes(move);
+    } else if (para == protocol::VOICE_PARA_MIC_QUEUE_CLEARED) {
+        queue.clear();
+        clear.dwReserved = dwUser;
+        out = Bytes(clear);
+    } else if (para == protocol::VOICE_PARA_CONTROLLED_MIC) {
+        if (hold.byHeld)
+            m_heldMics.insert(key);
+        else
+            m_heldMics.erase(key);
+        hold.dwReserved = hold.byHeld ? dwUser : 0;
+        out = Bytes(hold);
+    } else if (para == protocol::VOICE_PARA_GRAB_MIC) {
+        if (open.byOpen)
+            m_closedQueues.erase(key);
+        else
+            m_closedQueues.insert(key);
+        open.dwReserved = dwUser;
+        out = Bytes(open);
+    } else {
+        if (queue.empty() || queue.front() != addTime.dwUserID || addTime.dwSeconds == 0)
+            return Log(Name(dwUser) + " may add time only to the head's turn"), true;
+        addTime.dwReserved = dwUser;
+        out = Bytes(addTime);
+    }
+    for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
+        Deliver(dwTo, out, dwUser);
     return true;
 }

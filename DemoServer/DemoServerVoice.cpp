@@ -155,6 +155,8 @@ void CDemoServer::OnChannelComment(uint32_t dwUser, const std::string& record)
 
 void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible)
 {
+    if (RefusedEntry(dwUser, qwChannelID))
+        return;
     const stDemoChannel* pChannel = FindChannel(qwChannelID);
     stEnterReplyCmd reply;
     reply.qwChannelID = qwChannelID;

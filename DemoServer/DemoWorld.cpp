@@ -277,6 +277,8 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
     if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
         kind == "textrules" || kind == "karaoke" || kind == "micqueue")
         return ParseChannelLine(fields, error);
+    if (kind == "guild" || kind == "game")
+        return ParseApartChannel(fields, error);
     return error = "unknown record " + kind, false;
 }
 
@@ -382,11 +384,42 @@ stDemoChannel* CDemoWorld::ChannelOf(const std::string& id)
     return nullptr;
 }
 
+bool CDemoWorld::ParseApartChannel(const std::vector<std::string>& fields, std::string& error)
+{
+    const bool bGame = fields[0] == "game";
+    const size_t nFirst = bGame ? 3 : 1;
+    stDemoChannel channel;
+    stDemoGame game;
+    uint32_t dwID = 0, dwGame = 0;
+    const bool bGameRead = !bGame || (ReadNumber(fields[1], dwGame) && dwGame > 0 && dwGame <= 0xFFFF && ReadName(fields[2], game.name));
+    if (fields.size() != nFirst + 3 || !bGameRead || !ReadNumber(fields[nFirst], dwID) || FindChannel(dwID) ||
+        !ReadName(fields[nFirst + 1], channel.name) || !ReadNumber(fields[nFirst + 2], channel.dwOwner) || !Find(channel.dwOwner))
+        return error = bGame ? "game <game id> <game name> <new channel id> <channel name> <known owner id>"
+                             : "guild <new channel id> <name> <known head id>",
+               false;
+    for (const stDemoGame& had : m_games) {
+        if (had.wID == dwGame)
+            return error = "the game is named already", false;
+    }
+    channel.qwID = dwID;
+    channel.bGuild = !bGame;
+    channel.roles.push_back({channel.dwOwner, kOwnerPower});
+    m_apartChannels.push_back(channel);
+    if (bGame) {
+        game.wID = static_cast<uint16_t>(dwGame);
+        game.channels.push_back(channel.qwID);
+        m_games.push_back(game);
+    }
+    return true;
+}
+
 const stDemoChannel* CDemoWorld::FindChannel(uint64_t qwID) const
 {
-    for (const stDemoChannel& channel : m_channels) {
-        if (channel.qwID == qwID)
-            return &channel;
+    for (const std::vector<stDemoChannel>* pList : {&m_channels, &m_apartChannels}) {
+        for (const stDemoChannel& channel : *pList) {
+            if (channel.qwID == qwID)
+                return &channel;
+        }
     }
     return nullptr;
 }

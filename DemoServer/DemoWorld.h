@@ -28,6 +28,11 @@
 //             0 the hall; an id no user has)
 //     password <channel id> <password>
 //             (the channel is entered only with it)
+//     guild   <channel id> <name> <head id>
+//             (a guild's own channel, its head the owner, who may open the
+//             guild's management page; not among the hot channels)
+//     game    <game id> <game name> <channel id> <channel name> <owner id>
+//             (a game and its voice channel, listed only under the game)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -105,6 +110,13 @@ struct stDemoChannel {
     uint16_t wTextInterval = 0;                 // the hall's seconds between two texts
     uint16_t wFaceLimit = 5;                    // faces in one message, every room
     bool bKaraoke = false;                      // the hall plays music by the microphone queue
+    bool bGuild = false;                        // a guild's own channel, its owner the head
+};
+
+struct stDemoGame {
+    uint16_t wID = 0;
+    std::string name;  // system code page
+    std::vector<uint64_t> channels;
 };
 
 class CDemoWorld {
@@ -129,12 +141,16 @@ public:
     // order.
     std::vector<stDemoNotice> NoticesFor(uint32_t dwID) const;
     std::vector<stDemoNotice> RequestsFor(uint32_t dwID) const;
+    // A channel line's, a guild's or a game's channel.
     const stDemoChannel* FindChannel(uint64_t qwID) const;
+    // The channel lines, the hot ones; guilds and games keep theirs apart.
     const std::vector<stDemoChannel>& Channels() const { return m_channels; }
+    const std::vector<stDemoGame>& Games() const { return m_games; }
 
 private:
     bool ParseLine(const std::vector<std::string>& fields, std::string& error);
     bool ParseChannelLine(const std::vector<std::string>& fields, std::string& error);
+    bool ParseApartChannel(const std::vector<std::string>& fields, std::string& error);
     stDemoChannel* ChannelOf(const std::string& id);
 
     std::vector<stDemoUser> m_users;
@@ -144,4 +160,6 @@ private:
     std::vector<stDemoNotice> m_notices;
     std::vector<stDemoNotice> m_requests;
     std::vector<stDemoChannel> m_channels;
+    std::vector<stDemoChannel> m_apartChannels;  // the guilds' and the games'
+    std::vector<stDemoGame> m_games;
 };

@@ -15,7 +15,9 @@
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "Voice/VoiceChannel.h"
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -193,14 +195,18 @@ bool CFriendTreeHost::HasUnreadChat(uint32_t dwUserID)
     return pQueue && pQueue->GetNotify(false, 1, dwUserID, item);
 }
 
+// The voice channel the user sits in, 0 and no name outside one.
 uint64_t CFriendTreeHost::GetCurrentChannelID()
 {
-    return 0;
+    const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    return pChannel ? pChannel->GetChannelID() : 0;
 }
 
 std::string CFriendTreeHost::GetCurrentChannelName()
 {
-    return std::string();
+    const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    return pChannel && pChannel->GetChannelID() != 0 ? std::string(pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName)))
+                                                     : std::string();
 }
 
 void CFriendTreeHost::SendRecord(const void* pRecord, size_t nLen)

@@ -22,21 +22,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     const HWND hBobMain = bob.MainWindow();
     ASSERT_NE(nullptr, hBobMain);
 
-    // The voice tab's first show asks for the categories and their channels.
-    auto openVoiceTab = [&](HWND hMain) -> HWND {
-        // The function panel's voice button shares its id with the newbie
-        // card's: the panel is found by its friends button.
-        const HWND hFriends = FindDescendant(hMain, IDC_FUNC_FRIENDS);
-        if (!hFriends)
-            return nullptr;
-        const HWND hFuncPanel = ::GetParent(hFriends);
-        ::PostMessageW(hFuncPanel, WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(hFuncPanel, IDC_FUNC_VOICE)));
-        HWND hTree = nullptr;
-        WaitUntil([&] { return (hTree = FindDescendant(hMain, IDC_VOICE_TREE)) != nullptr; });
-        return hTree;
-    };
-    const HWND hAliceTree = openVoiceTab(hAliceMain);
+    const HWND hAliceTree = OpenVoiceTab(hAliceMain);
     ASSERT_NE(nullptr, hAliceTree) << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): channel categories sent"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 197, kAlice, 0}); })) << "the hot channels' information";
@@ -63,7 +49,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel"));
 
     // Bob clicks the prompt, types the id and presses the go button.
-    const HWND hBobTree = openVoiceTab(hBobMain);
+    const HWND hBobTree = OpenVoiceTab(hBobMain);
     ASSERT_NE(nullptr, hBobTree) << bob.Logs();
     const HWND hPage = ::GetParent(hBobTree);
     ::SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_PROMPT, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_PROMPT)));

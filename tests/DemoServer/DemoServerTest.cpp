@@ -17,6 +17,7 @@
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/MicQueueCmd.h"
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
@@ -672,6 +673,10 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"textrules 88001 3601 3", false},         {"textrules 88001 5", false},
         {"micqueue 88001 2", true},               {"micqueue 88001 3", false},
         {"micqueue 88009 1", false},              {"micqueue 88001", false},
+        {"guild 88005 Guild 10001", true},        {"guild 88001 Taken 10001", false},
+        {"guild 88005 Nobody 10009", false},      {"game 7 Quest 88005 Hall 10002", true},
+        {"game 0 Quest 88005 Hall 10002", false}, {"game 7 Quest 88002 Taken 10002", false},
+        {"game 7 Quest 88005 Hall", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
@@ -2430,4 +2435,463 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
     EXPECT_EQ(3, last.wID);
     EXPECT_STREQ("Renamed3", last.szName);
     EXPECT_EQ(300u, last.dwMicTime);
+}
+
+namespace {
+// The demo channel with dave, a visitor who is no friend of alice's, and
+// alice's guild and game channel.
+class DemoServerChannelAdmin : public DemoServerWire {
+protected:
+    enum { ALICE, BOB, CAROL, DAVE, PEOPLE };
+    const char* WorldText() const override
+    {
+        static const std::string text = std::string(kWorld) + "user 10004 dave dave123 Dave\nguild 88003 Guild 10001\n" +
+                                        "game 7 Quest 88004 QuestHall 10001\n";
+        return text.c_str();
+    }
+    void SetUp() override
+    {
+        DemoServerWire::SetUp();
+        const char* const accounts[] = {"alice", "bob", "carol", "dave"};
+        const char* const passwords[] = {"alice123", "bob123", "carol123", "dave123"};
+        for (int i = 0; i < PEOPLE; ++i) {
+            m_people.push_back(std::make_unique<CBareClient>(m_server.GetGatewayPort()));
+            ASSERT_FALSE(LogOn(*m_people[i], accounts[i], passwords[i]).empty());
+        }
+    }
+    CBareClient& Person(int n) { return *m_people[n]; }
+    static uint32_t ID(int n) { return 10001 + n; }
+
+    // Answered only after every record sent before it: the server serves
+    // one connection's records in order on one thread.
+    void Barrier(int n)
+    {
+        Person(n).Send(stNullUserCmd(protocol::MAINCHAR_CMD, kNoteRequest));
+        ASSERT_FALSE(Person(n).Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty());
+    }
+    static const uint8_t kNoteRequest = 15;
+    size_t Received(int n, uint8_t cmd, uint8_t para) const
+    {
+        size_t nCount = 0;
+        for (const stDemoDelivery& d : m_server.Deliveries())
+            nCount += d.dwTo == ID(n) && d.cmd == cmd && d.para == para;
+        return nCount;
+    }
+    void JoinQueue(int n)
+    {
+        Person(n).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_JOIN, 88001, 0));
+        ASSERT_FALSE(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_RESULT).empty());
+    }
+    std::vector<uint32_t> Queue(int n)
+    {
+        Person(n).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, 88001, 0));
+        const std::string list = Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_LIST);
+        std::vector<uint32_t> ids(As<stMicQueueListCmd>(list).wCount);
+        if (!ids.empty() && list.size() >= sizeof(stMicQueueListCmd) + ids.size() * 4)
+            memcpy(ids.data(), list.data() + sizeof(stMicQueueListCmd), ids.size() * 4);
+        return ids;
+    }
+
+    std::vector<std::unique_ptr<CBareClient>> m_people;
+};
+
+template <class T>
+std::string WithText(const T& head, const std::string& text)
+{
+    return Bytes(head) + text + '\0';
+}
+
+ChannelBoardTextCmd BoardText(uint16_t wRoom, uint16_t wLength)
+{
+    ChannelBoardTextCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.wSubChannelID = wRoom;
+    cmd.wLength = wLength;
+    return cmd;
+}
+
+TextChatLimitCmd Limits(uint16_t wLength)
+{
+    TextChatLimitCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.wFaceLimit = 3;
+    cmd.byLengthFlag = 1;
+    cmd.wLengthLimit = wLength;
+    return cmd;
+}
+
+ChannelRuleFlagsCmd RuleFlags()
+{
+    ChannelRuleFlagsCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.dwFlags = 0x1C52;
+    return cmd;
+}
+
+stPushToTalkOneCmd PushToTalkOn(uint32_t dwUser)
+{
+    stPushToTalkOneCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_PUSH_TO_TALK_ONE, 88001, 0);
+    cmd.dwUserID = dwUser;
+    return cmd;
+}
+
+MicOrderMoveCmd QueueMove(uint32_t dwUser, uint32_t dwRow, uint32_t dwNewRow)
+{
+    MicOrderMoveCmd cmd(88001);
+    cmd.dwUserID = dwUser;
+    cmd.dwRow = dwRow;
+    cmd.dwNewRow = dwNewRow;
+    return cmd;
+}
+
+MicAddTimeCmd AddTime(uint32_t dwUser)
+{
+    MicAddTimeCmd cmd(88001);
+    cmd.dwSeconds = 60;
+    cmd.dwUserID = dwUser;
+    return cmd;
+}
+
+stDispatchMemberAskCmd Drag(uint32_t dwUser, uint16_t wRoom)
+{
+    stDispatchMemberAskCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_DISPATCH_MEMBER_ASK, 88001, wRoom);
+    cmd.dwUserID = dwUser;
+    return cmd;
+}
+
+stDispatchSubChannelAskCmd DragRoom(uint16_t wFrom, uint16_t wTo)
+{
+    stDispatchSubChannelAskCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL_ASK, 88001, wFrom);
+    cmd.wDestinationID = wTo;
+    return cmd;
+}
+
+stItemColourCmd Colour(uint16_t wRoom)
+{
+    stItemColourCmd cmd;
+    cmd.cmd = protocol::VOICE_CMD;
+    cmd.para = protocol::VOICE_PARA_SET_ITEM_COLOUR;
+    cmd.qwChannelID = 88001;
+    cmd.wSubChannelID = wRoom;
+    cmd.dwColour = 0x0000FF;
+    return cmd;
+}
+
+template <class T>
+T Aimed(T cmd, uint32_t dwUser, uint32_t dwSeconds)
+{
+    cmd.qwChannelID = 88001;
+    cmd.dwUserID = dwUser;
+    cmd.dwSeconds = dwSeconds;
+    return cmd;
+}
+
+AddToBlackListCmd Listing(uint32_t dwUser)
+{
+    AddToBlackListCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.dwUserID = dwUser;
+    return cmd;
+}
+
+// A record without a default constructor, read over the one given.
+template <class T>
+T Over(T out, const std::string& record)
+{
+    memcpy(&out, record.data(), std::min(sizeof(T), record.size()));
+    return out;
+}
+
+// The byte of a reply at the offset, -1 when it is shorter.
+int ByteAt(const std::string& record, size_t nOffset)
+{
+    return record.size() > nOffset ? static_cast<uint8_t>(record[nOffset]) : -1;
+}
+} // namespace
+
+// Everyone sits in the hall of 88001, whose queue holds carol, dave and bob:
+// each row sends one request and looks at what its sender gets back (a
+// para and a byte of it, or nothing) and at who else was sent the para the
+// request passes as. The rows run in order and change the channel.
+TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseItConcerns)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    for (int n : {CAROL, DAVE, BOB})
+        JoinQueue(n);
+    const uint8_t V = protocol::VOICE_CMD, I = protocol::VOICE_INFO_CMD;
+    const std::vector<int> kNobody, kAll = {ALICE, BOB, CAROL, DAVE}, kOthersOfAlice = {BOB, CAROL, DAVE};
+    const struct {
+        const char* pszWhat;
+        int nActor;
+        std::string record;
+        uint8_t byReplyPara;  // 0: nothing comes back to the sender alone
+        size_t nOffset;
+        int nValue;
+        uint8_t byPassCmd, byPassPara;
+        std::vector<int> reached;
+    } kRows[] = {
+        {"a visitor may not open the board", CAROL, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_BROADCAST, 88001, 0)),
+         protocol::VOICE_PARA_OPEN_BOARD, 16, 2, V, protocol::VOICE_PARA_OPEN_BOARD, kNobody},
+        {"the owner may", ALICE, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_BROADCAST, 88001, 0)), protocol::VOICE_PARA_OPEN_BOARD,
+         16, 0, V, protocol::VOICE_PARA_OPEN_BOARD, kNobody},
+        {"a visitor's text broadcast", CAROL, WithText(BoardText(0, 3), "hi"), 0, 0, 0, V, protocol::VOICE_PARA_BOARD_TEXT, kNobody},
+        {"a text whose length runs past the record", BOB, WithText(BoardText(0, 40), "hi"), 0, 0, 0, V, protocol::VOICE_PARA_BOARD_TEXT,
+         kNobody},
+        {"a manager's text broadcast reaches the others", BOB, WithText(BoardText(0, 3), "hi"), 0, 0, 0, V,
+         protocol::VOICE_PARA_BOARD_TEXT, {ALICE, CAROL, DAVE}},
+        {"a visitor's voice broadcast is refused", CAROL, Bytes(VoiceBoardCmd(protocol::VOICE_PARA_BEGIN_VOICE_BOARD, 88001, 0)),
+         protocol::VOICE_PARA_VOICE_BOARD, 51, 3, V, protocol::VOICE_PARA_VOICE_BOARD, kNobody},
+        {"the owner's voice broadcast begins for everyone", ALICE, Bytes(VoiceBoardCmd(protocol::VOICE_PARA_BEGIN_VOICE_BOARD, 88001, 0)),
+         0, 0, 0, V, protocol::VOICE_PARA_VOICE_BOARD, kAll},
+        {"and ends", ALICE, Bytes(VoiceBoardCmd(protocol::VOICE_PARA_END_VOICE_BOARD, 88001, 0)), 0, 0, 0, V,
+         protocol::VOICE_PARA_VOICE_BOARD, kAll},
+        {"the rank is the place among the hot channels", DAVE, Bytes(stAskRanksCmd(88001)), protocol::VOICE_PARA_RANKS, 18, 1, V,
+         protocol::VOICE_PARA_RANKS, kNobody},
+        {"a visitor's limits are refused", CAROL, Bytes(Limits(20)), protocol::VOICE_PARA_FACE_LENGTH_LIMITS, 27, 1, V,
+         protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kNobody},
+        {"the owner's limits reach everyone", ALICE, Bytes(Limits(20)), 0, 0, 0, V, protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kAll},
+        {"a visitor's rule flags fail", CAROL, Bytes(RuleFlags()), protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, 26, 0, I,
+         protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, kNobody},
+        {"the owner's reach everyone", ALICE, Bytes(RuleFlags()), 0, 0, 0, I, protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, kAll},
+        {"a visitor forces nobody to push-to-talk", CAROL,
+         Bytes(stPushToTalkAllCmd(V, protocol::VOICE_PARA_PUSH_TO_TALK_EVERYBODY, 88001, 0)), 0, 0, 0, V,
+         protocol::VOICE_PARA_PUSH_TO_TALK_ALL, kNobody},
+        {"a manager forces the hall", BOB, Bytes(stPushToTalkAllCmd(V, protocol::VOICE_PARA_PUSH_TO_TALK_EVERYBODY, 88001, 0)), 0, 0, 0, V,
+         protocol::VOICE_PARA_PUSH_TO_TALK_ALL, kAll},
+        {"a manager may not force the owner", BOB, Bytes(PushToTalkOn(ID(ALICE))), 0, 0, 0, V, protocol::VOICE_PARA_PUSH_TO_TALK_ME,
+         kNobody},
+        {"a manager forces one member, the room is told", BOB, Bytes(PushToTalkOn(ID(CAROL))), 0, 0, 0, V,
+         protocol::VOICE_PARA_PUSH_TO_TALK_ME, kAll},
+        {"a visitor moves nobody in the queue", CAROL, Bytes(QueueMove(ID(BOB), 2, 1)), 0, 0, 0, V, protocol::VOICE_PARA_MIC_QUEUE_MOVED,
+         kNobody},
+        {"nobody moves the head", ALICE, Bytes(QueueMove(ID(CAROL), 0, 1)), 0, 0, 0, V, protocol::VOICE_PARA_MIC_QUEUE_MOVED, kNobody},
+        {"the owner moves bob up", ALICE, Bytes(QueueMove(ID(BOB), 2, 1)), 0, 0, 0, V, protocol::VOICE_PARA_MIC_QUEUE_MOVED, kAll},
+        {"time goes only to the head", ALICE, Bytes(AddTime(ID(BOB))), 0, 0, 0, V, protocol::VOICE_PARA_MIC_TIME_ADDED, kNobody},
+        {"the head's turn grows", ALICE, Bytes(AddTime(ID(CAROL))), 0, 0, 0, V, protocol::VOICE_PARA_MIC_TIME_ADDED, kAll},
+        {"a visitor holds nothing", DAVE, Bytes(stMicHoldCmd(88001, 0, 1)), 0, 0, 0, V, protocol::VOICE_PARA_CONTROLLED_MIC, kNobody},
+        {"the owner holds the microphone", ALICE, Bytes(stMicHoldCmd(88001, 0, 1)), 0, 0, 0, V, protocol::VOICE_PARA_CONTROLLED_MIC, kAll},
+        {"the held head's turn does not end", CAROL, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_MIC_TURN_END, 88001, 0)), 0, 0, 0, V,
+         protocol::VOICE_PARA_MIC_QUEUE_LEFT, kNobody},
+        {"the owner closes the queue", ALICE, Bytes(stMicQueueOpenCmd(88001, 0, 0)), 0, 0, 0, V, protocol::VOICE_PARA_GRAB_MIC, kAll},
+        {"a closed queue takes nobody", ALICE, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_MIC_QUEUE_JOIN, 88001, 0)),
+         protocol::VOICE_PARA_MIC_QUEUE_RESULT, 18, 0, V, protocol::VOICE_PARA_MIC_QUEUE_JOINED, kNobody},
+        {"a visitor clears nothing", DAVE, Bytes(stMicQueueClearCmd(88001, 0)), 0, 0, 0, V, protocol::VOICE_PARA_MIC_QUEUE_CLEARED,
+         kNobody},
+        {"the owner clears the queue", ALICE, Bytes(stMicQueueClearCmd(88001, 0)), 0, 0, 0, V, protocol::VOICE_PARA_MIC_QUEUE_CLEARED,
+         kAll},
+        {"a visitor drags nobody", CAROL, Bytes(Drag(ID(BOB), 1)), protocol::VOICE_PARA_DISPATCH_MEMBER, 24, 2, V,
+         protocol::VOICE_PARA_DISPATCH_MEMBER, kNobody},
+        {"nobody is dragged to a room that is not there", ALICE, Bytes(Drag(ID(BOB), 9)), protocol::VOICE_PARA_DISPATCH_MEMBER, 24, 3, V,
+         protocol::VOICE_PARA_DISPATCH_MEMBER, kNobody},
+        {"the owner drags bob", ALICE, Bytes(Drag(ID(BOB), 1)), 0, 0, 0, V, protocol::VOICE_PARA_DISPATCH_MEMBER, kAll},
+        {"a visitor may not drag a room", CAROL, Bytes(DragRoom(0, 1)), protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL, 28, 2, V,
+         protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL, kNobody},
+        {"the owner drags bob's room", ALICE, Bytes(DragRoom(1, 2)), 0, 0, 0, V, protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL, kAll},
+        {"a visitor sets no reception room", CAROL, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_SET_RECEPTION, 88001, 1)), 0, 0, 0, V,
+         protocol::VOICE_PARA_RECEPTION_SET, kNobody},
+        {"the owner sets one", ALICE, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_SET_RECEPTION, 88001, 1)), 0, 0, 0, V,
+         protocol::VOICE_PARA_RECEPTION_SET, kAll},
+        {"and cancels it", ALICE, Bytes(stSubChannelIDCmd(V, protocol::VOICE_PARA_CLEAR_RECEPTION, 88001, 1)), 0, 0, 0, V,
+         protocol::VOICE_PARA_RECEPTION_CANCELLED, kAll},
+        {"a visitor colours nothing", DAVE, Bytes(Colour(1)), 0, 0, 0, V, protocol::VOICE_PARA_ITEM_COLOUR, kNobody},
+        {"the owner's colour shows for everyone", ALICE, Bytes(Colour(1)), 0, 0, 0, V, protocol::VOICE_PARA_ITEM_COLOUR, kAll},
+        {"a visitor freezes nobody", CAROL, Bytes(Aimed(LockIDAndMacCmd(), ID(DAVE), 60)), protocol::VOICE_PARA_LOCK_FAILED, 30, 0, V,
+         protocol::VOICE_PARA_MEMBER_LOCKED, kNobody},
+        {"a manager may not freeze the owner", BOB, Bytes(Aimed(LockIDAndMacCmd(), ID(ALICE), 60)), protocol::VOICE_PARA_LOCK_FAILED, 30,
+         0, V, protocol::VOICE_PARA_MEMBER_LOCKED, kNobody},
+        {"the owner freezes dave, everyone is told", ALICE, Bytes(Aimed(LockIDAndMacCmd(), ID(DAVE), 60)), 0, 0, 0, V,
+         protocol::VOICE_PARA_MEMBER_LOCKED, kAll},
+        {"the frozen user is out", ALICE, Bytes(Listing(ID(DAVE))), protocol::VOICE_PARA_BLACK_LIST_RESULT, 18, 3, V,
+         protocol::VOICE_PARA_MEMBER_LOCKED, kNobody},
+        {"a visitor lists nobody", CAROL, Bytes(Listing(ID(BOB))), 0, 0, 0, V, protocol::VOICE_PARA_BLACK_LIST_RESULT, kNobody},
+        {"the owner black-lists carol", ALICE, Bytes(Listing(ID(CAROL))), protocol::VOICE_PARA_BLACK_LIST_RESULT, 18, 0, V,
+         protocol::VOICE_PARA_MEMBER_LOCKED, {ALICE, BOB, CAROL}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.pszWhat);
+        size_t counts[PEOPLE];
+        for (int i = 0; i < PEOPLE; ++i)
+            counts[i] = Received(i, row.byPassCmd, row.byPassPara);
+        Person(row.nActor).Send(row.record);
+        if (row.byReplyPara != 0)
+            EXPECT_EQ(row.nValue, ByteAt(Person(row.nActor).Read(row.byPassCmd, row.byReplyPara), row.nOffset));
+        Barrier(row.nActor);
+        for (int i = 0; i < PEOPLE; ++i) {
+            // A refusal that comes back as the passing para is the sender's one copy.
+            const bool bOneCopy = std::find(row.reached.begin(), row.reached.end(), i) != row.reached.end() ||
+                                  (i == row.nActor && row.byReplyPara == row.byPassPara);
+            EXPECT_EQ(bOneCopy ? 1u : 0u, Received(i, row.byPassCmd, row.byPassPara) - counts[i]) << "person " << i;
+        }
+    }
+}
+
+// What the rows leave behind: the queue's order, the held microphone, the
+// drags' rooms and the board's copies for each reader.
+TEST_F(DemoServerChannelAdmin, TheQueueControlsAndTheBroadcastCarryTheirActorAndRoom)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    for (int n : {CAROL, DAVE, BOB})
+        JoinQueue(n);
+    Person(ALICE).Send(QueueMove(ID(BOB), 2, 1));
+    const MicOrderMoveCmd moved = Over(QueueMove(0, 0, 0), Person(DAVE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_MOVED));
+    EXPECT_EQ(ID(ALICE), moved.dwReserved) << "the actor at 14";
+    EXPECT_EQ((std::vector<uint32_t>{ID(CAROL), ID(BOB), ID(DAVE)}), Queue(DAVE));
+    Person(ALICE).Send(stMicHoldCmd(88001, 0, 1));
+    const stMicHoldCmd held = Over(stMicHoldCmd(0, 0, 0), Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CONTROLLED_MIC));
+    EXPECT_EQ(1, held.byHeld);
+    EXPECT_EQ(ID(ALICE), held.dwReserved) << "the holder";
+    Person(CAROL).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_TURN_END, 88001, 0));
+    EXPECT_EQ(3u, Queue(CAROL).size()) << "held, the head keeps his turn";
+    Person(ALICE).Send(stMicHoldCmd(88001, 0, 0));
+    Person(CAROL).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_TURN_END, 88001, 0));
+    EXPECT_EQ((std::vector<uint32_t>{ID(BOB), ID(DAVE)}), Queue(CAROL)) << "released, it ends";
+
+    // Bob dragged to room 1 leaves the hall's queue; carol in room 2 below
+    // it reads a broadcast to room 1 as one to her own room.
+    Person(ALICE).Send(Drag(ID(BOB), 1));
+    const stDispatchMemberCmd dragged = As<stDispatchMemberCmd>(Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_DISPATCH_MEMBER));
+    EXPECT_EQ(ID(ALICE), dragged.dwActorID);
+    EXPECT_EQ(ID(BOB), dragged.dwUserID);
+    EXPECT_EQ(1, dragged.wSubChannelID);
+    EXPECT_EQ(0, dragged.byResult);
+    EXPECT_EQ((std::vector<uint32_t>{ID(DAVE)}), Queue(DAVE));
+    Person(CAROL).Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 2));
+    ASSERT_FALSE(Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME).empty());
+    Person(ALICE).Send(WithText(BoardText(1, 3), "hi"));
+    const std::string board = Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BOARD_TEXT);
+    const ChannelBoardTextCmd text = As<ChannelBoardTextCmd>(board);
+    EXPECT_EQ(2, text.wSubChannelID) << "her own room";
+    EXPECT_EQ(ID(ALICE), text.dwUserID);
+    EXPECT_EQ(std::string("hi\0", 3), board.substr(sizeof(text), 3));
+    Barrier(ALICE);
+    EXPECT_EQ(0u, Received(DAVE, protocol::VOICE_CMD, protocol::VOICE_PARA_BOARD_TEXT)) << "dave in the hall is above room 1";
+}
+
+// A frozen user is refused with 25/4 result 10 and a black-listed one with
+// 13/170 naming the lister, both until the settings window takes them off;
+// the list pages carry them meanwhile.
+TEST_F(DemoServerChannelAdmin, AFreezeAndTheBlackListKeepTheUserOutUntilTakenOff)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    Person(ALICE).Send(Aimed(LockIDAndMacCmd(), ID(DAVE), 600));
+    const stMemberRemovedCmd locked = As<stMemberRemovedCmd>(Person(DAVE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LOCKED));
+    EXPECT_EQ(ID(ALICE), locked.dwActorID);
+    EXPECT_EQ(ID(DAVE), locked.dwUserID);
+    Person(BOB).Send(Listing(ID(CAROL)));
+    EXPECT_EQ(0, As<stBlackListResultCmd>(Person(BOB).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST_RESULT)).byResult);
+    EXPECT_EQ(10, Enter(Person(DAVE), 88001));
+    Person(CAROL).Send(stEnterChannelCmd());
+    stEnterChannelCmd enter;
+    enter.qwChannelID = 88001;
+    Person(CAROL).Send(enter);
+    const std::string refusal = Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST_REFUSES);
+    ASSERT_EQ(sizeof(stChannelIDCmd) + sizeof(stBlackListInfo), refusal.size());
+    const stBlackListInfo listing = As<stBlackListInfo>(refusal.substr(sizeof(stChannelIDCmd)));
+    EXPECT_EQ(ID(CAROL), listing.dwUserID);
+    EXPECT_EQ(ID(BOB), listing.dwManagerID);
+    EXPECT_STREQ("Bob", listing.szManagerName);
+
+    Person(ALICE).Send(LockedListQueryCmd(protocol::VOICE_PARA_LOCKED_LIST_QUERY, 88001));
+    const std::string frozen = Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_LOCKED_LIST);
+    ASSERT_EQ(1, As<stReturnLockUserMacListVoiceGroupUserCmd>(frozen).wCount);
+    EXPECT_EQ(ID(DAVE), As<stLockedUserEntry>(frozen.substr(sizeof(stReturnLockUserMacListVoiceGroupUserCmd))).dwUserID);
+    Person(ALICE).Send(BlackListQueryCmd(protocol::VOICE_PARA_BLACK_LIST_QUERY, 88001));
+    const std::string black = Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST);
+    EXPECT_EQ(2, As<stReturnBlackListVoiceUserCmd>(black).wCount) << "the world's dave and carol of the run";
+
+    for (const uint8_t para : {protocol::VOICE_PARA_UNFREEZE_LOCKED, protocol::VOICE_PARA_UNBLOCK_MEMBERS}) {
+        UnblockMembersCmd off(para, 88001);
+        off.wCount = 1;
+        const uint32_t dwWho = para == protocol::VOICE_PARA_UNFREEZE_LOCKED ? ID(DAVE) : ID(CAROL);
+        Person(ALICE).Send(Bytes(off) + std::string(reinterpret_cast<const char*>(&dwWho), sizeof(dwWho)));
+    }
+    Barrier(ALICE);
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(DAVE), 88001));
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001));
+}
+
+TEST_F(DemoServerChannelAdmin, InvitationsReachTheInvitedWhoMayComeIn)
+{
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(BOB), 88001));
+    const auto invite = [](uint32_t dwFrom, uint32_t dwTo, uint8_t byRelation, uint32_t dwFlock) {
+        stInviteFriendToChannelCmd cmd;
+        cmd.dwChannelLow = 88001;
+        cmd.dwOwnID = dwFrom;
+        cmd.dwFriendID = dwTo;
+        strcpy(cmd.szChannelName, "Hall");
+        cmd.byZero2 = byRelation;
+        cmd.dwZero = dwFlock;
+        return cmd;
+    };
+    const struct {
+        int nFrom, nTo;
+        uint8_t byRelation;
+        uint32_t dwFlock;
+        int nResult;
+        const char* pszWhy;
+    } kCases[] = {
+        {CAROL, ALICE, 0, 0, 1, "carol is not in the channel"},
+        {ALICE, BOB, 0, 0, 3, "bob is in it"},
+        {ALICE, DAVE, 0, 0, 4, "dave is no friend of alice's"},
+        {ALICE, DAVE, 1, 20001, 5, "nor in her flock"},
+        {BOB, CAROL, 1, 20001, 0, "carol shares bob's flock"},
+        {ALICE, CAROL, 0, 0, 0, "carol is alice's friend"},
+    };
+    for (const auto& c : kCases) {
+        Person(c.nFrom).Send(invite(ID(c.nFrom), ID(c.nTo), c.byRelation, c.dwFlock));
+        const stInviteFriendToChannelCmd echo =
+            As<stInviteFriendToChannelCmd>(Person(c.nFrom).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_INVITATION));
+        EXPECT_EQ(c.nResult, echo.byZero1) << c.pszWhy;
+        if (c.nResult != 0)
+            continue;
+        const stInviteFriendToChannelCmd got =
+            As<stInviteFriendToChannelCmd>(Person(c.nTo).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_INVITATION));
+        EXPECT_EQ(ID(c.nFrom), got.dwOwnID) << "the inviter: " << c.pszWhy;
+        EXPECT_STREQ("Hall", got.szChannelName);
+    }
+    Barrier(ALICE);
+    EXPECT_EQ(0u, Received(DAVE, protocol::VOICE_CMD, protocol::VOICE_PARA_INVITATION)) << "refused ones reach nobody";
+    EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001)) << "accepting is entering";
+}
+
+TEST_F(DemoServerChannelAdmin, TheGameListNamesItsChannelAndTheGuildsHeadIsGrantedItsPage)
+{
+    stAskGameChannelsCmd games;
+    Person(BOB).Send(games);
+    const std::string list = Person(BOB).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_GAME_CHANNELS);
+    ASSERT_EQ(sizeof(stGameChannelsCmd) + sizeof(stGameGroupHead) + sizeof(uint64_t), list.size());
+    EXPECT_EQ(1, As<stGameChannelsCmd>(list).wGroupCount);
+    const stGameGroupHead game = As<stGameGroupHead>(list.substr(sizeof(stGameChannelsCmd)));
+    EXPECT_EQ(7, game.wGameID);
+    EXPECT_STREQ("Quest", game.szName);
+    EXPECT_EQ(88004u, As<uint64_t>(list.substr(sizeof(stGameChannelsCmd) + sizeof(stGameGroupHead))));
+    for (const uint32_t dwGame : {7u, 8u}) {
+        stGameChannelInfoAskCmd ask;
+        ask.qwChannelID = 88004;
+        ask.dwGameID = dwGame;
+        Person(BOB).Send(ask);
+        const stGameChannelInfoCmd info = As<stGameChannelInfoCmd>(Person(BOB).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_GAME_CHANNEL_INFO));
+        EXPECT_EQ(dwGame == 7 ? 0 : 1, info.byResult) << "game " << dwGame;
+        EXPECT_STREQ(dwGame == 7 ? "QuestHall" : "", info.info.szName);
+    }
+
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88003));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(BOB), 88003));
+    for (int n : {ALICE, BOB})
+        Person(n).Send(stExtraInfoListCmd(88003));
+    EXPECT_FALSE(Person(ALICE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ASK_INFO).empty()) << "the head is asked";
+    ASSERT_FALSE(Person(BOB).Read(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_EXTRA_INFO_LIST).empty());
+    for (int n : {BOB, ALICE})
+        Person(n).Send(stChannelIDCmd(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_ASK_GUILD, 88003));
+    const stGuildMgrGrantCmd grant = As<stGuildMgrGrantCmd>(Person(ALICE).Read(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_GUILD_MANAGER));
+    EXPECT_EQ(88003u, grant.qwChannelID);
+    EXPECT_EQ(1, grant.byPower);
+    EXPECT_NE(0u, grant.dwToken);
+    Barrier(BOB);
+    EXPECT_EQ(0u, Received(BOB, protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_GUILD_MANAGER)) << "bob heads no guild";
+    EXPECT_EQ(0u, Received(BOB, protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ASK_INFO));
 }

@@ -356,6 +356,22 @@ inline bool ShowsSentAndAnswered(HWND hView, const wchar_t* pszText)
     return nFirst != std::wstring::npos && shown.find(pszText, nFirst + 1) != std::wstring::npos;
 }
 
+// The main window's voice tab, whose first show asks for the categories
+// and their channels: its channel tree, null when it does not show.
+inline HWND OpenVoiceTab(HWND hMain)
+{
+    // The function panel's voice button shares its id with the newbie
+    // card's: the panel is found by its friends button.
+    const HWND hFriends = FindDescendant(hMain, IDC_FUNC_FRIENDS);
+    if (!hFriends)
+        return nullptr;
+    const HWND hFuncPanel = ::GetParent(hFriends);
+    ::PostMessageW(hFuncPanel, WM_COMMAND, MAKEWPARAM(IDC_FUNC_VOICE, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hFuncPanel, IDC_FUNC_VOICE)));
+    HWND hTree = nullptr;
+    WaitUntil([&] { return (hTree = FindDescendant(hMain, IDC_VOICE_TREE)) != nullptr; });
+    return hTree;
+}
+
 // A right click on a row of a channel window's member tree opens the row's
 // menu, which Escape closes again: the tree then runs the menu's commands
 // for that row.

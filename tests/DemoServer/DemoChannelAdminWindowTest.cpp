@@ -1,0 +1,266 @@
+// The demo channel's administration as its owner uses it: Alice's text
+// broadcast reaches Bob's message area and she drags him into her room;
+// her black list keeps Dave out and her length limit refuses his longer
+// line; her voice tab lists the game's channel under its game, and
+// entering her guild's channel opens its management page.
+#include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const int kMemberTree = 1539;
+
+// The rows of a member tree that opens with its entry ready: each is 20
+// pixels high below the hall's, whose middle is at 9.
+LPARAM TreeRow(int nRow)
+{
+    return MAKELPARAM(60, 9 + 20 * nRow);
+}
+
+// The server's log holds no "not answered" line for a record of the
+// channel's administration.
+::testing::AssertionResult AdministrationAnswered(const std::string& log)
+{
+    static const char* const kRecords[] = {"13/36",  "13/89",  "13/90",  "13/91",  "13/93",  "13/102", "13/112", "13/114", "13/115",
+                                           "13/116", "13/132", "13/134", "13/135", "13/138", "13/140", "13/165", "13/201", "13/202",
+                                           "13/203", "13/213", "13/215", "13/220", "13/223", "13/224", "26/4",   "26/5",   "26/7"};
+    for (const char* pszRecord : kRecords) {
+        const std::string asked = std::string("asked ") + pszRecord + ", ";
+        for (size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
+            const size_t end = log.find('\n', at);
+            if (log.substr(at, end - at).find("not answered") != std::string::npos)
+                return ::testing::AssertionFailure() << log.substr(at, end - at);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The row's menu opened and closed, then one of its commands run.
+::testing::AssertionResult RunsRowCommand(HWND hTree, int nRow, UINT nCommand)
+{
+    ::testing::AssertionResult opened = OpensAndClosesRowMenu(hTree, TreeRow(nRow));
+    if (opened)
+        ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+    return opened;
+}
+} // namespace
+
+// Alice enters "闲聊房间" while the hall holds her alone (the hall, her,
+// "大厅常客", "开黑房间", then the room); Bob then arrives in the hall,
+// whose members sort him above "大厅常客".
+TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+    ::SetCursorPos(0, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        if (ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"))
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, TreeRow(4));
+        ::Sleep(500);
+        return false;
+    })) << ServerLog();
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBobChannel);
+    const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
+
+    // The hall's "频道广播" asks the server, whose yes opens the board.
+    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_BROADCAST));
+    HWND hBoard = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBoard = alice.ShownWindow(L"频道广播--Vorna演示频道")) != nullptr; }))
+        << ServerLog() << alice.Logs();
+    const HWND hText = FindDescendant(hBoard, IDC_BOARD_TEXT);
+    ASSERT_NE(nullptr, hText);
+    const wchar_t kBroadcast[] = L"今晚八点全体集合";
+    ::SendMessageW(hText, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kBroadcast));
+    ::PostMessageW(hBoard, WM_COMMAND, MAKEWPARAM(IDC_BOARD_SEND, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBoard, IDC_BOARD_SEND)));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 114, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring shown = WholeTextOf(hBobView);
+        return shown.find(L"发送【频道广播】") != std::wstring::npos && shown.find(kBroadcast) != std::wstring::npos;
+    })) << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    ::PostMessageW(hBoard, WM_CLOSE, 0, 0);
+
+    // "调度" on Bob's row brings him into her room, for both of them.
+    ASSERT_TRUE(RunsRowCommand(hTree, 1, ID_MEMBER_DISPATCH));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 92, kBob, 0}); }));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 92, kBob, 0}); }));
+    // The lines carry the time: their texts are read, not their pictures.
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(L"调度到频道【闲聊房间】") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// The voice tab's game page asks for the games: Vorna大冒险 and its
+// channel show; her guild's channel, entered by its id, asks for her grant
+// and the guild's page opens.
+TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hVoiceTree = OpenVoiceTab(hMain);
+    ASSERT_NE(nullptr, hVoiceTree) << alice.Logs();
+    const HWND hTab = FindDescendant(hMain, IDC_VOICE_TAB);
+    ASSERT_NE(nullptr, hTab);
+    // Its second tab, "排行", holds the game tree.
+    RECT rcTab = {};
+    ::GetClientRect(hTab, &rcTab);
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hTab, rcTab.right * 3 / 4, 12);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 139, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 141, kAlice, 0}); })) << "the channel's information";
+    // The game's row under the tab, its channel folded below it.
+    MovePointerTo(hMain, -10, -10);
+    EXPECT_TRUE(ShowsReference(hMain, L"MainWindow_alice_games"));
+
+    // The id box above the channel tree, as a user types into it.
+    const HWND hPage = ::GetParent(hVoiceTree);
+    ::SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_PROMPT, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_PROMPT)));
+    ::SendMessageW(::GetDlgItem(hPage, IDC_VOICE_ID_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"88003"));
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOICE_GO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, IDC_VOICE_GO)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88003"); })) << ServerLog() << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) may manage the guild of voice channel 88003"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"公会管理—测试版") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Dave sits in the hall when Alice arrives (the hall, her, Dave, then
+// "大厅常客"): her black listing, confirmed in its box, puts him out, and his
+// next entry is refused by the box naming her.
+TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(dave, "dave"));
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+
+    ASSERT_TRUE(RunsRowCommand(hTree, 2, ID_MEMBER_BLACK_LIST));
+    HWND hConfirm = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hConfirm = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hConfirm, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hConfirm, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) put dave (10004) on the black list of voice channel 88001"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10004, 13, 204, 10004, 0}); })) << "Dave is told";
+    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(kDemoChannelTitle) == nullptr; })) << "his channel window went";
+
+    // His next entry is refused: the box the voice panel raises names the
+    // manager who listed him.
+    for (HWND hBox = nullptr; (hBox = dave.ShownWindow(L"Vorna提示")) != nullptr;) {
+        ::PostMessageW(hBox, WM_CLOSE, 0, 0);
+        WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); });
+    }
+    ASSERT_NE(nullptr, OpenVoiceTab(dave.MainWindow())) << dave.Logs();
+    const size_t nRefusals = DeliveryCount(m_server, {10004, 13, 170, 10004, 0});
+    CSlotsHeldBack others("dave");
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+    EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, {10004, 13, 170, 10004, 0}) > nRefusals; })) << ServerLog();
+    HWND hRefusal = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        hRefusal = dave.ShownWindow(L"Vorna提示");
+        return hRefusal && WholeTextOf(FindDescendant(hRefusal, IDC_CONFIRM_TEXT)) == L"您被【爱丽丝】";
+    })) << dave.Logs();
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Alice limits the hall's visitors to 20 characters in the "高级设置" page
+// of her channel's settings: Dave's longer line is refused in his balloon
+// and never sent, a short one goes out.
+TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
+    ASSERT_NE(nullptr, hDaveChannel);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+
+    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_INFO));
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    // Its page tabs are a column of 20-pixel rows from 4 below its top; the
+    // second is "高级设置".
+    const int kSettingsTabs = 1335;
+    const HWND hTabs = FindDescendant(hSettings, kSettingsTabs);
+    ASSERT_NE(nullptr, hTabs);
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
+    const int kLengthEdit = 1787, kVisitorsBox = 1789, kOK = 1058;
+    HWND hLength = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(hSettings, kLengthEdit)) != nullptr; })) << "the page shows";
+    const HWND hPage = ::GetParent(hLength);
+    ::SendMessageW(hLength, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20"));
+    ::SendMessageW(::GetDlgItem(hPage, kVisitorsBox), BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
+    const HWND hOK = FindDescendant(hSettings, kOK);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(kOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) limited the messages of room 0 to 20 characters"); })) << ServerLog();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10004, 13, 224, kAlice, 0}); })) << "Dave is told";
+
+    const HWND hInput = FindDescendant(hDaveChannel, IDC_CHANNEL_INPUT);
+    ASSERT_NE(nullptr, hInput);
+    const std::wstring longer(25, L'长');
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str()));
+    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(L"当前频道游客发送消息的最大长度为20，请重新输入。") != nullptr; })) << dave.Logs();
+    const wchar_t kShort[] = L"短句";
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kShort));
+    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 63, 10004, 0}); })) << ServerLog();
+    EXPECT_EQ(1u, DeliveryCount(m_server, {kAlice, 13, 63, 10004, 0})) << "the longer line never went out";
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Alice, in the demo channel, invites Carol from her friend tree (Carol
+// first in "我的好友", Bob offline below her): the server passes the
+// invitation to Carol with Alice as the inviter.
+TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server);
+    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const int kCarolNameX = 120, kCarolNameY = 227;
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    POINT pt = {rc.left + kCarolNameX, rc.top + kCarolNameY};
+    const HWND hTree = ::WindowFromPoint(pt);
+    ASSERT_NE(nullptr, hTree);
+    ::ScreenToClient(hTree, &pt);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hTree, MAKELPARAM(pt.x, pt.y)));
+    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(CRichFriendTree::ID_INVITE_TO_CHANNEL, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) invited 10003 into voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10003, 13, 223, kAlice, 0}); }));
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
