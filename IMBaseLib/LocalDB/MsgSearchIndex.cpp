@@ -4,7 +4,10 @@
 #include "IMBaseLib/LocalDB/TrigramTokenizer.h"
 #include "WySystem/Log.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +16,9 @@ const char kIndexTable[] = "MSGSEARCH";
 // the trigram index can look up.
 const int kFontHeaderChars = 70;
 const size_t kShortestIndexedRun = 3;
+// A trigram counted this often is common; a query takes the rarest few.
+const int kCountCap = 2048;
+const size_t kMostTerms = 4;
 // An entry's number: the kind in bits 46-47, the conversation id in bits
 // 14-45 and the message number (below 10,000) in bits 0-13.
 const int kNumberBits = 14;
@@ -51,6 +57,7 @@ public:
         }
         return rc == SQLITE_DONE;
     }
+    int64_t Number(int nColumn) const { return sqlite3_column_int64(m_pStmt, nColumn); }
     const char* Text(int nColumn) const { return reinterpret_cast<const char*>(sqlite3_column_text(m_pStmt, nColumn)); }
 
 private:
@@ -139,6 +146,8 @@ bool BuildIndex()
         if (ok && FirstEntryOf(table, first))
             ok = CopyRows(table, first, std::string());
     }
+    // One merged segment: a search then reads each trigram's list once.
+    ok = ok && Run(std::string("INSERT INTO ") + kIndexTable + "(" + kIndexTable + ") VALUES('optimize');");
     if (!ok) {
         Release_WriteLogF("the history's search index could not be built; searches scan\n");
         Run("ROLLBACK TO msgsearch;");
@@ -147,29 +156,90 @@ bool BuildIndex()
     return ok;
 }
 
-// The keyword's runs between its wildcards that the index can look up, each
-// as a quoted phrase (its quotes doubled), so no text of the user is read as
-// query syntax.
-std::string MatchOf(const std::string& keyword)
+// The distinct runs of three characters of the keyword's parts between its
+// wildcards, in the order they come.
+std::vector<std::string> TrigramsOf(const std::string& keyword)
 {
-    std::string match, run;
-    size_t nChars = 0;
+    std::vector<std::string> grams;
+    std::vector<size_t> starts;
+    std::string run;
     auto endRun = [&] {
-        if (nChars >= kShortestIndexedRun)
-            match += (match.empty() ? "\"" : " AND \"") + run + "\"";
+        for (size_t i = 0; i + kShortestIndexedRun <= starts.size(); ++i) {
+            const size_t nEnd = i + kShortestIndexedRun < starts.size() ? starts[i + kShortestIndexedRun] : run.size();
+            const std::string gram = run.substr(starts[i], nEnd - starts[i]);
+            if (std::find(grams.begin(), grams.end(), gram) == grams.end())
+                grams.push_back(gram);
+        }
         run.clear();
-        nChars = 0;
+        starts.clear();
     };
     for (const char c : keyword) {
         if (c == '%' || c == '_') {
             endRun();
             continue;
         }
-        run += c == '"' ? std::string("\"\"") : std::string(1, c);
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++nChars;
+            starts.push_back(run.size());
+        run += c;
     }
     endRun();
+    return grams;
+}
+
+std::string Quoted(const std::string& gram)
+{
+    std::string quoted = "\"";
+    for (const char c : gram)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// How rare a trigram is: how many entries hold it, counted up to a cap, and
+// for a common one how far into the index its capped run of entries
+// reaches: the further, the rarer. Enough to order the keyword's trigrams.
+struct stRarity {
+    int nCount;
+    int64_t reach;
+    bool operator<(const stRarity& o) const { return nCount != o.nCount ? nCount < o.nCount : reach > o.reach; }
+};
+
+stRarity RarityOf(const std::string& gram)
+{
+    CStatement entries(g_historyDB.GetDB(), std::string("SELECT rowid FROM ") + kIndexTable + " WHERE " + kIndexTable +
+                                                " MATCH ? LIMIT " + std::to_string(kCountCap) + ";");
+    entries.Bind(1, Quoted(gram));
+    stRarity rarity = {0, 0};
+    int rc = SQLITE_ERROR;
+    while (entries.Step(rc)) {
+        ++rarity.nCount;
+        rarity.reach = entries.Number(0);
+    }
+    return rarity;
+}
+
+// The query the index answers for the keyword: its rarest trigrams, each a
+// quoted phrase of one token, so no text of the user is read as query
+// syntax, joined by AND, rarest first, which the index reads fastest. Any
+// text the keyword's LIKE matches holds them all; the LIKE sorts out the
+// rest. A keyword searched again (each conversation of one search) reuses
+// its query.
+std::string MatchOf(const std::string& keyword)
+{
+    static sqlite3* s_pDB = nullptr;
+    static std::string s_keyword, s_match;
+    if (s_pDB == g_historyDB.GetDB() && s_keyword == keyword)
+        return s_match;
+    std::vector<std::pair<stRarity, std::string>> counted;
+    for (const std::string& gram : TrigramsOf(keyword))
+        counted.emplace_back(RarityOf(gram), gram);
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const std::pair<stRarity, std::string>& a, const std::pair<stRarity, std::string>& b) { return a.first < b.first; });
+    std::string match;
+    for (size_t i = 0; i < counted.size() && i < kMostTerms; ++i)
+        match += (match.empty() ? "" : " AND ") + Quoted(counted[i].second);
+    s_pDB = g_historyDB.GetDB();
+    s_keyword = keyword;
+    s_match = match;
     return match;
 }
 } // namespace
@@ -177,11 +247,11 @@ std::string MatchOf(const std::string& keyword)
 bool IndexedSearchCondition(const std::string& table, const std::string& keyword, std::string& condition, std::string& match)
 {
     int64_t first = 0;
-    match = MatchOf(keyword);
-    if (match.empty() || !FirstEntryOf(table, first))
+    if (TrigramsOf(keyword).empty() || !FirstEntryOf(table, first))
         return false;
     if (!IndexReady() && !BuildIndex())
         return false;
+    match = MatchOf(keyword);
     condition = "ID IN (SELECT rowid-" + std::to_string(first) + " FROM " + kIndexTable + " WHERE " + kIndexTable +
                 " MATCH ? AND " + RangeOf(first) + ") AND MSG LIKE ?";
     return true;
