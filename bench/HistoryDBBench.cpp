@@ -5,6 +5,7 @@
 // statements, scans, on a bare SQLCipher connection. The
 // history code should keep at least 0.8 of the bare rate.
 #include "Bench.h"
+#include "HistoryScan.h"
 
 #include "IMBaseLib/LocalDB/DBKey.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
@@ -162,25 +163,7 @@ public:
         sqlite3_finalize(st);
     }
 
-    size_t Search(const std::string& table, const std::string& keyword)
-    {
-        const std::string pattern = std::string(70, '_') + "%" + keyword + "%";
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db,
-                           ("SELECT ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG FROM " + table +
-                            " WHERE MSG LIKE ? ORDER BY TIME ASC;")
-                               .c_str(),
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-        size_t n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 7; ++c)
-                sqlite3_column_text(st, c);
-            ++n;
-        }
-        sqlite3_finalize(st);
-        return n;
-    }
+    size_t Search(const std::string& table, const std::string& keyword) { return ScanChatTable(m_db, table, keyword); }
 
 private:
     sqlite3* m_db = nullptr;

@@ -4,13 +4,18 @@
 // scan it replaces: the same LIKE over every row of every conversation. The
 // history is generated in one transaction through one prepared statement per
 // conversation; the first search builds the index and is timed on its own.
-// The whole-history search should answer within 100 ms.
+// The whole-history search should answer within 100 ms. Then the price of
+// the index for the writes: storing a conversation's messages with the
+// index kept in step beside the same without it.
 #include "Bench.h"
+#include "HistoryScan.h"
 
 #include "IMBaseLib/LocalDB/DBKey.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/MsgIndexTable.h"
 #include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "WySystem/StringConv.h"
@@ -31,6 +36,9 @@ const int kRounds = 5;
 const double kBoundMs = 100;
 // Each ticket number stands in about ten messages of the history.
 const uint32_t kTickets = 100003;
+const uint32_t kWrites = 5000;
+// What keeping the index in step may cost a stored message.
+const double kWriteBound = 2.0;
 
 std::string TableOf(uint32_t c)
 {
@@ -108,33 +116,41 @@ size_t SearchAll(const std::string& keyword)
     return nHits;
 }
 
-// The scan the index replaces, on the same connection, reading the same
-// columns.
+// The scan the index replaces, on the same connection.
 size_t ScanAll(const std::string& keyword)
 {
-    const std::string pattern = std::string(70, '_') + "%" + CodePageToUtf8(keyword) + "%";
     size_t nHits = 0;
-    for (uint32_t c = 0; c < kConversations; ++c) {
-        sqlite3_stmt* pStmt = nullptr;
-        sqlite3_prepare_v2(g_historyDB.GetDB(),
-                           ("SELECT ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG FROM " + TableOf(c) +
-                            " WHERE MSG LIKE ? ORDER BY TIME ASC;")
-                               .c_str(),
-                           -1, &pStmt, nullptr);
-        sqlite3_bind_text(pStmt, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-        while (sqlite3_step(pStmt) == SQLITE_ROW) {
-            for (int col = 0; col < 7; ++col)
-                sqlite3_column_text(pStmt, col);
-            ++nHits;
-        }
-        sqlite3_finalize(pStmt);
-    }
+    for (uint32_t c = 0; c < kConversations; ++c)
+        nHits += ScanChatTable(g_historyDB.GetDB(), TableOf(c), CodePageToUtf8(keyword));
     return nHits;
 }
 
 double Milliseconds(double start)
 {
     return (bench::Seconds() - start) * 1000;
+}
+
+// Milliseconds a message to store a conversation's messages the way the
+// chat does: buffered, stored ten at a time, a commit every eleventh save.
+double WriteConversation(uint32_t dwPeer)
+{
+    CRelationManager::GetSingleton()->AddUserToFriendGroup(1, dwPeer);
+    LoadUserMsgIndex(kUserIndexTable, dwPeer);
+    const std::wstring table = MakeMsgTableName(kUserMsgPrefix, dwPeer);
+    CIMUser* pUser = CRelationManager::GetSingleton()->GetUser(dwPeer);
+    const double start = bench::Seconds();
+    for (uint32_t n = 0; n < kWrites; ++n) {
+        CChatMessageManager::stP2PChatMessage msg;
+        msg.senderId = dwPeer;
+        msg.receiverId = 50005;
+        msg.text = Header() + Body(n);
+        msg.localTime = {static_cast<int>(n % 60), static_cast<int>(n / 60 % 60), 9, 23, 3, 2011, 0};
+        pUser->m_msgIndex.AddMsg(msg);
+        SaveUserMsgCache(table.c_str(), dwPeer, kUserIndexTable);
+        g_historyDB.CommitIfDue(false);
+    }
+    g_historyDB.CommitIfDue(true);
+    return Milliseconds(start) / kWrites;
 }
 
 } // namespace
@@ -175,6 +191,10 @@ int main()
         nScanHits += ScanAll(Keyword(r));
         scanned.push_back(Milliseconds(start));
     }
+    // Writes with the index kept in step, then without it.
+    const double writeIndexedMs = WriteConversation(kFirstPeer + kConversations);
+    g_historyDB.DropTable("MSGSEARCH");
+    const double writeBareMs = WriteConversation(kFirstPeer + kConversations + 1);
     g_historyDB.Close();
     CSystemMessageManager::RemoveInstance();
     CRelationManager::RemoveInstance();
@@ -186,5 +206,8 @@ int main()
     printf("%-44s %10.2f ms   scan %10.1f ms   ratio %.4f (%zu and %zu hits in the first two rounds)\n",
            "keyword search over 1,000,000 messages", indexMs, scanMs, indexMs / scanMs, nIndexHits, nScanHits);
     bench::Verdict("keyword search over 1,000,000 messages", indexMs, "ms", kBoundMs);
+    printf("%-44s %10.3f ms   without the index %10.3f ms   ratio %.2f\n", "store a message, the index kept in step",
+           writeIndexedMs, writeBareMs, writeIndexedMs / writeBareMs);
+    bench::Verdict("store a message with the index / without, at most", writeIndexedMs / writeBareMs, "times", kWriteBound);
     return 0;
 }
