@@ -99,10 +99,11 @@ std::string RangeOf(int64_t first)
     return "rowid BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + kNumberSpan - 1);
 }
 
-// Copies the table's rows of the condition into the index.
+// Copies the table's rows of the condition into the index, in place of
+// entries of the same numbers.
 bool CopyRows(const std::string& table, int64_t first, const std::string& condition)
 {
-    return Run(std::string("INSERT INTO ") + kIndexTable + "(rowid, BODY) SELECT " + std::to_string(first) +
+    return Run(std::string("INSERT OR REPLACE INTO ") + kIndexTable + "(rowid, BODY) SELECT " + std::to_string(first) +
                "+ID, substr(MSG, " + std::to_string(kFontHeaderChars + 1) + ") FROM " + table + " WHERE ID BETWEEN 0 AND " +
                std::to_string(kNumberSpan - 1) + (condition.empty() ? "" : " AND " + condition) + ";");
 }
@@ -262,9 +263,9 @@ void IndexMsgRow(const std::string& table, unsigned int nNumber)
     int64_t first = 0;
     if (!FirstEntryOf(table, first) || !IndexReady())
         return;
-    const int64_t entry = first + nNumber;
-    Run(std::string("DELETE FROM ") + kIndexTable + " WHERE rowid=" + std::to_string(entry) + ";");
-    CopyRows(table, first, "ID=" + std::to_string(nNumber));
+    // A row gone (deleted) copies nothing: its entry goes.
+    if (!CopyRows(table, first, "ID=" + std::to_string(nNumber)) || sqlite3_changes(g_historyDB.GetDB()) == 0)
+        Run(std::string("DELETE FROM ") + kIndexTable + " WHERE rowid=" + std::to_string(first + nNumber) + ";");
 }
 
 void UnindexMsgRowsBefore(const std::string& table, const std::string& time)
