@@ -17,7 +17,7 @@ set_target_properties(vorna_crypto PROPERTIES
 
 add_library(vorna_sqlcipher STATIC ${VORNA_SQLCIPHER_DIR}/sqlite3.c)
 target_include_directories(vorna_sqlcipher SYSTEM PUBLIC ${VORNA_SQLCIPHER_DIR})
-target_compile_definitions(vorna_sqlcipher PUBLIC SQLITE_HAS_CODEC PRIVATE SQLITE_TEMP_STORE=2 SQLCIPHER_CRYPTO_OPENSSL SQLITE_THREADSAFE=1)
+target_compile_definitions(vorna_sqlcipher PUBLIC SQLITE_HAS_CODEC PRIVATE SQLITE_TEMP_STORE=2 SQLCIPHER_CRYPTO_OPENSSL SQLITE_THREADSAFE=1 SQLITE_ENABLE_FTS5)
 target_compile_options(vorna_sqlcipher PRIVATE -w)
 target_link_libraries(vorna_sqlcipher PUBLIC vorna_crypto gdi32)
 

@@ -7,6 +7,7 @@
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
 #include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/LocalDB/ResultRows.h"
 #include "IMBaseLib/MainCharBase.h"
@@ -492,6 +493,7 @@ void RenumberImportedConversation(uint32_t dwID, uint8_t byKind, int nRows)
     static const wchar_t* const kIndexTables[] = {kUserIndexTable, kFlockIndexTable, kDiscussGroupIndexTable};
     if (byKind < MSGKIND_USER || byKind > MSGKIND_DISCUSSGROUP)
         return;
+    ReindexMsgTable(ToTableNameA(TransferTable(dwID, byKind).c_str()));
     if (stMsgIndexInfo* pIndex = FindMsgIndexInfo(dwID, byKind)) {
         pIndex->Renumber(nRows);
         SaveMsgIndexInfo(dwID, byKind);

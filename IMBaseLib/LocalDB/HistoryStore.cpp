@@ -79,19 +79,24 @@ bool StoreSysMsg(const SysMessage& msg)
     return SaveSysMsg(TableOf(MSGKIND_SYSTEM, byTable).c_str(), kSysIndexTable, msg, byTable);
 }
 
-void SearchOne(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, const wchar_t* pszPrefix, uint32_t dwID)
+void SearchOne(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, uint8_t byKind, uint32_t dwID)
 {
+    // The records show a conversation's buffered messages with its stored
+    // ones; they are stored first so the search finds them too.
+    const stMsgIndexInfo* pIndex = FindMsgIndexInfo(dwID, byKind);
+    if (pIndex && pIndex->GetBufferedCount() > 0)
+        StoreCache(dwID, byKind, true);
     ChatMessageList found;
-    SearchMsgTable(pszText, found, MakeMsgTableName(pszPrefix, dwID).c_str());
+    SearchMsgTable(pszText, found, TableOf(byKind, dwID).c_str());
     for (const ChatMessage& msg : found)
         hits.push_back({byHitKind, dwID, msg});
 }
 
 template <typename Map>
-void SearchEach(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, const wchar_t* pszPrefix, const Map& map)
+void SearchEach(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, uint8_t byKind, const Map& map)
 {
     for (const auto& entry : map)
-        SearchOne(hits, pszText, byHitKind, pszPrefix, entry.first);
+        SearchOne(hits, pszText, byHitKind, byKind, entry.first);
 }
 } // namespace
 
@@ -292,17 +297,17 @@ void SearchLocalMsgRecords(LocalMsgHitList& hits, int nScope, const wchar_t* psz
     const bool bDiscussGroups = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_DISCUSSGROUPS;
     const bool bFlocks = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_FLOCKS;
     if (bUsers)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::USER, kUserMsgPrefix, pRelation->GetUserList());
+        SearchEach(hits, pszText, stLocalMsgSearchHit::USER, MSGKIND_USER, pRelation->GetUserList());
     if (bDiscussGroups)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, kDiscussGroupMsgPrefix, pRelation->GetDiscussGroups());
+        SearchEach(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, pRelation->GetDiscussGroups());
     if (bFlocks)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::FLOCK, kFlockMsgPrefix, pRelation->GetFlocks());
+        SearchEach(hits, pszText, stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, pRelation->GetFlocks());
     if (nScope == MSGSEARCH_ONE_USER)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::USER, kUserMsgPrefix, dwID);
+        SearchOne(hits, pszText, stLocalMsgSearchHit::USER, MSGKIND_USER, dwID);
     else if (nScope == MSGSEARCH_ONE_FLOCK)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::FLOCK, kFlockMsgPrefix, dwID);
+        SearchOne(hits, pszText, stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, dwID);
     else if (nScope == MSGSEARCH_ONE_DISCUSSGROUP)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, kDiscussGroupMsgPrefix, dwID);
+        SearchOne(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, dwID);
 }
 
 void DeleteLocalMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, const wchar_t* pszTime)

@@ -98,7 +98,9 @@ uint32_t GetLocalMsgCount(uint32_t dwID, uint8_t byKind, uint32_t& dwPageCount);
 uint32_t GetLocalMsgCountBetween(uint32_t dwID, uint8_t byKind, const wchar_t* pszFrom, const wchar_t* pszTo);
 uint32_t GetLocalMsgCountBefore(uint32_t dwID, uint8_t byKind, const wchar_t* pszTime);
 // dwID is used by the scopes of one conversation. Conversations are visited
-// in ascending id order; hits stay grouped by conversation.
+// in ascending id order; hits stay grouped by conversation. A visited
+// conversation's buffered messages are stored first, so every message its
+// records show can be found.
 void SearchLocalMsgRecords(LocalMsgHitList& hits, int nScope, const wchar_t* pszText, uint32_t dwID);
 // Deletes the row of that number and time; for kinds 6 to 8 the numbering
 // of a known conversation also drops the number from its buffer. Reports a

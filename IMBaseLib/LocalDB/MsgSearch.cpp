@@ -3,6 +3,7 @@
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "IMBaseLib/RelationManager.h"
@@ -245,9 +246,14 @@ bool SearchMsgTable(const wchar_t* pszKeyword, ChatMessageList& list, const wcha
     const std::string table = ToTableNameA(pszTable);
     if (!g_historyDB.IsTableExist(table.c_str(), nullptr))
         return false;
+    const std::string keyword = WideToUtf8(pszKeyword);
     // Each "_" takes one character of the stored UTF-8 text: the font header.
-    const std::string pattern = std::string(kFontHeaderLength, '_') + "%" + WideToUtf8(pszKeyword) + "%";
-    if (g_historyDB.SelectOrdered(table.c_str(), ChatMsgColumns(), "MSG LIKE ?", "TIME", false, {stBindValue::Text(pattern)}))
+    const std::string pattern = std::string(kFontHeaderLength, '_') + "%" + keyword + "%";
+    std::string condition = "MSG LIKE ?", match;
+    BindList binds = {stBindValue::Text(pattern)};
+    if (IndexedSearchCondition(table, keyword, condition, match))
+        binds = {stBindValue::Text(match), stBindValue::Text(pattern)};
+    if (g_historyDB.SelectOrdered(table.c_str(), ChatMsgColumns(), condition.c_str(), "TIME", false, binds))
         AppendAllRows(g_historyDB, list, ChatRowToMessage);
     return true;
 }
@@ -258,12 +264,14 @@ void DeleteMsgRow(const wchar_t* pszTime, const wchar_t* pszTable, uint32_t dwNu
     const std::string time = ToTimeTextA(pszTime);
     const std::string condition = "ID=" + std::to_string(dwNumber) + " AND TIME=?";
     g_historyDB.Delete(table.c_str(), condition.c_str(), {stBindValue::Text(time)});
+    IndexMsgRow(table, dwNumber);
 }
 
 void DeleteMsgRowsBefore(const wchar_t* pszTime, const wchar_t* pszTable)
 {
     const std::string table = ToTableNameA(pszTable);
     const std::string time = ToTimeTextA(pszTime);
+    UnindexMsgRowsBefore(table, time);
     g_historyDB.Delete(table.c_str(), "TIME<?", {stBindValue::Text(time)});
 }
 
@@ -272,5 +280,6 @@ void DeleteMsgHistory(const wchar_t* pszIndexTable, uint32_t dwID, const wchar_t
     const std::string indexTable = ToTableNameA(pszIndexTable);
     const std::string table = ToTableNameA(pszTable);
     g_historyDB.Delete(indexTable.c_str(), ("USERID='" + std::to_string(dwID) + "'").c_str());
+    UnindexMsgTable(table);
     g_historyDB.DropTable(table.c_str());
 }

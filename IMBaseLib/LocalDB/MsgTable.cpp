@@ -3,6 +3,7 @@
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/Log.h"
@@ -76,6 +77,8 @@ int WriteRows(stMsgIndexInfo* pIndex, int n, const char* pszTable)
                               LastError());
             break;
         }
+        if (bStorable)
+            IndexMsgRow(pszTable, oldest.key);
         ChatMessage taken;
         pIndex->PopMsg(taken);
         ++nTaken;

@@ -259,6 +259,45 @@ TEST_F(InformationMgr, TheScopeFollowsTheNodeAndAnEmptyKeywordOnlyTips)
     EXPECT_EQ(nullptr, CInformationMgrDlg::GetInstance());
 }
 
+// A word of what the viewer shows is found in every scope that holds its
+// conversation, by Enter as by the button: messages still buffered (the
+// chat window open) are shown, so they are searched as well.
+TEST_F(InformationMgr, TheSearchFindsAWordOfTheShownConversationInEveryScope)
+{
+    CRelationManager& relation = *CRelationManager::GetSingleton();
+    const std::string word = Acp(L"周末一起打副本吗");
+    relation.GetUser(10001)->m_msgIndex.AddMsg(ChatMessage(10001, kOwn, word, 500));
+    LoadMsgIndexInfo(kFlock, MSGKIND_FLOCK);
+    relation.GetFlock(kFlock)->m_msgIndex.AddMsg(ChatMessage(10002, kOwn, "flock: " + word, 10));
+    FlushMsgCacheToLocalDB(kFlock, MSGKIND_FLOCK);
+    LoadMsgIndexInfo(kDiscuss, MSGKIND_DISCUSSGROUP);
+    relation.GetDiscussGroup(kDiscuss)->m_msgIndex.AddMsg(ChatMessage(10003, kOwn, "talk: " + word, 20));
+
+    CInformationMgrDlg& dlg = Open();
+    GetRecordsManagerWindow().ShowConversation(0, 10001);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.m_viewer.IsLoadPending(); }));
+    ASSERT_EQ(4u, dlg.m_viewer.GetPages().GetRecords().size());
+    EXPECT_EQ(ChatText(word), dlg.m_viewer.GetPages().GetRecords().back().text) << "the viewer shows the buffered message";
+
+    struct Case {
+        int nSel;
+        size_t nHits;
+        bool bEnter;
+    };
+    dlg.m_edtKeyword.SetWindowText(L"打副本");
+    for (const Case& c : {Case{5, 1, true}, Case{0, 3, false}, Case{1, 1, true}, Case{2, 1, false}, Case{3, 1, true}, Case{0, 3, true}}) {
+        dlg.m_comboScope.SetCurSel(c.nSel);
+        if (c.bEnter) {
+            ::PostMessageW(dlg.m_edtKeyword.m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+            PumpPending(AfxPreTranslateMessage);
+        } else {
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnSearch.m_hWnd));
+        }
+        EXPECT_EQ(c.nHits, dlg.m_viewer.GetPages().GetHits().size()) << "scope " << c.nSel;
+        EXPECT_EQ(L"已搜索到" + std::to_wstring(c.nHits) + L"条消息记录", dlg.RightBandText()) << "scope " << c.nSel;
+    }
+}
+
 TEST_F(InformationMgr, ExportNamesAreFileNames)
 {
     EXPECT_EQ(L"a_b_c_d_e_f_g_h_i_j", CInformationMgrDlg::SafeFileName(L"a\\b/c:d*e?f\"g<h>i|j"));

@@ -7,6 +7,7 @@
 
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearch.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ TEST(SqlcipherCliWriter, WritesTheFileTheLinuxToolReads)
     peer.m_msgIndex.AddMsg(first);
     peer.m_msgIndex.AddMsg(second);
     FlushUserMsgCache(MakeMsgTableName(kUserMsgPrefix, 10001).c_str(), 10001, kUserIndexTable);
+    // Searched once, the file holds the search index too; the tool reads the
+    // message tables all the same.
+    ChatMessageList found;
+    ASSERT_TRUE(SearchMsgTable(L"quoted", found, MakeMsgTableName(kUserMsgPrefix, 10001).c_str()));
+    ASSERT_EQ(1u, found.size());
+    ASSERT_TRUE(g_historyDB.IsTableExist("MSGSEARCH", nullptr));
 
     CSystemMessageManager::SystemMessage sys;
     sys.type = 13;

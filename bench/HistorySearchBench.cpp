@@ -1,0 +1,213 @@
+// A keyword search over a history of 1,000,000 chat messages (100
+// conversations of 10,000, the most a conversation keeps) through the
+// history code, which finds its rows through the search index, beside the
+// scan it replaces: the same LIKE over every row of every conversation. The
+// history is generated in one transaction through one prepared statement per
+// conversation; the first search builds the index and is timed on its own.
+// The whole-history search should answer within 100 ms. Then the price of
+// the index for the writes: storing a conversation's messages with the
+// index kept in step beside the same without it.
+#include "Bench.h"
+#include "HistoryScan.h"
+
+#include "IMBaseLib/LocalDB/DBKey.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/MsgIndexTable.h"
+#include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgTable.h"
+#include "IMBaseLib/RelationManager.h"
+#include "IMBaseLib/SystemMessageManager.h"
+#include "WySystem/StringConv.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint32_t kConversations = 100;
+const uint32_t kPerConversation = 10000;
+const uint32_t kFirstPeer = 10001;
+const int kRounds = 5;
+const double kBoundMs = 100;
+// Each ticket number stands in about ten messages of the history.
+const uint32_t kTickets = 100003;
+const uint32_t kWrites = 5000;
+// What keeping the index in step may cost a stored message.
+const double kWriteBound = 2.0;
+
+std::string TableOf(uint32_t c)
+{
+    return "USERMSG_" + std::to_string(kFirstPeer + c);
+}
+
+std::string Header()
+{
+    char header[80];
+    snprintf(header, sizeof(header), "%32s%4d%8d%3d%3d%10d%10d", "SimSun", 9, 0, 134, 0, 0, 0);
+    return header;
+}
+
+std::string Body(uint32_t i)
+{
+    return appWideToAnsi(L"你好，会议改到下午三点【/14】") + " ticket-" + std::to_string(i % kTickets) + " ok";
+}
+
+bool Exec(sqlite3* pDB, const std::string& sql)
+{
+    return sqlite3_exec(pDB, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The history as an earlier client leaves it: message tables only.
+bool Generate(const std::string& path)
+{
+    sqlite3* pDB = nullptr;
+    sqlite3_open(path.c_str(), &pDB);
+    stDBKey key;
+    GetDBKey(key);
+    sqlite3_key(pDB, key.bytes, sizeof(key.bytes));
+    bool ok = Exec(pDB, "BEGIN;");
+    for (uint32_t c = 0; ok && c < kConversations; ++c) {
+        ok = Exec(pDB, "CREATE TABLE " + TableOf(c) +
+                           "(ID INTEGER PRIMARY KEY, SRCUSERID INTEGER, SRCUSERNAME VARCHAR(32), DESUSERID INTEGER, "
+                           "DESUSERNAME VARCHAR(32), TIME VARCHAR(22), MSG VARCHAR(5000));");
+        sqlite3_stmt* pStmt = nullptr;
+        ok = ok && sqlite3_prepare_v2(pDB, ("INSERT INTO " + TableOf(c) + " VALUES(?, ?, 'a', 50005, 'me', ?, ?);").c_str(), -1,
+                                      &pStmt, nullptr) == SQLITE_OK;
+        for (uint32_t n = 0; ok && n < kPerConversation; ++n) {
+            const uint32_t i = c * kPerConversation + n;
+            const int seconds = static_cast<int>(n);
+            const std::string time =
+                FormatHistoryTime(2011, 3, 1 + seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+            const std::string text = CodePageToUtf8(Header() + Body(i));
+            sqlite3_bind_int64(pStmt, 1, n);
+            sqlite3_bind_int64(pStmt, 2, kFirstPeer + c);
+            sqlite3_bind_text(pStmt, 3, time.data(), static_cast<int>(time.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(pStmt, 4, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(pStmt) == SQLITE_DONE;
+            sqlite3_reset(pStmt);
+        }
+        sqlite3_finalize(pStmt);
+    }
+    ok = ok && Exec(pDB, "COMMIT;");
+    sqlite3_close(pDB);
+    return ok;
+}
+
+std::string Keyword(int n)
+{
+    return "ticket-" + std::to_string(4242 + n * 7919) + " ";
+}
+
+// The history code's search over every conversation; the number of hits.
+size_t SearchAll(const std::string& keyword)
+{
+    const std::wstring wide = appAnsiToWide(keyword);
+    size_t nHits = 0;
+    for (uint32_t c = 0; c < kConversations; ++c) {
+        ChatMessageList hits;
+        SearchMsgTable(wide.c_str(), hits, appAnsiToWide(TableOf(c)).c_str());
+        nHits += hits.size();
+    }
+    return nHits;
+}
+
+// The scan the index replaces, on the same connection.
+size_t ScanAll(const std::string& keyword)
+{
+    size_t nHits = 0;
+    for (uint32_t c = 0; c < kConversations; ++c)
+        nHits += ScanChatTable(g_historyDB.GetDB(), TableOf(c), CodePageToUtf8(keyword));
+    return nHits;
+}
+
+double Milliseconds(double start)
+{
+    return (bench::Seconds() - start) * 1000;
+}
+
+// Milliseconds a message to store a conversation's messages the way the
+// chat does: buffered, stored ten at a time, a commit every eleventh save.
+double WriteConversation(uint32_t dwPeer)
+{
+    CRelationManager::GetSingleton()->AddUserToFriendGroup(1, dwPeer);
+    LoadUserMsgIndex(kUserIndexTable, dwPeer);
+    const std::wstring table = MakeMsgTableName(kUserMsgPrefix, dwPeer);
+    CIMUser* pUser = CRelationManager::GetSingleton()->GetUser(dwPeer);
+    const double start = bench::Seconds();
+    for (uint32_t n = 0; n < kWrites; ++n) {
+        CChatMessageManager::stP2PChatMessage msg;
+        msg.senderId = dwPeer;
+        msg.receiverId = 50005;
+        msg.text = Header() + Body(n);
+        msg.localTime = {static_cast<int>(n % 60), static_cast<int>(n / 60 % 60), 9, 23, 3, 2011, 0};
+        pUser->m_msgIndex.AddMsg(msg);
+        SaveUserMsgCache(table.c_str(), dwPeer, kUserIndexTable);
+        g_historyDB.CommitIfDue(false);
+    }
+    g_historyDB.CommitIfDue(true);
+    return Milliseconds(start) / kWrites;
+}
+
+} // namespace
+
+int main()
+{
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring widePath = std::wstring(dir) + L"vorna-bench-search.db";
+    DeleteFileW(widePath.c_str());
+    const std::string path = appWideToAnsi(widePath, CP_UTF8);
+
+    double start = bench::Seconds();
+    if (!Generate(path)) {
+        printf("the history could not be generated\n");
+        return 1;
+    }
+    printf("%-44s %10.0f ms\n", "generate 1,000,000 messages", Milliseconds(start));
+
+    CRelationManager::NewInstance();
+    CSystemMessageManager::NewInstance();
+    g_historyDB.Open(path.c_str());
+    start = bench::Seconds();
+    const size_t nFirstHits = SearchAll(Keyword(-1));
+    printf("%-44s %10.0f ms (%zu hits)\n", "first search, building the index", Milliseconds(start), nFirstHits);
+
+    std::vector<double> indexed, scanned;
+    size_t nIndexHits = 0, nScanHits = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        start = bench::Seconds();
+        const size_t nHits = SearchAll(Keyword(r));
+        indexed.push_back(Milliseconds(start));
+        nIndexHits += r < 2 ? nHits : 0;
+    }
+    // The scan takes seconds a round: two rounds, the better one counts.
+    for (int r = 0; r < 2; ++r) {
+        start = bench::Seconds();
+        nScanHits += ScanAll(Keyword(r));
+        scanned.push_back(Milliseconds(start));
+    }
+    // Writes with the index kept in step, then without it.
+    const double writeIndexedMs = WriteConversation(kFirstPeer + kConversations);
+    g_historyDB.DropTable("MSGSEARCH");
+    const double writeBareMs = WriteConversation(kFirstPeer + kConversations + 1);
+    g_historyDB.Close();
+    CSystemMessageManager::RemoveInstance();
+    CRelationManager::RemoveInstance();
+    DeleteFileW(widePath.c_str());
+
+    std::sort(indexed.begin(), indexed.end());
+    const double indexMs = indexed[indexed.size() / 2];
+    const double scanMs = *std::min_element(scanned.begin(), scanned.end());
+    printf("%-44s %10.2f ms   scan %10.1f ms   ratio %.4f (%zu and %zu hits in the first two rounds)\n",
+           "keyword search over 1,000,000 messages", indexMs, scanMs, indexMs / scanMs, nIndexHits, nScanHits);
+    bench::Verdict("keyword search over 1,000,000 messages", indexMs, "ms", kBoundMs);
+    printf("%-44s %10.3f ms   without the index %10.3f ms   ratio %.2f\n", "store a message, the index kept in step",
+           writeIndexedMs, writeBareMs, writeIndexedMs / writeBareMs);
+    bench::Verdict("store a message with the index / without, at most", writeIndexedMs / writeBareMs, "times", kWriteBound);
+    return 0;
+}
