@@ -15,6 +15,9 @@ const COLORREF kCheckDark = RGB(70, 70, 70);
 std::vector<std::pair<DWORD, HWND>> g_shown;
 const wchar_t kWatcherClass[] = L"GlimmerShowWatcher";
 const UINT kWindowShown = WM_APP + 71;
+// The hook library loads only where this is set: here and in the players
+// started from here.
+const wchar_t kWatchVariable[] = L"VORNA_GLIMMER_SHOW_WATCH";
 
 LRESULT CALLBACK WatcherProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -38,6 +41,7 @@ void WatchShownWindows()
     wc.lpszClassName = kWatcherClass;
     ::RegisterClassExW(&wc);
     ::CreateWindowExW(0, kWatcherClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    ::SetEnvironmentVariableW(kWatchVariable, L"1");
     HMODULE hHook = ::LoadLibraryW((BuildProgramFolder() + L"GlimmerShowWatch.dll").c_str());
     auto pfnProc = hHook ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(::GetProcAddress(hHook, "ShowWatchProc")))
                          : nullptr;

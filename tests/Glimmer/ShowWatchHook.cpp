@@ -8,6 +8,9 @@ namespace {
 const wchar_t kWatcherClass[] = L"GlimmerShowWatcher";
 // What the watcher receives: wParam the window, lParam its thread.
 const UINT kWindowShown = WM_APP + 71;
+// Set by the test that sets the hook, and so inherited by the players it
+// starts; any other process of the display refuses the library.
+const wchar_t kWatchVariable[] = L"VORNA_GLIMMER_SHOW_WATCH";
 
 // A child window shows only with its top-level window: those are counted.
 bool IsShow(const CWPRETSTRUCT& call)
@@ -30,4 +33,14 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK ShowWatchProc(int nCode, WPARA
             ::PostMessageW(hWatcher, kWindowShown, reinterpret_cast<WPARAM>(call.hwnd), ::GetCurrentThreadId());
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// A hook on every thread of the display reaches every process there, other
+// tests' programs among them, where a library nobody loaded would count as
+// planted. Only the watching test and the processes it started take it.
+BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, LPVOID)
+{
+    if (dwReason != DLL_PROCESS_ATTACH)
+        return TRUE;
+    return ::GetEnvironmentVariableW(kWatchVariable, nullptr, 0) != 0;
 }

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <dbghelp.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,6 +42,22 @@ void AnswerNotice(UINT nButton)
         ::Sleep(kPollMs);
     }
 }
+
+// Symbols are loaded when a frame is named, not for every module of the
+// process when the crash handler starts: the test names no function, and
+// loading the debugging data of Wine's own modules at the handler's start
+// took a third of each child's run. The library stays loaded, options and
+// all, for the handler, which sets its own options on top.
+void DeferSymbolLoading()
+{
+    HMODULE hDbgHelp = ::LoadLibraryW(L"dbghelp.dll");
+    using PFN_SymSetOptions = DWORD(WINAPI*)(DWORD);
+    auto pfnSet = hDbgHelp ? reinterpret_cast<PFN_SymSetOptions>(
+                                 reinterpret_cast<void*>(::GetProcAddress(hDbgHelp, "SymSetOptions")))
+                           : nullptr;
+    if (pfnSet)
+        pfnSet(SYMOPT_DEFERRED_LOADS);
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -51,6 +69,8 @@ int wmain(int argc, wchar_t** argv)
     const size_t nLogBytes = wcstoul(argv[4], nullptr, 10);
     if (wcscmp(argv[3], L"nodbghelp") == 0)
         SetCrashDebugLibrary(L"missing-dbghelp.dll");
+    else
+        DeferSymbolLoading();
 
     if (NetInit() != 1)
         return 3;
