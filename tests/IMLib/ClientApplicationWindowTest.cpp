@@ -183,7 +183,7 @@ TEST_F(ClientApplication, StartLibraryMakesTheSingletonsAndTheHiddenWindow)
     std::vector<UINT> fired;
     m_pApp->GetHideWindow()->SetTimerHandler(1, [&](UINT n) { fired.push_back(n); });
     EXPECT_EQ(0, SendMessageW(hHidden, WM_TIMER, 1, 0));
-    EXPECT_EQ(1, SendMessageW(hHidden, WM_TIMER, 6, 0));
+    EXPECT_EQ(1, SendMessageW(hHidden, WM_TIMER, CHelpHideWindow::kLastTimer + 1, 0));
     EXPECT_EQ(std::vector<UINT>{1}, fired);
 
     // The history's clock is the local one until the server tells its time.
