@@ -349,6 +349,10 @@ struct stDemoDelivery {
 class CDemoServer {
 public:
     using LogSink = std::function<void(const std::string&)>;
+    // Every room's turn at the microphone, and the mode of the rooms that go
+    // by the queue.
+    static constexpr uint32_t kMicTime = 300;
+    static constexpr uint8_t kQueueMicMode = 3;
 
     explicit CDemoServer(const CDemoWorld& world, LogSink log = LogSink());
     ~CDemoServer();
@@ -507,6 +511,8 @@ private:
     bool OnSubChannels(uint32_t dwUser, const std::string& record);
     void CreateSubChannel(uint32_t dwUser, const std::string& record);
     void AnswerSubChannelInfo(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    // 23/17: the room's mode and announcement, as 23/18.
+    void AnswerSubChannelMode(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
     void SetSubChannelBase(uint32_t dwUser, const struct SubChannelBaseSetCmd& base);
     // The world's sub-channels of the channel, then those made in the run,
     // each with the name the run gave it.

@@ -14,7 +14,6 @@
 
 namespace {
 const uint8_t kManagerPower = 2;
-const uint32_t kMicTime = 300;
 } // namespace
 
 const std::string& CDemoServer::ChannelName(const stDemoChannel& channel) const

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-const uint32_t kMicTime = 300;
 } // namespace
 
 std::vector<uint32_t> CDemoServer::SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const

@@ -16,13 +16,11 @@ namespace {
 const uint8_t kNotEntered = 0;
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5;
 const uint16_t kMaxCommentBytes = 1055;
-const uint32_t kMicTime = 300;
 // Every demo channel was made at the start of 2026 (server seconds).
 const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
 // Visitors and everyone else may chat in public.
 const uint8_t kEveryoneMayWrite = 0x03;
-const uint8_t kQueueMicMode = 3;
 
 // Owners and managers may sit in a channel unseen.
 bool MayHide(uint8_t byPower)
