@@ -474,17 +474,6 @@ bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
            (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
 }
 
-void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
-{
-    // Where a friend sits is not told: channel 0 and no name.
-    stFriendChannelRelationUserCmd reply;
-    reply.cmd = protocol::RELATION_CMD;
-    reply.para = protocol::RELATION_PARA_CURRENT_CHANNEL;
-    reply.dwTimestamp = 0;
-    reply.dwUserID = dwUserID;
-    Send(conn, Bytes(reply));
-}
-
 void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)
 {
     const stDemoUser* pUser = m_world.Find(dwUserID);

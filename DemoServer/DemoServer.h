@@ -28,8 +28,9 @@
 // - A newer logon of an account puts the older connection out with 104/9.
 // - The gateway's result is followed by the server's clock (2/1), so that
 //   messages carry real times and the history keeps them.
-// - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
-//   the demo does not tell where a friend sits.
+// - 5/41, the channel a friend sits in, is answered with 5/46 naming the
+//   channel he sits in visibly (or as a resident) and its name; channel 0
+//   and no name while he sits in none or sits invisibly.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
 //   asking user with his nickname and head.
@@ -365,6 +366,8 @@ private:
     void SendMemberCard(stConnection& conn, uint32_t dwFlockID, uint32_t dwUserID);
     void PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // The channel the user sits in as others may see; 0 for none.
+    uint64_t VisibleChannelOf(uint32_t dwUser) const;
     // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
     void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);
     void AnswerRemark(stConnection& conn, uint32_t dwUserID);
