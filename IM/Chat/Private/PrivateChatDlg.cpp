@@ -433,12 +433,12 @@ void CPrivateChatMainDlg::SendMsg()
     const uint32_t dwNow = ChatNow();
     if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
         return;
+    m_bSentOnce = true;
+    m_dwLastSend = dwNow;
     std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
     const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
     if (chatText.size() <= 70)
         return;
-    m_bSentOnce = true;
-    m_dwLastSend = dwNow;
     const std::string text = appWideToAnsi(chatText, CP_OEMCP);
     if (text.size() + 1 > kMaxTextBytes) {
         AddSysMsg(Format(L" 消息太长, 请截短消息。 %ls", TimeText()), kFaceFailed);
@@ -459,6 +459,12 @@ void CPrivateChatMainDlg::SendMsg()
     memcpy(record.data() + sizeof(head), text.c_str(), text.size());
     const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
     const int nLen = static_cast<int>(record.size());
+    // Emptied before the send: the typing notice the emptying may raise
+    // leaves ahead of the message, never after it, and the next keystroke
+    // tells the peer again.
+    m_left.m_richSend.SetWindowText(L"");
+    m_left.m_richSend.SetFocus();
+    m_left.ResetTypingTime();
     if (pictures.empty()) {
         if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
             AddSysMsg(Format(L"消息发送失败%ls", TimeText()), kFaceFailed);
@@ -482,10 +488,6 @@ void CPrivateChatMainDlg::SendMsg()
             return;
         }
     }
-    // Only a message the strategy took leaves the input box.
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.SetFocus();
-    m_left.ResetTypingTime();
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (pRelations && !IsFriend()) {
         pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
@@ -716,24 +718,29 @@ void CPrivateChatMainDlg::JoinShakeWorker()
 
 void CPrivateChatMainDlg::ShakeWindow()
 {
-    if (!m_hWnd || m_shakeWorker.joinable())
+    if (!m_hWnd || *m_pShaking)
         return;
+    JoinShakeWorker();
     CRect rc;
     GetWindowRect(&rc);
     const HWND hWnd = m_hWnd;
     const POINT start = {rc.left, rc.top};
+    *m_pShaking = true;
     // The worker only sends moves; the window moves on its own thread.
-    m_shakeWorker = std::thread([hWnd, start] {
+    m_shakeWorker = std::thread([hWnd, start, pShaking = m_pShaking] {
         for (int nRound = 0; nRound < kShakeRounds; ++nRound) {
             for (int i = 0; i < 8; ++i) {
                 DWORD_PTR dwResult = 0;
                 if (!::SendMessageTimeoutW(hWnd, WM_USER + 101, start.x + kShakeMoves[i].x, start.y + kShakeMoves[i].y,
-                                           SMTO_ABORTIFHUNG, 1000, &dwResult))
+                                           SMTO_ABORTIFHUNG, 1000, &dwResult)) {
+                    *pShaking = false;
                     return;
+                }
                 if (i != 6)
                     ::Sleep(kShakePauseMs);
             }
         }
+        *pShaking = false;
     });
 }
 

@@ -21,8 +21,10 @@
 #include "IM/ShellServices/FileTransChatView.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,8 @@ public:
     void RecvChatMessage(const stChatMessage& msg) override;
     void ShowInputNotify() override;
     void RecvWindowShake() override;
+    // True while a shake's worker still moves the window.
+    bool IsShaking() const { return *m_pShaking; }
 
     // IFileTransChatView
     HWND GetChatWindow() override { return m_hWnd; }
@@ -203,6 +207,9 @@ private:
     int m_nVoiceState = 0;
     bool m_bReady = true;
     std::thread m_shakeWorker;
+    // Set while the worker moves the window; a finished worker is joined
+    // before the next shake starts one.
+    std::shared_ptr<std::atomic<bool>> m_pShaking = std::make_shared<std::atomic<bool>>(false);
     // The offered size of each receive task, for its first progress.
     std::map<uint32_t, uint32_t> m_offerSizes;
 };
