@@ -544,6 +544,7 @@ CDemoServer::stProfile& CDemoServer::ProfileOf(uint32_t dwUser)
     appCopyText(profile.base.person.szName, user.account.c_str(), sizeof(profile.base.person.szName));
     appCopyText(profile.base.person.szNickName, user.nickName.c_str(), sizeof(profile.base.person.szNickName));
     profile.settings.dwAddFriendRule = kVerificationNeeded;
+    profile.settings.byShowTyping = 1;
     return profile;
 }
 
@@ -618,6 +619,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     memcpy(main.szMood, person.szMood, sizeof(main.szMood));
     main.dwHeadNumber = me.dwHeadNumber;
     Send(conn, Bytes(main));
+    Send(conn, Bytes(ProfileOf(me.dwID).settings));
 
     const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
     std::string list = Bytes(stFriendGroupListRelationUserCmd());

@@ -37,8 +37,10 @@
 // - The own profile is kept for the run: 3/7 is answered with the base
 //   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
 //   options 3/12, first made from the data line (full name the account,
-//   adding a friend needs a verification), then as the client last sent
-//   each of them. A later logon's 3/1 carries the kept nickname and mood.
+//   adding a friend needs a verification, the typing state shown), then as
+//   the client last sent each of them. A later logon's 3/1 carries the kept
+//   nickname and mood, and the privacy options 3/12 follow it unasked, so
+//   the chat windows know whether to tell the peer of typing.
 // - 4/1, 4/6, 4/2 and 4/4 pass with the peer id turned into the sender's
 //   and, on messages, the relation flag set from the recipient's friend
 //   groups; a message whose length does not match its text is dropped.
