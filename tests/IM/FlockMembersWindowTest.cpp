@@ -9,6 +9,7 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/ObscureSearch/ObscureSearchDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Support/LogCapture.h"
@@ -359,8 +360,53 @@ TEST_F(FlockMembers, TheSearchIconShowsItsTipAfterHalfASecond)
     input.Advance(1000);
     EXPECT_FALSE(pane.Tip().IsWindowVisible()) << "left before the tip was due";
 
-    pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, onIcon);
-    EXPECT_FALSE(pane.IsSearching()) << "the icon opens nothing yet";
+    pane.DestroyWindow();
+    host.DestroyWindow();
+}
+
+// A click on the icon opens the search box under the header, the list
+// moving below it; the box finds a member by the pinyin of his name, and
+// its closing ends the search with the list back under the header.
+TEST_F(FlockMembers, TheSearchIconFindsAMemberByPinyin)
+{
+    Add({kOwn, 0, 6, L"me"});
+    Add({12, 0, 6, L"大卫"});
+    Add({13, 0, 6, L"卡罗尔"});
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
+    CFlockChatUserList pane;
+    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
+    pane.MoveWindow(0, 0, 220, 200);
+    pane.ShowWindow(SW_SHOW);
+    pane.m_userList.m_dwFlockID = kFlock;
+    pane.m_userList.m_pActualParent = &host;
+    pane.m_userList.InitList();
+    ASSERT_TRUE(pane.m_userList.InternalAddFlockUser());
+    auto listTop = [&] {
+        CRect rc;
+        pane.m_userList.GetWindowRect(&rc);
+        pane.ScreenToClient(&rc);
+        return rc.top;
+    };
+    const CPoint ptIcon = pane.IconRect().CenterPoint();
+    pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptIcon.x, ptIcon.y));
+    ASSERT_TRUE(pane.IsSearching());
+    CObscureSearchDlg* pBox = pane.SearchBox();
+    ASSERT_TRUE(pBox && pBox->IsWindowVisible());
+    CRect rcPane, rcBox;
+    pane.GetWindowRect(&rcPane);
+    pBox->GetWindowRect(&rcBox);
+    EXPECT_EQ(CRect(rcPane.left, rcPane.top + pane.GetHeaderHeight(), rcPane.right, rcPane.top + pane.GetHeaderHeight() + rcBox.Height()),
+              rcBox);
+    EXPECT_EQ(pane.GetHeaderHeight() + 1 + rcBox.Height(), listTop());
+
+    pBox->m_edit.SetWindowText(L"dawei");
+    pBox->DoSearch();
+    EXPECT_EQ(std::vector<uint32_t>{12}, pBox->m_result.m_ids);
+
+    pBox->HideAndRestoreFocus();
+    EXPECT_FALSE(pane.IsSearching());
+    EXPECT_EQ(pane.GetHeaderHeight() + 1, listTop());
     pane.DestroyWindow();
     host.DestroyWindow();
 }
