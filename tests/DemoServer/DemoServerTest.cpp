@@ -478,7 +478,8 @@ TEST_F(DemoServerWire, TheChannelOfAFriendIsWhereHeSitsVisibly)
         const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
         EXPECT_EQ(dwUserID, channel.dwUserID);
         const uint64_t qwID = (static_cast<uint64_t>(channel.dwChannelHigh) << 32) | channel.dwChannelLow;
-        return std::make_pair(qwID, reply.size() > sizeof(channel) ? reply.substr(sizeof(channel)) : std::string());
+        // The frame's padding follows the name.
+        return std::make_pair(qwID, std::string(reply.size() > sizeof(channel) ? reply.c_str() + sizeof(channel) : ""));
     };
     EXPECT_EQ(std::make_pair(uint64_t{0}, std::string()), channelOf(alice, 10002)) << "he sits nowhere";
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
