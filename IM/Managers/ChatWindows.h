@@ -122,6 +122,8 @@ public:
     virtual CWnd* GetRecordView() = 0;
     // The caption from the flock's name, on every opening.
     virtual void LoadTitle() {}
+    // The input box takes the focus (a magic emoticon was picked for it).
+    virtual void FocusInput() {}
     // The member list control and the online counts drawn again from the
     // model (the own state went offline).
     virtual void RebuildUserList() {}
