@@ -282,6 +282,23 @@ std::vector<UINT> ConstantValues(const std::string& text, const std::string& nam
     return values;
 }
 
+// The numbers of the nearest loop before `pos` that runs `name` over a
+// list in braces ("for (UINT nIcon : {490u, 478u})"); none when there is
+// no such loop.
+std::vector<UINT> LoopValues(const std::string& text, size_t pos, const std::string& name)
+{
+    const std::string before = text.substr(0, pos);
+    const std::regex loop("\\b" + name + "\\s*:\\s*\\{([\\du\\s,]*)\\}\\s*\\)");
+    std::string list;
+    for (std::sregex_iterator it(before.begin(), before.end(), loop), end; it != end; ++it)
+        list = (*it)[1];
+    std::vector<UINT> values;
+    const std::regex number("\\d+");
+    for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+        values.push_back(static_cast<UINT>(std::stoul(it->str())));
+    return values;
+}
+
 std::vector<stPictureLoad> PictureLoadsOfTheCode()
 {
     const std::map<std::string, std::wstring> kLibraries = {
@@ -290,7 +307,7 @@ std::vector<stPictureLoad> PictureLoadsOfTheCode()
         {"Veneer", L"skin\\defaultskin\\Veneer.dll"},
     };
     const std::regex load("g_AppResources\\.h(Pixbank|Panelset|Cameo|Smileset|Veneer)\\s*,\\s*(?:MAKEINTRESOURCEW?\\s*\\(\\s*)?"
-                          "(\\d+|k[A-Za-z0-9_]+)\\b");
+                          "(\\d+|k[A-Za-z0-9_]+|n[A-Z][A-Za-z0-9_]*)\\b");
     std::vector<std::wstring> files;
     for (const wchar_t* pszFolder : {L"IM\\", L"FreeUI\\"})
         CollectSources(SourceRoot() + pszFolder, files);
@@ -300,7 +317,8 @@ std::vector<stPictureLoad> PictureLoadsOfTheCode()
         for (std::sregex_iterator it(text.begin(), text.end(), load), end; it != end; ++it) {
             const std::string what = (*it)[2];
             const std::vector<UINT> ids = isdigit(static_cast<unsigned char>(what[0])) ? std::vector<UINT>{static_cast<UINT>(std::stoul(what))}
-                                                                                       : ConstantValues(text, what);
+                                          : what[0] == 'k'                           ? ConstantValues(text, what)
+                                                                                       : LoopValues(text, it->position(), what);
             std::string where;
             for (size_t i = SourceRoot().size(); i < file.size(); ++i)
                 where += file[i] < 128 ? static_cast<char>(file[i]) : '?';
