@@ -95,6 +95,20 @@ protected:
     }
 
     CFlock& Flock() { return *m_pRelations->GetFlock(kFlock); }
+    // The member pane shown in a pop-up host (220 x 200 at 300, 0); with
+    // bList its list is set up for the flock.
+    static void OpenPane(CWnd& host, CFlockChatUserList& pane, bool bList)
+    {
+        ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
+        ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
+        pane.MoveWindow(0, 0, 220, 200);
+        pane.ShowWindow(SW_SHOW);
+        if (!bList)
+            return;
+        pane.m_userList.m_dwFlockID = kFlock;
+        pane.m_userList.m_pActualParent = &host;
+        pane.m_userList.InitList();
+    }
     void Add(const stMember& m)
     {
         if (!Flock().HasUser(m.dwID))
@@ -309,16 +323,10 @@ TEST_F(FlockMembers, Pictures)
     EXPECT_TRUE(MatchesReference(Shot(m_owner), L"FlockUserList", {8, 40}));
 
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
     CFlockChatUserList pane;
-    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
-    pane.MoveWindow(0, 0, 220, 200);
-    pane.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, true));
     pane.SetHeaderText(L" 成员列表(4/6)");
     EXPECT_EQ(L"  成员列表(4/6)", pane.GetHeaderText());
-    pane.m_userList.m_dwFlockID = kFlock;
-    pane.m_userList.m_pActualParent = &host;
-    pane.m_userList.InitList();
     ASSERT_TRUE(pane.m_userList.InternalAddFlockUser());
     CRect rcList;
     pane.m_userList.GetWindowRect(&rcList);
@@ -334,11 +342,8 @@ TEST_F(FlockMembers, TheSearchIconShowsItsTipAfterHalfASecond)
 {
     CFakeInput input;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
     CFlockChatUserList pane;
-    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
-    pane.MoveWindow(0, 0, 220, 200);
-    pane.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, false));
     const CPoint ptIcon = pane.IconRect().CenterPoint();
     const LPARAM onIcon = MAKELPARAM(ptIcon.x, ptIcon.y);
     const LPARAM offIcon = MAKELPARAM(20, 100);
@@ -373,14 +378,8 @@ TEST_F(FlockMembers, TheSearchIconFindsAMemberByPinyin)
     Add({12, 0, 6, L"大卫"});
     Add({13, 0, 6, L"卡罗尔"});
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
     CFlockChatUserList pane;
-    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
-    pane.MoveWindow(0, 0, 220, 200);
-    pane.ShowWindow(SW_SHOW);
-    pane.m_userList.m_dwFlockID = kFlock;
-    pane.m_userList.m_pActualParent = &host;
-    pane.m_userList.InitList();
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, true));
     ASSERT_TRUE(pane.m_userList.InternalAddFlockUser());
     auto listTop = [&] {
         CRect rc;
