@@ -194,11 +194,8 @@ TEST_F(DemoWiring, EveryShakeMovesBobsWindowAndTheTypingNoticeGoesFirst)
     ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"在吗"));
     ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
-    ::Sleep(500);
-    const int nTyping = LastDelivery(m_server, kBob, 4, 2);
-    EXPECT_LE(0, nTyping) << "her typing was told";
-    EXPECT_LT(nTyping, LastDelivery(m_server, kBob, 4, 1)) << "no typing notice after the message";
-    // His window pops up with it, or his tray's notice opens it.
+    // His window pops up with it, or his tray's notice opens it; by then
+    // a late typing notice would have gone out too.
     HWND hBobChat = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
@@ -207,19 +204,25 @@ TEST_F(DemoWiring, EveryShakeMovesBobsWindowAndTheTypingNoticeGoesFirst)
         ::Sleep(300);
         return false;
     })) << bob.Logs();
+    const int nTyping = LastDelivery(m_server, kBob, 4, 2);
+    EXPECT_LE(0, nTyping) << "her typing was told";
+    EXPECT_LT(nTyping, LastDelivery(m_server, kBob, 4, 1)) << "no typing notice after the message";
 
     // Two shakes, the second once her own ten seconds have passed: each
-    // moves his window away from where it stood and back.
+    // moves his window away from where it stands and back there.
     const HWND hLeft = ::GetParent(hInput);
-    for (int nShake = 0; nShake < 2; ++nShake) {
-        const POINT start = TopLeftOf(hBobChat);
+    const POINT home = TopLeftOf(hBobChat);
+    auto atHome = [&] {
+        const POINT now = TopLeftOf(hBobChat);
+        return now.x == home.x && now.y == home.y;
+    };
+    for (size_t nShake = 0; nShake < 2; ++nShake) {
         // She shakes once a second (her own gap refuses the early ones)
-        // while his window is watched; a shake is over within a second.
+        // until the server passes one on; his window is watched from then.
         DWORD dwPosted = ::GetTickCount() - 1000;
-        EXPECT_TRUE(WaitUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] {
-                const POINT now = TopLeftOf(hBobChat);
-                if (now.x != start.x || now.y != start.y)
+                if (DeliveryCount(m_server, {kBob, 4, 4, kAlice, 0}) > nShake)
                     return true;
                 if (::GetTickCount() - dwPosted >= 1000) {
                     ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_SHAKE, 0);
@@ -228,12 +231,9 @@ TEST_F(DemoWiring, EveryShakeMovesBobsWindowAndTheTypingNoticeGoesFirst)
                 return false;
             },
             30000))
-            << "shake " << nShake << " moved his window";
-        // A shake passes its start place between its rounds; it is over
-        // well within 1.5 s and leaves the window where it stood.
-        ::Sleep(1500);
-        const POINT end = TopLeftOf(hBobChat);
-        EXPECT_TRUE(end.x == start.x && end.y == start.y) << "shake " << nShake << " put his window back";
+            << "shake " << nShake << " sent";
+        EXPECT_TRUE(WaitUntil([&] { return !atHome(); })) << "shake " << nShake << " moved his window";
+        EXPECT_TRUE(WaitUntil(atHome)) << "shake " << nShake << " put his window back";
     }
     EXPECT_EQ(2u, DeliveryCount(m_server, {kBob, 4, 4, kAlice, 0}));
     EXPECT_TRUE(bob.Quit());
