@@ -460,17 +460,6 @@ bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
            (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
 }
 
-void CDemoServer::AnswerChannelRequest(stConnection& conn, uint32_t dwUserID)
-{
-    // Where a friend sits is not told: channel 0 and no name.
-    stFriendChannelRelationUserCmd reply;
-    reply.cmd = protocol::RELATION_CMD;
-    reply.para = protocol::RELATION_PARA_CURRENT_CHANNEL;
-    reply.dwTimestamp = 0;
-    reply.dwUserID = dwUserID;
-    Send(conn, Bytes(reply));
-}
-
 void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)
 {
     const stDemoUser* pUser = m_world.Find(dwUserID);
@@ -541,6 +530,7 @@ CDemoServer::stProfile& CDemoServer::ProfileOf(uint32_t dwUser)
     appCopyText(profile.base.person.szName, user.account.c_str(), sizeof(profile.base.person.szName));
     appCopyText(profile.base.person.szNickName, user.nickName.c_str(), sizeof(profile.base.person.szNickName));
     profile.settings.dwAddFriendRule = kVerificationNeeded;
+    profile.settings.byShowTyping = 1;
     return profile;
 }
 
@@ -615,6 +605,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     memcpy(main.szMood, person.szMood, sizeof(main.szMood));
     main.dwHeadNumber = me.dwHeadNumber;
     Send(conn, Bytes(main));
+    Send(conn, Bytes(ProfileOf(me.dwID).settings));
 
     const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
     std::string list = Bytes(stFriendGroupListRelationUserCmd());

@@ -28,16 +28,19 @@
 // - A newer logon of an account puts the older connection out with 104/9.
 // - The gateway's result is followed by the server's clock (2/1), so that
 //   messages carry real times and the history keeps them.
-// - 5/41, the channel a friend sits in, is answered with 5/46 channel 0:
-//   the demo does not tell where a friend sits.
+// - 5/41, the channel a friend sits in, is answered with 5/46 naming the
+//   channel he sits in visibly (or as a resident) and its name; channel 0
+//   and no name while he sits in none or sits invisibly.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
 //   asking user with his nickname and head.
 // - The own profile is kept for the run: 3/7 is answered with the base
 //   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
 //   options 3/12, first made from the data line (full name the account,
-//   adding a friend needs a verification), then as the client last sent
-//   each of them. A later logon's 3/1 carries the kept nickname and mood.
+//   adding a friend needs a verification, the typing state shown), then as
+//   the client last sent each of them. A later logon's 3/1 carries the kept
+//   nickname and mood, and the privacy options 3/12 follow it unasked, so
+//   the chat windows know whether to tell the peer of typing.
 // - 4/1, 4/6, 4/2 and 4/4 pass with the peer id turned into the sender's
 //   and, on messages, the relation flag set from the recipient's friend
 //   groups; a message whose length does not match its text is dropped.
@@ -458,6 +461,8 @@ private:
     void SendMemberCard(stConnection& conn, uint32_t dwFlockID, uint32_t dwUserID);
     void PassFlockChat(stConnection& from, const stDemoTeam& team, const std::string& record);
     void AnswerChannelRequest(stConnection& conn, uint32_t dwUserID);
+    // The channel the user sits in as others may see; 0 for none.
+    uint64_t VisibleChannelOf(uint32_t dwUser) const;
     // 5/25 from the account for 5/23, with the asker's purpose; 5/27 for 5/26.
     void AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind);
     void AnswerRemark(stConnection& conn, uint32_t dwUserID);

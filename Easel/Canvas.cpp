@@ -119,8 +119,10 @@ void CCanvas::GetDirtyRect(CRect& r) const
         r.SetRectEmpty();
         return;
     }
-    r = m_pTool->m_rect;
-    r.OffsetRect(m_rcCanvas.left, m_rcCanvas.top);
+    CPoint ptTopLeft = m_pTool->m_rect.TopLeft(), ptBottomRight = m_pTool->m_rect.BottomRight();
+    CanvasToShowDC(ptTopLeft);
+    CanvasToShowDC(ptBottomRight);
+    r.SetRect(ptTopLeft.x, ptTopLeft.y, ptBottomRight.x, ptBottomRight.y);
     r.InflateRect(5, 5);
 }
 

@@ -66,6 +66,7 @@ protected:
     // The newest snapshot stretched over the canvas-sized memory DC.
     void DrawPreHistory(CDC* pDC);
     void ShowDCToCanvas(CPoint& point) const { point.Offset(-m_rcCanvas.left, -m_rcCanvas.top); }
+    void CanvasToShowDC(CPoint& point) const { point.Offset(m_rcCanvas.left, m_rcCanvas.top); }
 
 private:
     using ToolHandler = bool (IDrawTool::*)(unsigned int, const CPoint&);

@@ -41,6 +41,8 @@ protected:
     void AdjustCatchRect(const CPoint& point);
     // A moving coordinate that meets the anchor's grows by one pixel.
     void EnsureRectNotEmpty() { m_frame.KeepApart(1, 1); }
+    // r becomes the square of half side n around the point.
+    static void SetRectFromCenter(const CPoint& point, CRect& r, int n) { r.SetRect(point.x - n, point.y - n, point.x + n, point.y + n); }
     // The selection follows the pointer while it is drawn.
     void Create(const CPoint& point);
 

@@ -91,10 +91,10 @@ bool CChatLeftBaseDlg::HidesForCatch() const
     return pSelf && pSelf->m_sysSet.hideCurrentWnd != 0;
 }
 
+// The engine is made when the timer launches it, once Easel.dll is bound:
+// its canvas and tools are Easel objects.
 void CChatLeftBaseDlg::BeginCatchScreen()
 {
-    if (!Singleton<CCatchScreen>::GetSingleton())
-        Singleton<CCatchScreen>::NewInstance();
     CWnd* pParent = GetParent();
     if (HidesForCatch() && pParent)
         pParent->ShowWindow(SW_MINIMIZE);

@@ -72,6 +72,7 @@ public:
     void OnMainCharStateChange(uint16_t wOldState, uint16_t wNewState) override;
     void UpdateMainCharInfo() override;
     void LoadUserList() override;
+    void UpdateUserName(uint32_t dwUserID) override { m_right.UpdateUserName(dwUserID); }
     bool PushMsg(const stChatMessage& msg) override;
     void SetDisGrpName(const char* pszName) override;
     void AddUserToList(uint32_t dwUserID) override;

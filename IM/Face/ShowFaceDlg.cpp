@@ -749,9 +749,10 @@ void CShowFaceDlg::BuildFaceMenu(CSkinMenu& menu)
     if (nGroups == 1) {
         moveTo.AppendMenu(MF_STRING, ID_MOVE_FACE, L"无");
     } else {
-        // The last group of the table shares its tab with nothing else to
-        // move to: it is left out as the picker always has.
-        for (size_t g = 0; g + 1 < nGroups; ++g) {
+        // The group shown last, in any picker, is where the face already is.
+        for (size_t g = 0; g < nGroups; ++g) {
+            if (g == s_byLastGroup)
+                continue;
             const std::wstring name = g == 0 ? std::wstring(L"默认") : GroupName(*pOwn, g);
             moveTo.AppendMenu(MF_STRING, ID_MOVE_FACE + g, name.c_str());
         }

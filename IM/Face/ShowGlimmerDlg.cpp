@@ -3,6 +3,7 @@
 #include "FreeUI/WebBrowser/WebAddress.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Face/GlimmerText.h"
+#include "IM/Managers/ChatManager.h"
 #include "IMLib/Config/SysParameter.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -75,6 +76,10 @@ void CGlimmerView::PickEmoticon(const std::wstring& text)
     CGlimmerManager* pManager = CGlimmerManager::GetSingleton();
     if (!m_bSendMode || !pManager || GlimmerText::Parse(text, parsed) != GlimmerText::PARSE_OK)
         return;
+    CChatManager* pChats = CChatManager::GetSingleton();
+    IFlockChatWnd* pFlock = pChats && m_dwFlockID ? pChats->FindFlockChatDlg(m_dwFlockID) : nullptr;
+    if (HasChatWnd(pFlock))
+        pFlock->FocusInput();
     pManager->SetPeerID(m_dwUserID);
     pManager->SetFlockID(m_dwFlockID);
     pManager->SetRecv(false);

@@ -3,7 +3,7 @@
 // that hosts it, the chat windows, the message boxes and the main
 // connection. The host (the contact panel) derives from CFriendTreeHost and
 // overrides what it owns; each default does what the client can do without
-// that window, which for a window not part of the client yet is nothing.
+// the panel, which for the other windows it reaches is nothing.
 #include "Platform/Afx/Afx.h"
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/FindWindowManager.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -160,6 +161,9 @@ BOOL CIMDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_IM_CREATE_CHANNEL:
         OnCreateChannel();
         return TRUE;
+    case IDC_IM_MSGMGR:
+        GetRecordsManagerWindow().Show();
+        return TRUE;
     case IDC_IM_NOTEBOOK:
         CNoteBook::ShowNoteBook(GetTopLevelParent());
         return TRUE;
@@ -231,10 +235,16 @@ void CIMDlg::OnFindButton()
         SysMsgBox(kOffline, this, 4, kCaption, 0);
         return;
     }
-    // The find window opens on the groups page while the groups tab shows.
+    // The find window opens on the groups page while the groups tab shows,
+    // on the channel page while the voice tab does.
     CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
     const bool bGroups = pPanel && pPanel->GetSafeHwnd() && pPanel->IsWindowVisible() && pPanel->IsGroupPageActive();
-    GetFindWindowManager().ShowFindPage(bGroups ? IFindWindowManager::PAGE_FLOCK : IFindWindowManager::PAGE_BASE);
+    IFindWindowManager::EFindPage ePage = IFindWindowManager::PAGE_BASE;
+    if (bGroups)
+        ePage = IFindWindowManager::PAGE_FLOCK;
+    else if (IsVoicePanelShown())
+        ePage = IFindWindowManager::PAGE_CHANNEL;
+    GetFindWindowManager().ShowFindPage(ePage);
 }
 
 // -- the palette ---------------------------------------------------------------------------------

@@ -1,16 +1,20 @@
 #include "IM/Main/IMFriendDlg.h"
 
-#include "IM/Notice/InfoManageHelper.h"
-
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Main/UserInforTipsDlg.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Notice/InfoManageHelper.h"
+#include "IM/Notice/SysOnLineMsgDlg.h"
+#include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
@@ -31,6 +35,10 @@ BEGIN_MESSAGE_MAP(CIMFriendDlg, CObscureSearchFuncBaseDlg)
 END_MESSAGE_MAP()
 
 namespace {
+// The private chat window's send-file button and the notice kind of a
+// private message.
+const UINT kPrivateChatSendFile = 32792;
+const uint32_t kPrivateChatNotice = 1;
 // The card is 265 pixels wide and stands 263 pixels left of the item.
 const int kCardWidth = 265, kCardOffset = 263;
 const int kTabImageWidth = 24;
@@ -122,6 +130,56 @@ void CIMFriendDlg::CTreeHost::HideTips()
 void CIMFriendDlg::CTreeHost::OpenPrivateChat(uint32_t dwUserID)
 {
     CInfoManageHelper::PopPrivateChatMessage(dwUserID);
+}
+
+void CIMFriendDlg::CTreeHost::SendFileTo(uint32_t dwUserID)
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    CWnd* pChat = pChats ? ChatWndOf(pChats->FindPrivateChatDlg(dwUserID)) : nullptr;
+    if (pChat && pChat->GetSafeHwnd())
+        pChat->SendMessage(WM_COMMAND, kPrivateChatSendFile, 0);
+}
+
+void CIMFriendDlg::CTreeHost::ShowOnlineNotice(uint32_t dwUserID)
+{
+    if (!CSysOnLineMsgDlg::AreNoticesSwitchedOff())
+        CSysOnLineMsgDlg::PopOnLineMsg(dwUserID);
+}
+
+void CIMFriendDlg::CTreeHost::RemoveChatNotices(uint32_t dwUserID)
+{
+    if (CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton()) {
+        stIMInfoNotifyItem item;
+        while (pQueue->GetNotify(true, kPrivateChatNotice, dwUserID, item)) {
+        }
+    }
+    GetShellServices().Tray().TestNotifyQueue();
+}
+
+void CIMFriendDlg::CTreeHost::CloseChat(uint32_t dwUserID, int nFlag)
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    CPrivateChatDlg2* pChat = pChats ? pChats->FindPrivateChatDlg(dwUserID) : nullptr;
+    if (HasChatWnd(pChat) && pChat->GetChatWnd()->IsWindowVisible())
+        pChat->Close(nFlag);
+}
+
+void CIMFriendDlg::CTreeHost::CloseTempChat(uint32_t dwUserID)
+{
+    CChatManager* pChats = CChatManager::GetSingleton();
+    CTempChatMainDlg* pChat = pChats ? pChats->FindTempChatDlg(dwUserID) : nullptr;
+    if (HasChatWnd(pChat))
+        pChat->Close(1);
+}
+
+void CIMFriendDlg::CTreeHost::EnterVoiceChannel(uint64_t qwChannelID)
+{
+    ::EnterVoiceChannel(qwChannelID, 0);
+}
+
+void CIMFriendDlg::CTreeHost::RemarkChanged(uint32_t dwUserID)
+{
+    ShowChangedRemark(dwUserID);
 }
 
 bool CIMFriendDlg::CTreeHost::IsSmallHeads()

@@ -54,6 +54,15 @@ public:
         void HideTips() override;
         // His conversation, with its unread messages.
         void OpenPrivateChat(uint32_t dwUserID) override;
+        // The private window's send-file button, when the window is open.
+        void SendFileTo(uint32_t dwUserID) override;
+        // The tray-corner notice, unless the user switched them off.
+        void ShowOnlineNotice(uint32_t dwUserID) override;
+        void RemoveChatNotices(uint32_t dwUserID) override;
+        void CloseChat(uint32_t dwUserID, int nFlag) override;
+        void CloseTempChat(uint32_t dwUserID) override;
+        void EnterVoiceChannel(uint64_t qwChannelID) override;
+        void RemarkChanged(uint32_t dwUserID) override;
 
     private:
         CIMFriendDlg& m_panel;

@@ -1,10 +1,10 @@
 #include "IM/Main/ModifyRemarkDlg.h"
 
+#include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/DataList/DataFileText.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -106,9 +106,9 @@ void CModifyRemarkDlg::OnOK()
         memcpy(pUser->m_remarkMail, cmd.szRemarkMail, sizeof(pUser->m_remarkMail));
         memcpy(pUser->m_remarkOther, cmd.szRemarkOther, sizeof(pUser->m_remarkOther));
         SendRelationRecord(cmd);
-        SaveUserInfoToLocalDB(m_dwUserID);
         if (CRichFriendTree* pTree = GetFriendTree())
             pTree->UpdateUserName(m_dwUserID);
+        ShowChangedRemark(m_dwUserID);
     }
     Delete();
 }

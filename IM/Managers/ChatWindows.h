@@ -65,6 +65,9 @@ public:
     virtual void ShowFriendInviteToEnterChannel(uint32_t dwInviterID, uint64_t qwChannelID, const std::string& channelName) = 0;
     // The own or the peer's data changed: title, heads and states again.
     virtual void UpdateUserInfo() {}
+    // Closes the window; nAsk 1 lets it ask first while a file task or a
+    // voice talk runs, 0 closes at once.
+    virtual void Close(int nAsk) { (void)nAsk; }
     // Whether a one-to-one voice conversation is asked for or runs.
     virtual bool IsInVoice() const { return false; }
     // Ends the conversation, clears the voice state and shows the right
@@ -106,6 +109,8 @@ public:
     // The peer's data changed (his head arrived): his name, head and state
     // again.
     virtual void UpdateUserInfo() {}
+    // Closes the window; nAsk as the private window's Close takes it.
+    virtual void Close(int nAsk) { (void)nAsk; }
 };
 
 // A flock chat window; the kind of window CFlockChatMainDlg is.
@@ -117,6 +122,8 @@ public:
     virtual CWnd* GetRecordView() = 0;
     // The caption from the flock's name, on every opening.
     virtual void LoadTitle() {}
+    // The input box takes the focus (a magic emoticon was picked for it).
+    virtual void FocusInput() {}
     // The member list control and the online counts drawn again from the
     // model (the own state went offline).
     virtual void RebuildUserList() {}
@@ -175,6 +182,8 @@ public:
     virtual void UpdateMainCharInfo() {}
     // The member list filled again from the model.
     virtual void LoadUserList() {}
+    // The member's row shows his current name (his remark changed).
+    virtual void UpdateUserName(uint32_t dwUserID) { (void)dwUserID; }
     // Shows the message now when the window is ready (true), else only
     // queues its number (false).
     virtual bool PushMsg(const stChatMessage& msg)

@@ -5,7 +5,7 @@ class IChannelUnionPage;
 
 class ISettingWindowManager {
 public:
-    enum enPage { PAGE_BASE_INFO, PAGE_SYS_BASIC, PAGE_STATE_SET, PAGE_AUTO_REPLY };
+    enum enPage { PAGE_BASE_INFO, PAGE_SYS_BASIC, PAGE_STATE_SET, PAGE_AUTO_REPLY, PAGE_TRANS_FILE };
 
     // Shows the settings window (made when there is none) at the page and,
     // with bToTop, brings it to the top; nothing when it cannot be made.

@@ -189,6 +189,8 @@ IChannelUnionPage* ChannelUserUnionPage();
 // The buddy list's volume hot keys: the channel window's speaker volume by
 // the step, when the window is open.
 void StepChannelSpeakerVolume(int nStep);
+// The client quits: the channel icon window closes when it has a window.
+void CloseChannelIconWindow();
 
 // The one way into a channel: nothing while offline; the current channel
 // (not a game's) only shows its window; otherwise, unless the user stays

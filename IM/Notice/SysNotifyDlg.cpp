@@ -1,7 +1,7 @@
 #include "IM/Notice/SysNotifyDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Notice/WebHelper.h"
+#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "WySystem/StringConv.h"
 
 #include <vector>
@@ -14,6 +14,9 @@ CSysNotifyDlg* g_pSysNotifyDlg = nullptr;
 // character set.
 const DWORD kCharFormatMask = 0xF8000017;
 const COLORREF kWhite = RGB(255, 255, 255);
+// The text's indent (twips) and the edit's scroll to its top.
+const int kTextIndent = 3;
+const int kScrollToTop = 2;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSysNotifyDlg, CTraySlideDlg)
@@ -66,6 +69,10 @@ BOOL CSysNotifyDlg::OnInitDialog()
     if (!m_edit.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, rcEdit, this, IDC_NOTIFY_TEXT))
         return TRUE;
     m_edit.Init(m_hWnd);
+    // No 清屏 or 锁屏 in its menu; a link opens straight through the
+    // client's web-address opener.
+    m_edit.m_bMenuExtras = false;
+    m_edit.m_bSafeSiteLinks = false;
     m_edit.SetBackgroundColor(FALSE, kWhite);
     m_edit.SetReadOnly(TRUE);
     m_edit.SetAutoURLDetect(TRUE);
@@ -83,12 +90,15 @@ void CSysNotifyDlg::SetNotifyText(const std::string& text, bool bAutoClose, uint
     if (m_edit.GetSafeHwnd()) {
         m_edit.SetSel(0, -1);
         m_edit.Clear();
-        m_edit.StartInsertMsg();
-        m_edit.SetSel(0, -1);
-        m_edit.ReplaceSel(appAnsiToWide(text).c_str());
         m_edit.SetSel(0, 0, true);
-        m_edit.EndInsertMsg();
-        m_edit.PostMessage(WM_VSCROLL, SB_TOP, 0);
+        // The text goes in as a chat message in the edit's own font, so
+        // its faces and links show as they do in a chat.
+        CHARFORMATW cf = {};
+        cf.cbSize = sizeof(cf);
+        m_edit.GetDefaultCharFormat(cf);
+        m_edit.BeginInsertMsg();
+        m_edit.AddMsgUBB(FormatChatText(cf, appAnsiToWide(text)), nullptr, kTextIndent);
+        m_edit.EndInsertMsg(kScrollToTop);
     }
     // The close rule is the new text's: the slide's arrival restarts it.
     StopCloseTimer();
@@ -106,22 +116,6 @@ std::wstring CSysNotifyDlg::GetShownText()
     TEXTRANGEW range = {{0, nLength}, buffer.data()};
     m_edit.m_windowlessRE.SendToServices(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     return buffer.data();
-}
-
-BOOL CSysNotifyDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
-    if (!pHeader || pHeader->code != EN_LINK || pHeader->hwndFrom != m_edit.GetSafeHwnd())
-        return CTraySlideDlg::OnNotify(wParam, lParam, pResult);
-    const ENLINK* pLink = reinterpret_cast<const ENLINK*>(lParam);
-    if (pLink->msg != WM_LBUTTONUP || pLink->chrg.cpMax <= pLink->chrg.cpMin)
-        return TRUE;
-    std::vector<wchar_t> buffer(static_cast<size_t>(pLink->chrg.cpMax - pLink->chrg.cpMin) + 1);
-    TEXTRANGEW range = {pLink->chrg, buffer.data()};
-    m_edit.m_windowlessRE.SendToServices(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    // Server text: only web addresses open, and only through the opener.
-    OpenURL(buffer.data());
-    return TRUE;
 }
 
 void CSysNotifyDlg::OnDrawClient()

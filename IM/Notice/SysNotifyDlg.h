@@ -5,7 +5,7 @@
 // text open through the client's one web-address opener, http and https
 // only. At most one, held by the class; it deletes itself when its window
 // is gone. Never takes the focus. UI thread only.
-#include "FreeUI/windowlessre/FreeRichEdit.h"
+#include "IM/ChatBase/WYIMShowRichEdit.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Notice/TraySlideDlg.h"
 
@@ -37,14 +37,13 @@ public:
     BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
     BOOL SetChildrenBright(int nBright, int nContrast) override;
 
-    CFreeRichEdit m_edit;
+    CWYIMShowRichEdit m_edit;
     uint8_t m_byAutoClose = 0;
     uint16_t m_wDelayMinutes = 0;
 
 protected:
     UINT GetCloseDelayMs() const override { return m_byAutoClose ? m_wDelayMinutes * 60000u : 0; }
     void PostNcDestroy() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Search/SeeInfoDlgManager.h"
 #include "IM/Search/SeeInfoIds.h"
@@ -9,7 +10,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/Flock.h"
-#include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -291,8 +291,8 @@ void CSeeUserRemarkInfoDlg::SaveResult(const CIMUser* pUser)
     memcpy(cmd.szRemarkOther, pModel->m_remarkOther, sizeof(cmd.szRemarkOther));
     if (CClientNetService* pNet = CClientNetService::GetSingleton())
         pNet->NetSendCommand(&cmd, static_cast<int>(sizeof(cmd)));
-    SaveUserInfoToLocalDB(pModel->m_id);
     GetMainWindowManager().UpdateUserName(pModel->m_id);
+    ShowChangedRemark(pModel->m_id);
 }
 
 LRESULT CSeeUserRemarkInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

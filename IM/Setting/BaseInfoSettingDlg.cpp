@@ -1,5 +1,6 @@
 #include "IM/Setting/BaseInfoSettingDlg.h"
 
+#include "IM/Managers/ChatManager.h"
 #include "IM/Setting/ProfileDates.h"
 #include "IM/Setting/ProfileNamedLists.h"
 #include "IM/Setting/SettingHooks.h"
@@ -371,6 +372,8 @@ bool CBaseInfoSettingDlg::SaveData()
         pMain->UpdateFace();
         pMain->UpdateNickName();
         pMain->UpdateTrayTip();
+        if (CChatManager* pChats = CChatManager::GetSingleton())
+            pChats->UpdateMainCharInfo();
         pMain->UpdateSignText();
         if (bSexChanged)
             pMain->SetStateImage(me.m_state);

@@ -1,6 +1,7 @@
 #include "IM/Setting/SettingDlg.h"
 
 #include "IM/HeadImage/HeadPictures.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Setting/SettingIds.h"
@@ -488,6 +489,8 @@ bool CSettingDlg::SaveAllPages()
         SendHeadChange();
         pMe->SendUserSettings();
     }
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->UpdateMainCharInfo();
     return true;
 }
 

@@ -18,6 +18,7 @@ public:
         case PAGE_SYS_BASIC: pSettings->ShowSysBasicPage(); break;
         case PAGE_STATE_SET: pSettings->ShowStateSetPage(); break;
         case PAGE_AUTO_REPLY: pSettings->ShowAutoReplyPage(); break;
+        case PAGE_TRANS_FILE: pSettings->ShowTransFilePage(); break;
         }
         if (bToTop)
             pSettings->BringWindowToTop();

@@ -93,13 +93,18 @@ bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lP
         OnUserStateChange(static_cast<uint32_t>(wParam), true);
         return true;
     case MAINCHAREVT_NOTE_TEXT: {
+        // A length of 1 or less is the empty note: the box keeps what it has.
         const char* pszNote = static_cast<const char*>(RecordOf(wParam));
-        if (pszNote)
+        if (pszNote && LengthOf(lParam) > 1)
             CNoteBook::SetNoteText(std::string(pszNote, strnlen(pszNote, LengthOf(lParam))));
         return true;
     }
     case MAINCHAREVT_NOTE_SAVED:
-        CNoteBook::OnSaveResult();
+        // Saved while the notebook is closed: the box says which note.
+        if (CNoteBook::GetNoteBook() && CNoteBook::GetNoteBook()->GetSafeHwnd())
+            CNoteBook::OnSaveResult();
+        else
+            SysMsgBox(L"记事本保存至服务器成功。", CWnd::GetDesktopWindow(), 3, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
         return true;
     case MAINCHAREVT_CHANNEL_USER_INFO:
         OnChannelUserInfo(RecordOf(wParam), LengthOf(lParam));

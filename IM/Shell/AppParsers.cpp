@@ -31,9 +31,7 @@ CAppCommandParser* CreateRelationParser()
     return new CAppCommandParser_Relation(&ContactPanelRelationWindows());
 }
 
-// The categories whose windows are not part of the client yet accept their
-// events and change nothing, as an empty slot would; each gets its own
-// parser with its windows.
+// Each category of the bus gets its own parser with its windows.
 const stAppParserEntry kCategories[] = {
     {APPCMD_VOICE, Create<CAppCommandParser_Voice>},
     {APPCMD_LOGON, Create<CAppCommandParser_Logon>},

@@ -3,9 +3,12 @@
 #include "IM/Colorize/PaletteManager.h"
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Managers/ChatManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Setting/SettingHooks.h"
 #include "IM/Shell/HeadChooser.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,6 +73,16 @@ private:
     CIMDlg& m_buddy;
 };
 
+// Every chat window is a skinned dialog through its base.
+template <class T>
+void AppendChats(std::vector<CFreeUIDialog*>& windows, const std::map<uint32_t, T*>& chats)
+{
+    for (const auto& entry : chats) {
+        if (CFreeUIDialog* pDlg = dynamic_cast<CFreeUIDialog*>(ChatWndOf(entry.second)))
+            windows.push_back(pDlg);
+    }
+}
+
 class CPaletteWindows : public IPaletteWindowSource {
 public:
     IPaletteBuddyList* GetBuddyList() override
@@ -80,9 +93,23 @@ public:
         m_pBuddy.reset(new CPaletteBuddyList(*pBuddy));
         return m_pBuddy.get();
     }
-    // The chat and voice channel windows come with their subsystems.
-    std::vector<CFreeUIDialog*> GetChatWindows() override { return {}; }
-    CFreeUIDialog* GetVoiceChannelWindow() override { return nullptr; }
+    std::vector<CFreeUIDialog*> GetChatWindows() override
+    {
+        std::vector<CFreeUIDialog*> windows;
+        CChatManager* pChats = CChatManager::GetSingleton();
+        if (!pChats)
+            return windows;
+        AppendChats(windows, pChats->GetPrivateChatMap());
+        AppendChats(windows, pChats->GetFlockChatMap());
+        AppendChats(windows, pChats->GetMutliChatMap());
+        AppendChats(windows, pChats->GetTempChatMap());
+        return windows;
+    }
+    CFreeUIDialog* GetVoiceChannelWindow() override
+    {
+        CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton();
+        return pChannel && pChannel->GetSafeHwnd() ? pChannel : nullptr;
+    }
 
 private:
     std::unique_ptr<CPaletteBuddyList> m_pBuddy;

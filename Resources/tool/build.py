@@ -212,6 +212,8 @@ def pixbank():
     e += menuicons.pixbank_entries(Entry)
     e += chatwin.pixbank_entries(Entry)
     e += [Entry(549, 'ICON', lambda: c.toolbar_arrow(False)), Entry(548, 'ICON', lambda: c.toolbar_arrow(True))]
+    # The temporary chat window's big and small window icons.
+    e += [Entry(705, 'ICON', lambda: tray.program_icon(32)), Entry(707, 'ICON', lambda: tray.program_icon(16))]
     e += animations.pixbank_entries(Entry)
     e += chatpanes.pixbank_entries(Entry)
     e += headicons.pixbank_entries(Entry)
@@ -288,10 +290,12 @@ def smileset():
 
 def vorna():
     """The client program's own icons, compiled into Vorna.exe: window icons
-    267 (big) and 265 (small), tray icon 229, the eight frames of the
+    267 (big) and 265 (small) and the private chat's 705 and 707, tray icon 229, the eight frames of the
     connecting animation and the screen capture's pictures."""
     e = [Entry(267, 'ICON', lambda: tray.program_icon(32)), Entry(265, 'ICON', lambda: tray.program_icon(16)),
          Entry(229, 'ICON', tray.tray_icon)]
+    # The private chat window's big and small window icons.
+    e += [Entry(705, 'ICON', lambda: tray.program_icon(32)), Entry(707, 'ICON', lambda: tray.program_icon(16))]
     for k, rid in enumerate((418, 419, 420, 422, 425, 426, 427, 428)):
         e.append(Entry(rid, 'ICON', lambda k=k: tray.connecting_frame(k)))
     e += mainwin.vorna_entries(Entry)

@@ -1,6 +1,6 @@
 """Pictures of the private chat's panes: the personal show pane's head
 frame (bitmap 257 of the skin library) and its background in three
-slices (243 top, 242 middle, 241 bottom, as wide as the pane), and the
+slices (243 top, 242 middle, 241 bottom, at least as wide as the pane), and the
 typing notice's pencil (GIF 134 of Pixbank)."""
 
 from raster import Canvas, mix
@@ -9,7 +9,10 @@ import skins
 WHITE = (255, 255, 255)
 # The big heads are 100 x 100; the frame leaves 4 pixels round them.
 FRAME_SIZE = (108, 108)
-SHOW_WIDTH = 140
+# The pane is dialog 307, 120 units wide: about 180 pixels; the top and
+# bottom slices are drawn at their own size, so they are a little wider
+# (the pane clips them) and leave no white at its right.
+SHOW_WIDTH = 200
 BACK_TOP_HEIGHT = 40
 BACK_BOTTOM_HEIGHT = 40
 PENCIL_SIZE = (16, 16)

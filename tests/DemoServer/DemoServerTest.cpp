@@ -140,11 +140,13 @@ TEST_F(DemoServerWire, LogonBringsOwnDataFriendsAndTheirPresence)
     CBareClient gateway(m_server.GetGatewayPort());
     const std::vector<std::string> records = LogOn(gateway, "ALICE", "alice123");
     ASSERT_FALSE(records.empty());
-    bool bMain = false, bGroups = false, bStates = false;
+    bool bMain = false, bGroups = false, bStates = false, bTyping = false;
     for (const std::string& r : records) {
         if (Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA)) {
             const stUserMainDataMainCharCmd main = As<stUserMainDataMainCharCmd>(r);
             bMain = main.dwUserID == 10001 && FieldText(main.szNickName) == "Alice";
+        } else if (Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SETTINGS)) {
+            bTyping = As<stUserSettingsMainCharCmd>(r).byShowTyping == 1;
         } else if (Is(r, protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_LIST)) {
             // One group of two: 8-byte head, 37-byte group, two ids.
             bGroups = r.size() == 8 + 37 + 8 && As<stFriendGroupListRelationUserCmd>(r).wCount == 1;
@@ -156,6 +158,7 @@ TEST_F(DemoServerWire, LogonBringsOwnDataFriendsAndTheirPresence)
     EXPECT_TRUE(bMain);
     EXPECT_TRUE(bGroups);
     EXPECT_TRUE(bStates) << "bob offline, carol at the presence of her data line";
+    EXPECT_TRUE(bTyping) << "her privacy options come unasked, her typing shown";
     EXPECT_TRUE(m_server.IsLoggedOn(10001));
 }
 
@@ -324,18 +327,29 @@ TEST_F(DemoServerWire, LeavingAFlockIsAnsweredToTheLeaverOnly)
     EXPECT_EQ(10001u, left.dwUserID);
 }
 
-TEST_F(DemoServerWire, TheChannelOfAFriendIsAnsweredAtOnce)
+// A friend's channel is the one he sits in visibly, with its name after
+// the record; nobody learns of an invisible seat.
+TEST_F(DemoServerWire, TheChannelOfAFriendIsWhereHeSitsVisibly)
 {
-    CBareClient alice(m_server.GetGatewayPort());
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
-    stAskChannelRelationUserCmd ask;
-    ask.dwUserID = 10002;
-    alice.Send(ask);
-    const std::string reply = alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_CURRENT_CHANNEL);
-    ASSERT_GE(reply.size(), sizeof(stFriendChannelRelationUserCmd));
-    const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
-    EXPECT_EQ(10002u, channel.dwUserID);
-    EXPECT_EQ(0u, channel.dwChannelLow | channel.dwChannelHigh) << "nobody sits in a channel";
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    auto channelOf = [](CBareClient& asker, uint32_t dwUserID) {
+        stAskChannelRelationUserCmd ask;
+        ask.dwUserID = dwUserID;
+        asker.Send(ask);
+        const std::string reply = asker.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_CURRENT_CHANNEL);
+        const stFriendChannelRelationUserCmd channel = As<stFriendChannelRelationUserCmd>(reply);
+        EXPECT_EQ(dwUserID, channel.dwUserID);
+        const uint64_t qwID = (static_cast<uint64_t>(channel.dwChannelHigh) << 32) | channel.dwChannelLow;
+        // The frame's padding follows the name.
+        return std::make_pair(qwID, std::string(reply.size() > sizeof(channel) ? reply.c_str() + sizeof(channel) : ""));
+    };
+    EXPECT_EQ(std::make_pair(uint64_t{0}, std::string()), channelOf(alice, 10002)) << "he sits nowhere";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    EXPECT_EQ(std::make_pair(uint64_t{88001}, std::string("Hall")), channelOf(alice, 10002));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001, 1));
+    EXPECT_EQ(std::make_pair(uint64_t{0}, std::string()), channelOf(bob, 10001)) << "she sits invisibly";
 }
 
 TEST_F(DemoServerWire, FindsUsersByAccountOrNameAndWhoIsLoggedOn)

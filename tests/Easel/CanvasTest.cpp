@@ -290,4 +290,17 @@ TEST_F(CanvasTest, CursorComesFromTheToolInCanvasCoordinates)
     EXPECT_FALSE(m_canvas.OnSetCursor(CPoint(5, 5)));
 }
 
+// The selection's exported helper: the square of half side n around a point.
+TEST(DrawToolCatchRect, SetRectFromCenterMakesTheSquareAroundThePoint)
+{
+    struct CExposed : CDrawToolCatchRect {
+        using CDrawToolCatchRect::SetRectFromCenter;
+    };
+    CRect r(1, 2, 3, 4);
+    CExposed::SetRectFromCenter(CPoint(10, 20), r, 3);
+    EXPECT_EQ(CRect(7, 17, 13, 23), r);
+    CExposed::SetRectFromCenter(CPoint(-5, 0), r, 0);
+    EXPECT_EQ(CRect(-5, 0, -5, 0), r);
+}
+
 } // namespace

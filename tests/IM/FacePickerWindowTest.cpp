@@ -418,8 +418,8 @@ TEST_F(Faces, TheMenuGreysWhatASystemFaceCannotDoAndMovesAndDeletesOwnFaces)
 
     AddGroup(L"甲");
     AddGroup(L"乙");
-    EXPECT_EQ((Entries{{33404, false}, {33405, false}, {0, false}, {2424, false}, {2425, false}}), MenuOver(picker, 96))
-        << "every group but the last";
+    EXPECT_EQ((Entries{{33404, false}, {33405, false}, {0, false}, {2425, false}, {2426, false}}), MenuOver(picker, 96))
+        << "every group but the one shown";
 
     m_own.m_quickFace[0] = {QUICKFACE_OWN, 1, 'A', 1};
     MenuOver(picker, 97);

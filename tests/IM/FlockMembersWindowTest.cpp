@@ -9,6 +9,7 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/ObscureSearch/ObscureSearchDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Support/LogCapture.h"
@@ -94,6 +95,20 @@ protected:
     }
 
     CFlock& Flock() { return *m_pRelations->GetFlock(kFlock); }
+    // The member pane shown in a pop-up host (220 x 200 at 300, 0); with
+    // bList its list is set up for the flock.
+    static void OpenPane(CWnd& host, CFlockChatUserList& pane, bool bList)
+    {
+        ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
+        ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
+        pane.MoveWindow(0, 0, 220, 200);
+        pane.ShowWindow(SW_SHOW);
+        if (!bList)
+            return;
+        pane.m_userList.m_dwFlockID = kFlock;
+        pane.m_userList.m_pActualParent = &host;
+        pane.m_userList.InitList();
+    }
     void Add(const stMember& m)
     {
         if (!Flock().HasUser(m.dwID))
@@ -308,16 +323,10 @@ TEST_F(FlockMembers, Pictures)
     EXPECT_TRUE(MatchesReference(Shot(m_owner), L"FlockUserList", {8, 40}));
 
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
     CFlockChatUserList pane;
-    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
-    pane.MoveWindow(0, 0, 220, 200);
-    pane.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, true));
     pane.SetHeaderText(L" 成员列表(4/6)");
     EXPECT_EQ(L"  成员列表(4/6)", pane.GetHeaderText());
-    pane.m_userList.m_dwFlockID = kFlock;
-    pane.m_userList.m_pActualParent = &host;
-    pane.m_userList.InitList();
     ASSERT_TRUE(pane.m_userList.InternalAddFlockUser());
     CRect rcList;
     pane.m_userList.GetWindowRect(&rcList);
@@ -333,11 +342,8 @@ TEST_F(FlockMembers, TheSearchIconShowsItsTipAfterHalfASecond)
 {
     CFakeInput input;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, CRect(300, 0, 520, 200), nullptr, 0));
     CFlockChatUserList pane;
-    ASSERT_TRUE(pane.Create(IDD_FLOCK_CHAT_USER_LIST, &host));
-    pane.MoveWindow(0, 0, 220, 200);
-    pane.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, false));
     const CPoint ptIcon = pane.IconRect().CenterPoint();
     const LPARAM onIcon = MAKELPARAM(ptIcon.x, ptIcon.y);
     const LPARAM offIcon = MAKELPARAM(20, 100);
@@ -359,8 +365,47 @@ TEST_F(FlockMembers, TheSearchIconShowsItsTipAfterHalfASecond)
     input.Advance(1000);
     EXPECT_FALSE(pane.Tip().IsWindowVisible()) << "left before the tip was due";
 
-    pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, onIcon);
-    EXPECT_FALSE(pane.IsSearching()) << "the icon opens nothing yet";
+    pane.DestroyWindow();
+    host.DestroyWindow();
+}
+
+// A click on the icon opens the search box under the header, the list
+// moving below it; the box finds a member by the pinyin of his name, and
+// its closing ends the search with the list back under the header.
+TEST_F(FlockMembers, TheSearchIconFindsAMemberByPinyin)
+{
+    Add({kOwn, 0, 6, L"me"});
+    Add({12, 0, 6, L"大卫"});
+    Add({13, 0, 6, L"卡罗尔"});
+    CWnd host;
+    CFlockChatUserList pane;
+    ASSERT_NO_FATAL_FAILURE(OpenPane(host, pane, true));
+    ASSERT_TRUE(pane.m_userList.InternalAddFlockUser());
+    auto listTop = [&] {
+        CRect rc;
+        pane.m_userList.GetWindowRect(&rc);
+        pane.ScreenToClient(&rc);
+        return rc.top;
+    };
+    const CPoint ptIcon = pane.IconRect().CenterPoint();
+    pane.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptIcon.x, ptIcon.y));
+    ASSERT_TRUE(pane.IsSearching());
+    CObscureSearchDlg* pBox = pane.SearchBox();
+    ASSERT_TRUE(pBox && pBox->IsWindowVisible());
+    CRect rcPane, rcBox;
+    pane.GetWindowRect(&rcPane);
+    pBox->GetWindowRect(&rcBox);
+    EXPECT_EQ(CRect(rcPane.left, rcPane.top + pane.GetHeaderHeight(), rcPane.right, rcPane.top + pane.GetHeaderHeight() + rcBox.Height()),
+              rcBox);
+    EXPECT_EQ(pane.GetHeaderHeight() + 1 + rcBox.Height(), listTop());
+
+    pBox->m_edit.SetWindowText(L"dawei");
+    pBox->DoSearch();
+    EXPECT_EQ(std::vector<uint32_t>{12}, pBox->m_result.m_ids);
+
+    pBox->HideAndRestoreFocus();
+    EXPECT_FALSE(pane.IsSearching());
+    EXPECT_EQ(pane.GetHeaderHeight() + 1, listTop());
     pane.DestroyWindow();
     host.DestroyWindow();
 }

@@ -5,6 +5,7 @@
 #include "IMLib/LogonTestKit.h"
 
 #include "FreeUI/FakeInput.h"
+#include "IM/ChatBase/NoteBook.h"
 #include "IM/Games/NetGameInfoManager.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
@@ -22,6 +23,7 @@
 #include "IM/Shell/Ntray.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMTestSupport.h"
@@ -394,6 +396,36 @@ TEST_F(MainCommandsTest, MainCharacterEvents)
     EXPECT_TRUE(noBoxes.Shown().empty());
     if (bOwnGames)
         Singleton<CNetGameInfoManager>::RemoveInstance();
+}
+
+// 3/16 and 3/17: the note reaches the open notebook unless it is empty,
+// and "saved" is said by the notebook, or by a box of its own when it is
+// closed.
+TEST_F(MainCommandsTest, NotebookEventsReachTheOpenNotebookOrABox)
+{
+    CAppCommandParser_MainChar parser;
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    EXPECT_TRUE(parser.Parse(MAINCHAREVT_NOTE_SAVED, 0, 0));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(L"记事本保存至服务器成功。", boxes.Shown()[0].text);
+
+    SentDuring([] {
+        CNoteBook::ShowNoteBook(nullptr);
+        PumpPending(AfxPreTranslateMessage);
+    });
+    CNoteBook* pNote = CNoteBook::GetNoteBook();
+    ASSERT_NE(nullptr, pNote);
+    const std::string note = "abc";
+    EXPECT_TRUE(parser.Parse(MAINCHAREVT_NOTE_TEXT, reinterpret_cast<WPARAM>(note.data()), 3));
+    EXPECT_TRUE(parser.Parse(MAINCHAREVT_NOTE_TEXT, reinterpret_cast<WPARAM>("x"), 1)) << "an empty note";
+    CString shown;
+    pNote->m_richText.GetWindowText(shown);
+    EXPECT_EQ(L"abc", std::wstring(shown));
+    EXPECT_TRUE(parser.Parse(MAINCHAREVT_NOTE_SAVED, 0, 0));
+    ASSERT_EQ(2u, boxes.Shown().size());
+    EXPECT_EQ(L"保存至服务器成功。", boxes.Shown()[1].text);
+    pNote->DestroyWindow();
 }
 
 TEST_F(MainCommandsTest, ContactEventsReachTheFriendTreeToo)

@@ -49,6 +49,8 @@ using namespace chatpictures;
 const uint32_t kFriend = 10003;
 const uint32_t kStranger = 20004;
 const size_t kHeaderChars = 70;
+// The own privacy byte "显示我的输入状态".
+const int kPrivacyInputState = 2;
 
 uint32_t g_now = 100000;
 uint32_t DrivenClock()
@@ -81,6 +83,7 @@ protected:
             m_pParser = CHTMLFormatParser::NewInstance();
         CRelationManager::GetSingleton()->AddFriend(kFriend, 1, "");
         CRelationManager::GetSingleton()->GetUser(kFriend)->m_state = 6;
+        CMainCharacter::GetSingleton()->m_privacy[kPrivacyInputState] = 1;
     }
     void TearDown() override
     {
@@ -260,6 +263,30 @@ TEST_F(PrivateChat, TheLengthLimitAndTheSendGapKeepTheInput)
     g_now += 1;
     EXPECT_EQ(1u, Send(chat).size());
     EXPECT_TRUE(Input(chat).empty());
+    // A press on an empty box starts the gap too.
+    g_now += 1000;
+    EXPECT_TRUE(Send(chat).empty());
+    g_now += 499;
+    Type(chat, L"three");
+    EXPECT_TRUE(Send(chat).empty());
+    g_now += 1;
+    EXPECT_EQ(1u, Send(chat).size());
+}
+
+// Emptying the box for the send may raise a typing notice: it leaves
+// before the message, and the next keystroke raises one again.
+TEST_F(PrivateChat, TheTypingNoticeNeverFollowsTheMessage)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    Type(chat, L"hello");
+    g_now += 7000;
+    const std::vector<std::string> sent = SentDuring([&] { chat.SendMsg(); });
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(std::string("\x04\x01", 2), sent.back().substr(0, 2)) << "the message goes last";
+    g_now += 1000;
+    const std::vector<std::string> typed = SentDuring([&] { chat.m_left.OnRichSendInput(); });
+    ASSERT_EQ(1u, typed.size());
+    EXPECT_EQ(std::string("\x04\x02", 2), typed[0].substr(0, 2));
 }
 
 TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefused)
@@ -281,12 +308,15 @@ TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefus
         // The size of the last picture (0: as written); the others are small.
         LONGLONG nLastBytes;
         const wchar_t* pszRefusal;
+        // The count is checked before the box is emptied for the send,
+        // the bytes after it.
+        bool bInputKept;
     };
     const Case kCases[] = {
-        {"eleven pictures", 11, 0, L" 一次发送的图片数量超过10张，请减少数量。 ("},
-        {"one byte over 1 MiB", 1, CPrivateChatMainDlg::kMaxPictureBytes + 1, L" 您发送的图片超过1M，发送失败。 ("},
-        {"ten pictures", 10, 0, nullptr},
-        {"1 MiB exactly", 1, CPrivateChatMainDlg::kMaxPictureBytes, nullptr},
+        {"eleven pictures", 11, 0, L" 一次发送的图片数量超过10张，请减少数量。 (", true},
+        {"one byte over 1 MiB", 1, CPrivateChatMainDlg::kMaxPictureBytes + 1, L" 您发送的图片超过1M，发送失败。 (", false},
+        {"ten pictures", 10, 0, nullptr, false},
+        {"1 MiB exactly", 1, CPrivateChatMainDlg::kMaxPictureBytes, nullptr, false},
     };
     int nSeries = 0;
     for (const Case& c : kCases) {
@@ -303,11 +333,11 @@ TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefus
         if (c.pszRefusal) {
             EXPECT_NE(std::wstring::npos, Record(chat).find(c.pszRefusal, nShown)) << c.name;
             EXPECT_EQ(nPending, chat.m_sendStrategy.GetPendingCount()) << c.name;
-            EXPECT_FALSE(Input(chat).empty()) << c.name << ": the refused message stays";
         } else {
             EXPECT_EQ(nPending + 1, chat.m_sendStrategy.GetPendingCount()) << c.name << ": the record waits for its uploads";
-            EXPECT_TRUE(Input(chat).empty()) << c.name;
         }
+        EXPECT_EQ(c.bInputKept, !Input(chat).empty()) << c.name;
+        chat.m_left.m_richSend.SetWindowText(L"");
     }
 }
 
@@ -494,6 +524,10 @@ TEST_F(PrivateChat, TheCaptureHotKeyCapturesIntoTheActiveChatWindow)
 TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
 {
     CPrivateChatMainDlg& chat = Open(kFriend);
+    // "显示我的输入状态" off: no notice at all.
+    CMainCharacter::GetSingleton()->m_privacy[kPrivacyInputState] = 0;
+    EXPECT_TRUE(SentDuring([&] { chat.m_left.OnRichSendInput(); }).empty());
+    CMainCharacter::GetSingleton()->m_privacy[kPrivacyInputState] = 1;
     const std::string typing = SentCmd(4, 2, std::string("\x13\x27\x00\x00\x01", 5));
     const std::string shake = SentCmd(4, 4, std::string("\x13\x27\x00\x00", 4));
     auto kinds = [](const std::vector<std::string>& records) {
@@ -523,6 +557,26 @@ TEST_F(PrivateChat, TypingNoticesAndShakesAreThrottled)
     CPrivateChatMainDlg& stranger = Open(kStranger);
     EXPECT_TRUE(SentDuring([&] { stranger.m_left.OnShakeWindow(); }).empty());
     EXPECT_TRUE(Shows(stranger, L" 对方不是您的好友，因此您不能发送窗口抖动。("));
+}
+
+// Each shake the peer sends moves the window and brings it back; the
+// second one too, after the first worker has ended.
+TEST_F(PrivateChat, EveryReceivedShakeMovesTheWindow)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    for (int nShake = 0; nShake < 2; ++nShake) {
+        g_now += 6001;
+        CRect rcStart, rc;
+        chat.GetWindowRect(&rcStart);
+        chat.RecvWindowShake();
+        EXPECT_TRUE(logontest::Pump([&] {
+            chat.GetWindowRect(&rc);
+            return rc.TopLeft() != rcStart.TopLeft();
+        })) << "shake " << nShake << " moved nothing";
+        EXPECT_TRUE(logontest::Pump([&] { return !chat.IsShaking(); }));
+        chat.GetWindowRect(&rc);
+        EXPECT_EQ(rcStart.TopLeft(), rc.TopLeft()) << "shake " << nShake << " left the window moved";
+    }
 }
 
 TEST_F(PrivateChat, ASixthFileTaskGetsNoPanel)

@@ -1,6 +1,7 @@
 // The notices of the tray corner and the system message window: where they
 // slide for each taskbar, what they show of the server's text and of the
 // friend, how they close, and how they look.
+#include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Notice/SysMessageDlg.h"
@@ -297,7 +298,7 @@ TEST_F(TrayNotices, AnnouncementLinksOpenOnlyWebAddresses)
         link.nmhdr.code = EN_LINK;
         link.msg = WM_LBUTTONUP;
         link.chrg = {nStart, nStart + static_cast<LONG>(strlen(pszLink))};
-        pDlg->SendMessage(WM_NOTIFY, IDC_NOTIFY_TEXT, reinterpret_cast<LPARAM>(&link));
+        pDlg->m_edit.SendMessage(WM_FREEUI_RE_NOTIFY, EN_LINK, reinterpret_cast<LPARAM>(&link));
     };
     click("http://news.vorna.example/a");
     click("file://c:/windows/x.exe");

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -214,39 +220,131 @@ TEST(Smileset, FacesAreAnimatedGifs)
     ::FreeLibrary(hImage);
 }
 
-// The pictures the client loads by id from each library, with who loads
-// them: each must be there, or a window draws a hole.
-TEST(Libraries, EveryPictureTheClientLoadsByIdIsThere)
+// Every picture the client's code names by number beside a library's
+// handle (g_AppResources.hVeneer, 244 or MAKEINTRESOURCEW(244)), or by a
+// constant of its file (const UINT kX = 244; kX[] = {142, 143, 144}), must
+// be in that library as some picture, or a window draws a hole. The ids
+// are read from the sources, so a new load is checked without a list here.
+namespace {
+struct stPictureLoad {
+    std::wstring library;
+    UINT nID;
+    std::string where;
+};
+
+std::wstring SourceRoot()
 {
-    const LPCWSTR kBitmap = MAKEINTRESOURCEW(2), kIcon = MAKEINTRESOURCEW(14), kCursor = MAKEINTRESOURCEW(12);
-    const struct {
-        const wchar_t* pszLibrary;
-        LPCWSTR lpType;
-        std::vector<UINT> ids;
-        const char* pszWho;
-    } kLoads[] = {
-        {L"Pixbank.dll", kBitmap, {124, 125}, "the shell's InitFreeUI"},
-        {L"Pixbank.dll", kCursor, {304}, "the shell's InitFreeUI"},
-        {L"Pixbank.dll", kCursor, {302}, "the drag cursor of the contact trees and the face pane"},
-        {L"Pixbank.dll", kIcon, {739}, "the keyboard button of the logon's password edit"},
-        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {244, 439, 157}, "the shell's InitFreeUI"},
-        {L"Pixbank.dll", kBitmap, {656, 657, 658, 659, 660}, "the presence-mark strips of the head lists"},
-        {L"Pixbank.dll", kBitmap, {337, 338}, "the group nodes of the friend and groups trees"},
-        {L"Pixbank.dll", kBitmap, {251}, "the slider's thumb"},
-        {L"Pixbank.dll", kBitmap, {280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291}, "the soft keyboard"},
-        {L"Pixbank.dll", kIcon, {466, 480, 516, 719}, "the hint box and the tray"},
-        {L"Pixbank.dll", kIcon, {469, 470, 471, 472, 473}, "the message boxes"},
-        {L"Pixbank.dll", kIcon, {512, 509, 508, 510, 511, 514}, "the presence menu"},
-        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {405, 406}, "the page tabs' drop-down mark"},
-        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {440, 441, 442}, "the toolbar"},
-        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {473, 474}, "the progress bar"},
-        {L"skin\\defaultskin\\Veneer.dll", kBitmap, {387, 388, 389, 390, 391, 392, 393, 394, 395}, "the page tabs"},
-        {L"Cameo.dll", kBitmap, {701, 702}, "head 1 of the contact trees"},
+    wchar_t sz[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", sz, MAX_PATH);
+    std::wstring root = std::wstring(L"Z:") + sz;
+    std::replace(root.begin(), root.end(), L'/', L'\\');
+    return root + L"\\";
+}
+
+void CollectSources(const std::wstring& folder, std::vector<std::wstring>& files)
+{
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CollectSources(folder + name + L"\\", files);
+        else if (name.size() > 4 && (name.compare(name.size() - 4, 4, L".cpp") == 0 || name.compare(name.size() - 2, 2, L".h") == 0))
+            files.push_back(folder + name);
+    } while (::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+}
+
+std::string ReadSource(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The numbers a constant of the file stands for; none when it is no plain
+// number or list of numbers (a parameter, a table of records).
+std::vector<UINT> ConstantValues(const std::string& text, const std::string& name)
+{
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("\\b" + name + "\\s*=\\s*(\\d+)\\s*[;,}]")))
+        return {static_cast<UINT>(std::stoul(m[1]))};
+    std::vector<UINT> values;
+    if (!std::regex_search(text, m, std::regex("\\b" + name + "\\s*(\\[\\s*\\d*\\s*\\])*\\s*=\\s*\\{([\\d\\s,]*)\\}")))
+        return values;
+    const std::string list = m[2];
+    const std::regex number("\\d+");
+    for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+        values.push_back(static_cast<UINT>(std::stoul(it->str())));
+    return values;
+}
+
+// The numbers of the nearest loop before `pos` that runs `name` over a
+// list in braces ("for (UINT nIcon : {490u, 478u})"); none when there is
+// no such loop.
+std::vector<UINT> LoopValues(const std::string& text, size_t pos, const std::string& name)
+{
+    const std::string before = text.substr(0, pos);
+    const std::regex loop("\\b" + name + "\\s*:\\s*\\{([\\du\\s,]*)\\}\\s*\\)");
+    std::string list;
+    for (std::sregex_iterator it(before.begin(), before.end(), loop), end; it != end; ++it)
+        list = (*it)[1];
+    std::vector<UINT> values;
+    const std::regex number("\\d+");
+    for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+        values.push_back(static_cast<UINT>(std::stoul(it->str())));
+    return values;
+}
+
+std::vector<stPictureLoad> PictureLoadsOfTheCode()
+{
+    const std::map<std::string, std::wstring> kLibraries = {
+        {"Pixbank", L"Pixbank.dll"},   {"Panelset", L"Panelset.dll"},
+        {"Cameo", L"Cameo.dll"},       {"Smileset", L"Smileset.dll"},
+        {"Veneer", L"skin\\defaultskin\\Veneer.dll"},
     };
-    for (const auto& load : kLoads) {
-        CDataModule lib(load.pszLibrary);
-        ASSERT_NE(nullptr, lib.Get()) << load.pszWho;
-        for (UINT nID : load.ids)
-            EXPECT_TRUE(HasResource(lib.Get(), nID, load.lpType)) << nID << ", loaded by " << load.pszWho;
+    const std::regex load("g_AppResources\\.h(Pixbank|Panelset|Cameo|Smileset|Veneer)\\s*,\\s*(?:MAKEINTRESOURCEW?\\s*\\(\\s*)?"
+                          "(\\d+|k[A-Za-z0-9_]+|n[A-Z][A-Za-z0-9_]*)\\b");
+    std::vector<std::wstring> files;
+    for (const wchar_t* pszFolder : {L"IM\\", L"FreeUI\\"})
+        CollectSources(SourceRoot() + pszFolder, files);
+    std::vector<stPictureLoad> loads;
+    for (const std::wstring& file : files) {
+        const std::string text = ReadSource(file);
+        for (std::sregex_iterator it(text.begin(), text.end(), load), end; it != end; ++it) {
+            const std::string what = (*it)[2];
+            const std::vector<UINT> ids = isdigit(static_cast<unsigned char>(what[0])) ? std::vector<UINT>{static_cast<UINT>(std::stoul(what))}
+                                          : what[0] == 'k'                           ? ConstantValues(text, what)
+                                                                                       : LoopValues(text, it->position(), what);
+            std::string where;
+            for (size_t i = SourceRoot().size(); i < file.size(); ++i)
+                where += file[i] < 128 ? static_cast<char>(file[i]) : '?';
+            where += ": " + what;
+            for (UINT nID : ids) {
+                if (nID != 0)
+                    loads.push_back({kLibraries.at((*it)[1]), nID, where});
+            }
+        }
+    }
+    return loads;
+}
+} // namespace
+
+TEST(Libraries, EveryPictureTheCodeLoadsByIdIsThere)
+{
+    const std::vector<stPictureLoad> loads = PictureLoadsOfTheCode();
+    ASSERT_FALSE(loads.empty()) << "the sources were not found under VORNA_SOURCE";
+    const LPCWSTR kTypes[] = {MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(12), L"GIF", L"PNG"};
+    std::map<std::wstring, std::unique_ptr<CDataModule>> libraries;
+    for (const stPictureLoad& load : loads) {
+        std::unique_ptr<CDataModule>& lib = libraries[load.library];
+        if (!lib)
+            lib.reset(new CDataModule(load.library.c_str()));
+        ASSERT_NE(nullptr, lib->Get()) << load.where;
+        const bool bThere = std::any_of(std::begin(kTypes), std::end(kTypes), [&](LPCWSTR lpType) { return HasResource(lib->Get(), load.nID, lpType); });
+        EXPECT_TRUE(bThere) << load.nID << ", loaded by " << load.where;
     }
 }

@@ -254,7 +254,7 @@ void CPrivateChatMainDlg::AddSecuritySettingsLink()
     CWYIMShowRichEdit::stLinkInfo link;
     link.kind = CWYIMShowRichEdit::LINK_ACTION;
     link.action = [](const std::wstring&, uint32_t) {
-        GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_SYS_BASIC, true);
+        GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_TRANS_FILE, true);
     };
     view.SetIndent(300);
     view.InsertMsgText(L"安全设置", kLinkColour, false, true, &link, true);
@@ -281,7 +281,7 @@ LRESULT CPrivateChatMainDlg::OnRecvTaskEnded(WPARAM wParam, LPARAM)
 
 void CPrivateChatMainDlg::OnFileSettings()
 {
-    GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_SYS_BASIC, true);
+    GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_TRANS_FILE, true);
 }
 
 // -- voice --------------------------------------------------------------------------------

@@ -141,6 +141,9 @@ BOOL CPrivateChatMainDlg::OnInitDialog()
                           CRect(Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, Pos(L"FriendHeadX") - 1 + kHeadSize,
                                 Pos(L"FriendHeadY") - 1 + kHeadSize),
                           this, IDC_PEER_HEAD);
+    m_nameLink.SubclassDlgItem(IDC_PEER_NAME_LINK, this);
+    m_nameFont.CreateFont(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"宋体");
+    m_nameLink.m_pFont = &m_nameFont;
     RefreshTitle();
     CreateTopToolBar();
     LoadSkin();
@@ -183,6 +186,34 @@ void CPrivateChatMainDlg::LoadSkin()
 {
     CChatMainBaseDlg::LoadSkin();
     m_topToolBar.LoadSkin();
+    // Bits 0 and 2 of the peer's profile flags mark a name drawn in purple;
+    // else the caption's colour.
+    COLORREF crName = RGB(CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrR"),
+                          CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrG"),
+                          CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrB"));
+    CRelationManager* pRelations = CRelationManager::GetSingleton();
+    if (const CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr; pPeer && (pPeer->m_info.dwNameColorFlags & 0x05))
+        crName = RGB(222, 0, 255);
+    m_nameLink.m_crText = crName;
+    m_nameLink.m_crLink = crName;
+}
+
+void CPrivateChatMainDlg::PlaceNameLink(int nClientWidth)
+{
+    if (!m_nameLink.m_hWnd)
+        return;
+    CString text;
+    m_nameLink.GetWindowText(text);
+    CClientDC dc(this);
+    CFont* pOld = dc.SelectObject(&m_nameFont);
+    const int nText = dc.GetTextExtent(text).cx + 2;
+    dc.SelectObject(pOld);
+    const int nWidth = std::max(0, std::min(nText, nClientWidth - Pos(L"UserNameX") - 100));
+    // The button draws its text 3 pixels in from each side.
+    m_nameLink.MoveToRect(nullptr, Pos(L"UserNameX"), Pos(L"UserNameY"), nWidth, Pos(L"UserNameH"));
+    // The link shows over the frame of the window's size.
+    m_nameLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    m_nameLink.Invalidate();
 }
 
 void CPrivateChatMainDlg::RefreshTitle()
@@ -192,8 +223,12 @@ void CPrivateChatMainDlg::RefreshTitle()
         m_peerName = std::to_wstring(m_dwPeerID);
     SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
     m_stcCaption.SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
-    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
-        pLink->SetWindowText((m_peerName + L"(" + std::to_wstring(m_dwPeerID) + L")").c_str());
+    if (!m_nameLink.m_hWnd)
+        return;
+    m_nameLink.SetWindowText((m_peerName + L"(" + std::to_wstring(m_dwPeerID) + L")").c_str());
+    CRect rc;
+    GetClientRect(&rc);
+    PlaceNameLink(rc.Width());
 }
 
 void CPrivateChatMainDlg::UpdateUserInfo()
@@ -233,8 +268,7 @@ void CPrivateChatMainDlg::ReLayOut()
     }
     m_headButton.SetWindowPos(nullptr, Pos(L"FriendHeadX") - 1, Pos(L"FriendHeadY") - 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_topToolBar.MoveWindow(FromEdge(Pos(L"TopToolbarX"), W), FromEdge(Pos(L"TopToolbarY"), H), Pos(L"TopToolbarW"), Pos(L"TopToolbarH"));
-    if (CWnd* pLink = GetDlgItem(IDC_PEER_NAME_LINK))
-        pLink->MoveWindow(Pos(L"UserNameX"), Pos(L"UserNameY"), std::max(0, W - Pos(L"UserNameX") - 100), Pos(L"UserNameH"));
+    PlaceNameLink(W);
     m_stcCaption.MoveWindow(Pos(L"TitleX"), 6, std::max(0, W - Pos(L"TitleX") - 100), 16);
     PlacePanes(m_left, m_right, m_nLeftDlgToRightX);
     Invalidate();
@@ -433,12 +467,12 @@ void CPrivateChatMainDlg::SendMsg()
     const uint32_t dwNow = ChatNow();
     if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
         return;
+    m_bSentOnce = true;
+    m_dwLastSend = dwNow;
     std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
     const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
     if (chatText.size() <= 70)
         return;
-    m_bSentOnce = true;
-    m_dwLastSend = dwNow;
     const std::string text = appWideToAnsi(chatText, CP_OEMCP);
     if (text.size() + 1 > kMaxTextBytes) {
         AddSysMsg(Format(L" 消息太长, 请截短消息。 %ls", TimeText()), kFaceFailed);
@@ -459,6 +493,12 @@ void CPrivateChatMainDlg::SendMsg()
     memcpy(record.data() + sizeof(head), text.c_str(), text.size());
     const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
     const int nLen = static_cast<int>(record.size());
+    // Emptied before the send: the typing notice the emptying may raise
+    // leaves ahead of the message, never after it, and the next keystroke
+    // tells the peer again.
+    m_left.m_richSend.SetWindowText(L"");
+    m_left.m_richSend.SetFocus();
+    m_left.ResetTypingTime();
     if (pictures.empty()) {
         if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
             AddSysMsg(Format(L"消息发送失败%ls", TimeText()), kFaceFailed);
@@ -482,10 +522,6 @@ void CPrivateChatMainDlg::SendMsg()
             return;
         }
     }
-    // Only a message the strategy took leaves the input box.
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.SetFocus();
-    m_left.ResetTypingTime();
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (pRelations && !IsFriend()) {
         pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
@@ -716,24 +752,29 @@ void CPrivateChatMainDlg::JoinShakeWorker()
 
 void CPrivateChatMainDlg::ShakeWindow()
 {
-    if (!m_hWnd || m_shakeWorker.joinable())
+    if (!m_hWnd || *m_pShaking)
         return;
+    JoinShakeWorker();
     CRect rc;
     GetWindowRect(&rc);
     const HWND hWnd = m_hWnd;
     const POINT start = {rc.left, rc.top};
+    *m_pShaking = true;
     // The worker only sends moves; the window moves on its own thread.
-    m_shakeWorker = std::thread([hWnd, start] {
+    m_shakeWorker = std::thread([hWnd, start, pShaking = m_pShaking] {
         for (int nRound = 0; nRound < kShakeRounds; ++nRound) {
             for (int i = 0; i < 8; ++i) {
                 DWORD_PTR dwResult = 0;
                 if (!::SendMessageTimeoutW(hWnd, WM_USER + 101, start.x + kShakeMoves[i].x, start.y + kShakeMoves[i].y,
-                                           SMTO_ABORTIFHUNG, 1000, &dwResult))
+                                           SMTO_ABORTIFHUNG, 1000, &dwResult)) {
+                    *pShaking = false;
                     return;
+                }
                 if (i != 6)
                     ::Sleep(kShakePauseMs);
             }
         }
+        *pShaking = false;
     });
 }
 

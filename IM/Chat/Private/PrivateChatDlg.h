@@ -12,6 +12,7 @@
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
 #include "FreeUI/FreeControlTip.h"
+#include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
 #include "IM/Chat/Private/PrivateChatLeft.h"
@@ -21,8 +22,10 @@
 #include "IM/ShellServices/FileTransChatView.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +92,8 @@ public:
     void RecvChatMessage(const stChatMessage& msg) override;
     void ShowInputNotify() override;
     void RecvWindowShake() override;
+    // True while a shake's worker still moves the window.
+    bool IsShaking() const { return *m_pShaking; }
 
     // IFileTransChatView
     HWND GetChatWindow() override { return m_hWnd; }
@@ -119,6 +124,9 @@ public:
     void SendFile(const std::wstring& path);
     // The title "和" + name + "聊天中" and the name link.
     void RefreshTitle();
+    // The name link at (UserNameX, UserNameY), the text's width + 2 pixels,
+    // at most the client width - UserNameX - 100.
+    void PlaceNameLink(int nClientWidth);
     const std::wstring& GetPeerName() const { return m_peerName; }
 
     // The file-open dialog of the file menu; tests give their own.
@@ -129,6 +137,9 @@ public:
     CPrivateChatRight m_right;
     CP2PRichMsgSendStrategy m_sendStrategy;
     CWnd m_headButton;
+    // The peer's name as a link over the frame (宋体 12, bold).
+    CLinkButton m_nameLink;
+    CFont m_nameFont;
     CChatTopToolBar m_topToolBar;
     // The caption buttons' and the caption's tips; the tool bar keeps its own.
     CToolTipCtrl m_tips;
@@ -203,6 +214,9 @@ private:
     int m_nVoiceState = 0;
     bool m_bReady = true;
     std::thread m_shakeWorker;
+    // Set while the worker moves the window; a finished worker is joined
+    // before the next shake starts one.
+    std::shared_ptr<std::atomic<bool>> m_pShaking = std::make_shared<std::atomic<bool>>(false);
     // The offered size of each receive task, for its first progress.
     std::map<uint32_t, uint32_t> m_offerSizes;
 };

@@ -38,6 +38,8 @@ END_MESSAGE_MAP()
 
 namespace {
 const int kIconNotice = 2055;
+// The own privacy byte "显示我的输入状态".
+const int kPrivacyInputState = 2;
 const int kIconShake = 2054;
 const int kIconInvite = 2050;
 const uint16_t kStateOffline = 1;
@@ -183,6 +185,9 @@ void CPrivateChatLeft::SetInputNotify(const std::wstring& text, bool bShow)
 void CPrivateChatLeft::OnRichSendInput()
 {
     if (!WY_CHECK(m_pOwner, "m_pDlgParent"))
+        return;
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    if (!pSelf || !pSelf->m_privacy[kPrivacyInputState])
         return;
     const uint32_t dwNow = ChatNow();
     if (m_bTypedOnce && dwNow - m_dwLastTyping <= kTypingGapMs)

@@ -71,8 +71,10 @@ uint32_t CFlockChatLeftDlg::FlockID() const
 
 void CFlockChatLeftDlg::CreateMidToolBar()
 {
+    // The base holds images 0 and 1 (490 and 478); the flock's follow as 2
+    // to 7.
     CChatLeftBaseDlg::CreateMidToolBar();
-    for (UINT nIcon : {490u, 478u, 539u, 463u, 541u, 454u, 499u, 542u})
+    for (UINT nIcon : {539u, 463u, 541u, 454u, 499u, 542u})
         m_midToolBarImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(nIcon)));
     const BYTE kAuto = BTNS_AUTOSIZE;
     TBBUTTON buttons[7] = {

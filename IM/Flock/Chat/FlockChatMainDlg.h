@@ -73,6 +73,7 @@ public:
     void LoadUserList(int nMode) override;
     CWnd* GetRecordView() override { return &m_left.m_richChat; }
     void LoadTitle() override;
+    void FocusInput() override { m_left.m_richSend.SetFocus(); }
     void RebuildUserList() override { LoadUserList(0); }
     void ReloadUserList() override { LoadUserList(1); }
     void UpdateUserInfo(uint32_t dwUserID) override { UpdateUserInList(dwUserID); }

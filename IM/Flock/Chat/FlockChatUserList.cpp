@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/MemDC.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/ObscureSearch/ObscureSearchDlg.h"
 #include "IM/Skin/AppResources.h"
 
 namespace {
@@ -90,15 +91,58 @@ void CFlockChatUserList::ReLayout()
         return;
     CRect rc;
     GetClientRect(&rc);
-    const int nTop = GetHeaderHeight() + 1;
+    int nTop = GetHeaderHeight() + 1;
+    if (SearchBoxShows()) {
+        CRect rcBox;
+        m_pSearch->GetWindowRect(&rcBox);
+        nTop += rcBox.Height();
+    }
     m_userList.MoveWindow(1, nTop, std::max(0, rc.Width() - 2), std::max(0, rc.Height() - nTop));
+}
+
+bool CFlockChatUserList::SearchBoxShows() const
+{
+    return m_pSearch && m_pSearch->GetSafeHwnd() && m_pSearch->IsWindowVisible();
+}
+
+// The box is a pop-up of its own, placed in screen coordinates right under
+// the header and as wide as the pane.
+void CFlockChatUserList::StartSearch()
+{
+    if (!m_pSearch)
+        m_pSearch = std::make_unique<CObscureSearchDlg>(this);
+    if (!m_pSearch->GetSafeHwnd() && !m_pSearch->Create(CObscureSearchDlg::IDD, this))
+        return;
+    m_pSearch->m_nMode = CObscureSearchDlg::MODE_FLOCK;
+    m_pSearch->m_dwFlockID = m_userList.m_dwFlockID;
+    m_pSearch->m_result.m_dwFlockID = m_userList.m_dwFlockID;
+    CRect rcPane, rcBox;
+    GetWindowRect(&rcPane);
+    m_pSearch->GetWindowRect(&rcBox);
+    m_pSearch->MoveWindow(rcPane.left, rcPane.top + GetHeaderHeight(), rcPane.Width(), rcBox.Height());
+    m_pSearch->ShowWindow(SW_SHOW);
+    m_pSearch->SetFocus();
+    m_pSearch->m_bDeactivated = 0;
+    m_pSearch->ApplySkinColor();
+    m_pSearch->DoSearch();
+    ReLayout();
 }
 
 void CFlockChatUserList::EndSearch()
 {
     m_bSearching = false;
+    if (SearchBoxShows())
+        m_pSearch->HideAndRestoreFocus();
     Invalidate(FALSE);
     ReLayout();
+}
+
+void CFlockChatUserList::GoToMember(uint32_t dwUserID, bool bOpen)
+{
+    EndSearch();
+    m_userList.SelectUser(dwUserID);
+    if (bOpen)
+        m_userList.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
 }
 
 BOOL CFlockChatUserList::OnEraseBkgnd(CDC*)
@@ -210,6 +254,9 @@ void CFlockChatUserList::OnLButtonDown(UINT nFlags, CPoint point)
         Invalidate(FALSE);
         return;
     }
+    m_bSearching = true;
+    Invalidate(FALSE);
+    StartSearch();
     HideTip();
 }
 

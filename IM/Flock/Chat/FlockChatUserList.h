@@ -1,18 +1,22 @@
 #pragma once
 // The lower part of a flock chat's right pane: a header line with the
 // member count and a search icon, and the flock's member list under it. A
-// pointer resting on the icon shows the tip "找人". The member search box
-// that the icon opens comes with the fuzzy search of the contact lists;
-// until it is part of the client the icon opens nothing, and EndSearch ends
-// a search the box began.
+// pointer resting on the icon shows the tip "找人"; a click opens the
+// member search box (names and their pinyin) below the header, and the
+// list moves below it until the box closes itself and EndSearch ends the
+// search.
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/FreeIcon.h"
 #include "IM/Flock/Chat/WyFlockUserListCtrl.h"
+#include "IM/ObscureSearch/ObscureSearchHosts.h"
 #include "Platform/Afx/Afx.h"
 
+#include <memory>
 #include <string>
 
-class CFlockChatUserList : public CDialog {
+class CObscureSearchDlg;
+
+class CFlockChatUserList : public CDialog, public IObscureSearchHost {
 public:
     enum { IDD = 517 };
     enum { TIMER_TIP = 1, TIP_DELAY_MS = 500, WM_PANE_CLOSE = 1234, WM_PANE_SEND = 1235 };
@@ -37,6 +41,8 @@ public:
     bool IsHovering() const { return m_bHover; }
     bool IsSearching() const { return m_bSearching; }
     CFreeControlTip& Tip() { return m_tip; }
+    // The search box; null before the first search.
+    CObscureSearchDlg* SearchBox() { return m_pSearch.get(); }
 
     CWyFlockUserListCtrl m_userList;
 
@@ -55,6 +61,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // IObscureSearchHost.
+    void OnObscureSearchEnded() override { EndSearch(); }
+    void GoToMember(uint32_t dwUserID, bool bOpen) override;
+    bool IsOverFindBar(POINT) override { return false; }
+    void EnterSubChannel(uint16_t) override {}
+    IObscureFriendTarget* GetFriendTarget() override { return nullptr; }
+
+    void StartSearch();
+    bool SearchBoxShows() const;
     void LoadHeaderImages();
     void LeaveIcon();
     void HideTip();
@@ -67,4 +82,5 @@ private:
     CFreeControlTip m_tip;
     bool m_bHover = false;
     bool m_bSearching = false;
+    std::unique_ptr<CObscureSearchDlg> m_pSearch;
 };

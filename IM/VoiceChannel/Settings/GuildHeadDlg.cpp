@@ -7,6 +7,7 @@
 #include "IM/HeadImage/UserDefHeadEditDlg.h"
 #include "IM/HeadImage/UserDefHeadPaint.h"
 #include "IM/Managers/MainWindowManager.h"
+#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -586,4 +587,11 @@ void ShowGuildHeadDlg(uint64_t qwChannelID, CGuildHeadDlg::PickFn pick)
     }
     pDlg->ShowWindow(SW_SHOW);
     pDlg->SetForegroundWindow();
+}
+
+void CloseChannelIconWindow()
+{
+    CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
+    if (pDlg && pDlg->GetSafeHwnd())
+        pDlg->DestroyWindow();
 }

@@ -1,0 +1,241 @@
+// Clients on the local demo server where one window's promise is kept by
+// another: Bob's logon pops Alice's online notice and her tree's "发送文件"
+// starts a transfer to him, her deleting Carol closes Carol's chat window,
+// a palette colour recolours an open chat window, a remark saved shows in
+// the open chat window, the main window's records button opens the
+// records manager, and every shake Alice sends moves Bob's window while the
+// typing notice never follows her message.
+#include "DemoSessionRig.h"
+#include "IM/ChatBase/ChatPaneIds.h"
+#include "IM/Main/FriendDialogIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+// The tray-corner online notice.
+const int kNoticeWidth = 240, kNoticeHeight = 145;
+
+// A command of the friend tree for the friend at the point of the main
+// window: he is selected by a click, then the command posted again until
+// done says it took (a posted command overtakes the click still queued).
+bool TreeCommandOn(HWND hMain, int x, int y, UINT nCommand, const std::function<bool()>& done)
+{
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
+    if (!hTree)
+        return false;
+    ClickAt(hMain, x, y);
+    MovePointerTo(hMain, 400, 400);
+    return WaitUntil([&] {
+        if (done())
+            return true;
+        ::PostMessageW(hTree, WM_COMMAND, nCommand, 0);
+        ::Sleep(500);
+        return false;
+    });
+}
+
+// The box of the program with the caption answered with the button.
+bool AnswerBox(CDemoClient& client, const wchar_t* pszCaption, int nButton)
+{
+    stProgramBox box;
+    if (!WaitUntil([&] { return (box.hWnd = client.ShownWindow(pszCaption)) != nullptr; }))
+        return false;
+    CVornaProcess::Answer(box, nButton);
+    return true;
+}
+
+POINT TopLeftOf(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return {rc.left, rc.top};
+}
+
+// The index of the server's last delivery of the kind to the user, or -1.
+int LastDelivery(const CDemoServer& server, uint32_t dwTo, uint8_t cmd, uint8_t para)
+{
+    const std::vector<stDemoDelivery> deliveries = server.Deliveries();
+    for (int i = static_cast<int>(deliveries.size()) - 1; i >= 0; --i) {
+        if (deliveries[i].dwTo == dwTo && deliveries[i].cmd == cmd && deliveries[i].para == para)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+class DemoWiring : public DemoSession {};
+
+TEST_F(DemoWiring, BobsLogonPopsAlicesNoticeAndHerTreeSendsHimAFile)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+
+    // Friends found online in the first seconds after her logon pop
+    // nothing: Bob logs on again until her notice shows him.
+    HWND hNotice = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (!LogOnUser(bob, L"bob", L"bob123"))
+                return false;
+            if (WaitUntil([&] { return (hNotice = alice.ShownWindowSized(kNoticeWidth, kNoticeHeight)) != nullptr; }, 8000))
+                return true;
+            EXPECT_TRUE(bob.Quit());
+            return false;
+        },
+        180000))
+        << alice.Logs();
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    ::ShowWindow(hBobMain, SW_MINIMIZE);
+
+    // Online, Bob is her first friend: "发送文件" opens their chat and its
+    // file dialog, and the file chosen becomes a send task of the window.
+    const std::wstring path = m_temp.File(L"攻略.txt");
+    std::ofstream(path.c_str()) << "boss at the bridge";
+    HWND hDialog = nullptr;
+    ASSERT_TRUE(TreeCommandOn(hMain, kFirstFriendX, kFirstFriendY, CRichFriendTree::ID_SEND_FILE,
+                              [&] { return (hDialog = alice.ShownFileDialog()) != nullptr; }))
+        << alice.Logs();
+    ::SendMessageW(::GetDlgItem(hDialog, CDemoClient::kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    const HWND hChat = alice.ShownWindow(L"和鲍勃聊天中");
+    ASSERT_NE(nullptr, hChat);
+    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChat, IDC_SEND_FILE_NAME) != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoWiring, AliceDeletesCarolAndCarolsChatWindowCloses)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    // Carol, busy, is her first friend.
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和卡萝聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+
+    ASSERT_TRUE(TreeCommandOn(hMain, kFirstFriendX, kFirstFriendY, CRichFriendTree::ID_DELETE_FRIEND,
+                              [&] { return alice.ShownWindow(L"Vorna提示") != nullptr; }));
+    ASSERT_TRUE(AnswerBox(alice, L"Vorna提示", IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和卡萝聊天中") == nullptr; })) << "her chat window closed";
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_NE(nullptr, chat.hChat) << alice.Logs();
+    ::SetWindowPos(chat.hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+    // The orange swatch of the palette: the chat window takes it too.
+    const CPixelBuffer before = CaptureWindow(chat.hChat);
+    const HWND hPaletteButton = FindDescendant(hMain, IDC_IM_PALETTE);
+    ASSERT_NE(nullptr, hPaletteButton);
+    ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hPaletteButton));
+    HWND hHue = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; })) << alice.Logs();
+    const HWND hColourPage = ::GetParent(hHue);
+    ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(56, 28));
+    ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(56, 28));
+    EXPECT_TRUE(WaitUntil([&] {
+        ::SetWindowPos(chat.hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (CaptureWindow(chat.hChat).Pixels() != before.Pixels())
+            return true;
+        ::Sleep(300);
+        return false;
+    })) << "the chat window recoloured";
+
+    // A remark for Bob saved in his "修改备注": the open window names him by it.
+    HWND hRemark = nullptr;
+    ASSERT_TRUE(TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_MODIFY_REMARK,
+                              [&] { return (hRemark = alice.ShownWindow(L"修改备注")) != nullptr; }));
+    const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
+    ASSERT_NE(nullptr, hName);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
+    ::PostMessageW(hRemark, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和老鲍聊天中") != nullptr; })) << alice.Logs();
+
+    // The main window's "聊天消息管理器" button.
+    const HWND hRecordsButton = FindDescendant(hMain, IDC_IM_MSGMGR);
+    ASSERT_NE(nullptr, hRecordsButton);
+    ::PostMessageW(::GetParent(hRecordsButton), WM_COMMAND, MAKEWPARAM(IDC_IM_MSGMGR, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hRecordsButton));
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"信息管理器－爱丽丝(10001)") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoWiring, EveryShakeMovesBobsWindowAndTheTypingNoticeGoesFirst)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    bob.PresetUserConfig(kBob, L"FriendTreeGroupState", L"1", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    ASSERT_NE(nullptr, hInput);
+
+    // A message opens Bob's window with her; typed and sent, the notice of
+    // her typing reaches him before the message itself.
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"在吗"));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
+    // His window pops up with it, or his tray's notice opens it; by then
+    // a late typing notice would have gone out too.
+    HWND hBobChat = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
+            return true;
+        bob.DoubleClickTray();
+        ::Sleep(300);
+        return false;
+    })) << bob.Logs();
+    const int nTyping = LastDelivery(m_server, kBob, 4, 2);
+    EXPECT_LE(0, nTyping) << "her typing was told";
+    EXPECT_LT(nTyping, LastDelivery(m_server, kBob, 4, 1)) << "no typing notice after the message";
+
+    // Two shakes, the second once her own ten seconds have passed: each
+    // moves his window away from where it stands and back there.
+    const HWND hLeft = ::GetParent(hInput);
+    const POINT home = TopLeftOf(hBobChat);
+    auto atHome = [&] {
+        const POINT now = TopLeftOf(hBobChat);
+        return now.x == home.x && now.y == home.y;
+    };
+    for (size_t nShake = 0; nShake < 2; ++nShake) {
+        // She shakes once a second (her own gap refuses the early ones)
+        // until the server passes one on; his window is watched from then.
+        DWORD dwPosted = ::GetTickCount() - 1000;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (DeliveryCount(m_server, {kBob, 4, 4, kAlice, 0}) > nShake)
+                    return true;
+                if (::GetTickCount() - dwPosted >= 1000) {
+                    ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_SHAKE, 0);
+                    dwPosted = ::GetTickCount();
+                }
+                return false;
+            },
+            30000))
+            << "shake " << nShake << " sent";
+        EXPECT_TRUE(WaitUntil([&] { return !atHome(); })) << "shake " << nShake << " moved his window";
+        EXPECT_TRUE(WaitUntil(atHome)) << "shake " << nShake << " put his window back";
+    }
+    EXPECT_EQ(2u, DeliveryCount(m_server, {kBob, 4, 4, kAlice, 0}));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
