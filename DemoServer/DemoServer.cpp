@@ -1132,8 +1132,9 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     stDemoTeam team;
     switch (static_cast<uint8_t>(record[1])) {
     case protocol::GROUPUSER_PARA_REQUEST_FLOCK_DATA_27:
-        if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team))
-            SendFlockInfo(conn, team);
+        // A flock's data are public: the find's "查看资料" asks for them too.
+        if (const stDemoTeam* pFlock = ReadAs(record, data) ? FindAnyFlock(data.dwFlockID) : nullptr)
+            SendFlockInfo(conn, *pFlock);
         return true;
     case protocol::GROUPUSER_PARA_REQUEST_RECEIVE_MODE:
         if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team)) {

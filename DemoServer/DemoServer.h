@@ -123,7 +123,7 @@
 //   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
 //   logged on. A school must be the one the details name, a game one of the
 //   details' two.
-// - 6/27 is answered with the flock's 6/28, its announcement from the
+// - 6/27 for any flock is answered with its 6/28, its announcement from the
 //   announcement line of the world until a manager saves another; 6/91
 //   with a count of 0. 6/44 gets 6/45 with the mode the member kept on the
 //   server (6/45 with 1 to 4; 5 forgets it), else 5 (the client's own
