@@ -780,6 +780,8 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
     const uint8_t para = static_cast<uint8_t>(record[1]);
     if (para == protocol::CHAT_PARA_TEMP_MESSAGE || para == protocol::CHAT_PARA_TEMP_MESSAGE_2)
         return PassTempChat(from, record);
+    if (para == protocol::CHAT_PARA_MAGIC_FACE)
+        return PassMagicFace(from.dwUser, record);
     // Private messages, typing notices and shakes carry the peer right after the head.
     if (para != protocol::CHAT_PARA_MESSAGE && para != protocol::CHAT_PARA_MESSAGE_2 &&
         para != protocol::CHAT_PARA_INPUT_NOTIFY && para != protocol::CHAT_PARA_SHAKE_WINDOW)

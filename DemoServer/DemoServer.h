@@ -132,6 +132,11 @@
 // - 6/21 from a member is answered to him with 6/22 naming him: his client
 //   tells him he left and drops the flock. The world keeps him a member,
 //   so the flock is back at his next logon.
+// - Magic emoticons: 4/5 passes to the peer logged on as 4/5 of the sender,
+//   6/95 from a member to the flock's other members logged on, the sender
+//   id set; their text is cut at its NUL, and one without a NUL in its
+//   first 1024 bytes is dropped. The movies, their thumbnails and the
+//   picker page come from the demo's emoticon server (DemoEmoticonServer.h).
 // - 6/8 passes to the flock's other members logged on, the sender id set;
 //   with none of them on, the first other member answers with the same
 //   text (the demo's double of a flock).
@@ -659,6 +664,10 @@ private:
     // A friend's base information for the owner: the profile's nickname and
     // mood, the owner's kept remark name.
     stUserBaseInfo FriendInfo(uint32_t dwOwner, uint32_t dwFriend);
+    // 4/5 passed to the peer, 6/95 to the flock's other members
+    // (DemoServerMagicFaces.cpp); the second false for any other record.
+    void PassMagicFace(uint32_t dwUser, const std::string& record);
+    bool PassFlockMagicFace(uint32_t dwUser, const std::string& record);
     // 13/73, 13/76, 13/143 and 28/18; false for any other record.
     bool OnChannelFind(stConnection& conn, const std::string& record);
     // Records the client sends that a server takes without a reply; any

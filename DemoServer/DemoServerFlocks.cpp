@@ -70,7 +70,7 @@ bool CDemoServer::OnFlockMaking(uint32_t dwUser, const std::string& record)
     case protocol::GROUPUSER_PARA_INVITE_MEMBERS: InviteToFlock(dwUser, record); return true;
     case protocol::GROUPUSER_PARA_DISPOSE: DisposeFlock(dwUser, record); return true;
     case protocol::GROUPUSER_PARA_DISPOSE_ANSWER: AnswerFlockDispose(dwUser, record); return true;
-    default: return OnFlockAdmin(dwUser, record) || OnFlockData(dwUser, record);
+    default: return OnFlockAdmin(dwUser, record) || OnFlockData(dwUser, record) || PassFlockMagicFace(dwUser, record);
     }
 }
 

@@ -3,6 +3,7 @@
 // messages passed between two users, the own profile asked for and saved,
 // and a token logon with the token of the run, spoken by a bare client on
 // the frame codec.
+#include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/CharBase.h"
@@ -31,6 +32,7 @@
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
+#include "Support/TempDir.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -2495,6 +2497,97 @@ TEST_F(DemoServerFriends, ARemarkAndTheInlineSignatureAreKeptAndPassedForTheRun)
     CBareClient carolAgain(m_server.GetGatewayPort());
     const std::string carolInfos = Find(LogOn(carolAgain, "carol", "carol123"), protocol::RELATION_CMD, protocol::RELATION_PARA_BASE_INFO_LIST);
     EXPECT_EQ("gaming tonight", FieldText(As<stUserBaseInfo>(carolInfos.substr(sizeof(stUserBaseInfoListRelationUserCmd))).szMood));
+}
+
+TEST(DemoEmoticonServer, ServesThePickerPageAndBareMovieNamesOnly)
+{
+    CTempDir folder;
+    WriteWholeFile(folder.File(L"heart.swf"), "GIF89a-movie");
+    WriteWholeFile(folder.File(L"heart.gif"), "GIF89a-still");
+    WriteWholeFile(folder.File(L"notes.txt"), "secret");
+    CDemoEmoticonServer server;
+    ASSERT_TRUE(server.Start(folder.Path()));
+    const std::string port = std::to_string(server.GetPort());
+    const struct {
+        const char* what;
+        std::string request;
+        const char* status;
+        std::string body;  // a part of it
+    } kCases[] = {
+        {"the picker page, any query", "GET /animation/animation.action?type=HTML_TEXT HTTP/1.1\r\n\r\n", "200",
+         "<a href=\"http://127.0.0.1:" + port + "/magic/heart.swf','http://127.0.0.1:" + port + "/magic/heart.gif','0','"},
+        {"a movie", "GET /magic/heart.swf HTTP/1.1\r\n\r\n", "200", "GIF89a-movie"},
+        {"a thumbnail, the path without its slash", "GET magic/heart.gif HTTP/1.0\r\n\r\n", "200", "GIF89a-still"},
+        {"an absolute address", "GET http://127.0.0.1:" + port + "/magic/heart.swf HTTP/1.1\r\n\r\n", "200", "GIF89a-movie"},
+        {"a file of another kind", "GET /magic/notes.txt HTTP/1.1\r\n\r\n", "404", ""},
+        {"out of the folder", "GET /magic/../notes.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a separator in the name", "GET /magic/sub\\heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a drive in the name", "GET /magic/C:heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a movie that is not there", "GET /magic/kiss.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"not a GET", "POST /magic/heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+    };
+    for (const auto& c : kCases) {
+        const std::string answer = server.Answer(c.request);
+        EXPECT_EQ(std::string("HTTP/1.0 ") + c.status, answer.substr(0, 12)) << c.what;
+        EXPECT_NE(std::string::npos, answer.find(c.body)) << c.what;
+    }
+
+    // On the wire, as the client's downloads ask.
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(server.GetPort());
+    ASSERT_EQ(0, connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    const std::string get = "GET /magic/heart.gif HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    send(s, get.data(), static_cast<int>(get.size()), 0);
+    std::string got;
+    char buffer[512];
+    for (int n; (n = recv(s, buffer, sizeof(buffer), 0)) > 0;)
+        got.append(buffer, n);
+    closesocket(s);
+    EXPECT_EQ(0u, got.find("HTTP/1.0 200 OK\r\n"));
+    EXPECT_EQ("\r\n\r\nGIF89a-still", got.substr(got.size() - 16));
+
+    const std::wstring setup = folder.File(L"imsetup.ini");
+    server.WriteClientSetup(setup);
+    wchar_t szPort[16] = {};
+    ::GetPrivateProfileStringW(L"Glimmer", L"GlimmerPort", L"", szPort, 16, setup.c_str());
+    EXPECT_EQ(std::to_wstring(server.GetPort()), szPort);
+}
+
+TEST_F(DemoServerWire, MagicEmoticonsPassToThePeerAndIntoTheFlockWithTheSender)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    const std::string text = "http://h/magic/heart.swf','http://h/magic/heart.gif','0','heart'";
+    stSendGlimmerUserCmd toBob;
+    toBob.dwPeerID = 10002;
+    toBob.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    // The client's buffer: two bytes a unit, zeros after the NUL.
+    alice.Send(Bytes(toBob) + text + std::string(text.size() + 1, '\0'));
+    const std::string got = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_MAGIC_FACE);
+    ASSERT_EQ(sizeof(stPlayMagicFaceChatUserCmd) + text.size() + 1, got.size()) << "cut at its NUL";
+    EXPECT_EQ(10001u, As<stPlayMagicFaceChatUserCmd>(got).dwSenderID);
+    EXPECT_EQ(text, got.substr(sizeof(stPlayMagicFaceChatUserCmd), text.size()));
+
+    stSendFlockGlimmerUserCmd toFlock;
+    toFlock.dwFlockID = 20001;
+    toFlock.dwSenderID = 10003;
+    alice.Send(Bytes(toFlock) + std::string(1100, 'x'));
+    alice.Send(Bytes(toFlock) + text + '\0');
+    for (CBareClient* pClient : {&bob, &carol}) {
+        const std::string flock = pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MAGIC_FACE);
+        ASSERT_EQ(sizeof(stSendFlockGlimmerUserCmd) + text.size() + 1, flock.size()) << "the text without a NUL was dropped";
+        EXPECT_EQ(10001u, As<stGroupChatMsgGroupUserCmd>(flock).dwSenderID) << "the sender, whatever id he wrote";
+        EXPECT_EQ(20001u, As<stGroupChatMsgGroupUserCmd>(flock).dwGroupID);
+    }
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(0, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.dwTo == 10001 && d.para == protocol::GROUPUSER_PARA_MAGIC_FACE;
+              })) << "not back to the sender";
 }
 
 // The voice panel's lists: the categories, the hot channels with their
