@@ -18,29 +18,6 @@
 #include <random>
 #include <sstream>
 
-// The groups tab, then a double click on the flock, again until the
-// flock's window shows; null when it never did.
-HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
-{
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    HWND hChat = nullptr;
-    WaitUntil([&] {
-        if ((hChat = client.ShownWindow(L"Vorna玩家群")) != nullptr)
-            return true;
-        ClickAt(hMain, 131, 127);
-        ::Sleep(300);
-        RECT rc = {};
-        ::GetWindowRect(hMain, &rc);
-        POINT pt = {rc.left + 60, rc.top + 184};
-        const HWND hTree = ::WindowFromPoint(pt);
-        ::ScreenToClient(hTree, &pt);
-        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-        ::Sleep(300);
-        return false;
-    });
-    return hChat;
-}
-
 TEST_F(DemoSession, AliceOpensHerFlockAndTheFlockAnswers)
 {
     const wchar_t kText[] = L"今晚谁来开黑";

@@ -610,6 +610,29 @@ private:
     HWND m_hLogon = nullptr;
 };
 
+// The groups tab, then a double click on the flock, again until the
+// flock's window shows; null when it never did.
+inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
+{
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND hChat = nullptr;
+    WaitUntil([&] {
+        if ((hChat = client.ShownWindow(L"Vorna玩家群")) != nullptr)
+            return true;
+        ClickAt(hMain, 131, 127);
+        ::Sleep(300);
+        RECT rc = {};
+        ::GetWindowRect(hMain, &rc);
+        POINT pt = {rc.left + 60, rc.top + 184};
+        const HWND hTree = ::WindowFromPoint(pt);
+        ::ScreenToClient(hTree, &pt);
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::Sleep(300);
+        return false;
+    });
+    return hChat;
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
