@@ -2,9 +2,10 @@
 // own words, as a user does it: Alice, the flock's creator, right-clicks
 // Bob in her flock window and gets the creator's menu once the server has
 // answered, and its "从本群中移除" puts Bob out: his flock window closes
-// with the flock; Alice's signature typed in her main window is hers again
-// at her next logon.
+// with the flock; Alice's signature typed in her main window and her
+// remark on Bob are hers again at her next logon.
 #include "DemoSessionRig.h"
+#include "IM/Main/FriendDialogIds.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(DemoSession, AliceRemovesBobFromHerFlockThroughTheCreatorsMenu)
 }
 
 // The signature typed into the main window's inline edit is kept by the
-// server: the next logon shows it.
+// server: the next logon, from a fresh program folder, shows it.
 TEST_F(DemoSession, AlicesSignatureSurvivesALogoffAndLogon)
 {
     const wchar_t kSignature[] = L"周末一起开黑";
@@ -125,10 +126,58 @@ TEST_F(DemoSession, AlicesSignatureSurvivesALogoffAndLogon)
     ASSERT_TRUE(alice.Quit());
     ASSERT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); }));
 
-    hMain = LogOnAlice(alice);
+    CDemoClient again(m_temp, L"AliceAgain", m_server);
+    hMain = LogOnAlice(again);
     ASSERT_NE(nullptr, hMain);
     const HWND hAgain = FindDescendant(hMain, IDC_IM_SIGNATURE);
     ASSERT_NE(nullptr, hAgain);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hAgain) == kSignature; })) << appWideToAnsi(TextOf(hAgain), CP_UTF8);
-    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(again.Quit());
+}
+
+// A remark on Bob saved from the tree's menu comes back from the server at
+// the next logon, in a fresh program folder where nothing of it was kept.
+TEST_F(DemoSession, AlicesRemarkOnBobComesBackFromTheServerAtHerNextLogon)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    // Bob selected, then the tree's "修改备注", posted until the click has
+    // selected him.
+    const auto openRemark = [&](CDemoClient& client, HWND hWindow) {
+        RECT rc = {};
+        ::GetWindowRect(hWindow, &rc);
+        const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
+        ClickAt(hWindow, kBobNameX, kBobNameY);
+        MovePointerTo(hWindow, 400, 400);
+        HWND hRemark = nullptr;
+        WaitUntil([&] {
+            if ((hRemark = client.ShownWindow(L"修改备注")) != nullptr)
+                return true;
+            ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_MODIFY_REMARK, 0);
+            ::Sleep(200);
+            return false;
+        });
+        return hRemark;
+    };
+    const HWND hRemark = openRemark(alice, hMain);
+    ASSERT_NE(nullptr, hRemark) << alice.Logs();
+    const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
+    ASSERT_NE(nullptr, hName);
+    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
+    ::PostMessageW(hRemark, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) keeps a remark on bob (10002)"); })) << ServerLog();
+    ASSERT_TRUE(alice.Quit());
+    ASSERT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(kAlice); }));
+
+    CDemoClient again(m_temp, L"AliceAgain", m_server);
+    hMain = LogOnAliceWithFriendsOpen(again);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hShown = openRemark(again, hMain);
+    ASSERT_NE(nullptr, hShown) << again.Logs();
+    const HWND hNameAgain = FindDescendant(hShown, IDC_REMARK_NAME);
+    ASSERT_NE(nullptr, hNameAgain);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNameAgain) == L"老鲍"; })) << appWideToAnsi(TextOf(hNameAgain), CP_UTF8);
+    ::PostMessageW(hShown, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(again.Quit());
 }
