@@ -1,4 +1,5 @@
 #include "DemoServer/DemoServer.h"
+#include "DemoServer/DemoLink.h"
 #include "DemoServer/DemoRecords.h"
 
 #include "FakeServer/Loopback.h"
@@ -13,6 +14,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "LogonTestKit.h"
@@ -83,41 +85,29 @@ std::string Refusal(uint8_t cmd, uint8_t para, uint8_t byCode)
 }
 } // namespace
 
-// One accepted connection: its codec state, and who it is once logged on.
-struct CDemoServer::stConnection : IFrameSink {
-    stConnection(uintptr_t s, enKind k) : sock(s), kind(k), decoder(this) {}
-    ~stConnection()
-    {
-        if (sock != kNoSocket)
-            closesocket(static_cast<SOCKET>(sock));
-        SecureZeroMemory(sessionKey, sizeof(sessionKey));
-    }
+// One accepted connection: its link, and who it is once logged on.
+struct CDemoServer::stConnection : stDemoLink {
+    stConnection(uintptr_t s, enKind k) : stDemoLink(s), kind(k) {}
+    ~stConnection() override { SecureZeroMemory(sessionKey, sizeof(sessionKey)); }
 
-    stFrameCipherSpec GetReceiveCipher() override { return receiveSpec; }
     void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
     {
-        inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
+        stDemoLink::OnCommand(pCmd, nLen);
         // The client's confirmation is the last record under RC5.
         if (kind == KIND_GATEWAY && nLen >= 2 && pCmd[0] == protocol::LOGON_CMD &&
             pCmd[1] == protocol::LOGON_PARA_GATEWAY_CONFIRM)
             receiveSpec = stFrameCipherSpec::Des(sessionKey);
     }
 
-    uintptr_t sock;
     enKind kind;
-    CFrameDecoder decoder;
-    CFrameEncoder encoder;
-    stFrameCipherSpec receiveSpec = stFrameCipherSpec::Rc5();
-    stFrameCipherSpec sendSpec = stFrameCipherSpec::Rc5();
-    std::deque<std::string> inbox;
     uint8_t challenge[protocol::kChallengeBytes] = {};
     uint8_t sessionKey[8] = {};
     std::string account;   // as the verify server was told it
     uint32_t dwUser = 0;   // on the gateway, once accepted
-    bool bClosed = false;
 };
 
-CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log) : m_world(world), m_log(std::move(log))
+CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log)
+    : m_world(world), m_log(std::move(log)), m_tempFiles(m_log)
 {
     std::fill(std::begin(m_listeners), std::end(m_listeners), kNoSocket);
 }
@@ -156,6 +146,8 @@ bool CDemoServer::Start(uint16_t wLogonPort, uint16_t wVerifyPort, uint16_t wGat
         if (m_listeners[i] == kNoSocket)
             return false;
     }
+    if (!m_tempFiles.Start())
+        return false;
     m_thread = std::thread([this] { Run(); });
     return true;
 }
@@ -166,6 +158,7 @@ void CDemoServer::Stop()
     if (m_thread.joinable())
         m_thread.join();
     m_connections.clear();
+    m_tempFiles.Stop();
     for (uintptr_t& s : m_listeners) {
         if (s != kNoSocket)
             closesocket(static_cast<SOCKET>(s));
@@ -250,35 +243,19 @@ void CDemoServer::Run()
 
 void CDemoServer::AcceptOn(int nListener)
 {
-    SOCKET s = accept(static_cast<SOCKET>(m_listeners[nListener]), nullptr, nullptr);
-    if (s == INVALID_SOCKET)
-        return;
     // FD_SETSIZE bounds what one select watches.
-    if (m_connections.size() + 3 >= FD_SETSIZE) {
-        closesocket(s);
-        return;
-    }
-    BOOL bNoDelay = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
-    m_connections.emplace_back(new stConnection(static_cast<uintptr_t>(s), static_cast<enKind>(nListener)));
+    const uintptr_t s = AcceptDemoLink(m_listeners[nListener], m_connections.size() + 3, FD_SETSIZE);
+    if (s != kNoSocket)
+        m_connections.emplace_back(new stConnection(s, static_cast<enKind>(nListener)));
 }
 
 bool CDemoServer::Serve(stConnection& conn)
 {
-    char buffer[8192];
-    const int n = recv(static_cast<SOCKET>(conn.sock), buffer, sizeof(buffer), 0);
-    if (n <= 0)
-        return false;
-    if (conn.decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0) {
+    bool bRefused = false;
+    const bool bOpen = conn.Serve([&](const std::string& record) { OnCommand(conn, record); }, bRefused);
+    if (bRefused)
         Log("a frame the codec refuses: connection closed");
-        return false;
-    }
-    while (!conn.inbox.empty() && !conn.bClosed) {
-        const std::string record = conn.inbox.front();
-        conn.inbox.pop_front();
-        OnCommand(conn, record);
-    }
-    return !conn.bClosed;
+    return bOpen;
 }
 
 void CDemoServer::Drop(stConnection& conn)
@@ -469,6 +446,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockMaking(conn.dwUser, record)) {
     } else if (OnFriends(conn.dwUser, record)) {
     } else if (OnChannelFind(conn, record)) {
+    } else if (cmd == protocol::TEMPFILE_CMD && OnTempFileRequest(conn.dwUser, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
         Log(Name(conn.dwUser) + " asked " + std::to_string(cmd) + "/" + std::to_string(para) + ", " +
             std::to_string(record.size()) + " bytes: not answered");
@@ -844,17 +822,7 @@ CDemoServer::stConnection* CDemoServer::ConnectionOf(uint32_t dwUser)
 
 void CDemoServer::Send(stConnection& conn, const std::string& record)
 {
-    if (conn.bClosed || !conn.encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), conn.sendSpec))
-        return;
-    const char* p = reinterpret_cast<const char*>(conn.encoder.Data());
-    for (uint32_t nSent = 0; nSent < conn.encoder.Size();) {
-        const int n = send(static_cast<SOCKET>(conn.sock), p + nSent, static_cast<int>(conn.encoder.Size() - nSent), 0);
-        if (n <= 0) {
-            conn.bClosed = true;
-            return;
-        }
-        nSent += static_cast<uint32_t>(n);
-    }
+    conn.Send(record);
 }
 
 void CDemoServer::Log(const std::string& line) const

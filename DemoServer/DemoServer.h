@@ -280,6 +280,18 @@
 //   not kept. 26/1 for a sub-channel of a known channel is answered with
 //   its announcement kept for the run (empty at first), so the channel
 //   list export runs through.
+// - Pictures travel through the server's own temporary-file server on
+//   127.0.0.1 (DemoTempFileServer.h). 15/3 with a bare name is answered
+//   15/4 naming it with a fresh token good for one logon of the asker; an
+//   upload of a name it holds already gets result 3 (not needed), a name
+//   with a folder, a drive or a device in it result 0. There a logon
+//   (15/1) with another user's or an unknown token is refused (15/2 result
+//   1) and closed; an upload over 8 MB or of a name that is not bare is
+//   refused (15/12 result 0), a kept one answered 15/14; a download of a
+//   file it does not hold gets 15/5. Files are kept for the run, at most
+//   256 MB in all, the oldest dropped first. Every flock's data (6/24)
+//   allows its members 20 pictures a day.
+#include "DemoServer/DemoTempFileServer.h"
 #include "DemoServer/DemoWorld.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
@@ -326,6 +338,10 @@ public:
     uint16_t GetVerifyPort() const { return m_wPorts[1]; }
     uint16_t GetGatewayPort() const { return m_wPorts[2]; }
 
+    // The temporary-file server 15/4 names, on 127.0.0.1.
+    uint16_t GetTempFilePort() const { return m_tempFiles.GetPort(); }
+    const CDemoTempFileServer& TempFiles() const { return m_tempFiles; }
+
     // The voice relay 13/78 names: 127.0.0.1 at this port.
     void SetVoiceRelayPort(uint16_t wPort) { m_wVoiceRelayPort = wPort; }
     // The seed of the dice rolls: a run's first roll is that generator's
@@ -335,6 +351,8 @@ public:
     static constexpr uint64_t kFirstCreatedChannel = 88100;
     // The id of the first flock made in a run.
     static constexpr uint32_t kFirstCreatedFlock = 20100;
+    // The pictures a member may send a flock a day, in every flock's 6/24.
+    static constexpr uint32_t kFlockPictureAllowance = 20;
     // The server's own channel category, "热门频道".
     static constexpr uint32_t kHotCategory = 100;
 
@@ -670,6 +688,9 @@ private:
     bool PassFlockMagicFace(uint32_t dwUser, const std::string& record);
     // 13/73, 13/76, 13/143 and 28/18; false for any other record.
     bool OnChannelFind(stConnection& conn, const std::string& record);
+    // 15/3 answered with 15/4 (DemoServerTempFiles.cpp); false for any
+    // other record.
+    bool OnTempFileRequest(uint32_t dwUser, const std::string& record);
     // Records the client sends that a server takes without a reply; any
     // other record nothing here answers is logged.
     static bool NeedsNoAnswer(uint8_t cmd, uint8_t para);
@@ -683,6 +704,7 @@ private:
 
     const CDemoWorld& m_world;
     LogSink m_log;
+    CDemoTempFileServer m_tempFiles;
     uintptr_t m_listeners[3];
     uint16_t m_wPorts[3] = {};
     bool m_bWinsock = false;

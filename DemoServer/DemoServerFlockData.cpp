@@ -244,6 +244,7 @@ std::string CDemoServer::FlockDataRecord(const stDemoTeam& flock) const
     appCopyText(data.data.szName, flock.name.c_str(), sizeof(data.data.szName));
     data.data.dwVersion = FlockVersion(flock.dwID);
     data.dwServerVersion = FlockVersion(flock.dwID);
+    data.dwNumber1 = kFlockPictureAllowance;
     const auto run = m_flockRuns.find(flock.dwID);
     data.dwNumber2 = run != m_flockRuns.end() ? run->second.dwMemberLimit : stFlockRun().dwMemberLimit;
     data.byFlag = run != m_flockRuns.end() && run->second.bPicturesForbidden ? 0 : 1;

@@ -74,6 +74,8 @@ int wmain(int argc, wchar_t** argv)
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
               std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
     PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));
+    PrintLine("temporary-file server 127.0.0.1:" + std::to_string(server.GetTempFilePort()) + ", files in " +
+              appWideToAnsi(server.TempFiles().GetFolder()));
     PrintLine("emoticon server http://127.0.0.1:" + std::to_string(emoticons.GetPort()) + "/" + CDemoEmoticonServer::kPickerPath);
     PrintLine("ready");
     for (;;)

@@ -518,6 +518,12 @@ BOOL CFreeFlexListCtrl::SetItemImage(int nRow, int nCol, int nImage, int nSub)
     return TRUE;
 }
 
+int CFreeFlexListCtrl::GetItemImage(int nRow, int nCol, int nSub) const
+{
+    CFreeFlexBaseItem* pCell = Cell(nRow, nCol);
+    return pCell ? pCell->GetImage(nSub) : -1;
+}
+
 BOOL CFreeFlexListCtrl::SetItemText(int nRow, int nCol, LPCTSTR pszText, int nSub)
 {
     CFreeFlexBaseItem* pCell = Cell(nRow, nCol);

@@ -88,6 +88,7 @@ public:
     // Cell operations: out-of-range rows and columns and missing cells give
     // FALSE, -1 or an empty text and change nothing.
     virtual BOOL SetItemImage(int nRow, int nCol, int nImage, int nSub);
+    int GetItemImage(int nRow, int nCol, int nSub) const;
     // Gives the cell m_clrCellText first.
     virtual BOOL SetItemText(int nRow, int nCol, LPCTSTR pszText, int nSub);
     virtual CString GetItemText(int nRow, int nCol);

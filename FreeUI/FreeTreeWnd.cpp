@@ -122,9 +122,11 @@ void CFreeTreeWnd::TickLayout()
         m_nLayoutState = TREE_LAYOUT_DUE;
         return;
     }
-    if (m_nLayoutState != TREE_LAYOUT_DUE)
+    if (m_nLayoutState != TREE_LAYOUT_DUE) {
+        StopLayoutTimer();
         return;
-    m_nLayoutState = TREE_LAYOUT_DONE;
+    }
+    MarkLayout(TREE_LAYOUT_DONE);
     LayoutAndFit();
     CWnd::Invalidate(TRUE);
 }
@@ -151,12 +153,30 @@ void CFreeTreeWnd::PaintView(COLORREF clrBack)
 
 void CFreeTreeWnd::StartLayoutTimer(UINT nElapse)
 {
-    FreeUIInput().SetTimer(m_hWnd, TIMER_LAYOUT, nElapse);
+    m_nLayoutTickMs = nElapse;
+    MarkLayout(m_nLayoutState);
 }
 
 void CFreeTreeWnd::StopLayoutTimer()
 {
-    FreeUIInput().KillTimer(m_hWnd, TIMER_LAYOUT);
+    if (!m_bLayoutTimer)
+        return;
+    m_bLayoutTimer = false;
+    if (m_hWnd)
+        FreeUIInput().KillTimer(m_hWnd, TIMER_LAYOUT);
+}
+
+void CFreeTreeWnd::MarkLayout(int nState)
+{
+    m_nLayoutState = nState;
+    if (nState == TREE_LAYOUT_DONE) {
+        StopLayoutTimer();
+        return;
+    }
+    if (m_bLayoutTimer || !m_hWnd || m_nLayoutTickMs == 0)
+        return;
+    m_bLayoutTimer = true;
+    FreeUIInput().SetTimer(m_hWnd, TIMER_LAYOUT, m_nLayoutTickMs);
 }
 
 void CFreeTreeWnd::RemakeBrush(CBrush& brush, COLORREF clr)

@@ -19,7 +19,14 @@ public:
     // Doubled while the range would pass 30000 units, so positions survive
     // the 16 bits of WM_VSCROLL; never reduced.
     int m_nScrollUnit = 1;
+    // Read freely; written only through MarkLayoutChanged and MarkLayoutDue,
+    // which keep the layout timer running while a layout is pending.
     int m_nLayoutState = TREE_LAYOUT_DONE;
+
+    // A change to lay out one to two ticks from now.
+    void MarkLayoutChanged() { MarkLayout(TREE_LAYOUT_CHANGED); }
+    // A layout due at the next tick.
+    void MarkLayoutDue() { MarkLayout(TREE_LAYOUT_DUE); }
 
 protected:
     // Sets m_nContentHeight and the rows' rectangles for the view as it is.
@@ -43,11 +50,20 @@ protected:
     // width changed), sets the bar's range and keeps the offset inside it.
     void LayoutAndFit();
     // One tick of the layout timer: a change waits one tick, so a burst of
-    // changes is laid out and painted once.
+    // changes is laid out and painted once. The timer stops once the layout
+    // is done and starts again with the next change, so an idle tree never
+    // wakes its thread.
     void TickLayout();
     void PaintView(COLORREF clrBack);
+    // The tick's period, from WM_CREATE on; a layout pending since before
+    // the window existed starts the timer at once.
     void StartLayoutTimer(UINT nElapse);
     void StopLayoutTimer();
+    // Sets the state; the timer runs while it is not done.
+    void MarkLayout(int nState);
+
+    UINT m_nLayoutTickMs = 0;
+    bool m_bLayoutTimer = false;
 
     static void RemakeBrush(CBrush& brush, COLORREF clr);
     // Destroys the old cursor and loads cursor nID of the module; null

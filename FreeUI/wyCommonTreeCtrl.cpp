@@ -145,7 +145,7 @@ wyCommonTreeCtrlItem* wyCommonTreeCtrl::LinkItem(wyCommonTreeCtrlItem* pItem, wy
         pItem->m_nIndent = pParent->m_nIndent + (bIndent ? m_metrics.nIndentStep : 0);
     ::SetRectEmpty(&pItem->m_rect);
     (pItem->m_bRoot ? pParent->m_listGroups : pParent->m_listItems).push_back(pItem);
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
     return pItem;
 }
 
@@ -174,7 +174,7 @@ void wyCommonTreeCtrl::DeleteTree(wyCommonTreeCtrlItem* pItem)
 
 void wyCommonTreeCtrl::AfterDelete()
 {
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
     // Without a window no layout runs to drop the old rows.
     if (!m_hWnd) {
         m_vecRows.clear();

@@ -230,7 +230,7 @@ wyRichTreeCtrlItem* wyRichTreeCtrl::LinkItem(wyRichTreeCtrlItem* pItem, wyRichTr
             ++it;
         siblings.insert(it, pItem);
     }
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
     CommitEdit();
     return pItem;
 }
@@ -412,7 +412,7 @@ int wyRichTreeCtrl::Expand(wyRichTreeCtrlItem* hItem, bool bExpand)
         return 0;
     WY_CHECK(hItem->m_bRoot, "hItem->m_bRoot");
     hItem->m_bCollapsed = !bExpand;
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
     return 1;
 }
 
@@ -517,13 +517,13 @@ void wyRichTreeCtrl::RecalcLayout_Do()
 void wyRichTreeCtrl::Invalidate(BOOL bErase)
 {
     RecalcLayout_Do();
-    m_nLayoutState = TREE_LAYOUT_DONE;
+    MarkLayout(TREE_LAYOUT_DONE);
     CWnd::Invalidate(bErase);
 }
 
 void wyRichTreeCtrl::InvalidateEffective(int)
 {
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
 }
 
 void wyRichTreeCtrl::InvalidateItem(wyRichTreeCtrlItem* hItem)
@@ -574,7 +574,7 @@ void wyRichTreeCtrl::OnSize(UINT nType, int cx, int cy)
         ScrollToBottom();
     if (m_nContentHeight <= ViewHeight())
         ScrollToTop();
-    m_nLayoutState = TREE_LAYOUT_DUE;
+    MarkLayoutDue();
 }
 
 // ---------------------------------------------------------------------------

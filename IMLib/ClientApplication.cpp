@@ -17,6 +17,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Net/ClientSocket.h"
 #include "IMLib/NetParser/NetCommandManager.h"
 #include "IMLib/P2P/P2PHost.h"
 #include "IMLib/P2P/TunneloProxy.h"
@@ -327,7 +328,15 @@ int CClientApplication::ProcessNetCommand()
     // what it received waits until then.
     if (m_nLogonStep == LOGON_ONLINE && pNet->IsDisconnect())
         return 0;
-    pNet->GetReceiveQueue()->ParaseCommand();
+    if (m_bPumping)
+        return 0;
+    m_bPumping = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{m_bPumping};
+    if (!pNet->GetReceiveQueue()->ParaseCommand(kPumpSliceMs))
+        ::PostMessageW(m_hMainFrame, WM_NET_COMMANDS, 0, 0);
     if (CBBNetWorkIOManager* pSecondary = CBBNetWorkIOManager::GetSingleton())
         pSecondary->DispatchAll();
     return 1;

@@ -28,6 +28,7 @@ public:
     static constexpr uint32_t kMaxFrameSize = 0x400000;
     static constexpr uint32_t kMinFrameSize = 1024;
     static constexpr UINT_PTR kPresenceTimerMs = 60000;
+    static constexpr uint32_t kPumpSliceMs = 100;
 
     // Logon steps.
     enum { LOGON_NONE = 0, LOGON_SERVER = 1, LOGON_VERIFY = 2, LOGON_GATEWAY_PASSWORD = 3, LOGON_GATEWAY_TOKEN = 4,
@@ -67,8 +68,17 @@ public:
 
     // The network pump: drains the main receive queue (and the secondary
     // connections). 0 when the library has not started or the main
-    // connection is broken while online.
+    // connection is broken while online, and 0 at once when it already runs
+    // further down the stack: a record whose handler waits in a modal loop
+    // (where the next WM_NET_COMMANDS arrives) keeps the records behind it
+    // for the pump it interrupted, which goes on when the loop ends. A
+    // drain lasts about kPumpSliceMs: what is left is parsed after the
+    // thread's waiting messages, from the WM_NET_COMMANDS the pump posts
+    // itself, so that a flood of records leaves the windows answering.
     int ProcessNetCommand();
+    // True while the pump runs: what happens now was raised by a received
+    // record, not by the user.
+    bool IsHandlingRecords() const { return m_bPumping; }
     // Parsers that must wait for the user interface park whole commands here
     // before the session begins; false when the session has begun (handle it
     // now) or the command could not be parked.
@@ -106,6 +116,7 @@ private:
     HWND m_hMainFrame = nullptr;
     int m_nLogonStep = LOGON_NONE;
     std::unique_ptr<CSafeStreamQueue> m_pDelayQueue;
+    bool m_bPumping = false;
 
     // The library object.
     uint8_t m_byFlags = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The client library's hidden window: it carries the timers of the logon
-// and the presence states (ids 0 to 5) without any window of the shell.
+// and the presence states (ids 0 to 6) without any window of the shell.
 #include "WySystem/WyWindow.h"
 
 #include <functional>
@@ -9,7 +9,9 @@ class CHelpHideWindow : public CWyWindow {
 public:
     static constexpr UINT kTimerState = 0;
     static constexpr UINT kTimerPresenceCheck = 1;
-    static constexpr UINT kLastTimer = 5;
+    // The wait between two challenge requests of the logon.
+    static constexpr UINT kTimerRequestSpacing = 6;
+    static constexpr UINT kLastTimer = 6;
 
     typedef std::function<void(UINT nTimer)> TimerHandler;
 

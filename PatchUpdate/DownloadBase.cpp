@@ -37,10 +37,10 @@ bool IsEmptyFile(const std::wstring& file)
            data.nFileSizeLow == 0 && data.nFileSizeHigh == 0;
 }
 
-bool DigestMatches(const std::wstring& file, const Md5Digest& digest)
+bool DigestMatches(const std::wstring& file, const FileDigest& digest)
 {
-    Md5Digest actual{};
-    return Md5OfFile(file, actual) && actual == digest;
+    FileDigest actual{};
+    return DigestOfFile(file, actual) && actual == digest;
 }
 } // namespace
 
@@ -48,7 +48,7 @@ CDownloadBase::CDownloadBase() = default;
 
 CDownloadBase::~CDownloadBase() = default;
 
-bool CDownloadBase::IsValidFile(int64_t nSize, const std::wstring& file, const Md5Digest& digest)
+bool CDownloadBase::IsValidFile(int64_t nSize, const std::wstring& file, const FileDigest& digest)
 {
     FileStream in;
     if (!in.open(file.c_str(), FileStream::Read)) {
@@ -90,7 +90,7 @@ bool CDownloadBase::FetchWithRetries(const std::string& address, const std::wstr
     return false;
 }
 
-bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& file, int64_t nSize, const Md5Digest* pDigest,
+bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& file, int64_t nSize, const FileDigest* pDigest,
                                  uint8_t& downloaded)
 {
     std::string relative = path;
@@ -102,7 +102,7 @@ bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& fi
     if (nSize == 0) {
         // Listed as empty: made here, never fetched, and only when the
         // digest says empty too.
-        if (pDigest && *pDigest != EmptyMd5()) {
+        if (pDigest && *pDigest != EmptyDigest()) {
             RenewerLog(L"md5校验错误！" + file + L"\n");
             m_bDigestRefused = true;
             return false;
@@ -167,16 +167,16 @@ void CDownloadBase::UpdateEntry(FListEntry& entry, UpdateFileTable& table)
         RenewerLog(L"Refused file-list path: " + Wide(entry.path) + L"\n");
         throw PatchUpdateException::force_exit();
     }
-    if (IsExistingFile(installed) && IsValidFile(entry.size, installed, entry.md5)) {
+    if (IsExistingFile(installed) && IsValidFile(entry.size, installed, entry.digest)) {
         entry.downloaded = 1;
         return;
     }
     entry.needsInstall = 1;
-    if (IsExistingFile(temporary) && IsValidFile(entry.size, temporary, entry.md5)) {
+    if (IsExistingFile(temporary) && IsValidFile(entry.size, temporary, entry.digest)) {
         entry.downloaded = 1;
         return;
     }
-    if (!DownloadFile(entry.path, temporary, entry.size, &entry.md5, entry.downloaded)) {
+    if (!DownloadFile(entry.path, temporary, entry.size, &entry.digest, entry.downloaded)) {
         table.m_bUnverified = m_bDigestRefused;
         throw PatchUpdateException::force_exit();
     }

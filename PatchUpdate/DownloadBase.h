@@ -3,7 +3,7 @@
 // fetched as a raw DEFLATE stream ("<path>.gzf") into "<file>.dl" (four
 // attempts), inflated into "<file>.tmp", checked against its digest and
 // moved to its name. The HTTP client must be connected to the file server.
-#include "PatchUpdate/Md5.h"
+#include "PatchUpdate/FileDigest.h"
 #include "WySystem/HttpFile.h"
 
 #include <cstdint>
@@ -25,11 +25,11 @@ public:
     // Fetches relative path P (of the file list) into the local file F.
     // nSize -1: no length check; pDigest null: the digest is not compared
     // (the file list itself). Sets downloaded when F is there and verified.
-    bool DownloadFile(const std::string& path, const std::wstring& file, int64_t nSize, const Md5Digest* pDigest,
+    bool DownloadFile(const std::string& path, const std::wstring& file, int64_t nSize, const FileDigest* pDigest,
                       uint8_t& downloaded);
-    // The file has length nSize (-1: any) and that digest; an empty file
+    // The file has length nSize (-1: any) and those digests; an empty file
     // matches a size of 0 alone.
-    static bool IsValidFile(int64_t nSize, const std::wstring& file, const Md5Digest& digest);
+    static bool IsValidFile(int64_t nSize, const std::wstring& file, const FileDigest& digest);
     // Sets the entry's two state bytes: current as installed, already in
     // "temp\", or fetched there now. Throws force_exit when it cannot be
     // fetched; a file that came but does not match its digest also marks

@@ -1,6 +1,6 @@
 #include "PatchUpdate/FListHelper.h"
 
-#include "PatchUpdate/Md5.h"
+#include "PatchUpdate/FileDigest.h"
 #include "PatchUpdate/RenewerLog.h"
 #include "PatchUpdate/UpdateFileTable.h"
 #include "PatchUpdate/UpdatePath.h"
@@ -26,14 +26,15 @@ void ReadEntry(const TiXmlElement* pFile, UpdateFileTable& table)
         return;
     }
     const char* pszMd5 = pFile->Attribute("md5");
-    Md5Digest md5{};
-    if (!pszMd5 || !ParseMd5(pszMd5, md5)) {
+    const char* pszSha256 = pFile->Attribute("sha256");
+    FileDigest digest;
+    if (!pszMd5 || !ParseHexDigest(pszMd5, digest.md5) || !pszSha256 || !ParseHexDigest(pszSha256, digest.sha256)) {
         RenewerLog(L"Refused file-list entry without a digest: " + appAnsiToWide(pszPath) + L"\n");
         return;
     }
     const char* pszSize = pFile->Attribute("size");
     FListEntry& entry = table.FindOrAdd(pszPath);
-    entry.md5 = md5;
+    entry.digest = digest;
     entry.size = pszSize ? static_cast<uint32_t>(strtoul(pszSize, nullptr, 10)) : 0;
 }
 } // namespace

@@ -57,6 +57,7 @@ bool ReadProductList(const std::wstring& file, stProductInfo& info, IVersionHist
         info.reserveAddr = AttributeText(pProduct, "reserveaddr");
         info.path = AttributeText(pProduct, "path");
         info.port = static_cast<uint16_t>(atoi(AttributeText(pProduct, "port").c_str()));
+        info.flistSha256 = AttributeText(pProduct, "flistsha256");
         SendHistory(pProduct, sink);
         return true;
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,7 @@
 #pragma once
 // The product list ("srvproductlist.xml", productlist.xml on the server):
 // root "ProductList", elements "Product" (name, addr, reserveaddr, path,
-// port, version), and inside a Product the "VersionHistory" groups (name)
+// port, version, flistsha256), and inside a Product the "VersionHistory" groups (name)
 // of "Text" lines (name).
 #include <cstdint>
 #include <string>
@@ -13,6 +13,10 @@ struct stProductInfo {
     std::string reserveAddr;
     std::string path;
     uint16_t port = 0;
+    // The SHA-256 of this release's file list, as 64 hexadecimal digits:
+    // the signed product list vouches for exactly one file list, so an
+    // older release's list, though signed too, is never taken for it.
+    std::string flistSha256;
 };
 
 // Receives the version history in document order.

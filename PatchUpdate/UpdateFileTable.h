@@ -3,7 +3,7 @@
 // fills the entries and the flags before it posts its end; the window reads
 // them only after that. The progress queue and the two counters are the
 // only parts both threads touch while the worker runs.
-#include "PatchUpdate/Md5.h"
+#include "PatchUpdate/FileDigest.h"
 #include "WySystem/Lock.h"
 
 #include <atomic>
@@ -17,7 +17,7 @@
 struct FListEntry {
     std::string path;  // the exact path text of the file list (system code page)
     uint32_t size = 0;
-    Md5Digest md5{};
+    FileDigest digest;
     // Present and verified, as the installed copy or as the copy in "temp\".
     uint8_t downloaded = 0;
     // The installed copy differs: install from "temp\".

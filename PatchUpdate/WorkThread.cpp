@@ -1,6 +1,7 @@
 #include "PatchUpdate/WorkThread.h"
 
 #include "PatchUpdate/FListHelper.h"
+#include "PatchUpdate/FileDigest.h"
 #include "PatchUpdate/FileOps.h"
 #include "PatchUpdate/PatchServer.h"
 #include "PatchUpdate/PatchUpdateException.h"
@@ -164,6 +165,21 @@ void CWorkThread::RequireSignature(const CUpdateVerifier& verifier, const std::w
     throw PatchUpdateException::force_exit();
 }
 
+void CWorkThread::RequireListOfProduct(const std::wstring& listFile)
+{
+    FileDigest digest;
+    Sha256Digest named{};
+    if (ParseHexDigest(m_product.flistSha256, named) &&
+        DigestOfBytes(m_table.m_signedList.data(), m_table.m_signedList.size(), digest) && digest.sha256 == named)
+        return;
+    RenewerLog(L"The update could not be verified: " + listFile + L" is not the file list of version " + Wide(m_product.version) + L"\n");
+    m_table.m_bUnverified = true;
+    m_table.m_signedList.clear();
+    m_table.m_listSignature.clear();
+    DeleteSigned(listFile);
+    throw PatchUpdateException::force_exit();
+}
+
 void CWorkThread::DeleteSigned(const std::wstring& listFile)
 {
     DeleteFileIfAny(listFile);
@@ -225,6 +241,7 @@ void CWorkThread::LoadFileList(const CUpdateVerifier& verifier)
     const std::wstring list = ProgramFile(L"srvflist.xml");
     m_table.Clear();
     RequireSignature(verifier, list, &m_table.m_signedList, &m_table.m_listSignature);
+    RequireListOfProduct(list);
     if (!CFListHelper::LoadFList(list, m_table)) {
         m_table.m_bListLoaded = false;
         throw PatchUpdateException::force_exit();

@@ -56,6 +56,9 @@ private:
     // keeps the bytes checked when asked.
     void RequireSignature(const CUpdateVerifier& verifier, const std::wstring& listFile, std::string* pData,
                           std::string* pSignature);
+    // Ends the run as not verified unless the signed file list just checked
+    // is the one whose SHA-256 the product list names.
+    void RequireListOfProduct(const std::wstring& listFile);
     static void DeleteSigned(const std::wstring& listFile);
     void CheckProductVersion() const;
     bool DownloadFListWithReserve();

@@ -11,9 +11,18 @@ const wchar_t* const kDeviceNames[] = {
     L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
 };
 
+// Marks that change the order or hide the text around them: with them,
+// "photo\u202Egpj.exe" shows as "photoexe.jpg", and a zero-width mark makes
+// two names that look alike differ.
+bool IsInvisibleFormat(wchar_t c)
+{
+    return c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
 bool IsForbiddenUnit(wchar_t c)
 {
-    return c < 0x20 || c == 0x7F || c == L'\\' || c == L'/' || c == L':';
+    return c < 0x20 || c == 0x7F || c == L'\\' || c == L'/' || c == L':' || IsInvisibleFormat(c);
 }
 
 // Windows opens a device for its name followed by an extension or by

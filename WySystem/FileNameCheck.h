@@ -11,9 +11,11 @@
 const size_t kMaxBareFileName = 255;
 
 // True for a bare file name: not empty, at most kMaxBareFileName units, no
-// \ / or :, no "..", not only dots and blanks, no control characters, and no
-// device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or
-// without an extension).
+// \ / or :, no "..", not only dots and blanks, no control characters, no
+// bidirectional or zero-width format marks (U+061C, U+180E, U+200B-U+200F,
+// U+202A-U+202E, U+2060-U+2064, U+2066-U+2069, U+FEFF), and no device name
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an
+// extension).
 WYSYSTEM_API bool appIsBareFileName(const std::wstring& name);
 // The same for an 8-bit name in the given code page (0: the ANSI page); a
 // name that does not convert is refused.

@@ -1,5 +1,7 @@
 #include "IM/Face/LevelPlayCtrl.h"
 
+#include <algorithm>
+
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/Skin/AppResources.h"
@@ -85,9 +87,15 @@ void CLevelPlayCtrl::SetLevel(unsigned short wLevel)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     BuildBackBuffer(false);
     Invalidate(TRUE);
-    if (!m_bTimerRunning) {
+    // Still icons have nothing to play: the control then never wakes.
+    const bool bAnimated = std::any_of(m_icons.begin(), m_icons.end(),
+                                       [](const stIcon& icon) { return icon.pImage && icon.pImage->GetFrameCount() > 1; });
+    if (bAnimated && !m_bTimerRunning) {
         SetTimer(TIMER_PLAY, PLAY_MS, nullptr);
         m_bTimerRunning = true;
+    } else if (!bAnimated && m_bTimerRunning) {
+        KillTimer(TIMER_PLAY);
+        m_bTimerRunning = false;
     }
 }
 
@@ -145,7 +153,8 @@ void CLevelPlayCtrl::OnTimer(UINT_PTR nIDEvent)
         CWnd::OnTimer(nIDEvent);
         return;
     }
-    if (!IsWindowVisible())
+    // A minimised window keeps its children visible: nothing shows them.
+    if (!IsWindowVisible() || ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)))
         return;
     BuildBackBuffer(true);
     Invalidate(TRUE);

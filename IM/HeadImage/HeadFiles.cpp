@@ -8,6 +8,15 @@
 
 #include <cwchar>
 
+bool IsHeadPictureName(const std::wstring& name)
+{
+    const size_t nDot = name.rfind(L'.');
+    if (nDot == std::wstring::npos || nDot == 0)
+        return false;
+    const wchar_t* pszExt = name.c_str() + nDot;
+    return _wcsicmp(pszExt, L".zip") == 0 || _wcsicmp(pszExt, L".jpg") == 0 || _wcsicmp(pszExt, L".bmp") == 0;
+}
+
 std::wstring HeadFileReplaced(const std::wstring& name, const wchar_t* pszFrom, const wchar_t* pszTo)
 {
     std::wstring out = name;

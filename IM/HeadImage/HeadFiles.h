@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// A name the server may give a head or channel-icon file: it ends in
+// ".zip", ".jpg" or ".bmp" (either case). Any other type could be opened
+// as something else than a picture from the user's folder.
+bool IsHeadPictureName(const std::wstring& name);
 // The name with the first pszFrom replaced by pszTo (unchanged without one).
 std::wstring HeadFileReplaced(const std::wstring& name, const wchar_t* pszFrom, const wchar_t* pszTo);
 // zlib data inflated into at most nMax bytes; false for a broken stream or

@@ -73,7 +73,8 @@ std::wstring CUserDefHeadResult::FriendFolder() const
 
 void CUserDefHeadResult::OnResult(const stUserDefHeadAnswer& answer)
 {
-    if (answer.fileName.size() > kMaxRecordName || !appIsBareFileNameA(answer.fileName.c_str(), CP_OEMCP)) {
+    if (answer.fileName.size() > kMaxRecordName || !appIsBareFileNameA(answer.fileName.c_str(), CP_OEMCP) ||
+        !IsHeadPictureName(appAnsiToWide(answer.fileName, CP_OEMCP))) {
         Release_WriteLogF("Head file name of user %u refused\n", answer.dwUserID);
         return;
     }
@@ -190,7 +191,7 @@ void CUserDefHeadResult::OnFriendResult(const stUserDefHeadAnswer& answer)
     if (bPacked && !InflateHeadFile(answer.pData, answer.nLength, kMaxHeadBytes, data))
         return;
     if (!bPacked && answer.pData)
-        data.assign(reinterpret_cast<const char*>(answer.pData), answer.nLength);
+        data.assign(reinterpret_cast<const char*>(answer.pData), answer.nLength < kMaxHeadBytes ? answer.nLength : kMaxHeadBytes);
     MakeHeadFolder(FriendFolder());
     const std::wstring local = FriendFolder() + HeadFileReplaced(name, L".zip", L".jpg");
     if (!WriteNewHeadFile(local, data)) {

@@ -70,6 +70,9 @@ public:
     CUserDefHeadResult(const std::wstring& programFolder, const stOwnHeads& own, IUserDefHeadViews& views,
                        SendFn send);
 
+    // A name that is no bare file name ending in ".zip", ".jpg" or ".bmp"
+    // is refused (logged), whoever's head it is; no head file, the own or a
+    // friend's, is written larger than kMaxHeadBytes.
     void OnResult(const stUserDefHeadAnswer& answer);
 
     // "%susers\%u\UserHeadImage\", its "temp\" and "FriendUserHeadImage\".

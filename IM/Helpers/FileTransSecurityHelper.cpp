@@ -12,12 +12,14 @@
 #include <cwchar>
 
 namespace {
-// Types that run or open something when clicked: renamed on receipt at
-// "中" while the rule table cannot be read.
-const wchar_t* const kHighRisk[] = {
-    L".exe", L".com", L".bat", L".cmd", L".pif", L".scr", L".vbs", L".vbe", L".js",  L".jse",
-    L".wsf", L".wsh", L".msi", L".msp", L".reg", L".hta", L".cpl", L".lnk", L".jar", L".ps1",
-    L".scf", L".inf", L".dll", L".sys", L".chm", L".url",
+// Plain data, which the programs that open it only show or play, and names
+// without an extension, which the shell opens with nothing. Any other type
+// may run something when clicked, and the list of such types grows with
+// every program installed, so at "中" every other received file is renamed,
+// whatever the table lets through.
+const wchar_t* const kPlainData[] = {
+    L"",     L".txt", L".log", L".csv", L".jpg", L".jpeg", L".png", L".gif", L".bmp", L".mp3", L".wav", L".wma", L".mp4",
+    L".avi", L".wmv", L".flv", L".mkv", L".zip", L".rar", L".7z",  L".pdf", L".docx", L".xlsx", L".pptx",
 };
 
 const std::string& Oem(const wchar_t* pszText)
@@ -63,10 +65,10 @@ bool IsTrue(const TiXmlElement* pRule, const char* pszName)
     return pszValue && strcmp(pszValue, "true") == 0;
 }
 
-bool IsHighRisk(const std::wstring& ext)
+bool IsPlainData(const std::wstring& ext)
 {
-    for (const wchar_t* pszRisk : kHighRisk) {
-        if (ext == pszRisk)
+    for (const wchar_t* pszPlain : kPlainData) {
+        if (ext == pszPlain)
             return true;
     }
     return false;
@@ -92,11 +94,10 @@ int CFileTransRules::Check(const std::string& ext, const std::string& level, boo
     const bool bMedium = level == Oem(L"中");
     if (!bSending && !bLow && !bMedium)
         return FILERULE_REFUSE;
-    if (m_bRead)
-        return CheckTable(key, level, bSending);
-    if (!bSending && bMedium && IsHighRisk(key))
+    const int nResult = m_bRead ? CheckTable(key, level, bSending) : FILERULE_ALLOW;
+    if (nResult == FILERULE_ALLOW && !bSending && bMedium && !IsPlainData(key))
         return FILERULE_RENAME;
-    return FILERULE_ALLOW;
+    return nResult;
 }
 
 int CFileTransRules::CheckTable(const std::wstring& ext, const std::string& level, bool bSending) const

@@ -8,9 +8,12 @@
 // "低" and "中") nothing is received, whatever the table says. Extensions
 // are compared as Windows names files: ASCII case folded, trailing dots and
 // blanks removed; one holding ":", a path separator or a control character
-// is refused on either side. A table that is missing, unreadable or without
-// "Rules" is logged; then received files are renamed at "中" when their
-// extension is on a built-in list of high-risk types, and sent files pass.
+// is refused on either side. At "中" a received file that the table lets
+// through is still renamed unless it has no extension or one on a short
+// built-in list of plain data types (text, pictures, sound, video,
+// archives, PDF and the macro-free Office formats). A table that is missing, unreadable or
+// without "Rules" is logged; then received files follow that list alone at
+// "中", and sent files pass.
 #include <cstdint>
 #include <memory>
 #include <string>

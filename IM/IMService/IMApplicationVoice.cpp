@@ -646,10 +646,13 @@ STDMETHODIMP CIMApplication::SendChannelRequest121(hyper qwChannelID, SHORT nVal
     return S_OK;
 }
 
+// The caller (the link handler, a game) is answered at once: the question
+// before a switch waits for the user, and a modal box inside an incoming
+// call would hold the caller and take calls into its loop.
 STDMETHODIMP CIMApplication::JoinChannel(hyper qwChannelID)
 {
     if (qwChannelID != 0)
-        EnterVoiceChannel(static_cast<uint64_t>(qwChannelID), 0);
+        PostToMainWindow(WM_MAINFRAME_JOIN_LINK, static_cast<WPARAM>(qwChannelID));
     return S_OK;
 }
 

@@ -68,10 +68,16 @@ void CRelationWindows::PopAddUserDlg(int nResult, uint32_t dwUserID, const std::
 
 void CRelationWindows::ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName)
 {
+    if (m_hAddedNotice && ::IsWindow(m_hAddedNotice)) {
+        Release_WriteLogF("the added notice of %u not shown: one is open\n", dwUserID);
+        return;
+    }
     auto* pDlg = new CAddUserSuccessDLg;
     pDlg->SetUserInfo(dwUserID, dwHead, oemName);
-    if (pDlg->Open())
-        pDlg->ShowWindow(SW_SHOW);
+    if (!pDlg->Open())
+        return;
+    m_hAddedNotice = pDlg->GetSafeHwnd();
+    pDlg->ShowWindow(SW_SHOW);
 }
 
 void CRelationWindows::ShowSeeInfo(CIMUser* pUser, int nType)

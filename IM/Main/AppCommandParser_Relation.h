@@ -20,7 +20,9 @@ class CIMUser;
 class CRelationWindows {
 public:
     virtual ~CRelationWindows() = default;
-    // The three add dialogs by the 5/11 result (1, 2, 3) and the success notice.
+    // The three add dialogs by the 5/11 result (1, 2, 3) and the success
+    // notice, one at a time: while one is open, a later success (its friend
+    // already in the tree) opens nothing.
     virtual void PopAddUserDlg(int nResult, uint32_t dwUserID, const std::string& oemName, uint32_t dwHead, uint32_t dwGroupID);
     virtual void ShowAddUserSuccess(uint32_t dwUserID, uint32_t dwHead, const std::string& oemName);
     virtual void ShowFriendCountLimit();
@@ -43,6 +45,10 @@ public:
     virtual void SetGuildPage(uint32_t dwUserID, bool bShowFlag);
     // The contact panel's batch of user-list updates (timer 1325, 200 ms).
     virtual void QueueUserListUpdates(const std::vector<uint32_t>& userIDs) {}
+
+private:
+    // The success notice on screen: one at a time.
+    HWND m_hAddedNotice = nullptr;
 };
 
 class CAppCommandParser_Relation : public CAppCommandParser {

@@ -1,7 +1,9 @@
 #include "IM/Managers/ChatManager.h"
 
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/Managers/ServerWindowBudget.h"
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/IMInfoNotifyQueue.h"
 
 #include <algorithm>
 
@@ -119,7 +121,8 @@ CWnd* CChatManager::GetActiveChatWnd() const
 }
 
 template <class T>
-bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID)
+bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID,
+                        const stOpenKind& kind)
 {
     if (T* pOpen = Find(windows, dwID)) {
         if (!HasChatWnd(pOpen))
@@ -127,7 +130,13 @@ bool CChatManager::Open(std::map<uint32_t, T*>& windows, const std::function<T*(
         Show(*pOpen->GetChatWnd());
         return true;
     }
-    T* pDlg = maker ? maker(dwID) : nullptr;
+    if (!maker)
+        return false;
+    if (!CServerWindowBudget::Get().Admit(kind.budget)) {
+        CServerWindowBudget::LeaveInTray(kind.dwNotifyKind, 0, dwID);
+        return false;
+    }
+    T* pDlg = maker(dwID);
     if (!HasChatWnd(pDlg))
         return false;
     CWnd* pWnd = pDlg->GetChatWnd();
@@ -198,15 +207,17 @@ IMutliChatWnd* CChatManager::FindMutliChatDlg(uint32_t dwGroupID) const
     return Find(m_discuss, dwGroupID);
 }
 
+// Nobody is user 0: a record naming him opens nothing.
 bool CChatManager::OpenPrivateChatDlg(uint32_t dwUserID)
 {
-    return Open(m_private, m_privateMaker, dwUserID);
+    return dwUserID != 0 &&
+           Open(m_private, m_privateMaker, dwUserID, {CServerWindowBudget::WINDOW_PRIVATE_CHAT, IMNOTIFY_PRIVATE});
 }
 
 bool CChatManager::OpenTempChatDlg(uint32_t dwUserID)
 {
     const bool bNew = !FindTempChatDlg(dwUserID);
-    if (!Open(m_temp, m_tempMaker, dwUserID))
+    if (dwUserID == 0 || !Open(m_temp, m_tempMaker, dwUserID, {CServerWindowBudget::WINDOW_TEMP_CHAT, IMNOTIFY_TEMPCHAT}))
         return false;
     CTempChatMainDlg* pDlg = FindTempChatDlg(dwUserID);
     // A new window shows its peer once it has its place, and again below.
@@ -218,7 +229,7 @@ bool CChatManager::OpenTempChatDlg(uint32_t dwUserID)
 
 bool CChatManager::OpenFlockChatDlg(uint32_t dwFlockID)
 {
-    if (!Open(m_flock, m_flockMaker, dwFlockID))
+    if (!Open(m_flock, m_flockMaker, dwFlockID, {CServerWindowBudget::WINDOW_FLOCK_CHAT, IMNOTIFY_FLOCK}))
         return false;
     FindFlockChatDlg(dwFlockID)->LoadTitle();
     return true;
@@ -226,7 +237,7 @@ bool CChatManager::OpenFlockChatDlg(uint32_t dwFlockID)
 
 bool CChatManager::OpenMutliChatDlg(uint32_t dwGroupID)
 {
-    return Open(m_discuss, m_mutliMaker, dwGroupID);
+    return Open(m_discuss, m_mutliMaker, dwGroupID, {CServerWindowBudget::WINDOW_DISCUSS_CHAT, IMNOTIFY_DISCUSSGROUP});
 }
 
 void CChatManager::PlaceChatDlg(CWnd& wnd) const

@@ -5,6 +5,7 @@
 // destroyed; nothing here deletes them. Made and deleted by the application
 // object. UI thread only.
 #include "IM/Managers/ChatWindows.h"
+#include "IM/Managers/ServerWindowBudget.h"
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ public:
     // Shows the conversation's window, making, placing and registering it
     // when none is open. An open window is restored as it is: what its
     // input box and record view hold stays. False when there is no window
-    // to show.
+    // to show: user 0 has none, and a new window that records would open
+    // past the server's budget (CServerWindowBudget) leaves the
+    // conversation in the tray's message queue instead.
     bool OpenPrivateChatDlg(uint32_t dwUserID);
     bool OpenTempChatDlg(uint32_t dwUserID);
     bool OpenFlockChatDlg(uint32_t dwFlockID);
@@ -103,8 +106,15 @@ private:
     void DestroyAll(std::map<uint32_t, T*>& windows);
     template <class T>
     static CWnd* FindActive(const std::map<uint32_t, T*>& windows, HWND hActive);
+    // The budget a new window of a kind counts in, and its entry in the
+    // tray's message queue.
+    struct stOpenKind {
+        CServerWindowBudget::enKind budget;
+        uint32_t dwNotifyKind;
+    };
     template <class T>
-    bool Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID);
+    bool Open(std::map<uint32_t, T*>& windows, const std::function<T*(uint32_t)>& maker, uint32_t dwID,
+              const stOpenKind& kind);
 
     std::vector<CWnd*> m_allWindows;
     std::map<uint32_t, CPrivateChatDlg2*> m_private;

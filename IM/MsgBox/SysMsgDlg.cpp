@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/MsgBoxIds.h"
+#include "IM/MsgBox/MsgBoxQueue.h"
 #include "WySystem/Log.h"
 
 IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
@@ -165,9 +166,14 @@ int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std:
 {
     if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook())
         return ResultOfAnswer(pfnHook(text.c_str(), caption.c_str(), StyleOf(nButtonSet, nIconKind)));
+    CMsgBoxQueue& queue = CMsgBoxQueue::Get();
+    if (nButtonSet == CSysMsgDlg::BUTTONS_OK && queue.MustWait()) {
+        queue.Add(text, caption, nIconKind);
+        return IDOK;
+    }
     CSysMsgDlg box(pParent, nButtonSet, nIconKind);
     box.SetMessageText(text);
     box.SetTitle(caption);
     ::ReleaseCapture();
-    return static_cast<int>(box.DoModal());
+    return queue.Run(box, text, caption);
 }

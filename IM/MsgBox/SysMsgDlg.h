@@ -56,4 +56,7 @@ private:
 // Builds a box on the stack, runs it modally and answers its result:
 // IDOK (1) for OK or "是", IDCANCEL (2) for Cancel, "否" or Esc, 8 for the
 // caption's close button. Callers pass the caption "Vorna提示" as a rule.
+// A box with OK alone raised while records are handled or another box is
+// open is shown later, one at a time (CMsgBoxQueue), and answers IDOK at
+// once.
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet);

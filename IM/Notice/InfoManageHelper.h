@@ -39,7 +39,10 @@ public:
     // Opens the window of a message that just arrived or whose notice the
     // user opened, and stores the message in the history: before a modal
     // box, after any other window. A message that opens nothing is not
-    // stored.
+    // stored. While a window the last message of its type opened is on
+    // screen, or past the server's budget of such windows
+    // (CServerWindowBudget), the message waits in the tray's message queue
+    // instead.
     static void PopSystemMessage(const SystemMessage& msg);
 
     // The tray icon's click: opens what the newest notice stands for and

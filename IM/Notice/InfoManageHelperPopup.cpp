@@ -3,6 +3,7 @@
 #include "IM/Notice/InfoManageHelper.h"
 
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/ServerWindowBudget.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/MessageHintBoxDlg.h"
 #include "IM/Notice/SysMsgPayload.h"
@@ -17,6 +18,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <vector>
+
 namespace {
 typedef CSystemMessageManager::SystemMessage SystemMessage;
 
@@ -26,6 +32,7 @@ const size_t kChannelNameBytes = 41;
 enum enPath { PATH_LIVE, PATH_REOPEN };
 
 ISysMsgWindows* g_pWindows = nullptr;
+
 
 // The types whose window is a modal box: they are stored before it opens.
 bool OpensBox(uint16_t wType)
@@ -321,6 +328,51 @@ bool OpenWindow(ISysMsgWindows& windows, const SystemMessage& msg, enPath path)
         return OpenFlockDialog(windows, msg, path);
     }
 }
+
+// The windows each type of message opened as it arrived. While one of them
+// is on screen a later message of the type waits in the tray's queue: a
+// server repeating a message buries nobody in its windows.
+std::map<uint16_t, std::vector<HWND>> g_liveWindows;
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    std::sort(windows.begin(), windows.end());
+    return windows;
+}
+
+bool HasLiveWindow(uint16_t wType)
+{
+    std::map<uint16_t, std::vector<HWND>>::iterator it = g_liveWindows.find(wType);
+    if (it == g_liveWindows.end())
+        return false;
+    std::vector<HWND>& windows = it->second;
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](HWND h) { return !::IsWindowVisible(h); }), windows.end());
+    if (!windows.empty())
+        return true;
+    g_liveWindows.erase(it);
+    return false;
+}
+
+// Opens the message's window and keeps what it opened under its type.
+bool OpenLiveWindow(ISysMsgWindows& windows, const SystemMessage& msg)
+{
+    const std::vector<HWND> before = ThreadWindows();
+    const bool bOpened = OpenWindow(windows, msg, PATH_LIVE);
+    const std::vector<HWND> after = ThreadWindows();
+    std::vector<HWND> opened;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(opened));
+    if (!opened.empty())
+        g_liveWindows[msg.type] = opened;
+    return bOpened;
+}
 } // namespace
 
 ISysMsgWindows* CInfoManageHelper::SetWindows(ISysMsgWindows* pWindows)
@@ -344,6 +396,10 @@ void CInfoManageHelper::PopSystemMessage(const SystemMessage& msg)
     }
     if (!g_pWindows)
         return;
+    if (HasLiveWindow(msg.type) || !CServerWindowBudget::Get().Admit(CServerWindowBudget::WINDOW_SYSTEM_MESSAGE)) {
+        CServerWindowBudget::LeaveInTray(IMNOTIFY_SYSTEM, msg.type, kNotifyNoSource);
+        return;
+    }
     if (OpensBox(msg.type)) {
         if (!QuestionPayloadFits(msg))
             return;
@@ -351,7 +407,7 @@ void CInfoManageHelper::PopSystemMessage(const SystemMessage& msg)
         OpenWindow(*g_pWindows, msg, PATH_LIVE);
         return;
     }
-    if (OpenWindow(*g_pWindows, msg, PATH_LIVE))
+    if (OpenLiveWindow(*g_pWindows, msg))
         SaveSysMsgToLocalDB(msg);
 }
 

@@ -110,6 +110,7 @@ bool CIMApp::StartUp()
         return false;
     const std::wstring folder = CFileHelper::GetModuleDir();
     WriteInstallPath(folder);
+    RegisterLinkScheme(folder);
     ::SetThreadLocale(kChineseLocale);
     if (!LoadResource())
         return false;

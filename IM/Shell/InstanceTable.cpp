@@ -98,9 +98,15 @@ bool CInstanceTable::OpenInstanceTable()
         return true;
     if (!m_security.IsValid())
         return false;
-    m_mutex.Reset(CreateMutexW(m_security.Get(), FALSE, (m_strName + L" Lock").c_str()));
+    HANDLE hMutex = CreateMutexW(m_security.Get(), FALSE, (m_strName + L" Lock").c_str());
+    const bool bMutexExisted = hMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    m_mutex.Reset(hMutex);
     if (!m_mutex.IsValid())
         return false;
+    if (bMutexExisted && !m_security.IsOwnObject(m_mutex.Get())) {
+        m_mutex.Reset();
+        return false;
+    }
     // Created and cleared under the mutex: a client that opens the new
     // mapping meanwhile registers only after the clearing.
     CTableLock lock(m_mutex.Get());
@@ -112,6 +118,10 @@ bool CInstanceTable::OpenInstanceTable()
     m_mapping.Reset(hMapping);
     if (!m_mapping.IsValid())
         return false;
+    if (!bCreated && !m_security.IsOwnObject(m_mapping.Get())) {
+        m_mapping.Reset();
+        return false;
+    }
     if (bCreated) {
         CTableView view(m_mapping.Get());
         if (view.Slots())

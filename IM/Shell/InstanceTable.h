@@ -25,6 +25,8 @@ public:
 
     // Opens the table, creating and clearing it when no process has it
     // yet; the handle is kept until CloseInstanceTable or destruction.
+    // False when the mapping or its mutex exists already but the current
+    // user does not own it: another account made it to be read or fed.
     bool OpenInstanceTable();
     void CloseInstanceTable();
     bool IsOpen() const { return m_mapping.IsValid(); }

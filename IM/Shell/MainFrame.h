@@ -67,6 +67,7 @@ protected:
     afx_msg LRESULT OnHeadSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHeadDownload(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnterChannel(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnJoinLink(WPARAM wParam, LPARAM lParam);
 
     // Menu 142.
     afx_msg void OnPersonalSetting();

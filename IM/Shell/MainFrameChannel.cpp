@@ -1,5 +1,5 @@
 // The main frame's part in voice channels: leaving and entering them for
-// the channel trees, the hourly channel reports, the now-playing text of
+// the channel trees and for links from outside, the hourly channel reports, the now-playing text of
 // the outside messenger, and the head size of the trees.
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -9,13 +9,13 @@
 #include "IM/Shell/MainFrameTimers.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/ShellServices/ShellState.h"
+#include "IM/VoiceChannel/Window/ChannelLeave.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/MSNHelper.h"
 #include "IMLib/Net/ClientNetService.h"
-#include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -24,6 +24,7 @@
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "Voice/VoiceManager.h"
+#include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -41,6 +42,49 @@ uint64_t CurrentChannelID()
 {
     CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     return pChannel ? pChannel->GetChannelID() : 0;
+}
+
+// "[88001]Vorna演示频道" when the channel's name is known, else the id.
+std::wstring ChannelLabel(uint64_t qwChannelID, const char* pszName, size_t nNameBytes)
+{
+    const std::wstring id = std::to_wstring(qwChannelID);
+    const std::wstring name = pszName ? appFieldToWide(pszName, nNameBytes, CP_OEMCP) : std::wstring();
+    return name.empty() ? id : L"[" + id + L"]" + name;
+}
+
+std::wstring WantedChannelLabel(uint64_t qwChannelID)
+{
+    CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
+    const VoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwChannelID) : nullptr;
+    return ChannelLabel(qwChannelID, pInfo ? pInfo->szName : nullptr, pInfo ? sizeof(pInfo->szName) : 0);
+}
+
+// A link from outside moves the user out of his channel only when he says
+// so; the question names both channels, each on a line of its own.
+bool ConfirmLinkSwitch(const CMainVoiceChannel& current, uint64_t qwWanted)
+{
+    const std::wstring question = L"是否离开当前频道 " +
+                                  ChannelLabel(current.GetChannelID(), current.m_hall.szName, sizeof(current.m_hall.szName)) +
+                                  L"，\n进入频道 " + WantedChannelLabel(qwWanted) + L"？";
+    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    CWnd* pOwner = pDlg && pDlg->GetSafeHwnd() && pDlg->IsWindowVisible() ? pDlg : nullptr;
+    return SysMsgBox(question, pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
+}
+
+// Leaves the channel the user sits in for another one. The channel window
+// closes with its dialogs and its voice before the new entry opens a new
+// one, so the old channel's window, dialogs and sound never stand beside
+// the new channel's. In a game channel, or with no window, the same leave
+// runs without closing a window: a game channel's window stays to serve
+// the new channel.
+void LeaveForAnotherChannel(uint64_t qwCurrent)
+{
+    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    if (!IsGameVoiceChannelID(qwCurrent) && pDlg && pDlg->GetSafeHwnd()) {
+        pDlg->ExitVoiceChannel(true);
+        return;
+    }
+    LeaveVoiceChannel(CClientNetService::GetSingleton(), true, false);
 }
 } // namespace
 
@@ -82,14 +126,25 @@ LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
         CClientApplication* pApp = CClientApplication::GetSingleton();
         RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, GAMEEVT_CHANNEL_LEFT, 0, 0);
         const uint64_t qwCurrent = pChannel->GetChannelID();
-        if (GetShellState().qwWantedChannelID != qwCurrent) {
-            if (IsGameVoiceChannelID(qwCurrent))
-                SendRecord(stChannelIDCmd(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_EXIT_CHANNEL, qwCurrent));
-            else
-                SendRecord(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, qwCurrent));
-        }
+        if (GetShellState().qwWantedChannelID != qwCurrent)
+            LeaveForAnotherChannel(qwCurrent);
     }
     ClearLinkFlags();
+    return 0;
+}
+
+LRESULT CMainFrame::OnJoinLink(WPARAM wParam, LPARAM)
+{
+    static_assert(sizeof(WPARAM) >= sizeof(uint64_t), "a channel id fits the message");
+    const uint64_t qwWanted = static_cast<uint64_t>(wParam);
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (!pMe || pMe->m_state == 1)
+        return 0;
+    const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
+    const uint64_t qwCurrent = pChannel ? pChannel->GetChannelID() : 0;
+    if (qwCurrent != 0 && qwCurrent != qwWanted && !ConfirmLinkSwitch(*pChannel, qwWanted))
+        return 0;
+    EnterVoiceChannel(qwWanted, 0);
     return 0;
 }
 

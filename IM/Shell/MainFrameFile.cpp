@@ -138,7 +138,7 @@ LRESULT CFileTransNotices::OnEnd(UINT nMessage, const stFileTransEventInfo& info
     const std::wstring name = info.pszFileName ? appAnsiToWide(info.pszFileName, CP_OEMCP) : std::wstring();
     pChat->AddSysMsg(Format(pNotice->pszFormat, NameText(info, name), m_context.timeText()), pNotice->nFace);
     if (nMessage == WM_FILETRANS_RECV_COMPLETE)
-        pChat->AddReceivedFileLinks(name);
+        pChat->AddReceivedFileLinks(info.dwTransID);
     ::SendMessageW(hChat, pNotice->nDrop, info.dwTransID, 0);
     return 1;
 }

@@ -4,5 +4,6 @@
 #include <windows.h>
 
 // Silent when the pipe is not there; while it is busy, waits for it up to
-// 20 s at a time.
+// 20 s at a time, three times at most. The service may identify the client
+// but not impersonate it.
 void SendInstanceGUIDToService(const GUID& guid, const wchar_t* pszPipe = L"\\\\.\\pipe\\IMServicepipe");

@@ -20,40 +20,54 @@ bool IsPlainFile(const std::wstring& path)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The md5 the signed file list gives the file, lowercase; empty when it
-// names none.
-std::string ListedDigest(const std::string& list, const std::wstring& name)
+struct stListedDigests {
+    std::string md5;
+    std::string sha256;
+};
+
+std::string Lowercase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The md5 and sha256 the signed file list gives the file, lowercase; empty
+// when it names none.
+stListedDigests ListedDigests(const std::string& list, const std::wstring& name)
 {
     TiXmlDocument doc;
     doc.Parse(list.c_str());
     if (doc.Error())
-        return std::string();
+        return stListedDigests();
     const TiXmlElement* pRoot = doc.FirstChildElement("files");
     if (!pRoot)
-        return std::string();
+        return stListedDigests();
     const std::string wanted = appWideToAnsi(name, CP_OEMCP);
     for (const TiXmlElement* pFile = pRoot->FirstChildElement("file"); pFile;
          pFile = pFile->NextSiblingElement("file")) {
         const char* pszPath = pFile->Attribute("path");
         const char* pszMd5 = pFile->Attribute("md5");
-        if (!pszPath || !pszMd5)
+        const char* pszSha256 = pFile->Attribute("sha256");
+        if (!pszPath || !pszMd5 || !pszSha256)
             continue;
         if (*pszPath == '\\' || *pszPath == '/')
             ++pszPath;
         if (_stricmp(pszPath, wanted.c_str()) != 0)
             continue;
-        std::string digest = pszMd5;
-        for (char& c : digest)
-            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        return digest;
+        return {Lowercase(pszMd5), Lowercase(pszSha256)};
     }
-    return std::string();
+    return stListedDigests();
 }
 
-bool DigestMatches(const std::wstring& file, const std::string& expected)
+// Both digests must hold: MD5 alone no longer tells a crafted file apart.
+bool DigestsMatch(const std::wstring& file, const stListedDigests& expected)
 {
-    char szDigest[33] = {};
-    return !expected.empty() && GetFileMD5(appWideToAnsi(file).c_str(), szDigest) && expected == szDigest;
+    char szMd5[33] = {};
+    char szSha256[65] = {};
+    const std::string path = appWideToAnsi(file);
+    return !expected.md5.empty() && !expected.sha256.empty() && GetFileMD5(path.c_str(), szMd5) && expected.md5 == szMd5 &&
+           GetFileSHA256(path.c_str(), szSha256) && expected.sha256 == szSha256;
 }
 } // namespace
 
@@ -98,7 +112,7 @@ void CopyRenewer(const std::wstring& programFolder)
         const std::wstring source = temp + pszName;
         if (!IsPlainFile(source))
             continue;
-        if (!DigestMatches(source, ListedDigest(list, pszName))) {
+        if (!DigestsMatch(source, ListedDigests(list, pszName))) {
             Release_WriteLogF("CopyRenewer: %s does not match the file list, not installed\n",
                               appWideToAnsi(pszName).c_str());
             continue;

@@ -2,6 +2,8 @@
 
 #include "WySystem/ScopedHandle.h"
 
+#include <aclapi.h>
+
 namespace {
 bool ReadTokenUser(std::vector<BYTE>& out)
 {
@@ -41,10 +43,22 @@ bool CUserOnlySecurity::Build()
         !AddAccessAllowedAce(pAcl, ACL_REVISION, GENERIC_ALL, pSid))
         return false;
     if (!InitializeSecurityDescriptor(&m_sd, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&m_sd, TRUE, pAcl, FALSE))
+        !SetSecurityDescriptorOwner(&m_sd, pSid, FALSE) || !SetSecurityDescriptorDacl(&m_sd, TRUE, pAcl, FALSE))
         return false;
     m_sa.nLength = sizeof(m_sa);
     m_sa.lpSecurityDescriptor = &m_sd;
     m_sa.bInheritHandle = FALSE;
     return true;
+}
+
+bool CUserOnlySecurity::IsOwnObject(HANDLE hObject) const
+{
+    PSID pOwner = nullptr;
+    PSECURITY_DESCRIPTOR pSD = nullptr;
+    if (!m_bValid || GetSecurityInfo(hObject, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner, nullptr, nullptr, nullptr,
+                                     &pSD) != ERROR_SUCCESS)
+        return false;
+    const bool bOwn = pOwner && EqualSid(pOwner, UserSid());
+    LocalFree(pSD);
+    return bOwn;
 }

@@ -18,6 +18,11 @@ public:
     // with the default descriptor.
     SECURITY_ATTRIBUTES* Get() { return m_bValid ? &m_sa : nullptr; }
     PSID UserSid() const;
+    // Whether the current user owns the kernel object: an object of a
+    // well-known name that another account made first is his to read and
+    // change, so it is not used. The descriptor names the user as owner,
+    // so what this process makes passes.
+    bool IsOwnObject(HANDLE hObject) const;
 
 private:
     bool Build();

@@ -18,8 +18,10 @@ public:
     virtual bool SetRecvProgress(const stFileTransEventInfo& info, const std::wstring& fileName) = 0;
     // A notice line with its face in the record view.
     virtual void AddSysMsg(const std::wstring& text, int nFace) = 0;
-    // The links "打开文件" and "打开文件夹" of a received file.
-    virtual void AddReceivedFileLinks(const std::wstring& fileName) = 0;
+    // The links "打开文件" and "打开文件夹" of the received task's file,
+    // where its panel saved it (not the name the peer gave); none when the
+    // window knows no such task.
+    virtual void AddReceivedFileLinks(uint32_t dwTransID) = 0;
     // The link "安全设置" after a refused offer.
     virtual void AddSecuritySettingsLink() = 0;
     // The right pane adds a receive panel for the offered task and shows

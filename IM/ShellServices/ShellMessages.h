@@ -36,6 +36,9 @@ enum : UINT {
     WM_MAINFRAME_HEAD_DOWNLOAD = WM_USER + 356,
     // Enter the wanted channel; wParam non-zero marks the channel window.
     WM_MAINFRAME_ENTER_CHANNEL = WM_USER + 613,
+    // A channel link from outside the client: wParam the channel id. The
+    // user in another channel is asked before he leaves it for this one.
+    WM_MAINFRAME_JOIN_LINK = WM_USER + 614,
 };
 
 // The logon window's own message: show it and put the focus in it.

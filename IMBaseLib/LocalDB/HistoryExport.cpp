@@ -183,18 +183,38 @@ bool ReplaceRows(const std::string& table, bool bExists, const std::vector<Row>&
     return false;
 }
 
+// A table of the import file is read only when it is one: its schema row
+// says so in its type, in the statement that made it and in a page of its
+// own, so that no view or virtual table passes under a table's name.
+bool IsStoredImportTable(const std::string& table)
+{
+    std::vector<Row> rows;
+    if (!Query(g_transferDB, std::string("SELECT type, rootpage, sql FROM ") + kImportAlias + ".sqlite_master WHERE name = '" + table +
+                                 "' COLLATE NOCASE;",
+               rows) ||
+        rows.size() != 1 || rows[0].size() != 3)
+        return false;
+    const std::string& sql = rows[0][2];
+    const size_t nStart = sql.find_first_not_of(" \t\r\n");
+    return rows[0][0] == "table" && ToNumber(rows[0][1]) > 0 && nStart != std::string::npos &&
+           _strnicmp(sql.c_str() + nStart, "CREATE TABLE", 12) == 0;
+}
+
 bool Merge(const wchar_t* pszTable, int& nRows, int& nMerged, const stLayout& layout)
 {
     nRows = 0;
     nMerged = 0;
     const std::string table = ToTableNameA(pszTable);
-    if (!HasColumns(g_transferDB, kImportAlias, table, layout)) {
+    if (!IsStoredImportTable(table) || !HasColumns(g_transferDB, kImportAlias, table, layout)) {
         Release_WriteLogF("the import file's %s is missing or not a message table; it is left out\n", table.c_str());
         return false;
     }
     const std::string columns = ColumnList(layout.columns);
     std::vector<Row> imported;
-    if (!Query(g_transferDB, "SELECT " + columns + " FROM " + kImportAlias + "." + table + " WHERE ID IS NOT NULL;", imported))
+    // No more rows are ever kept than one history holds, so no more are read.
+    if (!Query(g_transferDB,
+               "SELECT " + columns + " FROM " + kImportAlias + "." + table + " WHERE ID IS NOT NULL LIMIT " + std::to_string(kKeptRows) + ";",
+               imported))
         return false;
     if (imported.empty())
         return true;
@@ -388,7 +408,7 @@ bool CheckImportDBOwner(const char* pszAccount, const std::wstring& importPath, 
 {
     if (!OpenUserDB(g_transferDB, dwUserID))
         return false;
-    if (!g_transferDB.Attach(appWideToAnsi(importPath, CP_UTF8).c_str(), kImportAlias))
+    if (!g_transferDB.AttachUntrusted(appWideToAnsi(importPath, CP_UTF8).c_str(), kImportAlias))
         return false;
     return CheckImportOwner(pszAccount);
 }
@@ -405,7 +425,7 @@ bool GetImportMsgTables(std::vector<stImportTable>& tables, uint32_t& dwTotalRow
     g_transferDB.FreeResult();
     for (const Row& name : names) {
         stImportTable entry;
-        if (!ParseImportTable(name[0], entry))
+        if (!ParseImportTable(name[0], entry) || !IsStoredImportTable(name[0]))
             continue;
         const bool bListed = std::any_of(tables.begin(), tables.end(), [&entry](const stImportTable& t) {
             return t.dwID == entry.dwID && t.byKind == entry.byKind;
@@ -416,7 +436,11 @@ bool GetImportMsgTables(std::vector<stImportTable>& tables, uint32_t& dwTotalRow
     for (const stImportTable& t : tables) {
         std::vector<Row> count;
         const std::string table = ToTableNameA(TransferTable(t.dwID, t.byKind).c_str());
-        if (Query(g_transferDB, std::string("SELECT COUNT(*) FROM ") + kImportAlias + "." + table + ";", count) && !count.empty())
+        if (Query(g_transferDB,
+                  std::string("SELECT COUNT(*) FROM (SELECT 1 FROM ") + kImportAlias + "." + table + " LIMIT " + std::to_string(kKeptRows) +
+                      ");",
+                  count) &&
+            !count.empty())
             dwTotalRows += ToNumber(count[0][0]);
     }
     return true;

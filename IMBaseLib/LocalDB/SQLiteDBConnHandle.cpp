@@ -567,6 +567,25 @@ bool SQLiteDBConnHandle::Attach(const char* pszPath, const char* pszAlias)
     return ok;
 }
 
+namespace {
+int UntrustedFileAuthorizer(void*, int nAction, const char*, const char* pszFunction, const char*, const char*)
+{
+    if (nAction == SQLITE_ATTACH)
+        return SQLITE_DENY;
+    if (nAction == SQLITE_FUNCTION && (!pszFunction || _stricmp(pszFunction, "count") != 0))
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+} // namespace
+
+bool SQLiteDBConnHandle::AttachUntrusted(const char* pszPath, const char* pszAlias)
+{
+    if (!m_pDB || sqlite3_db_config(m_pDB, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) != SQLITE_OK || !Attach(pszPath, pszAlias))
+        return false;
+    sqlite3_set_authorizer(m_pDB, UntrustedFileAuthorizer, nullptr);
+    return true;
+}
+
 bool SQLiteDBConnHandle::Detach(const char* pszAlias)
 {
     if (!IsIdentifier(pszAlias))

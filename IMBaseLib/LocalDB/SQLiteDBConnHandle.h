@@ -47,6 +47,11 @@ public:
                           const char* pszOrderBy, bool bDesc) override;
     bool CreateTableAsSelect(const char* pszNewTable, const char* pszSource, const char* pszSchema) override;
     bool Attach(const char* pszPath, const char* pszAlias) override;
+    // Attaches a file anyone may have written, for reading its tables: from
+    // then on the connection runs no triggers, attaches nothing more, and
+    // its statements call no function but count(), so nothing the file's
+    // schema names (a view, a default, an index expression) runs code.
+    bool AttachUntrusted(const char* pszPath, const char* pszAlias);
     bool Detach(const char* pszAlias) override;
     bool Execute(const char* pszSQL, bool bKeepResult) override;
     bool BeginTransaction() override;

@@ -84,6 +84,9 @@ void OnHideTimer(UINT nTimer)
     case 5:
         pMainChar->UpdateReConnectControl();
         break;
+    case CHelpHideWindow::kTimerRequestSpacing:
+        pMainChar->OnRequestSpacingDone();
+        break;
     default:
         break;
     }
@@ -168,6 +171,7 @@ CMainCharacter::~CMainCharacter()
     StopHideTimer(3);
     StopHideTimer(4);
     StopHideTimer(5);
+    StopHideTimer(CHelpHideWindow::kTimerRequestSpacing);
 }
 
 void CMainCharacter::RewriteSavedLogon()
@@ -422,6 +426,7 @@ void CMainCharacter::UpDateLoginTimer()
 void CMainCharacter::KillLoginTimer()
 {
     StopHideTimer(2);
+    StopHideTimer(CHelpHideWindow::kTimerRequestSpacing);
     KillAsyncConnectTimer();
 }
 
@@ -443,9 +448,29 @@ void CMainCharacter::WaitLogonRequestSpacing()
 {
     const uint32_t dwNow = Now();
     const int32_t nWait = static_cast<int32_t>(m_dwLastChallengeRequest + kRequestSpacingMs - dwNow);
-    if (nWait > 0)
-        Sleep(static_cast<DWORD>(nWait));
     m_dwLastChallengeRequest = dwNow;
+    if (nWait <= 0) {
+        SendChallengeRequest();
+        return;
+    }
+    // The wait runs on a timer rather than in a sleep, so the logon window
+    // answers and can cancel while it lasts.
+    StartHideTimer(CHelpHideWindow::kTimerRequestSpacing, static_cast<UINT>(nWait));
+}
+
+void CMainCharacter::OnRequestSpacingDone()
+{
+    StopHideTimer(CHelpHideWindow::kTimerRequestSpacing);
+    CClientApplication* pApp = CClientApplication::GetSingleton();
+    if (m_logonCancelled || !pApp || pApp->GetLogonStep() != CClientApplication::LOGON_SERVER)
+        return;
+    SendChallengeRequest();
+}
+
+void CMainCharacter::SendChallengeRequest()
+{
+    stNullUserCmd challenge(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE);
+    SendNetCommand(&challenge, sizeof(challenge));
 }
 
 void CMainCharacter::SendNetCommand(const void* pCmd, int nLen)
@@ -488,8 +513,6 @@ void CMainCharacter::OnConnect()
             stLogonRequestIpCmd request;
             SendNetCommand(&request, sizeof(request));
             WaitLogonRequestSpacing();
-            stNullUserCmd challenge(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE);
-            SendNetCommand(&challenge, sizeof(challenge));
         });
         return;
     case CClientApplication::LOGON_VERIFY:

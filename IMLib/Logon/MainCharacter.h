@@ -87,7 +87,11 @@ public:
     void KillLoginTimer();
     void UpDataAsyncConnectTimer();
     void KillAsyncConnectTimer();
+    // Sends the challenge request kRequestSpacingMs after the previous one
+    // at the earliest: at once when that time has passed, else from hidden
+    // timer 6, unless the logon ended or was cancelled meanwhile.
     void WaitLogonRequestSpacing();
+    void OnRequestSpacingDone();
 
     void SendNetCommand(const void* pCmd, int nLen);
 
@@ -144,6 +148,7 @@ protected:
     CMainCharacter();
 
 private:
+    void SendChallengeRequest();
     void OnConnect();
     // 20/13 or 20/14 by the account type.
     void SendTokenGatewayLogon();

@@ -11,6 +11,7 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
+#include "WySystem/Log.h"
 
 #include <cstring>
 
@@ -199,6 +200,12 @@ void CChatParser::OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen)
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar || pMainChar->m_sysSet.baseSet.byIgnoreShake || IsBlackListed(rec.dwSenderID))
         return;
+    // A shake alone makes nobody known: it would open a window for any id.
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !pRelation->GetUser(rec.dwSenderID)) {
+        Release_WriteLogF("window shake of unknown user %u dropped\n", rec.dwSenderID);
+        return;
+    }
     CIMUser* pSender = ResolveChatSender(rec.dwSenderID);
     if (!pSender)
         return;

@@ -2,6 +2,7 @@
 
 #include "WySystem/FrameAllocator.h"
 #include "WySystem/Log.h"
+#include "WySystem/TimeCounter.h"
 
 #include <climits>
 #include <cstring>
@@ -21,9 +22,17 @@ void CNetCommandManager::ClearCommands()
     Unlock();
 }
 
-void CNetCommandManager::ParaseCommand()
+bool CNetCommandManager::ParaseCommand(uint32_t nSliceMs)
 {
+    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    const uint32_t dwStart = pClock ? pClock->GetMilliseconds() : 0;
     for (;;) {
+        if (nSliceMs != UINT32_MAX && pClock && pClock->GetMilliseconds() - dwStart >= nSliceMs) {
+            Lock();
+            const bool bEmpty = Empty();
+            Unlock();
+            return bEmpty;
+        }
         SetFrameAllocator scope;
         void* pCopy = nullptr;
         stMsg msg = {};
@@ -36,7 +45,7 @@ void CNetCommandManager::ParaseCommand()
         }
         Unlock();
         if (nResult != Pop_Done)
-            return;
+            return true;
         if (msg.nLength == 0 || !pCopy) {
             Release_WriteLogF("Message is NULL! size: %d\n", static_cast<int>(msg.nLength));
         } else if (!m_pParserManager) {

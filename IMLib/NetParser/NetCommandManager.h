@@ -15,8 +15,11 @@ public:
     void ClearCommands();
     // Parses every queued command in arrival order, each copied out of the
     // ring into frame-allocator memory with the queue unlocked meanwhile;
-    // commands pushed while it runs are parsed in the same drain.
-    void ParaseCommand();
+    // commands pushed while it runs are parsed in the same drain. With a
+    // slice, it stops after the command during which nSliceMs passed on
+    // the time counter: false then, when commands are left for the next
+    // drain.
+    bool ParaseCommand(uint32_t nSliceMs = UINT32_MAX);
 
     IParserManager* m_pParserManager = nullptr;
 };

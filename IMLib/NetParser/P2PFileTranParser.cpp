@@ -1,5 +1,6 @@
 #include "IMLib/NetParser/P2PFileTranParser.h"
 
+#include "IMLib/P2P/SignalingRelay.h"
 #include "IMLib/P2P/TunneloProxy.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/P2PCmd.h"
@@ -23,12 +24,17 @@ bool CP2PFileTranParser::OnRetXmppAdapterInfo(const stNullUserCmd* pCmd, unsigne
     if (head.dwLength >= protocol::kMaxSignalText || !in.Fits(head.dwLength, 1))
         return in.Reject("11/9 signalling length");
     const char* pszText = reinterpret_cast<const char*>(in.Current());
+    // The head's peer id is the sender as the server knows him; a text that
+    // names another is not handed on, so no one speaks for a friend.
+    const bool bFromPeer = IsSignalFromPeer(pszText, head.dwLength, head.dwPeerID);
     switch (head.byChannel) {
     case protocol::P2P_CHANNEL_FILETRANS:
         if (!pFacade) {
             appAssertReleaseReport("pFacade", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return true;
         }
+        if (!bFromPeer)
+            return in.Reject("11/9 sender");
         pFacade->PushSignal(pszText, head.dwLength);
         return true;
     case protocol::P2P_CHANNEL_ENGINE:
@@ -36,6 +42,8 @@ bool CP2PFileTranParser::OnRetXmppAdapterInfo(const stNullUserCmd* pCmd, unsigne
             appAssertReleaseReport("pProxy", __PRETTY_FUNCTION__, __FILE__, __LINE__);
             return true;
         }
+        if (!bFromPeer)
+            return in.Reject("11/9 sender");
         pProxy->PushSignal(pszText, head.dwLength);
         return true;
     default:

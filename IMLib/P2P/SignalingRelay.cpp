@@ -25,6 +25,37 @@ size_t FindAttributeValue(const std::string& text, const char* pszName, size_t n
     return std::string::npos;
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The values of every attribute of that name in text[nStart, nEnd), in
+// either quotes; false when one has no closing quote.
+bool AttributeValues(const std::string& text, const std::string& name, size_t nStart, size_t nEnd,
+                     std::vector<std::string>& values)
+{
+    for (size_t nPos = text.find(name, nStart); nPos != std::string::npos && nPos < nEnd; nPos = text.find(name, nPos + 1)) {
+        if (nPos == 0 || !IsBlank(text[nPos - 1]))
+            continue;
+        size_t i = nPos + name.size();
+        while (i < nEnd && IsBlank(text[i]))
+            ++i;
+        if (i >= nEnd || text[i] != '=')
+            continue;
+        ++i;
+        while (i < nEnd && IsBlank(text[i]))
+            ++i;
+        if (i >= nEnd || (text[i] != '"' && text[i] != '\''))
+            continue;
+        const size_t nClose = text.find(text[i], i + 1);
+        if (nClose == std::string::npos || nClose >= nEnd)
+            return false;
+        values.push_back(text.substr(i + 1, nClose - i - 1));
+    }
+    return true;
+}
+
 bool ReadDecimal(const std::string& text, size_t nStart, size_t nEnd, uint32_t& value)
 {
     if (nEnd <= nStart || nEnd - nStart > 10)
@@ -115,4 +146,24 @@ void CSignalingRelay::Send(const void* pRecord, size_t nLen)
         return;
     }
     FrameSendQueue::SendThroughFrame(hWnd, pRecord, nLen);
+}
+
+bool IsSignalFromPeer(const char* pszText, size_t nLen, uint32_t dwPeerID)
+{
+    const std::string text(pszText, nLen);
+    std::vector<std::string> froms;
+    if (!AttributeValues(text, "from", 0, text.size(), froms))
+        return false;
+    const std::string sender = std::to_string(dwPeerID) + "@";
+    for (const std::string& from : froms) {
+        if (from.compare(0, sender.size(), sender) != 0)
+            return false;
+    }
+    for (size_t nPos = text.find("<iq"); nPos != std::string::npos; nPos = text.find("<iq", nPos + 1)) {
+        std::vector<std::string> own;
+        const size_t nEnd = text.find('>', nPos);
+        if (nEnd == std::string::npos || !AttributeValues(text, "from", nPos, nEnd, own) || own.empty())
+            return false;
+    }
+    return true;
 }

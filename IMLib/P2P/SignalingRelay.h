@@ -13,6 +13,13 @@ class IP2PHost;
 // The product's chat domain in the relayed from attributes.
 extern const char kP2PChatDomain[];
 
+// Whether a received signalling text speaks only for its sender, the peer
+// id the server put in the 11/9 head: every "<iq" stanza's first tag
+// carries a from attribute, and every from attribute of the text, in
+// either quotes, names that id before its "@". The peer writes the text,
+// so a from naming anyone else is a forgery. An empty text passes.
+bool IsSignalFromPeer(const char* pszText, size_t nLen, uint32_t dwPeerID);
+
 class CSignalingRelay {
 public:
     explicit CSignalingRelay(uint8_t byChannel) : m_byChannel(byChannel) {}

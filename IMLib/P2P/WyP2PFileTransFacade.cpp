@@ -21,6 +21,23 @@ void DecimalText(uint32_t dwID, char (&szOut)[32])
     memset(szOut, 0, sizeof(szOut));
     snprintf(szOut, sizeof(szOut), "%u", dwID);
 }
+
+// The mark of a file that came from the Internet zone: the shell, Office
+// and the script hosts then warn before they open or run it.
+const char kInternetZone[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
+
+bool MarkFromInternet(const std::string& path)
+{
+    HANDLE h = CreateFileA((path + ":Zone.Identifier").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD dwWritten = 0;
+    const DWORD dwLength = static_cast<DWORD>(sizeof(kInternetZone) - 1);
+    const bool bOk = WriteFile(h, kInternetZone, dwLength, &dwWritten, nullptr) && dwWritten == dwLength;
+    CloseHandle(h);
+    return bOk;
+}
 } // namespace
 
 bool CWyP2PFileTransDll::Load(const wchar_t* pszFileName)
@@ -84,18 +101,29 @@ void CFileTransEvent::OnRecvConnected(uint32_t dwID, const char* pszPeer)
         Post(Message, dwID, pszPeer, dwSize, dwDone, pszFileName, dwSpeed);                                               \
     }
 
+// A receive that ends lets its saved path go; a complete one marks the
+// file first, so whoever is told of it finds it marked.
+#define FILETRANS_RECV_END_EVENT(Name, Message, bComplete)                                                                \
+    void CFileTransEvent::Name(uint32_t dwID, const char* pszPeer, uint32_t dwSize, uint32_t dwDone, const char* pszFileName, \
+                               uint32_t dwSpeed)                                                                          \
+    {                                                                                                                     \
+        m_pFacade->EndReceive(dwID, bComplete);                                                                           \
+        Post(Message, dwID, pszPeer, dwSize, dwDone, pszFileName, dwSpeed);                                               \
+    }
+
 FILETRANS_EVENT(OnSendProgress, WM_FILETRANS_SEND_PROGRESS)
 FILETRANS_EVENT(OnRecvProgress, WM_FILETRANS_RECV_PROGRESS)
 FILETRANS_EVENT(OnSendComplete, WM_FILETRANS_SEND_COMPLETE)
-FILETRANS_EVENT(OnRecvComplete, WM_FILETRANS_RECV_COMPLETE)
+FILETRANS_RECV_END_EVENT(OnRecvComplete, WM_FILETRANS_RECV_COMPLETE, true)
 FILETRANS_EVENT(OnSendLocalCancel, WM_FILETRANS_SEND_LOCAL_CANCEL)
 FILETRANS_EVENT(OnSendRemoteCancel, WM_FILETRANS_SEND_REMOTE_CANCEL)
-FILETRANS_EVENT(OnRecvLocalCancel, WM_FILETRANS_RECV_LOCAL_CANCEL)
-FILETRANS_EVENT(OnRecvRemoteCancel, WM_FILETRANS_RECV_REMOTE_CANCEL)
+FILETRANS_RECV_END_EVENT(OnRecvLocalCancel, WM_FILETRANS_RECV_LOCAL_CANCEL, false)
+FILETRANS_RECV_END_EVENT(OnRecvRemoteCancel, WM_FILETRANS_RECV_REMOTE_CANCEL, false)
 FILETRANS_EVENT(OnSendError, WM_FILETRANS_SEND_ERROR)
-FILETRANS_EVENT(OnRecvError, WM_FILETRANS_RECV_ERROR)
+FILETRANS_RECV_END_EVENT(OnRecvError, WM_FILETRANS_RECV_ERROR, false)
 
 #undef FILETRANS_EVENT
+#undef FILETRANS_RECV_END_EVENT
 
 CWyP2PFileTransFacade::CWyP2PFileTransFacade() : CWyP2PFileTransFacade(L"wyP2PFileTrans.dll") {}
 
@@ -158,7 +186,33 @@ bool CWyP2PFileTransFacade::AcceptFile(uint32_t dwTransID, const char* pszSavePa
         appAssertReleaseReport("m_pLibJingleApp", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
-    return m_pLibrary->AcceptFile(dwTransID, pszSavePath);
+    // Kept before the library starts: the receive may end before it returns.
+    {
+        CSafeLock guard(&m_savePathLock);
+        if (m_savePaths.count(dwTransID))
+            return false;
+        m_savePaths[dwTransID] = pszSavePath ? pszSavePath : "";
+    }
+    if (m_pLibrary->AcceptFile(dwTransID, pszSavePath))
+        return true;
+    CSafeLock guard(&m_savePathLock);
+    m_savePaths.erase(dwTransID);
+    return false;
+}
+
+void CWyP2PFileTransFacade::EndReceive(uint32_t dwTransID, bool bComplete)
+{
+    std::string path;
+    {
+        CSafeLock guard(&m_savePathLock);
+        auto it = m_savePaths.find(dwTransID);
+        if (it == m_savePaths.end())
+            return;
+        path.swap(it->second);
+        m_savePaths.erase(it);
+    }
+    if (bComplete && !MarkFromInternet(path))
+        Release_WriteLogF("p2p: the received file %s could not be marked as from the Internet\n", path.c_str());
 }
 
 void CWyP2PFileTransFacade::CancelFile(uint32_t dwTransID)

@@ -13,6 +13,7 @@
 #include "WySystem/Singleton.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -89,8 +90,13 @@ public:
     // Announces the sender to the peer (11/9 with no text) and offers the
     // file; the transfer id, or 0 for peer 0 or without the library.
     uint32_t SendFile(uint32_t dwPeerID, const char* pszPath);
+    // A file accepted here is marked, once it is complete, as one from the
+    // Internet zone (its "Zone.Identifier" stream says ZoneId=3).
     bool AcceptFile(uint32_t dwTransID, const char* pszSavePath);
     void CancelFile(uint32_t dwTransID);
+    // The library's thread, as a receive ends: marks a complete file and
+    // forgets the transfer's path.
+    void EndReceive(uint32_t dwTransID, bool bComplete);
     // A peer's signalling text from 11/9 on channel 1.
     void PushSignal(const char* pszText, uint32_t nLen);
 
@@ -108,4 +114,8 @@ private:
     CIMSignalingAdapter m_adapter;
     CFileTransEvent m_event;
     IP2PHost* m_pHost = nullptr;
+    // Accepted receives by transfer id: AcceptFile adds on the UI thread,
+    // the library's end events take them away on its threads.
+    std::map<uint32_t, std::string> m_savePaths;
+    zLock m_savePathLock;
 };

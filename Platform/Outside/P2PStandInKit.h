@@ -1,11 +1,13 @@
 #pragma once
 // What the stand-ins of the two peer-to-peer libraries share: loopback
 // sockets with waits that a stop request can break, threads that can be
-// joined from a window's thread, and the "<iq" stanzas of their signalling.
+// joined from a window's thread, the "<iq" stanzas of their signalling and
+// the secret that admits a data connection to its session.
 // The stand-ins only ever connect over 127.0.0.1: they serve two clients on
 // one machine.
 #include <winsock2.h>
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstdint>
 #include <cstring>
@@ -374,6 +376,103 @@ inline std::string PeerOfStanza(const std::string& stanza)
     if (peer.empty() || peer.find_first_not_of("0123456789") != std::string::npos)
         return std::string();
     return peer;
+}
+
+// The secret of one data connection, drawn from the system's random source
+// and carried only in the signalling: the joining side shows its first
+// half, the listening side answers with its second. A stranger who only
+// knows or guesses the port and the ids gets nothing from the listener, and
+// the joiner takes nothing from a port that cannot answer.
+struct stSessionKey {
+    uint8_t join[16];
+    uint8_t answer[16];
+};
+
+// How long either side of a data connection waits for the other's half.
+const DWORD kSessionKeyMs = 10000;
+
+inline bool NewSessionKey(stSessionKey& key)
+{
+    HCRYPTPROV hProv = 0;
+    if (!CryptAcquireContextW(&hProv, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+        return false;
+    const bool bOk = CryptGenRandom(hProv, sizeof(key), reinterpret_cast<BYTE*>(&key)) != FALSE;
+    CryptReleaseContext(hProv, 0);
+    return bOk;
+}
+
+// 64 lowercase hexadecimal digits.
+inline std::string SessionKeyText(const stSessionKey& key)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&key);
+    std::string text;
+    for (size_t i = 0; i < sizeof(key); ++i) {
+        text += kDigits[p[i] >> 4];
+        text += kDigits[p[i] & 15];
+    }
+    return text;
+}
+
+inline bool ParseSessionKey(const std::string& text, stSessionKey& key)
+{
+    if (text.size() != 2 * sizeof(key))
+        return false;
+    uint8_t* p = reinterpret_cast<uint8_t*>(&key);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const int n = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
+        if (n < 0)
+            return false;
+        p[i / 2] = static_cast<uint8_t>(i % 2 ? (p[i / 2] | n) : n << 4);
+    }
+    return true;
+}
+
+// Compares without stopping at the first difference.
+inline bool SameHalf(const uint8_t* a, const uint8_t* b)
+{
+    uint8_t diff = 0;
+    for (size_t i = 0; i < 16; ++i)
+        diff = static_cast<uint8_t>(diff | (a[i] ^ b[i]));
+    return diff == 0;
+}
+
+inline StopTest WithDeadline(const StopTest& stop)
+{
+    const DWORD dwStart = GetTickCount();
+    return [stop, dwStart] { return stop() || GetTickCount() - dwStart > kSessionKeyMs; };
+}
+
+// The joining side: shows its half and checks the answer.
+inline bool JoinSession(SOCKET s, const stSessionKey& key, const StopTest& stop)
+{
+    uint8_t answer[16];
+    const StopTest bounded = WithDeadline(stop);
+    return SendAll(s, key.join, sizeof(key.join), bounded) == IO_OK && RecvAll(s, answer, sizeof(answer), bounded) == IO_OK &&
+           SameHalf(answer, key.answer);
+}
+
+// The listening side: answers only a joiner that showed the first half.
+inline bool AdmitSession(SOCKET s, const stSessionKey& key, const StopTest& stop)
+{
+    uint8_t join[16];
+    const StopTest bounded = WithDeadline(stop);
+    return RecvAll(s, join, sizeof(join), bounded) == IO_OK && SameHalf(join, key.join) &&
+           SendAll(s, key.answer, sizeof(key.answer), bounded) == IO_OK;
+}
+
+// Accepts connections until one is admitted to the session; the others are
+// closed as they fail. Invalid once the stop test holds or the listener fails.
+inline SOCKET AcceptSession(SOCKET listener, const stSessionKey& key, const StopTest& stop)
+{
+    for (;;) {
+        CSocket s(AcceptOne(listener, stop));
+        if (!s.IsValid())
+            return INVALID_SOCKET;
+        if (AdmitSession(s.Get(), key, stop))
+            return s.Release();
+    }
 }
 
 } // namespace standin

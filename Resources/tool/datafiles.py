@@ -31,10 +31,16 @@ LISTS = [
 ]
 
 # Types that run or open something when clicked: renamed on receipt at the
-# level "中". "高" receives nothing (its receiving side has no rule, which
-# refuses every file); "低" receives everything. Sending is never limited.
+# level "中". The client renames there every type that is not on its short
+# list of plain data as well, so this list names the common ones for whoever
+# reads the table. "高" receives nothing (its receiving side has no rule,
+# which refuses every file); "低" receives everything. Sending is never
+# limited.
 HIGH_RISK = ['.exe', '.com', '.bat', '.cmd', '.pif', '.scr', '.vbs', '.vbe', '.js', '.jse', '.wsf', '.wsh', '.msi',
-             '.msp', '.reg', '.hta', '.cpl', '.lnk', '.jar', '.ps1', '.scf', '.inf', '.dll', '.sys', '.chm', '.url']
+             '.msp', '.reg', '.hta', '.cpl', '.lnk', '.jar', '.ps1', '.scf', '.inf', '.dll', '.sys', '.chm', '.url',
+             '.msc', '.appref-ms', '.application', '.library-ms', '.search-ms', '.searchconnector-ms', '.wsc', '.xll',
+             '.docm', '.xlsm', '.pptm', '.dotm', '.xlam', '.diagcab', '.mht', '.mhtml', '.settingcontent-ms', '.iso',
+             '.vhd', '.vhdx', '.img', '.psm1', '.appx', '.msix', '.gadget', '.website']
 
 
 def str_parser():

@@ -1,10 +1,11 @@
 // The demo server on the wire, without the client program: password
 // refusals, the data a logon brings, presence passed to a friend, private
 // messages passed between two users, the own profile asked for and saved,
-// and a token logon with the token of the run, spoken by a bare client on
-// the frame codec.
+// a token logon with the token of the run, and pictures through its
+// temporary-file server, spoken by a bare client on the frame codec.
 #include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
+#include "DemoWireClient.h"
 
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/FixedText.h"
@@ -21,6 +22,7 @@
 #include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
@@ -61,134 +63,6 @@ const char kWorld[] =
     "flock 20001 Team 10001 10002 10003\n"
     "announcement 20001 Hello team\n";
 
-template <class T>
-std::string Bytes(const T& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
-}
-
-std::string Last(const std::vector<std::string>& records)
-{
-    return records.empty() ? std::string() : records.back();
-}
-
-template <class T>
-T As(const std::string& record)
-{
-    T out{};
-    memcpy(&out, record.data(), std::min(sizeof(T), record.size()));
-    return out;
-}
-
-bool Is(const std::string& record, uint8_t cmd, uint8_t para)
-{
-    return record.size() >= 2 && static_cast<uint8_t>(record[0]) == cmd && static_cast<uint8_t>(record[1]) == para;
-}
-
-// A client of one connection: records out and in, every wait bounded.
-class CBareClient : public IFrameSink {
-public:
-    explicit CBareClient(uint16_t wPort) : m_decoder(this)
-    {
-        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(wPort);
-        m_bConnected = connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    }
-    ~CBareClient() override { Disconnect(); }
-    void Disconnect()
-    {
-        if (m_s != INVALID_SOCKET)
-            closesocket(m_s);
-        m_s = INVALID_SOCKET;
-    }
-
-    stFrameCipherSpec GetReceiveCipher() override { return m_receive; }
-    void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
-    {
-        m_inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
-        if (Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT) && pCmd[6] == 0)
-            m_receive = m_des;
-    }
-
-    bool Connected() const { return m_bConnected; }
-    void Send(const std::string& record)
-    {
-        m_encoder.Encode(record.data(), static_cast<uint32_t>(record.size()), m_send);
-        send(m_s, reinterpret_cast<const char*>(m_encoder.Data()), static_cast<int>(m_encoder.Size()), 0);
-    }
-    template <class T>
-    void Send(const T& record)
-    {
-        Send(Bytes(record));
-    }
-
-    // The records up to and with the first that matches; empty on time-out.
-    std::vector<std::string> ReadUntil(const std::function<bool(const std::string&)>& last)
-    {
-        std::vector<std::string> got;
-        for (;;) {
-            while (!m_inbox.empty()) {
-                got.push_back(m_inbox.front());
-                m_inbox.pop_front();
-                if (last(got.back()))
-                    return got;
-            }
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(m_s, &set);
-            timeval tv = {5, 0};
-            char buffer[8192];
-            if (select(0, &set, nullptr, nullptr, &tv) != 1)
-                return {};
-            const int n = recv(m_s, buffer, sizeof(buffer), 0);
-            if (n <= 0 || m_decoder.Feed(buffer, static_cast<uint32_t>(n)) != 0)
-                return {};
-        }
-    }
-    std::string Read(uint8_t cmd, uint8_t para)
-    {
-        return Last(ReadUntil([&](const std::string& r) { return Is(r, cmd, para); }));
-    }
-    // The next record of the category.
-    std::string ReadOf(uint8_t cmd) { return Last(ReadUntil([&](const std::string& r) { return r[0] == static_cast<char>(cmd); })); }
-
-    void UseDesAfterAcceptance(const uint8_t* pKey) { m_des = stFrameCipherSpec::Des(pKey); }
-    void SendUnderDes() { m_send = m_des; }
-
-private:
-    SOCKET m_s;
-    bool m_bConnected = false;
-    CFrameDecoder m_decoder;
-    CFrameEncoder m_encoder;
-    stFrameCipherSpec m_receive = stFrameCipherSpec::Rc5(), m_send = stFrameCipherSpec::Rc5(), m_des;
-    std::deque<std::string> m_inbox;
-};
-
-// The password field of 104/2 as the client builds it from the typed text.
-void FillPassword(uint8_t (&field)[33], const std::string& password, const uint8_t* pChallenge)
-{
-    memset(field, 0, sizeof(field));
-    field[0] = static_cast<uint8_t>(password.size() * 2);
-    for (size_t i = 0; i < password.size(); ++i)
-        ScrambleLogonWord(password[i], field + 1 + 2 * i);
-    ScrambleWithChallenge(field, field[0] + 1u, pChallenge);
-}
-
-// 104/15, then 104/2 with the challenge: the server's answer.
-std::string PasswordLogon(CBareClient& logon, const char* pszAccount, const std::string& password)
-{
-    logon.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_REQUEST_CHALLENGE));
-    const stLogonChallengeCmd challenge = As<stLogonChallengeCmd>(logon.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_ADDRESS));
-    stPassLogonCmd cmd;
-    appCopyText(cmd.szAccount, pszAccount, sizeof(cmd.szAccount));
-    FillPassword(cmd.id.password, password, challenge.block);
-    logon.Send(cmd);
-    return logon.ReadOf(protocol::LOGON_CMD);
-}
-
 class DemoServerWire : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,22 +76,7 @@ protected:
     // A whole password logon: the records the gateway sent up to step 5.
     std::vector<std::string> LogOn(CBareClient& gateway, const char* pszAccount, const std::string& password)
     {
-        CBareClient logon(m_server.GetLogonPort());
-        const stLogonOKCmd ok = As<stLogonOKCmd>(PasswordLogon(logon, pszAccount, password));
-        EXPECT_EQ(protocol::LOGON_PARA_OK, ok.para);
-        EXPECT_EQ(m_server.GetGatewayPort(), ok.gateway.wPort);
-        gateway.UseDesAfterAcceptance(ok.gateway.keyBlock + ok.gateway.byKeyOffset);
-        stGatewayLogonCmd cmd;
-        cmd.dwGatewayTicket = ok.dwGatewayTicket;
-        cmd.dwSessionValue = ok.dwSessionValue;
-        cmd.wState = IMSTATE_ONLINE;
-        gateway.Send(cmd);
-        EXPECT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
-        gateway.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_CONFIRM));
-        gateway.SendUnderDes();
-        return gateway.ReadUntil([](const std::string& r) {
-            return Is(r, protocol::LOGON_CMD, protocol::LOGON_PARA_STEP) && r.size() > 6 && r[6] == 5;
-        });
+        return LogOnGateway(gateway, m_server, pszAccount, password);
     }
 
     // 25/1, or 25/3 with nInvisible 0 or 1: the 25/4 result.
@@ -947,6 +806,168 @@ TEST_F(DemoServerWire, UploadedHeadsAreKeptSentBackAndDeleted)
             list = r.substr(sizeof(stUserDefHeadsMainCharCmd));
     }
     EXPECT_EQ(std::string("h1.zip\0h3.zip\0h4.zip\0h5.zip\0", 28), list);
+}
+
+namespace {
+std::string Pattern(size_t n)
+{
+    std::string out(n, '\0');
+    uint32_t seed = static_cast<uint32_t>(n);
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    for (BOOL bMore = hFind != INVALID_HANDLE_VALUE; bMore; bMore = ::FindNextFileW(hFind, &found)) {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            names.push_back(found.cFileName);
+    }
+    if (hFind != INVALID_HANDLE_VALUE)
+        ::FindClose(hFind);
+    return names;
+}
+} // namespace
+
+// Alice uploads a picture through the server the gateway names, a second
+// upload of it is not needed, and Bob downloads all its 2 MB whole; a file
+// the server does not hold is refused at once.
+TEST_F(DemoServerWire, PicturesGoUpOnceAndComeDownWhole)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const std::string kName = "{5D1A}.jpg", kData = Pattern((2u << 20) + 17);
+
+    const stTempFileServerRetCmd up = AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, kName);
+    ASSERT_EQ(protocol::TEMPFILE_SERVER_GIVEN, up.byResult);
+    EXPECT_EQ(protocol::TEMPFILE_SERVICE_UPLOAD, up.byService);
+    EXPECT_EQ(inet_addr("127.0.0.1"), up.dwIP);
+    EXPECT_EQ(m_server.GetTempFilePort(), up.wPort);
+    EXPECT_NE(0u, up.dwToken);
+    CBareClient aliceFiles(up.wPort);
+    ASSERT_EQ(0, LogOnFileServer(aliceFiles, 10001, up.dwToken, protocol::TEMPFILE_SERVICE_UPLOAD));
+    EXPECT_TRUE(Is(UploadFile(aliceFiles, kName, kData), protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_UPLOAD_DONE));
+    EXPECT_EQ(std::vector<std::wstring>{L"{5D1A}.jpg"}, FilesIn(m_server.TempFiles().GetFolder()));
+    EXPECT_EQ(protocol::TEMPFILE_ALREADY_THERE, AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, kName).byResult)
+        << "the server holds it already";
+
+    const stTempFileServerRetCmd down = AskFileServer(bob, protocol::TEMPFILE_SERVICE_DOWNLOAD, kName);
+    ASSERT_EQ(protocol::TEMPFILE_SERVER_GIVEN, down.byResult);
+    CBareClient bobFiles(down.wPort);
+    ASSERT_EQ(0, LogOnFileServer(bobFiles, 10002, down.dwToken, protocol::TEMPFILE_SERVICE_DOWNLOAD));
+    stTempFileChunkCmd ask(protocol::TEMPFILE_PARA_DOWNLOAD);
+    ask.dwPictureID = 7;
+    memcpy(ask.szFileName, kName.data(), kName.size());
+    bobFiles.Send(ask);
+    const std::vector<std::string> records = bobFiles.ReadUntil(
+        [](const std::string& r) { return Is(r, protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_TRANSFER_RET); });
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(kData.size(), As<stTempFileSizeCmd>(records.front()).dwSize);
+    std::string received;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const stTempFileChunkCmd chunk = As<stTempFileChunkCmd>(records[i]);
+        EXPECT_EQ(kName, FieldText(chunk.szFileName));
+        EXPECT_EQ(i + 2 == records.size(), chunk.byLast != 0) << "the last data chunk says so";
+        received += records[i].substr(sizeof(chunk), chunk.dwLength);
+    }
+    EXPECT_TRUE(received == kData) << received.size() << " bytes of " << kData.size();
+    const stTempFileTransferRetCmd result = As<stTempFileTransferRetCmd>(records.back());
+    EXPECT_EQ(1, result.byResult);
+    EXPECT_EQ(protocol::TEMPFILE_SERVICE_DOWNLOAD, result.byService);
+
+    stTempFileChunkCmd missing(protocol::TEMPFILE_PARA_DOWNLOAD);
+    memcpy(missing.szFileName, "gone.jpg", 8);
+    bobFiles.Send(missing);
+    EXPECT_TRUE(Is(bobFiles.ReadOf(protocol::TEMPFILE_CMD), protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_DOWNLOAD_REFUSED));
+}
+
+// What the temporary-file server refuses: a name that is not bare, from
+// the gateway or in the chunks themselves, a token that is not the asker's
+// of this run, and a file over 8 MB. Nothing is written, inside its folder
+// or out of it.
+TEST_F(DemoServerWire, TheFileServerRefusesForeignNamesTokensAndOversizedFiles)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const std::wstring folder = m_server.TempFiles().GetFolder();
+    const std::wstring parent = folder.substr(0, folder.find_last_of(L'\\', folder.size() - 2) + 1);
+    const char* const kForeignNames[] = {"..\\out.jpg", "sub\\out.jpg", "C:out.jpg", "/out.jpg", "CON", ".."};
+    for (const char* pszName : kForeignNames) {
+        EXPECT_EQ(0, AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, pszName).byResult) << pszName;
+        EXPECT_EQ(0, AskFileServer(alice, protocol::TEMPFILE_SERVICE_DOWNLOAD, pszName).byResult) << pszName;
+    }
+
+    const uint32_t dwAliceToken = AskFileServer(alice, protocol::TEMPFILE_SERVICE_UPLOAD, "a.jpg").dwToken;
+    const uint32_t dwBobToken = AskFileServer(bob, protocol::TEMPFILE_SERVICE_UPLOAD, "b.jpg").dwToken;
+    const struct {
+        const char* pszCase;
+        uint32_t dwUser, dwToken;
+    } kTokens[] = {{"bob's token", 10001, dwBobToken}, {"made up", 10001, dwAliceToken ^ dwBobToken ^ 1}, {"none", 10001, 0}};
+    for (const auto& c : kTokens) {
+        CBareClient files(m_server.GetTempFilePort());
+        EXPECT_EQ(1, LogOnFileServer(files, c.dwUser, c.dwToken, protocol::TEMPFILE_SERVICE_UPLOAD)) << c.pszCase;
+        EXPECT_TRUE(files.ReadUntil([](const std::string&) { return true; }).empty()) << c.pszCase << ": closed";
+    }
+    CBareClient files(m_server.GetTempFilePort());
+    ASSERT_EQ(0, LogOnFileServer(files, 10001, dwAliceToken, protocol::TEMPFILE_SERVICE_UPLOAD));
+    CBareClient again(m_server.GetTempFilePort());
+    EXPECT_EQ(1, LogOnFileServer(again, 10001, dwAliceToken, protocol::TEMPFILE_SERVICE_UPLOAD)) << "good once";
+
+    for (const char* pszName : kForeignNames) {
+        const stTempFileTransferRetCmd refused = As<stTempFileTransferRetCmd>(UploadFile(files, pszName, "x"));
+        EXPECT_EQ(protocol::TEMPFILE_PARA_TRANSFER_RET, refused.para) << pszName;
+        EXPECT_EQ(0, refused.byResult) << pszName;
+    }
+    const stTempFileTransferRetCmd oversized =
+        As<stTempFileTransferRetCmd>(UploadFile(files, "big.jpg", Pattern(CDemoTempFileServer::kMaxFileBytes + 1)));
+    EXPECT_EQ(protocol::TEMPFILE_PARA_TRANSFER_RET, oversized.para);
+    EXPECT_EQ(0, oversized.byResult);
+    EXPECT_TRUE(Is(UploadFile(files, "fits.jpg", Pattern(CDemoTempFileServer::kMaxFileBytes)), protocol::TEMPFILE_CMD,
+                   protocol::TEMPFILE_PARA_UPLOAD_DONE))
+        << "8 MB fit";
+    EXPECT_EQ(std::vector<std::wstring>{L"fits.jpg"}, FilesIn(folder));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((parent + L"out.jpg").c_str()));
+}
+
+// A new file that would take the files past their bound pushes the oldest
+// out, one after the other, until it fits.
+TEST(DemoTempFileServer, TheOldestFilesMakeRoomForANewOne)
+{
+    CDemoTempFileServer server(CDemoTempFileServer::LogSink(), 250);
+    ASSERT_TRUE(server.Start());
+    CBareClient files(server.GetPort());
+    ASSERT_EQ(0, LogOnFileServer(files, 10001, server.IssueToken(10001), protocol::TEMPFILE_SERVICE_UPLOAD));
+    const struct {
+        const char* pszName;
+        size_t nBytes;
+        std::vector<std::wstring> held;
+    } kSteps[] = {
+        {"a.img", 100, {L"a.img"}},
+        {"b.img", 100, {L"a.img", L"b.img"}},
+        {"c.img", 100, {L"b.img", L"c.img"}},
+        {"d.img", 200, {L"d.img"}},
+    };
+    for (const auto& step : kSteps) {
+        EXPECT_TRUE(Is(UploadFile(files, step.pszName, Pattern(step.nBytes)), protocol::TEMPFILE_CMD,
+                       protocol::TEMPFILE_PARA_UPLOAD_DONE))
+            << step.pszName;
+        std::vector<std::wstring> held = FilesIn(server.GetFolder());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(step.held, held) << step.pszName;
+    }
+    EXPECT_FALSE(server.Holds("c.img")) << "a dropped file is no longer held";
+    EXPECT_TRUE(server.Holds("d.img"));
+    const std::wstring folder = server.GetFolder();
+    server.Stop();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str())) << "the server's own folder goes with it";
 }
 
 TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)

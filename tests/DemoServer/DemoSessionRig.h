@@ -49,6 +49,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 
 inline const uint32_t kAlice = 10001, kBob = 10002;
@@ -588,6 +589,57 @@ public:
         ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
         return true;
     }
+    // The capture hot key pressed with the chat window on top (or, with a
+    // pane given, the pane's capture button), an area of its frozen picture
+    // marked and double-clicked: the capture goes into the window's input
+    // box.
+    ::testing::AssertionResult CaptureScreenInto(HWND hChat, HWND hPane = nullptr) const
+    {
+        RECT rcChat = {};
+        ::GetWindowRect(hChat, &rcChat);
+        const POINT from = {rcChat.left + 20, rcChat.top + 20}, to = {rcChat.left + 220, rcChat.top + 120};
+        const POINT edge = {from.x, from.y + 25};
+        ::SetForegroundWindow(hChat);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == hChat && ScreenPixel(edge) != RGB(0, 0, 0); }))
+            return ::testing::AssertionFailure() << "the chat window was not shown on top";
+
+        // Ctrl+Alt+Q, the capture hot key a new user has.
+        INPUT keys[6] = {};
+        const WORD kKeys[3] = {VK_CONTROL, VK_MENU, 'Q'};
+        for (int i = 0; i < 3; ++i) {
+            keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+            keys[i].ki.wVk = keys[5 - i].ki.wVk = kKeys[i];
+            keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        HWND hOverlay = nullptr;
+        const bool bStarted =
+            hPane ? ::PostMessageW(hPane, WM_COMMAND, ID_CHAT_CAPTURE, 0) != FALSE : ::SendInput(6, keys, sizeof(INPUT)) == 6;
+        if (!bStarted || !WaitUntil([&] { return (hOverlay = ShownCaptureOverlay()) != nullptr; }))
+            return ::testing::AssertionFailure() << "no capture overlay\n" << Logs();
+
+        // The selection over the chat window. The area takes a drag once the
+        // capture is ready for it, which the selection's black frame shows; a
+        // drag is tried again each second until then.
+        auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
+        int nPolls = 0;
+        const bool bMarked = WaitUntil([&] {
+            if (ScreenPixel(edge) == RGB(0, 0, 0))
+                return true;
+            if (nPolls++ % 100 == 0) {
+                post(WM_MOUSEMOVE, 0, from);
+                post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+                post(WM_MOUSEMOVE, MK_LBUTTON, to);
+                post(WM_LBUTTONUP, 0, to);
+            }
+            return false;
+        });
+        if (!bMarked)
+            return ::testing::AssertionFailure() << "the area was not marked";
+        post(WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{from.x + 100, from.y + 50});
+        if (!WaitUntil([&] { return !::IsWindow(hOverlay) || !::IsWindowVisible(hOverlay); }))
+            return ::testing::AssertionFailure() << "the overlay stayed";
+        return ::testing::AssertionSuccess();
+    }
     // A file of the user's own folder.
     std::wstring UserFile(uint32_t dwUserID, const wchar_t* pszName) const
     {
@@ -595,6 +647,9 @@ public:
     }
 
     std::string Logs() const { return m_folder.ReadLogs(); }
+    // The program folder, ending in a backslash.
+    const std::wstring& FolderPath() const { return m_folder.Path(); }
+    DWORD ProcessID() const { return m_process.GetProcessID(); }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
     {
@@ -635,6 +690,15 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
 
 class DemoSession : public ::testing::Test {
 protected:
+    // The requests the client sends that a server takes without an answer.
+    struct stAnswerless {
+        int cmd, para;
+        const char* pszWhy;
+    };
+    static constexpr stAnswerless kAnswerless[] = {
+        {2, 4, "the keep-alive: the connection being used is all it asks"},
+    };
+
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
     void SetUp() override
     {
@@ -728,6 +792,22 @@ protected:
     {
         std::lock_guard<std::mutex> guard(m_logMutex);
         return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+    }
+    // Fails for every request the demo server logged as not answered, but
+    // those that no server answers (kAnswerless). One call, at a test's end.
+    void ExpectEveryRequestAnswered() const
+    {
+        static const std::regex s_line(R"((\d+)/(\d+), \d+ bytes: not answered)");
+        std::lock_guard<std::mutex> guard(m_logMutex);
+        for (const std::string& line : m_log) {
+            std::smatch match;
+            if (!std::regex_search(line, match, s_line))
+                continue;
+            const int cmd = std::stoi(match[1]), para = std::stoi(match[2]);
+            const bool bAnswerless = std::any_of(std::begin(kAnswerless), std::end(kAnswerless),
+                                                 [&](const stAnswerless& a) { return a.cmd == cmd && a.para == para; });
+            EXPECT_TRUE(bAnswerless) << line;
+        }
     }
     std::string ServerLog() const
     {

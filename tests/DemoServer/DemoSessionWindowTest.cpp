@@ -360,44 +360,7 @@ TEST_F(DemoSession, AliceCapturesTheScreenIntoHerChatWithBob)
     ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
     const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
     ASSERT_TRUE(TextOf(hInput).empty());
-    RECT rcChat = {};
-    ::GetWindowRect(hChat, &rcChat);
-    const POINT from = {rcChat.left + 20, rcChat.top + 20}, to = {rcChat.left + 220, rcChat.top + 120};
-    const POINT edge = {from.x, from.y + 25};
-    ::SetForegroundWindow(hChat);
-    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hChat && ScreenPixel(edge) != RGB(0, 0, 0); }))
-        << "her chat window shown on top";
-
-    // Ctrl+Alt+Q, the capture hot key a new user has.
-    INPUT keys[6] = {};
-    const WORD kKeys[3] = {VK_CONTROL, VK_MENU, 'Q'};
-    for (int i = 0; i < 3; ++i) {
-        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = keys[5 - i].ki.wVk = kKeys[i];
-        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    ASSERT_EQ(6u, ::SendInput(6, keys, sizeof(INPUT)));
-    HWND hOverlay = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hOverlay = alice.ShownCaptureOverlay()) != nullptr; })) << alice.Logs();
-
-    // The selection over her chat window. The area takes a drag once the
-    // capture is ready for it, which the selection's black frame shows; a
-    // drag is tried again each second until then.
-    auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
-    int nPolls = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (ScreenPixel(edge) == RGB(0, 0, 0))
-            return true;
-        if (nPolls++ % 100 == 0) {
-            post(WM_MOUSEMOVE, 0, from);
-            post(WM_LBUTTONDOWN, MK_LBUTTON, from);
-            post(WM_MOUSEMOVE, MK_LBUTTON, to);
-            post(WM_LBUTTONUP, 0, to);
-        }
-        return false;
-    }));
-    post(WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{from.x + 100, from.y + 50});
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(hOverlay) || !::IsWindowVisible(hOverlay); }));
+    ASSERT_TRUE(alice.CaptureScreenInto(hChat));
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hInput).empty(); })) << "the picture in her input box";
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_capture"));
     WIN32_FIND_DATAW found = {};

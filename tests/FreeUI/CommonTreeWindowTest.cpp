@@ -312,6 +312,10 @@ TEST_F(CommonTree, AHundredInsertsAreLaidOutOnceWithinTwoTicks)
     EXPECT_EQ(m_tree.m_nLayouts, 1);
     m_input.Advance(50);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
+    // Laid out, an idle tree wakes nobody; the next change arms it again.
+    EXPECT_FALSE(m_input.Armed(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT));
+    m_tree.InsertItem(5, L"新人", 0, 0, true, m_groupB);
+    EXPECT_EQ(m_input.Interval(m_tree.m_hWnd, CFreeTreeWnd::TIMER_LAYOUT), 50u);
 }
 
 } // namespace

@@ -114,7 +114,6 @@ TEST_F(RichTree, RowsOfEachViewMode)
 
 TEST_F(RichTree, ABurstOfInsertsIsLaidOutOnceWithinTwoTicks)
 {
-    ASSERT_EQ(m_input.Interval(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT), 100u);
     // Small rows: the content keeps fitting, so no bar comes to change the
     // rows' width mid-layout.
     m_tree.m_nViewMode = wyRichTreeCtrl::VIEW_SMALL;
@@ -125,6 +124,7 @@ TEST_F(RichTree, ABurstOfInsertsIsLaidOutOnceWithinTwoTicks)
     Item* pA = m_tree.InsertItem(L"甲", L"", 0, 0, m_g2, RTI_LAST);
     Item* pB = m_tree.InsertItem(L"乙", L"", 0, 0, m_g2, RTI_FIRST);
     Item* pC = m_tree.InsertItem(L"丙", L"", 0, 0, m_g2, pB);
+    ASSERT_EQ(m_input.Interval(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT), 100u);
     m_input.Advance(100);
     EXPECT_EQ(m_tree.m_nLayouts, 0);
     m_input.Advance(100);
@@ -132,6 +132,10 @@ TEST_F(RichTree, ABurstOfInsertsIsLaidOutOnceWithinTwoTicks)
     for (int i = 0; i < 3; ++i)
         m_input.Advance(100);
     EXPECT_EQ(m_tree.m_nLayouts, 1);
+    // Laid out, an idle tree wakes nobody; the next change arms it again.
+    EXPECT_FALSE(m_input.Armed(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT));
+    m_tree.Expand(m_g2, true);
+    EXPECT_EQ(m_input.Interval(m_tree.m_hWnd, wyRichTreeCtrl::TIMER_LAYOUT), 100u);
     std::vector<Item*> expected = {pB, pC, m_l4, m_l5, pA};
     EXPECT_EQ(std::vector<Item*>(m_g2->m_lstChildren.begin(), m_g2->m_lstChildren.end()), expected);
     EXPECT_EQ(m_tree.m_vecRows.size(), 11u);

@@ -156,6 +156,14 @@ TEST_F(ChatManager, KindWithoutMakerOpensNothing)
     EXPECT_TRUE(m_pChats->GetAllWindows().empty());
 }
 
+TEST_F(ChatManager, NobodyIsUserZero)
+{
+    EXPECT_FALSE(m_pChats->OpenPrivateChatDlg(0));
+    EXPECT_FALSE(m_pChats->OpenTempChatDlg(0));
+    EXPECT_EQ(0, m_nMade);
+    EXPECT_TRUE(m_pChats->GetAllWindows().empty());
+}
+
 TEST_F(ChatManager, DestroyingUnregisters)
 {
     ASSERT_TRUE(m_pChats->OpenPrivateChatDlg(7));

@@ -314,7 +314,38 @@ TEST_F(FileTaskTransfer, MissingFolderFallsBackToTheDefaultOne)
     pPanel->OnStnClickedStaticRecvFileAccept();
     EXPECT_EQ(GetReceiveFilePath(), ReceiveFolderSetting()) << "written back to the setting";
     ASSERT_TRUE(PumpUntil([&] { return m_self.Saw(WM_FILETRANS_RECV_COMPLETE); }));
-    EXPECT_EQ("hello", ReadWholeFile(GetReceiveFilePath() + L"c.txt"));
+    const std::wstring saved = pPanel->GetSavedPath();
+    EXPECT_EQ(0u, saved.find(GetReceiveFilePath()));
+    EXPECT_EQ("hello", ReadWholeFile(saved));
+    ::DeleteFileW(saved.c_str());
+}
+
+TEST_F(FileTaskTransfer, AnOfferNamedLikeAReceivedFileKeepsBoth)
+{
+    SetReceiveFolder(m_dir.File(L"recv\\"));
+    WriteWholeFile(m_dir.File(L"recv\\same.txt"), "first");
+    WriteWholeFile(m_dir.File(L"recv\\same (1).txt"), "second");
+    WriteWholeFile(m_dir.File(L"recv\\README"), "third");
+    struct Case {
+        const char* pszOffered;
+        const wchar_t* pszSaved;
+    };
+    const Case kCases[] = {{"same.txt", L"recv\\same (2).txt"}, {"README", L"recv\\README (1)"}, {"new.txt", L"recv\\new.txt"}};
+    for (const Case& c : kCases) {
+        const uint32_t dwTask = Offer(L"offered.txt");
+        CRecvFileTaskDlg* pPanel = m_page.AddRecvFileTaskDlg(dwTask);
+        ASSERT_NE(nullptr, pPanel) << c.pszOffered;
+        pPanel->SetProgress(0, 5, c.pszOffered, 0);
+        const size_t nDone = m_self.Events(WM_FILETRANS_RECV_COMPLETE).size();
+        pPanel->OnStnClickedStaticRecvFileAccept();
+        ASSERT_TRUE(PumpUntil([&] { return m_self.Events(WM_FILETRANS_RECV_COMPLETE).size() > nDone; })) << c.pszOffered;
+        EXPECT_EQ(m_dir.File(c.pszSaved), pPanel->GetSavedPath()) << c.pszOffered;
+        EXPECT_EQ("hello", ReadWholeFile(m_dir.File(c.pszSaved))) << c.pszOffered;
+        m_page.RemoveRecvFileTaskDlg(dwTask);
+    }
+    EXPECT_EQ("first", ReadWholeFile(m_dir.File(L"recv\\same.txt")));
+    EXPECT_EQ("second", ReadWholeFile(m_dir.File(L"recv\\same (1).txt")));
+    EXPECT_EQ("third", ReadWholeFile(m_dir.File(L"recv\\README")));
 }
 
 TEST_F(FileTaskTransfer, RefusingRemovingAndClosingEndTheTasks)

@@ -56,7 +56,7 @@ public:
         notices.push_back(text);
         faces.push_back(nFace);
     }
-    void AddReceivedFileLinks(const std::wstring& name) override { calls.push_back("links " + appWideToAnsi(name)); }
+    void AddReceivedFileLinks(uint32_t dwTransID) override { calls.push_back("links " + std::to_string(dwTransID)); }
     void AddSecuritySettingsLink() override { calls.push_back("security link"); }
     bool AddRecvTask(const stFileTransEventInfo& info) override
     {
@@ -302,7 +302,7 @@ TEST_F(FileTransNotices, EndsAddTheirNoticeAndDropThePanel)
         EXPECT_EQ(c.nFace, m_chat.faces[0]);
         EXPECT_EQ((std::vector<std::string>{c.pszDropped}), g_dropped);
     }
-    EXPECT_EQ((std::vector<std::string>{"links a.txt"}), m_chat.calls);
+    EXPECT_EQ((std::vector<std::string>{"links 77"}), m_chat.calls) << "the panel knows where it saved the file";
 }
 
 TEST_F(FileTransNotices, EventsWithoutAWindowOrPanelChangeNothing)

@@ -65,7 +65,7 @@ TEST(FileTransRules, LevelSideAndExtensionDecide)
         {L"中", false, ".Exe. .", FILERULE_RENAME}, {L"中", false, ".exe:x", FILERULE_REFUSE},
         {L"中", false, ".e\\x", FILERULE_REFUSE},  {L"中", false, ".e/x", FILERULE_REFUSE},
         {L"中", false, ".e\tx", FILERULE_REFUSE},  {L"中", false, "", FILERULE_RENAME},
-        {L"中", false, "exe", FILERULE_ALLOW},     {L"中", false, ".bat", FILERULE_REFUSE},
+        {L"中", false, "exe", FILERULE_RENAME},    {L"中", false, ".bat", FILERULE_REFUSE},
         {L"中", false, ".doc", FILERULE_RENAME},   {L"中", false, ".js", FILERULE_REFUSE},
         {L"中", false, ".txt", FILERULE_REFUSE},   {L"中", false, ".png", FILERULE_ALLOW},
         {L"中", true, ".exe", FILERULE_REFUSE},    {L"中", true, ".EXE", FILERULE_REFUSE},
@@ -74,6 +74,12 @@ TEST(FileTransRules, LevelSideAndExtensionDecide)
         {L"高", true, ".png", FILERULE_ALLOW},     {L"低", false, ".exe", FILERULE_ALLOW},
         {L"低", true, ".png", FILERULE_REFUSE},    {L"最高", false, ".png", FILERULE_REFUSE},
         {L"最高", true, ".png", FILERULE_ALLOW},
+        // What the table lets through is still renamed at "中" unless it
+        // is plain data.
+        {L"中", false, ".msc", FILERULE_RENAME},   {L"中", false, ".appref-ms", FILERULE_RENAME},
+        {L"中", false, ".docm", FILERULE_RENAME},  {L"中", false, ".JPG", FILERULE_ALLOW},
+        {L"中", false, ".docx", FILERULE_ALLOW},   {L"低", false, ".msc", FILERULE_ALLOW},
+        {L"中", true, ".msc", FILERULE_ALLOW},
     };
     for (const Case& c : kCases)
         Expect(rules, c);
@@ -94,6 +100,9 @@ TEST(FileTransRules, AMissingOrBadTableFailsClosedForReceivedFilesAndIsLogged)
             {L"高", false, ".txt", FILERULE_REFUSE}, {L"中", false, ".exe", FILERULE_RENAME},
             {L"中", false, ".EXE.", FILERULE_RENAME}, {L"中", false, ".scr", FILERULE_RENAME},
             {L"中", false, ".txt", FILERULE_ALLOW},  {L"低", false, ".exe", FILERULE_ALLOW},
+            {L"中", false, ".msc", FILERULE_RENAME}, {L"中", false, ".search-ms", FILERULE_RENAME},
+            {L"中", false, ".xll", FILERULE_RENAME}, {L"中", false, "", FILERULE_ALLOW},
+            {L"中", false, ".jpg", FILERULE_ALLOW},
             {L"中", true, ".exe", FILERULE_ALLOW},   {L"中", false, ".a:b", FILERULE_REFUSE},
         };
         for (const Case& c : kCases)
@@ -129,6 +138,8 @@ TEST(FileTransSecurityHelper, TheShippedTableRenamesRiskyTypesAtMediumAndReceive
         {L"中", false, "", FILERULE_ALLOW},      {L"高", false, ".txt", FILERULE_REFUSE},
         {L"低", false, ".exe", FILERULE_ALLOW},  {L"中", true, ".exe", FILERULE_ALLOW},
         {L"高", true, ".exe", FILERULE_ALLOW},   {L"低", true, ".exe", FILERULE_ALLOW},
+        {L"中", false, ".msc", FILERULE_RENAME}, {L"中", false, ".application", FILERULE_RENAME},
+        {L"中", false, ".wsc", FILERULE_RENAME}, {L"中", false, ".jpg", FILERULE_ALLOW},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.nResult, CFileTransSecurityHelper::CheckFileExt(c.pszExt, Oem(c.pszLevel), c.bSending))

@@ -430,4 +430,48 @@ TEST(InstanceTableSecurity, MappingAndMutexAdmitOnlyTheCurrentUser)
     ExpectOnlyUserAdmitted(mutex.Get(), pSid, MUTEX_ALL_ACCESS, "mutex");
 }
 
+// Another account made the object first, with himself as its owner and
+// the door open to everyone.
+TEST(InstanceTableSecurity, ATableOrMutexSomeoneElseOwnsIsRefused)
+{
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID pOther = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 5, SECURITY_NT_NON_UNIQUE, 1, 2, 3, 1234, 0, 0, 0, &pOther));
+    std::unique_ptr<void, decltype(&FreeSid)> other(pOther, &FreeSid);
+    SECURITY_DESCRIPTOR sd;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorOwner(&sd, pOther, FALSE));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE));
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), &sd, FALSE};
+    struct Case {
+        const char* name;
+        bool bMapping;
+    };
+    for (const Case& c : {Case{"a squatted mapping", true}, Case{"a squatted mutex", false}}) {
+        const std::wstring name = L"Local\Vorna squatted instance table " + std::to_wstring(c.bMapping);
+        CKernelHandle squatter(c.bMapping ? CreateFileMappingW(INVALID_HANDLE_VALUE, &sa, PAGE_READWRITE, 0, kInstanceTableSize, name.c_str())
+                                          : CreateMutexW(&sa, FALSE, (name + L" Lock").c_str()));
+        ASSERT_TRUE(squatter.IsValid()) << c.name;
+        PSID pOwner = nullptr;
+        PSECURITY_DESCRIPTOR pSD = nullptr;
+        ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetSecurityInfo(squatter.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION,
+                                                                     &pOwner, nullptr, nullptr, nullptr, &pSD));
+        const bool bOtherOwner = pOwner && EqualSid(pOwner, pOther);
+        LocalFree(pSD);
+        if (!bOtherOwner)
+            GTEST_SKIP() << "the system gave the object another owner than the one asked";
+        CInstanceTable table(name);
+        EXPECT_FALSE(table.OpenInstanceTable()) << c.name;
+        EXPECT_FALSE(table.IsOpen()) << c.name;
+        table.RegisterInstanceSlot("x", GUID{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}});
+        if (c.bMapping)
+            EXPECT_TRUE(RawSlotIsZero(RawTable(name), 0)) << c.name << ": nothing written into it";
+    }
+    // A table of this user's own making is opened again.
+    CInstanceTable first(L"Local\Vorna own instance table");
+    ASSERT_TRUE(first.OpenInstanceTable());
+    CInstanceTable second(L"Local\Vorna own instance table");
+    EXPECT_TRUE(second.OpenInstanceTable());
+}
+
 } // namespace

@@ -1,12 +1,16 @@
 // The recent speakers list inside the channel window: four rows, newest
 // on top, the speaker map that outlives a pushed-out row, removal on the
-// second tick with the speaking mark cleared then, the member menu's
-// greying for the row's member and its commands and the double click
-// reaching the member tree.
+// second tick with the speaking mark cleared then (the tree item and the
+// microphone queue's row showing it), the member menu's
+// greying for the row's member and its commands, the double click
+// reaching the member tree, and a new nickname of mine shown in my row.
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
+#include "IM/VoiceChannel/Personal/ChannelNickName.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/Config/UserParameter.h"
@@ -151,6 +155,55 @@ TEST_F(LatestSpeakers, SilentMembersGoOnTheSecondTickWithTheirSpeakingMark)
     EXPECT_TRUE(m_pList->SpeakerMap().empty());
     EXPECT_EQ(1, m_fixture.Member(kOwner)->bySpeaking);
     EXPECT_EQ(0, m_fixture.Member(kHallManager)->bySpeaking);
+}
+
+// A speaking mark the timer clears shows in the microphone queue's row as
+// in the tree: my own on every tick, a member's when his entry goes.
+TEST_F(LatestSpeakers, AClearedSpeakingMarkRefreshesTheQueueRow)
+{
+    CChannelMicListDlg* pMic = m_pDlg->MicPane();
+    ASSERT_NE(nullptr, pMic);
+    SubChannel& hall = m_fixture.Model().m_hall;
+    hall.byMicMode = SubChannel::MIC_QUEUE;
+    hall.micQueue = {kMe, kGeneral};
+    Speaks(kMe);
+    Speaks(kGeneral);
+    pMic->UpdateMicListState();
+    CChannelMicList& queue = pMic->List();
+    ASSERT_EQ(2, queue.GetItemCount());
+    auto rowIcon = [&](int nRow) { return queue.GetItemImage(nRow, CChannelMicList::COL_USER, 0); };
+    auto quietIcon = [&](uint32_t dwUserID) {
+        ChannelMember quiet = *m_fixture.Member(dwUserID);
+        quiet.bySpeaking = 0;
+        return CChannelMemberTree::RoleIcon(m_fixture.Model(), quiet, true);
+    };
+    ASSERT_NE(quietIcon(kMe), rowIcon(0)) << "the rows show both speaking";
+    ASSERT_NE(quietIcon(kGeneral), rowIcon(1));
+
+    m_pList->OnFreshTick();
+    EXPECT_EQ(quietIcon(kMe), rowIcon(0)) << "my mark went";
+    EXPECT_NE(quietIcon(kGeneral), rowIcon(1)) << "his stays for a tick";
+    m_pList->OnFreshTick();
+    EXPECT_EQ(quietIcon(kGeneral), rowIcon(1));
+}
+
+// A new channel nickname of mine reaches my row here and the manager
+// record of my room, which the manager list shows.
+TEST_F(LatestSpeakers, ANewNicknameReachesMyRowAndMyManagerRecord)
+{
+    stChannelMaster master;
+    master.dwUserID = kMe;
+    strcpy(master.szNickName, "nick");
+    m_fixture.Model().m_hall.managers[kMe] = master;
+    Speaks(kGeneral);
+    Speaks(kMe);
+    ASSERT_EQ(L"nick(500)", std::wstring(m_pList->GetItemText(0, 0)));
+
+    ASSERT_TRUE(CommitChannelNickName("fresh"));
+    EXPECT_STREQ("fresh", m_fixture.Member(kMe)->szNickName);
+    EXPECT_STREQ("fresh", m_fixture.Model().m_hall.managers[kMe].szNickName);
+    EXPECT_EQ(L"fresh(500)", std::wstring(m_pList->GetItemText(0, 0)));
+    EXPECT_EQ((std::vector<uint32_t>{kMe, kGeneral}), m_pList->RowMembers()) << "the row stays where it was";
 }
 
 TEST_F(LatestSpeakers, DeleteClearAndTheWindowsReachTheList)

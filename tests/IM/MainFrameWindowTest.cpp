@@ -1,6 +1,7 @@
 // The hidden main frame of the client against the scripted server: the
 // records its user messages, its timers and the workers' sends put on the
-// main connection, and what it leaves unsent.
+// main connection, what it leaves unsent, and the question before a link
+// from outside moves the user out of his channel.
 #include "FakeServer/FakeServer.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Managers/ChatManager.h"
@@ -208,6 +209,49 @@ TEST_F(MainFrameTest, LeavingAChannelNamesItInItsOwnCategory)
         m_pVoice->m_bChannelEntered = m_pVoice->m_bServerInfoPending = true;
         ExpectSent([&] { Send(WM_MAINFRAME_LEAVE_CHANNEL); }, c.sent, c.name);
         EXPECT_FALSE(m_pVoice->m_bChannelEntered || m_pVoice->m_bServerInfoPending) << c.name;
+    }
+}
+
+// A link from outside enters at once from no channel; from another channel
+// only after the user said yes to the question naming both, the old
+// channel left before the new one is asked for.
+TEST_F(MainFrameTest, ALinkFromOutsideAsksBeforeItMovesTheUserOutOfHisChannel)
+{
+    const std::string leave = Cmd(13, 39, Id64(kChannel)), enter = Cmd(25, 1, Id64(kOtherChannel) + std::string(6, '\0'));
+    struct Case {
+        const char* name;
+        uint16_t wState;
+        uint64_t qwCurrent;
+        int nAnswer;  // 0: not asked
+        std::vector<std::string> sent;
+    };
+    const Case kCases[] = {
+        {"in no channel", 6, 0, 0, {enter}},
+        {"said no", 6, kChannel, IDNO, {}},
+        {"said yes", 6, kChannel, IDYES, {leave, enter}},
+        {"offline", 1, kChannel, 0, {}},
+    };
+    for (const Case& c : kCases) {
+        m_pMainChar->m_state = c.wState;
+        m_pMainChar->m_wEnterHiddenRight = 0;
+        m_pChannel->Reset();
+        EnterChannel(c.qwCurrent);
+        strcpy(m_pChannel->m_hall.szName, "Demo");
+        CMessageBoxAnswerer answers;
+        if (c.nAnswer)
+            answers.Then(c.nAnswer);
+        ExpectSent(
+            [&] {
+                Send(WM_MAINFRAME_JOIN_LINK, static_cast<WPARAM>(kOtherChannel));
+                PumpPending();
+            },
+            c.sent, c.name);
+        const std::vector<stShownBox> shown = answers.Shown();
+        ASSERT_EQ(c.nAnswer ? 1u : 0u, shown.size()) << c.name;
+        if (c.nAnswer)
+            EXPECT_EQ(L"是否离开当前频道 [123456789012]Demo，\n进入频道 42？", shown[0].text) << c.name;
+        if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
+            pWindow->DestroyWindow();
     }
 }
 

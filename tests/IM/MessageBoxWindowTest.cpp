@@ -1,6 +1,8 @@
 // The client's message boxes: how the text is laid out and drawn, what
-// each way of closing a box answers, and SysMsgBox answered by the hook.
+// each way of closing a box answers, SysMsgBox answered by the hook, and
+// notices raised while a box is open, which never open inside it.
 #include "IM/MsgBox/MsgBoxIds.h"
+#include "IM/MsgBox/MsgBoxQueue.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "IM/Skin/AppResources.h"
@@ -8,11 +10,13 @@
 #include "Support/PixelBuffer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "WySystem/Log.h"
 
 #include "IMTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -312,4 +316,115 @@ TEST_F(MsgBox, SysMsgBoxIsAnsweredThroughTheHook)
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION), shown[0].nType);
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), shown[1].nType);
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), shown[2].nType);
+}
+
+namespace {
+BOOL CALLBACK CollectBox(HWND hWnd, LPARAM lParam)
+{
+    auto* pBoxes = reinterpret_cast<std::vector<CSysMsgDlg*>*>(lParam);
+    if (CSysMsgDlg* pBox = dynamic_cast<CSysMsgDlg*>(CWnd::FromHandlePermanent(hWnd)); pBox && ::IsWindowVisible(hWnd))
+        pBoxes->push_back(pBox);
+    return TRUE;
+}
+
+// The boxes this thread shows.
+std::vector<CSysMsgDlg*> OpenBoxes()
+{
+    std::vector<CSysMsgDlg*> boxes;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// Lets SysMsgBox show its boxes while it lives, past the answering hook.
+class CRealBoxes {
+public:
+    CRealBoxes() : m_pfnBefore(appSetMessageBoxHook(nullptr)) {}
+    ~CRealBoxes() { appSetMessageBoxHook(m_pfnBefore); }
+    CRealBoxes(const CRealBoxes&) = delete;
+    CRealBoxes& operator=(const CRealBoxes&) = delete;
+
+private:
+    APP_MESSAGEBOX_HOOK m_pfnBefore;
+};
+
+// What the thread's timers saw while a box was open.
+struct stWhileOpen {
+    CSysMsgDlg* pFirst = nullptr;
+    std::vector<int> answers;
+    size_t nMostBoxes = 0;
+    std::wstring caption;
+    std::wstring nextText;
+};
+stWhileOpen g_whileOpen;
+
+void CloseBox(CSysMsgDlg& box)
+{
+    box.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// A box opened inside the first one would wait for ever: it is counted and
+// closed, so that the test ends.
+void CALLBACK CloseStrays(HWND, UINT, UINT_PTR, DWORD)
+{
+    const std::vector<CSysMsgDlg*> boxes = OpenBoxes();
+    g_whileOpen.nMostBoxes = std::max(g_whileOpen.nMostBoxes, boxes.size());
+    for (CSysMsgDlg* pBox : boxes) {
+        if (pBox != g_whileOpen.pFirst)
+            CloseBox(*pBox);
+    }
+}
+
+// Once the thread is idle again: the first box's caption, then OK on it.
+void CALLBACK CloseTheFirst(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    CString caption;
+    g_whileOpen.pFirst->GetWindowText(caption);
+    g_whileOpen.caption = caption.GetString();
+    CloseBox(*g_whileOpen.pFirst);
+}
+
+// Inside the first box's loop: the same notice twice more and another one.
+void CALLBACK RaiseWhileOpen(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    const std::vector<CSysMsgDlg*> boxes = OpenBoxes();
+    if (boxes.empty())
+        return;
+    ::KillTimer(nullptr, nTimer);
+    g_whileOpen.pFirst = boxes.front();
+    const UINT_PTR nStrays = ::SetTimer(nullptr, 0, 50, CloseStrays);
+    g_whileOpen.answers.push_back(SysMsgBox(L"网络连接已断开", nullptr, 0, L"Vorna提示", CSysMsgDlg::BUTTONS_OK));
+    g_whileOpen.answers.push_back(SysMsgBox(L"网络连接已断开", nullptr, 0, L"Vorna提示", CSysMsgDlg::BUTTONS_OK));
+    g_whileOpen.answers.push_back(SysMsgBox(L"保存文件失败", nullptr, 0, L"Vorna提示", CSysMsgDlg::BUTTONS_OK));
+    ::KillTimer(nullptr, nStrays);
+    g_whileOpen.nMostBoxes = std::max(g_whileOpen.nMostBoxes, OpenBoxes().size());
+    ::SetTimer(nullptr, 0, 10, CloseTheFirst);
+}
+
+void CALLBACK CloseTheNext(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    const std::vector<CSysMsgDlg*> boxes = OpenBoxes();
+    if (boxes.empty())
+        return;
+    ::KillTimer(nullptr, nTimer);
+    g_whileOpen.nextText = boxes.front()->GetContent().GetLines().front();
+    CloseBox(*boxes.front());
+}
+} // namespace
+
+TEST_F(MsgBox, NoticesRaisedWhileABoxIsOpenCountInItOrWaitTheirTurn)
+{
+    CRealBoxes real;
+    ::SetTimer(nullptr, 0, 10, RaiseWhileOpen);
+    EXPECT_EQ(IDOK, SysMsgBox(L"网络连接已断开", nullptr, 0, L"Vorna提示", CSysMsgDlg::BUTTONS_OK));
+    EXPECT_EQ((std::vector<int>{IDOK, IDOK, IDOK}), g_whileOpen.answers) << "none waited for an answer";
+    EXPECT_EQ(1u, g_whileOpen.nMostBoxes) << "none opened inside the open box";
+    EXPECT_EQ(L"Vorna提示(3)", g_whileOpen.caption);
+    EXPECT_EQ(1u, CMsgBoxQueue::Get().WaitingCount());
+
+    // The other one comes once the first is gone, from the thread's timer.
+    ::SetTimer(nullptr, 0, 10, CloseTheNext);
+    ASSERT_TRUE(PumpUntil([] { return !g_whileOpen.nextText.empty() && OpenBoxes().empty(); }));
+    EXPECT_EQ(L"保存文件失败", g_whileOpen.nextText);
+    EXPECT_EQ(0u, CMsgBoxQueue::Get().WaitingCount());
 }

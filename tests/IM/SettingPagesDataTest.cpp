@@ -288,13 +288,14 @@ public:
     bool SetSendProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     bool SetRecvProgress(const stFileTransEventInfo&, const std::wstring&) override { return false; }
     void AddSysMsg(const std::wstring&, int) override {}
-    void AddReceivedFileLinks(const std::wstring&) override {}
+    void AddReceivedFileLinks(uint32_t) override {}
     void AddSecuritySettingsLink() override {}
     bool AddRecvTask(const stFileTransEventInfo&) override { return true; }
     bool HasRecvTask(uint32_t) override { return true; }
-    void ShowOfferedFile(uint32_t, const std::wstring&) override {}
+    void ShowOfferedFile(uint32_t, const std::wstring& name) override { shown = name; }
     void RefuseTask(uint32_t) override { ++nRefused; }
     int nRefused = 0;
+    std::wstring shown;
 
 private:
     HWND m_hWnd;
@@ -312,7 +313,7 @@ TEST(TransFilePage, HighLevelSavedByThePageRefusesEveryOffer)
         stTransFilePageValues values;
         values.dwLevel = c.level;
         SaveTransFilePage(values, record);
-        for (const char* pszName : {"notes.txt", "photo.jpg", "setup.exe"}) {
+        for (const char* pszName : {"notes.txt", "photo.jpg", "setup.exe", "console.msc", "report.docm"}) {
             COfferRecorder chat;
             stFileTransContext context;
             context.findChat = [&](uint32_t) -> IFileTransChatView* { return &chat; };
@@ -330,6 +331,10 @@ TEST(TransFilePage, HighLevelSavedByThePageRefusesEveryOffer)
             info.pszFileName = pszName;
             CFileTransNotices(context).OnEvent(WM_FILETRANS_RECV_REQUEST, info);
             EXPECT_EQ(c.refused ? 1 : 0, chat.nRefused) << c.level << " " << pszName;
+            // At the middle level only plain data keeps its name.
+            const bool bPlain = strstr(pszName, ".txt") || strstr(pszName, ".jpg");
+            const bool bRenamed = c.level == TRANSFILE_LEVEL_MEDIUM && !bPlain;
+            EXPECT_EQ(bRenamed, chat.shown == appAnsiToWide(pszName) + L".重命名") << c.level << " " << pszName;
         }
     }
     Singleton<CRelationManager>::RemoveInstance();

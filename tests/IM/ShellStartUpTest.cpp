@@ -1,7 +1,7 @@
 // The shell's start-up pieces that need no window: the command line, the
-// restart's command line, the install path in the registry, the service
-// pipe, the command bus's table, the game clients' callback sinks and the
-// automatic replies.
+// restart's command line, the install path and the link scheme in the
+// registry, the service pipe, the command bus's table, the game clients'
+// callback sinks and the automatic replies.
 #include "IM/Shell/AppParsers.h"
 #include "IM/Shell/AutoReply.h"
 #include "IM/Shell/CommandLine.h"
@@ -12,6 +12,7 @@
 #include "IM/ShellServices/ProcessStart.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/GuardWait.h"
+#include "Support/TempDir.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,64 @@ TEST_F(InstallPath, AnOddByteCountCountsAsNoValue)
     EXPECT_EQ(folder, Stored(&dwType, &cbData));
     EXPECT_EQ(2 * folder.size() + 2, cbData);
     EXPECT_EQ(static_cast<DWORD>(REG_SZ), dwType);
+}
+
+// The link scheme of the running user: written when it is missing or names
+// another folder, left alone when it names this folder in any letter case,
+// and never written from a folder without the link handler.
+TEST(LinkScheme, OnlyAKeyNamingAnotherFolderIsRewrittenAndOnlyBesideTheHandler)
+{
+    const wchar_t kScheme[] = L"Software\\Classes\\vorna";
+    const wchar_t kCommand[] = L"Software\\Classes\\vorna\\shell\\open\\command";
+    auto text = [](const wchar_t* pszKey, const wchar_t* pszName) {
+        wchar_t sz[1024] = {};
+        DWORD cb = sizeof(sz);
+        if (::RegGetValueW(HKEY_CURRENT_USER, pszKey, pszName, RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
+            return std::wstring(L"<none>");
+        return std::wstring(sz);
+    };
+    auto store = [](const wchar_t* pszKey, const std::wstring& value) {
+        HKEY hKey = nullptr;
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, pszKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr);
+        ::RegSetValueExW(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(hKey);
+    };
+    CTempDir temp;
+    const std::wstring withHandler = temp.Path(), withoutHandler = temp.Path() + L"Bare\\";
+    ::CloseHandle(::CreateFileW((withHandler + L"Warden.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const std::wstring own = L"\"" + withHandler + L"Warden.exe\" %1";
+    std::wstring ownUpper = own;
+    ::CharUpperBuffW(&ownUpper[0], static_cast<DWORD>(ownUpper.size()));
+    const std::wstring other = L"\"D:\\Old\\Warden.exe\" %1";
+    EXPECT_EQ(own, LinkSchemeCommand(withHandler));
+
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        std::wstring stored;  // empty: no key
+        std::wstring command;
+        std::wstring description;
+    };
+    const Case kCases[] = {
+        {"missing", withHandler, L"", own, L"URL:Vorna Protocol"},
+        {"another folder", withHandler, other, own, L"URL:Vorna Protocol"},
+        {"this folder, other case", withHandler, ownUpper, ownUpper, L"kept"},
+        {"no handler, missing", withoutHandler, L"", L"<none>", L"<none>"},
+        {"no handler, another folder", withoutHandler, other, other, L"kept"},
+    };
+    for (const Case& c : kCases) {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kScheme);
+        if (!c.stored.empty()) {
+            store(kScheme, L"kept");
+            store(kCommand, c.stored);
+        }
+        RegisterLinkScheme(c.folder);
+        EXPECT_EQ(c.command, text(kCommand, nullptr)) << c.name;
+        EXPECT_EQ(c.description, text(kScheme, nullptr)) << c.name;
+        EXPECT_EQ(c.description == L"URL:Vorna Protocol" ? L"" : L"<none>", text(kScheme, L"URL Protocol")) << c.name;
+    }
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kScheme);
 }
 
 TEST(ServicePipe, TheServiceGetsTheClassIdAsOneMessage)

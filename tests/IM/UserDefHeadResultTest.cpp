@@ -6,6 +6,7 @@
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Log.h"
+#include "WySystem/StringConv.h"
 
 #include "Support/TempDir.h"
 
@@ -243,15 +244,27 @@ TEST_F(UserDefHeadResult, ABrokenStreamLeavesNoFile)
 
 TEST_F(UserDefHeadResult, NamesThatAreNotBareFileNamesAreRefused)
 {
-    for (const char* pszName : {"..\\evil.bmp", "..\\..\\evil.zip", "sub/evil.bmp", "c:evil.bmp", "con.bmp", ".."}) {
+    for (const char* pszName : {"..\\evil.bmp", "..\\..\\evil.zip", "sub/evil.bmp", "c:evil.bmp", "con.bmp", "..", "x.exe",
+                                "x.bmp.exe", "x.zip.hta", "x.lnk", "zip"}) {
         Answer(2, 0, kFriendID, pszName, SmallJpeg());
         Answer(2, 0, kOwnID, pszName, "");
     }
     EXPECT_TRUE(m_sent.empty());
     EXPECT_TRUE(m_views.calls.empty());
+    for (const wchar_t* pszName : {L"x.exe", L"x.bmp.exe", L"x.zip.hta", L"x.lnk", L"zip"}) {
+        EXPECT_FALSE(Exists(Friend(pszName))) << appWideToAnsi(pszName);
+        EXPECT_FALSE(Exists(Own(pszName))) << appWideToAnsi(pszName);
+    }
     EXPECT_FALSE(Exists(m_program.File(L"users\\1001\\evil.bmp")));
     EXPECT_FALSE(Exists(m_program.File(L"users\\evil.bmp")));
     EXPECT_FALSE(Exists(m_program.File(L"evil.bmp")));
+}
+
+TEST_F(UserDefHeadResult, AFriendsPlainHeadIsCutAtTheOwnHeadsLimit)
+{
+    const size_t nMax = CUserDefHeadResult::kMaxHeadBytes;
+    Answer(2, 0, kFriendID, "big.bmp", std::string(nMax + 4096, 'x'));
+    EXPECT_EQ(nMax, ReadWholeFile(Friend(L"big.bmp")).size());
 }
 
 TEST(UserDefHeadRecord, ReadsTheFieldsAndRefusesShortRecords)

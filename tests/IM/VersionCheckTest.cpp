@@ -110,16 +110,21 @@ protected:
         return false;
     }
 
-    // A file list naming the updater with the digest of the given bytes.
-    static std::string HeldBackList(const std::string& renewer)
+    // A file list naming the updater with the digests of the given bytes;
+    // without bSha256 with its md5 alone, as older lists did.
+    static std::string HeldBackList(const std::string& renewer, bool bSha256 = true)
     {
         CTempDir dir;
         WriteWholeFile(dir.File(L"renewer.exe"), renewer);
-        char szDigest[33] = {};
-        GetFileMD5(appWideToAnsi(dir.File(L"renewer.exe")).c_str(), szDigest);
-        return std::string("<?xml version=\"1.0\"?>\n<files><file path=\"\\renewer.exe\" md5=\"") + szDigest + "\" size=\"" +
+        char szMd5[33] = {};
+        char szSha256[65] = {};
+        GetFileMD5(appWideToAnsi(dir.File(L"renewer.exe")).c_str(), szMd5);
+        GetFileSHA256(appWideToAnsi(dir.File(L"renewer.exe")).c_str(), szSha256);
+        const std::string sha256 = bSha256 ? std::string("\" sha256=\"") + szSha256 : std::string();
+        return std::string("<?xml version=\"1.0\"?>\n<files><file path=\"\\renewer.exe\" md5=\"") + szMd5 + sha256 + "\" size=\"" +
                std::to_string(renewer.size()) +
-               "\"/><file path=\"\\Renewerdll.dll\" md5=\"00000000000000000000000000000000\" size=\"16\"/></files>\n";
+               "\"/><file path=\"\\Renewerdll.dll\" md5=\"00000000000000000000000000000000\" sha256=\"" + std::string(64, '0') +
+               "\" size=\"16\"/></files>\n";
     }
     // The list and its signature as the updater leaves them in "temp\".
     void HoldBack(const CUpdateSigningKey& publisher, const std::string& list) const
@@ -276,6 +281,7 @@ TEST_F(VersionCheck, CopyRenewerTakesNothingByAListThatDoesNotVerify)
     const CUpdateSigningKey publisher, stranger;
     publisher.Trust(m_program.File(L"imsetup.ini"));
     const std::string kChanged = HeldBackList("changed updater"), kSigned = HeldBackList("new updater");
+    const std::string kMd5Only = HeldBackList("changed updater", false);
     const char kNotVerified[] = "CopyRenewer: the update could not be verified";
     struct Case {
         const char* name;
@@ -289,6 +295,8 @@ TEST_F(VersionCheck, CopyRenewerTakesNothingByAListThatDoesNotVerify)
         {"the list changed after signing", kChanged, publisher.Sign(kSigned), kNotVerified},
         {"another key's signature", kChanged, stranger.Sign(kChanged), kNotVerified},
         {"no signature", kChanged, "", kNotVerified},
+        {"a list pinning the updater by MD5 alone", kMd5Only, publisher.Sign(kMd5Only),
+         "CopyRenewer: renewer.exe does not match the file list"},
     };
     for (const Case& c : kCases) {
         WriteWholeFile(m_program.File(L"renewer.exe"), "old updater");

@@ -8,7 +8,8 @@
 // colours with member-id links, whose clicks start nothing for my own id
 // and tell of a member who has left, and whose other click asks the
 // whisper panel's menu. The status row follows the voice link and the
-// sound controls the engine.
+// sound controls the engine; the karaoke engine's speaker volume is kept
+// in the user's settings and saved.
 #include "FakeServer/FakeServer.h"
 #include "FreeUI/windowlessre/FreeRichEditMessages.h"
 #include "IM/HeadImage/HeadImageManager.h"
@@ -19,6 +20,8 @@
 #include "IM/VoiceChannel/Window/ChannelOwnedWindows.h"
 #include "IM/VoiceChannel/Dice/RollDiceWindows.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IMBaseLib/MainCharSettingsFile.h"
+#include "IMBaseLib/UserPaths.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
@@ -38,6 +41,7 @@
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "WySystem/FileHelper.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +237,54 @@ TEST_F(VoiceChannelStatusRow, TheSoundControlsReadAndSetTheEngine)
     EXPECT_EQ(1, pMe->m_byMicMuted);
     EXPECT_TRUE(m_engines.m_pLast->m_bMicMuted);
     EXPECT_EQ(714u, row.MicIcon()) << "muted with the boost on";
+}
+
+// The karaoke engine applies the user's kept volume at every entry: a
+// speaker volume set there, from the slider or the hot keys, is the one
+// his settings keep and his settings file holds. The channel engine's
+// leaves both alone.
+TEST_F(VoiceChannelStatusRow, TheKaraokeEnginesSpeakerVolumeIsKeptAndSaved)
+{
+    // A user of this test alone: the programs share the users' folder.
+    const uint32_t kUser = 3917;
+    CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    pMe->m_id = kUser;
+    const std::wstring ini = GetMainCharSettingPath(kUser);
+    ::CreateDirectoryW((CFileHelper::GetModuleDir() + L"users").c_str(), nullptr);
+    ::CreateDirectoryW(ini.substr(0, ini.find_last_of(L'\\')).c_str(), nullptr);
+    ::DeleteFileW(ini.c_str());
+    auto stored = [&] {
+        CMainCharBase again;
+        again.m_id = kUser;
+        LoadMainCharSetting(again);
+        return again.m_sysSet.voiceChannelSetExtra.dwValue;
+    };
+    // The logon's first load makes the file of this version.
+    ASSERT_EQ(1000u, stored());
+    pMe->m_sysSet.voiceChannelSetExtra.dwValue = 1000;
+    CChannelStatusRow& row = m_pDlg->StatusRow();
+    const HWND hSlider = m_pDlg->GetDlgItem(CChannelStatusRow::IDC_SPEAKER_SLIDER)->GetSafeHwnd();
+    auto slide = [&](int nPos) {
+        ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nPos);
+        m_pDlg->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nPos), reinterpret_cast<LPARAM>(hSlider));
+    };
+
+    slide(300);
+    EXPECT_EQ(3000, m_engines.m_pLast->m_nOutputVolume);
+    EXPECT_EQ(1000u, pMe->m_sysSet.voiceChannelSetExtra.dwValue) << "the channel engine keeps nothing";
+    EXPECT_EQ(1000u, stored()) << "nor saves";
+
+    m_pVoice->SwitchEngine(2);
+    ASSERT_EQ(2, m_pVoice->GetEngineType());
+    m_engines.m_pLast->m_dOutputStep = 10.0;
+    slide(400);
+    EXPECT_EQ(4000, m_engines.m_pLast->m_nOutputVolume);
+    EXPECT_EQ(4000u, pMe->m_sysSet.voiceChannelSetExtra.dwValue);
+    EXPECT_EQ(4000u, stored());
+    StepChannelSpeakerVolume(-200);
+    EXPECT_EQ(2000u, pMe->m_sysSet.voiceChannelSetExtra.dwValue) << "the hot keys' step is kept too";
+    EXPECT_EQ(2000u, stored());
+    ::DeleteFileW(ini.c_str());
 }
 
 TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)

@@ -165,7 +165,7 @@ protected:
     stAppEventRecord m_event{};
 };
 
-TEST_F(VoiceNoticeEvents, OnlyCallersTheInvitationRulesAdmitRingAndAStrangerJoinsTheStrangers)
+TEST_F(VoiceNoticeEvents, OnlyKnownCallersTheInvitationRulesAdmitRing)
 {
     m_pRelations->AddFriend(kCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
     m_pRelations->AddFriend(kOtherCaller, RELATIONGROUPID_SYSTEM_BLACKLIST, "black");
@@ -181,14 +181,18 @@ TEST_F(VoiceNoticeEvents, OnlyCallersTheInvitationRulesAdmitRingAndAStrangerJoin
 
     EXPECT_TRUE(Ring(kCaller));
     m_fixture.MainChar().m_byFriendsOnly = 0;
-    EXPECT_TRUE(Ring(8001));
-    EXPECT_NE(nullptr, m_pRelations->GetUserInGroup(8001, RELATIONGROUPID_SYSTEM_STRANGER));
-    EXPECT_EQ((std::vector<uint32_t>{kCaller, 8001}), m_windows.m_popped);
+    EXPECT_FALSE(Ring(8001)) << "nobody the client knows: a ring alone would open a window for any id";
+    EXPECT_EQ(nullptr, m_pRelations->GetUser(8001));
+    m_pRelations->AddFriend(8002, RELATIONGROUPID_SYSTEM_STRANGER, "strangers");
+    EXPECT_TRUE(Ring(8002)) << "a stranger who spoke to me before";
+    EXPECT_EQ((std::vector<uint32_t>{kCaller, 8002}), m_windows.m_popped);
     EXPECT_EQ((std::vector<std::string>{"status 1 1", "status 1 1"}), m_windows.m_chat.m_log) << "the accept page rings";
 }
 
 TEST_F(VoiceNoticeEvents, ACallerRingsThreeTimesAMinuteAndDuringACallHearsBusyUnlessIAmInvisible)
 {
+    m_pRelations->AddFriend(kCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
+    m_pRelations->AddFriend(kOtherCaller, RELATIONGROUPID_SYSTEM_FRIEND, "friends");
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Ring(kCaller)) << i;
         g_dwNowMs += 1000;
@@ -223,7 +227,7 @@ TEST_F(VoiceNoticeEvents, ChannelIconDataIsStoredOnlyUnderABareNameWithinItsReco
     ASSERT_TRUE(AfxInitGdiplus());
     const std::string jpeg = SmallJpeg();
     const std::string packed = Packed(jpeg);
-    for (const char* pszName : {"..\\up.zip", "a/b.zip", "c:x.zip", ""}) {
+    for (const char* pszName : {"..\\up.zip", "a/b.zip", "c:x.zip", "", "icon.exe", "icon.zip.scr", "zip"}) {
         EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord(pszName, packed, static_cast<uint32_t>(packed.size()))))
             << pszName;
     }
@@ -234,6 +238,11 @@ TEST_F(VoiceNoticeEvents, ChannelIconDataIsStoredOnlyUnderABareNameWithinItsReco
     EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("bomb.zip", bomb, static_cast<uint32_t>(bomb.size()))));
     EXPECT_FALSE(Exists(L"bomb.jpg"));
     EXPECT_FALSE(Exists(L"bomb.jpg.part"));
+    const std::string big(CChannelIconFiles::kMaxIconBytes + 1, 'x');
+    EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("big.jpg", big, static_cast<uint32_t>(big.size()))));
+    EXPECT_FALSE(Exists(L"big.jpg"));
+    for (const wchar_t* pszName : {L"icon.exe", L"icon.zip.scr", L"zip"})
+        EXPECT_FALSE(Exists(pszName));
     EXPECT_TRUE(m_windows.m_icons.empty());
 
     EXPECT_TRUE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("guild.zip", packed, static_cast<uint32_t>(packed.size()))));

@@ -263,6 +263,57 @@ TEST_F(HistoryExportTest, FilesOfAnotherAccountOrOfAnotherLayoutAreRefused)
         << "no table of a forged name was made";
 }
 
+TEST_F(HistoryExportTest, AForgedFileGivesAtMostTenThousandRowsAndRunsNothing)
+{
+    const std::string kRows = "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 24999) ";
+    const std::string kSelect = "SELECT i, 10001, 'p', 4242, 'm', '2011-01-01 00:00:' || (i % 60), 'forged ' || i FROM c";
+    struct Case {
+        const char* name;
+        std::vector<std::string> statements;
+        int nMaxMerged;
+    };
+    const Case kCases[] = {
+        {"a huge table", {kChatTable, kRows + "INSERT INTO USERMSG_10001 " + kSelect + ";"}, 10000},
+        // A view that its schema row calls a table: reading it would run
+        // the file's own statement.
+        {"a view named as a table",
+         {"CREATE VIEW USERMSG_10001(ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG) AS " + kRows + kSelect + ";",
+          "PRAGMA writable_schema = ON;", "UPDATE sqlite_master SET type = 'table' WHERE name = 'USERMSG_10001';"},
+         0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CTempDir profile;
+        Logon(profile);
+        DeleteFileW(ExportFile().c_str());
+        WriteImportFile("me", c.statements);
+        std::vector<stMerge> merges;
+        ASSERT_TRUE(Import(ExportFile(), &merges));
+        EXPECT_LE(m_dwListedRows, 10000u);
+        int nMerged = 0;
+        for (const stMerge& m : merges)
+            nMerged += m.nMerged;
+        EXPECT_LE(nMerged, c.nMaxMerged);
+        g_historyDB.CommitIfDue(true);
+        CBareDB file(IMDB(profile));
+        const Rows count = file.Query("SELECT COUNT(*) FROM sqlite_master WHERE name = 'USERMSG_10001';");
+        if (!count.empty() && count[0][0] != "0")
+            EXPECT_LE(file.Number("SELECT COUNT(*) FROM USERMSG_10001;"), c.nMaxMerged);
+        Logout();
+    }
+
+    // Whatever the file's schema names, the attached file runs no function
+    // of it, and no more files are attached.
+    CTempDir profile;
+    Logon(profile);
+    DeleteFileW(ExportFile().c_str());
+    WriteImportFile("me", {"CREATE VIEW RUNS AS SELECT hex(randomblob(8)) AS X;"});
+    ASSERT_TRUE(CheckImportDBOwner("me", ExportFile(), kUser));
+    EXPECT_FALSE(g_transferDB.Execute("SELECT X FROM inport_db.RUNS;", true));
+    EXPECT_FALSE(g_transferDB.Execute(("ATTACH '" + Utf8(m_files.File(L"more.db")) + "' AS more;").c_str(), false));
+    CloseImportDB();
+}
+
 TEST_F(HistoryExportTest, ChatMessagesFromNobodyAreNoDuplicates)
 {
     Logon(m_first);

@@ -463,7 +463,9 @@ TEST_F(ChatParser, ReceivedRecordsChangeTheModelAndRaiseEvents)
              EXPECT_EQ("(0,300,4294967295)", Notifications());
          }},
         {"other notice kinds are ignored", nullptr, {Notice(3, "x"), Notice(0, "y")}, "", nullptr},
-        {"a window shake from an unknown sender", nullptr, {Shake(kUnknown)}, "3/0(44,2) 2/6(44,0) 4/6(44,0)", nullptr},
+        {"a window shake from a friend", nullptr, {Shake(kFriend)}, "4/6(11,0)", nullptr},
+        {"a window shake from an unknown sender makes him no stranger", nullptr, {Shake(kUnknown)}, "",
+         [&] { EXPECT_EQ(nullptr, Relation().GetUser(kUnknown)); }},
         {"window shakes blocked do nothing at all", [&] { m_host.m_self.m_sysSet.baseSet.byIgnoreShake = 1; },
          {Shake(kUnknown)}, "", [&] { EXPECT_EQ(nullptr, Relation().GetUser(kUnknown)); }},
         {"a window shake from the black list is ignored", nullptr, {Shake(kBlack)}, "", nullptr},

@@ -1,5 +1,6 @@
 // The client application with its hidden window, the library's singletons,
-// the user session's files, the delayed queue and a round trip through the
+// the user session's files, the delayed queue, the pump that is never
+// entered twice and drains in slices, and a round trip through the
 // scripted server.
 #include "FakeServer/FakeServer.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
@@ -75,6 +76,39 @@ public:
 
 private:
     std::vector<std::string>* m_pHandled;
+};
+
+// Runs the pump again from the first record's handler, as a modal loop
+// there does when the next WM_NET_COMMANDS arrives.
+class CReenteringParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override
+    {
+        CClientApplication* pApp = CClientApplication::GetSingleton();
+        m_handled.push_back(std::string(reinterpret_cast<const char*>(pCmd), nLen));
+        m_bSeenHandling = m_bSeenHandling && pApp->IsHandlingRecords();
+        if (m_handled.size() == 1) {
+            m_nNestedResult = pApp->ProcessNetCommand();
+            m_nHandledInside = m_handled.size();
+        }
+        return true;
+    }
+    std::vector<std::string> m_handled;
+    bool m_bSeenHandling = true;
+    int m_nNestedResult = -1;
+    size_t m_nHandledInside = 0;
+};
+
+// Each record takes its handler 60 ms on the driven clock.
+class CSlowParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override
+    {
+        m_handled.push_back(std::string(reinterpret_cast<const char*>(pCmd), nLen));
+        g_dwClock += 60;
+        return true;
+    }
+    std::vector<std::string> m_handled;
 };
 
 class ClientApplication : public ::testing::Test {
@@ -304,6 +338,44 @@ TEST_F(ClientApplication, CommandsParkedBeforeTheSessionAreReplayedInOrder)
     EXPECT_EQ(c, handled[2].substr(0, c.size()));
     // Nothing is parked once the session has begun.
     EXPECT_FALSE(m_pApp->ParkDelayedCommand(AsCmd(a), 9));
+}
+
+TEST_F(ClientApplication, APumpOnTheStackIsNotEnteredAgainAndTheOuterOneParsesTheRest)
+{
+    ASSERT_EQ(1, m_pApp->StartLibrary());
+    CReenteringParser* pParser = new CReenteringParser;
+    m_pApp->GetParserManager().SetParser(4, pParser);
+    const std::string a = Cmd(4, 1, "one"), b = Cmd(4, 2, "two"), c = Cmd(4, 3, "three");
+    CFakeServer server;
+    ASSERT_TRUE(server.Start());
+    server.Reply(a).Reply(b).Reply(c);
+    Net()->SetAddressList({"127.0.0.1"}, {server.GetPort()});
+    ASSERT_TRUE(Net()->Connect());
+    ASSERT_TRUE(PumpUntil([&] { return pParser->m_handled.size() == 3; }));
+
+    EXPECT_EQ(0, pParser->m_nNestedResult);
+    EXPECT_EQ(1u, pParser->m_nHandledInside) << "the records behind the first were parsed one level deeper";
+    EXPECT_EQ(a, pParser->m_handled[0].substr(0, a.size()));
+    EXPECT_EQ(b, pParser->m_handled[1].substr(0, b.size()));
+    EXPECT_EQ(c, pParser->m_handled[2].substr(0, c.size()));
+    EXPECT_TRUE(pParser->m_bSeenHandling);
+    EXPECT_FALSE(m_pApp->IsHandlingRecords());
+}
+
+TEST_F(ClientApplication, ADrainLastsItsSliceAndPostsItselfTheRest)
+{
+    ASSERT_EQ(1, m_pApp->StartLibrary());
+    CSlowParser* pParser = new CSlowParser;
+    m_pApp->GetParserManager().SetParser(4, pParser);
+    const std::string a = Cmd(4, 1, "one"), b = Cmd(4, 2, "two"), c = Cmd(4, 3, "three");
+    for (const std::string* p : {&a, &b, &c})
+        Net()->NetSendCommandToMe(AsCmd(*p), static_cast<int>(p->size()));
+
+    EXPECT_EQ(1, m_pApp->ProcessNetCommand());
+    EXPECT_EQ(2u, pParser->m_handled.size()) << "the second record ended the slice of " << CClientApplication::kPumpSliceMs << " ms";
+    ASSERT_TRUE(PumpUntil([&] { return pParser->m_handled.size() == 3; })) << "the rest waits for no new chunk";
+    EXPECT_EQ(c, pParser->m_handled[2]);
+    EXPECT_EQ(1, m_frame.Count(WM_NET_COMMANDS));
 }
 
 TEST_F(ClientApplication, RoundTripThroughTheServer)

@@ -264,9 +264,14 @@ TEST_F(Logon, NumberWithoutAPassAccountIsToldToLogOnAsKestrin)
     const std::string block = ProtectPassword(kPassword);
     ASSERT_TRUE(Me().Login("12345", block.c_str(), ACCOUNT_VORNA_NUMBER, CMainCharacter::LOGIN_PASSWORD, 6, 14));
     ASSERT_TRUE(Pump([&] { return m_logon.Received().size() == 3; }));
-    // The second request for a challenge comes 3 s after the first.
-    Clock() += CMainCharacter::kRequestSpacingMs;
+    // The second request for a challenge waits 3 s after the first on the
+    // hidden window's timer, while the thread goes on pumping.
     bGo = true;
+    ASSERT_TRUE(Pump([&] { return m_logon.Received().size() >= 4; })) << m_logon.GetError();
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(4u, m_logon.Received().size());
+    Clock() += CMainCharacter::kRequestSpacingMs;
+    m_pRig->FireTimer(CHelpHideWindow::kTimerRequestSpacing);
     ASSERT_TRUE(Pump([&] { return m_logon.Received().size() == 6; })) << m_logon.GetError();
     ASSERT_TRUE(m_logon.WaitDone()) << m_logon.GetError();
     EXPECT_EQ(0u, Me().m_accountType);

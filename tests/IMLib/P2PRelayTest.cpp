@@ -150,9 +150,20 @@ TEST(FileTranParser, RecordsGoToTheirChannelAndBadOnesAreRefused)
         {"length of 4096", SignalRecord(1, std::string(4096, 'x'))},
         {"huge length", SignalRecord(1, "<iq/>", 0xFFFFFFF0u)},
         {"unknown channel", SignalRecord(3, "<iq/>")},
+        // The head says the text comes from user 77.
+        {"another sender", SignalRecord(1, "<iq to=\"2002@vorna\" from=\"1001@vorna\"/>")},
+        {"another sender in single quotes", SignalRecord(1, "<iq from = '1001@vorna'/>")},
+        {"a sender whose id starts with the peer's", SignalRecord(1, "<iq from=\"771@vorna\"/>")},
+        {"a sender without a domain", SignalRecord(1, "<iq from=\"77\"/>")},
+        {"a second from naming another", SignalRecord(1, "<iq from=\"77@vorna\"><x from=\"1001@vorna\"/></iq>")},
+        {"a stanza without a sender", SignalRecord(1, "<iq from=\"77@vorna\"/><iq to=\"2002@vorna\"/>")},
+        {"an unclosed sender", SignalRecord(1, "<iq from=\"77@vorna/>")},
+        {"the engine's channel too", SignalRecord(2, "<iq from=\"1001@vorna\"/>")},
     };
+    TunneloProxy proxy;
     for (const Case& c : kBad)
-        EXPECT_FALSE(Parse(c.record, &facade, nullptr)) << c.name;
+        EXPECT_FALSE(Parse(c.record, &facade, &proxy)) << c.name;
+    EXPECT_TRUE(Parse(SignalRecord(1, "<iq to=\"2002@vorna\" from=\"77@vorna\"/><iq from='77@vorna/r'></iq>"), &facade, nullptr));
 
     std::string dump = AssertionsBy([&] { EXPECT_TRUE(Parse(SignalRecord(2, "<iq/>"), &facade, nullptr)); });
     EXPECT_TRUE(Recorded(dump, "pProxy"));

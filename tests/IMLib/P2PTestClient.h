@@ -78,6 +78,19 @@ public:
     }
     bool Saw(UINT nMessage) const { return !Events(nMessage).empty(); }
 
+    // Hands this client a 11/9 as the server does: from the user dwFromID,
+    // whatever the text says. True when the parser took it.
+    bool Deliver(uint32_t dwFromID, uint8_t byChannel, const std::string& text)
+    {
+        stP2PSignalCmd head;
+        head.dwPeerID = dwFromID;
+        head.byChannel = byChannel;
+        head.dwLength = static_cast<uint32_t>(text.size());
+        std::string record = std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + text;
+        return CP2PFileTranParser::OnRetXmppAdapterInfo(reinterpret_cast<const stNullUserCmd*>(record.data()),
+                                                        static_cast<unsigned>(record.size()), m_pFacade, m_pProxy);
+    }
+
     uint32_t m_dwUserID;
     bool m_bHasMainChar;
     CHiddenTestFrame m_frame;
@@ -99,10 +112,7 @@ private:
         // The server hands it on with the sender's id in place of the peer's.
         stP2PSignalCmd head;
         memcpy(&head, record.data(), sizeof(head));
-        head.dwPeerID = m_dwUserID;
-        memcpy(&record[0], &head, sizeof(head));
-        CP2PFileTranParser::OnRetXmppAdapterInfo(reinterpret_cast<const stNullUserCmd*>(record.data()),
-                                                 static_cast<unsigned>(record.size()), m_pPeer->m_pFacade, m_pPeer->m_pProxy);
+        m_pPeer->Deliver(m_dwUserID, head.byChannel, record.substr(sizeof(head)));
     }
 
     void OnEvent(UINT nMessage, const stFileTransEventInfo* pInfo)

@@ -4,6 +4,7 @@
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 
 #include "P2PTestClient.h"
+#include "Platform/Outside/P2PStandInKit.h"
 #include "Support/TempDir.h"
 #include "WySystem/StringConv.h"
 
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 const uint32_t kSenderID = 1001;
@@ -29,6 +31,24 @@ std::string RandomBytes(size_t n)
 bool Exists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// What the file's Internet-zone mark says; empty without one.
+std::string ZoneOf(const std::wstring& path)
+{
+    return ReadWholeFile(path + L":Zone.Identifier");
+}
+const char kInternetZone[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
+
+// The value of a number attribute of the first relayed record holding what.
+uint32_t RelayedNumber(const std::vector<std::string>& records, const char* pszWhat, const std::string& name)
+{
+    for (const std::string& record : records) {
+        size_t n = record.find(pszWhat) == std::string::npos ? std::string::npos : record.find(" " + name + "=\"");
+        if (n != std::string::npos)
+            return static_cast<uint32_t>(strtoul(record.c_str() + n + name.size() + 3, nullptr, 10));
+    }
+    return 0;
 }
 
 class P2PTransfer : public ::testing::Test {
@@ -116,6 +136,7 @@ TEST_F(P2PTransfer, FiveMegabytesArriveByteForByteWithProgress)
     ASSERT_TRUE(PumpUntil([&] { return m_sender.Saw(WM_FILETRANS_SEND_COMPLETE) && m_receiver.Saw(WM_FILETRANS_RECV_COMPLETE); }));
 
     EXPECT_TRUE(bytes == ReadWholeFile(m_dir.File(L"recv\\photos 2010.bin")));
+    EXPECT_EQ(kInternetZone, ZoneOf(m_dir.File(L"recv\\photos 2010.bin")));
     ExpectRisingTo(m_sender.Events(WM_FILETRANS_SEND_PROGRESS), kBigSize);
     ExpectRisingTo(m_receiver.Events(WM_FILETRANS_RECV_PROGRESS), kBigSize);
     EXPECT_EQ(kBigSize, m_receiver.Events(WM_FILETRANS_RECV_COMPLETE)[0].info.dwTransferred);
@@ -179,6 +200,67 @@ TEST_F(P2PTransfer, EmptyFileCompletes)
     ASSERT_TRUE(m_receiverFacade->AcceptFile(dwRecvID, ReceivePath("empty.txt").c_str()));
     ASSERT_TRUE(PumpUntil([&] { return m_sender.Saw(WM_FILETRANS_SEND_COMPLETE) && m_receiver.Saw(WM_FILETRANS_RECV_COMPLETE); }));
     EXPECT_TRUE(Exists(m_dir.File(L"recv\\empty.txt")));
+    EXPECT_EQ(kInternetZone, ZoneOf(m_dir.File(L"recv\\empty.txt")));
+}
+
+TEST_F(P2PTransfer, ATransferIsNotTakenWithAGuessedId)
+{
+    const std::string kContent = RandomBytes(100000);
+    const uint32_t dwRecvID = Offer(L"secret.bin", kContent);
+    const uint32_t dwPort = RelayedNumber(m_sender.m_sent, "offer", "port");
+    ASSERT_NE(0u, dwPort);
+    // Another program on the machine connects first and gives the id, as
+    // ids go, and a key it can only guess.
+    standin::StartWinsock();
+    standin::CSocket thief(standin::ConnectLoopback(static_cast<uint16_t>(dwPort)));
+    ASSERT_TRUE(thief.IsValid());
+    std::string guess(20, '\0');
+    memcpy(&guess[0], &m_dwSendID, sizeof(m_dwSendID));
+    standin::StopTest never = [] { return false; };
+    ASSERT_EQ(standin::IO_OK, standin::SendAll(thief.Get(), guess.data(), guess.size(), never));
+    char byFirst = 0;
+    const DWORD dwStart = GetTickCount();
+    standin::StopTest patience = [dwStart] { return GetTickCount() - dwStart > 30000; };
+    EXPECT_NE(standin::IO_OK, standin::RecvAll(thief.Get(), &byFirst, 1, patience)) << "the sender answered a guess";
+    thief.Reset();
+
+    ASSERT_TRUE(m_receiverFacade->AcceptFile(dwRecvID, ReceivePath("secret.bin").c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return m_sender.Saw(WM_FILETRANS_SEND_COMPLETE) && m_receiver.Saw(WM_FILETRANS_RECV_COMPLETE); }));
+    EXPECT_TRUE(kContent == ReadWholeFile(m_dir.File(L"recv\\secret.bin")));
+}
+
+TEST_F(P2PTransfer, AnOfferedPortThatCannotAnswerForTheSessionGivesNothing)
+{
+    // A port on this machine that serves whatever it likes, in the frames
+    // a sender would send.
+    standin::StartWinsock();
+    uint16_t wPort = 0;
+    standin::CSocket listener(standin::ListenLoopback(wPort));
+    ASSERT_TRUE(listener.IsValid());
+    std::thread service([&] {
+        standin::StopTest never = [] { return false; };
+        standin::CSocket s(accept(listener.Get(), nullptr, nullptr));
+        std::string frames;
+        frames += std::string("\x01\x05\x00\x00\x00", 5) + "evil!";
+        frames += std::string("\x02\x00\x00\x00\x00", 5);
+        frames += std::string(32, 'x');
+        standin::SendAll(s.Get(), frames.data(), frames.size(), never);
+        char by[64];
+        while (recv(s.Get(), by, sizeof(by), 0) > 0) {
+        }
+    });
+    m_receiverFacade->Init();
+    const std::string offer = "<iq to=\"2002@vorna\" type=\"set\" id=\"1\" from=\"1001@vorna\"><file action=\"offer\" sid=\"7\" "
+                              "name=\"evil.txt\" size=\"5\" port=\"" + std::to_string(wPort) + "\" key=\"" + std::string(64, '0') +
+                              "\"/></iq>";
+    ASSERT_TRUE(m_receiver.Deliver(kSenderID, protocol::P2P_CHANNEL_FILETRANS, offer));
+    ASSERT_TRUE(PumpUntil([&] { return m_receiver.Saw(WM_FILETRANS_RECV_REQUEST); }));
+    const uint32_t dwRecvID = m_receiver.Events(WM_FILETRANS_RECV_REQUEST)[0].info.dwTransID;
+    ASSERT_TRUE(m_receiverFacade->AcceptFile(dwRecvID, ReceivePath("evil.txt").c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return m_receiver.Saw(WM_FILETRANS_RECV_ERROR) || m_receiver.Saw(WM_FILETRANS_RECV_COMPLETE); }));
+    service.join();
+    EXPECT_TRUE(m_receiver.Saw(WM_FILETRANS_RECV_ERROR));
+    EXPECT_FALSE(Exists(m_dir.File(L"recv\\evil.txt")));
 }
 
 TEST_F(P2PTransfer, OfferedNamesThatLeaveTheReceiveFolderAreRefused)
@@ -188,9 +270,9 @@ TEST_F(P2PTransfer, OfferedNamesThatLeaveTheReceiveFolderAreRefused)
     m_receiverFacade->Init();
     for (const char* pszName : kNames) {
         std::string stanza = std::string("<iq to=\"2002@vorna\" type=\"set\" id=\"1\" from=\"1001@vorna\"><file action=\"offer\" sid=\"7\" name=\"") +
-                             pszName + "\" size=\"5\" port=\"9\"/></iq>";
+                             pszName + "\" size=\"5\" port=\"9\" key=\"" + std::string(64, '0') + "\"/></iq>";
         m_receiver.m_sent.clear();
-        m_receiverFacade->PushSignal(stanza.c_str(), static_cast<uint32_t>(stanza.size()));
+        ASSERT_TRUE(m_receiver.Deliver(kSenderID, protocol::P2P_CHANNEL_FILETRANS, stanza)) << pszName;
         // The refusal goes back to the peer; the windows never hear of it.
         ASSERT_TRUE(PumpUntil([&] {
             for (const std::string& record : m_receiver.m_sent) {
@@ -210,6 +292,32 @@ TEST_F(P2PTransfer, OfferedNamesThatLeaveTheReceiveFolderAreRefused)
     for (const Case& c : kPaths)
         EXPECT_EQ(c.bAccepted, !CWyP2PFileTransFacade::MakeReceivePath("C:\\recv\\", c.name).empty()) << c.name;
     EXPECT_EQ("C:\\recv\\report.doc", CWyP2PFileTransFacade::MakeReceivePath("C:\\recv\\", "report.doc"));
+}
+
+TEST_F(P2PTransfer, NoOneSpeaksForAFriend)
+{
+    const uint32_t kIntruderID = 3003;
+    const std::string kContent = "genuine";
+    const uint32_t dwRecvID = Offer(L"genuine.txt", kContent);
+    const std::string sid = std::to_string(m_dwSendID);
+    // The intruder's own records, as the server stamps them with his id,
+    // each naming the friend as its sender.
+    const std::string kForged[] = {
+        "<iq to=\"2002@vorna\" type=\"set\" id=\"1\" from=\"1001@vorna\"><file action=\"cancel\" side=\"sender\" sid=\"" + sid +
+            "\"/></iq>",
+        "<iq to=\"2002@vorna\" type=\"set\" id=\"2\" from='1001@vorna'><file action=\"offer\" sid=\"9\" name=\"a.txt\" size=\"5\" port=\"9\"/></iq>",
+        "<iq to=\"2002@vorna\" type=\"set\" id=\"3\" from=\"3003@vorna\" from=\"1001@vorna\"><file action=\"offer\" sid=\"9\" name=\"b.txt\" size=\"5\" port=\"9\"/></iq>",
+        "<iq to=\"2002@vorna\" type=\"set\" id=\"4\"><file from=\"1001@vorna\" action=\"offer\" sid=\"9\" name=\"c.txt\" size=\"5\" port=\"9\"/></iq>",
+    };
+    for (const std::string& text : kForged)
+        EXPECT_FALSE(m_receiver.Deliver(kIntruderID, protocol::P2P_CHANNEL_FILETRANS, text)) << text;
+    // Whatever the library did with them, it did on its thread: the
+    // friend's genuine offer still goes through, and nothing else came.
+    ASSERT_TRUE(m_receiverFacade->AcceptFile(dwRecvID, ReceivePath("genuine.txt").c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return m_sender.Saw(WM_FILETRANS_SEND_COMPLETE) && m_receiver.Saw(WM_FILETRANS_RECV_COMPLETE); }));
+    EXPECT_EQ(kContent, ReadWholeFile(m_dir.File(L"recv\\genuine.txt")));
+    EXPECT_EQ(1u, m_receiver.Events(WM_FILETRANS_RECV_REQUEST).size());
+    EXPECT_FALSE(m_receiver.Saw(WM_FILETRANS_RECV_REMOTE_CANCEL));
 }
 
 TEST_F(P2PTransfer, DestroyingAFacadeMidTransferEndsItCleanly)

@@ -22,7 +22,7 @@ protected:
     void TearDown() override { m_download.GetHttp().Disconnect(); }
 
     // Fetches path into temp\ of the program folder.
-    bool Fetch(const std::string& path, const std::wstring& local, int64_t nSize, const Md5Digest* pDigest)
+    bool Fetch(const std::string& path, const std::wstring& local, int64_t nSize, const FileDigest* pDigest)
     {
         m_downloaded = 0xFF;
         return m_download.DownloadFile(path, m_folder.File(local), nSize, pDigest, m_downloaded);
@@ -43,7 +43,7 @@ TEST_F(DownloadTest, AStreamWithTrailingBytesInflatesToItsContent)
 {
     const std::string kContent(100000, 'v');
     Publish(m_root + "/data/big.dat.gzf", RawDeflate(kContent, "trailing bytes after the stream"));
-    Md5Digest digest = Md5Of(kContent);
+    FileDigest digest = DigestOf(kContent);
     ASSERT_TRUE(Fetch("data\\big.dat", L"temp\\data\\big.dat", static_cast<int64_t>(kContent.size()), &digest));
     EXPECT_EQ(1, m_downloaded);
     EXPECT_EQ(kContent, ReadWholeFile(m_folder.File(L"temp\\data\\big.dat")));
@@ -53,7 +53,7 @@ TEST_F(DownloadTest, AStreamWithTrailingBytesInflatesToItsContent)
 TEST_F(DownloadTest, ADigestMismatchFailsAndLeavesNothing)
 {
     Publish(m_root + "/a.ini.gzf", RawDeflate("served"));
-    Md5Digest digest = Md5Of("listed");
+    FileDigest digest = DigestOf("listed");
     EXPECT_FALSE(Fetch("a.ini", L"temp\\a.ini", 6, &digest));
     EXPECT_EQ(0, m_downloaded);
     EXPECT_EQ(1, CountInLog(L"md5校验错误！" + m_folder.File(L"temp\\a.ini.tmp")));
@@ -63,7 +63,7 @@ TEST_F(DownloadTest, ADigestMismatchFailsAndLeavesNothing)
 
 TEST_F(DownloadTest, AMissingFileIsAskedForFourTimes)
 {
-    Md5Digest digest = Md5Of("never served");
+    FileDigest digest = DigestOf("never served");
     EXPECT_FALSE(Fetch("missing.dll", L"temp\\missing.dll", 12, &digest));
     EXPECT_EQ(4, CountInLog(L"\t服务器上文件不存在\t" + std::wstring(m_root.begin(), m_root.end()) + L"/missing.dll.gzf\n"));
     EXPECT_FALSE(LeftoversOf(L"temp\\missing.dll"));
@@ -72,7 +72,7 @@ TEST_F(DownloadTest, AMissingFileIsAskedForFourTimes)
 TEST_F(DownloadTest, ADamagedStreamFailsTheInflation)
 {
     Publish(m_root + "/bad.dll.gzf", std::string("\xff\xff\xff\xff not deflate", 17));
-    Md5Digest digest = Md5Of("x");
+    FileDigest digest = DigestOf("x");
     EXPECT_FALSE(Fetch("bad.dll", L"temp\\bad.dll", 1, &digest));
     EXPECT_EQ(1, CountInLog(L"解压缩文件失败\t"));
     EXPECT_FALSE(LeftoversOf(L"temp\\bad.dll"));
@@ -80,14 +80,14 @@ TEST_F(DownloadTest, ADamagedStreamFailsTheInflation)
 
 TEST_F(DownloadTest, AnEmptyFileIsMadeWithoutARequestWhenItsDigestSaysEmpty)
 {
-    Md5Digest empty = EmptyMd5();
+    FileDigest empty = EmptyDigest();
     ASSERT_TRUE(Fetch("sub\\empty.txt", L"temp\\sub\\empty.txt", 0, &empty));
     EXPECT_EQ(1, m_downloaded);
     EXPECT_TRUE(FileExists(m_folder.File(L"temp\\sub\\empty.txt")));
     EXPECT_EQ("", ReadWholeFile(m_folder.File(L"temp\\sub\\empty.txt")));
     EXPECT_EQ(0, CountInLog(L"服务器上文件不存在"));
 
-    Md5Digest other = Md5Of("not empty");
+    FileDigest other = DigestOf("not empty");
     EXPECT_FALSE(Fetch("other.txt", L"temp\\other.txt", 0, &other)) << "size 0 with another digest is not made";
     EXPECT_FALSE(FileExists(m_folder.File(L"temp\\other.txt")));
 }
@@ -95,7 +95,7 @@ TEST_F(DownloadTest, AnEmptyFileIsMadeWithoutARequestWhenItsDigestSaysEmpty)
 TEST_F(DownloadTest, AVerifiedTemporaryCopyIsTakenWithoutFetching)
 {
     m_folder.Write(L"temp\\kept.dll.tmp", "fetched before");
-    Md5Digest digest = Md5Of("fetched before");
+    FileDigest digest = DigestOf("fetched before");
     ASSERT_TRUE(Fetch("kept.dll", L"temp\\kept.dll", 14, &digest));
     EXPECT_EQ("fetched before", ReadWholeFile(m_folder.File(L"temp\\kept.dll")));
     EXPECT_FALSE(LeftoversOf(L"temp\\kept.dll"));
@@ -104,7 +104,7 @@ TEST_F(DownloadTest, AVerifiedTemporaryCopyIsTakenWithoutFetching)
 TEST_F(DownloadTest, ALeadingBackslashIsDroppedFromTheAddress)
 {
     Publish(m_root + "/data/a.ini.gzf", RawDeflate("[a]"));
-    Md5Digest digest = Md5Of("[a]");
+    FileDigest digest = DigestOf("[a]");
     ASSERT_TRUE(Fetch("\\data\\a.ini", L"temp\\data\\a.ini", 3, &digest));
     EXPECT_EQ("[a]", ReadWholeFile(m_folder.File(L"temp\\data\\a.ini")));
 }
@@ -124,13 +124,13 @@ TEST_F(DownloadTest, AnEntryIsFetchedOnlyWhenItsInstalledCopyDiffers)
     UpdateFileTable table;
     FListEntry& current = table.FindOrAdd("current.ini");
     current.size = 4;
-    current.md5 = Md5Of("same");
+    current.digest = DigestOf("same");
     FListEntry& old = table.FindOrAdd("old.ini");
     old.size = 3;
-    old.md5 = Md5Of("new");
+    old.digest = DigestOf("new");
     FListEntry& missing = table.FindOrAdd("missing.ini");
     missing.size = 3;
-    missing.md5 = Md5Of("abc");
+    missing.digest = DigestOf("abc");
     table.BuildOrder();
 
     m_download.UpdateEntry(current, table);

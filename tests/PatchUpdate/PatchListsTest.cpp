@@ -195,24 +195,26 @@ TEST(ProductVersion, OnlyANumericallyNewerVersionCounts)
 TEST(FListHelper, ReadsAcceptableEntriesAndRefusesTheOthers)
 {
     CProgramFolderFixture folder;
-    const std::string kDigest = Md5Hex("content");
-    std::string upper = kDigest;
+    const std::string kDigest = DigestAttributes("content");
+    std::string upper = Md5Hex("content") + Sha256Hex("content");
     for (char& ch : upper)
         ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
     const std::string kLongPath(300, 'a');
     folder.Write(L"srvflist.xml",
                  "<files>"
-                 "<file path=\"data\\lower.ini\" size=\"7\" md5=\"" + kDigest + "\"/>"
-                 "<file path=\"data\\upper.ini\" size=\"7\" md5=\"" + upper + "\"/>"
-                 "<file size=\"7\" md5=\"" + kDigest + "\"/>"
-                 "<file path=\"" + kLongPath + "\" size=\"7\" md5=\"" + kDigest + "\"/>"
+                 "<file path=\"data\\lower.ini\" size=\"7\" " + kDigest + "/>"
+                 "<file path=\"data\\upper.ini\" size=\"7\" md5=\"" + upper.substr(0, 32) + "\" sha256=\"" + upper.substr(32) + "\"/>"
+                 "<file size=\"7\" " + kDigest + "/>"
+                 "<file path=\"" + kLongPath + "\" size=\"7\" " + kDigest + "/>"
                  "<file path=\"no-digest.dll\" size=\"7\"/>"
-                 "<file path=\"short-digest.dll\" size=\"7\" md5=\"" + kDigest.substr(1) + "\"/>"
-                 "<file path=\"..\\outside.dll\" size=\"7\" md5=\"" + kDigest + "\"/>"
-                 "<folder path=\"not-a-file\" size=\"7\" md5=\"" + kDigest + "\"/>"
-                 "<file path=\"nosize.txt\" md5=\"" + kDigest + "\"/>"
-                 "<file path=\"twice.txt\" size=\"1\" md5=\"" + Md5Hex("x") + "\"/>"
-                 "<file path=\"twice.txt\" size=\"7\" md5=\"" + kDigest + "\"/>"
+                 "<file path=\"short-digest.dll\" size=\"7\" md5=\"" + Md5Hex("content").substr(1) + "\" sha256=\"" + Sha256Hex("content") + "\"/>"
+                 "<file path=\"md5-only.dll\" size=\"7\" md5=\"" + Md5Hex("content") + "\"/>"
+                 "<file path=\"short-sha256.dll\" size=\"7\" md5=\"" + Md5Hex("content") + "\" sha256=\"" + Sha256Hex("content").substr(2) + "\"/>"
+                 "<file path=\"..\\outside.dll\" size=\"7\" " + kDigest + "/>"
+                 "<folder path=\"not-a-file\" size=\"7\" " + kDigest + "/>"
+                 "<file path=\"nosize.txt\" " + kDigest + "/>"
+                 "<file path=\"twice.txt\" size=\"1\" " + DigestAttributes("x") + "/>"
+                 "<file path=\"twice.txt\" size=\"7\" " + kDigest + "/>"
                  "</files>");
     UpdateFileTable table;
     ASSERT_TRUE(CFListHelper::LoadFList(folder.File(L"srvflist.xml"), table));
@@ -221,14 +223,14 @@ TEST(FListHelper, ReadsAcceptableEntriesAndRefusesTheOthers)
     for (const FListEntry* pEntry : table.GetOrder())
         read[pEntry->path] = pEntry;
     ASSERT_EQ(4u, read.size());
-    EXPECT_EQ(Md5Of("content"), read["data\\lower.ini"]->md5);
-    EXPECT_EQ(Md5Of("content"), read["data\\upper.ini"]->md5) << "hexadecimal digits of either case";
+    EXPECT_TRUE(DigestOf("content") == read["data\\lower.ini"]->digest);
+    EXPECT_TRUE(DigestOf("content") == read["data\\upper.ini"]->digest) << "hexadecimal digits of either case";
     EXPECT_EQ(7u, read["data\\upper.ini"]->size);
     EXPECT_EQ(0u, read["nosize.txt"]->size);
     EXPECT_EQ(7u, read["twice.txt"]->size) << "a repeated path overwrites";
-    EXPECT_EQ(Md5Of("content"), read["twice.txt"]->md5);
-    EXPECT_EQ(1, CountInLog(L"Refused file-list entry without a digest: no-digest.dll"));
-    EXPECT_EQ(1, CountInLog(L"Refused file-list entry without a digest: short-digest.dll"));
+    EXPECT_TRUE(DigestOf("content") == read["twice.txt"]->digest);
+    for (const wchar_t* pszRefused : {L"no-digest.dll", L"short-digest.dll", L"md5-only.dll", L"short-sha256.dll"})
+        EXPECT_EQ(1, CountInLog(std::wstring(L"Refused file-list entry without a digest: ") + pszRefused)) << pszRefused;
     EXPECT_EQ(1, CountInLog(L"Refused file-list path: ..\\outside.dll"));
 }
 
@@ -236,7 +238,7 @@ TEST(FListHelper, AListNeedsItsRoot)
 {
     CProgramFolderFixture folder;
     UpdateFileTable table;
-    folder.Write(L"other.xml", "<list><file path=\"a\" md5=\"" + Md5Hex("") + "\"/></list>");
+    folder.Write(L"other.xml", "<list><file path=\"a\" " + DigestAttributes("") + "/></list>");
     EXPECT_FALSE(CFListHelper::LoadFList(folder.File(L"other.xml"), table));
     EXPECT_FALSE(CFListHelper::LoadFList(folder.File(L"missing.xml"), table));
     folder.Write(L"empty.xml", "<files><folder/></files>");
@@ -317,10 +319,14 @@ TEST(CDownloadBase, AValidFileHasTheLengthAndTheDigest)
         {"length and digest", L"a.bin", 7, "content", true},
         {"any length", L"a.bin", -1, "content", true},
         {"other length", L"a.bin", 8, "content", false},
-        {"other digest", L"a.bin", 7, "contenT", false},
+        {"other digests", L"a.bin", 7, "contenT", false},
         {"empty for size 0", L"empty.bin", 0, "whatever", true},
         {"missing", L"none.bin", 7, "content", false},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(c.bValid, CDownloadBase::IsValidFile(c.nSize, folder.File(c.file), Md5Of(c.digestOf))) << c.name;
+        EXPECT_EQ(c.bValid, CDownloadBase::IsValidFile(c.nSize, folder.File(c.file), DigestOf(c.digestOf))) << c.name;
+    // The MD5 alone, as a colliding file would match it, does not pass.
+    FileDigest md5Only = DigestOf("content");
+    md5Only.sha256 = DigestOf("contenT").sha256;
+    EXPECT_FALSE(CDownloadBase::IsValidFile(7, folder.File(L"a.bin"), md5Only));
 }

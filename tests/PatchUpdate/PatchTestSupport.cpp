@@ -8,7 +8,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <cstdio>
 
 namespace {
 std::wstring Environment(const wchar_t* pszName)
@@ -101,41 +100,45 @@ std::string RawDeflate(const std::string& content, const std::string& trailing)
     return packed + trailing;
 }
 
-Md5Digest Md5Of(const std::string& bytes)
+FileDigest DigestOf(const std::string& bytes)
 {
-    Md5Digest digest{};
-    Md5OfBytes(bytes.data(), bytes.size(), digest);
+    FileDigest digest{};
+    DigestOfBytes(bytes.data(), bytes.size(), digest);
     return digest;
 }
 
 std::string Md5Hex(const std::string& bytes)
 {
-    Md5Digest digest = Md5Of(bytes);
-    std::string text;
-    char sz[3];
-    for (uint8_t b : digest) {
-        snprintf(sz, sizeof(sz), "%02x", b);
-        text += sz;
-    }
-    return text;
+    return HexOfDigest(DigestOf(bytes).md5);
+}
+
+std::string Sha256Hex(const std::string& bytes)
+{
+    return HexOfDigest(DigestOf(bytes).sha256);
+}
+
+std::string DigestAttributes(const std::string& bytes)
+{
+    return "md5=\"" + Md5Hex(bytes) + "\" sha256=\"" + Sha256Hex(bytes) + "\"";
 }
 
 std::string FListXml(const std::vector<FListFile>& files)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<files>\n";
     for (const FListFile& file : files) {
-        xml += "  <file path=\"" + file.path + "\" size=\"" + std::to_string(file.content.size()) + "\" md5=\"" + Md5Hex(file.content) +
-               "\" realsize=\"1\" flags=\"0\" must=\"0\" />\n";
+        xml += "  <file path=\"" + file.path + "\" size=\"" + std::to_string(file.content.size()) + "\" " + DigestAttributes(file.content) +
+               " realsize=\"1\" flags=\"0\" must=\"0\" />\n";
     }
     return xml + "</files>\n";
 }
 
 std::string ProductListXml(const std::string& version, const std::string& addr, const std::string& reserveAddr,
-                           uint16_t port, const std::string& path)
+                           uint16_t port, const std::string& path, const std::string& flist)
 {
     return "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ProductList>\n"
            "  <Product name=\"KestrinIM\" version=\"" + version + "\" addr=\"" + addr + "\" reserveaddr=\"" + reserveAddr +
-           "\" port=\"" + std::to_string(port) + "\" path=\"" + path + "\">\n"
+           "\" port=\"" + std::to_string(port) + "\" path=\"" + path + "\" flistsha256=\"" +
+           Sha256Hex(flist) + "\">\n"
            "    <VersionHistory name=\"Vorna " + version + "\">\n"
            "      <Text name=\"1. Faster channel lists\" />\n"
            "      <Text name=\"2. Fewer crashes\" />\n"

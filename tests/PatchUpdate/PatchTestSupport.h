@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of Renewer's tests: a program folder of the test's own,
 // the served folder of httpd.sh, raw-DEFLATE files and list documents.
-#include "PatchUpdate/Md5.h"
+#include "PatchUpdate/FileDigest.h"
 #include "Support/TempDir.h"
 #include "Support/UpdateSigningKey.h"
 
@@ -44,19 +44,23 @@ void PublishFList(const std::string& root, const std::string& xml, const CUpdate
 // content packed as raw DEFLATE, followed by trailing bytes.
 std::string RawDeflate(const std::string& content, const std::string& trailing = std::string());
 
+FileDigest DigestOf(const std::string& bytes);
 std::string Md5Hex(const std::string& bytes);
-Md5Digest Md5Of(const std::string& bytes);
+std::string Sha256Hex(const std::string& bytes);
+// The file list's digest attributes of a file, md5="…" sha256="…".
+std::string DigestAttributes(const std::string& bytes);
 
 struct FListFile {
     std::string path;
     std::string content;
 };
-// An flist.xml naming each file with its size and digest.
+// An flist.xml naming each file with its size and digests.
 std::string FListXml(const std::vector<FListFile>& files);
 
-// A product list with one Product "KestrinIM" and one version group.
+// A product list with one Product "KestrinIM" and one version group,
+// naming the file list whose bytes are given (by its SHA-256).
 std::string ProductListXml(const std::string& version, const std::string& addr, const std::string& reserveAddr,
-                           uint16_t port, const std::string& path);
+                           uint16_t port, const std::string& path, const std::string& flist);
 
 // Renewer's log of the current program folder (system code page), its
 // CR LF line ends read as LF.

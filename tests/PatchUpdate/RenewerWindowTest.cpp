@@ -231,7 +231,7 @@ protected:
     {
         folder.Write(L"imsetup.ini", "[Server]\r\nPatchServer0=127.0.0.1:" + std::to_string(HttpPort()) + "\r\n");
         TestPublisher().Trust(folder.File(L"imsetup.ini"));
-        PublishProductList(kProductListPath, ProductListXml(version, "127.0.0.1", "127.0.0.1", HttpPort(), root));
+        PublishProductList(kProductListPath, ProductListXml(version, "127.0.0.1", "127.0.0.1", HttpPort(), root, FListXml(listed)));
         PublishFList(root, FListXml(listed));
         ServeFiles(root, served);
     }
@@ -276,7 +276,7 @@ TEST(RenewerProgram, AWholeUpdateReplacesFilesRecordsTheVersionAndRestartsTheCli
         {"empty.txt", ""}, {"renewer.exe", "the next updater"}};
     TestPublisher().Trust(program.File(L"imsetup.ini"));
     // The file server's address answers nothing: the reserve address does.
-    PublishProductList(kProductListPath, ProductListXml("1.2.0", "127.0.0.2", "127.0.0.1", HttpPort(), "/whole"));
+    PublishProductList(kProductListPath, ProductListXml("1.2.0", "127.0.0.2", "127.0.0.1", HttpPort(), "/whole", FListXml(kFiles)));
     PublishFList("/whole", FListXml(kFiles));
     ServeFiles("/whole", {kFiles[0], kFiles[2], kFiles[4]});
     DeleteRegistryPatchIndex();
@@ -402,6 +402,12 @@ TEST_F(UpdateRunTest, AnUpdateThatDoesNotVerifyReplacesNothing)
              ServeFiles(root, kListed);
              Publish(std::string(kProductListPath) + ".sig", "");
          }},
+        {"an older release's signed file list",
+         [&](const std::string& root) {
+             const std::vector<FListFile> older = {{"a.ini", "older"}, {"renewer.exe", "older updater"}};
+             PublishFList(root, FListXml(older));
+             ServeFiles(root, older);
+         }},
         {"a file that is not the one listed",
          [&](const std::string& root) {
              PublishFList(root, kSigned);
@@ -415,6 +421,8 @@ TEST_F(UpdateRunTest, AnUpdateThatDoesNotVerifyReplacesNothing)
         folder.Write(L"a.ini", "old");
         const std::string root = m_root + std::to_string(i++);
         Serve(folder, root, "1.2.0", {}, {});
+        // The product list vouches for the list its publisher signed.
+        PublishProductList(kProductListPath, ProductListXml("1.2.0", "127.0.0.1", "127.0.0.1", HttpPort(), root, kSigned));
         c.serve(root);
         CRunDriver driver;
         Run(folder, driver);

@@ -1,5 +1,5 @@
 // What scripts/sign-update makes, read as Renewer and the client read it:
-// sign-sample.sh signs a file list with a key of its own and names both.
+// sign-sample.sh signs a release with a key of its own and names them.
 #include "Support/TempDir.h"
 #include "WySystem/UpdateSignature.h"
 
@@ -28,6 +28,15 @@ TEST(SignUpdateScript, ItsSignatureAndPublicKeyAreTheOnesTheProgramsCheck)
     ASSERT_FALSE(verifier.GetKey() == CUpdateVerifier::BuiltInKey()) << "the printed key is read as a key";
     EXPECT_EQ(kUpdateSignatureBytes, ReadWholeFile(list + L".sig").size());
     EXPECT_TRUE(verifier.VerifyFile(list, list + L".sig"));
+
+    // The signed product list names exactly this file list.
+    const std::wstring product = Environment(L"VORNA_SIGNED_PRODUCT");
+    std::string productList;
+    ASSERT_TRUE(verifier.VerifyFile(product, product + L".sig", &productList));
+    const std::wstring digest = Environment(L"VORNA_SIGNED_SHA256");
+    ASSERT_EQ(64u, digest.size());
+    EXPECT_NE(std::string::npos, productList.find("flistsha256=\"" + std::string(digest.begin(), digest.end()) + "\""))
+        << productList;
 
     std::string changed = ReadWholeFile(list);
     changed.replace(changed.find("size=\"4\""), 8, "size=\"5\"");

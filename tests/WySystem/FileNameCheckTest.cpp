@@ -38,6 +38,14 @@ TEST(FileNameCheck, Cases)
         {L"COM1", false},
         {L"lpt9.log", false},
         {L"conout$", false},
+        // Marks that show the name in another order or hide part of it.
+        {L"photo\u202Egpj.exe", false},
+        {L"a\u200Bb.txt", false},
+        {L"\uFEFFreport.doc", false},
+        {L"x\u2066y\u2069.txt", false},
+        {L"r\u200Fl.txt", false},
+        {L"\u061Cnote.txt", false},
+        {L"dash\u2010ok.txt", true},
         {std::wstring(255, L'x'), true},
         {std::wstring(256, L'x'), false},
     };
@@ -53,6 +61,7 @@ TEST(FileNameCheck, EightBitNamesConvertFirst)
     EXPECT_FALSE(appIsBareFileNameA(""));
     // A lead byte with no trail byte is no character of code page 936.
     EXPECT_FALSE(appIsBareFileNameA("bad\xB0", 936));
+    EXPECT_FALSE(appIsBareFileNameA("photo\xE2\x80\xAEgpj.exe", 65001)) << "the mark survives the conversion";
 }
 
 namespace {

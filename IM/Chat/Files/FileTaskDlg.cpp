@@ -59,6 +59,23 @@ std::wstring LastPart(const std::wstring& name)
     return nSlash == std::wstring::npos ? name : name.substr(nSlash + 1);
 }
 
+// How many numbered names are tried before a folder counts as full.
+const int kMaxNumberedNames = 9999;
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// "name (n).ext", the number before the last dot, or at the end of a name
+// without one.
+std::wstring NumberedName(const std::wstring& name, int n)
+{
+    const size_t nDot = name.rfind(L'.');
+    const size_t nStem = nDot == std::wstring::npos || nDot == 0 ? name.size() : nDot;
+    return name.substr(0, nStem) + L" (" + std::to_wstring(n) + L")" + name.substr(nStem);
+}
+
 void ShowBadPath(CWnd* pParent)
 {
     SysMsgBox(kBadPathText, pParent, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
@@ -267,7 +284,15 @@ std::wstring CRecvFileTaskDlg::AcceptTarget(const std::wstring& folder, const st
     if (folder.empty() || !appIsBareFileName(name))
         return std::wstring();
     const wchar_t cLast = folder[folder.size() - 1];
-    return folder + (cLast == L'\\' || cLast == L'/' ? L"" : L"\\") + name;
+    const std::wstring prefix = folder + (cLast == L'\\' || cLast == L'/' ? L"" : L"\\");
+    if (!Exists(prefix + name))
+        return prefix + name;
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::wstring numbered = NumberedName(name, n);
+        if (appIsBareFileName(numbered) && !Exists(prefix + numbered))
+            return prefix + numbered;
+    }
+    return std::wstring();
 }
 
 void CRecvFileTaskDlg::Accept(const std::wstring& path)
@@ -281,6 +306,7 @@ void CRecvFileTaskDlg::Accept(const std::wstring& path)
         ShowBadPath(this);
         return;
     }
+    m_savedPath = path;
     EnableButton(m_btnAccept, false);
     EnableButton(m_btnSaveAs, false);
 }

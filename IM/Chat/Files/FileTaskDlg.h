@@ -97,9 +97,13 @@ public:
     void OnSaveAs();
 
     // Where an accepted file goes: folder, a backslash when it has none,
-    // and the last part of the offered name; empty when that part is no
-    // bare file name.
+    // and the last part of the offered name; when a file of that name is
+    // there already, the first free "name (n).ext" (n from 1), so a
+    // received file never replaces one, nor does cancelling it delete one.
+    // Empty when that part is no bare file name or no name is free.
     static std::wstring AcceptTarget(const std::wstring& folder, const std::wstring& offeredName);
+    // Where the accepted file is written; empty until it is accepted.
+    const std::wstring& GetSavedPath() const { return m_savedPath; }
 
     CWordButton m_btnAccept;
     CWordButton m_btnSaveAs;
@@ -115,4 +119,6 @@ private:
     // Hands the path to the facade: true disables accept and save-as,
     // false says the path is wrong.
     void Accept(const std::wstring& path);
+
+    std::wstring m_savedPath;
 };

@@ -68,17 +68,6 @@ std::wstring FileNameOf(const std::wstring& path)
     return nSlash == std::wstring::npos ? path : path.substr(nSlash + 1);
 }
 
-std::wstring ReceiveFolder()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    if (!pSelf)
-        return std::wstring();
-    const char* pszFolder = pSelf->m_sysSet.transFileSet.szReceiveFolder;
-    std::wstring folder = appFieldToWide(pszFolder, 259, CP_OEMCP);
-    if (!folder.empty() && folder.back() != L'\\')
-        folder += L'\\';
-    return folder;
-}
 } // namespace
 
 void CPrivateChatMainDlg::SetOpenFilesDialog(OpenFilesFn pfn)
@@ -233,14 +222,19 @@ void CPrivateChatMainDlg::RefuseTask(uint32_t dwTransID)
         pFacade->CancelFile(dwTransID);
 }
 
-void CPrivateChatMainDlg::AddReceivedFileLinks(const std::wstring& fileName)
+void CPrivateChatMainDlg::AddReceivedFileLinks(uint32_t dwTransID)
 {
-    const std::wstring folder = ReceiveFolder();
+    CRecvFileTaskDlg* pPanel = m_right.m_transFile.m_hWnd ? m_right.m_transFile.FindRecvFileTaskDlg(dwTransID) : nullptr;
+    const std::wstring saved = pPanel ? pPanel->GetSavedPath() : std::wstring();
+    if (saved.empty())
+        return;
+    const size_t nSlash = saved.find_last_of(L"\\/");
+    const std::wstring folder = nSlash == std::wstring::npos ? std::wstring() : saved.substr(0, nSlash + 1);
     CWYIMShowRichEdit& view = m_left.m_richChat;
     view.BeginInsertMsg();
     CWYIMShowRichEdit::stLinkInfo link;
     link.kind = CWYIMShowRichEdit::LINK_ACTION;
-    link.strText = folder + FileNameOf(fileName);
+    link.strText = saved;
     link.action = [](const std::wstring& target, uint32_t) {
         ::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };

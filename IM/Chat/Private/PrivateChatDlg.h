@@ -95,7 +95,7 @@ public:
     bool SetSendProgress(const stFileTransEventInfo& info, const std::wstring& fileName) override;
     bool SetRecvProgress(const stFileTransEventInfo& info, const std::wstring& fileName) override;
     void AddSysMsg(const std::wstring& text, int nFace) override;
-    void AddReceivedFileLinks(const std::wstring& fileName) override;
+    void AddReceivedFileLinks(uint32_t dwTransID) override;
     void AddSecuritySettingsLink() override;
     bool AddRecvTask(const stFileTransEventInfo& info) override;
     bool HasRecvTask(uint32_t dwTransID) override;

@@ -24,7 +24,8 @@ public:
     }
     void ShowInfoNotice(const std::wstring& text, uint32_t dwKind, uint32_t dwFlockID, const std::wstring& caption) override
     {
-        if (CFlockInforNotifyDlg::IsShowing(dwFlockID, dwKind))
+        // One of each kind at a time: the server may name any flock.
+        if (CFlockInforNotifyDlg::IsShowingKind(dwKind))
             return;
         CFlockInforNotifyDlg* pNotice = CFlockInforNotifyDlg::CreateDlg(CWnd::FromHandle(GetMainWindowManager().GetMainWindow()));
         if (!pNotice)

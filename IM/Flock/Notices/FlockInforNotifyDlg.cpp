@@ -35,6 +35,12 @@ bool CFlockInforNotifyDlg::IsShowing(uint32_t dwFlockID, uint32_t dwKind)
            m_vecStoredFlockNotify.end();
 }
 
+bool CFlockInforNotifyDlg::IsShowingKind(uint32_t dwKind)
+{
+    return std::any_of(m_vecStoredFlockNotify.begin(), m_vecStoredFlockNotify.end(),
+                       [dwKind](const std::pair<uint32_t, uint32_t>& shown) { return shown.second == dwKind; });
+}
+
 void CFlockInforNotifyDlg::DoDataExchange(CDataExchange* pDX)
 {
     CFlockNoticeBaseDlg::DoDataExchange(pDX);

@@ -17,6 +17,8 @@ public:
     // Created under the parent, not yet shown; null when it was not made.
     static CFlockInforNotifyDlg* CreateDlg(CWnd* pParent);
     static bool IsShowing(uint32_t dwFlockID, uint32_t dwKind);
+    // Whether one of the notice kind is open, whichever flock it names.
+    static bool IsShowingKind(uint32_t dwKind);
 
     ~CFlockInforNotifyDlg() override;
 

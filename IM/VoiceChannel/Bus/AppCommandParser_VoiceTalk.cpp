@@ -12,16 +12,21 @@
 namespace {
 const int kPeerRequestPage = 1;
 
-// Who may ring me: not one on my black list, not one whose invitations I
-// ignore, and a friend when I take invitations from friends only; the rules
-// a channel invitation passes.
+// Who may ring me: one the client knows (a ring alone would open a window
+// for any id), not one on my black list, not one whose invitations I
+// ignore, and a friend when I take invitations from friends only; but for
+// the first, the rules a channel invitation passes.
 bool AdmitsCaller(uint32_t dwCaller)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (!pRelations || pRelations->GetUserInGroup(dwCaller, RELATIONGROUPID_SYSTEM_BLACKLIST))
         return false;
     const CIMUser* pUser = pRelations->GetUser(dwCaller);
-    if (pUser && pUser->m_blockInvite)
+    if (!pUser) {
+        Release_WriteLogF("talk request of unknown user %u dropped\n", dwCaller);
+        return false;
+    }
+    if (pUser->m_blockInvite)
         return false;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     return !(pMe && pMe->m_byFriendsOnly && !pRelations->GetFriend(dwCaller));

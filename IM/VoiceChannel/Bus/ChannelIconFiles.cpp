@@ -47,7 +47,8 @@ bool ReadChannelIconData(const void* pRecord, size_t nLen, stChannelIconData& da
 
 bool CChannelIconFiles::IsIconName(const std::string& fileName)
 {
-    return !fileName.empty() && fileName.size() < kNameField && appIsBareFileNameA(fileName.c_str(), CP_OEMCP);
+    return !fileName.empty() && fileName.size() < kNameField && appIsBareFileNameA(fileName.c_str(), CP_OEMCP) &&
+           IsHeadPictureName(appAnsiToWide(fileName, CP_OEMCP));
 }
 
 CChannelIconFiles::EStore CChannelIconFiles::StoreDownloaded(const stChannelIconData& data)
@@ -63,6 +64,10 @@ CChannelIconFiles::EStore CChannelIconFiles::StoreDownloaded(const stChannelIcon
         return Convert(name) ? STORED : REFUSED;
     const bool bPacked = data.fileName.find(".zip") != std::string::npos;
     std::string bytes;
+    if (!bPacked && data.nLength > kMaxIconBytes) {
+        Release_WriteLogF("Channel icon %s: oversized data\n", data.fileName.c_str());
+        return REFUSED;
+    }
     if (!bPacked)
         bytes.assign(reinterpret_cast<const char*>(data.pData), data.nLength);
     else if (!InflateHeadFile(data.pData, data.nLength, kMaxIconBytes, bytes)) {

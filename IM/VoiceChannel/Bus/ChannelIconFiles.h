@@ -35,11 +35,13 @@ public:
     // folder ends in a backslash.
     explicit CChannelIconFiles(std::wstring folder) : m_folder(std::move(folder)) {}
 
-    // A name the server may give: a bare file name of the record's field.
+    // A name the server may give: a bare file name of the record's field
+    // that ends in ".zip", ".jpg" or ".bmp".
     static bool IsIconName(const std::string& fileName);
     // The file of the icon, its bitmap once converted. SAVE_FAILED when the
-    // file could not be made, REFUSED for a bad name, a broken or oversized
-    // packed stream or a picture that did not convert.
+    // file could not be made, REFUSED for a bad name, data larger than
+    // kMaxIconBytes (unpacked), a broken packed stream or a picture that
+    // did not convert.
     EStore StoreDownloaded(const stChannelIconData& data);
     // The uploaded icon's picture (the ".zip" name as ".jpg") turned into
     // its bitmap; false for a bad name or a picture that did not convert.

@@ -2,6 +2,7 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
@@ -20,12 +21,16 @@ CMainVoiceChannel* Model()
     return CMainVoiceChannel::GetSingleton();
 }
 
-CChannelMemberTree* WindowTree()
+CVoiceChannelChatMainWnd* ChannelWindow()
 {
     auto* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
-    if (!pDlg || !pDlg->GetSafeHwnd() || !pDlg->MemberTree().GetSafeHwnd())
-        return nullptr;
-    return &pDlg->MemberTree();
+    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+}
+
+CChannelMemberTree* WindowTree()
+{
+    CVoiceChannelChatMainWnd* pDlg = ChannelWindow();
+    return pDlg && pDlg->MemberTree().GetSafeHwnd() ? &pDlg->MemberTree() : nullptr;
 }
 
 std::wstring RowText(const ChannelMember& member)
@@ -190,6 +195,9 @@ void CLatestSpeakerList::ClearSpeakingMark(ChannelMember& member)
     member.bySpeaking = 0;
     if (CChannelMemberTree* pTree = WindowTree())
         pTree->UpdateMemberItem(member, false);
+    CVoiceChannelChatMainWnd* pDlg = ChannelWindow();
+    if (CChannelMicListDlg* pMic = pDlg ? pDlg->MicPane() : nullptr)
+        pMic->UpdateMicItemInfo(member.dwUserID);
 }
 
 // My own mark goes on every tick: the window's speaking poll sets it again

@@ -64,7 +64,7 @@ private:
     void EnsureColumn();
     int RowOf(uint32_t dwUserID) const;
     void ShowMember(int nRow, const ChannelMember& member);
-    // His speaking mark goes, and his tree item shows it.
+    // His speaking mark goes, and his tree item and queue row show it.
     static void ClearSpeakingMark(ChannelMember& member);
 
     std::map<uint32_t, uint8_t> m_speakers;

@@ -2,6 +2,7 @@
 
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
+#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/FixedText.h"
@@ -23,12 +24,17 @@ void ShowInChannelWindow(const std::string& nick)
     if (!pWnd || !pMember)
         return;
     appCopyText(pMember->szNickName, nick.c_str());
+    // The manager list shows a sub-channel's managers by their records.
+    if (stChannelMaster* pMaster = pModel->FindSubChannelMemberInfo(pMember->dwUserID))
+        appCopyText(pMaster->szNickName, nick.c_str());
     CVoiceChannelChatLeftDlg& left = pWnd->LeftPane();
     left.m_tree.UpdataMemberBaseInfor(pMember->dwUserID);
     if (left.m_managerList.GetSafeHwnd())
         left.m_managerList.UpdateManagerInfor(pMember->dwUserID);
     if (CChannelMicListDlg* pMic = pWnd->MicPane())
         pMic->UpdateMicItemInfo(pMember->dwUserID);
+    if (CLatestSpeakerList* pSpeakers = CLatestSpeakerList::InWindow(pWnd))
+        pSpeakers->UpdateSpeakerItem(*pMember, true);
 }
 } // namespace
 

@@ -11,5 +11,6 @@ std::string ChannelNickBytes(const std::wstring& text);
 
 // Nothing when it equals the stored nickname (false). Otherwise it is
 // stored and sent for the channel the user is in, and his member record,
-// tree item, manager row and microphone-queue row show it.
+// his manager record in his room, tree item, manager row, microphone-queue
+// row and recent-speakers row show it.
 bool CommitChannelNickName(const std::string& nick);

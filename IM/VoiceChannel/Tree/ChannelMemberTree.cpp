@@ -763,7 +763,7 @@ void CChannelMemberTree::Refresh()
 
 void CChannelMemberTree::RequestRelayout()
 {
-    m_nLayoutState = TREE_LAYOUT_CHANGED;
+    MarkLayoutChanged();
 }
 
 void CChannelMemberTree::OnItemExpand(wyCommonTreeCtrlItem* hItem)

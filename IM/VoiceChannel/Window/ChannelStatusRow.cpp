@@ -19,6 +19,8 @@ const UINT kRecordIcon = 674;
 const UINT kRecordHoverIcon = 676;
 const UINT kRecordingIcon = 675;
 const UINT kRecordingHoverIcon = 740;
+// The voice manager's karaoke engine.
+const int kKaraokeEngineType = 2;
 
 CVoiceManager* Voice()
 {
@@ -28,6 +30,17 @@ CVoiceManager* Voice()
 CMainCharacter* Me()
 {
     return CMainCharacter::GetSingleton();
+}
+
+// The karaoke engine takes its volume from the user's voice settings at
+// every entry: a new volume is kept there and saved.
+void KeepKaraokeVolume(const CVoiceManager& voice, int nVolume)
+{
+    CMainCharacter* pMe = Me();
+    if (voice.GetEngineType() != kKaraokeEngineType || !pMe)
+        return;
+    pMe->m_sysSet.voiceChannelSetExtra.dwValue = static_cast<uint32_t>(nVolume);
+    pMe->SaveVoiceChannelSysSet();
 }
 
 int TextWidth(CWnd& label, CFont& font, const CString& text)
@@ -276,8 +289,12 @@ void CChannelStatusRow::UpdateSpeakerButtonIcon()
 void CChannelStatusRow::SetSpeakerVolume(int nVolume)
 {
     m_sliderSpeaker.SetPos(ClampSliderVolume(nVolume));
-    if (CVoiceManager* pVoice = Voice())
-        pVoice->SetOutputVolume(static_cast<int>(m_sliderSpeaker.GetPos() * pVoice->GetOutputVolumeStep()));
+    CVoiceManager* pVoice = Voice();
+    if (!pVoice)
+        return;
+    const int nEngineVolume = static_cast<int>(m_sliderSpeaker.GetPos() * pVoice->GetOutputVolumeStep());
+    pVoice->SetOutputVolume(nEngineVolume);
+    KeepKaraokeVolume(*pVoice, nEngineVolume);
 }
 
 int CChannelStatusRow::GetSpeakerVolume() const

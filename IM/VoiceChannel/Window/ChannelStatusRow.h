@@ -66,6 +66,9 @@ public:
     void LoadVolumeSliders();
     void UpdateMicButtonIcon();
     void UpdateSpeakerButtonIcon();
+    // The slider's position, clamped to 0-1000, times the output step is
+    // the speaker volume; with the karaoke engine the user's voice settings
+    // keep it and are saved.
     void SetSpeakerVolume(int nVolume);
     int GetSpeakerVolume() const;
     // A slider moved: the volume follows it.

@@ -1,8 +1,9 @@
 // The stand-in of Tunnelo: each connection is a loopback TCP connection
 // that the side which starts it offers through the signalling:
-//   <ice action="candidate" conn="<id>" port="<port>"/>
-// The other side's engine connects, sends the 4-byte connection id, and
-// from then on both sides send blocks as a 32-bit length and the bytes.
+//   <ice action="candidate" conn="<id>" port="<port>" key="<64 hex digits>"/>
+// The other side's engine connects and shows the key's first half, the
+// starting side answers with its second, and from then on both sides send
+// blocks as a 32-bit length and the bytes.
 #define _CRT_RAND_S
 #include <stdlib.h>
 
@@ -52,6 +53,7 @@ struct stConnection {
     bool bInitiator = false;
     bool bStarted = false;  // under the engine's lock
     uint16_t wPort = 0;
+    stSessionKey key{};
     std::atomic<bool> bStop{false};
     std::atomic<bool> bOpen{false};
     std::mutex outMutex;
@@ -202,9 +204,10 @@ private:
                 continue;
             const uint32_t dwConnID = GetNumberAttribute(stanza, "conn");
             const uint32_t dwPort = GetNumberAttribute(stanza, "port");
-            if (!dwConnID || !dwPort || dwPort > 0xFFFF)
-                continue;
+            std::string key;
             ConnectionPtr c = std::make_shared<stConnection>();
+            if (!dwConnID || !dwPort || dwPort > 0xFFFF || !GetAttribute(stanza, "key", key) || !ParseSessionKey(key, c->key))
+                continue;
             c->dwID = dwConnID;
             c->peer = peer;
             c->wPort = static_cast<uint16_t>(dwPort);
@@ -221,17 +224,16 @@ private:
     void RunInitiator(const ConnectionPtr& c)
     {
         CSocket listener(ListenLoopback(c->wPort));
-        if (!listener.IsValid()) {
+        if (!listener.IsValid() || !NewSessionKey(c->key)) {
             m_pEvent->OnConnectionFailed(c->dwID, 1);
             return;
         }
         Signal(c->peer, "<ice xmlns=\"vorna:p2p-ice\" action=\"candidate\" conn=\"" + std::to_string(c->dwID) + "\" port=\"" +
-                            std::to_string(c->wPort) + "\"/>");
+                            std::to_string(c->wPort) + "\" key=\"" + SessionKeyText(c->key) + "\"/>");
         StopTest stop = [c] { return c->bStop.load(); };
-        CSocket s(AcceptOne(listener.Get(), stop));
+        CSocket s(AcceptSession(listener.Get(), c->key, stop));
         listener.Reset();
-        uint32_t dwID = 0;
-        if (!s.IsValid() || RecvAll(s.Get(), &dwID, sizeof(dwID), stop) != IO_OK || dwID != c->dwID) {
+        if (!s.IsValid()) {
             if (!c->bStop)
                 m_pEvent->OnConnectionFailed(c->dwID, 1);
             return;
@@ -243,7 +245,7 @@ private:
     {
         CSocket s(ConnectLoopback(c->wPort));
         StopTest stop = [c] { return c->bStop.load(); };
-        if (!s.IsValid() || SendAll(s.Get(), &c->dwID, sizeof(c->dwID), stop) != IO_OK) {
+        if (!s.IsValid() || !JoinSession(s.Get(), c->key, stop)) {
             if (!c->bStop)
                 m_pEvent->OnConnectionFailed(c->dwID, 1);
             return;

@@ -1,11 +1,12 @@
 // The stand-in of wyP2PFileTrans: files go between two clients on one
 // machine over a loopback TCP connection that the sender offers through the
 // signalling. Signalling (always to="<peer>@vorna", type="set"):
-//   <file action="offer" sid="<sender's id>" name="..." size="..." port="..."/>
+//   <file action="offer" sid="<sender's id>" name="..." size="..." port="..." key="<64 hex digits>"/>
 //   <file action="cancel" side="sender|receiver" sid="<sender's id>"/>
-// The data connection starts with the receiver's 4-byte sid; then the sender
-// sends frames (type byte, 32-bit length, bytes: data, end or cancel) and
-// the receiver answers one byte: done or cancel.
+// The data connection starts with the session key's exchange (the receiver
+// shows the key's first half, the sender answers with its second); then
+// the sender sends frames (type byte, 32-bit length, bytes: data, end or
+// cancel) and the receiver answers one byte: done or cancel.
 #include "Platform/Outside/P2PStandInKit.h"
 #include "Platform/Outside/wyP2PFileTrans/wyP2PFileTrans.h"
 
@@ -52,6 +53,7 @@ struct stTransfer {
     std::string path;
     uint32_t dwSize = 0;
     uint16_t wPort = 0;
+    stSessionKey key{};
     CSocket listener;
     std::unique_ptr<CFile> pFile;
     std::atomic<bool> bCancel{false};
@@ -125,7 +127,7 @@ public:
         t->pFile.reset(new CFile(file.m_h));
         file.m_h = INVALID_HANDLE_VALUE;
         t->listener.Reset(ListenLoopback(t->wPort));
-        if (!t->listener.IsValid())
+        if (!t->listener.IsValid() || !NewSessionKey(t->key))
             return 0;
         {
             std::lock_guard<std::mutex> guard(m_mutex);
@@ -136,7 +138,7 @@ public:
             m_pEvent->OnSendStart(t->dwID, t->peer.c_str(), t->name.c_str(), t->dwSize);
             Signal(t->peer, "<file xmlns=\"vorna:p2p-file\" action=\"offer\" sid=\"" + std::to_string(t->dwID) + "\" name=\"" +
                                 XmlEscape(t->name) + "\" size=\"" + std::to_string(t->dwSize) + "\" port=\"" +
-                                std::to_string(t->wPort) + "\"/>");
+                                std::to_string(t->wPort) + "\" key=\"" + SessionKeyText(t->key) + "\"/>");
         });
         t->worker.Start([this, t] { RunSender(*t); });
         return t->dwID;
@@ -267,7 +269,9 @@ private:
         t->dwSenderID = GetNumberAttribute(stanza, "sid");
         t->dwSize = GetNumberAttribute(stanza, "size");
         const uint32_t dwPort = GetNumberAttribute(stanza, "port");
-        if (!GetAttribute(stanza, "name", t->name) || t->name.empty() || !t->dwSenderID || !dwPort || dwPort > 0xFFFF)
+        std::string key;
+        if (!GetAttribute(stanza, "name", t->name) || t->name.empty() || !t->dwSenderID || !dwPort || dwPort > 0xFFFF ||
+            !GetAttribute(stanza, "key", key) || !ParseSessionKey(key, t->key))
             return;
         t->wPort = static_cast<uint16_t>(dwPort);
         {
@@ -315,7 +319,7 @@ private:
     void RunSender(stTransfer& t)
     {
         t.dwStartTick = GetTickCount();
-        CSocket s(AcceptOne(t.listener.Get(), [&] { return m_bStop || t.bCancel || t.bRemoteCancel; }));
+        CSocket s(AcceptSession(t.listener.Get(), t.key, [&] { return m_bStop || t.bCancel || t.bRemoteCancel; }));
         t.listener.Reset();
         if (!s.IsValid()) {
             End(t);
@@ -327,14 +331,6 @@ private:
             } else {
                 Fire(t.bRemoteCancel ? &IFileTransEvent::OnSendRemoteCancel : &IFileTransEvent::OnSendError, t, 0);
             }
-            return;
-        }
-        uint32_t dwSid = 0;
-        StopTest stop = [this] { return m_bStop.load(); };
-        if (RecvAll(s.Get(), &dwSid, sizeof(dwSid), stop) != IO_OK || dwSid != t.dwID) {
-            End(t);
-            if (!m_bStop)
-                Fire(&IFileTransEvent::OnSendError, t, 0);
             return;
         }
         t.bConnected = true;
@@ -400,7 +396,7 @@ private:
     {
         CSocket s(ConnectLoopback(t.wPort));
         StopTest stop = [this] { return m_bStop.load(); };
-        if (!s.IsValid() || SendAll(s.Get(), &t.dwSenderID, sizeof(t.dwSenderID), stop) != IO_OK)
+        if (!s.IsValid() || !JoinSession(s.Get(), t.key, stop))
             return m_bStop ? nullptr : &IFileTransEvent::OnRecvError;
         t.bConnected = true;
         m_pEvent->OnRecvConnected(t.dwID, t.peer.c_str());
