@@ -1,6 +1,5 @@
 #include "DemoServer/DemoEmoticonServer.h"
 
-#include "FakeServer/Loopback.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -11,7 +10,6 @@
 const char CDemoEmoticonServer::kPickerPath[] = "animation/animation.action";
 
 namespace {
-const uintptr_t kNoSocket = static_cast<uintptr_t>(INVALID_SOCKET);
 const size_t kMaxRequestBytes = 4096;
 
 // The movies the picker offers: the file's stem and the name the chat shows.
@@ -73,12 +71,7 @@ CDemoEmoticonServer::~CDemoEmoticonServer()
 bool CDemoEmoticonServer::Start(const std::wstring& magicFolder, uint16_t wPort)
 {
     m_folder = magicFolder;
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return false;
-    m_bWinsock = true;
-    m_listener = ListenOnLoopback(wPort, m_wPort, 16);
-    if (m_listener == kNoSocket)
+    if (!m_listener.Open(wPort, 16))
         return false;
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -89,18 +82,13 @@ void CDemoEmoticonServer::Stop()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_listener != kNoSocket)
-        closesocket(static_cast<SOCKET>(m_listener));
-    m_listener = kNoSocket;
-    if (m_bWinsock)
-        WSACleanup();
-    m_bWinsock = false;
+    m_listener.Close();
 }
 
 void CDemoEmoticonServer::WriteClientSetup(const std::wstring& setupFile) const
 {
     ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerServerIP", L"127.0.0.1", setupFile.c_str());
-    ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerPort", std::to_wstring(m_wPort).c_str(), setupFile.c_str());
+    ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerPort", std::to_wstring(GetPort()).c_str(), setupFile.c_str());
 }
 
 void CDemoEmoticonServer::Run()
@@ -108,11 +96,11 @@ void CDemoEmoticonServer::Run()
     while (!m_bStop) {
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(static_cast<SOCKET>(m_listener), &readable);
+        FD_SET(static_cast<SOCKET>(m_listener.Socket()), &readable);
         timeval tv = {0, 100 * 1000};
         if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
             continue;
-        SOCKET s = accept(static_cast<SOCKET>(m_listener), nullptr, nullptr);
+        SOCKET s = accept(static_cast<SOCKET>(m_listener.Socket()), nullptr, nullptr);
         if (s == INVALID_SOCKET)
             continue;
         // One request a connection: read to the end of its head, bounded in
@@ -161,7 +149,7 @@ std::string CDemoEmoticonServer::Answer(const std::string& request) const
 
 std::string CDemoEmoticonServer::PickerPage() const
 {
-    const std::string base = "http://127.0.0.1:" + std::to_string(m_wPort) + "/magic/";
+    const std::string base = "http://127.0.0.1:" + std::to_string(GetPort()) + "/magic/";
     std::string page = "<html><head><meta charset=\"utf-8\"><title>magic</title></head><body>";
     for (const auto& emoticon : kEmoticons) {
         const std::string movie = base + emoticon.pszStem + ".swf", still = base + emoticon.pszStem + ".gif";

@@ -8,6 +8,8 @@
 // ".gif" name (no separator, no ".."); anything else is 404. One request
 // a connection, served on the server's own thread. Winsock is started
 // and ended by the server.
+#include "FakeServer/Loopback.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ public:
     // (0: one the system picks); false when the port cannot be had.
     bool Start(const std::wstring& magicFolder, uint16_t wPort = 0);
     void Stop();
-    uint16_t GetPort() const { return m_wPort; }
+    uint16_t GetPort() const { return m_listener.Port(); }
 
     // Writes [Glimmer] GlimmerServerIP and GlimmerPort of a client's
     // imsetup.ini naming this server.
@@ -41,9 +43,7 @@ private:
     std::string PickerPage() const;
 
     std::wstring m_folder;
-    uintptr_t m_listener = ~static_cast<uintptr_t>(0);
-    uint16_t m_wPort = 0;
-    bool m_bWinsock = false;
+    CLoopbackPort m_listener;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
