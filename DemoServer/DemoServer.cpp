@@ -36,7 +36,6 @@ const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
 const uint8_t kLogOffPara = 50;
 // 6/45: the server keeps no receive mode for the user.
-const uint8_t kNoReceiveModeKept = 5;
 // The notebook request, a bare header; a note holds at most 1024 bytes and its NUL.
 const uint8_t kNotebookRequest = 15;
 const uint16_t kMaxNoteBytes = 1025;
@@ -122,6 +121,15 @@ bool CDemoServer::Start(uint16_t wLogonPort, uint16_t wVerifyPort, uint16_t wGat
 {
     // The world may be filled after construction; the run starts from it.
     m_discussions.clear();
+    m_flocks = m_world.Flocks();
+    m_friendGroups.clear();
+    m_friendAsks.clear();
+    for (const stDemoUser& user : m_world.Users()) {
+        for (const stDemoGroup& group : m_world.GroupsOf(user.dwID))
+            m_friendGroups.push_back(group);
+        for (const stDemoNotice& request : m_world.RequestsFor(user.dwID))
+            m_friendAsks[{user.dwID, request.dwFrom}].text = request.text;
+    }
     for (const stDemoUser& user : m_world.Users()) {
         for (const stDemoTeam& team : m_world.DiscussionsOf(user.dwID)) {
             if (!FindDiscussion(team.dwID))
@@ -444,6 +452,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnUserFind(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockFind(conn, record)) {
     } else if (cmd == protocol::GROUPUSER_CMD && OnFlockMaking(conn.dwUser, record)) {
+    } else if (OnFriends(conn.dwUser, record)) {
     } else if (OnChannelFind(conn, record)) {
     } else if (cmd == protocol::TEMPFILE_CMD && OnTempFileRequest(conn.dwUser, record)) {
     } else if (!NeedsNoAnswer(cmd, para)) {
@@ -458,6 +467,12 @@ bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
     return (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_CONFIRM) ||
            (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_DONE) ||
            (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
+}
+
+void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
+{
+    if (IsFriendOf(conn.dwUser, dwUserID))
+        Send(conn, RemarkRecord(conn.dwUser, dwUserID));
 }
 
 void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)
@@ -475,17 +490,6 @@ void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t
     reply.dwPurpose = dwKind;
     Send(conn, Bytes(reply));
     Log(Name(conn.dwUser) + ": data of " + Name(dwUserID) + " sent");
-}
-
-void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
-{
-    // The demo keeps no remarks: a friend's remark is empty.
-    if (!m_world.IsFriendOf(conn.dwUser, dwUserID))
-        return;
-    stUserRemarkInfoRelationUserCmd reply;
-    reply.dwTimestamp = 0;
-    reply.dwUserID = dwUserID;
-    Send(conn, Bytes(reply));
 }
 
 bool CDemoServer::OnOwnProfile(stConnection& conn, const std::string& record)
@@ -580,18 +584,7 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
         head.wTextLen = static_cast<uint16_t>(notice.text.size());
         Send(conn, Bytes(head) + notice.text);
     }
-    for (const stDemoNotice& request : m_world.RequestsFor(conn.dwUser)) {
-        const stDemoUser& from = *m_world.Find(request.dwFrom);
-        stFriendRequestRelationUserCmd cmd;
-        cmd.dwUserID = from.dwID;
-        appCopyText(cmd.szName, from.nickName.c_str(), sizeof(cmd.szName));
-        // The text's 33 bytes, then the asking user's head number.
-        appCopyText(cmd.szText, request.text.c_str(), 33);
-        const uint32_t dwHead = from.dwHeadNumber;
-        memcpy(cmd.szText + 33, &dwHead, sizeof(dwHead));
-        Send(conn, Bytes(cmd));
-        Log(Name(from.dwID) + " asks " + Name(conn.dwUser) + " to be friends");
-    }
+    SendFriendRequests(conn.dwUser);
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)
@@ -607,7 +600,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     Send(conn, Bytes(main));
     Send(conn, Bytes(ProfileOf(me.dwID).settings));
 
-    const std::vector<stDemoGroup> groups = m_world.GroupsOf(me.dwID);
+    const std::vector<stDemoGroup> groups = FriendGroupsOf(me.dwID);
     std::string list = Bytes(stFriendGroupListRelationUserCmd());
     reinterpret_cast<stFriendGroupListRelationUserCmd*>(&list[0])->wCount = static_cast<uint16_t>(groups.size());
     std::vector<uint32_t> friends;
@@ -627,12 +620,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     std::string infos = Bytes(stUserBaseInfoListRelationUserCmd());
     std::string states = Bytes(stUserStateListRelationUserCmd());
     for (uint32_t dwID : friends) {
-        const stDemoUser& other = *m_world.Find(dwID);
-        stUserBaseInfo info = {};
-        info.dwUserID = dwID;
-        appCopyText(info.szNickName, other.nickName.c_str(), sizeof(info.szNickName));
-        info.dwHeadNumber = other.dwHeadNumber;
-        Append(infos, info);
+        Append(infos, FriendInfo(me.dwID, dwID));
         Append(states, stUserStateEntry{dwID, ShownState(dwID)});
     }
     reinterpret_cast<stUserBaseInfoListRelationUserCmd*>(&infos[0])->wCount = static_cast<uint16_t>(friends.size());
@@ -640,18 +628,8 @@ void CDemoServer::SendLogonData(stConnection& conn)
     Send(conn, infos);
     Send(conn, states);
 
-    for (const stDemoTeam& team : AllFlocksOf(me.dwID)) {
-        stFlockDataGroupUserCmd flock;
-        flock.cmd = protocol::GROUPUSER_CMD;
-        flock.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
-        flock.dwFlockID = team.dwID;
-        appCopyText(flock.data.szName, team.name.c_str(), sizeof(flock.data.szName));
-        flock.data.dwVersion = FlockVersion(team.dwID);
-        flock.dwServerVersion = FlockVersion(team.dwID);
-        flock.dwNumber1 = CDemoServer::kFlockPictureAllowance;
-        flock.dwNumber2 = 100;
-        Send(conn, Bytes(flock));
-    }
+    for (const stDemoTeam& team : AllFlocksOf(me.dwID))
+        Send(conn, FlockDataRecord(team));
     for (const stDemoTeam& team : m_discussions) {
         if (std::find(team.members.begin(), team.members.end(), me.dwID) != team.members.end())
             Send(conn, DiscussionRecord(team));
@@ -685,9 +663,10 @@ void CDemoServer::AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID)
             entry.dwUserID = dwID;
             entry.wState = ShownState(dwID);
             entry.dwHeadNumber = m_world.Find(dwID)->dwHeadNumber;
-            // The first member created the flock.
-            entry.dwMask = dwID == team.members.front() ? 1 : 0;
-            appCopyText(entry.szCardName, m_world.Find(dwID)->nickName.c_str(), sizeof(entry.szCardName));
+            entry.dwMask = FlockMask(team, dwID);
+            const stKeptCard card = CardOf(team.dwID, dwID);
+            appCopyText(entry.szCardName, card.name.c_str(), sizeof(entry.szCardName));
+            entry.byCardNameShown = card.byNameShown;
             Append(record, entry);
         }
         Send(conn, record);
@@ -710,7 +689,7 @@ void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
     if (wShown == wWasShown)
         return;
     Log(Name(dwUser) + " shows presence " + std::to_string(wShown));
-    for (uint32_t dwWatcher : m_world.WatchersOf(dwUser)) {
+    for (uint32_t dwWatcher : WatchersOf(dwUser)) {
         stConnection* pTo = ConnectionOf(dwWatcher);
         if (!pTo)
             continue;
@@ -778,6 +757,8 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
     const uint8_t para = static_cast<uint8_t>(record[1]);
     if (para == protocol::CHAT_PARA_TEMP_MESSAGE || para == protocol::CHAT_PARA_TEMP_MESSAGE_2)
         return PassTempChat(from, record);
+    if (para == protocol::CHAT_PARA_MAGIC_FACE)
+        return PassMagicFace(from.dwUser, record);
     // Private messages, typing notices and shakes carry the peer right after the head.
     if (para != protocol::CHAT_PARA_MESSAGE && para != protocol::CHAT_PARA_MESSAGE_2 &&
         para != protocol::CHAT_PARA_INPUT_NOTIFY && para != protocol::CHAT_PARA_SHAKE_WINDOW)
@@ -806,10 +787,10 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
         dwPeer = head.dwPeerID;
         stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
         pOut->dwPeerID = from.dwUser;
-        pOut->byRelation = m_world.IsFriendOf(dwPeer, from.dwUser) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
+        pOut->byRelation = IsFriendOf(dwPeer, from.dwUser) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
     }
     stConnection* pTo = ConnectionOf(dwPeer);
-    if (!pTo && para == protocol::CHAT_PARA_MESSAGE && m_world.IsFriendOf(from.dwUser, dwPeer)) {
+    if (!pTo && para == protocol::CHAT_PARA_MESSAGE && IsFriendOf(from.dwUser, dwPeer)) {
         // The demo's double: a friend not logged on answers with the same text.
         stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
         pOut->dwPeerID = dwPeer;
@@ -1120,8 +1101,9 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     stDemoTeam team;
     switch (static_cast<uint8_t>(record[1])) {
     case protocol::GROUPUSER_PARA_REQUEST_FLOCK_DATA_27:
-        if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team))
-            SendFlockInfo(conn, team);
+        // A flock's data are public: the find's "查看资料" asks for them too.
+        if (const stDemoTeam* pFlock = ReadAs(record, data) ? FindAnyFlock(data.dwFlockID) : nullptr)
+            SendFlockInfo(conn, *pFlock);
         return true;
     case protocol::GROUPUSER_PARA_REQUEST_RECEIVE_MODE:
         if (ReadAs(record, data) && FlockOf(conn.dwUser, data.dwFlockID, team)) {
@@ -1129,7 +1111,7 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
             mode.cmd = protocol::GROUPUSER_CMD;
             mode.para = protocol::GROUPUSER_PARA_RECEIVE_MODE;
             mode.dwFlockID = team.dwID;
-            mode.byValue = kNoReceiveModeKept;
+            mode.byValue = ReceiveModeOf(team.dwID, conn.dwUser);
             Send(conn, Bytes(mode));
         }
         return true;
@@ -1182,15 +1164,7 @@ void CDemoServer::AnswerFlockQuit(stConnection& conn, uint32_t dwFlockID)
 
 void CDemoServer::SendFlockInfo(stConnection& conn, const stDemoTeam& team)
 {
-    stFlockInfoGroupUserCmd info;
-    info.dwFlockID = team.dwID;
-    appCopyText(info.szName, team.name.c_str(), sizeof(info.szName));
-    info.dwCreatorID = CreatorOf(team);
-    info.wKind = team.wKind;
-    info.wSubKind = team.wSubKind;
-    appCopyText(info.szAnnouncement, team.announcement.c_str(), sizeof(info.szAnnouncement));
-    info.dwMemberLimit = 200;
-    Send(conn, Bytes(info));
+    Send(conn, FlockInfoRecord(team));
     Log(Name(conn.dwUser) + ": data of flock " + std::to_string(team.dwID) + " sent");
 }
 
@@ -1209,13 +1183,7 @@ void CDemoServer::SendMemberStates(stConnection& conn, const stDemoTeam& team)
 
 void CDemoServer::SendMemberCard(stConnection& conn, uint32_t dwFlockID, uint32_t dwUserID)
 {
-    stMemberCardGroupUserCmd answer;
-    answer.cmd = protocol::GROUPUSER_CMD;
-    answer.para = protocol::GROUPUSER_PARA_MEMBER_CARD;
-    answer.dwFlockID = dwFlockID;
-    answer.dwUserID = dwUserID;
-    appCopyText(answer.szCardName, m_world.Find(dwUserID)->nickName.c_str(), sizeof(answer.szCardName));
-    Send(conn, Bytes(answer));
+    Send(conn, MemberCardRecord(dwFlockID, dwUserID));
     Log(Name(conn.dwUser) + ": card of " + std::to_string(dwUserID) + " in flock " + std::to_string(dwFlockID) + " sent");
 }
 
@@ -1258,14 +1226,14 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
     const uint8_t para = static_cast<uint8_t>(record[1]);
     if (para == protocol::GROUPUSER_PARA_SEARCH_BY_NUMBER && ReadAs(record, byNumber)) {
         head.para = protocol::GROUPUSER_PARA_SEARCH_RESULT;
-        for (const stDemoTeam& flock : m_world.Flocks())
+        for (const stDemoTeam& flock : m_flocks)
             if (flock.dwID == byNumber.dwFlockID)
                 found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_SEARCH_BY_TYPE && ReadAs(record, byType)) {
         // Every flock is of every category; they all fit the first batch.
         head.para = protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT;
         if (byType.dwPage == 0)
-            for (const stDemoTeam& flock : m_world.Flocks())
+            for (const stDemoTeam& flock : m_flocks)
                 found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_ASK_JOIN_RULE && ReadAs(record, rule)) {
         stReturnFlockVerifyTypeGroupUserCmd answer;

@@ -33,7 +33,20 @@
 //   and no name while he sits in none or sits invisibly.
 // - After the last logon step go the account's waiting notices, each a
 //   4/3 system text of type 302, and friend requests, each a 5/16 from the
-//   asking user with his nickname and head.
+//   asking user with his nickname and head, until he answers them.
+// - Friends: 5/10 is answered with 5/11 and the asked user's rule of his
+//   privacy options (a verification by default); 5/12 adds only someone
+//   anybody may add (5/14 to the adder, 5/13 to the added). 5/15 goes to
+//   the asked user as 5/16, now or at his next logon; his first 5/17 or
+//   5/20 answers it: accepted, the asker gets 5/18 and the friend in the
+//   group he chose, and with "add back" the asked user the asker in his;
+//   refused, the asker gets 5/21 with the reason. A friend is put into a
+//   group with 5/29 and his presence (5/8); the friend groups, and so who
+//   sees whose presence, are kept for the run.
+// - A remark (5/27) is kept for the run per owner and friend: 5/26 is
+//   answered with it, and a later logon's 5/28 carries its name. The
+//   inline signature (3/3) and nickname (3/18) are kept in the profile and
+//   pass, with the sender's id, to those whose friend he is, logged on.
 // - The own profile is kept for the run: 3/7 is answered with the base
 //   information 3/40, 3/45 with the details 3/44 and 3/11 with the privacy
 //   options 3/12, first made from the data line (full name the account,
@@ -117,14 +130,20 @@
 //   16-22, 23-30, 31-40, 41 and over) and, with the online-only flag, being
 //   logged on. A school must be the one the details name, a game one of the
 //   details' two.
-// - 6/27 is answered with the flock's 6/28, its announcement from the
-//   announcement line of the world; 6/91 with a count of 0. 6/44 gets 6/45
-//   with mode 5 (the server keeps no receive mode: the client's own shows);
-//   6/50 gets the member's card (6/51), his nickname as its name, the rest
-//   empty, managers allowed to edit it.
+// - 6/27 for any flock is answered with its 6/28, its announcement from the
+//   announcement line of the world until a manager saves another; 6/91
+//   with a count of 0. 6/44 gets 6/45 with the mode the member kept on the
+//   server (6/45 with 1 to 4; 5 forgets it), else 5 (the client's own
+//   shows); 6/50 gets the member's card (6/51), his nickname as its name
+//   until he saves one, managers allowed to edit it unless he says not.
 // - 6/21 from a member is answered to him with 6/22 naming him: his client
 //   tells him he left and drops the flock. The world keeps him a member,
 //   so the flock is back at his next logon.
+// - Magic emoticons: 4/5 passes to the peer logged on as 4/5 of the sender,
+//   6/95 from a member to the flock's other members logged on, the sender
+//   id set; their text is cut at its NUL, and one without a NUL in its
+//   first 1024 bytes is dropped. The movies, their thumbnails and the
+//   picker page come from the demo's emoticon server (DemoEmoticonServer.h).
 // - 6/8 passes to the flock's other members logged on, the sender id set;
 //   with none of them on, the first other member answers with the same
 //   text (the demo's double of a flock).
@@ -156,9 +175,9 @@
 // - The finds of flocks: every flock is of every category, and all of them
 //   fit the first batch of 6/92 (6/93); 6/25 names the flock of its number
 //   (6/26). 6/9 is answered with 6/10 and the flock's join rule (the
-//   joinrule line of the world, else 3, anybody; a flock unknown to the
-//   server takes anybody). 6/11 for a flock that wants verification goes
-//   to its creator as 6/12 when he is logged on; any other 6/11 is logged.
+//   joinrule line of the world, else 3, anybody, until a manager sets
+//   another; a flock unknown to the server takes anybody). A flock made or
+//   dismissed in the run is found or gone.
 // - Anybody may create flocks: 6/1 is answered with 6/3 result 1. 6/2 with
 //   a name makes a flock kept for the run, numbered from
 //   kFirstCreatedFlock, the sender its creator and only member, with the
@@ -169,8 +188,31 @@
 // - 6/13 is taken only from a member of the flock and only as long as its
 //   count says: each listed account who is not a member and is logged on
 //   gets the invitation 6/15 (kind 2, the inviter's role in byAnswer, his
-//   name and the flock's each a counted text in its field). Nobody joins
-//   on the demo's word: an accepted invitation is logged.
+//   name and the flock's each a counted text in its field).
+// - Joining: the invitee's 6/16 answers an invitation of the creator or an
+//   administrator once: he joins, and the inviter gets 6/97; his 6/17
+//   refuses it, the inviter getting 6/17 naming him. A request to join
+//   (6/11) goes to the creator and the administrators logged on; the first
+//   6/14 of one of them answers it: the applicant gets 6/15 kind 1 with the
+//   decision and the reason, and joins when accepted. A flock that takes
+//   anybody takes a 6/11 at once. Whoever joins gets the flock's 6/24, the
+//   members logged on before 6/18 with the next member-list version.
+// - Only the creator and the administrators manage a flock; anything they
+//   may not do is logged and dropped. 6/19 removes a member (never the
+//   creator, an administrator only by the creator): every member logged
+//   on, the removed one too, gets 6/20 with the remover. The creator's 6/29
+//   makes a member an administrator or takes it back (6/29 to every member
+//   logged on), his 6/31 dismisses the flock (6/32 to every member logged
+//   on; it is gone for the run). 6/54 from a member is answered to him with
+//   byte 14 0 when the one asked about is a member and byte 15 his card's
+//   fixed mark, so the member menu opens.
+// - Kept for the run and passed to every member logged on: a manager's data
+//   page (6/28; only the creator renames), a member's own card (6/52, then
+//   6/51) and card name (6/37 naming himself), a manager's change of a card
+//   left open to managers (6/55, passed as 6/37 and 6/51), the join rule
+//   (6/39, passed as 6/10) and the pictures' permission (6/96, the actor
+//   filled in). Every change of the members, a role or a card name raises
+//   the flock's member-list version.
 // - 6/33 from a flock's creator naming another member offers him the
 //   flock (6/34 with the creator) when he is logged on; otherwise the
 //   creator gets 6/35 kind 4. Only the offered member's 6/35 answers it,
@@ -324,6 +366,7 @@
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/RelationCmd.h"
 
 #include <windows.h>
 
@@ -412,6 +455,23 @@ private:
         stUserBaseInfoMainCharCmd base;
         stUserDetailInfoMainCharCmd detail;
         stUserSettingsMainCharCmd settings;
+    };
+
+    // A member's card in a flock, as his 6/52 or a manager's 6/55 left it;
+    // the texts 8-bit.
+    struct stKeptCard {
+        std::string name, phone, mail, note;
+        uint8_t byFixed = 0;  // 1: the managers may not edit it
+        uint8_t byNameShown = 0;  // as 6/37 last marked the name: 1 entered, 2 the nickname
+    };
+    // What the run keeps of a flock beside its members.
+    struct stFlockRun {
+        std::set<uint32_t> admins;
+        std::string intro;
+        uint32_t dwMemberLimit = 200;
+        std::map<uint32_t, stKeptCard> cards;
+        std::map<uint32_t, uint8_t> receiveModes;  // member -> 1 to 4
+        bool bPicturesForbidden = false;
     };
 
     struct stVoiceSeat {
@@ -681,6 +741,74 @@ private:
     std::vector<stDemoTeam> AllFlocksOf(uint32_t dwUser) const;
     // A flock of the world or of this run, or null.
     const stDemoTeam* FindAnyFlock(uint32_t dwFlockID) const;
+    stDemoTeam* RunFlock(uint32_t dwFlockID);
+    // The flock's management (DemoServerFlockAdmin.cpp): 6/14, 6/16, 6/17,
+    // 6/19, 6/29, 6/31 and 6/54; its kept data (DemoServerFlockData.cpp):
+    // 6/28, 6/37, 6/39, 6/45, 6/52, 6/55 and 6/96. False for any other record.
+    bool OnFlockAdmin(uint32_t dwUser, const std::string& record);
+    bool OnFlockData(uint32_t dwUser, const std::string& record);
+    void AnswerJoinRequest(uint32_t dwUser, const std::string& record);
+    void AnswerFlockInvitation(uint32_t dwUser, const std::string& record);
+    void RemoveFlockMember(uint32_t dwUser, const std::string& record);
+    void SetFlockAdmin(uint32_t dwUser, const std::string& record);
+    void DismissFlock(uint32_t dwUser, const std::string& record);
+    void AnswerMemberMenu(uint32_t dwUser, const std::string& record);
+    // Makes the user a member: the members logged on before get 6/18 from
+    // the operator (bByHimself: he asked to join), he the flock's data 6/24.
+    void JoinFlock(stDemoTeam& flock, uint32_t dwUser, uint32_t dwOperator, bool bByHimself);
+    void SaveFlockData(uint32_t dwUser, const std::string& record);
+    void SaveOwnCard(uint32_t dwUser, const std::string& record);
+    void PassCardName(uint32_t dwUser, const std::string& record);
+    void SaveMemberCard(uint32_t dwUser, const std::string& record);
+    void SetJoinRule(uint32_t dwUser, const std::string& record);
+    void SetFlockPictures(uint32_t dwUser, const std::string& record);
+    void KeepReceiveMode(uint32_t dwUser, const std::string& record);
+    // The creator or an administrator of the flock.
+    bool IsFlockManager(const stDemoTeam& flock, uint32_t dwUser) const;
+    // 1 the creator, 2 an administrator, 0 anyone else: the mask of 6/6.
+    uint32_t FlockMask(const stDemoTeam& flock, uint32_t dwUser) const;
+    // The member's card, made from his nickname while he kept none.
+    stKeptCard CardOf(uint32_t dwFlockID, uint32_t dwUser) const;
+    uint8_t ReceiveModeOf(uint32_t dwFlockID, uint32_t dwUser) const;
+    // Raises the flock's member-list version and gives the new one.
+    uint32_t NextFlockVersion(uint32_t dwFlockID);
+    // The record to every member logged on, the actor included: a versioned
+    // change keeps everyone's version in step.
+    void TellFlock(const stDemoTeam& flock, const std::string& record);
+    std::string FlockInfoRecord(const stDemoTeam& flock) const;
+    // 6/24 of the flock, as the logon and a joining member get it.
+    std::string FlockDataRecord(const stDemoTeam& flock) const;
+    std::string MemberCardRecord(uint32_t dwFlockID, uint32_t dwUser) const;
+    // Friends (DemoServerFriends.cpp): 5/10, 5/12, 5/15, 5/17, 5/20 and 5/27
+    // of the relation, 3/3 and 3/18 of the main window's inline editors;
+    // false for any other record.
+    bool OnFriends(uint32_t dwUser, const std::string& record);
+    void AnswerAddRequest(uint32_t dwUser, const std::string& record);
+    void AddFriendDirectly(uint32_t dwUser, const std::string& record);
+    void AskToBeFriends(uint32_t dwUser, const std::string& record);
+    void AnswerFriendRequest(uint32_t dwUser, const std::string& record);
+    void RefuseFriendRequest(uint32_t dwUser, const std::string& record);
+    void KeepRemark(uint32_t dwUser, const std::string& record);
+    void PassInlineEdit(uint32_t dwUser, const std::string& record);
+    // Puts the friend into the owner's group (his first when he has none of
+    // that id) for the run; the owner gets 5/29 and the friend's presence.
+    void MakeFriend(uint32_t dwOwner, uint32_t dwFriend, uint16_t wGroupID);
+    // 5/16 of a waiting request, as the asked user gets it.
+    std::string FriendRequestRecord(uint32_t dwFrom, const std::string& text, uint16_t wGroupID) const;
+    void SendFriendRequests(uint32_t dwUser);
+    // 5/27 with the remark the owner keeps on the user, empty when none.
+    std::string RemarkRecord(uint32_t dwOwner, uint32_t dwUser) const;
+    // The friend groups of the run and what they say.
+    std::vector<stDemoGroup> FriendGroupsOf(uint32_t dwOwner) const;
+    bool IsFriendOf(uint32_t dwOwner, uint32_t dwFriend) const;
+    std::vector<uint32_t> WatchersOf(uint32_t dwUser) const;
+    // A friend's base information for the owner: the profile's nickname and
+    // mood, the owner's kept remark name.
+    stUserBaseInfo FriendInfo(uint32_t dwOwner, uint32_t dwFriend);
+    // 4/5 passed to the peer, 6/95 to the flock's other members
+    // (DemoServerMagicFaces.cpp); the second false for any other record.
+    void PassMagicFace(uint32_t dwUser, const std::string& record);
+    bool PassFlockMagicFace(uint32_t dwUser, const std::string& record);
     // 13/73, 13/76, 13/143 and 28/18; false for any other record.
     bool OnChannelFind(stConnection& conn, const std::string& record);
     // 15/3 answered with 15/4 (DemoServerTempFiles.cpp); false for any
@@ -748,7 +876,23 @@ private:
     std::map<std::pair<uint64_t, uint16_t>, std::vector<uint32_t>> m_micQueues;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
-    std::vector<stDemoTeam> m_createdFlocks;       // made in this run, from kFirstCreatedFlock on
+    // The world's flocks and those made in this run, their members, names,
+    // announcements and join rules as the run left them; a dismissed flock
+    // is gone.
+    std::vector<stDemoTeam> m_flocks;
+    uint32_t m_dwCreatedFlocks = 0;                // made in this run, from kFirstCreatedFlock on
+    std::map<uint32_t, stFlockRun> m_flockRuns;    // flock -> what the run keeps of it beside the members
+    // A friend request waiting for its answer: the text and the asker's group.
+    struct stFriendAsk {
+        std::string text;  // 8-bit
+        uint16_t wGroupID = 0;
+    };
+    std::vector<stDemoGroup> m_friendGroups;  // every owner's, as the run left them
+    std::map<std::pair<uint32_t, uint32_t>, stFriendAsk> m_friendAsks;  // (asked, asker) -> the request
+    // (owner, user) -> the remark the owner keeps on him (5/27 as sent).
+    std::map<std::pair<uint32_t, uint32_t>, stUserRemarkInfoRelationUserCmd> m_remarks;
+    std::set<std::pair<uint32_t, uint32_t>> m_joinRequests;              // (flock, user) waiting for a manager
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_flockInvitations;  // (flock, invitee) -> inviter
     std::map<uint32_t, uint32_t> m_flockCreators;  // flock -> its creator after a transfer in this run
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_flockOffers;  // flock -> (offered member, creator)
     std::map<uint32_t, uint32_t> m_flockVersions;  // flock -> its member-list version once a transfer raised it

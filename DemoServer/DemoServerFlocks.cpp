@@ -14,28 +14,12 @@
 #include <cstring>
 #include <ctime>
 
-namespace {
-const uint32_t kCreatedMemberLimit = 200;
-
-bool Holds(const stDemoTeam& team, uint32_t dwUserID)
-{
-    return std::find(team.members.begin(), team.members.end(), dwUserID) != team.members.end();
-}
-
-// A counted text as the invitation's fields carry it: its length, then it.
-void FillCounted(uint8_t (&field)[33], const std::string& text)
-{
-    const size_t n = std::min<size_t>(text.size(), sizeof(field) - 1);
-    field[0] = static_cast<uint8_t>(n);
-    memcpy(field + 1, text.data(), n);
-}
-} // namespace
 
 std::vector<stDemoTeam> CDemoServer::AllFlocksOf(uint32_t dwUser) const
 {
-    std::vector<stDemoTeam> flocks = m_world.FlocksOf(dwUser);
-    for (const stDemoTeam& team : m_createdFlocks) {
-        if (Holds(team, dwUser))
+    std::vector<stDemoTeam> flocks;
+    for (const stDemoTeam& team : m_flocks) {
+        if (team.Holds(dwUser))
             flocks.push_back(team);
     }
     for (stDemoTeam& team : flocks) {
@@ -62,13 +46,13 @@ uint32_t CDemoServer::FlockVersion(uint32_t dwFlockID) const
 
 const stDemoTeam* CDemoServer::FindAnyFlock(uint32_t dwFlockID) const
 {
-    for (const std::vector<stDemoTeam>* pList : {&m_world.Flocks(), &m_createdFlocks}) {
-        for (const stDemoTeam& team : *pList) {
-            if (team.dwID == dwFlockID)
-                return &team;
-        }
-    }
-    return nullptr;
+    const auto found = std::find_if(m_flocks.begin(), m_flocks.end(), [&](const stDemoTeam& team) { return team.dwID == dwFlockID; });
+    return found != m_flocks.end() ? &*found : nullptr;
+}
+
+stDemoTeam* CDemoServer::RunFlock(uint32_t dwFlockID)
+{
+    return const_cast<stDemoTeam*>(FindAnyFlock(dwFlockID));
 }
 
 bool CDemoServer::OnFlockMaking(uint32_t dwUser, const std::string& record)
@@ -86,7 +70,7 @@ bool CDemoServer::OnFlockMaking(uint32_t dwUser, const std::string& record)
     case protocol::GROUPUSER_PARA_INVITE_MEMBERS: InviteToFlock(dwUser, record); return true;
     case protocol::GROUPUSER_PARA_DISPOSE: DisposeFlock(dwUser, record); return true;
     case protocol::GROUPUSER_PARA_DISPOSE_ANSWER: AnswerFlockDispose(dwUser, record); return true;
-    default: return false;
+    default: return OnFlockAdmin(dwUser, record) || OnFlockData(dwUser, record) || PassFlockMagicFace(dwUser, record);
     }
 }
 
@@ -98,14 +82,14 @@ void CDemoServer::CreateFlock(uint32_t dwUser, const std::string& record)
         return;
     }
     stDemoTeam team;
-    team.dwID = kFirstCreatedFlock + static_cast<uint32_t>(m_createdFlocks.size());
+    team.dwID = kFirstCreatedFlock + m_dwCreatedFlocks++;
     team.name.assign(create.szName, strnlen(create.szName, sizeof(create.szName) - 1));
     team.members.push_back(dwUser);
     const bool bKnownRule = create.byJoinRule >= protocol::FLOCK_JOIN_VERIFY && create.byJoinRule <= protocol::FLOCK_JOIN_ANYBODY;
     team.byJoinRule = bKnownRule ? create.byJoinRule : protocol::FLOCK_JOIN_VERIFY;
     team.wKind = create.wCategory;
     team.wSubKind = create.wSubCategory;
-    m_createdFlocks.push_back(team);
+    m_flocks.push_back(team);
 
     stFlockByteGroupUserCmd accepted;
     accepted.cmd = protocol::GROUPUSER_CMD;
@@ -120,16 +104,8 @@ void CDemoServer::CreateFlock(uint32_t dwUser, const std::string& record)
     main.wMainData1 = create.wCategory;
     main.wMainData2 = create.wSubCategory;
     Deliver(dwUser, Bytes(main), team.dwID);
-    stFlockDataGroupUserCmd data;
-    data.cmd = protocol::GROUPUSER_CMD;
-    data.para = protocol::GROUPUSER_PARA_FLOCK_DATA;
-    data.dwFlockID = team.dwID;
-    appCopyText(data.data.szName, team.name.c_str(), sizeof(data.data.szName));
-    data.data.dwVersion = 1;
-    data.dwServerVersion = 1;
-    data.dwNumber1 = kFlockPictureAllowance;
-    data.dwNumber2 = kCreatedMemberLimit;
-    Deliver(dwUser, Bytes(data), team.dwID);
+    m_flockRuns[team.dwID].intro.assign(create.szIntroduction, strnlen(create.szIntroduction, sizeof(create.szIntroduction) - 1));
+    Deliver(dwUser, FlockDataRecord(team), team.dwID);
     Log(Name(dwUser) + " created flock " + std::to_string(team.dwID));
 }
 
@@ -151,13 +127,13 @@ void CDemoServer::InviteToFlock(uint32_t dwUser, const std::string& record)
     FillCounted(invitation.byName, pInviter ? pInviter->nickName : std::string());
     FillCounted(invitation.byFlockName, team.name);
     invitation.byKind = 2;
-    // The first member created the flock.
-    invitation.byAnswer = team.members.front() == dwUser ? 1 : 0;
+    invitation.byAnswer = static_cast<uint8_t>(FlockMask(team, dwUser));
     for (uint32_t i = 0; i < head.dwCount; ++i) {
         uint32_t dwInvited = 0;
         memcpy(&dwInvited, record.data() + sizeof(head) + i * sizeof(uint32_t), sizeof(dwInvited));
-        if (Holds(team, dwInvited) || !m_world.Find(dwInvited))
+        if (team.Holds(dwInvited) || !m_world.Find(dwInvited))
             continue;
+        m_flockInvitations[{team.dwID, dwInvited}] = dwUser;
         Deliver(dwInvited, Bytes(invitation), team.dwID);
     }
     Log(Name(dwUser) + " invited " + std::to_string(head.dwCount) + " into flock " + std::to_string(team.dwID));
@@ -168,9 +144,14 @@ void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
     stRequestJoinFlockGroupUserCmd join;
     ReadAs(record, join);
     Log(Name(dwUser) + " asked to join flock " + std::to_string(join.dwFlockID));
-    const stDemoTeam* pFlock = FindAnyFlock(join.dwFlockID);
-    if (!pFlock || pFlock->byJoinRule != protocol::FLOCK_JOIN_VERIFY || pFlock->members.empty() || Holds(*pFlock, dwUser))
+    stDemoTeam* pFlock = RunFlock(join.dwFlockID);
+    if (!pFlock || pFlock->members.empty() || pFlock->Holds(dwUser))
         return;
+    if (pFlock->byJoinRule == protocol::FLOCK_JOIN_ANYBODY)
+        return JoinFlock(*pFlock, dwUser, dwUser, true);
+    if (pFlock->byJoinRule != protocol::FLOCK_JOIN_VERIFY)
+        return;
+    m_joinRequests.insert({pFlock->dwID, dwUser});
     stApplyGroupUserCmd apply;
     apply.cmd = protocol::GROUPUSER_CMD;
     apply.para = protocol::GROUPUSER_PARA_APPLY;
@@ -180,7 +161,10 @@ void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
     memcpy(apply.byText, join.szText, sizeof(apply.byText));
     appCopyText(apply.szFlockName, pFlock->name.c_str(), sizeof(apply.szFlockName));
     apply.dwValue = static_cast<uint32_t>(time(nullptr));
-    Deliver(CreatorOf(*pFlock), Bytes(apply), pFlock->dwID);
+    for (uint32_t dwMember : pFlock->members) {
+        if (IsFlockManager(*pFlock, dwMember))
+            Deliver(dwMember, Bytes(apply), pFlock->dwID);
+    }
 }
 
 namespace {
@@ -204,7 +188,7 @@ void CDemoServer::DisposeFlock(uint32_t dwUser, const std::string& record)
     stDisposeFlockGroupUserCmd request;
     stDemoTeam team;
     if (!ReadAs(record, request) || !FlockOf(dwUser, request.dwFlockID, team) || CreatorOf(team) != dwUser ||
-        request.dwUserID == dwUser || !Holds(team, request.dwUserID)) {
+        request.dwUserID == dwUser || !team.Holds(request.dwUserID)) {
         Log(Name(dwUser) + ": a transfer of flock " + std::to_string(request.dwFlockID) + " dropped");
         return;
     }
@@ -242,8 +226,7 @@ void CDemoServer::AnswerFlockDispose(uint32_t dwUser, const std::string& record)
         return;
     }
     m_flockCreators[team.dwID] = dwUser;
-    const uint32_t dwVersion = FlockVersion(team.dwID) + 1;
-    m_flockVersions[team.dwID] = dwVersion;
+    const uint32_t dwVersion = NextFlockVersion(team.dwID);
     stCreatorGroupUserCmd creator;
     creator.cmd = protocol::GROUPUSER_CMD;
     creator.para = protocol::GROUPUSER_PARA_CREATOR;

@@ -2,6 +2,7 @@
 // client. Arguments: the accounts file, then optionally the client's
 // imsetup.ini to point at it and the logon, verify, gateway and voice relay
 // ports (0 or missing: ones the system picks). It serves until it is ended.
+#include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
 #include "VoiceRelay.h"
 
@@ -18,6 +19,15 @@ void PrintLine(const std::string& line)
 {
     printf("demo server: %s\n", line.c_str());
     fflush(stdout);
+}
+
+// The program's folder, with its separator.
+std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path(sz, n);
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 uint16_t PortArgument(int argc, wchar_t** argv, int nIndex)
@@ -51,13 +61,22 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "demo server: a port is taken\n");
         return 1;
     }
-    if (argc >= 3)
+    // The magic emoticons' picker page and movies, from the build's magic folder.
+    CDemoEmoticonServer emoticons;
+    if (!emoticons.Start(ProgramFolder() + L"magic\\")) {
+        fprintf(stderr, "demo server: the emoticon server's port is taken\n");
+        return 1;
+    }
+    if (argc >= 3) {
         server.WriteClientSetup(argv[2]);
+        emoticons.WriteClientSetup(argv[2]);
+    }
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
               std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
     PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));
     PrintLine("temporary-file server 127.0.0.1:" + std::to_string(server.GetTempFilePort()) + ", files in " +
               appWideToAnsi(server.TempFiles().GetFolder()));
+    PrintLine("emoticon server http://127.0.0.1:" + std::to_string(emoticons.GetPort()) + "/" + CDemoEmoticonServer::kPickerPath);
     PrintLine("ready");
     for (;;)
         ::Sleep(1000);

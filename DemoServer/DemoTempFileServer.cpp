@@ -2,7 +2,6 @@
 #include "DemoServer/DemoLink.h"
 #include "DemoServer/DemoRecords.h"
 
-#include "FakeServer/Loopback.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "WySystem/FileNameCheck.h"
@@ -54,7 +53,7 @@ struct CDemoTempFileServer::stConnection : stDemoLink {
 };
 
 CDemoTempFileServer::CDemoTempFileServer(LogSink log, uint64_t nMaxTotalBytes)
-    : m_log(std::move(log)), m_nMaxTotalBytes(nMaxTotalBytes), m_listener(kNoSocket)
+    : m_log(std::move(log)), m_nMaxTotalBytes(nMaxTotalBytes)
 {
 }
 
@@ -65,10 +64,6 @@ CDemoTempFileServer::~CDemoTempFileServer()
 
 bool CDemoTempFileServer::Start(uint16_t wPort, const std::wstring& folder)
 {
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return false;
-    m_bWinsock = true;
     m_folder = folder;
     m_bOwnFolder = folder.empty();
     if (m_bOwnFolder) {
@@ -79,8 +74,7 @@ bool CDemoTempFileServer::Start(uint16_t wPort, const std::wstring& folder)
         if (!::CreateDirectoryW(m_folder.c_str(), nullptr))
             return false;
     }
-    m_listener = ListenOnLoopback(wPort, m_wPort, 16);
-    if (m_listener == kNoSocket)
+    if (!m_listener.Open(wPort, 16))
         return false;
     m_bStop = false;
     m_thread = std::thread([this] { Run(); });
@@ -93,12 +87,7 @@ void CDemoTempFileServer::Stop()
     if (m_thread.joinable())
         m_thread.join();
     m_connections.clear();
-    if (m_listener != kNoSocket)
-        closesocket(static_cast<SOCKET>(m_listener));
-    m_listener = kNoSocket;
-    if (m_bWinsock)
-        WSACleanup();
-    m_bWinsock = false;
+    m_listener.Close();
     RemoveOwnFolder();
 }
 
@@ -155,13 +144,13 @@ void CDemoTempFileServer::Run()
     while (!m_bStop) {
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(static_cast<SOCKET>(m_listener), &readable);
+        FD_SET(static_cast<SOCKET>(m_listener.Socket()), &readable);
         for (const auto& conn : m_connections)
             FD_SET(static_cast<SOCKET>(conn->sock), &readable);
         timeval tv = {0, 100 * 1000};
         if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
             continue;
-        if (FD_ISSET(static_cast<SOCKET>(m_listener), &readable))
+        if (FD_ISSET(static_cast<SOCKET>(m_listener.Socket()), &readable))
             Accept();
         for (const auto& conn : m_connections) {
             if (FD_ISSET(static_cast<SOCKET>(conn->sock), &readable) && !Serve(*conn))
@@ -175,7 +164,7 @@ void CDemoTempFileServer::Run()
 
 void CDemoTempFileServer::Accept()
 {
-    const uintptr_t s = AcceptDemoLink(m_listener, m_connections.size() + 2, FD_SETSIZE);
+    const uintptr_t s = AcceptDemoLink(m_listener.Socket(), m_connections.size() + 2, FD_SETSIZE);
     if (s != kNoSocket)
         m_connections.emplace_back(new stConnection(s));
 }

@@ -12,6 +12,8 @@
 // at most kMaxFileBytes each and kMaxTotalBytes in all; a new file pushes
 // the oldest out. One thread serves every connection; the token table and
 // the list of held files are shared with the gateway's thread under a lock.
+#include "FakeServer/Loopback.h"
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -44,7 +46,7 @@ public:
     // files. False when the port or the folder cannot be had.
     bool Start(uint16_t wPort = 0, const std::wstring& folder = std::wstring());
     void Stop();
-    uint16_t GetPort() const { return m_wPort; }
+    uint16_t GetPort() const { return m_listener.Port(); }
     const std::wstring& GetFolder() const { return m_folder; }
 
     // A fresh token, never 0, good for one logon of the user.
@@ -80,11 +82,9 @@ private:
 
     LogSink m_log;
     const uint64_t m_nMaxTotalBytes;
-    uintptr_t m_listener;
-    uint16_t m_wPort = 0;
+    CLoopbackPort m_listener;
     std::wstring m_folder;
     bool m_bOwnFolder = false;
-    bool m_bWinsock = false;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 

@@ -492,3 +492,8 @@ std::vector<stDemoNotice> CDemoWorld::RequestsFor(uint32_t dwID) const
 {
     return NoticesTo(m_requests, dwID);
 }
+
+bool stDemoTeam::Holds(uint32_t dwUser) const
+{
+    return std::find(members.begin(), members.end(), dwUser) != members.end();
+}

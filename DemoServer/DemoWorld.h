@@ -70,6 +70,8 @@ struct stDemoTeam {
     // A flock's kind and sub-kind, as data\Flock.xml numbers them; 0: none.
     uint16_t wKind = 0;
     uint16_t wSubKind = 0;
+
+    bool Holds(uint32_t dwUser) const;
 };
 
 // A server notice or a friend request for a user; the text in the system

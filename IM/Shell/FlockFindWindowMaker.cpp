@@ -1,12 +1,10 @@
 #include "IM/Shell/FlockFindWindowMaker.h"
 
 #include "IM/Flock/Notices/FlockInforNotifyDlg.h"
+#include "IM/Flock/Settings/FlockSettingDlgManager.h"
 #include "IM/Flock/Settings/FlockTypeVerifyInfoDlg.h"
-#include "WySystem/Log.h"
 
 namespace {
-// The flock settings window is not part of the client yet: its requests
-// are logged.
 class CFlockFindWindows : public IFlockFindWindows {
 public:
     bool IsNoticeShowing(uint32_t dwFlockID, uint32_t dwKind) override
@@ -28,10 +26,9 @@ public:
         CFlockTypeVerifyInfoDLg::ShowFor(dwFlockID, L"申请加入群填写验证信息：");
     }
 
-    void ShowFlockData(uint32_t dwFlockID) override
-    {
-        Release_WriteLogF("data of flock %u not shown: no settings window", dwFlockID);
-    }
+    // A found flock is seldom one of the user's: its window shows the
+    // basic data page alone, which asks the server for the data.
+    void ShowFlockData(uint32_t dwFlockID) override { CFlockSettingDlgManager::OpenFlockBaseData(dwFlockID); }
 };
 } // namespace
 

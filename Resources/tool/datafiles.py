@@ -1,18 +1,22 @@
 """The data files of the program folder that the client reads and ships
 as they are: the coded value lists, the file-transfer rules, the groups
-of the head picker and the categories of the flock and channel finds.
+of the head picker, the categories of the flock and channel finds, the
+games of the profile and of the friend find, and the tables of places.
 
     datafiles.py --out DIR
 
 writes DIR/StrParser.xml, DIR/FileTransSecurity.xml, DIR/headmanager.xml,
 DIR/animationface.xml (the face table of the face library), DIR/Flock.xml,
-DIR/ChannelGameList.xml and DIR/validflash.xml (the page that lists the
-sites announcements may take Flash from) in code page 936, as the client
-reads every data file.
+DIR/ChannelGameList.xml, DIR/validflash.xml (the page that lists the
+sites announcements may take Flash from), DIR/GamesList.xml and the
+binary tables DIR/provincebase.tbl, DIR/citybase.tbl and
+DIR/regionbase.tbl, their texts in code page 936, as the client reads
+every data file.
 """
 
 import argparse
 import os
+import struct
 
 import faces
 
@@ -110,6 +114,58 @@ def classify(root, element, categories):
     return '\r\n'.join(lines) + '\r\n'
 
 
+# The games of the profile and of the friend find: (group, [(id, name)]).
+GAMES = [
+    ('网络游戏', [(101, '雾港迷航'), (102, '青石谣')]),
+    ('休闲游戏', [(103, '斗地主'), (104, '象棋')]),
+]
+DEFAULT_GAME = '雾港迷航'
+
+
+def games_list():
+    lines = ['<?xml version="1.0" encoding="gb2312"?>', '<Games DefaultGame="%s">' % DEFAULT_GAME]
+    for name, children in GAMES:
+        lines.append('  <Game name="%s">' % name)
+        lines += ['    <child id="%d" name="%s"/>' % (i, n) for i, n in children]
+        lines.append('  </Game>')
+    lines.append('</Games>')
+    return '\r\n'.join(lines) + '\r\n'
+
+
+# The places: provinces, each with its cities, each with its regions. The
+# ids are the records' positions, which the range texts name.
+PLACES = [
+    ('北京', [('北京', ['东城区', '西城区', '海淀区'])]),
+    ('上海', [('上海', ['黄浦区', '浦东新区'])]),
+    ('广东', [('广州', ['天河区', '越秀区']), ('深圳', ['南山区', '福田区'])]),
+    ('浙江', [('杭州', ['西湖区', '滨江区']), ('宁波', ['海曙区'])]),
+]
+
+
+def field(text, width):
+    data = text.encode('gbk')
+    assert len(data) < width, text
+    return data + b'\0' * (width - len(data))
+
+
+def span(first, count):
+    return '%d-%d' % (first, first + count - 1) if count > 1 else str(first)
+
+
+def place_tables():
+    provinces, cities, regions = [], [], []
+    for province, its_cities in PLACES:
+        provinces.append(struct.pack('<I', len(provinces) + 1) + field(province, 32)
+                         + field(span(len(cities) + 1, len(its_cities)), 64))
+        for city, its_regions in its_cities:
+            cities.append(struct.pack('<II', len(cities) + 1, len(provinces)) + field(city, 32)
+                          + field(span(len(regions) + 1, len(its_regions)), 64))
+            for region in its_regions:
+                regions.append(struct.pack('<II', len(regions) + 1, len(cities)) + field(region, 32))
+    return [(name, struct.pack('<I', len(records)) + b''.join(records))
+            for name, records in (('provincebase.tbl', provinces), ('citybase.tbl', cities), ('regionbase.tbl', regions))]
+
+
 def valid_flash():
     return ('<?xml version="1.0" encoding="gb2312"?>\r\n<validflash>\r\n  <sites>\r\n'
             '    <list page="http://help.vorna.example/validflash.htm"/>\r\n  </sites>\r\n</validflash>\r\n')
@@ -124,9 +180,12 @@ def main():
                        ('headmanager.xml', head_manager()), ('animationface.xml', faces.animation_face_xml()),
                        ('Flock.xml', classify('Flock', 'Item', FLOCK_CATEGORIES)),
                        ('ChannelGameList.xml', classify('ChannelTyps', 'Type', CHANNEL_TYPES)),
-                       ('validflash.xml', valid_flash())):
+                       ('validflash.xml', valid_flash()), ('GamesList.xml', games_list())):
         with open(os.path.join(args.out, name), 'wb') as f:
             f.write(text.encode('gbk'))
+    for name, data in place_tables():
+        with open(os.path.join(args.out, name), 'wb') as f:
+            f.write(data)
 
 
 if __name__ == '__main__':

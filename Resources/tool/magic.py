@@ -1,10 +1,11 @@
 """The magic emoticons' movies: short animations on a transparent
-background, written as GIF under the ".swf" names the client asks for.
+background, written as GIF under the ".swf" names the client asks for,
+each with its still thumbnail.
 
     magic.py --out DIR --sheet PNG
 
-writes DIR/<name>.swf for each movie below and the PNG, every frame side by
-side, to look at.
+writes DIR/<name>.swf for each movie below, DIR/<name>.gif (its brightest
+moment, 40 pixels) and the PNG, every frame side by side, to look at.
 """
 
 import argparse
@@ -88,6 +89,21 @@ MOVIES = {
 }
 
 
+# The thumbnail's side and the frame each movie shows in it.
+THUMB_SIZE = 40
+THUMB_FRAME = {'heart.swf': 3, 'firework.swf': 8, 'bounce.swf': 0}
+
+
+def thumbnail(frame):
+    """The frame on a white ground, scaled down by sampling."""
+    out = Canvas(THUMB_SIZE, THUMB_SIZE, WHITE)
+    for y in range(THUMB_SIZE):
+        for x in range(THUMB_SIZE):
+            r, g, b, a = frame.get(x * frame.width // THUMB_SIZE, y * frame.height // THUMB_SIZE)
+            out.set(x, y, mix(WHITE, (r, g, b), a / 255.0))
+    return out
+
+
 def sheet(rows):
     width = max(sum(f.width + 4 for f in frames) for frames in rows)
     height = sum(frames[0].height + 4 for frames in rows)
@@ -112,6 +128,8 @@ def main():
     for name, draw in MOVIES.items():
         frames, delays = draw()
         write_if_changed(os.path.join(args.out, name), formats.gif(frames, delays))
+        still = os.path.splitext(name)[0] + '.gif'
+        write_if_changed(os.path.join(args.out, still), formats.gif([thumbnail(frames[THUMB_FRAME[name]])], [0]))
         rows.append(frames)
     write_if_changed(args.sheet, formats.png(sheet(rows)))
 

@@ -3,11 +3,13 @@
 // messages passed between two users, the own profile asked for and saved,
 // a token logon with the token of the run, and pictures through its
 // temporary-file server, spoken by a bare client on the frame codec.
+#include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
 #include "DemoWireClient.h"
 
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/FixedText.h"
+#include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/LogonScramble.h"
 #include "IMLib/NetCodec/FrameCodec.h"
 #include "IMLib/Protocol/ChannelSettingsCmd.h"
@@ -34,6 +36,7 @@
 #include "RelayPeer.h"
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
+#include "Support/TempDir.h"
 #include "VoiceRelay.h"
 #include "WySystem/StringConv.h"
 
@@ -2081,6 +2084,610 @@ TEST_F(DemoServerFlocks, AFlockIsHandedOverOnlyToTheMemberItWasOfferedTo)
     EXPECT_EQ(1, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
                   return d.dwTo == 10001 && d.para == protocol::GROUPUSER_PARA_CREATOR;
               })) << "bob's second acceptance answered nothing";
+}
+
+namespace {
+// Alice created Team, bob and carol are in it, dave is not; all four logged on.
+class DemoServerFlockAdmin : public DemoServerFlocks {
+protected:
+    const char* WorldText() const override
+    {
+        return "user 10001 alice alice123 Alice\n"
+               "user 10002 bob bob123 Bob\n"
+               "user 10003 carol carol123 Carol\n"
+               "user 10004 dave dave123 Dave\n"
+               "flock 20001 Team 10001 10002 10003\n"
+               "joinrule 20001 1\n";
+    }
+    void SetUp() override
+    {
+        DemoServerFlocks::SetUp();
+        const char* const kAccounts[] = {"alice", "bob", "carol", "dave"};
+        for (size_t i = 0; i < 4; ++i) {
+            m_clients[i].reset(new CBareClient(m_server.GetGatewayPort()));
+            ASSERT_FALSE(LogOn(*m_clients[i], kAccounts[i], std::string(kAccounts[i]) + "123").empty());
+        }
+    }
+    CBareClient& Client(uint32_t dwUser) { return *m_clients[dwUser - 10001]; }
+
+    // The record sent by the user, and what the server delivered for it:
+    // the sender's 6/1 after it answers once the server has taken both.
+    std::vector<std::pair<uint32_t, uint8_t>> Act(uint32_t dwUser, const std::string& record)
+    {
+        const size_t nBefore = m_server.Deliveries().size();
+        Client(dwUser).Send(record);
+        Client(dwUser).Send(stFlockIDCmd(protocol::GROUPUSER_PARA_CREATE_QUERY, 0));
+        EXPECT_FALSE(Client(dwUser).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RESULT).empty());
+        std::vector<std::pair<uint32_t, uint8_t>> got;
+        const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+        for (size_t i = nBefore; i < deliveries.size(); ++i) {
+            if (deliveries[i].para != protocol::GROUPUSER_PARA_RESULT)
+                got.emplace_back(deliveries[i].dwTo, deliveries[i].para);
+        }
+        std::sort(got.begin(), got.end());
+        return got;
+    }
+
+    static std::string Role(uint32_t dwUserID, uint32_t dwMask)
+    {
+        stSetFlockUserMaskGroupUserCmd set;
+        set.dwFlockID = 20001;
+        set.dwUserID = dwUserID;
+        set.dwMask = dwMask;
+        return Bytes(set);
+    }
+    static std::string Remove(uint32_t dwUserID)
+    {
+        stRemoveFlockUserGroupUserCmd remove;
+        remove.dwFlockID = 20001;
+        remove.dwUserID = dwUserID;
+        return Bytes(remove);
+    }
+    static std::string Data(const char* pszName, const char* pszAnnouncement)
+    {
+        stFlockInfoGroupUserCmd data;
+        data.dwFlockID = 20001;
+        appCopyText(data.szName, pszName, sizeof(data.szName));
+        appCopyText(data.szAnnouncement, pszAnnouncement, sizeof(data.szAnnouncement));
+        data.dwMemberLimit = 100;
+        return Bytes(data);
+    }
+    static std::string Join(uint32_t dwUserID)
+    {
+        stRequestJoinFlockGroupUserCmd join;
+        join.dwFlockID = 20001;
+        join.dwUserID = dwUserID;
+        appCopyText(join.szText, "let me in", sizeof(join.szText));
+        return Bytes(join);
+    }
+    static std::string JoinAnswer(uint32_t dwUserID, uint8_t byDecision, const char* pszReason = "")
+    {
+        stJoinAnswerGroupUserCmd answer;
+        answer.dwFlockID = 20001;
+        answer.dwUserID = dwUserID;
+        answer.byDecision = byDecision;
+        appCopyText(answer.szReason, pszReason, sizeof(answer.szReason));
+        return Bytes(answer);
+    }
+    static std::string Card(const char* pszName, uint8_t byFixed)
+    {
+        stSetFlockCardGroupUserCmd card;
+        card.dwFlockID = 20001;
+        appCopyText(card.szCardName, pszName, sizeof(card.szCardName));
+        appCopyText(card.szCardPhone, "555-0101", sizeof(card.szCardPhone));
+        card.byFixedCard = byFixed;
+        return Bytes(card);
+    }
+    static std::string ManagerCard(uint32_t dwUserID, const char* pszName)
+    {
+        stManagerSetFlockCardGroupUserCmd card;
+        card.dwFlockID = 20001;
+        card.dwUserID = dwUserID;
+        appCopyText(card.szCardName, pszName, sizeof(card.szCardName));
+        return Bytes(card);
+    }
+    static std::string Rule(uint8_t byRule)
+    {
+        stSetFlockVerifyTypeGroupUserCmd rule;
+        rule.dwFlockID = 20001;
+        rule.byVerifyType = byRule;
+        return Bytes(rule);
+    }
+    static std::string Pictures(uint8_t byAllowed)
+    {
+        stFlockFlagGroupUserCmd flag;
+        flag.cmd = protocol::GROUPUSER_CMD;
+        flag.para = protocol::GROUPUSER_PARA_FLOCK_FLAG;
+        flag.dwFlockID = 20001;
+        flag.byFlag = byAllowed;
+        return Bytes(flag);
+    }
+    static std::string Dismiss()
+    {
+        stFlockLeaveGroupUserCmd dismiss(protocol::GROUPUSER_PARA_DISMISS);
+        dismiss.dwFlockID = 20001;
+        return Bytes(dismiss);
+    }
+    static std::string Menu(uint32_t dwUserID)
+    {
+        stRequestFlockUserInfoGroupUserCmd menu;
+        menu.dwFlockID = 20001;
+        menu.dwUserID = dwUserID;
+        return Bytes(menu);
+    }
+
+    std::unique_ptr<CBareClient> m_clients[4];
+};
+
+const uint32_t kAlice = 10001, kBob = 10002, kCarol = 10003, kDave = 10004;
+const uint8_t kRole = protocol::GROUPUSER_PARA_MEMBER_ROLE, kRemoved = protocol::GROUPUSER_PARA_MEMBER_LEFT,
+              kData = protocol::GROUPUSER_PARA_UPDATE_GROUP, kApply = protocol::GROUPUSER_PARA_APPLY,
+              kAdded = protocol::GROUPUSER_PARA_MEMBERS_ADDED, kFlock = protocol::GROUPUSER_PARA_FLOCK_DATA,
+              kResult = protocol::GROUPUSER_PARA_INVITE, kGone = protocol::GROUPUSER_PARA_DISSOLVED,
+              kCard = protocol::GROUPUSER_PARA_MEMBER_CARD, kCardName = protocol::GROUPUSER_PARA_CARD_NAME,
+              kRule = protocol::GROUPUSER_PARA_JOIN_RULE, kPictures = protocol::GROUPUSER_PARA_FLOCK_FLAG,
+              kMenu = protocol::GROUPUSER_PARA_FORWARD_54;
+} // namespace
+
+// One run of the flock's life, step by step: who acts, on whom, and who is
+// told. A refused step tells nobody.
+TEST_F(DemoServerFlockAdmin, OnlyTheCreatorAndTheAdministratorsManageAndTheMembersAreTold)
+{
+    const struct {
+        const char* what;
+        uint32_t dwActor;
+        std::string record;
+        std::vector<std::pair<uint32_t, uint8_t>> told;
+    } kSteps[] = {
+        {"an ordinary member appoints nobody", kBob, Role(kCarol, FLOCKMASK_ADMIN), {}},
+        {"the creator appoints bob", kAlice, Role(kBob, FLOCKMASK_ADMIN), {{kAlice, kRole}, {kBob, kRole}, {kCarol, kRole}}},
+        {"an administrator appoints nobody", kBob, Role(kCarol, FLOCKMASK_ADMIN), {}},
+        {"a role other than administrator", kAlice, Role(kCarol, FLOCKMASK_CREATOR), {}},
+        {"the creator cannot be removed", kBob, Remove(kAlice), {}},
+        {"an ordinary member removes nobody", kCarol, Remove(kBob), {}},
+        {"nobody removes himself", kBob, Remove(kBob), {}},
+        {"the creator appoints carol", kAlice, Role(kCarol, FLOCKMASK_ADMIN), {{kAlice, kRole}, {kBob, kRole}, {kCarol, kRole}}},
+        {"an administrator is removed only by the creator", kBob, Remove(kCarol), {}},
+        {"the creator takes carol's role", kAlice, Role(kCarol, 0), {{kAlice, kRole}, {kBob, kRole}, {kCarol, kRole}}},
+        {"an ordinary member saves no data", kCarol, Data("Mine", "mine"), {}},
+        {"an administrator saves the data", kBob, Data("Renamed", "Bob was here"), {{kAlice, kData}, {kBob, kData}, {kCarol, kData}}},
+        {"an ordinary member sets no join rule", kCarol, Rule(protocol::FLOCK_JOIN_ANYBODY), {}},
+        {"an unknown join rule", kAlice, Rule(4), {}},
+        {"the join rule", kAlice, Rule(protocol::FLOCK_JOIN_VERIFY), {{kAlice, kRule}, {kBob, kRule}, {kCarol, kRule}}},
+        {"an ordinary member forbids no pictures", kCarol, Pictures(0), {}},
+        {"an administrator forbids pictures", kBob, Pictures(0), {{kAlice, kPictures}, {kBob, kPictures}, {kCarol, kPictures}}},
+        {"a member's own card", kCarol, Card("Caz", 1), {{kAlice, kCard}, {kBob, kCard}, {kCarol, kCard}}},
+        {"a card its owner keeps from the managers", kAlice, ManagerCard(kCarol, "Carol C."), {}},
+        {"an ordinary member edits no card", kCarol, ManagerCard(kBob, "B"), {}},
+        {"a manager edits an open card", kAlice, ManagerCard(kBob, "Bobby"),
+         {{kAlice, kCard}, {kAlice, kCardName}, {kBob, kCard}, {kBob, kCardName}, {kCarol, kCard}, {kCarol, kCardName}}},
+        {"a stranger's member menu", kDave, Menu(kBob), {}},
+        {"a member's menu", kCarol, Menu(kBob), {{kCarol, kMenu}}},
+        {"an administrator removes an ordinary member", kBob, Remove(kCarol), {{kAlice, kRemoved}, {kBob, kRemoved}, {kCarol, kRemoved}}},
+        {"a request to join reaches the managers", kDave, Join(kDave), {{kAlice, kApply}, {kBob, kApply}}},
+        {"a former member answers no request", kCarol, JoinAnswer(kDave, protocol::FLOCK_JOIN_ACCEPT), {}},
+        {"an answer to a request nobody made", kAlice, JoinAnswer(kCarol, protocol::FLOCK_JOIN_ACCEPT), {}},
+        {"an administrator lets dave in", kBob, JoinAnswer(kDave, protocol::FLOCK_JOIN_ACCEPT),
+         {{kAlice, kAdded}, {kBob, kAdded}, {kDave, kResult}, {kDave, kFlock}}},
+        {"the request was answered once", kAlice, JoinAnswer(kDave, protocol::FLOCK_JOIN_REFUSE), {}},
+        {"the creator takes bob's role", kAlice, Role(kBob, 0), {{kAlice, kRole}, {kBob, kRole}, {kDave, kRole}}},
+        {"an ordinary member dismisses nothing", kBob, Dismiss(), {}},
+        {"the creator dismisses the flock", kAlice, Dismiss(), {{kAlice, kGone}, {kBob, kGone}, {kDave, kGone}}},
+        {"a dismissed flock takes no data", kAlice, Data("Again", ""), {}},
+    };
+    for (const auto& step : kSteps) {
+        std::vector<std::pair<uint32_t, uint8_t>> told = step.told;
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, Act(step.dwActor, step.record)) << step.what;
+    }
+}
+
+TEST_F(DemoServerFlockAdmin, AJoinedMemberGetsTheFlockBeforeHisResultAndTheOthersTheNextVersion)
+{
+    Act(kDave, Join(kDave));
+    Client(kAlice).Send(JoinAnswer(kDave, protocol::FLOCK_JOIN_ACCEPT));
+    const std::vector<std::string> got = Client(kDave).ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_INVITE);
+    });
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_TRUE(Is(got[got.size() - 2], protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA))
+        << "the flock is his before the result asks for its members";
+    EXPECT_EQ(2u, As<stFlockDataGroupUserCmd>(got[got.size() - 2]).dwServerVersion);
+    const stInviteGroupUserCmd result = As<stInviteGroupUserCmd>(got.back());
+    EXPECT_EQ(20001u, result.dwFlockID);
+    EXPECT_EQ(kAlice, result.dwUserID);
+    EXPECT_EQ(1, result.byKind);
+    EXPECT_EQ(protocol::FLOCK_JOIN_ACCEPT, result.byValue);
+    EXPECT_EQ(1, result.byAnswer) << "handled by the creator";
+    EXPECT_EQ("Team", Counted(result.byFlockName));
+
+    const std::string added = Client(kBob).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBERS_ADDED);
+    ASSERT_EQ(sizeof(stMembersAddedGroupUserCmd) + sizeof(stMemberAddedEntry), added.size());
+    EXPECT_EQ(2u, As<stMembersAddedGroupUserCmd>(added).dwVersion);
+    EXPECT_EQ(1, As<stMembersAddedGroupUserCmd>(added).byRest[0]) << "he asked to join";
+    const stMemberAddedEntry entry = As<stMemberAddedEntry>(added.substr(sizeof(stMembersAddedGroupUserCmd)));
+    EXPECT_EQ(kDave, entry.dwUserID);
+    EXPECT_EQ("Dave", FieldText(entry.szCardName));
+
+    Client(kDave).Send(stRequestFlockMembersCmd(20001, 0));
+    const std::string list = Client(kDave).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    EXPECT_EQ(4, As<stFlockMembersGroupUserCmd>(list).wCount);
+
+    // Carol removed by the creator, then refused with the reason.
+    Client(kAlice).Send(Remove(kCarol));
+    const stMemberLeftGroupUserCmd removed = As<stMemberLeftGroupUserCmd>(Client(kCarol).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LEFT));
+    EXPECT_EQ(kCarol, removed.dwUserID);
+    EXPECT_EQ(kAlice, removed.dwOperatorID);
+    EXPECT_EQ(3u, removed.dwVersion);
+    EXPECT_EQ(1, removed.byValue) << "by the creator";
+    EXPECT_EQ("Alice", Counted(removed.byText1));
+    Act(kCarol, Join(kCarol));
+    Client(kAlice).Send(JoinAnswer(kCarol, protocol::FLOCK_JOIN_REFUSE, "full"));
+    const std::vector<std::string> refused = Client(kCarol).ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_INVITE);
+    });
+    ASSERT_FALSE(refused.empty());
+    for (const std::string& r : refused)
+        EXPECT_FALSE(Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA));
+    EXPECT_EQ(protocol::FLOCK_JOIN_REFUSE, As<stInviteGroupUserCmd>(refused.back()).byValue);
+    EXPECT_EQ("full", FieldText(As<stInviteGroupUserCmd>(refused.back()).szText));
+}
+
+TEST_F(DemoServerFlockAdmin, InvitationsOfTheManagersAreAnsweredOnce)
+{
+    Act(kAlice, Remove(kCarol));
+    Act(kAlice, Invite(20001, 2, {kCarol, kDave}));
+    Act(kBob, Invite(20001, 1, {kDave}));
+    const auto answer = [](uint8_t para, uint32_t dwUserID, uint32_t dwInviter) {
+        stInviteAnswerGroupUserCmd cmd(para);
+        cmd.dwFlockID = 20001;
+        cmd.dwUserID = dwUserID;
+        cmd.dwInviterID = dwInviter;
+        return Bytes(cmd);
+    };
+    // Bob's invitation was the last dave got: an ordinary member's, which
+    // the client answers with a request to join.
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint8_t>>{}), Act(kDave, answer(protocol::GROUPUSER_PARA_INVITE_ACCEPT, kBob, kBob)));
+    Act(kAlice, Invite(20001, 1, {kDave}));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint8_t>>{{kAlice, protocol::GROUPUSER_PARA_INVITE_ANSWER}}),
+              Act(kDave, answer(protocol::GROUPUSER_PARA_INVITE_ANSWER, kDave, kAlice)));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint8_t>>{{kAlice, kAdded}, {kAlice, protocol::GROUPUSER_PARA_APPLY_AGREED}, {kBob, kAdded}, {kCarol, kFlock}}),
+              Act(kCarol, answer(protocol::GROUPUSER_PARA_INVITE_ACCEPT, kAlice, kAlice)));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint8_t>>{}), Act(kCarol, answer(protocol::GROUPUSER_PARA_INVITE_ACCEPT, kAlice, kAlice)))
+        << "answered once";
+    const stApplyAgreedGroupUserCmd agreed = As<stApplyAgreedGroupUserCmd>(Client(kAlice).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY_AGREED));
+    EXPECT_EQ(kCarol, agreed.dwUserID);
+    EXPECT_EQ("Carol", FieldText(agreed.szUserName));
+    EXPECT_EQ("Team", FieldText(agreed.szFlockName));
+}
+
+TEST_F(DemoServerFlockAdmin, TheSavedDataCardsAndModesComeBackForTheRun)
+{
+    Act(kAlice, Role(kBob, FLOCKMASK_ADMIN));
+    Act(kBob, Data("Renamed", "Bob was here"));
+    stFlockInfoGroupUserCmd info = As<stFlockInfoGroupUserCmd>(Client(kCarol).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_UPDATE_GROUP));
+    EXPECT_EQ("Team", FieldText(info.szName)) << "only the creator renames";
+    EXPECT_EQ("Bob was here", FieldText(info.szAnnouncement));
+    EXPECT_EQ(100u, info.dwMemberLimit);
+    Act(kAlice, Data("Makers", "Welcome"));
+    stRequestFlockDataGroupUserCmd ask;
+    ask.dwFlockID = 20001;
+    Client(kCarol).Send(ask);
+    for (const char* pszHow : {"passed to her", "answered to her 6/27"}) {
+        info = As<stFlockInfoGroupUserCmd>(Client(kCarol).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_UPDATE_GROUP));
+        EXPECT_EQ("Makers", FieldText(info.szName)) << pszHow;
+        EXPECT_EQ("Welcome", FieldText(info.szAnnouncement)) << pszHow;
+    }
+
+    Act(kCarol, Card("Caz", 1));
+    stRequestFlockCardGroupUserCmd card;
+    card.dwFlockID = 20001;
+    card.dwUserID = kCarol;
+    Client(kBob).Send(card);
+    const stMemberCardGroupUserCmd kept = As<stMemberCardGroupUserCmd>(Last(Client(kBob).ReadUntil([](const std::string& r) {
+        return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_CARD) && As<stMemberCardGroupUserCmd>(r).dwUserID == kCarol;
+    })));
+    EXPECT_EQ("Caz", FieldText(kept.szCardName));
+    EXPECT_EQ("555-0101", FieldText(kept.szCardPhone));
+    EXPECT_EQ(1, kept.byFixedCard);
+    Client(kAlice).Send(Menu(kCarol));
+    const stRequestFlockUserInfoGroupUserCmd menu = As<stRequestFlockUserInfoGroupUserCmd>(Client(kAlice).Read(protocol::GROUPUSER_CMD, kMenu));
+    EXPECT_EQ(kCarol, menu.dwUserID);
+    EXPECT_EQ(0, menu.byReserved1) << "a member";
+    EXPECT_EQ(1, menu.byReserved2) << "his card is closed to the managers";
+
+    const auto mode = [&](uint8_t byMode) {
+        stSetFlockReceiveModeGroupUserCmd set;
+        set.dwFlockID = 20001;
+        set.byMode = byMode;
+        Client(kCarol).Send(set);
+        stRequestFlockMsgRecvModeGroupUserCmd ask;
+        ask.dwFlockID = 20001;
+        Client(kCarol).Send(ask);
+        return As<stFlockByteGroupUserCmd>(Client(kCarol).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_RECEIVE_MODE)).byValue;
+    };
+    EXPECT_EQ(3, mode(3));
+    EXPECT_EQ(3, mode(9)) << "no such mode";
+    EXPECT_EQ(5, mode(5)) << "forgotten";
+
+    // The member list names the roles and the cards; a later logon the new name.
+    Client(kCarol).Send(stRequestFlockMembersCmd(20001, 0));
+    const std::string list = Client(kCarol).Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    ASSERT_EQ(sizeof(stFlockMembersGroupUserCmd) + 3 * sizeof(stFlockMemberEntry), list.size());
+    const auto entry = [&](size_t i) { return As<stFlockMemberEntry>(list.substr(sizeof(stFlockMembersGroupUserCmd) + i * sizeof(stFlockMemberEntry))); };
+    EXPECT_EQ(static_cast<uint32_t>(FLOCKMASK_CREATOR), entry(0).dwMask);
+    EXPECT_EQ(static_cast<uint32_t>(FLOCKMASK_ADMIN), entry(1).dwMask);
+    EXPECT_EQ("Caz", FieldText(entry(2).szCardName));
+    m_clients[2].reset(new CBareClient(m_server.GetGatewayPort()));
+    bool bRenamed = false;
+    for (const std::string& r : LogOn(Client(kCarol), "carol", "carol123"))
+        bRenamed = bRenamed || (Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA) &&
+                                FieldText(As<stFlockDataGroupUserCmd>(r).data.szName) == "Makers");
+    EXPECT_TRUE(bRenamed);
+}
+
+namespace {
+// Alice has bob as a friend, carol has alice; dave's request waits for carol.
+class DemoServerFriends : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        return "user 10001 alice alice123 Alice\n"
+               "user 10002 bob bob123 Bob\n"
+               "user 10003 carol carol123 Carol\n"
+               "user 10004 dave dave123 Dave\n"
+               "friends 10001 1 Friends 10002\n"
+               "friends 10003 1 Friends 10001\n"
+               "request 10004 10003 hi carol\n";
+    }
+    // The records the user got up to the answer of a notebook request sent
+    // after the record (none: what waited for him).
+    static std::vector<std::string> Act(CBareClient& client, const std::string& record = std::string())
+    {
+        if (!record.empty())
+            client.Send(record);
+        client.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+        return client.ReadUntil([](const std::string& r) { return Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK); });
+    }
+    static std::vector<uint8_t> RelationParas(const std::vector<std::string>& records)
+    {
+        std::vector<uint8_t> out;
+        for (const std::string& r : records) {
+            if (static_cast<uint8_t>(r[0]) == protocol::RELATION_CMD)
+                out.push_back(static_cast<uint8_t>(r[1]));
+        }
+        return out;
+    }
+    static std::string Find(const std::vector<std::string>& records, uint8_t cmd, uint8_t para)
+    {
+        const auto it = std::find_if(records.begin(), records.end(), [&](const std::string& r) { return Is(r, cmd, para); });
+        return it != records.end() ? *it : std::string();
+    }
+    // The friends of the 5/1 of a logon, group by group.
+    static std::vector<std::pair<uint16_t, uint32_t>> Friends(const std::vector<std::string>& logon)
+    {
+        const std::string list = Find(logon, protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_LIST);
+        std::vector<std::pair<uint16_t, uint32_t>> out;
+        size_t at = sizeof(stFriendGroupListRelationUserCmd);
+        for (uint16_t g = 0; g < As<stFriendGroupListRelationUserCmd>(list).wCount && at + sizeof(stFriendGroupEntry) <= list.size(); ++g) {
+            const stFriendGroupEntry group = As<stFriendGroupEntry>(list.substr(at));
+            at += sizeof(group);
+            for (uint16_t i = 0; i < group.wMemberCount && at + 4 <= list.size(); ++i, at += 4)
+                out.emplace_back(group.wGroupID, As<uint32_t>(list.substr(at)));
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(DemoServerFriends, ARequestReachesTheAskedUserAtHisLogonAndHisAcceptanceMakesThemFriends)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stAddRequestRelationUserCmd ask;
+    ask.dwUserID = 10004;
+    ask.dwGroupID = 1;
+    const stAddReplyRelationUserCmd reply = As<stAddReplyRelationUserCmd>(Find(Act(alice, Bytes(ask)), protocol::RELATION_CMD, protocol::RELATION_PARA_ADD_REPLY));
+    EXPECT_EQ(10004u, reply.dwUserID);
+    EXPECT_EQ("Dave", FieldText(reply.szName));
+    EXPECT_EQ(2, reply.byResult) << "a verification by default";
+    EXPECT_EQ(1u, reply.dwGroupID);
+    stAddDirectRelationUserCmd direct;
+    direct.dwUserID = 10004;
+    direct.wGroupID = 1;
+    EXPECT_TRUE(RelationParas(Act(alice, Bytes(direct))).empty()) << "nobody is added without the verification he asks for";
+
+    stVerifyRequestRelationUserCmd verify;
+    verify.dwUserID = 10004;
+    appCopyText(verify.szText, "it is Alice", sizeof(verify.szText));
+    verify.wGroupID = 1;
+    Act(alice, Bytes(verify));
+    CBareClient dave(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(dave, "dave", "dave123").empty());
+    const stFriendRequestRelationUserCmd request = As<stFriendRequestRelationUserCmd>(Find(Act(dave), protocol::RELATION_CMD, protocol::RELATION_PARA_REQUEST));
+    EXPECT_EQ(10001u, request.dwUserID) << "the request waited for his logon";
+    EXPECT_EQ("it is Alice", FieldText(request.szText));
+    EXPECT_EQ(1, request.wValue);
+
+    stVerifyAnswerRelationUserCmd answer;
+    answer.dwUserID = 10001;
+    answer.byResult = 1;
+    answer.wGroupID = 1;
+    EXPECT_EQ((std::vector<uint8_t>{protocol::RELATION_PARA_ADDED_TO_GROUP, protocol::RELATION_PARA_STATE}), RelationParas(Act(dave, Bytes(answer))))
+        << "he added her back";
+    EXPECT_TRUE(RelationParas(Act(dave, Bytes(answer))).empty()) << "answered once";
+    const std::vector<std::string> told = alice.ReadUntil([](const std::string& r) { return Is(r, protocol::RELATION_CMD, protocol::RELATION_PARA_STATE); });
+    const stRequestAcceptedRelationUserCmd accepted = As<stRequestAcceptedRelationUserCmd>(Find(told, protocol::RELATION_CMD, protocol::RELATION_PARA_ACCEPTED));
+    EXPECT_EQ(10004u, accepted.dwUserID);
+    EXPECT_EQ(1, accepted.byAnswer);
+    const stAddedToGroupRelationUserCmd added = As<stAddedToGroupRelationUserCmd>(Find(told, protocol::RELATION_CMD, protocol::RELATION_PARA_ADDED_TO_GROUP));
+    EXPECT_EQ(10004u, added.info.dwUserID);
+    EXPECT_EQ("Dave", FieldText(added.info.szNickName));
+    EXPECT_EQ(1, added.wGroupID);
+    EXPECT_EQ(IMSTATE_ONLINE, As<stUserStateRelationUserCmd>(told.back()).wState);
+
+    // Both trees keep it at the next logon: dave had no group, so he has the first now.
+    alice.Disconnect();
+    CBareClient again(m_server.GetGatewayPort());
+    EXPECT_EQ((std::vector<std::pair<uint16_t, uint32_t>>{{1, 10002}, {1, 10004}}), Friends(LogOn(again, "alice", "alice123")));
+    dave.Disconnect();
+    CBareClient daveAgain(m_server.GetGatewayPort());
+    EXPECT_EQ((std::vector<std::pair<uint16_t, uint32_t>>{{1, 10001}}), Friends(LogOn(daveAgain, "dave", "dave123")));
+    EXPECT_TRUE(Find(Act(daveAgain), protocol::RELATION_CMD, protocol::RELATION_PARA_REQUEST).empty()) << "answered, it waits no more";
+}
+
+TEST_F(DemoServerFriends, ARefusalReachesTheAskerWithItsReasonAndEndsTheRequest)
+{
+    CBareClient dave(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(dave, "dave", "dave123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    EXPECT_FALSE(Find(Act(carol), protocol::RELATION_CMD, protocol::RELATION_PARA_REQUEST).empty()) << "the world's request waited";
+    const std::string reason = "no";
+    stVerifyRefuseRelationUserCmd refuse;
+    refuse.dwUserID = 10004;
+    refuse.wLength = 40;
+    EXPECT_TRUE(RelationParas(Act(carol, Bytes(refuse) + reason)).empty()) << "a reason longer than its record";
+    refuse.wLength = static_cast<uint16_t>(reason.size());
+    Act(carol, Bytes(refuse) + reason);
+    const std::string refused = dave.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_REFUSED);
+    ASSERT_EQ(sizeof(stRequestRefusedRelationUserCmd) + reason.size(), refused.size());
+    EXPECT_EQ(10003u, As<stRequestRefusedRelationUserCmd>(refused).dwUserID);
+    EXPECT_EQ(reason, refused.substr(sizeof(stRequestRefusedRelationUserCmd)));
+    stVerifyAnswerRelationUserCmd late;
+    late.dwUserID = 10004;
+    late.byResult = 2;
+    EXPECT_TRUE(RelationParas(Act(carol, Bytes(late))).empty()) << "a refused request is over";
+}
+
+TEST_F(DemoServerFriends, ARemarkAndTheInlineSignatureAreKeptAndPassedForTheRun)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    stUserRemarkInfoRelationUserCmd remark;
+    remark.dwUserID = 10002;
+    appCopyText(remark.szRemarkName, "Bobby", sizeof(remark.szRemarkName));
+    appCopyText(remark.szRemarkPhone, "555-0102", sizeof(remark.szRemarkPhone));
+    Act(alice, Bytes(remark));
+    stUserIDRelationUserCmd askRemark(protocol::RELATION_PARA_ASK_REMARK);
+    askRemark.dwUserID = 10002;
+    const stUserRemarkInfoRelationUserCmd kept = As<stUserRemarkInfoRelationUserCmd>(Find(Act(alice, Bytes(askRemark)), protocol::RELATION_CMD, protocol::RELATION_PARA_REMARK));
+    EXPECT_EQ("Bobby", FieldText(kept.szRemarkName));
+    EXPECT_EQ("555-0102", FieldText(kept.szRemarkPhone));
+
+    stUserMoodMainCharCmd mood;
+    mood.dwUserID = 10002;
+    appCopyText(mood.szMood, "gaming tonight", sizeof(mood.szMood));
+    Act(alice, Bytes(mood));
+    const stUserMoodMainCharCmd passed = As<stUserMoodMainCharCmd>(carol.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MOOD));
+    EXPECT_EQ(10001u, passed.dwUserID) << "the sender's, whatever id he wrote";
+    EXPECT_EQ("gaming tonight", FieldText(passed.szMood));
+    EXPECT_TRUE(Find(Act(bob, Bytes(askRemark)), protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MOOD).empty())
+        << "bob is not her watcher";
+
+    alice.Disconnect();
+    CBareClient again(m_server.GetGatewayPort());
+    const std::vector<std::string> logon = LogOn(again, "alice", "alice123");
+    EXPECT_EQ("gaming tonight", FieldText(As<stUserMainDataMainCharCmd>(Find(logon, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA)).szMood));
+    const std::string infos = Find(logon, protocol::RELATION_CMD, protocol::RELATION_PARA_BASE_INFO_LIST);
+    ASSERT_EQ(sizeof(stUserBaseInfoListRelationUserCmd) + sizeof(stUserBaseInfo), infos.size());
+    EXPECT_EQ("Bobby", FieldText(As<stUserBaseInfo>(infos.substr(sizeof(stUserBaseInfoListRelationUserCmd))).szRemarkName));
+    carol.Disconnect();
+    CBareClient carolAgain(m_server.GetGatewayPort());
+    const std::string carolInfos = Find(LogOn(carolAgain, "carol", "carol123"), protocol::RELATION_CMD, protocol::RELATION_PARA_BASE_INFO_LIST);
+    EXPECT_EQ("gaming tonight", FieldText(As<stUserBaseInfo>(carolInfos.substr(sizeof(stUserBaseInfoListRelationUserCmd))).szMood));
+}
+
+TEST(DemoEmoticonServer, ServesThePickerPageAndBareMovieNamesOnly)
+{
+    CTempDir folder;
+    WriteWholeFile(folder.File(L"heart.swf"), "GIF89a-movie");
+    WriteWholeFile(folder.File(L"heart.gif"), "GIF89a-still");
+    WriteWholeFile(folder.File(L"notes.txt"), "secret");
+    CDemoEmoticonServer server;
+    ASSERT_TRUE(server.Start(folder.Path()));
+    const std::string port = std::to_string(server.GetPort());
+    const struct {
+        const char* what;
+        std::string request;
+        const char* status;
+        std::string body;  // a part of it
+    } kCases[] = {
+        {"the picker page, any query", "GET /animation/animation.action?type=HTML_TEXT HTTP/1.1\r\n\r\n", "200",
+         "<a href=\"http://127.0.0.1:" + port + "/magic/heart.swf','http://127.0.0.1:" + port + "/magic/heart.gif','0','"},
+        {"a movie", "GET /magic/heart.swf HTTP/1.1\r\n\r\n", "200", "GIF89a-movie"},
+        {"a thumbnail, the path without its slash", "GET magic/heart.gif HTTP/1.0\r\n\r\n", "200", "GIF89a-still"},
+        {"an absolute address", "GET http://127.0.0.1:" + port + "/magic/heart.swf HTTP/1.1\r\n\r\n", "200", "GIF89a-movie"},
+        {"a file of another kind", "GET /magic/notes.txt HTTP/1.1\r\n\r\n", "404", ""},
+        {"out of the folder", "GET /magic/../notes.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a separator in the name", "GET /magic/sub\\heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a drive in the name", "GET /magic/C:heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"a movie that is not there", "GET /magic/kiss.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"not a GET", "POST /magic/heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+    };
+    for (const auto& c : kCases) {
+        const std::string answer = server.Answer(c.request);
+        EXPECT_EQ(std::string("HTTP/1.0 ") + c.status, answer.substr(0, 12)) << c.what;
+        EXPECT_NE(std::string::npos, answer.find(c.body)) << c.what;
+    }
+
+    // On the wire, as the client's downloads ask.
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(server.GetPort());
+    ASSERT_EQ(0, connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    const std::string get = "GET /magic/heart.gif HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    send(s, get.data(), static_cast<int>(get.size()), 0);
+    std::string got;
+    char buffer[512];
+    for (int n; (n = recv(s, buffer, sizeof(buffer), 0)) > 0;)
+        got.append(buffer, n);
+    closesocket(s);
+    EXPECT_EQ(0u, got.find("HTTP/1.0 200 OK\r\n"));
+    EXPECT_EQ("\r\n\r\nGIF89a-still", got.substr(got.size() - 16));
+
+    const std::wstring setup = folder.File(L"imsetup.ini");
+    server.WriteClientSetup(setup);
+    wchar_t szPort[16] = {};
+    ::GetPrivateProfileStringW(L"Glimmer", L"GlimmerPort", L"", szPort, 16, setup.c_str());
+    EXPECT_EQ(std::to_wstring(server.GetPort()), szPort);
+}
+
+TEST_F(DemoServerWire, MagicEmoticonsPassToThePeerAndIntoTheFlockWithTheSender)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    const std::string text = "http://h/magic/heart.swf','http://h/magic/heart.gif','0','heart'";
+    stSendGlimmerUserCmd toBob;
+    toBob.dwPeerID = 10002;
+    toBob.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    // The client's buffer: two bytes a unit, zeros after the NUL.
+    alice.Send(Bytes(toBob) + text + std::string(text.size() + 1, '\0'));
+    const std::string got = bob.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_MAGIC_FACE);
+    ASSERT_EQ(sizeof(stPlayMagicFaceChatUserCmd) + text.size() + 1, got.size()) << "cut at its NUL";
+    EXPECT_EQ(10001u, As<stPlayMagicFaceChatUserCmd>(got).dwSenderID);
+    EXPECT_EQ(text, got.substr(sizeof(stPlayMagicFaceChatUserCmd), text.size()));
+
+    stSendFlockGlimmerUserCmd toFlock;
+    toFlock.dwFlockID = 20001;
+    toFlock.dwSenderID = 10003;
+    alice.Send(Bytes(toFlock) + std::string(1100, 'x'));
+    alice.Send(Bytes(toFlock) + text + '\0');
+    for (CBareClient* pClient : {&bob, &carol}) {
+        const std::string flock = pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MAGIC_FACE);
+        ASSERT_EQ(sizeof(stSendFlockGlimmerUserCmd) + text.size() + 1, flock.size()) << "the text without a NUL was dropped";
+        EXPECT_EQ(10001u, As<stGroupChatMsgGroupUserCmd>(flock).dwSenderID) << "the sender, whatever id he wrote";
+        EXPECT_EQ(20001u, As<stGroupChatMsgGroupUserCmd>(flock).dwGroupID);
+    }
+    const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+    EXPECT_EQ(0, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) {
+                  return d.dwTo == 10001 && d.para == protocol::GROUPUSER_PARA_MAGIC_FACE;
+              })) << "not back to the sender";
 }
 
 // The voice panel's lists: the categories, the hot channels with their

@@ -20,3 +20,23 @@ uintptr_t ListenOnLoopback(uint16_t wPort, uint16_t& wBound, int nBacklog)
     wBound = ntohs(addr.sin_port);
     return static_cast<uintptr_t>(s);
 }
+
+bool CLoopbackPort::Open(uint16_t wPort, int nBacklog)
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        return false;
+    m_bWinsock = true;
+    m_socket = ListenOnLoopback(wPort, m_wPort, nBacklog);
+    return m_socket != static_cast<uintptr_t>(INVALID_SOCKET);
+}
+
+void CLoopbackPort::Close()
+{
+    if (m_socket != static_cast<uintptr_t>(INVALID_SOCKET))
+        closesocket(static_cast<SOCKET>(m_socket));
+    m_socket = static_cast<uintptr_t>(INVALID_SOCKET);
+    if (m_bWinsock)
+        WSACleanup();
+    m_bWinsock = false;
+}

@@ -385,7 +385,7 @@ void CFlockChatMainDlg::OnMenuMoveAway()
         Box(this, L"您不能移除管理员！", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    const std::wstring name = appFieldToWide(pUser->m_info.szName, sizeof(pUser->m_info.szName), CP_OEMCP);
+    const std::wstring name = appFieldToWide(pUser->m_nickName, sizeof(pUser->m_nickName), CP_OEMCP);
     wchar_t szText[160] = {};
     swprintf(szText, 160, L"真的要移除成员%ls(%u)吗？", name.c_str(), dwUserID);
     CSystemMessageManager::SystemMessage msg;
