@@ -93,12 +93,6 @@ stPlay PlayOnce(const std::wstring& folder)
     ::CloseHandle(hProcess);
     return play;
 }
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main()
@@ -124,7 +118,7 @@ int main()
         firsts.push_back(play.dFirstFrame);
         plays.push_back(play.dPlayed);
     }
-    const double dEmpty = Median(empties), dFirst = Median(firsts), dPlayed = Median(plays);
+    const double dEmpty = bench::Median(empties), dFirst = bench::Median(firsts), dPlayed = bench::Median(plays);
     const double dPlayBound = kMovieSeconds * 1.1 + kLinger;
     printf("%-44s %10.1f ms (median of %d)\n", "empty windowed program: start to painted", dEmpty * 1e3, kRuns);
     printf("%-44s %10.1f ms (median of %d)\n", "Glimmer.exe: start to first frame", dFirst * 1e3, kRuns);

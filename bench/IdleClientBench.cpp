@@ -1,0 +1,162 @@
+// A real client logged on to the demo server and left alone for 30 s in
+// each of three states: its main window; a chat window open beside it; in
+// the demo channel's window. Beside it the whole time idles the empty
+// windowed program, measured the same way over the same seconds: the cost
+// of waiting for messages under this Wine. Both are read from the Linux
+// side (every thread's processor time and wake-ups, and the resident
+// memory); the client's threads that woke most are listed, for whoever
+// looks for the timers behind them.
+#include "DemoBench.h"
+#include "LinuxProcess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+const DWORD kSettleMs = 5000;
+const double kIdleSeconds = 30;
+const double kMainWindowPercent = 0.2, kOtherWindowPercent = 0.5;
+const double kWakeupsPerSecond = 20;
+const double kMainWindowMiB = 60;
+const size_t kBusiestThreads = 4;
+
+std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+// The empty windowed program kept open in a corner of the screen, away
+// from the client's windows.
+class CIdleBaseline {
+public:
+    CIdleBaseline()
+    {
+        std::wstring commandLine = L"\"" + m_program + L"\" stay";
+        STARTUPINFOW si = {sizeof(si)};
+        if (!::CreateProcessW(m_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            return;
+        WaitUntil([&] { return (m_hWnd = ::FindWindowW(L"EmptyProgram", nullptr)) != nullptr; });
+        ::SetWindowPos(m_hWnd, HWND_BOTTOM, ::GetSystemMetrics(SM_CXSCREEN) - 200, ::GetSystemMetrics(SM_CYSCREEN) - 200, 0, 0,
+                       SWP_NOSIZE | SWP_NOACTIVATE);
+        m_pLinux = std::make_unique<bench::CLinuxProcess>(m_program);
+    }
+    ~CIdleBaseline()
+    {
+        if (!m_pi.hProcess)
+            return;
+        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        if (::WaitForSingleObject(m_pi.hProcess, kGuardWaitMs) != WAIT_OBJECT_0)
+            ::TerminateProcess(m_pi.hProcess, 1);
+        ::CloseHandle(m_pi.hProcess);
+        ::CloseHandle(m_pi.hThread);
+    }
+    CIdleBaseline(const CIdleBaseline&) = delete;
+    CIdleBaseline& operator=(const CIdleBaseline&) = delete;
+
+    bool Found() const { return m_hWnd && m_pLinux && m_pLinux->Found(); }
+    const bench::CLinuxProcess& Linux() const { return *m_pLinux; }
+
+private:
+    const std::wstring m_program = ProgramFolder() + L"BenchEmptyProgram.exe";
+    PROCESS_INFORMATION m_pi = {};
+    HWND m_hWnd = nullptr;
+    std::unique_ptr<bench::CLinuxProcess> m_pLinux;
+};
+
+struct stIdleFigures {
+    double dPercent, dWakeupsPerSecond, dResidentMiB;
+};
+
+stIdleFigures Figures(const bench::stProcessSample& before, const bench::stProcessSample& after, double dWall)
+{
+    return {(after.dRunSeconds - before.dRunSeconds) * 100 / dWall,
+            static_cast<double>(after.nWakeups - before.nWakeups) / dWall, after.dResidentMiB};
+}
+
+// The threads that woke most over the idle time, by their Linux names.
+void PrintBusiestThreads(const bench::stProcessSample& before, const bench::stProcessSample& after, double dWall)
+{
+    std::vector<bench::stThreadSample> spent;
+    for (const bench::stThreadSample& thread : after.threads) {
+        bench::stThreadSample delta = thread;
+        for (const bench::stThreadSample& earlier : before.threads) {
+            if (earlier.name == thread.name) {
+                delta.dRunSeconds -= earlier.dRunSeconds;
+                delta.nWakeups -= earlier.nWakeups;
+            }
+        }
+        spent.push_back(delta);
+    }
+    std::sort(spent.begin(), spent.end(), [](const auto& a, const auto& b) { return a.nWakeups > b.nWakeups; });
+    printf("  %zu threads; those that woke most:\n", after.threads.size());
+    for (size_t i = 0; i < spent.size() && i < kBusiestThreads; ++i) {
+        printf("    %-28s %8.1f wake-ups/s %8.3f %% of a core\n", spent[i].name.c_str(), spent[i].nWakeups / dWall,
+               spent[i].dRunSeconds * 100 / dWall);
+    }
+}
+
+class IdleClient : public DemoSession {
+protected:
+    // The client and the empty program left alone over the same seconds;
+    // the memory has a bound only where one is given.
+    void MeasureIdle(const CDemoClient& client, const char* pszState, double dPercentBound, double dMiBBound = 0)
+    {
+        const bench::CLinuxProcess process(client.FolderPath() + L"Vorna.exe");
+        ASSERT_TRUE(process.Found()) << "no Linux process of the client";
+        ::Sleep(kSettleMs);
+        const bench::stProcessSample clientBefore = process.Sample(), emptyBefore = m_baseline.Linux().Sample();
+        const double dStart = bench::Seconds();
+        ::Sleep(static_cast<DWORD>(kIdleSeconds * 1000));
+        const bench::stProcessSample clientAfter = process.Sample(), emptyAfter = m_baseline.Linux().Sample();
+        const double dWall = bench::Seconds() - dStart;
+        const stIdleFigures own = Figures(clientBefore, clientAfter, dWall), empty = Figures(emptyBefore, emptyAfter, dWall);
+        printf("idle client, %s, for %.1f s\n", pszState, dWall);
+        PrintBusiestThreads(clientBefore, clientAfter, dWall);
+        const std::string name = std::string("idle client, ") + pszState;
+        bench::Verdict((name + ", share of one core").c_str(), own.dPercent, "%", empty.dPercent, bench::FigureBound{dPercentBound});
+        bench::Verdict((name + ", wake-ups").c_str(), own.dWakeupsPerSecond, "/s", empty.dWakeupsPerSecond,
+                       bench::FigureBound{kWakeupsPerSecond});
+        if (dMiBBound > 0) {
+            bench::Verdict((name + ", resident memory").c_str(), own.dResidentMiB, "MiB", empty.dResidentMiB,
+                           bench::FigureBound{dMiBBound});
+        } else {
+            printf("%-40s %s\n", (name + ", resident memory").c_str(),
+                   bench::BesideText(own.dResidentMiB, "MiB", empty.dResidentMiB).c_str());
+        }
+        fflush(stdout);
+    }
+
+    CIdleBaseline m_baseline;
+};
+
+// The three states one after another, as a user gets to them: the chat
+// window is closed again before the channel is entered.
+TEST_F(IdleClient, MainWindowThenChatWindowThenChannelWindow)
+{
+    ASSERT_TRUE(m_baseline.Found()) << "the empty program did not show its window";
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    MeasureIdle(alice, "main window", kMainWindowPercent, kMainWindowMiB);
+
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_NE(nullptr, chat.hChat) << alice.Logs();
+    MeasureIdle(alice, "chat window", kOtherWindowPercent);
+    ::PostMessageW(chat.hChat, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(chat.hChat); }));
+
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
+    MeasureIdle(alice, "channel window", kOtherWindowPercent);
+    EXPECT_TRUE(alice.Quit());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunDemoBench(argc, argv, "IdleClientBench");
+}
