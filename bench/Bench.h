@@ -115,6 +115,45 @@ inline double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The folder of the bench program, ending in a backslash: the build's
+// programs and libraries are beside it.
+inline std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+// The program started with the argument; its process handle, null when it
+// did not start.
+inline HANDLE StartProgram(const std::wstring& program, const std::wstring& argument)
+{
+    std::wstring line = L"\"" + program + L"\" " + argument;
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+// Seconds from starting the empty windowed program to its end, once it has
+// painted its window: what any program with a window pays under this Wine.
+// Negative when it did not end within 20 s.
+inline double EmptyProgramStart()
+{
+    const double dStart = Seconds();
+    HANDLE hProcess = StartProgram(ProgramFolder() + L"BenchEmptyProgram.exe", L"");
+    if (!hProcess)
+        return -1;
+    const bool bEnded = ::WaitForSingleObject(hProcess, 20000) == WAIT_OBJECT_0;
+    if (!bEnded)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+    return bEnded ? Seconds() - dStart : -1;
+}
+
 // Which side of its bound a figure should stay on.
 enum class Bound { AtMost, AtLeast };
 
@@ -154,11 +193,11 @@ inline void PrintVerdict(const char* pszName, const std::string& figures, const 
     fflush(stdout);
 }
 
-// "BENCH <name>: <figure> <unit> (bound <bound>) ok|over", for a figure
+// "BENCH <name>: <figure> <unit> (bound <bound> <unit>) ok|over", for a figure
 // that is itself a comparison or has nothing to stand beside.
 inline void Verdict(const char* pszName, double figure, const char* pszUnit, double bound, Bound side = Bound::AtMost)
 {
-    PrintVerdict(pszName, FigureText(figure) + " " + pszUnit, BoundText(bound), Within(figure, bound, side));
+    PrintVerdict(pszName, FigureText(figure) + " " + pszUnit, BoundText(bound) + " " + pszUnit, Within(figure, bound, side));
 }
 
 // A figure's bound: on its ratio to the baseline, or on the figure itself.
@@ -169,6 +208,10 @@ struct RatioBound {
 struct FigureBound {
     double figure;
     Bound side = Bound::AtMost;
+};
+// An allowance on what the figure adds to the baseline.
+struct ExcessBound {
+    double allowance;
 };
 
 inline std::string BesideText(double figure, const char* pszUnit, double baseline)
@@ -193,6 +236,14 @@ inline void Verdict(const char* pszName, double figure, const char* pszUnit, dou
 {
     PrintVerdict(pszName, BesideText(figure, pszUnit, baseline), BoundText(bound.figure) + " " + pszUnit,
                  Within(figure, bound.figure, bound.side));
+}
+
+// The same line where the bound is on what the figure adds to the
+// baseline: "... ratio 3.1 (bound baseline + 300 ms) ok".
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double baseline, ExcessBound bound)
+{
+    PrintVerdict(pszName, BesideText(figure, pszUnit, baseline), "baseline + " + BoundText(bound.allowance) + " " + pszUnit,
+                 figure - baseline <= bound.allowance);
 }
 
 } // namespace bench

@@ -7,11 +7,11 @@
 // memory); the client's threads that woke most are listed, for whoever
 // looks for the timers behind them.
 #include "DemoBench.h"
+#include "IdleBaseline.h"
 #include "LinuxProcess.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -21,52 +21,6 @@ const double kMainWindowPercent = 0.2, kOtherWindowPercent = 0.5;
 const double kWakeupsPerSecond = 20;
 const double kMainWindowMiB = 60;
 const size_t kBusiestThreads = 4;
-
-std::wstring ProgramFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-// The empty windowed program kept open in a corner of the screen, away
-// from the client's windows.
-class CIdleBaseline {
-public:
-    CIdleBaseline()
-    {
-        std::wstring commandLine = L"\"" + m_program + L"\" stay";
-        STARTUPINFOW si = {sizeof(si)};
-        if (!::CreateProcessW(m_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return;
-        WaitUntil([&] { return (m_hWnd = ::FindWindowW(L"EmptyProgram", nullptr)) != nullptr; });
-        ::SetWindowPos(m_hWnd, HWND_BOTTOM, ::GetSystemMetrics(SM_CXSCREEN) - 200, ::GetSystemMetrics(SM_CYSCREEN) - 200, 0, 0,
-                       SWP_NOSIZE | SWP_NOACTIVATE);
-        m_pLinux = std::make_unique<bench::CLinuxProcess>(m_program);
-    }
-    ~CIdleBaseline()
-    {
-        if (!m_pi.hProcess)
-            return;
-        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-        if (::WaitForSingleObject(m_pi.hProcess, kGuardWaitMs) != WAIT_OBJECT_0)
-            ::TerminateProcess(m_pi.hProcess, 1);
-        ::CloseHandle(m_pi.hProcess);
-        ::CloseHandle(m_pi.hThread);
-    }
-    CIdleBaseline(const CIdleBaseline&) = delete;
-    CIdleBaseline& operator=(const CIdleBaseline&) = delete;
-
-    bool Found() const { return m_hWnd && m_pLinux && m_pLinux->Found(); }
-    const bench::CLinuxProcess& Linux() const { return *m_pLinux; }
-
-private:
-    const std::wstring m_program = ProgramFolder() + L"BenchEmptyProgram.exe";
-    PROCESS_INFORMATION m_pi = {};
-    HWND m_hWnd = nullptr;
-    std::unique_ptr<bench::CLinuxProcess> m_pLinux;
-};
 
 struct stIdleFigures {
     double dPercent, dWakeupsPerSecond, dResidentMiB;
@@ -131,7 +85,7 @@ protected:
         fflush(stdout);
     }
 
-    CIdleBaseline m_baseline;
+    bench::CIdleBaseline m_baseline;
 };
 
 // The three states one after another, as a user gets to them: the chat

@@ -15,6 +15,7 @@
 namespace {
 const int kMessages = 15;
 const double kBoundMs = 100;
+const DWORD kSendGapMs = 700;
 
 // Carol's message to Dave, sent to its arrival; negative when it did not come.
 double BareTrip(CBareClient& carol, CBareClient& dave, const std::string& text)
@@ -88,12 +89,15 @@ TEST_F(MessageLatency, AliceToBobAgainstTheBareWire)
         const double dBare = BareTrip(carol, dave, "message " + std::to_string(i));
         const double dClient = ClientTrip(hInput, hBobView, L"第" + std::to_wstring(i) + L"条消息");
         ASSERT_GE(dBare, 0) << "Dave got no message " << i;
-        ASSERT_GE(dClient, 0) << "Bob's window did not show message " << i << "\n" << bob.Logs();
+        ASSERT_GE(dClient, 0) << "Bob's window did not show message " << i << "\nBob's view: "
+                              << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8) << "\nAlice's input: "
+                              << appWideToAnsi(TextOf(hInput), CP_UTF8) << "\n"
+                              << ServerLog();
         bareTrips.push_back(dBare * 1e3);
         clientTrips.push_back(dClient * 1e3);
-        // The record view shows the message before its own history write and
-        // repaint are done: the next one waits for those to settle.
-        ::Sleep(200);
+        // The chat window takes one message each half second: the next one
+        // waits for that, and for this one's history write and repaint.
+        ::Sleep(kSendGapMs);
     }
     printf("%-40s %12.1f ms (fastest), %.1f ms (slowest)\n", "Alice to Bob's view",
            *std::min_element(clientTrips.begin(), clientTrips.end()), *std::max_element(clientTrips.begin(), clientTrips.end()));
