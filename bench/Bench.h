@@ -248,5 +248,14 @@ inline void Verdict(const char* pszName, double figure, const char* pszUnit, dou
 
 } // namespace bench
 
+namespace bench {
+// For a figure without a bound: the time per round of a case that RunAll
+// ran beside that of its baseline case, and their ratio.
+inline void PrintBeside(const char* pszName, const char* pszCase, const char* pszBaselineCase)
+{
+    printf("%s: %s\n", pszName, BesideText(NsPerRound(pszCase) / 1e3, "us/round", NsPerRound(pszBaselineCase) / 1e3).c_str());
+}
+} // namespace bench
+
 #define BENCH_MAIN() \
     int main() { return bench::RunAll(); }

@@ -75,9 +75,7 @@ int main()
         pDlg->HideEnterWaitBox();
         pDlg->StartInitTimer();
         const bench::CIdleBaseline baseline;
-        wchar_t szSelf[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
-        const bench::CLinuxProcess self(szSelf);
+        const bench::CLinuxProcess self = bench::CLinuxProcess::Own();
         if (!baseline.Found() || !self.Found()) {
             fprintf(stderr, "ChannelWindowIdleBench could not find the empty program or itself from the Linux side\n");
             return 1;

@@ -100,6 +100,8 @@ public:
             }
         }
     }
+    // The calling process itself: Wine opens /proc/self in it.
+    static CLinuxProcess Own() { return CLinuxProcess(); }
     bool Found() const { return !m_folder.empty(); }
 
     stProcessSample Sample() const
@@ -123,6 +125,8 @@ public:
     }
 
 private:
+    CLinuxProcess() : m_folder(L"Z:\\proc\\self") {}
+
     std::wstring m_folder;
 };
 
