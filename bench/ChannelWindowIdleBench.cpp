@@ -75,21 +75,25 @@ int main()
         pDlg->HideEnterWaitBox();
         pDlg->StartInitTimer();
         const bench::CIdleBaseline baseline;
-        const bench::CLinuxProcess self = bench::CLinuxProcess::Own();
-        if (!baseline.Found() || !self.Found()) {
+        const bench::CLinuxProcess self = bench::CLinuxProcess::Own(), server = bench::CLinuxProcess::WineServer();
+        if (!baseline.Found() || !self.Found() || !server.Found()) {
             fprintf(stderr, "ChannelWindowIdleBench could not find the empty program or itself from the Linux side\n");
             return 1;
         }
         RunMessageLoop(kSettleSeconds);
-        const bench::stProcessSample ownBefore = self.Sample(), emptyBefore = baseline.Linux().Sample();
+        const bench::stProcessSample ownBefore = self.Sample(), emptyBefore = baseline.Linux().Sample(),
+                                     serverBefore = server.Sample();
         const double dStart = bench::Seconds();
         RunMessageLoop(kIdleSeconds);
-        const bench::stProcessSample ownAfter = self.Sample(), emptyAfter = baseline.Linux().Sample();
+        const bench::stProcessSample ownAfter = self.Sample(), emptyAfter = baseline.Linux().Sample(),
+                                     serverAfter = server.Sample();
         const double dWall = bench::Seconds() - dStart;
         const double dProcessor = ownAfter.dRunSeconds - ownBefore.dRunSeconds;
         printf("%-40s %12.1f s\n", "idle in the channel", dWall);
         printf("%-40s %12.3f s\n", "  processor time", dProcessor);
         printf("%-40s %12.1f /s\n", "  wake-ups", (ownAfter.nWakeups - ownBefore.nWakeups) / dWall);
+        bench::PrintBusiestThreads(ownBefore, ownAfter, dWall);
+        bench::PrintWineServerShare(serverBefore, serverAfter, dWall);
         bench::Verdict("channel window idle, share of one core", dProcessor * 100 / dWall, "%",
                        (emptyAfter.dRunSeconds - emptyBefore.dRunSeconds) * 100 / dWall, bench::FigureBound{kBudgetPercent});
         pDlg->DestroyWindow();

@@ -20,7 +20,6 @@ const double kIdleSeconds = 30;
 const double kMainWindowPercent = 0.2, kOtherWindowPercent = 0.5;
 const double kWakeupsPerSecond = 20;
 const double kMainWindowMiB = 60;
-const size_t kBusiestThreads = 4;
 
 struct stIdleFigures {
     double dPercent, dWakeupsPerSecond, dResidentMiB;
@@ -32,28 +31,6 @@ stIdleFigures Figures(const bench::stProcessSample& before, const bench::stProce
             static_cast<double>(after.nWakeups - before.nWakeups) / dWall, after.dResidentMiB};
 }
 
-// The threads that woke most over the idle time, by their Linux names.
-void PrintBusiestThreads(const bench::stProcessSample& before, const bench::stProcessSample& after, double dWall)
-{
-    std::vector<bench::stThreadSample> spent;
-    for (const bench::stThreadSample& thread : after.threads) {
-        bench::stThreadSample delta = thread;
-        for (const bench::stThreadSample& earlier : before.threads) {
-            if (earlier.name == thread.name) {
-                delta.dRunSeconds -= earlier.dRunSeconds;
-                delta.nWakeups -= earlier.nWakeups;
-            }
-        }
-        spent.push_back(delta);
-    }
-    std::sort(spent.begin(), spent.end(), [](const auto& a, const auto& b) { return a.nWakeups > b.nWakeups; });
-    printf("  %zu threads; those that woke most:\n", after.threads.size());
-    for (size_t i = 0; i < spent.size() && i < kBusiestThreads; ++i) {
-        printf("    %-28s %8.1f wake-ups/s %8.3f %% of a core\n", spent[i].name.c_str(), spent[i].nWakeups / dWall,
-               spent[i].dRunSeconds * 100 / dWall);
-    }
-}
-
 class IdleClient : public DemoSession {
 protected:
     // The client and the empty program left alone over the same seconds;
@@ -63,14 +40,17 @@ protected:
         const bench::CLinuxProcess process(client.FolderPath() + L"Vorna.exe");
         ASSERT_TRUE(process.Found()) << "no Linux process of the client";
         ::Sleep(kSettleMs);
-        const bench::stProcessSample clientBefore = process.Sample(), emptyBefore = m_baseline.Linux().Sample();
+        const bench::stProcessSample clientBefore = process.Sample(), emptyBefore = m_baseline.Linux().Sample(),
+                                     serverBefore = m_wineServer.Sample();
         const double dStart = bench::Seconds();
         ::Sleep(static_cast<DWORD>(kIdleSeconds * 1000));
-        const bench::stProcessSample clientAfter = process.Sample(), emptyAfter = m_baseline.Linux().Sample();
+        const bench::stProcessSample clientAfter = process.Sample(), emptyAfter = m_baseline.Linux().Sample(),
+                                     serverAfter = m_wineServer.Sample();
         const double dWall = bench::Seconds() - dStart;
         const stIdleFigures own = Figures(clientBefore, clientAfter, dWall), empty = Figures(emptyBefore, emptyAfter, dWall);
         printf("idle client, %s, for %.1f s\n", pszState, dWall);
-        PrintBusiestThreads(clientBefore, clientAfter, dWall);
+        bench::PrintBusiestThreads(clientBefore, clientAfter, dWall);
+        bench::PrintWineServerShare(serverBefore, serverAfter, dWall);
         const std::string name = std::string("idle client, ") + pszState;
         bench::Verdict((name + ", share of one core").c_str(), own.dPercent, "%", empty.dPercent, bench::FigureBound{dPercentBound});
         bench::Verdict((name + ", wake-ups").c_str(), own.dWakeupsPerSecond, "/s", empty.dWakeupsPerSecond,
@@ -86,6 +66,7 @@ protected:
     }
 
     bench::CIdleBaseline m_baseline;
+    const bench::CLinuxProcess m_wineServer = bench::CLinuxProcess::WineServer();
 };
 
 // The three states one after another, as a user gets to them: the chat
@@ -93,6 +74,7 @@ protected:
 TEST_F(IdleClient, MainWindowThenChatWindowThenChannelWindow)
 {
     ASSERT_TRUE(m_baseline.Found()) << "the empty program did not show its window";
+    ASSERT_TRUE(m_wineServer.Found()) << "no Wine server of this prefix";
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -78,30 +79,21 @@ struct stProcessSample {
 class CLinuxProcess {
 public:
     // The process of this Wine prefix whose command line starts with the
-    // program's Windows path; waits until Wine has named it so.
-    explicit CLinuxProcess(const std::wstring& program)
+    // program's Windows path, as Wine names a process started from Windows;
+    // waits until Wine has named it so.
+    explicit CLinuxProcess(const std::wstring& program) : CLinuxProcess(program, false) {}
+    // The calling process itself, which may have been started from Linux
+    // under its Linux path: the one of this prefix with its file name.
+    // (Z:\proc\self is the Wine server's, which opens the files.)
+    static CLinuxProcess Own()
     {
-        const std::wstring wanted = Lowered(program);
-        wchar_t szPrefix[MAX_PATH] = {};
-        const bool bPrefix = ::GetEnvironmentVariableW(L"WINEPREFIX", szPrefix, MAX_PATH) > 0;
-        const std::string prefix = "WINEPREFIX=" + std::string(szPrefix, szPrefix + wcslen(szPrefix));
-        for (int nTry = 0; nTry < 100 && m_folder.empty(); ++nTry, ::Sleep(100)) {
-            for (const std::wstring& pid : NumberedEntries(L"Z:\\proc")) {
-                const std::wstring folder = L"Z:\\proc\\" + pid;
-                const std::string line = ReadProcFile(folder + L"\\cmdline");
-                const std::wstring first(line.c_str(), line.c_str() + strlen(line.c_str()));
-                if (Lowered(first) != wanted)
-                    continue;
-                const std::string variables = ReadProcFile(folder + L"\\environ");
-                const std::string nul(1, '\0');
-                if (bPrefix && (nul + variables).find(nul + prefix + nul) == std::string::npos)
-                    continue;
-                m_folder = folder;
-            }
-        }
+        wchar_t sz[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+        return CLinuxProcess(FileName(sz), true);
     }
-    // The calling process itself: Wine opens /proc/self in it.
-    static CLinuxProcess Own() { return CLinuxProcess(); }
+    // The Wine server of this prefix: every timer and wait of its programs
+    // passes through it.
+    static CLinuxProcess WineServer() { return CLinuxProcess(L"wineserver64", true); }
     bool Found() const { return !m_folder.empty(); }
 
     stProcessSample Sample() const
@@ -125,9 +117,66 @@ public:
     }
 
 private:
-    CLinuxProcess() : m_folder(L"Z:\\proc\\self") {}
+    static std::wstring FileName(const std::wstring& path)
+    {
+        const size_t n = path.find_last_of(L"\\/");
+        return n == std::wstring::npos ? path : path.substr(n + 1);
+    }
+
+    CLinuxProcess(const std::wstring& program, bool bByFileName)
+    {
+        const std::wstring wanted = Lowered(program);
+        wchar_t szPrefix[MAX_PATH] = {};
+        const bool bPrefix = ::GetEnvironmentVariableW(L"WINEPREFIX", szPrefix, MAX_PATH) > 0;
+        const std::string prefix = "WINEPREFIX=" + std::string(szPrefix, szPrefix + wcslen(szPrefix));
+        for (int nTry = 0; nTry < 100 && m_folder.empty(); ++nTry, ::Sleep(100)) {
+            for (const std::wstring& pid : NumberedEntries(L"Z:\\proc")) {
+                const std::wstring folder = L"Z:\\proc\\" + pid;
+                const std::string line = ReadProcFile(folder + L"\\cmdline");
+                const std::wstring first(line.c_str(), line.c_str() + strlen(line.c_str()));
+                if (Lowered(bByFileName ? FileName(first) : first) != wanted)
+                    continue;
+                const std::string variables = ReadProcFile(folder + L"\\environ");
+                const std::string nul(1, '\0');
+                if (bPrefix && (nul + variables).find(nul + prefix + nul) == std::string::npos)
+                    continue;
+                m_folder = folder;
+            }
+        }
+    }
 
     std::wstring m_folder;
 };
+
+// The Wine server's processor share and wake-ups between the samples: what
+// the programs of the prefix, idle but for the one measured, cost it.
+inline void PrintWineServerShare(const stProcessSample& before, const stProcessSample& after, double dWall)
+{
+    printf("  the Wine server meanwhile: %.3f %% of a core, %.1f wake-ups/s\n", (after.dRunSeconds - before.dRunSeconds) * 100 / dWall,
+           (after.nWakeups - before.nWakeups) / dWall);
+}
+
+// The four threads that woke most between the samples, by their Linux
+// names, with their share of a core.
+inline void PrintBusiestThreads(const stProcessSample& before, const stProcessSample& after, double dWall)
+{
+    std::vector<stThreadSample> spent;
+    for (const stThreadSample& thread : after.threads) {
+        stThreadSample delta = thread;
+        for (const stThreadSample& earlier : before.threads) {
+            if (earlier.name == thread.name) {
+                delta.dRunSeconds -= earlier.dRunSeconds;
+                delta.nWakeups -= earlier.nWakeups;
+            }
+        }
+        spent.push_back(delta);
+    }
+    std::sort(spent.begin(), spent.end(), [](const auto& a, const auto& b) { return a.nWakeups > b.nWakeups; });
+    printf("  %zu threads; those that woke most:\n", after.threads.size());
+    for (size_t i = 0; i < spent.size() && i < 4; ++i) {
+        printf("    %-28s %8.1f wake-ups/s %8.3f %% of a core\n", spent[i].name.c_str(), spent[i].nWakeups / dWall,
+               spent[i].dRunSeconds * 100 / dWall);
+    }
+}
 
 } // namespace bench

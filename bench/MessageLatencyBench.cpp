@@ -68,14 +68,8 @@ TEST_F(MessageLatency, AliceToBobAgainstTheBareWire)
 
     // The first message opens Bob's chat window, or his tray's notice does.
     TypeAndSend(hInput, L"你好");
-    HWND hBobChat = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobChat = bob.ShownThroughTray(L"和爱丽丝聊天中");
+    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
     const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(L"你好") != std::wstring::npos; }));

@@ -482,6 +482,21 @@ public:
         return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+    // The window with that title as it pops up by itself, or as the tray's
+    // notice opens it on a double click, tried again until it shows; null
+    // when it never did.
+    HWND ShownThroughTray(const wchar_t* pszTitle)
+    {
+        HWND hWnd = nullptr;
+        WaitUntil([&] {
+            if ((hWnd = ShownWindow(pszTitle)) != nullptr)
+                return true;
+            DoubleClickTray();
+            ::Sleep(300);
+            return false;
+        });
+        return hWnd;
+    }
 
     // The settings window as the main menu's 个人设置 opens it.
     HWND OpenPersonalSettings() const

@@ -403,14 +403,8 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
 
     // Bob's window pops up with it, or his tray's notice opens it.
-    HWND hBobChat = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobChat = bob.ShownThroughTray(L"和爱丽丝聊天中");
+    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
     const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }));
@@ -529,14 +523,8 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 79, kAlice, 0}); })) << ServerLog();
     const HWND hGroupView = FindDescendant(hGroup, IDC_CHAT_RECORD_VIEW);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hGroupView).find(kText) != std::wstring::npos; }));
-    HWND hBobGroup = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobGroup = bob.ShownWindow(L"周末开黑")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobGroup = bob.ShownThroughTray(L"周末开黑");
+    ASSERT_NE(nullptr, hBobGroup) << bob.Logs();
     const HWND hBobGroupView = FindDescendant(hBobGroup, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobGroupView);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobGroupView).find(kText) != std::wstring::npos; })) << bob.Logs();
