@@ -50,21 +50,9 @@ class MessageLatency : public DemoSession {};
 TEST_F(MessageLatency, AliceToBobAgainstTheBareWire)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"}) {
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-        bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
-    }
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobMain = bob.MainWindow();
-    ASSERT_NE(nullptr, hBobMain);
-    ::ShowWindow(hBobMain, SW_MINIMIZE);
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    ASSERT_NE(nullptr, hInput);
+    const stChatWindow chat = LogOnBobThenAliceInChat(alice, bob);
+    ASSERT_NE(nullptr, chat.hInput);
+    const HWND hInput = chat.hInput;
 
     // The first message opens Bob's chat window, or his tray's notice does.
     TypeAndSend(hInput, L"你好");

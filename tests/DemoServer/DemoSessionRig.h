@@ -789,6 +789,37 @@ protected:
         chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
         return chat;
     }
+    // Bob logged on, his main window minimised out of the way of hers, then
+    // Alice, both with their friend groups open; her chat window with him
+    // as a double click on him, the first friend of her tree, opens it.
+    // Empty, with the failure reported, where a part is missing.
+    stChatWindow LogOnBobThenAliceInChat(CDemoClient& alice, CDemoClient& bob)
+    {
+        for (const wchar_t* pszGroup : {L"1", L"10"}) {
+            alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+            bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
+        }
+        if (!LogOnUser(bob, L"bob", L"bob123"))
+            return {};
+        const HWND hBobMain = bob.MainWindow();
+        if (!hBobMain) {
+            ADD_FAILURE() << "Bob has no main window\n" << bob.Logs();
+            return {};
+        }
+        ::ShowWindow(hBobMain, SW_MINIMIZE);
+        const HWND hMain = LogOnAlice(alice);
+        if (!hMain || !WaitUntil([&] { return m_server.IsLoggedOn(kBob); }))
+            return {};
+        stChatWindow chat;
+        chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+        if (!chat.hChat) {
+            ADD_FAILURE() << "Alice's chat window did not open\n" << alice.Logs();
+            return {};
+        }
+        chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
+        chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        return chat;
+    }
     // Alice logged on with both her friend groups open, so Bob stands at
     // his place in her tree.
     HWND LogOnAliceWithFriendsOpen(CDemoClient& alice)

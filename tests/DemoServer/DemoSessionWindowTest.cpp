@@ -378,25 +378,9 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 {
     const wchar_t kText[] = L"周末一起打副本吗";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"}) {
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-        bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
-    }
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    // Bob's main window out of the way of Alice's tree.
-    const HWND hBobFirstMain = bob.MainWindow();
-    ASSERT_NE(nullptr, hBobFirstMain);
-    ::ShowWindow(hBobFirstMain, SW_MINIMIZE);
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
-
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hInput);
-    ASSERT_NE(nullptr, hView);
+    const stChatWindow chat = LogOnBobThenAliceInChat(alice, bob);
+    ASSERT_TRUE(chat.hInput && chat.hView);
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
     ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
