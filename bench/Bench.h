@@ -109,6 +109,51 @@ inline double NsPerRound(const std::string& name)
     return 0;
 }
 
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The folder of the bench program, ending in a backslash: the build's
+// programs and libraries are beside it.
+inline std::wstring ProgramFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+// The program started with the argument; its process handle, null when it
+// did not start.
+inline HANDLE StartProgram(const std::wstring& program, const std::wstring& argument)
+{
+    std::wstring line = L"\"" + program + L"\" " + argument;
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+// Seconds from starting the empty windowed program to its end, once it has
+// painted its window: what any program with a window pays under this Wine.
+// Negative when it did not end within 20 s.
+inline double EmptyProgramStart()
+{
+    const double dStart = Seconds();
+    HANDLE hProcess = StartProgram(ProgramFolder() + L"BenchEmptyProgram.exe", L"");
+    if (!hProcess)
+        return -1;
+    const bool bEnded = ::WaitForSingleObject(hProcess, 20000) == WAIT_OBJECT_0;
+    if (!bEnded)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+    return bEnded ? Seconds() - dStart : -1;
+}
+
 // Which side of its bound a figure should stay on.
 enum class Bound { AtMost, AtLeast };
 
@@ -124,18 +169,92 @@ inline std::string FigureText(double figure)
     return sz;
 }
 
-// Prints "BENCH <name>: <figure> <unit> (bound <bound>) ok|over", the one
-// line scripts/bench counts for a bounded figure; "over" when the figure is
-// outside its bound, on either side. Outside is reported, not failed: a
-// loaded machine strays past a bound without anything being broken.
-inline void Verdict(const char* pszName, double figure, const char* pszUnit, double bound, Bound side = Bound::AtMost)
+// A bound as it was written: 1.3, 100, 0.2.
+inline std::string BoundText(double bound)
 {
-    const bool bWithin = side == Bound::AtMost ? figure <= bound : figure >= bound;
-    printf("BENCH %s: %s %s (bound %g) %s\n", pszName, FigureText(figure).c_str(), pszUnit, bound, bWithin ? "ok" : "over");
+    char sz[64];
+    snprintf(sz, sizeof(sz), "%g", bound);
+    return sz;
+}
+
+inline bool Within(double figure, double bound, Bound side)
+{
+    return side == Bound::AtMost ? figure <= bound : figure >= bound;
+}
+
+// Prints the one line scripts/bench counts for a bounded figure, ending in
+// "ok", or "over" when the figure is outside its bound, on either side.
+// Outside is reported, not failed: a loaded machine strays past a bound
+// without anything being broken.
+inline void PrintVerdict(const char* pszName, const std::string& figures, const std::string& bound, bool bWithin)
+{
+    printf("BENCH %s: %s (bound %s) %s\n", pszName, figures.c_str(), bound.c_str(), bWithin ? "ok" : "over");
     // The line reaches the log even when the bench dies after it.
     fflush(stdout);
 }
 
+// "BENCH <name>: <figure> <unit> (bound <bound> <unit>) ok|over", for a figure
+// that is itself a comparison or has nothing to stand beside.
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double bound, Bound side = Bound::AtMost)
+{
+    PrintVerdict(pszName, FigureText(figure) + " " + pszUnit, BoundText(bound) + " " + pszUnit, Within(figure, bound, side));
+}
+
+// A figure's bound: on its ratio to the baseline, or on the figure itself.
+struct RatioBound {
+    double ratio;
+    Bound side = Bound::AtMost;
+};
+struct FigureBound {
+    double figure;
+    Bound side = Bound::AtMost;
+};
+// An allowance on what the figure adds to the baseline.
+struct ExcessBound {
+    double allowance;
+};
+
+inline std::string BesideText(double figure, const char* pszUnit, double baseline)
+{
+    return FigureText(figure) + " " + pszUnit + ", baseline " + FigureText(baseline) + ", ratio " +
+           (baseline != 0 ? FigureText(figure / baseline) : std::string("inf"));
+}
+
+// "BENCH <name>: 2.70 ms/msg, baseline 0.31, ratio 8.7 (bound 1.3) ok|over":
+// the figure beside the same work done the plain way in the same run, so
+// that a reader judges it without a second run on a machine whose speed
+// drifts; the bound is on the ratio.
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double baseline, RatioBound bound)
+{
+    const double ratio = baseline != 0 ? figure / baseline : INFINITY;
+    PrintVerdict(pszName, BesideText(figure, pszUnit, baseline), BoundText(bound.ratio), Within(ratio, bound.ratio, bound.side));
+}
+
+// The same line where the bound is on the figure itself, which it names
+// with its unit: "... ratio 20.1 (bound 100 ms) ok".
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double baseline, FigureBound bound)
+{
+    PrintVerdict(pszName, BesideText(figure, pszUnit, baseline), BoundText(bound.figure) + " " + pszUnit,
+                 Within(figure, bound.figure, bound.side));
+}
+
+// The same line where the bound is on what the figure adds to the
+// baseline: "... ratio 3.1 (bound baseline + 300 ms) ok".
+inline void Verdict(const char* pszName, double figure, const char* pszUnit, double baseline, ExcessBound bound)
+{
+    PrintVerdict(pszName, BesideText(figure, pszUnit, baseline), "baseline + " + BoundText(bound.allowance) + " " + pszUnit,
+                 figure - baseline <= bound.allowance);
+}
+
+} // namespace bench
+
+namespace bench {
+// For a figure without a bound: the time per round of a case that RunAll
+// ran beside that of its baseline case, and their ratio.
+inline void PrintBeside(const char* pszName, const char* pszCase, const char* pszBaselineCase)
+{
+    printf("%s: %s\n", pszName, BesideText(NsPerRound(pszCase) / 1e3, "us/round", NsPerRound(pszBaselineCase) / 1e3).c_str());
+}
 } // namespace bench
 
 #define BENCH_MAIN() \

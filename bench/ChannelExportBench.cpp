@@ -197,7 +197,8 @@ int main()
     if (!hProbe)
         return bench::kNeedsDisplay;
     ::DestroyWindow(hProbe);
-    double dWorstRatio = 0;
+    // The pass whose export was slowest against its own round trips.
+    double dWorstExport = 0, dWorstTrips = 1;
     {
         CExportRig rig;
         if (!rig.m_bReady) {
@@ -213,9 +214,13 @@ int main()
             }
             printf("pass %d: %u round trips alone %8.2f ms, export of %u sub-channels %8.2f ms (%.2f times)\n", nPass,
                    kFirstLevel * (kBelowEach + 1u), dTrips, kFirstLevel * (kBelowEach + 1u), dExport, dExport / dTrips);
-            dWorstRatio = std::max(dWorstRatio, dExport / dTrips);
+            if (dExport / dTrips > dWorstExport / dWorstTrips) {
+                dWorstExport = dExport;
+                dWorstTrips = dTrips;
+            }
         }
     }
-    bench::Verdict("channel list export / its round trips, highest pass", dWorstRatio, "times", kMaxRatio);
+    bench::Verdict("channel list export against its round trips alone, highest pass", dWorstExport, "ms", dWorstTrips,
+                   bench::RatioBound{kMaxRatio});
     return 0;
 }

@@ -2,8 +2,10 @@
 // run (the 100 ms voice poll with the meter and push-to-talk, the 20 ms
 // message queue, the network icon) over a voice engine whose link is up and
 // whose level stays steady, and nothing else happens. Prints the processor
-// time it took as a share of one core; it should stay under 1 %.
+// time it took as a share of one core, beside the empty windowed program
+// idle over the same seconds; it should stay under 1 %.
 #include "Bench.h"
+#include "IdleBaseline.h"
 
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/IMTestSupport.h"
@@ -23,22 +25,6 @@ namespace {
 const double kSettleSeconds = 3;
 const double kIdleSeconds = 60;
 const double kBudgetPercent = 1.0;
-
-std::wstring ProgramFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-double ProcessSeconds()
-{
-    FILETIME ftCreate, ftExit, ftKernel, ftUser;
-    ::GetProcessTimes(::GetCurrentProcess(), &ftCreate, &ftExit, &ftKernel, &ftUser);
-    auto seconds = [](const FILETIME& ft) { return (static_cast<double>(ft.dwHighDateTime) * 4294967296.0 + ft.dwLowDateTime) / 1e7; };
-    return seconds(ftKernel) + seconds(ftUser);
-}
 
 // The client's own loop: it sleeps until a message comes.
 void RunMessageLoop(double dSeconds)
@@ -61,7 +47,7 @@ void RunMessageLoop(double dSeconds)
 int main()
 {
     LoadAppResources();
-    ::LoadLibraryW((ProgramFolder() + L"Smileset.dll").c_str());
+    ::LoadLibraryW((bench::ProgramFolder() + L"Smileset.dll").c_str());
     HWND hProbe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!hProbe) {
         fprintf(stderr, "ChannelWindowIdleBench needs a display\n");
@@ -88,14 +74,28 @@ int main()
         CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
         pDlg->HideEnterWaitBox();
         pDlg->StartInitTimer();
+        const bench::CIdleBaseline baseline;
+        const bench::CLinuxProcess self = bench::CLinuxProcess::Own(), server = bench::CLinuxProcess::WineServer();
+        if (!baseline.Found() || !self.Found() || !server.Found()) {
+            fprintf(stderr, "ChannelWindowIdleBench could not find the empty program or itself from the Linux side\n");
+            return 1;
+        }
         RunMessageLoop(kSettleSeconds);
-        const double dStart = bench::Seconds(), dStartProcessor = ProcessSeconds();
+        const bench::stProcessSample ownBefore = self.Sample(), emptyBefore = baseline.Linux().Sample(),
+                                     serverBefore = server.Sample();
+        const double dStart = bench::Seconds();
         RunMessageLoop(kIdleSeconds);
-        const double dWall = bench::Seconds() - dStart, dProcessor = ProcessSeconds() - dStartProcessor;
-        const double dPercent = dProcessor * 100 / dWall;
+        const bench::stProcessSample ownAfter = self.Sample(), emptyAfter = baseline.Linux().Sample(),
+                                     serverAfter = server.Sample();
+        const double dWall = bench::Seconds() - dStart;
+        const double dProcessor = ownAfter.dRunSeconds - ownBefore.dRunSeconds;
         printf("%-40s %12.1f s\n", "idle in the channel", dWall);
         printf("%-40s %12.3f s\n", "  processor time", dProcessor);
-        bench::Verdict("channel window idle, share of one core", dPercent, "%", kBudgetPercent);
+        printf("%-40s %12.1f /s\n", "  wake-ups", (ownAfter.nWakeups - ownBefore.nWakeups) / dWall);
+        bench::PrintBusiestThreads(ownBefore, ownAfter, dWall);
+        bench::PrintWineServerShare(serverBefore, serverAfter, dWall);
+        bench::Verdict("channel window idle, share of one core", dProcessor * 100 / dWall, "%",
+                       (emptyAfter.dRunSeconds - emptyBefore.dRunSeconds) * 100 / dWall, bench::FigureBound{kBudgetPercent});
         pDlg->DestroyWindow();
         pVoice.reset();
     }

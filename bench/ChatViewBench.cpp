@@ -4,7 +4,8 @@
 // with one face, the line end), each followed by its paint. Prints the time
 // per message over the first 500, the last 500 and the whole; the last 500
 // should cost at most 1.5 times the first 500, and the whole stay under
-// 10 s.
+// 10 s. Beside the whole stands a bare rich edit of the system given the
+// same lines as plain text, each followed by its paint.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -32,12 +33,9 @@ void PumpPending()
     }
 }
 
-std::wstring ProgramFolder()
+std::wstring MessageBody(int i)
 {
-    wchar_t sz[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
+    return L"第" + std::to_wstring(i) + L"条消息 hello 【/5】 今天天气不错";
 }
 
 std::wstring MessageText(int i)
@@ -48,7 +46,29 @@ std::wstring MessageText(int i)
     cf.yHeight = 180;
     cf.bCharSet = GB2312_CHARSET;
     wcscpy(cf.szFaceName, L"宋体");
-    return FormatChatText(cf, L"第" + std::to_wstring(i) + L"条消息 hello 【/5】 今天天气不错");
+    return FormatChatText(cf, MessageBody(i));
+}
+
+// The 5,000 messages' lines into the system's rich edit, in seconds.
+double BareRichEditSeconds(HWND hParent)
+{
+    ::LoadLibraryW(L"msftedit.dll");
+    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 400, 300,
+                                   hParent, nullptr, nullptr, nullptr);
+    if (!hEdit)
+        return -1;
+    ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
+    const double start = bench::Seconds();
+    for (int i = 0; i < kMessages; ++i) {
+        const std::wstring lines = L"小明 12:34:56\r\n" + MessageBody(i) + L"\r\n";
+        ::SendMessageW(hEdit, EM_SETSEL, -1, -1);
+        ::SendMessageW(hEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
+        ::UpdateWindow(hEdit);
+        PumpPending();
+    }
+    const double seconds = bench::Seconds() - start;
+    ::DestroyWindow(hEdit);
+    return seconds;
 }
 
 void AppendMessage(CWYIMShowRichEdit& view, const std::wstring& text)
@@ -72,11 +92,16 @@ int main()
     HWND hParent = bench::OpenControlParent("ChatViewBench", nExit);
     if (!hParent)
         return nExit;
-    if (!::LoadLibraryW((ProgramFolder() + L"Smileset.dll").c_str())) {
+    if (!::LoadLibraryW((bench::ProgramFolder() + L"Smileset.dll").c_str())) {
         fprintf(stderr, "ChatViewBench needs Smileset.dll beside it\n");
         return 1;
     }
     CMainCharacter::NewInstance()->m_id = 4321;
+    const double bare = BareRichEditSeconds(hParent);
+    if (bare < 0) {
+        fprintf(stderr, "ChatViewBench could not make the system's rich edit\n");
+        return 1;
+    }
     {
         CWYIMShowRichEdit view;
         view.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), CWnd::FromHandle(hParent), 1);
@@ -101,8 +126,10 @@ int main()
         printf("%-40s %12.3f ms/message\n", "append and paint, first 500", first);
         printf("%-40s %12.3f ms/message\n", "append and paint, last 500", tail);
         printf("%-40s %12.3f ms/message\n", "append and paint, all 5000", (end - start) * 1e3 / kMessages);
-        bench::Verdict("chat view append and paint, last 500 / first 500", tail / first, "times", kTailRatio);
-        bench::Verdict("chat view append and paint, all 5000", end - start, "s", kWholeSeconds);
+        bench::Verdict("chat view append and paint, last 500 against first 500", tail, "ms/msg", first,
+                       bench::RatioBound{kTailRatio});
+        bench::Verdict("chat view append and paint, all 5000, against a bare rich edit", end - start, "s", bare,
+                       bench::FigureBound{kWholeSeconds});
         printf("%-40s %12d\n", "  lines kept", view.GetLineCount());
     }
     CMainCharacter::RemoveInstance();

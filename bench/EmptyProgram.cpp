@@ -3,25 +3,35 @@
 // window, and ends once the window has been painted. Its start is what
 // every program with a window pays under Wine (the window library, the
 // display's driver, the system's metrics and fonts), against which the
-// benches measure what a program's own start adds.
+// benches measure what a program's own start adds. Started with "stay" it
+// keeps its window until the window is closed: an idle program that waits
+// for messages, beside which a client's idle cost is measured.
 #include <windows.h>
 
+#include <cwchar>
+
 namespace {
+bool s_bStay = false;
+
 LRESULT CALLBACK EmptyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_PAINT) {
         PAINTSTRUCT ps;
         ::BeginPaint(hWnd, &ps);
         ::EndPaint(hWnd, &ps);
-        ::PostQuitMessage(0);
+        if (!s_bStay)
+            ::PostQuitMessage(0);
         return 0;
     }
+    if (uMsg == WM_DESTROY)
+        ::PostQuitMessage(0);
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR pszCommandLine, int)
 {
+    s_bStay = wcscmp(pszCommandLine, L"stay") == 0;
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = EmptyProc;
     wc.hInstance = hInstance;
@@ -37,6 +47,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
         ::DispatchMessageW(&msg);
-    ::DestroyWindow(hWnd);
+    if (::IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
     return 0;
 }

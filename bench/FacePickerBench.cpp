@@ -24,14 +24,6 @@ const uint32_t kOwnID = 4321;
 const int kOwnFaces = 10;
 const double kPageBudgetMs = 200;
 
-std::wstring ProgramFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
 // A 24 × 24 picture for each own face.
 bool WriteOwnFace(const std::wstring& path, int i)
 {
@@ -71,7 +63,7 @@ public:
 int main()
 {
     LoadAppResources();
-    if (!::LoadLibraryW((ProgramFolder() + L"Smileset.dll").c_str())) {
+    if (!::LoadLibraryW((bench::ProgramFolder() + L"Smileset.dll").c_str())) {
         fprintf(stderr, "FacePickerBench needs Smileset.dll beside it\n");
         return 1;
     }
@@ -81,7 +73,7 @@ int main()
         return bench::kNeedsDisplay;
     }
     ::DestroyWindow(hProbe);
-    SetConfigFolder(ProgramFolder());
+    SetConfigFolder(bench::ProgramFolder());
     CTempDir users;
     SetUserPathRoot(users.Path());
     CreateUsersFolder();

@@ -228,19 +228,19 @@ bench::Register g_friendListRc5("codec decode one 100 KB record, RC5", DecodeFri
 bench::Register g_friendListDirect("direct decipher+inflate 100 KB, RC5", DecodeFriendListDirect, 100408);
 bench::Register g_bomb("codec refuse a 16.4 MB zlib bomb", RefuseBomb);
 
-// The codec's rate as a share of the direct one: the direct case's time per
-// round over the codec's.
+// The codec's rate beside the direct one, in rounds a millisecond; its
+// share of the direct rate has the bound.
 void ShareVerdict(const char* pszName, const char* pszCodec, const char* pszDirect)
 {
-    bench::Verdict(pszName, bench::NsPerRound(pszDirect) / bench::NsPerRound(pszCodec), "times", kLeastShare,
-                   bench::Bound::AtLeast);
+    bench::Verdict(pszName, 1e6 / bench::NsPerRound(pszCodec), "rounds/ms", 1e6 / bench::NsPerRound(pszDirect),
+                   bench::RatioBound{kLeastShare, bench::Bound::AtLeast});
 }
 } // namespace
 
 int main()
 {
     const int nResult = bench::RunAll();
-    ShareVerdict("codec rate / direct rate with kept streams, RC5, at least", kCodecRc5, kKeptRc5);
-    ShareVerdict("codec rate / direct rate with kept streams, DES, at least", kCodecDes, kKeptDes);
+    ShareVerdict("codec rate against direct with kept streams, RC5", kCodecRc5, kKeptRc5);
+    ShareVerdict("codec rate against direct with kept streams, DES", kCodecDes, kKeptDes);
     return nResult;
 }

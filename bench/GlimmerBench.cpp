@@ -22,25 +22,6 @@ const double kLinger = 0.500;
 const POINT kFirstFrameSpot = {40, 100};
 const COLORREF kFirstFrameColour = RGB(200, 60, 160);
 
-std::wstring ProgramFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-HANDLE Start(const std::wstring& program, const std::wstring& argument)
-{
-    std::wstring line = L"\"" + program + L"\" " + argument;
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return nullptr;
-    ::CloseHandle(pi.hThread);
-    return pi.hProcess;
-}
-
 bool FirstFrameShown()
 {
     HDC hScreen = ::GetDC(nullptr);
@@ -61,17 +42,6 @@ double WaitForFirstFrame(HANDLE hProcess, double dStart)
     return -1;
 }
 
-double EmptyStart(const std::wstring& folder)
-{
-    const double dStart = bench::Seconds();
-    HANDLE hProcess = Start(folder + L"BenchEmptyProgram.exe", L"");
-    if (!hProcess)
-        return -1;
-    ::WaitForSingleObject(hProcess, static_cast<DWORD>(kWaitSeconds * 1000));
-    ::CloseHandle(hProcess);
-    return bench::Seconds() - dStart;
-}
-
 struct stPlay {
     double dFirstFrame = -1;
     double dPlayed = -1;
@@ -81,7 +51,7 @@ stPlay PlayOnce(const std::wstring& folder)
 {
     stPlay play;
     const double dStart = bench::Seconds();
-    HANDLE hProcess = Start(folder + L"Glimmer.exe", folder + L"..\\fixtures\\movies\\short.swf*0");
+    HANDLE hProcess = bench::StartProgram(folder + L"Glimmer.exe", folder + L"..\\fixtures\\movies\\short.swf*0");
     if (!hProcess)
         return play;
     play.dFirstFrame = WaitForFirstFrame(hProcess, dStart);
@@ -93,12 +63,6 @@ stPlay PlayOnce(const std::wstring& folder)
     ::CloseHandle(hProcess);
     return play;
 }
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main()
@@ -109,12 +73,12 @@ int main()
         return bench::kNeedsDisplay;
     }
     ::DestroyWindow(hProbe);
-    const std::wstring folder = ProgramFolder();
-    EmptyStart(folder);
+    const std::wstring folder = bench::ProgramFolder();
+    bench::EmptyProgramStart();
     PlayOnce(folder);
     std::vector<double> empties, firsts, plays;
     for (int i = 0; i < kRuns; ++i) {
-        const double dEmpty = EmptyStart(folder);
+        const double dEmpty = bench::EmptyProgramStart();
         const stPlay play = PlayOnce(folder);
         if (dEmpty < 0 || play.dFirstFrame < 0 || play.dPlayed < 0) {
             fprintf(stderr, "Glimmer.exe did not show or end its movie\n");
@@ -124,11 +88,14 @@ int main()
         firsts.push_back(play.dFirstFrame);
         plays.push_back(play.dPlayed);
     }
-    const double dEmpty = Median(empties), dFirst = Median(firsts), dPlayed = Median(plays);
+    const double dEmpty = bench::Median(empties), dFirst = bench::Median(firsts), dPlayed = bench::Median(plays);
     const double dPlayBound = kMovieSeconds * 1.1 + kLinger;
     printf("%-44s %10.1f ms (median of %d)\n", "empty windowed program: start to painted", dEmpty * 1e3, kRuns);
     printf("%-44s %10.1f ms (median of %d)\n", "Glimmer.exe: start to first frame", dFirst * 1e3, kRuns);
-    bench::Verdict("Glimmer.exe first frame beyond the empty program", (dFirst - dEmpty) * 1e3, "ms", kStartAllowance * 1e3);
-    bench::Verdict("Glimmer.exe 300 ms movie, first frame to end", dPlayed * 1e3, "ms", dPlayBound * 1e3);
+    bench::Verdict("Glimmer.exe first frame against the empty program", dFirst * 1e3, "ms", dEmpty * 1e3,
+                   bench::ExcessBound{kStartAllowance * 1e3});
+    // The movie's own length is what a player without overhead takes.
+    bench::Verdict("Glimmer.exe 300 ms movie, first frame to end", dPlayed * 1e3, "ms", kMovieSeconds * 1e3,
+                   bench::FigureBound{dPlayBound * 1e3});
     return 0;
 }

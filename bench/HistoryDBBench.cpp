@@ -268,10 +268,10 @@ int main()
            historyWrites / bareWrites);
     printf("%-40s %12.1f /s      bare %12.1f /s      %.2fx (%zu and %zu hits)\n", "100 keyword searches", historySearches,
            bareSearches, historySearches / bareSearches, history.hits, bare.hits);
-    bench::Verdict("history writes / bare writes, at least", historyWrites / bareWrites, "times", kLeastShare,
-                   bench::Bound::AtLeast);
-    bench::Verdict("history searches / bare searches, at least", historySearches / bareSearches, "times", kLeastShare,
-                   bench::Bound::AtLeast);
+    bench::Verdict("history writes against bare SQLCipher", historyWrites, "msg/s", bareWrites,
+                   bench::RatioBound{kLeastShare, bench::Bound::AtLeast});
+    bench::Verdict("history searches against bare SQLCipher", historySearches, "/s", bareSearches,
+                   bench::RatioBound{kLeastShare, bench::Bound::AtLeast});
     DeleteFileW(appAnsiToWide(historyPath, CP_UTF8).c_str());
     DeleteFileW(appAnsiToWide(barePath, CP_UTF8).c_str());
     return 0;

@@ -79,11 +79,6 @@ size_t MemberCount(const CRelationManager& relation)
     return n;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main()
@@ -125,8 +120,8 @@ int main()
     DeleteFileA(kFile);
     printf("%zu users, %u flocks with %zu member rows; loaded back %zu users, %zu members\n", nUsers, kFlocks, nMembers, nLoadedUsers,
            nLoadedMembers);
-    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "open with the history key", opens[0], kRuns, Median(opens));
-    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "save the contacts and flocks", saves[0], kRuns, Median(saves));
-    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "load them back", loads[0], kRuns, Median(loads));
+    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "open with the history key", opens[0], kRuns, bench::Median(opens));
+    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "save the contacts and flocks", saves[0], kRuns, bench::Median(saves));
+    printf("%-38s first %7.1f ms, median of %d %7.1f ms\n", "load them back", loads[0], kRuns, bench::Median(loads));
     return nLoadedMembers == nMembers ? 0 : 1;
 }

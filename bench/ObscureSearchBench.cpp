@@ -1,7 +1,9 @@
 // One fuzzy search over 5,000 friends with Chinese remarks and nicknames
 // that finds nobody: the slowest case, every friend passing all five tests
 // with two pinyin conversions. It runs on the UI thread once per pause in
-// typing, so it has to stay well under a frame of typing (20 ms).
+// typing, so it has to stay well under a frame of typing (20 ms). Beside
+// it, the floor of any search: the keyword looked for as plain bytes in the
+// same nicknames and remarks.
 #include "Bench.h"
 
 #include "IM/ObscureSearch/ObscureSearchMatch.h"
@@ -40,11 +42,14 @@ struct CModel {
             CIMUser* pUser = pRelation->AddUserToFriendGroup(static_cast<uint16_t>(i % 10 == 0 ? 1 : 10 + i % 10), 100000 + i);
             strcpy(pUser->m_nickName, ChineseName(i, 8).c_str());
             strcpy(pUser->m_remarkName, ChineseName(i + 7919, 6).c_str());
+            names.push_back(pUser->m_nickName);
+            names.push_back(pUser->m_remarkName);
             pUser->m_state = i % 3 ? 6 : 1;
         }
     }
     ~CModel() { Singleton<CRelationManager>::RemoveInstance(); }
     CRelationManager* pRelation;
+    std::vector<std::string> names;
 };
 
 const char kCase[] = "search 5,000 friends, no hit";
@@ -60,11 +65,24 @@ bench::Register g_search(kCase, [](long rounds) {
             printf("unexpected hit %u\n", ids[0]);
     }
 });
+
+const char kPlainCase[] = "plain scan of the same names, no hit";
+bench::Register g_plain(kPlainCase, [](long rounds) {
+    const CModel& model = bench::Shared<CModel>();
+    for (long i = 0; i < rounds; ++i) {
+        const std::string keyword = "98765";
+        for (const std::string& name : model.names) {
+            if (name.find(keyword) != std::string::npos)
+                printf("unexpected hit %s\n", name.c_str());
+        }
+    }
+});
 } // namespace
 
 int main()
 {
     const int rc = bench::RunAll();
-    bench::Verdict("fuzzy search of 5,000 friends, no hit", bench::NsPerRound(kCase) / 1e6, "ms", kLimitMs);
+    bench::Verdict("fuzzy search of 5,000 friends, no hit, against a plain scan", bench::NsPerRound(kCase) / 1e6, "ms",
+                   bench::NsPerRound(kPlainCase) / 1e6, bench::FigureBound{kLimitMs});
     return rc;
 }

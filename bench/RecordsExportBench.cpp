@@ -2,7 +2,9 @@
 // 20,000 stored messages (two friends of 10,000 each): the ".txt" export of
 // their friend group through the export window, and the import of their
 // ".bak" file into a fresh history of the same account, should each take
-// under 5 s.
+// under 5 s. Beside the export stands reading the same messages back from
+// the history, which any export does; beside the import, writing them into
+// the history as the chat windows do.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -67,8 +69,10 @@ void OpenHistory(const std::wstring& folder)
     OpenHistoryDB(L"me", kOwn);
 }
 
-void Seed()
+// Seconds to write the messages as the chat windows keep them.
+double Seed()
 {
+    const double start = bench::Seconds();
     for (uint32_t dwPeer : kFriends) {
         CIMUser* pUser = CRelationManager::GetSingleton()->AddUserToFriendGroup(1, dwPeer);
         LoadMsgIndexInfo(dwPeer, MSGKIND_USER);
@@ -79,6 +83,22 @@ void Seed()
         FlushMsgCacheToLocalDB(dwPeer, MSGKIND_USER);
     }
     g_historyDB.CommitIfDue(true);
+    return bench::Seconds() - start;
+}
+
+// Seconds to read every message of both friends back.
+double TimeReadBack()
+{
+    const double start = bench::Seconds();
+    size_t nRead = 0;
+    for (uint32_t dwPeer : kFriends) {
+        LocalMsgList all;
+        LoadAllLocalMsgRecords(dwPeer, MSGKIND_USER, all);
+        nRead += all.size();
+    }
+    const double seconds = bench::Seconds() - start;
+    printf("%-40s %12zu\n", "  messages read back", nRead);
+    return seconds;
 }
 
 double TimeExport(const std::wstring& path)
@@ -123,7 +143,8 @@ int main()
     CRelationManager::NewInstance();
     CSystemMessageManager::NewInstance();
     OpenHistory(first);
-    Seed();
+    const double seedSeconds = Seed();
+    const double readSeconds = TimeReadBack();
     const std::wstring text = first + L"records.txt";
     const std::wstring bak = first + L"records.bak";
     const double textSeconds = TimeExport(text);
@@ -136,8 +157,10 @@ int main()
     const double importSeconds = TimeImport(hParent, bak);
     LocalMsgList all;
     LoadAllLocalMsgRecords(kFriends[0], MSGKIND_USER, all);
-    bench::Verdict(".txt export of 20,000 messages", textSeconds * 1e3, "ms", kBoundMs);
-    bench::Verdict(".bak import of 20,000 messages", importSeconds * 1e3, "ms", kBoundMs);
+    bench::Verdict(".txt export of 20,000 messages, against reading them back", textSeconds * 1e3, "ms", readSeconds * 1e3,
+                   bench::FigureBound{kBoundMs});
+    bench::Verdict(".bak import of 20,000 messages, against writing them", importSeconds * 1e3, "ms", seedSeconds * 1e3,
+                   bench::FigureBound{kBoundMs});
     printf("%-40s %12zu\n", "  messages of the first friend after", all.size());
     g_historyDB.Close();
 

@@ -119,7 +119,8 @@ int main()
         bench::Verdict("records viewer newest page of 200, load", newest * 1e3 / kRounds, "ms", kNewestBoundMs);
         printf("%-40s %12.1f ms/page\n", "page 1", oldest_s * 1e3 / kRounds);
         printf("%-40s %12.1f ms/page\n", "page 200", newest_s * 1e3 / kRounds);
-        bench::Verdict("records viewer page 1 / page 200", oldest_s / newest_s, "times", kOldestRatio);
+        bench::Verdict("records viewer page 1 against page 200", oldest_s * 1e3 / kRounds, "ms/page", newest_s * 1e3 / kRounds,
+                       bench::RatioBound{kOldestRatio});
         viewer.DestroyWindow();
     }
     g_historyDB.Close();

@@ -116,4 +116,12 @@ bench::Register g_dequeThreads("deque+mutex 2 threads, 1000 msgs", ProducerConsu
 bench::Register g_dequeZThreads("deque+zLock 2 threads, 1000 msgs", ProducerConsumer<CDequeZLockQueue>, 1000 * kAverage);
 } // namespace
 
-BENCH_MAIN()
+int main()
+{
+    const int rc = bench::RunAll();
+    bench::PrintBeside("CSafeStreamQueue batches against deque+mutex", "CSafeStreamQueue 64 push + 64 pop",
+                       "deque+mutex 64 push + 64 pop");
+    bench::PrintBeside("CSafeStreamQueue 2 threads against deque+mutex", "CSafeStreamQueue 2 threads, 1000 msgs",
+                       "deque+mutex 2 threads, 1000 msgs");
+    return rc;
+}

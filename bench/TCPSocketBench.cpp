@@ -141,4 +141,10 @@ bench::Register g_send("CTCPSocket send (256 KiB)", [](long rounds) {
 }, kRoundBytes);
 } // namespace
 
-BENCH_MAIN()
+int main()
+{
+    const int rc = bench::RunAll();
+    bench::PrintBeside("CTCPSocket paced receive against a plain loop", "CTCPSocket receive, 5 ms pacing (256 KiB)",
+                       "plain 8 KiB recv loop, no pacing (256 KiB)");
+    return rc;
+}

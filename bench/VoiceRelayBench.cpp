@@ -1,6 +1,7 @@
 // The voice path without its jitter buffer: one frame from a member's
 // socket through the relay on 127.0.0.1 to the other member's socket, as a
-// median of single trips; and one client's coding of its 50 frames a
+// median of single trips, beside the same frame sent straight from the one
+// socket to the other on 127.0.0.1; and one client's coding of its 50 frames a
 // second (µ-law both ways, the jitter buffer, the datagram) as a share of
 // one core.
 #include "Bench.h"
@@ -9,7 +10,6 @@
 #include "Platform/Outside/VoiceCore/MuLaw.h"
 #include "VoiceRelay.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,8 +18,9 @@ namespace {
 const double kTripBoundMs = 5;
 const double kCodingBoundPercent = 2;
 
-// Each trip's time in ms, kept past the fixture.
-std::vector<double> g_trips;
+// Each trip's time in ms, through the relay and straight, kept past the
+// fixture.
+std::vector<double> g_trips, g_bareTrips;
 
 struct CRelayPair {
     // Winsock starts before the members' sockets are made.
@@ -57,22 +58,33 @@ struct CRelayPair {
         Send(s, &ping, sizeof(ping));
         Receive(s);
     }
-    void Trip()
+    // One frame from a to b, through the relay or straight to b's address.
+    void Trip(bool bThroughRelay)
     {
         uint8_t frame[kVoiceMaxDatagram] = {};
         stVoiceDatagram head = {VOICE_FRAME, kVoiceCodecMuLaw, 0, 0, 1, 1};
         memcpy(frame, &head, sizeof(head));
+        sockaddr_in to = server;
+        int nLength = sizeof(to);
+        if (!bThroughRelay)
+            getsockname(b.Get(), reinterpret_cast<sockaddr*>(&to), &nLength);
         const double dStart = bench::Seconds();
-        Send(a, frame, sizeof(frame));
+        sendto(a.Get(), reinterpret_cast<const char*>(frame), sizeof(frame), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
         if (Receive(b))
-            g_trips.push_back((bench::Seconds() - dStart) * 1000);
+            (bThroughRelay ? g_trips : g_bareTrips).push_back((bench::Seconds() - dStart) * 1000);
     }
 };
 
 bench::Register g_relayTrip("relay path: one frame A to B", [](long rounds) {
     CRelayPair& pair = bench::Shared<CRelayPair>();
     for (long i = 0; i < rounds; ++i)
-        pair.Trip();
+        pair.Trip(true);
+});
+
+bench::Register g_bareTrip("bare loopback: one frame A to B", [](long rounds) {
+    CRelayPair& pair = bench::Shared<CRelayPair>();
+    for (long i = 0; i < rounds; ++i)
+        pair.Trip(false);
 });
 
 // What one client does with one frame each way.
@@ -107,14 +119,13 @@ bench::Register g_coding("coding: one frame each way", [](long rounds) {
 int main()
 {
     const int nResult = bench::RunAll();
-    std::vector<double> trips = g_trips;
-    if (trips.empty()) {
-        fprintf(stderr, "VoiceRelayBench: the relay passed no frame\n");
+    if (g_trips.empty() || g_bareTrips.empty()) {
+        fprintf(stderr, "VoiceRelayBench: the relay or the loopback passed no frame\n");
         return 1;
     }
-    std::sort(trips.begin(), trips.end());
-    printf("%-40s %12zu trips\n", "relay path", trips.size());
-    bench::Verdict("relay path, median trip", trips[trips.size() / 2], "ms", kTripBoundMs);
+    printf("%-40s %12zu trips\n", "relay path", g_trips.size());
+    bench::Verdict("relay path, median trip, against bare loopback", bench::Median(g_trips), "ms", bench::Median(g_bareTrips),
+                   bench::FigureBound{kTripBoundMs});
     // 50 frames a second, as a share of one core.
     const double dShare = bench::NsPerRound("coding: one frame each way") * 50 / 1e9 * 100;
     bench::Verdict("coding at 50 frames a second, share of one core", dShare, "%", kCodingBoundPercent);

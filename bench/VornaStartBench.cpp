@@ -1,7 +1,10 @@
 // The start of the client program as its user sees it: from starting
 // Vorna.exe to its logon window on the screen, in a program folder of its
 // own. One start to warm Wine's caches, then the median and the fastest of
-// the measured ones; each start ends through the main frame's quit.
+// the measured ones; each start ends through the main frame's quit. Before
+// each start the empty windowed program starts, paints and ends: what any
+// program with a window pays under this Wine. The client should take at
+// most twice as long.
 #include "Bench.h"
 
 #include "IM/ShellServices/ShellMessages.h"
@@ -14,6 +17,7 @@
 
 namespace {
 const int kStarts = 9;
+const double kEmptyRatio = 2;
 
 // Seconds to the logon window; negative when it did not come.
 double TimeOneStart(const CVornaFolder& folder)
@@ -39,21 +43,22 @@ int main()
     ::DestroyWindow(hProbe);
     CTempDir temp;
     CVornaFolder folder(temp.Path());
-    if (TimeOneStart(folder) < 0) {
-        fprintf(stderr, "Vorna.exe showed no logon window\n");
+    if (bench::EmptyProgramStart() < 0 || TimeOneStart(folder) < 0) {
+        fprintf(stderr, "the empty program did not end or Vorna.exe showed no logon window\n");
         return 1;
     }
-    std::vector<double> times;
+    std::vector<double> times, empties;
     for (int i = 0; i < kStarts; ++i) {
-        const double d = TimeOneStart(folder);
-        if (d < 0) {
-            fprintf(stderr, "Vorna.exe showed no logon window\n");
+        const double dEmpty = bench::EmptyProgramStart(), d = TimeOneStart(folder);
+        if (dEmpty < 0 || d < 0) {
+            fprintf(stderr, "the empty program did not end or Vorna.exe showed no logon window\n");
             return 1;
         }
+        empties.push_back(dEmpty);
         times.push_back(d);
     }
-    std::sort(times.begin(), times.end());
-    printf("%-40s %12.1f ms (median of %d)\n", "Vorna.exe start to logon window", times[times.size() / 2] * 1e3, kStarts);
-    printf("%-40s %12.1f ms\n", "  fastest", times.front() * 1e3);
+    printf("%-40s %12.1f ms\n", "  fastest", *std::min_element(times.begin(), times.end()) * 1e3);
+    bench::Verdict("Vorna.exe start to logon window, median, against the empty program", bench::Median(times) * 1e3, "ms",
+                   bench::Median(empties) * 1e3, bench::RatioBound{kEmptyRatio});
     return 0;
 }

@@ -82,6 +82,6 @@ int main()
     }
     const double dEmpty = Fastest(empty), dLink = Fastest(link);
     printf("empty program start to end %8.1f ms; link to JoinChannel and end %8.1f ms\n", dEmpty, dLink);
-    bench::Verdict("Warden link beyond an empty program", dLink - dEmpty, "ms", kLimitMs);
+    bench::Verdict("Warden link against an empty program", dLink, "ms", dEmpty, bench::ExcessBound{kLimitMs});
     return 0;
 }

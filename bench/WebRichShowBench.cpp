@@ -78,7 +78,8 @@ int main()
         }
         printf("%-40s %12.1f ms/page\n", "records page, 500 items", records_s * 1e3 / kRounds);
         printf("%-40s %12.1f ms/page\n", "chat page, 500 items", chat_s * 1e3 / kRounds);
-        bench::Verdict("rich display chat page / web records page", chat_s / records_s, "times", kChatRatio);
+        bench::Verdict("rich display chat page against the web records page", chat_s * 1e3 / kRounds, "ms/page",
+                       records_s * 1e3 / kRounds, bench::RatioBound{kChatRatio});
     }
     ::DestroyWindow(hParent);
     return 0;

@@ -160,4 +160,14 @@ bench::Register g_zlibUnpackPieces("zlib inflate 1 MiB in 4 KiB pieces", [](long
 }, kBytes);
 } // namespace
 
-BENCH_MAIN()
+int main()
+{
+    const int rc = bench::RunAll();
+    bench::PrintBeside("compress_data against zlib", "compress_data 1 MiB level 6", "zlib deflate 1 MiB level 6");
+    bench::PrintBeside("uncompress_data against zlib", "uncompress_data 1 MiB", "zlib inflate 1 MiB");
+    bench::PrintBeside("compressStream against zlib in pieces", "compressStream 1 MiB into a MemStream",
+                       "zlib deflate 1 MiB in 8 KiB pieces");
+    bench::PrintBeside("uncompressStream against zlib in pieces", "uncompressStream 1 MiB MemStream to MemStream",
+                       "zlib inflate 1 MiB in 4 KiB pieces");
+    return rc;
+}

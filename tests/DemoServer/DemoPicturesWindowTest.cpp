@@ -163,14 +163,7 @@ std::map<std::wstring, std::string> Pictures(const CDemoClient& client, uint32_t
 // opens it, shows the reference picture.
 ::testing::AssertionResult BobsWindowShows(CDemoClient& bob, const wchar_t* pszTitle, const wchar_t* pszReference)
 {
-    HWND hWnd = nullptr;
-    WaitUntil([&] {
-        if ((hWnd = bob.ShownWindow(pszTitle)) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    });
+    const HWND hWnd = bob.ShownThroughTray(pszTitle);
     const HWND hView = hWnd ? FindDescendant(hWnd, IDC_CHAT_RECORD_VIEW) : nullptr;
     if (!hView)
         return ::testing::AssertionFailure() << appWideToAnsi(pszTitle, CP_UTF8) << " did not show\n" << bob.Logs();

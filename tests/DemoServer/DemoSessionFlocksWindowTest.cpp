@@ -144,14 +144,8 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 8, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
 
-    HWND hBobChat = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobChat = bob.ShownWindow(L"Vorna玩家群")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobChat = bob.ShownThroughTray(L"Vorna玩家群");
+    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
     const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }))
@@ -203,14 +197,8 @@ TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
     ::PostMessageW(hConfirm, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 34, 20001, 0}); })) << ServerLog();
 
-    HWND hOffer = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hOffer = bob.ShownWindow(L"Vorna提示")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hOffer = bob.ShownThroughTray(L"Vorna提示");
+    ASSERT_NE(nullptr, hOffer) << bob.Logs();
     ::PostMessageW(hOffer, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 35, 20001, 0}); })) << ServerLog();
     EXPECT_TRUE(ServerLogged("bob (10002) took flock 20001 over")) << ServerLog();

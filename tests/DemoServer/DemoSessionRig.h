@@ -498,6 +498,21 @@ public:
         return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+    // The window with that title as it pops up by itself, or as the tray's
+    // notice opens it on a double click, tried again until it shows; null
+    // when it never did.
+    HWND ShownThroughTray(const wchar_t* pszTitle)
+    {
+        HWND hWnd = nullptr;
+        WaitUntil([&] {
+            if ((hWnd = ShownWindow(pszTitle)) != nullptr)
+                return true;
+            DoubleClickTray();
+            ::Sleep(300);
+            return false;
+        });
+        return hWnd;
+    }
 
     // The settings window as the main menu's 个人设置 opens it.
     HWND OpenPersonalSettings() const
@@ -786,6 +801,37 @@ protected:
         chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); });
         if (!chat.hChat)
             return chat;
+        chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
+        chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        return chat;
+    }
+    // Bob logged on, his main window minimised out of the way of hers, then
+    // Alice, both with their friend groups open; her chat window with him
+    // as a double click on him, the first friend of her tree, opens it.
+    // Empty, with the failure reported, where a part is missing.
+    stChatWindow LogOnBobThenAliceInChat(CDemoClient& alice, CDemoClient& bob)
+    {
+        for (const wchar_t* pszGroup : {L"1", L"10"}) {
+            alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+            bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
+        }
+        if (!LogOnUser(bob, L"bob", L"bob123"))
+            return {};
+        const HWND hBobMain = bob.MainWindow();
+        if (!hBobMain) {
+            ADD_FAILURE() << "Bob has no main window\n" << bob.Logs();
+            return {};
+        }
+        ::ShowWindow(hBobMain, SW_MINIMIZE);
+        const HWND hMain = LogOnAlice(alice);
+        if (!hMain || !WaitUntil([&] { return m_server.IsLoggedOn(kBob); }))
+            return {};
+        stChatWindow chat;
+        chat.hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+        if (!chat.hChat) {
+            ADD_FAILURE() << "Alice's chat window did not open\n" << alice.Logs();
+            return {};
+        }
         chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
         chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
         return chat;

@@ -378,39 +378,17 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 {
     const wchar_t kText[] = L"周末一起打副本吗";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    for (const wchar_t* pszGroup : {L"1", L"10"}) {
-        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
-        bob.PresetUserConfig(kBob, L"FriendTreeGroupState", pszGroup, L"1");
-    }
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    // Bob's main window out of the way of Alice's tree.
-    const HWND hBobFirstMain = bob.MainWindow();
-    ASSERT_NE(nullptr, hBobFirstMain);
-    ::ShowWindow(hBobFirstMain, SW_MINIMIZE);
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    ASSERT_TRUE(WaitUntil([&] { return m_server.IsLoggedOn(kBob); }));
-
-    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
-    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
-    ASSERT_NE(nullptr, hInput);
-    ASSERT_NE(nullptr, hView);
+    const stChatWindow chat = LogOnBobThenAliceInChat(alice, bob);
+    ASSERT_TRUE(chat.hInput && chat.hView);
+    const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
     ASSERT_TRUE(alice.WriteWithFace(hChat, hInput, kText)) << alice.Logs();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hView).find(kText) != std::wstring::npos; }));
     EXPECT_TRUE(ShowsChatReference(hChat, hView, L"Alice_chat_sent"));
 
     // Bob's window pops up with it, or his tray's notice opens it.
-    HWND hBobChat = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobChat = bob.ShownWindow(L"和爱丽丝聊天中")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobChat = bob.ShownThroughTray(L"和爱丽丝聊天中");
+    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
     const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobView).find(kText) != std::wstring::npos; }));
@@ -529,14 +507,8 @@ TEST_F(DemoSession, AliceMakesADiscussionGroupFromHerChatWithBob)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 79, kAlice, 0}); })) << ServerLog();
     const HWND hGroupView = FindDescendant(hGroup, IDC_CHAT_RECORD_VIEW);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hGroupView).find(kText) != std::wstring::npos; }));
-    HWND hBobGroup = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hBobGroup = bob.ShownWindow(L"周末开黑")) != nullptr)
-            return true;
-        bob.DoubleClickTray();
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    const HWND hBobGroup = bob.ShownThroughTray(L"周末开黑");
+    ASSERT_NE(nullptr, hBobGroup) << bob.Logs();
     const HWND hBobGroupView = FindDescendant(hBobGroup, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobGroupView);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobGroupView).find(kText) != std::wstring::npos; })) << bob.Logs();
