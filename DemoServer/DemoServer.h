@@ -165,7 +165,13 @@
 //   new 122/6 to everyone joined. The launcher's 122/10 ends it: its answer
 //   with result 1 to him, 122/16 to the others joined. 122/12 kind 0 lists
 //   the sub-channel's activities (122/13), kind 1 the winners of one
-//   (122/14). 28/5, the chat dice range, is taken without an answer.
+//   (122/14). 28/5, the chat dice range, is taken without an answer, and
+//   so is the acknowledgement 122/17. 28/8 is answered with dice enabled
+//   in every channel; 28/7 with the room's running activity (state 1, its
+//   members asked to join) or state 0 when none runs.
+// - A room's mode request 23/17 is answered with its 23/18: the queue
+//   mode, the turn of 300 s and grabbing for the queue rooms and a karaoke
+//   hall, free speech elsewhere, and the room's announcement of the run.
 // - Channel text 13/63 from a user sitting in the channel it names passes,
 //   his id as the sender, to everyone there, him included (the demo's
 //   users all sit in the hall); a whisper 13/145 to someone sitting in the
@@ -688,6 +694,8 @@ private:
     bool OnDice(uint32_t dwUser, const std::string& record);
     void OnDiceLaunchCheck(uint32_t dwUser, const std::string& record);
     void OnDiceLaunch(uint32_t dwUser, const std::string& record);
+    // 28/7: the room's running activity, or state 0 for none.
+    void AnswerDiceActivity(uint32_t dwUser, const struct stAskDiceActivityCmd& ask);
     void SendDiceState(uint32_t dwUser, uint32_t dwActivityID);
     void OnDiceJoin(uint32_t dwUser, uint32_t dwActivityID);
     void OnDiceRoll(uint32_t dwUser, uint32_t dwActivityID);

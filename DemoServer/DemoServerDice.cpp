@@ -5,6 +5,7 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 
 #include <ctime>
 
@@ -43,6 +44,18 @@ bool CDemoServer::OnDice(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " set the chat dice range");
         return true;
     }
+    stAskDiceCmd askDice(0);
+    if (cmd == protocol::VOICE_NORMAL_CMD && para == protocol::VOICE_NORMAL_PARA_DICE_ENABLED && ReadAs(record, askDice)) {
+        // Every channel here rolls dice: the chat bar's dice stay enabled.
+        askDice.dwReserved = 1;
+        Deliver(dwUser, Bytes(askDice), dwUser);
+        return true;
+    }
+    stAskDiceActivityCmd askActivity(0);
+    if (cmd == protocol::VOICE_NORMAL_CMD && para == protocol::VOICE_NORMAL_PARA_DICE_ACTIVITY && ReadAs(record, askActivity)) {
+        AnswerDiceActivity(dwUser, askActivity);
+        return true;
+    }
     if (cmd != protocol::DICE_CMD)
         return false;
     stRollDiceActivityCmd activityCmd(para);
@@ -61,9 +74,30 @@ bool CDemoServer::OnDice(uint32_t dwUser, const std::string& record)
         OnDiceStop(dwUser, stop.dwActivityID);
     else if (para == protocol::DICE_PARA_HISTORY_QUERY && ReadAs(record, history))
         OnDiceHistory(dwUser, history);
+    else if (para == protocol::DICE_PARA_ACK)
+        Log(Name(dwUser) + " acknowledged a dice activity");
     else
         return false;
     return true;
+}
+
+// Who enters a room while its activity runs is asked to join it, as those
+// who were there at its launch were; otherwise the room has none.
+void CDemoServer::AnswerDiceActivity(uint32_t dwUser, const stAskDiceActivityCmd& ask)
+{
+    stDiceActivityNoticeCmd notice;
+    notice.cmd = protocol::VOICE_NORMAL_CMD;
+    notice.para = protocol::VOICE_NORMAL_PARA_DICE_ACTIVITY;
+    notice.qwChannelID = ask.qwChannelID;
+    notice.dwSubChannelID = ask.wSubChannelID;
+    for (const stDiceActivity& activity : m_diceActivities) {
+        if (activity.bEnded || activity.qwChannelID != ask.qwChannelID || activity.dwSubChannelID != ask.wSubChannelID)
+            continue;
+        notice.dwActivityID = activity.dwID;
+        notice.byFlags = 1;
+        notice.byState = 1;
+    }
+    Deliver(dwUser, Bytes(notice), dwUser);
 }
 
 void CDemoServer::OnDiceLaunchCheck(uint32_t dwUser, const std::string& record)
