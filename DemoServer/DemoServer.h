@@ -169,9 +169,6 @@
 //   so is the acknowledgement 122/17. 28/8 is answered with dice enabled
 //   in every channel; 28/7 with the room's running activity (state 1, its
 //   members asked to join) or state 0 when none runs.
-// - A room's mode request 23/17 is answered with its 23/18: the queue
-//   mode, the turn of 300 s and grabbing for the queue rooms and a karaoke
-//   hall, free speech elsewhere, and the room's announcement of the run.
 // - Channel text 13/63 from a user sitting in the channel it names passes,
 //   his id as the sender, to everyone there, him included (the demo's
 //   users all sit in the hall); a whisper 13/145 to someone sitting in the
@@ -582,8 +579,6 @@ private:
     bool OnSubChannels(uint32_t dwUser, const std::string& record);
     void CreateSubChannel(uint32_t dwUser, const std::string& record);
     void AnswerSubChannelInfo(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
-    // 23/17: the room's mode and announcement, as 23/18.
-    void AnswerSubChannelMode(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
     void SetSubChannelBase(uint32_t dwUser, const struct SubChannelBaseSetCmd& base);
     // The world's sub-channels of the channel, then those made in the run,
     // each with the name the run gave it.

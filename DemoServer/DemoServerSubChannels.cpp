@@ -66,8 +66,6 @@ bool CDemoServer::OnSubChannels(uint32_t dwUser, const std::string& record)
     } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_CHANNEL_INFO_ASK && ReadAs(record, ask) &&
                ask.wSubChannelID != 0) {
         AnswerSubChannelInfo(dwUser, ask);
-    } else if (cmd == protocol::VOICE2_CMD && para == protocol::VOICE2_PARA_ASK_SUB_CHANNEL && ReadAs(record, ask)) {
-        AnswerSubChannelMode(dwUser, ask);
     } else if (cmd == protocol::VOICE_CMD && para == protocol::VOICE_PARA_SUB_CHANNEL_BASE_SETTINGS && ReadAs(record, base)) {
         SetSubChannelBase(dwUser, base);
     } else {
@@ -137,33 +135,6 @@ void CDemoServer::AnswerSubChannelInfo(uint32_t dwUser, const stSubChannelIDCmd&
     answer.wLen = static_cast<uint16_t>(text.size() + 1);
     answer.wSubChannelID = ask.wSubChannelID;
     Deliver(dwUser, Bytes(answer) + text + '\0', dwUser);
-}
-
-// A room's microphone mode and announcement as its members see them on
-// entry: the queue rooms (and a karaoke hall) go by the queue, grabbing
-// allowed; the mode is the one the room always had.
-void CDemoServer::AnswerSubChannelMode(uint32_t dwUser, const stSubChannelIDCmd& ask)
-{
-    const stDemoChannel* pChannel = FindChannel(ask.qwChannelID);
-    if (!pChannel || !IsSeatedIn(dwUser, ask.qwChannelID) || (ask.wSubChannelID != 0 && SubChannelLevel(*pChannel, ask.wSubChannelID) == 0))
-        return Log(Name(dwUser) + " asked the mode of sub-channel " + std::to_string(ask.wSubChannelID) + ": ignored");
-    bool bQueue = ask.wSubChannelID == 0 && pChannel->bKaraoke;
-    for (const stDemoSubChannel& sub : SubChannelsOf(*pChannel)) {
-        if (sub.wID == ask.wSubChannelID)
-            bQueue = sub.bMicQueue;
-    }
-    const auto comment = m_comments.find({ask.qwChannelID, ask.wSubChannelID});
-    const std::string text = comment == m_comments.end() ? std::string() : comment->second;
-    stSubChannelModeCmd mode;
-    mode.cmd = protocol::VOICE2_CMD;
-    mode.para = protocol::VOICE2_PARA_SUB_CHANNEL_MODE;
-    mode.qwChannelID = ask.qwChannelID;
-    mode.wSubChannelID = ask.wSubChannelID;
-    mode.dwMicTime = kMicTime;
-    mode.byMicMode = bQueue ? kQueueMicMode : 0;
-    mode.byGrabMicAllowed = bQueue ? 1 : 0;
-    mode.wAnnouncementLen = static_cast<uint16_t>(text.size() + 1);
-    Deliver(dwUser, Bytes(mode) + text + '\0', dwUser);
 }
 
 void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd& base)
