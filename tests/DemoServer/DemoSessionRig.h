@@ -377,10 +377,21 @@ inline HWND OpenVoiceTab(HWND hMain)
 // for that row.
 inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
 {
-    ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, row);
-    ::PostMessageW(hTree, WM_RBUTTONUP, 0, row);
     HWND hMenu = nullptr;
-    if (!WaitUntil([&] { return (hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu); }))
+    // A click that reaches the tree while a modal loop of its program runs
+    // (an entry's wait box) opens nothing: it is clicked again until it does.
+    DWORD dwLastClick = 0;
+    const bool bOpened = WaitUntil([&] {
+        if ((hMenu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(hMenu))
+            return true;
+        if (dwLastClick == 0 || ::GetTickCount() - dwLastClick > 3000) {
+            ::PostMessageW(hTree, WM_RBUTTONDOWN, MK_RBUTTON, row);
+            ::PostMessageW(hTree, WM_RBUTTONUP, 0, row);
+            dwLastClick = ::GetTickCount();
+        }
+        return false;
+    });
+    if (!bOpened)
         return ::testing::AssertionFailure() << "the row's menu did not open";
     ::PostMessageW(hTree, WM_KEYDOWN, VK_ESCAPE, 0);
     if (!WaitUntil([&] { return !::IsWindowVisible(hMenu); }))
