@@ -42,7 +42,9 @@
 //   group he chose, and with "add back" the asked user the asker in his;
 //   refused, the asker gets 5/21 with the reason. A friend is put into a
 //   group with 5/29 and his presence (5/8); the friend groups, and so who
-//   sees whose presence, are kept for the run.
+//   sees whose presence, are kept for the run. 5/4 takes a friend off the
+//   sender's groups for the run, without an answer (his client has done
+//   it already).
 // - A remark (5/27) is kept for the run per owner and friend: 5/26 is
 //   answered with it, and a later logon's 5/28 carries its name. The
 //   inline signature (3/3) and nickname (3/18) are kept in the profile and
@@ -792,6 +794,8 @@ private:
     void AnswerFriendRequest(uint32_t dwUser, const std::string& record);
     void RefuseFriendRequest(uint32_t dwUser, const std::string& record);
     void KeepRemark(uint32_t dwUser, const std::string& record);
+    // 5/4: a friend taken off the sender's groups for the run.
+    void DeleteFriend(uint32_t dwUser, const std::string& record);
     void PassInlineEdit(uint32_t dwUser, const std::string& record);
     // Puts the friend into the owner's group (his first when he has none of
     // that id) for the run; the owner gets 5/29 and the friend's presence.

@@ -37,6 +37,7 @@ bool CDemoServer::OnFriends(uint32_t dwUser, const std::string& record)
     case protocol::RELATION_PARA_VERIFY_ANSWER: AnswerFriendRequest(dwUser, record); return true;
     case protocol::RELATION_PARA_VERIFY_REFUSE: RefuseFriendRequest(dwUser, record); return true;
     case protocol::RELATION_PARA_REMARK: KeepRemark(dwUser, record); return true;
+    case protocol::RELATION_PARA_DELETE_FRIEND: DeleteFriend(dwUser, record); return true;
     default: return false;
     }
 }
@@ -194,6 +195,20 @@ void CDemoServer::PassInlineEdit(uint32_t dwUser, const std::string& record)
     }
     for (uint32_t dwWatcher : WatchersOf(dwUser))
         Deliver(dwWatcher, out, dwUser);
+}
+
+// The client has taken him off its tree already and waits for no answer;
+// the run's lists follow, so the next logon agrees.
+void CDemoServer::DeleteFriend(uint32_t dwUser, const std::string& record)
+{
+    stDeleteFriendRelationUserCmd cmd;
+    if (!ReadAs(record, cmd))
+        return;
+    for (stDemoGroup& group : m_friendGroups) {
+        if (group.dwOwner == dwUser)
+            group.members.erase(std::remove(group.members.begin(), group.members.end(), cmd.dwUserID), group.members.end());
+    }
+    Log(Name(dwUser) + " took " + std::to_string(cmd.dwUserID) + " off his friends");
 }
 
 void CDemoServer::MakeFriend(uint32_t dwOwner, uint32_t dwFriend, uint16_t wGroupID)

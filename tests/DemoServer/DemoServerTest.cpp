@@ -2536,6 +2536,21 @@ TEST_F(DemoServerFriends, ARequestReachesTheAskedUserAtHisLogonAndHisAcceptanceM
     EXPECT_TRUE(Find(Act(daveAgain), protocol::RELATION_CMD, protocol::RELATION_PARA_REQUEST).empty()) << "answered, it waits no more";
 }
 
+TEST_F(DemoServerFriends, ADeletedFriendStaysOffTheListForTheRun)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    const std::vector<std::pair<uint16_t, uint32_t>> before = Friends(LogOn(alice, "alice", "alice123"));
+    ASSERT_FALSE(before.empty());
+    stDeleteFriendRelationUserCmd remove;
+    remove.dwUserID = before.front().second;
+    EXPECT_TRUE(RelationParas(Act(alice, Bytes(remove))).empty()) << "the client waits for no answer";
+    alice.Disconnect();
+    CBareClient again(m_server.GetGatewayPort());
+    const std::vector<std::pair<uint16_t, uint32_t>> after = Friends(LogOn(again, "alice", "alice123"));
+    const std::vector<std::pair<uint16_t, uint32_t>> rest(before.begin() + 1, before.end());
+    EXPECT_EQ(rest, after);
+}
+
 TEST_F(DemoServerFriends, ARefusalReachesTheAskerWithItsReasonAndEndsTheRequest)
 {
     CBareClient dave(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
