@@ -103,11 +103,19 @@ TEST_F(DemoWiring, BobsLogonPopsAlicesNoticeAndHerTreeSendsHimAFile)
     ASSERT_TRUE(TreeCommandOn(hMain, kFirstFriendX, kFirstFriendY, CRichFriendTree::ID_SEND_FILE,
                               [&] { return (hDialog = alice.ShownFileDialog()) != nullptr; }))
         << alice.Logs();
-    ::SendMessageW(::GetDlgItem(hDialog, CDemoClient::kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const HWND hChat = alice.ShownWindow(L"和鲍勃聊天中");
     ASSERT_NE(nullptr, hChat);
-    EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hChat, IDC_SEND_FILE_NAME) != nullptr; })) << alice.Logs();
+    // A dialog answered before it is ready stays open: it is answered again.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (FindDescendant(hChat, IDC_SEND_FILE_NAME) != nullptr)
+            return true;
+        if (::IsWindowVisible(hDialog)) {
+            ::SendMessageW(::GetDlgItem(hDialog, CDemoClient::kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            ::Sleep(1000);
+        }
+        return false;
+    })) << alice.Logs();
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }
