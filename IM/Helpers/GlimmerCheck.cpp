@@ -1,5 +1,8 @@
 #include "IM/Helpers/GlimmerCheck.h"
 
+#include "IM/Face/GlimmerManager.h"
+#include "WySystem/Log.h"
+
 #include "IMLib/Config/SysParameter.h"
 #include "WySystem/StringConv.h"
 
@@ -31,4 +34,14 @@ bool IsAllowedGlimmer(const std::wstring& text, stGlimmerText* pParsed)
     if (pParsed)
         *pParsed = parsed;
     return true;
+}
+
+void PlayReceivedGlimmer(const stMsgIndexInfo::Message& msg, uint32_t dwPeerID, uint32_t dwFlockID, uint32_t dwKey, CWnd* pView)
+{
+    WY_CHECK(msg.bGlimmer, "pMsg->bGlimmer");
+    // Only an emoticon with plain names from an allowed host is played.
+    if (!IsAllowedGlimmer(appAnsiToWide(msg.text, CP_OEMCP)))
+        return;
+    if (CGlimmerManager* pMagic = CGlimmerManager::GetSingleton())
+        pMagic->AddRecvMessage(msg.text.c_str(), dwPeerID, dwFlockID, dwKey, pView);
 }

@@ -1,6 +1,5 @@
 #include "IM/Chat/Bus/AppCommandParser_Chat.h"
 
-#include "IM/Face/GlimmerManager.h"
 #include "IM/Helpers/GlimmerCheck.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -192,15 +191,8 @@ bool CAppCommandParser_Chat::OnRecvGlimmer(uint32_t dwSenderID, uint32_t dwKey)
     const stChatMessage* pMsg = pUser ? pUser->m_msgIndex.FindMsg(dwKey) : nullptr;
     if (!pMsg)
         return false;
-    WY_CHECK(pMsg->bGlimmer, "pMsg->bGlimmer");
-    // Only an emoticon with plain names from an allowed host is played.
-    if (!IsAllowedGlimmer(appAnsiToWide(pMsg->text, CP_OEMCP)))
-        return true;
-    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
-    if (!pMagic)
-        return true;
     CPrivateChatDlg2* pChat = FindPrivate(dwSenderID);
-    pMagic->AddRecvMessage(pMsg->text.c_str(), dwSenderID, 0, dwKey, HasChatWnd(pChat) ? pChat->GetRecordView() : nullptr);
+    PlayReceivedGlimmer(*pMsg, dwSenderID, 0, dwKey, HasChatWnd(pChat) ? pChat->GetRecordView() : nullptr);
     return true;
 }
 

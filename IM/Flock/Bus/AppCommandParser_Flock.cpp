@@ -1,6 +1,5 @@
 #include "IM/Flock/Bus/AppCommandParser_Flock.h"
 
-#include "IM/Face/GlimmerManager.h"
 #include "IM/Flock/Invite/CreateFlockDlg.h"
 #include "IM/Flock/Invite/CreateFlockSuccDlg.h"
 #include "IM/Flock/Invite/InviteFriendToFlockDlg.h"
@@ -520,14 +519,7 @@ bool CAppCommandParser_Flock::OnFlockPlayMagicFace(WPARAM wParam, uint32_t dwNum
     const stChatMessage* pMsg = pFlock ? pFlock->m_msgIndex.FindMsg(dwNumber) : nullptr;
     if (!pMsg)
         return false;
-    WY_CHECK(pMsg->bGlimmer, "pMsg->bGlimmer");
-    // Only an emoticon with plain names from an allowed host is played.
-    if (!IsAllowedGlimmer(appAnsiToWide(pMsg->text, CP_OEMCP)))
-        return true;
-    CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
-    if (!pMagic)
-        return true;
     IFlockChatWnd* pChat = ChatOf(head.dwGroupID);
-    pMagic->AddRecvMessage(pMsg->text.c_str(), head.dwSenderID, head.dwGroupID, dwNumber, pChat ? pChat->GetRecordView() : nullptr);
+    PlayReceivedGlimmer(*pMsg, head.dwSenderID, head.dwGroupID, dwNumber, pChat ? pChat->GetRecordView() : nullptr);
     return true;
 }
