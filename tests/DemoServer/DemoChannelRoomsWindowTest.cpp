@@ -282,7 +282,8 @@ TEST_F(DemoSession, AliceCreatesARoomInTheHallAndSavesItsAnnouncement)
     const std::wstring kRoom = L"新手房间", kWelcome = L"欢迎新人";
     for (wchar_t c : kRoom)
         ::PostMessageW(hName, WM_CHAR, c, 1);
-    const HWND hEditorView = ::GetWindow(hEditor, GW_CHILD);
+    const HWND hEditorView = EditorViewOf(hEditor);
+    ASSERT_TRUE(hEditorView);
     for (wchar_t c : kWelcome)
         ::PostMessageW(hEditorView, WM_CHAR, c, 1);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == kRoom; }));
@@ -323,7 +324,8 @@ TEST_F(DemoSession, AliceCreatesARoomInTheHallAndSavesItsAnnouncement)
     ::PostMessageW(hTab, WM_LBUTTONUP, 0, thirdTab);
     HWND hPageEditor = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hPageEditor = FindDescendant(hSettings, IDC_COMMENDSET_EDITOR)) != nullptr; }));
-    const HWND hPageView = ::GetWindow(hPageEditor, GW_CHILD);
+    const HWND hPageView = EditorViewOf(hPageEditor);
+    ASSERT_TRUE(hPageView);
     EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hPageView).find(kWelcome) != std::wstring::npos; }))
         << appWideToAnsi(WholeTextOf(hPageView), CP_UTF8);
     const std::wstring kMore = L"周五开黑";

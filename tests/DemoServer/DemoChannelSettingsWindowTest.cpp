@@ -66,9 +66,13 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
     ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_EDIT, BN_CLICKED), reinterpret_cast<LPARAM>(hEdit));
     HWND hEditor = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hEditor = FindDescendant(hChannel, IDC_COMMENT_EDITOR)) != nullptr; }));
-    const HWND hView = ::GetWindow(hEditor, GW_CHILD);
+    // A save before the text arrived finds the announcement unchanged and
+    // sends nothing.
+    const HWND hView = EditorViewOf(hEditor);
+    ASSERT_TRUE(hView);
     for (wchar_t c : std::wstring(L"hi"))
         ::PostMessageW(hView, WM_CHAR, c, 1);
+    ASSERT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(L"hi") != std::wstring::npos; })) << WholeTextOf(hView);
     HWND hSave = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hSave = FindDescendant(hChannel, IDC_COMMENT_SAVE)) != nullptr; }));
     ::PostMessageW(hPane, WM_COMMAND, MAKEWPARAM(IDC_COMMENT_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(hSave));

@@ -341,6 +341,15 @@ inline std::wstring WholeTextOf(HWND hWnd)
     return text;
 }
 
+// The view inside a rich editor, made a moment after the editor itself:
+// text typed before it exists goes nowhere. Null when it never came.
+inline HWND EditorViewOf(HWND hEditor)
+{
+    HWND hView = nullptr;
+    WaitUntil([&] { return (hView = ::GetWindow(hEditor, GW_CHILD)) != nullptr; });
+    return hView;
+}
+
 // The chat window's input holds the text and its send button is pressed.
 inline void TypeAndSend(HWND hInput, const wchar_t* pszText)
 {
