@@ -323,7 +323,8 @@
 //   run and pass with him as the actor to everyone in the channel (13/224
 //   result 0, 26/5 success 1); from anyone else 13/224 result 1 or 26/5
 //   success 0 go to him alone. 26/7 is answered with the rule flags kept
-//   (rooms without any are left out).
+//   (rooms without any are left out). A later entrant's 25/5 (the hall)
+//   and 25/6 (each room) carry the kept face and length limits.
 // - Discipline, by a general manager on someone of a weaker power sitting
 //   in the channel: a freeze (13/203) keeps the user out for its seconds
 //   until 13/205 takes him off the frozen users; a black listing (13/165,
@@ -548,6 +549,9 @@ private:
     bool OnPeerTalk(uint32_t dwUser, const std::string& record);
     void EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvisible);
     void SendChannelContents(uint32_t dwUser, const stDemoChannel& channel);
+    // The face and length limits a manager set for a room in this run,
+    // written over the world's; nothing when none was set.
+    void KeptLimits(uint64_t qwChannelID, uint16_t wRoom, uint16_t& wFaceLimit, uint16_t& wLengthLimit, uint8_t& byLengthFlag) const;
     void LeaveChannel(uint32_t dwUser);
     void OnChannelComment(uint32_t dwUser, const std::string& record);
     void EnterSubChannel(uint32_t dwUser, const std::string& record);

@@ -77,6 +77,17 @@ void CDemoServer::SetTextLimits(uint32_t dwUser, const std::string& record)
     ToChannel(dwUser, ask.qwChannelID, Bytes(answer), dwUser);
 }
 
+void CDemoServer::KeptLimits(uint64_t qwChannelID, uint16_t wRoom, uint16_t& wFaceLimit, uint16_t& wLengthLimit,
+                             uint8_t& byLengthFlag) const
+{
+    const auto kept = m_roomRules.find({qwChannelID, wRoom});
+    if (kept == m_roomRules.end() || !kept->second.bLimits)
+        return;
+    wFaceLimit = kept->second.wFaceLimit;
+    wLengthLimit = kept->second.wLengthLimit;
+    byLengthFlag = kept->second.byLengthFlag;
+}
+
 void CDemoServer::SetRuleFlags(uint32_t dwUser, const std::string& record)
 {
     ChannelRuleFlagsCmd ask;

@@ -199,6 +199,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.byTextPermission = kEveryoneMayWrite;
     base.wTextInterval = channel.wTextInterval;
     base.wFaceLimit = channel.wFaceLimit;
+    KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
     base.dwMicTime = kMicTime;
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
@@ -227,7 +228,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.dwMicTime = kMicTime;
         entry.byTextPermission = kEveryoneMayWrite;
         entry.wFaceLimit = channel.wFaceLimit;
-        entry.dwMicTime = kMicTime;
+        KeptLimits(channel.qwID, sub.wID, entry.wFaceLimit, entry.wLengthLimit, entry.byLengthFlag);
         if (sub.bMicQueue) {
             entry.byMicMode = kQueueMicMode;
             entry.byGrabMicAllowed = 1;

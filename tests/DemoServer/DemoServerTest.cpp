@@ -3449,6 +3449,33 @@ TEST_F(DemoServerChannelAdmin, AFreezeAndTheBlackListKeepTheUserOutUntilTakenOff
     EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001));
 }
 
+// The limits a manager set stay with their room for the run: a later
+// entrant's base data and room list carry them, and the other rooms keep
+// the world's.
+TEST_F(DemoServerChannelAdmin, KeptLimitsReachWhoeverEntersLater)
+{
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));
+    Person(ALICE).Send(Limits(20));
+    TextChatLimitCmd room = Limits(12);
+    room.dwSubChannelID = 1;
+    Person(ALICE).Send(room);
+    Barrier(ALICE);
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(DAVE), 88001));
+    const stChannelBaseDataCmd base =
+        As<stChannelBaseDataCmd>(Person(DAVE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA));
+    EXPECT_EQ(20, base.wLengthLimit);
+    EXPECT_EQ(3, base.wFaceLimit);
+    EXPECT_EQ(1, base.byLengthFlag);
+    const std::string list = Person(DAVE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    const uint16_t wRooms = As<stAccessListCmd>(list).wCount;
+    ASSERT_GE(wRooms, 2);
+    for (uint16_t i = 0; i < wRooms; ++i) {
+        const stSubChannelEntry entry = As<stSubChannelEntry>(list.substr(sizeof(stAccessListCmd) + i * sizeof(stSubChannelEntry)));
+        SCOPED_TRACE(entry.wID);
+        EXPECT_EQ(entry.wID == 1 ? 12 : 0, entry.wLengthLimit);
+    }
+}
+
 TEST_F(DemoServerChannelAdmin, InvitationsReachTheInvitedWhoMayComeIn)
 {
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));
