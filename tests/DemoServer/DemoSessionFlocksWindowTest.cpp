@@ -7,6 +7,8 @@
 // enters a channel with its password, and calls Bob from their chat window:
 // he accepts, the tone of her engine reaches his, and he hangs up.
 #include "DemoSessionRig.h"
+#include "IM/Chat/Temp/TempChatIds.h"
+#include "IM/Main/FriendDialogIds.h"
 #include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 
 #include <gtest/gtest.h>
@@ -206,25 +208,23 @@ TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
     EXPECT_TRUE(bob.Quit());
 }
 
-// Bob, alone, opens his flock and double-clicks the member who is not his
-// friend (Dave): a temporary chat from the flock opens, and the server
-// answers as Dave, who is not logged on, with Bob's text.
-TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
+namespace {
+const uint32_t kDave = 10004;
+
+// Bob, logged on with his flock tree open, opens the flock and
+// double-clicks the member who is not his friend (Dave): the temporary chat
+// from the flock; null when it did not open.
+HWND OpenTemporaryChatWithDave(CDemoClient& bob, const CDemoServer& server)
 {
-    const wchar_t kText[] = L"一起组队打副本吗";
-    const uint32_t kDave = 10004;
-    CDemoClient bob(m_temp, L"Bob", m_server);
-    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hMain = bob.MainWindow();
-    ASSERT_NE(nullptr, hMain);
+    if (!hMain)
+        return nullptr;
     MovePointerTo(hMain, 400, 400);
     const HWND hFlock = OpenFlockFromTree(bob, hMain);
-    ASSERT_NE(nullptr, hFlock) << bob.Logs();
     HWND hList = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << bob.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 6, 20001, 0}); })) << ServerLog();
-
+    if (!hFlock || !WaitUntil([&] { return (hList = FindDescendant(hFlock, IDC_FLOCK_USER_LIST)) != nullptr; }) ||
+        !WaitUntil([&] { return HasDelivery(server, {kBob, 6, 6, 20001, 0}); }))
+        return nullptr;
     // Row by row (25 pixels and a gap of 2): a friend's row opens a private
     // chat, the own row the settings, Dave's the temporary chat.
     const wchar_t kTitle[] = L"群临时会话，来自群：Vorna玩家群";
@@ -237,7 +237,20 @@ TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
         ::PostMessageW(hList, WM_LBUTTONUP, 0, at);
         WaitUntil([&] { return (hChat = bob.ShownWindow(kTitle)) != nullptr; }, 1500);
     }
-    ASSERT_NE(nullptr, hChat) << bob.Logs();
+    return hChat;
+}
+} // namespace
+
+// Bob, alone, writes Dave, who is not logged on, in a temporary chat from
+// the flock, and the server answers as Dave with Bob's text.
+TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
+{
+    const wchar_t kText[] = L"一起组队打副本吗";
+    CDemoClient bob(m_temp, L"Bob", m_server);
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hChat = OpenTemporaryChatWithDave(bob, m_server);
+    ASSERT_NE(nullptr, hChat) << ServerLog() << bob.Logs();
     const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
     const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hInput);
@@ -247,6 +260,67 @@ TEST_F(DemoSession, BobWritesAFlockMemberWhoIsNoFriendInATemporaryChat)
     EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hView, kText); })) << appWideToAnsi(TextOf(hView), CP_UTF8);
     EXPECT_TRUE(TextOf(hInput).empty());
     EXPECT_TRUE(bob.Quit());
+}
+
+namespace {
+// The shown "添加好友" dialog of the client that holds control nID.
+HWND FriendDialogWith(CDemoClient& client, int nID, unsigned nWaitMs = kGuardWaitMs)
+{
+    HWND hDialog = nullptr;
+    WaitUntil([&] {
+        hDialog = client.ShownWindow(L"添加好友");
+        return hDialog && FindDescendant(hDialog, nID) != nullptr;
+    }, nWaitMs);
+    return hDialog && FindDescendant(hDialog, nID) ? hDialog : nullptr;
+}
+
+void ClickDialogButton(HWND hDialog, int nID)
+{
+    const HWND hButton = FindDescendant(hDialog, nID, false);
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+}
+} // namespace
+
+// "加为好友" in the temporary chat asks the server, which answers with
+// Dave's rule (a verification); Bob's request reaches Dave, logged on, in
+// his notice queue, and Dave's acceptance tells Bob, who can write him now.
+TEST_F(DemoSession, BobAsksDaveToBeFriendsFromTheirTemporaryChat)
+{
+    CDemoClient dave(m_temp, L"Dave", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hChat = OpenTemporaryChatWithDave(bob, m_server);
+    ASSERT_NE(nullptr, hChat) << ServerLog() << bob.Logs();
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_TEMP_ADD_FRIEND, 0);
+    const uint8_t cmd = protocol::RELATION_CMD;
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, cmd, protocol::RELATION_PARA_ADD_REPLY, kDave, 0}); })) << ServerLog();
+    const HWND hVerify = FriendDialogWith(bob, IDC_FRIEND_VERIFY_TEXT);
+    ASSERT_NE(nullptr, hVerify) << "the verification asked" << bob.Logs();
+    ClickDialogButton(hVerify, IDC_FRIEND_OK);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, cmd, protocol::RELATION_PARA_REQUEST, kBob, 0}); })) << ServerLog();
+
+    // Requests wait in Dave's notice queue until the tray is clicked; the
+    // world's Carol asked before Bob. Dave accepts each, without adding back.
+    const auto acceptNext = [&] {
+        HWND hRequest = nullptr;
+        if (!WaitUntil([&] { return dave.DoubleClickTray() && (hRequest = FriendDialogWith(dave, IDC_FRIEND_ACCEPT, 2000)) != nullptr; }))
+            return;
+        ::SendMessageW(FindDescendant(hRequest, IDC_FRIEND_ACCEPT_ADD, false), BM_SETCHECK, BST_UNCHECKED, 0);
+        ::SendMessageW(FindDescendant(hRequest, IDC_FRIEND_ACCEPT, false), BM_SETCHECK, BST_CHECKED, 0);
+        ClickDialogButton(hRequest, IDC_FRIEND_ACCEPT);
+        ClickDialogButton(hRequest, IDC_FRIEND_OK);
+        WaitUntil([&] { return !::IsWindow(hRequest); });
+    };
+    const auto accepted = [&] { return HasDelivery(m_server, {kBob, cmd, protocol::RELATION_PARA_ACCEPTED, kDave, 0}); };
+    for (int nRequest = 0; nRequest < 2 && !accepted(); ++nRequest)
+        acceptNext();
+    EXPECT_TRUE(WaitUntil(accepted)) << ServerLog() << dave.Logs();
+    // Bob is told through his notice queue.
+    EXPECT_TRUE(WaitUntil([&] { return bob.DoubleClickTray() && FriendDialogWith(bob, IDC_FRIEND_SEND_MESSAGE2, 2000); })) << bob.Logs();
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(dave.Quit());
 }
 
 // "创建群" asks the server, which allows it; the create dialog sends the new
