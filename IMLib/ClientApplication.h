@@ -30,7 +30,28 @@ public:
     static constexpr UINT_PTR kPresenceTimerMs = 60000;
     static constexpr uint32_t kPumpSliceMs = 100;
 
-    // Logon steps.
+    // Logon steps: where a logon stands, and so what the next connect, failed
+    // connect or reply of the main connection means. Each is set by one
+    // transition:
+    //   NONE     no logon. Entered at start, by a change of the IM state
+    //            (going offline, a lost connection) and by a gateway's
+    //            refusal (logon failure).
+    //   SERVER   CMainCharacter::DoLogon or ReLoginFormPlatform connects to
+    //            the platform's logon server. Connected: the IP request goes,
+    //            and the challenge 3,000 ms after the time counter started;
+    //            a failed connect ends the logon ("unreachable").
+    //   VERIFY   DoTokenLogin connects to the verify server. Connected: the
+    //            token goes; a failed connect ends the logon.
+    //   GATEWAY_PASSWORD, GATEWAY_TOKEN
+    //            the logon server's "logon ok", or the verify server's
+    //            gateway answer, reconnects to the gateway it names with the
+    //            session key. Connected: the gateway logon of that kind goes;
+    //            a failed connect leaves the logon to its time-out.
+    //   DATA     the gateway's first logon step (0): the account's data
+    //            arrives; step 5 hands over to the shell.
+    //   ONLINE   the shell has built the user interface and parked records
+    //            are parsed (the logon's last step).
+    // Only the UI thread reads or sets the step.
     enum { LOGON_NONE = 0, LOGON_SERVER = 1, LOGON_VERIFY = 2, LOGON_GATEWAY_PASSWORD = 3, LOGON_GATEWAY_TOKEN = 4,
            LOGON_DATA = 5, LOGON_ONLINE = 6 };
 
