@@ -6,6 +6,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
+#include <utility>
+
 namespace {
 const UINT kCheckIcon = 514;
 const int kMaskPosition = 5;
@@ -45,9 +47,9 @@ CDiscussGroup* GroupOf(uint32_t dwGroupID)
 }
 } // namespace
 
-void SetDisGrpMenuPopup(DisGrpMenuFn pfn)
+DisGrpMenuFn SetDisGrpMenuPopup(DisGrpMenuFn pfn)
 {
-    Popup() = pfn ? pfn : SkinnedPopup;
+    return std::exchange(Popup(), pfn ? pfn : SkinnedPopup);
 }
 
 void PopDisGrpMenu(const stDisGrpMenu& menu)

@@ -18,8 +18,8 @@ struct stDisGrpMenu {
 };
 
 typedef void (*DisGrpMenuFn)(const stDisGrpMenu& menu);
-// Null puts the skinned menu back.
-void SetDisGrpMenuPopup(DisGrpMenuFn pfn);
+// Null puts the skinned menu back. Answers the popup it replaced.
+DisGrpMenuFn SetDisGrpMenuPopup(DisGrpMenuFn pfn);
 void PopDisGrpMenu(const stDisGrpMenu& menu);
 
 // Menu 243 for another member: every item greyed while offline (unless

@@ -25,9 +25,9 @@ bool IsChecked(const CButton& button)
 }
 } // namespace
 
-void SetContactLayoutRebuild(std::function<void()> rebuild)
+std::function<void()> SetContactLayoutRebuild(std::function<void()> rebuild)
 {
-    Rebuild() = std::move(rebuild);
+    return std::exchange(Rebuild(), std::move(rebuild));
 }
 
 CSysIndiSetDlg::CSysIndiSetDlg() : CSettingPage(IDD_SYS_INDI_SET) {}

@@ -10,8 +10,8 @@
 
 // Takes the place of the contact panel's rebuild (CIMFriendDlg::InitTabs,
 // called when the panel has a window) while set; an empty function goes
-// back to the panel.
-void SetContactLayoutRebuild(std::function<void()> rebuild);
+// back to the panel. Answers the one it replaced.
+std::function<void()> SetContactLayoutRebuild(std::function<void()> rebuild);
 
 class CSysIndiSetDlg : public CSettingPage {
 public:

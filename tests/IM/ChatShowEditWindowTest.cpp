@@ -19,6 +19,7 @@
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -141,13 +142,11 @@ protected:
         m_view->SetBackgroundColor(FALSE, RGB(255, 255, 255));
         m_view->m_enterChannel = [this](uint64_t q) { m_channels.push_back(q); };
         g_opened.clear();
-        m_pfnShell = SetShellExecuteForOpenURL(RecordShell);
         PumpPending();
     }
 
     void TearDown() override
     {
-        SetShellExecuteForOpenURL(m_pfnShell);
         m_view.reset();
         ::DestroyWindow(m_hParent);
         SetUserPathRoot(L"");
@@ -225,7 +224,7 @@ protected:
     HWND m_hParent = nullptr;
     std::unique_ptr<CWYIMShowRichEdit> m_view;
     std::vector<uint64_t> m_channels;
-    PFN_SHELLEXECUTEW m_pfnShell = nullptr;
+    CScopedSeam<PFN_SHELLEXECUTEW> m_shell{SetShellExecuteForOpenURL, RecordShell};
 };
 
 TEST_F(ShowEdit, WaitingPictureIsReplacedWhenItArrivesElseGivenUp)

@@ -19,6 +19,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/StringConv.h"
@@ -390,7 +391,7 @@ TEST_F(CommonDialogs, AboutBoxShowsVersionAndOpensTheSite)
     pSys->LoadParameter();
     const std::wstring home = appAnsiToWide(pSys->GetSetupPage(PAGE_HOME), CP_OEMCP);
     g_openedURLs.clear();
-    const auto pfnOld = SetShellExecuteForOpenURL(RecordShell);
+    CScopedSeam shell(SetShellExecuteForOpenURL, RecordShell);
     CString version, link;
     CDriven<CAboutVornaDlg> dlg([&](CAboutVornaDlg& d) {
         d.m_stcVersion.GetWindowText(version);
@@ -399,7 +400,6 @@ TEST_F(CommonDialogs, AboutBoxShowsVersionAndOpensTheSite)
         d.PostMessage(WM_COMMAND, IDOK, 0);
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
-    SetShellExecuteForOpenURL(pfnOld);
     EXPECT_EQ(0, version.Find(L"当前版本："));
     EXPECT_EQ(home, std::wstring(link.GetString()));
     EXPECT_EQ((std::vector<std::wstring>{home}), g_openedURLs);

@@ -25,6 +25,7 @@
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/TimeCounter.h"
+#include "Support/ScopedSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,6 @@ protected:
         g_now = 100000;
         g_menus.clear();
         CTimeCounter::SetClockSource(DrivenClock);
-        SetDisGrpMenuPopup(RecordMenu);
         SetUserPathRoot(m_dir.Path());
         ::CreateDirectoryW((m_dir.Path() + L"users").c_str(), nullptr);
         ::CreateDirectoryW((m_dir.Path() + L"users\\" + std::to_wstring(kOwnID)).c_str(), nullptr);
@@ -102,7 +102,6 @@ protected:
         if (m_pChats)
             m_pChats->CloseAllChatDlg();
         Singleton<CChatManager>::RemoveInstance();
-        SetDisGrpMenuPopup(nullptr);
         g_historyDB.Close();
         if (m_pTime)
             Singleton<CIMTimeManager>::RemoveInstance();
@@ -207,6 +206,7 @@ protected:
 
     CChatManager* m_pChats = nullptr;
     CIMTimeManager* m_pTime = nullptr;
+    CScopedSeam<DisGrpMenuFn> m_menus{SetDisGrpMenuPopup, RecordMenu};
 };
 
 TEST_F(DiscussChat, AChineseTextGoesOutAs6Slash79AndTheLengthLimitHolds)

@@ -8,6 +8,7 @@
 #include "IM/Skin/AppResources.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/Log.h"
@@ -336,15 +337,9 @@ std::vector<CSysMsgDlg*> OpenBoxes()
 }
 
 // Lets SysMsgBox show its boxes while it lives, past the answering hook.
-class CRealBoxes {
+class CRealBoxes : public CScopedSeam<APP_MESSAGEBOX_HOOK> {
 public:
-    CRealBoxes() : m_pfnBefore(appSetMessageBoxHook(nullptr)) {}
-    ~CRealBoxes() { appSetMessageBoxHook(m_pfnBefore); }
-    CRealBoxes(const CRealBoxes&) = delete;
-    CRealBoxes& operator=(const CRealBoxes&) = delete;
-
-private:
-    APP_MESSAGEBOX_HOOK m_pfnBefore;
+    CRealBoxes() : CScopedSeam(appSetMessageBoxHook, nullptr) {}
 };
 
 // What the thread's timers saw while a box was open.

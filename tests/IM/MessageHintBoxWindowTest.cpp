@@ -16,6 +16,7 @@
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/ReferenceImage.h"
+#include "Support/ScopedSeam.h"
 
 #include "IMTestSupport.h"
 #include "TestTrayScreen.h"
@@ -65,7 +66,6 @@ protected:
     {
         LoadAppResources();
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
-        m_pfnOldScreen = SetTrayScreenSource(TestTrayScreen);
         SetTestTaskbar({0, 570, 800, 600});
         m_pSelf = Singleton<CMainCharacter>::NewInstance();
         m_pSelf->m_id = kSelfID;
@@ -95,7 +95,6 @@ protected:
         Singleton<CIMInfoNotifyQueue>::RemoveInstance();
         Singleton<CRelationManager>::RemoveInstance();
         Singleton<CMainCharacter>::RemoveInstance();
-        SetTrayScreenSource(m_pfnOldScreen);
         m_logon.reset();
     }
 
@@ -128,7 +127,7 @@ protected:
     bool BoxVisible() const { return m_pBox->IsWindowVisible() != FALSE; }
 
     std::unique_ptr<CTestLogon> m_logon;
-    PFN_GETTRAYSCREEN m_pfnOldScreen = nullptr;
+    CScopedSeam<PFN_GETTRAYSCREEN> m_screen{SetTrayScreenSource, TestTrayScreen};
     CMainCharacter* m_pSelf = nullptr;
     CRelationManager* m_pRelations = nullptr;
     CIMInfoNotifyQueue* m_pQueue = nullptr;

@@ -5,6 +5,7 @@
 #include "Support/MessagePump.h"
 #include "Support/MessageRecorder.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/Log.h"
 
@@ -41,13 +42,11 @@ public:
     explicit CBoxDriver(Action action) : m_action(action)
     {
         ms_pDriver = this;
-        m_pfnOldHook = appSetMessageBoxHook(nullptr);
         m_nTimer = SetTimer(nullptr, kDriveTimer, 10, &CBoxDriver::OnTimer);
     }
     ~CBoxDriver()
     {
         KillTimer(nullptr, m_nTimer);
-        appSetMessageBoxHook(m_pfnOldHook);
         ms_pDriver = nullptr;
     }
     CBoxDriver(const CBoxDriver&) = delete;
@@ -120,7 +119,7 @@ private:
 
     static CBoxDriver* ms_pDriver;
     Action m_action;
-    APP_MESSAGEBOX_HOOK m_pfnOldHook;
+    CScopedSeam<APP_MESSAGEBOX_HOOK> m_realBoxes{appSetMessageBoxHook, nullptr};
     UINT_PTR m_nTimer;
     CSettledCapture m_capture;
     bool m_bActed = false;

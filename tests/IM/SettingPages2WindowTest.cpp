@@ -23,6 +23,7 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "WySystem/Net.h"
@@ -54,12 +55,10 @@ public:
         ::RegisterClassW(&wc);
         m_hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 600, 0, 180, 120, nullptr,
                                    nullptr, wc.hInstance, nullptr);
-        SetContactLayoutRebuild([this] { InitTabs(); });
         InitTabs();
     }
     ~CTestContactPanel()
     {
-        SetContactLayoutRebuild(nullptr);
         DestroyChildren();
         ::DestroyWindow(m_hWnd);
     }
@@ -82,6 +81,7 @@ public:
 
     HWND m_hWnd = nullptr;
     int m_nBuilt = 0;
+    CScopedSeam<std::function<void()>> m_rebuild{SetContactLayoutRebuild, [this] { InitTabs(); }};
 
 private:
     void DestroyChildren()

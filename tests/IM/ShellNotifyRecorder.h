@@ -2,6 +2,7 @@
 // Stands in for the shell's notification area while it lives: every call
 // the tray icon makes is kept, and the shell itself is never asked.
 #include "IM/Shell/Ntray.h"
+#include "Support/ScopedSeam.h"
 
 #include <vector>
 
@@ -14,16 +15,8 @@ struct stTrayCall {
 
 class CShellNotifyRecorder {
 public:
-    CShellNotifyRecorder()
-    {
-        s_pActive = this;
-        m_pfnOld = SetShellNotifyIconFunction(Record);
-    }
-    ~CShellNotifyRecorder()
-    {
-        SetShellNotifyIconFunction(m_pfnOld);
-        s_pActive = nullptr;
-    }
+    CShellNotifyRecorder() { s_pActive = this; }
+    ~CShellNotifyRecorder() { s_pActive = nullptr; }
     CShellNotifyRecorder(const CShellNotifyRecorder&) = delete;
     CShellNotifyRecorder& operator=(const CShellNotifyRecorder&) = delete;
 
@@ -53,6 +46,6 @@ private:
         return TRUE;
     }
 
-    PFN_SHELL_NOTIFY_ICON m_pfnOld = nullptr;
+    CScopedSeam<PFN_SHELL_NOTIFY_ICON> m_shell{SetShellNotifyIconFunction, Record};
     static inline CShellNotifyRecorder* s_pActive = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
@@ -64,7 +65,6 @@ protected:
         LoadAppResources();
         CCommonDlgManager::NewInstance();
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
-        m_pfnOldScreen = SetTrayScreenSource(TestTrayScreen);
         SetTestTaskbar(kBottomBar);
         // The notice's head is the logged-on user's view of his friend.
         Singleton<CMainCharacter>::NewInstance()->m_id = kOwnID;
@@ -78,7 +78,6 @@ protected:
         strcpy(m_pRelations->GetUser(kBigFriend)->m_nickName, "Big");
         m_pRelations->AddFriend(kNamelessFriend, 1, "");
         g_opened.clear();
-        m_pfnOldOpen = SetShellExecuteForOpenURL(RecordOpen);
     }
     void TearDown() override
     {
@@ -87,25 +86,23 @@ protected:
         if (CSysNotifyDlg* p = CSysNotifyDlg::GetInstance())
             p->DestroyWindow();
         PumpPending();
-        SetShellExecuteForOpenURL(m_pfnOldOpen);
         Singleton<CRelationManager>::RemoveInstance();
         Singleton<CHeadImageManager>::RemoveInstance();
         Singleton<CMainCharacter>::RemoveInstance();
-        SetTrayScreenSource(m_pfnOldScreen);
         m_logon.reset();
         CCommonDlgManager::RemoveInstance();
     }
 
+    CScopedSeam<PFN_GETTRAYSCREEN> m_screen{SetTrayScreenSource, TestTrayScreen};
+    CScopedSeam<PFN_SHELLEXECUTEW> m_open{SetShellExecuteForOpenURL, RecordOpen};
     std::unique_ptr<CTestLogon> m_logon;
-    PFN_GETTRAYSCREEN m_pfnOldScreen = nullptr;
-    PFN_SHELLEXECUTEW m_pfnOldOpen = nullptr;
     CRelationManager* m_pRelations = nullptr;
 };
 } // namespace
 
 TEST(TraySlidePlace, TargetsForEachTaskbar)
 {
-    const PFN_GETTRAYSCREEN pfnOld = SetTrayScreenSource(TestTrayScreen);
+    CScopedSeam screen(SetTrayScreenSource, TestTrayScreen);
     struct Case {
         const char* name;
         RECT rcTaskbar;
@@ -128,7 +125,6 @@ TEST(TraySlidePlace, TargetsForEachTaskbar)
         EXPECT_EQ(c.ptStart.y, place.ptStart.y) << c.name;
         EXPECT_EQ(c.bHorizontal, place.bHorizontal) << c.name;
     }
-    SetTrayScreenSource(pfnOld);
 }
 
 TEST(TraySlidePlace, StepsTwoPixelsAndStopsOnTheTarget)

@@ -8,6 +8,7 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +74,12 @@ protected:
     {
         ASSERT_TRUE(AfxInitGdiplus());
         g_boxes.clear();
-        m_pfnOldHook = appSetMessageBoxHook(RecordBox);
         m_own.dwOwnID = kOwnID;
         m_own.pbyHeadType = &m_byHeadType;
         m_own.pszCurrentHead = m_szCurrentHead;
         m_own.nCurrentHeadSize = sizeof(m_szCurrentHead);
         m_own.addHead = [this](const std::string& name) { m_added.push_back(name); };
     }
-    void TearDown() override { appSetMessageBoxHook(m_pfnOldHook); }
 
     void Answer(uint8_t byType, uint8_t byKind, uint32_t dwUserID, const std::string& name, const std::string& data)
     {
@@ -108,7 +107,7 @@ protected:
     std::vector<std::string> m_added;
     std::vector<std::string> m_sent;
     std::vector<std::wstring> m_folders;
-    APP_MESSAGEBOX_HOOK m_pfnOldHook = nullptr;
+    CScopedSeam<APP_MESSAGEBOX_HOOK> m_boxes{appSetMessageBoxHook, RecordBox};
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "tests/Support/GuardWait.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/ScopedSeam.h"
 #include "tests/Support/TempDir.h"
 #include "WySystem/FileHelper.h"
 
@@ -35,11 +36,9 @@ protected:
     {
         g_calls.clear();
         g_nShellResult = 42;
-        m_pfnOld = SetShellExecuteForOpenURL(RecordShellExecute);
     }
-    void TearDown() override { SetShellExecuteForOpenURL(m_pfnOld); }
 
-    PFN_SHELLEXECUTEW m_pfnOld = nullptr;
+    CScopedSeam<PFN_SHELLEXECUTEW> m_shell{SetShellExecuteForOpenURL, RecordShellExecute};
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Support/LoopbackPeer.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/ScopedSeam.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include "IMTestSupport.h"
@@ -228,21 +229,17 @@ protected:
     {
         LoadAppResources();
         g_view = stViewLog();
-        m_pfnOldView = CWebNoticeDlg::SetViewMaker(MakeRecordingView);
-        m_pfnOldScreen = SetTrayScreenSource(BottomTaskbar);
     }
     void TearDown() override
     {
         if (CWebNoticeDlg* p = CWebNoticeDlg::GetInstance())
             p->DestroyWindow();
         PumpPending();
-        SetTrayScreenSource(m_pfnOldScreen);
-        CWebNoticeDlg::SetViewMaker(m_pfnOldView);
     }
 
     CWinsock m_winsock;
-    CWebNoticeDlg::PFN_MAKEVIEW m_pfnOldView = nullptr;
-    PFN_GETTRAYSCREEN m_pfnOldScreen = nullptr;
+    CScopedSeam<CWebNoticeDlg::PFN_MAKEVIEW> m_view{CWebNoticeDlg::SetViewMaker, MakeRecordingView};
+    CScopedSeam<PFN_GETTRAYSCREEN> m_screen{SetTrayScreenSource, BottomTaskbar};
 };
 } // namespace
 

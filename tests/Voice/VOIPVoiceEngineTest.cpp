@@ -10,6 +10,7 @@
 
 #include "Support/GuardWait.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
 #include "VoiceRelay.h"
@@ -69,7 +70,6 @@ protected:
     {
         s_boxes.clear();
         s_nRandom = 0;
-        m_pfnPreviousHook = appSetMessageBoxHook(&AnswerBox);
         m_library.Reset(appLoadProgramLibrary(L"wyVoiceClientEx.dll"));
         ASSERT_TRUE(m_library.IsValid());
         m_pfnFailNextStart = reinterpret_cast<PFN_wyVoiceStandInFailNextStart>(
@@ -83,7 +83,6 @@ protected:
     void TearDown() override
     {
         m_pfnSetEngineValue(1);
-        appSetMessageBoxHook(m_pfnPreviousHook);
     }
     std::unique_ptr<CVOIPVoiceEngine> Engine(int (*pfnRandom)() = &ScriptedRandom,
                                              const wchar_t* pszLibrary = L"wyVoiceClientEx.dll")
@@ -116,7 +115,7 @@ protected:
     CModuleHandle m_library;
     PFN_wyVoiceStandInFailNextStart m_pfnFailNextStart = nullptr;
     PFN_wyVoiceStandInSetServerEngineValue m_pfnSetEngineValue = nullptr;
-    APP_MESSAGEBOX_HOOK m_pfnPreviousHook = nullptr;
+    CScopedSeam<APP_MESSAGEBOX_HOOK> m_boxes{appSetMessageBoxHook, &AnswerBox};
     CVoiceRelay m_relay;
     std::string m_port;
 };
