@@ -283,7 +283,8 @@ void ClickDialogButton(HWND hDialog, int nID)
 
 // "加为好友" in the temporary chat asks the server, which answers with
 // Dave's rule (a verification); Bob's request reaches Dave, logged on, in
-// his notice queue, and Dave's acceptance tells Bob, who can write him now.
+// his notice queue; Dave accepts and adds him back, and each tree is given
+// the other.
 TEST_F(DemoSession, BobAsksDaveToBeFriendsFromTheirTemporaryChat)
 {
     CDemoClient dave(m_temp, L"Dave", m_server), bob(m_temp, L"Bob", m_server);
@@ -302,21 +303,28 @@ TEST_F(DemoSession, BobAsksDaveToBeFriendsFromTheirTemporaryChat)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, cmd, protocol::RELATION_PARA_REQUEST, kBob, 0}); })) << ServerLog();
 
     // Requests wait in Dave's notice queue until the tray is clicked; the
-    // world's Carol asked before Bob. Dave accepts each, without adding back.
+    // world's Carol asked before Bob. Dave accepts each and adds the asker
+    // back, in the group the second dialog offers.
     const auto acceptNext = [&] {
         HWND hRequest = nullptr;
-        if (!WaitUntil([&] { return dave.DoubleClickTray() && (hRequest = FriendDialogWith(dave, IDC_FRIEND_ACCEPT, 2000)) != nullptr; }))
+        if (!WaitUntil([&] { return dave.DoubleClickTray() && (hRequest = FriendDialogWith(dave, IDC_FRIEND_ACCEPT_ADD, 2000)) != nullptr; }))
             return;
-        ::SendMessageW(FindDescendant(hRequest, IDC_FRIEND_ACCEPT_ADD, false), BM_SETCHECK, BST_UNCHECKED, 0);
-        ::SendMessageW(FindDescendant(hRequest, IDC_FRIEND_ACCEPT, false), BM_SETCHECK, BST_CHECKED, 0);
-        ClickDialogButton(hRequest, IDC_FRIEND_ACCEPT);
+        ::SendMessageW(FindDescendant(hRequest, IDC_FRIEND_ACCEPT_ADD, false), BM_SETCHECK, BST_CHECKED, 0);
+        ClickDialogButton(hRequest, IDC_FRIEND_ACCEPT_ADD);
         ClickDialogButton(hRequest, IDC_FRIEND_OK);
-        WaitUntil([&] { return !::IsWindow(hRequest); });
+        const HWND hAddBack = FriendDialogWith(dave, IDC_FRIEND_REMARK);
+        if (hAddBack)
+            ClickDialogButton(hAddBack, IDC_FRIEND_OK);
+        WaitUntil([&] { return !::IsWindow(hAddBack); });
     };
     const auto accepted = [&] { return HasDelivery(m_server, {kBob, cmd, protocol::RELATION_PARA_ACCEPTED, kDave, 0}); };
     for (int nRequest = 0; nRequest < 2 && !accepted(); ++nRequest)
         acceptNext();
     EXPECT_TRUE(WaitUntil(accepted)) << ServerLog() << dave.Logs();
+    // Each tree is given the other.
+    const uint8_t added = protocol::RELATION_PARA_ADDED_TO_GROUP;
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, cmd, added, kDave, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, cmd, added, kBob, 0}); })) << ServerLog();
     // Bob is told through his notice queue.
     EXPECT_TRUE(WaitUntil([&] { return bob.DoubleClickTray() && FriendDialogWith(bob, IDC_FRIEND_SEND_MESSAGE2, 2000); })) << bob.Logs();
     EXPECT_TRUE(bob.Quit());
