@@ -8,6 +8,7 @@
 #include "DemoSessionRig.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Main/FriendDialogIds.h"
+#include "IM/Setting/SettingPageIds2.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,53 @@ TEST_F(DemoWiring, AliceDeletesCarolAndCarolsChatWindowCloses)
     ASSERT_TRUE(AnswerBox(alice, L"Vorna提示", IDOK));
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和卡萝聊天中") == nullptr; })) << "her chat window closed";
     EXPECT_TRUE(alice.Quit());
+}
+
+// With "显示我的输入状态" cleared on her privacy page, Alice's typing tells
+// Bob nothing: her message reaches him without a typing notice.
+TEST_F(DemoWiring, AliceHidesHerTypingAndBobGetsNoTypingNotice)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hSettings = alice.OpenPersonalSettings();
+    ASSERT_NE(nullptr, hSettings) << alice.Logs();
+    // The server's answers fill the pages as the window opens; the box is
+    // cleared once they are in.
+    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 1; })) << ServerLog();
+    HWND hBox = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hBox = FindDescendant(hSettings, IDC_PRIVACY_INPUT_STATE)) != nullptr)
+            return true;
+        ::SetWindowPos(hSettings, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // The tab at the bottom of the closed ones moves up under
+        // 系统设置 when it opens, its entries below it.
+        ClickAt(hSettings, 66, 359);
+        ::Sleep(300);
+        ClickAt(hSettings, 66, 248);
+        ::Sleep(300);
+        return false;
+    })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(hBox, BM_GETCHECK, 0, 0) == BST_CHECKED; })) << "shown by default";
+    ::PostMessageW(hBox, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(hBox, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
+    ASSERT_TRUE(WaitUntil([&] { return alice.SettingsClosed(); })) << alice.Logs();
+
+    const HWND hChat = OpenChatFromTree(hMain, [&] { return alice.ShownWindow(L"和鲍勃聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hInput = FindDescendant(hChat, IDC_CHAT_INPUT);
+    ASSERT_NE(nullptr, hInput);
+    for (const wchar_t* p = L"在吗"; *p; ++p)
+        ::PostMessageW(hInput, WM_CHAR, *p, 1);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(hInput) == L"在吗"; }));
+    ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 4, 1, kAlice, 0}); })) << ServerLog();
+    EXPECT_EQ(-1, LastDelivery(m_server, kBob, 4, 2)) << "no typing notice";
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
 }
 
 TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
