@@ -3,11 +3,13 @@
 // starts a transfer to him, her deleting Carol closes Carol's chat window,
 // a palette colour recolours an open chat window, a remark saved shows in
 // the open chat window, the main window's records button opens the
-// records manager, and every shake Alice sends moves Bob's window while the
-// typing notice never follows her message.
+// records manager, every shake Alice sends moves Bob's window while the
+// typing notice never follows her message, her typing hidden in her privacy
+// page tells Bob nothing, and the flock's member search finds by pinyin.
 #include "DemoSessionRig.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Main/FriendDialogIds.h"
+#include "IM/ObscureSearch/ObscureSearchIds.h"
 #include "IM/Setting/SettingPageIds2.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,52 @@ TEST_F(DemoWiring, AliceHidesHerTypingAndBobGetsNoTypingNotice)
     EXPECT_EQ(-1, LastDelivery(m_server, kBob, 4, 2)) << "no typing notice";
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
+}
+
+// The search icon of Alice's flock member pane opens its box; "dawei"
+// finds 大卫 by the pinyin of his name, and Enter on him opens her chat
+// with him.
+TEST_F(DemoWiring, TheFlocksMemberSearchFindsDaveByPinyin)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hFlock = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hFlock) << alice.Logs();
+    HWND hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 6, 20001, 0}); })) << ServerLog();
+
+    // The icon sits at the right end of the pane's header.
+    const HWND hPane = ::GetParent(hList);
+    RECT rc = {};
+    ::GetClientRect(hPane, &rc);
+    const LPARAM icon = MAKELPARAM(rc.right - 11, 10);
+    HWND hEdit = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hEdit = alice.FindShownControl(IDC_OBSCURE_SEARCH_EDIT)) != nullptr && ::IsWindowVisible(hEdit))
+            return true;
+        ::PostMessageW(hPane, WM_LBUTTONDOWN, MK_LBUTTON, icon);
+        ::PostMessageW(hPane, WM_LBUTTONUP, 0, icon);
+        ::Sleep(500);
+        return false;
+    })) << alice.Logs();
+    for (const wchar_t* p = L"dawei"; *p; ++p)
+        ::PostMessageW(hEdit, WM_CHAR, *p, 1);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(hEdit) == L"dawei"; })) << TextOf(hEdit);
+    // The search runs half a second after the last key; Down picks the
+    // first hit, Enter opens it.
+    HWND hChat = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        if ((hChat = alice.ShownWindow(L"和大卫聊天中")) != nullptr)
+            return true;
+        ::Sleep(700);
+        ::PostMessageW(hEdit, WM_KEYDOWN, VK_DOWN, 1);
+        ::PostMessageW(hEdit, WM_KEYDOWN, VK_RETURN, 1);
+        return false;
+    })) << alice.Logs();
+    EXPECT_TRUE(alice.Quit());
 }
 
 TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
