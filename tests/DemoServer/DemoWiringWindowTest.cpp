@@ -1,11 +1,12 @@
 // Clients on the local demo server where one window's promise is kept by
 // another: Bob's logon pops Alice's online notice and her tree's "发送文件"
 // starts a transfer to him, her deleting Carol closes Carol's chat window,
-// a palette colour recolours an open chat window, a remark saved shows in
-// the open chat window, the main window's records button opens the
-// records manager, every shake Alice sends moves Bob's window while the
-// typing notice never follows her message, her typing hidden in her privacy
-// page tells Bob nothing, and the flock's member search finds by pinyin.
+// a palette colour recolours an open chat window and the channel window, a
+// remark saved shows in the open chat window, the main window's records
+// button opens the records manager, every shake Alice sends moves Bob's
+// window while the typing notice never follows her message, her typing
+// hidden in her privacy page tells Bob nothing, and the flock's member
+// search finds by pinyin.
 #include "DemoSessionRig.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Main/FriendDialogIds.h"
@@ -237,12 +238,25 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     const stChatWindow chat = OpenChatWithBob(alice, hMain);
     ASSERT_NE(nullptr, chat.hChat) << alice.Logs();
-    ::SetWindowPos(chat.hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // A window's caption band, blue in the default skin, looked at with the
+    // window in front: other parts change by themselves (the level icons,
+    // the voice status, the caret).
+    const auto bandIsOrange = [](HWND hWnd) {
+        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::Sleep(300);
+        const CPixelBuffer shot = CaptureWindow(hWnd);
+        const COLORREF c = shot.Pixel(shot.Width() / 2, 8);
+        return GetRValue(c) > GetBValue(c);
+    };
+    ASSERT_FALSE(bandIsOrange(chat.hChat));
+    ASSERT_FALSE(bandIsOrange(hChannel));
 
-    // The orange swatch of the palette: the chat window takes it too.
-    const CPixelBuffer before = CaptureWindow(chat.hChat);
+    // The orange swatch of the palette: the chat and channel windows take
+    // it too.
     const HWND hPaletteButton = FindDescendant(hMain, IDC_IM_PALETTE);
     ASSERT_NE(nullptr, hPaletteButton);
     ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
@@ -252,13 +266,8 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     const HWND hColourPage = ::GetParent(hHue);
     ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(56, 28));
     ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(56, 28));
-    EXPECT_TRUE(WaitUntil([&] {
-        ::SetWindowPos(chat.hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        if (CaptureWindow(chat.hChat).Pixels() != before.Pixels())
-            return true;
-        ::Sleep(300);
-        return false;
-    })) << "the chat window recoloured";
+    EXPECT_TRUE(WaitUntil([&] { return bandIsOrange(chat.hChat); })) << "the chat window recoloured";
+    EXPECT_TRUE(WaitUntil([&] { return bandIsOrange(hChannel); })) << "the channel window recoloured";
 
     // A remark for Bob saved in his "修改备注": the open window names him by it.
     HWND hRemark = nullptr;
