@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/FixedText.h"
@@ -41,10 +42,7 @@ const stAppEventRecord* Record(WPARAM wParam)
     return reinterpret_cast<const stAppEventRecord*>(wParam);
 }
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 // The record of 23/19 or 23/20 and the text after it; false, logged, when
 // the text does not fit.
@@ -65,11 +63,7 @@ std::string NameText(const char (&szField)[N])
     return std::string(szField, strnlen(szField, N - 1));
 }
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 
 int GroupOfList(uint8_t byList)
 {

@@ -2,6 +2,7 @@
 // with the server; the pane, the left pane and the event lines follow.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -17,16 +18,8 @@
 #include <cstdio>
 
 namespace {
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 bool NoModel(const char* pszHandler)
 {

@@ -3,6 +3,7 @@
 // sub-channels, channel icons, invitations and the guild of a member.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
 #include "IMBaseLib/FixedText.h"
@@ -55,11 +56,7 @@ bool IsMyRoom(uint16_t wRoom)
     return pMe && pMe->wSubChannelID == wRoom;
 }
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 
 std::string Ansi(const wchar_t* pszText)
 {

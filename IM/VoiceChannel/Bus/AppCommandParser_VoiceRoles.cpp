@@ -2,6 +2,7 @@
 // given and taken, kicks and locks, bans and speaking states.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -20,16 +21,8 @@
 namespace {
 const size_t kKickReasonBytes = 41;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {
