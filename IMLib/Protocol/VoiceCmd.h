@@ -871,6 +871,19 @@ struct stChannelIDChangedCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stChannelIDChangedCmd) == 22, "13/183 and 13/185 are 22 bytes");
 
+// 13/59: a change of any channel's net type failed, for the reason given.
+struct stNetTypeFailedCmd : stChannelIDCmd {
+    uint32_t dwReserved = 0;
+    uint8_t byReason = 0;
+};
+static_assert(sizeof(stNetTypeFailedCmd) == 19, "13/59 is 19 bytes");
+
+// 13/162 and 13/198: my channel's net type or engine switch refused.
+struct stSettingRefusedCmd : stChannelIDCmd {
+    uint8_t byReason = 0;
+};
+static_assert(sizeof(stSettingRefusedCmd) == 15, "13/162 and 13/198 are 15 bytes");
+
 // 13/77: the channels found by name; wCount 64-bit channel ids follow.
 struct stChannelSearchListCmd : stChannelIDCmd {
     uint16_t wCount = 0;
