@@ -111,12 +111,11 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = Model();
     stKickedToParentCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
-        return true;
     CRecordReader in = AppEventRecordReader(wParam);
+    if (!pModel || !in.Read(cmd) || cmd.qwChannelID != pModel->GetChannelID())
+        return true;
     std::string reason;
-    if (in.Seek(sizeof(cmd)))
-        in.ReadZText(reason, kKickReasonBytes - 1);
+    in.ReadZText(reason, kKickReasonBytes - 1);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
     if (cmd.dwUserID == MyID() && pMine && m_pWindows->IsChannelWindowUsable()) {
