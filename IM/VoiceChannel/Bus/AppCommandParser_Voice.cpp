@@ -43,6 +43,7 @@ const stAppEventRecord* Record(WPARAM wParam)
 }
 
 using channel_context::Model;
+using channel_context::MyID;
 
 // The record of 23/19 or 23/20 and the text after it; false, logged, when
 // the text does not fit.
@@ -62,8 +63,6 @@ std::string NameText(const char (&szField)[N])
 {
     return std::string(szField, strnlen(szField, N - 1));
 }
-
-using channel_context::MyID;
 
 int GroupOfList(uint8_t byList)
 {
