@@ -105,8 +105,8 @@ void CDemoServer::DragRoom(uint32_t dwUser, const std::string& record)
     answer.cmd = protocol::VOICE_CMD;
     answer.para = protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL;
     answer.qwChannelID = ask.qwChannelID;
-    memcpy(answer.reserved1, &dwUser, sizeof(dwUser));
-    memcpy(answer.reserved1 + sizeof(dwUser), &ask.wSubChannelID, sizeof(ask.wSubChannelID));
+    answer.dwActorID = dwUser;
+    answer.wSourceID = ask.wSubChannelID;
     answer.wSubChannelID = ask.wDestinationID;
     if (!pChannel || SubChannelLevel(*pChannel, ask.wSubChannelID) == 0 || SubChannelLevel(*pChannel, ask.wDestinationID) == 0 ||
         ask.wSubChannelID == ask.wDestinationID) {

@@ -102,7 +102,7 @@ std::wstring VoiceEngineLogPath()
 }
 
 CDolbyVoiceEngine::CDolbyVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom)
-    : CSoundDeviceVoiceEngine(devices, pfnRandom)
+    : CSoundDeviceVoiceEngine(devices, pfnRandom, -1)
 {
 }
 
@@ -199,14 +199,8 @@ void CDolbyVoiceEngine::Disconnect(uint64_t, bool bDestroy)
         return;
     }
     m_pClient.reset();
-    m_bPrepared = false;
-    m_bMicMuted = false;
-    m_bTalkMuted = true;
-    m_bSpeakerMuted = false;
+    ForgetClient();
     m_bMicTest = false;
-    m_wServerPort = 0;
-    m_szServerAddress[0] = '\0';
-    m_nLastDelay = -1;
 }
 
 int CDolbyVoiceEngine::SetCustomVoiceFont(uint32_t dwKind)
@@ -229,16 +223,6 @@ void CDolbyVoiceEngine::SetServer(uint16_t wPort)
 {
     if (m_pClient)
         m_pClient->SetServer(m_szServerAddress, wPort, DrawLocalPort(kLocalPortSpan, kLocalPortOffset));
-}
-
-void CDolbyVoiceEngine::SetServerAddress(const char* pszAddress)
-{
-    KeepServerAddress(m_szServerAddress, pszAddress);
-}
-
-void CDolbyVoiceEngine::SetServerPort(uint16_t wPort)
-{
-    m_wServerPort = wPort;
 }
 
 int CDolbyVoiceEngine::SetVoiceMode(uint8_t)

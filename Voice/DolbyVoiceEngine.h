@@ -35,8 +35,6 @@ public:
     // Kept and applied; answers 2 all the same.
     int SetVoiceFont(int32_t nPreset) override;
     void SetServer(uint16_t wPort) override;
-    void SetServerAddress(const char* pszAddress) override;
-    void SetServerPort(uint16_t wPort) override;
     int SetVoiceMode(uint8_t byMode) override;
     // On from every connect. Kept, and applied unless the user's own mute
     // is on or a microphone test runs; the user's unmute honours it.
@@ -77,14 +75,6 @@ private:
     int StartObject();
 
     std::unique_ptr<ICEClient> m_pClient;
-    uint16_t m_wServerPort = 0;
-    VoiceServerAddress m_szServerAddress = {};
-    bool m_bRunning = false;
-    bool m_bPrepared = false;
-    bool m_bMicMuted = false;
-    bool m_bTalkMuted = true;
-    bool m_bSpeakerMuted = false;
     bool m_bMicTest = false;
-    int32_t m_nLastDelay = -1;
     int32_t m_nVoiceFont = 0;
 };

@@ -19,7 +19,7 @@ const int kBoxTextChars = 260;
 } // namespace
 
 CVOIPVoiceEngine::CVOIPVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom, const wchar_t* pszLibrary)
-    : CSoundDeviceVoiceEngine(devices, pfnRandom), m_pszLibrary(pszLibrary)
+    : CSoundDeviceVoiceEngine(devices, pfnRandom, 0), m_pszLibrary(pszLibrary)
 {
     srand(static_cast<unsigned>(time(nullptr)));
 }
@@ -94,14 +94,8 @@ void CVOIPVoiceEngine::Stop(bool bDestroy)
     }
     m_pClient->Release(1);
     m_pClient = nullptr;
-    m_bPrepared = false;
-    m_wServerPort = 0;
-    m_bMicMuted = false;
-    m_bTalkMuted = true;
-    m_bSpeakerMuted = false;
+    ForgetClient();
     m_nLogLevel = 0;
-    m_nLastDelay = 0;
-    m_szServerAddress[0] = '\0';
     m_nVoiceMode = 1;
 }
 
@@ -125,16 +119,6 @@ void CVOIPVoiceEngine::SetServer(uint16_t wPort)
 {
     if (m_pClient)
         m_pClient->SetServer(m_szServerAddress, wPort, DrawLocalPort(kLocalPortSpan, kLocalPortOffset));
-}
-
-void CVOIPVoiceEngine::SetServerAddress(const char* pszAddress)
-{
-    KeepServerAddress(m_szServerAddress, pszAddress);
-}
-
-void CVOIPVoiceEngine::SetServerPort(uint16_t wPort)
-{
-    m_wServerPort = wPort;
 }
 
 int CVOIPVoiceEngine::SetVoiceMode(uint8_t byMode)

@@ -29,8 +29,6 @@ public:
     int SetCustomVoiceFont(uint32_t dwKind) override;
     int SetVoiceFont(int32_t nPreset) override;
     void SetServer(uint16_t wPort) override;
-    void SetServerAddress(const char* pszAddress) override;
-    void SetServerPort(uint16_t wPort) override;
     int SetVoiceMode(uint8_t byMode) override;
     void SetTalkMute(bool bMute) override;
     void MuteMic(bool bMute) override;
@@ -74,15 +72,7 @@ private:
     IwyVoiceClient* m_pClient = nullptr;
     CwyVoiceClientDll m_library;
     const wchar_t* m_pszLibrary;
-    uint16_t m_wServerPort = 0;
     int32_t m_nVoiceMode = 1;
-    VoiceServerAddress m_szServerAddress = {};
-    bool m_bRunning = false;
-    bool m_bPrepared = false;
     int32_t m_nLogLevel = 0;
-    int32_t m_nLastDelay = 0;
-    bool m_bMicMuted = false;
-    bool m_bTalkMuted = true;
-    bool m_bSpeakerMuted = false;
     uint32_t m_dwServerEngineValue = 0;
 };

@@ -8,9 +8,33 @@ namespace {
 const double kRandomMax = 32767.0;
 } // namespace
 
-CSoundDeviceVoiceEngine::CSoundDeviceVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom)
-    : m_devices(devices), m_pfnRandom(pfnRandom)
+CSoundDeviceVoiceEngine::CSoundDeviceVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom, int32_t nNoDelay)
+    : m_devices(devices), m_nLastDelay(nNoDelay), m_pfnRandom(pfnRandom), m_nNoDelay(nNoDelay)
 {
+}
+
+void CSoundDeviceVoiceEngine::SetServerAddress(const char* pszAddress)
+{
+    if (!pszAddress)
+        return;
+    strncpy(m_szServerAddress, pszAddress, sizeof(m_szServerAddress) - 1);
+    m_szServerAddress[sizeof(m_szServerAddress) - 1] = '\0';
+}
+
+void CSoundDeviceVoiceEngine::SetServerPort(uint16_t wPort)
+{
+    m_wServerPort = wPort;
+}
+
+void CSoundDeviceVoiceEngine::ForgetClient()
+{
+    m_bPrepared = false;
+    m_bMicMuted = false;
+    m_bTalkMuted = true;
+    m_bSpeakerMuted = false;
+    m_wServerPort = 0;
+    m_szServerAddress[0] = '\0';
+    m_nLastDelay = m_nNoDelay;
 }
 
 uint16_t CSoundDeviceVoiceEngine::DrawLocalPort(int nSpan, int nOffset)
@@ -90,12 +114,4 @@ bool CSoundDeviceVoiceEngine::HasCaptureDevice()
 bool CSoundDeviceVoiceEngine::HasOutputDevice()
 {
     return m_devices.HasOutputDevice();
-}
-
-void KeepServerAddress(VoiceServerAddress& szField, const char* pszAddress)
-{
-    if (!pszAddress)
-        return;
-    strncpy(szField, pszAddress, sizeof(szField) - 1);
-    szField[sizeof(szField) - 1] = '\0';
 }

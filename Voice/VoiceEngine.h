@@ -89,10 +89,23 @@ protected:
     IVoiceEngine& operator=(const IVoiceEngine&) = delete;
 };
 
+// A server address as the engines keep it: at most 16 characters of a
+// non-null text, always terminated.
+typedef char VoiceServerAddress[17];
+
 // What both engines share: the sound-device operations go to the device
-// manager, and local ports are drawn from the C library's generator.
+// manager, local ports are drawn from the C library's generator, and the
+// state of the client object (prepared, running, the three mutes, the
+// server, the last link delay) with the setters of the server. What
+// differs stays with each engine: how the object is made, paused and
+// deleted, what the user's mute reads before preparing, the delay before
+// any was measured, and the karaoke engine's voice mode, log level and
+// server engine value, the channel engine's microphone test and voice font.
 class CSoundDeviceVoiceEngine : public IVoiceEngine {
 public:
+    // Kept for the next Connect: a null address keeps the one there was.
+    void SetServerAddress(const char* pszAddress) override;
+    void SetServerPort(uint16_t wPort) override;
     int GetOutputVolume() override;
     void SetOutputVolume(int nVolume) override;
     int GetCaptureVolume() override;
@@ -111,20 +124,34 @@ public:
 
 protected:
     typedef int (*PFN_Random)();
-    CSoundDeviceVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom);
+    // nNoDelay: the link delay before one is measured (the channel engine
+    // -1, the karaoke engine 0).
+    CSoundDeviceVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom, int32_t nNoDelay);
     ~CSoundDeviceVoiceEngine() = default;
+
+    // After the client object is deleted: back to the created state, not
+    // prepared, the mutes as at creation, no server, no delay.
+    void ForgetClient();
 
     // The integer part of r × span / 32767 + offset for a fresh value r of
     // the generator (0 to 32767), raised by 1 when odd.
     uint16_t DrawLocalPort(int nSpan, int nOffset);
 
     CVoiceDeviceMgr& m_devices;
+    uint16_t m_wServerPort = 0;
+    VoiceServerAddress m_szServerAddress = {};
+    // Between a successful Connect and Disconnect.
+    bool m_bRunning = false;
+    bool m_bPrepared = false;
+    // The user's own microphone mute.
+    bool m_bMicMuted = false;
+    // The window's talk mute, on from every Connect; the user's unmute
+    // honours it.
+    bool m_bTalkMuted = true;
+    bool m_bSpeakerMuted = false;
+    int32_t m_nLastDelay;
 
 private:
     PFN_Random m_pfnRandom;
+    const int32_t m_nNoDelay;
 };
-
-// A server address as the engines keep it: at most 16 characters of a
-// non-null text, always terminated.
-typedef char VoiceServerAddress[17];
-void KeepServerAddress(VoiceServerAddress& szField, const char* pszAddress);

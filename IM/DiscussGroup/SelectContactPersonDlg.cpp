@@ -1,6 +1,7 @@
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
 
 #include "IM/DiscussGroup/DiscussGroupIds.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -52,11 +53,7 @@ uint32_t OwnID()
     return pSelf ? pSelf->m_id : 0;
 }
 
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 // Away, online, busy and the further online states show the head in
 // colour; every other state greyed.

@@ -1,5 +1,6 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/IMService/FixedRecord.h"
 #include "IM/Shell/IMApp.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -109,10 +110,7 @@ private:
     CRecordReader m_in{nullptr, 0};
 };
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 bool IsCurrentChannel(uint64_t qwChannelID)
 {

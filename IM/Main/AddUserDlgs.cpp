@@ -1,5 +1,6 @@
 #include "IM/Main/AddUserDlgs.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
 #include "IM/Main/RichFriendTree.h"
@@ -21,10 +22,7 @@ const wchar_t kVerifyHint[] = L"请输入验证信息，例如：我是……";
 const wchar_t kRefuseHint[] = L"请输入拒绝理由";
 const int kRemarkChars = 16;
 
-CRelationManager* Model()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 bool IsFriend(uint32_t dwUserID)
 {

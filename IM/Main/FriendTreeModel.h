@@ -1,6 +1,7 @@
 #pragma once
 // The friend tree's look-ups in the relation manager's model, shared by
 // its two source files.
+#include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
@@ -13,10 +14,7 @@
 #include <vector>
 
 namespace friendtree {
-inline CRelationManager* Model()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 inline CIMUser* ModelUser(uint32_t dwUserID)
 {

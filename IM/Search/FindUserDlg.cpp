@@ -1,6 +1,7 @@
 #include "IM/Search/FindUserDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/FindIds.h"
@@ -39,11 +40,7 @@ int PosValue(const wchar_t* pszKey)
     return CCommonDlgManager::GetCommonDlgSkinPosValue(kPosSection, pszKey);
 }
 
-bool IsOffline()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return !pMe || pMe->m_state == 1;
-}
+using im_context::IsOffline;
 } // namespace
 
 CFindUserDlg* CFindUserDlg::s_pInstance = nullptr;

@@ -55,6 +55,14 @@ struct ChannelIconEditCmd : stNullUserCmd {
 };
 static_assert(sizeof(ChannelIconEditCmd) == 84, "13/193 has 84 bytes before its data");
 
+// 13/192 and 13/193 answered: the result (0 done), then on success the
+// icon's name in its 65 bytes.
+struct stCustomIconResultCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint8_t byResult = 0;
+};
+static_assert(sizeof(stCustomIconResultCmd) == 15, "the name of 13/192 and 13/193 starts at 15");
+
 // 13/190 answered: dwCount entries follow from byte 29.
 struct stChannelIconListCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;

@@ -32,4 +32,14 @@ struct stGameChannelJoinedCmd : stNullUserCmd {
 };
 static_assert(sizeof(stGameChannelJoinedCmd) == 15, "16/39 is 15 bytes");
 
+// 16/37: a game channel was made; kind 4 makes it one of my channels.
+struct stGameChannelCreatedCmd : stNullUserCmd {
+    uint64_t qwChannelID = 0;
+    uint32_t dwReserved1 = 0;
+    char szName[41] = {};
+    uint32_t dwReserved2 = 0;
+    uint8_t byKind = 0;
+};
+static_assert(sizeof(stGameChannelCreatedCmd) == 64, "16/37 is 64 bytes");
+
 #pragma pack(pop)

@@ -419,6 +419,14 @@ struct stDispatchMemberCmd : stChannelIDCmd {
 };
 static_assert(sizeof(stDispatchMemberCmd) == 26, "13/92 is 26 bytes");
 
+// What may follow 13/92 when it moved me: the target's microphone settings.
+struct stDispatchMemberMicTail {
+    uint8_t byGrabMicAllowed = 0;
+    uint8_t byControlledMic = 0;
+    uint32_t dwMicHolder = 0;
+};
+static_assert(sizeof(stDispatchMemberMicTail) == 6, "the microphone tail of 13/92 is 6 bytes");
+
 // An entry of the state lists 13/94 and 13/126.
 struct stMemberStateEntry {
     uint32_t dwUserID = 0;
@@ -426,11 +434,16 @@ struct stMemberStateEntry {
 };
 static_assert(sizeof(stMemberStateEntry) == 5, "a member state entry is 5 bytes");
 
-// 13/94: a manager moved a sub-channel's members; wCount entries follow.
+// 13/94: a manager moved a sub-channel's members from wSourceID to
+// wSubChannelID, with the target's microphone settings; wCount entries
+// follow.
 struct stDispatchSubChannelCmd : stChannelIDCmd {
-    uint8_t reserved1[6] = {};
+    uint32_t dwActorID = 0;
+    uint16_t wSourceID = 0;
     uint16_t wSubChannelID = 0;
-    uint8_t reserved2[6] = {};
+    uint8_t byGrabMicAllowed = 0;
+    uint8_t byControlledMic = 0;
+    uint32_t dwMicHolder = 0;
     uint8_t byResult = 0;
     uint16_t wCount = 0;
 };
@@ -840,13 +853,55 @@ struct stOrderEntry {
 };
 static_assert(sizeof(stOrderEntry) == 10, "an order entry is 10 bytes");
 
-// 13/223: an invitation into a channel; the window reads the details.
+// 13/223: an invitation into a channel (result 0: sent or received).
 struct stInvitationCmd : stChannelIDCmd {
     uint32_t dwInviterID = 0;
-    uint8_t details[46] = {};
+    uint32_t dwReserved = 0;
+    char szChannelName[41] = {};
+    uint8_t byResult = 0;
     uint8_t byRelation = 0;
     uint32_t dwFlockID = 0;
 };
 static_assert(sizeof(stInvitationCmd) == 69, "13/223 is 69 bytes");
+
+// 13/183 some channel's id, 13/185 my channel's id changed from
+// qwChannelID to qwNewChannelID.
+struct stChannelIDChangedCmd : stChannelIDCmd {
+    uint64_t qwNewChannelID = 0;
+};
+static_assert(sizeof(stChannelIDChangedCmd) == 22, "13/183 and 13/185 are 22 bytes");
+
+// 13/59: a change of any channel's net type failed, for the reason given.
+struct stNetTypeFailedCmd : stChannelIDCmd {
+    uint32_t dwReserved = 0;
+    uint8_t byReason = 0;
+};
+static_assert(sizeof(stNetTypeFailedCmd) == 19, "13/59 is 19 bytes");
+
+// 13/162 and 13/198: my channel's net type or engine switch refused.
+struct stSettingRefusedCmd : stChannelIDCmd {
+    uint8_t byReason = 0;
+};
+static_assert(sizeof(stSettingRefusedCmd) == 15, "13/162 and 13/198 are 15 bytes");
+
+// 13/77: the channels found by name; wCount 64-bit channel ids follow.
+struct stChannelSearchListCmd : stChannelIDCmd {
+    uint16_t wCount = 0;
+};
+static_assert(sizeof(stChannelSearchListCmd) == 16, "13/77 has 16 bytes before its ids");
+
+// 13/174: a system notice; kind 3 is a line of the channel window, its text
+// follows up to the record's end.
+struct stSystemNoticeCmd : stNullUserCmd {
+    uint8_t byKind = 0;
+    uint16_t wReserved = 0;
+};
+static_assert(sizeof(stSystemNoticeCmd) == 9, "the text of 13/174 starts at 9");
+
+// 13/148: a user's resident guilds; the list the guild page reads follows.
+struct stGuildListCmd : stChannelIDCmd {
+    uint32_t dwUserID = 0;
+};
+static_assert(sizeof(stGuildListCmd) == 18, "13/148 has 18 bytes before its list");
 
 #pragma pack(pop)

@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/ChannelIconCmd.h"
 #include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -341,6 +342,35 @@ TEST_F(VoiceEvents, ASearchListWhoseCountPassesTheRecordIsDropped)
     Append(record, uint64_t(12));
     EXPECT_TRUE(RaiseBytes(VOICEEVT_SEARCH_LIST, record));
     EXPECT_EQ((std::vector<std::string>{"found 32 bytes"}), m_windows.m_log);
+}
+
+// A record one byte short of its layout changes nothing; the whole record acts.
+TEST_F(VoiceEvents, ARecordShortOfItsLayoutIsDropped)
+{
+    const auto bytes = [](const auto& cmd) { return std::string(reinterpret_cast<const char*>(&cmd), sizeof(cmd)); };
+    stChannelIDChangedCmd renamed;
+    renamed.qwChannelID = kChannelID;
+    renamed.qwNewChannelID = kChannelID + 5;
+    stCustomIconResultCmd notDeleted;
+    notDeleted.byResult = 1;
+    const struct {
+        const char* name;
+        unsigned nSubId;
+        std::string record;
+    } kCases[] = {
+        {"my channel's new id", VOICEEVT_MY_CHANNEL_ID_CHANGED, bytes(renamed)},
+        {"the network's exit", VOICEEVT_NETWORK_EXIT, Header(protocol::VOICE_PARA_NETWORK_EXIT, kChannelID)},
+        {"an icon not deleted", VOICEEVT_CUSTOM_ICON_DELETED, bytes(notDeleted)},
+    };
+    for (const auto& c : kCases) {
+        m_windows.m_log.clear();
+        m_windows.m_boxes.clear();
+        EXPECT_TRUE(RaiseBytes(c.nSubId, c.record.substr(0, c.record.size() - 1))) << c.name;
+        EXPECT_TRUE(m_windows.m_log.empty()) << c.name;
+        EXPECT_TRUE(m_windows.m_boxes.empty()) << c.name;
+        EXPECT_TRUE(RaiseBytes(c.nSubId, c.record)) << c.name;
+        EXPECT_EQ(1u, m_windows.m_boxes.size()) << c.name;
+    }
 }
 
 TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)

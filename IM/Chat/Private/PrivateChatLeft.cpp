@@ -7,6 +7,7 @@
 #include "IM/Chat/Private/PrivateChatDlg.h"
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Face/ShowGlimmerDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Skin/AppResources.h"
@@ -54,11 +55,7 @@ CMainCharacter* Self()
     return CMainCharacter::GetSingleton();
 }
 
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || pSelf->m_state == kStateOffline;
-}
+using im_context::IsOffline;
 
 std::wstring ServerClock()
 {

@@ -5,6 +5,7 @@
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Chat/Temp/TempChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -68,11 +69,7 @@ CMainCharacter* Self()
     return CMainCharacter::GetSingleton();
 }
 
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || pSelf->m_state == kStateOffline;
-}
+using im_context::IsOffline;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Flock/Settings/FlockSettingDlgManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
@@ -26,11 +27,7 @@ const int kListItemHeight = 25;
 // The own card came once: the network core marks the flock so.
 const uint32_t kOwnCardCame = 1;
 
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == 1;
-}
+using im_context::IsOffline;
 
 uint32_t OwnID()
 {

@@ -2,16 +2,13 @@
 
 #include "IM/Flock/Notices/FlockDisposeDlgs.h"
 #include "IM/Flock/Settings/FlockSettingDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 namespace {
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == 1;
-}
+using im_context::IsOffline;
 } // namespace
 
 CFlockSettingDlg* CFlockSettingDlgManager::AddFlockSettingDlg(uint32_t dwFlockID)

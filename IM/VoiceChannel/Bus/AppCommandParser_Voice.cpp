@@ -1,14 +1,18 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
+#include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -18,7 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,53 +37,13 @@ const int kGroupMine = 2, kGroupFavourites = 3, kGroupHistory = 4;
 
 using InfoList = std::vector<VoiceChannelInfo*>;
 
-bool In(unsigned n, std::initializer_list<unsigned> values)
-{
-    for (unsigned v : values)
-        if (v == n)
-            return true;
-    return false;
-}
-
-bool InRange(unsigned n, unsigned lo, unsigned hi)
-{
-    return n >= lo && n <= hi;
-}
-
-// A field of the record the event carries, read within its bounds.
-template <class T>
-bool ReadAt(WPARAM wParam, size_t nOffset, T& out)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    return in.Seek(nOffset) && in.Read(out);
-}
-
-template <class T>
-T FieldAt(WPARAM wParam, size_t nOffset)
-{
-    T value{};
-    ReadAt(wParam, nOffset, value);
-    return value;
-}
-
-std::string TextAt(WPARAM wParam, size_t nOffset, size_t nMax)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    std::string text;
-    if (in.Seek(nOffset))
-        in.ReadZText(text, nMax);
-    return text;
-}
-
 const stAppEventRecord* Record(WPARAM wParam)
 {
     return reinterpret_cast<const stAppEventRecord*>(wParam);
 }
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 // The record of 23/19 or 23/20 and the text after it; false, logged, when
 // the text does not fit.
@@ -93,10 +57,11 @@ bool ReadComment(WPARAM wParam, TCmd& cmd, std::string& text, const char* pszWha
     return false;
 }
 
-uint32_t MyID()
+// A name field's text; its last byte always ends it.
+template <size_t N>
+std::string NameText(const char (&szField)[N])
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
+    return std::string(szField, strnlen(szField, N - 1));
 }
 
 int GroupOfList(uint8_t byList)
@@ -136,260 +101,339 @@ void CAppCommandParser_Voice::Send(const void* pCmd, int nLen)
         pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pCmd), nLen);
 }
 
-bool CAppCommandParser_Voice::PassesGuard(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bResult)
+template <auto F>
+bool CAppCommandParser_Voice::Call(CAppCommandParser_Voice& self, unsigned, WPARAM wParam, LPARAM lParam)
 {
-    bResult = true;
-    if (!wParam) {
-        if (In(nSubId, {44, 45, 71, 73, 82})) {
-            bResult = false;
-            return false;
-        }
-        if (In(nSubId, {3, 8, 26, 49, 66, 67, 69, 70, 76, 84, 94, 118, 150, 160, 161, 162}) || InRange(nSubId, 13, 16) ||
-            InRange(nSubId, 87, 89) || InRange(nSubId, 96, 99) || InRange(nSubId, 103, 106) || InRange(nSubId, 108, 110) ||
-            InRange(nSubId, 112, 116))
-            return false;
+    using Self = CAppCommandParser_Voice;
+    using T = decltype(F);
+    if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM, LPARAM)>)
+        return (self.*F)(wParam, lParam);
+    else if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM)>)
+        return (self.*F)(wParam);
+    else {
+        static_assert(std::is_same_v<T, bool (Self::*)(LPARAM)>, "a row's handler takes its event words");
+        return (self.*F)(lParam);
     }
-    if (!lParam && In(nSubId, {63, 72, 120, 121}))
-        return false;
-    if (nSubId == VOICEEVT_CHANNEL_TRANSFERRED && FieldAt<uint8_t>(wParam, 55) != 1)
-        return false;
-    return true;
+}
+
+// -- the rows of the category ------------------------------------------------------------
+
+using Self = CAppCommandParser_Voice;
+
+const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
+    // One-to-one talks: the event words are the values themselves.
+    {VOICEEVT_P2P_TALK_REQUEST, 0, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvP2PTalkRequest(static_cast<uint32_t>(w)); }},
+    {VOICEEVT_P2P_TALK_ANSWER, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.OnRecvP2PTalkAnswer(static_cast<uint8_t>(w), static_cast<uint32_t>(l)); }},
+    {VOICEEVT_P2P_TALK_NOTIFY, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.OnRecvP2PTalkNotify(static_cast<uint32_t>(w), static_cast<int>(l)); }},
+    // Board texts, notices, reception, icons, invitations and guilds.
+    {VOICEEVT_BOARD_TEXT, 0, &Call<&Self::OnRecvBoardText>},
+    {VOICEEVT_VOICE_BOARD, 0, &Call<&Self::OnRecvVoiceBoardNotify>},
+    {VOICEEVT_SYSTEM_NOTICE, NEEDS_W, &Call<&Self::OnRecvSystemNotice>},
+    {VOICEEVT_RECEPTION_SET, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.OnRecvReception(w, l, true); }},
+    {VOICEEVT_RECEPTION_CANCELLED, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvReception(w, 0, false); }},
+    {VOICEEVT_CHANNEL_ICON_SET, NEEDS_W, &Call<&Self::OnReturnSetChannelIcon>},
+    {VOICEEVT_CUSTOM_ICON_UPLOADED, NEEDS_W, &Call<&Self::OnReturnUploadCustomIcon>},
+    {VOICEEVT_CUSTOM_ICON_DATA, NEEDS_W, &Call<&Self::OnRecvCustomIconData>},
+    {VOICEEVT_CUSTOM_ICON_DELETED, NEEDS_W, &Call<&Self::OnReturnDeleteCustomIcon>},
+    {VOICEEVT_CUSTOM_ICON_LIST, NEEDS_W, &Call<&Self::OnRecvCustomIconList>},
+    {VOICEEVT_GAME_CHANNEL_CREATED, NEEDS_W, &Call<&Self::OnRecvGameChannelCreated>},
+    {VOICEEVT_INVITATION, NEEDS_W, &Call<&Self::OnReturnInviteToChannel>},
+    {VOICEEVT_GUILD_LIST, NEEDS_W, &Call<&Self::OnRecvGuildList>},
+    {VOICEEVT_MEMBER_GUILD_INFO, NEEDS_W, &Call<&Self::OnRecvMemberGuildInfo>},
+    {VOICEEVT_EXTRA_INFO, NEEDS_W, &Call<&Self::OnRecvChannelExtraInfo>},
+    // Sub-channels and members.
+    {VOICEEVT_CREATE_SUB_CHANNEL, 0, &Call<&Self::OnReturnCreateSubChannel>},
+    {VOICEEVT_DELETE_SUB_CHANNEL, 0, &Call<&Self::OnReturnDelSubChannel>},
+    {VOICEEVT_MOVED_ME, 0, &Call<&Self::OnReturnAddSubVoiceChannel>},
+    {VOICEEVT_MEMBER_ENTERED, NEEDS_W, &Call<&Self::OnNotifyOtherAddToChannel>},
+    {VOICEEVT_MEMBER_MOVE_BEGIN, 0, &Call<&Self::OnNotifyOtherAddToNewChannelBegin>},
+    {VOICEEVT_MEMBER_MOVE_END, 0, &Call<&Self::OnNotifyOtherAddToNewChannelEnd>},
+    {VOICEEVT_SUB_CHANNEL_CREATED, 0, &Call<&Self::OnNotifyAddChannel>},
+    {VOICEEVT_MEMBER_LEAVE_BEGIN, 0, &Call<&Self::OnNotifyOthersLeaveBegin>},
+    {VOICEEVT_MEMBER_LEAVE_END, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stMemberLeftCmd cmd;
+         CChannelMemberTree* pTree = p.m_pWindows->MemberTree();
+         if (pTree && ReadAppEventRecord(w, cmd))
+             pTree->PushPendingID(cmd.dwUserID);
+         return true;
+     }},
+    // Announcements and settings.
+    {VOICEEVT_CHANNEL_COMMENT, NEEDS_W_OR_FAIL, &Call<&Self::OnUpdateChannelComment>},
+    {VOICEEVT_SUB_CHANNEL_COMMENT, NEEDS_W_OR_FAIL, &Call<&Self::OnUpdateSubChannelComment>},
+    {VOICEEVT_ANNOUNCEMENT, 0, &Call<&Self::OnReturnChannelComment>},
+    {VOICEEVT_CHANNEL_SETTINGS, 0, &Call<&Self::OnRecvChannelSettings>},
+    {VOICEEVT_CHANNEL_SETTINGS_CHANGED, 0, &Call<&Self::OnRecvChannelInforChangeNotify>},
+    {VOICEEVT_SUB_SETTINGS_CHANGED, 0, &Call<&Self::OnRecvSubChannelInforChangeNotify>},
+    {VOICEEVT_PUSH_TO_TALK_ME, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvPushToTalk(w, false); }},
+    {VOICEEVT_PUSH_TO_TALK_ALL, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvPushToTalk(w, true); }},
+    {VOICEEVT_FACE_LENGTH_LIMITS, NEEDS_W, &Call<&Self::OnReturnSetFaceAndLengthLimit>},
+    {VOICEEVT_SET_NET_TYPE_FAILED, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
+    {VOICEEVT_NET_TYPE_REFUSED, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
+    {VOICEEVT_ENGINE_SWITCH_REFUSED, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
+    {VOICEEVT_CHANNEL_INFO_FAIL, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
+    // Searches and channel lists.
+    {VOICEEVT_SEARCH_ITEM, 0, &Call<&Self::OnRecvChannelSearchItem>},
+    {VOICEEVT_SEARCH_LIST, 0, &Call<&Self::OnRecvChannelSearchList>},
+    {VOICEEVT_CHANNEL_LIST_BEGIN, NEEDS_W, &Call<&Self::OnRecvChannelListBegin>},
+    {VOICEEVT_CHANNEL_LIST_ITEMS, NEEDS_W, &Call<&Self::OnRecvChannelListItems>},
+    {VOICEEVT_TAGGED_CHANNEL_LIST, NEEDS_L, &Call<&Self::OnRecvTaggedChannelList>},
+    {VOICEEVT_GAME_CHANNEL_LIST, 0, &Call<&Self::OnRecvGameChannelList>},
+    {VOICEEVT_OWN_CHANNEL_INFO, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.AddListedChannel(w, kGroupMine, true); }},
+    {VOICEEVT_FAVOURITE_CHANNEL_INFO, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) { return p.AddListedChannel(w, kGroupFavourites, true); }},
+    {VOICEEVT_HISTORY_CHANNEL_INFO, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.AddListedChannel(w, kGroupHistory, l != 0); }},
+    {VOICEEVT_TAGGED_CHANNEL_INFO, NEEDS_L,
+     [](Self& p, unsigned, WPARAM w, LPARAM l) {
+         stTaggedChannelInfoCmd cmd;
+         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsVoiceTreeUsable() && ReadAppEventRecord(w, cmd))
+             p.m_pWindows->UpdateTaggedChannelItem(cmd.dwTag, *reinterpret_cast<const VoiceChannelInfo*>(l));
+         return true;
+     }},
+    {VOICEEVT_MEMBER_COUNT, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         if (p.m_pWindows->IsPanelUsable())
+             p.m_pWindows->RefreshChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
+         return true;
+     }},
+    {VOICEEVT_GAME_CHANNEL_INFO, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsGameTreeUsable())
+             p.m_pWindows->UpdateGameChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
+         return true;
+     }},
+    {VOICEEVT_GAME_CHANNEL_SEARCH, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         if (const stAppEventRecord* pRec = Record(w))
+             p.m_pWindows->ChannelsClassified(pRec->pData, pRec->nLen);
+         return true;
+     }},
+    {VOICEEVT_HOT_CHANNELS, 0,
+     [](Self& p, unsigned, WPARAM, LPARAM) {
+         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsVoiceTreeUsable())
+             p.m_pWindows->RefreshFromCache();
+         return true;
+     }},
+    {VOICEEVT_COLLECT_CHANNEL, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stFavouriteResultCmd cmd;
+         if (ReadAppEventRecord(w, cmd))
+             p.m_pWindows->CollectChannelReturn(cmd.qwChannelID, cmd.byResult);
+         return true;
+     }},
+    // The main channel and its owner.
+    {VOICEEVT_CREATE_MAIN_CHANNEL, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         const stAppEventRecord* pRec = Record(w);
+         p.m_pWindows->CreateMainChannelReturn(pRec->pData, pRec->nLen);
+         return true;
+     }},
+    {VOICEEVT_DELETE_MAIN_CHANNEL, 0, &Call<&Self::OnReturnDelMainChannel>},
+    {VOICEEVT_TRANSFER_REQUEST, 0, &Call<&Self::OnRecvTransferRequest>},
+    {VOICEEVT_TRANSFER_NOTICE, 0, &Call<&Self::OnRecvTransferNotice>},
+    {VOICEEVT_TRANSFER_RESULT, 0, &Call<&Self::OnReturnTransferChannel>},
+    {VOICEEVT_CHANNEL_TRANSFERRED, 0, &Call<&Self::OnRecvChannelTransferred>},
+    {VOICEEVT_TRANSFER_USER_OFFLINE, 0,
+     [](Self& p, unsigned, WPARAM, LPARAM) { return p.m_pWindows->ShowBox(L"您所转让的用户不存在或处于离线状态！", kIconFailure), true; }},
+    {VOICEEVT_ORDER_SAVED, 0, &Call<&Self::OnReturnSaveChannelOrder>},
+    {VOICEEVT_SCORE, 0,
+     [](Self& p, unsigned, WPARAM, LPARAM) {
+         if (p.m_pWindows->HasChannelWindow())
+             p.m_pWindows->UpdateIntegration(true);
+         return true;
+     }},
+    {VOICEEVT_RANKS, 0, &Call<&Self::OnRecvRanks>},
+    // Managers moving members.
+    {VOICEEVT_DISPATCH_MEMBER_BEGIN, 0, &Call<&Self::OnReturnDispatchUserBegin>},
+    {VOICEEVT_DISPATCH_MEMBER_END, 0, &Call<&Self::OnReturnDispatchUserEnd>},
+    {VOICEEVT_DISPATCH_SUB_CHANNEL, 0, &Call<&Self::OnReturnDispatchChannel>},
+    // Channel ids and the loss of the channel.
+    {VOICEEVT_MY_CHANNEL_ID_CHANGED, 0, &Call<&Self::OnUpdateChannelID>},
+    {VOICEEVT_CHANNEL_ID_CHANGED, NEEDS_W, &Call<&Self::OnRecvChannelIDChanged>},
+    {VOICEEVT_ENTERED_ID_CHANGED, NEEDS_W, &Call<&Self::OnRecvEnterChannelIDChanged>},
+    {VOICEEVT_NETWORK_EXIT, NEEDS_W, &Call<&Self::OnRecvNetworkExit>},
+    {VOICEEVT_VOICE_SERVER, 0, &Call<&Self::OnRecvVoiceServer>},
+    {VOICEEVT_LEAVE_CHANNEL, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         if (p.m_pWindows->IsChannelWindowUsable())
+             p.m_pWindows->ExitVoiceChannel(w != 0);
+         return true;
+     }},
+    // Managers acting on members.
+    {VOICEEVT_POWER_GIVEN, 0, &Call<&Self::OnSetChannelMemberPowerNotify>},
+    {VOICEEVT_POWER_REMOVED, 0, &Call<&Self::OnReturnDelChannelMemberPower>},
+    {VOICEEVT_MEMBER_KICKED, 0, &Call<&Self::OnNotifyMemberKicked>},
+    {VOICEEVT_MEMBER_SENT_TO_HALL, 0, &Call<&Self::OnNotifyMemberKickedToParent>},
+    {VOICEEVT_KICKED_OUT, 0, &Call<&Self::OnNotifyKickedOut>},
+    {VOICEEVT_MEMBER_LOCKED, 0, &Call<&Self::OnNotifyMemberLocked>},
+    {VOICEEVT_MEMBER_STATE, 0, &Call<&Self::OnNotifySetChannelMemberState>},
+    {VOICEEVT_MEMBER_SPEAKING, NEEDS_L, &Call<&Self::OnRecvMemberSpeakState>},
+    {VOICEEVT_MEMBER_STATES, 0, &Call<&Self::OnRecvMemberStateList>},
+    {VOICEEVT_EXIT_RESIDENT_GUILD, NEEDS_W, &Call<&Self::OnRecvExitResidentGuild>},
+    {VOICEEVT_MEMBER_INFO, 0, &Call<&Self::OnRecvMemberInfoChange>},
+    {VOICEEVT_KICK_BY_TIME_FAILED, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         KickOutByTimeCmd cmd;
+         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && p.m_pWindows->IsChannelWindowUsable())
+             p.m_pWindows->OnKickByTimeFail();
+         return true;
+     }},
+    {VOICEEVT_LOCK_FAILED, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         LockIDAndMacCmd cmd;
+         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && p.m_pWindows->IsChannelWindowUsable())
+             p.m_pWindows->OnLockIDAndMacFail();
+         return true;
+     }},
+    {VOICEEVT_BLACK_LIST_RESULT, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stBlackListResultCmd cmd;
+         if (p.m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(w, cmd))
+             p.m_pWindows->OnAddUserToBlackListReturn(cmd.dwUserID, cmd.byResult);
+         return true;
+     }},
+    {VOICEEVT_BLACK_LIST_REFUSES, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         const stAppEventRecord* pRec = Record(w);
+         if (pRec && pRec->nLen >= sizeof(stChannelIDCmd) && p.m_pWindows->IsPanelUsable())
+             p.m_pWindows->BlackListUserAddChannelReturn(static_cast<const uint8_t*>(pRec->pData) + sizeof(stChannelIDCmd),
+                                                         pRec->nLen - sizeof(stChannelIDCmd));
+         return true;
+     }},
+    // Lists the open dialogs read whole.
+    {VOICEEVT_BLACK_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_GUILD_CONTRIBUTION, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_LOCKED_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_EXTRA_SETTINGS, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_MANAGER_LIST, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         const stAppEventRecord* pRec = Record(w);
+         p.m_pWindows->ManagerNamesReturn(pRec->pData, pRec->nLen);
+         return true;
+     }},
+    // The channel window's own rows.
+    {VOICEEVT_CHAT_TEXT, 0, &Call<&Self::OnRecvChatText>},
+    {VOICEEVT_WHISPER, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM l) {
+         if (l)
+             p.m_pWindows->RecvSecretChatMessage(static_cast<uint32_t>(w), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(l));
+         return true;
+     }},
+    {VOICEEVT_OPEN_BOARD, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stOpenBoardCmd cmd;
+         if (p.m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(w, cmd))
+             p.m_pWindows->OpenChannelBoard(cmd.wSubChannelID, cmd.byAnswer);
+         return true;
+     }},
+    {VOICEEVT_MUSIC_REPLY, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stMusicReplyCmd cmd;
+         if (!p.m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(w, cmd))
+             return true;
+         if (cmd.byAnswer == protocol::MUSIC_ALLOWED)
+             p.m_pWindows->OpenMusicFile();
+         else
+             p.m_pWindows->CannotPlayMusicTips();
+         return true;
+     }},
+    {VOICEEVT_ITEM_COLOUR, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) {
+         stItemColourCmd cmd;
+         CChannelMemberTree* pTree = p.m_pWindows->MemberTree();
+         if (pTree && ReadAppEventRecord(w, cmd))
+             pTree->SetChannelItemClrText(cmd.wSubChannelID, cmd.dwColour);
+         return true;
+     }},
+    // The microphone queue (AppCommandParser_VoiceMic.cpp).
+    {VOICEEVT_MIC_MODE, 0, &Call<&Self::OnReturnChangeMicMode>},
+    {VOICEEVT_MIC_QUEUE_REQUEST, 0, &Call<&Self::OnReturnRequestAddMicQueue>},
+    {VOICEEVT_MIC_QUEUE_JOINED, 0, &Call<&Self::OnNotifyJoinMicQueue>},
+    {VOICEEVT_MIC_QUEUE_LEFT, 0, &Call<&Self::OnRecvDelMicQueueNotify>},
+    {VOICEEVT_MIC_QUEUE_LIST, 0, &Call<&Self::OnRecvMicQueueList>},
+    {VOICEEVT_SUB_CHANNEL_MODE, 0, &Call<&Self::OnRecvSubChannelModeChange>},
+    {VOICEEVT_MIC_QUEUE_ADDED, 0, &Call<&Self::OnRecvAddUserToMicList>},
+    {VOICEEVT_MIC_QUEUE_LEFT_ME, 0, [](Self& p, unsigned, WPARAM, LPARAM) { return p.OnReturnCancelMicQueue(); }},
+    {VOICEEVT_GRAB_MIC, NEEDS_W, &Call<&Self::OnRecvGrabMicSwitch>},
+    {VOICEEVT_CONTROLLED_MIC, NEEDS_W, &Call<&Self::OnRecvControlMicSwitch>},
+    {VOICEEVT_MIC_TIME_ADDED, NEEDS_W_OR_FAIL, &Call<&Self::OnRecvAddMicTime>},
+    {VOICEEVT_MIC_QUEUE_MOVED, NEEDS_L, &Call<&Self::OnRecvMoveMicQueue>},
+    {VOICEEVT_MIC_QUEUE_CLEAR_BEGIN, NEEDS_W_OR_FAIL, &Call<&Self::OnRecvClearMicQueueBegin>},
+    {VOICEEVT_MIC_TURN, 0, &Call<&Self::OnRecvMicTurnStart>},
+    {VOICEEVT_MIC_QUEUE_CLEARED, NEEDS_W_OR_FAIL, &Call<&Self::OnRecvClearMicQueue>},
+    {VOICEEVT_MIC_QUEUE_FULL, 0,
+     [](Self& p, unsigned, WPARAM, LPARAM) { return p.m_pWindows->ShowBox(L"当前麦序已满，请稍后再试！", kIconFailure), true; }},
+};
+
+const CAppCommandParser_Voice::stRow* CAppCommandParser_Voice::FindRow(unsigned nSubId)
+{
+    for (const stRow& row : s_rows)
+        if (row.nSubId == nSubId)
+            return &row;
+    return nullptr;
 }
 
 bool CAppCommandParser_Voice::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    if (nSubId > kLastSubId)
+    const stRow* pRow = FindRow(nSubId);
+    if (!pRow)
         return true;
-    bool bResult = true;
-    if (!PassesGuard(nSubId, wParam, lParam, bResult))
-        return bResult;
-    return Dispatch(nSubId, wParam, lParam);
+    if (!wParam && (pRow->byNeeds & NEEDS_W_OR_FAIL))
+        return false;
+    if ((!wParam && (pRow->byNeeds & NEEDS_W)) || (!lParam && (pRow->byNeeds & NEEDS_L)))
+        return true;
+    return pRow->pHandler(*this, nSubId, wParam, lParam);
 }
 
-bool CAppCommandParser_Voice::Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lParam)
+// -- rows that act on the channel window or the panel ------------------------------------
+
+bool CAppCommandParser_Voice::OnRecvChatText(WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case VOICEEVT_P2P_TALK_REQUEST: return OnRecvP2PTalkRequest(static_cast<uint32_t>(wParam));
-    case VOICEEVT_P2P_TALK_ANSWER: return OnRecvP2PTalkAnswer(static_cast<uint8_t>(wParam), static_cast<uint32_t>(lParam));
-    case VOICEEVT_P2P_TALK_NOTIFY: return OnRecvP2PTalkNotify(static_cast<uint32_t>(wParam), static_cast<int>(lParam));
-    case VOICEEVT_BOARD_TEXT: return OnRecvBoardText(wParam);
-    case VOICEEVT_VOICE_BOARD: return OnRecvVoiceBoardNotify(wParam);
-    case VOICEEVT_SYSTEM_NOTICE: return OnRecvSystemNotice(wParam);
-    case VOICEEVT_RECEPTION_SET: return OnRecvReception(wParam, lParam, true);
-    case VOICEEVT_RECEPTION_CANCELLED: return OnRecvReception(wParam, 0, false);
-    case VOICEEVT_CHANNEL_ICON_SET: return OnReturnSetChannelIcon(wParam);
-    case VOICEEVT_CUSTOM_ICON_UPLOADED: return OnReturnUploadCustomIcon(wParam);
-    case VOICEEVT_CUSTOM_ICON_DATA: return OnRecvCustomIconData(wParam);
-    case VOICEEVT_CUSTOM_ICON_DELETED: return OnReturnDeleteCustomIcon(wParam);
-    case VOICEEVT_CUSTOM_ICON_LIST: return OnRecvCustomIconList(wParam);
-    case VOICEEVT_GAME_CHANNEL_CREATED: return OnRecvGameChannelCreated(wParam);
-    case VOICEEVT_INVITATION: return OnReturnInviteToChannel(wParam);
-    case VOICEEVT_GUILD_LIST: return OnRecvGuildList(wParam);
-    case VOICEEVT_MEMBER_GUILD_INFO: return OnRecvMemberGuildInfo(wParam, lParam);
-    case VOICEEVT_EXTRA_INFO: return OnRecvChannelExtraInfo(wParam);
-    case VOICEEVT_CREATE_SUB_CHANNEL: return OnReturnCreateSubChannel(wParam);
-    case VOICEEVT_DELETE_SUB_CHANNEL: return OnReturnDelSubChannel(wParam, lParam);
-    case VOICEEVT_MOVED_ME: return OnReturnAddSubVoiceChannel(wParam);
-    case VOICEEVT_MEMBER_ENTERED: return OnNotifyOtherAddToChannel(wParam);
-    case VOICEEVT_MEMBER_MOVE_BEGIN: return OnNotifyOtherAddToNewChannelBegin(wParam, lParam);
-    case VOICEEVT_SUB_CHANNEL_CREATED: return OnNotifyAddChannel(wParam, lParam);
-    case VOICEEVT_MEMBER_LEAVE_BEGIN: return OnNotifyOthersLeaveBegin(wParam);
-    case VOICEEVT_SEARCH_ITEM: return OnRecvChannelSearchItem(wParam);
-    case VOICEEVT_CHANNEL_COMMENT: return OnUpdateChannelComment(wParam);
-    case VOICEEVT_SUB_CHANNEL_COMMENT: return OnUpdateSubChannelComment(wParam);
-    case VOICEEVT_ANNOUNCEMENT: return OnReturnChannelComment(wParam);
-    case VOICEEVT_CHANNEL_SETTINGS: return OnRecvChannelSettings(wParam);
-    case VOICEEVT_SEARCH_LIST: return OnRecvChannelSearchList(wParam);
-    case VOICEEVT_DELETE_MAIN_CHANNEL: return OnReturnDelMainChannel(wParam);
-    case VOICEEVT_TRANSFER_REQUEST: return OnRecvTransferRequest(wParam);
-    case VOICEEVT_TRANSFER_NOTICE: return OnRecvTransferNotice(wParam);
-    case VOICEEVT_TRANSFER_RESULT: return OnReturnTransferChannel(wParam, lParam);
-    case VOICEEVT_CHANNEL_TRANSFERRED: return OnRecvChannelTransferred(wParam, lParam);
-    case VOICEEVT_DISPATCH_MEMBER_BEGIN: return OnReturnDispatchUserBegin(wParam, lParam);
-    case VOICEEVT_DISPATCH_SUB_CHANNEL: return OnReturnDispatchChannel(wParam, lParam);
-    case VOICEEVT_CHANNEL_LIST_BEGIN: return OnRecvChannelListBegin(wParam);
-    case VOICEEVT_GAME_CHANNEL_LIST: return OnRecvGameChannelList(wParam);
-    case VOICEEVT_MEMBER_MOVE_END: return OnNotifyOtherAddToNewChannelEnd(wParam);
-    case VOICEEVT_CHANNEL_LIST_ITEMS: return OnRecvChannelListItems(wParam, lParam);
-    case VOICEEVT_DISPATCH_MEMBER_END: return OnReturnDispatchUserEnd(wParam);
-    case VOICEEVT_ORDER_SAVED: return OnReturnSaveChannelOrder(wParam);
-    case VOICEEVT_MY_CHANNEL_ID_CHANGED: return OnUpdateChannelID(wParam);
-    case VOICEEVT_CHANNEL_ID_CHANGED: return OnRecvChannelIDChanged(wParam);
-    case VOICEEVT_ENTERED_ID_CHANGED: return OnRecvEnterChannelIDChanged(wParam);
-    case VOICEEVT_NETWORK_EXIT: return OnRecvNetworkExit(wParam);
-    case VOICEEVT_VOICE_SERVER: return OnRecvVoiceServer(wParam);
-    case VOICEEVT_TAGGED_CHANNEL_LIST: return OnRecvTaggedChannelList(wParam, lParam);
-    case VOICEEVT_POWER_GIVEN: return OnSetChannelMemberPowerNotify(wParam);
-    case VOICEEVT_POWER_REMOVED: return OnReturnDelChannelMemberPower(wParam);
-    case VOICEEVT_MEMBER_KICKED: return OnNotifyMemberKicked(wParam, lParam);
-    case VOICEEVT_MEMBER_SENT_TO_HALL: return OnNotifyMemberKickedToParent(wParam);
-    case VOICEEVT_KICKED_OUT: return OnNotifyKickedOut(wParam);
-    case VOICEEVT_MEMBER_LOCKED: return OnNotifyMemberLocked(wParam);
-    case VOICEEVT_MEMBER_STATE: return OnNotifySetChannelMemberState(wParam);
-    case VOICEEVT_MEMBER_SPEAKING: return OnRecvMemberSpeakState(lParam);
-    case VOICEEVT_MEMBER_STATES: return OnRecvMemberStateList(lParam);
-    case VOICEEVT_EXIT_RESIDENT_GUILD: return OnRecvExitResidentGuild(wParam);
-    case VOICEEVT_MEMBER_INFO: return OnRecvMemberInfoChange(lParam);
-    case VOICEEVT_CHANNEL_SETTINGS_CHANGED: return OnRecvChannelInforChangeNotify(wParam, lParam);
-    case VOICEEVT_SUB_SETTINGS_CHANGED: return OnRecvSubChannelInforChangeNotify(wParam, lParam);
-    case VOICEEVT_PUSH_TO_TALK_ME: return OnRecvPushToTalk(wParam, false);
-    case VOICEEVT_PUSH_TO_TALK_ALL: return OnRecvPushToTalk(wParam, true);
-    case VOICEEVT_FACE_LENGTH_LIMITS: return OnReturnSetFaceAndLengthLimit(wParam);
-    case VOICEEVT_SET_NET_TYPE_FAILED:
-    case VOICEEVT_NET_TYPE_REFUSED:
-    case VOICEEVT_ENGINE_SWITCH_REFUSED:
-    case VOICEEVT_CHANNEL_INFO_FAIL: return OnSettingsRefused(nSubId, wParam);
-    default:
-        break;
+    if (!lParam) {
+        ReportNoModel("lParam", "CAppCommandParser_Voice::OnVoiceChannelChatMsg");
+        return true;
     }
-    bool bHandled = false;
-    const bool bMicResult = DispatchMic(nSubId, wParam, lParam, bHandled);
-    if (bHandled)
-        return bMicResult;
-    const bool bResult = DispatchInline(nSubId, wParam, lParam, bHandled);
-    return bHandled ? bResult : true;
+    m_pWindows->QueueChatMessage(*reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam), wParam != 0);
+    return true;
 }
 
-// -- rows that act inline ------------------------------------------------------------
-
-bool CAppCommandParser_Voice::DispatchInline(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled)
+bool CAppCommandParser_Voice::AddListedChannel(WPARAM wParam, int nGroup, bool bFlag)
 {
-    bHandled = true;
-    CVoiceEventWindows& w = *m_pWindows;
-    const stAppEventRecord* pRec = Record(wParam);
-    const auto* pInfo = reinterpret_cast<const VoiceChannelInfo*>(wParam);
-    CChannelMemberTree* pTree = w.MemberTree();
-    const bool bTrees = w.IsPanelUsable() && w.IsVoiceTreeUsable();
-    switch (nSubId) {
-    case VOICEEVT_CHAT_TEXT:
-        if (!lParam) {
-            ReportNoModel("lParam", "CAppCommandParser_Voice::OnVoiceChannelChatMsg");
-            return true;
-        }
-        w.QueueChatMessage(*reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam), wParam != 0);
-        return true;
-    case VOICEEVT_WHISPER:
-        if (lParam)
-            w.RecvSecretChatMessage(static_cast<uint32_t>(wParam), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam));
-        return true;
-    case VOICEEVT_CREATE_MAIN_CHANNEL:
-        if (pRec)
-            w.CreateMainChannelReturn(pRec->pData, pRec->nLen);
-        return true;
-    case VOICEEVT_OWN_CHANNEL_INFO:
-    case VOICEEVT_FAVOURITE_CHANNEL_INFO:
-        if (bTrees)
-            w.AddChannelItem(*pInfo, nSubId == VOICEEVT_OWN_CHANNEL_INFO ? kGroupMine : kGroupFavourites, true);
-        return true;
-    case VOICEEVT_HISTORY_CHANNEL_INFO:
-        if (bTrees)
-            w.AddChannelItem(*pInfo, kGroupHistory, lParam != 0);
-        return true;
-    case VOICEEVT_COLLECT_CHANNEL:
-        w.CollectChannelReturn(FieldAt<uint64_t>(wParam, 6), FieldAt<uint8_t>(wParam, 14));
-        return true;
-    case VOICEEVT_TRANSFER_USER_OFFLINE:
-        w.ShowBox(L"您所转让的用户不存在或处于离线状态！", kIconFailure);
-        return true;
-    case VOICEEVT_SCORE:
-        if (w.HasChannelWindow())
-            w.UpdateIntegration(true);
-        return true;
-    case VOICEEVT_RANKS: {
-        const CMainVoiceChannel* pModel = Model();
-        if (!pModel)
-            return false;
-        if (FieldAt<uint32_t>(wParam, 14) == 1 && FieldAt<uint64_t>(wParam, 6) == pModel->GetChannelID() && w.HasChannelWindow())
-            w.UpdateLivelyOrder(true);
-        return true;
-    }
-    case VOICEEVT_KICK_BY_TIME_FAILED:
-        if (FieldAt<uint8_t>(wParam, 24) != 1 && w.IsChannelWindowUsable())
-            w.OnKickByTimeFail();
-        return true;
-    case VOICEEVT_OPEN_BOARD:
-        if (w.IsChannelWindowUsable())
-            w.OpenChannelBoard(FieldAt<uint16_t>(wParam, 14), FieldAt<uint8_t>(wParam, 16));
-        return true;
-    case VOICEEVT_MEMBER_COUNT:
-        if (w.IsPanelUsable())
-            w.RefreshChannelItem(*pInfo);
-        return true;
-    case VOICEEVT_GAME_CHANNEL_INFO:
-        if (w.IsPanelUsable() && w.IsGameTreeUsable())
-            w.UpdateGameChannelItem(*pInfo);
-        return true;
-    case VOICEEVT_GAME_CHANNEL_SEARCH:
-        if (pRec)
-            w.ChannelsClassified(pRec->pData, pRec->nLen);
-        return true;
-    case VOICEEVT_MEMBER_LEAVE_END:
-        if (pTree)
-            pTree->PushPendingID(FieldAt<uint32_t>(wParam, 14));
-        return true;
-    case VOICEEVT_BLACK_LIST_RESULT:
-        if (w.IsChannelWindowUsable())
-            w.OnAddUserToBlackListReturn(FieldAt<uint32_t>(wParam, 14), FieldAt<uint8_t>(wParam, 18));
-        return true;
-    case VOICEEVT_BLACK_LIST_REFUSES:
-        if (pRec && pRec->nLen >= sizeof(stChannelIDCmd) && w.IsPanelUsable())
-            w.BlackListUserAddChannelReturn(static_cast<const uint8_t*>(pRec->pData) + sizeof(stChannelIDCmd),
-                                            pRec->nLen - sizeof(stChannelIDCmd));
-        return true;
-    case VOICEEVT_MUSIC_REPLY:
-        if (w.IsChannelWindowUsable()) {
-            if (FieldAt<uint8_t>(wParam, 16) == 8)
-                w.OpenMusicFile();
-            else
-                w.CannotPlayMusicTips();
-        }
-        return true;
-    case VOICEEVT_BLACK_LIST:
-    case VOICEEVT_GUILD_CONTRIBUTION:
-    case VOICEEVT_CUSTOM_ICON_LIST:
-    case VOICEEVT_LOCKED_LIST:
-    case VOICEEVT_EXTRA_SETTINGS:
-        if (pRec)
-            w.PassRecordToDialog(nSubId, pRec->pData, pRec->nLen);
-        return true;
-    case VOICEEVT_MANAGER_LIST:
-        if (pRec)
-            w.ManagerNamesReturn(pRec->pData, pRec->nLen);
-        return true;
-    case VOICEEVT_ITEM_COLOUR:
-        if (pTree)
-            pTree->SetChannelItemClrText(FieldAt<uint16_t>(wParam, 14), FieldAt<uint32_t>(wParam, 16));
-        return true;
-    case VOICEEVT_TAGGED_CHANNEL_INFO:
-        if (bTrees)
-            w.UpdateTaggedChannelItem(FieldAt<uint32_t>(wParam, 14), *reinterpret_cast<const VoiceChannelInfo*>(lParam));
-        return true;
-    case VOICEEVT_LOCK_FAILED:
-        if (FieldAt<uint8_t>(wParam, 30) != 1 && w.IsChannelWindowUsable())
-            w.OnLockIDAndMacFail();
-        return true;
-    case VOICEEVT_LEAVE_CHANNEL:
-        if (w.IsChannelWindowUsable())
-            w.ExitVoiceChannel(wParam != 0);
-        return true;
-    case VOICEEVT_HOT_CHANNELS:
-        if (bTrees)
-            w.RefreshFromCache();
-        return true;
-    case VOICEEVT_MIC_QUEUE_FULL:
-        w.ShowBox(L"当前麦序已满，请稍后再试！", kIconFailure);
-        return true;
-    default:
-        bHandled = false;
-        return true;
-    }
+    if (m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
+        m_pWindows->AddChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(wParam), nGroup, bFlag);
+    return true;
+}
+
+bool CAppCommandParser_Voice::PassToDialog(unsigned nSubId, WPARAM wParam)
+{
+    if (const stAppEventRecord* pRec = Record(wParam))
+        m_pWindows->PassRecordToDialog(nSubId, pRec->pData, pRec->nLen);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvRanks(WPARAM wParam)
+{
+    const CMainVoiceChannel* pModel = Model();
+    if (!pModel)
+        return false;
+    stRankCmd cmd;
+    if (ReadAppEventRecord(wParam, cmd) && cmd.dwKind == protocol::RANK_POPULARITY && cmd.qwChannelID == pModel->GetChannelID() &&
+        m_pWindows->HasChannelWindow())
+        m_pWindows->UpdateLivelyOrder(true);
+    return true;
 }
 
 // -- channel lists and searches ------------------------------------------------------
 
 bool CAppCommandParser_Voice::OnRecvChannelListBegin(WPARAM wParam)
 {
-    const int nGroup = GroupOfList(FieldAt<uint8_t>(wParam, 6));
+    stChannelListCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const int nGroup = GroupOfList(cmd.byKind);
     if (nGroup && m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
         m_pWindows->DeleteGroupItems(nGroup);
     return true;
@@ -398,7 +442,10 @@ bool CAppCommandParser_Voice::OnRecvChannelListBegin(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvChannelListItems(WPARAM wParam, LPARAM lParam)
 {
     const auto* pList = reinterpret_cast<const InfoList*>(lParam);
-    const int nGroup = GroupOfList(FieldAt<uint8_t>(wParam, 6));
+    stChannelListCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const int nGroup = GroupOfList(cmd.byKind);
     if (!pList || !nGroup || !m_pWindows->IsPanelUsable() || !m_pWindows->IsVoiceTreeUsable())
         return true;
     for (const VoiceChannelInfo* pInfo : *pList)
@@ -411,7 +458,10 @@ bool CAppCommandParser_Voice::OnRecvChannelListItems(WPARAM wParam, LPARAM lPara
 bool CAppCommandParser_Voice::OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam)
 {
     const auto* pList = reinterpret_cast<const InfoList*>(lParam);
-    const uint32_t dwTag = FieldAt<uint32_t>(wParam, 6);
+    stTaggedChannelsCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint32_t dwTag = cmd.dwCategoryID;
     for (const VoiceChannelInfo* pInfo : *pList) {
         if (!pInfo)
             continue;
@@ -511,10 +561,10 @@ bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, 
 bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
-    uint16_t wCount = 0;
-    if (!in.Seek(14) || !in.Read(wCount))
+    stChannelSearchListCmd cmd;
+    if (!in.Read(cmd))
         return true;
-    if (!in.Fits(wCount, sizeof(uint64_t)))
+    if (!in.Fits(cmd.wCount, sizeof(uint64_t)))
         return in.Reject("13/77 channel search list"), true;
     const stAppEventRecord* pRec = Record(wParam);
     m_pWindows->ChannelsFoundByName(pRec->pData, pRec->nLen);
@@ -538,7 +588,10 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 14);
+    stMemberLeftCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint32_t dwUserID = cmd.dwUserID;
     const ChannelMember* pMe = pModel->GetMyMember();
     const ChannelMember* pMember = pModel->FindMember(dwUserID);
     if (!m_pWindows->IsChannelWindowUsable())
@@ -560,14 +613,13 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, L
     const ChannelMember* pMe = pModel->GetMyMember();
     if (!pMember || !pMe || !m_pWindows->IsChannelWindowUsable())
         return true;
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 14);
-    const uint16_t wTarget = FieldAt<uint16_t>(wParam, 18);
-    if (dwUserID == pMe->dwUserID)
+    stMemberMovedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.dwUserID == pMe->dwUserID)
         return true;
     if (pMember->wSubChannelID == pMe->wSubChannelID)
-        m_pWindows->MemberLeaveMyChannel(pMember, dwUserID);
-    else if (wTarget == pMe->wSubChannelID)
-        m_pWindows->MemberEnterMyChannel(pMember, dwUserID);
+        m_pWindows->MemberLeaveMyChannel(pMember, cmd.dwUserID);
+    else if (cmd.wSubChannelID == pMe->wSubChannelID)
+        m_pWindows->MemberEnterMyChannel(pMember, cmd.dwUserID);
     return true;
 }
 
@@ -577,13 +629,13 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (!pTree)
+    stMemberMovedCmd cmd;
+    if (!pTree || !ReadAppEventRecord(wParam, cmd))
         return true;
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 14);
-    pTree->QueueMemberMove(dwUserID, FieldAt<uint16_t>(wParam, 18));
-    if (const ChannelMember* pMember = pModel->FindMember(dwUserID))
+    pTree->QueueMemberMove(cmd.dwUserID, cmd.wSubChannelID);
+    if (const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID))
         m_pWindows->AddManager(*pMember);
-    m_pWindows->UpdateMicItemInfo(dwUserID);
+    m_pWindows->UpdateMicItemInfo(cmd.dwUserID);
     return true;
 }
 
@@ -621,11 +673,11 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    const uint16_t wTarget = FieldAt<uint16_t>(wParam, 14);
-    const uint8_t byResult = FieldAt<uint8_t>(wParam, 16);
-    if (!m_pWindows->IsChannelWindowUsable())
+    stMovedMeCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || !m_pWindows->IsChannelWindowUsable())
         return true;
-    if (byResult == kMovedToSubChannel) {
+    const uint16_t wTarget = cmd.wSubChannelID;
+    if (cmd.byResult == kMovedToSubChannel) {
         m_pWindows->ReloadManagerList();
         m_pWindows->CheckGrabMicState();
         m_pWindows->UpdateMicItemInfo(MyID());
@@ -636,7 +688,7 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
-    m_pWindows->EnterSubChannelReturn(wTarget, byResult);
+    m_pWindows->EnterSubChannelReturn(wTarget, cmd.byResult);
     return true;
 }
 
@@ -648,13 +700,15 @@ bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
     const auto* pRecord = reinterpret_cast<const SubChannel*>(lParam);
     const ChannelMember* pMe = pModel->GetMyMember();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (!pMe || !pTree || !pRecord)
+    stSubChannelCreatedCmd cmd;
+    if (!pMe || !pTree || !pRecord || !ReadAppEventRecord(wParam, cmd))
         return true;
     pTree->AddSubChannelItem(*pRecord);
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
     const uint8_t byMyLevel = pMine ? pMine->byLevel : pMe->byLevel;
+    // The creator travels in the word after the name.
     if (pRecord->byLevel == byMyLevel + 1)
-        m_pWindows->ShowSubChannelCreated(FieldAt<uint32_t>(wParam, 55), Oem(TextAt(wParam, 14, SubChannel::kNameBytes - 1)));
+        m_pWindows->ShowSubChannelCreated(cmd.dwReserved, Oem(NameText(cmd.szName)));
     return true;
 }
 
@@ -710,22 +764,19 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
     CRecordReader in = AppEventRecordReader(wParam);
     if (!pModel || !pTree || !in.Read(cmd))
         return true;
+    stDispatchMemberMicTail tail;
+    const bool bTail = in.Read(tail);
     pTree->MoveMember(cmd.dwUserID, cmd.wSubChannelID);
     const uint32_t dwMe = MyID();
     if (cmd.dwUserID == dwMe) {
         // The target's microphone settings follow the record when it has them.
-        uint8_t byGrabMic = 0, byControlled = 0;
-        uint32_t dwHolder = 0;
         const SubChannel* pTarget = pModel->FindSubChannel(cmd.wSubChannelID);
-        if (pTarget) {
-            byGrabMic = pTarget->byGrabMicAllowed;
-            byControlled = pTarget->byControlledMic;
-            dwHolder = pTarget->dwMicHolder;
+        if (pTarget && !bTail) {
+            tail.byGrabMicAllowed = pTarget->byGrabMicAllowed;
+            tail.byControlledMic = pTarget->byControlledMic;
+            tail.dwMicHolder = pTarget->dwMicHolder;
         }
-        ReadAt(wParam, 26, byGrabMic);
-        ReadAt(wParam, 27, byControlled);
-        ReadAt(wParam, 28, dwHolder);
-        ApplyMyArrival(cmd.dwActorID, cmd.wSubChannelID, byGrabMic, byControlled, dwHolder);
+        ApplyMyArrival(cmd.dwActorID, cmd.wSubChannelID, tail.byGrabMicAllowed, tail.byControlledMic, tail.dwMicHolder);
         m_pWindows->ReloadManagerList();
         if (pModel->GetMyMember())
             pTree->ResetMicAllItemsSpeakState();
@@ -747,8 +798,8 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     stDispatchSubChannelCmd cmd;
     if (!in.Read(cmd) || !in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
         return in.Reject("13/94 dispatch sub-channel"), true;
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    const uint16_t wSource = FieldAt<uint16_t>(wParam, 18);
+    const uint32_t dwActor = cmd.dwActorID;
+    const uint16_t wSource = cmd.wSourceID;
     const uint16_t wTarget = cmd.wSubChannelID;
     CMainVoiceChannel* pModel = Model();
     if (lParam == 0) {
@@ -781,7 +832,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
             m_pWindows->UpdateMicItemInfo(entry.dwUserID);
             if (entry.dwUserID != MyID())
                 continue;
-            ApplyMyArrival(dwActor, wTarget, FieldAt<uint8_t>(wParam, 22), FieldAt<uint8_t>(wParam, 23), FieldAt<uint32_t>(wParam, 24));
+            ApplyMyArrival(dwActor, wTarget, cmd.byGrabMicAllowed, cmd.byControlledMic, cmd.dwMicHolder);
             m_pWindows->SetTicketLinks(pTargetRecord->byTicketSwitch == 0);
         }
         pTree->SortChildItems(hTarget);
@@ -848,23 +899,21 @@ bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvTransferRequest(WPARAM wParam)
 {
-    uint64_t qwChannelID = 0;
-    if (ReadAt(wParam, 6, qwChannelID))
-        m_pWindows->ShowTransferConfirm(qwChannelID, TextAt(wParam, 51, SubChannel::kNameBytes - 1),
-                                        TextAt(wParam, 18, ChannelMember::kNickBytes - 1), FieldAt<uint32_t>(wParam, 14));
+    stTransferOfferedCmd cmd;
+    if (ReadAppEventRecord(wParam, cmd))
+        m_pWindows->ShowTransferConfirm(cmd.qwChannelID, NameText(cmd.szChannelName), NameText(cmd.szReceiverName), cmd.dwReceiverID);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvTransferNotice(WPARAM wParam)
 {
-    uint64_t qwChannelID = 0;
-    uint32_t dwUserID = 0;
-    if (!ReadAt(wParam, 6, qwChannelID) || !ReadAt(wParam, 14, dwUserID))
+    stTransferNoticeCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
         return true;
     const CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
-    if (pInfos && pInfos->IsChannelInCategory(qwChannelID, CVoiceChannelInfoManager::CATEGORY_MINE))
+    if (pInfos && pInfos->IsChannelInCategory(cmd.qwChannelID, CVoiceChannelInfoManager::CATEGORY_MINE))
         return false;
-    m_pWindows->AddTransferNotice(dwUserID, TextAt(wParam, 18, 255), qwChannelID);
+    m_pWindows->AddTransferNotice(cmd.dwOwnerID, FieldText(cmd.szOwnerName), cmd.qwChannelID);
     return true;
 }
 
@@ -900,7 +949,10 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
 
 bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam)
 {
-    const uint64_t qwChannelID = FieldAt<uint64_t>(wParam, 6);
+    stBecameOwnerCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.byResult != protocol::OWNER_RESULT_DONE)
+        return true;
+    const uint64_t qwChannelID = cmd.qwChannelID;
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pModel && pTree && qwChannelID == pModel->GetChannelID()) {
@@ -926,7 +978,10 @@ bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(WPARAM wParam)
     const CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return false;
-    const bool bSaved = FieldAt<uint8_t>(wParam, 14) == 1;
+    stOrderSavedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const bool bSaved = cmd.byResult == protocol::ORDER_RESULT_SAVED;
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (bSaved && pTree)
         pTree->SortAllItems();
@@ -942,7 +997,10 @@ bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pMainVoiceChannel", __PRETTY_FUNCTION__);
-    const uint64_t qwOld = FieldAt<uint64_t>(wParam, 6), qwNew = FieldAt<uint64_t>(wParam, 14);
+    stChannelIDChangedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint64_t qwOld = cmd.qwChannelID, qwNew = cmd.qwNewChannelID;
     m_pWindows->CloseSettingsDialogFor(qwOld);
     if (pModel->m_dwOwner != MyID()) {
         CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
@@ -964,7 +1022,10 @@ bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvChannelIDChanged(WPARAM wParam)
 {
-    const uint64_t qwOld = FieldAt<uint64_t>(wParam, 6), qwNew = FieldAt<uint64_t>(wParam, 14);
+    stChannelIDChangedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint64_t qwOld = cmd.qwChannelID, qwNew = cmd.qwNewChannelID;
     if (qwOld == qwNew)
         return true;
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
@@ -979,7 +1040,11 @@ bool CAppCommandParser_Voice::OnRecvChannelIDChanged(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
 {
-    const uint64_t qwNew = FieldAt<uint64_t>(wParam, 6);
+    // The record names the channel by its new id.
+    stChannelIDCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint64_t qwNew = cmd.qwChannelID;
     if (m_pWindows->IsChannelWindowUsable()) {
         m_pWindows->ReturnFromEntry();
         m_pWindows->ExitVoiceChannel(false);
@@ -997,7 +1062,8 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvNetworkExit(WPARAM wParam)
 {
     const CMainVoiceChannel* pModel = Model();
-    if (!pModel || FieldAt<uint64_t>(wParam, 6) != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    stChannelIDCmd cmd;
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
         return true;
     const std::wstring text = L"由于网络异常，您已经退出了频道：" +
                               Oem(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, SubChannel::kNameBytes - 1)));

@@ -2,14 +2,16 @@
 // Category 0 of the command bus, the voice-channel events: the voice
 // parsers have changed the model; the handlers bring the channel window,
 // its member tree, the voice panel and the find window in line, through
-// CVoiceEventWindows. A null event word that a handler needs ends the
-// event before it (sub-ids 44, 45, 71, 73 and 82 answer false, the others
-// true); a sub-id without a handler answers true. Handlers answer false
-// when the model is missing. Records are read through their bounds; a
-// short one is dropped. No state. UI thread only.
+// CVoiceEventWindows. Each sub-id is one row of a table: the event words
+// its handler needs and the handler. A needed word that is null ends the
+// event before the handler (true, or false for the rows that say so); a
+// sub-id without a row answers true. Handlers answer false when the model
+// is missing. Each record is read once by its layout; a short one is
+// dropped. No state. UI thread only.
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Chat/TalkRequestThrottle.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
 
 #include <windows.h>
 
@@ -21,9 +23,6 @@ class IWYNetworkIO;
 
 class CAppCommandParser_Voice : public CAppCommandParser {
 public:
-    // The highest sub-id the category knows.
-    static const unsigned kLastSubId = 171;
-
     // pWindows and pNet: the windows and where requests go; null takes the
     // client's windows and the main connection. The caller keeps them alive.
     explicit CAppCommandParser_Voice(CVoiceEventWindows* pWindows = nullptr, IWYNetworkIO* pNet = nullptr);
@@ -31,13 +30,31 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The guard before the handler: true when the event goes on to it;
-    // otherwise bResult is the answer.
-    static bool PassesGuard(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bResult);
-    bool Dispatch(unsigned nSubId, WPARAM wParam, LPARAM lParam);
-    // The rows of the category that act without a detail handler.
-    bool DispatchInline(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // What a row needs before its handler runs.
+    enum : uint8_t {
+        NEEDS_W = 1,          // without WPARAM the event ends, true
+        NEEDS_W_OR_FAIL = 2,  // without WPARAM the event ends, false
+        NEEDS_L = 4,          // without LPARAM the event ends, true
+    };
+    using Handler = bool (*)(CAppCommandParser_Voice& self, unsigned nSubId, WPARAM wParam, LPARAM lParam);
+    struct stRow {
+        enVoiceEvent nSubId;
+        uint8_t byNeeds;
+        Handler pHandler;
+    };
+    static const stRow s_rows[];
+    static const stRow* FindRow(unsigned nSubId);
+    // The row's handler for a member taking (WPARAM, LPARAM), (WPARAM) or
+    // (LPARAM).
+    template <auto F>
+    static bool Call(CAppCommandParser_Voice& self, unsigned nSubId, WPARAM wParam, LPARAM lParam);
     void Send(const void* pCmd, int nLen);
+
+    // Rows of the channel window and the panel.
+    bool OnRecvChatText(WPARAM wParam, LPARAM lParam);
+    bool AddListedChannel(WPARAM wParam, int nGroup, bool bFlag);
+    bool PassToDialog(unsigned nSubId, WPARAM wParam);
+    bool OnRecvRanks(WPARAM wParam);
 
     // One-to-one talks (AppCommandParser_VoiceTalk.cpp).
     bool OnRecvP2PTalkRequest(uint32_t dwRequester);
@@ -125,7 +142,6 @@ private:
     bool OnRecvVoiceServer(WPARAM wParam);
 
     // The microphone queue (AppCommandParser_VoiceMic.cpp).
-    bool DispatchMic(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam);
     bool OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam);
     bool OnReturnCancelMicQueue();

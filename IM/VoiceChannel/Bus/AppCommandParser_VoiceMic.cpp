@@ -2,12 +2,15 @@
 // with the server; the pane, the left pane and the event lines follow.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
@@ -15,26 +18,8 @@
 #include <cstdio>
 
 namespace {
-template <class T>
-T FieldAt(WPARAM wParam, size_t nOffset)
-{
-    T value{};
-    CRecordReader in = AppEventRecordReader(wParam);
-    if (in.Seek(nOffset))
-        in.Read(value);
-    return value;
-}
-
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 bool NoModel(const char* pszHandler)
 {
@@ -57,31 +42,6 @@ std::wstring Formatted(const wchar_t* pszFormat, unsigned a, unsigned b = 0)
 const uint8_t kQueueMode = SubChannel::MIC_QUEUE;
 } // namespace
 
-bool CAppCommandParser_Voice::DispatchMic(unsigned nSubId, WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    switch (nSubId) {
-    case VOICEEVT_MIC_MODE: return OnReturnChangeMicMode(wParam);
-    case VOICEEVT_MIC_QUEUE_REQUEST: return OnReturnRequestAddMicQueue(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_JOINED: return OnNotifyJoinMicQueue(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_LEFT: return OnRecvDelMicQueueNotify(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_LIST: return OnRecvMicQueueList(wParam, lParam);
-    case VOICEEVT_SUB_CHANNEL_MODE: return OnRecvSubChannelModeChange(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_ADDED: return OnRecvAddUserToMicList(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_LEFT_ME: return OnReturnCancelMicQueue();
-    case VOICEEVT_GRAB_MIC: return OnRecvGrabMicSwitch(wParam, lParam);
-    case VOICEEVT_CONTROLLED_MIC: return OnRecvControlMicSwitch(wParam, lParam);
-    case VOICEEVT_MIC_TIME_ADDED: return OnRecvAddMicTime(wParam);
-    case VOICEEVT_MIC_QUEUE_MOVED: return OnRecvMoveMicQueue(wParam);
-    case VOICEEVT_MIC_QUEUE_CLEAR_BEGIN: return OnRecvClearMicQueueBegin(lParam);
-    case VOICEEVT_MIC_TURN: return OnRecvMicTurnStart(wParam, lParam);
-    case VOICEEVT_MIC_QUEUE_CLEARED: return OnRecvClearMicQueue(wParam, lParam);
-    default:
-        bHandled = false;
-        return true;
-    }
-}
-
 void CAppCommandParser_Voice::RestartTurn()
 {
     m_pWindows->StopMicTimer();
@@ -95,9 +55,10 @@ bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM l
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pRoom = Room(lParam);
-    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !m_pWindows->IsChannelWindowUsable())
+    stMicQueueResultCmd cmd;
+    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
-    m_pWindows->AddMicQueueReturn(pMe->dwUserID, FieldAt<uint8_t>(wParam, 18));
+    m_pWindows->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
     if (pModel->GetMicQueueHead(*pRoom) == pMe->dwUserID)
         RestartTurn();
     return true;
@@ -105,9 +66,10 @@ bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM l
 
 bool CAppCommandParser_Voice::OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pWindows->IsChannelWindowUsable())
+    stMicQueueJoinedCmd cmd;
+    if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
-    m_pWindows->AddMicMember(FieldAt<uint32_t>(wParam, 16));
+    m_pWindows->AddMicMember(cmd.dwUserID);
     if (lParam == 0)
         RestartTurn();
     return true;
@@ -127,8 +89,11 @@ bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lPara
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 20);
+    stMicQueueUserCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    const uint32_t dwActor = cmd.dwActorID;
+    const uint32_t dwUserID = cmd.dwUserID;
     if (!pModel->FindMember(dwActor) || !pModel->FindMember(dwUserID) || !pModel->GetMyMember() || !m_pWindows->IsChannelWindowUsable())
         return true;
     m_pWindows->AddMicMember(dwUserID);
@@ -147,14 +112,15 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
-    if (!pMe || !m_pWindows->IsChannelWindowUsable())
+    stMicQueueUserCmd cmd;
+    if (!pMe || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 20);
+    const uint32_t dwActor = cmd.dwActorID;
+    const uint32_t dwUserID = cmd.dwUserID;
     m_pWindows->RemoveMicMember(dwUserID);
     if (dwUserID == pMe->dwUserID && !pModel->IsMemberManager(pMe->dwUserID))
         m_pWindows->StopPlayMusic();
-    if (const SubChannel* pRoom = pModel->FindSubChannel(FieldAt<uint16_t>(wParam, 18))) {
+    if (const SubChannel* pRoom = pModel->FindSubChannel(cmd.wSubChannelID)) {
         if (pRoom->micQueue.empty())
             m_pWindows->StopMicTimer();
         else if (lParam == 0)
@@ -194,8 +160,10 @@ bool CAppCommandParser_Voice::OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam)
         return true;
     m_pWindows->StopMicTimer();
     if (const CIMTimeManager* pTime = CIMTimeManager::GetSingleton()) {
+        stMicTurnCmd cmd;
+        ReadAppEventRecord(static_cast<WPARAM>(lParam), cmd);
         pModel->m_dwMicTurnStart = pTime->GetServerTime();
-        pModel->m_dwMicTurnLength = FieldAt<uint32_t>(static_cast<WPARAM>(lParam), 20);
+        pModel->m_dwMicTurnLength = cmd.dwLength;
     }
     m_pWindows->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
     if (pRoom->byControlledMic != 1)
@@ -209,20 +177,22 @@ bool CAppCommandParser_Voice::OnRecvAddMicTime(WPARAM wParam)
         m_pWindows->RefreshMicTimeText();
     if (!Model())
         return false;
-    if (CChannelEventLines* pLines = m_pWindows->EventLines())
-        pLines->ShowMicQueueLine(FieldAt<uint32_t>(wParam, 14), FieldAt<uint32_t>(wParam, 24),
-                                 Formatted(L"的麦序时间增加%d秒。", FieldAt<uint32_t>(wParam, 20)));
+    stMicTimeAddedCmd cmd;
+    CChannelEventLines* pLines = m_pWindows->EventLines();
+    if (pLines && ReadAppEventRecord(wParam, cmd))
+        pLines->ShowMicQueueLine(cmd.dwActorID, cmd.dwUserID, Formatted(L"的麦序时间增加%d秒。", cmd.dwSeconds));
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
 {
-    if (!m_pWindows->IsChannelWindowUsable())
+    stMicQueueMovedCmd cmd;
+    if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    const uint32_t dwUserID = FieldAt<uint32_t>(wParam, 20);
-    const uint32_t dwOld = FieldAt<uint32_t>(wParam, 24);
-    const uint32_t dwNew = FieldAt<uint32_t>(wParam, 28);
+    const uint32_t dwActor = cmd.dwActorID;
+    const uint32_t dwUserID = cmd.dwUserID;
+    const uint32_t dwOld = cmd.dwOldPosition;
+    const uint32_t dwNew = cmd.dwNewPosition;
     m_pWindows->UpdateMicItemsInRange(std::min(dwOld, dwNew), std::max(dwOld, dwNew));
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
@@ -250,9 +220,10 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam)
         m_pWindows->StopMicTimer();
         m_pWindows->ClearMicQueue();
     }
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    if (dwActor == 0)
+    stMicQueueClearedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.dwActorID == 0)
         return true;
+    const uint32_t dwActor = cmd.dwActorID;
     if (!Model())
         return NoModel(__PRETTY_FUNCTION__);
     if (CChannelEventLines* pLines = m_pWindows->EventLines())
@@ -292,17 +263,14 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
 
 bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
 {
-    const uint32_t dwActor = FieldAt<uint32_t>(wParam, 14);
-    const uint16_t wRoom = FieldAt<uint16_t>(wParam, 18);
-    const uint8_t byMode = FieldAt<uint8_t>(wParam, 20);
-    const uint8_t byResult = FieldAt<uint8_t>(wParam, 21);
-    if (!m_pWindows->IsChannelWindowUsable())
+    stMicModeCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || !m_pWindows->IsChannelWindowUsable())
         return true;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    if (byResult == 1 && pMe && pMe->wSubChannelID == wRoom)
+    if (cmd.byResult == protocol::MIC_MODE_RESULT_CHANGED && pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         m_pWindows->StopPlayMusic();
-    m_pWindows->ChangeChannelModeReturn(wRoom, byMode, byResult, dwActor);
+    m_pWindows->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
     return true;
 }
 
@@ -313,8 +281,12 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
-    const uint16_t wRoom = FieldAt<uint16_t>(wParam, 14);
-    const uint8_t byMode = FieldAt<uint8_t>(wParam, 16);
+    CRecordReader in = AppEventRecordReader(wParam);
+    stSubChannelModeCmd cmd;
+    if (!in.Read(cmd))
+        return true;
+    const uint16_t wRoom = cmd.wSubChannelID;
+    const uint8_t byMode = cmd.byMicMode;
     const SubChannel* pRoom = pModel->FindSubChannel(wRoom);
     const ChannelMember* pMe = pModel->GetMyMember();
     if (!pRoom || !m_pWindows->IsChannelWindowUsable())
@@ -337,9 +309,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
         m_pWindows->OnChannelModeChange(byMode, 0);
     if (bMine) {
         std::string text;
-        CRecordReader in = AppEventRecordReader(wParam);
-        if (in.Seek(31))
-            in.ReadZText(text, SubChannel::kAnnouncementBytes);
+        in.ReadZText(text, SubChannel::kAnnouncementBytes);
         m_pWindows->SetChannelComment(text.c_str());
     }
     return true;

@@ -3,15 +3,21 @@
 // sub-channels, channel icons, invitations and the guild of a member.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
+#include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/Protocol/ChannelIconCmd.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/StringConv.h"
@@ -24,44 +30,22 @@ const int kIconFailure = 4;
 const uint8_t kNoticeKindLine = 3;
 const uint8_t kGameChannelKind = 4;
 const uint8_t kInviterFriend = 0;
-const uint8_t kCustomIconKind = 1;
 const uint32_t kCacheListMine = 2;
 const int kGroupMine = 2;
 const uint16_t kInvitationMessage = 202;
-const size_t kInvitationBytes = 69;
 const size_t kIconNameField = 65;
 const size_t kBoardTextBytes = 1024;
-const size_t kVoiceBoardTextBytes = 33;
 const size_t kNoticeTextBytes = 1024;
-const size_t kChannelNameBytes = 41;
-const size_t kGuildNameBytes = 41;
 // The font header of the system notice line: 宋体 9 point, dark magenta.
 const wchar_t kNoticeHeader[] = L"                              宋体 180 8388736134 34         0-134217665";
 
-template <class T>
-T FieldAt(WPARAM wParam, size_t nOffset)
+// The icon's name in its field after a result record; empty when the
+// record ends first.
+std::string IconName(CRecordReader& in)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    T value{};
-    if (in.Seek(nOffset))
-        in.Read(value);
-    return value;
-}
-
-// A text field of nField bytes at the offset, ended by its first NUL.
-std::string FieldText(WPARAM wParam, size_t nOffset, size_t nField)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    std::string text;
-    if (in.Seek(nOffset))
-        in.ReadZText(text, nField);
-    return text;
-}
-
-size_t RecordLength(WPARAM wParam)
-{
-    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    return pRec ? pRec->nLen : 0;
+    std::string name;
+    in.ReadZText(name, kIconNameField);
+    return name;
 }
 
 // The event counts only for the sub-channel I sit in.
@@ -72,11 +56,7 @@ bool IsMyRoom(uint16_t wRoom)
     return pMe && pMe->wSubChannelID == wRoom;
 }
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 
 std::string Ansi(const wchar_t* pszText)
 {
@@ -96,46 +76,44 @@ std::string InvitationText(const CIMUser& inviter, uint32_t dwInviter, uint8_t b
 bool CAppCommandParser_Voice::OnRecvBoardText(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
-    uint16_t wRoom = 0, wLength = 0;
-    uint32_t dwActor = 0;
+    ChannelBoardTextCmd cmd;
     std::string text;
-    if (!in.Seek(14) || !in.Read(wRoom) || !in.Read(dwActor) || !in.Read(wLength) || !in.ReadText(text, wLength, kBoardTextBytes))
+    if (!in.Read(cmd) || !in.ReadText(text, cmd.wLength, kBoardTextBytes))
         return in.Reject("13/114 board text");
-    if (IsMyRoom(wRoom) && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RecvChannelBoardTextMsg(dwActor, text);
+    if (IsMyRoom(cmd.wSubChannelID) && m_pWindows->IsChannelWindowUsable())
+        m_pWindows->RecvChannelBoardTextMsg(cmd.dwUserID, text);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvVoiceBoardNotify(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
-    uint32_t dwValue = 0;
-    std::string text;
-    uint8_t byKind = 0;
-    uint16_t wRoom = 0;
-    if (!in.Seek(14) || !in.Read(dwValue) || !in.ReadText(text, kVoiceBoardTextBytes, kVoiceBoardTextBytes) || !in.Read(byKind) ||
-        !in.Read(wRoom))
+    stVoiceBoardNoticeCmd cmd;
+    if (!in.Read(cmd))
         return in.Reject("13/117 voice board notice");
-    if (IsMyRoom(wRoom) && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RecvChannelVoiceBoardNotify(dwValue, text, byKind);
+    if (IsMyRoom(cmd.wSubChannelID) && m_pWindows->IsChannelWindowUsable())
+        m_pWindows->RecvChannelVoiceBoardNotify(cmd.dwActorID, FieldText(cmd.szActorName), cmd.byState);
     return true;
 }
 
 // The notice is a chat text: its pictures are shown as names, never fetched.
 bool CAppCommandParser_Voice::OnRecvSystemNotice(WPARAM wParam)
 {
-    if (FieldAt<uint8_t>(wParam, 6) != kNoticeKindLine || !m_pWindows->IsChannelWindowUsable())
+    CRecordReader in = AppEventRecordReader(wParam);
+    stSystemNoticeCmd cmd;
+    if (!in.Read(cmd) || cmd.byKind != kNoticeKindLine || !m_pWindows->IsChannelWindowUsable())
         return true;
-    const std::string text = FieldText(wParam, 9, kNoticeTextBytes);
+    std::string text;
+    in.ReadZText(text, kNoticeTextBytes);
     m_pWindows->ShowSystemNotice(kNoticeHeader + std::wstring(L"系统公告：") + appAnsiToWide(text));
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvReception(WPARAM wParam, LPARAM lParam, bool bSet)
 {
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->ShowReceptionChannelTips(FieldAt<uint32_t>(wParam, 14), FieldAt<uint16_t>(wParam, 18),
-                                             static_cast<uint16_t>(lParam), bSet);
+    stReceptionCmd cmd;
+    if (m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(wParam, cmd))
+        m_pWindows->ShowReceptionChannelTips(cmd.dwActorID, cmd.wSubChannelID, static_cast<uint16_t>(lParam), bSet);
     return true;
 }
 
@@ -155,30 +133,35 @@ void CAppCommandParser_Voice::ShowIconRefusal(uint8_t byResult)
 
 bool CAppCommandParser_Voice::OnReturnSetChannelIcon(WPARAM wParam)
 {
-    const uint8_t byResult = FieldAt<uint8_t>(wParam, 14);
-    if (byResult == 0) {
-        const bool bCustom = FieldAt<uint8_t>(wParam, 15) == kCustomIconKind;
-        m_pWindows->ChannelIconChanged(FieldAt<uint64_t>(wParam, 6), bCustom ? FieldText(wParam, 18, kIconNameField) : std::string());
+    stChannelIconSettingCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return true;
+    if (cmd.byResult == protocol::ICON_RESULT_SET) {
+        const bool bCustom = cmd.byIconKind == protocol::CHANNEL_ICON_CUSTOM;
+        m_pWindows->ChannelIconChanged(cmd.qwChannelID, bCustom ? FieldText(cmd.szIconName) : std::string());
         return true;
     }
-    if (byResult <= 4)
-        ShowIconRefusal(byResult);
+    if (cmd.byResult <= 4)
+        ShowIconRefusal(cmd.byResult);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnReturnUploadCustomIcon(WPARAM wParam)
 {
-    const uint8_t byResult = FieldAt<uint8_t>(wParam, 14);
-    if (byResult != 0) {
-        ShowIconRefusal(byResult);
+    CRecordReader in = AppEventRecordReader(wParam);
+    stCustomIconResultCmd cmd;
+    if (!in.Read(cmd))
+        return true;
+    if (cmd.byResult != 0) {
+        ShowIconRefusal(cmd.byResult);
         return true;
     }
     if (!CMainCharacter::GetSingleton())
         return false;
-    const std::string name = FieldText(wParam, 15, kIconNameField);
+    const std::string name = IconName(in);
     if (!CChannelIconFiles(m_pWindows->ChannelIconFolder()).ConvertUploaded(name))
         return false;
-    m_pWindows->CustomIconAdded(FieldAt<uint64_t>(wParam, 6), name);
+    m_pWindows->CustomIconAdded(cmd.qwChannelID, name);
     m_pWindows->ShowBox(L"上传公会自定义图标成功，您现在可以把它设置为公会图标了！", kIconSuccess);
     return true;
 }
@@ -208,18 +191,23 @@ bool CAppCommandParser_Voice::OnRecvCustomIconData(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvCustomIconList(WPARAM wParam)
 {
     const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    if (pRec)
-        m_pWindows->CustomIconList(FieldAt<uint64_t>(wParam, 6), pRec->pData, pRec->nLen);
+    stChannelIDCmd head;
+    if (ReadAppEventRecord(wParam, head))
+        m_pWindows->CustomIconList(head.qwChannelID, pRec->pData, pRec->nLen);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnReturnDeleteCustomIcon(WPARAM wParam)
 {
-    switch (FieldAt<uint8_t>(wParam, 14)) {
+    CRecordReader in = AppEventRecordReader(wParam);
+    stCustomIconResultCmd cmd;
+    if (!in.Read(cmd))
+        return true;
+    switch (cmd.byResult) {
     case 0: {
-        const std::string name = FieldText(wParam, 15, kIconNameField);
+        const std::string name = IconName(in);
         if (CChannelIconFiles::IsIconName(name))
-            m_pWindows->CustomIconRemoved(FieldAt<uint64_t>(wParam, 6), name);
+            m_pWindows->CustomIconRemoved(cmd.qwChannelID, name);
         m_pWindows->ShowBox(L"删除频道自定义图标成功。", kIconSuccess);
         break;
     }
@@ -234,11 +222,11 @@ bool CAppCommandParser_Voice::OnReturnDeleteCustomIcon(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvGameChannelCreated(WPARAM wParam)
 {
-    if (FieldAt<uint8_t>(wParam, 63) != kGameChannelKind)
+    stGameChannelCreatedCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.byKind != kGameChannelKind)
         return true;
-    const uint64_t qwChannelID = FieldAt<uint64_t>(wParam, 6);
-    VoiceChannelInfo info(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32),
-                          FieldText(wParam, 18, kChannelNameBytes).c_str());
+    const uint64_t qwChannelID = cmd.qwChannelID;
+    VoiceChannelInfo info(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32), FieldText(cmd.szName).c_str());
     CVoiceChannelInfoManager* pCache = CVoiceChannelInfoManager::GetSingleton();
     const VoiceChannelInfo* pEntry = pCache ? pCache->AddChannelInfo(info, kCacheListMine, false) : nullptr;
     if (pEntry && m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
@@ -248,10 +236,11 @@ bool CAppCommandParser_Voice::OnRecvGameChannelCreated(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
 {
-    if (RecordLength(wParam) < kInvitationBytes)
+    stInvitationCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
         return AppEventRecordReader(wParam).Reject("13/223 invitation");
-    const uint32_t dwInviter = FieldAt<uint32_t>(wParam, 14);
-    switch (FieldAt<uint8_t>(wParam, 63)) {
+    const uint32_t dwInviter = cmd.dwInviterID;
+    switch (cmd.byResult) {
     case 0:
         break;
     case 1: m_pWindows->ShowBox(L"邀请用户进入自己所在频道失败。", kIconFailure); return true;
@@ -268,11 +257,10 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
     CSystemMessageManager::SystemMessage msg;
     msg.type = kInvitationMessage;
     msg.sourceId = dwInviter;
-    msg.SetData(kInvitationBytes, reinterpret_cast<const stAppEventRecord*>(wParam)->pData);
+    msg.SetData(sizeof(cmd), &cmd);
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (const CIMUser* pInviter = pRelations ? pRelations->GetUser(dwInviter) : nullptr)
-        msg.text = InvitationText(*pInviter, dwInviter, FieldAt<uint8_t>(wParam, 64), FieldText(wParam, 22, kChannelNameBytes),
-                                  FieldAt<uint64_t>(wParam, 6));
+        msg.text = InvitationText(*pInviter, dwInviter, cmd.byRelation, FieldText(cmd.szChannelName), cmd.qwChannelID);
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
     m_pWindows->AddSystemMessage(msg);
@@ -282,26 +270,27 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvGuildList(WPARAM wParam)
 {
     const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    if (!pRec)
+    stGuildListCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
         return true;
-    for (IChannelUnionPage* pPage : m_pWindows->GuildPages(FieldAt<uint32_t>(wParam, 14)))
+    for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
         pPage->OnRecvUnionList(pRec->pData, pRec->nLen);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam)
 {
-    const uint64_t qwGuild = FieldAt<uint64_t>(wParam, 10);
-    if (qwGuild == 0 || !lParam)
+    stMemberChannelCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID == 0 || !lParam)
         return true;
-    m_pWindows->ShowMemberGuild(FieldAt<uint32_t>(wParam, 6), qwGuild, appAnsiToWide(FieldText(wParam, 18, kGuildNameBytes), CP_OEMCP),
-                                FieldAt<uint32_t>(wParam, 59));
+    m_pWindows->ShowMemberGuild(cmd.dwUserID, cmd.qwChannelID, appAnsiToWide(FieldText(cmd.szChannelName), CP_OEMCP), cmd.dwValue);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvChannelExtraInfo(WPARAM wParam)
 {
-    m_pWindows->ShowChannelExtraInfo(FieldAt<uint64_t>(wParam, 6), FieldAt<uint8_t>(wParam, 14), FieldAt<uint8_t>(wParam, 15),
-                                     FieldAt<uint32_t>(wParam, 20), FieldAt<uint32_t>(wParam, 16));
+    stChannelExtraInfoCmd cmd;
+    if (ReadAppEventRecord(wParam, cmd))
+        m_pWindows->ShowChannelExtraInfo(cmd.qwChannelID, cmd.byType, cmd.byLine, cmd.dwMainGame, cmd.dwRank);
     return true;
 }

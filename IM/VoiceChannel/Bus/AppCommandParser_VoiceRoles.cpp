@@ -2,6 +2,7 @@
 // given and taken, kicks and locks, bans and speaking states.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -20,16 +21,8 @@
 namespace {
 const size_t kKickReasonBytes = 41;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {
@@ -118,12 +111,11 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 {
     CMainVoiceChannel* pModel = Model();
     stKickedToParentCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
-        return true;
     CRecordReader in = AppEventRecordReader(wParam);
+    if (!pModel || !in.Read(cmd) || cmd.qwChannelID != pModel->GetChannelID())
+        return true;
     std::string reason;
-    if (in.Seek(sizeof(cmd)))
-        in.ReadZText(reason, kKickReasonBytes - 1);
+    in.ReadZText(reason, kKickReasonBytes - 1);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
     if (cmd.dwUserID == MyID() && pMine && m_pWindows->IsChannelWindowUsable()) {

@@ -20,6 +20,17 @@
 namespace {
 const int kFailureIcon = 4;
 
+// The reason byte of a refusal read by the refusal's layout.
+template <class TCmd>
+bool ReadReason(WPARAM wParam, uint8_t& byReason)
+{
+    TCmd cmd;
+    if (!ReadAppEventRecord(wParam, cmd))
+        return false;
+    byReason = cmd.byReason;
+    return true;
+}
+
 std::string NameOf(const char* psz, size_t nMax)
 {
     return std::string(psz, strnlen(psz, nMax));
@@ -183,11 +194,11 @@ const wchar_t* FailureText(const stFailureText (&table)[N], uint8_t byValue)
 // Refusals of settings requests; other values show nothing.
 bool CAppCommandParser_Voice::OnSettingsRefused(unsigned nSubId, WPARAM wParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    uint64_t qwChannelID = 0;
+    stChannelIDCmd head;
     uint8_t byValue = 0;
-    if (!in.Seek(6) || !in.Read(qwChannelID))
+    if (!ReadAppEventRecord(wParam, head))
         return true;
+    const uint64_t qwChannelID = head.qwChannelID;
     if (nSubId == VOICEEVT_CHANNEL_INFO_FAIL) {
         wchar_t sz[64];
         swprintf(sz, 64, L"请求频道-%llu信息失败", static_cast<unsigned long long>(qwChannelID));
@@ -198,7 +209,7 @@ bool CAppCommandParser_Voice::OnSettingsRefused(unsigned nSubId, WPARAM wParam)
     const bool bAnyChannel = nSubId == VOICEEVT_SET_NET_TYPE_FAILED;
     if (!bAnyChannel && (!pModel || qwChannelID != pModel->GetChannelID()))
         return true;
-    if (!in.Seek(bAnyChannel ? 18 : 14) || !in.Read(byValue))
+    if (!(bAnyChannel ? ReadReason<stNetTypeFailedCmd>(wParam, byValue) : ReadReason<stSettingRefusedCmd>(wParam, byValue)))
         return true;
     const wchar_t* pszText = nSubId == VOICEEVT_SET_NET_TYPE_FAILED ? FailureText(kNetTypeFailures, byValue)
                              : nSubId == VOICEEVT_NET_TYPE_REFUSED  ? FailureText(kNetTypeLimits, byValue)

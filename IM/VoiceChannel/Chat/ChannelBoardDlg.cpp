@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Chat/ChannelBoardDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
@@ -25,10 +26,7 @@ const int kFontPoints = 10;
 const uint8_t kHallLevel = 1;
 const size_t kRecordBytes = 1024;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 CMainCharacter* MainChar()
 {

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/IMDateTime.h"
@@ -73,10 +74,7 @@ std::wstring FormatTime(const stIMDateTime& t)
     return sz;
 }
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 void SendOnMainConnection(const void* pRecord, int nLen)
 {

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Chat/SecretChatContentsDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "Voice/VoiceChannel.h"
@@ -21,10 +22,7 @@ namespace {
 const wchar_t kEverybody[] = L"所有人";
 const UINT kFrameParts[CFreeUIDialog::PartCount] = {415, 416, 417, 418, 419, 420, 421, 422, 423};
 
-const CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 bool ReportNoModel(const char* pszFunction)
 {

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Mic/ChannelMicList.h"
 
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
@@ -20,10 +21,7 @@ END_MESSAGE_MAP()
 namespace {
 const size_t kNickChars = 32;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 const SubChannel* MyRoom()
 {

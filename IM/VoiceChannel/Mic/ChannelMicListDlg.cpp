@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -29,10 +30,7 @@ namespace {
 const int kButtonGap = 3;
 const int kRightMargin = 5;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 ChannelMember* Me()
 {

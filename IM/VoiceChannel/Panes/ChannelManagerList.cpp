@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Panes/ChannelManagerList.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneIds.h"
@@ -21,10 +22,7 @@ const int kColumn = 0;
 // Menu positions (1-based, separators counted) and their icons.
 const UINT kMenuIcons[][2] = {{1, 450}, {3, 553}, {4, 556}, {10, 448}};
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 // Staff kinds 1, 3, 2 in that order.
 int StaffRank(uint8_t byKind)

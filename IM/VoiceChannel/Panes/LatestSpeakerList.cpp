@@ -2,6 +2,7 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
@@ -16,10 +17,7 @@
 namespace {
 const int kCell = 0;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 CVoiceChannelChatMainWnd* ChannelWindow()
 {

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Panes/VoiceChannelChatLeftDlg.h"
 
 // The channel window first: its tool bar names a command as the menus do.
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
@@ -33,16 +34,8 @@ const uint8_t kResultNoRight = 3;
 const uint8_t kQueueJoined = 1;
 const uint8_t kQueueFull = 5;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 const wchar_t* ModeName(uint8_t byMode)
 {

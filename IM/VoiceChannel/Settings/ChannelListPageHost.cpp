@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Settings/ChannelListPageHost.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -94,11 +95,7 @@ IChannelListPageHost& IChannelListPageHost::Default()
 
 namespace channel_list_actions {
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 
 void BeginConversation(IChannelListPageHost& host, uint32_t dwUserID)
 {

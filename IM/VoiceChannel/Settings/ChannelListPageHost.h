@@ -44,6 +44,4 @@ void AddFriend(IChannelListPageHost& host, uint32_t dwUserID);
 // One of the menu's contact commands (whisper, conversation, add friend,
 // information, locate); false for another command.
 bool RunContactCommand(IChannelListPageHost& host, UINT nID, uint32_t dwUserID);
-// The logged-on user's id, 0 before logon.
-uint32_t MyID();
 } // namespace channel_list_actions

@@ -4,6 +4,7 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/ChatBase/FontBarDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -41,16 +42,8 @@ const uint8_t kGuestPower = 6;
 const UINT kTreeControlID = 1539;
 const int kIconSize = 18;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 // Staff kinds 1, 3 and 2 head the members in that order.
 int StaffClass(uint8_t byStaffKind)

@@ -5,6 +5,7 @@
 // without the model, the member, his item or a record it needs.
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
 #include "IMBaseLib/RelationManager.h"
@@ -27,16 +28,8 @@ const size_t kReasonBytes = 40;
 const size_t kNickChars = 32;
 const size_t kChannelNameChars = 40;
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 ChannelMember* Me()
 {

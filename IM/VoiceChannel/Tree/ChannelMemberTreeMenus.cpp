@@ -3,6 +3,7 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -14,10 +15,7 @@ namespace {
 // the program's images.
 const UINT kMemberMenuIcons[][2] = {{1, 450}, {4, 553}, {5, 556}, {33, 689}, {34, 690}, {37, 562}, {38, 445}};
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 bool IsChannelCommand(UINT nID)
 {

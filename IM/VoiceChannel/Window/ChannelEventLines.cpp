@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 
 #include "FreeUI/FreeUIInput.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneIds.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
@@ -50,10 +51,7 @@ std::wstring RecordName(const SubChannel* pRecord, uint16_t wID)
     return Bracketed(name.empty() ? std::to_wstring(wID) : name);
 }
 
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
+using channel_context::Model;
 
 uint32_t OptionBits()
 {

@@ -2,16 +2,13 @@
 // bans.
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/VoiceChannel/Window/ChannelRoleRules.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
 namespace {
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 } // namespace
 
 void CChannelEventLines::ShowPowerGivenLine(uint32_t dwActor, uint32_t dwUserID, uint8_t byPower)

@@ -1,6 +1,8 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
 #include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
@@ -29,17 +31,9 @@ const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kMagenta = RGB(255, 0, 255);
 const size_t kMaxBodyChars = 8000;
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::MyID;
 
-bool IsOffline()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return !pMe || pMe->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 bool IsNetworkBusy()
 {

@@ -3,6 +3,7 @@
 // speech or typing banned, and tells the user in an event line.
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
@@ -17,16 +18,8 @@
 #include <cstring>
 
 namespace {
-CMainVoiceChannel* Model()
-{
-    return CMainVoiceChannel::GetSingleton();
-}
-
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using channel_context::Model;
+using channel_context::MyID;
 
 // Visitors and guests without a staff kind are not told of others' roles.
 bool SeesOthersRoles(CMainVoiceChannel& model)
