@@ -1230,11 +1230,12 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
             if (flock.dwID == byNumber.dwFlockID)
                 found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_SEARCH_BY_TYPE && ReadAs(record, byType)) {
-        // Every flock is of every category; they all fit the first batch.
+        // The flocks of the category's item; they all fit the first batch.
         head.para = protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT;
         if (byType.dwPage == 0)
             for (const stDemoTeam& flock : m_flocks)
-                found.push_back(&flock);
+                if (flock.wKind == byType.wCategory && flock.wSubKind == byType.wItem)
+                    found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_ASK_JOIN_RULE && ReadAs(record, rule)) {
         stReturnFlockVerifyTypeGroupUserCmd answer;
         answer.dwFlockID = rule.dwFlockID;

@@ -177,8 +177,8 @@
 //   same channel passes to him and back to the sender. One whose text
 //   length runs beyond the record or is over 8000 bytes, or whose text
 //   does not end with its NUL, is dropped.
-// - The finds of flocks: every flock is of every category, and all of them
-//   fit the first batch of 6/92 (6/93); 6/25 names the flock of its number
+// - The finds of flocks: 6/92 finds the flocks whose kind and sub-kind are
+//   its category and item, all in its first batch (6/93); 6/25 names the flock of its number
 //   (6/26). 6/9 is answered with 6/10 and the flock's join rule (the
 //   joinrule line of the world, else 3, anybody, until a manager sets
 //   another; a flock unknown to the server takes anybody). A flock made or

@@ -481,8 +481,15 @@ TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
     byNumber.dwFlockID = 29999;
     alice.Send(byNumber);
     EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT)).wCount);
-    alice.Send(stSearchFlockByTypeGroupUserCmd());
+    // By category: the flock of no kind is found under none, not under
+    // another.
+    stSearchFlockByTypeGroupUserCmd byType;
+    alice.Send(byType);
     EXPECT_EQ(1, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
+    byType.wCategory = 1;
+    byType.wItem = 101;
+    alice.Send(byType);
+    EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
 
     stRequestFlockVerifyTypeGroupUserCmd rule;
     rule.dwFlockID = 20001;
@@ -1960,6 +1967,35 @@ TEST_F(DemoServerFlocks, ACreatedFlockIsAnsweredAndKeptForTheRun)
         bListed = bListed || (Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA) &&
                               As<stFlockDataGroupUserCmd>(r).dwFlockID == CDemoServer::kFirstCreatedFlock);
     EXPECT_TRUE(bListed);
+}
+
+// A category's item finds the flocks of that kind, those created in the
+// run among them, and no other.
+TEST_F(DemoServerFlocks, TheCategoryFindNamesTheFlocksOfItsKind)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    alice.Send(Create("Makers", 2));
+    ASSERT_FALSE(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA).empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const struct {
+        uint16_t wCategory, wItem;
+        std::vector<uint32_t> flocks;
+    } kCases[] = {{1, 101, {20001}}, {1, 102, {CDemoServer::kFirstCreatedFlock}}, {2, 101, {}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.wItem);
+        stSearchFlockByTypeGroupUserCmd byType;
+        byType.wCategory = c.wCategory;
+        byType.wItem = c.wItem;
+        bob.Send(byType);
+        const std::string reply = bob.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT);
+        const uint16_t wCount = As<stSearchFlockResultHead>(reply).wCount;
+        ASSERT_GE(reply.size(), sizeof(stSearchFlockResultHead) + wCount * sizeof(stSearchFlockInfo));
+        std::vector<uint32_t> found;
+        for (uint16_t i = 0; i < wCount; ++i)
+            found.push_back(As<stSearchFlockInfo>(reply.substr(sizeof(stSearchFlockResultHead) + i * sizeof(stSearchFlockInfo))).dwFlockID);
+        EXPECT_EQ(c.flocks, found);
+    }
 }
 
 TEST_F(DemoServerFlocks, InvitationsReachTheInviteesLoggedOn)
