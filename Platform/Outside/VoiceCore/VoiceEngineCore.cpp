@@ -696,46 +696,33 @@ void CVoiceEngineCore::EndMicTestPlay()
         pfn(pContext);
 }
 
+CVoiceEngineCore::stOwnerState CVoiceEngineCore::OwnerState() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return {m_bRunning, m_bPeer, m_bMicMuted, m_bSpeakerMuted, m_pfnSource != nullptr, m_test, m_pfnClipped};
+}
+
 int CVoiceEngineCore::TickPeriod()
 {
-    bool bRunning = false;
-    bool bPeer = false;
-    bool bOwnSource = false;
-    MicTest test = TEST_NONE;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        bRunning = m_bRunning;
-        bPeer = m_bPeer;
-        bOwnSource = m_pfnSource != nullptr;
-        test = m_test;
-    }
-    UpdateLink(bRunning && !bPeer);
-    UpdateDevices(bRunning || bPeer || test != TEST_NONE);
+    const stOwnerState owner = OwnerState();
+    UpdateLink(owner.bRunning && !owner.bPeer);
+    UpdateDevices(owner.bRunning || owner.bPeer || owner.test != TEST_NONE);
     const stThreadState& st = *m_pState;
-    const bool bCapturing = (bRunning || bPeer) && (bOwnSource || !st.fileSource.empty() || st.capture.IsOpen());
-    if (test != TEST_NONE || bCapturing || !st.senders.empty())
+    const bool bCapturing =
+        (owner.bRunning || owner.bPeer) && (owner.bOwnSource || !st.fileSource.empty() || st.capture.IsOpen());
+    if (owner.test != TEST_NONE || bCapturing || !st.senders.empty())
         return kVoiceFrameMs;
-    return bRunning && !bPeer ? kPingTicks * kVoiceFrameMs : 0;
+    return owner.bRunning && !owner.bPeer ? kPingTicks * kVoiceFrameMs : 0;
 }
 
 void CVoiceEngineCore::Tick(int nPeriodMs)
 {
     stThreadState& st = *m_pState;
-    bool bRunning = false;
-    bool bPeer = false;
-    bool bMicMuted = false;
-    bool bSpeakerMuted = false;
-    MicTest test = TEST_NONE;
-    PFN_VoiceClipped pfnClipped = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        bRunning = m_bRunning;
-        bPeer = m_bPeer;
-        bMicMuted = m_bMicMuted;
-        bSpeakerMuted = m_bSpeakerMuted;
-        test = m_test;
-        pfnClipped = m_pfnClipped;
-    }
+    const stOwnerState owner = OwnerState();
+    const bool bRunning = owner.bRunning, bPeer = owner.bPeer, bMicMuted = owner.bMicMuted,
+               bSpeakerMuted = owner.bSpeakerMuted;
+    const MicTest test = owner.test;
+    const PFN_VoiceClipped pfnClipped = owner.pfnClipped;
     st.dwTicks += static_cast<uint32_t>(nPeriodMs / kVoiceFrameMs);
     UpdateLink(bRunning && !bPeer);
     UpdateDevices(bRunning || bPeer || test != TEST_NONE);

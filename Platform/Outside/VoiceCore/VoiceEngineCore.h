@@ -117,6 +117,14 @@ public:
 private:
     enum MicTest { TEST_NONE, TEST_RECORDING, TEST_PLAYING };
 
+    // What the owner set, read at once under the lock.
+    struct stOwnerState {
+        bool bRunning, bPeer, bMicMuted, bSpeakerMuted, bOwnSource;
+        MicTest test;
+        PFN_VoiceClipped pfnClipped;
+    };
+    stOwnerState OwnerState() const;
+
     void Loop();
     // A frame's period while there is sound to capture or play (a
     // microphone test, a capture source, a sender heard), a ping's while
