@@ -10,6 +10,10 @@
 namespace {
 const wchar_t kClassName[] = L"LevelPlayCtrl";
 
+// The controls with animated icons, and the thread timer that plays them.
+std::vector<CLevelPlayCtrl*> g_playing;
+UINT_PTR g_nPlayTimer = 0;
+
 unsigned short ClampLevel(unsigned short wLevel)
 {
     if (wLevel > CLevelPlayCtrl::MAX_LEVEL) {
@@ -27,7 +31,6 @@ unsigned short ClampLevel(unsigned short wLevel)
 BEGIN_MESSAGE_MAP(CLevelPlayCtrl, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CLevelPlayCtrl::CLevelPlayCtrl()
@@ -38,8 +41,7 @@ CLevelPlayCtrl::CLevelPlayCtrl()
 CLevelPlayCtrl::~CLevelPlayCtrl()
 {
     ClearIcons();
-    if (m_bTimerRunning && m_hWnd)
-        KillTimer(TIMER_PLAY);
+    StopPlaying(this);
     if (m_hWnd)
         DestroyWindow();
 }
@@ -90,13 +92,41 @@ void CLevelPlayCtrl::SetLevel(unsigned short wLevel)
     // Still icons have nothing to play: the control then never wakes.
     const bool bAnimated = std::any_of(m_icons.begin(), m_icons.end(),
                                        [](const stIcon& icon) { return icon.pImage && icon.pImage->GetFrameCount() > 1; });
-    if (bAnimated && !m_bTimerRunning) {
-        SetTimer(TIMER_PLAY, PLAY_MS, nullptr);
-        m_bTimerRunning = true;
-    } else if (!bAnimated && m_bTimerRunning) {
-        KillTimer(TIMER_PLAY);
-        m_bTimerRunning = false;
+    if (bAnimated)
+        StartPlaying(this);
+    else
+        StopPlaying(this);
+}
+
+void CLevelPlayCtrl::StartPlaying(CLevelPlayCtrl* pCtrl)
+{
+    if (pCtrl->m_bTimerRunning)
+        return;
+    if (g_playing.empty())
+        g_nPlayTimer = ::SetTimer(nullptr, 0, PLAY_MS, &OnPlayTimer);
+    g_playing.push_back(pCtrl);
+    pCtrl->m_bTimerRunning = true;
+}
+
+void CLevelPlayCtrl::StopPlaying(CLevelPlayCtrl* pCtrl)
+{
+    if (!pCtrl->m_bTimerRunning)
+        return;
+    pCtrl->m_bTimerRunning = false;
+    g_playing.erase(std::remove(g_playing.begin(), g_playing.end(), pCtrl), g_playing.end());
+    if (g_playing.empty() && g_nPlayTimer) {
+        ::KillTimer(nullptr, g_nPlayTimer);
+        g_nPlayTimer = 0;
     }
+}
+
+void CALLBACK CLevelPlayCtrl::OnPlayTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    // A copy: a control may be destroyed by what a paint sets off.
+    const std::vector<CLevelPlayCtrl*> playing = g_playing;
+    for (CLevelPlayCtrl* pCtrl : playing)
+        if (std::find(g_playing.begin(), g_playing.end(), pCtrl) != g_playing.end())
+            pCtrl->PlayNextFrame();
 }
 
 void CLevelPlayCtrl::ClearIcons()
@@ -129,13 +159,22 @@ void CLevelPlayCtrl::SetParentBkBitmap(HBITMAP hParentBk)
 
 void CLevelPlayCtrl::BuildBackBuffer(bool bAdvance)
 {
-    CRect rc;
-    GetClientRect(&rc);
     CClientDC screen(nullptr);
     m_bmpBack.DeleteObject();
-    m_bmpBack.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
+    BuildBackBuffer(screen, bAdvance);
+}
+
+void CLevelPlayCtrl::BuildBackBuffer(CDC& reference, bool bAdvance)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    BITMAP bm = {};
+    if (!m_bmpBack.GetSafeHandle() || !m_bmpBack.GetBitmap(&bm) || bm.bmWidth != rc.Width() || bm.bmHeight != rc.Height()) {
+        m_bmpBack.DeleteObject();
+        m_bmpBack.CreateCompatibleBitmap(&reference, rc.Width(), rc.Height());
+    }
     CDC dc;
-    dc.CreateCompatibleDC(&screen);
+    dc.CreateCompatibleDC(&reference);
     HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), m_bmpBack.GetSafeHandle());
     if (m_bParentBk && m_bmpParentBk.GetSafeHandle())
         CFreeUIHelper::DrawImage(&dc, &m_bmpParentBk, 0, 0);
@@ -147,17 +186,14 @@ void CLevelPlayCtrl::BuildBackBuffer(bool bAdvance)
     ::SelectObject(dc.GetSafeHdc(), hOld);
 }
 
-void CLevelPlayCtrl::OnTimer(UINT_PTR nIDEvent)
+void CLevelPlayCtrl::PlayNextFrame()
 {
-    if (nIDEvent != TIMER_PLAY) {
-        CWnd::OnTimer(nIDEvent);
-        return;
-    }
     // A minimised window keeps its children visible: nothing shows them.
-    if (!IsWindowVisible() || ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)))
+    if (!m_hWnd || !IsWindowVisible() || ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)))
         return;
-    BuildBackBuffer(true);
-    Invalidate(TRUE);
+    CClientDC dc(this);
+    BuildBackBuffer(dc, true);
+    CFreeUIHelper::DrawImage(&dc, &m_bmpBack, 0, 0);
 }
 
 BOOL CLevelPlayCtrl::OnEraseBkgnd(CDC*)

@@ -3,7 +3,10 @@
 // stands for 16, 4 or 1 levels, so the level is written in base 4 with its
 // digits as icon counts. The icons are image objects of the image library
 // loaded from the "GIF" resources 133, 132 and 131 of the general image
-// library; timer 1 plays them every 250 ms while the control is visible.
+// library; they play every 250 ms while the control is visible and its
+// window not minimised. One timer of the thread plays every control with
+// animated icons, each tick drawn straight onto the control, so two
+// controls of a window cost one wake-up a tick and no paint messages.
 // UI thread only.
 #include "FreeUI/WyImageDll.h"
 #include "Platform/Afx/Afx.h"
@@ -13,7 +16,7 @@
 
 class CLevelPlayCtrl : public CWnd {
 public:
-    enum { TIMER_PLAY = 1, PLAY_MS = 250, ICON_SIZE = 16, ICON_PITCH = 17, MAX_LEVEL = 63 };
+    enum { PLAY_MS = 250, ICON_SIZE = 16, ICON_PITCH = 17, MAX_LEVEL = 63 };
     enum { GIF_LEVEL_1 = 131, GIF_LEVEL_4 = 132, GIF_LEVEL_16 = 133 };
 
     CLevelPlayCtrl();
@@ -40,7 +43,6 @@ public:
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,9 +52,17 @@ private:
         WyImageObjectPtr pImage;
     };
 
-    // The background, then every icon's current picture; bAdvance moves
-    // each icon on to its next picture.
+    // The background, then every icon's current picture, composed on a
+    // bitmap compatible with the reference DC; bAdvance moves each icon on
+    // to its next picture.
+    void BuildBackBuffer(CDC& reference, bool bAdvance);
     void BuildBackBuffer(bool bAdvance);
+    // The next pictures drawn onto the shown control.
+    void PlayNextFrame();
+    static void CALLBACK OnPlayTimer(HWND, UINT, UINT_PTR, DWORD);
+    // The controls the thread's timer plays, which runs while there is one.
+    static void StartPlaying(CLevelPlayCtrl* pCtrl);
+    static void StopPlaying(CLevelPlayCtrl* pCtrl);
 
     bool m_bTimerRunning = false;
     bool m_bParentBk = false;

@@ -34,6 +34,8 @@
 #include <commctrl.h>
 #include <oleauto.h>
 
+#include <memory>
+
 IMPLEMENT_DYNAMIC(CIMApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CIMApp, CWinApp)
@@ -106,14 +108,20 @@ bool CIMApp::StartUp()
         AfxMessageBox((std::wstring(L"Vorna内部文件损坏，请到官方网站") + kProductSite + L"下载最新版本").c_str());
         return false;
     }
-    if (CheckUpdate() == 1)
-        return false;
     const std::wstring folder = CFileHelper::GetModuleDir();
-    WriteInstallPath(folder);
-    RegisterLinkScheme(folder);
+    CopyRenewer(folder);
+    // The version check waits on the network: it asks the servers while
+    // the resources load.
+    std::unique_ptr<CVersionCheckAhead> pVersionCheck;
+    if (UpdateGateChecksVersion(m_commandLine.args))
+        pVersionCheck = std::make_unique<CVersionCheckAhead>();
     ::SetThreadLocale(kChineseLocale);
     if (!LoadResource())
         return false;
+    if (CheckUpdate(pVersionCheck.get()) == 1)
+        return false;
+    WriteInstallPath(folder);
+    RegisterLinkScheme(folder);
     ::SetCurrentDirectoryW(folder.c_str());
     if (!CreateMainFrame())
         return false;
@@ -137,11 +145,10 @@ bool CIMApp::StartUp()
     return true;
 }
 
-int CIMApp::CheckUpdate()
+int CIMApp::CheckUpdate(CVersionCheckAhead* pVersionCheck)
 {
-    CopyRenewer(CFileHelper::GetModuleDir());
     stUpdateGateHooks hooks;
-    hooks.checkVersion = [] { return CheckProductVersion(); };
+    hooks.checkVersion = [pVersionCheck] { return pVersionCheck ? pVersionCheck->Take() : CheckProductVersion(); };
     hooks.isAnotherInstanceRunning = [] { return IsAnotherInstanceRunning(); };
     hooks.startRenewer = [] { return StartRenewer(); };
     return RunUpdateGate(m_commandLine.args, hooks, m_bCheckAfterLogon);

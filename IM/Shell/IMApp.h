@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CVersionCheckAhead;
+
 class CIMApp : public CWinApp {
     DECLARE_DYNAMIC(CIMApp)
 public:
@@ -52,7 +54,8 @@ public:
     // The resource part of start-up; 0 when a library is missing.
     int LoadResource();
     // The updater gate: 1 when it started the updater, and start-up ends.
-    int CheckUpdate();
+    // The update gate, with the version check already asked when there is one.
+    int CheckUpdate(CVersionCheckAhead* pVersionCheck);
 
 protected:
     afx_msg void OnHelp() {}

@@ -77,7 +77,7 @@ int RunUpdateGate(const std::vector<std::wstring>& args, const stUpdateGateHooks
         hooks.checkVersion();
         return 0;
     }
-    if (args.size() == 1 && args[0] == L"-Embedding") {
+    if (!UpdateGateChecksVersion(args)) {
         bCheckAfterLogon = true;
         return 0;
     }
@@ -91,6 +91,11 @@ int RunUpdateGate(const std::vector<std::wstring>& args, const stUpdateGateHooks
     }
     hooks.startRenewer();
     return 1;
+}
+
+bool UpdateGateChecksVersion(const std::vector<std::wstring>& args)
+{
+    return !(args.size() == 1 && args[0] == L"-Embedding");
 }
 
 void CopyRenewer(const std::wstring& programFolder)

@@ -17,6 +17,8 @@ struct stUpdateGateHooks {
 // after logon; otherwise a newer version starts the updater, unless another
 // copy runs, which defers the check to after logon.
 int RunUpdateGate(const std::vector<std::wstring>& args, const stUpdateGateHooks& hooks, bool& bCheckAfterLogon);
+// Whether the gate asks for the version check with these arguments.
+bool UpdateGateChecksVersion(const std::vector<std::wstring>& args);
 
 // When "config.ini" [Other] "CopyRenewer" is positive: resets it to "0" and
 // moves "renewer.exe" and "Renewerdll.dll" from "temp\" over the program

@@ -236,10 +236,19 @@ enVersionCheck CheckProductVersion(const stVersionCheckSetup& setup, stPublished
 
 enVersionCheck CheckProductVersion()
 {
-    const stVersionCheckSetup setup = DefaultVersionCheckSetup();
-    stPublishedServers servers;
-    const enVersionCheck eResult = CheckProductVersion(setup, servers);
-    TakePublishedServers(servers, setup.programFolder);
+    return CVersionCheckAhead().Take();
+}
+
+CVersionCheckAhead::CVersionCheckAhead()
+    : m_setup(DefaultVersionCheckSetup()),
+      m_answer(std::async(std::launch::async, [this] { return CheckProductVersion(m_setup, m_servers); }))
+{
+}
+
+enVersionCheck CVersionCheckAhead::Take()
+{
+    const enVersionCheck eResult = m_answer.get();
+    TakePublishedServers(m_servers, m_setup.programFolder);
     return eResult;
 }
 

@@ -10,6 +10,7 @@
 // HTTPS with a certificate the system trusts; from any other they are
 // logged and ignored.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,23 @@ enVersionCheck CheckProductVersion(const stVersionCheckSetup& setup, stPublished
 // The check of the UI thread, for the program folder: it takes the servers
 // at once.
 enVersionCheck CheckProductVersion();
+
+// That check, for the program folder, on a thread of its own from its
+// start, so the UI thread goes on while the servers are asked. Take waits
+// for the answer and takes the servers on the UI thread; once.
+class CVersionCheckAhead {
+public:
+    CVersionCheckAhead();
+    CVersionCheckAhead(const CVersionCheckAhead&) = delete;
+    CVersionCheckAhead& operator=(const CVersionCheckAhead&) = delete;
+    enVersionCheck Take();
+
+private:
+    const stVersionCheckSetup m_setup;
+    stPublishedServers m_servers;
+    // Last: an answer still coming is waited for before the rest goes.
+    std::future<enVersionCheck> m_answer;
+};
 
 // "renewer.exe" in the program folder.
 std::wstring RenewerPath();

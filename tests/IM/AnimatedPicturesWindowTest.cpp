@@ -442,4 +442,23 @@ TEST_F(LevelIcons, LevelsLookAsTheirReferences)
     }
 }
 
+// Every control with animated icons plays on its own, and one going
+// leaves the others playing.
+TEST_F(LevelIcons, EachControlPlaysUntilAnotherGoes)
+{
+    auto plays = [](CLevelPlayCtrl& ctrl) {
+        const CPixelBuffer first = CaptureWindow(ctrl.m_hWnd);
+        return PumpUntil([&] { return CaptureWindow(ctrl.m_hWnd).Pixels() != first.Pixels(); });
+    };
+    m_level.SetLevel(5);
+    {
+        CLevelPlayCtrl second;
+        ASSERT_TRUE(second.Create(&m_parent, CRect(6, 40, 150, 56), 1585));
+        second.SetLevel(21);
+        EXPECT_TRUE(plays(m_level));
+        EXPECT_TRUE(plays(second));
+    }
+    EXPECT_TRUE(plays(m_level));
+}
+
 } // namespace

@@ -205,12 +205,13 @@ TEST_F(MemberTree, ChannelItemsShowCountsImagesAndTheReceptionColour)
 TEST_F(MemberTree, TimerFourAppliesAdditionsThenMovesThenRemovals)
 {
     Build();
-    ASSERT_EQ(500u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED));
+    EXPECT_EQ(0u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED)) << "nothing queued, no timer";
     CVoiceChannel& model = m_fixture.Model();
 
     // In and out within one tick.
     PlaceNamed(model, 800, kOther, POWER_VISITOR, STAFF_NONE, "passer");
     m_tree.QueueNewMember(*model.FindMember(800));
+    ASSERT_EQ(500u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED));
     model.RemoveMember(800);
     m_tree.PushPendingID(800);
     // Out and in again: the new copy wins.
@@ -233,6 +234,27 @@ TEST_F(MemberTree, TimerFourAppliesAdditionsThenMovesThenRemovals)
     EXPECT_EQ(Channel(kFirst), ParentOf(kMember));
     EXPECT_EQ(Channel(kOther), ParentOf(801)) << "moves come after additions";
     EXPECT_EQ(L"other(3)", std::wstring(Channel(kOther)->m_strText.GetString()));
+    EXPECT_EQ(0u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED)) << "applied, the timer stops";
+
+    // Each queue starts it again.
+    const std::function<void()> queues[] = {
+        [&] {
+            model.RemoveMember(801);
+            m_tree.PushPendingID(801);
+        },
+        [&] {
+            model.MoveMember(kMember, kOther);
+            m_tree.QueueMemberMove(kMember, kOther);
+        },
+    };
+    for (const std::function<void()>& queue : queues) {
+        queue();
+        EXPECT_EQ(500u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED));
+        m_input.Advance(500);
+        EXPECT_EQ(0u, m_input.Interval(m_tree.m_hWnd, CChannelMemberTree::TIMER_DEFERRED));
+    }
+    EXPECT_EQ(nullptr, m_tree.FindMemberItem(801));
+    EXPECT_EQ(Channel(kOther), ParentOf(kMember));
 }
 
 TEST_F(MemberTree, DeletingASubChannelMovesItsMembersUp)

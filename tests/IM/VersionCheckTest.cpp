@@ -198,14 +198,20 @@ TEST_F(VersionCheck, GateArgumentsDecideWhetherTheAnswerCounts)
     };
     for (const stCase& c : cases) {
         int nStarted = 0;
+        bool bChecked = false;
         stUpdateGateHooks hooks;
-        hooks.checkVersion = [&] { return Check(Setup({server.Port()})); };
+        hooks.checkVersion = [&] {
+            bChecked = true;
+            return Check(Setup({server.Port()}));
+        };
         hooks.isAnotherInstanceRunning = [&] { return c.bOtherRunning; };
         hooks.startRenewer = [&] { return ++nStarted > 0; };
         bool bAfterLogon = false;
         EXPECT_EQ(c.nResult, RunUpdateGate(c.args, hooks, bAfterLogon));
         EXPECT_EQ(c.nStarted, nStarted);
         EXPECT_EQ(c.bAfterLogon, bAfterLogon);
+        // The start asks the servers ahead exactly when the gate will want the answer.
+        EXPECT_EQ(bChecked, UpdateGateChecksVersion(c.args));
     }
 }
 

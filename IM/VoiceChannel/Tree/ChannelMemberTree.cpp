@@ -203,14 +203,13 @@ CChannelMemberTree::~CChannelMemberTree()
 
 int CChannelMemberTree::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    const int nResult = wyCommonTreeCtrl::OnCreate(lpCreateStruct);
-    FreeUIInput().SetTimer(m_hWnd, TIMER_DEFERRED, kDeferredMs);
-    return nResult;
+    return wyCommonTreeCtrl::OnCreate(lpCreateStruct);
 }
 
 void CChannelMemberTree::OnDestroy()
 {
     FreeUIInput().KillTimer(m_hWnd, TIMER_DEFERRED);
+    m_bDeferredTimer = false;
     for (UINT_PTR nID : {TIMER_MEMBER_TIPS, TIMER_TIPS_LEAVE, TIMER_FULL_TEXT})
         FreeUIInput().KillTimer(m_hWnd, nID);
     StopLayoutTimer();
@@ -360,16 +359,26 @@ void CChannelMemberTree::QueueNewMember(const ChannelMember& member)
 {
     m_pendingAdds.push_back(member);
     m_pendingRemovals.erase(std::remove(m_pendingRemovals.begin(), m_pendingRemovals.end(), member.dwUserID), m_pendingRemovals.end());
+    ArmDeferredTimer();
 }
 
 void CChannelMemberTree::PushPendingID(uint32_t dwUserID)
 {
     m_pendingRemovals.push_back(dwUserID);
+    ArmDeferredTimer();
 }
 
 void CChannelMemberTree::QueueMemberMove(uint32_t dwUserID, uint16_t wTarget)
 {
     m_pendingMoves.emplace_back(dwUserID, wTarget);
+    ArmDeferredTimer();
+}
+
+void CChannelMemberTree::ArmDeferredTimer()
+{
+    if (m_bDeferredTimer || !m_hWnd)
+        return;
+    m_bDeferredTimer = FreeUIInput().SetTimer(m_hWnd, TIMER_DEFERRED, kDeferredMs) != 0;
 }
 
 void CChannelMemberTree::ApplyDeferredUpdates()
@@ -999,6 +1008,8 @@ void CChannelMemberTree::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
     case TIMER_DEFERRED:
+        FreeUIInput().KillTimer(m_hWnd, TIMER_DEFERRED);
+        m_bDeferredTimer = false;
         ApplyDeferredUpdates();
         return;
     case TIMER_MEMBER_TIPS:

@@ -116,6 +116,8 @@ public:
     void ResetItems();
 
     // -- the deferred queues (timer 4) -------------------------------------
+    // Timer 4 runs from the first queued change until the tick applies it,
+    // so a quiet channel's tree never wakes.
     void QueueNewMember(const ChannelMember& member);
     void PushPendingID(uint32_t dwUserID);
     void QueueMemberMove(uint32_t dwUserID, uint16_t wTarget);
@@ -305,6 +307,8 @@ private:
     std::deque<ChannelMember> m_pendingAdds;
     std::deque<std::pair<uint32_t, uint16_t>> m_pendingMoves;
     std::vector<uint32_t> m_pendingRemovals;
+    bool m_bDeferredTimer = false;
+    void ArmDeferredTimer();
 
     // The hover tips.
     bool m_bTipsPending = false;

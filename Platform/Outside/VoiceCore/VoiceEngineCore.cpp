@@ -51,7 +51,9 @@ struct CVoiceEngineCore::stThreadState {
     size_t nFilePos = 0;
     CVoiceWaveWriter sink;
     uint16_t wSequence = 0;
+    // Frames' worth of time the ticks covered, and where the last ping went.
     uint32_t dwTicks = 0;
+    uint32_t dwPingTicks = 0;
     bool bJoined = false;
     DWORD dwClipTick = 0;
 
@@ -169,8 +171,11 @@ void CVoiceEngineCore::SetPacketSink(PFN_VoicePacket pfn, void* pContext)
 
 void CVoiceEngineCore::SetPeerMode(bool bPeer)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_bPeer = bPeer;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_bPeer = bPeer;
+    }
+    SetEvent(m_hWake);
 }
 
 void CVoiceEngineCore::Receive(const void* pData, size_t nLength)
@@ -245,27 +250,36 @@ int CVoiceEngineCore::GetDevice(int32_t nKind, device* pOut) const
 
 void CVoiceEngineCore::StartMicTest()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_test = TEST_RECORDING;
-    m_testSound.clear();
-    m_pfnTestEnd = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_test = TEST_RECORDING;
+        m_testSound.clear();
+        m_pfnTestEnd = nullptr;
+    }
+    SetEvent(m_hWake);
 }
 
 void CVoiceEngineCore::PlayMicTest(PFN_VoiceTestEnd pfn, void* pContext)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_test = TEST_PLAYING;
-    m_nTestPlayed = 0;
-    m_pfnTestEnd = pfn;
-    m_pTestContext = pContext;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_test = TEST_PLAYING;
+        m_nTestPlayed = 0;
+        m_pfnTestEnd = pfn;
+        m_pTestContext = pContext;
+    }
+    SetEvent(m_hWake);
 }
 
 void CVoiceEngineCore::StopMicTest()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_test = TEST_NONE;
-    m_pfnTestEnd = nullptr;
-    m_testSound.clear();
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_test = TEST_NONE;
+        m_pfnTestEnd = nullptr;
+        m_testSound.clear();
+    }
+    SetEvent(m_hWake);
 }
 
 int CVoiceEngineCore::SetRecordFile(const std::wstring& path)
@@ -316,9 +330,12 @@ void CVoiceEngineCore::SetOutputVolume(int nVolume)
 
 void CVoiceEngineCore::SetSource(PFN_VoiceSource pfn, void* pContext)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_pfnSource = pfn;
-    m_pSourceContext = pContext;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_pfnSource = pfn;
+        m_pSourceContext = pContext;
+    }
+    SetEvent(m_hWake);
 }
 
 void CVoiceEngineCore::SetTap(PFN_VoiceTap pfn, void* pContext)
@@ -358,21 +375,31 @@ void CVoiceEngineCore::Log(int nLevel, const char* pszFormat, ...)
 void CVoiceEngineCore::Loop()
 {
     HANDLE hTimer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    LARGE_INTEGER due;
-    due.QuadPart = -10000LL * kVoiceFrameMs;
-    SetWaitableTimer(hTimer, &due, kVoiceFrameMs, nullptr, nullptr, FALSE);
+    int nArmedMs = 0;
     stThreadState& st = *m_pState;
     for (;;) {
         TakePendingSocket();
+        // The timer is set again only when its period changes, so frames
+        // keep their pace through the packets that wake the thread.
+        const int nPeriodMs = TickPeriod();
+        if (nPeriodMs != nArmedMs) {
+            nArmedMs = nPeriodMs;
+            LARGE_INTEGER due;
+            due.QuadPart = -10000LL * nPeriodMs;
+            if (nPeriodMs > 0)
+                SetWaitableTimer(hTimer, &due, nPeriodMs, nullptr, nullptr, FALSE);
+            else
+                CancelWaitableTimer(hTimer);
+        }
         HANDLE handles[] = {m_hStop, hTimer, m_hWake, st.hSocketEvent};
-        DWORD dwWait = WaitForMultipleObjects(4, handles, FALSE, 1000);
+        DWORD dwWait = WaitForMultipleObjects(4, handles, FALSE, INFINITE);
         if (dwWait == WAIT_OBJECT_0)
             break;
         if (dwWait == WAIT_OBJECT_0 + 3)
             WSAResetEvent(st.hSocketEvent);
         ReceiveAll();
         if (dwWait == WAIT_OBJECT_0 + 1)
-            Tick();
+            Tick(nArmedMs);
     }
     UpdateLink(false);
     UpdateDevices(false);
@@ -669,25 +696,34 @@ void CVoiceEngineCore::EndMicTestPlay()
         pfn(pContext);
 }
 
-void CVoiceEngineCore::Tick()
+CVoiceEngineCore::stOwnerState CVoiceEngineCore::OwnerState() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return {m_bRunning, m_bPeer, m_bMicMuted, m_bSpeakerMuted, m_pfnSource != nullptr, m_test, m_pfnClipped};
+}
+
+int CVoiceEngineCore::TickPeriod()
+{
+    const stOwnerState owner = OwnerState();
+    UpdateLink(owner.bRunning && !owner.bPeer);
+    UpdateDevices(owner.bRunning || owner.bPeer || owner.test != TEST_NONE);
+    const stThreadState& st = *m_pState;
+    const bool bCapturing =
+        (owner.bRunning || owner.bPeer) && (owner.bOwnSource || !st.fileSource.empty() || st.capture.IsOpen());
+    if (owner.test != TEST_NONE || bCapturing || !st.senders.empty())
+        return kVoiceFrameMs;
+    return owner.bRunning && !owner.bPeer ? kPingTicks * kVoiceFrameMs : 0;
+}
+
+void CVoiceEngineCore::Tick(int nPeriodMs)
 {
     stThreadState& st = *m_pState;
-    bool bRunning = false;
-    bool bPeer = false;
-    bool bMicMuted = false;
-    bool bSpeakerMuted = false;
-    MicTest test = TEST_NONE;
-    PFN_VoiceClipped pfnClipped = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        bRunning = m_bRunning;
-        bPeer = m_bPeer;
-        bMicMuted = m_bMicMuted;
-        bSpeakerMuted = m_bSpeakerMuted;
-        test = m_test;
-        pfnClipped = m_pfnClipped;
-    }
-    ++st.dwTicks;
+    const stOwnerState owner = OwnerState();
+    const bool bRunning = owner.bRunning, bPeer = owner.bPeer, bMicMuted = owner.bMicMuted,
+               bSpeakerMuted = owner.bSpeakerMuted;
+    const MicTest test = owner.test;
+    const PFN_VoiceClipped pfnClipped = owner.pfnClipped;
+    st.dwTicks += static_cast<uint32_t>(nPeriodMs / kVoiceFrameMs);
     UpdateLink(bRunning && !bPeer);
     UpdateDevices(bRunning || bPeer || test != TEST_NONE);
 
@@ -747,6 +783,8 @@ void CVoiceEngineCore::Tick()
             m_recordLevels[0] = nPeak * 52500 / 32768;
         }
     }
-    if (bRunning && !bPeer && st.dwTicks % kPingTicks == 0)
+    if (bRunning && !bPeer && st.dwTicks - st.dwPingTicks >= static_cast<uint32_t>(kPingTicks)) {
+        st.dwPingTicks = st.dwTicks;
         SendControl(VOICE_PING, GetTickCount());
+    }
 }

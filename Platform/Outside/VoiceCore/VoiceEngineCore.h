@@ -117,8 +117,21 @@ public:
 private:
     enum MicTest { TEST_NONE, TEST_RECORDING, TEST_PLAYING };
 
+    // What the owner set, read at once under the lock.
+    struct stOwnerState {
+        bool bRunning, bPeer, bMicMuted, bSpeakerMuted, bOwnSource;
+        MicTest test;
+        PFN_VoiceClipped pfnClipped;
+    };
+    stOwnerState OwnerState() const;
+
     void Loop();
-    void Tick();
+    // A frame's period while there is sound to capture or play (a
+    // microphone test, a capture source, a sender heard), a ping's while
+    // the core runs in a channel with none, 0 while it idles: the thread
+    // then wakes only for the owner and the network.
+    int TickPeriod();
+    void Tick(int nPeriodMs);
     void ReceiveAll();
     void OnDatagram(const uint8_t* pData, size_t nLength);
     bool Capture(int16_t* pFrame);
