@@ -2,7 +2,7 @@
 // seconds, the display queue with its credit, and the bytes of both records.
 #include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
-#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/ChatBase/Send/ChannelChatThrottle.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "WySystem/FrameAllocator.h"
 

@@ -1,38 +1,22 @@
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
 
+#include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IMLib/Protocol/VoiceCmd.h"
-#include "WySystem/FrameAllocator.h"
 
-#include <windows.h>
-
-#include <cstring>
+#include <vector>
 
 namespace ChannelChatRecords {
 
 namespace {
-// Converts the text behind a head of nHead bytes into a zero-filled frame
-// buffer of 2 × characters + nHead + 2 bytes and sends the record when its
-// text fits; fill writes the head, given the text length.
+// Builds the record in the one chat record builder and sends it when its
+// text fits.
 template <class T, class Fill>
 bool SendRecord(const std::wstring& text, const SendFn& send, Fill fill)
 {
-    const uint32_t nHead = sizeof(T);
-    const uint32_t nBuffer = static_cast<uint32_t>(text.size()) * 2 + nHead + 2;
-    SetFrameAllocator scope;
-    char* pBuffer = static_cast<char*>(FrameAllocator::alloc(nBuffer));
-    if (!pBuffer)
+    const std::vector<uint8_t> record = BuildChatRecord<T>(text, fill);
+    if (record.empty())
         return false;
-    memset(pBuffer, 0, nBuffer);
-    char* pText = pBuffer + nHead;
-    const int nRoom = static_cast<int>(nBuffer - nHead);
-    WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), -1, pText, nRoom, nullptr, nullptr);
-    const uint32_t nLen = static_cast<uint32_t>(strnlen(pText, nRoom - 1)) + 1;
-    if (nLen > kMaxTextBytes)
-        return false;
-    T head;
-    fill(head, static_cast<uint16_t>(nLen));
-    memcpy(pBuffer, &head, nHead);
-    send(*reinterpret_cast<const stNullUserCmd*>(pBuffer), static_cast<int>(nHead + nLen));
+    send(*reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
     return true;
 }
 } // namespace

@@ -13,7 +13,7 @@
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
 #include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
-#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/ChatBase/Send/ChannelChatThrottle.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Window/ChannelHeadButton.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneParts.h"

@@ -1,0 +1,56 @@
+#include "IM/ChatBase/Send/ChatSendRules.h"
+
+namespace {
+const int kFaceFailed = 2052;
+const int kFaceNotice = 2055;
+const int kBox = 0;
+const uint8_t kLatestPrivate = 1;
+const uint8_t kLatestDiscuss = 2;
+const uint8_t kLatestFlock = 3;
+const uint8_t kLatestTemp = 4;
+const uint8_t kHistoryOfUser = 6;
+const uint8_t kHistoryOfFlock = 7;
+const uint8_t kHistoryOfDiscuss = 8;
+const stChatRefusal kNoRefusal = {L"", kFaceFailed};
+
+const stChatSendRules kRules[] = {
+    {"private", CHAT_RATE_GAP, 10, {L" 消息太长, 请截短消息。 %ls", kFaceFailed}, kNoRefusal, false, true, true, kLatestPrivate,
+     kHistoryOfUser},
+    {"temp", CHAT_RATE_GAP, 10, {L"消息太长, 请截短消息。", kBox}, kNoRefusal, true, false, true, kLatestTemp, kHistoryOfUser},
+    {"flock", CHAT_RATE_WINDOW, 1, {L" 消息太长, 请截短消息。", kFaceNotice}, kNoRefusal, false, false, true, kLatestFlock,
+     kHistoryOfFlock},
+    {"discuss", CHAT_RATE_WINDOW, 1, {L"消息太长, 请截短消息。", kBox}, kNoRefusal, false, false, true, kLatestDiscuss,
+     kHistoryOfDiscuss},
+    {"channel", CHAT_RATE_RUN, 0, {L" 消息太长, 请截短消息。", kFaceNotice}, {L"语音频道不支持图片发送，发送失败。 %ls", kFaceFailed},
+     false, false, false, kChatNoKind, kChatNoKind},
+};
+} // namespace
+
+const stChatSendRules& GetChatSendRules(EChatConversation conversation)
+{
+    return kRules[conversation];
+}
+
+CChatSendGate::Verdict CChatSendGate::Take(uint32_t dwNowMs, uint32_t dwServerSeconds)
+{
+    switch (m_rate) {
+    case CHAT_RATE_GAP:
+        if (m_bSentOnce && dwNowMs - m_dwLastSend < kChatSendGapMs)
+            return CChatSendRate::REFUSE_SILENTLY;
+        m_bSentOnce = true;
+        m_dwLastSend = dwNowMs;
+        return CChatSendRate::PASS;
+    case CHAT_RATE_WINDOW:
+        return m_window.Take(dwNowMs);
+    case CHAT_RATE_RUN:
+        switch (m_run.Check(dwServerSeconds)) {
+        case CChannelChatThrottle::ALLOW:
+            return CChatSendRate::PASS;
+        case CChannelChatThrottle::REFUSE_WITH_NOTICE:
+            return CChatSendRate::REFUSE_WITH_NOTICE;
+        case CChannelChatThrottle::REFUSE_SILENTLY:
+            return CChatSendRate::REFUSE_SILENTLY;
+        }
+    }
+    return CChatSendRate::REFUSE_SILENTLY;
+}
