@@ -238,7 +238,8 @@ const Case kCases[] = {
     {"pictures of 1 MiB in all", CHAT_SEND_TEMP, Pictures({524288, 524288}),
      L"read admit build send2 show after latest4 cache6 clear"},
     {"pictures a byte over 1 MiB", CHAT_SEND_TEMP, Pictures({524288, 524289}), L"read admit build notice2052[ 您发送的图]"},
-    {"private picture over 1 MiB, input kept", CHAT_SEND_PRIVATE, Pictures({1048577}), L"read admit build notice2052[ 您发送的图]"},
+    {"private picture over 1 MiB, after the input was emptied", CHAT_SEND_PRIVATE, Pictures({1048577}),
+     L"read admit build clear notice2052[ 您发送的图]"},
     {"flock's own picture rule", CHAT_SEND_FLOCK, OwnPictureRefusal(), L"read admit build own-picture-refusal"},
     // The send refused: the texts differ by whether pictures wait.
     {"discuss send refused", CHAT_SEND_DISCUSS, Refused({}), L"read admit build send0 notice2052[消息发送失败]"},
@@ -264,6 +265,8 @@ struct RateCase {
 const RateCase kRates[] = {
     {CHAT_SEND_PRIVATE, {0, 499, 500, 999, 1000}, "s-s-s"},
     {CHAT_SEND_TEMP, {0, 100, 600}, "s-s"},
+    // A refused press does not move the gap on.
+    {CHAT_SEND_PRIVATE, {0, 400, 800, 1200}, "s-s-"},
     {CHAT_SEND_FLOCK, {0, 1, 2, 3, 4, 5, 6, 7, 8, 2006, 2007}, "sssssssn--s"},
     {CHAT_SEND_DISCUSS, {0, 1, 2, 3, 4, 5, 6, 7, 3007}, "sssssssns"},
     {CHAT_SEND_DISCUSS, {0, 1, 2, 3, 4, 5, 6, 3000}, "ssssssss"},

@@ -74,16 +74,20 @@ bool Refuse(IChatSendTarget& target, const stChatRefusal& refusal, const stIMDat
     return false;
 }
 
-// The count, then the bytes added up as soon as they pass the limit.
-bool PicturesFit(IChatSendTarget& target, const stChatSendRules& rules, IChatSendWorld& world, const ChatPictures& pictures,
-                 const stIMDateTime& now)
+bool PictureCountFits(IChatSendTarget& target, const stChatSendRules& rules, const ChatPictures& pictures,
+                      const stIMDateTime& now)
 {
-    if (pictures.size() > rules.nMaxPictures) {
-        wchar_t szText[160] = {};
-        swprintf(szText, 160, kTooManyPictures, static_cast<unsigned>(rules.nMaxPictures), ChatClockText(now).c_str());
-        target.AddNotice(szText, kFaceFailed);
-        return false;
-    }
+    if (pictures.size() <= rules.nMaxPictures)
+        return true;
+    wchar_t szText[160] = {};
+    swprintf(szText, 160, kTooManyPictures, static_cast<unsigned>(rules.nMaxPictures), ChatClockText(now).c_str());
+    target.AddNotice(szText, kFaceFailed);
+    return false;
+}
+
+// Added up in order, refused as soon as the sum passes the limit.
+bool PictureBytesFit(IChatSendTarget& target, IChatSendWorld& world, const ChatPictures& pictures, const stIMDateTime& now)
+{
     uint64_t nBytes = 0;
     for (const CWYIMSendRichEdit::stSendImageInfo& picture : pictures) {
         nBytes += world.FileBytes(picture.strPath);
@@ -135,6 +139,7 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
         target.AddNotice(kOffline, kFaceNotice);
         return false;
     }
+    gate.NotePress(world.NowMs());
     ChatPictures pictures;
     const std::wstring text = target.ReadInput(pictures);
     if (text.size() <= kChatTextHeaderChars) {
@@ -159,10 +164,12 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     const std::vector<uint8_t> record = target.BuildRecord(text);
     if (record.empty())
         return Refuse(target, rules.tooLong, now);
-    if (!PicturesFit(target, rules, world, pictures, now) || !target.AdmitPictures(pictures))
+    if (!PictureCountFits(target, rules, pictures, now))
         return false;
     if (rules.bClearBeforeSend)
         target.ClearInput();
+    if (!PictureBytesFit(target, world, pictures, now) || !target.AdmitPictures(pictures))
+        return false;
     if (!target.SendRecord(record, pictures)) {
         target.AddNotice(ChatTimedText(pictures.empty() ? kSendFailed : kPicturesWait, now), kFaceFailed);
         return false;

@@ -31,15 +31,22 @@ const stChatSendRules& GetChatSendRules(EChatConversation conversation)
     return kRules[conversation];
 }
 
+void CChatSendGate::NotePress(uint32_t dwNowMs)
+{
+    if (m_rate != CHAT_RATE_GAP)
+        return;
+    m_bPressTooSoon = m_bPressedOnce && dwNowMs - m_dwLastPress < kChatSendGapMs;
+    if (m_bPressTooSoon)
+        return;
+    m_bPressedOnce = true;
+    m_dwLastPress = dwNowMs;
+}
+
 CChatSendGate::Verdict CChatSendGate::Take(uint32_t dwNowMs, uint32_t dwServerSeconds)
 {
     switch (m_rate) {
     case CHAT_RATE_GAP:
-        if (m_bSentOnce && dwNowMs - m_dwLastSend < kChatSendGapMs)
-            return CChatSendRate::REFUSE_SILENTLY;
-        m_bSentOnce = true;
-        m_dwLastSend = dwNowMs;
-        return CChatSendRate::PASS;
+        return m_bPressTooSoon ? CChatSendRate::REFUSE_SILENTLY : CChatSendRate::PASS;
     case CHAT_RATE_WINDOW:
         return m_window.Take(dwNowMs);
     case CHAT_RATE_RUN:

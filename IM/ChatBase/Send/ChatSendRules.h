@@ -12,7 +12,8 @@
 enum EChatConversation { CHAT_SEND_PRIVATE, CHAT_SEND_TEMP, CHAT_SEND_FLOCK, CHAT_SEND_DISCUSS, CHAT_SEND_CHANNEL };
 
 enum EChatRate {
-    // Sends closer than kChatSendGapMs to the last one vanish silently.
+    // A press closer than kChatSendGapMs to the last press that was let
+    // through vanishes silently; a press on an empty input counts too.
     CHAT_RATE_GAP,
     // CChatSendRate on the chat clock's milliseconds.
     CHAT_RATE_WINDOW,
@@ -43,8 +44,9 @@ struct stChatSendRules {
     stChatRefusal noPictures;
     // A header-only input is emptied rather than left as it was.
     bool bClearEmptyInput;
-    // The input is emptied before the record leaves, so the typing notice
-    // the emptying raises reaches the peer ahead of the message.
+    // The input is emptied after the picture count, before the picture
+    // bytes are added up and the record leaves, so the typing notice the
+    // emptying raises reaches the peer ahead of the message.
     bool bClearBeforeSend;
     // The sender's own message is shown at once; the channel's comes back
     // from the server instead.
@@ -62,13 +64,18 @@ class CChatSendGate {
 public:
     typedef CChatSendRate::Verdict Verdict;
     explicit CChatSendGate(EChatRate rate) : m_rate(rate) {}
-    // One attempt; dwNowMs is the chat clock, dwServerSeconds the server's.
+    // A press of the send button by an online sender, before the input is
+    // read; only the gap rate measures presses.
+    void NotePress(uint32_t dwNowMs);
+    // The verdict on the message of the last press; dwNowMs is the chat
+    // clock, dwServerSeconds the server's.
     Verdict Take(uint32_t dwNowMs, uint32_t dwServerSeconds);
 
 private:
     EChatRate m_rate;
-    bool m_bSentOnce = false;
-    uint32_t m_dwLastSend = 0;
+    bool m_bPressedOnce = false;
+    bool m_bPressTooSoon = false;
+    uint32_t m_dwLastPress = 0;
     CChatSendRate m_window;
     CChannelChatThrottle m_run;
 };
