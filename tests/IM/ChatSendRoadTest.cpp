@@ -205,6 +205,7 @@ const Case kCases[] = {
     {"channel sent, its echo comes from the server", CHAT_SEND_CHANNEL, stStage(), L"read admit build send0 after clear"},
     {"busy network told after the echo", CHAT_SEND_FLOCK, Busy(),
      L"read admit build send0 show notice2055[ 当前由于网] after latest3 cache7 clear"},
+    {"whisper sent and echoed", CHAT_SEND_WHISPER, stStage(), L"read admit build send0 show after clear"},
     {"busy network on the channel", CHAT_SEND_CHANNEL, Busy(), L"read admit build send0 notice2055[ 当前由于网] after clear"},
     // Offline refuses before the input is read, in every conversation.
     {"private offline", CHAT_SEND_PRIVATE, Offline(), kOffline},
@@ -212,6 +213,7 @@ const Case kCases[] = {
     {"flock offline", CHAT_SEND_FLOCK, Offline(), kOffline},
     {"discuss offline", CHAT_SEND_DISCUSS, Offline(), kOffline},
     {"channel offline", CHAT_SEND_CHANNEL, Offline(), kOffline},
+    {"whisper offline", CHAT_SEND_WHISPER, Offline(), kOffline},
     // A header alone is no message; only the temporary chat empties it.
     {"private header only", CHAT_SEND_PRIVATE, HeaderOnly(), L"read"},
     {"temp header only", CHAT_SEND_TEMP, HeaderOnly(), L"read clear"},
@@ -229,6 +231,7 @@ const Case kCases[] = {
     {"the longest text goes out", CHAT_SEND_DISCUSS, Longest(), L"read admit build send0 show after latest2 cache8 clear"},
     // Pictures: the channel takes none, the groups one, the chats ten.
     {"channel picture", CHAT_SEND_CHANNEL, Pictures({10}), L"read admit notice2052[语音频道不支]"},
+    {"whisper picture", CHAT_SEND_WHISPER, Pictures({10}), L"read admit notice2052[语音频道不支]"},
     {"flock one picture", CHAT_SEND_FLOCK, Pictures({10}), L"read admit build send1 show after latest3 cache7 clear"},
     {"flock two pictures", CHAT_SEND_FLOCK, Pictures({10, 10}), L"read admit build notice2052[ 一次发送的]"},
     {"discuss two pictures", CHAT_SEND_DISCUSS, Pictures({10, 10}), L"read admit build notice2052[ 一次发送的]"},
@@ -252,6 +255,20 @@ TEST(ChatSendRoad, EachConversationStopsAtItsStepInTheFixedOrder)
 {
     for (const Case& c : kCases)
         EXPECT_EQ(c.expected, RunOnce(c.conversation, c.stage)) << c.name;
+}
+
+// The channel's public text and its whispers count against one rate.
+TEST(ChatSendRoad, TextAndWhispersShareTheChannelRate)
+{
+    CChatSendGate gate(GetChatSendRules(CHAT_SEND_CHANNEL).rate);
+    std::string verdicts;
+    for (uint32_t s = 0; s < 8; ++s) {
+        CRecordingTarget target{stStage()};
+        target.m_dwServerSeconds = 5000 + s;
+        const EChatConversation conversation = s % 2 ? CHAT_SEND_WHISPER : CHAT_SEND_CHANNEL;
+        verdicts += SendChat(target, GetChatSendRules(conversation), gate, target) ? 's' : '-';
+    }
+    EXPECT_EQ("sssssss-", verdicts);
 }
 
 // The rate of each row, from the first send: times in the clock the row

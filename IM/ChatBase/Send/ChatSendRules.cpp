@@ -12,6 +12,7 @@ const uint8_t kHistoryOfUser = 6;
 const uint8_t kHistoryOfFlock = 7;
 const uint8_t kHistoryOfDiscuss = 8;
 const stChatRefusal kNoRefusal = {L"", kFaceFailed};
+const stChatRefusal kNoChannelPictures = {L"语音频道不支持图片发送，发送失败。 %ls", kFaceFailed};
 
 const stChatSendRules kRules[] = {
     {"private", CHAT_RATE_GAP, 10, {L" 消息太长, 请截短消息。 %ls", kFaceFailed}, kNoRefusal, false, true, true, kLatestPrivate,
@@ -21,8 +22,10 @@ const stChatSendRules kRules[] = {
      kHistoryOfFlock},
     {"discuss", CHAT_RATE_WINDOW, 1, {L"消息太长, 请截短消息。", kBox}, kNoRefusal, false, false, true, kLatestDiscuss,
      kHistoryOfDiscuss},
-    {"channel", CHAT_RATE_RUN, 0, {L" 消息太长, 请截短消息。", kFaceNotice}, {L"语音频道不支持图片发送，发送失败。 %ls", kFaceFailed},
-     false, false, false, kChatNoKind, kChatNoKind},
+    {"channel", CHAT_RATE_RUN, 0, {L" 消息太长, 请截短消息。", kFaceNotice}, kNoChannelPictures, false, false, false, kChatNoKind,
+     kChatNoKind},
+    {"whisper", CHAT_RATE_RUN, 0, {L" 消息太长, 请截短消息。", kFaceNotice}, kNoChannelPictures, false, false, true, kChatNoKind,
+     kChatNoKind},
 };
 } // namespace
 

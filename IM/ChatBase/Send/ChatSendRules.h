@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-enum EChatConversation { CHAT_SEND_PRIVATE, CHAT_SEND_TEMP, CHAT_SEND_FLOCK, CHAT_SEND_DISCUSS, CHAT_SEND_CHANNEL };
+// The channel's public text and its whispers share one rate.
+enum EChatConversation { CHAT_SEND_PRIVATE, CHAT_SEND_TEMP, CHAT_SEND_FLOCK, CHAT_SEND_DISCUSS, CHAT_SEND_CHANNEL, CHAT_SEND_WHISPER };
 
 enum EChatRate {
     // A press closer than kChatSendGapMs to the last press that was let
@@ -48,8 +49,8 @@ struct stChatSendRules {
     // bytes are added up and the record leaves, so the typing notice the
     // emptying raises reaches the peer ahead of the message.
     bool bClearBeforeSend;
-    // The sender's own message is shown at once; the channel's comes back
-    // from the server instead.
+    // The sender's own message is shown at once; the channel's public text
+    // comes back from the server instead.
     bool bShowOwn;
     // Latest-contacts kind and history kind; kChatNoKind for none.
     uint8_t byLatestKind;

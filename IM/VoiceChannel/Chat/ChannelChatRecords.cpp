@@ -8,12 +8,8 @@
 namespace ChannelChatRecords {
 
 namespace {
-// Builds the record in the one chat record builder and sends it when its
-// text fits.
-template <class T, class Fill>
-bool SendRecord(const std::wstring& text, const SendFn& send, Fill fill)
+bool Send(const std::vector<uint8_t>& record, const SendFn& send)
 {
-    const std::vector<uint8_t> record = BuildChatRecord<T>(text, fill);
     if (record.empty())
         return false;
     send(*reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
@@ -21,9 +17,9 @@ bool SendRecord(const std::wstring& text, const SendFn& send, Fill fill)
 }
 } // namespace
 
-bool SendChannelText(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, const SendFn& send)
+std::vector<uint8_t> ChannelTextRecord(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe)
 {
-    return SendRecord<stChannelTextCmd>(text, send, [&](stChannelTextCmd& head, uint16_t wLen) {
+    return BuildChatRecord<stChannelTextCmd>(text, [&](stChannelTextCmd& head, uint16_t wLen) {
         head.cmd = protocol::VOICE_CMD;
         head.para = protocol::VOICE_PARA_TEXT;
         head.qwChannelID = qwChannelID;
@@ -32,9 +28,9 @@ bool SendChannelText(const std::wstring& text, uint64_t qwChannelID, uint32_t dw
     });
 }
 
-bool SendWhisper(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, uint32_t dwPartner, const SendFn& send)
+std::vector<uint8_t> WhisperRecord(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, uint32_t dwPartner)
 {
-    return SendRecord<stWhisperCmd>(text, send, [&](stWhisperCmd& head, uint16_t wLen) {
+    return BuildChatRecord<stWhisperCmd>(text, [&](stWhisperCmd& head, uint16_t wLen) {
         head.cmd = protocol::VOICE_CMD;
         head.para = protocol::VOICE_PARA_WHISPER;
         head.qwChannelID = qwChannelID;
@@ -42,6 +38,16 @@ bool SendWhisper(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, 
         head.dwPartnerID = dwPartner;
         head.wTextLen = wLen;
     });
+}
+
+bool SendChannelText(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, const SendFn& send)
+{
+    return Send(ChannelTextRecord(text, qwChannelID, dwMe), send);
+}
+
+bool SendWhisper(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, uint32_t dwPartner, const SendFn& send)
+{
+    return Send(WhisperRecord(text, qwChannelID, dwMe, dwPartner), send);
 }
 
 } // namespace ChannelChatRecords

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ChannelChatRecords {
 
@@ -16,6 +17,10 @@ typedef std::function<void(const stNullUserCmd& cmd, int nLen)> SendFn;
 
 // The most text bytes a record carries, its NUL included.
 const uint32_t kMaxTextBytes = kChatMaxTextBytes;
+
+// The records; empty when the converted text is longer than that.
+std::vector<uint8_t> ChannelTextRecord(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe);
+std::vector<uint8_t> WhisperRecord(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, uint32_t dwPartner);
 
 // false, and nothing sent, when the converted text is longer than that.
 bool SendChannelText(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, const SendFn& send);

@@ -1,6 +1,6 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
-#include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/ChatBase/Send/ChatSendRoad.h"
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
@@ -33,24 +33,6 @@ uint32_t MyID()
 {
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
     return pMe ? pMe->m_id : 0;
-}
-
-bool IsOffline()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return !pMe || pMe->m_state == IMSTATE_OFFLINE;
-}
-
-bool IsNetworkBusy()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe && pMe->m_reconnectState == CMainCharacter::RECONNECT_RUNNING;
-}
-
-uint32_t ServerSeconds()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
 }
 
 std::wstring ServerClock()
@@ -102,87 +84,87 @@ void CVoiceChannelChatMainWnd::AddNotice(const std::wstring& text, int nIcon)
     m_right.AddNotice(text, nIcon);
 }
 
-bool CVoiceChannelChatMainWnd::PassesThrottle()
-{
-    switch (m_throttle.Check(ServerSeconds())) {
-    case CChannelChatThrottle::ALLOW:
-        return true;
-    case CChannelChatThrottle::REFUSE_WITH_NOTICE:
-        AddNotice(L" 太快了吧，请休息一会儿。", kNoticeIcon);
-        return false;
-    case CChannelChatThrottle::REFUSE_SILENTLY:
-        return false;
-    }
-    return false;
-}
+// The public text and the whisper as the send road's target: the input
+// read once (public text through the phrase filter), the room's rules, the
+// two records through the net service, and the whisper's echo.
+class CVoiceChannelChatMainWnd::CChannelSendTarget : public IChatSendTarget {
+public:
+    CChannelSendTarget(CVoiceChannelChatMainWnd& wnd, bool bWhisper) : m_wnd(wnd), m_bWhisper(bWhisper) {}
 
-void CVoiceChannelChatMainWnd::ClearInput()
-{
-    m_right.m_input.SetWindowText(L"");
-    m_right.m_input.SetFocus();
-    m_right.m_input.EmptyUndoBuffer();
-}
+    std::wstring ReadInput(ChatPictures& pictures) override
+    {
+        std::wstring text = m_wnd.m_right.m_input.GetSendUBB(&pictures);
+        if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton(); pFilter && !m_bWhisper)
+            pFilter->FilterAbusiveWords(text);
+        return text;
+    }
+    void ClearInput() override
+    {
+        CWYIMSendRichEdit& input = m_wnd.m_right.m_input;
+        input.SetWindowText(L"");
+        input.SetFocus();
+        input.EmptyUndoBuffer();
+    }
+    bool Admit(const std::wstring& text, const ChatPictures&) override
+    {
+        if (m_bWhisper && !m_wnd.m_right.m_whisper.m_view.GetSafeHwnd())
+            return false;
+        if (!m_wnd.m_right.AdmitsText(text, m_bWhisper))
+            return false;
+        CImageSendFacade::EnsureTempFileManagers();
+        return WY_CHECK(CMainVoiceChannel::GetSingleton(), "pVoiceChannel");
+    }
+    std::vector<uint8_t> BuildRecord(const std::wstring& text) override
+    {
+        const uint64_t qwChannelID = CMainVoiceChannel::GetSingleton()->GetChannelID();
+        if (!m_bWhisper)
+            return ChannelChatRecords::ChannelTextRecord(text, qwChannelID, MyID());
+        return ChannelChatRecords::WhisperRecord(text, qwChannelID, MyID(), m_wnd.m_right.m_whisper.GetCurrentPartner());
+    }
+    bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures&) override
+    {
+        m_wnd.SendRecord(*reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+        return true;
+    }
+    // Only a whisper is shown here, and only while its partner is present.
+    void ShowOwn(const std::wstring& text, const stIMDateTime&) override
+    {
+        const uint32_t dwPartner = m_wnd.m_right.m_whisper.GetCurrentPartner();
+        if (CMainVoiceChannel::GetSingleton()->FindMember(dwPartner))
+            m_wnd.EchoWhisper(dwPartner, text);
+    }
+    void AfterSent() override
+    {
+        if (!m_bWhisper)
+            m_wnd.m_right.StartTextSpeedPause();
+    }
+    stChatHistoryNames HistoryNames() override { return stChatHistoryNames(); }
+    // A whisper's picture refusal is told in the whisper panel; every other
+    // notice in the channel's view.
+    void AddNotice(const std::wstring& text, int nFace) override
+    {
+        if (m_bWhisper && nFace == kPictureIcon)
+            m_wnd.m_right.m_whisper.m_view.AddSysMsg(text, nFace);
+        else
+            m_wnd.AddNotice(text, nFace);
+    }
+    void ShowBox(const std::wstring& text) override { m_wnd.AddNotice(text, kNoticeIcon); }
+
+private:
+    CVoiceChannelChatMainWnd& m_wnd;
+    bool m_bWhisper;
+};
 
 void CVoiceChannelChatMainWnd::SendMsg()
 {
-    if (IsOffline()) {
-        AddNotice(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kNoticeIcon);
-        return;
-    }
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    std::wstring text = m_right.m_input.GetSendUBB(&pictures);
-    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
-        pFilter->FilterAbusiveWords(text);
-    if (text.size() <= kChatTextHeaderChars || !PassesThrottle())
-        return;
-    CImageSendFacade::EnsureTempFileManagers();
-    if (!pictures.empty()) {
-        AddNotice(L"语音频道不支持图片发送，发送失败。 " + ServerClock(), kPictureIcon);
-        return;
-    }
-    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!WY_CHECK(pModel, "pVoiceChannel"))
-        return;
-    if (!ChannelChatRecords::SendChannelText(text, pModel->GetChannelID(), MyID(),
-                                             [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); })) {
-        AddNotice(L" 消息太长, 请截短消息。", kNoticeIcon);
-        return;
-    }
-    ClearInput();
-    if (IsNetworkBusy())
-        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kNoticeIcon);
+    CChannelSendTarget target(*this, false);
+    SendChat(target, GetChatSendRules(CHAT_SEND_CHANNEL), m_sendGate);
 }
 
 void CVoiceChannelChatMainWnd::SendSecretMsg()
 {
-    CSecretChatContentsDlg& panel = m_right.m_whisper;
-    if (!panel.GetSafeHwnd() || !panel.m_view.GetSafeHwnd())
-        return;
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring text = m_right.m_input.GetSendUBB(&pictures);
-    if (text.size() <= kChatTextHeaderChars || !PassesThrottle())
-        return;
-    CImageSendFacade::EnsureTempFileManagers();
-    if (!pictures.empty()) {
-        panel.m_view.AddSysMsg(L"语音频道不支持图片发送，发送失败。 " + ServerClock(), kPictureIcon);
-        return;
-    }
-    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!WY_CHECK(pModel, "pVoiceChannel"))
-        return;
-    const uint32_t dwPartner = panel.GetCurrentPartner();
-    if (!ChannelChatRecords::SendWhisper(text, pModel->GetChannelID(), MyID(), dwPartner,
-                                         [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); })) {
-        AddNotice(L" 消息太长, 请截短消息。", kNoticeIcon);
-        return;
-    }
-    m_right.m_input.SetWindowText(L"");
-    m_right.m_input.SetFocus();
-    if (pModel->FindMember(dwPartner))
-        EchoWhisper(dwPartner, text);
-    if (IsNetworkBusy())
-        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kNoticeIcon);
-    m_right.m_input.EmptyUndoBuffer();
+    CChannelSendTarget target(*this, true);
+    SendChat(target, GetChatSendRules(CHAT_SEND_WHISPER), m_sendGate);
 }
 
 void CVoiceChannelChatMainWnd::EchoWhisper(uint32_t dwPartner, const std::wstring& text)
