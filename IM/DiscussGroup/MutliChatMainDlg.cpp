@@ -463,8 +463,6 @@ stChatHistoryNames CMutliChatMainDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwGroupID;
-    if (const CMainCharacter* pSelf = Self())
-        names.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, kNameBytes));
     if (const CDiscussGroup* pGroup = GroupOf(m_dwGroupID); WY_CHECK(pGroup, "pGrp"))
         names.receiverName = appWideToAnsi(L"讨论组：" + NameOf(pGroup->m_name), CP_OEMCP);
     return names;

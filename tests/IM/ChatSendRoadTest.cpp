@@ -106,6 +106,7 @@ public:
         return t;
     }
     uint32_t MyID() override { return kMe; }
+    std::string OwnName() override { return "me"; }
     uint64_t FileBytes(const std::wstring& path) override { return m_bytes[path]; }
     void AddToLatest(uint8_t byKind, uint32_t dwID) override
     {
@@ -309,7 +310,7 @@ TEST(ChatSendRoad, EachConversationRatesByItsRow)
 }
 
 // The history gets the text the record carries, the own id and the names,
-// with the id in decimal for a missing name.
+// the own name where the conversation names no sender.
 TEST(ChatSendRoad, CachedMessageCarriesTheRecordText)
 {
     stStage stage;
@@ -322,7 +323,7 @@ TEST(ChatSendRoad, CachedMessageCarriesTheRecordText)
     EXPECT_EQ(ChatRecordText(stage.input), msg.text);
     EXPECT_EQ(kMe, msg.senderId);
     EXPECT_EQ(kConversation, msg.receiverId);
-    EXPECT_EQ("1001", msg.senderName);
+    EXPECT_EQ("me", msg.senderName);
     EXPECT_EQ("peer", msg.receiverName);
     EXPECT_EQ(9, msg.localTime.hour);
 }

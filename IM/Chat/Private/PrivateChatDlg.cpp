@@ -491,11 +491,6 @@ stChatHistoryNames CPrivateChatMainDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwPeerID;
-    if (const CMainCharacter* pSelf = Self()) {
-        names.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
-        if (names.senderName.empty())
-            names.senderName = pSelf->GetShowAccount();
-    }
     names.receiverName = appWideToAnsi(CNameStringHelper::GetUIShowName(m_dwPeerID), CP_OEMCP).substr(0, 32);
     return names;
 }

@@ -453,7 +453,6 @@ stChatHistoryNames CTempChatDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwPeerID;
-    names.senderName = OwnAccount();
     if (const CIMUser* pPeer = UserOf(m_dwPeerID))
         names.receiverName = pPeer->GetShowAccount().substr(0, 32);
     return names;

@@ -10,6 +10,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 const int kFaceFailed = 2052;
@@ -46,6 +47,16 @@ public:
     {
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
         return pSelf ? pSelf->m_id : 0;
+    }
+    std::string OwnName() override
+    {
+        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+        if (!pSelf)
+            return std::string();
+        std::string name(pSelf->m_nickName, strnlen(pSelf->m_nickName, sizeof(pSelf->m_nickName) - 1));
+        if (name.empty())
+            name = pSelf->GetShowAccount();
+        return name.empty() ? std::to_string(pSelf->m_id) : name;
     }
     // A file that cannot be read counts 0.
     uint64_t FileBytes(const std::wstring& path) override
@@ -113,7 +124,7 @@ void Remember(IChatSendTarget& target, const stChatSendRules& rules, IChatSendWo
     msg.text = ChatRecordText(text);
     msg.senderId = world.MyID();
     msg.receiverId = names.dwConversationID;
-    msg.senderName = names.senderName.empty() ? std::to_string(msg.senderId) : names.senderName;
+    msg.senderName = names.senderName.empty() ? world.OwnName() : names.senderName;
     msg.receiverName = names.receiverName.empty() ? std::to_string(names.dwConversationID) : names.receiverName;
     msg.localTime = now;
     world.CacheOwnChatMessage(rules.byHistoryKind, msg);

@@ -20,7 +20,9 @@
 typedef std::vector<CWYIMSendRichEdit::stSendImageInfo> ChatPictures;
 typedef CChatMessageManager::stP2PChatMessage stOwnChatMessage;
 
-// Who the sent message is remembered under, and by which names.
+// Who the sent message is remembered under, and by which names: an empty
+// sender name takes the world's own name, an empty receiver name the
+// conversation's id in decimal.
 struct stChatHistoryNames {
     uint32_t dwConversationID = 0;
     std::string senderName;
@@ -73,6 +75,8 @@ public:
     virtual uint32_t ServerSeconds() = 0;
     virtual stIMDateTime ServerNow() = 0;
     virtual uint32_t MyID() = 0;
+    // The own nickname, else the own account, else the own id in decimal.
+    virtual std::string OwnName() = 0;
     virtual uint64_t FileBytes(const std::wstring& path) = 0;
     virtual void AddToLatest(uint8_t byKind, uint32_t dwID) = 0;
     virtual void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) = 0;

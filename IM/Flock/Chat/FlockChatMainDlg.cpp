@@ -493,9 +493,12 @@ stChatHistoryNames CFlockChatMainDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwFlockID;
-    if (const CMainCharacter* pSelf = Self())
+    if (const CMainCharacter* pSelf = Self()) {
         names.senderName =
             appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
+        if (names.senderName.empty())
+            names.senderName = std::to_string(pSelf->m_id);
+    }
     if (const CFlock* pFlock = FindFlock(m_dwFlockID))
         names.receiverName = appWideToAnsi(L"群：" + appFieldToWide(pFlock->m_name, kNameBytes, CP_OEMCP), CP_OEMCP);
     return names;
