@@ -410,17 +410,9 @@ void CMutliChatMainDlg::SendMsg()
     SendInput();
 }
 
-std::vector<uint8_t> CMutliChatMainDlg::BuildRecord(const std::wstring& text)
+std::vector<uint8_t> CMutliChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
 {
-    const CMainCharacter* pSelf = Self();
-    const uint32_t dwOwnID = pSelf ? pSelf->m_id : 0;
-    return BuildChatRecord<stDisGrpChatMsgGroupUserCmd>(text, [&](stDisGrpChatMsgGroupUserCmd& head, uint16_t wLen) {
-        head.cmd = protocol::GROUPUSER_CMD;
-        head.para = protocol::GROUPUSER_PARA_DISCUSS_CHAT;
-        head.dwGroupID = m_dwGroupID;
-        head.dwSenderID = dwOwnID;
-        head.wLength = wLen;
-    });
+    return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_DISCUSS_CHAT, m_dwGroupID, dwMe);
 }
 
 void CMutliChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& name, const std::wstring& time, COLORREF cr,

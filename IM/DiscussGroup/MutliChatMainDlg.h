@@ -124,7 +124,7 @@ private:
     void FitNameEdit();
     // The checks after the rate; false when refused (told to the user).
     // CChatWindowSendTarget
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
     stChatHistoryNames HistoryNames() override;
     void ShowSenderLine(uint32_t dwSenderID, const std::wstring& name, const std::wstring& time, COLORREF cr, bool bLink);

@@ -65,9 +65,9 @@ public:
             m_steps.push_back(L"own-picture-refusal");
         return m_stage.bAdmitPictures;
     }
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override
     {
-        m_steps.push_back(L"build");
+        m_steps.push_back(dwMe == kMe ? L"build" : L"build?");
         return BuildChatRecord<stSendChatMsgChatUserCmd>(text, [](stSendChatMsgChatUserCmd& head, uint16_t wLen) {
             head.dwPeerID = kConversation;
             head.wTextLen = wLen;

@@ -467,7 +467,7 @@ void CPrivateChatMainDlg::ClearInput()
     m_left.ResetTypingTime();
 }
 
-std::vector<uint8_t> CPrivateChatMainDlg::BuildRecord(const std::wstring& text)
+std::vector<uint8_t> CPrivateChatMainDlg::BuildRecord(const std::wstring& text, uint32_t)
 {
     const uint8_t byRelation = IsFriend() ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
     return BuildChatRecord<stSendChatMsgChatUserCmd>(text, [&](stSendChatMsgChatUserCmd& head, uint16_t wLen) {

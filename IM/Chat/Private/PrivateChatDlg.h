@@ -200,7 +200,7 @@ private:
     std::wstring TimeText() const;
     // CChatWindowSendTarget
     void ClearInput() override;
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
     void AfterSent() override;
     stChatHistoryNames HistoryNames() override;

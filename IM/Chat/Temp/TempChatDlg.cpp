@@ -420,7 +420,7 @@ bool CTempChatDlg::Admit(const std::wstring&, const ChatPictures&)
     return WY_CHECK(UserOf(m_dwPeerID), "pIMUser");
 }
 
-std::vector<uint8_t> CTempChatDlg::BuildRecord(const std::wstring& text)
+std::vector<uint8_t> CTempChatDlg::BuildRecord(const std::wstring& text, uint32_t)
 {
     return BuildChatRecord<stTempChatMsgChatUserCmd>(text, [this](stTempChatMsgChatUserCmd& head, uint16_t wLen) {
         head.dwSenderID = m_dwPeerID;

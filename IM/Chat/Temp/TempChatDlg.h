@@ -110,7 +110,7 @@ private:
     int RoleIcon(uint32_t dwUserID) const;
     // CChatWindowSendTarget
     bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
     stChatHistoryNames HistoryNames() override;
 

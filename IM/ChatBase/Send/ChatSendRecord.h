@@ -4,6 +4,7 @@
 // This converts, bounds and lays out the bytes; each record only fills its
 // head.
 #include "IM/ChatBase/Send/ChatSendRules.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 
 #include <windows.h>
 
@@ -39,3 +40,6 @@ std::vector<uint8_t> BuildChatRecord(const std::wstring& text, Fill fill)
     memcpy(record.data() + sizeof(T), converted.data(), nLen - 1);
     return record;
 }
+
+// The chat of a flock or a discussion group: one head, byPara tells which.
+std::vector<uint8_t> BuildGroupChatRecord(const std::wstring& text, uint8_t byPara, uint32_t dwGroupID, uint32_t dwMe);

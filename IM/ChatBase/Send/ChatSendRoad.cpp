@@ -172,7 +172,7 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     case CChatSendRate::PASS:
         break;
     }
-    const std::vector<uint8_t> record = target.BuildRecord(text);
+    const std::vector<uint8_t> record = target.BuildRecord(text, world.MyID());
     if (record.empty())
         return Refuse(target, rules.tooLong, now);
     if (!PictureCountFits(target, rules, pictures, now))

@@ -51,8 +51,9 @@ public:
         (void)pictures;
         return true;
     }
-    // The record through BuildChatRecord; empty when the text is too long.
-    virtual std::vector<uint8_t> BuildRecord(const std::wstring& text) = 0;
+    // The record through BuildChatRecord, dwMe the own id; empty when the
+    // text is too long.
+    virtual std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) = 0;
     // Hands the record over; false when it was refused.
     virtual bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) = 0;
     virtual void ShowOwn(const std::wstring& text, const stIMDateTime& now) = 0;

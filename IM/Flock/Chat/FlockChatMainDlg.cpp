@@ -442,18 +442,9 @@ bool CFlockChatMainDlg::AdmitPictures(const ChatPictures& pictures)
     return false;
 }
 
-std::vector<uint8_t> CFlockChatMainDlg::BuildRecord(const std::wstring& text)
+std::vector<uint8_t> CFlockChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
 {
-    const CMainCharacter* pSelf = Self();
-    const uint32_t dwOwnID = pSelf ? pSelf->m_id : 0;
-    return BuildChatRecord<stFlockChatMsgGroupUserCmd>(text, [&](stFlockChatMsgGroupUserCmd& head, uint16_t wLen) {
-        head.cmd = protocol::GROUPUSER_CMD;
-        head.para = protocol::GROUPUSER_PARA_CHAT;
-        head.dwTimestamp = 0;
-        head.dwGroupID = m_dwFlockID;
-        head.dwSenderID = dwOwnID;
-        head.wLength = wLen;
-    });
+    return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_CHAT, m_dwFlockID, dwMe);
 }
 
 bool CFlockChatMainDlg::SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures)

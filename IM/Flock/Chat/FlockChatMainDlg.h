@@ -179,7 +179,7 @@ private:
     // CChatWindowSendTarget
     bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
     bool AdmitPictures(const ChatPictures& pictures) override;
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
     void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
     stChatHistoryNames HistoryNames() override;

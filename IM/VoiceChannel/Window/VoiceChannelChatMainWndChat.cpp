@@ -114,12 +114,12 @@ public:
         CImageSendFacade::EnsureTempFileManagers();
         return WY_CHECK(CMainVoiceChannel::GetSingleton(), "pVoiceChannel");
     }
-    std::vector<uint8_t> BuildRecord(const std::wstring& text) override
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override
     {
         const uint64_t qwChannelID = CMainVoiceChannel::GetSingleton()->GetChannelID();
         if (!m_bWhisper)
-            return ChannelChatRecords::ChannelTextRecord(text, qwChannelID, MyID());
-        return ChannelChatRecords::WhisperRecord(text, qwChannelID, MyID(), m_wnd.m_right.m_whisper.GetCurrentPartner());
+            return ChannelChatRecords::ChannelTextRecord(text, qwChannelID, dwMe);
+        return ChannelChatRecords::WhisperRecord(text, qwChannelID, dwMe, m_wnd.m_right.m_whisper.GetCurrentPartner());
     }
     bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures&) override
     {
