@@ -405,11 +405,6 @@ void CMutliChatMainDlg::AddSysNotice(const std::wstring& text, int nIcon)
         m_left.m_richChat.AddSysMsg(text, nIcon);
 }
 
-void CMutliChatMainDlg::SendMsg()
-{
-    SendInput();
-}
-
 std::vector<uint8_t> CMutliChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
 {
     return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_DISCUSS_CHAT, m_dwGroupID, dwMe);

@@ -453,11 +453,6 @@ void CPrivateChatMainDlg::AddSysMsg(const std::wstring& text, int nFace)
 }
 
 // -- the send road -------------------------------------------------------------
-void CPrivateChatMainDlg::SendMsg()
-{
-    SendInput();
-}
-
 // Emptied before the send: the typing notice the emptying may raise leaves
 // ahead of the message, never after it, and the next keystroke tells the
 // peer again.

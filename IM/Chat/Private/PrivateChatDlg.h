@@ -72,7 +72,8 @@ public:
     // CChatMainBaseDlg
     void LoadSkin() override;
     void LoadSkinPos() override;
-    void SendMsg() override;
+    // Down the one send road.
+    void SendMsg() override { SendInput(); }
     void ReLayOut() override;
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }

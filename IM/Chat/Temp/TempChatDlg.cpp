@@ -409,11 +409,6 @@ int CTempChatDlg::RoleIcon(uint32_t dwUserID) const
 }
 
 // -- the send road -------------------------------------------------------------------------
-void CTempChatDlg::SendMsg()
-{
-    SendInput();
-}
-
 bool CTempChatDlg::Admit(const std::wstring&, const ChatPictures&)
 {
     CImageSendFacade::EnsureTempFileManagers();

@@ -72,7 +72,14 @@ public:
         if (pRelations && pRelations->AddToLatest(byKind, dwID))
             GetMainWindowManager().RefreshLatestTree();
     }
-    void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) override { ::CacheOwnChatMessage(byKind, msg); }
+    void EmptyChatInput(CWYIMSendRichEdit& input)
+{
+    input.SetWindowText(L"");
+    input.EmptyUndoBuffer();
+    input.SetFocus();
+}
+
+void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) override { ::CacheOwnChatMessage(byKind, msg); }
 };
 
 bool Refuse(IChatSendTarget& target, const stChatRefusal& refusal, const stIMDateTime& now)
@@ -194,6 +201,13 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     if (!rules.bClearBeforeSend)
         target.ClearInput();
     return true;
+}
+
+void EmptyChatInput(CWYIMSendRichEdit& input)
+{
+    input.SetWindowText(L"");
+    input.EmptyUndoBuffer();
+    input.SetFocus();
 }
 
 void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg)

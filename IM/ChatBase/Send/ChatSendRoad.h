@@ -95,5 +95,9 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
 // a conversation the model does not hold.
 void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg);
 
+// The input emptied as after a send: text, undo buffer and objects; the
+// focus goes into it.
+void EmptyChatInput(CWYIMSendRichEdit& input);
+
 // A notice whose "%ls" is the "(hh:mm:ss)" of now.
 std::wstring ChatTimedText(const wchar_t* pszFormat, const stIMDateTime& now);

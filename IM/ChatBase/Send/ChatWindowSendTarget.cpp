@@ -23,12 +23,8 @@ std::wstring CChatWindowSendTarget::ReadInput(ChatPictures& pictures)
 
 void CChatWindowSendTarget::ClearInput()
 {
-    CChatLeftBaseDlg* pLeft = m_window.GetLeftPane();
-    if (!pLeft)
-        return;
-    pLeft->m_richSend.SetWindowText(L"");
-    pLeft->m_richSend.EmptyUndoBuffer();
-    pLeft->m_richSend.SetFocus();
+    if (CChatLeftBaseDlg* pLeft = m_window.GetLeftPane())
+        EmptyChatInput(pLeft->m_richSend);
 }
 
 bool CChatWindowSendTarget::SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures)

@@ -19,8 +19,7 @@ public:
     bool SendInput() { return SendChat(*this, m_rules, m_gate); }
 
     std::wstring ReadInput(ChatPictures& pictures) override;
-    // Empties the input, its undo buffer and its objects; the focus stays
-    // in it.
+    // EmptyChatInput on the left pane's input.
     void ClearInput() override;
     bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
     void AddNotice(const std::wstring& text, int nFace) override;

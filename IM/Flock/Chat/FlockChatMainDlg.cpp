@@ -404,11 +404,6 @@ void CFlockChatMainDlg::SetAnnouncement(const char* pszText)
 }
 
 // -- the send road -------------------------------------------------------------
-void CFlockChatMainDlg::SendMsg()
-{
-    SendInput();
-}
-
 bool CFlockChatMainDlg::Admit(const std::wstring&, const ChatPictures& pictures)
 {
     const CFlock* pFlock = FindFlock(m_dwFlockID);

@@ -7,16 +7,6 @@
 
 namespace ChannelChatRecords {
 
-namespace {
-bool Send(const std::vector<uint8_t>& record, const SendFn& send)
-{
-    if (record.empty())
-        return false;
-    send(*reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
-    return true;
-}
-} // namespace
-
 std::vector<uint8_t> ChannelTextRecord(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe)
 {
     return BuildChatRecord<stChannelTextCmd>(text, [&](stChannelTextCmd& head, uint16_t wLen) {
@@ -38,16 +28,6 @@ std::vector<uint8_t> WhisperRecord(const std::wstring& text, uint64_t qwChannelI
         head.dwPartnerID = dwPartner;
         head.wTextLen = wLen;
     });
-}
-
-bool SendChannelText(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, const SendFn& send)
-{
-    return Send(ChannelTextRecord(text, qwChannelID, dwMe), send);
-}
-
-bool SendWhisper(const std::wstring& text, uint64_t qwChannelID, uint32_t dwMe, uint32_t dwPartner, const SendFn& send)
-{
-    return Send(WhisperRecord(text, qwChannelID, dwMe, dwPartner), send);
 }
 
 } // namespace ChannelChatRecords

@@ -257,7 +257,7 @@ private:
     void ShowNotice(const wchar_t* pszText) override;
     void StartWhisper(uint32_t dwUserID) override;
 
-    class CChannelSendTarget;
+    void SendChannelChat(bool bWhisper);
     void AddNotice(const std::wstring& text, int nIcon);
     void EchoWhisper(uint32_t dwPartner, const std::wstring& text);
     void InsertMemberLink(CWYIMShowRichEdit& view, const std::wstring& text, COLORREF cr, uint32_t dwUserID);

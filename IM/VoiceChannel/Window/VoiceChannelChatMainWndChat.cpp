@@ -1,13 +1,11 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
-#include "IM/ChatBase/Send/ChatSendRoad.h"
-#include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
+#include "IM/VoiceChannel/Chat/ChannelSendTarget.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
-#include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/FileNameCheck.h"
@@ -20,10 +18,8 @@
 namespace {
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
-const int kNoticeIcon = 2055;
 const int kSystemNoticeIcon = 2050;
 const int kSystemNoticeIndent = 100;
-const int kPictureIcon = 2052;
 const COLORREF kGreen = RGB(0, 128, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kMagenta = RGB(255, 0, 255);
@@ -84,87 +80,22 @@ void CVoiceChannelChatMainWnd::AddNotice(const std::wstring& text, int nIcon)
     m_right.AddNotice(text, nIcon);
 }
 
-// The public text and the whisper as the send road's target: the input
-// read once (public text through the phrase filter), the room's rules, the
-// two records through the net service, and the whisper's echo.
-class CVoiceChannelChatMainWnd::CChannelSendTarget : public IChatSendTarget {
-public:
-    CChannelSendTarget(CVoiceChannelChatMainWnd& wnd, bool bWhisper) : m_wnd(wnd), m_bWhisper(bWhisper) {}
-
-    std::wstring ReadInput(ChatPictures& pictures) override
-    {
-        std::wstring text = m_wnd.m_right.m_input.GetSendUBB(&pictures);
-        if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton(); pFilter && !m_bWhisper)
-            pFilter->FilterAbusiveWords(text);
-        return text;
-    }
-    void ClearInput() override
-    {
-        CWYIMSendRichEdit& input = m_wnd.m_right.m_input;
-        input.SetWindowText(L"");
-        input.SetFocus();
-        input.EmptyUndoBuffer();
-    }
-    bool Admit(const std::wstring& text, const ChatPictures&) override
-    {
-        if (m_bWhisper && !m_wnd.m_right.m_whisper.m_view.GetSafeHwnd())
-            return false;
-        if (!m_wnd.m_right.AdmitsText(text, m_bWhisper))
-            return false;
-        CImageSendFacade::EnsureTempFileManagers();
-        return WY_CHECK(CMainVoiceChannel::GetSingleton(), "pVoiceChannel");
-    }
-    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override
-    {
-        const uint64_t qwChannelID = CMainVoiceChannel::GetSingleton()->GetChannelID();
-        if (!m_bWhisper)
-            return ChannelChatRecords::ChannelTextRecord(text, qwChannelID, dwMe);
-        return ChannelChatRecords::WhisperRecord(text, qwChannelID, dwMe, m_wnd.m_right.m_whisper.GetCurrentPartner());
-    }
-    bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures&) override
-    {
-        m_wnd.SendRecord(*reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
-        return true;
-    }
-    // Only a whisper is shown here, and only while its partner is present.
-    void ShowOwn(const std::wstring& text, const stIMDateTime&) override
-    {
-        const uint32_t dwPartner = m_wnd.m_right.m_whisper.GetCurrentPartner();
-        if (CMainVoiceChannel::GetSingleton()->FindMember(dwPartner))
-            m_wnd.EchoWhisper(dwPartner, text);
-    }
-    void AfterSent() override
-    {
-        if (!m_bWhisper)
-            m_wnd.m_right.StartTextSpeedPause();
-    }
-    stChatHistoryNames HistoryNames() override { return stChatHistoryNames(); }
-    // A whisper's picture refusal is told in the whisper panel; every other
-    // notice in the channel's view.
-    void AddNotice(const std::wstring& text, int nFace) override
-    {
-        if (m_bWhisper && nFace == kPictureIcon)
-            m_wnd.m_right.m_whisper.m_view.AddSysMsg(text, nFace);
-        else
-            m_wnd.AddNotice(text, nFace);
-    }
-    void ShowBox(const std::wstring& text) override { m_wnd.AddNotice(text, kNoticeIcon); }
-
-private:
-    CVoiceChannelChatMainWnd& m_wnd;
-    bool m_bWhisper;
-};
-
 void CVoiceChannelChatMainWnd::SendMsg()
 {
-    CChannelSendTarget target(*this, false);
-    SendChat(target, GetChatSendRules(CHAT_SEND_CHANNEL), m_sendGate);
+    SendChannelChat(false);
 }
 
 void CVoiceChannelChatMainWnd::SendSecretMsg()
 {
-    CChannelSendTarget target(*this, true);
-    SendChat(target, GetChatSendRules(CHAT_SEND_WHISPER), m_sendGate);
+    SendChannelChat(true);
+}
+
+void CVoiceChannelChatMainWnd::SendChannelChat(bool bWhisper)
+{
+    CChannelSendTarget target(
+        m_right, bWhisper, [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
+        [this](uint32_t dwPartner, const std::wstring& text) { EchoWhisper(dwPartner, text); });
+    SendChat(target, GetChatSendRules(bWhisper ? CHAT_SEND_WHISPER : CHAT_SEND_CHANNEL), m_sendGate);
 }
 
 void CVoiceChannelChatMainWnd::EchoWhisper(uint32_t dwPartner, const std::wstring& text)
