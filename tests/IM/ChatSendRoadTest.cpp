@@ -21,6 +21,7 @@ struct stStage {
     bool bBusy = false;
     bool bAdmit = true;
     bool bAdmitPictures = true;
+    bool bTakesPictures = true;
     bool bSendAccepted = true;
     std::wstring input = kHeader + L"hi";
     std::vector<uint64_t> pictureBytes;
@@ -59,6 +60,7 @@ public:
         m_steps.push_back(m_stage.bAdmit ? L"admit" : L"own-refusal");
         return m_stage.bAdmit;
     }
+    bool TakesPictures() override { return m_stage.bTakesPictures; }
     bool AdmitPictures(const ChatPictures&) override
     {
         if (!m_stage.bAdmitPictures)
@@ -175,6 +177,18 @@ stStage OwnPictureRefusal()
     s.bAdmitPictures = false;
     return s;
 }
+stStage TextWherePicturesAreBanned()
+{
+    stStage s;
+    s.bTakesPictures = false;
+    return s;
+}
+stStage PicturesBanned()
+{
+    stStage s = TextWherePicturesAreBanned();
+    s.pictureBytes = {10};
+    return s;
+}
 stStage Refused(std::vector<uint64_t> bytes)
 {
     stStage s = Pictures(bytes);
@@ -244,6 +258,9 @@ const Case kCases[] = {
     {"pictures a byte over 1 MiB", CHAT_SEND_TEMP, Pictures({524288, 524289}), L"read admit build notice2052[ 您发送的图]"},
     {"private picture over 1 MiB, after the input was emptied", CHAT_SEND_PRIVATE, Pictures({1048577}),
      L"read admit build clear notice2052[ 您发送的图]"},
+    {"flock banning pictures, before the rate", CHAT_SEND_FLOCK, PicturesBanned(), L"read admit notice2052[ 该群不允许]"},
+    {"a banned flock lets text through", CHAT_SEND_FLOCK, TextWherePicturesAreBanned(),
+     L"read admit build send0 show after latest3 cache7 clear"},
     {"flock's own picture rule", CHAT_SEND_FLOCK, OwnPictureRefusal(), L"read admit build own-picture-refusal"},
     // The send refused: the texts differ by whether pictures wait.
     {"discuss send refused", CHAT_SEND_DISCUSS, Refused({}), L"read admit build send0 notice2052[消息发送失败]"},

@@ -168,7 +168,7 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     if (!target.Admit(text, pictures))
         return false;
     const stIMDateTime now = world.ServerNow();
-    if (rules.nMaxPictures == 0 && !pictures.empty())
+    if (!pictures.empty() && (rules.nMaxPictures == 0 || !target.TakesPictures()))
         return Refuse(target, rules.noPictures, now);
     switch (gate.Take(world.NowMs(), world.ServerSeconds())) {
     case CChatSendRate::REFUSE_SILENTLY:

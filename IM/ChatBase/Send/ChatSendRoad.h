@@ -2,7 +2,7 @@
 // The one send road of every conversation window. In this order: offline
 // refuses with a notice; the press is noted for a gap rate; the input is
 // read once; a header-only text is no message; the conversation's own gate
-// (IChatSendTarget::Admit); the picture ban; the rate; the record, refused
+// (IChatSendTarget::Admit); the picture ban of the row or the target; the rate; the record, refused
 // when its text is too long; the picture count; the input emptied when the
 // row empties it before the send; the picture bytes and the conversation's
 // picture rules; the send; the echo; the busy-network notice; the latest
@@ -44,6 +44,9 @@ public:
         (void)pictures;
         return true;
     }
+    // false bans pictures from this conversation now: a message with one is
+    // refused with the row's noPictures.
+    virtual bool TakesPictures() { return true; }
     // The conversation's picture rules after the road's count and bytes,
     // each refusal shown by the target.
     virtual bool AdmitPictures(const ChatPictures& pictures)

@@ -39,7 +39,8 @@ struct stChatRefusal {
 struct stChatSendRules {
     const char* pszName;
     EChatRate rate;
-    // 0: a message with a picture is refused with noPictures.
+    // 0: a message with a picture is refused with noPictures, as it is
+    // when the target bans pictures.
     size_t nMaxPictures;
     stChatRefusal tooLong;
     stChatRefusal noPictures;

@@ -404,18 +404,15 @@ void CFlockChatMainDlg::SetAnnouncement(const char* pszText)
 }
 
 // -- the send road -------------------------------------------------------------
-bool CFlockChatMainDlg::Admit(const std::wstring&, const ChatPictures& pictures)
+bool CFlockChatMainDlg::Admit(const std::wstring&, const ChatPictures&)
+{
+    return FindFlock(m_dwFlockID) != nullptr;
+}
+
+bool CFlockChatMainDlg::TakesPictures()
 {
     const CFlock* pFlock = FindFlock(m_dwFlockID);
-    if (!pFlock)
-        return false;
-    if (pFlock->m_flag != 0 || pictures.empty())
-        return true;
-    const stIMDateTime t = ChatServerNow();
-    wchar_t szText[128] = {};
-    swprintf(szText, 128, L" 该群不允许发送图片，发送失败。(%02u:%02u:%02u)", t.hour, t.minute, t.second);
-    AddNotice(szText, kIconFailed);
-    return false;
+    return pFlock && pFlock->m_flag != 0;
 }
 
 bool CFlockChatMainDlg::IsCountedPicture(const ChatPictures& pictures) const
@@ -423,8 +420,7 @@ bool CFlockChatMainDlg::IsCountedPicture(const ChatPictures& pictures) const
     if (pictures.empty())
         return false;
     const std::wstring& path = pictures.front().strPath;
-    const size_t nSlash = path.find_last_of(L'\\');
-    const std::string fileName = appWideToAnsi(nSlash == std::wstring::npos ? path : path.substr(nSlash + 1), CP_OEMCP);
+    const std::string fileName = appWideToAnsi(path.substr(path.find_last_of(L'\\') + 1), CP_OEMCP);
     const CMainCharacter* pSelf = Self();
     return !pSelf || !pSelf->HasUserFace(fileName.c_str());
 }

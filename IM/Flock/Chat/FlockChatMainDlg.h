@@ -179,6 +179,8 @@ private:
     void AddNotice(const std::wstring& text, int nIcon) override;
     // CChatWindowSendTarget
     bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
+    // The flock's pictures-allowed byte.
+    bool TakesPictures() override;
     bool AdmitPictures(const ChatPictures& pictures) override;
     std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
