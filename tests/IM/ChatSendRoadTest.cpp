@@ -326,6 +326,25 @@ TEST(ChatSendRoad, EachConversationRatesByItsRow)
     }
 }
 
+// A press on an empty input starts the gap of the one-to-one chats; the
+// other rates count messages only.
+TEST(ChatSendRoad, AnEmptyPressStartsOnlyTheGap)
+{
+    const struct {
+        EChatConversation conversation;
+        bool bSentAfterEmptyPress;
+    } kCases[] = {{CHAT_SEND_PRIVATE, false}, {CHAT_SEND_TEMP, false}, {CHAT_SEND_FLOCK, true}, {CHAT_SEND_CHANNEL, true}};
+    for (const auto& c : kCases) {
+        const stChatSendRules& rules = GetChatSendRules(c.conversation);
+        CChatSendGate gate(rules.rate);
+        CRecordingTarget empty(HeaderOnly());
+        EXPECT_FALSE(SendChat(empty, rules, gate, empty));
+        CRecordingTarget typed{stStage()};
+        typed.m_dwNowMs += kChatSendGapMs - 1;
+        EXPECT_EQ(c.bSentAfterEmptyPress, SendChat(typed, rules, gate, typed)) << rules.pszName;
+    }
+}
+
 // The history gets the text the record carries, the own id and the names,
 // the own name where the conversation names no sender.
 TEST(ChatSendRoad, CachedMessageCarriesTheRecordText)
