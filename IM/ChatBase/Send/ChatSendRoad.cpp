@@ -72,14 +72,7 @@ public:
         if (pRelations && pRelations->AddToLatest(byKind, dwID))
             GetMainWindowManager().RefreshLatestTree();
     }
-    void EmptyChatInput(CWYIMSendRichEdit& input)
-{
-    input.SetWindowText(L"");
-    input.EmptyUndoBuffer();
-    input.SetFocus();
-}
-
-void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) override { ::CacheOwnChatMessage(byKind, msg); }
+    void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) override { ::CacheOwnChatMessage(byKind, msg); }
 };
 
 bool Refuse(IChatSendTarget& target, const stChatRefusal& refusal, const stIMDateTime& now)
