@@ -134,73 +134,25 @@ std::wstring RunOnce(EChatConversation conversation, const stStage& stage)
     return target.Log();
 }
 
-stStage Offline()
+enum EStage { OFFLINE = 1, BUSY = 2, GATE_REFUSES = 4, PICTURE_RULE_REFUSES = 8, PICTURES_BANNED = 16, SEND_REFUSED = 32 };
+
+stStage Stage(unsigned nFlags = 0, std::vector<uint64_t> pictureBytes = {}, std::wstring input = kHeader + L"hi")
 {
     stStage s;
-    s.bOffline = true;
+    s.bOffline = nFlags & OFFLINE;
+    s.bBusy = nFlags & BUSY;
+    s.bAdmit = !(nFlags & GATE_REFUSES);
+    s.bAdmitPictures = !(nFlags & PICTURE_RULE_REFUSES);
+    s.bTakesPictures = !(nFlags & PICTURES_BANNED);
+    s.bSendAccepted = !(nFlags & SEND_REFUSED);
+    s.pictureBytes = pictureBytes;
+    s.input = input;
     return s;
 }
-stStage HeaderOnly()
-{
-    stStage s;
-    s.input = kHeader;
-    return s;
-}
-stStage OwnRefusal()
-{
-    stStage s;
-    s.bAdmit = false;
-    return s;
-}
-// 8000 bytes with the NUL: one too many.
-stStage TooLong()
-{
-    stStage s;
-    s.input = kHeader + std::wstring(8000 - 70, L'a');
-    return s;
-}
-stStage Longest()
-{
-    stStage s;
-    s.input = kHeader + std::wstring(7999 - 70, L'a');
-    return s;
-}
-stStage Pictures(std::vector<uint64_t> bytes)
-{
-    stStage s;
-    s.pictureBytes = bytes;
-    return s;
-}
-stStage OwnPictureRefusal()
-{
-    stStage s = Pictures({10});
-    s.bAdmitPictures = false;
-    return s;
-}
-stStage TextWherePicturesAreBanned()
-{
-    stStage s;
-    s.bTakesPictures = false;
-    return s;
-}
-stStage PicturesBanned()
-{
-    stStage s = TextWherePicturesAreBanned();
-    s.pictureBytes = {10};
-    return s;
-}
-stStage Refused(std::vector<uint64_t> bytes)
-{
-    stStage s = Pictures(bytes);
-    s.bSendAccepted = false;
-    return s;
-}
-stStage Busy()
-{
-    stStage s;
-    s.bBusy = true;
-    return s;
-}
+
+// 8000 bytes with the NUL: one too many; and the longest text.
+const std::wstring kTooLong = kHeader + std::wstring(8000 - 70, L'a');
+const std::wstring kLongest = kHeader + std::wstring(7999 - 70, L'a');
 
 struct Case {
     const char* name;
@@ -213,59 +165,59 @@ const wchar_t kOffline[] = L"notice2055[ 您目前处于]";
 
 const Case kCases[] = {
     // A message that goes out: the fixed order after the send.
-    {"private sent", CHAT_SEND_PRIVATE, stStage(), L"read admit build clear send0 show after latest1 cache6"},
-    {"temp sent", CHAT_SEND_TEMP, stStage(), L"read admit build send0 show after latest4 cache6 clear"},
-    {"flock sent", CHAT_SEND_FLOCK, stStage(), L"read admit build send0 show after latest3 cache7 clear"},
-    {"discuss sent", CHAT_SEND_DISCUSS, stStage(), L"read admit build send0 show after latest2 cache8 clear"},
-    {"channel sent, its echo comes from the server", CHAT_SEND_CHANNEL, stStage(), L"read admit build send0 after clear"},
-    {"busy network told after the echo", CHAT_SEND_FLOCK, Busy(),
+    {"private sent", CHAT_SEND_PRIVATE, Stage(), L"read admit build clear send0 show after latest1 cache6"},
+    {"temp sent", CHAT_SEND_TEMP, Stage(), L"read admit build send0 show after latest4 cache6 clear"},
+    {"flock sent", CHAT_SEND_FLOCK, Stage(), L"read admit build send0 show after latest3 cache7 clear"},
+    {"discuss sent", CHAT_SEND_DISCUSS, Stage(), L"read admit build send0 show after latest2 cache8 clear"},
+    {"channel sent, its echo comes from the server", CHAT_SEND_CHANNEL, Stage(), L"read admit build send0 after clear"},
+    {"busy network told after the echo", CHAT_SEND_FLOCK, Stage(BUSY),
      L"read admit build send0 show notice2055[ 当前由于网] after latest3 cache7 clear"},
-    {"whisper sent and echoed", CHAT_SEND_WHISPER, stStage(), L"read admit build send0 show after clear"},
-    {"busy network on the channel", CHAT_SEND_CHANNEL, Busy(), L"read admit build send0 notice2055[ 当前由于网] after clear"},
+    {"whisper sent and echoed", CHAT_SEND_WHISPER, Stage(), L"read admit build send0 show after clear"},
+    {"busy network on the channel", CHAT_SEND_CHANNEL, Stage(BUSY), L"read admit build send0 notice2055[ 当前由于网] after clear"},
     // Offline refuses before the input is read, in every conversation.
-    {"private offline", CHAT_SEND_PRIVATE, Offline(), kOffline},
-    {"temp offline", CHAT_SEND_TEMP, Offline(), kOffline},
-    {"flock offline", CHAT_SEND_FLOCK, Offline(), kOffline},
-    {"discuss offline", CHAT_SEND_DISCUSS, Offline(), kOffline},
-    {"channel offline", CHAT_SEND_CHANNEL, Offline(), kOffline},
-    {"whisper offline", CHAT_SEND_WHISPER, Offline(), kOffline},
+    {"private offline", CHAT_SEND_PRIVATE, Stage(OFFLINE), kOffline},
+    {"temp offline", CHAT_SEND_TEMP, Stage(OFFLINE), kOffline},
+    {"flock offline", CHAT_SEND_FLOCK, Stage(OFFLINE), kOffline},
+    {"discuss offline", CHAT_SEND_DISCUSS, Stage(OFFLINE), kOffline},
+    {"channel offline", CHAT_SEND_CHANNEL, Stage(OFFLINE), kOffline},
+    {"whisper offline", CHAT_SEND_WHISPER, Stage(OFFLINE), kOffline},
     // A header alone is no message; only the temporary chat empties it.
-    {"private header only", CHAT_SEND_PRIVATE, HeaderOnly(), L"read"},
-    {"temp header only", CHAT_SEND_TEMP, HeaderOnly(), L"read clear"},
-    {"flock header only", CHAT_SEND_FLOCK, HeaderOnly(), L"read"},
-    {"channel header only", CHAT_SEND_CHANNEL, HeaderOnly(), L"read"},
+    {"private header only", CHAT_SEND_PRIVATE, Stage(0, {}, kHeader), L"read"},
+    {"temp header only", CHAT_SEND_TEMP, Stage(0, {}, kHeader), L"read clear"},
+    {"flock header only", CHAT_SEND_FLOCK, Stage(0, {}, kHeader), L"read"},
+    {"channel header only", CHAT_SEND_CHANNEL, Stage(0, {}, kHeader), L"read"},
     // The conversation's own gate stops everything after it.
-    {"flock gate", CHAT_SEND_FLOCK, OwnRefusal(), L"read own-refusal"},
-    {"channel gate", CHAT_SEND_CHANNEL, OwnRefusal(), L"read own-refusal"},
+    {"flock gate", CHAT_SEND_FLOCK, Stage(GATE_REFUSES), L"read own-refusal"},
+    {"channel gate", CHAT_SEND_CHANNEL, Stage(GATE_REFUSES), L"read own-refusal"},
     // Too long: each conversation's own refusal; the input stays.
-    {"private too long", CHAT_SEND_PRIVATE, TooLong(), L"read admit build notice2052[ 消息太长,]"},
-    {"temp too long", CHAT_SEND_TEMP, TooLong(), L"read admit build box[消息太长]"},
-    {"flock too long", CHAT_SEND_FLOCK, TooLong(), L"read admit build notice2055[ 消息太长,]"},
-    {"discuss too long", CHAT_SEND_DISCUSS, TooLong(), L"read admit build box[消息太长]"},
-    {"channel too long", CHAT_SEND_CHANNEL, TooLong(), L"read admit build notice2055[ 消息太长,]"},
-    {"the longest text goes out", CHAT_SEND_DISCUSS, Longest(), L"read admit build send0 show after latest2 cache8 clear"},
+    {"private too long", CHAT_SEND_PRIVATE, Stage(0, {}, kTooLong), L"read admit build notice2052[ 消息太长,]"},
+    {"temp too long", CHAT_SEND_TEMP, Stage(0, {}, kTooLong), L"read admit build box[消息太长]"},
+    {"flock too long", CHAT_SEND_FLOCK, Stage(0, {}, kTooLong), L"read admit build notice2055[ 消息太长,]"},
+    {"discuss too long", CHAT_SEND_DISCUSS, Stage(0, {}, kTooLong), L"read admit build box[消息太长]"},
+    {"channel too long", CHAT_SEND_CHANNEL, Stage(0, {}, kTooLong), L"read admit build notice2055[ 消息太长,]"},
+    {"the longest text goes out", CHAT_SEND_DISCUSS, Stage(0, {}, kLongest), L"read admit build send0 show after latest2 cache8 clear"},
     // Pictures: the channel takes none, the groups one, the chats ten.
-    {"channel picture", CHAT_SEND_CHANNEL, Pictures({10}), L"read admit notice2052[语音频道不支]"},
-    {"whisper picture", CHAT_SEND_WHISPER, Pictures({10}), L"read admit notice2052[语音频道不支]"},
-    {"flock one picture", CHAT_SEND_FLOCK, Pictures({10}), L"read admit build send1 show after latest3 cache7 clear"},
-    {"flock two pictures", CHAT_SEND_FLOCK, Pictures({10, 10}), L"read admit build notice2052[ 一次发送的]"},
-    {"discuss two pictures", CHAT_SEND_DISCUSS, Pictures({10, 10}), L"read admit build notice2052[ 一次发送的]"},
-    {"private ten pictures", CHAT_SEND_PRIVATE, Pictures(std::vector<uint64_t>(10, 1)),
+    {"channel picture", CHAT_SEND_CHANNEL, Stage(0, {10}), L"read admit notice2052[语音频道不支]"},
+    {"whisper picture", CHAT_SEND_WHISPER, Stage(0, {10}), L"read admit notice2052[语音频道不支]"},
+    {"flock one picture", CHAT_SEND_FLOCK, Stage(0, {10}), L"read admit build send1 show after latest3 cache7 clear"},
+    {"flock two pictures", CHAT_SEND_FLOCK, Stage(0, {10, 10}), L"read admit build notice2052[ 一次发送的]"},
+    {"discuss two pictures", CHAT_SEND_DISCUSS, Stage(0, {10, 10}), L"read admit build notice2052[ 一次发送的]"},
+    {"private ten pictures", CHAT_SEND_PRIVATE, Stage(0, std::vector<uint64_t>(10, 1)),
      L"read admit build clear send10 show after latest1 cache6"},
-    {"temp eleven pictures", CHAT_SEND_TEMP, Pictures(std::vector<uint64_t>(11, 1)), L"read admit build notice2052[ 一次发送的]"},
-    {"pictures of 1 MiB in all", CHAT_SEND_TEMP, Pictures({524288, 524288}),
+    {"temp eleven pictures", CHAT_SEND_TEMP, Stage(0, std::vector<uint64_t>(11, 1)), L"read admit build notice2052[ 一次发送的]"},
+    {"pictures of 1 MiB in all", CHAT_SEND_TEMP, Stage(0, {524288, 524288}),
      L"read admit build send2 show after latest4 cache6 clear"},
-    {"pictures a byte over 1 MiB", CHAT_SEND_TEMP, Pictures({524288, 524289}), L"read admit build notice2052[ 您发送的图]"},
-    {"private picture over 1 MiB, after the input was emptied", CHAT_SEND_PRIVATE, Pictures({1048577}),
+    {"pictures a byte over 1 MiB", CHAT_SEND_TEMP, Stage(0, {524288, 524289}), L"read admit build notice2052[ 您发送的图]"},
+    {"private picture over 1 MiB, after the input was emptied", CHAT_SEND_PRIVATE, Stage(0, {1048577}),
      L"read admit build clear notice2052[ 您发送的图]"},
-    {"flock banning pictures, before the rate", CHAT_SEND_FLOCK, PicturesBanned(), L"read admit notice2052[ 该群不允许]"},
-    {"a banned flock lets text through", CHAT_SEND_FLOCK, TextWherePicturesAreBanned(),
+    {"flock banning pictures, before the rate", CHAT_SEND_FLOCK, Stage(PICTURES_BANNED, {10}), L"read admit notice2052[ 该群不允许]"},
+    {"a banned flock lets text through", CHAT_SEND_FLOCK, Stage(PICTURES_BANNED),
      L"read admit build send0 show after latest3 cache7 clear"},
-    {"flock's own picture rule", CHAT_SEND_FLOCK, OwnPictureRefusal(), L"read admit build own-picture-refusal"},
+    {"flock's own picture rule", CHAT_SEND_FLOCK, Stage(PICTURE_RULE_REFUSES, {10}), L"read admit build own-picture-refusal"},
     // The send refused: the texts differ by whether pictures wait.
-    {"discuss send refused", CHAT_SEND_DISCUSS, Refused({}), L"read admit build send0 notice2052[消息发送失败]"},
-    {"flock picture send refused", CHAT_SEND_FLOCK, Refused({10}), L"read admit build send1 notice2052[图片发送需要]"},
-    {"private refused after the input was emptied", CHAT_SEND_PRIVATE, Refused({}),
+    {"discuss send refused", CHAT_SEND_DISCUSS, Stage(SEND_REFUSED, {}), L"read admit build send0 notice2052[消息发送失败]"},
+    {"flock picture send refused", CHAT_SEND_FLOCK, Stage(SEND_REFUSED, {10}), L"read admit build send1 notice2052[图片发送需要]"},
+    {"private refused after the input was emptied", CHAT_SEND_PRIVATE, Stage(SEND_REFUSED, {}),
      L"read admit build clear send0 notice2052[消息发送失败]"},
 };
 
@@ -281,7 +233,7 @@ TEST(ChatSendRoad, TextAndWhispersShareTheChannelRate)
     CChatSendGate gate(GetChatSendRules(CHAT_SEND_CHANNEL).rate);
     std::string verdicts;
     for (uint32_t s = 0; s < 8; ++s) {
-        CRecordingTarget target{stStage()};
+        CRecordingTarget target{Stage()};
         target.m_dwServerSeconds = 5000 + s;
         const EChatConversation conversation = s % 2 ? CHAT_SEND_WHISPER : CHAT_SEND_CHANNEL;
         verdicts += SendChat(target, GetChatSendRules(conversation), gate, target) ? 's' : '-';
@@ -315,7 +267,7 @@ TEST(ChatSendRoad, EachConversationRatesByItsRow)
         CChatSendGate gate(GetChatSendRules(c.conversation).rate);
         std::string verdicts;
         for (uint32_t t : c.times) {
-            CRecordingTarget target{stStage()};
+            CRecordingTarget target{Stage()};
             target.m_dwNowMs = 100000 + (bSeconds ? 0 : t);
             target.m_dwServerSeconds = 5000 + (bSeconds ? t : 0);
             const bool bSent = SendChat(target, GetChatSendRules(c.conversation), gate, target);
@@ -337,9 +289,9 @@ TEST(ChatSendRoad, AnEmptyPressStartsOnlyTheGap)
     for (const auto& c : kCases) {
         const stChatSendRules& rules = GetChatSendRules(c.conversation);
         CChatSendGate gate(rules.rate);
-        CRecordingTarget empty(HeaderOnly());
+        CRecordingTarget empty(Stage(0, {}, kHeader));
         EXPECT_FALSE(SendChat(empty, rules, gate, empty));
-        CRecordingTarget typed{stStage()};
+        CRecordingTarget typed{Stage()};
         typed.m_dwNowMs += kChatSendGapMs - 1;
         EXPECT_EQ(c.bSentAfterEmptyPress, SendChat(typed, rules, gate, typed)) << rules.pszName;
     }
