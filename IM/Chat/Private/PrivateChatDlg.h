@@ -2,13 +2,13 @@
 // The one-to-one chat window: one per contact, registered in the chat
 // manager under the peer's id, made by its maker. Its left pane composes
 // and shows the conversation, its right pane holds the personal show and
-// the file, voice and records tabs. A message starts its road here: the
-// input box is encoded, checked (length, pictures), handed to the send
-// strategy, and only once the strategy took it is the input box emptied,
-// the message shown and cached for the history. A received message ends
-// its road here: shown at once, or queued by number while the window is
-// not ready (100 ms after a deferred pop or shake, which then show the
-// queue). Also the peer's title, typing notice, window shake, animated
+// the file, voice and records tabs. A message goes down the one send road
+// (ChatBase/Send): checked (length, picture count), the input box emptied,
+// the picture bytes checked, handed to the send strategy, and only once
+// the strategy took it shown and cached for the history. A received
+// message ends its road here: shown at once, or queued by number while the
+// window is not ready (100 ms after a deferred pop or shake, which then
+// show the queue). Also the peer's title, typing notice, window shake, animated
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
 #include "FreeUI/FreeControlTip.h"
