@@ -227,6 +227,29 @@ TEST(ChatSendRoad, EachConversationStopsAtItsStepInTheFixedOrder)
         EXPECT_EQ(c.expected, RunOnce(c.conversation, c.stage)) << c.name;
 }
 
+// A picture the channel refuses has passed its rate; one a flock bans has
+// not.
+TEST(ChatSendRoad, APictureBannedByTheRowCountsAgainstTheRate)
+{
+    const struct {
+        EChatConversation conversation;
+        unsigned nFlags;
+        const char* expected;
+    } kCases[] = {{CHAT_SEND_CHANNEL, 0, "-------n"}, {CHAT_SEND_FLOCK, PICTURES_BANNED, "--------"}};
+    for (const auto& c : kCases) {
+        CChatSendGate gate(GetChatSendRules(c.conversation).rate);
+        std::string verdicts;
+        for (uint32_t s = 0; s < 8; ++s) {
+            CRecordingTarget target(Stage(c.nFlags, {10}));
+            target.m_dwNowMs += s;
+            target.m_dwServerSeconds += s;
+            SendChat(target, GetChatSendRules(c.conversation), gate, target);
+            verdicts += target.Log().find(L"太快了吧") != std::wstring::npos ? 'n' : '-';
+        }
+        EXPECT_EQ(c.expected, verdicts) << GetChatSendRules(c.conversation).pszName;
+    }
+}
+
 // The channel's public text and its whispers count against one rate.
 TEST(ChatSendRoad, TextAndWhispersShareTheChannelRate)
 {

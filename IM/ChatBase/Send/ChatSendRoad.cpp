@@ -161,7 +161,7 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     if (!target.Admit(text, pictures))
         return false;
     const stIMDateTime now = world.ServerNow();
-    if (!pictures.empty() && (rules.nMaxPictures == 0 || !target.TakesPictures()))
+    if (!pictures.empty() && !target.TakesPictures())
         return Refuse(target, rules.noPictures, now);
     switch (gate.Take(world.NowMs(), world.ServerSeconds())) {
     case CChatSendRate::REFUSE_SILENTLY:
@@ -172,6 +172,8 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
     case CChatSendRate::PASS:
         break;
     }
+    if (!pictures.empty() && rules.nMaxPictures == 0)
+        return Refuse(target, rules.noPictures, now);
     const std::vector<uint8_t> record = target.BuildRecord(text, world.MyID());
     if (record.empty())
         return Refuse(target, rules.tooLong, now);

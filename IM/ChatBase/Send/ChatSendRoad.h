@@ -2,13 +2,14 @@
 // The one send road of every conversation window. In this order: offline
 // refuses with a notice; the press is noted for a gap rate; the input is
 // read once; a header-only text is no message; the conversation's own gate
-// (IChatSendTarget::Admit); the picture ban of the row or the target; the
-// rate; the record, refused when its text is too long; the picture count;
-// the input emptied when the row empties it before the send; the picture
-// bytes and the conversation's picture rules; the send; the echo; the
-// busy-network notice; the latest contacts; the history; the emptied
-// input. Every refusal before the input is emptied keeps it and shows
-// nothing as sent. UI thread only.
+// (IChatSendTarget::Admit); the target's picture ban; the rate; the row's
+// picture ban (so a picture the row bans has used up a send of the rate,
+// one the target bans has not); the record, refused when its text is too
+// long; the picture count; the input emptied when the row empties it
+// before the send; the picture bytes and the conversation's picture rules;
+// the send; the echo; the busy-network notice; the latest contacts; the
+// history; the emptied input. Every refusal before the input is emptied
+// keeps it and shows nothing as sent. UI thread only.
 #include "IM/ChatBase/Send/ChatSendRules.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IMBaseLib/ChatMessage.h"
@@ -46,7 +47,7 @@ public:
         return true;
     }
     // false bans pictures from this conversation now: a message with one is
-    // refused with the row's noPictures.
+    // refused with the row's noPictures before the rate.
     virtual bool TakesPictures() { return true; }
     // The conversation's picture rules after the road's count and bytes,
     // each refusal shown by the target.

@@ -39,8 +39,8 @@ struct stChatRefusal {
 struct stChatSendRules {
     const char* pszName;
     EChatRate rate;
-    // 0: a message with a picture is refused with noPictures, as it is
-    // when the target bans pictures.
+    // 0: a message with a picture is refused with noPictures once the rate
+    // let it pass; a target's ban refuses it with the same text before.
     size_t nMaxPictures;
     stChatRefusal tooLong;
     stChatRefusal noPictures;
