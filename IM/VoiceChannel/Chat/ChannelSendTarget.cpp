@@ -30,12 +30,16 @@ void CChannelSendTarget::ClearInput()
     EmptyChatInput(m_pane.m_input);
 }
 
+// A public text the room admits starts the room's pause whatever the rest
+// of the road does with it.
 bool CChannelSendTarget::Admit(const std::wstring& text, const ChatPictures&)
 {
     if (m_bWhisper && !m_pane.m_whisper.m_view.GetSafeHwnd())
         return false;
     if (!m_pane.AdmitsText(text, m_bWhisper))
         return false;
+    if (!m_bWhisper)
+        m_pane.StartTextSpeedPause();
     CImageSendFacade::EnsureTempFileManagers();
     return WY_CHECK(CMainVoiceChannel::GetSingleton(), "pVoiceChannel");
 }
@@ -61,12 +65,6 @@ void CChannelSendTarget::ShowOwn(const std::wstring& text, const stIMDateTime&)
     const uint32_t dwPartner = m_pane.m_whisper.GetCurrentPartner();
     if (m_bWhisper && CMainVoiceChannel::GetSingleton()->FindMember(dwPartner))
         m_echo(dwPartner, text);
-}
-
-void CChannelSendTarget::AfterSent()
-{
-    if (!m_bWhisper)
-        m_pane.StartTextSpeedPause();
 }
 
 void CChannelSendTarget::AddNotice(const std::wstring& text, int nFace)

@@ -23,7 +23,6 @@ public:
     std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
     bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
     void ShowOwn(const std::wstring& text, const stIMDateTime& now) override;
-    void AfterSent() override;
     stChatHistoryNames HistoryNames() override { return stChatHistoryNames(); }
     // A whisper's picture refusal is told in the whisper panel; every other
     // notice in the channel's view.

@@ -67,7 +67,8 @@ public:
     // and for public text the length limit of the own role and the
     // channel's text rules. false with the balloon or notice shown.
     bool AdmitsText(const std::wstring& text, bool bWhisper);
-    // A public text went out: members wait for the room's text interval.
+    // A public text the room admitted: members wait for the room's text
+    // interval, whether it went out or not.
     void StartTextSpeedPause();
     // The reading options of the chat bar; with bNotify a notice line
     // tells the choice.
