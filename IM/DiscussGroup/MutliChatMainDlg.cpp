@@ -4,6 +4,7 @@
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatMemberActions.h"
 #include "IM/ChatBase/ChatReceive.h"
+#include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/DiscussGroup/DisGrpMenus.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
@@ -51,14 +52,12 @@ END_MESSAGE_MAP()
 
 namespace {
 const int kIconJoined = 2050;
-const int kIconFailed = 2052;
 const int kIconNotice = 2055;
 const int kBoxIcon = 4;
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
 const COLORREF kOwnColour = RGB(0, 128, 0);
 const COLORREF kMemberColour = 0xFF0000;
-const size_t kHeaderChars = 70;
 const size_t kNameBytes = 33;
 const int kNameChars = 16;
 const int kNameHeight = 16;
@@ -97,27 +96,11 @@ std::wstring NameOf(const char* pszField)
     return appFieldToWide(pszField, kNameBytes, CP_OEMCP);
 }
 
-// A notice string whose last argument is the server clock's time.
-std::wstring WithTime(const wchar_t* pszFormat)
-{
-    wchar_t szText[256] = {};
-    swprintf(szText, 256, pszFormat, ChatClockText(ChatServerNow()).c_str());
-    return szText;
-}
-
 std::wstring UserNotice(const wchar_t* pszFormat, uint32_t dwUserID)
 {
     wchar_t szText[256] = {};
     swprintf(szText, 256, pszFormat, dwUserID, ChatClockText(ChatServerNow()).c_str());
     return szText;
-}
-
-uint64_t FileBytes(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 void Send(const stNullUserCmd& cmd, int nLen)
@@ -145,7 +128,8 @@ void OnSenderLink(const std::wstring& text, uint32_t dwGroupID)
 }
 } // namespace
 
-CMutliChatMainDlg::CMutliChatMainDlg(uint32_t dwGroupID) : CChatMainBaseDlg(IDD, nullptr), m_dwGroupID(dwGroupID)
+CMutliChatMainDlg::CMutliChatMainDlg(uint32_t dwGroupID)
+    : CChatMainBaseDlg(IDD, nullptr), CChatWindowSendTarget(CHAT_SEND_DISCUSS, *this, m_sendStrategy), m_dwGroupID(dwGroupID)
 {
     m_bRightPaneShown = true;
 }
@@ -421,84 +405,9 @@ void CMutliChatMainDlg::AddSysNotice(const std::wstring& text, int nIcon)
         m_left.m_richChat.AddSysMsg(text, nIcon);
 }
 
-void CMutliChatMainDlg::SendMsg()
+std::vector<uint8_t> CMutliChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
 {
-    if (IsOwnOffline()) {
-        AddSysNotice(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kIconNotice);
-        return;
-    }
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
-    if (chatText.size() <= kHeaderChars)
-        return;
-    switch (m_rate.Take(ChatNow())) {
-    case CChatSendRate::REFUSE_SILENTLY:
-        return;
-    case CChatSendRate::REFUSE_WITH_NOTICE:
-        AddSysNotice(L" 太快了吧，请休息一会儿。", kIconNotice);
-        return;
-    case CChatSendRate::PASS:
-        break;
-    }
-    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
-    if (!SendRecord(text, pictures))
-        return;
-    const stIMDateTime now = ChatServerNow();
-    ShowOwnMessage(chatText, now);
-    const CMainCharacter* pSelf = Self();
-    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
-        AddSysNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kIconNotice);
-    m_left.m_richSend.SetFocus();
-    if (CRelationManager* pRelations = CRelationManager::GetSingleton(); pRelations && pRelations->AddToLatest(LATEST_KIND_DISCUSS, m_dwGroupID))
-        GetMainWindowManager().RefreshLatestTree();
-    if (!WY_CHECK(GroupOf(m_dwGroupID), "pGrp"))
-        return;
-    CacheOwnMessage(text, now);
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.EmptyUndoBuffer();
-}
-
-bool CMutliChatMainDlg::SendRecord(const std::string& text, const std::vector<CWYIMSendRichEdit::stSendImageInfo>& pictures)
-{
-    if (text.size() + 1 > kMaxTextBytes) {
-        SysMsgBox(L"消息太长, 请截短消息。", this, kBoxIcon, kCaption, CSysMsgDlg::BUTTONS_OK);
-        return false;
-    }
-    if (pictures.size() > 1) {
-        wchar_t szText[128] = {};
-        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", 1u, ChatClockText(ChatServerNow()).c_str());
-        AddSysNotice(szText, kIconFailed);
-        return false;
-    }
-    const CMainCharacter* pSelf = Self();
-    std::vector<uint8_t> record(sizeof(stDisGrpChatMsgGroupUserCmd) + text.size() + 1, 0);
-    stDisGrpChatMsgGroupUserCmd head;
-    head.cmd = protocol::GROUPUSER_CMD;
-    head.para = protocol::GROUPUSER_PARA_DISCUSS_CHAT;
-    head.dwGroupID = m_dwGroupID;
-    head.dwSenderID = pSelf ? pSelf->m_id : 0;
-    head.wLength = static_cast<uint16_t>(text.size() + 1);
-    memcpy(record.data(), &head, sizeof(head));
-    memcpy(record.data() + sizeof(head), text.data(), text.size());
-    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
-    const int nLen = static_cast<int>(record.size());
-    if (pictures.empty()) {
-        if (m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0))
-            return true;
-        AddSysNotice(WithTime(L"消息发送失败%ls"), kIconFailed);
-        return false;
-    }
-    const CWYIMSendRichEdit::stSendImageInfo& picture = pictures.front();
-    if (FileBytes(picture.strPath) > kMaxPictureBytes) {
-        AddSysNotice(WithTime(L" 您发送的图片超过1M，发送失败。 %ls"), kIconFailed);
-        return false;
-    }
-    const wchar_t* pszPath = picture.strPath.c_str();
-    uint32_t dwMinutes = picture.dwMinutes;
-    if (m_sendStrategy.SendRichMessage(pCmd, nLen, &pszPath, &dwMinutes, 1))
-        return true;
-    AddSysNotice(WithTime(L"图片发送需要时间，请稍后...%ls"), kIconFailed);
-    return false;
+    return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_DISCUSS_CHAT, m_dwGroupID, dwMe);
 }
 
 void CMutliChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& name, const std::wstring& time, COLORREF cr,
@@ -521,7 +430,7 @@ void CMutliChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& 
     view.InsertNewLine();
 }
 
-void CMutliChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now)
+void CMutliChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     const CMainCharacter* pSelf = Self();
     if (!pSelf)
@@ -537,26 +446,13 @@ void CMutliChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stIMD
     view.EndInsertMsg(1);
 }
 
-void CMutliChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+stChatHistoryNames CMutliChatMainDlg::HistoryNames()
 {
-    const CMainCharacter* pSelf = Self();
-    CDiscussGroup* pGroup = GroupOf(m_dwGroupID);
-    if (!pSelf || !pGroup)
-        return;
-    stChatMessage msg;
-    msg.text = text;
-    msg.senderId = pSelf->m_id;
-    msg.receiverId = m_dwGroupID;
-    msg.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, kNameBytes));
-    if (msg.senderName.empty())
-        msg.senderName = std::to_string(pSelf->m_id);
-    msg.receiverName = appWideToAnsi(L"讨论组：" + NameOf(pGroup->m_name), CP_OEMCP);
-    msg.localTime = now;
-    if (!pGroup->m_msgIndex.IsLoaded())
-        LoadMsgIndexInfo(m_dwGroupID, MSGKIND_DISCUSSGROUP);
-    pGroup = GroupOf(m_dwGroupID);
-    if (pGroup && pGroup->m_msgIndex.AddMsg(msg) >= kCacheBatch)
-        SaveMsgCacheToLocalDB(m_dwGroupID, MSGKIND_DISCUSSGROUP);
+    stChatHistoryNames names;
+    names.dwConversationID = m_dwGroupID;
+    if (const CDiscussGroup* pGroup = GroupOf(m_dwGroupID); WY_CHECK(pGroup, "pGrp"))
+        names.receiverName = appWideToAnsi(L"讨论组：" + NameOf(pGroup->m_name), CP_OEMCP);
+    return names;
 }
 
 // -- receiving -------------------------------------------------------------------------

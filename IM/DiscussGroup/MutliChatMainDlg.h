@@ -16,7 +16,7 @@
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
-#include "IM/ChatBase/Send/ChatSendRate.h"
+#include "IM/ChatBase/Send/ChatWindowSendTarget.h"
 #include "IM/DiscussGroup/MutliChatLeftDlg.h"
 #include "IM/DiscussGroup/MutliChatRightDlg.h"
 #include "IM/Managers/ChatWindows.h"
@@ -27,15 +27,15 @@
 
 struct stIMDateTime;
 
-class CMutliChatMainDlg : public CChatMainBaseDlg, public IMutliChatWnd {
+class CMutliChatMainDlg : public CChatMainBaseDlg, public IMutliChatWnd, private CChatWindowSendTarget {
     DECLARE_DYNAMIC(CMutliChatMainDlg)
 public:
     enum { IDD = 180 };
     enum { TIMER_POP = 4 };
     enum { WM_MEMBER_MENU = WM_USER + 100 };
     static constexpr UINT kPopDelayMs = 100;
-    static constexpr size_t kMaxTextBytes = 8000;
-    static constexpr uint64_t kMaxPictureBytes = 1048576;
+    static constexpr size_t kMaxTextBytes = kChatMaxTextBytes;
+    static constexpr uint64_t kMaxPictureBytes = kChatMaxPictureBytes;
     static constexpr size_t kCacheBatch = 10;
     static constexpr int kMaxMembers = 20;
     static constexpr int kWidth = 557;
@@ -53,7 +53,8 @@ public:
 
     // CChatMainBaseDlg
     void LoadSkin() override;
-    void SendMsg() override;
+    // Down the one send road.
+    void SendMsg() override { SendInput(); }
     void ReLayOut() override;
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwGroupID; }
@@ -123,9 +124,10 @@ private:
     // The edit's width follows its text.
     void FitNameEdit();
     // The checks after the rate; false when refused (told to the user).
-    bool SendRecord(const std::string& text, const std::vector<CWYIMSendRichEdit::stSendImageInfo>& pictures);
-    void ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now);
-    void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
+    // CChatWindowSendTarget
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
+    void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
+    stChatHistoryNames HistoryNames() override;
     void ShowSenderLine(uint32_t dwSenderID, const std::wstring& name, const std::wstring& time, COLORREF cr, bool bLink);
     void OnInvite();
     void OnReport();
@@ -140,7 +142,6 @@ private:
     bool m_bReady = true;
     int m_nNameWidth = 150;
     std::wstring m_shownName;
-    CChatSendRate m_rate;
     CToolTipCtrl m_tooltip;
     CStatic m_stcTopic;
     CStatic m_stcHead;

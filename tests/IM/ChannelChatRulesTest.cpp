@@ -2,9 +2,8 @@
 // seconds, the display queue with its credit, and the bytes of both records.
 #include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
 #include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
-#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/ChatBase/Send/ChannelChatThrottle.h"
 #include "IMLib/Protocol/VoiceCmd.h"
-#include "WySystem/FrameAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -102,22 +101,18 @@ TEST(ChannelChatQueue, The301stDropsTheOldest)
 
 class ChannelChatRecordsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { FrameAllocator::init(64 * 1024); }
-    static void TearDownTestSuite() { FrameAllocator::destroy(); }
-
     std::vector<uint8_t> m_sent;
-    ChannelChatRecords::SendFn Capture()
+    // Keeps the record; false for none.
+    bool Keep(const std::vector<uint8_t>& record)
     {
-        return [this](const stNullUserCmd& cmd, int n) {
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(&cmd);
-            m_sent.assign(p, p + n);
-        };
+        m_sent = record;
+        return !record.empty();
     }
 };
 
 TEST_F(ChannelChatRecordsTest, TextRecordBytes)
 {
-    ASSERT_TRUE(ChannelChatRecords::SendChannelText(L"ab\x4E2D", 88001, 1001, Capture()));
+    ASSERT_TRUE(Keep(ChannelChatRecords::ChannelTextRecord(L"ab\x4E2D", 88001, 1001)));
     ASSERT_EQ(20u + 5u, m_sent.size());
     EXPECT_EQ(13, m_sent[0]);
     EXPECT_EQ(63, m_sent[1]);
@@ -133,7 +128,7 @@ TEST_F(ChannelChatRecordsTest, TextRecordBytes)
 
 TEST_F(ChannelChatRecordsTest, WhisperRecordBytes)
 {
-    ASSERT_TRUE(ChannelChatRecords::SendWhisper(L"hi", 88001, 1001, 1002, Capture()));
+    ASSERT_TRUE(Keep(ChannelChatRecords::WhisperRecord(L"hi", 88001, 1001, 1002)));
     ASSERT_EQ(24u + 3u, m_sent.size());
     EXPECT_EQ(13, m_sent[0]);
     EXPECT_EQ(145, m_sent[1]);
@@ -152,12 +147,12 @@ TEST_F(ChannelChatRecordsTest, EightThousandBytesWithTheNulAndNotOneMore)
     for (const Case& c : kCases) {
         m_sent.clear();
         const std::wstring text(c.nChars, L'x');
-        EXPECT_EQ(c.bSent, ChannelChatRecords::SendChannelText(text, 1, 2, Capture())) << c.nChars;
-        EXPECT_EQ(c.bSent, ChannelChatRecords::SendWhisper(text, 1, 2, 3, Capture())) << c.nChars;
+        EXPECT_EQ(c.bSent, Keep(ChannelChatRecords::ChannelTextRecord(text, 1, 2))) << c.nChars;
+        EXPECT_EQ(c.bSent, Keep(ChannelChatRecords::WhisperRecord(text, 1, 2, 3))) << c.nChars;
         EXPECT_EQ(c.bSent ? 24u + 8000u : 0u, m_sent.size()) << c.nChars;
     }
     // Four thousand Chinese characters are 8000 bytes without their NUL.
-    EXPECT_FALSE(ChannelChatRecords::SendChannelText(std::wstring(4000, L'\x4E2D'), 1, 2, Capture()));
+    EXPECT_FALSE(Keep(ChannelChatRecords::ChannelTextRecord(std::wstring(4000, L'\x4E2D'), 1, 2)));
 }
 
 } // namespace

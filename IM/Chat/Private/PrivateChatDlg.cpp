@@ -3,6 +3,7 @@
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordTab.h"
+#include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Face/GlimmerManager.h"
@@ -103,16 +104,10 @@ std::wstring OwnName()
     return nick.empty() ? std::to_wstring(pSelf->m_id) : nick;
 }
 
-uint64_t FileBytes(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 } // namespace
 
-CPrivateChatMainDlg::CPrivateChatMainDlg(uint32_t dwPeerID) : CChatMainBaseDlg(IDD, nullptr), m_dwPeerID(dwPeerID)
+CPrivateChatMainDlg::CPrivateChatMainDlg(uint32_t dwPeerID)
+    : CChatMainBaseDlg(IDD, nullptr), CChatWindowSendTarget(CHAT_SEND_PRIVATE, *this, m_sendStrategy), m_dwPeerID(dwPeerID)
 {
     m_bRightPaneShown = true;
 }
@@ -458,86 +453,41 @@ void CPrivateChatMainDlg::AddSysMsg(const std::wstring& text, int nFace)
 }
 
 // -- the send road -------------------------------------------------------------
-void CPrivateChatMainDlg::SendMsg()
+// Emptied before the send: the typing notice the emptying may raise leaves
+// ahead of the message, never after it, and the next keystroke tells the
+// peer again.
+void CPrivateChatMainDlg::ClearInput()
 {
-    if (IsOffline()) {
-        AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
-        return;
-    }
-    const uint32_t dwNow = ChatNow();
-    if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
-        return;
-    m_bSentOnce = true;
-    m_dwLastSend = dwNow;
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
-    if (chatText.size() <= 70)
-        return;
-    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
-    if (text.size() + 1 > kMaxTextBytes) {
-        AddSysMsg(Format(L" 消息太长, 请截短消息。 %ls", TimeText()), kFaceFailed);
-        return;
-    }
-    if (pictures.size() > kMaxPictures) {
-        wchar_t szText[128] = {};
-        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures), TimeText().c_str());
-        AddSysMsg(szText, kFaceFailed);
-        return;
-    }
-    std::vector<uint8_t> record(sizeof(stSendChatMsgChatUserCmd) + text.size() + 1, 0);
-    stSendChatMsgChatUserCmd head;
-    head.dwPeerID = m_dwPeerID;
-    head.byRelation = IsFriend() ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
-    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
-    memcpy(record.data(), &head, sizeof(head));
-    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
-    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
-    const int nLen = static_cast<int>(record.size());
-    // Emptied before the send: the typing notice the emptying may raise
-    // leaves ahead of the message, never after it, and the next keystroke
-    // tells the peer again.
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.SetFocus();
+    CChatWindowSendTarget::ClearInput();
     m_left.ResetTypingTime();
-    if (pictures.empty()) {
-        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
-            AddSysMsg(Format(L"消息发送失败%ls", TimeText()), kFaceFailed);
-            return;
-        }
-    } else {
-        uint64_t nBytes = 0;
-        std::vector<const wchar_t*> paths;
-        std::vector<uint32_t> minutes;
-        for (const CWYIMSendRichEdit::stSendImageInfo& picture : pictures) {
-            nBytes += FileBytes(picture.strPath);
-            if (nBytes > kMaxPictureBytes) {
-                AddSysMsg(Format(L" 您发送的图片超过1M，发送失败。 %ls", TimeText()), kFaceFailed);
-                return;
-            }
-            paths.push_back(picture.strPath.c_str());
-            minutes.push_back(picture.dwMinutes);
-        }
-        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, paths.data(), minutes.data(), static_cast<uint32_t>(paths.size()))) {
-            AddSysMsg(Format(L"图片发送需要时间，请稍后...%ls", TimeText()), kFaceFailed);
-            return;
-        }
-    }
+}
+
+std::vector<uint8_t> CPrivateChatMainDlg::BuildRecord(const std::wstring& text, uint32_t)
+{
+    const uint8_t byRelation = IsFriend() ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
+    return BuildChatRecord<stSendChatMsgChatUserCmd>(text, [&](stSendChatMsgChatUserCmd& head, uint16_t wLen) {
+        head.dwPeerID = m_dwPeerID;
+        head.byRelation = byRelation;
+        head.wTextLen = wLen;
+    });
+}
+
+// A stranger written to joins the strangers group.
+void CPrivateChatMainDlg::AfterSent()
+{
     CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (pRelations && !IsFriend()) {
-        pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
-        GetMainWindowManager().AddStranger(m_dwPeerID);
-    }
-    if (pRelations && pRelations->AddToLatest(1, m_dwPeerID)) {
-        GetMainWindowManager().RefreshLatestTree();
-    }
-    const stIMDateTime now = ChatServerNow();
-    ShowOwnMessage(chatText, now);
-    // The connection is being made again in the background.
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
-        AddSysMsg(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kFaceNotice);
-    CacheOwnMessage(text, now);
-    m_left.m_richSend.EmptyUndoBuffer();
+    if (!pRelations || IsFriend())
+        return;
+    pRelations->AddUserToFriendGroup(kGroupStrangers, m_dwPeerID);
+    GetMainWindowManager().AddStranger(m_dwPeerID);
+}
+
+stChatHistoryNames CPrivateChatMainDlg::HistoryNames()
+{
+    stChatHistoryNames names;
+    names.dwConversationID = m_dwPeerID;
+    names.receiverName = appWideToAnsi(CNameStringHelper::GetUIShowName(m_dwPeerID), CP_OEMCP).substr(0, 32);
+    return names;
 }
 
 void CPrivateChatMainDlg::ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time)
@@ -548,7 +498,7 @@ void CPrivateChatMainDlg::ShowMessageHead(const std::wstring& name, COLORREF cr,
     view.InsertNewLine();
 }
 
-void CPrivateChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now)
+void CPrivateChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     CWYIMShowRichEdit& view = m_left.m_richChat;
     view.BeginInsertMsg();
@@ -556,35 +506,6 @@ void CPrivateChatMainDlg::ShowOwnMessage(const std::wstring& chatText, const stI
     view.AddMsgUBB(chatText, nullptr, kBodyIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
-}
-
-void CPrivateChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
-{
-    const CMainCharacter* pSelf = Self();
-    CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (!pSelf || !pRelations)
-        return;
-    stChatMessage msg;
-    msg.text = text;
-    msg.receiverId = m_dwPeerID;
-    msg.senderId = pSelf->m_id;
-    msg.senderName = std::string(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
-    if (msg.senderName.empty())
-        msg.senderName = pSelf->GetShowAccount();
-    if (msg.senderName.empty())
-        msg.senderName = std::to_string(pSelf->m_id);
-    msg.receiverName = appWideToAnsi(CNameStringHelper::GetUIShowName(m_dwPeerID), CP_OEMCP).substr(0, 32);
-    if (msg.receiverName.empty())
-        msg.receiverName = std::to_string(m_dwPeerID);
-    msg.localTime = now;
-    CIMUser* pPeer = pRelations->GetUser(m_dwPeerID);
-    if (pPeer && !pPeer->m_msgIndex.IsLoaded())
-        LoadMsgIndexInfo(m_dwPeerID, kHistoryOfUser);
-    pPeer = pRelations->GetUser(m_dwPeerID);
-    if (!WY_CHECK(pPeer, "pUser"))
-        return;
-    if (pPeer->m_msgIndex.AddMsg(msg) >= kCacheBatch)
-        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
 }
 
 // -- receiving -----------------------------------------------------------------

@@ -2,19 +2,20 @@
 // The one-to-one chat window: one per contact, registered in the chat
 // manager under the peer's id, made by its maker. Its left pane composes
 // and shows the conversation, its right pane holds the personal show and
-// the file, voice and records tabs. A message starts its road here: the
-// input box is encoded, checked (length, pictures), handed to the send
-// strategy, and only once the strategy took it is the input box emptied,
-// the message shown and cached for the history. A received message ends
-// its road here: shown at once, or queued by number while the window is
-// not ready (100 ms after a deferred pop or shake, which then show the
-// queue). Also the peer's title, typing notice, window shake, animated
+// the file, voice and records tabs. A message goes down the one send road
+// (ChatBase/Send): checked (length, picture count), the input box emptied,
+// the picture bytes checked, handed to the send strategy, and only once
+// the strategy took it shown and cached for the history. A received
+// message ends its road here: shown at once, or queued by number while the
+// window is not ready (100 ms after a deferred pop or shake, which then
+// show the queue). Also the peer's title, typing notice, window shake, animated
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
+#include "IM/ChatBase/Send/ChatWindowSendTarget.h"
 #include "IM/Chat/Private/PrivateChatLeft.h"
 #include "IM/Chat/Private/PrivateChatRight.h"
 #include "IM/Managers/ChatWindows.h"
@@ -30,7 +31,10 @@
 #include <thread>
 #include <vector>
 
-class CPrivateChatMainDlg : public CChatMainBaseDlg, public CPrivateChatDlg2, public IFileTransChatView {
+class CPrivateChatMainDlg : public CChatMainBaseDlg,
+                            public CPrivateChatDlg2,
+                            public IFileTransChatView,
+                            private CChatWindowSendTarget {
     DECLARE_DYNAMIC(CPrivateChatMainDlg)
 public:
     enum { IDD = 147 };
@@ -39,13 +43,11 @@ public:
     static constexpr UINT kHeadTipsMs = 1000;
     static constexpr UINT kHeadTipsAgainMs = 200;
     static constexpr int kMoodTipWidth = 235;
-    static constexpr uint32_t kSendGapMs = 500;
     static constexpr uint32_t kShakeGapMs = 6000;
     static constexpr UINT kTypingMs = 6000;
     static constexpr UINT kDeferMs = 100;
-    static constexpr size_t kMaxTextBytes = 8000;
-    static constexpr size_t kMaxPictures = 10;
-    static constexpr uint64_t kMaxPictureBytes = 1048576;
+    static constexpr size_t kMaxTextBytes = kChatMaxTextBytes;
+    static constexpr uint64_t kMaxPictureBytes = kChatMaxPictureBytes;
     static constexpr int kMaxFileTransfers = 5;
     static constexpr size_t kCacheBatch = 10;
     static constexpr int kFaceFailed = 2052;
@@ -70,7 +72,8 @@ public:
     // CChatMainBaseDlg
     void LoadSkin() override;
     void LoadSkinPos() override;
-    void SendMsg() override;
+    // Down the one send road.
+    void SendMsg() override { SendInput(); }
     void ReLayOut() override;
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }
@@ -196,8 +199,12 @@ private:
     bool IsFriend() const;
     // "(%02d:%02d:%02d)" of the server's local time now.
     std::wstring TimeText() const;
-    void ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now);
-    void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
+    // CChatWindowSendTarget
+    void ClearInput() override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
+    void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
+    void AfterSent() override;
+    stChatHistoryNames HistoryNames() override;
     void ShowGlimmerPreview(const stGlimmerText& info);
     void ShowMessageHead(const std::wstring& name, COLORREF cr, const std::wstring& time);
     void ShowQueued(uint32_t dwKey);
@@ -209,8 +216,6 @@ private:
     std::wstring m_tipText;
     uint32_t m_dwLastShake = 0;
     bool m_bShookOnce = false;
-    uint32_t m_dwLastSend = 0;
-    bool m_bSentOnce = false;
     int m_nVoiceState = 0;
     bool m_bReady = true;
     std::thread m_shakeWorker;

@@ -2,10 +2,10 @@
 
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Chat/Temp/TempChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
-#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -46,14 +46,12 @@ END_MESSAGE_MAP()
 namespace {
 const uint16_t kStateOffline = 1;
 const uint8_t kHistoryOfUser = 6;
-const uint8_t kLatestTemp = 4;
 const COLORREF kOwnColour = 0x8000;
 const COLORREF kPeerColour = 0xFF0000;
 const COLORREF kManagerColour = 0xC17200;
 const COLORREF kSpecialName = RGB(222, 0, 255);
 const int kHeadIndent = 100;
 const int kBodyIndent = 325;
-const int kFaceFailed = 2052;
 const int kFaceNotice = 2055;
 const int kIconCreator = 2059;
 const int kIconAdmin = 2058;
@@ -68,8 +66,6 @@ CMainCharacter* Self()
 {
     return CMainCharacter::GetSingleton();
 }
-
-using im_context::IsOffline;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {
@@ -90,21 +86,14 @@ std::string OwnAccount()
     return name.empty() ? std::to_string(pSelf->m_id) : name;
 }
 
-uint64_t FileBytes(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 std::wstring GroupName(const char* pszName)
 {
     return appFieldToWide(pszName, 32, CP_OEMCP);
 }
 } // namespace
 
-CTempChatDlg::CTempChatDlg(uint32_t dwPeerID) : CChatMainBaseDlg(IDD, nullptr), m_dwPeerID(dwPeerID)
+CTempChatDlg::CTempChatDlg(uint32_t dwPeerID)
+    : CChatMainBaseDlg(IDD, nullptr), CChatWindowSendTarget(CHAT_SEND_TEMP, *this, m_sendStrategy), m_dwPeerID(dwPeerID)
 {
     m_bRightPaneShown = true;
 }
@@ -420,89 +409,23 @@ int CTempChatDlg::RoleIcon(uint32_t dwUserID) const
 }
 
 // -- the send road -------------------------------------------------------------------------
-void CTempChatDlg::SendMsg()
-{
-    if (IsOffline()) {
-        AddSysMsg(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kFaceNotice);
-        return;
-    }
-    const uint32_t dwNow = ChatNow();
-    if (m_bSentOnce && dwNow - m_dwLastSend < kSendGapMs)
-        return;
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
-    if (chatText.size() <= 70) {
-        m_left.m_richSend.SetWindowText(L"");
-        return;
-    }
-    m_bSentOnce = true;
-    m_dwLastSend = dwNow;
-    // Everything is checked before anything is shown or sent: a refused
-    // message keeps the input and never appears as sent.
-    if (!WY_CHECK(UserOf(m_dwPeerID), "pIMUser"))
-        return;
-    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
-    if (text.size() + 1 > kMaxTextBytes) {
-        SysMsgBox(L"消息太长, 请截短消息。", this, 4, kCaption, 0);
-        return;
-    }
-    std::vector<uint8_t> record(sizeof(stTempChatMsgChatUserCmd) + text.size() + 1, 0);
-    stTempChatMsgChatUserCmd head;
-    head.dwSenderID = m_dwPeerID;
-    head.dwGroupID = m_dwSourceGroup;
-    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
-    head.byChatType = m_bySourceKind;
-    memcpy(record.data(), &head, sizeof(head));
-    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
-    if (!SendPictures(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()), pictures))
-        return;
-    const stIMDateTime now = ChatServerNow();
-    ShowOwnMessage(chatText, now);
-    const CMainCharacter* pSelf = Self();
-    if (pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
-        AddSysMsg(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kFaceNotice);
-    CClientDC dc(&m_left.m_richChat);
-    m_left.m_richChat.SendMessage(EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    CacheOwnMessage(text, now);
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.EmptyUndoBuffer();
-    m_left.m_richSend.SetFocus();
-}
-
-bool CTempChatDlg::SendPictures(const stNullUserCmd* pCmd, int nLen, const std::vector<CWYIMSendRichEdit::stSendImageInfo>& pictures)
+bool CTempChatDlg::Admit(const std::wstring&, const ChatPictures&)
 {
     CImageSendFacade::EnsureTempFileManagers();
-    const std::wstring time = ChatClockText(ChatServerNow());
-    wchar_t szText[160] = {};
-    if (pictures.size() > kMaxPictures) {
-        swprintf(szText, 160, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures), time.c_str());
-        AddSysMsg(szText, kFaceFailed);
-        return false;
-    }
-    uint64_t nBytes = 0;
-    std::vector<const wchar_t*> paths;
-    std::vector<uint32_t> minutes;
-    for (const CWYIMSendRichEdit::stSendImageInfo& picture : pictures) {
-        nBytes += FileBytes(picture.strPath);
-        paths.push_back(picture.strPath.c_str());
-        minutes.push_back(picture.dwMinutes);
-    }
-    if (nBytes > kMaxPictureBytes) {
-        swprintf(szText, 160, L" 您发送的图片超过1M，发送失败。 %ls", time.c_str());
-        AddSysMsg(szText, kFaceFailed);
-        return false;
-    }
-    // The strategy holds the message until its pictures are on the server.
-    if (!m_sendStrategy.SendRichMessage(pCmd, nLen, paths.empty() ? nullptr : paths.data(),
-                                        minutes.empty() ? nullptr : minutes.data(), static_cast<uint32_t>(paths.size()))) {
-        swprintf(szText, 160, L"图片发送需要时间，请稍后...%ls", time.c_str());
-        AddSysMsg(szText, kFaceFailed);
-        return false;
-    }
-    return true;
+    return WY_CHECK(UserOf(m_dwPeerID), "pIMUser");
 }
 
-void CTempChatDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now)
+std::vector<uint8_t> CTempChatDlg::BuildRecord(const std::wstring& text, uint32_t)
+{
+    return BuildChatRecord<stTempChatMsgChatUserCmd>(text, [this](stTempChatMsgChatUserCmd& head, uint16_t wLen) {
+        head.dwSenderID = m_dwPeerID;
+        head.dwGroupID = m_dwSourceGroup;
+        head.wTextLen = wLen;
+        head.byChatType = m_bySourceKind;
+    });
+}
+
+void CTempChatDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     CWYIMShowRichEdit& view = m_left.m_richChat;
     const CMainCharacter* pSelf = Self();
@@ -517,31 +440,17 @@ void CTempChatDlg::ShowOwnMessage(const std::wstring& chatText, const stIMDateTi
     view.AddMsgUBB(chatText, nullptr, kBodyIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
+    CClientDC dc(&view);
+    view.SendMessage(EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
 }
 
-void CTempChatDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+stChatHistoryNames CTempChatDlg::HistoryNames()
 {
-    const CMainCharacter* pSelf = Self();
-    CRelationManager* pRelations = CRelationManager::GetSingleton();
-    CIMUser* pPeer = UserOf(m_dwPeerID);
-    if (!pSelf || !pRelations || !pPeer)
-        return;
-    stChatMessage msg;
-    msg.text = text;
-    msg.receiverId = m_dwPeerID;
-    msg.receiverName = pPeer->GetShowAccount().substr(0, 32);
-    msg.senderId = pSelf->m_id;
-    msg.senderName = OwnAccount();
-    msg.localTime = now;
-    if (pRelations->AddToLatest(kLatestTemp, m_dwPeerID))
-        GetMainWindowManager().RefreshLatestTree();
-    if (!pPeer->m_msgIndex.IsLoaded())
-        LoadMsgIndexInfo(m_dwPeerID, kHistoryOfUser);
-    pPeer = UserOf(m_dwPeerID);
-    if (!WY_CHECK(pPeer, "pUser"))
-        return;
-    if (pPeer->m_msgIndex.AddMsg(msg) >= kCacheBatch)
-        SaveMsgCacheToLocalDB(m_dwPeerID, kHistoryOfUser);
+    stChatHistoryNames names;
+    names.dwConversationID = m_dwPeerID;
+    if (const CIMUser* pPeer = UserOf(m_dwPeerID))
+        names.receiverName = pPeer->GetShowAccount().substr(0, 32);
+    return names;
 }
 
 // -- receiving -----------------------------------------------------------------------------

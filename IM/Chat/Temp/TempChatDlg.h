@@ -13,6 +13,7 @@
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
+#include "IM/ChatBase/Send/ChatWindowSendTarget.h"
 #include "IM/Chat/Temp/TempChatLeft.h"
 #include "IM/Chat/Temp/TempChatRight.h"
 #include "IM/Managers/ChatWindows.h"
@@ -21,14 +22,12 @@
 #include <cstdint>
 #include <string>
 
-class CTempChatDlg : public CChatMainBaseDlg, public CTempChatMainDlg {
+class CTempChatDlg : public CChatMainBaseDlg, public CTempChatMainDlg, private CChatWindowSendTarget {
     DECLARE_DYNAMIC(CTempChatDlg)
 public:
     enum { IDD = 273 };
-    static constexpr uint32_t kSendGapMs = 500;
-    static constexpr size_t kMaxTextBytes = 8000;
-    static constexpr size_t kMaxPictures = 10;
-    static constexpr uint64_t kMaxPictureBytes = 1048576;
+    static constexpr size_t kMaxTextBytes = kChatMaxTextBytes;
+    static constexpr uint64_t kMaxPictureBytes = kChatMaxPictureBytes;
     static constexpr size_t kCacheBatch = 10;
     static constexpr int kWidth = 526;
     static constexpr int kHeight = 480;
@@ -53,7 +52,8 @@ public:
     void LoadSkin() override;
     void LoadSkinPos() override;
     void LoadSkinColor() override;
-    void SendMsg() override;
+    // Down the one send road.
+    void SendMsg() override { SendInput(); }
     void ReLayOut() override;
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwPeerID; }
@@ -109,15 +109,15 @@ private:
     // The header's role icon of a flock's creator or administrator; 0 for
     // anyone else and outside a flock.
     int RoleIcon(uint32_t dwUserID) const;
-    void ShowOwnMessage(const std::wstring& chatText, const stIMDateTime& now);
-    void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
-    bool SendPictures(const stNullUserCmd* pCmd, int nLen, const std::vector<CWYIMSendRichEdit::stSendImageInfo>& pictures);
+    // CChatWindowSendTarget
+    bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
+    void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
+    stChatHistoryNames HistoryNames() override;
 
     uint32_t m_dwPeerID;
     uint8_t m_bySourceKind = 0;
     uint32_t m_dwSourceGroup = 0;
-    uint32_t m_dwLastSend = 0;
-    bool m_bSentOnce = false;
     std::wstring m_title;
     std::wstring m_name;
     COLORREF m_crCaption = RGB(255, 255, 255);

@@ -1,6 +1,7 @@
 #include "IM/Flock/Chat/FlockChatMainDlg.h"
 
 #include "IM/ChatBase/ChatClock.h"
+#include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Face/GlimmerText.h"
 #include "IM/Flock/FlockIds.h"
@@ -40,9 +41,7 @@ BEGIN_MESSAGE_MAP(CFlockChatMainDlg, CChatMainBaseDlg)
 END_MESSAGE_MAP()
 
 namespace {
-const uint16_t kStateOffline = 1;
 const uint8_t kHistoryOfFlock = 7;
-const uint8_t kLatestFlock = 3;
 const int kIconFailed = 2052;
 const int kIconPictureMode = 2053;
 const int kIconNotice = 2055;
@@ -52,7 +51,6 @@ const int kHeadIndent = 100;
 const COLORREF kOwnColour = RGB(0, 128, 0);
 const COLORREF kMemberColour = RGB(0, 0, 255);
 const COLORREF kManagerColour = RGB(0, 114, 193);
-const size_t kHeaderChars = 70;
 const size_t kNameBytes = 33;
 const int kIDLabelWidth = 150;
 const int kIDLabelHeight = 15;
@@ -86,14 +84,6 @@ void Send(const stNullUserCmd& cmd, int nLen)
 {
     if (CClientNetService* pNet = CClientNetService::GetSingleton())
         pNet->NetSendCommand(&cmd, nLen);
-}
-
-uint64_t FileBytes(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // The member's name in the flock, or his id.
@@ -130,7 +120,8 @@ bool HasPlainNames(const stGlimmerText& info)
 }
 } // namespace
 
-CFlockChatMainDlg::CFlockChatMainDlg(uint32_t dwFlockID) : CChatMainBaseDlg(IDD, nullptr), m_showMenu(TrackFlockMenu)
+CFlockChatMainDlg::CFlockChatMainDlg(uint32_t dwFlockID)
+    : CChatMainBaseDlg(IDD, nullptr), CChatWindowSendTarget(CHAT_SEND_FLOCK, *this, m_sendStrategy), m_showMenu(TrackFlockMenu)
 {
     m_bRightPaneShown = true;
     SetFlockID(dwFlockID);
@@ -413,26 +404,46 @@ void CFlockChatMainDlg::SetAnnouncement(const char* pszText)
 }
 
 // -- the send road -------------------------------------------------------------
-bool CFlockChatMainDlg::PassesSendRate()
+bool CFlockChatMainDlg::Admit(const std::wstring&, const ChatPictures&)
 {
-    const uint32_t dwNow = ChatNow();
-    if (m_bSendBlocked) {
-        if (dwNow - m_dwBlockedAt < kSendBlockMs)
-            return false;
-        m_bSendBlocked = false;
-    }
-    if (m_nSendCount > 0 && dwNow - m_dwSendWindowStart >= kSendWindowMs)
-        m_nSendCount = 0;
-    if (m_nSendCount == 0)
-        m_dwSendWindowStart = dwNow;
-    if (m_nSendCount >= kSendsPerWindow) {
-        m_nSendCount = 0;
-        AddNotice(L" 太快了吧，请休息一会儿。", kIconNotice);
-        m_bSendBlocked = true;
-        m_dwBlockedAt = dwNow;
+    return FindFlock(m_dwFlockID) != nullptr;
+}
+
+bool CFlockChatMainDlg::TakesPictures()
+{
+    const CFlock* pFlock = FindFlock(m_dwFlockID);
+    return pFlock && pFlock->m_flag != 0;
+}
+
+bool CFlockChatMainDlg::IsCountedPicture(const ChatPictures& pictures) const
+{
+    if (pictures.empty())
         return false;
-    }
-    ++m_nSendCount;
+    const std::wstring& path = pictures.front().strPath;
+    const std::string fileName = appWideToAnsi(path.substr(path.find_last_of(L'\\') + 1), CP_OEMCP);
+    const CMainCharacter* pSelf = Self();
+    return !pSelf || !pSelf->HasUserFace(fileName.c_str());
+}
+
+bool CFlockChatMainDlg::AdmitPictures(const ChatPictures& pictures)
+{
+    if (!IsCountedPicture(pictures) || (m_dwPictureAllowance != 0 && m_dwTodayPictures + 1 < m_dwPictureAllowance))
+        return true;
+    AddNotice(WithTime(L"您今日的图片发送数量已达上限，图片发送失败。%ls"), kIconFailed);
+    return false;
+}
+
+std::vector<uint8_t> CFlockChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
+{
+    return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_CHAT, m_dwFlockID, dwMe);
+}
+
+bool CFlockChatMainDlg::SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures)
+{
+    if (!CChatWindowSendTarget::SendRecord(record, pictures))
+        return false;
+    if (IsCountedPicture(pictures))
+        SendPictureCount(1);
     return true;
 }
 
@@ -444,101 +455,7 @@ void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
     Send(count, sizeof(count));
 }
 
-bool CFlockChatMainDlg::SendWithPicture(const stNullUserCmd* pCmd, int nLen, const std::wstring& path, uint32_t dwMinutes)
-{
-    if (FileBytes(path) > kMaxPictureBytes) {
-        AddNotice(WithTime(L" 您发送的图片超过1M，发送失败。 %ls"), kIconFailed);
-        return false;
-    }
-    const CMainCharacter* pSelf = Self();
-    const size_t nSlash = path.find_last_of(L'\\');
-    const std::string fileName = appWideToAnsi(nSlash == std::wstring::npos ? path : path.substr(nSlash + 1), CP_OEMCP);
-    // The user's own custom faces are not counted against the allowance.
-    const bool bCounted = !pSelf || !pSelf->HasUserFace(fileName.c_str());
-    if (bCounted && (m_dwPictureAllowance == 0 || m_dwTodayPictures + 1 >= m_dwPictureAllowance)) {
-        AddNotice(WithTime(L"您今日的图片发送数量已达上限，图片发送失败。%ls"), kIconFailed);
-        return false;
-    }
-    const wchar_t* pszPath = path.c_str();
-    if (!m_sendStrategy.SendRichMessage(pCmd, nLen, &pszPath, &dwMinutes, 1)) {
-        AddNotice(WithTime(L"图片发送需要时间，请稍后...%ls"), kIconFailed);
-        return false;
-    }
-    if (bCounted)
-        SendPictureCount(1);
-    return true;
-}
-
-void CFlockChatMainDlg::SendMsg()
-{
-    const CMainCharacter* pSelf = Self();
-    if (!pSelf || pSelf->m_state == kStateOffline) {
-        AddNotice(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kIconNotice);
-        return;
-    }
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring chatText = m_left.m_richSend.GetSendUBB(&pictures);
-    if (chatText.size() <= kHeaderChars)
-        return;
-    const CFlock* pFlock = FindFlock(m_dwFlockID);
-    if (!pFlock)
-        return;
-    if (pFlock->m_flag == 0 && !pictures.empty()) {
-        const stIMDateTime t = ChatServerNow();
-        wchar_t szText[128] = {};
-        swprintf(szText, 128, L" 该群不允许发送图片，发送失败。(%02u:%02u:%02u)", t.hour, t.minute, t.second);
-        AddNotice(szText, kIconFailed);
-        return;
-    }
-    if (!PassesSendRate())
-        return;
-    const std::string text = appWideToAnsi(chatText, CP_OEMCP);
-    if (text.size() + 1 > kMaxTextBytes) {
-        AddNotice(L" 消息太长, 请截短消息。", kIconNotice);
-        return;
-    }
-    if (pictures.size() > kMaxPictures) {
-        wchar_t szText[128] = {};
-        swprintf(szText, 128, L" 一次发送的图片数量超过%u张，请减少数量。 %ls", static_cast<unsigned>(kMaxPictures),
-                 ChatClockText(ChatServerNow()).c_str());
-        AddNotice(szText, kIconFailed);
-        return;
-    }
-    std::vector<uint8_t> record(sizeof(stFlockChatMsgGroupUserCmd) + text.size() + 1, 0);
-    stFlockChatMsgGroupUserCmd head;
-    head.cmd = protocol::GROUPUSER_CMD;
-    head.para = protocol::GROUPUSER_PARA_CHAT;
-    head.dwTimestamp = 0;
-    head.dwGroupID = m_dwFlockID;
-    head.dwSenderID = pSelf->m_id;
-    head.wLength = static_cast<uint16_t>(text.size() + 1);
-    memcpy(record.data(), &head, sizeof(head));
-    memcpy(record.data() + sizeof(head), text.c_str(), text.size());
-    const stNullUserCmd* pCmd = reinterpret_cast<const stNullUserCmd*>(record.data());
-    const int nLen = static_cast<int>(record.size());
-    if (pictures.empty()) {
-        if (!m_sendStrategy.SendRichMessage(pCmd, nLen, nullptr, nullptr, 0)) {
-            AddNotice(WithTime(L"消息发送失败%ls"), kIconFailed);
-            return;
-        }
-    } else if (!SendWithPicture(pCmd, nLen, pictures.front().strPath, pictures.front().dwMinutes)) {
-        return;
-    }
-    const stIMDateTime now = ChatServerNow();
-    ShowOwnMessage(chatText);
-    if (pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING)
-        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kIconNotice);
-    m_left.m_richSend.SetFocus();
-    if (CRelationManager* pRelations = CRelationManager::GetSingleton()) {
-        if (pRelations->AddToLatest(kLatestFlock, m_dwFlockID))
-            GetMainWindowManager().RefreshLatestTree();
-    }
-    CacheOwnMessage(text, now);
-    m_left.m_richSend.SetWindowText(L"");
-    m_left.m_richSend.EmptyUndoBuffer();
-}
-
-void CFlockChatMainDlg::ShowOwnMessage(const std::wstring& chatText)
+void CFlockChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     const CMainCharacter* pSelf = Self();
     const CFlock* pFlock = FindFlock(m_dwFlockID);
@@ -548,32 +465,25 @@ void CFlockChatMainDlg::ShowOwnMessage(const std::wstring& chatText)
     if (const int nIcon = RoleIcon(*pFlock, pSelf->m_id))
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();
-    ShowSenderLine(pSelf->m_id, ChatClockText(ChatServerNow()), false);
+    ShowSenderLine(pSelf->m_id, ChatClockText(now), false);
     view.AddMsgUBB(chatText, nullptr, kHeadIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
 }
 
-void CFlockChatMainDlg::CacheOwnMessage(const std::string& text, const stIMDateTime& now)
+stChatHistoryNames CFlockChatMainDlg::HistoryNames()
 {
-    const CMainCharacter* pSelf = Self();
-    CFlock* pFlock = FindFlock(m_dwFlockID);
-    if (!pSelf || !pFlock)
-        return;
-    stChatMessage msg;
-    msg.text = text;
-    msg.senderId = pSelf->m_id;
-    msg.receiverId = m_dwFlockID;
-    msg.senderName = appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
-    if (msg.senderName.empty())
-        msg.senderName = std::to_string(pSelf->m_id);
-    msg.receiverName = appWideToAnsi(L"群：" + appFieldToWide(pFlock->m_name, kNameBytes, CP_OEMCP), CP_OEMCP);
-    msg.localTime = now;
-    if (!pFlock->m_msgIndex.IsLoaded())
-        LoadMsgIndexInfo(m_dwFlockID, kHistoryOfFlock);
-    pFlock = FindFlock(m_dwFlockID);
-    if (pFlock && pFlock->m_msgIndex.AddMsg(msg) >= kCacheBatch)
-        SaveMsgCacheToLocalDB(m_dwFlockID, kHistoryOfFlock);
+    stChatHistoryNames names;
+    names.dwConversationID = m_dwFlockID;
+    if (const CMainCharacter* pSelf = Self()) {
+        names.senderName =
+            appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
+        if (names.senderName.empty())
+            names.senderName = std::to_string(pSelf->m_id);
+    }
+    if (const CFlock* pFlock = FindFlock(m_dwFlockID))
+        names.receiverName = appWideToAnsi(L"群：" + appFieldToWide(pFlock->m_name, kNameBytes, CP_OEMCP), CP_OEMCP);
+    return names;
 }
 
 // -- receiving -----------------------------------------------------------------

@@ -13,6 +13,7 @@
 // manager at quit. The send rate reads CTimeCounter. UI thread only.
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
+#include "IM/ChatBase/Send/ChatWindowSendTarget.h"
 #include "IM/Flock/Chat/FlockChatLeftDlg.h"
 #include "IM/Flock/Chat/FlockChatRightDlg.h"
 #include "IM/Flock/Chat/WyFlockUserListCtrl.h"
@@ -26,20 +27,16 @@
 struct stIMDateTime;
 struct stGlimmerText;
 
-class CFlockChatMainDlg : public CChatMainBaseDlg, public IFlockChatWnd {
+class CFlockChatMainDlg : public CChatMainBaseDlg, public IFlockChatWnd, private CChatWindowSendTarget {
     DECLARE_DYNAMIC(CFlockChatMainDlg)
 public:
     enum { IDD = 201 };
     enum { TIMER_POP = 4, TIMER_DAY = 5 };
     enum { WM_MEMBER_MENU = WM_USER + 100 };
     enum { USER_ADMIN_REMOVED = 0, USER_BECAME_CREATOR = 1, USER_BECAME_ADMIN = 2 };
-    static constexpr uint32_t kSendWindowMs = 3000;
-    static constexpr uint32_t kSendBlockMs = 2000;
-    static constexpr int kSendsPerWindow = 7;
+    static constexpr uint32_t kSendWindowMs = CChatSendRate::kWindowMs;
     static constexpr UINT kPopDelayMs = 100;
-    static constexpr size_t kMaxTextBytes = 8000;
-    static constexpr size_t kMaxPictures = 1;
-    static constexpr uint64_t kMaxPictureBytes = 1048576;
+    static constexpr size_t kMaxTextBytes = kChatMaxTextBytes;
     static constexpr size_t kCacheBatch = 10;
     static constexpr int kWidth = 585;
     static constexpr int kHeight = 515;
@@ -56,7 +53,8 @@ public:
     // CChatMainBaseDlg
     void LoadSkin() override;
     void LoadSkinPos() override;
-    void SendMsg() override;
+    // Down the one send road.
+    void SendMsg() override { SendInput(); }
     void ReLayOut() override;
     void Close(int nAsk) override;
     uint32_t GetChatTarget() override { return m_dwFlockID; }
@@ -177,14 +175,20 @@ private:
     // The menu user, reported when there is none.
     uint32_t MenuUser();
     CPoint BelowButton(UINT nButtonID);
-    void AddNotice(const std::wstring& text, int nIcon);
-    // True when the rate lets this send pass; the refusal shown when not.
-    bool PassesSendRate();
-    // A picture's checks and its hand-over; false when refused.
-    bool SendWithPicture(const stNullUserCmd* pCmd, int nLen, const std::wstring& path, uint32_t dwMinutes);
+    // Also the send road's notices.
+    void AddNotice(const std::wstring& text, int nIcon) override;
+    // CChatWindowSendTarget
+    bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
+    // The flock's pictures-allowed byte.
+    bool TakesPictures() override;
+    bool AdmitPictures(const ChatPictures& pictures) override;
+    std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
+    bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
+    void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
+    stChatHistoryNames HistoryNames() override;
+    // The user's own custom faces are not counted against the allowance.
+    bool IsCountedPicture(const ChatPictures& pictures) const;
     void SendPictureCount(uint8_t byCount);
-    void ShowOwnMessage(const std::wstring& chatText);
-    void CacheOwnMessage(const std::string& text, const stIMDateTime& now);
     void ShowSenderLine(uint32_t dwSenderID, const std::wstring& time, bool bLink);
     void ShowGlimmer(const stGlimmerText& info);
     void AddMemberNotice(const wchar_t* pszFormat, uint32_t dwUserID);
@@ -195,10 +199,6 @@ private:
     uint32_t m_dwPictureAllowance = 20;
     uint32_t m_dwMenuUserID = 0;
     uint32_t m_dwTodayPictures = 0;
-    int m_nSendCount = 0;
-    uint32_t m_dwSendWindowStart = 0;
-    bool m_bSendBlocked = false;
-    uint32_t m_dwBlockedAt = 0;
     bool m_bDayTimer = false;
     bool m_bShowAtOnce = true;
     std::wstring m_flockName;

@@ -539,32 +539,26 @@ bool CVoiceChannelChatRightDlg::FitsLengthLimit(const ChannelMember& me, const S
 
 void CVoiceChannelChatRightDlg::SendMsg()
 {
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    const SubChannel* pRoom = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
-    if (!pRoom || !FitsFaceLimit(*pRoom))
-        return;
-    if (m_whisper.IsWhisperSelected()) {
+    if (m_whisper.IsWhisperSelected())
         SendSecretMsg();
-        return;
-    }
-    const std::wstring text = m_input.GetSendUBB(nullptr);
-    if (text.size() <= kChatTextHeaderChars || !FitsLengthLimit(*pMe, *pRoom, text))
-        return;
-    if (!MayPostPublicText())
-        return;
-    if (m_sendText)
+    else if (m_sendText)
         m_sendText();
-    StartTextSpeedPause();
 }
 
 void CVoiceChannelChatRightDlg::SendSecretMsg()
 {
-    if (m_input.GetSendUBB(nullptr).size() <= kChatTextHeaderChars)
-        return;
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (pModel && pModel->GetMyMember() && m_sendWhisper)
+    if (m_sendWhisper)
         m_sendWhisper();
+}
+
+bool CVoiceChannelChatRightDlg::AdmitsText(const std::wstring& text, bool bWhisper)
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    const SubChannel* pRoom = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    if (!pRoom || !FitsFaceLimit(*pRoom))
+        return false;
+    return bWhisper || (FitsLengthLimit(*pMe, *pRoom, text) && MayPostPublicText());
 }
 
 void CVoiceChannelChatRightDlg::SetBlockFaces(bool bBlock, bool bNotify)

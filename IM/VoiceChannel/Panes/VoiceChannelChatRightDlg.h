@@ -55,14 +55,21 @@ public:
     void AllowNextText();
     bool MaySendText() const { return m_bMaySend; }
 
-    // Where a message that passed the pane's checks goes: the window's
-    // public send and its whisper send.
+    // Where the send keys and buttons go: the window's public send and its
+    // whisper send, which own the send road and read the input.
     void SetSendActions(std::function<void()> sendText, std::function<void()> sendWhisper);
     // The send keys and the send button: the whisper when a partner is
-    // selected, else public text after the channel's rules.
+    // selected, else public text.
     void SendMsg();
     // The input as a whisper to the whisper panel's partner.
     void SendSecretMsg();
+    // The room's rules for the text the send road read: the face limit,
+    // and for public text the length limit of the own role and the
+    // channel's text rules. false with the balloon or notice shown.
+    bool AdmitsText(const std::wstring& text, bool bWhisper);
+    // A public text the room admitted: members wait for the room's text
+    // interval, whether it went out or not.
+    void StartTextSpeedPause();
     // The reading options of the chat bar; with bNotify a notice line
     // tells the choice.
     void SetBlockFaces(bool bBlock, bool bNotify);
@@ -153,7 +160,6 @@ private:
     void ShowInputBalloon(const std::wstring& text);
     // The channel's rules for a public text; false with the notice shown.
     bool MayPostPublicText();
-    void StartTextSpeedPause();
 
     std::function<void()> m_sendText;
     std::function<void()> m_sendWhisper;

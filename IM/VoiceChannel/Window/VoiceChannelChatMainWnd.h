@@ -13,7 +13,7 @@
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
 #include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
-#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/ChatBase/Send/ChatSendRules.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Window/ChannelHeadButton.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneParts.h"
@@ -180,9 +180,10 @@ public:
     afx_msg void OnRecordClicked();
 
     // Text chat (VoiceChannelChatMainWndChat.cpp). The input box to the
-    // channel, or as a whisper to the whisper panel's partner; both share
-    // one throttle, and every refusal but the throttle's silent one and an
-    // empty text leaves a notice and the input as it was.
+    // channel, or as a whisper to the whisper panel's partner, down the one
+    // send road with the room's rules; both share one rate, and every
+    // refusal but the rate's silent one and an empty text leaves a notice
+    // and the input as it was.
     void SendMsg();
     void SendSecretMsg();
     // A received channel message: at once when bShowNow (mine, or staff's),
@@ -256,9 +257,8 @@ private:
     void ShowNotice(const wchar_t* pszText) override;
     void StartWhisper(uint32_t dwUserID) override;
 
+    void SendChannelChat(bool bWhisper);
     void AddNotice(const std::wstring& text, int nIcon);
-    bool PassesThrottle();
-    void ClearInput();
     void EchoWhisper(uint32_t dwPartner, const std::wstring& text);
     void InsertMemberLink(CWYIMShowRichEdit& view, const std::wstring& text, COLORREF cr, uint32_t dwUserID);
     bool MayShowWhisper(uint32_t dwSender, uint32_t dwReceiver);
@@ -330,7 +330,7 @@ private:
     int m_nInitGateCalls = 0;
     bool m_bRankTimer = false;
     bool m_bInitTimer = false;
-    CChannelChatThrottle m_throttle;
+    CChatSendGate m_sendGate{GetChatSendRules(CHAT_SEND_CHANNEL).rate};
     CChannelChatQueue m_chatQueue{[this](const CChannelChatQueue::Message& msg) { ShowChatMessage(msg); }};
     bool m_bWhisperPending = false;
     // Timer 14 runs only while lines wait in the queue.

@@ -1,15 +1,12 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
-#include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Helpers/ChannelContext.h"
-#include "IM/Helpers/ImContext.h"
-#include "IM/VoiceChannel/Chat/ChannelChatRecords.h"
+#include "IM/VoiceChannel/Chat/ChannelSendTarget.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
-#include "Voice/PhraseFilter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/FileNameCheck.h"
@@ -22,30 +19,14 @@
 namespace {
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
-const int kNoticeIcon = 2055;
 const int kSystemNoticeIcon = 2050;
 const int kSystemNoticeIndent = 100;
-const int kPictureIcon = 2052;
 const COLORREF kGreen = RGB(0, 128, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kMagenta = RGB(255, 0, 255);
 const size_t kMaxBodyChars = 8000;
 
 using channel_context::MyID;
-
-using im_context::IsOffline;
-
-bool IsNetworkBusy()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe && pMe->m_reconnectState == CMainCharacter::RECONNECT_RUNNING;
-}
-
-uint32_t ServerSeconds()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
 
 std::wstring ServerClock()
 {
@@ -96,87 +77,22 @@ void CVoiceChannelChatMainWnd::AddNotice(const std::wstring& text, int nIcon)
     m_right.AddNotice(text, nIcon);
 }
 
-bool CVoiceChannelChatMainWnd::PassesThrottle()
-{
-    switch (m_throttle.Check(ServerSeconds())) {
-    case CChannelChatThrottle::ALLOW:
-        return true;
-    case CChannelChatThrottle::REFUSE_WITH_NOTICE:
-        AddNotice(L" 太快了吧，请休息一会儿。", kNoticeIcon);
-        return false;
-    case CChannelChatThrottle::REFUSE_SILENTLY:
-        return false;
-    }
-    return false;
-}
-
-void CVoiceChannelChatMainWnd::ClearInput()
-{
-    m_right.m_input.SetWindowText(L"");
-    m_right.m_input.SetFocus();
-    m_right.m_input.EmptyUndoBuffer();
-}
-
 void CVoiceChannelChatMainWnd::SendMsg()
 {
-    if (IsOffline()) {
-        AddNotice(L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。", kNoticeIcon);
-        return;
-    }
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    std::wstring text = m_right.m_input.GetSendUBB(&pictures);
-    if (const CPhraseFilter* pFilter = CPhraseFilter::GetSingleton())
-        pFilter->FilterAbusiveWords(text);
-    if (text.size() <= kChatTextHeaderChars || !PassesThrottle())
-        return;
-    CImageSendFacade::EnsureTempFileManagers();
-    if (!pictures.empty()) {
-        AddNotice(L"语音频道不支持图片发送，发送失败。 " + ServerClock(), kPictureIcon);
-        return;
-    }
-    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!WY_CHECK(pModel, "pVoiceChannel"))
-        return;
-    if (!ChannelChatRecords::SendChannelText(text, pModel->GetChannelID(), MyID(),
-                                             [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); })) {
-        AddNotice(L" 消息太长, 请截短消息。", kNoticeIcon);
-        return;
-    }
-    ClearInput();
-    if (IsNetworkBusy())
-        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kNoticeIcon);
+    SendChannelChat(false);
 }
 
 void CVoiceChannelChatMainWnd::SendSecretMsg()
 {
-    CSecretChatContentsDlg& panel = m_right.m_whisper;
-    if (!panel.GetSafeHwnd() || !panel.m_view.GetSafeHwnd())
-        return;
-    std::vector<CWYIMSendRichEdit::stSendImageInfo> pictures;
-    const std::wstring text = m_right.m_input.GetSendUBB(&pictures);
-    if (text.size() <= kChatTextHeaderChars || !PassesThrottle())
-        return;
-    CImageSendFacade::EnsureTempFileManagers();
-    if (!pictures.empty()) {
-        panel.m_view.AddSysMsg(L"语音频道不支持图片发送，发送失败。 " + ServerClock(), kPictureIcon);
-        return;
-    }
-    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!WY_CHECK(pModel, "pVoiceChannel"))
-        return;
-    const uint32_t dwPartner = panel.GetCurrentPartner();
-    if (!ChannelChatRecords::SendWhisper(text, pModel->GetChannelID(), MyID(), dwPartner,
-                                         [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); })) {
-        AddNotice(L" 消息太长, 请截短消息。", kNoticeIcon);
-        return;
-    }
-    m_right.m_input.SetWindowText(L"");
-    m_right.m_input.SetFocus();
-    if (pModel->FindMember(dwPartner))
-        EchoWhisper(dwPartner, text);
-    if (IsNetworkBusy())
-        AddNotice(L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。", kNoticeIcon);
-    m_right.m_input.EmptyUndoBuffer();
+    SendChannelChat(true);
+}
+
+void CVoiceChannelChatMainWnd::SendChannelChat(bool bWhisper)
+{
+    CChannelSendTarget target(
+        m_right, bWhisper, [this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
+        [this](uint32_t dwPartner, const std::wstring& text) { EchoWhisper(dwPartner, text); });
+    SendChat(target, GetChatSendRules(bWhisper ? CHAT_SEND_WHISPER : CHAT_SEND_CHANNEL), m_sendGate);
 }
 
 void CVoiceChannelChatMainWnd::EchoWhisper(uint32_t dwPartner, const std::wstring& text)

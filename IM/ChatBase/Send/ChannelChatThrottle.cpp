@@ -1,4 +1,4 @@
-#include "IM/VoiceChannel/Chat/ChannelChatThrottle.h"
+#include "IM/ChatBase/Send/ChannelChatThrottle.h"
 
 CChannelChatThrottle::EVerdict CChannelChatThrottle::Check(uint32_t dwNow)
 {
