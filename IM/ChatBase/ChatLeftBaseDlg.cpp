@@ -213,6 +213,10 @@ void CChatLeftBaseDlg::LoadSkin()
     SetSwitchLook();
     SetLook(m_btnSend, kSendIds);
     SetLook(m_btnClose, kCloseIds);
+    // The captions are centred in the pictures' size, not the empty
+    // rectangle the buttons were made with.
+    m_btnSend.RecalcContentPos();
+    m_btnClose.RecalcContentPos();
     SetLook(m_btnSendKey, kSendKeyIds);
     SetLook(m_btnScrollEnd, kScrollEndIds);
     if (m_pFontBar && m_pFontBar->m_hWnd) {

@@ -634,6 +634,13 @@ TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
     }
     const int nNarrow = Width(chat);
     const int nShowWidth = Width(chat.m_right.m_personalShow);
+    const int nLeftWidth = Width(chat.m_left);
+    // The window as it opens: the peer's name in the strip beside his head,
+    // both big heads apart with their level rows under them, the buttons'
+    // captions in the middle of the buttons.
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"PrivateChat_window", {40, 400}));
 
     chat.m_left.SendMessage(WM_COMMAND, ID_CHAT_RECORDS);
     ASSERT_TRUE(PumpUntil([&] { return chat.m_right.HasRecordTab(); })) << "the tool bar's button opens it";
@@ -661,11 +668,18 @@ TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
     EXPECT_EQ(1u, sent.size());
     EXPECT_TRUE(Input(chat).empty());
 
-    // The second toggle takes the tab away and the window back to its width.
+    // The second toggle takes the tab away and the window back to its width
+    // and its panes to theirs: the message area and the input box are as
+    // wide as before.
     chat.m_right.ToggleChatRecordTab();
     EXPECT_FALSE(chat.m_right.HasRecordTab());
     EXPECT_TRUE(chat.m_right.m_personalShow.IsWindowVisible());
     EXPECT_EQ(nNarrow, Width(chat));
+    EXPECT_EQ(nLeftWidth, Width(chat.m_left));
+    EXPECT_EQ(nShowWidth, Width(chat.m_right.m_personalShow));
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"PrivateChat_records_tab_closed", {40, 400}));
 
     // Alt+C in the tab closes the window.
     chat.m_right.ToggleChatRecordTab();
