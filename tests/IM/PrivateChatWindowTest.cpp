@@ -341,6 +341,42 @@ TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefus
     }
 }
 
+// A picture that could not be uploaded: its message, already shown to the
+// sender, never goes, and the sender reads under it that it failed.
+TEST_F(PrivateChat, AMessageWhosePictureFailedToUploadShowsAsNotSent)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    const std::wstring path = m_dir.File(L"refused.png");
+    ASSERT_TRUE(WritePicture(path, RGB(200, 60, 60)));
+    Type(chat, L"看这张");
+    chat.m_left.m_richSend.SetSel(-1, -1);
+    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    ASSERT_TRUE(Send(chat).empty());
+    ASSERT_EQ(1u, chat.m_sendStrategy.GetPendingCount());
+    EXPECT_TRUE(Shows(chat, L"看这张"));
+    EXPECT_FALSE(Shows(chat, L"消息发送失败"));
+
+    // The copy the message names, in the own pictures folder, as the upload
+    // reports it.
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((GetSRImagePath(kOwnID) + L"*.img").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    ::FindClose(hFind);
+    const std::wstring copy = GetSRImagePath(kOwnID) + found.cFileName;
+    std::vector<std::string> messages;
+    for (const std::string& record : SentDuring([&] { chat.m_sendStrategy.OnUploadComplete(copy.c_str(), TEMPFILE_STATUS_FAILED); })) {
+        if (record[0] == protocol::CHAT_CMD && record[1] == protocol::CHAT_PARA_MESSAGE)
+            messages.push_back(record);
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(0u, chat.m_sendStrategy.GetPendingCount());
+    const std::wstring shown = Record(chat);
+    const size_t nFailed = shown.find(L"消息发送失败(");
+    ASSERT_NE(std::wstring::npos, nFailed) << Narrow(shown);
+    EXPECT_LT(shown.find(L"看这张"), nFailed);
+}
+
 // The palette hands a chat window the scheme and then its children: the
 // header's bar, the left pane with its own controls and the right pane.
 TEST_F(PrivateChat, TheColourSchemeReachesTheToolBarsAndBothPanes)
