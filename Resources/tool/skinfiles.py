@@ -50,10 +50,12 @@ SKIN_POS = [
         ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', -24), ('FriendLevelCtrlY', 122),
         ('FriendShowX', 33), ('FriendShowY', 8), ('MyShowYToBottom', 30),
     ]),
+    # The peer's name and, under it, his mood beside his head, in the blue
+    # band between the caption and the top tool bar.
     ('PrivateChatMainDlg', [
         ('TopToolbarX', 8), ('TopToolbarY', 60), ('TopToolbarH', 28), ('TopToolbarW', 300), ('FriendHeadX', 10),
-        ('FriendHeadY', 32), ('TitleX', 62), ('TitleY', 6), ('TitleH', 16), ('UserNameX', 62), ('UserNameY', 34),
-        ('UserNameH', 16),
+        ('FriendHeadY', 32), ('TitleX', 62), ('TitleY', 45), ('TitleH', 13), ('UserNameX', 62), ('UserNameY', 31),
+        ('UserNameH', 14),
     ]),
     ('PrivateChatLeftDlg', [('InputIndexH', 20), ('InputIndexGifW', 16)]),
     ('MultiChatMainDlg', [

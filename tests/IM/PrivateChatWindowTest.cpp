@@ -661,6 +661,7 @@ TEST_F(PrivateChat, StoppingAWaitingRequestOfThePeerRefusesIt)
 
 TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
 {
+    strcpy(CRelationManager::GetSingleton()->GetUser(kFriend)->m_signature, Narrow(L"今晚八点开黑").c_str());
     CPrivateChatMainDlg& chat = Open(kFriend);
     ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     for (const wchar_t* pszText : {L"第一句", L"第二句"}) {
