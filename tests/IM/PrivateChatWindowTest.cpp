@@ -192,6 +192,12 @@ protected:
         wnd.GetWindowRect(&rc);
         return rc.Width();
     }
+    static int Height(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        return rc.Height();
+    }
 
     CChatManager* m_pChats = nullptr;
     CIMTimeManager* m_pTime = nullptr;
@@ -1004,4 +1010,46 @@ TEST_F(VoiceTalk, ThePeersHangingUpEndsTheTalkWithItsLengthOnTheTalkClock)
     EXPECT_TRUE(Shows(chat, L" 通话时间:00时02分05秒。"));
     EXPECT_FALSE(chat.IsInVoice());
     EXPECT_FALSE(Tab(chat).GetSafeHwnd());
+}
+
+// The record view keeps its height when it fills and its scroll bar comes
+// (the pane is laid out again from inside its own layout then), and a
+// picture sent last sits at its bottom, with the messages before it above.
+TEST_F(PrivateChat, ASentPictureEndsTheFullRecordViewAtItsBottom)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    const int nViewHeight = Height(chat.m_left.m_richChat);
+    for (int i = 0; i < 12; ++i) {
+        g_now += 600;
+        Type(chat, L"第" + std::to_wstring(i) + L"句");
+        ASSERT_EQ(1u, Send(chat).size());
+        EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat)) << "after message " << i;
+    }
+    const std::wstring path = m_dir.File(L"sent.png");
+    ASSERT_TRUE(WritePicture(path, RGB(200, 40, 40), 96));
+    g_now += 600;
+    Type(chat, L"");
+    chat.m_left.m_richSend.SetSel(-1, -1);
+    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    ASSERT_TRUE(Send(chat).empty()) << "the message waits for its upload";
+    EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat));
+    PumpPending();
+    EXPECT_TRUE(chat.m_left.m_richChat.m_vBar.m_bVisible) << "the view overflows";
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    // The bar itself is left out: whether it is painted yet when the picture
+    // is taken depends on what ran before.
+    CPixelBuffer shot = CaptureWindow(chat.m_hWnd);
+    CRect rcBar = chat.m_left.m_richChat.m_vBar.m_rcBar;
+    chat.m_left.m_richChat.ClientToScreen(&rcBar);
+    CRect rcChat;
+    chat.GetWindowRect(&rcChat);
+    rcBar.OffsetRect(-rcChat.left, -rcChat.top);
+    for (int y = std::max(0, static_cast<int>(rcBar.top)); y < rcBar.bottom && y < shot.Height(); ++y) {
+        for (int x = std::max(0, static_cast<int>(rcBar.left)); x < rcBar.right && x < shot.Width(); ++x)
+            shot.At(x, y) = 0xFFFFFF;
+    }
+    EXPECT_TRUE(MatchesReference(shot, L"PrivateChat_picture_sent", {40, 400}));
 }
