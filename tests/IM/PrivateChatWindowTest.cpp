@@ -353,11 +353,7 @@ TEST_F(PrivateChat, AMessageWhosePictureFailedToUploadShowsAsNotSent)
 {
     ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
     CPrivateChatMainDlg& chat = Open(kFriend);
-    const std::wstring path = m_dir.File(L"refused.png");
-    ASSERT_TRUE(WritePicture(path, RGB(200, 60, 60)));
-    Type(chat, L"看这张");
-    chat.m_left.m_richSend.SetSel(-1, -1);
-    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"看这张", m_dir.File(L"refused.png"), RGB(200, 60, 60)));
     ASSERT_TRUE(Send(chat).empty());
     ASSERT_EQ(1u, chat.m_sendStrategy.GetPendingCount());
     EXPECT_TRUE(Shows(chat, L"看这张"));
@@ -1027,12 +1023,8 @@ TEST_F(PrivateChat, ASentPictureEndsTheFullRecordViewAtItsBottom)
         ASSERT_EQ(1u, Send(chat).size());
         EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat)) << "after message " << i;
     }
-    const std::wstring path = m_dir.File(L"sent.png");
-    ASSERT_TRUE(WritePicture(path, RGB(200, 40, 40), 96));
     g_now += 600;
-    Type(chat, L"");
-    chat.m_left.m_richSend.SetSel(-1, -1);
-    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"", m_dir.File(L"sent.png"), RGB(200, 40, 40), 96));
     ASSERT_TRUE(Send(chat).empty()) << "the message waits for its upload";
     EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat));
     PumpPending();
