@@ -76,6 +76,9 @@ std::wstring CPersonalShowDlg::LevelTipText(unsigned nLevel)
 BOOL CPersonalShowDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CRect rc;
+    GetWindowRect(&rc);
+    m_nShowWidth = rc.Width();
     m_myLevel.Create(this, kLevelStart, IDC_MY_LEVEL);
     m_friendLevel.Create(this, kLevelStart, IDC_FRIEND_LEVEL);
     m_tooltip.Create(this);

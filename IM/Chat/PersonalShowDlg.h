@@ -22,6 +22,9 @@ public:
     uint32_t friendId = 0;
 
     BOOL OnInitDialog() override;
+    // The width the pane is made with: the width its host gives it while it
+    // shows, whatever the host stretched it to meanwhile; 0 before creation.
+    int GetShowWidth() const { return m_nShowWidth; }
     // The big heads (size 3) of the own user and of the peer.
     void SetMyShowFace();
     void SetMyFriendShowFace();
@@ -45,6 +48,7 @@ public:
     CLevelPlayCtrl m_friendLevel;
     CToolTipCtrl m_tooltip;
     COLORREF m_crTabText = 0;
+    int m_nShowWidth = 0;
 
 protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -213,6 +213,10 @@ void CChatLeftBaseDlg::LoadSkin()
     SetSwitchLook();
     SetLook(m_btnSend, kSendIds);
     SetLook(m_btnClose, kCloseIds);
+    // The captions are centred in the pictures' size, not the empty
+    // rectangle the buttons were made with.
+    m_btnSend.RecalcContentPos();
+    m_btnClose.RecalcContentPos();
     SetLook(m_btnSendKey, kSendKeyIds);
     SetLook(m_btnScrollEnd, kScrollEndIds);
     if (m_pFontBar && m_pFontBar->m_hWnd) {
@@ -289,7 +293,7 @@ void CChatLeftBaseDlg::ReLayOut()
     }
     const int nChatRight = W - m_nRichEditChatRightX;
     m_richChat.MoveWindow(m_nRichEditChatX, m_nRichEditChatY, nChatRight - m_nRichEditChatX,
-                          std::max(0, nChatBottom - m_nRichEditChatY));
+                          std::max(0, nChatBottom - GetStripHeight() - m_nRichEditChatY));
     const SIZE end = CFreeUIHelper::GetBitmapSize(&m_btnScrollEnd.m_bmpStatePlain[0]);
     m_btnScrollEnd.SetWindowPos(nullptr, nChatRight - kScrollBarRoom - end.cx, nChatBottom - end.cy - 4, 0, 0,
                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

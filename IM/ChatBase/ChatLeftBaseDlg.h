@@ -67,6 +67,12 @@ public:
     // Record view, splitter, tool bar, font bar and input box from the skin
     // positions and the input share.
     virtual void ReLayOut();
+    // The height a derived pane keeps free under the record view, above the
+    // font bar or the splitter, for a strip of its own; none here. The view
+    // ends above it whenever the layout runs, so a layout that runs again
+    // from inside itself (a scroll bar coming or going as the view is
+    // sized) leaves the view as high as one that ran once.
+    virtual int GetStripHeight() const { return 0; }
     // The input box changed (not while the saved font is applied).
     virtual void OnRichSendInput() {}
     virtual void LoadSkin();

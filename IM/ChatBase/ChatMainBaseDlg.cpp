@@ -1,6 +1,7 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/ChatKeys.h"
 #include "IM/ChatBase/ChatLeftBaseDlg.h"
 #include "IM/ChatBase/ChatRecordTab.h"
@@ -25,10 +26,13 @@ BEGIN_MESSAGE_MAP(CChatMainBaseDlg, CFreeUIDialog)
     ON_MESSAGE(WM_RECORD_CLOSE_KEY, OnRecordCloseKey)
     ON_MESSAGE(WM_RECORD_SEND_KEY, OnRecordSendKey)
     ON_MESSAGE(WM_IM_WAIT_IMAGE_FAIL, OnWaitImageFail)
+    ON_MESSAGE(WM_IM_SEND_IMAGE_FAIL, OnSendImageFail)
 END_MESSAGE_MAP()
 
 namespace {
 const int kFillStretch = 3;
+// The notice face of a message that failed.
+const int kFaceFailed = 2052;
 const UINT kFrameParts[CFreeUIDialog::PartCount] = {284, 285, 286, 281, 282, 283, 278, 279, 280};
 const UINT kCaptionBase = 1009;
 const int kCaptionCount = 9;
@@ -267,5 +271,12 @@ LRESULT CChatMainBaseDlg::OnWaitImageFail(WPARAM, LPARAM lParam)
     CChatLeftBaseDlg* pLeft = GetLeftPane();
     if (lParam && pLeft)
         pLeft->m_richChat.OnWaitImageFail(reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
+}
+
+LRESULT CChatMainBaseDlg::OnSendImageFail(WPARAM, LPARAM)
+{
+    if (CChatLeftBaseDlg* pLeft = GetLeftPane())
+        pLeft->m_richChat.AddSysMsg(L"消息发送失败" + ChatClockText(ChatServerNow()), kFaceFailed);
     return 0;
 }

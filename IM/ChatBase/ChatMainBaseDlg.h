@@ -105,6 +105,9 @@ protected:
     // A received picture that never came: its place in the record view
     // (LPARAM, the picture's name) tells so.
     afx_msg LRESULT OnWaitImageFail(WPARAM wParam, LPARAM lParam);
+    // A message shown as sent did not go, a picture of it having failed
+    // to upload: the record view says so under it.
+    afx_msg LRESULT OnSendImageFail(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

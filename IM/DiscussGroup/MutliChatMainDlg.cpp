@@ -182,9 +182,9 @@ void CMutliChatMainDlg::CreateTitleControls()
     m_edtName.SetFont(g_pDefaultFont);
     m_edtName.m_bAutoWidth = true;
     m_edtName.SetLimitChars(kNameChars);
-    m_stcTopic.Create(L"主题：", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, CRect(kTopicX, nNameY + 2, kTopicX + kTopicWidth, nNameY + 2 + kTopicHeight),
-                      this, IDC_DISGRP_TOPIC);
-    m_stcTopic.SetFont(g_pDefaultFont);
+    m_stcTopic.Create(L"主题：", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX,
+                      CRect(kTopicX, nNameY + 2, kTopicX + kTopicWidth, nNameY + 2 + kTopicHeight), this, IDC_DISGRP_TOPIC);
+    m_stcTopic.m_pFont = g_pDefaultFont;
     m_lnkName.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                      CRect(Pos(L"DisGrpNameX"), nNameY, Pos(L"DisGrpNameX") + m_nNameWidth, nNameY + kNameHeight), this,
                      IDC_DISGRP_NAME_LINK);
@@ -224,6 +224,9 @@ void CMutliChatMainDlg::LoadSkin()
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrG"),
                                  CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrB"));
     m_stcCaption.m_crText = crTitle;
+    m_stcTopic.m_crText = crTitle;
+    m_lnkName.m_crText = crTitle;
+    m_lnkName.m_crLink = crTitle;
 }
 
 BOOL CMutliChatMainDlg::PreTranslateMessage(MSG* pMsg)
@@ -728,6 +731,7 @@ void CMutliChatMainDlg::ReLayOut()
     PlacePanes(m_left, m_right, m_nLeftDlgToRightX);
     // The name shows over the frame of the new size.
     m_lnkName.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    m_stcTopic.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
     Invalidate();
 }
 

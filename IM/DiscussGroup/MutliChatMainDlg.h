@@ -13,6 +13,7 @@
 // message reaches the history when the window is destroyed, by Close or by
 // the chat manager at quit. UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
+#include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
@@ -143,7 +144,7 @@ private:
     int m_nNameWidth = 150;
     std::wstring m_shownName;
     CToolTipCtrl m_tooltip;
-    CStatic m_stcTopic;
+    CFreeUIStatic m_stcTopic;
     CStatic m_stcHead;
     CBitmap m_bmpHead;
     CFont m_captionFont;

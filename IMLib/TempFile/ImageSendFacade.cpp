@@ -51,6 +51,7 @@ bool CImageSendFacade::RegisterSendImage(const stNullUserCmd* pCmd, int nLen, co
         entry.paths.emplace_back(ppszPaths[i] ? ppszPaths[i] : L"");
     entry.record.assign(reinterpret_cast<const uint8_t*>(pCmd), reinterpret_cast<const uint8_t*>(pCmd) + nLen);
     entry.nAwaited = static_cast<int>(nCount);
+    entry.bFailed = false;
     m_pending.push_back(entry);
     EnsureTempFileManagers();
     CTempFileUploadManager* pUpload = CTempFileUploadManager::GetSingleton();
@@ -60,19 +61,25 @@ bool CImageSendFacade::RegisterSendImage(const stNullUserCmd* pCmd, int nLen, co
     return false;
 }
 
-void CImageSendFacade::OnUploadComplete(const wchar_t* pszFilePath, int)
+void CImageSendFacade::OnUploadComplete(const wchar_t* pszFilePath, int nStatus)
 {
     const std::wstring path = pszFilePath ? pszFilePath : L"";
     for (std::list<stPending>::iterator it = m_pending.begin(); it != m_pending.end(); ++it) {
         for (const std::wstring& waited : it->paths) {
-            if (waited == path)
-                --it->nAwaited;
+            if (waited != path)
+                continue;
+            --it->nAwaited;
+            it->bFailed = it->bFailed || nStatus == TEMPFILE_STATUS_FAILED;
         }
         CClientApplication* pApp = CClientApplication::GetSingleton();
         if (it->nAwaited > 0 || !pApp)
             continue;
-        FrameSendQueue::SendThroughFrame(pApp->GetMainFrame(), it->record.data(), it->record.size());
+        const bool bFailed = it->bFailed;
+        if (!bFailed)
+            FrameSendQueue::SendThroughFrame(pApp->GetMainFrame(), it->record.data(), it->record.size());
         m_pending.erase(it);
+        if (bFailed && m_hOwner)
+            SendMessageW(m_hOwner, WM_IM_SEND_IMAGE_FAIL, 0, 0);
         return;
     }
 }

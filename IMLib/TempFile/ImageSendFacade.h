@@ -1,8 +1,10 @@
 #pragma once
 // Chat messages that carry pictures: a message waits until each picture it
 // names has finished its upload, then goes out on the main connection; a
-// picture that cannot be fetched is reported to its chat window. Every
-// operation runs on the UI thread, completions included.
+// message one of whose pictures failed to upload is dropped and its chat
+// window told, since the peer could only show a broken picture; a picture
+// that cannot be fetched is reported to its chat window. Every operation
+// runs on the UI thread, completions included.
 #include "IMLib/TempFile/RichMsgSendStrategy.h"
 #include "IMLib/TempFile/TempFileCompleteEvent.h"
 
@@ -16,6 +18,9 @@
 // The chat window learns, with lParam the file name, that a picture could
 // not be fetched.
 const UINT WM_IM_WAIT_IMAGE_FAIL = WM_USER + 504;
+// The chat window learns that a message it showed as sent did not go: a
+// picture of it could not be uploaded.
+const UINT WM_IM_SEND_IMAGE_FAIL = WM_USER + 505;
 
 class CImageSendFacade : public IRichMsgSendStrategy, public ITempFileCompleteEvent {
 public:
@@ -53,6 +58,7 @@ private:
         std::vector<std::wstring> paths;
         std::vector<uint8_t> record;
         int nAwaited;
+        bool bFailed;
     };
 
     HWND m_hOwner = nullptr;

@@ -9,7 +9,7 @@ import skins
 WHITE = (255, 255, 255)
 # The big heads are 100 x 100; the frame leaves 4 pixels round them.
 FRAME_SIZE = (108, 108)
-# The pane is dialog 307, 120 units wide: about 180 pixels; the top and
+# The pane is dialog 307, 100 units wide: 175 pixels; the top and
 # bottom slices are drawn at their own size, so they are a little wider
 # (the pane clips them) and leave no white at its right.
 SHOW_WIDTH = 200

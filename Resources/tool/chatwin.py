@@ -15,8 +15,11 @@ INK = (40, 70, 100)
 
 # The main frame: the caption strip, the header band under it down to the
 # left pane's top (LeftDlgY), sides as wide as the left pane's offset
-# (LeftDlgX) and a bottom band as high as its distance to the bottom.
+# (LeftDlgX) and a bottom band as high as its distance to the bottom. The
+# header's upper part, under the caption down to the top tool bar, carries
+# the head, the name and the mood in the caption's white: it stays blue.
 TOP = 29
+NAME_BAND = 59
 HEADER = 92
 SIDE = 6
 BOTTOM = 8
@@ -33,7 +36,9 @@ def _main_frame():
     c.vgradient(0, 0, w, TOP, t.caption_top, t.caption_bottom)
     c.rect(0, 1, w, 2, mix(t.caption_top, WHITE, 0.35))
     c.rect(0, TOP, w, TOP + 1, shade(t.caption_bottom, -0.15))
-    c.vgradient(0, TOP + 1, w, HEADER - 2, mix(t.caption_bottom, WHITE, 0.78), t.client)
+    c.vgradient(0, TOP + 1, w, NAME_BAND, mix(t.caption_bottom, WHITE, 0.12), mix(t.caption_bottom, WHITE, 0.3))
+    c.rect(0, NAME_BAND, w, NAME_BAND + 1, mix(t.caption_bottom, WHITE, 0.5))
+    c.vgradient(0, NAME_BAND + 1, w, HEADER - 2, mix(t.caption_bottom, WHITE, 0.78), t.client)
     c.rect(0, HEADER - 2, w, HEADER - 1, t.line)
     c.rect(0, h - BOTTOM, w, h, t.band)
     # The border, the window's cut corners left in it.

@@ -42,14 +42,20 @@ SKIN_POS = [
         ('PersinalitySignToRightX', 10), ('CurChannelBtnY', 84), ('CurChannelBtnH', 20), ('FuncPanelMode', 1),
         ('GoChannelBtnY', 5),
     ]),
+    # The two 108-pixel head frames centred in the 175-pixel pane, the
+    # peer's at the top and the own at the bottom, each with its level row
+    # 6 pixels under it; the pane is at least 373 pixels high, so the rows
+    # never reach the other frame.
     ('PersonalShow', [
-        ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', -150), ('FriendLevelCtrlY', 122),
-        ('FriendShowX', 6), ('FriendShowY', 6), ('MyShowYToBottom', 160),
+        ('HeadToShowFaceBkX', 4), ('HeadToShowFaceBkY', 4), ('MyLevelCtrlY', -24), ('FriendLevelCtrlY', 122),
+        ('FriendShowX', 33), ('FriendShowY', 8), ('MyShowYToBottom', 30),
     ]),
+    # The peer's name and, under it, his mood beside his head, in the blue
+    # band between the caption and the top tool bar.
     ('PrivateChatMainDlg', [
         ('TopToolbarX', 8), ('TopToolbarY', 60), ('TopToolbarH', 28), ('TopToolbarW', 300), ('FriendHeadX', 10),
-        ('FriendHeadY', 32), ('TitleX', 62), ('TitleY', 6), ('TitleH', 16), ('UserNameX', 62), ('UserNameY', 34),
-        ('UserNameH', 16),
+        ('FriendHeadY', 32), ('TitleX', 62), ('TitleY', 45), ('TitleH', 13), ('UserNameX', 62), ('UserNameY', 31),
+        ('UserNameH', 14),
     ]),
     ('PrivateChatLeftDlg', [('InputIndexH', 20), ('InputIndexGifW', 16)]),
     ('MultiChatMainDlg', [

@@ -5,7 +5,8 @@
 // upload and still shows. A client on the wire sends Bob a picture the
 // server does not hold, which shows him the broken-picture mark at once,
 // and one of 2 MB, which arrives whole. A picture to Bob while he is not
-// logged on comes back in the demo's answer as him.
+// logged on comes back in the demo's answer as him; one the server cannot
+// keep never leaves Alice, whose window says so.
 #include "DemoSessionRig.h"
 #include "DemoWireClient.h"
 
@@ -309,6 +310,45 @@ TEST_F(DemoPictures, APictureToAFriendNotLoggedOnComesBackInHisAnswer)
         << "uploaded before the message went\n"
         << ServerLog();
     EXPECT_TRUE(ShowsChatReference(chat.hChat, chat.hView, L"Alice_picture_answered"));
+    EXPECT_TRUE(alice.Quit());
+    ExpectEveryRequestAnswered();
+}
+
+// The server's folder for pictures taken away, with a file in its place:
+// the server cannot keep Alice's picture and says the transfer failed. Her
+// message never goes (nothing reaches Bob, nobody answers as him), and her
+// window says under it that it failed.
+TEST_F(DemoPictures, APictureTheServerCannotKeepShowsItsMessageAsNotSent)
+{
+    // The folder comes back however the test ends, for the server to
+    // clean up.
+    struct stBlockedFolder {
+        std::wstring path;
+        ~stBlockedFolder()
+        {
+            ::DeleteFileW(path.c_str());
+            ::CreateDirectoryW(path.c_str(), nullptr);
+        }
+    };
+    const std::wstring& folder = m_server.TempFiles().GetFolder();
+    ASSERT_TRUE(::RemoveDirectoryW(folder.c_str()));
+    const stBlockedFolder blocked{folder.substr(0, folder.size() - 1)};
+    {
+        std::ofstream blocker(blocked.path.c_str());
+        ASSERT_TRUE(blocker.good());
+    }
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const stChatWindow chat = OpenChatWithBob(alice, hMain);
+    ASSERT_TRUE(chat.hInput && chat.hView) << alice.Logs();
+    ASSERT_TRUE(PutPictureOnClipboard(96, 64));
+    ASSERT_TRUE(PasteAndSend(chat.hInput)) << alice.Logs();
+
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(chat.hView).find(L"消息发送失败(") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(chat.hView), CP_UTF8) << ServerLog();
+    EXPECT_NE(std::string::npos, ServerLog().find("could not be written")) << ServerLog();
+    EXPECT_FALSE(HasDelivery(m_server, {kAlice, 4, 1, kBob, 0})) << ServerLog();
     EXPECT_TRUE(alice.Quit());
     ExpectEveryRequestAnswered();
 }

@@ -30,7 +30,7 @@
 namespace {
 const uint32_t kOwnID = 90001;
 const uint32_t kPeerID = 90002;
-const int kPaneWidth = 140;
+const int kPaneWidth = 175;
 const int kPaneHeight = 420;
 
 std::wstring ProgramFolder()
@@ -136,7 +136,7 @@ TEST_F(ChatPanes, PersonalShowDrawsBothPeopleWithTheirLevels)
     EXPECT_LE(std::abs(kPaneWidth - rcMine.right - rcMine.left), 1);
     EXPECT_LE(std::abs(kPaneWidth - rcPeer.right - rcPeer.left), 1);
     EXPECT_EQ(122, rcPeer.top);
-    EXPECT_EQ(kPaneHeight - 150, rcMine.top);
+    EXPECT_EQ(kPaneHeight - 24, rcMine.top);
     EXPECT_TRUE(Shows(L"PersonalShow"));
 }
 

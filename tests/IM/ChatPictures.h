@@ -23,6 +23,19 @@ inline bool WritePicture(const std::wstring& path, COLORREF cr, int cx = 12)
     return SUCCEEDED(image.Save(path.c_str(), Gdiplus::ImageFormatPNG));
 }
 
+// The input box holds the text and, after it, a new picture of one colour
+// written to the path; false when the picture could not be made or put in.
+template <class Input>
+bool TypeWithPicture(Input& input, const std::wstring& text, const std::wstring& path, COLORREF cr, int cx = 12)
+{
+    if (!WritePicture(path, cr, cx))
+        return false;
+    input.SetSel(0, -1);
+    input.ReplaceSel(text.c_str());
+    input.SetSel(-1, -1);
+    return input.InsertImage(path.c_str()) >= 0;
+}
+
 inline bool SetFileSize(const std::wstring& path, LONGLONG nBytes)
 {
     HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

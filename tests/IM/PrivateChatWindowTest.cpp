@@ -192,6 +192,12 @@ protected:
         wnd.GetWindowRect(&rc);
         return rc.Width();
     }
+    static int Height(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        return rc.Height();
+    }
 
     CChatManager* m_pChats = nullptr;
     CIMTimeManager* m_pTime = nullptr;
@@ -339,6 +345,38 @@ TEST_F(PrivateChat, TenPicturesOfOneMegabyteInAllWaitForTheirUploadsMoreAreRefus
         EXPECT_EQ(c.bInputKept, !Input(chat).empty()) << c.name;
         chat.m_left.m_richSend.SetWindowText(L"");
     }
+}
+
+// A picture that could not be uploaded: its message, already shown to the
+// sender, never goes, and the sender reads under it that it failed.
+TEST_F(PrivateChat, AMessageWhosePictureFailedToUploadShowsAsNotSent)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"看这张", m_dir.File(L"refused.png"), RGB(200, 60, 60)));
+    ASSERT_TRUE(Send(chat).empty());
+    ASSERT_EQ(1u, chat.m_sendStrategy.GetPendingCount());
+    EXPECT_TRUE(Shows(chat, L"看这张"));
+    EXPECT_FALSE(Shows(chat, L"消息发送失败"));
+
+    // The copy the message names, in the own pictures folder, as the upload
+    // reports it.
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((GetSRImagePath(kOwnID) + L"*.img").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    ::FindClose(hFind);
+    const std::wstring copy = GetSRImagePath(kOwnID) + found.cFileName;
+    std::vector<std::string> messages;
+    for (const std::string& record : SentDuring([&] { chat.m_sendStrategy.OnUploadComplete(copy.c_str(), TEMPFILE_STATUS_FAILED); })) {
+        if (record[0] == protocol::CHAT_CMD && record[1] == protocol::CHAT_PARA_MESSAGE)
+            messages.push_back(record);
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(0u, chat.m_sendStrategy.GetPendingCount());
+    const std::wstring shown = Record(chat);
+    const size_t nFailed = shown.find(L"消息发送失败(");
+    ASSERT_NE(std::wstring::npos, nFailed) << Narrow(shown);
+    EXPECT_LT(shown.find(L"看这张"), nFailed);
 }
 
 // The palette hands a chat window the scheme and then its children: the
@@ -625,6 +663,7 @@ TEST_F(PrivateChat, StoppingAWaitingRequestOfThePeerRefusesIt)
 
 TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
 {
+    strcpy(CRelationManager::GetSingleton()->GetUser(kFriend)->m_signature, Narrow(L"今晚八点开黑").c_str());
     CPrivateChatMainDlg& chat = Open(kFriend);
     ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     for (const wchar_t* pszText : {L"第一句", L"第二句"}) {
@@ -634,6 +673,13 @@ TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
     }
     const int nNarrow = Width(chat);
     const int nShowWidth = Width(chat.m_right.m_personalShow);
+    const int nLeftWidth = Width(chat.m_left);
+    // The window as it opens: the peer's name in the strip beside his head,
+    // both big heads apart with their level rows under them, the buttons'
+    // captions in the middle of the buttons.
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"PrivateChat_window", {40, 400}));
 
     chat.m_left.SendMessage(WM_COMMAND, ID_CHAT_RECORDS);
     ASSERT_TRUE(PumpUntil([&] { return chat.m_right.HasRecordTab(); })) << "the tool bar's button opens it";
@@ -661,11 +707,18 @@ TEST_F(PrivateChat, TheRecordsTabShowsTheConversationAndPassesOnTheWindowKeys)
     EXPECT_EQ(1u, sent.size());
     EXPECT_TRUE(Input(chat).empty());
 
-    // The second toggle takes the tab away and the window back to its width.
+    // The second toggle takes the tab away and the window back to its width
+    // and its panes to theirs: the message area and the input box are as
+    // wide as before.
     chat.m_right.ToggleChatRecordTab();
     EXPECT_FALSE(chat.m_right.HasRecordTab());
     EXPECT_TRUE(chat.m_right.m_personalShow.IsWindowVisible());
     EXPECT_EQ(nNarrow, Width(chat));
+    EXPECT_EQ(nLeftWidth, Width(chat.m_left));
+    EXPECT_EQ(nShowWidth, Width(chat.m_right.m_personalShow));
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_TRUE(MatchesReference(CaptureWindow(chat.m_hWnd), L"PrivateChat_records_tab_closed", {40, 400}));
 
     // Alt+C in the tab closes the window.
     chat.m_right.ToggleChatRecordTab();
@@ -953,4 +1006,42 @@ TEST_F(VoiceTalk, ThePeersHangingUpEndsTheTalkWithItsLengthOnTheTalkClock)
     EXPECT_TRUE(Shows(chat, L" 通话时间:00时02分05秒。"));
     EXPECT_FALSE(chat.IsInVoice());
     EXPECT_FALSE(Tab(chat).GetSafeHwnd());
+}
+
+// The record view keeps its height when it fills and its scroll bar comes
+// (the pane is laid out again from inside its own layout then), and a
+// picture sent last sits at its bottom, with the messages before it above.
+TEST_F(PrivateChat, ASentPictureEndsTheFullRecordViewAtItsBottom)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    const int nViewHeight = Height(chat.m_left.m_richChat);
+    for (int i = 0; i < 12; ++i) {
+        g_now += 600;
+        Type(chat, L"第" + std::to_wstring(i) + L"句");
+        ASSERT_EQ(1u, Send(chat).size());
+        EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat)) << "after message " << i;
+    }
+    g_now += 600;
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"", m_dir.File(L"sent.png"), RGB(200, 40, 40), 96));
+    ASSERT_TRUE(Send(chat).empty()) << "the message waits for its upload";
+    EXPECT_EQ(nViewHeight, Height(chat.m_left.m_richChat));
+    PumpPending();
+    EXPECT_TRUE(chat.m_left.m_richChat.m_vBar.m_bVisible) << "the view overflows";
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    // The bar itself is left out: whether it is painted yet when the picture
+    // is taken depends on what ran before.
+    CPixelBuffer shot = CaptureWindow(chat.m_hWnd);
+    CRect rcBar = chat.m_left.m_richChat.m_vBar.m_rcBar;
+    chat.m_left.m_richChat.ClientToScreen(&rcBar);
+    CRect rcChat;
+    chat.GetWindowRect(&rcChat);
+    rcBar.OffsetRect(-rcChat.left, -rcChat.top);
+    for (int y = std::max(0, static_cast<int>(rcBar.top)); y < rcBar.bottom && y < shot.Height(); ++y) {
+        for (int x = std::max(0, static_cast<int>(rcBar.left)); x < rcBar.right && x < shot.Width(); ++x)
+            shot.At(x, y) = 0xFFFFFF;
+    }
+    EXPECT_TRUE(MatchesReference(shot, L"PrivateChat_picture_sent", {40, 400}));
 }

@@ -282,10 +282,7 @@ TEST_F(TempChat, TheMessageGoesOutOnlyAfterTheServerTookItsPicture)
 
     CTempChatDlg& chat = Open(kStranger);
     const std::wstring path = m_dir.File(L"blue.png");
-    ASSERT_TRUE(WritePicture(path, RGB(40, 80, 220)));
-    Type(chat, L"看这张");
-    chat.m_left.m_richSend.SetSel(-1, -1);
-    ASSERT_GE(chat.m_left.m_richSend.InsertImage(path.c_str()), 0);
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"看这张", path, RGB(40, 80, 220)));
     const size_t nBefore = m_gateway.Received().size();
     chat.SendMsg();
     EXPECT_EQ(1u, chat.m_sendStrategy.GetPendingCount());

@@ -269,7 +269,8 @@ TEST(DownloadTime, OneSecondPerKiB)
 }
 
 namespace {
-// A chat window: keeps the names of the pictures it is told failed.
+// A chat window: keeps the names of the pictures it is told failed and
+// counts the messages it is told did not go.
 class CChatWindow : public CHiddenTestFrame {
 public:
     CChatWindow()
@@ -278,14 +279,24 @@ public:
             m_failed.push_back(reinterpret_cast<const wchar_t*>(lParam));
             return LRESULT(0);
         });
+        On(WM_IM_SEND_IMAGE_FAIL, [this](WPARAM, LPARAM) {
+            ++m_nUnsent;
+            return LRESULT(0);
+        });
     }
     std::vector<std::wstring> m_failed;
+    int m_nUnsent = 0;
 };
 } // namespace
 
-TEST_F(TempFiles, MessageWithThreePicturesGoesOnceAfterAllThreeEvenWhenOneFails)
+// The peer of a message whose picture failed to upload could only show a
+// broken picture: the message is dropped once its last picture finished,
+// and its window told, once.
+TEST_F(TempFiles, MessageWithAPictureThatFailedToUploadIsNotSentAndItsWindowIsTold)
 {
+    CChatWindow window;
     CP2PRichMsgSendStrategy strategy;
+    strategy.SetOwnerWindow(window.GetHwnd());
     const std::string plain = Cmd(4, 2, std::string(40, 'p'));
     const std::string message = Cmd(4, 1, std::string(120, 'm'));
     const std::wstring a = WriteFile(L"a.png", Pattern(3000, 1)), b = WriteFile(L"b.png", Pattern(3000, 2)),
@@ -297,7 +308,7 @@ TEST_F(TempFiles, MessageWithThreePicturesGoesOnceAfterAllThreeEvenWhenOneFails)
     UploadReplies();
     UploadReplies(2);  // b is refused
     UploadReplies();
-    m_gateway.Expect(4, 1).Expect(3, 34);
+    m_gateway.Expect(3, 34);
     m_files.Expect(15, 1).Reply(LogonRet(0)).Expect(15, 10).Expect(15, 10).Reply(Record("\x0f\x0e\0\0\0\0", 6));
     m_files.Expect(15, 10).Expect(15, 10).Reply(Record("\x0f\x0e\0\0\0\0", 6));
 
@@ -306,16 +317,17 @@ TEST_F(TempFiles, MessageWithThreePicturesGoesOnceAfterAllThreeEvenWhenOneFails)
     ASSERT_TRUE(strategy.SendRichMessage(AsCmd(message), static_cast<int>(message.size()), paths, ids, 3));
     EXPECT_EQ(1u, strategy.GetPendingCount());
     ASSERT_TRUE(Completed(3));
-    ASSERT_TRUE(Pump([&] { return strategy.GetPendingCount() == 0; }));
     EXPECT_EQ(TEMPFILE_STATUS_FAILED, m_completions.m_done[1].nStatus);
-    // Anything sent twice would stand where this marker is expected.
+    ASSERT_TRUE(Pump([&] { return strategy.GetPendingCount() == 0; }));
+    EXPECT_EQ(1, window.m_nUnsent);
+    // The message, sent after all, would stand where this marker is expected.
     m_pNet->NetSendCommand(AsCmd(Cmd(3, 34)), 6);
     ExpectServersDone();
 
     const std::vector<std::string> sent = m_gateway.Received();
-    ASSERT_EQ(6u, sent.size());
+    ASSERT_EQ(5u, sent.size());
     EXPECT_EQ(plain.substr(6), sent[0].substr(6));
-    EXPECT_EQ(message.substr(6), sent[4].substr(6));
+    EXPECT_EQ(std::string("\x03\x22", 2), sent[4].substr(0, 2));
 }
 
 TEST_F(TempFiles, OneCompletionCountsDownEveryMessageUpToTheFirstThatIsComplete)

@@ -139,6 +139,7 @@ BOOL CPrivateChatMainDlg::OnInitDialog()
     m_nameLink.SubclassDlgItem(IDC_PEER_NAME_LINK, this);
     m_nameFont.CreateFont(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"宋体");
     m_nameLink.m_pFont = &m_nameFont;
+    m_moodLabel.SubclassDlgItem(IDC_MOOD_LABEL, this);
     RefreshTitle();
     CreateTopToolBar();
     LoadSkin();
@@ -186,6 +187,7 @@ void CPrivateChatMainDlg::LoadSkin()
     COLORREF crName = RGB(CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrR"),
                           CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrG"),
                           CCommonDlgManager::GetColorValue(L"TitleClr", L"TitleTextClrB"));
+    m_moodLabel.m_crText = crName;
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (const CIMUser* pPeer = pRelations ? pRelations->GetUser(m_dwPeerID) : nullptr; pPeer && (pPeer->m_info.dwNameColorFlags & 0x05))
         crName = RGB(222, 0, 255);
@@ -209,6 +211,8 @@ void CPrivateChatMainDlg::PlaceNameLink(int nClientWidth)
     // The link shows over the frame of the window's size.
     m_nameLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
     m_nameLink.Invalidate();
+    m_moodLabel.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+    m_moodLabel.Invalidate();
 }
 
 void CPrivateChatMainDlg::RefreshTitle()

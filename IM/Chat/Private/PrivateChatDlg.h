@@ -12,6 +12,7 @@
 // emoticons, files and the voice state. Time-outs read CTimeCounter. UI
 // thread only, except the shake worker, which only sends moves.
 #include "FreeUI/FreeControlTip.h"
+#include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/LinkButton.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatTopToolBar.h"
@@ -143,6 +144,8 @@ public:
     // The peer's name as a link over the frame (宋体 12, bold).
     CLinkButton m_nameLink;
     CFont m_nameFont;
+    // The mood label, drawn over the frame in the caption's colour.
+    CFreeUIStatic m_moodLabel;
     CChatTopToolBar m_topToolBar;
     // The caption buttons' and the caption's tips; the tool bar keeps its own.
     CToolTipCtrl m_tips;

@@ -151,10 +151,13 @@ void CPrivateChatLeft::ReLayOut()
     ScreenToClient(&rcChat);
     CRect rc;
     GetClientRect(&rc);
-    const int nStripTop = rcChat.bottom - m_nInputIndexH;
     const int nRoom = m_btnScrollEnd.IsWindowVisible() ? 16 : 0;
-    m_inputNotify.MoveWindow(m_nFontBarX, nStripTop, rc.Width() - m_nFontBarRightX - m_nFontBarX - nRoom, m_nInputIndexH);
-    m_richChat.MoveWindow(rcChat.left, rcChat.top, rcChat.Width(), std::max(0, nStripTop - static_cast<int>(rcChat.top)));
+    m_inputNotify.MoveWindow(m_nFontBarX, rcChat.bottom, rc.Width() - m_nFontBarRightX - m_nFontBarX - nRoom, m_nInputIndexH);
+}
+
+int CPrivateChatLeft::GetStripHeight() const
+{
+    return m_inputNotify.m_hWnd ? m_nInputIndexH : 0;
 }
 
 void CPrivateChatLeft::OnSetFocus(CWnd*)

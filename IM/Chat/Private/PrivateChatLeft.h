@@ -31,6 +31,8 @@ public:
     BOOL OnInitDialog() override;
     void CreateMidToolBar() override;
     void ReLayOut() override;
+    // The typing-notice strip under the record view.
+    int GetStripHeight() const override;
     void OnRichSendInput() override;
     void LoadSkinPos() override;
 

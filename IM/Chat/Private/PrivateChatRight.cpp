@@ -26,13 +26,6 @@ const int kTabButtonHeight = 20;
 const COLORREF kBorder = RGB(101, 177, 243);
 const UINT kTabImages[9] = {269, 272, 275, 271, 274, 277, 270, 273, 276};
 
-int WidthOf(const CWnd& wnd)
-{
-    CRect rc;
-    ::GetWindowRect(wnd.m_hWnd, &rc);
-    return rc.Width();
-}
-
 void StopEverySound()
 {
     ::PlaySoundW(nullptr, nullptr, 0);
@@ -265,7 +258,7 @@ void CPrivateChatRight::ToggleChatRecordTab()
         m_pOwner->SetWindowPos(nullptr, 0, 0, rc.Width() - nGrow, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    const int nGrow = kRecordPaneWidth - (m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0);
+    const int nGrow = kRecordPaneWidth - m_personalShow.GetShowWidth();
     m_pRecordTab = MakeChatRecordTab();
     if (!m_pRecordTab || !m_pRecordTab->CreateTab(this, IDC_RECORD_TAB)) {
         m_pRecordTab.reset();
@@ -365,7 +358,9 @@ int CPrivateChatRight::GetPaneWidth() const
 {
     if (m_pRecordTab)
         return kRecordPaneWidth;
-    const int nShow = m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0;
+    // The personal show pane fills the pane, so its own width is the one it
+    // was made with: its stretched width would keep the records pane's.
+    const int nShow = m_personalShow.GetShowWidth();
     if (m_transFile.m_hWnd && nShow < kFilePaneWidth + 1)
         return kFilePaneWidth;
     return nShow;

@@ -159,12 +159,8 @@ void CTempChatDlg::LoadSkin()
     // Bits 0 and 2 of the peer's profile flags mark a name drawn in purple.
     if (pPeer && (pPeer->m_info.dwNameColorFlags & 0x05))
         m_crName = kSpecialName;
-    // The link keeps its own colours on its white ground; only a marked
-    // name takes the purple.
-    if (m_nameLink.m_hWnd && m_crName == kSpecialName) {
-        m_nameLink.m_crText = m_crName;
-        m_nameLink.m_crLink = m_crName;
-    }
+    m_nameLink.m_crText = m_crName;
+    m_nameLink.m_crLink = m_crName;
 }
 
 void CTempChatDlg::LoadSkinPos()
@@ -294,6 +290,9 @@ void CTempChatDlg::ReLayOut()
         m_nameLink.GetWindowRect(&rcName);
         const int nWidth = std::max(0, std::min(rcName.Width() - 6, W - Pos(L"UserNameX") - 100));
         m_nameLink.MoveToRect(nullptr, Pos(L"UserNameX"), Pos(L"UserNameY"), nWidth, Pos(L"UserNameH"));
+        // The link shows over the frame of the window's size.
+        m_nameLink.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
+        m_nameLink.Invalidate();
     }
     const int a = FromEdge(m_nRightDlgY, H);
     const int nLeftHeight = std::max(0, H - m_nLeftDlgToBottomY - m_nLeftDlgY);

@@ -20,13 +20,6 @@ END_MESSAGE_MAP()
 
 namespace {
 const COLORREF kBorder = RGB(101, 177, 243);
-
-int WidthOf(const CWnd& wnd)
-{
-    CRect rc;
-    ::GetWindowRect(wnd.m_hWnd, &rc);
-    return rc.Width();
-}
 } // namespace
 
 CTempChatRightDlg::CTempChatRightDlg() : CDialog(IDD, nullptr) {}
@@ -65,7 +58,7 @@ void CTempChatRightDlg::ToggleChatRecord()
 {
     CTempChatDlg* pChat = Window();
     const bool bOpen = pChat && pChat->m_hWnd;
-    const int nGrow = kRecordPageWidth - (m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0);
+    const int nGrow = kRecordPageWidth - m_personalShow.GetShowWidth();
     if (m_pRecordPage) {
         m_pRecordPage->DestroyTab();
         m_pRecordPage.reset();
@@ -100,7 +93,7 @@ int CTempChatRightDlg::GetPaneWidth() const
 {
     if (m_pRecordPage)
         return kRecordPageWidth;
-    return m_personalShow.m_hWnd ? WidthOf(m_personalShow) : 0;
+    return m_personalShow.GetShowWidth();
 }
 
 BOOL CTempChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
