@@ -408,6 +408,9 @@ public:
         ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
         ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
                     (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        // The flock categories the program installs: the demo's flock has one.
+        ::CopyFileW((BuiltSkinFolder() + L"..\\..\\data\\Flock.xml").c_str(), (m_folder.Path() + L"data\\Flock.xml").c_str(),
+                    FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
 

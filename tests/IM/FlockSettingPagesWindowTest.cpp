@@ -247,6 +247,10 @@ TEST_F(FlockSettingPages, BaseDataKindsAndTheirSubKinds)
     EXPECT_EQ(2, page.m_cmbSubKind.GetCurSel());
     ASSERT_EQ(2u, page.m_groupList.GetCategories().size());
     EXPECT_TRUE(page.m_cmbSubKind.IsWindowVisible());
+    PumpPending();
+    CString chosen;
+    page.m_cmbSubKind.GetLBText(2, chosen);
+    EXPECT_EQ(std::wstring(chosen), Text(page.m_cmbSubKind.m_edit)) << "the box shows its choice";
 
     // Choosing another kind in the box selects that kind's default.
     page.m_cmbKind.SetCurSel(0);
