@@ -89,11 +89,8 @@ TEST_F(DemoSession, BobLooksThroughHisFlocksSettingsAndCancelsWithoutAQuestion)
     ASSERT_NE(nullptr, hMain);
     const HWND hChat = OpenFlockFromTree(bob, hMain);
     ASSERT_NE(nullptr, hChat) << bob.Logs();
-    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_SETTING, 0);
-    HWND hSetting = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hSetting = bob.ShownWindow(L"群设置-Vorna玩家群")) != nullptr; })) << bob.Logs();
-    const HWND hName = FindDescendant(hSetting, IDC_FLOCKBASE_NAME);
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; })) << appWideToAnsi(TextOf(hName), CP_UTF8);
+    const HWND hSetting = OpenFlockSetting(bob, hChat);
+    ASSERT_NE(nullptr, hSetting) << bob.Logs();
     const HWND hKind = ::FindWindowExW(FindDescendant(hSetting, IDC_FLOCKBASE_KIND), nullptr, L"Edit", nullptr);
     const HWND hSubKind = ::FindWindowExW(FindDescendant(hSetting, IDC_FLOCKBASE_SUBKIND), nullptr, L"Edit", nullptr);
     EXPECT_EQ(L"游戏", TextOf(hKind));

@@ -733,6 +733,18 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
     return hChat;
 }
 
+// The flock window's "群设置" opens the flock's settings window on its
+// data, filled once the server answered; null when it never was.
+inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
+{
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_SETTING, 0);
+    HWND hSetting = nullptr;
+    if (!WaitUntil([&] { return (hSetting = client.ShownWindow(L"群设置-Vorna玩家群")) != nullptr; }))
+        return nullptr;
+    const HWND hName = FindDescendant(hSetting, IDC_FLOCKBASE_NAME);
+    return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     // The requests the client sends that a server takes without an answer.
