@@ -156,6 +156,8 @@ private:
     void ShowLockNotice();
     // The tip follows the mouse onto a tipped icon and off it.
     void TrackIconTip(const MSG& msg);
+    // The tip of the icon under the point, and where the icon is drawn.
+    std::wstring IconTipAt(CPoint pt, CRect& rcIcon);
 
     std::list<stWaitImageInfo> m_lstWaitImages;
     std::map<uint32_t, stLinkInfo> m_mapLinks;

@@ -11,9 +11,14 @@ void CWYIMShowRichEdit::SetIconTip(int nIcon, const std::wstring& text)
 
 std::wstring CWYIMShowRichEdit::IconTipAt(CPoint pt)
 {
+    CRect rcIcon;
+    return IconTipAt(pt, rcIcon);
+}
+
+std::wstring CWYIMShowRichEdit::IconTipAt(CPoint pt, CRect& rcIcon)
+{
     stObjectAt found = {};
-    CRect rc;
-    if (!ObjectAtPoint(pt.x, pt.y, found, rc) || (found.dwTag & ~kChatObjectNumberMask) != kChatObjectFace)
+    if (!ObjectAtPoint(pt.x, pt.y, found, rcIcon) || (found.dwTag & ~kChatObjectNumberMask) != kChatObjectFace)
         return std::wstring();
     const auto it = m_mapIconTips.find(static_cast<int>(found.dwTag & kChatObjectNumberMask));
     return it == m_mapIconTips.end() ? std::wstring() : it->second;
@@ -26,14 +31,12 @@ void CWYIMShowRichEdit::TrackIconTip(const MSG& msg)
             return;
         m_iconTip.AddTool(this, L"", CRect(0, 0, 0, 0), kIconTipTool);
     }
-    const CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
-    stObjectAt found = {};
     CRect rcIcon;
-    const std::wstring text = IconTipAt(pt);
+    const std::wstring text = IconTipAt(CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)), rcIcon);
     if (text != m_strIconTipShown) {
         m_strIconTipShown = text;
         m_iconTip.Pop();
-        if (text.empty() || !ObjectAtPoint(pt.x, pt.y, found, rcIcon))
+        if (text.empty())
             rcIcon.SetRectEmpty();
         m_iconTip.UpdateTipText(text.c_str(), this, kIconTipTool);
         m_iconTip.SetToolRect(this, kIconTipTool, &rcIcon);
