@@ -432,11 +432,18 @@ BOOL CWYIMRichEditBase::GetSendImagePath()
 
 BOOL CWYIMRichEditBase::HitTestObject(int x, int y)
 {
+    stObjectAt found = {};
+    CRect rc;
+    return ObjectAtPoint(x, y, found, rc) ? TRUE : FALSE;
+}
+
+bool CWYIMRichEditBase::ObjectAtPoint(int x, int y, stObjectAt& found, CRect& rcFound)
+{
     const int nChar = CharFromPos(CPoint(x, y));
     IRichEditOle* pOle = GetIRichEditOle();
     if (!pOle)
-        return FALSE;
-    BOOL bHit = FALSE;
+        return false;
+    bool bHit = false;
     const int nCount = pOle->GetObjectCount();
     for (int i = 0; i < nCount && !bHit; ++i) {
         REOBJECT reobj = {};
@@ -452,6 +459,10 @@ BOOL CWYIMRichEditBase::HitTestObject(int x, int y)
         const int nLeft = PosFromChar(reobj.cp).x;
         const int nTop = GetObjectTop(reobj.cp, cy);
         bHit = x > nLeft && x < nLeft + cx && y > nTop && y < nTop + cy;
+        if (bHit) {
+            found = {reobj.cp, GetOleUserData(reobj.dwUser)};
+            rcFound.SetRect(nLeft, nTop, nLeft + cx, nTop + cy);
+        }
     }
     pOle->Release();
     return bHit;

@@ -76,6 +76,8 @@ protected:
         DWORD dwTag;
     };
     std::vector<stObjectAt> ObjectsIn(long nStart, long nEnd);
+    // The object drawn under the client point, with its rectangle.
+    bool ObjectAtPoint(int x, int y, stObjectAt& found, CRect& rcFound);
     // The text of a range as the encoder takes it; false for a bad range.
     bool RangeText(long& nStart, long nEnd, std::wstring& text);
 

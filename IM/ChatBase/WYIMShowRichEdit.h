@@ -102,6 +102,12 @@ public:
     // whose first entry is the pop-up.
     void BuildContextMenu(CMenu& frame, CPoint ptClient);
 
+    // A tip for a notice icon of the view: resting the mouse on any such
+    // icon shows the text.
+    void SetIconTip(int nIcon, const std::wstring& text);
+    // The tip of the icon under the client point; empty for none.
+    std::wstring IconTipAt(CPoint pt);
+
     // The next link id of the process: 1 to 65536, then 1 again.
     static uint32_t NextLinkID();
 
@@ -148,6 +154,10 @@ private:
     const stLinkInfo* FindLink(const CHARRANGE& range);
     void OpenWebLink(const std::wstring& address);
     void ShowLockNotice();
+    // The tip follows the mouse onto a tipped icon and off it.
+    void TrackIconTip(const MSG& msg);
+    // The tip of the icon under the point, and where the icon is drawn.
+    std::wstring IconTipAt(CPoint pt, CRect& rcIcon);
 
     std::list<stWaitImageInfo> m_lstWaitImages;
     std::map<uint32_t, stLinkInfo> m_mapLinks;
@@ -157,4 +167,7 @@ private:
     // When the last waiting picture was added, on the time counter.
     uint32_t m_dwLastWaitAdded = 0;
     bool m_bLastMatchChannel = false;
+    std::map<int, std::wstring> m_mapIconTips;
+    CToolTipCtrl m_iconTip;
+    std::wstring m_strIconTipShown;
 };

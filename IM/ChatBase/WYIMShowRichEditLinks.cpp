@@ -33,6 +33,10 @@ std::wstring WithScheme(const std::wstring& address)
 
 LRESULT CWYIMShowRichEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_MOUSEMOVE && !m_mapIconTips.empty()) {
+        const MSG msg = {m_hWnd, message, wParam, lParam, 0, {}};
+        TrackIconTip(msg);
+    }
     // The view answers its own link notifications.
     if (m_bInit && message == WM_FREEUI_RE_NOTIFY && wParam == EN_LINK) {
         if (ENLINK* pLink = reinterpret_cast<ENLINK*>(lParam))

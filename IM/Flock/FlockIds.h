@@ -17,6 +17,10 @@
 #define IDC_FLOCK_DISPOSE_CANCEL 1089
 #define IDC_FLOCK_DISPOSE_LIST 1370
 
+// The marks a creator's and an administrator's message lines start with.
+#define IDI_FLOCK_CREATOR_LINE 2059
+#define IDI_FLOCK_ADMIN_LINE 2058
+
 #define IDC_FLOCK_USER_LIST 1169
 #define IDC_FLOCK_ADD_SUCC_LINK 1435
 #define IDC_FLOCK_NOTIFY_TEXT 1107

@@ -69,6 +69,12 @@ const COLORREF kBoxFrame = RGB(138, 186, 224);
 const COLORREF kClientColour = RGB(241, 247, 252);
 // The system's grey text is lost on the pale band the links stand on.
 const COLORREF kLinkDisabledColour = RGB(96, 108, 120);
+// The frame's bottom band: its colour, its top line and its height; the
+// links' band continues it upwards.
+const COLORREF kBandColour = RGB(226, 237, 248);
+const COLORREF kBandLine = RGB(196, 216, 236);
+const int kFrameBandHeight = 33;
+const int kBandAboveLinks = 8;
 
 // The colour of each logon state's mark in the state box.
 COLORREF StateColour(uint16_t wState)
@@ -943,6 +949,7 @@ void CLogonExDlg::OnDrawClient()
         dc.DrawText(L"Vorna", &rcLogo, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         dc.SelectObject(pOld);
     }
+    PaintLinkBand(dc, rc);
     const HBITMAP hBack = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
     for (CLinkButton* pLink : {&m_lnkProxy, &m_lnkRegister, &m_lnkGetBackPwd, &m_lnkClearInfo})
         pLink->SetBackBitmap(hBack);
@@ -983,4 +990,36 @@ void CLogonExDlg::OnDrawClient()
     }
     if (pOldFont)
         dc.SelectObject(pOldFont);
+}
+
+void CLogonExDlg::PaintLinkBand(CDC& dc, const CRect& rcClient)
+{
+    int nTop = rcClient.bottom;
+    for (CLinkButton* pLink : {&m_lnkRegister, &m_lnkClearInfo, &m_lnkGetBackPwd, &m_lnkProxy}) {
+        if (!pLink->GetSafeHwnd() || !pLink->IsWindowVisible())
+            continue;
+        CRect rcLink;
+        pLink->GetWindowRect(&rcLink);
+        ScreenToClient(&rcLink);
+        nTop = std::min(nTop, static_cast<int>(rcLink.top));
+    }
+    const int nFrameBand = rcClient.bottom - kFrameBandHeight;
+    nTop -= kBandAboveLinks;
+    if (nTop >= nFrameBand)
+        return;
+    // Inside the frame's side borders, down to the frame's own band; into
+    // the frame too, which the links take as their background.
+    const auto paint = [&](CDC& target) {
+        target.FillSolidRect(rcClient.left + 1, nTop, rcClient.Width() - 2, nFrameBand + 1 - nTop,
+                             CFreeUIHelper::ColorizeColor(kBandColour));
+        target.FillSolidRect(rcClient.left + 1, nTop, rcClient.Width() - 2, 1, CFreeUIHelper::ColorizeColor(kBandLine));
+    };
+    paint(dc);
+    if (!m_bmpFrame.GetSafeHandle())
+        return;
+    CDC frame;
+    frame.CreateCompatibleDC(&dc);
+    CBitmap* pOld = frame.SelectObject(&m_bmpFrame);
+    paint(frame);
+    frame.SelectObject(pOld);
 }

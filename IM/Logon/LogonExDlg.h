@@ -111,6 +111,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The bottom band under the links, from just above the first shown one.
+    void PaintLinkBand(CDC& dc, const CRect& rcClient);
     void CreateControls();
     void PlaceWindow();
     void InitLoginInfo();

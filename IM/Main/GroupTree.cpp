@@ -64,8 +64,8 @@ void CGroupTree::InitTree(bool bExpandDiscussNode)
     if (!m_rootImages.GetSafeHandle()) {
         m_rootImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
         if (HMODULE hPixbank = g_AppResources.hPixbank) {
-            CFreeUIHelper::AddImageListBitmap(&m_rootImages, hPixbank, 338);
-            CFreeUIHelper::AddImageListBitmap(&m_rootImages, hPixbank, 337);
+            for (UINT nID : {338u, 337u, kFlockImageID, kQuietFlockImageID})
+                CFreeUIHelper::AddImageListBitmap(&m_rootImages, hPixbank, nID);
         }
         SetRootImageList(&m_rootImages);
     }
@@ -162,7 +162,8 @@ void CGroupTree::AddFlock(uint32_t dwFlockID, const char* pszName)
         SetItemText(pItem, text.c_str());
         return;
     }
-    wyRichTreeCtrlItem* pItem = InsertRootItem(text.c_str(), 0, 1, RTI_FIRST);
+    const int nImage = FlockImage(FlockByID(dwFlockID));
+    wyRichTreeCtrlItem* pItem = InsertRootItem(text.c_str(), nImage, nImage, RTI_FIRST);
     if (!pItem)
         return;
     pItem->m_dwData = dwFlockID;
@@ -199,13 +200,17 @@ void CGroupTree::UpdateFlockIcons()
         wyRichTreeCtrlItem* pItem = FindItem(RTI_ROOT, flock.first);
         if (!pItem)
             continue;
-        const uint32_t dwMode = flock.second.m_msgSetting;
-        if (dwMode & 1)
-            SetItemRootImage(pItem, 1, 1);
-        else if (dwMode & 0xE)
-            SetItemRootImage(pItem, 2, 2);
+        const int nImage = FlockImage(&flock.second);
+        SetItemRootImage(pItem, nImage, nImage);
     }
     InvalidateEffective();
+}
+
+int CGroupTree::FlockImage(const CFlock* pFlock)
+{
+    // A flock whose mode nobody kept still notifies of its messages.
+    const uint32_t dwMode = pFlock ? pFlock->m_msgSetting : 0;
+    return !(dwMode & 1) && (dwMode & 0xE) ? IMAGE_QUIET_FLOCK : IMAGE_FLOCK;
 }
 
 // -- opening ------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 
+class CFlock;
+
 class CGroupTree : public wyRichTreeCtrl {
 public:
     enum {
@@ -24,6 +26,10 @@ public:
         ID_BLOCK_PICTURES = 33387, ID_BIG_HEADS = 33397, ID_SMALL_HEADS = 33398,
     };
     enum { kMaxFlocks = 20, kCheckIcon = 514, kInfoIcon = 700, kCardIcon = 701 };
+    // The root images: the discussion node's two arrows, then a flock that
+    // notifies of its messages and a quiet one.
+    enum { IMAGE_FLOCK = 2, IMAGE_QUIET_FLOCK = 3 };
+    static constexpr UINT kFlockImageID = 741, kQuietFlockImageID = 742;
 
     CGroupTree();
     ~CGroupTree() override;
@@ -39,6 +45,8 @@ public:
     void DeleteFlock(uint32_t dwFlockID);
     void UpdateFlockText(uint32_t dwFlockID);
     void UpdateFlockIcons();
+    // The flock's root image by its receive mode.
+    static int FlockImage(const CFlock* pFlock);
     // Among the children of pParent (RTI_ROOT for the top level).
     wyRichTreeCtrlItem* FindItem(wyRichTreeCtrlItem* pParent, uint32_t dwID);
     void PopFlockChatDlg(wyRichTreeCtrlItem* pItem);

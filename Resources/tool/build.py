@@ -282,6 +282,10 @@ def smileset():
             draw = lambda: faces.broken_picture(16).flatten((255, 255, 255))
         elif k == 2055:
             draw = lambda: faces.lock_icon().flatten((255, 255, 255))
+        elif k == 2058:
+            draw = lambda: faces.star_icon().flatten((255, 255, 255))
+        elif k == 2059:
+            draw = lambda: faces.crown_icon().flatten((255, 255, 255))
         else:
             draw = lambda k=k: faces.notice_icon(k).flatten((255, 255, 255))
         e.append(Entry(k, 'BITMAP', draw))

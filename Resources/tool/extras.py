@@ -3,6 +3,7 @@ soft keyboard of the password edits and its button's icon, the drop-down
 mark of the page tabs, the toolbar's bar, the progress bar, the general
 slider thumb, the trees' drag cursor and the beta-test medal."""
 
+import palette
 from raster import Canvas, shade
 from skins import KEY
 
@@ -42,12 +43,18 @@ def keyboard_close(hover):
 
 
 def tab_drop_down(hover):
-    """The mark a page tab shows for its menu: a small arrow, 12 x 30."""
-    c = Canvas(12, 30, (0, 0, 0), 0)
-    if hover:
-        c.round_rect(0, 6, 12, 24, 2, (214, 235, 252))
-    c.polygon([(3, 13), (9, 13), (6, 17)], (70, 100, 130))
-    return c.keyed(KEY)
+    """The mark the active page tab shows for its menu, 12 x 30: a small
+    arrow, on a lit field while hovered and a deeper one while pressed. The
+    tab strip draws it as it is over the active tab, so it carries that
+    tab's own background instead of a key colour."""
+    c = palette.tab_piece('active', 'middle')
+    field = Canvas(12, 30, (255, 255, 255))
+    for x in range(12):
+        for y in range(30):
+            field.set(x, y, tuple(c.px[y][x % c.width][:3]))
+    field.round_rect(0, 6, 12, 24, 2, (214, 235, 252) if hover else (188, 216, 242))
+    field.polygon([(3, 13), (9, 13), (6, 17)], (70, 100, 130))
+    return field
 
 
 def toolbar_bar(piece):

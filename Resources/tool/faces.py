@@ -206,6 +206,36 @@ def lock_icon():
     return c
 
 
+def crown_icon():
+    """The mark a flock creator's lines start with: a golden crown."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    edge, gold, light = (150, 96, 10), (238, 176, 32), (255, 222, 110)
+    points = [(1.5, 5), (5, 8.5), (8, 2.5), (11, 8.5), (14.5, 5), (13, 13.5), (3, 13.5)]
+    c.polygon(points, edge)
+    c.polygon([(2.8, 6.8), (5.2, 9.8), (8, 4.6), (10.8, 9.8), (13.2, 6.8), (12.1, 12.5), (3.9, 12.5)], gold)
+    c.rect(4, 11, 12, 12, light)
+    for x, y in ((1.5, 4.6), (8, 2.2), (14.5, 4.6)):
+        c.circle(x, y, 1.3, edge)
+    return c
+
+
+def star_icon():
+    """The mark a flock administrator's lines start with: a blue star."""
+    import math
+    c = Canvas(16, 16, (0, 0, 0), 0)
+
+    def star(r_out, r_in):
+        pts = []
+        for i in range(10):
+            r = r_out if i % 2 == 0 else r_in
+            a = math.pi / 2 + i * math.pi / 5
+            pts.append((8 + r * math.cos(a), 8.6 - r * math.sin(a)))
+        return pts
+    c.polygon(star(7.6, 3.3), (30, 84, 160))
+    c.polygon(star(6.2, 2.6), (70, 140, 222))
+    return c
+
+
 def notice_icon(k):
     """A round mark with an 'i', in one of a few colours."""
     colours = [(60, 130, 210), (70, 160, 100), (220, 140, 40), (200, 70, 70)]

@@ -195,11 +195,48 @@ def curtain_tab(state, piece):
 TAB_MASK = (0, 128, 128)
 
 
+def flock_icon():
+    """A flock: a member in front of two others."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    back = (120, 175, 225)
+    for x in (4, 12):
+        c.circle(x, 5, 2.6, back)
+        c.round_rect(x - 4, 8, x + 4, 14, 3, back)
+    front = (40, 120, 200)
+    c.circle(8, 6, 3.2, WHITE)
+    c.circle(8, 6, 2.7, front)
+    c.round_rect(2.5, 10, 13.5, 16, 3.5, WHITE)
+    c.round_rect(3, 10.5, 13, 16, 3.2, front)
+    return c
+
+
+def quiet_flock_icon():
+    """A flock whose messages come without notice: the flock in grey."""
+    c = flock_icon()
+    for y in range(c.height):
+        for x in range(c.width):
+            r, g, b, a = c.px[y][x]
+            grey = int(0.3 * r + 0.59 * g + 0.11 * b)
+            c.px[y][x] = [grey, grey, grey, a]
+    return c
+
+
+def recent_icon():
+    """The recent contacts: a clock."""
+    c = Canvas(16, 16, (0, 0, 0), 0)
+    c.circle(8, 8, 7, (60, 140, 210))
+    c.circle(8, 8, 5.6, WHITE)
+    c.line(8, 8, 8, 4, 1.5, (50, 70, 100))
+    c.line(8, 8, 11, 9.5, 1.5, (50, 70, 100))
+    return c
+
+
 def page_tab_icon(kind):
     """A page tab's icon, 24 x 30 over the mask colour; the same for the
     normal, active and hover states."""
     c = Canvas(24, 30, TAB_MASK)
-    c.paste(func_icon({'friends': 'friends', 'groups': 'games', 'recent': 'voice'}[kind]), 4, 7)
+    draw = {'friends': lambda: func_icon('friends'), 'groups': flock_icon, 'recent': recent_icon}[kind]
+    c.paste(draw(), 4, 7)
     return c
 
 
@@ -310,6 +347,9 @@ def pixbank_entries(Entry):
     e.append(Entry(536, 'ICON', lambda: palette_icon(True)))
     e.append(Entry(338, 'BITMAP', lambda: group_arrow(True)))
     e.append(Entry(337, 'BITMAP', lambda: group_arrow(False)))
+    # The groups tree's flocks: one that notifies, and a quiet one.
+    e.append(Entry(741, 'BITMAP', lambda: flock_icon().flatten((255, 255, 255))))
+    e.append(Entry(742, 'BITMAP', lambda: quiet_flock_icon().flatten((255, 255, 255))))
     return e
 
 

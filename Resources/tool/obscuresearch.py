@@ -1,25 +1,28 @@
 """The pictures of the fuzzy search: the search box's frame in three pieces
-(Veneer 124 left end, 125 middle, 126 right end), and the menu icons the
+(Veneer 124 left end, 125 right end, 126 middle), and the menu icons the
 result lists add to the shared ones: delete contact (Pixbank 560), start a
 conversation (450) and join the member's room (446)."""
 
 import menuicons
 import skins
-from raster import Canvas
+from raster import Canvas, mix
 
-BOX_HEIGHT = 22
+BOX_HEIGHT = 30
+# The field's frame inside the strip: the channel id box's edit and hint
+# (from y 7 to 23) stand inside it.
+FRAME_TOP, FRAME_BOTTOM = 4, 26
 BORDER = (133, 180, 199)
 FIELD = (255, 255, 255)
 
 
 def frame_piece(piece):
-    """A white field in a thin rounded frame; the ends carry the corners,
-    the middle is tiled between them."""
+    """A white field in a thin rounded frame on the strip of the search
+    bars; the ends carry the corners, the middle is stretched between them."""
     width = {'left': 6, 'middle': 4, 'right': 6}[piece]
-    c = Canvas(width, BOX_HEIGHT, skins.VENEER.band)
+    c = Canvas(width, BOX_HEIGHT, mix(skins.VENEER.client, skins.VENEER.band, 0.5))
     x0 = {'left': 0, 'middle': -4, 'right': -4}[piece]
-    c.round_rect(x0 + 1, 1, x0 + 1 + (10 if piece != 'middle' else 12), BOX_HEIGHT - 1, 3, BORDER)
-    c.round_rect(x0 + 2, 2, x0 + (9 if piece != 'middle' else 11) + 1, BOX_HEIGHT - 2, 2, FIELD)
+    c.round_rect(x0 + 1, FRAME_TOP, x0 + 1 + (10 if piece != 'middle' else 12), FRAME_BOTTOM, 3, BORDER)
+    c.round_rect(x0 + 2, FRAME_TOP + 1, x0 + (9 if piece != 'middle' else 11) + 1, FRAME_BOTTOM - 1, 2, FIELD)
     return c
 
 
@@ -53,7 +56,7 @@ def join_room():
 
 def veneer_entries(Entry):
     return [Entry(rid, 'BITMAP', lambda p=piece: frame_piece(p))
-            for rid, piece in ((124, 'left'), (125, 'middle'), (126, 'right'))]
+            for rid, piece in ((124, 'left'), (125, 'right'), (126, 'middle'))]
 
 
 def pixbank_entries(Entry):

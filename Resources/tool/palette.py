@@ -51,8 +51,10 @@ def thumb(kind):
 
 
 def tab_piece(state, piece):
-    """state normal, hover or active; piece left, middle or right."""
-    h = 25
+    """state normal, hover or active; piece left, middle or right. As high
+    as the tallest tab strip (30), over the strip's white: the strip draws
+    the pieces as they are, so no corner may hold a key colour."""
+    h = 30
     top = {'normal': (236, 244, 252), 'hover': (250, 252, 255), 'active': (255, 255, 255)}[state]
     bottom = {'normal': (206, 224, 242), 'hover': (226, 238, 250), 'active': (227, 241, 254)}[state]
     edge = (132, 176, 220) if state != 'normal' else (160, 192, 224)
@@ -62,11 +64,11 @@ def tab_piece(state, piece):
     c.rect(0, 0, w, 1, edge)
     if piece == 'left':
         c.rect(0, 0, 1, h, edge)
-        c.set(0, 0, KEY, 0)
+        c.set(0, 0, (0, 0, 0), 0)
     elif piece == 'right':
         c.rect(w - 1, 0, w, h, edge)
-        c.set(w - 1, 0, KEY, 0)
-    return c.keyed(KEY)
+        c.set(w - 1, 0, (0, 0, 0), 0)
+    return c.flatten((255, 255, 255))
 
 
 def about_banner():

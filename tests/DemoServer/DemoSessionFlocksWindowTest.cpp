@@ -56,13 +56,9 @@ TEST_F(DemoSession, AliceOpensHerFlocksSettingsFromItsWindow)
     ASSERT_NE(nullptr, hMain);
     const HWND hChat = OpenFlockFromTree(alice, hMain);
     ASSERT_NE(nullptr, hChat) << alice.Logs();
-    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_SETTING, 0);
-    HWND hSetting = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hSetting = alice.ShownWindow(L"群设置-Vorna玩家群")) != nullptr; })) << alice.Logs();
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of flock 20001 sent"); })) << ServerLog();
-    const HWND hName = FindDescendant(hSetting, IDC_FLOCKBASE_NAME);
-    ASSERT_NE(nullptr, hName);
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; })) << appWideToAnsi(TextOf(hName), CP_UTF8);
+    const HWND hSetting = OpenFlockSetting(alice, hChat);
+    ASSERT_NE(nullptr, hSetting) << alice.Logs();
+    EXPECT_TRUE(ServerLogged("alice (10001): data of flock 20001 sent")) << ServerLog();
 
     ::PostMessageW(hSetting, WM_SKINTAB_CLICKED, 0, 1);
     // The page is made and shown when the members came.

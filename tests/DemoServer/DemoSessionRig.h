@@ -417,6 +417,9 @@ public:
         ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
         ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
                     (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        // The flock categories the program installs: the demo's flock has one.
+        ::CopyFileW((BuiltSkinFolder() + L"..\\..\\data\\Flock.xml").c_str(), (m_folder.Path() + L"data\\Flock.xml").c_str(),
+                    FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
 
@@ -737,6 +740,18 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
         return false;
     });
     return hChat;
+}
+
+// The flock window's "群设置" opens the flock's settings window on its
+// data, filled once the server answered; null when it never was.
+inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
+{
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_SETTING, 0);
+    HWND hSetting = nullptr;
+    if (!WaitUntil([&] { return (hSetting = client.ShownWindow(L"群设置-Vorna玩家群")) != nullptr; }))
+        return nullptr;
+    const HWND hName = FindDescendant(hSetting, IDC_FLOCKBASE_NAME);
+    return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
 }
 
 class DemoSession : public ::testing::Test {

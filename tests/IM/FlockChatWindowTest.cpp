@@ -578,12 +578,34 @@ TEST_F(FlockChat, AltSAndAltCInTheRecordsViewSendAndClose)
     altKey(L'C');
     EXPECT_EQ(nullptr, m_pChats->FindFlockChatDlg(kFlock));
 }
+TEST_F(FlockChat, AManagersMarkTellsHisRoleUnderTheMouse)
+{
+    CFlockChatMainDlg& chat = Open();
+    chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好").c_str()));
+    chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
+    chat.RecvChatMessage(Message(kAdmin, Narrow(L"欢迎").c_str()));
+    chat.ShowWindow(SW_SHOW);
+    PumpPending(AfxPreTranslateMessage);
+    CWYIMShowRichEdit& view = chat.m_left.m_richChat;
+    // Every character's place, a little inside it: only the two marks tip.
+    std::vector<std::wstring> tips;
+    for (long n = 0; n < view.GetTextLength(); ++n) {
+        const CPoint pt = view.PosFromChar(n) + CPoint(4, 6);
+        const std::wstring tip = view.IconTipAt(pt);
+        if (!tip.empty())
+            tips.push_back(tip);
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"创建者", L"管理员"}), tips);
+    EXPECT_EQ(L"", view.IconTipAt(CPoint(300, 5)));
+}
+
 TEST_F(FlockChat, TheWindowWithMembersMessagesAndItsRecordsView)
 {
     CFlockChatMainDlg& chat = Open();
     chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
     chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好【/14】").c_str()));
     chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
+    chat.RecvChatMessage(Message(kAdmin, Narrow(L"欢迎").c_str()));
     chat.ShowWindow(SW_SHOW);
     const auto shot = [&](const wchar_t* pszName) {
         chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -169,7 +169,7 @@ TEST_F(FlockSettingPages, BaseDataShowsTheReceivedDataAndSendsItBack)
     const stFlockInfoGroupUserCmd info = Received(7, 11, 150);
     page.UpdateBaseDlgInfo(&info);
     PumpPending();
-    EXPECT_TRUE(page.m_bModified) << "the boxes report what the data filled in";
+    EXPECT_FALSE(page.m_bModified) << "what the data filled in is no change";
     EXPECT_EQ(kFlock, page.m_dwFlockID);
     EXPECT_EQ(L"Vorna玩家群", Text(page.m_edtName));
     EXPECT_EQ(L"-1294967296", Text(page.m_edtCreator)) << "shown signed";
@@ -247,6 +247,10 @@ TEST_F(FlockSettingPages, BaseDataKindsAndTheirSubKinds)
     EXPECT_EQ(2, page.m_cmbSubKind.GetCurSel());
     ASSERT_EQ(2u, page.m_groupList.GetCategories().size());
     EXPECT_TRUE(page.m_cmbSubKind.IsWindowVisible());
+    PumpPending();
+    CString chosen;
+    page.m_cmbSubKind.GetLBText(2, chosen);
+    EXPECT_EQ(std::wstring(chosen), Text(page.m_cmbSubKind.m_edit)) << "the box shows its choice";
 
     // Choosing another kind in the box selects that kind's default.
     page.m_cmbKind.SetCurSel(0);
@@ -325,7 +329,11 @@ TEST_F(FlockSettingPages, CardSendsTheCardAndTheNameItShows)
     appCopyText(own.szCardName, "card");
     page.UpdateCardInfo();
     PumpPending();
-    EXPECT_TRUE(page.m_bModified) << "the boxes report what the card filled in";
+    EXPECT_FALSE(page.m_bModified) << "what the card filled in is no change";
+    page.m_edtPhone.SetWindowText(L"13800000001");
+    PumpPending();
+    EXPECT_TRUE(page.m_bModified) << "the user's change";
+    page.m_edtPhone.SetWindowText(L"13800000000");
 
     struct Case {
         const char* name;
@@ -744,13 +752,15 @@ TEST_F(FlockMessagePage, TheServersModeBecomesTheLocalOne)
     EXPECT_EQ(0x18u, Flock().m_msgSetting);
     EXPECT_EQ(BST_CHECKED, page.m_radModes[3].GetCheck());
     EXPECT_EQ(4, page.m_byModeFilled);
-    // No mode at all: no button, and the filled mode stays.
+    // No mode kept anywhere: the flock still notifies, and the page shows
+    // that choice; the filled mode stays, so saving it keeps it here.
     Flock().m_msgSetting = 0x10;
-    page.UpdateMsgNotifyDlg(0);
-    for (CSkinRadioButton& radio : page.m_radModes)
-        EXPECT_EQ(BST_UNCHECKED, radio.GetCheck());
+    page.UpdateMsgNotifyDlg(5);
+    EXPECT_EQ(BST_CHECKED, page.m_radModes[0].GetCheck());
     EXPECT_EQ(4, page.m_byModeFilled);
     EXPECT_EQ(0, page.m_nKeepOnServerFilled);
+    ExpectSentRecords(m_server, [&] { page.OnOK(); }, {Mode(5)}, "the shown choice saved");
+    EXPECT_EQ(0x11u, Flock().m_msgSetting);
 }
 
 TEST_F(FlockMessagePage, JoinRuleAndPicturesOnlyForManagers)

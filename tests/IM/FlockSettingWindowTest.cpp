@@ -230,27 +230,40 @@ TEST_F(FlockSettingWindow, AFailedDataCheckKeepsTheWindowOnTheDataTab)
     EXPECT_EQ(CFlockSettingDlg::TAB_BASE, dlg.m_tab.m_nSelectedTab);
 }
 
-TEST_F(FlockSettingWindow, ClosingAsksWhenTheFilledDataMayHaveChanged)
+TEST_F(FlockSettingWindow, ClosingAsksOnlyAfterTheUserChangedSomething)
 {
     const struct {
         bool bFilled;
+        const wchar_t* pszTyped;  // into the name box; null: nothing typed
         bool bOffline;
         int nAnswer;  // 0: no question
         bool bStays;
         std::vector<std::string> sent;
         const char* name;
     } kCases[] = {
-        {false, false, 0, false, {}, "nothing filled"},
-        {true, false, IDOK, false, {SentKind(6, 28)}, "是 saves"},
-        {true, false, IDCANCEL, false, {}, "否 closes"},
-        {true, false, CSysMsgDlg::IDCLOSEBOX, true, {}, "the box's close button keeps the window"},
-        {true, true, 0, false, {}, "offline closes at once"},
+        {false, nullptr, false, 0, false, {}, "nothing filled"},
+        {true, nullptr, false, 0, false, {}, "only looked at the filled pages"},
+        {true, L"新群名", false, IDOK, false, {SentKind(6, 28), SentKind(6, 52), SentKind(6, 37), SentKind(6, 45)}, "是 saves"},
+        {true, L"新群名", false, IDCANCEL, false, {}, "否 closes"},
+        {true, L"新群名", false, CSysMsgDlg::IDCLOSEBOX, true, {}, "the box's close button keeps the window"},
+        {false, L"新群名", false, IDCANCEL, false, {}, "typed before the data came"},
+        {true, L"新群名", true, 0, false, {}, "offline closes at once"},
     };
     for (const auto& c : kCases) {
         CFlockSettingDlg& dlg = Open(IFlockWindows::PAGE_BASE, {kAskFlockData}, c.name);
         if (c.bFilled) {
             const stFlockInfoGroupUserCmd info = FlockData(kFlock);
             dlg.UpdateBaseDlgInfo(&info);
+            PumpPending();
+        }
+        // The other pages were looked at too; their fills are no change.
+        ClickTab(CFlockSettingDlg::TAB_CARD, {SentKind(6, 50)}, c.name);
+        ClickTab(CFlockSettingDlg::TAB_NOTIFY, {SentKind(6, 9), SentKind(6, 44)}, c.name);
+        dlg.UpdateAddWayDlgInfo(kFlock, 1);
+        dlg.UpdateNotifySetDlgInfo(kFlock, 5);
+        ClickTab(CFlockSettingDlg::TAB_BASE, {}, c.name);
+        if (c.pszTyped) {
+            dlg.m_baseSet.m_edtName.SetWindowText(c.pszTyped);
             PumpPending();
         }
         if (c.nAnswer)

@@ -59,6 +59,9 @@ BOOL CFlockChatLeftDlg::OnInitDialog()
 {
     m_textLineBrush.CreateSolidBrush(kTextLineColour);
     CChatLeftBaseDlg::OnInitDialog();
+    // The words the member list's tips give the same roles.
+    m_richChat.SetIconTip(IDI_FLOCK_CREATOR_LINE, L"创建者");
+    m_richChat.SetIconTip(IDI_FLOCK_ADMIN_LINE, L"管理员");
     UpdateShieldMsgBar();
     ReLayOut();
     return TRUE;

@@ -111,19 +111,23 @@ void CFlockBaseSetDlg::UpdateBaseDlgInfo(const stFlockInfoGroupUserCmd* pCmdInfo
 {
     if (!WY_CHECK(pCmdInfo, "pCmdInfo"))
         return;
-    if (IsWindowVisible()) {
-        m_edtName.SetWindowText(FieldText(pCmdInfo->szName).c_str());
-        m_edtCreator.SetWindowText(std::to_wstring(static_cast<int32_t>(pCmdInfo->dwCreatorID)).c_str());
-        m_edtNumber.SetWindowText(std::to_wstring(static_cast<int32_t>(pCmdInfo->dwFlockID)).c_str());
-        m_edtAnnouncement.SetWindowText(FieldText(pCmdInfo->szAnnouncement).c_str());
-        m_edtIntro.SetWindowText(FieldText(pCmdInfo->szIntro).c_str());
-        const uint32_t* pLimit = std::find(std::begin(kLimits), std::end(kLimits), pCmdInfo->dwMemberLimit);
-        if (WY_CHECK(pLimit != std::end(kLimits), "0"))
-            m_cmbLimit.SetCurSel(static_cast<int>(pLimit - std::begin(kLimits)));
-        LoadType(pCmdInfo->wKind, pCmdInfo->wSubKind);
-    }
+    if (IsWindowVisible())
+        Fill([&] { ShowData(*pCmdInfo); });
     m_dwFlockID = pCmdInfo->dwFlockID;
     ApplyRights();
+}
+
+void CFlockBaseSetDlg::ShowData(const stFlockInfoGroupUserCmd& info)
+{
+    m_edtName.SetWindowText(FieldText(info.szName).c_str());
+    m_edtCreator.SetWindowText(std::to_wstring(static_cast<int32_t>(info.dwCreatorID)).c_str());
+    m_edtNumber.SetWindowText(std::to_wstring(static_cast<int32_t>(info.dwFlockID)).c_str());
+    m_edtAnnouncement.SetWindowText(FieldText(info.szAnnouncement).c_str());
+    m_edtIntro.SetWindowText(FieldText(info.szIntro).c_str());
+    const uint32_t* pLimit = std::find(std::begin(kLimits), std::end(kLimits), info.dwMemberLimit);
+    if (WY_CHECK(pLimit != std::end(kLimits), "0"))
+        m_cmbLimit.SetCurSel(static_cast<int>(pLimit - std::begin(kLimits)));
+    LoadType(info.wKind, info.wSubKind);
 }
 
 void CFlockBaseSetDlg::ApplyRights()

@@ -59,4 +59,6 @@ protected:
 
 private:
     void ShowTypeTip();
+    // The received data in the boxes.
+    void ShowData(const stFlockInfoGroupUserCmd& info);
 };

@@ -73,11 +73,13 @@ void CFlockCardSetDlg::UpdateCardInfo()
     const stFlockUser* pOwn = pFlock ? pFlock->GetMember(OwnID()) : nullptr;
     if (!pOwn)
         return;
-    m_edtName.SetWindowText(appFieldToWide(pOwn->szCardName, sizeof(pOwn->szCardName), CP_OEMCP).c_str());
-    m_edtPhone.SetWindowText(appFieldToWide(pOwn->GetCardPhone(), sizeof(stFlockCard::szCardPhone), CP_OEMCP).c_str());
-    m_edtMail.SetWindowText(appFieldToWide(pOwn->GetCardMail(), sizeof(stFlockCard::szCardMail), CP_OEMCP).c_str());
-    m_edtNote.SetWindowText(appFieldToWide(pOwn->GetCardNote(), sizeof(stFlockCard::szCardNote), CP_OEMCP).c_str());
-    m_chkEditable.SetCheck((pOwn->dwFlagBits & kEditableCard) ? BST_CHECKED : BST_UNCHECKED);
+    Fill([&] {
+        m_edtName.SetWindowText(appFieldToWide(pOwn->szCardName, sizeof(pOwn->szCardName), CP_OEMCP).c_str());
+        m_edtPhone.SetWindowText(appFieldToWide(pOwn->GetCardPhone(), sizeof(stFlockCard::szCardPhone), CP_OEMCP).c_str());
+        m_edtMail.SetWindowText(appFieldToWide(pOwn->GetCardMail(), sizeof(stFlockCard::szCardMail), CP_OEMCP).c_str());
+        m_edtNote.SetWindowText(appFieldToWide(pOwn->GetCardNote(), sizeof(stFlockCard::szCardNote), CP_OEMCP).c_str());
+        m_chkEditable.SetCheck((pOwn->dwFlagBits & kEditableCard) ? BST_CHECKED : BST_UNCHECKED);
+    });
 }
 
 bool CFlockCardSetDlg::SaveCard()

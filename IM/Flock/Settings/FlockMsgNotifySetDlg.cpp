@@ -128,7 +128,9 @@ void CFlockMsgNotifySetDlg::UpdateMsgNotifyDlg(uint8_t byMode)
     m_nKeepOnServerFilled = 0;
     const int nLocal = pFlock->GetFlockLevel();
     const bool bLocalMode = nLocal >= FLOCKMSG_RECV_AND_NOTIFY && nLocal <= FLOCKMSG_BLOCK;
-    SelectMode(bLocalMode ? nLocal : 0);
+    // A flock nobody kept a mode for still notifies of its messages: the
+    // page shows that choice, and saving it keeps it here.
+    SelectMode(bLocalMode ? nLocal : FLOCKMSG_RECV_AND_NOTIFY);
     if (bLocalMode)
         m_byModeFilled = static_cast<uint8_t>(nLocal);
 }

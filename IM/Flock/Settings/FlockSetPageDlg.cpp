@@ -16,6 +16,7 @@ const UINT kPushNormal = 333, kPushPressed = 334, kPushHover = 335, kPushDisable
 
 BEGIN_MESSAGE_MAP(CFlockSetPageDlg, CWhitePageDlg)
     ON_MESSAGE(WM_FREEUI_VALUECHANGED, OnValueChanged)
+    ON_MESSAGE(kFillDone, OnFillDone)
 END_MESSAGE_MAP()
 
 CFlock* CFlockSetPageDlg::Flock() const
@@ -86,6 +87,14 @@ void CFlockSetPageDlg::PaintPage(CDC& dc, std::initializer_list<CRect> lines)
 
 LRESULT CFlockSetPageDlg::OnValueChanged(WPARAM, LPARAM)
 {
-    m_bModified = true;
+    if (m_nFills == 0)
+        m_bModified = true;
+    return 0;
+}
+
+LRESULT CFlockSetPageDlg::OnFillDone(WPARAM, LPARAM)
+{
+    if (m_nFills > 0)
+        --m_nFills;
     return 0;
 }

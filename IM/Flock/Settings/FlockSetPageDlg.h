@@ -1,8 +1,9 @@
 #pragma once
 // What the pages of the flock settings window share beside their white
 // page: the flock they show, the modified mark every change of a control
-// sets (WM_USER+1000), the separator lines, labels in the shared interface
-// font. A child of the settings window; UI thread only.
+// sets (WM_USER+1000) unless the program itself filled the control, the
+// separator lines, labels in the shared interface font. A child of the
+// settings window; UI thread only.
 #include "IM/Skin/WhitePageDlg.h"
 
 #include <cstdint>
@@ -28,7 +29,8 @@ public:
     static void LoadPushButtonStates(CFreeUIButton& button);
 
     uint32_t m_dwFlockID = 0;
-    // Set by every change a control reports; the settings window reads it.
+    // Set by every change a control reports outside a fill; the settings
+    // window reads it.
     bool m_bModified = false;
 
 protected:
@@ -47,6 +49,18 @@ protected:
     // colour of RGB(200, 233, 242).
     void PaintPage(CDC& dc, std::initializer_list<CRect> lines);
 
+    // Fills controls with what the program knows. The controls post their
+    // change notes, so those come after the fill; a note to the page
+    // posted after them ends the fill, and only later notes are the user's.
+    template <typename FILL>
+    void Fill(FILL&& fill)
+    {
+        ++m_nFills;
+        fill();
+        if (!GetSafeHwnd() || !PostMessage(kFillDone))
+            --m_nFills;
+    }
+
     // The flock of the page and the own user's place in it.
     CFlock* Flock() const;
     static uint32_t OwnID();
@@ -55,5 +69,11 @@ protected:
     static std::wstring WindowText(const CWnd& wnd);
 
     afx_msg LRESULT OnValueChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFillDone(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    static constexpr UINT kFillDone = WM_USER + 1001;
+    // Fills whose change notes may still be on their way.
+    int m_nFills = 0;
 };
