@@ -520,6 +520,14 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     const uint64_t qwChannelID = pModel->GetChannelID();
     const uint8_t byLevel = pVoice->GetLinkStateByte(qwChannelID);
     m_right.SetMeterLevel(byLevel);
+    stTalkInput input;
+    input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
+    input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
+    input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
+    const bool bHeld = IsPushToTalkPressed(input);
+    // The speak button shows the key or button held, whether or not the
+    // link is up yet.
+    m_right.m_chatBar.ShowSpeakHeld(bHeld);
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
@@ -536,14 +544,12 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     }
     const ChannelMember* pMine = pModel->GetMyMember();
     const bool bMayTalk = pVoice->GetEngineType() == kSpeakEngineType ? pModel->CanMemberSpeak(pMine) : pModel->CanMemberHoldMic(pMine);
-    stTalkInput input;
-    input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
-    input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
-    input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
-    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || IsPushToTalkPressed(input));
+    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || bHeld);
     pVoice->SetTalkMute(!bOpen);
     m_right.SetMeterShown(bOpen);
-    if (bOpen && byLevel > kSpeakingLevel)
+    // Holding the key to talk is speaking; speaking freely, the voice
+    // itself tells.
+    if (bOpen && (bHeld || byLevel > kSpeakingLevel))
         m_speaking.Start(*pModel);
     else
         m_speaking.Stop(*pModel);
