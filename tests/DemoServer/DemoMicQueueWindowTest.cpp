@@ -3,8 +3,11 @@
 // there, and whoever leaves is gone from every pane. Speaking is seen by
 // the others: holding the speak key marks the speaker in their trees.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Chat/ChannelChatBarIds.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
+#include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 #include "IM/VoiceChannel/Window/VoiceChannelIds.h"
+#include "VoiceRelay.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,71 @@ protected:
     }
 };
 
+// The speak key of the default settings, as the user's finger holds it.
+void HoldSpeakKey(bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+// Both users in the hall of the demo channel, the server's voice relay
+// linking their engines.
+class DemoSpeaking : public DemoSession {
+protected:
+    void SetUp() override
+    {
+        DemoSession::SetUp();
+        ASSERT_TRUE(m_relay.Start({0}));
+        m_server.SetVoiceRelay(m_relay);
+    }
+    void TearDown() override
+    {
+        HoldSpeakKey(false);
+        DemoSession::TearDown();
+        m_relay.Stop();
+    }
+    // The channel window's status row from its network icon to the end of
+    // the popularity label.
+    static ::testing::AssertionResult ShowsStatusRow(HWND hChannel, const wchar_t* pszName)
+    {
+        const HWND hNet = FindDescendant(hChannel, CChannelStatusRow::IDC_NET_ICON);
+        const HWND hPopularity = FindDescendant(hChannel, CChannelStatusRow::IDC_POPULARITY);
+        if (!hNet || !hPopularity)
+            return ::testing::AssertionFailure() << "no status row";
+        return ShowsReferenceOf(hChannel, pszName, [=] {
+            const CPixelBuffer whole = CaptureWindow(hChannel);
+            RECT rcTop = {}, rcNet = {}, rcPopularity = {};
+            ::GetWindowRect(hChannel, &rcTop);
+            ::GetWindowRect(hNet, &rcNet);
+            ::GetWindowRect(hPopularity, &rcPopularity);
+            const int x0 = rcNet.left - rcTop.left, y0 = rcNet.top - rcTop.top;
+            CPixelBuffer band(rcPopularity.right - rcNet.left, rcNet.bottom - rcNet.top);
+            for (int y = 0; y < band.Height() && y0 + y < whole.Height(); ++y) {
+                for (int x = 0; x < band.Width() && x0 + x < whole.Width(); ++x)
+                    band.At(x, y) = whole.At(x0 + x, y0 + y);
+            }
+            return band;
+        });
+    }
+
+    // The window comes to the front, then the key goes down: the key held
+    // by the test's input is taken as let go when the focus moves.
+    static void HoldSpeakKeyWith(HWND hFront)
+    {
+        const HWND hRoot = ::GetAncestor(hFront, GA_ROOT);
+        ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(hRoot);
+        WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
+        ::Sleep(300);
+        HoldSpeakKey(true);
+    }
+
+    CVoiceRelay m_relay;
+};
+
 } // namespace
 
 // Alice grabs the microphone and her turn runs a while before Bob comes
@@ -142,6 +210,68 @@ TEST_F(DemoMicQueue, ALateJoinerCountsTheSameTurnAndWhoLeavesIsGoneFromEveryPane
     EXPECT_TRUE(WaitUntil([&] { return SecondsLeft(TextOf(Caption(hBob))) >= kMicTurnSeconds - 3; }))
         << appWideToAnsi(TextOf(Caption(hBob)), CP_UTF8);
     EXPECT_TRUE(ShowsReferenceOfPart(hBobList, L"Bob_queue_bob"));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Both enter the hall; their voice links come up on the server's relay and
+// the status rows leave "正在连接...". The speak key goes down for both
+// (the display's keyboard is one): Alice's tree marks Bob speaking, and
+// herself, and his speak button shows it pressed; when the key comes up
+// the marks go. The ▾ beside the speak button opens the speak-mode choice.
+TEST_F(DemoSpeaking, HoldingTheSpeakKeyMarksTheSpeakerInTheOthersTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hAlice = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hAlice);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBob = EnterDemoChannelByLink(bob, "bob");
+    ASSERT_NE(nullptr, hBob);
+    for (HWND hChannel : {hAlice, hBob}) {
+        const HWND hScore = FindDescendant(hChannel, CChannelStatusRow::IDC_SCORE);
+        ASSERT_NE(nullptr, hScore);
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(hScore).find(L"总积分：") == 0; }))
+            << appWideToAnsi(TextOf(hScore), CP_UTF8) << "\n" << ServerLog();
+    }
+    MovePointerTo(hAlice, -10, -10);
+    EXPECT_TRUE(ShowsStatusRow(hAlice, L"Alice_status_row_linked"));
+
+    const HWND hAliceTree = FindDescendant(hAlice, 1539);
+    const HWND hBobSpeak = FindDescendant(hBob, IDC_CHATBAR_SPEAK);
+    ASSERT_TRUE(hAliceTree && hBobSpeak);
+    HoldSpeakKeyWith(hAlice);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 123, kBob, 0}); })) << ServerLog();
+    EXPECT_TRUE(ShowsReferenceOfPart(hAliceTree, L"Alice_tree_bob_speaking"));
+    HoldSpeakKeyWith(hBob);
+    EXPECT_TRUE(ShowsReferenceOfPart(hBobSpeak, L"Bob_speak_button_held"));
+
+    HoldSpeakKey(false);
+    EXPECT_TRUE(ShowsReferenceOfPart(hAliceTree, L"Alice_tree_nobody_speaking"));
+    EXPECT_TRUE(ShowsReferenceOfPart(hBobSpeak, L"Bob_speak_button_up"));
+
+    // The ▾ beside her speak button opens the speak-mode choice and
+    // leaves her mode as it was.
+    const HWND hAliceSpeak = FindDescendant(hAlice, IDC_CHATBAR_SPEAK);
+    const HWND hAliceChoice = FindDescendant(hAlice, IDC_CHATBAR_SPEAK_SET);
+    ASSERT_TRUE(hAliceSpeak && hAliceChoice);
+    const std::wstring mode = TextOf(hAliceSpeak);
+    RECT rcChoice = {};
+    ::GetWindowRect(hAliceChoice, &rcChoice);
+    ::SetWindowPos(hAlice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hAliceChoice, (rcChoice.right - rcChoice.left) / 2, (rcChoice.bottom - rcChoice.top) / 2);
+    DWORD dwAlice = 0;
+    ::GetWindowThreadProcessId(hAlice, &dwAlice);
+    HWND hPopup = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (hPopup = FindShownWindowOf(dwAlice, [](HWND hWnd) {
+                    RECT rc = {};
+                    return ::GetWindowRect(hWnd, &rc) && rc.right - rc.left == 293 && rc.bottom - rc.top == 139;
+                })) != nullptr;
+    })) << "the speak-mode choice shows";
+    ::Sleep(1000);
+    EXPECT_TRUE(hPopup && ::IsWindowVisible(hPopup)) << "and stays";
+    EXPECT_EQ(mode, TextOf(hAliceSpeak)) << "the mode stays";
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }

@@ -531,13 +531,16 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
+    // The link is read afresh while it is not up: the status row leaves
+    // "正在连接..." and the voice manager looks for the link again as soon
+    // as the engine answers, not at the next minute's reading.
+    m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
     // Without a link the microphone stays shut: a key released meanwhile
     // must not leave it open until the link is back.
     if (!pVoice->IsConnected()) {
         pVoice->SetTalkMute(true);
         return;
     }
-    m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
     if (m_status.TakeSoundSettingsPending()) {
         pVoice->MuteMic(pMe->m_byMicMuted != 0);
         pVoice->Mute(pMe->m_bySpeakerMuted != 0);
@@ -553,6 +556,19 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
         m_speaking.Start(*pModel);
     else
         m_speaking.Stop(*pModel);
+}
+
+void CVoiceChannelChatMainWnd::OnMySpeakingChanged()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe)
+        return;
+    if (m_tree.GetSafeHwnd())
+        m_tree.UpdateMemberItem(*pMe, false);
+    if (CChannelMicListDlg* pPane = MicPane())
+        pPane->UpdateMicItemInfo(pMe->dwUserID);
+    CLatestSpeakerList::MySpeakingChanged(this);
 }
 
 void CVoiceChannelChatMainWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
