@@ -95,16 +95,6 @@ protected:
     }
 };
 
-// The speak key of the default settings, as the user's finger holds it.
-void HoldSpeakKey(bool bDown)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_CONTROL;
-    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 // Both users in the hall of the demo channel, the server's voice relay
 // linking their engines.
 class DemoSpeaking : public DemoSession {

@@ -189,6 +189,16 @@ inline void MovePointerTo(HWND hWnd, int x, int y)
     ::SendInput(1, &move, sizeof(move));
 }
 
+// The speak key of the default settings, as the user's finger holds it.
+inline void HoldSpeakKey(bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
+
 inline void ClickAt(HWND hWnd, int x, int y)
 {
     MovePointerTo(hWnd, x, y);
