@@ -119,20 +119,12 @@ protected:
         const HWND hPopularity = FindDescendant(hChannel, CChannelStatusRow::IDC_POPULARITY);
         if (!hNet || !hPopularity)
             return ::testing::AssertionFailure() << "no status row";
-        return ShowsReferenceOf(hChannel, pszName, [=] {
-            const CPixelBuffer whole = CaptureWindow(hChannel);
-            RECT rcTop = {}, rcNet = {}, rcPopularity = {};
-            ::GetWindowRect(hChannel, &rcTop);
+        return ShowsReferenceOfArea(hChannel, [=] {
+            RECT rcNet = {}, rcPopularity = {};
             ::GetWindowRect(hNet, &rcNet);
             ::GetWindowRect(hPopularity, &rcPopularity);
-            const int x0 = rcNet.left - rcTop.left, y0 = rcNet.top - rcTop.top;
-            CPixelBuffer band(rcPopularity.right - rcNet.left, rcNet.bottom - rcNet.top);
-            for (int y = 0; y < band.Height() && y0 + y < whole.Height(); ++y) {
-                for (int x = 0; x < band.Width() && x0 + x < whole.Width(); ++x)
-                    band.At(x, y) = whole.At(x0 + x, y0 + y);
-            }
-            return band;
-        });
+            return RECT{rcNet.left, rcNet.top, rcPopularity.right, rcNet.bottom};
+        }, pszName);
     }
 
     // The window comes to the front, then the key goes down: the key held

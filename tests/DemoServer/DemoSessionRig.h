@@ -232,16 +232,17 @@ inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszNa
     return ShowsReferenceOf(hWnd, pszName, [hWnd] { return CaptureWindow(hWnd); });
 }
 
-// A child window's picture cut from its top-level window's: the DC of a
-// child of another process draws nothing of it.
-inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
+// A screen area of a window's picture (in screen coordinates, read at each
+// try) cut from its top-level window's: the DC of a child of another
+// process draws nothing of it.
+inline ::testing::AssertionResult ShowsReferenceOfArea(HWND hInside, const std::function<RECT()>& area, const wchar_t* pszName)
 {
-    return ShowsReferenceOf(hPart, pszName, [hPart] {
-        const HWND hTop = ::GetAncestor(hPart, GA_ROOT);
+    return ShowsReferenceOf(hInside, pszName, [hInside, area] {
+        const HWND hTop = ::GetAncestor(hInside, GA_ROOT);
         const CPixelBuffer whole = CaptureWindow(hTop);
-        RECT rcTop = {}, rcPart = {};
+        RECT rcTop = {};
         ::GetWindowRect(hTop, &rcTop);
-        ::GetWindowRect(hPart, &rcPart);
+        const RECT rcPart = area();
         const int x0 = rcPart.left - rcTop.left, y0 = rcPart.top - rcTop.top;
         CPixelBuffer part(rcPart.right - rcPart.left, rcPart.bottom - rcPart.top);
         for (int y = 0; y < part.Height() && y0 + y < whole.Height(); ++y) {
@@ -250,6 +251,16 @@ inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t
         }
         return part;
     });
+}
+
+// A child window's picture.
+inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
+{
+    return ShowsReferenceOfArea(hPart, [hPart] {
+        RECT rc = {};
+        ::GetWindowRect(hPart, &rc);
+        return rc;
+    }, pszName);
 }
 
 // A chat window's picture with the heads of its messages (the sender's
