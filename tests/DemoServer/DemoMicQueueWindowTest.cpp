@@ -16,32 +16,11 @@
 
 namespace {
 
-// A member tree's rows are 20 pixels high from the hall's at 9. Entering
-// while the hall holds him alone: the hall, himself, "大厅常客",
-// "开黑房间", then the queue's room.
+// The queue's room in a member tree of one who enters while the hall
+// holds him alone: the hall, himself, "大厅常客", "开黑房间", then it.
 const int kQueueRoomRow = 4;
-int TreeRowY(int nRow)
-{
-    return 9 + 20 * nRow;
-}
-
 // Seconds of a turn in every room of the demo channel.
 const int kMicTurnSeconds = static_cast<int>(CDemoServer::kMicTime);
-
-bool EntersQueueRoom(HWND hChannel, const std::function<bool()>& logged)
-{
-    const HWND hTree = FindDescendant(hChannel, 1539);
-    if (!hTree)
-        return false;
-    ::SetCursorPos(0, 0);
-    return WaitUntil([&] {
-        if (logged())
-            return true;
-        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, TreeRowY(kQueueRoomRow)));
-        ::Sleep(500);
-        return logged();
-    });
-}
 
 // The seconds left that a queue caption shows ("麦序：4分32秒",
 // "麦序：45秒"); -1 when it shows no turn.
@@ -64,7 +43,8 @@ protected:
         const HWND hChannel = EnterDemoChannelByLink(client, pszAccount);
         if (!hChannel)
             return nullptr;
-        if (!EntersQueueRoom(hChannel, [&] { return ServerLogged(entered); }) ||
+        const HWND hTree = FindDescendant(hChannel, 1539);
+        if (!hTree || !EntersRoomFromTree(hTree, kQueueRoomRow, [&] { return ServerLogged(entered); }) ||
             !WaitUntil([&] { return FindDescendant(hChannel, IDC_MIC_CAPTION) != nullptr; })) {
             ADD_FAILURE() << ServerLog() << client.Logs();
             return nullptr;
