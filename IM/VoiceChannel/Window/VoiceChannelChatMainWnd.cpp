@@ -531,16 +531,20 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
-    // The link is read afresh while it is not up: the status row leaves
-    // "正在连接..." and the voice manager looks for the link again as soon
-    // as the engine answers, not at the next minute's reading.
-    m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
     // Without a link the microphone stays shut: a key released meanwhile
     // must not leave it open until the link is back.
     if (!pVoice->IsConnected()) {
         pVoice->SetTalkMute(true);
+        // The engine may answer after the voice manager gave up looking:
+        // it looks again at once, and the status row leaves "正在连接...",
+        // not at the next minute's reading.
+        if (NetStateOfDelay(pVoice->GetLinkDelay(qwChannelID, false)) != NET_STATE_NONE) {
+            pVoice->PollLinkUnlessRunning();
+            m_status.UpdateNetDelayIcon(false);
+        }
         return;
     }
+    m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
     if (m_status.TakeSoundSettingsPending()) {
         pVoice->MuteMic(pMe->m_byMicMuted != 0);
         pVoice->Mute(pMe->m_bySpeakerMuted != 0);
