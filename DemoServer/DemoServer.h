@@ -338,6 +338,15 @@
 //   listing is logged. Push-to-talk forced on one member (13/201) or
 //   on a room (13/202) passes, with the actor and his nickname, to
 //   everyone sitting in that room.
+// - The microphone queue is the server's, one for each room: 13/81 from
+//   someone sitting in the room appends him (13/83 to him, 13/85 to the
+//   others there); 13/136 takes him out, 13/82 ends the head's turn, both
+//   as 13/86 to everyone in the room. Whoever leaves the room or the
+//   channel, or drops, is taken out the same way. Each new head starts a
+//   turn of 300 seconds (13/137 to the room). Whoever enters a room whose
+//   queue holds anyone, and whoever names its head (13/142), gets 28/20:
+//   the queue and the seconds left of the head's turn, so every pane
+//   counts the same turn.
 // - The microphone queue's controls, from a manager sitting in the room
 //   (anyone else is logged and ignored), pass to everyone in the room with
 //   him as the actor: 13/134 moves a queued member who is not the head to
@@ -377,6 +386,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -642,6 +652,12 @@ private:
     bool OnMicQueue(uint32_t dwUser, const std::string& record);
     std::vector<uint32_t> SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const;
     void StartMicTurn(uint64_t qwChannelID, uint16_t wRoom);
+    // 28/20 to him: the room's queue and the seconds left of its head's turn.
+    void SendTimedMicQueue(uint32_t dwTo, uint64_t qwChannelID, uint16_t wRoom);
+    uint32_t MicTurnLeft(const std::pair<uint64_t, uint16_t>& room) const;
+    // Holding the microphone stops the clock of the head's turn, releasing
+    // it starts the clock again on what was left.
+    void HoldMicTurn(const std::pair<uint64_t, uint16_t>& room, bool bHeld);
     // 13/86 to the room; a new head starts his turn. dwActor 0: he left.
     void RemoveFromMicQueue(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, uint32_t dwUser);
     // The user's role in the channel as this run left it (8 a visitor), and
@@ -885,6 +901,13 @@ private:
     std::map<std::pair<uint64_t, uint16_t>, std::string> m_runSubNames;
     // (channel, sub-channel) -> its microphone queue, head first.
     std::map<std::pair<uint64_t, uint16_t>, std::vector<uint32_t>> m_micQueues;
+    // (channel, sub-channel) -> the head's turn: when its clock last started
+    // and the seconds it had then.
+    struct stMicTurn {
+        std::chrono::steady_clock::time_point started;
+        uint32_t dwLength = 0;
+    };
+    std::map<std::pair<uint64_t, uint16_t>, stMicTurn> m_micTurns;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     // The world's flocks and those made in this run, their members, names,

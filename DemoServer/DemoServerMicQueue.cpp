@@ -3,17 +3,17 @@
 // (13/82) and the whole queue (13/87); each change of head starts a turn
 // (13/137) with the sub-channel's mic time. A manager moves a member in it
 // (13/134), empties it (13/135), holds the microphone (13/89), closes it
-// (13/90) and adds time to the head's turn (13/132).
+// (13/90) and adds time to the head's turn (13/132). Whoever comes into a
+// room with a queue, or names its head (13/142), learns the queue with the
+// time left of the head's turn (28/20).
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
 #include "IMLib/Protocol/MicQueueCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 
 #include <algorithm>
-
-namespace {
-} // namespace
 
 std::vector<uint32_t> CDemoServer::SeatedInRoom(uint64_t qwChannelID, uint16_t wRoom) const
 {
@@ -32,8 +32,51 @@ void CDemoServer::StartMicTurn(uint64_t qwChannelID, uint16_t wRoom)
     turn.qwChannelID = qwChannelID;
     turn.wSubChannelID = wRoom;
     turn.dwLength = kMicTime;
+    m_micTurns[{qwChannelID, wRoom}] = {std::chrono::steady_clock::now(), kMicTime};
     for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
         Deliver(dwTo, Bytes(turn), 0);
+}
+
+uint32_t CDemoServer::MicTurnLeft(const std::pair<uint64_t, uint16_t>& room) const
+{
+    const auto turn = m_micTurns.find(room);
+    if (turn == m_micTurns.end())
+        return 0;
+    if (m_heldMics.count(room))
+        return turn->second.dwLength;
+    const auto elapsed = std::chrono::steady_clock::now() - turn->second.started;
+    // Rounded to the nearest second: the panes count whole seconds from now.
+    const auto nElapsed = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() + 500;
+    const uint32_t dwElapsed = static_cast<uint32_t>(nElapsed / 1000);
+    return dwElapsed < turn->second.dwLength ? turn->second.dwLength - dwElapsed : 0;
+}
+
+void CDemoServer::HoldMicTurn(const std::pair<uint64_t, uint16_t>& room, bool bHeld)
+{
+    const auto turn = m_micTurns.find(room);
+    if (turn != m_micTurns.end() && bHeld != (m_heldMics.count(room) != 0))
+        turn->second = {std::chrono::steady_clock::now(), MicTurnLeft(room)};
+    if (bHeld)
+        m_heldMics.insert(room);
+    else
+        m_heldMics.erase(room);
+}
+
+void CDemoServer::SendTimedMicQueue(uint32_t dwTo, uint64_t qwChannelID, uint16_t wRoom)
+{
+    const std::pair<uint64_t, uint16_t> key{qwChannelID, wRoom};
+    const std::vector<uint32_t>& queue = m_micQueues[key];
+    stTimedMicQueueCmd timed;
+    timed.cmd = protocol::VOICE_NORMAL_CMD;
+    timed.para = protocol::VOICE_NORMAL_PARA_MIC_QUEUE_TIMED;
+    timed.qwChannelID = qwChannelID;
+    timed.wSubChannelID = wRoom;
+    timed.dwTurnLength = queue.empty() ? 0 : MicTurnLeft(key);
+    timed.wCount = static_cast<uint16_t>(queue.size());
+    std::string out = Bytes(timed);
+    for (uint32_t dwID : queue)
+        out.append(reinterpret_cast<const char*>(&dwID), sizeof(dwID));
+    Deliver(dwTo, out, dwTo);
 }
 
 void CDemoServer::RemoveFromMicQueue(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, uint32_t dwUser)
@@ -53,7 +96,11 @@ void CDemoServer::RemoveFromMicQueue(uint64_t qwChannelID, uint16_t wRoom, uint3
     queue.erase(it);
     for (uint32_t dwTo : SeatedInRoom(qwChannelID, wRoom))
         Deliver(dwTo, Bytes(left), dwUser);
-    if (left.wPosition == 0 && !queue.empty())
+    if (left.wPosition != 0)
+        return;
+    if (queue.empty())
+        m_micTurns.erase({qwChannelID, wRoom});
+    else
         StartMicTurn(qwChannelID, wRoom);
 }
 
@@ -63,7 +110,8 @@ bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
         return false;
     const uint8_t para = static_cast<uint8_t>(record[1]);
     if (para != protocol::VOICE_PARA_MIC_QUEUE_JOIN && para != protocol::VOICE_PARA_MIC_QUEUE_REMOVE &&
-        para != protocol::VOICE_PARA_MIC_TURN_END && para != protocol::VOICE_PARA_MIC_QUEUE_ASK)
+        para != protocol::VOICE_PARA_MIC_TURN_END && para != protocol::VOICE_PARA_MIC_QUEUE_ASK &&
+        para != protocol::VOICE_PARA_MIC_QUEUE_HEAD)
         return false;
     stSubChannelIDCmd room;
     const auto seat = m_seats.find(dwUser);
@@ -112,6 +160,8 @@ bool CDemoServer::OnMicQueue(uint32_t dwUser, const std::string& record)
     } else if (para == protocol::VOICE_PARA_MIC_TURN_END) {
         if (!queue.empty() && queue.front() == dwUser && !m_heldMics.count(key))
             RemoveFromMicQueue(room.qwChannelID, room.wSubChannelID, 0, dwUser);
+    } else if (para == protocol::VOICE_PARA_MIC_QUEUE_HEAD) {
+        SendTimedMicQueue(dwUser, room.qwChannelID, room.wSubChannelID);
     } else if (para == protocol::VOICE_PARA_MIC_QUEUE_ASK) {
         stMicQueueListCmd list;
         list.cmd = protocol::VOICE_CMD;
@@ -169,13 +219,11 @@ bool CDemoServer::OnMicQueueControl(uint32_t dwUser, const std::string& record)
         out = Bytes(move);
     } else if (para == protocol::VOICE_PARA_MIC_QUEUE_CLEARED) {
         queue.clear();
+        m_micTurns.erase(key);
         clear.dwReserved = dwUser;
         out = Bytes(clear);
     } else if (para == protocol::VOICE_PARA_CONTROLLED_MIC) {
-        if (hold.byHeld)
-            m_heldMics.insert(key);
-        else
-            m_heldMics.erase(key);
+        HoldMicTurn(key, hold.byHeld != 0);
         hold.dwReserved = hold.byHeld ? dwUser : 0;
         out = Bytes(hold);
     } else if (para == protocol::VOICE_PARA_GRAB_MIC) {
@@ -188,6 +236,7 @@ bool CDemoServer::OnMicQueueControl(uint32_t dwUser, const std::string& record)
     } else {
         if (queue.empty() || queue.front() != addTime.dwUserID || addTime.dwSeconds == 0)
             return Log(Name(dwUser) + " may add time only to the head's turn"), true;
+        m_micTurns[key].dwLength += addTime.dwSeconds;
         addTime.dwReserved = dwUser;
         out = Bytes(addTime);
     }

@@ -93,6 +93,8 @@ void CDemoServer::DragMember(uint32_t dwUser, const std::string& record)
     answer.byResult = kDragged;
     answer.byState = kSeatedState;
     ToChannel(dwUser, ask.qwChannelID, Bytes(answer), ask.dwUserID);
+    if (!m_micQueues[{ask.qwChannelID, ask.wSubChannelID}].empty())
+        SendTimedMicQueue(ask.dwUserID, ask.qwChannelID, ask.wSubChannelID);
 }
 
 void CDemoServer::DragRoom(uint32_t dwUser, const std::string& record)

@@ -175,6 +175,8 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     reply.byResult = protocol::ENTER_RESULT_ENTERED;
     Deliver(dwUser, Bytes(reply), dwUser);
     SendChannelContents(dwUser, *pChannel);
+    if (!m_micQueues[{qwChannelID, 0}].empty())
+        SendTimedMicQueue(dwUser, qwChannelID, 0);
     if (bInvisible)
         return;
     const stDemoUser* pUser = m_world.Find(dwUser);
@@ -322,6 +324,8 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
     Log(Name(dwUser) + " entered sub-channel " + std::to_string(enter.wSubChannelID) + " of voice channel " +
         std::to_string(enter.qwChannelID));
     Deliver(dwUser, Bytes(reply), dwUser);
+    if (!m_micQueues[{enter.qwChannelID, enter.wSubChannelID}].empty())
+        SendTimedMicQueue(dwUser, enter.qwChannelID, enter.wSubChannelID);
     if (seat->second.bInvisible)
         return;
     const stMemberMovedCmd moved(enter.qwChannelID, dwUser, enter.wSubChannelID, 1);
@@ -336,6 +340,8 @@ void CDemoServer::LeaveChannel(uint32_t dwUser)
         return;
     const stVoiceSeat left = seat->second;
     m_seats.erase(seat);
+    // Out of his room's queue for everyone still there.
+    RemoveFromMicQueue(left.qwChannelID, left.wSubChannelID, 0, dwUser);
     SyncVoiceRooms();
     Log(Name(dwUser) + " left voice channel " + std::to_string(left.qwChannelID));
     if (left.bInvisible)

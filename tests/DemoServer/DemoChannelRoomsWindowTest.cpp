@@ -153,29 +153,6 @@ TEST_F(DemoSession, AliceTypesInTheChannelAndWhispersToBob)
 }
 
 namespace {
-// The rows of a member tree that opens with its entry ready: each is 20
-// pixels high below the hall's, whose middle is at 9.
-int TreeRowY(int nRow)
-{
-    return 9 + 20 * nRow;
-}
-
-// A double click on a room's row, with the pointer away from every window
-// (the tree takes a press on the row's folder button, where the pointer
-// is, as opening the folder), posted again until the server has the entry,
-// should one arrive before the tree holds its rows.
-bool EntersRoomFromTree(HWND hTree, int nRow, const std::function<bool()>& entered)
-{
-    ::SetCursorPos(0, 0);
-    return WaitUntil([&] {
-        if (entered())
-            return true;
-        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, TreeRowY(nRow)));
-        ::Sleep(500);
-        return entered();
-    });
-}
-
 // Characters as an input method types them: each key goes down as the
 // method's key before its character, which is what the announcement
 // editor takes as a change.

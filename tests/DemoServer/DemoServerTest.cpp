@@ -31,6 +31,7 @@
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "RelayPeer.h"
@@ -1146,6 +1147,79 @@ TEST_F(DemoServerWire, TheOthersAreToldOfEveryWayOfLeaving)
     ASSERT_EQ(8u, notices.size());
     for (size_t i = 0; i < notices.size(); ++i)
         EXPECT_EQ(i % 2 ? protocol::VOICE_PARA_MEMBER_LEFT : protocol::VOICE_PARA_MEMBER_ENTERED, notices[i].first) << i;
+}
+
+// A queued member who leaves his room, the channel or the server is taken
+// out of the queue for those still in the room, whichever way he goes.
+TEST_F(DemoServerWire, AQueuedMemberIsTakenOutOfTheQueueWhicheverWayHeLeaves)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    const struct {
+        const char* pszWay;
+        std::function<void(CBareClient&)> leave;
+    } kWays[] = {
+        {"another room", [](CBareClient& bob) {
+             bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 2));
+         }},
+        {"the channel", [](CBareClient& bob) { bob.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001)); }},
+        {"another channel", [](CBareClient& bob) { EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88002)); }},
+        {"the server", [](CBareClient& bob) { bob.Disconnect(); }},
+    };
+    for (const auto& way : kWays) {
+        CBareClient bob(m_server.GetGatewayPort());
+        ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty()) << way.pszWay;
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001)) << way.pszWay;
+        bob.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_JOIN, 88001, 0));
+        ASSERT_FALSE(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_JOINED).empty()) << way.pszWay;
+        way.leave(bob);
+        const stMicQueueUserCmd left = As<stMicQueueUserCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_LEFT));
+        EXPECT_EQ(10002u, left.dwUserID) << way.pszWay;
+        EXPECT_EQ(0u, left.wPosition) << way.pszWay;
+        EXPECT_EQ(0u, left.dwActorID) << way.pszWay << ": he went himself";
+    }
+}
+
+// Whoever comes into a room whose queue holds someone learns the queue and
+// what is left of the head's turn, and so does whoever names the head; a
+// held microphone stops the clock of the turn.
+TEST_F(DemoServerWire, ALateComerLearnsTheQueueWithWhatIsLeftOfTheTurn)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    alice.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_JOIN, 88001, 0));
+    const stMicTurnCmd turn = As<stMicTurnCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_TURN));
+    EXPECT_EQ(CDemoServer::kMicTime, turn.dwLength);
+    const auto timedQueue = [](CBareClient& who) {
+        const std::string record = who.Read(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_MIC_QUEUE_TIMED);
+        const stTimedMicQueueCmd timed = As<stTimedMicQueueCmd>(record);
+        std::vector<uint32_t> ids(timed.wCount);
+        if (!ids.empty() && record.size() >= sizeof(timed) + ids.size() * sizeof(uint32_t))
+            memcpy(ids.data(), record.data() + sizeof(timed), ids.size() * sizeof(uint32_t));
+        return std::make_pair(ids, timed.dwTurnLength);
+    };
+    // Her turn is running: over a second of it has gone.
+    ::Sleep(1600);
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    const auto entered = timedQueue(bob);
+    EXPECT_EQ(std::vector<uint32_t>{10001}, entered.first);
+    EXPECT_LT(entered.second, CDemoServer::kMicTime);
+    EXPECT_GT(entered.second, CDemoServer::kMicTime - 60);
+
+    // The owner holds the microphone: the turn keeps what it had left.
+    alice.Send(stMicHoldCmd(88001, 0, 1));
+    ASSERT_FALSE(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_CONTROLLED_MIC).empty());
+    bob.Send(stMicQueueHeadCmd(88001, 0, 10001));
+    const uint32_t dwHeld = timedQueue(bob).second;
+    EXPECT_LE(dwHeld, entered.second);
+    ::Sleep(1600);
+    bob.Send(stMicQueueHeadCmd(88001, 0, 10001));
+    const auto named = timedQueue(bob);
+    EXPECT_EQ(std::vector<uint32_t>{10001}, named.first);
+    EXPECT_EQ(dwHeld, named.second) << "the held turn's clock stands";
 }
 
 // The owner and the managers give and take roles, kick and ban those

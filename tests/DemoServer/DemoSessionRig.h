@@ -189,6 +189,39 @@ inline void MovePointerTo(HWND hWnd, int x, int y)
     ::SendInput(1, &move, sizeof(move));
 }
 
+// The rows of a member tree that opens with its entry ready: each is 20
+// pixels high below the hall's, whose middle is at 9.
+inline int TreeRowY(int nRow)
+{
+    return 9 + 20 * nRow;
+}
+
+// A double click on a room's row, with the pointer away from every window
+// (the tree takes a press on the row's folder button, where the pointer
+// is, as opening the folder), posted again until the server has the entry,
+// should one arrive before the tree holds its rows.
+inline bool EntersRoomFromTree(HWND hTree, int nRow, const std::function<bool()>& entered)
+{
+    ::SetCursorPos(0, 0);
+    return WaitUntil([&] {
+        if (entered())
+            return true;
+        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, TreeRowY(nRow)));
+        ::Sleep(500);
+        return entered();
+    });
+}
+
+// The speak key of the default settings, as the user's finger holds it.
+inline void HoldSpeakKey(bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
+
 inline void ClickAt(HWND hWnd, int x, int y)
 {
     MovePointerTo(hWnd, x, y);
@@ -222,16 +255,17 @@ inline ::testing::AssertionResult ShowsReference(HWND hWnd, const wchar_t* pszNa
     return ShowsReferenceOf(hWnd, pszName, [hWnd] { return CaptureWindow(hWnd); });
 }
 
-// A child window's picture cut from its top-level window's: the DC of a
-// child of another process draws nothing of it.
-inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
+// A screen area of a window's picture (in screen coordinates, read at each
+// try) cut from its top-level window's: the DC of a child of another
+// process draws nothing of it.
+inline ::testing::AssertionResult ShowsReferenceOfArea(HWND hInside, const std::function<RECT()>& area, const wchar_t* pszName)
 {
-    return ShowsReferenceOf(hPart, pszName, [hPart] {
-        const HWND hTop = ::GetAncestor(hPart, GA_ROOT);
+    return ShowsReferenceOf(hInside, pszName, [hInside, area] {
+        const HWND hTop = ::GetAncestor(hInside, GA_ROOT);
         const CPixelBuffer whole = CaptureWindow(hTop);
-        RECT rcTop = {}, rcPart = {};
+        RECT rcTop = {};
         ::GetWindowRect(hTop, &rcTop);
-        ::GetWindowRect(hPart, &rcPart);
+        const RECT rcPart = area();
         const int x0 = rcPart.left - rcTop.left, y0 = rcPart.top - rcTop.top;
         CPixelBuffer part(rcPart.right - rcPart.left, rcPart.bottom - rcPart.top);
         for (int y = 0; y < part.Height() && y0 + y < whole.Height(); ++y) {
@@ -240,6 +274,16 @@ inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t
         }
         return part;
     });
+}
+
+// A child window's picture.
+inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t* pszName)
+{
+    return ShowsReferenceOfArea(hPart, [hPart] {
+        RECT rc = {};
+        ::GetWindowRect(hPart, &rc);
+        return rc;
+    }, pszName);
 }
 
 // A chat window's picture with the heads of its messages (the sender's

@@ -29,16 +29,6 @@ int QueueRoomRow(int nHallMembers)
     return 2 + nHallMembers;
 }
 
-// The speak key of the default settings, as the user's finger holds it.
-void HoldSpeakKey(bool bDown)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_CONTROL;
-    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 class DemoVoiceSound : public DemoSession {
 protected:
     void SetUp() override

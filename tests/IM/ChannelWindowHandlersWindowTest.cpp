@@ -133,6 +133,7 @@ TEST_F(ChannelWindowHandlers, TheSpeakModeAndTheInputDecideTheMuteTheMarkAndTheM
         {"free speech, level 250", 0, 0, 0, {}, false, false, 250, false, true, true, 10},
         {"one key held", 0x08, kF, 0, {kF}, false, false, 100, false, true, true, 4},
         {"one key up", 0x08, kF, 0, {}, false, false, 100, true, false, false, 0},
+        {"one key held, silent", 0x08, kF, 0, {kF}, false, false, 0, false, true, true, 0},
         {"one key on a locked desktop", 0x08, kF, 0, {kF}, true, false, 100, true, false, false, 0},
         {"two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF, VK_CONTROL}, true, false, 100, false, true, true, 4},
         {"one of two keys held", 0x08, static_cast<uint16_t>(VK_CONTROL << 8 | kF), 0, {kF}, false, false, 100, true, false, false, 0},
@@ -177,6 +178,28 @@ TEST_F(ChannelWindowHandlers, TheSavedMutesAreAppliedOnceTheLinkIsUp)
     Engine().m_bMicMuted = false;
     Poll();
     EXPECT_FALSE(Engine().m_bMicMuted) << "once";
+}
+
+// An engine that answers only after the voice manager stopped looking for
+// the link: the next check sees it, the status row leaves its connecting
+// text at once and the voice manager takes the link.
+TEST_F(ChannelWindowHandlers, AnEngineThatAnswersLateBringsTheLinkAtTheNextCheck)
+{
+    SetLinked(false);
+    m_pDlg->StatusRow().UpdateNetDelayIcon(false);
+    CWnd* pScore = m_pDlg->GetDlgItem(CChannelStatusRow::IDC_SCORE);
+    ASSERT_NE(nullptr, pScore);
+    const auto scoreText = [&] {
+        CString text;
+        pScore->GetWindowText(text);
+        return std::wstring(static_cast<LPCWSTR>(text));
+    };
+    EXPECT_EQ(L"正在连接...", scoreText());
+    Engine().m_nLinkDelay = 50;
+    Poll();
+    EXPECT_EQ(L"总积分：0", scoreText());
+    m_pVoice->OnLinkTick();
+    EXPECT_TRUE(m_pVoice->IsConnected());
 }
 
 // The microphone follows the key at every check, both ways, however often

@@ -2,6 +2,8 @@
 // pane operations each calls, in order, when the turn timer starts afresh,
 // and which event lines they write.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -156,5 +158,35 @@ TEST_F(MicQueueEvents, ATurnOfLengthZeroShowsTheMicTimeAndAHeldMicrophoneDoesNot
     Room().byControlledMic = 0;
     EXPECT_TRUE(m_parser.Parse(VOICEEVT_MIC_TURN, wRoom, reinterpret_cast<LPARAM>(&record)));
     EXPECT_EQ((Log{"stop", "shows 120", "run"}), m_windows.m_log) << "a short record reads as length 0";
+}
+
+// The queue that came with the time left of its turn (28/20): the pane
+// lists it, shows the time left (the room's mic time when none came) and
+// counts on unless the microphone is held.
+TEST_F(MicQueueEvents, TheQueueWithItsTimeLeftShowsItAndRunsUnlessTheMicrophoneIsHeld)
+{
+    class CTimedWindows : public CMicWindows {
+    public:
+        void CheckGrabMicState() override { Log("grab state"); }
+        void UpdateMicListState() override { Log("list"); }
+    } windows;
+    CAppCommandParser_VoiceNormal normal(&m_net, nullptr, &windows);
+    const struct {
+        const char* pszCase;
+        uint32_t dwLeft;
+        uint8_t byControlled;
+        Log expected;
+    } kCases[] = {
+        {"time left", 200, 0, {"grab state", "list", "shows 200", "run"}},
+        {"no time came", 0, 0, {"grab state", "list", "shows 120", "run"}},
+        {"held", 200, 1, {"grab state", "list", "shows 200"}},
+    };
+    for (const auto& c : kCases) {
+        windows.m_log.clear();
+        m_fixture.Model().m_dwMicTurnLength = c.dwLeft;
+        Room().byControlledMic = c.byControlled;
+        EXPECT_TRUE(normal.Parse(VOICENORMALEVT_MIC_QUEUE_TIMED, 0, reinterpret_cast<LPARAM>(&Room()))) << c.pszCase;
+        EXPECT_EQ(c.expected, windows.m_log) << c.pszCase;
+    }
 }
 } // namespace

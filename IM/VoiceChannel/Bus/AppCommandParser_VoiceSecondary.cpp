@@ -32,12 +32,12 @@ bool CAppCommandParser_VoicePower::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
     return true;
 }
 
-CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet, IRollDiceWindows* pDice)
-    : m_pNet(pNet), m_dice(pDice ? *pDice : ClientRollDiceWindows())
+CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet, IRollDiceWindows* pDice, CVoiceEventWindows* pWindows)
+    : m_pNet(pNet), m_dice(pDice ? *pDice : ClientRollDiceWindows()), m_pWindows(pWindows ? pWindows : &m_defaultWindows)
 {
 }
 
-bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
     switch (nSubId) {
     case VOICENORMALEVT_DICE_ACTIVITY:
@@ -47,7 +47,7 @@ bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM
         OnDiceLaunchChecked(wParam);
         return true;
     case VOICENORMALEVT_MIC_QUEUE_TIMED:
-        return CMainVoiceChannel::GetSingleton() != nullptr;
+        return OnTimedMicQueue(reinterpret_cast<const SubChannel*>(lParam));
     case VOICENORMALEVT_DICE_ROLL:
         OnDiceRoll(wParam);
         return true;
@@ -58,6 +58,23 @@ bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     default:
         return false;
     }
+}
+
+// The pane lists the queue and counts down what is left of the head's turn
+// from now, as every other pane of the room does.
+bool CAppCommandParser_VoiceNormal::OnTimedMicQueue(const SubChannel* pRoom)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        return false;
+    if (!pRoom || !m_pWindows->IsChannelWindowUsable())
+        return true;
+    m_pWindows->CheckGrabMicState();
+    m_pWindows->UpdateMicListState();
+    m_pWindows->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
+    if (pRoom->byControlledMic != 1)
+        m_pWindows->RestartMicTimer();
+    return true;
 }
 
 void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)

@@ -28,8 +28,10 @@ private:
 class CAppCommandParser_VoiceNormal : public CAppCommandParser {
 public:
     // pNet: where the dice acknowledgement goes; the main connection when
-    // null. pDice: the dice windows; the client's when null.
-    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr, IRollDiceWindows* pDice = nullptr);
+    // null. pDice: the dice windows, pWindows the channel window's panes;
+    // the client's when null.
+    explicit CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet = nullptr, IRollDiceWindows* pDice = nullptr,
+                                           CVoiceEventWindows* pWindows = nullptr);
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -38,9 +40,13 @@ private:
     void OnDiceRoll(WPARAM wParam);
     // The answer to my launch check.
     void OnDiceLaunchChecked(WPARAM wParam);
+    // The queue of my sub-channel came with the time left of its turn.
+    bool OnTimedMicQueue(const SubChannel* pRoom);
 
     IWYNetworkIO* m_pNet;
     IRollDiceWindows& m_dice;
+    CVoiceEventWindows m_defaultWindows;
+    CVoiceEventWindows* m_pWindows;
 };
 
 class CAppCommandParser_VoiceInfo : public CAppCommandParser {

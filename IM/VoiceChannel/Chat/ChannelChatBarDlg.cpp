@@ -30,6 +30,7 @@ namespace {
 const int kButtonSize = 24;
 const int kBlockWidth = 34;
 const int kSpeakHeight = 16;
+const int kSpeakTextX = 18;
 const int kDiceIconSize = 18;
 const int kMenuIconColumn = 24;
 const UINT kHoverImage = 184, kPressedImage = 183;
@@ -189,6 +190,9 @@ void CChannelChatBarDlg::InitButtons()
     m_btnSpeakSet.SetImageID(hPix, 0, 477, 478, 0, TRUE);
     m_btnSpeakSet.SetIcon(hPix, 549, 549);
     m_btnSpeak.m_rcIcon = {0, 0, 16, 16};
+    // The caption follows the icon inside the button's width (text + 19),
+    // its last character whole even when drawn pressed.
+    m_btnSpeak.m_nTextX = kSpeakTextX;
     m_btnSpeak.m_crText = kTextColour;
     m_btnSpeak.m_crLight = kTextColour;
     m_btnSpeak.m_pFont = g_pDefaultFont;
@@ -445,11 +449,8 @@ void CChannelChatBarDlg::UpdateSpeakButton(uint8_t byMode, uint32_t dwValue, boo
     if (!m_btnSpeak.GetSafeHwnd() || (byMode == SPEAK_HOT_KEY && dwValue == 0))
         return;
     const std::wstring text = SpeakText(byMode, dwValue);
-    const HMODULE hPix = g_AppResources.hPixbank;
-    if (byMode == SPEAK_FREE)
-        m_btnSpeak.SetIcon(hPix, 493, 494);
-    else
-        m_btnSpeak.SetIcon(hPix, 544, 545);
+    m_speakIcons = byMode == SPEAK_FREE ? std::make_pair(493u, 494u) : std::make_pair(544u, 545u);
+    ShowSpeakIcons();
     m_btnSpeak.SetWindowText(text.c_str());
     CClientDC dc(this);
     CFont* pOldFont = g_pDefaultFont ? dc.SelectObject(g_pDefaultFont) : nullptr;
@@ -462,6 +463,27 @@ void CChannelChatBarDlg::UpdateSpeakButton(uint8_t byMode, uint32_t dwValue, boo
     CRect rc;
     GetClientRect(&rc);
     LayOut(rc.Width(), rc.Height());
+}
+
+void CChannelChatBarDlg::ShowSpeakHeld(bool bHeld)
+{
+    if (!m_btnSpeak.GetSafeHwnd() || (!bHeld && !m_bSpeakHeld))
+        return;
+    // A repaint of the button draws it from its own mouse state again: the
+    // pressed look is given back while the key stays down.
+    const bool bShown = m_btnSpeak.m_nState == CFreeUIButton::STATE_PRESSED;
+    if (bHeld != m_bSpeakHeld) {
+        m_bSpeakHeld = bHeld;
+        ShowSpeakIcons();
+    }
+    if (bHeld != bShown)
+        m_btnSpeak.SetButtonState(bHeld ? CFreeUIButton::STATE_PRESSED : CFreeUIButton::STATE_NORMAL);
+}
+
+// Held, the button keeps its lit icon, as under the pointer.
+void CChannelChatBarDlg::ShowSpeakIcons()
+{
+    m_btnSpeak.SetIcon(g_AppResources.hPixbank, m_bSpeakHeld ? m_speakIcons.second : m_speakIcons.first, m_speakIcons.second);
 }
 
 void CChannelChatBarDlg::ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra, bool bRelayout)
@@ -512,6 +534,9 @@ void CChannelChatBarDlg::OpenSpeakSettings()
 void CChannelChatBarDlg::StartSpeakHint()
 {
     m_btnSpeak.m_rcIcon = {0, 0, 16, 16};
+    // The caption follows the icon inside the button's width (text + 19),
+    // its last character whole even when drawn pressed.
+    m_btnSpeak.m_nTextX = kSpeakTextX;
     const CMainCharacter* pMe = MainChar();
     if (!pMe || m_bHintPending)
         return;

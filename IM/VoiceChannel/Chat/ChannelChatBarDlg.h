@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CSkinMenu;
 struct stVoiceChannelSysSet;
@@ -85,6 +86,9 @@ public:
     // mouse button, or free speaking at its level.
     void ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra, bool bRelayout);
     void StartSpeakHint();
+    // The speak key or button is held (or let go): the speak button is
+    // drawn pressed while it is.
+    void ShowSpeakHeld(bool bHeld);
     void SetScreenLockIcon();
     void UpdateWhisperButton();
     void StartWhisperBlink();
@@ -130,6 +134,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowSpeakIcons();
     void InitButtons();
     void CreateDiceToolBar();
     void AddTools();
@@ -166,6 +171,9 @@ private:
     bool m_bBlinkPhase = false;
     bool m_bBlinking = false;
     bool m_bWhisperPinned = false;
+    bool m_bSpeakHeld = false;
+    // The speak button's icons of its mode: normal and lit.
+    std::pair<UINT, UINT> m_speakIcons{493, 494};
     int m_nDiceBarWidth = 46;
     int m_nDiceBarHeight = 24;
     CFreeToolBar m_diceBar;

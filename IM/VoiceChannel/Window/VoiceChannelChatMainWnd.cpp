@@ -520,6 +520,14 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     const uint64_t qwChannelID = pModel->GetChannelID();
     const uint8_t byLevel = pVoice->GetLinkStateByte(qwChannelID);
     m_right.SetMeterLevel(byLevel);
+    stTalkInput input;
+    input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
+    input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
+    input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
+    const bool bHeld = IsPushToTalkPressed(input);
+    // The speak button shows the key or button held, whether or not the
+    // link is up yet.
+    m_right.m_chatBar.ShowSpeakHeld(bHeld);
     if (++m_nPollTicks < kPollTicksPerCheck)
         return;
     m_nPollTicks = 0;
@@ -527,6 +535,13 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     // must not leave it open until the link is back.
     if (!pVoice->IsConnected()) {
         pVoice->SetTalkMute(true);
+        // The engine may answer after the voice manager gave up looking:
+        // it looks again at once, and the status row leaves "正在连接...",
+        // not at the next minute's reading.
+        if (NetStateOfDelay(pVoice->GetLinkDelay(qwChannelID, false)) != NET_STATE_NONE) {
+            pVoice->PollLinkUnlessRunning();
+            m_status.UpdateNetDelayIcon(false);
+        }
         return;
     }
     m_status.UpdateNetDelayIcon(m_status.NetState() != NET_STATE_NONE);
@@ -536,17 +551,28 @@ void CVoiceChannelChatMainWnd::PollVoiceLink()
     }
     const ChannelMember* pMine = pModel->GetMyMember();
     const bool bMayTalk = pVoice->GetEngineType() == kSpeakEngineType ? pModel->CanMemberSpeak(pMine) : pModel->CanMemberHoldMic(pMine);
-    stTalkInput input;
-    input.dwOptionBits = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
-    input.wHotKey = static_cast<uint16_t>(pMe->m_sysSet.voiceChannelSet.dwSpeakKey);
-    input.byMouseButton = pMe->m_sysSet.voiceChannelSetExtra.byMouseButton;
-    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || IsPushToTalkPressed(input));
+    const bool bOpen = bMayTalk && (IsFreeSpeaking(input) || bHeld);
     pVoice->SetTalkMute(!bOpen);
     m_right.SetMeterShown(bOpen);
-    if (bOpen && byLevel > kSpeakingLevel)
+    // Holding the key to talk is speaking; speaking freely, the voice
+    // itself tells.
+    if (bOpen && (bHeld || byLevel > kSpeakingLevel))
         m_speaking.Start(*pModel);
     else
         m_speaking.Stop(*pModel);
+}
+
+void CVoiceChannelChatMainWnd::OnMySpeakingChanged()
+{
+    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
+    if (!pMe)
+        return;
+    if (m_tree.GetSafeHwnd())
+        m_tree.UpdateMemberItem(*pMe, false);
+    if (CChannelMicListDlg* pPane = MicPane())
+        pPane->UpdateMicItemInfo(pMe->dwUserID);
+    CLatestSpeakerList::MySpeakingChanged(this);
 }
 
 void CVoiceChannelChatMainWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)

@@ -284,6 +284,9 @@ private:
     // Timer 7: my speaking state and, every fourth tick, the link's state,
     // the saved mutes and push-to-talk.
     void PollVoiceLink();
+    // My speaking mark changed: my tree item, queue row and recent-speaker
+    // row show it.
+    void OnMySpeakingChanged();
     void LayoutButtons();
     void CreateSendButtons();
     // The send button and its arrow at the right end of the foot row.
@@ -312,7 +315,7 @@ private:
     CChannelStatusRow m_status;
     CChannelMixerWatch m_mixers;
     CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
-                                [this] { CLatestSpeakerList::MySpeakingChanged(this); }};
+                                [this] { OnMySpeakingChanged(); }};
     int m_nPollTicks = 0;
     // The box's cancel leaves once its click has returned: leaving destroys
     // the box with the window.
