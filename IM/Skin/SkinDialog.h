@@ -55,6 +55,9 @@ public:
     // themselves: one painted "transparent" over a clipped parent would
     // show whatever its window held. White before the picture exists.
     COLORREF PlainFrameColourUnder(CWnd& control);
+    // Whether the control's top lies in the caption band (above the top
+    // margin), where the labels show the frame's picture under them.
+    bool StandsOnCaption(CWnd& control) const;
 
     int m_nMinTrackWidth = 400;
     int m_nMinTrackHeight = 300;
@@ -73,6 +76,7 @@ protected:
     afx_msg void OnCloseButton();
     afx_msg void OnMaximizeButton();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
