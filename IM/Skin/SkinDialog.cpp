@@ -13,7 +13,6 @@ BEGIN_MESSAGE_MAP(CSkinDialog, CFreeUIDialog)
     ON_COMMAND(CSkinDialog::IDC_CLOSE_BUTTON, OnCloseButton)
     ON_COMMAND(CSkinDialog::IDC_MAX_BUTTON, OnMaximizeButton)
     ON_WM_GETMINMAXINFO()
-    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -84,39 +83,6 @@ void CSkinDialog::SetCaptionText(const wchar_t* pszText)
         return;
     m_stcCaption.SetWindowText(pszText);
     SetWindowText(pszText);
-}
-
-HBRUSH CSkinDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
-{
-    if (!m_bmpFrame.GetSafeHandle() || !pLabel)
-        return nullptr;
-    CRect rc;
-    pLabel->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_brFrame.DeleteObject();
-    m_brFrame.CreatePatternBrush(&m_bmpFrame);
-    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
-    pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brFrame.GetSafeHandle());
-}
-
-bool CSkinDialog::StandsOnCaption(CWnd& control) const
-{
-    CRect rc;
-    control.GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    return rc.top < m_nTopMargin;
-}
-
-// A label on the caption band, a window's title among them, shows the
-// caption's picture under its text instead of a box of the dialog's colour.
-HBRUSH CSkinDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor == CTLCOLOR_STATIC && pWnd && StandsOnCaption(*pWnd)) {
-        if (HBRUSH hBrush = FrameBrushFor(pDC, pWnd))
-            return hBrush;
-    }
-    return CFreeUIDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 COLORREF CSkinDialog::PlainFrameColourUnder(CWnd& control)

@@ -46,18 +46,11 @@ public:
     virtual void ReloadSkin();
     // The caption close button; cancels the dialog.
     virtual void OnCloseBtn();
-    // For WM_CTLCOLOR of a label that stands on the dialog's picture: the
-    // picture as a brush, shifted so the label shows the part under it, and
-    // a transparent text background. Null before the picture exists.
-    HBRUSH FrameBrushFor(CDC* pDC, CWnd* pLabel);
     // The dialog's plain picture under the middle of a control, for boxes
     // that fill their background with one colour and recolour it
     // themselves: one painted "transparent" over a clipped parent would
     // show whatever its window held. White before the picture exists.
     COLORREF PlainFrameColourUnder(CWnd& control);
-    // Whether the control's top lies in the caption band (above the top
-    // margin), where the labels show the frame's picture under them.
-    bool StandsOnCaption(CWnd& control) const;
 
     int m_nMinTrackWidth = 400;
     int m_nMinTrackHeight = 300;
@@ -76,12 +69,9 @@ protected:
     afx_msg void OnCloseButton();
     afx_msg void OnMaximizeButton();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
-    CBrush m_brFrame;
-
     void CreateCaptionButton(CFreeUIButton& button, UINT nID);
     void LoadSkinnedImages(HMODULE hVeneer);
     void LoadBuiltInImages(HMODULE hPanelset);
