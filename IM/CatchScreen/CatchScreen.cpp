@@ -48,8 +48,9 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
     return true;
 }
 
-// A 32-bit top-down picture of the size, whatever the screen's format.
-HBITMAP NewPicture(HDC hdc, int cx, int cy)
+// A 32-bit top-down picture of the size, whatever the screen's format;
+// ppBits, when given, receives its pixels.
+HBITMAP NewPicture(HDC hdc, int cx, int cy, void** ppBits = nullptr)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -59,7 +60,7 @@ HBITMAP NewPicture(HDC hdc, int cx, int cy)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    return ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    return ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, ppBits ? ppBits : &pBits, nullptr, 0);
 }
 
 // A picture of the size holding the source DC's pixels at (x, y), copied
@@ -85,15 +86,8 @@ HBITMAP DimmedCopy(HBITMAP hSource)
         return nullptr;
     const int cx = dib.dsBm.bmWidth, cy = dib.dsBm.bmHeight;
     HDC hScreen = ::GetDC(nullptr);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = cx;
-    info.bmiHeader.biHeight = -cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    HBITMAP hDimmed = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hDimmed = NewPicture(hScreen, cx, cy, &pBits);
     ::ReleaseDC(nullptr, hScreen);
     if (!hDimmed)
         return nullptr;

@@ -47,10 +47,8 @@ protected:
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();
         ASSERT_NE(nullptr, m_engines.m_pLast);
-        ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
-        ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
-        m_pDlg->HideEnterWaitBox();
+        m_pDlg = ShowReadyChannelWindow();
+        ASSERT_TRUE(m_pDlg);
     }
     void TearDown() override
     {
