@@ -406,8 +406,8 @@ public:
     {
         CopyBuiltSkin(m_folder.Path());
         ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
-        ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
-                    (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        for (const wchar_t* pszFile : {L"data\\animationface.xml", L"data\\ChannelGameList.xml"})
+            ::CopyFileW((GeneratedDataFolder() + pszFile).c_str(), (m_folder.Path() + pszFile).c_str(), FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
 
