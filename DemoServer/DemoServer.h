@@ -67,7 +67,8 @@
 //   one, 3/13 is echoed as the new own head, and a later logon's data ends
 //   with the user's list (3/22).
 // - Voice channels are the channel lines of the world. 25/1 and 25/3 are
-//   answered with 25/4, then 25/5, 25/6, 25/8 (everyone present, me with
+//   answered with 25/4, then 25/5 (with the channel's type), 28/15 (its
+//   main game), 25/6, 25/8 (everyone present, me with
 //   my channel nickname, my main nickname, then the channel's residents,
 //   each in his room), 25/13, 25/9 and 13/78 naming the
 //   voice relay the server was given; everyone may chat in public there.

@@ -34,6 +34,8 @@ void CDemoServer::SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& cha
     reply.qwChannelID = channel.qwID;
     reply.wMemberLimit = channel.wMemberLimit;
     reply.byPassword = channel.password.empty() ? 0 : 1;
+    reply.byChannelType = channel.byType;
+    reply.dwSubType = channel.dwMainGame;
     appCopyText(reply.szName, ChannelName(channel).c_str(), sizeof(reply.szName));
     reply.dwMicTime = kMicTime;
     Deliver(dwUser, Bytes(reply) + HallComment(channel.qwID) + '\0', dwUser);

@@ -9,6 +9,7 @@
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "VoiceRelay.h"
 
@@ -203,6 +204,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.wFaceLimit = channel.wFaceLimit;
     KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
     base.dwMicTime = kMicTime;
+    base.byChannelType = channel.byType;
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
@@ -218,6 +220,12 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     if (!announcement.empty())
         baseData += announcement + '\0';
     Deliver(dwUser, baseData, dwUser);
+    stSubTypeCmd mainGame;
+    mainGame.cmd = protocol::VOICE_NORMAL_CMD;
+    mainGame.para = protocol::VOICE_NORMAL_PARA_SUB_TYPE;
+    mainGame.qwChannelID = channel.qwID;
+    mainGame.dwSubType = channel.dwMainGame;
+    Deliver(dwUser, Bytes(mainGame), dwUser);
 
     const std::vector<stDemoSubChannel> rooms = SubChannelsOf(channel);
     std::string subs = ListHead(protocol::VOICE_ACCESS_PARA_SUB_CHANNELS, channel.qwID, rooms.size());

@@ -275,7 +275,7 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         return true;
     }
     if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
-        kind == "textrules" || kind == "karaoke" || kind == "micqueue")
+        kind == "textrules" || kind == "karaoke" || kind == "micqueue" || kind == "channelkind")
         return ParseChannelLine(fields, error);
     if (kind == "guild" || kind == "game")
         return ParseApartChannel(fields, error);
@@ -335,6 +335,14 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
             return error = "textrules <known channel id> <0 to 3600 seconds> <0 to 100 faces>", false;
         pChannel->wTextInterval = static_cast<uint16_t>(dwSeconds);
         pChannel->wFaceLimit = static_cast<uint16_t>(dwFaces);
+        return true;
+    }
+    if (kind == "channelkind") {
+        uint32_t dwType = 0;
+        if (!pChannel || fields.size() != 4 || !ReadNumber(fields[2], dwType) || dwType > 0xFF ||
+            !ReadNumber(fields[3], pChannel->dwMainGame))
+            return error = "channelkind <known channel id> <type 0 to 255> <main game id>", false;
+        pChannel->byType = static_cast<uint8_t>(dwType);
         return true;
     }
     if (kind == "karaoke") {

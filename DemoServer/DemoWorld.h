@@ -28,6 +28,9 @@
 //             0 the hall; an id no user has)
 //     password <channel id> <password>
 //             (the channel is entered only with it)
+//     channelkind <channel id> <type> <main game>
+//             (the channel's type and main game in data\ChannelGameList.xml;
+//             none by default)
 //     guild   <channel id> <name> <head id>
 //             (a guild's own channel, its head the owner, who may open the
 //             guild's management page; not among the hot channels)
@@ -113,6 +116,8 @@ struct stDemoChannel {
     uint16_t wFaceLimit = 5;                    // faces in one message, every room
     bool bKaraoke = false;                      // the hall plays music by the microphone queue
     bool bGuild = false;                        // a guild's own channel, its owner the head
+    uint8_t byType = 0;                         // data\ChannelGameList.xml's type; 0: none
+    uint32_t dwMainGame = 0;                    // a game id of that type
 };
 
 struct stDemoGame {

@@ -5,6 +5,7 @@
 
 #include "WySystem/Log.h"
 
+#include <algorithm>
 #include <functional>
 
 IMPLEMENT_DYNAMIC(CFreeUIDialog, CDialog)
@@ -18,6 +19,7 @@ BEGIN_MESSAGE_MAP(CFreeUIDialog, CDialog)
     ON_WM_NCHITTEST()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -269,6 +271,40 @@ void CFreeUIDialog::RebuildFrame(CDC* pDC)
     GetClientRect(&rc);
     BuildFrame(pDC, m_bmpFrame, false, rc.Width(), rc.Height());
     BuildFrame(pDC, m_bmpFramePlain, true, rc.Width(), rc.Height());
+}
+
+HBRUSH CFreeUIDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
+{
+    if (!m_bmpFrame.GetSafeHandle() || !pLabel)
+        return nullptr;
+    CRect rc;
+    pLabel->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_brFrame.DeleteObject();
+    m_brFrame.CreatePatternBrush(&m_bmpFrame);
+    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(m_brFrame.GetSafeHandle());
+}
+
+bool CFreeUIDialog::StandsOnCaption(CWnd& control) const
+{
+    const int nBand = std::max({m_sizePart[PartTopLeft].cy, m_sizePart[PartTop].cy, m_sizeCaption.cy});
+    CRect rc;
+    control.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    return rc.top < nBand;
+}
+
+// A label on the caption band, a window's title among them, shows the
+// caption's picture under its text instead of a box of the dialog's colour.
+HBRUSH CFreeUIDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor == CTLCOLOR_STATIC && pWnd && StandsOnCaption(*pWnd)) {
+        if (HBRUSH hBrush = FrameBrushFor(pDC, pWnd))
+            return hBrush;
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 CDC* CFreeUIDialog::BeginRender(CDC* pDC)

@@ -43,6 +43,14 @@ public:
     virtual void LoadColorizeParam();
     // Recolours a bitmap of the derived dialog's own into its copy.
     virtual BOOL ColorizeImage(CBitmap& plain, CBitmap& copy);
+    // For WM_CTLCOLOR of a label that stands on the dialog's picture: the
+    // picture as a brush, shifted so the label shows the part under it, and
+    // a transparent text background. Null before the picture exists.
+    HBRUSH FrameBrushFor(CDC* pDC, CWnd* pLabel);
+    // Whether the control's top lies in the caption band (the frame's top
+    // parts or the caption picture), where plain labels show the frame's
+    // picture under them rather than a box of the dialog's colour.
+    bool StandsOnCaption(CWnd& control) const;
     // Opens the off-screen DC of a paint, frame drawn; Flip shows it.
     virtual CDC* BeginRender(CDC* pDC);
     virtual void OnDrawClient();
@@ -109,12 +117,15 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
     // Rebuilds both frame caches at the client size.
     void RebuildFrame(CDC* pDC);
 
 private:
+    CBrush m_brFrame;
+
     BOOL SetPartImage(int nPart, HMODULE hModule, UINT nID);
     void SetCaptionButton(CFreeUIButton& button, HMODULE hModule, const UINT ids[4], int x, int y, COLORREF crKey);
     void BuildFrame(CDC* pDC, CBitmap& target, bool bPlain, int cx, int cy);

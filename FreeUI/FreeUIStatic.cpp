@@ -30,13 +30,15 @@ void FreeUICopyParentBack(CWnd* pControl, CBitmap& bmpBack, CDC* pDC, int cx, in
 {
     if (!bmpBack.GetSafeHandle())
         return;
-    CRect rcSelf, rcParent;
+    // The picture is the parent's client area: a parent with a border
+    // would shift it by the border's width if window rectangles were used.
+    CRect rcSelf;
     pControl->GetWindowRect(&rcSelf);
-    ::GetWindowRect(::GetParent(pControl->m_hWnd), &rcParent);
+    ::MapWindowPoints(nullptr, ::GetParent(pControl->m_hWnd), reinterpret_cast<POINT*>(&rcSelf), 2);
     CDC back;
     back.CreateCompatibleDC(pDC);
     CBitmap* pOld = back.SelectObject(&bmpBack);
-    pDC->BitBlt(0, 0, cx, cy, &back, rcSelf.left - rcParent.left, rcSelf.top - rcParent.top, SRCCOPY);
+    pDC->BitBlt(0, 0, cx, cy, &back, rcSelf.left, rcSelf.top, SRCCOPY);
     back.SelectObject(pOld);
 }
 

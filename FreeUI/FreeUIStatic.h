@@ -42,7 +42,8 @@ protected:
 bool FreeUIMakeStaticOwnerDrawn(CWnd* pStatic);
 // Sends an NMHDR notice with the control's handle and id to its parent.
 void FreeUINotifyParent(CWnd* pControl, UINT nCode);
-// Copies the part of a lent parent bitmap that lies behind the control.
+// Copies the part of a lent picture of the parent's client area that lies
+// behind the control.
 void FreeUICopyParentBack(CWnd* pControl, CBitmap& bmpBack, CDC* pDC, int cx, int cy);
 // Whether the cursor is over the window's rectangle.
 bool FreeUICursorInWindow(CWnd* pWnd);

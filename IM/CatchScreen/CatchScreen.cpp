@@ -48,8 +48,9 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
     return true;
 }
 
-// A 32-bit top-down picture of the size, whatever the screen's format.
-HBITMAP NewPicture(HDC hdc, int cx, int cy)
+// A 32-bit top-down picture of the size, whatever the screen's format;
+// ppBits, when given, receives its pixels.
+HBITMAP NewPicture(HDC hdc, int cx, int cy, void** ppBits = nullptr)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -59,7 +60,7 @@ HBITMAP NewPicture(HDC hdc, int cx, int cy)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    return ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    return ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, ppBits ? ppBits : &pBits, nullptr, 0);
 }
 
 // A picture of the size holding the source DC's pixels at (x, y), copied
@@ -75,6 +76,26 @@ HBITMAP CopyArea(HDC hSource, int x, int y, int cx, int cy)
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
     return hBmp;
+}
+
+// A copy of a 32-bit picture with every pixel dimmed; null without bits.
+HBITMAP DimmedCopy(HBITMAP hSource)
+{
+    DIBSECTION dib = {};
+    if (!::GetObjectW(hSource, sizeof(dib), &dib) || !dib.dsBm.bmBits || dib.dsBm.bmBitsPixel != 32)
+        return nullptr;
+    const int cx = dib.dsBm.bmWidth, cy = dib.dsBm.bmHeight;
+    HDC hScreen = ::GetDC(nullptr);
+    void* pBits = nullptr;
+    HBITMAP hDimmed = NewPicture(hScreen, cx, cy, &pBits);
+    ::ReleaseDC(nullptr, hScreen);
+    if (!hDimmed)
+        return nullptr;
+    const uint32_t* pFrom = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+    uint32_t* pTo = static_cast<uint32_t*>(pBits);
+    for (size_t i = 0, n = static_cast<size_t>(cx) * cy; i < n; ++i)
+        pTo[i] = CatchDimmedPixel(pFrom[i]);
+    return hDimmed;
 }
 
 void PutOnClipboard(HWND hOwner, HBITMAP hBmp)
@@ -102,6 +123,12 @@ HRESULT SaveBitmap(HBITMAP hBmp, const std::wstring& path)
 CCatchScreen* g_pEnding = nullptr;
 UINT_PTR g_nDeleteTimer = 0;
 } // namespace
+
+uint32_t CatchDimmedPixel(uint32_t dwPixel)
+{
+    const uint32_t r = (dwPixel >> 16) & 0xFF, g = (dwPixel >> 8) & 0xFF, b = dwPixel & 0xFF;
+    return (r * 3 / 5) << 16 | (g * 3 / 5) << 8 | (b * 3 / 5);
+}
 
 std::wstring GuidToString(const GUID& guid)
 {
@@ -171,6 +198,9 @@ bool CCatchScreen::GrabScreen()
         return false;
     m_bmpScreen.DeleteObject();
     m_bmpScreen.Attach(hBmp);
+    m_bmpDimmed.DeleteObject();
+    if (HBITMAP hDimmed = DimmedCopy(hBmp))
+        m_bmpDimmed.Attach(hDimmed);
     return true;
 }
 
@@ -261,17 +291,51 @@ void CCatchScreen::PaintOverlay(CDC* pDC, const CRect& rcPaint)
 {
     if (m_nState != STATE_NONE) {
         m_canvas.Present(pDC);
+        DimOutsideSelection(pDC, rcPaint);
         return;
     }
     // Until the selection is prepared the canvas holds nothing: the frozen
-    // screen shows as it was, so the screen never flashes empty.
-    CDC screenDC;
-    if (!screenDC.CreateCompatibleDC(pDC))
+    // screen shows dimmed as it will be, so the screen never flashes empty.
+    BlitFrom(m_bmpDimmed.GetSafeHandle() ? m_bmpDimmed : m_bmpScreen, pDC, rcPaint);
+}
+
+COLORREF CCatchScreen::FrozenPixel(const CPoint& pt) const
+{
+    DIBSECTION dib = {};
+    if (!::GetObjectW(m_bmpScreen.GetSafeHandle(), sizeof(dib), &dib) || !dib.dsBm.bmBits || dib.dsBm.bmBitsPixel != 32 || pt.x < 0 ||
+        pt.y < 0 || pt.x >= dib.dsBm.bmWidth || pt.y >= dib.dsBm.bmHeight)
+        return CLR_INVALID;
+    const uint32_t dw = static_cast<const uint32_t*>(dib.dsBm.bmBits)[static_cast<size_t>(pt.y) * dib.dsBm.bmWidth + pt.x];
+    return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
+}
+
+void CCatchScreen::BlitFrom(CBitmap& picture, CDC* pDC, const CRect& rc)
+{
+    CDC pictureDC;
+    if (!pictureDC.CreateCompatibleDC(pDC))
         return;
-    HGDIOBJ hOld = ::SelectObject(screenDC.GetSafeHdc(), m_bmpScreen.GetSafeHandle());
-    pDC->BitBlt(rcPaint.left, rcPaint.top, rcPaint.Width(), rcPaint.Height(), &screenDC, rcPaint.left, rcPaint.top,
-                SRCCOPY);
-    ::SelectObject(screenDC.GetSafeHdc(), hOld);
+    HGDIOBJ hOld = ::SelectObject(pictureDC.GetSafeHdc(), picture.GetSafeHandle());
+    pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &pictureDC, rc.left, rc.top, SRCCOPY);
+    ::SelectObject(pictureDC.GetSafeHdc(), hOld);
+}
+
+// Everything but the selection with its frame and handles, which reach
+// two pixels past it, shows the dimmed screen; with no selection yet the
+// whole screen does. Only the overlay's paint dims: the picture taken
+// reads the canvas, never these pixels.
+void CCatchScreen::DimOutsideSelection(CDC* pDC, const CRect& rcPaint)
+{
+    if (!m_bmpDimmed.GetSafeHandle())
+        return;
+    const int nSaved = pDC->SaveDC();
+    CRect keep = m_catchRect.m_rect;
+    keep.NormalizeRect();
+    if (!keep.IsRectEmpty()) {
+        keep.InflateRect(2, 2);
+        pDC->ExcludeClipRect(&keep);
+    }
+    BlitFrom(m_bmpDimmed, pDC, rcPaint);
+    pDC->RestoreDC(nSaved);
 }
 
 void CCatchScreen::SetToggleText()

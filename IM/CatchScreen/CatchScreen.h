@@ -56,6 +56,8 @@ public:
     // The overlay's picture inside rcPaint: the canvas, or the frozen
     // screen before the selection is prepared.
     void PaintOverlay(CDC* pDC, const CRect& rcPaint);
+    // The frozen screen's pixel, undimmed; CLR_INVALID outside it.
+    COLORREF FrozenPixel(const CPoint& pt) const;
     // The selection's picture (the caller deletes it), or null.
     HBITMAP GetCatchScreenBmp(bool bToClipboard);
     bool SaveImage2LocDir(HBITMAP hBmp, CString& path);
@@ -83,6 +85,8 @@ private:
     std::array<CCatchToolWnd*, 3> ToolWindows() { return {&m_toolBar, &m_colorBar, &m_fontSize}; }
     void ChooseTool(IDrawTool* pTool, CRect* pLimit);
     void SetToggleText();
+    static void BlitFrom(CBitmap& picture, CDC* pDC, const CRect& rc);
+    void DimOutsideSelection(CDC* pDC, const CRect& rcPaint);
     // False, after reporting it, when no capture runs.
     bool CheckInit(const char* pszFunction) const;
     void CloseWindows();
@@ -96,6 +100,8 @@ private:
     int m_nState = STATE_NONE;
     bool m_bShowToolBar = false;
     CBitmap m_bmpScreen;
+    // The frozen screen dimmed, shown outside the selection.
+    CBitmap m_bmpDimmed;
     UINT_PTR m_nTimerID = 0;
     int m_nColorBarWidth = 0;
     bool m_bUndoDone = false;
@@ -112,6 +118,11 @@ private:
     CCatchScreenFontSizeDlg m_fontSize;
     CCatchScreenDlg m_overlay;
 };
+
+// A pixel of the frozen screen (0x00RRGGBB) as it shows outside the
+// selection: each channel at three fifths, so the part that will be taken
+// stands out.
+uint32_t CatchDimmedPixel(uint32_t dwPixel);
 
 // "{%4X-%2X-%2X-%1X%1X-...}" with leading zeros kept, so that two GUIDs
 // never give one name: 38 characters.

@@ -4,6 +4,7 @@
 #include "IM/CatchScreen/CatchScreenIds.h"
 #include "IM/CatchScreen/CatchToolWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 BEGIN_MESSAGE_MAP(CCatchScreenDlg, CDialog)
@@ -22,6 +23,20 @@ END_MESSAGE_MAP()
 namespace {
 const wchar_t kInfoWidthText[] = L" 顶点坐标 ";
 const int kInfoLines = 6;
+// Room between the information box's frame and its widest line.
+const int kInfoPadding = 4;
+// How much wider the box may be at the next move.
+const int kInfoGrowth = 24;
+const wchar_t kSelectHint[] = L"按住左键不放选择截图区域";
+// Room a tooltip line keeps beside its text.
+const int kTipSlack = 8;
+
+int TextWidth(HDC hdc, const wchar_t* pszText)
+{
+    SIZE sz{};
+    ::GetTextExtentPoint32W(hdc, pszText, lstrlenW(pszText), &sz);
+    return sz.cx;
+}
 } // namespace
 
 CCatchScreenDlg::CCatchScreenDlg(CCatchScreen* pEngine) : CDialog(IDD_CATCH_SCREEN), m_pEngine(pEngine) {}
@@ -96,6 +111,9 @@ CRect CCatchScreenDlg::PlaceInfoBox(const CPoint& pt, const CSize& box, const CR
     return rc;
 }
 
+// A white box, framed black, as wide as its widest line: the coordinates
+// of a large selection are wider than the heading the box is named after,
+// and the dimmed screen under it would swallow its text.
 void CCatchScreenDlg::DrawInfoBox(CDC* pDC)
 {
     const CDrawToolCatchRect& tool = m_pEngine->CatchRectTool();
@@ -104,16 +122,12 @@ void CCatchScreenDlg::DrawInfoBox(CDC* pDC)
     CFont font;
     font.CreatePointFont(90, L"宋体");
     CFont* pOldFont = pDC->SelectObject(&font);
+    const HDC hdc = pDC->GetSafeHdc();
     TEXTMETRICW tm{};
-    ::GetTextMetricsW(pDC->GetSafeHdc(), &tm);
-    int nLine = tm.tmHeight + tm.tmExternalLeading;
-    SIZE sz{};
-    ::GetTextExtentPoint32W(pDC->GetSafeHdc(), kInfoWidthText, lstrlenW(kInfoWidthText), &sz);
+    ::GetTextMetricsW(hdc, &tm);
+    const int nLine = tm.tmHeight + tm.tmExternalLeading;
     CPoint pt;
     ::GetCursorPos(&pt);
-    CRect client;
-    GetClientRect(&client);
-    CRect box = PlaceInfoBox(pt, CSize(sz.cx, nLine * kInfoLines), client);
     const CRect& s = tool.m_rect;
     wchar_t lines[kInfoLines][64];
     swprintf(lines[0], 64, L"%ls", kInfoWidthText);
@@ -122,17 +136,25 @@ void CCatchScreenDlg::DrawInfoBox(CDC* pDC)
     swprintf(lines[3], 64, L"(%d*%d)", s.Width(), s.Height());
     swprintf(lines[4], 64, L" 光标坐标 ");
     swprintf(lines[5], 64, L"(%d,%d)", pt.x, pt.y);
-    HGDIOBJ hOldPen = ::SelectObject(pDC->GetSafeHdc(), ::GetStockObject(BLACK_PEN));
-    HGDIOBJ hOldBrush = ::SelectObject(pDC->GetSafeHdc(), ::GetStockObject(HOLLOW_BRUSH));
-    ::Rectangle(pDC->GetSafeHdc(), box.left, box.top, box.right, box.bottom);
-    int nOldMode = ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
+    int nWidth = 0;
+    for (const wchar_t* pszLine : lines)
+        nWidth = std::max(nWidth, TextWidth(hdc, pszLine));
+    CRect client;
+    GetClientRect(&client);
+    CRect box = PlaceInfoBox(pt, CSize(nWidth + 2 * kInfoPadding, nLine * kInfoLines + 4), client);
+    HGDIOBJ hOldPen = ::SelectObject(hdc, ::GetStockObject(BLACK_PEN));
+    HGDIOBJ hOldBrush = ::SelectObject(hdc, ::GetStockObject(WHITE_BRUSH));
+    ::Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+    int nOldMode = ::SetBkMode(hdc, TRANSPARENT);
+    const COLORREF crOld = ::SetTextColor(hdc, RGB(0, 0, 0));
     for (int i = 0; i < kInfoLines; ++i) {
         RECT band = {box.left, box.top + 2 + i * nLine, box.right, box.top + 2 + (i + 1) * nLine};
-        ::DrawTextW(pDC->GetSafeHdc(), lines[i], -1, &band, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        ::DrawTextW(hdc, lines[i], -1, &band, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     }
-    ::SetBkMode(pDC->GetSafeHdc(), nOldMode);
-    ::SelectObject(pDC->GetSafeHdc(), hOldBrush);
-    ::SelectObject(pDC->GetSafeHdc(), hOldPen);
+    ::SetTextColor(hdc, crOld);
+    ::SetBkMode(hdc, nOldMode);
+    ::SelectObject(hdc, hOldBrush);
+    ::SelectObject(hdc, hOldPen);
     pDC->SelectObject(pOldFont);
     m_sizeInfo = box.Size();
     m_rcInfo = box;
@@ -151,7 +173,8 @@ void CCatchScreenDlg::InvalidateInfoBox()
     ::GetCursorPos(&pt);
     CRect client;
     GetClientRect(&client);
-    CRect next = PlaceInfoBox(pt, m_sizeInfo, client);
+    // The box grows with its numbers: a few digits more fit the next area.
+    CRect next = PlaceInfoBox(pt, m_sizeInfo + CSize(kInfoGrowth, 0), client);
     next.InflateRect(5, 5);
     InvalidateRect(&next, FALSE);
 }
@@ -175,25 +198,27 @@ bool CCatchScreenDlg::InEditRect(const CPoint& point) const
     return rc.PtInRect(point) != FALSE;
 }
 
+// The pixel colour goes on the hint's second line: the tooltip is as wide
+// as the hint in its own font. The hint after a selection has one line.
 void CCatchScreenDlg::UpdateTip(const CPoint& point)
 {
     const CDrawToolCatchRect& tool = m_pEngine->CatchRectTool();
     if (tool.IsChange())
         return;
     if (tool.m_rect.IsRectEmpty()) {
-        CClientDC dc(this);
-        COLORREF cr = ::GetPixel(dc.GetSafeHdc(), point.x, point.y);
+        // The screen's own colour: the window shows it dimmed.
+        const COLORREF cr = m_pEngine->FrozenPixel(point);
         wchar_t text[128];
-        swprintf(text, 128, L"按住左键不放选择截图区域 当前像素 RGB(%d,%d,%d)", GetRValue(cr), GetGValue(cr),
-                 GetBValue(cr));
+        swprintf(text, 128, L"%ls 当前像素 RGB(%d,%d,%d)", kSelectHint, GetRValue(cr), GetGValue(cr), GetBValue(cr));
         m_tipText = text;
         CClientDC tipDC(&m_tip);
-        SIZE sz{};
-        const wchar_t kFirst[] = L"按住左键不放选择截图区域";
-        ::GetTextExtentPoint32W(tipDC.GetSafeHdc(), kFirst, lstrlenW(kFirst), &sz);
-        m_tip.SetMaxTipWidth(sz.cx - 28);
+        HGDIOBJ hOld = ::SelectObject(tipDC.GetSafeHdc(), reinterpret_cast<HFONT>(m_tip.SendMessage(WM_GETFONT)));
+        const int nHint = TextWidth(tipDC.GetSafeHdc(), kSelectHint);
+        ::SelectObject(tipDC.GetSafeHdc(), hOld);
+        m_tip.SetMaxTipWidth(nHint + kTipSlack);
     } else {
         m_tipText = L"双击任何区域完成截图，或右击截图区域使用更多功能";
+        m_tip.SetMaxTipWidth(-1);
     }
     m_tip.UpdateTipText(m_tipText.c_str(), this);
 }
@@ -210,20 +235,32 @@ void CCatchScreenDlg::OnMouseMove(UINT nFlags, CPoint point)
     UpdateTip(point);
 }
 
+// While the selection is drawn or adjusted the information box is the one
+// helper by the pointer: the tooltip steps aside until the button is up.
 void CCatchScreenDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pEngine && InEditRect(point))
+    if (!m_pEngine)
+        return;
+    if (InEditRect(point))
         m_pEngine->Canvas().OnLeftButtonDown(nFlags, point);
+    if (m_pEngine->CatchRectTool().IsChange()) {
+        m_tip.Pop();
+        m_tip.Activate(FALSE);
+    }
 }
 
+// The tooltip comes back with the hint for the selection just made.
 void CCatchScreenDlg::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (!m_pEngine)
         return;
     if (InEditRect(point))
         m_pEngine->Canvas().OnLeftButtonUp(nFlags, point);
-    if (m_pEngine->GetState() == CCatchScreen::STATE_SELECTING)
-        m_pEngine->PlaceToolWindows();
+    if (m_pEngine->GetState() != CCatchScreen::STATE_SELECTING)
+        return;
+    m_pEngine->PlaceToolWindows();
+    UpdateTip(point);
+    m_tip.Activate(TRUE);
 }
 
 void CCatchScreenDlg::OnLButtonDblClk(UINT, CPoint)

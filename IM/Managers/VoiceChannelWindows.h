@@ -44,6 +44,8 @@ public:
     // The second of two calls starts the window's finishing timer.
     virtual void StartInitTimer() {}
     virtual void StartRankTimer() {}
+    // The title shows the model's channel id, name and line again.
+    virtual void SetRoomName() {}
     // The channel's text interval in seconds and its text permission bits as
     // notice lines, each with the manager who set it (0: the channel's own).
     virtual void ShowTextSpeedTips(uint16_t, uint32_t) {}

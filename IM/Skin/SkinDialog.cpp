@@ -85,20 +85,6 @@ void CSkinDialog::SetCaptionText(const wchar_t* pszText)
     SetWindowText(pszText);
 }
 
-HBRUSH CSkinDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
-{
-    if (!m_bmpFrame.GetSafeHandle() || !pLabel)
-        return nullptr;
-    CRect rc;
-    pLabel->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_brFrame.DeleteObject();
-    m_brFrame.CreatePatternBrush(&m_bmpFrame);
-    ::SetBrushOrgEx(pDC->GetSafeHdc(), -rc.left, -rc.top, nullptr);
-    pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(m_brFrame.GetSafeHandle());
-}
-
 COLORREF CSkinDialog::PlainFrameColourUnder(CWnd& control)
 {
     if (!m_bmpFramePlain.GetSafeHandle() || !control.GetSafeHwnd())

@@ -46,10 +46,6 @@ public:
     virtual void ReloadSkin();
     // The caption close button; cancels the dialog.
     virtual void OnCloseBtn();
-    // For WM_CTLCOLOR of a label that stands on the dialog's picture: the
-    // picture as a brush, shifted so the label shows the part under it, and
-    // a transparent text background. Null before the picture exists.
-    HBRUSH FrameBrushFor(CDC* pDC, CWnd* pLabel);
     // The dialog's plain picture under the middle of a control, for boxes
     // that fill their background with one colour and recolour it
     // themselves: one painted "transparent" over a clipped parent would
@@ -76,8 +72,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CBrush m_brFrame;
-
     void CreateCaptionButton(CFreeUIButton& button, UINT nID);
     void LoadSkinnedImages(HMODULE hVeneer);
     void LoadBuiltInImages(HMODULE hPanelset);

@@ -65,6 +65,7 @@ const char kWorld[] =
     "subchannel 88001 1 0 Room\n"
     "subchannel 88001 2 1 Corner\n"
     "role 88001 10002 manager\n"
+    "channelkind 88001 2 202\n"
     "channel 88002 Tiny 10003 1\n"
     "flock 20001 Team 10001 10002 10003\n"
     "announcement 20001 Hello team\n";
@@ -702,6 +703,8 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"guild 88005 Nobody 10009", false},      {"game 7 Quest 88005 Hall 10002", true},
         {"game 0 Quest 88005 Hall 10002", false}, {"game 7 Quest 88002 Taken 10002", false},
         {"game 7 Quest 88005 Hall", false},
+        {"channelkind 88001 1 101", true},        {"channelkind 88009 1 101", false},
+        {"channelkind 88001 256 101", false},     {"channelkind 88001 1", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
@@ -1064,19 +1067,25 @@ TEST_F(DemoServerWire, EnteringAChannelBringsItsContentsAndItsRelay)
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
     ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
-    const std::vector<std::string> contents =
+    std::vector<std::string> contents =
         alice.ReadUntil([](const std::string& r) { return Is(r, protocol::VOICE_CMD, protocol::VOICE_PARA_VOICE_SERVER); });
     std::vector<int> paras;
     for (const std::string& r : contents)
         paras.push_back(r[0] == protocol::VOICE_ACCESS_CMD ? r[1] : 100 + r[1]);
-    EXPECT_EQ((std::vector<int>{5, 6, 13, 8, 9, 178}), paras)
-        << "25/5, 25/6, the roles of 25/13 before the members of 25/8, 25/9, then 13/78";
-    ASSERT_EQ(6u, contents.size());
+    EXPECT_EQ((std::vector<int>{5, 115, 6, 13, 8, 9, 178}), paras)
+        << "25/5, the main game of 28/15, 25/6, the roles of 25/13 before the members of 25/8, 25/9, then 13/78";
+    ASSERT_EQ(7u, contents.size());
 
     const stChannelBaseDataCmd base = As<stChannelBaseDataCmd>(contents[0]);
     EXPECT_EQ(88001u, base.qwChannelID);
     EXPECT_EQ(10001u, base.dwOwner);
     EXPECT_EQ("Hall", FieldText(base.szName));
+    EXPECT_EQ(2, base.byChannelType) << "the channel's type";
+    ASSERT_EQ(protocol::VOICE_NORMAL_CMD, contents[1][0]);
+    const stSubTypeCmd mainGame = As<stSubTypeCmd>(contents[1]);
+    EXPECT_EQ(88001u, mainGame.qwChannelID);
+    EXPECT_EQ(202u, mainGame.dwSubType) << "and its main game";
+    contents.erase(contents.begin() + 1);
 
     ASSERT_GE(contents[1].size(), sizeof(stAccessListCmd) + 2 * sizeof(stSubChannelEntry));
     EXPECT_EQ(2, ListCount(contents[1]));

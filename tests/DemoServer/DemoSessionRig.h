@@ -459,8 +459,8 @@ public:
     {
         CopyBuiltSkin(m_folder.Path());
         ::CreateDirectoryW((m_folder.Path() + L"data").c_str(), nullptr);
-        ::CopyFileW((GeneratedDataFolder() + L"data\\animationface.xml").c_str(),
-                    (m_folder.Path() + L"data\\animationface.xml").c_str(), FALSE);
+        for (const wchar_t* pszFile : {L"data\\animationface.xml", L"data\\ChannelGameList.xml"})
+            ::CopyFileW((GeneratedDataFolder() + pszFile).c_str(), (m_folder.Path() + pszFile).c_str(), FALSE);
         // The flock categories the program installs: the demo's flock has one.
         ::CopyFileW((BuiltSkinFolder() + L"..\\..\\data\\Flock.xml").c_str(), (m_folder.Path() + L"data\\Flock.xml").c_str(),
                     FALSE);

@@ -30,6 +30,13 @@ COLORREF Pattern(int x, int y)
     return RGB((x / 64 * 40) & 0xFF, (y / 64 * 50) & 0xFF, 128);
 }
 
+// The pattern as the overlay shows it outside the selection.
+COLORREF Dimmed(COLORREF c)
+{
+    const uint32_t dw = CatchDimmedPixel(PixelOfColour(c));
+    return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF);
+}
+
 LRESULT CALLBACK PatternProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_PAINT)
@@ -202,7 +209,9 @@ TEST_F(CatchScreenWindow, OverlayShowsTheFrozenScreenFromItsFirstPaint)
     ::ShowWindow(m_hPattern, SW_HIDE);
     pEngine->Overlay().UpdateWindow();
     EXPECT_EQ(CCatchScreen::STATE_NONE, pEngine->GetState());
-    EXPECT_TRUE(PumpUntil([] { return ScreenPixel(17, 17) == Pattern(17, 17) && ScreenPixel(Cx() - 3, Cy() - 5) == Pattern(Cx() - 3, Cy() - 5); }));
+    EXPECT_TRUE(PumpUntil([] {
+        return ScreenPixel(17, 17) == Dimmed(Pattern(17, 17)) && ScreenPixel(Cx() - 3, Cy() - 5) == Dimmed(Pattern(Cx() - 3, Cy() - 5));
+    })) << "the frozen screen, dimmed as it will be while the area is chosen";
     pEngine->Exit();
     WaitEnded();
 }
@@ -748,4 +757,82 @@ TEST(CatchScreenRules, ColourBarCellsUnderThePointer)
     }
     EXPECT_EQ(RGB(0, 255, 0), Bar::CellColour(12));
     EXPECT_EQ(RGB(132, 130, 0), Bar::CellColour(3));
+}
+
+// The whole screen is dimmed until an area is marked, then all but the
+// area with its frame and handles; the picture taken is never dimmed.
+TEST_F(CatchScreenWindow, TheScreenIsDimmedOutsideTheSelection)
+{
+    Start();
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel(250, 150) == Dimmed(Pattern(250, 150)); })) << "nothing marked yet";
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    Engine()->Overlay().UpdateWindow();
+    const struct {
+        CPoint pt;
+        bool bDimmed;
+    } kCases[] = {{{250, 150}, false}, {{110, 90}, false}, {{390, 250}, false}, {{50, 50}, true}, {{250, 300}, true},
+                  {{450, 150}, true},  {{Cx() - 3, Cy() - 5}, true}};
+    for (const auto& c : kCases) {
+        const COLORREF expected = c.bDimmed ? Dimmed(Pattern(c.pt.x, c.pt.y)) : Pattern(c.pt.x, c.pt.y);
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(c.pt.x, c.pt.y) == expected; }, 2000)) << c.pt.x << "," << c.pt.y;
+    }
+    Engine()->Finish();
+    WaitEnded();
+    const CPixelBuffer picture = ClipboardPicture();
+    ASSERT_EQ(300, picture.Width());
+    EXPECT_EQ(0, Mismatches(picture, 100, 80));
+}
+
+// One helper at a time by the pointer: the hint with the pixel colour on
+// its second line while nothing is marked, the information box alone while
+// the area is drawn, wide enough for its numbers, and the hint for the
+// marked area once the button is up.
+TEST_F(CatchScreenWindow, TheHelpersTakeTurnsAndShowTheirWholeText)
+{
+    Start();
+    HWND hTip = nullptr;
+    auto tipShown = [&] {
+        hTip = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) {
+            wchar_t sz[64] = {};
+            ::GetClassNameW(h, sz, 64);
+            if (lstrcmpiW(sz, TOOLTIPS_CLASSW) == 0 && ::IsWindowVisible(h))
+                *reinterpret_cast<HWND*>(l) = h;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&hTip));
+        return hTip != nullptr;
+    };
+    auto tipLines = [&] {
+        CRect rc;
+        ::GetClientRect(hTip, &rc);
+        HDC hdc = ::GetDC(hTip);
+        HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HFONT>(::SendMessageW(hTip, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        ::GetTextMetricsW(hdc, &tm);
+        ::SelectObject(hdc, hOld);
+        ::ReleaseDC(hTip, hdc);
+        return (rc.Height() + tm.tmHeight / 2) / tm.tmHeight;
+    };
+    ::SetCursorPos(300, 230);
+    Post(WM_MOUSEMOVE, 0, CPoint(300, 230));
+    ASSERT_TRUE(PumpUntil(tipShown, kPumpWaitMs, AfxPreTranslateMessage));
+    const COLORREF under = Pattern(300, 230);
+    wchar_t expected[96];
+    swprintf(expected, 96, L"按住左键不放选择截图区域 当前像素 RGB(%d,%d,%d)", GetRValue(under), GetGValue(under), GetBValue(under));
+    EXPECT_EQ(expected, Engine()->Overlay().GetTipText()) << "the screen's colour, not the dimmed one";
+    EXPECT_EQ(2, tipLines()) << "the hint whole on one line, the colour on the next";
+    EXPECT_TRUE(MatchesReference(CaptureScreen(RECT{260, 200, 560, 300}), L"CatchScreenHint", {8, 24}));
+
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(100, 80));
+    Post(WM_MOUSEMOVE, MK_LBUTTON, CPoint(300, 230));
+    PumpFor(1200, AfxPreTranslateMessage);
+    EXPECT_FALSE(tipShown()) << "the information box alone while the area is drawn";
+
+    Post(WM_LBUTTONUP, 0, CPoint(300, 230));
+    Post(WM_MOUSEMOVE, 0, CPoint(300, 230));
+    ASSERT_TRUE(PumpUntil(tipShown, kPumpWaitMs, AfxPreTranslateMessage));
+    EXPECT_EQ(L"双击任何区域完成截图，或右击截图区域使用更多功能", Engine()->Overlay().GetTipText());
+    EXPECT_EQ(1, tipLines());
+    Engine()->Exit();
+    WaitEnded();
 }

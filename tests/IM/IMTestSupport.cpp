@@ -5,6 +5,7 @@
 #include "FreeUI/SkinDropDownList.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SkinParameter.h"
 #include "Support/ScreenOrder.h"
@@ -41,6 +42,17 @@ struct CAppResourcesOnce {
 void LoadAppResources()
 {
     static CAppResourcesOnce s_resources;
+}
+
+CVoiceChannelChatMainWnd* ShowReadyChannelWindow()
+{
+    if (!ShowVoiceChannelChatMainDlg())
+        return nullptr;
+    auto* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    if (!pDlg || !pDlg->GetSafeHwnd())
+        return nullptr;
+    pDlg->HideEnterWaitBox();
+    return pDlg;
 }
 
 std::wstring BuiltSkinFolder()

@@ -10,6 +10,7 @@
 #include <string>
 
 class CFreeComboBox;
+class CVoiceChannelChatMainWnd;
 
 // Resource libraries of the build folder into g_AppResources (Veneer from
 // the default skin folder), the default font, the image library and the
@@ -22,6 +23,10 @@ std::wstring BuiltSkinFolder();
 // Copies the built default skin into skin\defaultskin\ of a program
 // folder, where a session that begins looks for it.
 void CopyBuiltSkin(const std::wstring& programFolder);
+
+// The channel window of the model's channel, made and shown past its wait
+// box as after an entry; null when it could not be made.
+CVoiceChannelChatMainWnd* ShowReadyChannelWindow();
 
 // While it lives a user is logged on: the client application has begun its
 // user session and the skin settings point at the folder.

@@ -208,6 +208,13 @@ TEST_F(VoicePanel, TheIDBoxRefusesWhatIsNoChannelIDAndEmptiesItself)
     page.m_editID.SetWindowText(L"88001");
     page.SendMessage(WM_OBSCURE_RESULTKEY, VK_RETURN, 0);
     EXPECT_EQ(std::vector<uint64_t>{88001}, entered) << "Enter acts as the go button";
+
+    // The key as the user types it, through the dialogs' translation.
+    page.m_editID.SetWindowText(L"88002");
+    ::PostMessageW(page.m_editID.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    EXPECT_TRUE(PumpUntil([&] { return entered.size() == 2; }, kPumpWaitMs, AfxPreTranslateMessage))
+        << "Enter typed into the box is not taken by the dialog";
+    EXPECT_EQ((std::vector<uint64_t>{88001, 88002}), entered);
 }
 
 TEST_F(VoicePanel, AFavouriteIsNotCollectedTwice)

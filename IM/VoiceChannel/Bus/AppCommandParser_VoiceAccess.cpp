@@ -103,8 +103,12 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
 {
     if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
         pModel->m_byStealthEntry = GetShellState().bEnterInvisibly ? 1 : 0;
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
+        // The base data are in: the title names the channel and its line
+        // from now on, not only once the entry completes.
+        pDlg->SetRoomName();
         pDlg->StartRankTimer();
+    }
     if (CChannelMemberTree* pTree = UsableMemberTree()) {
         pTree->ResetItems();
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())

@@ -95,6 +95,13 @@ BOOL CIMVoiceChildBaseDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (m_tooltip.GetSafeHwnd())
         m_tooltip.RelayEvent(pMsg);
+    // The dialog's own translation would take Enter as its default button
+    // and the box would never see it: the box's key handling makes it the
+    // go button.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editID.GetSafeHwnd()) {
+        ::DispatchMessageW(pMsg);
+        return TRUE;
+    }
     return CDialog::PreTranslateMessage(pMsg);
 }
 

@@ -151,7 +151,9 @@ void CChannelManagerModeBar::Draw(CDC& dc, const CRect& rc)
 {
     if (m_bmpBack[0].GetSafeHandle() && m_bmpBack[1].GetSafeHandle() && m_bmpBack[2].GetSafeHandle()) {
         CFreeUIHelper::DrawImage(&dc, &m_bmpBack[0], 0, 0);
-        CFreeUIHelper::DrawImage(&dc, &m_bmpBack[2], rc.right - m_sizeRight.cx, 0);
+        // A right cap shorter than the bar would leave the buffer's black
+        // under it: it takes the bar's height, as the middle does.
+        CFreeUIHelper::StretchImage(&m_bmpBack[2], &dc, rc.right - m_sizeRight.cx, 0, rc.right, rc.bottom);
         CFreeUIHelper::StretchImage(&m_bmpBack[1], &dc, m_sizeLeft.cx, 0, rc.right - m_sizeRight.cx, rc.bottom);
     } else {
         dc.FillSolidRect(&rc, RGB(255, 255, 255));

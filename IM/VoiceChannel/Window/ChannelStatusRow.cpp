@@ -7,6 +7,7 @@
 #include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -15,6 +16,8 @@ const int kLabelHeight = 15;
 const int kButtonSize = 20;
 const int kSliderWidth = 70;
 const int kNetIconSize = 26;
+// The labels' room before what stands at the right of the row.
+const int kLabelsToRightLimit = 8;
 const UINT kRecordIcon = 674;
 const UINT kRecordHoverIcon = 676;
 const UINT kRecordingIcon = 675;
@@ -65,7 +68,7 @@ CChannelStatusRow::CChannelStatusRow()
 void CChannelStatusRow::Create(CWnd* pParent, CWnd* pKaraokeBox)
 {
     m_pParent = pParent;
-    m_pKaraokeBox = pKaraokeBox;
+    m_hKaraokeBox = pKaraokeBox ? pKaraokeBox->GetSafeHwnd() : nullptr;
     const DWORD kButton = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     const DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
     m_btnNet.Create(L"", kButton, CRect(0, 0, kNetIconSize, kNetIconSize), pParent, IDC_NET_ICON);
@@ -126,20 +129,26 @@ void CChannelStatusRow::PlaceLabel(CFreeUIStatic& label, int x, int y, int nExtr
 
 // The sound controls stand at their places from the left; the icon and
 // the labels at the right, clear of them.
-void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp)
+void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp, int nRightLimit)
 {
     if (!m_btnNet.GetSafeHwnd())
         return;
     m_client = client;
     m_nToRight = nToRight;
     m_nUp = nUp;
-    const int x0 = client.cx - nToRight;
+    m_nRightLimit = nRightLimit;
+    CString score, popularity;
+    m_stcScore.GetWindowText(score);
+    m_stcPopularity.GetWindowText(popularity);
+    const int nScore = TextWidth(m_stcScore, m_font, score);
+    const int nPopularity = TextWidth(m_stcPopularity, m_font, popularity);
+    const int xPopularity = nScore + 58;
+    const int nLabelsRight = xPopularity + nPopularity + 2;
+    const int x0 = std::min(static_cast<int>(client.cx) - nToRight, nRightLimit - kLabelsToRightLimit - nLabelsRight);
     const int y = client.cy - nUp;
     m_btnNet.MoveWindow(x0, y - 15, kNetIconSize, kNetIconSize);
-    CString score;
-    m_stcScore.GetWindowText(score);
     PlaceLabel(m_stcScore, x0 + 38, y, 20);
-    PlaceLabel(m_stcPopularity, x0 + TextWidth(m_stcScore, m_font, score) + 58, y, 2);
+    PlaceLabel(m_stcPopularity, x0 + xPopularity, y, 2);
     CRect rcSlider;
     m_sliderSpeaker.GetWindowRect(&rcSlider);
     m_btnSpeaker.MoveWindow(258, y - 5, kButtonSize, kButtonSize);
@@ -148,12 +157,12 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp)
     m_sliderMic.MoveWindow(363, y - 7, kSliderWidth, rcSlider.Height());
     m_btnSettings.MoveWindow(435, y - 5, kButtonSize, kButtonSize);
     int nBoxWidth = 0;
-    if (m_pKaraokeBox && m_pKaraokeBox->GetSafeHwnd()) {
+    if (::IsWindow(m_hKaraokeBox)) {
         CRect rcBox;
-        m_pKaraokeBox->GetWindowRect(&rcBox);
+        ::GetWindowRect(m_hKaraokeBox, &rcBox);
         nBoxWidth = rcBox.Width();
-        m_pKaraokeBox->SetWindowPos(nullptr, kButtonSize + 453, y - 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pKaraokeBox->Invalidate();
+        ::SetWindowPos(m_hKaraokeBox, nullptr, kButtonSize + 453, y - 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(m_hKaraokeBox, nullptr, TRUE);
     }
     CRect rcMix;
     m_btnSoundMix.GetWindowRect(&rcMix);
@@ -218,7 +227,7 @@ void CChannelStatusRow::UpdateIntegration()
         return;
     m_stcScore.SetWindowText(ScoreText(m_bLinking, pModel ? pModel->m_dwScore : 0).c_str());
     if (m_client.cy)
-        LayOut(m_client, m_nToRight, m_nUp);
+        LayOut(m_client, m_nToRight, m_nUp, m_nRightLimit);
 }
 
 void CChannelStatusRow::UpdateLivelyOrder()
@@ -227,7 +236,7 @@ void CChannelStatusRow::UpdateLivelyOrder()
     const uint32_t dwRank = pModel ? pModel->m_dwPopularityRank : CMainVoiceChannel::kDefaultPopularityRank;
     m_stcPopularity.SetWindowText(PopularityText(m_bLinking, dwRank).c_str());
     if (m_client.cy)
-        LayOut(m_client, m_nToRight, m_nUp);
+        LayOut(m_client, m_nToRight, m_nUp, m_nRightLimit);
 }
 
 void CChannelStatusRow::InitSoundControls()

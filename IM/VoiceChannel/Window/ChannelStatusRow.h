@@ -34,13 +34,17 @@ public:
         IDC_RECORD = 1222,
     };
 
-    // The karaoke box is the window's own; the row places it. The two
+    // The karaoke box is the window's own; the row places it, and keeps its
+    // handle only: the object a dialog hands out for a control it has not
+    // subclassed is a temporary one, soon another control's. The two
     // karaoke buttons start hidden.
     void Create(CWnd* pParent, CWnd* pKaraokeBox);
     // The icon and the labels nToRight from the right edge, the row nUp
     // above the bottom of a client area of that size; the sound controls
-    // keep their places from the left.
-    void LayOut(CSize client, int nToRight, int nUp);
+    // keep their places from the left. The labels end before nRightLimit
+    // (what stands at the right of the row, such as the send button): when
+    // they would pass it, the icon and the labels move left together.
+    void LayOut(CSize client, int nToRight, int nUp, int nRightLimit);
 
     // What the compact view hides: the sound buttons, sliders and settings.
     std::vector<CWnd*> SoundControls();
@@ -105,7 +109,7 @@ private:
     CFreeUIButton m_btnSettings;
     CFreeUIButton m_btnSoundMix;
     CFreeUIButton m_btnRecord;
-    CWnd* m_pKaraokeBox = nullptr;
+    HWND m_hKaraokeBox = nullptr;
     bool m_bRecording = false;
     enChannelNetState m_netState = NET_STATE_UNKNOWN;
     UINT m_nNetIcon = 0;
@@ -117,4 +121,5 @@ private:
     CSize m_client{0, 0};
     int m_nToRight = 0;
     int m_nUp = 0;
+    int m_nRightLimit = 0;
 };

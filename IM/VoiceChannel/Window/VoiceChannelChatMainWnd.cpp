@@ -216,7 +216,10 @@ void CVoiceChannelChatMainWnd::LayoutButtons()
     m_btnDice.m_crBack = PlainFrameColourUnder(m_btnDice);
     m_btnMenu.m_crBack = PlainFrameColourUnder(m_btnMenu);
     m_btnView.m_crBack = PlainFrameColourUnder(m_btnView);
+    // The title stands on the caption's gradient: it shows the frame's
+    // picture under it, not one colour taken from its middle.
     m_btnTitle.m_crBack = PlainFrameColourUnder(m_btnTitle);
+    m_btnTitle.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
     m_btnTitle.Invalidate();
 }
 
@@ -226,9 +229,10 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     RememberViewRect();
     LayoutButtons();
     LayoutPanes();
-    m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY));
-    m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
     LayoutSendButtons(CSize(cx, cy));
+    m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY),
+                    SendButtonsLeft(cx));
+    m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
 }
 
 void CVoiceChannelChatMainWnd::CreateSendButtons()
@@ -253,6 +257,18 @@ void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client)
     const UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     m_btnSendKey.SetWindowPos(nullptr, xKey, y, 0, 0, kMove);
     m_btnSend.SetWindowPos(nullptr, xKey - kSendToSendKey - rcSend.Width(), y, 0, 0, kMove);
+}
+
+// The status row's labels end before the send button; in the compact
+// view, which hides it, before the right edge.
+int CVoiceChannelChatMainWnd::SendButtonsLeft(int cx) const
+{
+    if (!m_btnSend.GetSafeHwnd() || !(m_btnSend.GetStyle() & WS_VISIBLE))
+        return cx;
+    CRect rc;
+    m_btnSend.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    return rc.left;
 }
 
 // Every mixer tells the window of its changes from the start.

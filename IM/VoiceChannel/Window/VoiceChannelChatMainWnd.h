@@ -70,7 +70,7 @@ public:
     CVoiceChannelChatMainWnd();
 
     // The title from the model: "[id]", name, "-", line.
-    void SetRoomName();
+    void SetRoomName() override;
     void ExitVoiceChannel(bool bSendRequest) override;
     // The wait box over the window, which stays disabled until
     // HideEnterWaitBox.
@@ -291,6 +291,7 @@ private:
     void CreateSendButtons();
     // The send button and its arrow at the right end of the foot row.
     void LayoutSendButtons(CSize client);
+    int SendButtonsLeft(int cx) const;
     void CreatePanes();
     void LayoutPanes();
     // The panes' band: below the button row, inside the skin's margins.
