@@ -200,10 +200,10 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.wTextInterval = channel.wTextInterval;
     base.wFaceLimit = channel.wFaceLimit;
     base.dwMicTime = kMicTime;
+    base.byMicMode = RoomMicMode(channel, 0);
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
-        base.byMicMode = kQueueMicMode;
         // Its queue is grabbed as every queue room's here: the singer's way
         // to the microphone.
         base.byGrabMicAllowed = 1;
@@ -228,10 +228,8 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.byTextPermission = kEveryoneMayWrite;
         entry.wFaceLimit = channel.wFaceLimit;
         entry.dwMicTime = kMicTime;
-        if (sub.bMicQueue) {
-            entry.byMicMode = kQueueMicMode;
-            entry.byGrabMicAllowed = 1;
-        }
+        entry.byMicMode = RoomMicMode(channel, sub.wID);
+        entry.byGrabMicAllowed = sub.bMicQueue ? 1 : 0;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }
