@@ -49,7 +49,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
 #include <sstream>
 
 inline const uint32_t kAlice = 10001, kBob = 10002;
@@ -732,15 +731,6 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
 
 class DemoSession : public ::testing::Test {
 protected:
-    // The requests the client sends that a server takes without an answer.
-    struct stAnswerless {
-        int cmd, para;
-        const char* pszWhy;
-    };
-    static constexpr stAnswerless kAnswerless[] = {
-        {2, 4, "the keep-alive: the connection being used is all it asks"},
-    };
-
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
     void SetUp() override
     {
@@ -748,7 +738,12 @@ protected:
         ASSERT_TRUE(LoadWorld(error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
-    void TearDown() override { m_server.Stop(); }
+    // Every program fails on a request the client made that went unanswered.
+    void TearDown() override
+    {
+        m_server.Stop();
+        ExpectEveryRequestAnswered();
+    }
 
     // Alice logged on through her logon window: her main window on top with
     // the pointer away from it; null, with the failure reported, otherwise.
@@ -866,21 +861,13 @@ protected:
         std::lock_guard<std::mutex> guard(m_logMutex);
         return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
     }
-    // Fails for every request the demo server logged as not answered, but
-    // those that no server answers (kAnswerless). One call, at a test's end.
+    // Fails for every request the demo server logged as not answered: it
+    // logs none of those a server takes without an answer.
     void ExpectEveryRequestAnswered() const
     {
-        static const std::regex s_line(R"((\d+)/(\d+), \d+ bytes: not answered)");
         std::lock_guard<std::mutex> guard(m_logMutex);
-        for (const std::string& line : m_log) {
-            std::smatch match;
-            if (!std::regex_search(line, match, s_line))
-                continue;
-            const int cmd = std::stoi(match[1]), para = std::stoi(match[2]);
-            const bool bAnswerless = std::any_of(std::begin(kAnswerless), std::end(kAnswerless),
-                                                 [&](const stAnswerless& a) { return a.cmd == cmd && a.para == para; });
-            EXPECT_TRUE(bAnswerless) << line;
-        }
+        for (const std::string& line : m_log)
+            EXPECT_EQ(std::string::npos, line.find("not answered")) << line;
     }
     std::string ServerLog() const
     {
