@@ -5,6 +5,7 @@
 // temporary-file server, spoken by a bare client on the frame codec.
 #include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
+#include "DemoServerLog.h"
 #include "DemoWireClient.h"
 
 #include "IMBaseLib/CharBase.h"
@@ -46,7 +47,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <memory>
 #include <cstring>
 #include <deque>
@@ -3545,19 +3545,9 @@ protected:
         ASSERT_TRUE(m_world.Parse(std::string(kWorld) + "micqueue 88001 2\nuser 10004 dave dave123 Dave\n", error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
-    std::vector<std::string> Log() const
-    {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return m_log;
-    }
-
     CDemoWorld m_world;
-    mutable std::mutex m_logMutex;
-    std::vector<std::string> m_log;
-    CDemoServer m_server{m_world, [this](const std::string& line) {
-                             std::lock_guard<std::mutex> guard(m_logMutex);
-                             m_log.push_back(line);
-                         }};
+    CDemoServerLog m_log;
+    CDemoServer m_server{m_world, m_log.Sink()};
 };
 } // namespace
 
@@ -3620,7 +3610,7 @@ TEST_F(DemoServerAnswers, TheGuildPageShowsForAGuildsMemberAndOnlyUnansweredRequ
     alice.Send(ask);
     ASSERT_FALSE(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_GUILD_INFO).empty());
     std::vector<std::string> unanswered;
-    for (const std::string& line : Log()) {
+    for (const std::string& line : m_log.Lines()) {
         if (line.find("not answered") != std::string::npos)
             unanswered.push_back(line.substr(0, line.find(',')));
     }

@@ -5,6 +5,7 @@
 
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "DemoServerLog.h"
 #include "HistoryDBTestSupport.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordIds.h"
@@ -850,30 +851,63 @@ protected:
             alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
         return LogOnAlice(alice);
     }
+    // Alice's nickname typed into her 个人设置 once the server's answers
+    // (the nProfile-th of the run) filled its pages with the one she had,
+    // and saved with its "确定"; false, with the failure reported, where a
+    // step fails.
+    bool SaveAlicesNickname(CDemoClient& alice, const wchar_t* pszWas, const wchar_t* pszNick, size_t nProfile)
+    {
+        const HWND hSettings = alice.OpenPersonalSettings();
+        const HWND hNick = hSettings ? FindDescendant(hSettings, IDC_BASE_NICK) : nullptr;
+        if (!hNick) {
+            ADD_FAILURE() << "her settings window has no nickname box\n" << alice.Logs();
+            return false;
+        }
+        if (!WaitUntil([&] { return ProfilesSent() == nProfile; }) || !WaitUntil([&] { return TextOf(hNick) == pszWas; })) {
+            ADD_FAILURE() << "her profile did not fill the window: " << TextOf(hNick) << "\n" << ServerLog();
+            return false;
+        }
+        // Posted behind any answer still queued; typed again over all when an
+        // answer came later.
+        const bool bTyped = WaitUntil([&] {
+            if (TextOf(hNick) == pszNick)
+                return true;
+            ::PostMessageW(hNick, EM_SETSEL, 0, -1);
+            for (const wchar_t* p = pszNick; *p; ++p)
+                ::PostMessageW(hNick, WM_CHAR, *p, 1);
+            ::Sleep(200);
+            return false;
+        });
+        ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
+        if (!bTyped || !WaitUntil([&] { return alice.SettingsClosed(); })) {
+            ADD_FAILURE() << "her nickname was not saved: " << TextOf(hNick) << "\n" << alice.Logs();
+            return false;
+        }
+        return true;
+    }
     // How often the server answered the settings window's profile requests.
     size_t ProfilesSent() const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::count(lines.begin(), lines.end(), std::string("alice (10001): own profile sent"));
     }
     bool ServerLogged(const std::string& line) const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     // Fails for every request the demo server logged as not answered: it
     // logs none of those a server takes without an answer.
     void ExpectEveryRequestAnswered() const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        for (const std::string& line : m_log)
+        for (const std::string& line : m_log.Lines())
             EXPECT_EQ(std::string::npos, line.find("not answered")) << line;
     }
     std::string ServerLog() const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
         std::string text;
-        for (const std::string& line : m_log)
+        for (const std::string& line : m_log.Lines())
             text += line + "\n";
         return text;
     }
@@ -881,10 +915,6 @@ protected:
     CTempDir m_temp;
     std::wstring m_wardenFolder;
     CDemoWorld m_world;
-    mutable std::mutex m_logMutex;
-    std::vector<std::string> m_log;
-    CDemoServer m_server{m_world, [this](const std::string& line) {
-                             std::lock_guard<std::mutex> guard(m_logMutex);
-                             m_log.push_back(line);
-                         }};
+    CDemoServerLog m_log;
+    CDemoServer m_server{m_world, m_log.Sink()};
 };
