@@ -282,7 +282,8 @@
 //   is of free speech (mic mode 1). Every room's turn is 300 seconds. A
 //   room's mode request 23/17 from a user sitting in the channel is
 //   answered with its 23/18: that mode, its turn and its announcement of
-//   the run.
+//   the run. A mode a manager gives a room (13/79) is its mode for the
+//   rest of the run, on entry and in 23/18 alike.
 // - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
 //   to him, 13/38 to the others in it; an unknown sub-channel is refused
 //   with result 0.
@@ -887,6 +888,8 @@ private:
     std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_frozenUntil;
     std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_blackListed;
     std::set<std::pair<uint64_t, uint16_t>> m_heldMics, m_closedQueues;
+    // (channel, room) -> the microphone mode a manager gave it in the run.
+    std::map<std::pair<uint64_t, uint16_t>, uint8_t> m_roomModes;
     std::map<uint64_t, uint16_t> m_receptions;
     std::map<std::pair<uint64_t, uint16_t>, uint32_t> m_itemColours;
     std::map<uint32_t, uint32_t> m_guildTokens;  // head -> his token of the run

@@ -1,6 +1,7 @@
 // The demo server's microphone modes of its rooms as it tells them: on
 // entry (25/5, 25/6) and when a member asks for his room's (23/17, answered
-// with 23/18 and the room's announcement).
+// with 23/18 and the room's announcement). A manager's change (13/79) is
+// the room's mode for the rest of the run.
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -9,6 +10,9 @@
 
 uint8_t CDemoServer::RoomMicMode(const stDemoChannel& channel, uint16_t wRoom) const
 {
+    const auto changed = m_roomModes.find({channel.qwID, wRoom});
+    if (changed != m_roomModes.end())
+        return changed->second;
     if (wRoom == 0)
         return channel.bKaraoke ? kQueueMicMode : kFreeMicMode;
     for (const stDemoSubChannel& sub : SubChannelsOf(channel)) {

@@ -229,7 +229,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wFaceLimit = channel.wFaceLimit;
         entry.dwMicTime = kMicTime;
         entry.byMicMode = RoomMicMode(channel, sub.wID);
-        entry.byGrabMicAllowed = sub.bMicQueue ? 1 : 0;
+        entry.byGrabMicAllowed = entry.byMicMode == kQueueMicMode ? 1 : 0;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }

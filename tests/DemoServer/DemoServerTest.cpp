@@ -3585,6 +3585,16 @@ TEST_F(DemoServerAnswers, ARoomsModeIsTheOneTheEntryGaveIt)
         EXPECT_EQ(1, mode.wAnnouncementLen) << "no announcement yet, its NUL counted";
         EXPECT_EQ(std::string(1, '\0'), reply.substr(sizeof(mode), mode.wAnnouncementLen));
     }
+
+    // Bob, a manager, puts his room by the queue: it stays so for the run.
+    bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 1));
+    ASSERT_EQ(protocol::MOVE_RESULT_MOVED, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
+    bob.Send(stChangeChannelModeCmd(88001, 1, 3));
+    ASSERT_EQ(1, As<stMicModeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_MODE)).byResult);
+    bob.Send(stSubChannelIDCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_SUB_CHANNEL, 88001, 1));
+    const auto queued = As<stSubChannelModeCmd>(bob.Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_SUB_CHANNEL_MODE));
+    EXPECT_EQ(3, queued.byMicMode);
+    EXPECT_EQ(1, queued.byGrabMicAllowed);
 }
 
 // The information window's extended data shows the guild page of someone
