@@ -12,11 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace {
 
 const int kAliceHz = 440, kBobHz = 330, kCarolHz = 880, kDaveHz = 550;
@@ -34,56 +29,15 @@ int QueueRoomRow(int nHallMembers)
     return 2 + nHallMembers;
 }
 
-// The speak key of the default settings as a finger holds it: pressed,
-// then pressed again at a keyboard's repeat rate until released. Without
-// the repeats a held key reads as released for good after a window of a
-// client takes the display's focus: Wine then takes the keys' state from
-// the X server, which never saw a key pressed through SendInput (a room's
-// mode answered after a move is enough to do it).
-class CSpeakKey {
-public:
-    ~CSpeakKey() { Release(); }
-    void Hold()
-    {
-        Release();
-        m_bHeld = true;
-        m_repeat = std::thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (m_bHeld) {
-                Press(true);
-                m_wake.wait_for(lock, std::chrono::milliseconds(kRepeatMs), [this] { return !m_bHeld; });
-            }
-        });
-    }
-    void Release()
-    {
-        if (m_repeat.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_bHeld = false;
-            }
-            m_wake.notify_all();
-            m_repeat.join();
-        }
-        Press(false);
-    }
-
-private:
-    static constexpr int kRepeatMs = 100;
-    static void Press(bool bDown)
-    {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_CONTROL;
-        input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
-        ::SendInput(1, &input, sizeof(input));
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_bHeld = false;  // guarded by m_mutex
-    std::thread m_repeat;
-};
+// The speak key of the default settings, as the user's finger holds it.
+void HoldSpeakKey(bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
 
 class DemoVoiceSound : public DemoSession {
 protected:
@@ -96,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        m_speakKey.Release();
+        HoldSpeakKey(false);
         DemoSession::TearDown();
         m_relay.Stop();
     }
@@ -189,7 +143,6 @@ protected:
 
     CVoiceRelay m_relay;
     CPulseSoundRig m_sound;
-    CSpeakKey m_speakKey;
 };
 
 } // namespace
@@ -222,7 +175,7 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
     // Three presses: Bob hears Alice in the hall each time, Carol in her
     // room never does, nor does Bob hear her; each release silences Alice.
     for (int nPress = 1; nPress <= 3; ++nPress) {
-        m_speakKey.Hold();
+        HoldSpeakKey(true);
         ASSERT_TRUE(Hears("bob", kAliceHz)) << "press " << nPress << ", frames forwarded " << m_relay.Forwarded() << "\n"
                                             << m_sound.Streams();
         const size_t nCarolFrom = m_sound.RecordedSamples("carol"), nBobFrom = m_sound.RecordedSamples("bob");
@@ -230,19 +183,19 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
         EXPECT_TRUE(Hears("bob", kAliceHz)) << "still held, press " << nPress;
         EXPECT_EQ(0, ShareSince("carol", nCarolFrom, kAliceHz)) << "Carol in 开黑房间 heard Alice, press " << nPress;
         EXPECT_EQ(0, ShareSince("bob", nBobFrom, kCarolHz)) << "Bob in the hall heard Carol, press " << nPress;
-        m_speakKey.Release();
+        HoldSpeakKey(false);
         ASSERT_TRUE(Stopped("bob", kAliceHz)) << "release " << nPress;
     }
 
     // Bob moves to Carol's room (the hall holds the resident, Alice and him).
     ASSERT_TRUE(MoveToRoom(hBob, "bob (10002) entered sub-channel 1 of voice channel 88001", TeamRoomRow(3))) << ServerLog();
-    m_speakKey.Hold();
+    HoldSpeakKey(true);
     EXPECT_TRUE(Hears("bob", kCarolHz)) << "Bob hears Carol in 开黑房间";
     const size_t nBobMoved = m_sound.RecordedSamples("bob");
     ::Sleep(3000);
     EXPECT_TRUE(Hears("bob", kCarolHz));
     EXPECT_EQ(0, ShareSince("bob", nBobMoved, kAliceHz)) << "nor Alice any more";
-    m_speakKey.Release();
+    HoldSpeakKey(false);
 
     m_sound.Silence();
     EXPECT_TRUE(carol.Quit());
@@ -278,7 +231,7 @@ TEST_F(DemoVoiceSound, InTheQueueRoomOnlyTheHeadOfTheQueueIsHeard)
     const HWND hCarol = channels[1], hDave = channels[2];
     ASSERT_TRUE(m_sound.Tone("carol", kCarolHz));
     ASSERT_TRUE(m_sound.Tone("dave", kDaveHz));
-    m_speakKey.Hold();
+    HoldSpeakKey(true);
     const size_t nBefore = m_sound.RecordedSamples("bob");
     ::Sleep(5000);
     EXPECT_EQ(0, ShareSince("bob", nBefore, kCarolHz)) << "Carol is not queued";
@@ -296,7 +249,7 @@ TEST_F(DemoVoiceSound, InTheQueueRoomOnlyTheHeadOfTheQueueIsHeard)
     ASSERT_TRUE(PressQueueButton(hCarol, L"下麦"));
     EXPECT_TRUE(Hears("bob", kDaveHz)) << "Dave's turn came";
     EXPECT_TRUE(Stopped("bob", kCarolHz)) << "Carol stepped down";
-    m_speakKey.Release();
+    HoldSpeakKey(false);
 
     m_sound.Silence();
     EXPECT_TRUE(dave.Quit());
@@ -314,13 +267,13 @@ TEST_F(DemoVoiceSound, TheKaraokeRoomsSingerIsHeard)
     ASSERT_NE(nullptr, hBob);
     ASSERT_NE(nullptr, EnterKaraokeWithCard(alice, "alice", L"alice", L"alice123"));
     ASSERT_TRUE(m_sound.Tone("bob", kBobHz));
-    m_speakKey.Hold();
+    HoldSpeakKey(true);
     const size_t nBefore = m_sound.RecordedSamples("alice");
     ::Sleep(5000);
     EXPECT_EQ(0, ShareSince("alice", nBefore, kBobHz)) << "not his turn yet";
     ASSERT_TRUE(PressQueueButton(hBob, L"抢麦"));
     EXPECT_TRUE(Hears("alice", kBobHz)) << "the singer\n" << m_sound.Streams();
-    m_speakKey.Release();
+    HoldSpeakKey(false);
     m_sound.Silence();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
