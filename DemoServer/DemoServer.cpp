@@ -430,6 +430,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         AnswerRemark(conn, remark.dwUserID);
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnGuilds(conn.dwUser, record)) {
+    } else if (OnGuildPage(conn.dwUser, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnSubChannels(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
@@ -441,6 +442,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnChannelAdministration(conn.dwUser, record)) {
     } else if (OnMicQueue(conn.dwUser, record)) {
     } else if (OnChannelMode(conn.dwUser, record)) {
+    } else if (OnRoomMode(conn.dwUser, record)) {
     } else if (OnChannelOrder(conn.dwUser, record)) {
     } else if (OnVoice(conn.dwUser, record)) {
     } else if (OnVoicePanel(conn.dwUser, record)) {
@@ -463,8 +465,10 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
 
 bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
 {
-    // The logon's last confirmations, the token's receipt and the log-off.
+    // The logon's last confirmations, the token's receipt, the log-off and
+    // the keep-alive, whose arrival on a used connection is all it asks.
     return (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_CONFIRM) ||
+           (cmd == protocol::TIMER_CMD && para == protocol::TIMER_PARA_KEEPALIVE) ||
            (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_DONE) ||
            (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
 }
@@ -507,11 +511,15 @@ bool CDemoServer::OnOwnProfile(stConnection& conn, const std::string& record)
         Send(conn, Bytes(profile.settings));
         Log(Name(conn.dwUser) + ": own profile sent");
         return true;
-    case protocol::MAINCHAR_PARA_BASE_INFO:
+    case protocol::MAINCHAR_PARA_BASE_INFO: {
+        const stPersonBaseFields before = profile.base.person;
         // A client changes only its own profile, whatever id it writes.
-        if (ReadAs(record, profile.base))
+        if (ReadAs(record, profile.base)) {
             profile.base.dwUserID = conn.dwUser;
+            PassProfileNames(conn.dwUser, before);
+        }
         return true;
+    }
     case protocol::MAINCHAR_PARA_DETAIL_INFO:
         ReadAs(record, profile.detail);
         return true;

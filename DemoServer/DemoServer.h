@@ -55,7 +55,9 @@
 //   adding a friend needs a verification, the typing state shown), then as
 //   the client last sent each of them. A later logon's 3/1 carries the kept
 //   nickname and mood, and the privacy options 3/12 follow it unasked, so
-//   the chat windows know whether to tell the peer of typing.
+//   the chat windows know whether to tell the peer of typing. A nickname or
+//   signature that a saved 3/40 changes passes, as 3/18 and 3/3 with the
+//   sender's id, to those whose friend he is, logged on.
 // - 4/1, 4/6, 4/2 and 4/4 pass with the peer id turned into the sender's
 //   and, on messages, the relation flag set from the recipient's friend
 //   groups; a message whose length does not match its text is dropped.
@@ -277,8 +279,12 @@
 //   when he sits in the room it names, for everyone there may speak, else 0.
 //   A channel with a karaoke line has its hall in karaoke mode (voice flag
 //   and mode 1) going by the microphone queue (mic mode 3); a sub-channel
-//   of a micqueue line goes by it too, grabbing allowed. Every room's
-//   turn is 300 seconds.
+//   of a micqueue line goes by it too, grabbing allowed; every other room
+//   is of free speech (mic mode 1). Every room's turn is 300 seconds. A
+//   room's mode request 23/17 from a user sitting in the channel is
+//   answered with its 23/18: that mode, its turn and its announcement of
+//   the run. A mode a manager gives a room (13/79) is its mode for the
+//   rest of the run, on entry and in 23/18 alike.
 // - 13/35 moves the user into a sub-channel of his channel: 13/37 result 1
 //   to him, 13/38 to the others in it; an unknown sub-channel is refused
 //   with result 0.
@@ -412,10 +418,10 @@ struct stDemoDelivery {
 class CDemoServer {
 public:
     using LogSink = std::function<void(const std::string&)>;
-    // Every room's turn at the microphone, and the mode of the rooms that go
-    // by the queue.
+    // Every room's turn at the microphone, and the modes of the rooms: free
+    // speech, or by the queue.
     static constexpr uint32_t kMicTime = 300;
-    static constexpr uint8_t kQueueMicMode = 3;
+    static constexpr uint8_t kFreeMicMode = 1, kQueueMicMode = 3;
 
     explicit CDemoServer(const CDemoWorld& world, LogSink log = LogSink());
     ~CDemoServer();
@@ -596,6 +602,10 @@ private:
     bool OnSubChannels(uint32_t dwUser, const std::string& record);
     void CreateSubChannel(uint32_t dwUser, const std::string& record);
     void AnswerSubChannelInfo(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    // The room's microphone mode (the hall 0), and 23/17 answered with it
+    // (DemoServerRoomModes.cpp); false for any other record.
+    uint8_t RoomMicMode(const stDemoChannel& channel, uint16_t wRoom) const;
+    bool OnRoomMode(uint32_t dwUser, const std::string& record);
     void SetSubChannelBase(uint32_t dwUser, const struct SubChannelBaseSetCmd& base);
     // The world's sub-channels of the channel, then those made in the run,
     // each with the name the run gave it.
@@ -645,6 +655,9 @@ private:
     // record (DemoServerGuilds.cpp).
     bool OnGuilds(uint32_t dwUser, const std::string& record);
     std::vector<stGuildListEntry> GuildsOf(uint32_t dwUser) const;
+    // 5/48 answered with 5/49 (DemoServerGuildPage.cpp); false for any other
+    // record.
+    bool OnGuildPage(uint32_t dwUser, const std::string& record);
     uint64_t ResidentGuildOf(uint32_t dwUser) const;
     void SendChannelUserInfo(uint32_t dwUser);
     void SendGuildList(uint32_t dwTo, uint32_t dwAbout);
@@ -818,6 +831,9 @@ private:
     // 5/4: a friend taken off the sender's groups for the run.
     void DeleteFriend(uint32_t dwUser, const std::string& record);
     void PassInlineEdit(uint32_t dwUser, const std::string& record);
+    // A nickname or signature changed by the saved base information (3/40),
+    // passed as 3/18 and 3/3 (DemoServerProfileNames.cpp).
+    void PassProfileNames(uint32_t dwUser, const struct stPersonBaseFields& before);
     // Puts the friend into the owner's group (his first when he has none of
     // that id) for the run; the owner gets 5/29 and the friend's presence.
     void MakeFriend(uint32_t dwOwner, uint32_t dwFriend, uint16_t wGroupID);
@@ -893,6 +909,8 @@ private:
     std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_frozenUntil;
     std::map<std::pair<uint64_t, uint32_t>, std::pair<uint32_t, uint32_t>> m_blackListed;
     std::set<std::pair<uint64_t, uint16_t>> m_heldMics, m_closedQueues;
+    // (channel, room) -> the microphone mode a manager gave it in the run.
+    std::map<std::pair<uint64_t, uint16_t>, uint8_t> m_roomModes;
     std::map<uint64_t, uint16_t> m_receptions;
     std::map<std::pair<uint64_t, uint16_t>, uint32_t> m_itemColours;
     std::map<uint32_t, uint32_t> m_guildTokens;  // head -> his token of the run

@@ -40,6 +40,7 @@ bool CDemoServer::OnChannelMode(uint32_t dwUser, const std::string& record)
     Log(Name(dwUser) + " set room " + std::to_string(ask.wSubChannelID) + " of voice channel " + std::to_string(ask.qwChannelID) +
         " to mode " + std::to_string(ask.byMode));
     answer.byResult = kChanged;
+    m_roomModes[{ask.qwChannelID, ask.wSubChannelID}] = ask.byMode;
     Deliver(dwUser, Bytes(answer), dwUser);
     for (uint32_t dwTo : OthersIn(ask.qwChannelID, dwUser)) {
         const auto other = m_seats.find(dwTo);

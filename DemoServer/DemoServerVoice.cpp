@@ -205,10 +205,10 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
     base.dwMicTime = kMicTime;
     base.byChannelType = channel.byType;
+    base.byMicMode = RoomMicMode(channel, 0);
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
-        base.byMicMode = kQueueMicMode;
         // Its queue is grabbed as every queue room's here: the singer's way
         // to the microphone.
         base.byGrabMicAllowed = 1;
@@ -239,10 +239,8 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.byTextPermission = kEveryoneMayWrite;
         entry.wFaceLimit = channel.wFaceLimit;
         KeptLimits(channel.qwID, sub.wID, entry.wFaceLimit, entry.wLengthLimit, entry.byLengthFlag);
-        if (sub.bMicQueue) {
-            entry.byMicMode = kQueueMicMode;
-            entry.byGrabMicAllowed = 1;
-        }
+        entry.byMicMode = RoomMicMode(channel, sub.wID);
+        entry.byGrabMicAllowed = entry.byMicMode == kQueueMicMode ? 1 : 0;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
     }

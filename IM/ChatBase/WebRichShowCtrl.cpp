@@ -19,6 +19,14 @@
 IMPLEMENT_DYNAMIC(CWebRichShowCtrl, CWebBrowser2)
 
 namespace {
+// Another program's window is in front: the user is not at this one.
+bool AnotherProgramInFront()
+{
+    DWORD dwProcess = 0;
+    const HWND hFront = ::GetForegroundWindow();
+    return hFront && ::GetWindowThreadProcessId(hFront, &dwProcess) && dwProcess != ::GetCurrentProcessId();
+}
+
 
 // The face a picture code without a picture file of ours shows.
 const int kBrokenPictureFace = 2051;
@@ -306,7 +314,11 @@ void CWebRichShowCtrl::ShowPage()
     if (m_bScrollToBottom)
         if (HWND hView = ::GetWindow(m_hWnd, GW_CHILD))
             ::SendMessageW(hView, WM_VSCROLL, SB_BOTTOM, 0);
-    SetFocus();
+    // Behind another program the focus stays where it is: under Wine the
+    // focus given here would take the front from that program (and with
+    // it the keys held there).
+    if (!AnotherProgramInFront())
+        SetFocus();
 }
 
 std::wstring CWebRichShowCtrl::PictureFolder()

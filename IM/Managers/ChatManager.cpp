@@ -284,7 +284,7 @@ void CChatManager::UpdateMainCharInfo()
         entry.second->RefreshOwnInfo();
 }
 
-void CChatManager::UpdateUserHead(uint32_t dwUserID)
+void CChatManager::UpdateUserInfo(uint32_t dwUserID)
 {
     if (CPrivateChatDlg2* pDlg = FindPrivateChatDlg(dwUserID))
         pDlg->UpdateUserInfo();
@@ -297,6 +297,14 @@ void CChatManager::UpdateUserHead(uint32_t dwUserID)
         if (pRelation->IsUserInDiscussGroup(dwUserID, entry.first))
             entry.second->LoadUserList();
     }
+}
+
+void CChatManager::UpdateUserHead(uint32_t dwUserID)
+{
+    UpdateUserInfo(dwUserID);
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation)
+        return;
     for (const auto& entry : GetFlockChatMap()) {
         if (pRelation->IsUserInFlock(dwUserID, entry.first))
             entry.second->UpdateUserInfo(dwUserID);

@@ -82,9 +82,12 @@ public:
     void OnMainCharStateChange(uint16_t wOldState, uint16_t wNewState);
     // The own name, head image, level or mood changed.
     void UpdateMainCharInfo();
-    // Another user's head changed: his private and temporary windows show
-    // him again, and the discussion-group and flock windows that have him
-    // as a member their member lists.
+    // Another user's name, head or presence changed: his private and
+    // temporary windows show him again, and the discussion-group windows
+    // that have him as a member reload their member lists.
+    void UpdateUserInfo(uint32_t dwUserID);
+    // Another user's head changed: as UpdateUserInfo, and the flock windows
+    // that have him as a member show him again in their lists.
     void UpdateUserHead(uint32_t dwUserID);
     // A new logon: every open flock window asks for its members again.
     void ReloadFlockUserLists();

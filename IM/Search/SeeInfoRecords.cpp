@@ -3,12 +3,11 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
+#include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 
 namespace {
-const uint8_t kParaExtendedData = 48;
-
 template <class T>
 void Send(const T& record)
 {
@@ -40,7 +39,7 @@ void SendAskRemark(uint32_t dwUserID)
 
 void SendExtendedData(uint32_t dwUserID)
 {
-    SendUserID(kParaExtendedData, dwUserID);
+    SendUserID(protocol::RELATION_PARA_ASK_EXTENDED_DATA, dwUserID);
 }
 
 void SendAddFriend(uint32_t dwUserID)

@@ -8,6 +8,7 @@
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Managers/ChannelUnionPage.h"
+#include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -287,20 +288,27 @@ bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t n
     return true;
 }
 
+// The trees, then the open windows of a conversation with him.
 void CAppCommandParser_MainChar::OnUserNameChange(uint32_t dwUserID)
 {
     if (CRichFriendTree* pTree = FriendTreeWithWindow())
         pTree->UpdateUserName(dwUserID);
     if (CLatestTree* pTree = LatestTreeWithWindow())
         pTree->UpdateUserName(dwUserID, 1);
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->UpdateUserInfo(dwUserID);
 }
 
+// The trees and his private window; the signature shows in no other.
 void CAppCommandParser_MainChar::OnUserSignChange(uint32_t dwUserID)
 {
     if (CRichFriendTree* pTree = FriendTreeWithWindow())
         pTree->UpdateSign(dwUserID);
     if (CLatestTree* pTree = LatestTreeWithWindow())
         pTree->UpdateSign(dwUserID);
+    CChatManager* pChats = CChatManager::GetSingleton();
+    if (CPrivateChatDlg2* pDlg = pChats ? pChats->FindPrivateChatDlg(dwUserID) : nullptr)
+        pDlg->UpdateUserInfo();
 }
 
 void CAppCommandParser_MainChar::OnUserInfoChange(uint32_t dwUserID)

@@ -28,6 +28,7 @@ const uint8_t RELATION_PARA_ASK_CHANNEL_LEVEL_BADGES = 44;
 const uint8_t RELATION_PARA_CHANNEL_LEVEL_BADGES = 45;
 const uint8_t RELATION_PARA_CURRENT_CHANNEL = 46;
 const uint8_t RELATION_PARA_GROUP_ORDER = 47;
+const uint8_t RELATION_PARA_ASK_EXTENDED_DATA = 48;
 const uint8_t RELATION_PARA_GUILD_INFO = 49;
 
 // Purposes of a full-information reply.

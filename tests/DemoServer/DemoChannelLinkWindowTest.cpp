@@ -108,15 +108,15 @@ protected:
     }
     size_t ServerLogCount(const std::string& line) const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return static_cast<size_t>(std::count(m_log.begin(), m_log.end(), line));
+        const std::vector<std::string> lines = m_log.Lines();
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
     }
     // Where the line first stands in the server's log; the log's length
     // when it is not there.
     size_t ServerLogIndex(const std::string& line) const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return static_cast<size_t>(std::find(m_log.begin(), m_log.end(), line) - m_log.begin());
+        const std::vector<std::string> lines = m_log.Lines();
+        return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
     }
 };
 } // namespace

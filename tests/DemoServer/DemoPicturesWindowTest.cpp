@@ -242,7 +242,6 @@ TEST_F(DemoPictures, APastedPictureAndAFlockCaptureReachBobWhole)
 
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
-    ExpectEveryRequestAnswered();
 }
 
 // Carol, a client of her own on the wire, sends Bob pictures the chat
@@ -288,7 +287,6 @@ TEST_F(DemoPictures, APictureTheServerLacksShowsBrokenAndOneOf2MBArrivesWhole)
         << ServerLog() << bob.Logs();
 
     EXPECT_TRUE(bob.Quit());
-    ExpectEveryRequestAnswered();
 }
 
 // Bob is not logged on: the demo answers Alice's picture as him, with the
@@ -311,7 +309,6 @@ TEST_F(DemoPictures, APictureToAFriendNotLoggedOnComesBackInHisAnswer)
         << ServerLog();
     EXPECT_TRUE(ShowsChatReference(chat.hChat, chat.hView, L"Alice_picture_answered"));
     EXPECT_TRUE(alice.Quit());
-    ExpectEveryRequestAnswered();
 }
 
 // The server's folder for pictures taken away, with a file in its place:

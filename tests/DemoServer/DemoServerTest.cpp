@@ -5,6 +5,7 @@
 // temporary-file server, spoken by a bare client on the frame codec.
 #include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
+#include "DemoServerLog.h"
 #include "DemoWireClient.h"
 
 #include "IMBaseLib/CharBase.h"
@@ -24,6 +25,7 @@
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/TempFileCmd.h"
+#include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
@@ -3676,4 +3678,128 @@ TEST_F(DemoServerChannelAdmin, TheGameListNamesItsChannelAndTheGuildsHeadIsGrant
     Barrier(BOB);
     EXPECT_EQ(0u, Received(BOB, protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_GUILD_MANAGER)) << "bob heads no guild";
     EXPECT_EQ(0u, Received(BOB, protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ASK_INFO));
+}
+
+namespace {
+// The queue room's world with Dave, who has no guild, and a server whose
+// log the test reads.
+class DemoServerAnswers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_world.Parse(std::string(kWorld) + "micqueue 88001 2\nuser 10004 dave dave123 Dave\n", error)) << error;
+        ASSERT_TRUE(m_server.Start());
+    }
+    CDemoWorld m_world;
+    CDemoServerLog m_log;
+    CDemoServer m_server{m_world, m_log.Sink()};
+};
+} // namespace
+
+// A room's mode request is answered with the mode, turn and grabbing its
+// entry gave it: any difference reads as a mode change in the client.
+TEST_F(DemoServerAnswers, ARoomsModeIsTheOneTheEntryGaveIt)
+{
+    CBareClient bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(bob, m_server, "bob", "bob123").empty());
+    stEnterChannelCmd enter;
+    enter.qwChannelID = 88001;
+    bob.Send(enter);
+    const auto hall = As<stChannelBaseDataCmd>(bob.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA));
+    const std::string rooms = bob.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    ASSERT_EQ(2, As<stAccessListCmd>(rooms).wCount);
+    std::map<uint16_t, std::pair<int, int>> entered = {{0, {hall.byMicMode, hall.byGrabMicAllowed}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto entry = As<stSubChannelEntry>(rooms.substr(sizeof(stAccessListCmd) + i * sizeof(stSubChannelEntry)));
+        entered[entry.wID] = {entry.byMicMode, entry.byGrabMicAllowed};
+    }
+    const struct {
+        uint16_t wRoom;
+        int nMode, nGrab;
+    } kRooms[] = {{0, 1, 0}, {1, 1, 0}, {2, 3, 1}};
+    for (const auto& room : kRooms) {
+        bob.Send(stSubChannelIDCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_SUB_CHANNEL, 88001, room.wRoom));
+        const std::string reply = bob.Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_SUB_CHANNEL_MODE);
+        ASSERT_GE(reply.size(), sizeof(stSubChannelModeCmd)) << "room " << room.wRoom;
+        const auto mode = As<stSubChannelModeCmd>(reply);
+        EXPECT_EQ(room.wRoom, mode.wSubChannelID);
+        const std::pair<int, int> told(mode.byMicMode, mode.byGrabMicAllowed);
+        EXPECT_EQ(std::make_pair(room.nMode, room.nGrab), told) << "room " << room.wRoom;
+        EXPECT_EQ(entered[room.wRoom], told) << "room " << room.wRoom;
+        EXPECT_EQ(CDemoServer::kMicTime, mode.dwMicTime);
+        EXPECT_EQ(1, mode.wAnnouncementLen) << "no announcement yet, its NUL counted";
+        EXPECT_EQ(std::string(1, '\0'), reply.substr(sizeof(mode), mode.wAnnouncementLen));
+    }
+
+    // Bob, a manager, puts his room by the queue: it stays so for the run.
+    bob.Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 1));
+    ASSERT_EQ(protocol::MOVE_RESULT_MOVED, As<stMovedMeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
+    bob.Send(stChangeChannelModeCmd(88001, 1, 3));
+    ASSERT_EQ(1, As<stMicModeCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_MODE)).byResult);
+    bob.Send(stSubChannelIDCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_SUB_CHANNEL, 88001, 1));
+    const auto queued = As<stSubChannelModeCmd>(bob.Read(protocol::VOICE2_CMD, protocol::VOICE2_PARA_SUB_CHANNEL_MODE));
+    EXPECT_EQ(3, queued.byMicMode);
+    EXPECT_EQ(1, queued.byGrabMicAllowed);
+}
+
+// The information window's extended data shows the guild page of someone
+// with a guild only; the keep-alive is taken without an answer and without
+// a line, while a request nothing answers is logged.
+TEST_F(DemoServerAnswers, TheGuildPageShowsForAGuildsMemberAndOnlyUnansweredRequestsAreLogged)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+    for (const auto& user : {std::make_pair(10002u, 1), std::make_pair(10004u, 0)}) {
+        stUserIDRelationUserCmd ask(protocol::RELATION_PARA_ASK_EXTENDED_DATA);
+        ask.dwUserID = user.first;
+        alice.Send(ask);
+        const auto shown = As<stGuildInfoRelationUserCmd>(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_GUILD_INFO));
+        EXPECT_EQ(user.first, shown.dwUserID);
+        EXPECT_EQ(user.second, shown.byShow) << user.first;
+    }
+    alice.Send(stKeepAliveCmd());
+    alice.Send(stNullUserCmd(99, 1));
+    // Answered after the two above: the server has seen them.
+    stUserIDRelationUserCmd ask(protocol::RELATION_PARA_ASK_EXTENDED_DATA);
+    ask.dwUserID = 10002;
+    alice.Send(ask);
+    ASSERT_FALSE(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_GUILD_INFO).empty());
+    std::vector<std::string> unanswered;
+    for (const std::string& line : m_log.Lines()) {
+        if (line.find("not answered") != std::string::npos)
+            unanswered.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(std::vector<std::string>{"alice (10001) asked 99/1"}, unanswered);
+}
+
+// A nickname and then a signature saved with the base information reach
+// the friend who watches her, each once, as the inline editors' records.
+TEST_F(DemoServerAnswers, ANicknameAndASignatureSavedInTheSettingsReachHerFriend)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOnGateway(bob, m_server, "bob", "bob123").empty());
+    alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 7));
+    stUserBaseInfoMainCharCmd saved =
+        As<stUserBaseInfoMainCharCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO));
+    SetFieldText(saved.person.szNickName, "Alicia");
+    alice.Send(saved);
+    const auto nick = As<stUserNickNameMainCharCmd>(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NICKNAME));
+    EXPECT_EQ(10001u, nick.dwUserID);
+    EXPECT_EQ("Alicia", FieldText(nick.szNickName));
+
+    // Saved again with only the signature changed: the next news is the
+    // signature's.
+    SetFieldText(saved.person.szMood, "gg");
+    alice.Send(saved);
+    const std::vector<std::string> read = bob.ReadUntil([](const std::string& r) {
+        return Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NICKNAME) || Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MOOD);
+    });
+    ASSERT_FALSE(read.empty());
+    const std::string& next = read.back();
+    ASSERT_TRUE(Is(next, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MOOD));
+    const auto mood = As<stUserMoodMainCharCmd>(next);
+    EXPECT_EQ(10001u, mood.dwUserID);
+    EXPECT_EQ("gg", FieldText(mood.szMood));
 }

@@ -5,6 +5,7 @@
 
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
+#include "DemoServerLog.h"
 #include "HistoryDBTestSupport.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordIds.h"
@@ -49,7 +50,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
 #include <sstream>
 
 inline const uint32_t kAlice = 10001, kBob = 10002;
@@ -800,15 +800,6 @@ inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
 
 class DemoSession : public ::testing::Test {
 protected:
-    // The requests the client sends that a server takes without an answer.
-    struct stAnswerless {
-        int cmd, para;
-        const char* pszWhy;
-    };
-    static constexpr stAnswerless kAnswerless[] = {
-        {2, 4, "the keep-alive: the connection being used is all it asks"},
-    };
-
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
     void SetUp() override
     {
@@ -816,7 +807,12 @@ protected:
         ASSERT_TRUE(LoadWorld(error)) << error;
         ASSERT_TRUE(m_server.Start());
     }
-    void TearDown() override { m_server.Stop(); }
+    // Every program fails on a request the client made that went unanswered.
+    void TearDown() override
+    {
+        m_server.Stop();
+        ExpectEveryRequestAnswered();
+    }
 
     // Alice logged on through her logon window: her main window on top with
     // the pointer away from it; null, with the failure reported, otherwise.
@@ -923,38 +919,63 @@ protected:
             alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
         return LogOnAlice(alice);
     }
+    // Alice's nickname typed into her 个人设置 once the server's answers
+    // (the nProfile-th of the run) filled its pages with the one she had,
+    // and saved with its "确定"; false, with the failure reported, where a
+    // step fails.
+    bool SaveAlicesNickname(CDemoClient& alice, const wchar_t* pszWas, const wchar_t* pszNick, size_t nProfile)
+    {
+        const HWND hSettings = alice.OpenPersonalSettings();
+        const HWND hNick = hSettings ? FindDescendant(hSettings, IDC_BASE_NICK) : nullptr;
+        if (!hNick) {
+            ADD_FAILURE() << "her settings window has no nickname box\n" << alice.Logs();
+            return false;
+        }
+        if (!WaitUntil([&] { return ProfilesSent() == nProfile; }) || !WaitUntil([&] { return TextOf(hNick) == pszWas; })) {
+            ADD_FAILURE() << "her profile did not fill the window: " << TextOf(hNick) << "\n" << ServerLog();
+            return false;
+        }
+        // Posted behind any answer still queued; typed again over all when an
+        // answer came later.
+        const bool bTyped = WaitUntil([&] {
+            if (TextOf(hNick) == pszNick)
+                return true;
+            ::PostMessageW(hNick, EM_SETSEL, 0, -1);
+            for (const wchar_t* p = pszNick; *p; ++p)
+                ::PostMessageW(hNick, WM_CHAR, *p, 1);
+            ::Sleep(200);
+            return false;
+        });
+        ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
+        if (!bTyped || !WaitUntil([&] { return alice.SettingsClosed(); })) {
+            ADD_FAILURE() << "her nickname was not saved: " << TextOf(hNick) << "\n" << alice.Logs();
+            return false;
+        }
+        return true;
+    }
     // How often the server answered the settings window's profile requests.
     size_t ProfilesSent() const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return std::count(m_log.begin(), m_log.end(), std::string("alice (10001): own profile sent"));
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::count(lines.begin(), lines.end(), std::string("alice (10001): own profile sent"));
     }
     bool ServerLogged(const std::string& line) const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    // Fails for every request the demo server logged as not answered, but
-    // those that no server answers (kAnswerless). One call, at a test's end.
+    // Fails for every request the demo server logged as not answered: it
+    // logs none of those a server takes without an answer.
     void ExpectEveryRequestAnswered() const
     {
-        static const std::regex s_line(R"((\d+)/(\d+), \d+ bytes: not answered)");
-        std::lock_guard<std::mutex> guard(m_logMutex);
-        for (const std::string& line : m_log) {
-            std::smatch match;
-            if (!std::regex_search(line, match, s_line))
-                continue;
-            const int cmd = std::stoi(match[1]), para = std::stoi(match[2]);
-            const bool bAnswerless = std::any_of(std::begin(kAnswerless), std::end(kAnswerless),
-                                                 [&](const stAnswerless& a) { return a.cmd == cmd && a.para == para; });
-            EXPECT_TRUE(bAnswerless) << line;
-        }
+        for (const std::string& line : m_log.Lines())
+            EXPECT_EQ(std::string::npos, line.find("not answered")) << line;
     }
     std::string ServerLog() const
     {
-        std::lock_guard<std::mutex> guard(m_logMutex);
         std::string text;
-        for (const std::string& line : m_log)
+        for (const std::string& line : m_log.Lines())
             text += line + "\n";
         return text;
     }
@@ -962,10 +983,6 @@ protected:
     CTempDir m_temp;
     std::wstring m_wardenFolder;
     CDemoWorld m_world;
-    mutable std::mutex m_logMutex;
-    std::vector<std::string> m_log;
-    CDemoServer m_server{m_world, [this](const std::string& line) {
-                             std::lock_guard<std::mutex> guard(m_logMutex);
-                             m_log.push_back(line);
-                         }};
+    CDemoServerLog m_log;
+    CDemoServer m_server{m_world, m_log.Sink()};
 };

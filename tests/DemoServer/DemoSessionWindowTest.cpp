@@ -225,35 +225,16 @@ TEST_F(DemoSession, ANicknameAppliedInTheSettingsReachesTheHeaderAndTheServer)
 
     // The window asks for her profile as it opens; the server's answers
     // fill its pages again, so she types once they are in.
-    HWND hSettings = alice.OpenPersonalSettings();
-    ASSERT_NE(nullptr, hSettings) << alice.Logs();
-    HWND hNick = FindDescendant(hSettings, IDC_BASE_NICK);
-    ASSERT_NE(nullptr, hNick);
-    ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 1; })) << ServerLog();
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"爱丽丝"; })) << TextOf(hNick);
-    // Posted behind any answer still queued; typed again over all when an
-    // answer came later.
-    ASSERT_TRUE(WaitUntil([&] {
-        if (TextOf(hNick) == L"小爱")
-            return true;
-        ::PostMessageW(hNick, EM_SETSEL, 0, -1);
-        for (const wchar_t* p = L"小爱"; *p; ++p)
-            ::PostMessageW(hNick, WM_CHAR, *p, 1);
-        ::Sleep(200);
-        return false;
-    })) << TextOf(hNick);
-    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETTING_OK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(hSettings, IDC_SETTING_OK)));
-    ASSERT_TRUE(WaitUntil([&] { return alice.SettingsClosed(); })) << alice.Logs();
+    ASSERT_TRUE(SaveAlicesNickname(alice, L"爱丽丝", L"小爱", 1));
 
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hMain, 400, 400);
     EXPECT_TRUE(ShowsReference(hMain, L"Alice_renamed"));
 
     // Opened again, the window shows what the server kept.
-    hSettings = alice.OpenPersonalSettings();
+    const HWND hSettings = alice.OpenPersonalSettings();
     ASSERT_NE(nullptr, hSettings) << alice.Logs();
-    hNick = FindDescendant(hSettings, IDC_BASE_NICK);
+    const HWND hNick = FindDescendant(hSettings, IDC_BASE_NICK);
     ASSERT_NE(nullptr, hNick);
     ASSERT_TRUE(WaitUntil([&] { return ProfilesSent() == 2; })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"小爱"; })) << TextOf(hNick);

@@ -5,8 +5,9 @@
 // remark saved shows in the open chat window, the main window's records
 // button opens the records manager, every shake Alice sends moves Bob's
 // window while the typing notice never follows her message, her typing
-// hidden in her privacy page tells Bob nothing, and the flock's member
-// search finds by pinyin.
+// hidden in her privacy page tells Bob nothing, the flock's member search
+// finds by pinyin, and a nickname she saves in her settings renames her in
+// Bob's tree and his open chat window with her.
 #include "DemoSessionRig.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/Main/FriendDialogIds.h"
@@ -349,6 +350,28 @@ TEST_F(DemoWiring, EveryShakeMovesBobsWindowAndTheTypingNoticeGoesFirst)
         EXPECT_TRUE(WaitUntil(atHome)) << "shake " << nShake << " put his window back";
     }
     EXPECT_EQ(2u, DeliveryCount(m_server, {kBob, 4, 4, kAlice, 0}));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+TEST_F(DemoWiring, ANicknameSavedInTheSettingsRenamesAliceInBobsTreeAndChatWindow)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    bob.PresetUserConfig(kBob, L"FriendTreeGroupState", L"1", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    // Alice, online, is the first friend of his tree.
+    const HWND hChat = OpenChatFromTree(hBobMain, [&] { return bob.ShownWindow(L"和爱丽丝聊天中"); }, kFirstFriendX, kFirstFriendY);
+    ASSERT_NE(nullptr, hChat) << bob.Logs();
+
+    ASSERT_TRUE(SaveAlicesNickname(alice, L"爱丽丝", L"小爱", 1));
+    EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(L"和小爱聊天中") != nullptr; })) << ServerLog() << bob.Logs();
+    ::ShowWindow(hChat, SW_MINIMIZE);
+    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hBobMain, 400, 400);
+    EXPECT_TRUE(ShowsReference(hBobMain, L"Bob_sees_Alice_renamed"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(alice.Quit());
 }
