@@ -17,7 +17,7 @@
 namespace {
 using namespace channel_fixture;
 
-const unsigned kChannelItems[] = {ID_CHANNEL_ENTER,          ID_CHANNEL_INFO,         ID_CHANNEL_BROADCAST,     ID_CHANNEL_CREATE_SUB,
+const unsigned kChannelItems[] = {ID_CHANNEL_ENTER_ROOM,          ID_CHANNEL_INFO,         ID_CHANNEL_BROADCAST,     ID_CHANNEL_CREATE_SUB,
                                   ID_CHANNEL_DELETE,         ID_CHANNEL_ALL_PUSH_TO_TALK, ID_CHANNEL_VISITOR_TEXT, ID_CHANNEL_EVERYBODY_TEXT,
                                   ID_CHANNEL_DISPATCH,       ID_CHANNEL_RESIDENT_GUILD, ID_CHANNEL_RECEPTION,    ID_CHANNEL_COLOUR,
                                   ID_CHANNEL_ORDER};
@@ -62,9 +62,9 @@ TEST_F(MenuRules, AStealthedSuperAdministratorOnlyWatches)
         uint16_t wID;
         std::set<unsigned> enabled;
     } kMenus[] = {
-        {CHANNEL_MENU_HALL, 0, {ID_CHANNEL_ENTER, ID_CHANNEL_INFO, ID_CHANNEL_RESIDENT_GUILD}},
-        {CHANNEL_MENU_FIRST, kFirst, {ID_CHANNEL_ENTER, ID_CHANNEL_INFO}},
-        {CHANNEL_MENU_SECOND, kSecond, {ID_CHANNEL_ENTER, ID_CHANNEL_INFO}},
+        {CHANNEL_MENU_HALL, 0, {ID_CHANNEL_ENTER_ROOM, ID_CHANNEL_INFO, ID_CHANNEL_RESIDENT_GUILD}},
+        {CHANNEL_MENU_FIRST, kFirst, {ID_CHANNEL_ENTER_ROOM, ID_CHANNEL_INFO}},
+        {CHANNEL_MENU_SECOND, kSecond, {ID_CHANNEL_ENTER_ROOM, ID_CHANNEL_INFO}},
     };
     for (const auto& menu : kMenus) {
         const stMenuLook look = ChannelMenuLook(Model(), me, *Model().FindSubChannel(menu.wID), menu.kind, true, 0);

@@ -262,7 +262,6 @@ TEST_F(VoiceChannelStatusRow, TheKaraokeEnginesSpeakerVolumeIsKeptAndSaved)
     // The logon's first load makes the file of this version.
     ASSERT_EQ(1000u, stored());
     pMe->m_sysSet.voiceChannelSetExtra.dwValue = 1000;
-    CChannelStatusRow& row = m_pDlg->StatusRow();
     const HWND hSlider = m_pDlg->GetDlgItem(CChannelStatusRow::IDC_SPEAKER_SLIDER)->GetSafeHwnd();
     auto slide = [&](int nPos) {
         ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nPos);

@@ -19,7 +19,7 @@ using channel_context::Model;
 
 bool IsChannelCommand(UINT nID)
 {
-    for (UINT n : {ID_CHANNEL_ENTER, ID_CHANNEL_INFO, ID_CHANNEL_BROADCAST, ID_CHANNEL_CREATE_SUB, ID_CHANNEL_DELETE,
+    for (UINT n : {ID_CHANNEL_ENTER_ROOM, ID_CHANNEL_INFO, ID_CHANNEL_BROADCAST, ID_CHANNEL_CREATE_SUB, ID_CHANNEL_DELETE,
                    ID_CHANNEL_ALL_PUSH_TO_TALK, ID_CHANNEL_VISITOR_TEXT, ID_CHANNEL_EVERYBODY_TEXT, ID_CHANNEL_DISPATCH,
                    ID_CHANNEL_RESIDENT_GUILD, ID_CHANNEL_RECEPTION, ID_CHANNEL_COLOUR, ID_CHANNEL_ORDER})
         if (n == nID)
@@ -176,7 +176,7 @@ void CChannelMemberTree::OnChannelCommand(UINT nID)
     const uint16_t wChannel = m_wMenuChannel;
     CMainVoiceChannel* pModel = Model();
     switch (nID) {
-    case ID_CHANNEL_ENTER:
+    case ID_CHANNEL_ENTER_ROOM:
         if (m_hFocusRoot || !m_vecSelItems.empty())
             EnterChannelByChannelID(wChannel);
         break;

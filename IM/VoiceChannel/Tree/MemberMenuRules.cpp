@@ -64,7 +64,7 @@ stMenuLook ChannelMenuLook(const CVoiceChannel& model, const ChannelMember& me, 
     const bool bBroadcast = bActive && (bHall ? bTop || bSuper : model.IsSubChannelManagerOf(ch.wID, &me) || bSuper);
     stMenuLook look;
     auto& on = look.enabled;
-    on[ID_CHANNEL_ENTER] = true;
+    on[ID_CHANNEL_ENTER_ROOM] = true;
     on[ID_CHANNEL_INFO] = true;
     on[ID_CHANNEL_BROADCAST] = bBroadcast;
     on[ID_CHANNEL_EVERYBODY_TEXT] = bBroadcast;
