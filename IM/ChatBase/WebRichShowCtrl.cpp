@@ -19,14 +19,13 @@
 IMPLEMENT_DYNAMIC(CWebRichShowCtrl, CWebBrowser2)
 
 namespace {
-// Another program's window is in front: the user is not at this one.
-bool AnotherProgramInFront()
+// The user is at the window that holds hWnd: its top-level window is the
+// one in front.
+bool InFrontWindow(HWND hWnd)
 {
-    DWORD dwProcess = 0;
     const HWND hFront = ::GetForegroundWindow();
-    return hFront && ::GetWindowThreadProcessId(hFront, &dwProcess) && dwProcess != ::GetCurrentProcessId();
+    return hFront && ::GetAncestor(hWnd, GA_ROOT) == hFront;
 }
-
 
 // The face a picture code without a picture file of ours shows.
 const int kBrokenPictureFace = 2051;
@@ -314,10 +313,11 @@ void CWebRichShowCtrl::ShowPage()
     if (m_bScrollToBottom)
         if (HWND hView = ::GetWindow(m_hWnd, GW_CHILD))
             ::SendMessageW(hView, WM_VSCROLL, SB_BOTTOM, 0);
-    // Behind another program the focus stays where it is: under Wine the
-    // focus given here would take the front from that program (and with
+    // In a window the user is not at the focus stays where it is: the
+    // focus given here would make this window the active one and take the
+    // front from the window in use, of this program or another (and with
     // it the keys held there).
-    if (!AnotherProgramInFront())
+    if (InFrontWindow(m_hWnd))
         SetFocus();
 }
 

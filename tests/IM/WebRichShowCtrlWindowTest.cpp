@@ -1,8 +1,10 @@
 // The rich display under a virtual display: a page of chat texts and an
 // announcement, item marking by real clicks (plain, Ctrl and Shift), right
-// clicks on marked and unmarked items, the clipboard, and a double click
-// on a face, which the control opens through a recording shell. The
-// clipboard is read back by a second process, as a paste elsewhere would.
+// clicks on marked and unmarked items, the clipboard, a double click on a
+// face, which the control opens through a recording shell, and the focus a
+// shown page takes only where the user is. The clipboard is read back by a
+// second process, as a paste elsewhere would, and a second process holds
+// the front as another program in use does.
 #include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/WebRichShowCtrl.h"
 #include "IMTestSupport.h"
@@ -18,8 +20,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -313,4 +317,74 @@ TEST_F(WebRichShow, ADoubleClickOnAFaceOpensItsPicture)
     char head[4] = {};
     gif.read(head, 4);
     EXPECT_EQ("GIF8", std::string(head, 4));
+}
+
+// The window in front when a page is shown: the window of the page takes
+// the focus into it; another window, of this program or of another, keeps
+// the front and its focus (the user typing there types on).
+TEST_F(WebRichShow, APageTakesTheFocusOnlyInTheWindowInFront)
+{
+    CWnd own;
+    ASSERT_TRUE(own.CreateEx(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 520, 100, 200, 40, nullptr, nullptr));
+    CChildLines other;
+    HWND hOther = nullptr;
+    const struct {
+        const char* name;
+        std::function<HWND()> front;  // makes the window in front
+        bool bPageFocused;
+    } kCases[] = {
+        {"the page's window", [&] { return m_parent.m_hWnd; }, true},
+        {"another window of this program", [&] { return own.m_hWnd; }, false},
+        {"a window of another program",
+         [&] {
+             ::SetEnvironmentVariableW(L"VORNA_FRONT_CHILD", L"1");
+             const bool bStarted = other.Start(L"\"" + ModulePath(nullptr) + L"\" --gtest_filter=FrontHolder.*");
+             ::SetEnvironmentVariableW(L"VORNA_FRONT_CHILD", nullptr);
+             std::string line;
+             while (bStarted && !hOther && other.ReadLine(line))
+                 if (line.compare(0, 6, "front ") == 0)
+                     hOther = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(line.substr(6))));
+             return hOther;
+         },
+         false},
+    };
+    for (const auto& c : kCases) {
+        const HWND hFront = c.front();
+        ASSERT_NE(nullptr, hFront) << c.name;
+        if (hFront != hOther) {
+            ::SetForegroundWindow(hFront);
+            ::SetFocus(hFront);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == hFront; })) << c.name;
+        const HWND hFocusBefore = ::GetFocus();
+        ItemsPage(3);
+        EXPECT_EQ(hFront, ::GetForegroundWindow()) << c.name;
+        const HWND hFocus = ::GetFocus();
+        const bool bInPage = hFocus && (hFocus == m_ctrl.m_hWnd || ::IsChild(m_ctrl.m_hWnd, hFocus));
+        EXPECT_EQ(c.bPageFocused, bInPage) << c.name;
+        if (!c.bPageFocused) {
+            EXPECT_EQ(hFocusBefore, hFocus) << c.name;
+        }
+    }
+    ::PostMessageW(hOther, WM_CLOSE, 0, 0);
+    DWORD dwCode = ~0u;
+    ASSERT_TRUE(other.WaitForExit(&dwCode));
+    EXPECT_EQ(0u, dwCode);
+    own.DestroyWindow();
+}
+
+// The other program of the case above: its window takes the front and
+// keeps it until it is closed.
+TEST(FrontHolder, HoldsTheFrontUntilClosed)
+{
+    if (!std::getenv("VORNA_FRONT_CHILD"))
+        GTEST_SKIP() << "runs only as the child of the case above";
+    CWnd front;
+    ASSERT_TRUE(front.CreateEx(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 520, 200, 200, 40, nullptr, nullptr));
+    ::SetForegroundWindow(front.m_hWnd);
+    front.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == front.m_hWnd; }));
+    printf("front %llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(front.m_hWnd)));
+    fflush(stdout);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(front.m_hWnd); }));
 }
