@@ -1,8 +1,8 @@
 // Where the main window opens, run after run, on the demo server: the first
 // run at the default place (at the right of the work area, 30 from the
 // top, 265 x 640), and each run after an orderly quit at the place the
-// window had when the last one quit, so a window left alone stays put
-// instead of walking across the screen.
+// window had when the last one quit (or changed user), so a window left
+// alone stays put instead of walking across the screen.
 #include "DemoSessionRig.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +64,16 @@ TEST_F(DemoSession, TheMainWindowOpensWhereItWasLeft)
         ASSERT_TRUE(alice.Quit()) << run.name;
         EXPECT_EQ(Text(rcExpected), Text(SavedRect(alice.FolderPath()))) << run.name << ": where it was saved";
     }
+
+    // A change of user ends the program and starts it again: the next
+    // user's main window opens where the last one's was.
+    ASSERT_TRUE(LogOnUser(alice, L"alice", L"alice123")) << alice.Logs();
+    ASSERT_TRUE(alice.ChangeUser()) << alice.Logs();
+    ASSERT_TRUE(alice.LogonAgain(L"bob", L"bob123")) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("bob"); })) << ServerLog() << alice.Logs();
+    const HWND hBobMain = alice.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    EXPECT_EQ(Text(rcExpected), Text(WindowRect(hBobMain))) << "after the change of user";
+    ASSERT_TRUE(alice.Quit());
+    EXPECT_EQ(Text(rcExpected), Text(SavedRect(alice.FolderPath()))) << "saved after the change of user";
 }
