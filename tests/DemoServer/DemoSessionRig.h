@@ -236,11 +236,28 @@ inline void ClickAt(HWND hWnd, int x, int y)
 // picture is taken again until it shows its reference, up to the guard, its
 // top-level window brought forward each time (another client's window that
 // shows late must not cover it); the last comparison is the answer.
+// The push-to-talk hint pops up a moment after each client's entry, over
+// whatever is in front then, another client's window too: the pictures are
+// of the windows under it, as after a click on it.
+inline void PutAwaySpeakHints()
+{
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM) -> BOOL {
+            wchar_t szText[64] = {};
+            if (::IsWindowVisible(hWnd) && ::GetWindowTextW(hWnd, szText, 64) > 0 &&
+                std::wstring(szText) == L"当前为按键说话模式，说话需按下此键。")
+                ::ShowWindow(hWnd, SW_HIDE);
+            return TRUE;
+        },
+        0);
+}
+
 inline ::testing::AssertionResult ShowsReferenceOf(HWND hWnd, const wchar_t* pszName, const std::function<CPixelBuffer()>& capture)
 {
     ::Sleep(300);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
+        PutAwaySpeakHints();
         ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(capture(), pszName, {8, 40});
         if (!result)
