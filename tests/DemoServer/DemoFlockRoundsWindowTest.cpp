@@ -1,7 +1,8 @@
 // Rounds of a flock between its creator and a member, each client a real
 // program on the local demo server: Alice, creator of flock 20001, makes
 // Bob an administrator on her settings window's members page and takes the
-// role back, and Bob's open flock window follows each step.
+// role back, renames the flock and sets her card, and Bob's open flock
+// window follows each step.
 #include "DemoSessionRig.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,59 @@ TEST_F(DemoSession, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
         EXPECT_TRUE(WaitUntil([&] { return TextOf(hAdmin) == step.pszButtonAfter; })) << appWideToAnsi(TextOf(hAdmin), CP_UTF8);
     }
     EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 29, kFlock, 0}));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The creator renames her flock on its data page and gives herself a card
+// name on its card page; each save reaches Bob's open flock window: its
+// title link carries the new name, his member list her card name.
+TEST_F(DemoSession, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem)
+{
+    const wchar_t kNewName[] = L"Vorna玩家新群";
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobFlock = OpenFlockFromTree(bob, bob.MainWindow());
+    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
+    const HWND hBobTitle = FindDescendant(hBobFlock, IDC_FLOCK_TITLE_LINK);
+    ASSERT_NE(nullptr, hBobTitle);
+    HWND hBobList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hBobList = FindDescendant(hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << bob.Logs();
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+
+    const HWND hSetting = OpenFlockSetting(alice, hChat);
+    ASSERT_NE(nullptr, hSetting) << alice.Logs();
+    ::SendMessageW(FindDescendant(hSetting, IDC_FLOCKBASE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kNewName));
+    ::PostMessageW(hSetting, WM_COMMAND, MAKEWPARAM(IDC_FLOCKSET_SAVE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) saved the data of flock 20001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobTitle) == kNewName; })) << appWideToAnsi(TextOf(hBobTitle), CP_UTF8);
+
+    // The card page fills itself from the server's answer: typed before
+    // it came, her name would be overwritten.
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_MODIFY_OWN_CARD, 0);
+    HWND hCardSetting = nullptr, hCardName = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hCardSetting = alice.ShownWindow(L"群设置-Vorna玩家新群")) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hCardName = FindDescendant(hCardSetting, IDC_FLOCKCARD_NAME)) != nullptr; })) << alice.Logs();
+    // A mark in the name, which the page's filling replaces: when it is
+    // gone the page holds the server's card and takes what is typed.
+    ::SendMessageW(hCardName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): card of 10001 in flock 20001 sent"); })) << ServerLog();
+    WaitUntil([&] { return TextOf(hCardName) != L"?"; }, 5000);
+    ::SendMessageW(hCardName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"群主爱丽丝"));
+    ::PostMessageW(hCardSetting, WM_COMMAND, MAKEWPARAM(IDC_FLOCKSET_SAVE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) saved his card in flock 20001"); })) << ServerLog();
+    // Her line's name, without the heads that follow presence.
+    MovePointerTo(hBobFlock, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfArea(hBobList, [hBobList] {
+        RECT rc = {};
+        ::GetWindowRect(hBobList, &rc);
+        return RECT{rc.left + 56, rc.top, rc.right - 20, rc.top + 27};
+    }, L"Bob_flock_members_with_Alices_card_name"));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
