@@ -39,26 +39,43 @@ void SelectMemberPageRow(HWND hList, int nRow)
 }
 } // namespace
 
+// Bob logged on with his flock window open, then Alice with hers.
+class DemoFlockRounds : public DemoSession {
+protected:
+    struct stWindows {
+        HWND hBobFlock = nullptr, hBobList = nullptr, hChat = nullptr;
+    };
+    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stWindows& w)
+    {
+        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+        if (!LogOnUser(bob, L"bob", L"bob123"))
+            return ::testing::AssertionFailure() << "bob's logon";
+        if ((w.hBobFlock = OpenFlockFromTree(bob, bob.MainWindow())) == nullptr)
+            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
+        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
+        const HWND hMain = LogOnAlice(alice);
+        if (!hMain)
+            return ::testing::AssertionFailure() << "alice's logon";
+        if ((w.hChat = OpenFlockFromTree(alice, hMain)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
+        return ::testing::AssertionSuccess();
+    }
+};
+
 // The creator's "设置管理员" on Bob's row asks, and confirmed makes him an
 // administrator for both: she is told so, her button turns to "取消管理员"
 // for him, and his flock window says he became one and marks his line; the
 // dismissal goes the same way back.
-TEST_F(DemoSession, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
+TEST_F(DemoFlockRounds, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobFlock = OpenFlockFromTree(bob, bob.MainWindow());
-    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
+    stWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
-    HWND hBobList = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hBobList = FindDescendant(hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << bob.Logs();
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    const HWND hChat = OpenFlockFromTree(alice, hMain);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
 
     ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_MEMBERS, 0);
     HWND hSetting = nullptr, hList = nullptr;
@@ -115,23 +132,15 @@ TEST_F(DemoSession, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
 // The creator renames her flock on its data page and gives herself a card
 // name on its card page; each save reaches Bob's open flock window: its
 // title link carries the new name, his member list her card name.
-TEST_F(DemoSession, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem)
+TEST_F(DemoFlockRounds, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem)
 {
     const wchar_t kNewName[] = L"Vorna玩家新群";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobFlock = OpenFlockFromTree(bob, bob.MainWindow());
-    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
+    stWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobTitle = FindDescendant(hBobFlock, IDC_FLOCK_TITLE_LINK);
     ASSERT_NE(nullptr, hBobTitle);
-    HWND hBobList = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hBobList = FindDescendant(hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; })) << bob.Logs();
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    const HWND hChat = OpenFlockFromTree(alice, hMain);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
 
     const HWND hSetting = OpenFlockSetting(alice, hChat);
     ASSERT_NE(nullptr, hSetting) << alice.Logs();
