@@ -1273,6 +1273,14 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
     return true;
 }
 
+namespace {
+// A channel of the type a find asks (0: any), and of its game (0: any).
+bool IsOfType(const stDemoChannel& channel, uint8_t byType, uint32_t dwGame)
+{
+    return (byType == 0 || channel.byType == byType) && (dwGame == 0 || channel.dwMainGame == dwGame);
+}
+} // namespace
+
 bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
 {
     const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
@@ -1318,12 +1326,14 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
         for (const stDemoChannel* pChannel : found)
             reply += std::string(reinterpret_cast<const char*>(&pChannel->qwID), sizeof(pChannel->qwID));
     } else if (para == protocol::FIND_VOICE_PARA_CLASSIFIED && ReadAs(record, classified)) {
-        // Every channel is of every type; they all fit the first page.
+        // A type asked names the channels of that type (and of its game when
+        // one is asked); they all fit the first page.
         if (classified.wPage == 0 && classified.szKeyword[0])
             holding(classified.szKeyword, sizeof(classified.szKeyword));
         else if (classified.wPage == 0)
             for (const stDemoChannel& channel : m_world.Channels())
-                found.push_back(&channel);
+                if (IsOfType(channel, classified.byMainType, classified.dwSubType))
+                    found.push_back(&channel);
         stFoundChannelClassifiedHead head;
         head.cmd = protocol::FIND_VOICE_CMD;
         head.para = protocol::FIND_VOICE_PARA_CLASSIFIED_RESULT;

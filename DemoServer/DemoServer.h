@@ -232,8 +232,10 @@
 // - The finds of channels look at the channel lines: 13/73 is answered with
 //   13/75 for a channel of that id, 13/76 with 13/77 listing the channels
 //   whose name holds the text, 13/143 with one last page (13/144, end flag
-//   set) of every channel for a type and of those whose name holds the
-//   keyword for a keyword, later pages empty; finding nothing is 13/74.
+//   set) of the channels of the type (the channelkind line of the world;
+//   of its main game too when one is asked, every channel for type 0) and
+//   of those whose name holds the keyword for a keyword, later pages empty;
+//   finding nothing is 13/74.
 //   28/18 for a channel of the world is logged (its information is not
 //   kept), for any other answered with 28/18, the information refused.
 // - Channel owners: 23/13 (may I create a channel?) is answered 28/14

@@ -523,14 +523,23 @@ TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
     EXPECT_EQ(1, As<stFoundChannelListHead>(named).wCount);
     EXPECT_EQ(88002u, As<uint64_t>(named.substr(sizeof(stFoundChannelListHead))));
 
+    // A type names its channels alone (88001 is of type 2, game 202; 88002
+    // of none).
     const struct {
         const char* pszKeyword;
+        uint8_t byType;
+        uint32_t dwGame;
         uint16_t wPage;
         uint16_t wCount;
-    } pages[] = {{"", 0, 2}, {"al", 0, 1}, {"", 1, 0}};
+        uint64_t qwFirst;  // 0: not looked at
+    } pages[] = {{"", 0, 0, 0, 2, 0}, {"al", 0, 0, 0, 1, 0}, {"", 0, 0, 1, 0, 0}, {"", 2, 0, 0, 1, 88001},
+                 {"", 2, 202, 0, 1, 88001}, {"", 2, 201, 0, 0, 0}, {"", 1, 0, 0, 0, 0}};
     for (const auto& page : pages) {
+        SCOPED_TRACE(static_cast<int>(page.byType));
         stFindChannelClassifiedUserCmd classified;
         appCopyText(classified.szKeyword, page.pszKeyword);
+        classified.byMainType = page.byType;
+        classified.dwSubType = page.dwGame;
         classified.wPage = page.wPage;
         alice.Send(classified);
         const std::string reply = alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_CLASSIFIED_RESULT);
@@ -539,6 +548,8 @@ TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
         EXPECT_EQ(page.wCount, head.wCount) << page.pszKeyword;
         EXPECT_EQ(1, head.byEnd) << "one last page";
         EXPECT_LE(sizeof(head) + page.wCount * sizeof(stFoundChannelItem), reply.size());
+        if (page.qwFirst && reply.size() >= sizeof(head) + sizeof(stFoundChannelItem))
+            EXPECT_EQ(page.qwFirst, As<stFoundChannelItem>(reply.substr(sizeof(head))).qwChannelID);
     }
 
     alice.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 99));

@@ -1,0 +1,175 @@
+// Rounds of a flock between its creator and a member, each client a real
+// program on the local demo server: Alice, creator of flock 20001, makes
+// Bob an administrator on her settings window's members page and takes the
+// role back, renames the flock and sets her card, and Bob's open flock
+// window follows each step.
+#include "DemoSessionRig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const uint32_t kFlock = 20001;
+const wchar_t kSettingTitle[] = L"群设置-Vorna玩家群";
+
+// The members page's list: a header, then rows of 20 pixels; the creator
+// first, then the members by number.
+LPARAM MemberPageRow(int nRow)
+{
+    return MAKELPARAM(120, 24 + 20 * nRow + 10);
+}
+
+void SelectMemberPageRow(HWND hList, int nRow)
+{
+    ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, MemberPageRow(nRow));
+    ::PostMessageW(hList, WM_LBUTTONUP, 0, MemberPageRow(nRow));
+}
+
+// The box shown now, answered with OK once its picture was compared.
+::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
+{
+    HWND hBox = nullptr;
+    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
+        return ::testing::AssertionFailure() << "no box showed";
+    MovePointerTo(hBox, -10, -10);
+    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
+        return ::testing::AssertionFailure() << "the box stayed";
+    return shown;
+}
+} // namespace
+
+// Bob logged on with his flock window open, then Alice with hers.
+class DemoFlockRounds : public DemoSession {
+protected:
+    struct stWindows {
+        HWND hBobFlock = nullptr, hBobList = nullptr, hChat = nullptr;
+    };
+    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stWindows& w)
+    {
+        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+        if (!LogOnUser(bob, L"bob", L"bob123"))
+            return ::testing::AssertionFailure() << "bob's logon";
+        if ((w.hBobFlock = OpenFlockFromTree(bob, bob.MainWindow())) == nullptr)
+            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
+        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
+        const HWND hMain = LogOnAlice(alice);
+        if (!hMain)
+            return ::testing::AssertionFailure() << "alice's logon";
+        if ((w.hChat = OpenFlockFromTree(alice, hMain)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The creator's "设置管理员" on Bob's row asks, and confirmed makes him an
+// administrator for both: she is told so, her button turns to "取消管理员"
+// for him, and his flock window says he became one and marks his line; the
+// dismissal goes the same way back.
+TEST_F(DemoFlockRounds, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    stWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
+    const HWND hBobView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_MEMBERS, 0);
+    HWND hSetting = nullptr, hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSetting = alice.ShownWindow(kSettingTitle)) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hSetting, IDC_FLOCKMEMBER_LIST)) != nullptr; })) << ServerLog();
+    const HWND hAdmin = FindDescendant(hSetting, IDC_FLOCKMEMBER_ADMIN);
+    ASSERT_NE(nullptr, hAdmin);
+
+    struct stStep {
+        const wchar_t* pszButton;
+        const wchar_t* pszQuestion;
+        const char* pszLogged;
+        const wchar_t* pszAliceTold;
+        const wchar_t* pszBobReads;
+        const wchar_t* pszButtonAfter;
+        const wchar_t* pszBobsList;
+    };
+    const stStep kSteps[] = {
+        {L"设置管理员", L"Alice_appoints_Bob_question", "alice (10001) made bob (10002) an administrator of flock 20001",
+         L"Alice_told_Bob_is_administrator",
+         L"用户10002已成为本群的管理员。", L"取消管理员", L"Bob_flock_members_with_him_administrator"},
+        {L"取消管理员", L"Alice_dismisses_Bob_question", "alice (10001) took the administrator's role from bob (10002) in flock 20001",
+         L"Alice_told_Bob_is_no_administrator",
+         L"用户10002被取消本群的管理员身份。", L"设置管理员", L"Bob_flock_members_with_him_member"},
+    };
+    for (const stStep& step : kSteps) {
+        SCOPED_TRACE(appWideToAnsi(step.pszButton, CP_UTF8));
+        SelectMemberPageRow(hList, 1);
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(hAdmin) == step.pszButton; })) << appWideToAnsi(TextOf(hAdmin), CP_UTF8);
+        ::PostMessageW(::GetParent(hAdmin), WM_COMMAND, MAKEWPARAM(IDC_FLOCKMEMBER_ADMIN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(hAdmin));
+        ASSERT_TRUE(AnswersBoxWithOK(alice, step.pszQuestion));
+        EXPECT_TRUE(WaitUntil([&] { return ServerLogged(step.pszLogged); })) << ServerLog();
+        // The creator is told of the change in a box of its own.
+        EXPECT_TRUE(AnswersBoxWithOK(alice, step.pszAliceTold));
+        EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hBobView).find(step.pszBobReads) != std::wstring::npos; }))
+            << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8) << bob.Logs();
+        // His own line in his member list carries the role's mark, or none:
+        // the marks' column alone, the heads beside it follow presence.
+        MovePointerTo(hBobFlock, -10, -10);
+        EXPECT_TRUE(ShowsReferenceOfArea(hBobList, [hBobList] {
+            RECT rc = {};
+            ::GetWindowRect(hBobList, &rc);
+            return RECT{rc.left, rc.top, rc.left + 30, rc.top + 110};
+        }, step.pszBobsList));
+        SelectMemberPageRow(hList, 1);
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(hAdmin) == step.pszButtonAfter; })) << appWideToAnsi(TextOf(hAdmin), CP_UTF8);
+    }
+    EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 29, kFlock, 0}));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The creator renames her flock on its data page and gives herself a card
+// name on its card page; each save reaches Bob's open flock window: its
+// title link carries the new name, his member list her card name.
+TEST_F(DemoFlockRounds, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem)
+{
+    const wchar_t kNewName[] = L"Vorna玩家新群";
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    stWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
+    const HWND hBobTitle = FindDescendant(hBobFlock, IDC_FLOCK_TITLE_LINK);
+    ASSERT_NE(nullptr, hBobTitle);
+
+    const HWND hSetting = OpenFlockSetting(alice, hChat);
+    ASSERT_NE(nullptr, hSetting) << alice.Logs();
+    ::SendMessageW(FindDescendant(hSetting, IDC_FLOCKBASE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kNewName));
+    ::PostMessageW(hSetting, WM_COMMAND, MAKEWPARAM(IDC_FLOCKSET_SAVE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) saved the data of flock 20001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hBobTitle) == kNewName; })) << appWideToAnsi(TextOf(hBobTitle), CP_UTF8);
+
+    // The card page fills itself from the server's answer: typed before
+    // it came, her name would be overwritten.
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_MODIFY_OWN_CARD, 0);
+    HWND hCardSetting = nullptr, hCardName = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hCardSetting = alice.ShownWindow(L"群设置-Vorna玩家新群")) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hCardName = FindDescendant(hCardSetting, IDC_FLOCKCARD_NAME)) != nullptr; })) << alice.Logs();
+    // A mark in the name, which the page's filling replaces: when it is
+    // gone the page holds the server's card and takes what is typed.
+    ::SendMessageW(hCardName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): card of 10001 in flock 20001 sent"); })) << ServerLog();
+    WaitUntil([&] { return TextOf(hCardName) != L"?"; }, 5000);
+    ::SendMessageW(hCardName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"群主爱丽丝"));
+    ::PostMessageW(hCardSetting, WM_COMMAND, MAKEWPARAM(IDC_FLOCKSET_SAVE, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) saved his card in flock 20001"); })) << ServerLog();
+    // Her line's name, without the heads that follow presence.
+    MovePointerTo(hBobFlock, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfArea(hBobList, [hBobList] {
+        RECT rc = {};
+        ::GetWindowRect(hBobList, &rc);
+        return RECT{rc.left + 56, rc.top, rc.right - 20, rc.top + 27};
+    }, L"Bob_flock_members_with_Alices_card_name"));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
