@@ -237,17 +237,20 @@ void CAppCommandParser_MainChar::OnDelUserDefHeadResult(const void* pRecord, siz
     }
 }
 
+// The trees while the panel has them, then the open windows of a
+// conversation with him, which show his state beside his name.
 void CAppCommandParser_MainChar::OnUserStateChange(uint32_t dwUserID, bool bDelayRebuild)
 {
-    CIMFriendDlg* pPanel = PanelWithWindow();
-    if (!pPanel)
-        return;
-    if (CRichFriendTree* pTree = FriendTreeWithWindow())
-        pTree->UpdateState(dwUserID, false);
-    if (CLatestTree* pTree = LatestTreeWithWindow())
-        pTree->UpdateState(dwUserID, false);
-    if (bDelayRebuild)
-        pPanel->DelayUpdateTrees();
+    if (CIMFriendDlg* pPanel = PanelWithWindow()) {
+        if (CRichFriendTree* pTree = FriendTreeWithWindow())
+            pTree->UpdateState(dwUserID, false);
+        if (CLatestTree* pTree = LatestTreeWithWindow())
+            pTree->UpdateState(dwUserID, false);
+        if (bDelayRebuild)
+            pPanel->DelayUpdateTrees();
+    }
+    if (CChatManager* pChats = CChatManager::GetSingleton())
+        pChats->UpdateUserInfo(dwUserID);
 }
 
 void CAppCommandParser_MainChar::OnUsersStateChange(const void* pRecord, size_t nLen)

@@ -10,6 +10,7 @@
 // Bob's tree and his open chat window with her.
 #include "DemoSessionRig.h"
 #include "IM/ChatBase/ChatPaneIds.h"
+#include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/ObscureSearch/ObscureSearchIds.h"
 #include "IM/Setting/SettingPageIds2.h"
@@ -372,6 +373,27 @@ TEST_F(DemoWiring, ANicknameSavedInTheSettingsRenamesAliceInBobsTreeAndChatWindo
     ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hBobMain, 400, 400);
     EXPECT_TRUE(ShowsReference(hBobMain, L"Bob_sees_Alice_renamed"));
-    EXPECT_TRUE(bob.Quit());
+
+    // Her going off redraws her head in his open chat with her.
+    ::ShowWindow(hChat, SW_RESTORE);
+    const HWND hHead = FindDescendant(hChat, IDC_PEER_HEAD);
+    ASSERT_NE(nullptr, hHead);
+    auto headPixels = [&] {
+        ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const CPixelBuffer whole = CaptureWindow(hChat);
+        RECT rcTop = {}, rcHead = {};
+        ::GetWindowRect(hChat, &rcTop);
+        ::GetWindowRect(hHead, &rcHead);
+        std::vector<uint32_t> pixels;
+        for (int y = rcHead.top - rcTop.top; y < rcHead.bottom - rcTop.top && y < whole.Height(); ++y) {
+            for (int x = rcHead.left - rcTop.left; x < rcHead.right - rcTop.left && x < whole.Width(); ++x)
+                pixels.push_back(whole.At(x, y));
+        }
+        return pixels;
+    };
+    std::vector<uint32_t> online;
+    ASSERT_TRUE(WaitUntil([&] { return !(online = headPixels()).empty() && online == headPixels(); }));
     EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(WaitUntil([&] { return headPixels() != online; })) << "her head in his chat still shows her online\n" << ServerLog();
+    EXPECT_TRUE(bob.Quit());
 }
