@@ -1,7 +1,9 @@
 // The channel's administration seen by the members it concerns: Alice's
 // controls of the microphone queue in "闲聊房间" move the queue in every
-// member's pane, not only in hers.
+// member's pane, not only in hers, and her dispatch of a member shows him
+// moved in every member's tree.
 #include "DemoMicQueueRig.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,35 @@ TEST_F(DemoChannelRounds, AlicesQueueControlsMoveEveryPane)
     }
     EXPECT_TRUE(ShowsReferenceOfPart(hBobList, L"Bob_rounds_queue_cleared"));
     EXPECT_TRUE(ShowsReferenceOfPart(hCarolList, L"Carol_rounds_queue_cleared"));
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Alice and Carol sit in "闲聊房间" when Bob arrives in the hall (Alice's
+// tree: the hall, Bob, "大厅常客", "开黑房间", then the room): her "调度" on
+// his row brings him into the room in Carol's tree as well as hers.
+TEST_F(DemoChannelRounds, AlicesDispatchShowsBobInTheRoomInEveryTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server), carol(m_temp, L"Carol", m_server);
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hAlice = EnterQueueRoom(alice, "alice", "alice (10001) entered sub-channel 2 of voice channel 88001");
+    ASSERT_NE(nullptr, hAlice);
+    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
+    const HWND hCarol = EnterQueueRoom(carol, "carol", "carol (10003) entered sub-channel 2 of voice channel 88001");
+    ASSERT_NE(nullptr, hCarol);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(bob, "bob"));
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kCarol, 13, 34, kBob, 0}); })) << "Carol is told of his arrival";
+
+    const HWND hAliceTree = FindDescendant(hAlice, 1539), hCarolTree = FindDescendant(hCarol, 1539);
+    ASSERT_TRUE(hAliceTree && hCarolTree);
+    ASSERT_TRUE(OpensAndClosesRowMenu(hAliceTree, MAKELPARAM(60, TreeRowY(1))));
+    ::PostMessageW(hAliceTree, WM_COMMAND, MAKEWPARAM(ID_MEMBER_DISPATCH, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kCarol, 13, 92, kBob, 0}); })) << ServerLog();
+    MovePointerTo(hCarol, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hCarolTree, L"Carol_rounds_tree_bob_dispatched"));
     EXPECT_TRUE(bob.Quit());
     EXPECT_TRUE(carol.Quit());
     EXPECT_TRUE(alice.Quit());
