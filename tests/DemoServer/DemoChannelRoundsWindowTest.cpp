@@ -10,7 +10,18 @@
 namespace {
 const uint32_t kCarol = 10003;
 
-using DemoChannelRounds = DemoMicQueue;
+class DemoChannelRounds : public DemoMicQueue {
+protected:
+    // Alice, then Carol, logged on and in the queue's room, their channel
+    // windows given; false, with the failure reported, otherwise.
+    bool AliceAndCarolInTheQueueRoom(CDemoClient& alice, CDemoClient& carol, HWND& hAlice, HWND& hCarol)
+    {
+        return LogOnAlice(alice) &&
+               (hAlice = EnterQueueRoom(alice, "alice", "alice (10001) entered sub-channel 2 of voice channel 88001")) != nullptr &&
+               LogOnUser(carol, L"carol", L"carol123") &&
+               (hCarol = EnterQueueRoom(carol, "carol", "carol (10003) entered sub-channel 2 of voice channel 88001")) != nullptr;
+    }
+};
 } // namespace
 
 // Alice, Carol and Bob grab the microphone in that order. Alice puts Bob
@@ -21,12 +32,8 @@ using DemoChannelRounds = DemoMicQueue;
 TEST_F(DemoChannelRounds, AlicesQueueControlsMoveEveryPane)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server), carol(m_temp, L"Carol", m_server);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hAlice = EnterQueueRoom(alice, "alice", "alice (10001) entered sub-channel 2 of voice channel 88001");
-    ASSERT_NE(nullptr, hAlice);
-    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
-    const HWND hCarol = EnterQueueRoom(carol, "carol", "carol (10003) entered sub-channel 2 of voice channel 88001");
-    ASSERT_NE(nullptr, hCarol);
+    HWND hAlice = nullptr, hCarol = nullptr;
+    ASSERT_TRUE(AliceAndCarolInTheQueueRoom(alice, carol, hAlice, hCarol));
     ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     const HWND hBob = EnterQueueRoom(bob, "bob", "bob (10002) entered sub-channel 2 of voice channel 88001");
     ASSERT_NE(nullptr, hBob);
@@ -91,12 +98,8 @@ TEST_F(DemoChannelRounds, AlicesQueueControlsMoveEveryPane)
 TEST_F(DemoChannelRounds, AlicesDispatchShowsBobInTheRoomInEveryTree)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server), carol(m_temp, L"Carol", m_server);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hAlice = EnterQueueRoom(alice, "alice", "alice (10001) entered sub-channel 2 of voice channel 88001");
-    ASSERT_NE(nullptr, hAlice);
-    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
-    const HWND hCarol = EnterQueueRoom(carol, "carol", "carol (10003) entered sub-channel 2 of voice channel 88001");
-    ASSERT_NE(nullptr, hCarol);
+    HWND hAlice = nullptr, hCarol = nullptr;
+    ASSERT_TRUE(AliceAndCarolInTheQueueRoom(alice, carol, hAlice, hCarol));
     ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
     ASSERT_NE(nullptr, EnterDemoChannelByLink(bob, "bob"));
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kCarol, 13, 34, kBob, 0}); })) << "Carol is told of his arrival";
