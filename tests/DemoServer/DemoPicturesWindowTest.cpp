@@ -237,8 +237,7 @@ TEST_F(DemoPictures, APastedPictureAndAFlockCaptureReachBobWhole)
     ASSERT_TRUE(WaitUntil([&] { return !TextOf(hFlockInput).empty(); })) << "the capture in her input box";
     ::PostMessageW(::GetParent(hFlockInput), WM_COMMAND, IDC_CHAT_SEND, 0);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 8, kAlice, 0}); })) << ServerLog();
-    // A capture is of whatever the screen showed, so its pixels are no
-    // reference: Bob's flock window opens and he holds her bytes.
+    // His window fetches the picture once open, and he holds her bytes.
     EXPECT_NE(nullptr, bob.ShownThroughTray(kFlockTitle)) << bob.Logs();
     EXPECT_TRUE(BobHoldsAlicesPictures(alice, bob, 2)) << ServerLog();
 
