@@ -240,6 +240,7 @@ TEST_F(DemoPictures, APastedPictureAndAFlockCaptureReachBobWhole)
     // His window fetches the picture once open, and he holds her bytes.
     EXPECT_NE(nullptr, bob.ShownThroughTray(kFlockTitle)) << bob.Logs();
     EXPECT_TRUE(BobHoldsAlicesPictures(alice, bob, 2)) << ServerLog();
+    EXPECT_TRUE(BobsWindowShows(bob, kFlockTitle, L"Bob_flock_capture_received"));
 
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
