@@ -73,10 +73,11 @@ TEST_F(DemoChannelRounds, AlicesQueueControlsMoveEveryPane)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kCarol, 13, 89, kAlice, 0}); })) << ServerLog();
     for (HWND hChannel : {hAlice, hBob, hCarol})
         EXPECT_TRUE(WaitUntil([&] { return TextOf(::GetDlgItem(Pane(hChannel), IDC_MIC_CONTROL)) == L"放麦"; }));
-    const std::wstring held = TextOf(Caption(hBob));
+    // Each pane stops at its own second: the two may be a tick apart.
+    const std::wstring heldBob = TextOf(Caption(hBob)), heldCarol = TextOf(Caption(hCarol));
     ::Sleep(2500);
-    EXPECT_EQ(held, TextOf(Caption(hBob))) << "his count stopped";
-    EXPECT_EQ(held, TextOf(Caption(hCarol))) << "and hers with it";
+    EXPECT_EQ(heldBob, TextOf(Caption(hBob))) << "his count stopped";
+    EXPECT_EQ(heldCarol, TextOf(Caption(hCarol))) << "and hers with it";
 
     // "清空麦序": both panes empty, no turn counted.
     ASSERT_TRUE(RunsQueueCommand(hAlice, 0, ID_MIC_CLEAR));
