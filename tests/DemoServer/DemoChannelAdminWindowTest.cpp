@@ -91,8 +91,9 @@ TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
     ::PostMessageW(hBoard, WM_CLOSE, 0, 0);
 
     // "调度" on Bob's row brings him into her room, for both of them.
-    ASSERT_TRUE(RunsRowCommand(hTree, 1, ID_MEMBER_DISPATCH));
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); })) << ServerLog();
+    EXPECT_TRUE(GivesRowCommandUntil(hTree, TreeRow(1), ID_MEMBER_DISPATCH,
+                                     [&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); }))
+        << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 92, kBob, 0}); }));
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 92, kBob, 0}); }));
     // The lines carry the time: their texts are read, not their pictures.

@@ -107,16 +107,9 @@ TEST_F(DemoChannelRounds, AlicesDispatchShowsBobInTheRoomInEveryTree)
 
     const HWND hAliceTree = FindDescendant(hAlice, 1539), hCarolTree = FindDescendant(hCarol, 1539);
     ASSERT_TRUE(hAliceTree && hCarolTree);
-    // His row joins her tree at its next tick: until the move lands, her
-    // menu on that row and its command are given again.
-    EXPECT_TRUE(WaitUntil([&] {
-        if (ServerLogged("alice (10001) moved bob (10002) to room 2"))
-            return true;
-        if (OpensAndClosesRowMenu(hAliceTree, MAKELPARAM(60, TreeRowY(1))))
-            ::PostMessageW(hAliceTree, WM_COMMAND, MAKEWPARAM(ID_MEMBER_DISPATCH, 0), 0);
-        ::Sleep(1000);
-        return false;
-    })) << ServerLog();
+    EXPECT_TRUE(GivesRowCommandUntil(hAliceTree, MAKELPARAM(60, TreeRowY(1)), ID_MEMBER_DISPATCH,
+                                     [&] { return ServerLogged("alice (10001) moved bob (10002) to room 2"); }))
+        << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kCarol, 13, 92, kBob, 0}); })) << ServerLog();
     MovePointerTo(hCarol, -10, -10);
     EXPECT_TRUE(ShowsReferenceOfPart(hCarolTree, L"Carol_rounds_tree_bob_dispatched"));

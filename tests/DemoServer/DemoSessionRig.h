@@ -469,6 +469,24 @@ inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
     return ::testing::AssertionSuccess();
 }
 
+// A row's command, its menu opened first, given again every few seconds
+// until what it does shows: a row joins its tree at the tree's next tick,
+// and a menu opened over the place before then runs the command for
+// another row or none.
+inline bool GivesRowCommandUntil(HWND hTree, LPARAM row, UINT nCommand, const std::function<bool()>& done)
+{
+    return WaitUntil([&] {
+        if (OpensAndClosesRowMenu(hTree, row))
+            ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+        for (int i = 0; i < 50; ++i) {
+            if (done())
+                return true;
+            ::Sleep(100);
+        }
+        return false;
+    });
+}
+
 // One client: its program folder pointed at the server, and its process.
 class CDemoClient {
 public:
