@@ -37,14 +37,6 @@ LPARAM TreeRow(int nRow)
     return ::testing::AssertionSuccess();
 }
 
-// The row's menu opened and closed, then one of its commands run.
-::testing::AssertionResult RunsRowCommand(HWND hTree, int nRow, UINT nCommand)
-{
-    ::testing::AssertionResult opened = OpensAndClosesRowMenu(hTree, TreeRow(nRow));
-    if (opened)
-        ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
-    return opened;
-}
 } // namespace
 
 // Alice enters "闲聊房间" while the hall holds her alone (the hall, her,
@@ -74,7 +66,7 @@ TEST_F(DemoSession, AlicesBroadcastReachesBobAndSheDragsHimIntoHerRoom)
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kBob, 0}); })) << "Alice is told of his arrival";
 
     // The hall's "频道广播" asks the server, whose yes opens the board.
-    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_BROADCAST));
+    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_BROADCAST));
     HWND hBoard = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hBoard = alice.ShownWindow(L"频道广播--Vorna演示频道")) != nullptr; }))
         << ServerLog() << alice.Logs();
@@ -153,7 +145,7 @@ TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
     const HWND hTree = FindDescendant(hChannel, kMemberTree);
     ASSERT_NE(nullptr, hTree);
 
-    ASSERT_TRUE(RunsRowCommand(hTree, 2, ID_MEMBER_BLACK_LIST));
+    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(2), ID_MEMBER_BLACK_LIST));
     HWND hConfirm = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hConfirm = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
     ::PostMessageW(hConfirm, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hConfirm, IDOK)));
@@ -199,7 +191,7 @@ TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
     const HWND hTree = FindDescendant(hChannel, kMemberTree);
     ASSERT_NE(nullptr, hTree);
 
-    ASSERT_TRUE(RunsRowCommand(hTree, 0, ID_CHANNEL_INFO));
+    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_INFO));
     HWND hSettings = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
     // Its page tabs are a column of 20-pixel rows from 4 below its top; the

@@ -469,6 +469,15 @@ inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
     return ::testing::AssertionSuccess();
 }
 
+// The row's menu opened and closed, then one of its commands run.
+inline ::testing::AssertionResult RunsRowCommand(HWND hTree, LPARAM row, UINT nCommand)
+{
+    ::testing::AssertionResult opened = OpensAndClosesRowMenu(hTree, row);
+    if (opened)
+        ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+    return opened;
+}
+
 // A row's command, its menu opened first, given again every few seconds
 // until what it does shows: a row joins its tree at the tree's next tick,
 // and a menu opened over the place before then runs the command for
@@ -476,8 +485,7 @@ inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
 inline bool GivesRowCommandUntil(HWND hTree, LPARAM row, UINT nCommand, const std::function<bool()>& done)
 {
     return WaitUntil([&] {
-        if (OpensAndClosesRowMenu(hTree, row))
-            ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
+        RunsRowCommand(hTree, row, nCommand);
         for (int i = 0; i < 50; ++i) {
             if (done())
                 return true;
