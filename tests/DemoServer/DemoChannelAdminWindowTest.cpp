@@ -233,14 +233,16 @@ TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
 
 // Alice, in the demo channel, invites Carol from her friend tree (Carol
 // first in "我的好友", Bob offline below her): the server passes the
-// invitation to Carol with Alice as the inviter.
+// invitation to Carol with Alice as the inviter, and Carol's "接受" in her
+// chat with Alice enters her.
 TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server);
     ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     const int kCarolNameX = 120, kCarolNameY = 227;
     RECT rc = {};
@@ -253,6 +255,26 @@ TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(CRichFriendTree::ID_INVITE_TO_CHANNEL, 0), 0);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) invited 10003 into voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10003, 13, 223, kAlice, 0}); }));
+
+    // The invitation waits in her tray, which opens her chat with Alice;
+    // its "接受" enters her.
+    HWND hChat = nullptr;
+    ASSERT_NE(nullptr, hChat = carol.ShownThroughTray(L"和爱丽丝聊天中")) << carol.Logs();
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hView);
+    ASSERT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(L"接受") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hView), CP_UTF8);
+    ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(ClickShownText(hView, L"接受"));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("carol (10003) entered voice channel 88001"); })) << ServerLog() << carol.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return carol.ShownWindow(kDemoChannelTitle) != nullptr; })) << carol.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, 10003, 0}); })) << "Alice is told of her arrival";
+    // Her tree: the hall, Alice, "大厅常客", then Carol.
+    const HWND hMembers = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hMembers);
+    ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hMembers, L"Alice_tree_with_invited_carol"));
     EXPECT_TRUE(AdministrationAnswered(ServerLog()));
     EXPECT_TRUE(carol.Quit());
     EXPECT_TRUE(alice.Quit());

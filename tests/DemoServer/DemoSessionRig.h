@@ -402,6 +402,30 @@ inline std::wstring WholeTextOf(HWND hWnd)
     return text;
 }
 
+// A press and release of the pointer on the middle of the first character
+// of a text a rich view shows, as a user clicks it; false when the view
+// does not show it. The view's text counts a line end as one character,
+// its window text as two.
+inline bool ClickShownText(HWND hView, const wchar_t* pszText)
+{
+    const std::wstring shown = WholeTextOf(hView);
+    const size_t nAt = shown.find(pszText);
+    if (nAt == std::wstring::npos)
+        return false;
+    const WPARAM nChar = nAt - std::count(shown.begin(), shown.begin() + nAt, L'\n');
+    const LRESULT nPos = ::SendMessageW(hView, EM_POSFROMCHAR, nChar, 0);
+    POINT pt = {static_cast<short>(LOWORD(nPos)) + 6, static_cast<short>(HIWORD(nPos)) + 6};
+    ::ClientToScreen(hView, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT click[3] = {};
+    click[0].type = click[1].type = click[2].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, click, sizeof(INPUT));
+    return true;
+}
+
 // The view inside a rich editor, made a moment after the editor itself:
 // text typed before it exists goes nowhere. Null when it never came.
 inline HWND EditorViewOf(HWND hEditor)
