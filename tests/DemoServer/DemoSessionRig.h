@@ -493,6 +493,18 @@ inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
     return ::testing::AssertionSuccess();
 }
 
+// The pages of a channel's settings window, a column of 20-pixel tabs from
+// 4 below its top, and a click on one.
+enum { kExtraSettingsTab = 1, kGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
+
+inline void ClickSettingsTab(HWND hSettings, int nTab)
+{
+    const HWND hTabs = FindDescendant(hSettings, 1335);
+    const LPARAM pt = MAKELPARAM(60, 20 * nTab + 14);
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, pt);
+}
+
 // The row's menu opened and closed, then one of its commands run.
 inline ::testing::AssertionResult RunsRowCommand(HWND hTree, LPARAM row, UINT nCommand)
 {
@@ -632,6 +644,17 @@ public:
         return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+    // The shown window of that title holding the control: the boxes of one
+    // title tell themselves apart by it. Null while none shows.
+    HWND ShownWindowWith(const wchar_t* pszTitle, int nControlID) const
+    {
+        const std::wstring title = pszTitle;
+        return FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            wchar_t sz[128] = {};
+            ::GetWindowTextW(hWnd, sz, 128);
+            return title == sz && FindDescendant(hWnd, nControlID) != nullptr;
+        });
+    }
     // The window with that title as it pops up by itself, or as the tray's
     // notice opens it on a double click, tried again until it shows; null
     // when it never did.
