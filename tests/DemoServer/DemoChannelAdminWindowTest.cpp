@@ -143,12 +143,7 @@ TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
 TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(dave, "dave"));
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}});
     ASSERT_NE(nullptr, hTree);
 
     ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(2), ID_MEMBER_BLACK_LIST));
@@ -183,22 +178,16 @@ TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
 }
 
 // Carol and Dave sit in the hall when Alice arrives (the hall, her, Carol,
-// Dave, then "大厅常客"). Listing Carol fills
-// the black list (the world's Dave and her), so listing Dave offers "冻结"
-// instead: the freeze puts him out and his next entry is refused, until
-// Alice takes him off her settings window's frozen users and he enters.
+// Dave, then "大厅常客"). Listing Carol fills the black list (the world's
+// Dave and her), so listing Dave offers "冻结" instead: the freeze puts him
+// out and his next entry is refused, until Alice takes him off her
+// settings window's frozen users and he enters.
 TEST_F(DemoSession, AliceFreezesDaveFromHerFullBlackListAndLiftsIt)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server), dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(dave, "dave"));
-    ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(carol, "carol"));
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}, {carol, "carol"}});
     ASSERT_NE(nullptr, hTree);
+    const HWND hChannel = ::GetAncestor(hTree, GA_ROOT);
     ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hChannel, -10, -10);
     EXPECT_TRUE(ShowsReferenceOfPart(hTree, L"Alice_tree_with_carol_and_dave"));
@@ -286,14 +275,10 @@ TEST_F(DemoSession, AliceFreezesDaveFromHerFullBlackListAndLiftsIt)
 TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
-    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
-    ASSERT_NE(nullptr, hDaveChannel);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}});
     ASSERT_NE(nullptr, hTree);
+    const HWND hDaveChannel = dave.ShownWindow(kDemoChannelTitle);
+    ASSERT_NE(nullptr, hDaveChannel);
 
     ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_INFO));
     HWND hSettings = nullptr;

@@ -955,6 +955,27 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
         return hChannel;
     }
+    // Each of the others logged on and in the demo channel in turn (their
+    // passwords are their accounts and "123"), then Alice: her channel
+    // window's member tree; null, with the failure reported, where a step
+    // fails.
+    struct stSitter {
+        CDemoClient& client;
+        const char* pszAccount;
+    };
+    HWND AlicesTreeAfter(CDemoClient& alice, std::initializer_list<stSitter> others)
+    {
+        for (const stSitter& other : others) {
+            const std::wstring account = appAnsiToWide(other.pszAccount);
+            if (!LogOnUser(other.client, account.c_str(), (account + L"123").c_str()) || !EnterDemoChannelByLink(other.client, other.pszAccount))
+                return nullptr;
+        }
+        const HWND hChannel = LogOnAlice(alice) ? EnterDemoChannelByLink(alice, "alice") : nullptr;
+        const HWND hTree = hChannel ? FindDescendant(hChannel, 1539) : nullptr;
+        if (hChannel && !hTree)
+            ADD_FAILURE() << "her channel window has no member tree";
+        return hTree;
+    }
     // Her chat window with Bob as a double click on him in her tree opens
     // it, with its input box and record view; null where one is missing.
     struct stChatWindow {
