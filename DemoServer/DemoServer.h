@@ -94,8 +94,9 @@
 //   ranking of the owner, the role holders and the residents on page 0
 //   (last page), a later page empty. The black list holds dave (10004) and
 //   the frozen list the channel's last resident, both put there by the
-//   owner; 13/167 and 13/205 from the owner or a general manager take
-//   users off them for the run.
+//   owner, then those of the run (a listing of the run stands in for the
+//   world's of the same user); 13/167 and 13/205 from the owner or a
+//   general manager take users off them for the run.
 // - Sub-channels: 23/16 from the owner or a general manager sitting in the
 //   channel, below the hall or a first-level sub-channel and with a name,
 //   makes one kept for the run with the next free id and its announcement;

@@ -3602,6 +3602,30 @@ TEST_F(DemoServerChannelAdmin, AFreezeAndTheBlackListKeepTheUserOutUntilTakenOff
     EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001));
 }
 
+// Listing the world's dave again shows him once, now under the run's
+// listing; the list then takes one more user and no other.
+TEST_F(DemoServerChannelAdmin, TheBlackListShowsEachUserOnceUpToItsCap)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    const auto list = [&] {
+        Person(ALICE).Send(BlackListQueryCmd(protocol::VOICE_PARA_BLACK_LIST_QUERY, 88001));
+        return Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST);
+    };
+    const auto listed = [&](int n) {
+        Person(ALICE).Send(Listing(ID(n)));
+        return As<stBlackListResultCmd>(Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST_RESULT)).byResult;
+    };
+    const uint32_t dwWorldListing = As<stBlackListInfo>(list().substr(sizeof(stReturnBlackListVoiceUserCmd))).dwTime;
+    EXPECT_EQ(0, listed(DAVE));
+    const std::string once = list();
+    ASSERT_EQ(1, As<stReturnBlackListVoiceUserCmd>(once).wCount);
+    EXPECT_LT(dwWorldListing, As<stBlackListInfo>(once.substr(sizeof(stReturnBlackListVoiceUserCmd))).dwTime) << "the run's listing";
+    EXPECT_EQ(0, listed(CAROL));
+    EXPECT_EQ(1, listed(BOB)) << "full at " << CDemoServer::kBlackListCap;
+    EXPECT_EQ(CDemoServer::kBlackListCap, As<stReturnBlackListVoiceUserCmd>(list()).wCount);
+}
+
 // The limits a manager set stay with their room for the run: a later
 // entrant's base data and room list carry them, and the other rooms keep
 // the world's.
