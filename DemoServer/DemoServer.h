@@ -94,8 +94,9 @@
 //   ranking of the owner, the role holders and the residents on page 0
 //   (last page), a later page empty. The black list holds dave (10004) and
 //   the frozen list the channel's last resident, both put there by the
-//   owner; 13/167 and 13/205 from the owner or a general manager take
-//   users off them for the run.
+//   owner, then those of the run (a listing of the run stands in for the
+//   world's of the same user); 13/167 and 13/205 from the owner or a
+//   general manager take users off them for the run.
 // - Sub-channels: 23/16 from the owner or a general manager sitting in the
 //   channel, below the hall or a first-level sub-channel and with a name,
 //   makes one kept for the run with the next free id and its announcement;
@@ -342,9 +343,12 @@
 //   take him out of it; the lists the settings window shows carry them. A
 //   frozen user's 25/1 gets 25/4 result 10, a black-listed one's 13/170
 //   with the listing. The world's first lists are only shown: their users
-//   still enter. A refused freeze is answered 13/203 flag 0, the listing
-//   of someone no longer in the channel 13/166 result 3; any other refused
-//   listing is logged. Push-to-talk forced on one member (13/201) or
+//   still enter. A black list holds at most kBlackListCap users (2, the
+//   world's first counted, so the demo reaches a full one): a listing
+//   while it shows that many is answered 13/166 result 1, whose box offers
+//   a freeze instead. A refused freeze is answered 13/203 flag 0, the
+//   listing of someone no longer in the channel 13/166 result 3; any other
+//   refused listing is logged. Push-to-talk forced on one member (13/201) or
 //   on a room (13/202) passes, with the actor and his nickname, to
 //   everyone sitting in that room.
 // - The microphone queue is the server's, one for each room: 13/81 from
@@ -391,6 +395,7 @@
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
+#include "IMLib/Protocol/VoicePanelCmd.h"
 
 #include <windows.h>
 
@@ -458,6 +463,8 @@ public:
     static constexpr uint32_t kFlockPictureAllowance = 20;
     // The server's own channel category, "热门频道".
     static constexpr uint32_t kHotCategory = 100;
+    // The users a channel's black list holds at most.
+    static constexpr size_t kBlackListCap = 2;
 
     // Writes the [Server] keys of a client's imsetup.ini naming this server.
     void WriteClientSetup(const std::wstring& setupFile) const;
@@ -641,8 +648,13 @@ private:
     // settings window's list pages answered; false for any other record.
     bool OnChannelLists(uint32_t dwUser, const std::string& record);
     std::string PersonName(const stDemoChannel& channel, uint32_t dwUser) const;
-    // The black list's or the frozen users' entries this run added.
-    std::string RunListEntries(const stDemoChannel& channel, bool bBlackList, uint16_t& wCount);
+    stBlackListInfo BlackListEntry(const stDemoChannel& channel, uint32_t dwUser, uint32_t dwManager, uint32_t dwTime) const;
+    // What the channel's black list shows: the world's first entry, then
+    // this run's, less those taken off.
+    std::vector<stBlackListInfo> BlackListOf(const stDemoChannel& channel);
+    // The frozen users' page entries, the world's first then this run's,
+    // counted into wCount.
+    std::string FrozenEntries(const stDemoChannel& channel, uint16_t& wCount);
     // 13/63 and 13/145 passed; false for any other record.
     bool OnChannelChat(uint32_t dwUser, const std::string& record);
     // 13/79 answered with 13/80: to the sub-channel when an owner or a

@@ -16,7 +16,7 @@
 namespace {
 const uint8_t kLimitsSet = 0, kLimitsRefused = 1;  // 13/224
 const uint8_t kFreezeRefused = 0;                   // 13/203's flag
-const uint8_t kListed = 0, kMemberLeft = 3;         // 13/166
+const uint8_t kListed = 0, kListFull = 1, kMemberLeft = 3;  // 13/166
 const uint8_t kEnterIDFrozen = 10;                  // 25/4
 
 uint32_t Now()
@@ -184,6 +184,11 @@ void CDemoServer::BlackList(uint32_t dwUser, const std::string& record)
         Log(Name(dwUser) + " may not put " + std::to_string(ask.dwUserID) + " on the black list");
         return;
     }
+    if (BlackListOf(*pChannel).size() >= kBlackListCap) {
+        Log("the black list of voice channel " + std::to_string(ask.qwChannelID) + " is full");
+        answer.byResult = kListFull;
+        return Deliver(dwUser, Bytes(answer), ask.dwUserID);
+    }
     m_blackListed[{ask.qwChannelID, ask.dwUserID}] = {dwUser, Now()};
     m_unblocked[ask.qwChannelID].erase(ask.dwUserID);
     Log(Name(dwUser) + " put " + Name(ask.dwUserID) + " on the black list of voice channel " + std::to_string(ask.qwChannelID));
@@ -209,14 +214,8 @@ bool CDemoServer::RefusedEntry(uint32_t dwUser, uint64_t qwChannelID)
     if (listed == m_blackListed.end() || m_unblocked[qwChannelID].count(dwUser))
         return false;
     Log(Name(dwUser) + " is on the black list of voice channel " + std::to_string(qwChannelID));
-    stBlackListInfo entry;
-    entry.dwUserID = dwUser;
-    entry.dwManagerID = listed->second.first;
-    entry.dwTime = listed->second.second;
-    appCopyText(entry.szUserName, PersonName(*pChannel, dwUser).c_str());
-    appCopyText(entry.szManagerName, PersonName(*pChannel, entry.dwManagerID).c_str());
     const stChannelIDCmd head(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST_REFUSES, qwChannelID);
-    Deliver(dwUser, Bytes(head) + Bytes(entry), dwUser);
+    Deliver(dwUser, Bytes(head) + Bytes(BlackListEntry(*pChannel, dwUser, listed->second.first, listed->second.second)), dwUser);
     return true;
 }
 

@@ -41,31 +41,48 @@ std::string CDemoServer::PersonName(const stDemoChannel& channel, uint32_t dwUse
     return std::string();
 }
 
-std::string CDemoServer::RunListEntries(const stDemoChannel& channel, bool bBlackList, uint16_t& wCount)
+stBlackListInfo CDemoServer::BlackListEntry(const stDemoChannel& channel, uint32_t dwUser, uint32_t dwManager, uint32_t dwTime) const
+{
+    stBlackListInfo entry;
+    entry.dwUserID = dwUser;
+    entry.dwManagerID = dwManager;
+    entry.dwTime = dwTime;
+    appCopyText(entry.szUserName, PersonName(channel, dwUser).c_str());
+    appCopyText(entry.szManagerName, PersonName(channel, dwManager).c_str());
+    return entry;
+}
+
+// The world's first listing shows until it is taken off or the run lists
+// the same user again.
+std::vector<stBlackListInfo> CDemoServer::BlackListOf(const stDemoChannel& channel)
+{
+    std::vector<stBlackListInfo> entries;
+    const std::set<uint32_t>& takenOff = m_unblocked[channel.qwID];
+    if (channel.dwOwner != kBlackListed && !takenOff.count(kBlackListed) && !m_blackListed.count({channel.qwID, kBlackListed}))
+        entries.push_back(BlackListEntry(channel, kBlackListed, channel.dwOwner, kListedAt));
+    for (const auto& listed : m_blackListed)
+        if (listed.first.first == channel.qwID && !takenOff.count(listed.first.second))
+            entries.push_back(BlackListEntry(channel, listed.first.second, listed.second.first, listed.second.second));
+    return entries;
+}
+
+std::string CDemoServer::FrozenEntries(const stDemoChannel& channel, uint16_t& wCount)
 {
     std::string entries;
-    for (const auto& listed : m_blackListed) {
-        if (!bBlackList || listed.first.first != channel.qwID || m_unblocked[channel.qwID].count(listed.first.second))
-            continue;
-        stBlackListInfo entry;
-        entry.dwUserID = listed.first.second;
-        entry.dwManagerID = listed.second.first;
-        entry.dwTime = listed.second.second;
-        appCopyText(entry.szUserName, PersonName(channel, entry.dwUserID).c_str());
-        appCopyText(entry.szManagerName, PersonName(channel, entry.dwManagerID).c_str());
-        Append(entries, entry);
-        ++wCount;
-    }
-    for (const auto& frozen : m_frozenUntil) {
-        if (bBlackList || frozen.first.first != channel.qwID || m_unfrozen[channel.qwID].count(frozen.first.second))
-            continue;
+    const std::set<uint32_t>& takenOff = m_unfrozen[channel.qwID];
+    const auto append = [&](uint32_t dwManager, uint32_t dwUser, uint32_t dwUntil) {
         stLockedUserEntry entry;
-        entry.dwManagerID = frozen.second.first;
-        entry.dwUserID = frozen.first.second;
-        entry.dwUntil = frozen.second.second;
+        entry.dwManagerID = dwManager;
+        entry.dwUserID = dwUser;
+        entry.dwUntil = dwUntil;
         Append(entries, entry);
         ++wCount;
-    }
+    };
+    if (!channel.residents.empty() && !takenOff.count(channel.residents.back().dwUser))
+        append(channel.dwOwner, channel.residents.back().dwUser, kFrozenUntil);
+    for (const auto& frozen : m_frozenUntil)
+        if (frozen.first.first == channel.qwID && !takenOff.count(frozen.first.second))
+            append(frozen.second.first, frozen.first.second, frozen.second.second);
     return entries;
 }
 
@@ -168,26 +185,13 @@ bool CDemoServer::OnChannelLists(uint32_t dwUser, const std::string& record)
         reply.para = para == protocol::VOICE_PARA_BLACK_LIST_QUERY ? protocol::VOICE_PARA_BLACK_LIST : protocol::VOICE_PARA_LOCKED_LIST;
         reply.qwChannelID = channel.qwID;
         std::string entries;
-        if (para == protocol::VOICE_PARA_BLACK_LIST_QUERY && channel.dwOwner != kBlackListed && !m_unblocked[channel.qwID].count(kBlackListed)) {
-            stBlackListInfo entry;
-            entry.dwUserID = kBlackListed;
-            entry.dwManagerID = channel.dwOwner;
-            entry.dwTime = kListedAt;
-            appCopyText(entry.szUserName, PersonName(channel, kBlackListed).c_str());
-            appCopyText(entry.szManagerName, PersonName(channel, channel.dwOwner).c_str());
-            entries = Bytes(entry);
-            reply.wCount = 1;
+        if (para == protocol::VOICE_PARA_BLACK_LIST_QUERY) {
+            for (const stBlackListInfo& entry : BlackListOf(channel))
+                Append(entries, entry);
+            reply.wCount = static_cast<uint16_t>(entries.size() / sizeof(stBlackListInfo));
+        } else {
+            entries = FrozenEntries(channel, reply.wCount);
         }
-        if (para == protocol::VOICE_PARA_LOCKED_LIST_QUERY && !channel.residents.empty() &&
-            !m_unfrozen[channel.qwID].count(channel.residents.back().dwUser)) {
-            stLockedUserEntry entry;
-            entry.dwManagerID = channel.dwOwner;
-            entry.dwUserID = channel.residents.back().dwUser;
-            entry.dwUntil = kFrozenUntil;
-            entries = Bytes(entry);
-            reply.wCount = 1;
-        }
-        entries += RunListEntries(channel, para == protocol::VOICE_PARA_BLACK_LIST_QUERY, reply.wCount);
         answer = Bytes(reply) + entries;
     }
     Deliver(dwUser, answer, dwUser);

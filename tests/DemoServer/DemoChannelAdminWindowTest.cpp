@@ -4,13 +4,18 @@
 // line; her voice tab lists the game's channel under its game, and
 // entering her guild's channel opens its management page.
 #include "DemoSessionRig.h"
+#include "IM/MsgBox/MsgBoxIds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 const int kMemberTree = 1539;
+// Alice's tree as she enters while Carol and Dave sit in the hall, and
+// Dave's row once Carol is put out.
+const int kCarolRow = 2, kDaveRowAfterCarol = 2;
 
 // The rows of a member tree that opens with its entry ready: each is 20
 // pixels high below the hall's, whose middle is at 9.
@@ -25,7 +30,8 @@ LPARAM TreeRow(int nRow)
 {
     static const char* const kRecords[] = {"13/36",  "13/89",  "13/90",  "13/91",  "13/93",  "13/102", "13/112", "13/114", "13/115",
                                            "13/116", "13/132", "13/134", "13/135", "13/138", "13/140", "13/165", "13/201", "13/202",
-                                           "13/203", "13/213", "13/215", "13/220", "13/223", "13/224", "26/4",   "26/5",   "26/7"};
+                                           "13/203", "13/205", "13/206", "13/213", "13/215", "13/220", "13/223", "13/224", "26/4",
+                                           "26/5",   "26/7"};
     for (const char* pszRecord : kRecords) {
         const std::string asked = std::string("asked ") + pszRecord + ", ";
         for (size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
@@ -137,12 +143,7 @@ TEST_F(DemoSession, TheGameListShowsItsChannelAndTheGuildPageOpensForItsHead)
 TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(dave, "dave"));
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}});
     ASSERT_NE(nullptr, hTree);
 
     ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(2), ID_MEMBER_BLACK_LIST));
@@ -176,31 +177,113 @@ TEST_F(DemoSession, AliceBlackListsDaveWhoIsKeptOut)
     EXPECT_TRUE(alice.Quit());
 }
 
+// Carol and Dave sit in the hall when Alice arrives (the hall, her, Carol,
+// Dave, then "大厅常客"). Listing Carol fills the black list (the world's
+// Dave and her), so listing Dave offers "冻结" instead: the freeze puts him
+// out and his next entry is refused, until Alice takes him off her
+// settings window's frozen users and he enters.
+TEST_F(DemoSession, AliceFreezesDaveFromHerFullBlackListAndLiftsIt)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server), dave(m_temp, L"Dave", m_server);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}, {carol, "carol"}});
+    ASSERT_NE(nullptr, hTree);
+    const HWND hChannel = ::GetAncestor(hTree, GA_ROOT);
+    ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hTree, L"Alice_tree_with_carol_and_dave"));
+    const auto confirms = [&] {
+        HWND hBox = nullptr;
+        if (!WaitUntil([&] { return (hBox = alice.ShownWindowWith(L"Vorna提示", IDC_CONFIRM_TEXT)) != nullptr; }))
+            return false;
+        ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBox, IDOK)));
+        return WaitUntil([&] { return !::IsWindowVisible(hBox); });
+    };
+
+    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(kCarolRow), ID_MEMBER_BLACK_LIST));
+    ASSERT_TRUE(confirms()) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) put carol (10003) on the black list of voice channel 88001"); }))
+        << ServerLog();
+    ASSERT_TRUE(WaitUntil([&] { return carol.ShownWindow(kDemoChannelTitle) == nullptr; })) << "her channel window went";
+    ASSERT_TRUE(GivesRowCommandUntil(hTree, TreeRow(kDaveRowAfterCarol), ID_MEMBER_BLACK_LIST,
+                                     [&] { return alice.ShownWindowWith(L"Vorna提示", IDC_CONFIRM_TEXT) != nullptr; }));
+    ASSERT_TRUE(confirms()) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("the black list of voice channel 88001 is full"); })) << ServerLog();
+    HWND hChoice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hChoice = alice.ShownWindowWith(L"Vorna提示", IDC_MULTISEL_SECOND)) != nullptr; }))
+        << alice.Logs();
+    ::PostMessageW(hChoice, WM_COMMAND, MAKEWPARAM(IDC_MULTISEL_SECOND, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(FindDescendant(hChoice, IDC_MULTISEL_SECOND)));
+    HWND hFreeze = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hFreeze = alice.ShownWindowWith(L"Vorna提示", IDC_LIMIT_EDIT)) != nullptr; })) << alice.Logs();
+    EXPECT_EQ(L"30", TextOf(FindDescendant(hFreeze, IDC_LIMIT_EDIT)));
+    ::PostMessageW(hFreeze, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hFreeze, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) froze dave (10004) in voice channel 88001 for 1800 s"); }))
+        << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10004, 13, 204, 10004, 0}); })) << "Dave is told";
+    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(kDemoChannelTitle) == nullptr; })) << "his channel window went";
+
+    // The notice of being put out tells him who did it; his next entry is
+    // refused with the box of a frozen id.
+    HWND hKicked = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hKicked = dave.ShownWindowWith(L"Vorna提示", IDC_KICKED_VIEW)) != nullptr; })) << dave.Logs();
+    ::PostMessageW(hKicked, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hKicked, IDOK)));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hKicked); }));
+    const size_t nRefusals = DeliveryCount(m_server, {10004, 25, 4, 10004, 0});
+    {
+        CSlotsHeldBack others("dave");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, {10004, 25, 4, 10004, 0}) > nRefusals; })) << ServerLog();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("dave (10004) is frozen in voice channel 88001"); })) << ServerLog();
+    HWND hRefusal = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hRefusal = dave.ShownWindow(L"Vorna提示")) != nullptr; })) << dave.Logs();
+    MovePointerTo(hRefusal, -10, -10);
+    EXPECT_TRUE(ShowsReference(hRefusal, L"Dave_entry_refused_frozen"));
+    ::PostMessageW(hRefusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hRefusal, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hRefusal); }));
+
+    // "频道信息", its "冻结用户管理" page: "全选", "解冻选中成员" and the
+    // question's OK.
+    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_INFO));
+    HWND hSettings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    ClickSettingsTab(hSettings, kFrozenTab);
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 207, kAlice, 0}); })) << ServerLog();
+    HWND hAll = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hAll = FindDescendant(hSettings, IDC_TAKEOFF_SELECT_ALL)) != nullptr; }));
+    ::PostMessageW(hAll, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(hAll, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    const HWND hPage = ::GetParent(hAll);
+    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_TAKEOFF_BUTTON, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(FindDescendant(hPage, IDC_TAKEOFF_BUTTON)));
+    HWND hQuestion = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hQuestion = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hQuestion, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) took 10004 off the frozen users of voice channel 88001"); }))
+        << ServerLog();
+    EXPECT_NE(nullptr, EnterDemoChannelByLink(dave, "dave")) << "he enters again";
+    EXPECT_TRUE(AdministrationAnswered(ServerLog()));
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(carol.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
 // Alice limits the hall's visitors to 20 characters in the "高级设置" page
 // of her channel's settings: Dave's longer line is refused in his balloon
 // and never sent, a short one goes out.
 TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
-    const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
-    ASSERT_NE(nullptr, hDaveChannel);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const HWND hTree = AlicesTreeAfter(alice, {{dave, "dave"}});
     ASSERT_NE(nullptr, hTree);
+    const HWND hDaveChannel = dave.ShownWindow(kDemoChannelTitle);
+    ASSERT_NE(nullptr, hDaveChannel);
 
     ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_INFO));
     HWND hSettings = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
-    // Its page tabs are a column of 20-pixel rows from 4 below its top; the
-    // second is "高级设置".
-    const int kSettingsTabs = 1335;
-    const HWND hTabs = FindDescendant(hSettings, kSettingsTabs);
-    ASSERT_NE(nullptr, hTabs);
-    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
-    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
+    ClickSettingsTab(hSettings, kExtraSettingsTab);
     const int kLengthEdit = 1787, kVisitorsBox = 1789, kOK = 1058;
     HWND hLength = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(hSettings, kLengthEdit)) != nullptr; })) << "the page shows";
@@ -233,14 +316,16 @@ TEST_F(DemoSession, AlicesLengthLimitRefusesDavesLongerLine)
 
 // Alice, in the demo channel, invites Carol from her friend tree (Carol
 // first in "我的好友", Bob offline below her): the server passes the
-// invitation to Carol with Alice as the inviter.
+// invitation to Carol with Alice as the inviter, and Carol's "接受" in her
+// chat with Alice enters her.
 TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), carol(m_temp, L"Carol", m_server);
     ASSERT_TRUE(LogOnUser(carol, L"carol", L"carol123"));
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     const int kCarolNameX = 120, kCarolNameY = 227;
     RECT rc = {};
@@ -253,6 +338,26 @@ TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
     ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(CRichFriendTree::ID_INVITE_TO_CHANNEL, 0), 0);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) invited 10003 into voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {10003, 13, 223, kAlice, 0}); }));
+
+    // The invitation waits in her tray, which opens her chat with Alice;
+    // its "接受" enters her.
+    HWND hChat = nullptr;
+    ASSERT_NE(nullptr, hChat = carol.ShownThroughTray(L"和爱丽丝聊天中")) << carol.Logs();
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hView);
+    ASSERT_TRUE(WaitUntil([&] { return WholeTextOf(hView).find(L"接受") != std::wstring::npos; }))
+        << appWideToAnsi(WholeTextOf(hView), CP_UTF8);
+    ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(ClickShownText(hView, L"接受"));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("carol (10003) entered voice channel 88001"); })) << ServerLog() << carol.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return carol.ShownWindow(kDemoChannelTitle) != nullptr; })) << carol.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, 10003, 0}); })) << "Alice is told of her arrival";
+    // Her tree: the hall, Alice, "大厅常客", then Carol.
+    const HWND hMembers = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hMembers);
+    ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hChannel, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hMembers, L"Alice_tree_with_invited_carol"));
     EXPECT_TRUE(AdministrationAnswered(ServerLog()));
     EXPECT_TRUE(carol.Quit());
     EXPECT_TRUE(alice.Quit());

@@ -306,18 +306,6 @@ TEST_F(DemoSession, AlicesSpeakPopupHidesWhenSheClicksIntoTheChannelWindow)
 }
 
 namespace {
-// The settings window's page tabs, a column of 20-pixel rows from 4 below
-// its top.
-enum { kGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
-
-void ClickSettingsTab(HWND hSettings, int nTab)
-{
-    const HWND hTabs = FindDescendant(hSettings, 1335);
-    const LPARAM pt = MAKELPARAM(60, 20 * nTab + 14);
-    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, pt);
-    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, pt);
-}
-
 // The hall's row menu of her member tree, and one of its commands.
 void RunHallCommand(HWND hChannel, UINT nCommand)
 {

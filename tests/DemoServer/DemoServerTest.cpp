@@ -3362,6 +3362,18 @@ AddToBlackListCmd Listing(uint32_t dwUser)
     return cmd;
 }
 
+stInviteFriendToChannelCmd Invitation(uint32_t dwFrom, uint32_t dwTo, uint8_t byRelation = 0, uint32_t dwFlock = 0)
+{
+    stInviteFriendToChannelCmd cmd;
+    cmd.dwChannelLow = 88001;
+    cmd.dwOwnID = dwFrom;
+    cmd.dwFriendID = dwTo;
+    strcpy(cmd.szChannelName, "Hall");
+    cmd.byZero2 = byRelation;
+    cmd.dwZero = dwFlock;
+    return cmd;
+}
+
 // A record without a default constructor, read over the one given.
 template <class T>
 T Over(T out, const std::string& record)
@@ -3475,6 +3487,14 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
         {"a visitor lists nobody", CAROL, Bytes(Listing(ID(BOB))), 0, 0, 0, V, protocol::VOICE_PARA_BLACK_LIST_RESULT, kNobody},
         {"the owner black-lists carol", ALICE, Bytes(Listing(ID(CAROL))), protocol::VOICE_PARA_BLACK_LIST_RESULT, 18, 0, V,
          protocol::VOICE_PARA_MEMBER_LOCKED, {ALICE, BOB, CAROL}},
+        {"the list, the world's dave and carol, is full: bob stays", ALICE, Bytes(Listing(ID(BOB))),
+         protocol::VOICE_PARA_BLACK_LIST_RESULT, 18, 1, V, protocol::VOICE_PARA_MEMBER_LOCKED, kNobody},
+        {"an invitation of someone in the channel is refused", ALICE, Bytes(Invitation(ID(ALICE), ID(BOB))),
+         protocol::VOICE_PARA_INVITATION, 63, 3, V, protocol::VOICE_PARA_INVITATION, kNobody},
+        {"one of someone who is no friend", ALICE, Bytes(Invitation(ID(ALICE), ID(DAVE))), protocol::VOICE_PARA_INVITATION, 63, 4, V,
+         protocol::VOICE_PARA_INVITATION, kNobody},
+        {"the owner's invitation reaches carol, out of the channel", ALICE, Bytes(Invitation(ID(ALICE), ID(CAROL))),
+         protocol::VOICE_PARA_INVITATION, 63, 0, V, protocol::VOICE_PARA_INVITATION, {CAROL}},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pszWhat);
@@ -3482,8 +3502,9 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
         for (int i = 0; i < PEOPLE; ++i)
             counts[i] = Received(i, row.byPassCmd, row.byPassPara);
         Person(row.nActor).Send(row.record);
-        if (row.byReplyPara != 0)
+        if (row.byReplyPara != 0) {
             EXPECT_EQ(row.nValue, ByteAt(Person(row.nActor).Read(row.byPassCmd, row.byReplyPara), row.nOffset));
+        }
         Barrier(row.nActor);
         for (int i = 0; i < PEOPLE; ++i) {
             // A refusal that comes back as the passing para is the sender's one copy.
@@ -3581,6 +3602,30 @@ TEST_F(DemoServerChannelAdmin, AFreezeAndTheBlackListKeepTheUserOutUntilTakenOff
     EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001));
 }
 
+// Listing the world's dave again shows him once, now under the run's
+// listing; the list then takes one more user and no other.
+TEST_F(DemoServerChannelAdmin, TheBlackListShowsEachUserOnceUpToItsCap)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    const auto list = [&] {
+        Person(ALICE).Send(BlackListQueryCmd(protocol::VOICE_PARA_BLACK_LIST_QUERY, 88001));
+        return Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST);
+    };
+    const auto listed = [&](int n) {
+        Person(ALICE).Send(Listing(ID(n)));
+        return As<stBlackListResultCmd>(Person(ALICE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_BLACK_LIST_RESULT)).byResult;
+    };
+    const uint32_t dwWorldListing = As<stBlackListInfo>(list().substr(sizeof(stReturnBlackListVoiceUserCmd))).dwTime;
+    EXPECT_EQ(0, listed(DAVE));
+    const std::string once = list();
+    ASSERT_EQ(1, As<stReturnBlackListVoiceUserCmd>(once).wCount);
+    EXPECT_LT(dwWorldListing, As<stBlackListInfo>(once.substr(sizeof(stReturnBlackListVoiceUserCmd))).dwTime) << "the run's listing";
+    EXPECT_EQ(0, listed(CAROL));
+    EXPECT_EQ(1, listed(BOB)) << "full at " << CDemoServer::kBlackListCap;
+    EXPECT_EQ(CDemoServer::kBlackListCap, As<stReturnBlackListVoiceUserCmd>(list()).wCount);
+}
+
 // The limits a manager set stay with their room for the run: a later
 // entrant's base data and room list carry them, and the other rooms keep
 // the world's.
@@ -3612,16 +3657,6 @@ TEST_F(DemoServerChannelAdmin, InvitationsReachTheInvitedWhoMayComeIn)
 {
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(BOB), 88001));
-    const auto invite = [](uint32_t dwFrom, uint32_t dwTo, uint8_t byRelation, uint32_t dwFlock) {
-        stInviteFriendToChannelCmd cmd;
-        cmd.dwChannelLow = 88001;
-        cmd.dwOwnID = dwFrom;
-        cmd.dwFriendID = dwTo;
-        strcpy(cmd.szChannelName, "Hall");
-        cmd.byZero2 = byRelation;
-        cmd.dwZero = dwFlock;
-        return cmd;
-    };
     const struct {
         int nFrom, nTo;
         uint8_t byRelation;
@@ -3637,7 +3672,7 @@ TEST_F(DemoServerChannelAdmin, InvitationsReachTheInvitedWhoMayComeIn)
         {ALICE, CAROL, 0, 0, 0, "carol is alice's friend"},
     };
     for (const auto& c : kCases) {
-        Person(c.nFrom).Send(invite(ID(c.nFrom), ID(c.nTo), c.byRelation, c.dwFlock));
+        Person(c.nFrom).Send(Invitation(ID(c.nFrom), ID(c.nTo), c.byRelation, c.dwFlock));
         const stInviteFriendToChannelCmd echo =
             As<stInviteFriendToChannelCmd>(Person(c.nFrom).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_INVITATION));
         EXPECT_EQ(c.nResult, echo.byZero1) << c.pszWhy;

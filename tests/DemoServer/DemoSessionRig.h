@@ -402,6 +402,30 @@ inline std::wstring WholeTextOf(HWND hWnd)
     return text;
 }
 
+// A press and release of the pointer on the middle of the first character
+// of a text a rich view shows, as a user clicks it; false when the view
+// does not show it. The view's text counts a line end as one character,
+// its window text as two.
+inline bool ClickShownText(HWND hView, const wchar_t* pszText)
+{
+    const std::wstring shown = WholeTextOf(hView);
+    const size_t nAt = shown.find(pszText);
+    if (nAt == std::wstring::npos)
+        return false;
+    const WPARAM nChar = nAt - std::count(shown.begin(), shown.begin() + nAt, L'\n');
+    const LRESULT nPos = ::SendMessageW(hView, EM_POSFROMCHAR, nChar, 0);
+    POINT pt = {static_cast<short>(LOWORD(nPos)) + 6, static_cast<short>(HIWORD(nPos)) + 6};
+    ::ClientToScreen(hView, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT click[3] = {};
+    click[0].type = click[1].type = click[2].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, click, sizeof(INPUT));
+    return true;
+}
+
 // The view inside a rich editor, made a moment after the editor itself:
 // text typed before it exists goes nowhere. Null when it never came.
 inline HWND EditorViewOf(HWND hEditor)
@@ -467,6 +491,18 @@ inline ::testing::AssertionResult OpensAndClosesRowMenu(HWND hTree, LPARAM row)
     if (!WaitUntil([&] { return !::IsWindowVisible(hMenu); }))
         return ::testing::AssertionFailure() << "the row's menu stayed open";
     return ::testing::AssertionSuccess();
+}
+
+// The pages of a channel's settings window, a column of 20-pixel tabs from
+// 4 below its top, and a click on one.
+enum { kExtraSettingsTab = 1, kGuildTab = 3, kManagersTab = 4, kMembersTab = 5, kBlackListTab = 6, kFrozenTab = 7 };
+
+inline void ClickSettingsTab(HWND hSettings, int nTab)
+{
+    const HWND hTabs = FindDescendant(hSettings, 1335);
+    const LPARAM pt = MAKELPARAM(60, 20 * nTab + 14);
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, pt);
 }
 
 // The row's menu opened and closed, then one of its commands run.
@@ -608,6 +644,17 @@ public:
         return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+    // The shown window of that title holding the control: the boxes of one
+    // title tell themselves apart by it. Null while none shows.
+    HWND ShownWindowWith(const wchar_t* pszTitle, int nControlID) const
+    {
+        const std::wstring title = pszTitle;
+        return FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            wchar_t sz[128] = {};
+            ::GetWindowTextW(hWnd, sz, 128);
+            return title == sz && FindDescendant(hWnd, nControlID) != nullptr;
+        });
+    }
     // The window with that title as it pops up by itself, or as the tray's
     // notice opens it on a double click, tried again until it shows; null
     // when it never did.
@@ -907,6 +954,27 @@ protected:
         }
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
         return hChannel;
+    }
+    // Each of the others logged on and in the demo channel in turn (their
+    // passwords are their accounts and "123"), then Alice: her channel
+    // window's member tree; null, with the failure reported, where a step
+    // fails.
+    struct stSitter {
+        CDemoClient& client;
+        const char* pszAccount;
+    };
+    HWND AlicesTreeAfter(CDemoClient& alice, std::initializer_list<stSitter> others)
+    {
+        for (const stSitter& other : others) {
+            const std::wstring account = appAnsiToWide(other.pszAccount);
+            if (!LogOnUser(other.client, account.c_str(), (account + L"123").c_str()) || !EnterDemoChannelByLink(other.client, other.pszAccount))
+                return nullptr;
+        }
+        const HWND hChannel = LogOnAlice(alice) ? EnterDemoChannelByLink(alice, "alice") : nullptr;
+        const HWND hTree = hChannel ? FindDescendant(hChannel, 1539) : nullptr;
+        if (hChannel && !hTree)
+            ADD_FAILURE() << "her channel window has no member tree";
+        return hTree;
     }
     // Her chat window with Bob as a double click on him in her tree opens
     // it, with its input box and record view; null where one is missing.
