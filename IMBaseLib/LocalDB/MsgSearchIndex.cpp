@@ -195,23 +195,35 @@ private:
                Run(std::string("CREATE VIRTUAL TABLE ") + kBuildTable + " USING fts5(BODY, tokenize='" + kTrigramTokenizerName + "');");
     }
 
-    // The next range of the current table; a table dropped since the start
+    // The next range of the current table, up to its highest message
+    // number when the table's copy began; a table dropped since the start
     // copies nothing.
     bool CopyStep()
     {
         const std::string& table = m_tables[m_nTable];
+        const bool bExists = TableExists(table);
+        if (m_nextNumber == 0)
+            m_lastNumber = bExists ? HighestNumber(table) : -1;
+        const int64_t last = std::min(m_nextNumber + kStepRows - 1, m_lastNumber);
         int64_t first = 0;
         FirstEntryOf(table, first);
-        const int64_t last = std::min(m_nextNumber + kStepRows, kNumberSpan) - 1;
-        if (TableExists(table) && !CopyRows(kBuildTable, table, first,
-                                            "ID BETWEEN " + std::to_string(m_nextNumber) + " AND " + std::to_string(last)))
+        if (bExists && last >= m_nextNumber &&
+            !CopyRows(kBuildTable, table, first, "ID BETWEEN " + std::to_string(m_nextNumber) + " AND " + std::to_string(last)))
             return false;
         m_nextNumber = last + 1;
-        if (m_nextNumber >= kNumberSpan) {
+        if (m_nextNumber > m_lastNumber) {
             ++m_nTable;
             m_nextNumber = 0;
         }
         return true;
+    }
+
+    static int64_t HighestNumber(const std::string& table)
+    {
+        CStatement query(g_historyDB.GetDB(), "SELECT MAX(ID) FROM " + table + " WHERE ID BETWEEN 0 AND " +
+                                                  std::to_string(kNumberSpan - 1) + ";");
+        int rc = SQLITE_ERROR;
+        return query.Step(rc) && query.Text(0) ? query.Number(0) : -1;
     }
 
     // A few pages of merging toward one segment, so that a search reads each
@@ -239,7 +251,7 @@ private:
     sqlite3* m_pDB = nullptr;
     std::vector<std::string> m_tables;
     size_t m_nTable = 0;
-    int64_t m_nextNumber = 0;
+    int64_t m_nextNumber = 0, m_lastNumber = -1;
     bool m_bMerged = false;
 };
 
