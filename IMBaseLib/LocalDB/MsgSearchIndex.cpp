@@ -192,7 +192,8 @@ private:
         m_nextNumber = 0;
         m_bMerged = false;
         return RegisterTrigramTokenizer(m_pDB) && Run(std::string("DROP TABLE IF EXISTS ") + kBuildTable + ";") &&
-               Run(std::string("CREATE VIRTUAL TABLE ") + kBuildTable + " USING fts5(BODY, tokenize='" + kTrigramTokenizerName + "');");
+               Run(std::string("CREATE VIRTUAL TABLE ") + kBuildTable + " USING fts5(BODY, tokenize='" + kTrigramTokenizerName +
+                   "', detail=none);");
     }
 
     // The next range of the current table, up to its highest message
