@@ -11,7 +11,6 @@
 #include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
-#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/FieldText.h"
@@ -28,7 +27,6 @@ BEGIN_MESSAGE_MAP(CInformationMgrDlg, CSkinDialog)
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
-    ON_WM_TIMER()
     ON_WM_NCACTIVATE()
     ON_NOTIFY(TVN_SELCHANGEDW, IDC_RECORDS_TREE, OnTreeSelChanged)
     ON_NOTIFY(NM_CLICK, IDC_RECORDS_TREE, OnTreeClick)
@@ -52,10 +50,6 @@ const wchar_t* const kSystemKinds[] = {L"广播消息", L"群(或讨论组)消�
 const wchar_t* const kSystemRows[] = {L"广播信息", L"群(或讨论组)消息", L"好友验证消息", L"语音频道消息"};
 const wchar_t* const kSystemBands[] = {L"广播消息", L"群(或讨论组)系统消息", L"好友验证消息", L"语音频道系统消息"};
 const int kBandHeight = 25;
-// The search index is built a step a tick; a timer's message comes only
-// when no input waits, so the window answers between two steps.
-const UINT_PTR kIndexBuildTimer = 1;
-const UINT kIndexBuildTickMs = 1;
 const int kWidth = 850;
 const int kHeight = 600;
 
@@ -526,22 +520,6 @@ void CInformationMgrDlg::Search()
     const int nScope = nSel >= 0 ? static_cast<int>(m_comboScope.GetItemData(nSel)) : SCOPE_ALL;
     m_viewer.Search(nScope, static_cast<LPCWSTR>(keyword), nScope == SCOPE_CURRENT ? m_dwCurrentID : 0);
     RepaintBands();
-    // Searches scan until the history's index is whole; the first one
-    // starts building it.
-    if (!m_bBuildingIndex && !SearchIndexReady())
-        m_bBuildingIndex = SetTimer(kIndexBuildTimer, kIndexBuildTickMs, nullptr) != 0;
-}
-
-void CInformationMgrDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != kIndexBuildTimer) {
-        CSkinDialog::OnTimer(nIDEvent);
-        return;
-    }
-    if (BuildSearchIndexStep())
-        return;
-    KillTimer(kIndexBuildTimer);
-    m_bBuildingIndex = false;
 }
 
 void CInformationMgrDlg::Refresh()
@@ -851,10 +829,6 @@ BOOL CInformationMgrDlg::OnNcActivate(BOOL)
 
 void CInformationMgrDlg::OnDestroy()
 {
-    // A build left here goes on from where it is at the next search.
-    if (m_bBuildingIndex)
-        KillTimer(kIndexBuildTimer);
-    m_bBuildingIndex = false;
     if (m_viewer.m_hWnd)
         m_viewer.DestroyWindow();
     if (m_tips.m_hWnd)

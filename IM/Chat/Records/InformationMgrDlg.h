@@ -116,7 +116,6 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
@@ -153,8 +152,6 @@ private:
     uint16_t m_wCurrentKind = 0xFFFF;
     uint32_t m_dwCurrentID = 0;
     bool m_bListShown = true;
-    // The history's search index is being built on this window's timer.
-    bool m_bBuildingIndex = false;
     COLORREF m_crFrame = RGB(84, 180, 217);
     COLORREF m_crBand = RGB(231, 241, 251);
     CCommonDlgEntry m_liveEntry{this};
