@@ -24,9 +24,10 @@ bool IndexedSearchCondition(const std::string& table, const std::string& keyword
 
 // Whether searches read the index: it is whole.
 bool SearchIndexReady();
-// One step of building the index of a history without it, a few hundred
-// rows or a few pages of merging, short enough for the UI thread between
-// two messages. True while steps remain; false once the index is whole, or
+// One step of building the index of a history without it, for the UI
+// thread between two messages: a few hundred rows copied, or a few pages of
+// merging (at the least one trigram's whole list, the longest step on a
+// large history). True while steps remain; false once the index is whole, or
 // when it cannot be built (the searches then go on scanning; a later call
 // starts over).
 bool BuildSearchIndexStep();
