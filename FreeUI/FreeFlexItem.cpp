@@ -129,7 +129,7 @@ bool HaveImageList(CImageList* pImageList)
 
 CBitmap& CheckBox(bool bChecked)
 {
-    return g_DefaultControlSkins.checkCellBitmaps[bChecked ? 0 : 1];
+    return CFreeUIHelper::LaterControlSkins().checkCellBitmaps[bChecked ? 0 : 1];
 }
 } // namespace
 

@@ -44,7 +44,7 @@ void CFreeListHeaderCtrl::AttachSkinBitmaps()
 {
     for (int i = 0; i < PIC_COUNT; ++i) {
         m_bmpSource[i].Detach();
-        m_bmpSource[i].Attach(g_DefaultControlSkins.headerBitmaps[kSharedSlot[i]].GetSafeHandle());
+        m_bmpSource[i].Attach(CFreeUIHelper::LaterControlSkins().headerBitmaps[kSharedSlot[i]].GetSafeHandle());
     }
     CreateColorizeBitmaps();
     UpdateColorize();

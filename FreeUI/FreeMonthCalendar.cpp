@@ -216,7 +216,7 @@ int CFreeMonthCalendar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         pButton->m_rcItem = kButtons[i].rc;
         m_vecBtnItems.push_back(pButton);
     }
-    CBitmap* pictures = g_DefaultControlSkins.calendarBitmaps;
+    CBitmap* pictures = CFreeUIHelper::LaterControlSkins().calendarBitmaps;
     m_bmpBkSrc.Attach(pictures[kBackgroundPicture].GetSafeHandle());
     RecolourCopy(m_bmpBk, m_bmpBkSrc);
     for (int i = 0; i < MCBT_NONE; ++i) {

@@ -9,6 +9,13 @@
 
 IAppColorizeManager* g_pColorizeManager = nullptr;
 stDefaultControlSkins g_DefaultControlSkins;
+
+namespace {
+// The library the default control pictures come from, and whether those
+// that wait for their first control have come.
+HMODULE s_hControlSkinModule = nullptr;
+bool s_bLaterControlSkins = false;
+} // namespace
 CFont* g_pDefaultFont = nullptr;
 HCURSOR g_hDefaultHandCursor = nullptr;
 HICON g_hDialogIcon = nullptr;
@@ -265,7 +272,21 @@ void CFreeUIHelper::LoadDefaultControlSkins(HMODULE hModule)
     s.hCheckIcon = static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(277), IMAGE_ICON, 0, 0, 0));
     s.hRadioIcon = static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(276), IMAGE_ICON, 0, 0, 0));
     s.crCheckBack = s.crRadioBack = RGB(255, 255, 255);
+    const UINT kEdit[3] = {238, 236, 237};
+    for (int i = 0; i < 3; ++i)
+        LoadInto(s.editFrameBitmaps[i], hModule, kEdit[i]);
+    // The rest waits for the first control that draws with it.
+    s_hControlSkinModule = hModule;
+    s_bLaterControlSkins = false;
+}
 
+stDefaultControlSkins& CFreeUIHelper::LaterControlSkins()
+{
+    stDefaultControlSkins& s = g_DefaultControlSkins;
+    if (s_bLaterControlSkins || !s_hControlSkinModule)
+        return s;
+    s_bLaterControlSkins = true;
+    const HMODULE hModule = s_hControlSkinModule;
     const UINT kHeader[8] = {230, 228, 226, 231, 229, 227, 224, 225};
     for (int i = 0; i < 8; ++i)
         LoadInto(s.headerBitmaps[i], hModule, kHeader[i]);
@@ -282,21 +303,20 @@ void CFreeUIHelper::LoadDefaultControlSkins(HMODULE hModule)
     }
 
     const UINT kMenu[3] = {241, 242, 243};
-    const UINT kEdit[3] = {238, 236, 237};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         LoadInto(s.menuHighlightBitmaps[i], hModule, kMenu[i]);
-        LoadInto(s.editFrameBitmaps[i], hModule, kEdit[i]);
-    }
     LoadInto(s.checkCellBitmaps[0], hModule, 239);
     LoadInto(s.checkCellBitmaps[1], hModule, 240);
     const UINT kCalendar[16] = {263, 260, 261, 262, 264, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275};
     for (int i = 0; i < 16; ++i)
         LoadInto(s.calendarBitmaps[i], hModule, kCalendar[i]);
+    return s;
 }
 
 void CFreeUIHelper::ReleaseSkinObjects()
 {
     stDefaultControlSkins& s = g_DefaultControlSkins;
+    s_bLaterControlSkins = false;
     for (int i = 0; i < 5; ++i) {
         s.comboBitmaps[i].DeleteObject();
         s.checkBitmaps[i].DeleteObject();

@@ -91,8 +91,14 @@ public:
     static void SetSkinTreeImage(HBITMAP hPlain);
     static void SetDialogImage(HBITMAP hPlain);
     static void SetItemSelectImage(HBITMAP hPlain);
-    // Fills g_DefaultControlSkins from the general image library.
+    // Fills g_DefaultControlSkins from the general image library: the combo
+    // box, check box, radio button and edit pictures at once, which a first
+    // window holds; the others (list headers, sliders, menu highlights, list
+    // check cells, the month calendar) on the first LaterControlSkins.
     static void LoadDefaultControlSkins(HMODULE hModule);
+    // g_DefaultControlSkins with every picture loaded; a control drawing
+    // with one of the later pictures takes them through here.
+    static stDefaultControlSkins& LaterControlSkins();
     static void ReleaseSkinObjects();
 
     // -- drawing -----------------------------------------------------------

@@ -82,7 +82,7 @@ void CSkinMenu::LoadSkinBitmaps()
 {
     for (int i = 0; i < 3; ++i) {
         m_bmpBase[i].Detach();
-        m_bmpBase[i].Attach(g_DefaultControlSkins.menuHighlightBitmaps[i].GetSafeHandle());
+        m_bmpBase[i].Attach(CFreeUIHelper::LaterControlSkins().menuHighlightBitmaps[i].GetSafeHandle());
     }
     if (m_bmpBase[0].GetSafeHandle()) {
         m_nLeftWidth = CFreeUIHelper::GetBitmapSize(&m_bmpBase[0]).cx;

@@ -34,7 +34,7 @@ const UINT kThumbBitmap = 251;
 
 CBitmap& Shared(int nIndex)
 {
-    return g_DefaultControlSkins.sliderBitmaps[nIndex];
+    return CFreeUIHelper::LaterControlSkins().sliderBitmaps[nIndex];
 }
 
 // The picture itself, or a recoloured copy kept in spare.

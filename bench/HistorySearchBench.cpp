@@ -3,10 +3,12 @@
 // history code, which finds its rows through the search index, beside the
 // scan it replaces: the same LIKE over every row of every conversation. The
 // history is generated in one transaction through one prepared statement per
-// conversation; the first search builds the index and is timed on its own.
-// The whole-history search should answer within 100 ms. Then the price of
-// the index for the writes: storing a conversation's messages with the
-// index kept in step beside the same without it.
+// conversation; the index is then built in the steps the records manager
+// takes between two messages of its window, the longest of which should
+// stay well below what a user notices. The whole-history search should
+// answer within 100 ms. Then the price of the index for the writes: storing
+// a conversation's messages with the index kept in step beside the same
+// without it.
 #include "Bench.h"
 #include "HistoryScan.h"
 
@@ -15,6 +17,7 @@
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
 #include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -39,6 +42,8 @@ const uint32_t kTickets = 100003;
 const uint32_t kWrites = 5000;
 // What keeping the index in step may cost a stored message.
 const double kWriteBound = 2.0;
+// The longest a build step may keep the window from answering input.
+const double kStepBoundMs = 100;
 
 std::string TableOf(uint32_t c)
 {
@@ -174,8 +179,18 @@ int main()
     CSystemMessageManager::NewInstance();
     g_historyDB.Open(path.c_str());
     start = bench::Seconds();
-    const size_t nFirstHits = SearchAll(Keyword(-1));
-    printf("%-44s %10.0f ms (%zu hits)\n", "first search, building the index", Milliseconds(start), nFirstHits);
+    double longestStepMs = 0;
+    int nSteps = 0;
+    for (bool bMore = true; bMore; ++nSteps) {
+        const double stepStart = bench::Seconds();
+        bMore = BuildSearchIndexStep();
+        longestStepMs = std::max(longestStepMs, Milliseconds(stepStart));
+    }
+    printf("%-44s %10.0f ms in %d steps, the longest %.1f ms\n", "build the index", Milliseconds(start), nSteps, longestStepMs);
+    if (!SearchIndexReady()) {
+        printf("the index could not be built\n");
+        return 1;
+    }
 
     std::vector<double> indexed, scanned;
     size_t nIndexHits = 0, nScanHits = 0;
@@ -203,11 +218,14 @@ int main()
     std::sort(indexed.begin(), indexed.end());
     const double indexMs = indexed[indexed.size() / 2];
     const double scanMs = *std::min_element(scanned.begin(), scanned.end());
-    printf("%-44s %10.2f ms   scan %10.1f ms   ratio %.4f (%zu and %zu hits in the first two rounds)\n",
-           "keyword search over 1,000,000 messages", indexMs, scanMs, indexMs / scanMs, nIndexHits, nScanHits);
-    bench::Verdict("keyword search over 1,000,000 messages", indexMs, "ms", kBoundMs);
-    printf("%-44s %10.3f ms   without the index %10.3f ms   ratio %.2f\n", "store a message, the index kept in step",
-           writeIndexedMs, writeBareMs, writeIndexedMs / writeBareMs);
-    bench::Verdict("store a message with the index / without, at most", writeIndexedMs / writeBareMs, "times", kWriteBound);
+    printf("%-44s %zu and %zu hits in the first two rounds\n", "index and scan", nIndexHits, nScanHits);
+    bench::Verdict("keyword search over 1,000,000 messages, against the scan", indexMs, "ms", scanMs, bench::FigureBound{kBoundMs});
+    bench::Verdict("index build, longest step", longestStepMs, "ms", kStepBoundMs);
+    bench::Verdict("store a message with the index kept in step, against without it", writeIndexedMs, "ms", writeBareMs,
+                   bench::RatioBound{kWriteBound});
+    if (nIndexHits != nScanHits) {
+        fprintf(stderr, "HistorySearchBench: the index found %zu rows where the scan found %zu\n", nIndexHits, nScanHits);
+        return 1;
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -266,9 +267,21 @@ void CWebChatRecordDlg::StartLoadTimer()
 
 void CWebChatRecordDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == INDEX_TIMER) {
+        BuildIndexStep();
+        return;
+    }
     if (nIDEvent != LOAD_TIMER)
         return CDialog::OnTimer(nIDEvent);
     Load();
+}
+
+void CWebChatRecordDlg::BuildIndexStep()
+{
+    if (BuildSearchIndexStep())
+        return;
+    KillTimer(INDEX_TIMER);
+    m_bBuildingIndex = false;
 }
 
 void CWebChatRecordDlg::Load()
@@ -294,6 +307,10 @@ void CWebChatRecordDlg::Search(int nScope, const std::wstring& keyword, uint32_t
 {
     m_pages.Search(nScope, keyword, dwID);
     Render(0);
+    // Searches scan until the history's index is whole; the first one
+    // starts building it.
+    if (!m_bBuildingIndex && m_hWnd && !SearchIndexReady())
+        m_bBuildingIndex = SetTimer(INDEX_TIMER, INDEX_TICK, nullptr) != 0;
 }
 
 void CWebChatRecordDlg::Render(int nLocate)
@@ -513,6 +530,10 @@ void CWebChatRecordDlg::OnDestroy()
     if (m_bTimerRunning)
         KillTimer(LOAD_TIMER);
     m_bTimerRunning = false;
+    // A build left here goes on from where it is at the next search.
+    if (m_bBuildingIndex)
+        KillTimer(INDEX_TIMER);
+    m_bBuildingIndex = false;
     if (m_tips.m_hWnd)
         m_tips.DestroyWindow();
     HidePageTip();

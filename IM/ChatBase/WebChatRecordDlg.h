@@ -34,7 +34,10 @@ class CWYIMSendRichEdit;
 class CWebChatRecordDlg : public CDialog, public IChatRecordTab {
     DECLARE_DYNAMIC(CWebChatRecordDlg)
 public:
-    enum { LOAD_TIMER = 1, LOAD_DELAY = 100, BOTTOM_BAR = 27 };
+    // INDEX_TIMER builds the history's search index a step a tick; a
+    // timer's message comes only when no input waits, so the window
+    // answers between two steps.
+    enum { LOAD_TIMER = 1, LOAD_DELAY = 100, BOTTOM_BAR = 27, INDEX_TIMER = 2, INDEX_TICK = 1 };
 
     CWebChatRecordDlg();
     ~CWebChatRecordDlg() override;
@@ -160,6 +163,8 @@ protected:
 private:
     void CreateBottomBar();
     void StartLoadTimer();
+    // One step of the index build; the timer stops once no step remains.
+    void BuildIndexStep();
     // The lists as they are now; nLocate the record to bring into view, -1
     // for the last.
     void Render(int nLocate);
@@ -191,6 +196,8 @@ private:
     CChatRecordPages m_pages;
     CWYIMSendRichEdit* m_pInputEdit = nullptr;
     bool m_bTimerRunning = false;
+    // The history's search index is being built on this window's timer.
+    bool m_bBuildingIndex = false;
     int m_nRenders = 0;
     int m_nLocated = -1;
     COLORREF m_crBottom = RGB(225, 246, 255);

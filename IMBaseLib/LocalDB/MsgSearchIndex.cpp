@@ -12,6 +12,13 @@
 
 namespace {
 const char kIndexTable[] = "MSGSEARCH";
+// The index while it is built: searches scan until it is whole and takes
+// the index's name.
+const char kBuildTable[] = "MSGSEARCHNEW";
+// One build step's work, small enough that the window building it answers
+// input between two steps: rows copied, or pages merged.
+const int64_t kStepRows = 500;
+const int kStepPages = 64;
 // Characters of the font header the search skips, and the run of a keyword
 // the trigram index can look up.
 const int kFontHeaderChars = 70;
@@ -101,61 +108,153 @@ std::string RangeOf(int64_t first)
 
 // Copies the table's rows of the condition into the index, in place of
 // entries of the same numbers.
-bool CopyRows(const std::string& table, int64_t first, const std::string& condition)
+bool CopyRows(const char* pszIndex, const std::string& table, int64_t first, const std::string& condition)
 {
-    return Run(std::string("INSERT OR REPLACE INTO ") + kIndexTable + "(rowid, BODY) SELECT " + std::to_string(first) +
+    return Run(std::string("INSERT OR REPLACE INTO ") + pszIndex + "(rowid, BODY) SELECT " + std::to_string(first) +
                "+ID, substr(MSG, " + std::to_string(kFontHeaderChars + 1) + ") FROM " + table + " WHERE ID BETWEEN 0 AND " +
                std::to_string(kNumberSpan - 1) + (condition.empty() ? "" : " AND " + condition) + ";");
 }
 
-bool IndexExists()
+bool TableExists(const std::string& name)
 {
     CStatement query(g_historyDB.GetDB(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?;");
-    query.Bind(1, kIndexTable);
+    query.Bind(1, name);
     int rc = SQLITE_ERROR;
     return query.Step(rc) && query.Text(0) && std::string(query.Text(0)) != "0";
 }
 
-// The index of the connection, ready to be read and written: false when it
-// does not exist (or its tokenizer cannot be had).
-bool IndexReady()
+// The index tables of the connection a write keeps in step: the whole one,
+// the one being built, or both; none when the tokenizer cannot be had.
+std::vector<const char*> LiveIndexes()
 {
-    return IndexExists() && RegisterTrigramTokenizer(g_historyDB.GetDB());
+    std::vector<const char*> live;
+    for (const char* pszIndex : {kIndexTable, kBuildTable}) {
+        if (TableExists(pszIndex))
+            live.push_back(pszIndex);
+    }
+    if (!live.empty() && !RegisterTrigramTokenizer(g_historyDB.GetDB()))
+        live.clear();
+    return live;
 }
 
-std::vector<std::string> TableNames()
+// The index of the connection, ready to be searched: false when it does
+// not exist, is still being built, or its tokenizer cannot be had.
+bool IndexReady()
+{
+    return TableExists(kIndexTable) && RegisterTrigramTokenizer(g_historyDB.GetDB());
+}
+
+std::vector<std::string> ChatTableNames()
 {
     std::vector<std::string> names;
     CStatement query(g_historyDB.GetDB(), "SELECT name FROM sqlite_master WHERE type='table';");
     int rc = SQLITE_ERROR;
     while (query.Step(rc)) {
-        if (query.Text(0))
+        int64_t first = 0;
+        if (query.Text(0) && FirstEntryOf(query.Text(0), first))
             names.push_back(query.Text(0));
     }
     return names;
 }
 
-// The whole index from every chat table, or nothing: a failure leaves the
-// history without it, and the search scans.
-bool BuildIndex()
-{
-    if (!RegisterTrigramTokenizer(g_historyDB.GetDB()) || !Run("SAVEPOINT msgsearch;"))
-        return false;
-    bool ok = Run(std::string("CREATE VIRTUAL TABLE ") + kIndexTable + " USING fts5(BODY, tokenize='" + kTrigramTokenizerName + "');");
-    for (const std::string& table : TableNames()) {
+// A build of the index in steps. It starts over on a connection it did not
+// start on (another user's history, or one a build was left in when the
+// client ended): the tables to copy are those of its start, each copied a
+// range of message numbers a step, then the segments are merged a few pages
+// a step. Writes meanwhile keep what was built in step, and a table made
+// after the start is written through them from its first row.
+class CIndexBuild {
+public:
+    // True while steps remain.
+    bool Step()
+    {
+        if ((m_pDB != g_historyDB.GetDB() || !TableExists(kBuildTable)) && !Start())
+            return Fail();
+        const bool ok = Run("SAVEPOINT msgsearch;") && (m_nTable < m_tables.size() ? CopyStep() : MergeStep());
+        if (!ok)
+            Run("ROLLBACK TO msgsearch;");
+        Run("RELEASE msgsearch;");
+        if (!ok)
+            return Fail();
+        if (m_bMerged && !Run(std::string("ALTER TABLE ") + kBuildTable + " RENAME TO " + kIndexTable + ";"))
+            return Fail();
+        if (m_bMerged)
+            m_pDB = nullptr;
+        return !m_bMerged;
+    }
+
+private:
+    bool Start()
+    {
+        m_pDB = g_historyDB.GetDB();
+        m_tables = ChatTableNames();
+        m_nTable = 0;
+        m_nextNumber = 0;
+        m_bMerged = false;
+        return RegisterTrigramTokenizer(m_pDB) && Run(std::string("DROP TABLE IF EXISTS ") + kBuildTable + ";") &&
+               Run(std::string("CREATE VIRTUAL TABLE ") + kBuildTable + " USING fts5(BODY, tokenize='" + kTrigramTokenizerName +
+                   "', detail=none);");
+    }
+
+    // The next range of the current table, up to its highest message
+    // number when the table's copy began; a table dropped since the start
+    // copies nothing.
+    bool CopyStep()
+    {
+        const std::string& table = m_tables[m_nTable];
+        const bool bExists = TableExists(table);
+        if (m_nextNumber == 0)
+            m_lastNumber = bExists ? HighestNumber(table) : -1;
+        const int64_t last = std::min(m_nextNumber + kStepRows - 1, m_lastNumber);
         int64_t first = 0;
-        if (ok && FirstEntryOf(table, first))
-            ok = CopyRows(table, first, std::string());
+        FirstEntryOf(table, first);
+        if (bExists && last >= m_nextNumber &&
+            !CopyRows(kBuildTable, table, first, "ID BETWEEN " + std::to_string(m_nextNumber) + " AND " + std::to_string(last)))
+            return false;
+        m_nextNumber = last + 1;
+        if (m_nextNumber > m_lastNumber) {
+            ++m_nTable;
+            m_nextNumber = 0;
+        }
+        return true;
     }
-    // One merged segment: a search then reads each trigram's list once.
-    ok = ok && Run(std::string("INSERT INTO ") + kIndexTable + "(" + kIndexTable + ") VALUES('optimize');");
-    if (!ok) {
+
+    static int64_t HighestNumber(const std::string& table)
+    {
+        CStatement query(g_historyDB.GetDB(), "SELECT MAX(ID) FROM " + table + " WHERE ID BETWEEN 0 AND " +
+                                                  std::to_string(kNumberSpan - 1) + ";");
+        int rc = SQLITE_ERROR;
+        return query.Step(rc) && query.Text(0) ? query.Number(0) : -1;
+    }
+
+    // A few pages of merging toward one segment, so that a search reads each
+    // trigram's list once; done when a step finds nothing left to merge.
+    bool MergeStep()
+    {
+        const int nBefore = sqlite3_total_changes(m_pDB);
+        if (!Run(std::string("INSERT INTO ") + kBuildTable + "(" + kBuildTable + ", rank) VALUES('merge', " +
+                 std::to_string(-kStepPages) + ");"))
+            return false;
+        m_bMerged = sqlite3_total_changes(m_pDB) - nBefore < 2;
+        return true;
+    }
+
+    // The build ends; searches scan, and the next build starts over.
+    bool Fail()
+    {
         Release_WriteLogF("the history's search index could not be built; searches scan\n");
-        Run("ROLLBACK TO msgsearch;");
+        if (m_pDB == g_historyDB.GetDB())
+            Run(std::string("DROP TABLE IF EXISTS ") + kBuildTable + ";");
+        m_pDB = nullptr;
+        return false;
     }
-    Run("RELEASE msgsearch;");
-    return ok;
-}
+
+    sqlite3* m_pDB = nullptr;
+    std::vector<std::string> m_tables;
+    size_t m_nTable = 0;
+    int64_t m_nextNumber = 0, m_lastNumber = -1;
+    bool m_bMerged = false;
+};
 
 // The distinct runs of three characters of the keyword's parts between its
 // wildcards, in the order they come.
@@ -248,9 +347,7 @@ std::string MatchOf(const std::string& keyword)
 bool IndexedSearchCondition(const std::string& table, const std::string& keyword, std::string& condition, std::string& match)
 {
     int64_t first = 0;
-    if (TrigramsOf(keyword).empty() || !FirstEntryOf(table, first))
-        return false;
-    if (!IndexReady() && !BuildIndex())
+    if (TrigramsOf(keyword).empty() || !FirstEntryOf(table, first) || !IndexReady())
         return false;
     match = MatchOf(keyword);
     condition = "ID IN (SELECT rowid-" + std::to_string(first) + " FROM " + kIndexTable + " WHERE " + kIndexTable +
@@ -258,38 +355,57 @@ bool IndexedSearchCondition(const std::string& table, const std::string& keyword
     return true;
 }
 
+bool SearchIndexReady()
+{
+    return IndexReady();
+}
+
+bool BuildSearchIndexStep()
+{
+    static CIndexBuild s_build;
+    return !IndexReady() && s_build.Step();
+}
+
 void IndexMsgRow(const std::string& table, unsigned int nNumber)
 {
     int64_t first = 0;
-    if (!FirstEntryOf(table, first) || !IndexReady())
+    if (!FirstEntryOf(table, first))
         return;
-    // A row gone (deleted) copies nothing: its entry goes.
-    if (!CopyRows(table, first, "ID=" + std::to_string(nNumber)) || sqlite3_changes(g_historyDB.GetDB()) == 0)
-        Run(std::string("DELETE FROM ") + kIndexTable + " WHERE rowid=" + std::to_string(first + nNumber) + ";");
+    for (const char* pszIndex : LiveIndexes()) {
+        // A row gone (deleted) copies nothing: its entry goes.
+        if (!CopyRows(pszIndex, table, first, "ID=" + std::to_string(nNumber)) || sqlite3_changes(g_historyDB.GetDB()) == 0)
+            Run(std::string("DELETE FROM ") + pszIndex + " WHERE rowid=" + std::to_string(first + nNumber) + ";");
+    }
 }
 
 void UnindexMsgRowsBefore(const std::string& table, const std::string& time)
 {
     int64_t first = 0;
-    if (!FirstEntryOf(table, first) || !IndexReady())
+    if (!FirstEntryOf(table, first))
         return;
-    CStatement remove(g_historyDB.GetDB(), std::string("DELETE FROM ") + kIndexTable + " WHERE rowid IN (SELECT " +
-                                               std::to_string(first) + "+ID FROM " + table + " WHERE TIME<?);");
-    remove.Bind(1, time).Run();
+    for (const char* pszIndex : LiveIndexes()) {
+        CStatement remove(g_historyDB.GetDB(), std::string("DELETE FROM ") + pszIndex + " WHERE rowid IN (SELECT " +
+                                                   std::to_string(first) + "+ID FROM " + table + " WHERE TIME<?);");
+        remove.Bind(1, time).Run();
+    }
 }
 
 void UnindexMsgTable(const std::string& table)
 {
     int64_t first = 0;
-    if (FirstEntryOf(table, first) && IndexReady())
-        Run(std::string("DELETE FROM ") + kIndexTable + " WHERE " + RangeOf(first) + ";");
+    if (!FirstEntryOf(table, first))
+        return;
+    for (const char* pszIndex : LiveIndexes())
+        Run(std::string("DELETE FROM ") + pszIndex + " WHERE " + RangeOf(first) + ";");
 }
 
 void ReindexMsgTable(const std::string& table)
 {
     int64_t first = 0;
-    if (!FirstEntryOf(table, first) || !IndexReady())
+    if (!FirstEntryOf(table, first))
         return;
-    Run(std::string("DELETE FROM ") + kIndexTable + " WHERE " + RangeOf(first) + ";");
-    CopyRows(table, first, std::string());
+    for (const char* pszIndex : LiveIndexes()) {
+        Run(std::string("DELETE FROM ") + pszIndex + " WHERE " + RangeOf(first) + ";");
+        CopyRows(pszIndex, table, first, std::string());
+    }
 }

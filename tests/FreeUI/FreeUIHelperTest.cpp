@@ -374,6 +374,7 @@ TEST_F(FreeUIHelper, DefaultControlSkinsFromTheImageLibrary)
     ASSERT_NE(nullptr, hPixbank);
     CFreeUIHelper::LoadDefaultControlSkins(hPixbank);
     stDefaultControlSkins& s = g_DefaultControlSkins;
+    EXPECT_EQ(&s, &CFreeUIHelper::LaterControlSkins()) << "the later pictures load into the same set";
     EXPECT_EQ(nullptr, s.comboBitmaps[0].GetSafeHandle());
     EXPECT_NE(nullptr, s.comboBitmaps[1].GetSafeHandle());
     EXPECT_EQ(nullptr, s.checkBitmaps[2].GetSafeHandle());

@@ -3,7 +3,9 @@
 // offset 36 of a slot, ready flag at 56), creates its object as a local
 // server and reports each step as a line on its output.
 // Arguments: table name, then "script <callbacks expected>" or
-// "bench <calls>".
+// "bench <calls>", which also times as many plain sent messages to the
+// serving process's echo window, when it has one.
+#include "GameBenchEcho.h"
 #include "IMApplicationPS.h"
 #include "Support/GuardWait.h"
 
@@ -140,7 +142,18 @@ int RunBench(IIMApplication* pApp, long nCalls)
     for (long i = 0; i < nCalls; ++i)
         pApp->GetLogonState(&nState);
     QueryPerformanceCounter(&end);
-    Report("bench %ld %.6f", nCalls, static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(freq.QuadPart));
+    const double dCalls = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(freq.QuadPart);
+    // The same number of plain round trips into the serving process, when
+    // it offers a window for them: a message sent and answered.
+    double dMessages = 0;
+    if (HWND hEcho = ::FindWindowExW(HWND_MESSAGE, nullptr, kBenchEchoClass, nullptr)) {
+        QueryPerformanceCounter(&start);
+        for (long i = 0; i < nCalls; ++i)
+            ::SendMessageW(hEcho, WM_NULL, 0, 0);
+        QueryPerformanceCounter(&end);
+        dMessages = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(freq.QuadPart);
+    }
+    Report("bench %ld %.6f %.6f", nCalls, dCalls, dMessages);
     return 0;
 }
 } // namespace

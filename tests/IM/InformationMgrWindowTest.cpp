@@ -11,6 +11,7 @@
 #include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
@@ -296,6 +297,15 @@ TEST_F(InformationMgr, TheSearchFindsAWordOfTheShownConversationInEveryScope)
         EXPECT_EQ(c.nHits, dlg.m_viewer.GetPages().GetHits().size()) << "scope " << c.nSel;
         EXPECT_EQ(L"已搜索到" + std::to_wstring(c.nHits) + L"条消息记录", dlg.RightBandText()) << "scope " << c.nSel;
     }
+
+    // The first search set the window building the history's search index
+    // between its messages; the searches after it read the index and find
+    // the same.
+    EXPECT_FALSE(SearchIndexReady());
+    ASSERT_TRUE(PumpUntil([] { return SearchIndexReady(); }));
+    dlg.m_comboScope.SetCurSel(0);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnSearch.m_hWnd));
+    EXPECT_EQ(3u, dlg.m_viewer.GetPages().GetHits().size()) << "through the index";
 }
 
 TEST_F(InformationMgr, ExportNamesAreFileNames)

@@ -1,6 +1,8 @@
 // The search index against the scan it stands in for, on a real keyed
-// history: the same rows in the same order for a table of keywords, and the
-// same again after every kind of write, deletion and import.
+// history: the same rows in the same order for a table of keywords, before
+// the index is built and after, and the same again after every kind of
+// write, deletion and import, made once the index is whole and while it is
+// being built.
 #include "HistoryDBTestSupport.h"
 
 #include "IMBaseLib/LocalDB/HistoryExport.h"
@@ -8,6 +10,7 @@
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
 #include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "WySystem/StringConv.h"
 
@@ -132,15 +135,24 @@ protected:
         EXPECT_EQ(expected, Column("SELECT BODY FROM MSGSEARCH;"));
     }
 
+    // The build's steps to their end; how many it took.
+    int BuildIndex()
+    {
+        int nSteps = 1;
+        while (BuildSearchIndexStep() && nSteps < 100000)
+            ++nSteps;
+        EXPECT_TRUE(SearchIndexReady());
+        return nSteps;
+    }
+
     const std::string m_user = "USERMSG_" + std::to_string(kPeer);
     const std::string m_flock = "FLOCKMSG_" + std::to_string(kFlock);
 };
 
 TEST_F(MsgSearchIndexTest, TheIndexFindsExactlyTheScansRowsInItsOrder)
 {
-    Generate(m_user, 600);
+    Generate(m_user, 1200);
     Generate(m_flock, 130);
-    ASSERT_FALSE(g_historyDB.IsTableExist("MSGSEARCH", nullptr));
     const std::string kKeywords[] = {
         "needle",           "Needle",        "needleneedle", "eedle in",  Utf8Of(L"周末一起"), Utf8Of(L"打副本"),
         Utf8Of(L"周末"),     Utf8Of(L"中文d"), "abc",          "c中文",     Utf8Of(L"【/14】"),   "/14",
@@ -149,14 +161,21 @@ TEST_F(MsgSearchIndexTest, TheIndexFindsExactlyTheScansRowsInItsOrder)
         "absent words",     "SimSun",        "Sun    ",      "e, upper",  "NEEDLE",           "\" OR \"needle",
         "needle*",          "NEAR(needle)",  "needle AND hay",
     };
-    for (const std::string& keyword : kKeywords) {
-        for (const std::string& table : {m_user, m_flock}) {
-            const std::vector<stRow> expected = Scan(table, keyword);
-            EXPECT_EQ(expected, Search(table, keyword)) << keyword << " in " << table << " (" << expected.size() << " rows)";
+    auto expectScansRows = [&](const char* pszWhen) {
+        for (const std::string& keyword : kKeywords) {
+            for (const std::string& table : {m_user, m_flock}) {
+                const std::vector<stRow> expected = Scan(table, keyword);
+                EXPECT_EQ(expected, Search(table, keyword))
+                    << keyword << " in " << table << " (" << expected.size() << " rows) " << pszWhen;
+            }
         }
-    }
-    EXPECT_TRUE(g_historyDB.IsTableExist("MSGSEARCH", nullptr)) << "the first search built the index";
+    };
+    expectScansRows("before the index");
+    EXPECT_FALSE(SearchIndexReady()) << "a search builds nothing itself";
+    EXPECT_GT(BuildIndex(), 3) << "the larger table is copied in several steps";
+    expectScansRows("through the index");
     ExpectIndexInStep({m_user, m_flock});
+    EXPECT_FALSE(BuildSearchIndexStep()) << "a whole index has no step left";
     EXPECT_FALSE(Search(m_user, "needle").empty());
 }
 
@@ -168,7 +187,8 @@ TEST_F(MsgSearchIndexTest, WritesDeletionsAndImportsKeepTheIndexInStep)
     for (int i = 0; i < 20; ++i)
         peer.m_msgIndex.AddMsg(ChatMessage(kPeer, kOwn, "first needle " + std::to_string(i), i));
     FlushUserMsgCache(table.c_str(), kPeer, kUserIndexTable);
-    ASSERT_EQ(20u, Search(m_user, "needle").size()) << "builds the index";
+    ASSERT_EQ(20u, Search(m_user, "needle").size());
+    BuildIndex();
 
     // Stored after the index exists, and a ring number written over.
     for (int i = 0; i < 5; ++i)
@@ -205,6 +225,37 @@ TEST_F(MsgSearchIndexTest, WritesDeletionsAndImportsKeepTheIndexInStep)
     RenumberImportedConversation(kPeer, MSGKIND_USER, 20);
     EXPECT_EQ(Scan(m_user, "needle"), Search(m_user, "needle"));
     ExpectIndexInStep({m_user});
+}
+
+TEST_F(MsgSearchIndexTest, WritesWhileTheIndexIsBuiltAreInTheWholeIndex)
+{
+    CIMUser& peer = AddUser(kPeer);
+    LoadUserMsgIndex(kUserIndexTable, kPeer);
+    const std::wstring table = MakeMsgTableName(kUserMsgPrefix, kPeer);
+    Generate(m_flock, 1200);
+    for (int i = 0; i < 20; ++i)
+        peer.m_msgIndex.AddMsg(ChatMessage(kPeer, kOwn, "first needle " + std::to_string(i), i));
+    FlushUserMsgCache(table.c_str(), kPeer, kUserIndexTable);
+    ASSERT_TRUE(BuildSearchIndexStep());
+    ASSERT_TRUE(BuildSearchIndexStep());
+    ASSERT_FALSE(SearchIndexReady()) << "the index is only partly built";
+
+    // A conversation copied or still to copy, rows written and deleted
+    // between two steps; a conversation begun after the build started.
+    for (int i = 0; i < 5; ++i)
+        peer.m_msgIndex.AddMsg(ChatMessage(kPeer, kOwn, "later needle " + std::to_string(i), 100 + i));
+    FlushUserMsgCache(table.c_str(), kPeer, kUserIndexTable);
+    DeleteMsgRow(appAnsiToWide(FormatHistoryTime(2011, 3, 23, 8, 5, 9 + 7)).c_str(), table.c_str(), 7);
+    const std::string flockNeedles = "DELETE FROM " + m_flock + " WHERE ID < 100;";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(g_historyDB.GetDB(), flockNeedles.c_str(), nullptr, nullptr, nullptr));
+    ReindexMsgTable(m_flock);
+    EXPECT_EQ(Scan(m_user, "needle"), Search(m_user, "needle")) << "the search scans meanwhile";
+
+    BuildIndex();
+    EXPECT_EQ(24u, Search(m_user, "needle").size());
+    EXPECT_EQ(Scan(m_user, "needle"), Search(m_user, "needle"));
+    EXPECT_EQ(Scan(m_flock, "needle"), Search(m_flock, "needle"));
+    ExpectIndexInStep({m_user, m_flock});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/LocalDB/MsgIndexTable.h"
 #include "IMBaseLib/LocalDB/MsgSearch.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,10 @@ TEST(SqlcipherCliWriter, WritesTheFileTheLinuxToolReads)
     peer.m_msgIndex.AddMsg(first);
     peer.m_msgIndex.AddMsg(second);
     FlushUserMsgCache(MakeMsgTableName(kUserMsgPrefix, 10001).c_str(), 10001, kUserIndexTable);
-    // Searched once, the file holds the search index too; the tool reads the
-    // message tables all the same.
+    // With its search index built and searched, the file holds the index
+    // too; the tool reads the message tables all the same.
+    while (BuildSearchIndexStep()) {
+    }
     ChatMessageList found;
     ASSERT_TRUE(SearchMsgTable(L"quoted", found, MakeMsgTableName(kUserMsgPrefix, 10001).c_str()));
     ASSERT_EQ(1u, found.size());
