@@ -2,6 +2,8 @@
 // The find window as the other areas open it and hand it the server's
 // replies. The search area implements it. UI thread only; callers check
 // that the own user is online before opening it.
+#include "IM/Managers/AreaManager.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -36,4 +38,8 @@ protected:
     ~IFindWindowManager() = default;
 };
 
-IFindWindowManager& GetFindWindowManager();
+// Implemented in IM/Search/FindUserDlg.cpp, handed in by the shell.
+inline IFindWindowManager& GetFindWindowManager()
+{
+    return CAreaManager<IFindWindowManager>::Get();
+}
