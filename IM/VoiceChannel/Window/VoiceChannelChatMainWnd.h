@@ -22,6 +22,7 @@
 #include "IM/VoiceChannel/Chat/ChannelSpeaking.h"
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 #include "IM/VoiceChannel/Window/ChannelToolBar.h"
+#include "IM/VoiceChannel/Window/ChannelWindowTreeHost.h"
 #include "IM/VoiceChannel/Window/ChannelWindowHooks.h"
 #include "IM/VoiceChannel/Window/ChannelWindowRules.h"
 #include "IM/VoiceChannel/Panes/VoiceChannelChatLeftDlg.h"
@@ -308,7 +309,9 @@ private:
     CFreeUIButton m_btnSendKey;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
-    CVoiceChannelChatLeftDlg m_left;
+    // The member tree of the left pane reaches this window through it.
+    CChannelWindowTreeHost m_treeHost{*this};
+    CVoiceChannelChatLeftDlg m_left{&m_treeHost};
     CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); },
                                       [this](uint32_t dwUserID) { OnMemberLinkMenu(dwUserID); }};
     CChannelHeadButton m_head;
