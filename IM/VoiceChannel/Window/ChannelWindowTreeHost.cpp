@@ -1,17 +1,14 @@
 #include "IM/VoiceChannel/Window/ChannelWindowTreeHost.h"
 
-#include "FreeUI/SkinMenu.h"
 #include "IM/ChatBase/FontBarDlg.h"
-#include "IM/Managers/SeeInfoWindowManager.h"
-#include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/Admin/ChannelSequenceDlg.h"
 #include "IM/VoiceChannel/Admin/CreateSubVoiceChannelDlg.h"
 #include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
 #include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
+#include "IM/VoiceChannel/Settings/ChannelListPageHost.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "Voice/VoiceChannel.h"
 
@@ -46,7 +43,7 @@ void CChannelWindowTreeHost::ShowSubChannelCreated(uint32_t dwCreator, const std
 
 void CChannelWindowTreeHost::ShowNotice(const std::wstring& text)
 {
-    SysMsgBox(text, nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+    IChannelListPageHost::Default().ShowNotice(text);
 }
 
 bool CChannelWindowTreeHost::Ask(const std::wstring& text, int nIconKind)
@@ -56,13 +53,12 @@ bool CChannelWindowTreeHost::Ask(const std::wstring& text, int nIconKind)
 
 void CChannelWindowTreeHost::TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt)
 {
-    if (CMenu* pPopup = menu.GetSubMenu(0))
-        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
+    IChannelListPageHost::Default().TrackMenu(menu, owner, pt);
 }
 
 void CChannelWindowTreeHost::OpenPrivateChat(uint32_t dwUserID)
 {
-    CInfoManageHelper::PopPrivateChatMessage(dwUserID);
+    IChannelListPageHost::Default().OpenPrivateChat(dwUserID);
 }
 
 void CChannelWindowTreeHost::StartWhisper(uint32_t dwUserID)
@@ -73,10 +69,7 @@ void CChannelWindowTreeHost::StartWhisper(uint32_t dwUserID)
 
 void CChannelWindowTreeHost::ShowUserInfo(uint32_t dwUserID, bool bMine)
 {
-    if (bMine)
-        GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
-    else if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
-        pInfo->PopSeeInforDlgByID(dwUserID, 1);
+    IChannelListPageHost::Default().ShowUserInfo(dwUserID, bMine);
 }
 
 void CChannelWindowTreeHost::OpenChannelOrder(uint64_t qwChannelID)

@@ -1,7 +1,9 @@
 #pragma once
 // The channel window's parts as its member tree reaches them: handed to
 // the tree by the window that owns it. A part of a window that has no
-// Windows window yet counts as absent. UI thread only.
+// Windows window yet counts as absent; the boxes, the menu, the private
+// chat and the user's information go as for the settings' member lists.
+// UI thread only.
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 
 class CVoiceChannelChatMainWnd;
