@@ -1,5 +1,5 @@
 // The discussion-group area's side of what the other areas open of it.
-#include "IM/Managers/DiscussGroupWindows.h"
+#include "IM/DiscussGroup/DiscussGroupWindows.h"
 
 #include "IM/DiscussGroup/ModifyDisGrpNameDlg.h"
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
@@ -23,7 +23,7 @@ public:
 };
 } // namespace
 
-IDiscussGroupWindows& GetDiscussGroupWindows()
+IDiscussGroupWindows& DiscussGroupAreaWindows()
 {
     static CDiscussGroupWindows s_windows;
     return s_windows;

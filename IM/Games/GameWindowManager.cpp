@@ -1,5 +1,5 @@
 // The games area's side of how the main window shows its panel.
-#include "IM/Managers/GameWindowManager.h"
+#include "IM/Games/GameWindowManager.h"
 
 #include "IM/Games/NetGamePanelDlg.h"
 
@@ -20,7 +20,7 @@ public:
 };
 } // namespace
 
-IGameWindowManager& GetGameWindowManager()
+IGameWindowManager& GamesAreaWindowManager()
 {
     static CGameWindowManager s_manager;
     return s_manager;

@@ -1,5 +1,5 @@
 // The main window's side of what the other areas reach of it.
-#include "IM/Managers/MainWindowManager.h"
+#include "IM/Main/MainWindowManager.h"
 
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -252,7 +252,7 @@ public:
 };
 } // namespace
 
-IMainWindowManager& GetMainWindowManager()
+IMainWindowManager& MainAreaWindowManager()
 {
     static CMainWindowManager s_manager;
     return s_manager;

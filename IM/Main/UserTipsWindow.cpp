@@ -1,5 +1,5 @@
 // The user card's side of what the other areas' member lists reach of it.
-#include "IM/Managers/UserTipsWindow.h"
+#include "IM/Main/UserTipsWindow.h"
 
 #include "IM/Main/IMDlg.h"
 #include "IM/Main/IMMainDlg.h"
@@ -72,7 +72,7 @@ public:
 };
 } // namespace
 
-IUserTipsWindow& GetUserTipsWindow()
+IUserTipsWindow& MainAreaUserTips()
 {
     static CUserTipsWindow s_window;
     return s_window;

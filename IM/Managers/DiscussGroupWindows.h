@@ -1,6 +1,7 @@
 #pragma once
 // The discussion-group windows as the other areas open them. The
 // discussion-group area implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
@@ -20,4 +21,8 @@ protected:
     ~IDiscussGroupWindows() = default;
 };
 
-IDiscussGroupWindows& GetDiscussGroupWindows();
+// Implemented in IM/DiscussGroup/DiscussGroupWindows.cpp, handed in by the shell.
+inline IDiscussGroupWindows& GetDiscussGroupWindows()
+{
+    return CAreaManager<IDiscussGroupWindows>::Get();
+}

@@ -2,6 +2,8 @@
 // The flock area's windows as the other areas open and update them: the
 // flock's settings window and its member page, and the transfer dialog. The flock area implements
 // it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 #include <cstdint>
 
 class IFlockWindows {
@@ -21,4 +23,8 @@ protected:
     ~IFlockWindows() = default;
 };
 
-IFlockWindows& GetFlockWindows();
+// Implemented in IM/Flock/Settings/FlockSettingDlgManager.cpp, handed in by the shell.
+inline IFlockWindows& GetFlockWindows()
+{
+    return CAreaManager<IFlockWindows>::Get();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The games panel as the main window shows and colours it. The games area
 // implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
 #include "Platform/Afx/Afx.h"
 
 // The panel's share of the main window's colour operations.
@@ -28,4 +29,8 @@ protected:
     ~IGameWindowManager() = default;
 };
 
-IGameWindowManager& GetGameWindowManager();
+// Implemented in IM/Games/GameWindowManager.cpp, handed in by the shell.
+inline IGameWindowManager& GetGameWindowManager()
+{
+    return CAreaManager<IGameWindowManager>::Get();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The main window and its contact panel as the other areas reach them.
 // The main window's area implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -82,4 +84,8 @@ protected:
     ~IMainWindowManager() = default;
 };
 
-IMainWindowManager& GetMainWindowManager();
+// Implemented in IM/Main/MainWindowManager.cpp, handed in by the shell.
+inline IMainWindowManager& GetMainWindowManager()
+{
+    return CAreaManager<IMainWindowManager>::Get();
+}

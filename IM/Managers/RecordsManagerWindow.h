@@ -1,6 +1,8 @@
 #pragma once
 // The message-records manager as the other areas open it. The chat area
 // implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 #include <cstdint>
 
 class IRecordsManagerWindow {
@@ -17,4 +19,8 @@ protected:
     ~IRecordsManagerWindow() = default;
 };
 
-IRecordsManagerWindow& GetRecordsManagerWindow();
+// Implemented in IM/Chat/Records/InformationMgrDlg.cpp, handed in by the shell.
+inline IRecordsManagerWindow& GetRecordsManagerWindow()
+{
+    return CAreaManager<IRecordsManagerWindow>::Get();
+}

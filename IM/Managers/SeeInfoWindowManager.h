@@ -1,6 +1,8 @@
 #pragma once
 // The user information windows as the other areas reach them. The search
 // and information area implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 #include <cstdint>
 
 class CIMUser;
@@ -29,5 +31,10 @@ protected:
     ~ISeeInfoWindowManager() = default;
 };
 
-// Null while the information windows are not made yet or already gone.
-ISeeInfoWindowManager* GetSeeInfoWindowManager();
+// Implemented in IM/Search/SeeInfoDlgManager.cpp, handed in by the shell
+// while it keeps the information windows; null before they are made and
+// after they are gone.
+inline ISeeInfoWindowManager* GetSeeInfoWindowManager()
+{
+    return CAreaManager<ISeeInfoWindowManager>::Registered();
+}

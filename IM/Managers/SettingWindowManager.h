@@ -1,6 +1,8 @@
 #pragma once
 // The settings window as the other areas open it. The settings area
 // implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 class IChannelUnionPage;
 
 class ISettingWindowManager {
@@ -22,4 +24,8 @@ protected:
     ~ISettingWindowManager() = default;
 };
 
-ISettingWindowManager& GetSettingWindowManager();
+// Implemented in IM/Setting/SettingWindowManager.cpp, handed in by the shell.
+inline ISettingWindowManager& GetSettingWindowManager()
+{
+    return CAreaManager<ISettingWindowManager>::Get();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The single user card of the contact lists as the other areas' member
 // lists reach it. The main window's area implements it. UI thread only.
+#include "IM/Managers/AreaManager.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -37,4 +39,8 @@ protected:
     ~IUserTipsWindow() = default;
 };
 
-IUserTipsWindow& GetUserTipsWindow();
+// Implemented in IM/Main/UserTipsWindow.cpp, handed in by the shell.
+inline IUserTipsWindow& GetUserTipsWindow()
+{
+    return CAreaManager<IUserTipsWindow>::Get();
+}

@@ -442,7 +442,7 @@ private:
 };
 } // namespace
 
-IFindWindowManager& GetFindWindowManager()
+IFindWindowManager& SearchAreaFindWindow()
 {
     static CFindWindowManager s_manager;
     return s_manager;

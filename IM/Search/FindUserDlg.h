@@ -6,6 +6,7 @@
 // until it is closed, which deletes it with every result; its parent is the
 // desktop. UI thread only.
 #include "FreeUI/FreeUIButton.h"
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Search/AdvancedFind.h"
 #include "IM/Search/BaseFind.h"
 #include "IM/Search/ChannelFind.h"
@@ -112,3 +113,6 @@ private:
     COLORREF m_crTabText = 0;
     CCommonDlgEntry m_liveEntry{this};
 };
+
+// The implementation the shell hands in as IFindWindowManager.
+IFindWindowManager& SearchAreaFindWindow();

@@ -18,11 +18,6 @@ bool IsFriend(uint32_t dwUserID)
 }
 } // namespace
 
-ISeeInfoWindowManager* GetSeeInfoWindowManager()
-{
-    return CSeeInfoDlgManager::GetSingleton();
-}
-
 // The windows still open go with the manager: nobody else could delete them.
 CSeeInfoDlgManager::~CSeeInfoDlgManager()
 {

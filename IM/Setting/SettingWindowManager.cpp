@@ -1,5 +1,5 @@
 // The settings area's side of how the other areas open its window.
-#include "IM/Managers/SettingWindowManager.h"
+#include "IM/Setting/SettingWindowManager.h"
 
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingGuildPage.h"
@@ -41,7 +41,7 @@ public:
 };
 } // namespace
 
-ISettingWindowManager& GetSettingWindowManager()
+ISettingWindowManager& SettingAreaWindowManager()
 {
     static CSettingWindowManager s_manager;
     return s_manager;

@@ -7,6 +7,7 @@
 #include "IM/IMService/ComSecurity.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Shell/AppParsers.h"
+#include "IM/Shell/AreaManagers.h"
 #include "IM/Shell/DumpError.h"
 #include "IM/Shell/InstallPath.h"
 #include "IM/Shell/MainFrame.h"
@@ -99,6 +100,8 @@ bool CIMApp::StartUp()
     SetRegistryKey(L"KestrinIM");
     SetServerMainThread(::GetCurrentThreadId());
     LockServerCount();
+    // Before any window or parser may reach an area through its manager.
+    RegisterAreaManagers();
 
     m_commandLine = ParseCommandLine(m_lpCmdLine);
     GetShellState().bStartedForGame = m_commandLine.bEmbedding;

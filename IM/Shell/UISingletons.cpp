@@ -92,7 +92,7 @@ void CreateUISingletons()
     Make<CFlockSettingDlgManager>();
     FlockNoticeOpeners().openSetting = CFlockSettingDlgManager::OpenFlockBaseData;
     CAddFlockReturnLimitDlg::SetFlockSettingOpener(CFlockSettingDlgManager::OpenFlockBaseData);
-    Make<CSeeInfoDlgManager>();
+    CAreaManager<ISeeInfoWindowManager>::Register(Make<CSeeInfoDlgManager>());
     if (CFlockCmdHelper* pHelper = Make<CFlockCmdHelper>())
         pHelper->SetFlockGoneListener(CInviteFriendToFlockDlg::CloseForFlock);
     FlockNoticeOpeners().openInvite = [](uint32_t dwFlockID) { CInviteFriendToFlockDlg::ShowFor(dwFlockID); };
@@ -137,6 +137,7 @@ void DeleteUISingletons()
     FlockNoticeOpeners().openSetting = nullptr;
     CAddFlockReturnLimitDlg::SetFlockSettingOpener(nullptr);
     Remove<CFlockSettingDlgManager>("CFlockSettingDlgManager");
+    CAreaManager<ISeeInfoWindowManager>::Register(nullptr);
     Remove<CSeeInfoDlgManager>("CSeeInfoDlgManager");
     Remove<CFlockHeadImageManager>("CFlockHeadImageManager");
     Remove<CWindowLifeManager>("CWindowLifeManager");

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,18 @@ public:
         clr = RGB(1, 2, 3);
         return true;
     }
+    // m_duringMenu, when set, stands for the menu's modal loop.
     void TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt) override
     {
+        if (m_duringMenu) {
+            m_duringMenu();
+            return;
+        }
         if (CMenu* pPopup = menu.GetSubMenu(0))
             pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
     }
 
+    std::function<void()> m_duringMenu;
     bool m_bAgree = true;
     std::string m_reason;
     std::vector<std::wstring> m_questions;
@@ -441,6 +448,37 @@ TEST_F(MemberTree, CreatedSubChannelJoinsTheModelAndTheTree)
     EXPECT_EQ(m_tree.HallItem(), Channel(50)->m_hParent);
     EXPECT_EQ(std::vector<std::wstring>{L"500:new"}, m_treeHost.m_created) << "one level below mine";
     EXPECT_EQ(1, m_tree.m_byCreateAllowed);
+}
+
+// After its modal loop a menu asks whether its own tree is gone: another
+// tree ending meanwhile leaves it to close its menu, and a tree that ended
+// in the loop is touched no more.
+TEST_F(MemberTree, AMenuTellsTheEndOfItsOwnTreeFromAnothers)
+{
+    Build();
+    m_tree.SetMenuTarget(0, kVisitor);
+    m_treeHost.m_duringMenu = [&] {
+        EXPECT_TRUE(m_tree.m_bMenuOpen);
+        CChannelMemberTree other(&m_treeHost, &m_net);
+    };
+    m_tree.PopUserMenu(CPoint(20, 20));
+    EXPECT_FALSE(m_tree.m_bMenuOpen) << "another tree's end";
+
+    auto pEnding = std::make_unique<CChannelMemberTree>(&m_treeHost, &m_net);
+    ASSERT_TRUE(pEnding->CreateEx(0, L"FreeCommonTree", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 360), &m_host, 1540));
+    pEnding->InitMemberListTree(false);
+    pEnding->SetMenuTarget(0, kVisitor);
+    bool bLooped = false;
+    m_treeHost.m_duringMenu = [&] {
+        bLooped = true;
+        pEnding->DestroyWindow();
+        pEnding.reset();
+    };
+    CChannelMemberTree* pTree = pEnding.get();
+    pTree->PopUserMenu(CPoint(20, 20));
+    EXPECT_TRUE(bLooped);
+    EXPECT_EQ(nullptr, pEnding);
+    m_treeHost.m_duringMenu = nullptr;
 }
 
 TEST_F(MemberTree, MemberTipsShowAfterASecondOfHovering)

@@ -20,7 +20,11 @@ struct stStage {
     bool bOffline = false;
     bool bBusy = false;
     bool bAdmit = true;
-    bool bAdmitPictures = true;
+    // A daily allowance of pictures, used up or not; the first picture one
+    // of the own custom faces.
+    bool bPictureDay = false;
+    bool bDayUsedUp = false;
+    bool bOwnFace = false;
     bool bTakesPictures = true;
     bool bSendAccepted = true;
     std::wstring input = kHeader + L"hi";
@@ -31,7 +35,11 @@ struct stStage {
 // what tells them apart.
 class CRecordingTarget : public IChatSendTarget, public IChatSendWorld {
 public:
-    explicit CRecordingTarget(const stStage& stage) : m_stage(stage) {}
+    explicit CRecordingTarget(const stStage& stage) : m_stage(stage)
+    {
+        m_day.SetAllowance(20);
+        m_day.SetUsed(stage.bDayUsedUp ? 19 : 18);
+    }
     std::wstring Log() const
     {
         std::wstring out;
@@ -61,12 +69,8 @@ public:
         return m_stage.bAdmit;
     }
     bool TakesPictures() override { return m_stage.bTakesPictures; }
-    bool AdmitPictures(const ChatPictures&) override
-    {
-        if (!m_stage.bAdmitPictures)
-            m_steps.push_back(L"own-picture-refusal");
-        return m_stage.bAdmitPictures;
-    }
+    CChatPictureDay* PictureDay() override { return m_stage.bPictureDay ? &m_day : nullptr; }
+    void PictureCounted() override { m_steps.push_back(L"counted"); }
     std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override
     {
         m_steps.push_back(dwMe == kMe ? L"build" : L"build?");
@@ -110,6 +114,7 @@ public:
     uint32_t MyID() override { return kMe; }
     std::string OwnName() override { return "me"; }
     uint64_t FileBytes(const std::wstring& path) override { return m_bytes[path]; }
+    bool IsOwnFace(const std::wstring&) override { return m_stage.bOwnFace; }
     void AddToLatest(uint8_t byKind, uint32_t dwID) override
     {
         m_steps.push_back(L"latest" + std::to_wstring(byKind) + (dwID == kConversation ? L"" : L"?"));
@@ -124,6 +129,7 @@ private:
     stStage m_stage;
     std::vector<std::wstring> m_steps;
     std::map<std::wstring, uint64_t> m_bytes;
+    CChatPictureDay m_day;
 };
 
 std::wstring RunOnce(EChatConversation conversation, const stStage& stage)
@@ -134,7 +140,16 @@ std::wstring RunOnce(EChatConversation conversation, const stStage& stage)
     return target.Log();
 }
 
-enum EStage { OFFLINE = 1, BUSY = 2, GATE_REFUSES = 4, PICTURE_RULE_REFUSES = 8, PICTURES_BANNED = 16, SEND_REFUSED = 32 };
+enum EStage {
+    OFFLINE = 1,
+    BUSY = 2,
+    GATE_REFUSES = 4,
+    PICTURE_DAY = 8,
+    PICTURES_BANNED = 16,
+    SEND_REFUSED = 32,
+    DAY_USED_UP = 64,
+    OWN_FACE = 128
+};
 
 stStage Stage(unsigned nFlags = 0, std::vector<uint64_t> pictureBytes = {}, std::wstring input = kHeader + L"hi")
 {
@@ -142,7 +157,9 @@ stStage Stage(unsigned nFlags = 0, std::vector<uint64_t> pictureBytes = {}, std:
     s.bOffline = nFlags & OFFLINE;
     s.bBusy = nFlags & BUSY;
     s.bAdmit = !(nFlags & GATE_REFUSES);
-    s.bAdmitPictures = !(nFlags & PICTURE_RULE_REFUSES);
+    s.bPictureDay = nFlags & PICTURE_DAY;
+    s.bDayUsedUp = nFlags & DAY_USED_UP;
+    s.bOwnFace = nFlags & OWN_FACE;
     s.bTakesPictures = !(nFlags & PICTURES_BANNED);
     s.bSendAccepted = !(nFlags & SEND_REFUSED);
     s.pictureBytes = pictureBytes;
@@ -213,7 +230,19 @@ const Case kCases[] = {
     {"flock banning pictures, before the rate", CHAT_SEND_FLOCK, Stage(PICTURES_BANNED, {10}), L"read admit notice2052[ 该群不允许]"},
     {"a banned flock lets text through", CHAT_SEND_FLOCK, Stage(PICTURES_BANNED),
      L"read admit build send0 show after latest3 cache7 clear"},
-    {"flock's own picture rule", CHAT_SEND_FLOCK, Stage(PICTURE_RULE_REFUSES, {10}), L"read admit build own-picture-refusal"},
+    // The day's pictures: a counted one is told after its send; the day used
+    // up refuses it after the bytes, but not an own custom face nor a text.
+    {"flock counted picture", CHAT_SEND_FLOCK, Stage(PICTURE_DAY, {10}),
+     L"read admit build send1 counted show after latest3 cache7 clear"},
+    {"flock's day used up", CHAT_SEND_FLOCK, Stage(PICTURE_DAY | DAY_USED_UP, {10}), L"read admit build notice2052[您今日的图片]"},
+    {"flock's day over 1 MiB", CHAT_SEND_FLOCK, Stage(PICTURE_DAY | DAY_USED_UP, {1048577}),
+     L"read admit build notice2052[ 您发送的图]"},
+    {"own face on a used-up day", CHAT_SEND_FLOCK, Stage(PICTURE_DAY | DAY_USED_UP | OWN_FACE, {10}),
+     L"read admit build send1 show after latest3 cache7 clear"},
+    {"text on a used-up day", CHAT_SEND_FLOCK, Stage(PICTURE_DAY | DAY_USED_UP),
+     L"read admit build send0 show after latest3 cache7 clear"},
+    {"counted picture send refused", CHAT_SEND_FLOCK, Stage(PICTURE_DAY | SEND_REFUSED, {10}),
+     L"read admit build send1 notice2052[图片发送需要]"},
     // The send refused: the texts differ by whether pictures wait.
     {"discuss send refused", CHAT_SEND_DISCUSS, Stage(SEND_REFUSED, {}), L"read admit build send0 notice2052[消息发送失败]"},
     {"flock picture send refused", CHAT_SEND_FLOCK, Stage(SEND_REFUSED, {10}), L"read admit build send1 notice2052[图片发送需要]"},
@@ -337,6 +366,25 @@ TEST(ChatSendRoad, CachedMessageCarriesTheRecordText)
     EXPECT_EQ("me", msg.senderName);
     EXPECT_EQ("peer", msg.receiverName);
     EXPECT_EQ(9, msg.localTime.hour);
+}
+
+// The count with the picture stays below the allowance; 0 lets none
+// through and waits for no midnight.
+TEST(ChatSendRoad, ThePictureDayHoldsBelowItsAllowance)
+{
+    const struct {
+        uint32_t nAllowance, nUsed;
+        bool bUsedUp, bWaitsForMidnight;
+    } kCases[] = {{20, 18, false, false}, {20, 19, true, true}, {20, 25, true, true}, {1, 0, true, true}, {0, 0, true, false}};
+    for (const auto& c : kCases) {
+        CChatPictureDay day;
+        day.SetAllowance(c.nAllowance);
+        EXPECT_EQ(c.bWaitsForMidnight, day.SetUsed(c.nUsed)) << c.nAllowance << "/" << c.nUsed;
+        EXPECT_EQ(c.bUsedUp, day.UsedUp()) << c.nAllowance << "/" << c.nUsed;
+        day.NewDay();
+        EXPECT_EQ(0u, day.Used());
+        EXPECT_EQ(c.nAllowance <= 1, day.UsedUp()) << c.nAllowance;
+    }
 }
 
 // The record is the head and the text with its NUL, nothing more.

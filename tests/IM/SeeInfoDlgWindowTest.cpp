@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ protected:
     {
         CSettingTestFixture::SetUp();
         m_pManager = Singleton<CSeeInfoDlgManager>::NewInstance();
+        m_pRegistered = std::make_unique<CScopedAreaManager<ISeeInfoWindowManager>>(*m_pManager);
         m_pHeads = Singleton<CHeadImageManager>::NewInstance();
         m_pHeads->InitUserHeadLists();
         CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -166,6 +168,7 @@ protected:
     }
     void TearDown() override
     {
+        m_pRegistered.reset();
         Singleton<CSeeInfoDlgManager>::RemoveInstance();
         Singleton<CHeadImageManager>::RemoveInstance();
         PumpPending();
@@ -192,6 +195,7 @@ protected:
     }
 
     CSeeInfoDlgManager* m_pManager = nullptr;
+    std::unique_ptr<CScopedAreaManager<ISeeInfoWindowManager>> m_pRegistered;
     CHeadImageManager* m_pHeads = nullptr;
 };
 

@@ -378,7 +378,7 @@ TEST_F(UserFindWindow, RepliesComeTenAPageAndAShortPageAsksForTheNextCounter)
 
 TEST_F(UserFindWindow, TheOwnAccountOpensTheOwnInformation)
 {
-    Singleton<CSeeInfoDlgManager>::NewInstance();
+    CScopedAreaManager<ISeeInfoWindowManager> registered(*Singleton<CSeeInfoDlgManager>::NewInstance());
     CFindUserDlg& dlg = Open(2);
     Search({Game(Field(Gbk(L"雾港迷航"), 41), 0)}, "search");
     std::vector<stSearchUserInfo> users = Users(kOwn, 2);

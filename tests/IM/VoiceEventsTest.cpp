@@ -4,6 +4,7 @@
 // the tagged list asking for every entry with the panel closed, a deleted
 // channel of another, records whose counts do not fit, and the member and
 // sub-channel events reaching the tree.
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
@@ -28,15 +29,15 @@
 namespace {
 using namespace channel_fixture;
 
-class CRecordingWindows : public CVoiceEventWindows {
+// The seam, the voice panel and the find window in one recorder.
+class CRecordingWindows : public CVoiceEventWindows, public IVoicePanelEvents, public IFindChannelEvents {
 public:
     CChannelEventLines* EventLines() override { return m_bWindow ? &m_eventLines : nullptr; }
     void SetSubChannelComment(const std::wstring&, uint16_t wSub) override { Log("comment of " + std::to_string(wSub)); }
     bool IsChannelWindowUsable() override { return m_bWindow; }
     bool HasChannelWindow() override { return m_bWindow; }
-    bool IsPanelUsable() override { return m_bPanel; }
-    bool IsVoiceTreeUsable() override { return m_bPanel; }
-    bool IsGameTreeUsable() override { return m_bPanel; }
+    IVoicePanelEvents* Panel() override { return m_bPanel ? this : nullptr; }
+    IFindChannelEvents& FindWindow() override { return *this; }
     CChannelMemberTree* MemberTree() override { return m_bWindow ? m_pTree : nullptr; }
     void AddNewUser(const ChannelMember& member) override { m_pTree->QueueNewMember(member); }
     void MemberLeaveMyChannel(const ChannelMember*, uint32_t dwUserID) override { Log("leave " + std::to_string(dwUserID)); }
@@ -48,8 +49,8 @@ public:
         m_icons.push_back(nIcon);
         return IDOK;
     }
-    void RemoveChannelFromTree(uint64_t, int nGroup) override { Log("remove from " + std::to_string(nGroup)); }
-    void AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool) override
+    void RemoveChannelFromTree(uint64_t, uint32_t nGroup) override { Log("remove from " + std::to_string(nGroup)); }
+    void AddChannelItem(const VoiceChannelInfo& info, uint32_t nGroup, bool) override
     {
         Log("add " + std::to_string(info.qwChannelID) + " to " + std::to_string(nGroup));
     }
@@ -66,7 +67,19 @@ public:
     {
         Log("tag " + std::to_string(dwTag) + " " + std::to_string(info.qwChannelID));
     }
-    void ChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
+    void OnChannelsFoundByName(const void*, size_t nLen) override { Log("found " + std::to_string(nLen) + " bytes"); }
+    void OnChannelFoundByID(const void*, size_t) override {}
+    void OnChannelsClassified(const void*, size_t) override {}
+    void CreateMainChannelReturn(const stCreateMainChannelReplyCmd&) override {}
+    void CollectChannelReturn(uint64_t, uint8_t) override {}
+    void BlackListUserAddChannelReturn(const stBlackListInfo*) override {}
+    void UpdateChannelInTrees(const VoiceChannelInfo&) override {}
+    void RefreshChannelItem(const VoiceChannelInfo&) override {}
+    void UpdateChannelID(uint64_t, uint64_t) override {}
+    void DeleteGroupItems(uint32_t) override {}
+    void UpdateTaggedChannelItem(uint32_t, const VoiceChannelInfo&) override {}
+    void RefreshFromCache() override {}
+    void UpdateGameChannelItem(const VoiceChannelInfo&) override {}
     void SetChannelComment(const char* pszUtf8) override { Log(std::string("comment ") + pszUtf8); }
     void ShowCommentUpdated(uint32_t dwActor) override { Log("updated by " + std::to_string(dwActor)); }
     void CloseDeletedChannelDialogs(uint64_t) override {}

@@ -57,7 +57,7 @@ public:
 class CRecordingWindows : public CVoiceEventWindows {
 public:
     bool IsChannelWindowUsable() override { return true; }
-    bool IsPanelUsable() override { return false; }
+    IVoicePanelEvents* Panel() override { return nullptr; }
     bool IsInVoiceCall() override { return m_bInCall; }
     void PopPrivateChat(uint32_t dwUserID) override { m_popped.push_back(dwUserID); }
     CPrivateChatDlg2* PrivateChat(uint32_t) override { return &m_chat; }

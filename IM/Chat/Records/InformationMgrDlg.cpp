@@ -174,7 +174,7 @@ public:
 };
 } // namespace
 
-IRecordsManagerWindow& GetRecordsManagerWindow()
+IRecordsManagerWindow& ChatAreaRecordsWindow()
 {
     static CRecordsManagerWindow s_window;
     return s_window;

@@ -16,6 +16,7 @@
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SkinEdit.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
+#include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
@@ -156,3 +157,6 @@ private:
     COLORREF m_crBand = RGB(231, 241, 251);
     CCommonDlgEntry m_liveEntry{this};
 };
+
+// The implementation the shell hands in as IRecordsManagerWindow.
+IRecordsManagerWindow& ChatAreaRecordsWindow();

@@ -8,6 +8,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "WySystem/StringConv.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ const wchar_t kOffline[] = L" 您目前处于离线状态，无法发送消息�
 const wchar_t kTooFast[] = L" 太快了吧，请休息一会儿。";
 const wchar_t kTooManyPictures[] = L" 一次发送的图片数量超过%u张，请减少数量。 %ls";
 const wchar_t kPicturesTooBig[] = L" 您发送的图片超过1M，发送失败。 %ls";
+const wchar_t kDayUsedUp[] = L"您今日的图片发送数量已达上限，图片发送失败。%ls";
 const wchar_t kSendFailed[] = L"消息发送失败%ls";
 const wchar_t kPicturesWait[] = L"图片发送需要时间，请稍后...%ls";
 const wchar_t kNetworkBusy[] = L" 当前由于网络繁忙，消息发送可能失败，请稍后再试。";
@@ -66,6 +68,12 @@ public:
             return 0;
         return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
+    bool IsOwnFace(const std::wstring& path) override
+    {
+        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+        const std::string fileName = appWideToAnsi(path.substr(path.find_last_of(L'\\') + 1), CP_OEMCP);
+        return pSelf && pSelf->HasUserFace(fileName.c_str());
+    }
     void AddToLatest(uint8_t byKind, uint32_t dwID) override
     {
         CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -108,6 +116,12 @@ bool PictureBytesFit(IChatSendTarget& target, IChatSendWorld& world, const ChatP
         }
     }
     return true;
+}
+
+// A message counts against the day by its first picture.
+bool CountsToday(IChatSendTarget& target, IChatSendWorld& world, const ChatPictures& pictures)
+{
+    return target.PictureDay() && !pictures.empty() && !world.IsOwnFace(pictures.front().strPath);
 }
 
 void Remember(IChatSendTarget& target, const stChatSendRules& rules, IChatSendWorld& world, const std::wstring& text,
@@ -181,12 +195,19 @@ bool SendChat(IChatSendTarget& target, const stChatSendRules& rules, CChatSendGa
         return false;
     if (rules.bClearBeforeSend)
         target.ClearInput();
-    if (!PictureBytesFit(target, world, pictures, now) || !target.AdmitPictures(pictures))
+    if (!PictureBytesFit(target, world, pictures, now))
         return false;
+    const bool bCounted = CountsToday(target, world, pictures);
+    if (bCounted && target.PictureDay()->UsedUp()) {
+        target.AddNotice(ChatTimedText(kDayUsedUp, now), kFaceFailed);
+        return false;
+    }
     if (!target.SendRecord(record, pictures)) {
         target.AddNotice(ChatTimedText(pictures.empty() ? kSendFailed : kPicturesWait, now), kFaceFailed);
         return false;
     }
+    if (bCounted)
+        target.PictureCounted();
     if (rules.bShowOwn)
         target.ShowOwn(text, now);
     if (world.IsNetworkBusy())

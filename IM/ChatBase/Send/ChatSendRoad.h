@@ -6,10 +6,11 @@
 // picture ban (so a picture the row bans has used up a send of the rate,
 // one the target bans has not); the record, refused when its text is too
 // long; the picture count; the input emptied when the row empties it
-// before the send; the picture bytes and the conversation's picture rules;
-// the send; the echo; the busy-network notice; the latest contacts; the
+// before the send; the picture bytes; the conversation's picture day; the
+// send, then the counted picture told; the echo; the busy-network notice; the latest contacts; the
 // history; the emptied input. Every refusal before the input is emptied
 // keeps it and shows nothing as sent. UI thread only.
+#include "IM/ChatBase/Send/ChatPictureDay.h"
 #include "IM/ChatBase/Send/ChatSendRules.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IMBaseLib/ChatMessage.h"
@@ -49,13 +50,12 @@ public:
     // false bans pictures from this conversation now: a message with one is
     // refused with the row's noPictures before the rate.
     virtual bool TakesPictures() { return true; }
-    // The conversation's picture rules after the road's count and bytes,
-    // each refusal shown by the target.
-    virtual bool AdmitPictures(const ChatPictures& pictures)
-    {
-        (void)pictures;
-        return true;
-    }
+    // The conversation's daily allowance of pictures, or null for none. A
+    // message whose first picture is not one of the sender's own custom
+    // faces counts against it.
+    virtual CChatPictureDay* PictureDay() { return nullptr; }
+    // A counted picture went out: the target tells the server.
+    virtual void PictureCounted() {}
     // The record through BuildChatRecord, dwMe the own id; empty when the
     // text is too long.
     virtual std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) = 0;
@@ -84,6 +84,8 @@ public:
     // The own nickname, else the own account, else the own id in decimal.
     virtual std::string OwnName() = 0;
     virtual uint64_t FileBytes(const std::wstring& path) = 0;
+    // The picture at path is one of the own custom faces, by its file name.
+    virtual bool IsOwnFace(const std::wstring& path) = 0;
     virtual void AddToLatest(uint8_t byKind, uint32_t dwID) = 0;
     virtual void CacheOwnChatMessage(uint8_t byKind, const stOwnChatMessage& msg) = 0;
 };

@@ -42,7 +42,6 @@ END_MESSAGE_MAP()
 
 namespace {
 const uint8_t kHistoryOfFlock = 7;
-const int kIconFailed = 2052;
 const int kIconPictureMode = 2053;
 const int kIconNotice = 2055;
 const int kIconAdmin = IDI_FLOCK_ADMIN_LINE;
@@ -52,6 +51,8 @@ const COLORREF kOwnColour = RGB(0, 128, 0);
 const COLORREF kMemberColour = RGB(0, 0, 255);
 const COLORREF kManagerColour = RGB(0, 114, 193);
 const size_t kNameBytes = 33;
+// A flock's daily pictures until its data says its own.
+const uint32_t kNewFlockPictures = 20;
 const int kIDLabelWidth = 150;
 const int kIDLabelHeight = 15;
 const int kTitleFontPx = 12;
@@ -70,14 +71,6 @@ CFlock* FindFlock(uint32_t dwFlockID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
-}
-
-// A notice string whose last argument is the server clock's time, as "%ls".
-std::wstring WithTime(const wchar_t* pszFormat)
-{
-    wchar_t szText[256] = {};
-    swprintf(szText, 256, pszFormat, ChatClockText(ChatServerNow()).c_str());
-    return szText;
 }
 
 void Send(const stNullUserCmd& cmd, int nLen)
@@ -142,8 +135,8 @@ IFlockChatWnd* CFlockChatMainDlg::Make(uint32_t dwFlockID)
 void CFlockChatMainDlg::SetFlockID(uint32_t dwFlockID)
 {
     m_dwFlockID = dwFlockID;
-    if (const CFlock* pFlock = FindFlock(dwFlockID))
-        m_dwPictureAllowance = pFlock->m_pictureAllowance;
+    const CFlock* pFlock = FindFlock(dwFlockID);
+    m_pictureDay.SetAllowance(pFlock ? pFlock->m_pictureAllowance : kNewFlockPictures);
 }
 
 BOOL CFlockChatMainDlg::OnInitDialog()
@@ -415,36 +408,9 @@ bool CFlockChatMainDlg::TakesPictures()
     return pFlock && pFlock->m_flag != 0;
 }
 
-bool CFlockChatMainDlg::IsCountedPicture(const ChatPictures& pictures) const
-{
-    if (pictures.empty())
-        return false;
-    const std::wstring& path = pictures.front().strPath;
-    const std::string fileName = appWideToAnsi(path.substr(path.find_last_of(L'\\') + 1), CP_OEMCP);
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || !pSelf->HasUserFace(fileName.c_str());
-}
-
-bool CFlockChatMainDlg::AdmitPictures(const ChatPictures& pictures)
-{
-    if (!IsCountedPicture(pictures) || (m_dwPictureAllowance != 0 && m_dwTodayPictures + 1 < m_dwPictureAllowance))
-        return true;
-    AddNotice(WithTime(L"您今日的图片发送数量已达上限，图片发送失败。%ls"), kIconFailed);
-    return false;
-}
-
 std::vector<uint8_t> CFlockChatMainDlg::BuildRecord(const std::wstring& text, uint32_t dwMe)
 {
     return BuildGroupChatRecord(text, protocol::GROUPUSER_PARA_CHAT, m_dwFlockID, dwMe);
-}
-
-bool CFlockChatMainDlg::SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures)
-{
-    if (!CChatWindowSendTarget::SendRecord(record, pictures))
-        return false;
-    if (IsCountedPicture(pictures))
-        SendPictureCount(1);
-    return true;
 }
 
 void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
@@ -650,8 +616,7 @@ void CFlockChatMainDlg::ShowGlimmerMsg()
 // -- the picture day ----------------------------------------------------------------
 void CFlockChatMainDlg::SetTodayPictureCount(uint32_t dwCount)
 {
-    m_dwTodayPictures = dwCount;
-    if (m_dwPictureAllowance != 0 && dwCount + 1 >= m_dwPictureAllowance)
+    if (m_pictureDay.SetUsed(dwCount))
         SetDayChangeTimer();
 }
 
@@ -679,7 +644,7 @@ void CFlockChatMainDlg::OnTimer(UINT_PTR nIDEvent)
     case TIMER_DAY:
         KillTimer(TIMER_DAY);
         m_bDayTimer = false;
-        m_dwTodayPictures = 0;
+        m_pictureDay.NewDay();
         break;
     default:
         CChatMainBaseDlg::OnTimer(nIDEvent);

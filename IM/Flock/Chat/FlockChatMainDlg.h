@@ -110,8 +110,7 @@ public:
     // The day timer's delay at a time of day.
     static UINT MsUntilMidnight(const stIMDateTime& now);
 
-    uint32_t GetTodayPictureCount() const { return m_dwTodayPictures; }
-    uint32_t GetPictureAllowance() const { return m_dwPictureAllowance; }
+    uint32_t GetTodayPictureCount() const { return m_pictureDay.Used(); }
     uint32_t GetMenuUserID() const { return m_dwMenuUserID; }
     bool IsShowingAtOnce() const { return m_bShowAtOnce; }
     bool IsDayTimerArmed() const { return m_bDayTimer; }
@@ -181,13 +180,12 @@ private:
     bool Admit(const std::wstring& text, const ChatPictures& pictures) override;
     // The flock's pictures-allowed byte.
     bool TakesPictures() override;
-    bool AdmitPictures(const ChatPictures& pictures) override;
+    CChatPictureDay* PictureDay() override { return &m_pictureDay; }
+    void PictureCounted() override { SendPictureCount(1); }
     std::vector<uint8_t> BuildRecord(const std::wstring& text, uint32_t dwMe) override;
-    bool SendRecord(const std::vector<uint8_t>& record, const ChatPictures& pictures) override;
     void ShowOwn(const std::wstring& chatText, const stIMDateTime& now) override;
     stChatHistoryNames HistoryNames() override;
-    // The user's own custom faces are not counted against the allowance.
-    bool IsCountedPicture(const ChatPictures& pictures) const;
+    // 6/91: byCount 0 asks for today's count, 1 counts one picture.
     void SendPictureCount(uint8_t byCount);
     void ShowSenderLine(uint32_t dwSenderID, const std::wstring& time, bool bLink);
     void ShowGlimmer(const stGlimmerText& info);
@@ -196,9 +194,8 @@ private:
     void FlushCache();
 
     uint32_t m_dwFlockID = 0;
-    uint32_t m_dwPictureAllowance = 20;
+    CChatPictureDay m_pictureDay;
     uint32_t m_dwMenuUserID = 0;
-    uint32_t m_dwTodayPictures = 0;
     bool m_bDayTimer = false;
     bool m_bShowAtOnce = true;
     std::wstring m_flockName;

@@ -84,7 +84,7 @@ public:
 };
 } // namespace
 
-IFlockWindows& GetFlockWindows()
+IFlockWindows& FlockAreaWindows()
 {
     static CFlockWindows s_windows;
     return s_windows;

@@ -30,3 +30,6 @@ public:
 private:
     std::map<uint32_t, CFlockSettingDlg*> m_dialogs;
 };
+
+// The implementation the shell hands in as IFlockWindows.
+IFlockWindows& FlockAreaWindows();

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/FixedText.h"
@@ -189,32 +190,33 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_TAGGED_CHANNEL_INFO, NEEDS_L,
      [](Self& p, unsigned, WPARAM w, LPARAM l) {
          stTaggedChannelInfoCmd cmd;
-         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsVoiceTreeUsable() && ReadAppEventRecord(w, cmd))
-             p.m_pWindows->UpdateTaggedChannelItem(cmd.dwTag, *reinterpret_cast<const VoiceChannelInfo*>(l));
+         IVoicePanelEvents* pPanel = p.m_pWindows->Panel();
+         if (pPanel && ReadAppEventRecord(w, cmd))
+             pPanel->UpdateTaggedChannelItem(cmd.dwTag, *reinterpret_cast<const VoiceChannelInfo*>(l));
          return true;
      }},
     {VOICEEVT_MEMBER_COUNT, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
-         if (p.m_pWindows->IsPanelUsable())
-             p.m_pWindows->RefreshChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
+         if (IVoicePanelEvents* pPanel = p.m_pWindows->Panel())
+             pPanel->RefreshChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
          return true;
      }},
     {VOICEEVT_GAME_CHANNEL_INFO, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
-         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsGameTreeUsable())
-             p.m_pWindows->UpdateGameChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
+         if (IVoicePanelEvents* pPanel = p.m_pWindows->Panel())
+             pPanel->UpdateGameChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(w));
          return true;
      }},
     {VOICEEVT_GAME_CHANNEL_SEARCH, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          if (const stAppEventRecord* pRec = Record(w))
-             p.m_pWindows->ChannelsClassified(pRec->pData, pRec->nLen);
+             p.m_pWindows->FindWindow().OnChannelsClassified(pRec->pData, pRec->nLen);
          return true;
      }},
     {VOICEEVT_HOT_CHANNELS, 0,
      [](Self& p, unsigned, WPARAM, LPARAM) {
-         if (p.m_pWindows->IsPanelUsable() && p.m_pWindows->IsVoiceTreeUsable())
-             p.m_pWindows->RefreshFromCache();
+         if (IVoicePanelEvents* pPanel = p.m_pWindows->Panel())
+             pPanel->RefreshFromCache();
          return true;
      }},
     {VOICEEVT_COLLECT_CHANNEL, NEEDS_W,
@@ -298,9 +300,13 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_BLACK_LIST_REFUSES, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          const stAppEventRecord* pRec = Record(w);
-         if (pRec && pRec->nLen >= sizeof(stChannelIDCmd) && p.m_pWindows->IsPanelUsable())
-             p.m_pWindows->BlackListUserAddChannelReturn(static_cast<const uint8_t*>(pRec->pData) + sizeof(stChannelIDCmd),
-                                                         pRec->nLen - sizeof(stChannelIDCmd));
+         IVoicePanelEvents* pPanel = p.m_pWindows->Panel();
+         if (!pRec || pRec->nLen < sizeof(stChannelIDCmd) || !pPanel)
+             return true;
+         // After the channel id: the manager who blocked the user.
+         const uint8_t* pManager = static_cast<const uint8_t*>(pRec->pData) + sizeof(stChannelIDCmd);
+         const bool bNamed = pRec->nLen - sizeof(stChannelIDCmd) >= sizeof(stBlackListInfo);
+         pPanel->BlackListUserAddChannelReturn(bNamed ? reinterpret_cast<const stBlackListInfo*>(pManager) : nullptr);
          return true;
      }},
     // Lists the open dialogs read whole.
@@ -402,8 +408,8 @@ bool CAppCommandParser_Voice::OnRecvChatText(WPARAM wParam, LPARAM lParam)
 
 bool CAppCommandParser_Voice::AddListedChannel(WPARAM wParam, int nGroup, bool bFlag)
 {
-    if (m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
-        m_pWindows->AddChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(wParam), nGroup, bFlag);
+    if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+        pPanel->AddChannelItem(*reinterpret_cast<const VoiceChannelInfo*>(wParam), static_cast<uint32_t>(nGroup), bFlag);
     return true;
 }
 
@@ -434,8 +440,9 @@ bool CAppCommandParser_Voice::OnRecvChannelListBegin(WPARAM wParam)
     if (!ReadAppEventRecord(wParam, cmd))
         return true;
     const int nGroup = GroupOfList(cmd.byKind);
-    if (nGroup && m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
-        m_pWindows->DeleteGroupItems(nGroup);
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (nGroup && pPanel)
+        pPanel->DeleteGroupItems(static_cast<uint32_t>(nGroup));
     return true;
 }
 
@@ -446,11 +453,12 @@ bool CAppCommandParser_Voice::OnRecvChannelListItems(WPARAM wParam, LPARAM lPara
     if (!ReadAppEventRecord(wParam, cmd))
         return true;
     const int nGroup = GroupOfList(cmd.byKind);
-    if (!pList || !nGroup || !m_pWindows->IsPanelUsable() || !m_pWindows->IsVoiceTreeUsable())
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (!pList || !nGroup || !pPanel)
         return true;
     for (const VoiceChannelInfo* pInfo : *pList)
         if (pInfo)
-            m_pWindows->AddChannelItem(*pInfo, nGroup, false);
+            pPanel->AddChannelItem(*pInfo, static_cast<uint32_t>(nGroup), false);
     return true;
 }
 
@@ -465,8 +473,8 @@ bool CAppCommandParser_Voice::OnRecvTaggedChannelList(WPARAM wParam, LPARAM lPar
     for (const VoiceChannelInfo* pInfo : *pList) {
         if (!pInfo)
             continue;
-        if (m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
-            m_pWindows->InsertChannelIfMissing(dwTag, *pInfo);
+        if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+            pPanel->InsertChannelIfMissing(dwTag, *pInfo);
         stTaggedChannelAskCmd ask;
         ask.qwChannelID = pInfo->qwChannelID;
         ask.dwTag = dwTag;
@@ -481,8 +489,8 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
 {
     CRecordReader in = AppEventRecordReader(wParam);
     stGameChannelsCmd cmd;
-    if (!CVoiceChannelInfoManager::GetSingleton() || !in.Read(cmd) || cmd.byResult != 0 || cmd.wGroupCount == 0 ||
-        !m_pWindows->IsPanelUsable())
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (!CVoiceChannelInfoManager::GetSingleton() || !in.Read(cmd) || cmd.byResult != 0 || cmd.wGroupCount == 0 || !pPanel)
         return true;
     CRecordReader check = in;
     for (uint16_t i = 0; i < cmd.wGroupCount; ++i) {
@@ -497,14 +505,13 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
         group.dwGameID = head.wGameID;
         group.dwValue = head.dwValue;
         memcpy(group.szName, head.szName, sizeof(group.szName) - 1);
-        const bool bAdded = m_pWindows->AddGameItem(group);
+        const bool bAdded = pPanel->AddGameItem(group);
         for (uint16_t k = 0; k < head.wChannelCount; ++k) {
             uint64_t qwChannelID = 0;
             in.Read(qwChannelID);
             if (!bAdded)
                 continue;
-            if (m_pWindows->IsGameTreeUsable())
-                m_pWindows->AddGameChannelItem(qwChannelID, group.dwGameID);
+            pPanel->AddGameChannelItem(qwChannelID, group.dwGameID);
             stGameChannelInfoAskCmd ask;
             ask.qwChannelID = qwChannelID;
             ask.dwGameID = group.dwGameID;
@@ -518,7 +525,7 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchItem(WPARAM wParam)
 {
     const stAppEventRecord* pRec = Record(wParam);
     if (pRec)
-        m_pWindows->ChannelFoundByID(pRec->pData, pRec->nLen);
+        m_pWindows->FindWindow().OnChannelFoundByID(pRec->pData, pRec->nLen);
     return true;
 }
 
@@ -567,7 +574,7 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
     if (!in.Fits(cmd.wCount, sizeof(uint64_t)))
         return in.Reject("13/77 channel search list"), true;
     const stAppEventRecord* pRec = Record(wParam);
-    m_pWindows->ChannelsFoundByName(pRec->pData, pRec->nLen);
+    m_pWindows->FindWindow().OnChannelsFoundByName(pRec->pData, pRec->nLen);
     return true;
 }
 
@@ -847,10 +854,11 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
 
 void CAppCommandParser_Voice::RemoveFromChannelGroups(uint64_t qwChannelID)
 {
-    if (!m_pWindows->IsPanelUsable())
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (!pPanel)
         return;
     for (int nGroup : {kGroupMine, kGroupFavourites, kGroupHistory})
-        m_pWindows->RemoveChannelFromTree(qwChannelID, nGroup);
+        pPanel->RemoveChannelFromTree(qwChannelID, static_cast<uint32_t>(nGroup));
 }
 
 bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
@@ -942,8 +950,9 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
             m_pWindows->UpdateSpeakerItem(*pNew);
         }
     }
-    if (cmd.byKind == 7 && m_pWindows->IsPanelUsable())
-        m_pWindows->RemoveChannelFromTree(cmd.qwChannelID, kGroupMine);
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (cmd.byKind == 7 && pPanel)
+        pPanel->RemoveChannelFromTree(cmd.qwChannelID, kGroupMine);
     return true;
 }
 
@@ -968,8 +977,9 @@ bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lPa
     }
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
     const VoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwChannelID) : nullptr;
-    if (pInfo && m_pWindows->IsPanelUsable())
-        m_pWindows->AddChannelItem(*pInfo, kGroupMine, false);
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (pInfo && pPanel)
+        pPanel->AddChannelItem(*pInfo, kGroupMine, false);
     return true;
 }
 
@@ -1006,8 +1016,8 @@ bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
         CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
         if (pInfos)
             pInfos->ChangeChannelID(qwOld, qwNew);
-        if (m_pWindows->IsPanelUsable())
-            m_pWindows->UpdateChannelID(qwOld, qwNew);
+        if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+            pPanel->UpdateChannelID(qwOld, qwNew);
         if (pInfos)
             pInfos->RemoveChannelInfo(qwOld);
     }
@@ -1031,8 +1041,8 @@ bool CAppCommandParser_Voice::OnRecvChannelIDChanged(WPARAM wParam)
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
     if (pInfos)
         pInfos->ChangeChannelID(qwOld, qwNew);
-    if (m_pWindows->IsPanelUsable())
-        m_pWindows->UpdateChannelID(qwOld, qwNew);
+    if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+        pPanel->UpdateChannelID(qwOld, qwNew);
     if (pInfos)
         pInfos->RemoveChannelInfo(qwOld);
     return true;
@@ -1054,8 +1064,8 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
     if (m_pWindows->ShowBox(szText, kIconFailure) != IDOK)
         return true;
     m_pWindows->EnterVoiceChannel(qwNew, 0);
-    if (m_pWindows->IsPanelUsable())
-        m_pWindows->RemoveChannelFromGroup(kGroupHistory, m_pWindows->PendingChannelID());
+    if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+        pPanel->RemoveChannelFromTree(m_pWindows->PendingChannelID(), kGroupHistory);
     return true;
 }
 

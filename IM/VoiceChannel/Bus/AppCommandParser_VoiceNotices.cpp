@@ -229,8 +229,9 @@ bool CAppCommandParser_Voice::OnRecvGameChannelCreated(WPARAM wParam)
     VoiceChannelInfo info(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32), FieldText(cmd.szName).c_str());
     CVoiceChannelInfoManager* pCache = CVoiceChannelInfoManager::GetSingleton();
     const VoiceChannelInfo* pEntry = pCache ? pCache->AddChannelInfo(info, kCacheListMine, false) : nullptr;
-    if (pEntry && m_pWindows->IsPanelUsable() && m_pWindows->IsVoiceTreeUsable())
-        m_pWindows->AddChannelItem(*pEntry, kGroupMine, false);
+    IVoicePanelEvents* pPanel = m_pWindows->Panel();
+    if (pEntry && pPanel)
+        pPanel->AddChannelItem(*pEntry, kGroupMine, false);
     return true;
 }
 

@@ -58,7 +58,7 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     if (lParam) {
-        if (m_pWindows->IsChannelWindowUsable() || m_pWindows->IsPanelUsable())
+        if (m_pWindows->IsChannelWindowUsable() || m_pWindows->Panel())
             m_pWindows->ChannelSettingsApplied(*reinterpret_cast<const VoiceChannelInfo*>(lParam));
         return true;
     }

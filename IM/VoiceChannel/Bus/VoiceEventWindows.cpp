@@ -17,8 +17,6 @@
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceManager.h"
-#include "WySystem/FieldText.h"
-#include "WySystem/StringConv.h"
 
 #include <cstring>
 
@@ -38,17 +36,6 @@ CVoiceChannelPanelDlg* UsablePanel()
     return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
 }
 
-CVoiceChannelTree* VoiceTree()
-{
-    CVoiceChannelPanelDlg* pPanel = UsablePanel();
-    return pPanel && pPanel->IsVoiceTreeUsable() ? &pPanel->m_voicePage.m_tree : nullptr;
-}
-
-CGameChannelTree* GameTree()
-{
-    CVoiceChannelPanelDlg* pPanel = UsablePanel();
-    return pPanel && pPanel->IsGameTreeUsable() ? &pPanel->m_gamePage.m_tree : nullptr;
-}
 } // namespace
 
 bool CVoiceEventWindows::IsChannelWindowUsable()
@@ -61,21 +48,14 @@ bool CVoiceEventWindows::HasChannelWindow()
     return CVoiceChannelChatMainDlg::GetSingleton() != nullptr;
 }
 
-bool CVoiceEventWindows::IsPanelUsable()
+IVoicePanelEvents* CVoiceEventWindows::Panel()
 {
-    return UsablePanel() != nullptr;
+    return UsablePanel();
 }
 
-bool CVoiceEventWindows::IsVoiceTreeUsable()
+IFindChannelEvents& CVoiceEventWindows::FindWindow()
 {
-    const CVoiceChannelPanelDlg* pPanel = UsablePanel();
-    return pPanel && pPanel->IsVoiceTreeUsable();
-}
-
-bool CVoiceEventWindows::IsGameTreeUsable()
-{
-    const CVoiceChannelPanelDlg* pPanel = UsablePanel();
-    return pPanel && pPanel->IsGameTreeUsable();
+    return GetFindWindowManager();
 }
 
 CChannelMemberTree* UsableMemberTree()
@@ -233,25 +213,10 @@ void CVoiceEventWindows::CreateMainChannelReturn(const void* pRecord, size_t nLe
     if (!pRecord || nLen < sizeof(reply))
         return;
     memcpy(&reply, pRecord, sizeof(reply));
-    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+    if (IVoicePanelEvents* pPanel = Panel())
         pPanel->CreateMainChannelReturn(reply);
     else
         CreateMainChannelReturnOver(nullptr, reply);
-}
-
-void CVoiceEventWindows::ChannelFoundByID(const void* pRecord, size_t nLen)
-{
-    GetFindWindowManager().OnChannelFoundByID(pRecord, nLen);
-}
-
-void CVoiceEventWindows::ChannelsFoundByName(const void* pRecord, size_t nLen)
-{
-    GetFindWindowManager().OnChannelsFoundByName(pRecord, nLen);
-}
-
-void CVoiceEventWindows::ChannelsClassified(const void* pRecord, size_t nLen)
-{
-    GetFindWindowManager().OnChannelsClassified(pRecord, nLen);
 }
 
 void CVoiceEventWindows::SetChannelComment(const char* pszUtf8)
@@ -276,91 +241,12 @@ uint64_t CVoiceEventWindows::PendingChannelID()
     return GetShellState().qwWantedChannelID;
 }
 
-// -- the voice panel and its trees ---------------------------------------------------
+// -- the voice panel's answers, with or without it ---------------------------------
 
 void CVoiceEventWindows::CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult)
 {
-    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
+    if (IVoicePanelEvents* pPanel = Panel())
         pPanel->CollectChannelReturn(qwChannelID, byResult);
     else
         ShowCollectChannelResult(byResult);
-}
-
-void CVoiceEventWindows::RefreshChannelItem(const VoiceChannelInfo& info)
-{
-    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
-        pPanel->RefreshChannelItem(info);
-}
-
-void CVoiceEventWindows::RemoveChannelFromTree(uint64_t qwChannelID, int nGroup)
-{
-    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
-        pPanel->RemoveChannelFromTree(qwChannelID, static_cast<uint32_t>(nGroup));
-}
-
-void CVoiceEventWindows::UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID)
-{
-    if (CVoiceChannelPanelDlg* pPanel = UsablePanel())
-        pPanel->UpdateChannelID(qwOldID, qwNewID);
-}
-
-void CVoiceEventWindows::BlackListUserAddChannelReturn(const void* pRecord, size_t nLen)
-{
-    CVoiceChannelPanelDlg* pPanel = UsablePanel();
-    if (pPanel)
-        pPanel->BlackListUserAddChannelReturn(nLen >= sizeof(stBlackListInfo) ? static_cast<const stBlackListInfo*>(pRecord) : nullptr);
-}
-
-void CVoiceEventWindows::AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool bKeepHistory)
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->AddChannelItem(&info, static_cast<uint32_t>(nGroup), bKeepHistory);
-}
-
-void CVoiceEventWindows::DeleteGroupItems(int nGroup)
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->DeleteGroupItems(static_cast<uint32_t>(nGroup));
-}
-
-void CVoiceEventWindows::InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info)
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->InsertChannelIfMissing(dwTag, &info);
-}
-
-void CVoiceEventWindows::UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info)
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->UpdateChannelItem(dwTag, &info);
-}
-
-void CVoiceEventWindows::RefreshFromCache()
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->RefreshFromCache(false);
-}
-
-void CVoiceEventWindows::RemoveChannelFromGroup(int nGroup, uint64_t qwChannelID)
-{
-    if (CVoiceChannelTree* pTree = VoiceTree())
-        pTree->RemoveChannelFromGroup(static_cast<uint32_t>(nGroup), qwChannelID);
-}
-
-bool CVoiceEventWindows::AddGameItem(const stChannelMemberList& group)
-{
-    CGameChannelTree* pTree = GameTree();
-    return pTree && pTree->AddGameItem(group.dwGameID, appFieldToWide(group.szName, sizeof(group.szName), CP_OEMCP).c_str());
-}
-
-void CVoiceEventWindows::AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID)
-{
-    if (CGameChannelTree* pTree = GameTree())
-        pTree->AddChannelItem(qwChannelID, dwGameID);
-}
-
-void CVoiceEventWindows::UpdateGameChannelItem(const VoiceChannelInfo& info)
-{
-    if (CGameChannelTree* pTree = GameTree())
-        pTree->UpdateChannelItem(info);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The windows the voice category of the command bus reaches, each call as
-// the handlers make it. A window is usable when it exists and has its
-// window; the handlers ask before they touch one. The defaults reach the
-// windows the client has (the channel window with its member tree and
-// event lines, the voice panel with its trees, the find window, the
-// program's boxes and system messages); the parts still to come (the left
-// pane's lists, the settings dialogs) count as absent and do nothing.
+// the handlers make it. The voice panel and the find window hear their
+// events through their own interfaces (IVoicePanelEvents, implemented by
+// the panel; IFindChannelEvents, by the find window), handed out here
+// while the window is usable. A window is usable when it exists and has
+// its window; the handlers ask before they touch one. The defaults reach
+// the windows the client has (the channel window with its member tree and
+// event lines, the voice panel, the find window, the program's boxes and
+// system messages); the parts still to come (the left pane's lists, the
+// settings dialogs) count as absent and do nothing.
+#include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
 #include "IMBaseLib/ChatMessage.h"
 #include "IMBaseLib/SystemMessageManager.h"
 
@@ -20,18 +24,11 @@ class IChannelUnionPage;
 class CChannelMicListDlg;
 class CChannelMemberTree;
 class CPrivateChatDlg2;
+class IFindChannelEvents;
 struct ChannelMember;
 struct stChannelMaster;
 struct SubChannel;
 struct VoiceChannelInfo;
-
-// A game's group of channels for the game-channel tree.
-struct stChannelMemberList {
-    uint32_t dwGameID = 0;
-    uint32_t dwValue = 0;
-    char szName[33] = {};
-    std::vector<uint32_t> members;
-};
 
 // The member tree of the channel window while that window is usable; null
 // otherwise.
@@ -45,9 +42,10 @@ public:
     virtual bool IsChannelWindowUsable();
     // The channel window's pointer is set, with or without its window.
     virtual bool HasChannelWindow();
-    virtual bool IsPanelUsable();
-    virtual bool IsVoiceTreeUsable();
-    virtual bool IsGameTreeUsable();
+    // The voice panel while it has its window; null otherwise.
+    virtual IVoicePanelEvents* Panel();
+    // The find window's channel page, which drops what it cannot take.
+    virtual IFindChannelEvents& FindWindow();
     // The channel window's member tree; null without a usable window.
     virtual CChannelMemberTree* MemberTree();
 
@@ -152,31 +150,10 @@ public:
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
     virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);
 
-    // -- the voice panel and its trees -----------------------------------------
+    // -- the voice panel's answers, with or without it ---------------------------
+    // Without a usable panel the answer's boxes stand over the desktop.
     virtual void CreateMainChannelReturn(const void* pRecord, size_t nLen);
     virtual void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult);
-    virtual void RefreshChannelItem(const VoiceChannelInfo& info);
-    virtual void RemoveChannelFromTree(uint64_t qwChannelID, int nGroup);
-    virtual void UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID);
-    // The record after its channel id: the manager who blocked the user.
-    virtual void BlackListUserAddChannelReturn(const void* pRecord, size_t nLen);
-    virtual void AddChannelItem(const VoiceChannelInfo& info, int nGroup, bool bKeepHistory);
-    virtual void DeleteGroupItems(int nGroup);
-    virtual void InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info);
-    virtual void UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info);
-    virtual void RefreshFromCache();
-    virtual void RemoveChannelFromGroup(int nGroup, uint64_t qwChannelID);
-    // False when the game tree lists the game already or has no window.
-    virtual bool AddGameItem(const stChannelMemberList& group);
-    virtual void AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID);
-    virtual void UpdateGameChannelItem(const VoiceChannelInfo& info);
-
-    // -- the find window ---------------------------------------------------------
-    // The whole checked records of 13/75, 13/77 and 13/144; the find window
-    // drops those its pages cannot take.
-    virtual void ChannelFoundByID(const void* pRecord, size_t nLen);
-    virtual void ChannelsFoundByName(const void* pRecord, size_t nLen);
-    virtual void ChannelsClassified(const void* pRecord, size_t nLen);
 
     // -- dialogs -------------------------------------------------------------------
     // Those that show the deleted channel close.

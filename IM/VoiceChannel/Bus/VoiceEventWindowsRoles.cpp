@@ -109,8 +109,8 @@ void CVoiceEventWindows::ChannelSettingsApplied(const VoiceChannelInfo& info)
         pWnd->SetRoomName();
         pWnd->MemberTree().UpdataChannelInfor(0);
     }
-    if (IsPanelUsable())
-        CVoiceChannelPanelDlg::GetSingleton()->UpdateChannelInTrees(info);
+    if (IVoicePanelEvents* pPanel = Panel())
+        pPanel->UpdateChannelInTrees(info);
 }
 
 void CVoiceEventWindows::SubChannelSettingsApplied(uint16_t wSubChannelID)

@@ -19,6 +19,7 @@
 #include "IMLib/Protocol/VoicePanelCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
+#include "WySystem/FieldText.h"
 
 #include <cstring>
 #include <new>
@@ -296,6 +297,54 @@ void CVoiceChannelPanelDlg::RemoveChannelFromTree(uint64_t qwChannelID, uint32_t
 {
     if (IsVoiceTreeUsable())
         m_voicePage.m_tree.RemoveChannelFromGroup(dwKind, qwChannelID);
+}
+
+void CVoiceChannelPanelDlg::AddChannelItem(const VoiceChannelInfo& info, uint32_t dwGroup, bool bKeepHistory)
+{
+    if (IsVoiceTreeUsable())
+        m_voicePage.m_tree.AddChannelItem(&info, dwGroup, bKeepHistory);
+}
+
+void CVoiceChannelPanelDlg::DeleteGroupItems(uint32_t dwGroup)
+{
+    if (IsVoiceTreeUsable())
+        m_voicePage.m_tree.DeleteGroupItems(dwGroup);
+}
+
+void CVoiceChannelPanelDlg::InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info)
+{
+    if (IsVoiceTreeUsable())
+        m_voicePage.m_tree.InsertChannelIfMissing(dwTag, &info);
+}
+
+void CVoiceChannelPanelDlg::UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info)
+{
+    if (IsVoiceTreeUsable())
+        m_voicePage.m_tree.UpdateChannelItem(dwTag, &info);
+}
+
+void CVoiceChannelPanelDlg::RefreshFromCache()
+{
+    if (IsVoiceTreeUsable())
+        m_voicePage.m_tree.RefreshFromCache(false);
+}
+
+bool CVoiceChannelPanelDlg::AddGameItem(const stChannelMemberList& group)
+{
+    return IsGameTreeUsable() &&
+           m_gamePage.m_tree.AddGameItem(group.dwGameID, appFieldToWide(group.szName, sizeof(group.szName), CP_OEMCP).c_str());
+}
+
+void CVoiceChannelPanelDlg::AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID)
+{
+    if (IsGameTreeUsable())
+        m_gamePage.m_tree.AddChannelItem(qwChannelID, dwGameID);
+}
+
+void CVoiceChannelPanelDlg::UpdateGameChannelItem(const VoiceChannelInfo& info)
+{
+    if (IsGameTreeUsable())
+        m_gamePage.m_tree.UpdateChannelItem(info);
 }
 
 bool CVoiceChannelPanelDlg::IsPointInActiveTree(CPoint ptScreen)

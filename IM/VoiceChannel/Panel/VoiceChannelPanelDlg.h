@@ -10,6 +10,7 @@
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
 #include "IM/VoiceChannel/Panel/GameChannelTree.h"
 #include "IM/VoiceChannel/Panel/IMVoiceChildBaseDlg.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelTree.h"
@@ -65,7 +66,10 @@ protected:
     BOOL OnInitDialog() override;
 };
 
-class CVoiceChannelPanelDlg : public CDialog, public CSingleDialog<CVoiceChannelPanelDlg>, public IVoiceChannelPanel {
+class CVoiceChannelPanelDlg : public CDialog,
+                              public CSingleDialog<CVoiceChannelPanelDlg>,
+                              public IVoiceChannelPanel,
+                              public IVoicePanelEvents {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_PANEL };
     enum { TIMER_REFRESH = 1, REFRESH_MS = 300000, TAB_HEIGHT = 30 };
@@ -80,14 +84,7 @@ public:
     // The server's answer to entering a main channel, acted on for the
     // channel window; its boxes stand over the panel.
     void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID);
-    void CreateMainChannelReturn(const stCreateMainChannelReplyCmd& reply);
-    void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult);
-    void BlackListUserAddChannelReturn(const stBlackListInfo* pBlackListItem);
-    void UpdateChannelInTrees(const VoiceChannelInfo& info);
-    void UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID);
     void SetChannelIconFile(uint64_t qwChannelID, const char* pszFile);
-    void RefreshChannelItem(const VoiceChannelInfo& info);
-    void RemoveChannelFromTree(uint64_t qwChannelID, uint32_t dwKind);
     bool IsPointInActiveTree(CPoint ptScreen);
     // Repaints the panel and its pages through their children once.
     void ClearClipChildren();
@@ -96,6 +93,23 @@ public:
 
     bool IsVoiceTreeUsable() const { return m_voicePage.m_tree.GetSafeHwnd() != nullptr; }
     bool IsGameTreeUsable() const { return m_gamePage.m_tree.GetSafeHwnd() != nullptr; }
+
+    // -- IVoicePanelEvents -------------------------------------------------------
+    void CreateMainChannelReturn(const stCreateMainChannelReplyCmd& reply) override;
+    void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult) override;
+    void BlackListUserAddChannelReturn(const stBlackListInfo* pBlackListItem) override;
+    void UpdateChannelInTrees(const VoiceChannelInfo& info) override;
+    void RefreshChannelItem(const VoiceChannelInfo& info) override;
+    void RemoveChannelFromTree(uint64_t qwChannelID, uint32_t dwKind) override;
+    void UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID) override;
+    void AddChannelItem(const VoiceChannelInfo& info, uint32_t dwGroup, bool bKeepHistory) override;
+    void DeleteGroupItems(uint32_t dwGroup) override;
+    void InsertChannelIfMissing(uint32_t dwTag, const VoiceChannelInfo& info) override;
+    void UpdateTaggedChannelItem(uint32_t dwTag, const VoiceChannelInfo& info) override;
+    void RefreshFromCache() override;
+    bool AddGameItem(const stChannelMemberList& group) override;
+    void AddGameChannelItem(uint64_t qwChannelID, uint32_t dwGameID) override;
+    void UpdateGameChannelItem(const VoiceChannelInfo& info) override;
 
     // -- IVoiceChannelPanel ------------------------------------------------------
     CWnd* PanelWindow() override { return GetSafeHwnd() ? this : nullptr; }

@@ -68,7 +68,10 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatLeftDlg, CDialog)
     ON_NOTIFY(SPN_SIZED, IDC_LEFT_SPLITTER, OnSplitterMoved)
 END_MESSAGE_MAP()
 
-CVoiceChannelChatLeftDlg::CVoiceChannelChatLeftDlg(IWYNetworkIO* pNet) : CDialog(IDD), m_pNet(pNet) {}
+CVoiceChannelChatLeftDlg::CVoiceChannelChatLeftDlg(IChannelMemberTreeHost* pTreeHost, IWYNetworkIO* pNet)
+    : CDialog(IDD), m_tree(pTreeHost), m_pNet(pNet)
+{
+}
 
 CVoiceChannelChatLeftDlg::~CVoiceChannelChatLeftDlg() = default;
 

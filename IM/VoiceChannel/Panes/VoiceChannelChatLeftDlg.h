@@ -40,8 +40,10 @@ public:
     // The rightmost pixels of tab 2 that open the mode menu.
     static const int kArrowZoneWidth = 13;
 
-    // pNet: where the mode request goes; null takes the main connection.
-    explicit CVoiceChannelChatLeftDlg(IWYNetworkIO* pNet = nullptr);
+    // pTreeHost: the parts of the window its member tree reaches, as for
+    // CChannelMemberTree; pNet: where the mode request goes; null takes the
+    // main connection.
+    explicit CVoiceChannelChatLeftDlg(IChannelMemberTreeHost* pTreeHost = nullptr, IWYNetworkIO* pNet = nullptr);
     ~CVoiceChannelChatLeftDlg() override;
 
     // The panes of the other classes; set before the window is made.

@@ -2,22 +2,9 @@
 
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/SkinMenu.h"
-#include "IM/ChatBase/FontBarDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/ChannelContext.h"
-#include "IM/Managers/SeeInfoWindowManager.h"
-#include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
-#include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Notice/InfoManageHelper.h"
-#include "IM/ShellServices/PromptKinds.h"
-#include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
-#include "IM/VoiceChannel/Admin/ChannelSequenceDlg.h"
-#include "IM/VoiceChannel/Admin/CreateSubVoiceChannelDlg.h"
-#include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
-#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
-#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -78,100 +65,9 @@ int CompareChannels(const SubChannel* pA, const SubChannel* pB)
     return Compare(pA->dwCreated, pB->dwCreated);
 }
 
-// The default host: the channel window, with the parts it has.
-class CChannelWindowTreeHost : public IChannelMemberTreeHost {
-public:
-    bool IsChannelWindowOpen() override { return Window() != nullptr; }
-    void ShowTextTips(uint16_t wInterval, uint8_t byPermission) override
-    {
-        if (CVoiceChannelChatMainDlg* pDlg = Window()) {
-            pDlg->ShowTextSpeedTips(wInterval, 0);
-            pDlg->ShowTextChatLimitTips(byPermission, 0);
-        }
-    }
-    void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name) override
-    {
-        if (CVoiceChannelChatMainDlg* pDlg = Window())
-            pDlg->ShowSubChannelCreatedTips(dwCreator, name);
-    }
-    void ShowNotice(const std::wstring& text) override
-    {
-        SysMsgBox(text, nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
-    }
-    bool Ask(const std::wstring& text, int nIconKind) override
-    {
-        return SysMsgBox(text, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK_CANCEL) == IDOK;
-    }
-    void TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt) override
-    {
-        if (CMenu* pPopup = menu.GetSubMenu(0))
-            pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, &owner);
-    }
-    void OpenPrivateChat(uint32_t dwUserID) override { CInfoManageHelper::PopPrivateChatMessage(dwUserID); }
-    void StartWhisper(uint32_t dwUserID) override
-    {
-        if (CVoiceChannelChatMainDlg* pDlg = Window())
-            pDlg->StartWhisper(dwUserID);
-    }
-    void ShowUserInfo(uint32_t dwUserID, bool bMine) override
-    {
-        if (bMine)
-            GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
-        else if (ISeeInfoWindowManager* pInfo = GetSeeInfoWindowManager())
-            pInfo->PopSeeInforDlgByID(dwUserID, 1);
-    }
-    void OpenChannelOrder(uint64_t qwChannelID) override { ShowChannelSequenceDlg(qwChannelID); }
-    void AskSubChannelPassword(uint16_t wID) override { ::AskSubChannelPassword(Window(), wID); }
-    bool ChooseColour(COLORREF& clr) override { return SystemColorDialog(Window(), clr); }
-    bool RunCreateSubChannel(uint16_t wParentID, SubChannel& created) override
-    {
-        return ::RunCreateSubChannel(Window(), wParentID, created);
-    }
-    bool RunKickReason(std::string& reason) override { return ::RunKickReason(Window(), reason); }
-    void RunKickByTime(uint32_t dwUserID, uint64_t qwChannelID) override { RunKickOutChannel(Window(), dwUserID, qwChannelID); }
-    bool RunLockConfirm(uint32_t dwUserID, int nMode) override { return RunLockIDConfirm(Window(), dwUserID, nMode); }
-    void RunLockIDAndMac(uint32_t dwUserID, uint64_t qwChannelID) override { ::RunLockIDAndMac(Window(), dwUserID, qwChannelID); }
-    std::vector<uint32_t> RecentSpeakers() override
-    {
-        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
-        return pList ? pList->RowMembers() : std::vector<uint32_t>();
-    }
-    void RemoveRecentSpeaker(uint32_t dwUserID) override
-    {
-        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
-            pList->DeleteSpeaker(dwUserID);
-    }
-    void ClearRecentSpeakers() override
-    {
-        if (CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window()))
-            pList->ClearSpeakers();
-    }
-    void RefreshMemberRows(uint32_t dwUserID) override
-    {
-        CLatestSpeakerList* pList = CLatestSpeakerList::InWindow(Window());
-        const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-        const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
-        if (pList && pMember)
-            pList->UpdateSpeakerItem(*pMember, true);
-    }
-    void ApplyChannelMode(uint8_t byMode) override
-    {
-        if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(Window()))
-            pWnd->LeftPane().OnChannelModeChange(byMode, 0);
-    }
-
-private:
-    static CVoiceChannelChatMainDlg* Window()
-    {
-        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
-    }
-};
-
-CChannelWindowTreeHost s_windowHost;
+// A tree without a window: every part of a window is absent.
+IChannelMemberTreeHost s_noHost;
 } // namespace
-
-bool CChannelMemberTree::s_bTreeAlive = false;
 
 BEGIN_MESSAGE_MAP(CChannelMemberTree, wyCommonTreeCtrl)
     ON_WM_CREATE()
@@ -188,14 +84,12 @@ BEGIN_MESSAGE_MAP(CChannelMemberTree, wyCommonTreeCtrl)
 END_MESSAGE_MAP()
 
 CChannelMemberTree::CChannelMemberTree(IChannelMemberTreeHost* pHost, IWYNetworkIO* pNet)
-    : m_pHost(pHost ? pHost : &s_windowHost), m_pNet(pNet)
+    : m_pHost(pHost ? pHost : &s_noHost), m_pNet(pNet)
 {
-    s_bTreeAlive = true;
 }
 
 CChannelMemberTree::~CChannelMemberTree()
 {
-    s_bTreeAlive = false;
     m_pendingRemovals.clear();
     m_members.clear();
     m_channels.clear();
@@ -1083,7 +977,7 @@ void CChannelMemberTree::ShowChannelFullText()
 {
     if (!m_hFullTextItem || m_hHoverRoot != m_hFullTextItem || m_pHost->IsCompactView())
         return;
-    CWnd* pWindow = UsableChannelWindow();
+    CWnd* pWindow = m_pHost->TipsParent();
     if (!pWindow)
         return;
     m_strFullText = m_hFullTextItem->m_strText.GetString();

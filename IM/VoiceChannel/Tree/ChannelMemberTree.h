@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ class IChannelMemberTreeHost {
 public:
     virtual ~IChannelMemberTreeHost() = default;
     virtual bool IsChannelWindowOpen() { return false; }
+    // The window the tip of an item's full text is made over; null
+    // without one.
+    virtual CWnd* TipsParent() { return nullptr; }
     // The recent speakers, most recent first.
     virtual std::vector<uint32_t> RecentSpeakers() { return {}; }
     virtual void RemoveRecentSpeaker(uint32_t) {}
@@ -103,8 +107,9 @@ public:
     // Images of the channel items in the voice-member icon list.
     enum { IMAGE_HALL = 0, IMAGE_WITH_CHILDREN = 1, IMAGE_OPEN = 2, IMAGE_PASSWORD = 3, IMAGE_EMPTY = 4, IMAGE_SPEAKING = 0 };
 
-    // pHost and pNet: the window's parts and where the requests go; null
-    // takes the channel window and the main connection.
+    // pHost and pNet: the parts of the window that owns the tree and where
+    // the requests go; null takes a tree without a window (every part
+    // absent) and the main connection.
     explicit CChannelMemberTree(IChannelMemberTreeHost* pHost = nullptr, IWYNetworkIO* pNet = nullptr);
     ~CChannelMemberTree() override;
 
@@ -178,6 +183,8 @@ public:
     // The menu's target, as opening it stores it.
     void SetMenuTarget(uint16_t wChannel, uint32_t dwMember);
     static void ApplyLook(CSkinMenu& menu, const stMenuLook& look);
+    // The menu through the host, m_bMenuOpen set across its modal loop.
+    void TrackModal(CSkinMenu& menu, CPoint ptScreen);
     // Menu 354 with its icons.
     static bool LoadMemberMenu(CSkinMenu& menu);
 
@@ -245,8 +252,10 @@ public:
     // 0 while a create request is outstanding.
     uint8_t m_byCreateAllowed = 1;
     bool m_bMenuOpen = false;
-    // Cleared by the destructor; menus test it after their modal loop.
-    static bool s_bTreeAlive;
+    // Lives and dies with this tree: a menu keeps a weak copy across its
+    // modal loop and touches the tree after it only while the copy has not
+    // expired, as a command chosen in the loop may have destroyed the tree.
+    std::shared_ptr<char> m_life = std::make_shared<char>();
 
 protected:
     void OnItemExpand(wyCommonTreeCtrlItem* hItem) override;

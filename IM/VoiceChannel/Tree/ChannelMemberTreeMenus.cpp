@@ -115,9 +115,15 @@ void CChannelMemberTree::PopChannelMenu(int nKind, CPoint ptScreen)
     if (!menu.LoadMenu(IDR_MEMBER_TREE_CHANNEL_MENU))
         return;
     ApplyLook(menu, ChannelMenuLook(*pModel, *pMe, *pChannel, static_cast<enChannelMenu>(nKind), m_byCreateAllowed != 0, MyResidentGuild()));
+    TrackModal(menu, ptScreen);
+}
+
+void CChannelMemberTree::TrackModal(CSkinMenu& menu, CPoint ptScreen)
+{
+    const std::weak_ptr<char> life = m_life;
     m_bMenuOpen = true;
     m_pHost->TrackMenu(menu, *this, ptScreen);
-    if (s_bTreeAlive)
+    if (!life.expired())
         m_bMenuOpen = false;
 }
 
@@ -138,10 +144,7 @@ void CChannelMemberTree::TrackMemberMenu(const stMenuLook& look, CPoint ptScreen
     if (!LoadMemberMenu(menu))
         return;
     ApplyLook(menu, look);
-    m_bMenuOpen = true;
-    m_pHost->TrackMenu(menu, *this, ptScreen);
-    if (s_bTreeAlive)
-        m_bMenuOpen = false;
+    TrackModal(menu, ptScreen);
 }
 
 void CChannelMemberTree::PopLinkMenu(uint32_t dwUserID, CPoint ptScreen)

@@ -22,6 +22,7 @@
 #include "IM/VoiceChannel/Chat/ChannelSpeaking.h"
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 #include "IM/VoiceChannel/Window/ChannelToolBar.h"
+#include "IM/VoiceChannel/Window/ChannelWindowTreeHost.h"
 #include "IM/VoiceChannel/Window/ChannelWindowHooks.h"
 #include "IM/VoiceChannel/Window/ChannelWindowRules.h"
 #include "IM/VoiceChannel/Panes/VoiceChannelChatLeftDlg.h"
@@ -308,7 +309,9 @@ private:
     CFreeUIButton m_btnSendKey;
     CFont m_fontTitle;
     CSplitterControl m_splitter;
-    CVoiceChannelChatLeftDlg m_left;
+    // The member tree of the left pane reaches this window through it.
+    CChannelWindowTreeHost m_treeHost{*this};
+    CVoiceChannelChatLeftDlg m_left{&m_treeHost};
     CVoiceChannelChatRightDlg m_right{[this](uint32_t dwUserID) { m_lines.OnMemberLinkWhisper(dwUserID); },
                                       [this](uint32_t dwUserID) { OnMemberLinkMenu(dwUserID); }};
     CChannelHeadButton m_head;
@@ -318,6 +321,41 @@ private:
     CChannelSpeaking m_speaking{[this](const stNullUserCmd& cmd, int nLen) { SendRecord(cmd, nLen); },
                                 [this] { OnMySpeakingChanged(); }};
     int m_nPollTicks = 0;
+    // Entering a channel: where an entry stands, held by the wait box,
+    // timer 13, the init gate below and the model's retry count; each state
+    // is left by one transition:
+    //   REQUESTED  CMainFrame::OnEnterChannel sends 25/1 (25/3 once the user
+    //              was asked how to enter), resets the model to the wanted
+    //              id with no retry used, and makes this window when there
+    //              is none: OnInitDialog is the gate's first call, and
+    //              ShowEnterWaitBox puts the box over the window, which is
+    //              disabled while the box shows. A window kept from a game
+    //              channel shows no box.
+    //   RETRYING   25/4 with 14 (timed out) for the channel the model
+    //              enters, fewer than kMaxEntryRetries retries used:
+    //              EnterChannelReturn counts one in the model and
+    //              StartEntryRetryTimer arms timer 13 for kEntryRetryMs; the
+    //              box stays. Timer 13 sends the request again as it first
+    //              went (SendEnterRequestAgain): REQUESTED.
+    //   PASSWORD   25/4 with 7: the window shown and, modal over the panel,
+    //              the main channel's password dialog, whose OK sends the
+    //              password and waits for the answer again (REQUESTED) and
+    //              whose cancel leaves (REFUSED).
+    //   REFUSED    any other result, or a time-out past the retries: the box
+    //              goes, the window leaves without a leave request and is
+    //              destroyed with its box and timer 13, then the reason's
+    //              box; a channel that does not exist leaves the trees and
+    //              the cache. So do the box's cancel (OnEntryCancelled), a
+    //              changed channel id and a black-listed user's refusal.
+    //   ACCEPTED   25/4 with 1 keeps the window and its box; the channel's
+    //              data arrive and ENTER_DONE names the channel in the title
+    //              and starts the rank timer.
+    //   READY      ENTER_READY: the text rules and the announcement show,
+    //              HideEnterWaitBox takes the box away, the window is
+    //              enabled and in front, and the gate's second call
+    //              (StartInitTimer) arms timer 6; FinishEntry then shows the
+    //              channel as the model holds it: the user is in it.
+    // Only the UI thread reads or sets any of these.
     // The box's cancel leaves once its click has returned: leaving destroys
     // the box with the window.
     CEnterChannelWaitingDlg m_waitBox{[this] { PostMessage(WM_COMMAND, IDC_WAITING_CANCEL); }};
