@@ -285,6 +285,8 @@ TEST_F(InformationMgr, TheSearchFindsAWordOfTheShownConversationInEveryScope)
         size_t nHits;
         bool bEnter;
     };
+    // No index is built before the first search asks for one.
+    EXPECT_FALSE(SearchIndexReady());
     dlg.m_edtKeyword.SetWindowText(L"打副本");
     for (const Case& c : {Case{5, 1, true}, Case{0, 3, false}, Case{1, 1, true}, Case{2, 1, false}, Case{3, 1, true}, Case{0, 3, true}}) {
         dlg.m_comboScope.SetCurSel(c.nSel);
@@ -301,7 +303,6 @@ TEST_F(InformationMgr, TheSearchFindsAWordOfTheShownConversationInEveryScope)
     // The first search set the window building the history's search index
     // between its messages; the searches after it read the index and find
     // the same.
-    EXPECT_FALSE(SearchIndexReady());
     ASSERT_TRUE(PumpUntil([] { return SearchIndexReady(); }));
     dlg.m_comboScope.SetCurSel(0);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnSearch.m_hWnd));
