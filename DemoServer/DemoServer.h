@@ -379,6 +379,16 @@
 //   result 1 when he is not in the channel or the invited user is not
 //   logged on, 3 when he is in it already, 4 when he is no friend of the
 //   sender's, 5 when the flock named does not hold them both.
+// - Notices of a channel (DemoServerChannelNotices.cpp): a channel's
+//   system notice (its sysnotice line) goes to each entrant after the
+//   channel's contents as 13/174 kind 3, the kind shown as a line. A
+//   renumber line is applied when the channel's owner logs on: those
+//   sitting in it get 13/185 and are out of it, everyone else logged on
+//   13/183; from then on the channel answers under its new id only, and an
+//   entry (25/1, 25/3) naming the old one is answered with 13/186 naming
+//   the new. Base settings (13/55) that move the channel to another net
+//   line keep it for the run (25/5 and 13/125 carry it) and cut the voice
+//   of everyone else sitting in it: each gets 13/219 and is out of it.
 // - Games and guilds: 13/138 is answered with 13/139 listing every game
 //   of the world with its channels, 13/140 with 13/141 for a game's
 //   channel (result 1 for any other). The head of a guild entering its
@@ -594,6 +604,15 @@ private:
     void NoteEntered(uint32_t dwUser, uint64_t qwChannelID);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // The channel's notices (DemoServerChannelNotices.cpp): its system
+    // notice to an entrant; the owner's waiting new numbers applied at his
+    // logon; an entry naming a former number answered with 13/186 (false
+    // for any other record); a net line changed by the base settings.
+    void SendSystemNotice(uint32_t dwUser, const stDemoChannel& channel);
+    void ApplyRenumbers(uint32_t dwOwner);
+    bool OnFormerChannelEntry(uint32_t dwUser, const std::string& record);
+    uint8_t NetLineOf(uint64_t qwChannelID) const;
+    void MoveNetLine(uint32_t dwActor, uint64_t qwChannelID, uint8_t byNetLine);
     // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
     // other record.
     bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
@@ -930,6 +949,9 @@ private:
     };
     std::map<std::pair<uint64_t, uint16_t>, stMicTurn> m_micTurns;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
+    std::vector<stDemoChannel> m_renumberedChannels;  // the world's channels under the numbers they took
+    std::map<uint64_t, uint64_t> m_formerIDs;         // a renumbered channel's old id -> its new one
+    std::map<uint64_t, uint8_t> m_netLines;           // channel -> the net line its owner moved it to
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     // The world's flocks and those made in this run, their members, names,
     // announcements and join rules as the run left them; a dismissed flock

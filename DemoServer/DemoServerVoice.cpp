@@ -176,6 +176,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     reply.byResult = protocol::ENTER_RESULT_ENTERED;
     Deliver(dwUser, Bytes(reply), dwUser);
     SendChannelContents(dwUser, *pChannel);
+    SendSystemNotice(dwUser, *pChannel);
     if (!m_micQueues[{qwChannelID, 0}].empty())
         SendTimedMicQueue(dwUser, qwChannelID, 0);
     if (bInvisible)
@@ -205,6 +206,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
     base.dwMicTime = kMicTime;
     base.byChannelType = channel.byType;
+    base.byNetLine = NetLineOf(channel.qwID);
     base.byMicMode = RoomMicMode(channel, 0);
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
