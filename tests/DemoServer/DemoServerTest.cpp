@@ -718,6 +718,10 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"game 7 Quest 88005 Hall", false},
         {"channelkind 88001 1 101", true},        {"channelkind 88009 1 101", false},
         {"channelkind 88001 256 101", false},     {"channelkind 88001 1", false},
+        {"sysnotice 88001 Read the rules", true}, {"sysnotice 88009 Lost", false},
+        {"sysnotice 88001", false},               {"renumber 88001 88105", true},
+        {"renumber 88001 88002", false},          {"renumber 88009 88105", false},
+        {"renumber 88001", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
@@ -3203,6 +3207,75 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
     EXPECT_EQ(3, last.wID);
     EXPECT_STREQ("Renamed3", last.szName);
     EXPECT_EQ(300u, last.dwMicTime);
+}
+
+namespace {
+// Carol's channel 88005, with a system notice, is to be 88105 once she
+// logs on.
+class DemoServerChannelNotices : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        static const std::string text =
+            std::string(kWorld) + "channel 88005 Old 10003\nsysnotice 88005 Read the rules\nrenumber 88005 88105\n";
+        return text.c_str();
+    }
+    // The system notice's text, empty when the record is not one to show.
+    static std::string NoticeText(const std::string& record)
+    {
+        if (record.size() <= sizeof(stSystemNoticeCmd) || As<stSystemNoticeCmd>(record).byKind != 3)
+            return std::string();
+        return std::string(record.c_str() + sizeof(stSystemNoticeCmd));
+    }
+};
+} // namespace
+
+// Bob reads the notice on entry; carol's logon gives the channel its new
+// number, which puts bob out and tells alice; his entry by the old number
+// names the new one, and the owner's move to another net line cuts off
+// everyone else sitting in it.
+TEST_F(DemoServerChannelNotices, TheChannelsNoticeNumberAndNetLineReachThoseItConcerns)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88005));
+    EXPECT_EQ("Read the rules", NoticeText(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SYSTEM_NOTICE)));
+
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    const stChannelIDChangedCmd mine = As<stChannelIDChangedCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MY_ID_CHANGED));
+    EXPECT_EQ(88005u, mine.qwChannelID);
+    EXPECT_EQ(88105u, mine.qwNewChannelID);
+    const stChannelIDChangedCmd some = As<stChannelIDChangedCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED));
+    EXPECT_EQ(88105u, some.qwNewChannelID);
+    EXPECT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED).empty()) << "the owner's lists change too";
+    stEnterChannelCmd old;
+    old.qwChannelID = 88005;
+    bob.Send(old);
+    EXPECT_EQ(88105u, As<stChannelIDCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTERED_ID_CHANGED)).qwChannelID);
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88105));
+    EXPECT_EQ("Read the rules", NoticeText(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SYSTEM_NOTICE)));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88105));
+
+    ChannelBaseSetCmd line;
+    line.qwChannelID = 88105;
+    strcpy(line.settings.szName, "Old");
+    line.settings.byNetLine = 1;
+    bob.Send(line);
+    carol.Send(line);
+    EXPECT_EQ(88105u, As<stChannelIDCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_NETWORK_EXIT)).qwChannelID);
+    carol.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88105, 0));
+    ASSERT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT).empty()) << "she is still in";
+    const auto exits = [&](uint32_t dwTo) {
+        size_t n = 0;
+        for (const stDemoDelivery& d : m_server.Deliveries())
+            n += d.dwTo == dwTo && d.cmd == protocol::VOICE_CMD && d.para == protocol::VOICE_PARA_NETWORK_EXIT;
+        return n;
+    };
+    EXPECT_EQ(1u, exits(10002)) << "bob's own move was refused";
+    EXPECT_EQ(0u, exits(10003)) << "the owner keeps her seat";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88105));
+    EXPECT_EQ(1, As<stChannelBaseDataCmd>(alice.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA)).byNetLine);
 }
 
 namespace {
