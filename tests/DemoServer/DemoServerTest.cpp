@@ -3361,6 +3361,23 @@ TextChatLimitCmd Limits(uint16_t wLength)
     return cmd;
 }
 
+// A room's limits, as the sub-channel settings' "高级设置" sends them.
+TextChatLimitCmd RoomLimits(uint16_t wRoom)
+{
+    TextChatLimitCmd cmd = Limits(30);
+    cmd.dwSubChannelID = wRoom;
+    return cmd;
+}
+
+EnterChannelPsdCmd RoomPassword(uint16_t wRoom)
+{
+    EnterChannelPsdCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.wSubChannelID = wRoom;
+    strcpy(cmd.szPassword, "any");
+    return cmd;
+}
+
 ChannelRuleFlagsCmd RuleFlags()
 {
     ChannelRuleFlagsCmd cmd;
@@ -3491,6 +3508,10 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
          protocol::VOICE_PARA_RANKS, kNobody},
         {"a visitor's limits are refused", CAROL, Bytes(Limits(20)), protocol::VOICE_PARA_FACE_LENGTH_LIMITS, 27, 1, V,
          protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kNobody},
+        {"a visitor's limits of a room are refused", CAROL, Bytes(RoomLimits(1)), protocol::VOICE_PARA_FACE_LENGTH_LIMITS, 27, 1, V,
+         protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kNobody},
+        {"the owner's limits of a room reach everyone", ALICE, Bytes(RoomLimits(1)), 0, 0, 0, V, protocol::VOICE_PARA_FACE_LENGTH_LIMITS,
+         kAll},
         {"the owner's limits reach everyone", ALICE, Bytes(Limits(20)), 0, 0, 0, V, protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kAll},
         {"a visitor's rule flags fail", CAROL, Bytes(RuleFlags()), protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, 26, 0, I,
          protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, kNobody},
@@ -3548,6 +3569,8 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
         {"a visitor lists nobody", CAROL, Bytes(Listing(ID(BOB))), 0, 0, 0, V, protocol::VOICE_PARA_BLACK_LIST_RESULT, kNobody},
         {"the owner black-lists carol", ALICE, Bytes(Listing(ID(CAROL))), protocol::VOICE_PARA_BLACK_LIST_RESULT, 18, 0, V,
          protocol::VOICE_PARA_MEMBER_LOCKED, {ALICE, BOB, CAROL}},
+        {"a room's password entry moves the member as an entry does", BOB, Bytes(RoomPassword(0)), protocol::VOICE_PARA_MOVED_ME, 16, 1,
+         V, protocol::VOICE_PARA_MEMBER_MOVED, {ALICE}},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pszWhat);

@@ -841,6 +841,20 @@ inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
     return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
 }
 
+// The box shown now, answered with OK once its picture was compared.
+inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
+{
+    HWND hBox = nullptr;
+    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
+        return ::testing::AssertionFailure() << "no box showed";
+    MovePointerTo(hBox, -10, -10);
+    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
+        return ::testing::AssertionFailure() << "the box stayed";
+    return shown;
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
@@ -890,6 +904,11 @@ protected:
     // Null, with the failure reported, when it does not show.
     HWND EnterDemoChannelByLink(CDemoClient& client, const char* pszAccount)
     {
+        return EnterChannelByLink(client, pszAccount, L"88001", kDemoChannelTitle);
+    }
+    // The same for the channel of that id, whose window has that title.
+    HWND EnterChannelByLink(CDemoClient& client, const char* pszAccount, const wchar_t* pszID, const wchar_t* pszTitle)
+    {
         if (m_wardenFolder.empty()) {
             if (!PlaceWarden(m_temp.Path() + L"Warden\\")) {
                 ADD_FAILURE() << "the link handler was not placed";
@@ -900,8 +919,8 @@ protected:
         CSlotsHeldBack others(pszAccount);
         DWORD dwExit = 1;
         HWND hChannel = nullptr;
-        if (!RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit) ||
-            !WaitUntil([&] { return (hChannel = client.ShownWindow(kDemoChannelTitle)) != nullptr; })) {
+        if (!RunWarden(m_wardenFolder, std::wstring(L"vorna://join_channel:id=") + pszID, &dwExit) ||
+            !WaitUntil([&] { return (hChannel = client.ShownWindow(pszTitle)) != nullptr; })) {
             ADD_FAILURE() << ServerLog() << client.Logs();
             return nullptr;
         }

@@ -1,0 +1,101 @@
+// A channel's notices as its members meet them: the system notice in the
+// message area of whoever enters, the new number the channel takes at its
+// owner's logon (those in it are put out, and an entry by the old number
+// asks to go on to the new one), and the owner's move to another net line,
+// which cuts the voice of the others in it.
+#include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const int kMemberTree = 1539, kBaseNameEdit = 1542, kSettingsOK = 1058;
+const uint32_t kDave = 10004;
+const wchar_t kOldTitle[] = L"[88005]Vorna旧号频道-(电信)", kNewTitle[] = L"[88105]Vorna旧号频道-(电信)";
+const wchar_t kNotice[] = L"系统公告：今晚八点频道维护";
+
+// Dave's channel, with its system notice, is to be 88105 at his logon.
+class DemoChannelNotices : public DemoSession {
+protected:
+    bool LoadWorld(std::string& error) override
+    {
+        return m_world.Load(AccountsFile(), error) &&
+               m_world.Parse("channel 88005 Vorna旧号频道 10004\n"
+                             "sysnotice 88005 今晚八点频道维护\n"
+                             "renumber 88005 88105\n",
+                             error);
+    }
+    bool ShowsNotice(HWND hChannel)
+    {
+        const HWND hView = FindDescendant(hChannel, IDC_CHANNEL_MESSAGE_VIEW);
+        return hView && WaitUntil([&] { return WholeTextOf(hView).find(kNotice) != std::wstring::npos; });
+    }
+};
+} // namespace
+
+TEST_F(DemoChannelNotices, TheChannelsNoticeShowsAndItsNewNumberPutsBobOutAndLeadsHimOn)
+{
+    CDemoClient bob(m_temp, L"Bob", m_server), dave(m_temp, L"Dave", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hOld = EnterChannelByLink(bob, "bob", L"88005", kOldTitle);
+    ASSERT_NE(nullptr, hOld);
+    EXPECT_TRUE(ShowsNotice(hOld)) << bob.Logs();
+
+    ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 185, kDave, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 183, kDave, 0}); })) << "the owner's lists follow";
+    EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(kOldTitle) == nullptr; })) << "his channel window went";
+    EXPECT_TRUE(AnswersBoxWithOK(bob, L"Bob_channel_renumbered"));
+
+    // The old number's link: the box names the new one, whose OK enters it.
+    {
+        CSlotsHeldBack others("bob");
+        DWORD dwExit = 1;
+        ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88005", &dwExit));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 186, kBob, 0}); })) << ServerLog();
+    EXPECT_TRUE(AnswersBoxWithOK(bob, L"Bob_channel_number_asked"));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered voice channel 88105"); })) << ServerLog() << bob.Logs();
+    HWND hNew = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hNew = bob.ShownWindow(kNewTitle)) != nullptr; })) << bob.Logs();
+    EXPECT_TRUE(ShowsNotice(hNew));
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// Alice moves her channel to "网通" in its base settings: Bob, sitting in
+// it, is put out with the network's box; she stays, her title naming the
+// new line.
+TEST_F(DemoChannelNotices, AlicesNewNetLineCutsBobOff)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    ASSERT_NE(nullptr, EnterDemoChannelByLink(bob, "bob"));
+    ASSERT_NE(nullptr, LogOnAlice(alice));
+    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
+    ASSERT_NE(nullptr, hChannel);
+    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    ASSERT_NE(nullptr, hTree);
+
+    ASSERT_TRUE(RunsRowCommand(hTree, MAKELPARAM(60, 9), ID_CHANNEL_INFO));
+    HWND hSettings = nullptr, hName = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return (hName = FindDescendant(hSettings, kBaseNameEdit)) != nullptr; }));
+    const HWND hPage = ::GetParent(hName);
+    const HWND hNet = ::GetDlgItem(hPage, IDC_BASESET_NET);
+    ASSERT_NE(nullptr, hNet);
+    ::SendMessageW(hNet, CB_SETCURSEL, 1, 0);
+    ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
+    const HWND hOK = FindDescendant(hSettings, kSettingsOK);
+    ASSERT_NE(nullptr, hOK);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(kSettingsOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved voice channel 88001 to net line 1"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 219, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(kDemoChannelTitle) == nullptr; })) << "his channel window went";
+    EXPECT_TRUE(AnswersBoxWithOK(bob, L"Bob_network_exit"));
+    EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"[88001]Vorna演示频道-(网通)") != nullptr; })) << alice.Logs();
+    EXPECT_TRUE(bob.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
