@@ -84,12 +84,18 @@ TEST_F(DemoChannelNotices, AlicesNewNetLineCutsBobOff)
     ASSERT_TRUE(WaitUntil([&] { return (hName = FindDescendant(hSettings, kBaseNameEdit)) != nullptr; }));
     const HWND hPage = ::GetParent(hName);
     const HWND hNet = ::GetDlgItem(hPage, IDC_BASESET_NET);
-    ASSERT_NE(nullptr, hNet);
-    ::SendMessageW(hNet, CB_SETCURSEL, 1, 0);
-    ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
     const HWND hOK = FindDescendant(hSettings, kSettingsOK);
-    ASSERT_NE(nullptr, hOK);
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
+    ASSERT_TRUE(hNet && hOK);
+    // The page drops the notices of its own filling: the change is made
+    // again until the filled page takes it.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (::IsWindowEnabled(hOK) && ::SendMessageW(hNet, CB_GETCURSEL, 0, 0) == 1)
+            return true;
+        ::SendMessageW(hNet, CB_SETCURSEL, 1, 0);
+        ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
+        ::Sleep(300);
+        return false;
+    })) << "the change enables OK";
     ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(kSettingsOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved voice channel 88001 to net line 1"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 219, kAlice, 0}); })) << ServerLog();
