@@ -368,8 +368,12 @@
 //   channel to another room: 13/92 result 0 to everyone in the channel
 //   (out of the old room's queue first); 13/93 moves everyone of a room
 //   (13/94). An unknown room or a member nobody may move is answered 13/92
-//   or 13/94 result 2 (no right) or 3 (failed) to the actor. A room's
-//   password entry 13/36 is a 13/35: no room here has a password. 13/213
+//   or 13/94 result 2 (no right) or 3 (failed) to the actor. A room takes
+//   the password its settings (13/56) give it, or drops it, for the run:
+//   25/6 and 13/58 carry its flag, a visitor's 13/35 into it is answered
+//   13/37 result 7 (the password asked for), his 13/36 enters with the
+//   right one and gets result 4 with a wrong one; the owner and the
+//   managers enter without. 13/213
 //   and 13/215 from a general manager set and cancel the reception room
 //   (13/214, 13/216), 13/220 sets a room's item colour; all three pass to
 //   everyone in the channel and are kept for the run.
@@ -583,7 +587,12 @@ private:
     void KeptLimits(uint64_t qwChannelID, uint16_t wRoom, uint16_t& wFaceLimit, uint16_t& wLengthLimit, uint8_t& byLengthFlag) const;
     void LeaveChannel(uint32_t dwUser);
     void OnChannelComment(uint32_t dwUser, const std::string& record);
-    void EnterSubChannel(uint32_t dwUser, const std::string& record);
+    // 13/35, or 13/36 with the password given: a room with a password
+    // takes a visitor only with it (13/37 result 7 asks for it, 4 a wrong
+    // one); the owner and the managers need none.
+    void EnterSubChannel(uint32_t dwUser, const std::string& record, const std::string* pPassword = nullptr);
+    // The password the room's settings gave it in the run; empty: none.
+    std::string RoomPassword(uint64_t qwChannelID, uint16_t wRoom) const;
     // 13/122 passes as 13/123 to the others of the sender's room; 13/171
     // is answered with 13/172.
     void PassSpeaking(uint32_t dwUser, const std::string& record);
@@ -952,6 +961,8 @@ private:
     std::vector<stDemoChannel> m_renumberedChannels;  // the world's channels under the numbers they took
     std::map<uint64_t, uint64_t> m_formerIDs;         // a renumbered channel's old id -> its new one
     std::map<uint64_t, uint8_t> m_netLines;           // channel -> the net line its owner moved it to
+    // (channel, room) -> the password its settings gave it in the run, 8-bit.
+    std::map<std::pair<uint64_t, uint16_t>, std::string> m_roomPasswords;
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     // The world's flocks and those made in this run, their members, names,
     // announcements and join rules as the run left them; a dismissed flock
