@@ -3680,6 +3680,43 @@ TEST_F(DemoServerChannelAdmin, AFreezeAndTheBlackListKeepTheUserOutUntilTakenOff
 // The limits a manager set stay with their room for the run: a later
 // entrant's base data and room list carry them, and the other rooms keep
 // the world's.
+// Alice gives "Room" a password in its settings: Carol, a visitor, is asked
+// for it and refused a wrong one, the right one lets her in; Bob, a
+// manager, needs none, and a later entrant's list marks the room.
+TEST_F(DemoServerChannelAdmin, ARoomsPasswordKeepsOutTheVisitorsWithoutIt)
+{
+    for (int n : {ALICE, BOB, CAROL})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(n), 88001));
+    SubChannelBaseSetCmd base;
+    base.qwChannelID = 88001;
+    base.wSubChannelID = 1;
+    base.byPassword = 1;
+    base.byPasswordChanged = 1;
+    strcpy(base.szPassword, "door");
+    strcpy(base.szName, "Room");
+    Person(ALICE).Send(base);
+    EXPECT_EQ(1, As<stSubChannelSettingsCmd>(Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SUB_CHANNEL_SETTINGS)).byPassword);
+    const auto moveResult = [&](int n, const std::string& record) {
+        Person(n).Send(record);
+        return ByteAt(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME), 16);
+    };
+    const stEnterSubChannelCmd plain(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 1);
+    EnterChannelPsdCmd wrong = RoomPassword(1), right = RoomPassword(1);
+    strcpy(wrong.szPassword, "window");
+    strcpy(right.szPassword, "door");
+    EXPECT_EQ(7, moveResult(CAROL, Bytes(plain))) << "asked for the password";
+    EXPECT_EQ(4, moveResult(CAROL, Bytes(wrong)));
+    const size_t nMoves = Received(BOB, protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED);
+    EXPECT_EQ(1, moveResult(CAROL, Bytes(right)));
+    Barrier(CAROL);
+    EXPECT_EQ(nMoves + 1, Received(BOB, protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED)) << "only her entry moved her";
+    EXPECT_EQ(1, moveResult(BOB, Bytes(plain))) << "a manager needs none";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(DAVE), 88001));
+    const std::string subs = Person(DAVE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    ASSERT_GE(subs.size(), sizeof(stAccessListCmd) + sizeof(stSubChannelEntry));
+    EXPECT_EQ(1, As<stSubChannelEntry>(subs.substr(sizeof(stAccessListCmd))).byPassword);
+}
+
 TEST_F(DemoServerChannelAdmin, KeptLimitsReachWhoeverEntersLater)
 {
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));
