@@ -602,7 +602,8 @@ private:
     bool OnVoicePanel(uint32_t dwUser, const std::string& record);
     void SendCategories(uint32_t dwUser);
     void SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID);
-    // The channels of the world and of the run the user owns; 0: all of them.
+    // The channels of the world and of the run the user owns, under the
+    // numbers they have now; 0: all of them.
     std::vector<uint64_t> ChannelsOf(uint32_t dwOwner) const;
     void SendOwnList(uint32_t dwUser, uint8_t byKind, const std::vector<uint64_t>& ids);
     void SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChannelID, uint32_t dwCategoryID);
@@ -649,7 +650,8 @@ private:
     std::string HallComment(uint64_t qwChannelID) const;
     // 25/4 result 7: the channel wants its password.
     void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
-    // The world's channel or one made in this run.
+    // The world's channel or one made in this run, by the number it has
+    // now: none by a number it gave up.
     const stDemoChannel* FindChannel(uint64_t qwChannelID) const;
     // The receiver's answer to an offer the owner confirmed: on acceptance
     // the channel is his, he is told by 13/46 and the old owner and those

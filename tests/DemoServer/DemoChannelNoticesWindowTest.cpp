@@ -4,13 +4,11 @@
 // asks to go on to the new one), and the owner's move to another net line,
 // which cuts the voice of the others in it.
 #include "DemoSessionRig.h"
-#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
-#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-const int kMemberTree = 1539, kBaseNameEdit = 1542, kSettingsOK = 1058;
+const int kMemberTree = 1539;
 const uint32_t kDave = 10004;
 const wchar_t kOldTitle[] = L"[88005]Vorna旧号频道-(电信)", kNewTitle[] = L"[88105]Vorna旧号频道-(电信)";
 const wchar_t kNotice[] = L"系统公告：今晚八点频道维护";
@@ -70,33 +68,19 @@ TEST_F(DemoChannelNotices, TheChannelsNoticeShowsAndItsNewNumberPutsBobOutAndLea
 TEST_F(DemoChannelNotices, AlicesNewNetLineCutsBobOff)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    ASSERT_NE(nullptr, EnterDemoChannelByLink(bob, "bob"));
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
+    const stChannelPair both = OtherThenAliceInChannel(bob, L"bob", L"bob123", alice);
+    ASSERT_TRUE(both.hOther && both.hAlice);
+    const HWND hTree = FindDescendant(both.hAlice, kMemberTree);
     ASSERT_NE(nullptr, hTree);
 
-    ASSERT_TRUE(RunsRowCommand(hTree, MAKELPARAM(60, 9), ID_CHANNEL_INFO));
-    HWND hSettings = nullptr, hName = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"频道设置")) != nullptr; })) << alice.Logs();
-    ASSERT_TRUE(WaitUntil([&] { return (hName = FindDescendant(hSettings, kBaseNameEdit)) != nullptr; }));
-    const HWND hPage = ::GetParent(hName);
-    const HWND hNet = ::GetDlgItem(hPage, IDC_BASESET_NET);
-    const HWND hOK = FindDescendant(hSettings, kSettingsOK);
-    ASSERT_TRUE(hNet && hOK);
-    // The page drops the notices of its own filling: the change is made
-    // again until the filled page takes it.
-    EXPECT_TRUE(WaitUntil([&] {
-        if (::IsWindowEnabled(hOK) && ::SendMessageW(hNet, CB_GETCURSEL, 0, 0) == 1)
-            return true;
-        ::SendMessageW(hNet, CB_SETCURSEL, 1, 0);
-        ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
-        ::Sleep(300);
-        return false;
-    })) << "the change enables OK";
-    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(kSettingsOK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    const stSettingsPage settings = OpenRowSettings(alice, hTree, MAKELPARAM(60, 9), L"频道设置", IDC_BASESET_NAME);
+    ASSERT_TRUE(settings.hPage && settings.hOK) << alice.Logs();
+    const HWND hNet = ::GetDlgItem(settings.hPage, IDC_BASESET_NET);
+    ASSERT_NE(nullptr, hNet);
+    EXPECT_TRUE(ChangesUntilOK(
+        settings, [&] { return ::SendMessageW(hNet, CB_GETCURSEL, 0, 0) == 1; }, [&] { ::SendMessageW(hNet, CB_SETCURSEL, 1, 0); }))
+        << "the change enables OK";
+    ::PostMessageW(settings.hWindow, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(settings.hOK));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) moved voice channel 88001 to net line 1"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 219, kAlice, 0}); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(kDemoChannelTitle) == nullptr; })) << "his channel window went";

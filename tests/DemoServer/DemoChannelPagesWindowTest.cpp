@@ -1,11 +1,12 @@
 // The administration pages of the demo channel as its owner uses them and
 // its members see them: the broadcast window's voice broadcast and the
 // member tree's forced push-to-talk reach Bob's message area; the "高级设置"
-// page of a room's settings limits the lines of that room.
+// page of a room's settings limits the lines of that room, and the
+// password its base page gives it is asked of a visitor entering.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
-#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
-#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
+#include "IM/VoiceChannel/Settings/SubChannelSettingsIds.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,10 @@ void Click(HWND hDialog, int nID)
 TEST_F(DemoSession, AlicesVoiceBroadcastAndHerPushToTalkReachBob)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobChannel = EnterDemoChannelByLink(bob, "bob");
-    ASSERT_NE(nullptr, hBobChannel);
-    const HWND hBobView = FindDescendant(hBobChannel, IDC_CHANNEL_MESSAGE_VIEW);
-    ASSERT_NE(nullptr, hBobView);
-    ASSERT_NE(nullptr, LogOnAlice(alice));
-    const HWND hChannel = EnterDemoChannelByLink(alice, "alice");
-    ASSERT_NE(nullptr, hChannel);
-    const HWND hTree = FindDescendant(hChannel, kMemberTree);
-    ASSERT_NE(nullptr, hTree);
+    const stChannelPair both = OtherThenAliceInChannel(bob, L"bob", L"bob123", alice);
+    ASSERT_TRUE(both.hOther && both.hAlice);
+    const HWND hBobView = FindDescendant(both.hOther, IDC_CHANNEL_MESSAGE_VIEW), hTree = FindDescendant(both.hAlice, kMemberTree);
+    ASSERT_TRUE(hBobView && hTree);
 
     ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_BROADCAST));
     HWND hBoard = nullptr;
@@ -62,7 +57,7 @@ TEST_F(DemoSession, AlicesVoiceBroadcastAndHerPushToTalkReachBob)
     ::PostMessageW(hBoard, WM_CLOSE, 0, 0);
 
     EXPECT_TRUE(GivesRowCommandUntil(hTree, TreeRow(2), ID_MEMBER_PUSH_TO_TALK,
-                                     [&] { return HasDelivery(m_server, {kBob, 13, 201, kAlice, 0}); }))
+                                     [&] { return HasDelivery(m_server, {kBob, 13, 201, kBob, 0}); }))
         << ServerLog();
     EXPECT_TRUE(Shows(hBobView, L"设置为按键说话")) << appWideToAnsi(WholeTextOf(hBobView), CP_UTF8);
     EXPECT_TRUE(RunsRowCommand(hTree, TreeRow(0), ID_CHANNEL_ALL_PUSH_TO_TALK));
@@ -72,8 +67,8 @@ TEST_F(DemoSession, AlicesVoiceBroadcastAndHerPushToTalkReachBob)
     EXPECT_TRUE(alice.Quit());
 }
 
-// Alice sits in "闲聊房间" when Dave arrives in the hall (the hall, Dave,
-// "大厅常客", "开黑房间", then her room): she limits the room's visitors to
+// Alice sits in "闲聊房间" when Dave arrives in the hall (the hall,
+// "大厅常客", Dave, "开黑房间", then her room): she limits the room's visitors to
 // 20 characters on the "高级设置" page of its settings and brings Dave in,
 // whose longer line is refused there, a short one sent.
 TEST_F(DemoSession, AlicesRoomLimitRefusesDavesLongerLineInHerRoom)
@@ -84,53 +79,91 @@ TEST_F(DemoSession, AlicesRoomLimitRefusesDavesLongerLineInHerRoom)
     ASSERT_NE(nullptr, hChannel);
     const HWND hTree = FindDescendant(hChannel, kMemberTree);
     ASSERT_NE(nullptr, hTree);
-    ::SetCursorPos(0, 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        if (ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"))
-            return true;
-        ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, TreeRow(4));
-        ::Sleep(500);
-        return false;
-    })) << ServerLog();
+    ASSERT_TRUE(EntersRoomFromTree(hTree, 4, [&] { return ServerLogged("alice (10001) entered sub-channel 2 of voice channel 88001"); }))
+        << ServerLog();
     ASSERT_TRUE(LogOnUser(dave, L"dave", L"dave123"));
     const HWND hDaveChannel = EnterDemoChannelByLink(dave, "dave");
     ASSERT_NE(nullptr, hDaveChannel);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kDave, 0}); })) << "Alice is told of his arrival";
 
-    ASSERT_TRUE(RunsRowCommand(hTree, TreeRow(4), ID_CHANNEL_INFO));
-    HWND hSettings = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hSettings = alice.ShownWindow(L"子频道信息")) != nullptr; })) << alice.Logs();
-    const HWND hTabs = FindDescendant(hSettings, IDC_SETMAIN_TAB);
-    ASSERT_NE(nullptr, hTabs);
+    // Its page tabs are a column of 20-pixel rows from 4 below its top; the
+    // second is "高级设置".
+    const stSettingsPage base = OpenRowSettings(alice, hTree, TreeRow(4), L"子频道信息", IDC_SETMAIN_TAB);
+    ASSERT_TRUE(base.hPage) << alice.Logs();
+    const HWND hTabs = ::GetDlgItem(base.hPage, IDC_SETMAIN_TAB);
     ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
     ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
     HWND hLength = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(hSettings, IDC_EXTRASET_LENGTH)) != nullptr; })) << "the page shows";
-    const HWND hPage = ::GetParent(hLength);
-    ::SendMessageW(hLength, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20"));
-    ::SendMessageW(::GetDlgItem(hPage, IDC_EXTRASET_LENGTH_VISITORS), BM_SETCHECK, BST_CHECKED, 0);
-    ::PostMessageW(hPage, WM_USER + 1000, 0, 0);
-    const HWND hOK = FindDescendant(hSettings, IDC_SETMAIN_OK);
-    ASSERT_NE(nullptr, hOK);
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hOK) != FALSE; })) << "the change enables OK";
-    ::PostMessageW(hSettings, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(hOK));
+    ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(base.hWindow, IDC_EXTRASET_LENGTH)) != nullptr; })) << "the page shows";
+    stSettingsPage extra = base;
+    extra.hPage = ::GetParent(hLength);
+    const HWND hVisitors = ::GetDlgItem(extra.hPage, IDC_EXTRASET_LENGTH_VISITORS);
+    EXPECT_TRUE(ChangesUntilOK(
+        extra, [&] { return TextOf(hLength) == L"20" && ::SendMessageW(hVisitors, BM_GETCHECK, 0, 0) == BST_CHECKED; },
+        [&] {
+            ::SendMessageW(hLength, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20"));
+            ::SendMessageW(hVisitors, BM_SETCHECK, BST_CHECKED, 0);
+        }))
+        << "the change enables OK";
+    ::PostMessageW(extra.hWindow, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(extra.hOK));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) limited the messages of room 2 to 20 characters"); })) << ServerLog();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 224, kAlice, 0}); })) << "Dave is told";
 
-    EXPECT_TRUE(GivesRowCommandUntil(hTree, TreeRow(1), ID_MEMBER_DISPATCH,
+    EXPECT_TRUE(GivesRowCommandUntil(hTree, TreeRow(2), ID_MEMBER_DISPATCH,
                                      [&] { return ServerLogged("alice (10001) moved dave (10004) to room 2"); }))
         << ServerLog();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 92, kDave, 0}); }));
-    const HWND hInput = FindDescendant(hDaveChannel, IDC_CHANNEL_INPUT);
-    ASSERT_NE(nullptr, hInput);
-    const std::wstring longer(25, L'长');
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str()));
-    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
-    EXPECT_TRUE(WaitUntil([&] { return dave.ShownWindow(L"当前频道游客发送消息的最大长度为20，请重新输入。") != nullptr; })) << dave.Logs();
-    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"短句"));
-    ::PostMessageW(hDaveChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
-    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 63, kDave, 0}); })) << ServerLog();
-    EXPECT_EQ(1u, DeliveryCount(m_server, {kAlice, 13, 63, kDave, 0})) << "the longer line never went out";
+    EXPECT_TRUE(RefusesLongerLine(dave, hDaveChannel, m_server, kDave, kAlice, L"当前频道游客发送消息的最大长度为20，请重新输入。"))
+        << ServerLog();
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Dave sits in the hall when Alice arrives (the hall, her, Dave,
+// "大厅常客", then "开黑房间"): she gives "开黑房间" a password in its
+// settings, and his entry into it asks for the password, which lets him in.
+TEST_F(DemoSession, AlicesRoomPasswordIsAskedOfDave)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    const stChannelPair both = OtherThenAliceInChannel(dave, L"dave", L"dave123", alice);
+    ASSERT_TRUE(both.hOther && both.hAlice);
+    const HWND hTree = FindDescendant(both.hAlice, kMemberTree), hDaveTree = FindDescendant(both.hOther, kMemberTree);
+    ASSERT_TRUE(hTree && hDaveTree);
+    const int kRoomRow = 4;
+
+    const stSettingsPage settings = OpenRowSettings(alice, hTree, TreeRow(kRoomRow), L"子频道信息", IDC_SUBBASE_NAME);
+    ASSERT_TRUE(settings.hPage && settings.hOK) << alice.Logs();
+    const HWND hName = ::GetDlgItem(settings.hPage, IDC_SUBBASE_NAME);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hName) == L"开黑房间"; })) << appWideToAnsi(TextOf(hName), CP_UTF8);
+    const HWND hPassword = ::GetDlgItem(settings.hPage, IDC_SUBBASE_PASSWORD);
+    ASSERT_NE(nullptr, hPassword);
+    EXPECT_TRUE(ChangesUntilOK(
+        settings, [&] { return TextOf(hPassword) == L"door"; },
+        [&] {
+            ::SendMessageW(::GetDlgItem(settings.hPage, IDC_SUBBASE_HAS_PASSWORD), BM_SETCHECK, BST_CHECKED, 0);
+            Click(settings.hPage, IDC_SUBBASE_HAS_PASSWORD);
+            ::SendMessageW(hPassword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"door"));
+        }))
+        << "the change enables OK";
+    ::PostMessageW(settings.hWindow, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(settings.hOK));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) set sub-channel 1 of voice channel 88001"); })) << ServerLog();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 58, kAlice, 0}); })) << "Dave is told";
+
+    HWND hAsk = nullptr;
+    ::SetCursorPos(0, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hAsk = dave.ShownWindow(L"输入频道密码")) != nullptr)
+            return true;
+        ::PostMessageW(hDaveTree, WM_LBUTTONDBLCLK, MK_LBUTTON, TreeRow(kRoomRow));
+        ::Sleep(1500);
+        return false;
+    })) << ServerLog() << dave.Logs();
+    const HWND hEdit = FindDescendant(hAsk, IDC_PSD_EDIT);
+    ASSERT_NE(nullptr, hEdit);
+    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"door"));
+    Click(hAsk, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("dave (10004) entered sub-channel 1 of voice channel 88001"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 38, kDave, 0}); })) << "Alice sees him move";
     EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(alice.Quit());
 }

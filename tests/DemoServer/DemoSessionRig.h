@@ -6,6 +6,7 @@
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "DemoServerLog.h"
+#include "FreeUI/FreeUIMessages.h"
 #include "HistoryDBTestSupport.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordIds.h"
@@ -27,6 +28,8 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Chat/ChannelCommentIds.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/Window/VoiceChannelIds.h"
 #include "IM/VoiceChannel/Dice/RollDiceIds.h"
 #include "IM/VoiceChannel/Panel/VoicePanelIds.h"
@@ -855,6 +858,63 @@ inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wc
     return shown;
 }
 
+// The settings window of a row of the member tree, as its "频道信息" opens
+// it ("频道设置" for the hall, "子频道信息" for a room), with the page that
+// holds the control and the window's OK; all null where one does not show.
+struct stSettingsPage {
+    HWND hWindow = nullptr, hPage = nullptr, hOK = nullptr;
+};
+inline stSettingsPage OpenRowSettings(CDemoClient& client, HWND hTree, LPARAM row, const wchar_t* pszTitle, int nControl)
+{
+    stSettingsPage settings;
+    HWND hWindow = nullptr, hControl = nullptr;
+    if (!RunsRowCommand(hTree, row, ID_CHANNEL_INFO) || !WaitUntil([&] { return (hWindow = client.ShownWindow(pszTitle)) != nullptr; }) ||
+        !WaitUntil([&] { return (hControl = FindDescendant(hWindow, nControl)) != nullptr; }))
+        return settings;
+    settings.hWindow = hWindow;
+    settings.hPage = ::GetParent(hControl);
+    settings.hOK = FindDescendant(hWindow, IDC_SETMAIN_OK);
+    return settings;
+}
+
+// A change on a settings page, made again until the page holds it (a page
+// drops the notices of its own filling) and the window's OK is enabled.
+inline bool ChangesUntilOK(const stSettingsPage& settings, const std::function<bool()>& made, const std::function<void()>& make)
+{
+    return WaitUntil([&] {
+        if (::IsWindowEnabled(settings.hOK) && made())
+            return true;
+        make();
+        ::PostMessageW(settings.hPage, WM_FREEUI_VALUECHANGED, 0, 0);
+        ::Sleep(300);
+        return false;
+    });
+}
+
+// A line of 25 characters, longer than the limit of the user's room, is
+// refused with the notice naming the limit and never sent; a short one
+// reaches the one who watches.
+inline ::testing::AssertionResult RefusesLongerLine(CDemoClient& client, HWND hChannel, const CDemoServer& server, uint32_t dwUser,
+                                                    uint32_t dwWatcher, const wchar_t* pszRefusal)
+{
+    const HWND hInput = FindDescendant(hChannel, IDC_CHANNEL_INPUT);
+    if (!hInput)
+        return ::testing::AssertionFailure() << "no input box";
+    const std::wstring longer(25, L'长');
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str()));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    if (!WaitUntil([&] { return client.ShownWindow(pszRefusal) != nullptr; }))
+        return ::testing::AssertionFailure() << "the longer line was not refused\n" << client.Logs();
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"短句"));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    const stDemoDelivery line = {dwWatcher, 13, 63, dwUser, 0};
+    if (!WaitUntil([&] { return HasDelivery(server, line); }))
+        return ::testing::AssertionFailure() << "the short line did not pass";
+    if (DeliveryCount(server, line) != 1)
+        return ::testing::AssertionFailure() << "the longer line went out";
+    return ::testing::AssertionSuccess();
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
@@ -926,6 +986,22 @@ protected:
         }
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
         return hChannel;
+    }
+    // Another user logged on and in the demo channel's hall, then Alice:
+    // their channel windows, either null, with the failure reported, where
+    // it did not show.
+    struct stChannelPair {
+        HWND hOther = nullptr, hAlice = nullptr;
+    };
+    stChannelPair OtherThenAliceInChannel(CDemoClient& other, const wchar_t* pszAccount, const wchar_t* pszPassword, CDemoClient& alice)
+    {
+        stChannelPair pair;
+        const std::string account = appWideToAnsi(pszAccount);
+        if (!LogOnUser(other, pszAccount, pszPassword) || !(pair.hOther = EnterDemoChannelByLink(other, account.c_str())))
+            return pair;
+        if (LogOnAlice(alice))
+            pair.hAlice = EnterDemoChannelByLink(alice, "alice");
+        return pair;
     }
     // Her chat window with Bob as a double click on him in her tree opens
     // it, with its input box and record view; null where one is missing.
