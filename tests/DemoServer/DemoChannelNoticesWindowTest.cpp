@@ -36,6 +36,10 @@ TEST_F(DemoChannelNotices, TheChannelsNoticeShowsAndItsNewNumberPutsBobOutAndLea
 {
     CDemoClient bob(m_temp, L"Bob", m_server), dave(m_temp, L"Dave", m_server);
     ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    // His voice tab lists the hot channels, this one by its old number.
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, OpenVoiceTab(hBobMain)) << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 182, kBob, 0}); })) << ServerLog();
     const HWND hOld = EnterChannelByLink(bob, "bob", L"88005", kOldTitle);
     ASSERT_NE(nullptr, hOld);
     EXPECT_TRUE(ShowsNotice(hOld)) << bob.Logs();
@@ -45,6 +49,10 @@ TEST_F(DemoChannelNotices, TheChannelsNoticeShowsAndItsNewNumberPutsBobOutAndLea
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 183, kDave, 0}); })) << "the owner's lists follow";
     EXPECT_TRUE(WaitUntil([&] { return bob.ShownWindow(kOldTitle) == nullptr; })) << "his channel window went";
     EXPECT_TRUE(AnswersBoxWithOK(bob, L"Bob_channel_renumbered"));
+    // The list follows: the channel's row names its new number.
+    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hBobMain, -10, -10);
+    EXPECT_TRUE(ShowsReference(hBobMain, L"Bob_voice_tab_renumbered"));
 
     // The old number's link: the box names the new one, whose OK enters it.
     {
