@@ -2,7 +2,8 @@
 // its members see them: the broadcast window's voice broadcast and the
 // member tree's forced push-to-talk reach Bob's message area; the "高级设置"
 // page of a room's settings limits the lines of that room, and the
-// password its base page gives it is asked of a visitor entering.
+// password its base page gives it is asked of a visitor entering; the
+// channel's rule against visitors grabbing the microphone is told to them.
 #include "DemoSessionRig.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
@@ -86,17 +87,10 @@ TEST_F(DemoSession, AlicesRoomLimitRefusesDavesLongerLineInHerRoom)
     ASSERT_NE(nullptr, hDaveChannel);
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, kDave, 0}); })) << "Alice is told of his arrival";
 
-    // Its page tabs are a column of 20-pixel rows from 4 below its top; the
-    // second is "高级设置".
-    const stSettingsPage base = OpenRowSettings(alice, hTree, TreeRow(4), L"子频道信息", IDC_SETMAIN_TAB);
-    ASSERT_TRUE(base.hPage) << alice.Logs();
-    const HWND hTabs = ::GetDlgItem(base.hPage, IDC_SETMAIN_TAB);
-    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
-    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
-    HWND hLength = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hLength = FindDescendant(base.hWindow, IDC_EXTRASET_LENGTH)) != nullptr; })) << "the page shows";
-    stSettingsPage extra = base;
-    extra.hPage = ::GetParent(hLength);
+    const stSettingsPage extra =
+        ShowExtraPage(OpenRowSettings(alice, hTree, TreeRow(4), L"子频道信息", IDC_SUBBASE_NAME), IDC_EXTRASET_LENGTH);
+    ASSERT_TRUE(extra.hPage && extra.hOK) << alice.Logs();
+    const HWND hLength = ::GetDlgItem(extra.hPage, IDC_EXTRASET_LENGTH);
     const HWND hVisitors = ::GetDlgItem(extra.hPage, IDC_EXTRASET_LENGTH_VISITORS);
     EXPECT_TRUE(ChangesUntilOK(
         extra, [&] { return TextOf(hLength) == L"20" && ::SendMessageW(hVisitors, BM_GETCHECK, 0, 0) == BST_CHECKED; },
@@ -106,7 +100,8 @@ TEST_F(DemoSession, AlicesRoomLimitRefusesDavesLongerLineInHerRoom)
         }))
         << "the change enables OK";
     ::PostMessageW(extra.hWindow, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(extra.hOK));
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) limited the messages of room 2 to 20 characters"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) limited the messages of room 2 to 20 characters"); }))
+        << ServerLog();
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 13, 224, kAlice, 0}); })) << "Dave is told";
 
     EXPECT_TRUE(GivesRowCommandUntil(hTree, TreeRow(2), ID_MEMBER_DISPATCH,
@@ -164,6 +159,32 @@ TEST_F(DemoSession, AlicesRoomPasswordIsAskedOfDave)
     Click(hAsk, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("dave (10004) entered sub-channel 1 of voice channel 88001"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 38, kDave, 0}); })) << "Alice sees him move";
+    EXPECT_TRUE(dave.Quit());
+    EXPECT_TRUE(alice.Quit());
+}
+
+// Dave sits in the hall when Alice arrives: her "高级设置" page of the
+// channel's settings forbids visitors to grab the microphone, and the line
+// telling so is written in his window.
+TEST_F(DemoSession, AlicesGrabRuleIsWrittenInDavesWindow)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
+    const stChannelPair both = OtherThenAliceInChannel(dave, L"dave", L"dave123", alice);
+    ASSERT_TRUE(both.hOther && both.hAlice);
+    const HWND hTree = FindDescendant(both.hAlice, kMemberTree), hDaveView = FindDescendant(both.hOther, IDC_CHANNEL_MESSAGE_VIEW);
+    ASSERT_TRUE(hTree && hDaveView);
+
+    const stSettingsPage extra =
+        ShowExtraPage(OpenRowSettings(alice, hTree, TreeRow(0), L"频道设置", IDC_BASESET_NAME), IDC_EXTRASET_GRAB_VISITORS);
+    ASSERT_TRUE(extra.hPage && extra.hOK) << alice.Logs();
+    const HWND hGrab = ::GetDlgItem(extra.hPage, IDC_EXTRASET_GRAB_VISITORS);
+    EXPECT_TRUE(ChangesUntilOK(
+        extra, [&] { return ::SendMessageW(hGrab, BM_GETCHECK, 0, 0) == BST_CHECKED; },
+        [&] { ::SendMessageW(hGrab, BM_SETCHECK, BST_CHECKED, 0); }))
+        << "the change enables OK";
+    ::PostMessageW(extra.hWindow, WM_COMMAND, MAKEWPARAM(IDC_SETMAIN_OK, BN_CLICKED), reinterpret_cast<LPARAM>(extra.hOK));
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, 26, 5, kAlice, 0}); })) << ServerLog();
+    EXPECT_TRUE(Shows(hDaveView, L"设置为禁止游客抢麦。")) << appWideToAnsi(WholeTextOf(hDaveView), CP_UTF8);
     EXPECT_TRUE(dave.Quit());
     EXPECT_TRUE(alice.Quit());
 }

@@ -868,13 +868,33 @@ inline stSettingsPage OpenRowSettings(CDemoClient& client, HWND hTree, LPARAM ro
 {
     stSettingsPage settings;
     HWND hWindow = nullptr, hControl = nullptr;
-    if (!RunsRowCommand(hTree, row, ID_CHANNEL_INFO) || !WaitUntil([&] { return (hWindow = client.ShownWindow(pszTitle)) != nullptr; }) ||
+    // Given again until it opens: a row that has just arrived moves the
+    // rows below it at the tree's next tick.
+    if (!GivesRowCommandUntil(hTree, row, ID_CHANNEL_INFO, [&] { return (hWindow = client.ShownWindow(pszTitle)) != nullptr; }) ||
         !WaitUntil([&] { return (hControl = FindDescendant(hWindow, nControl)) != nullptr; }))
         return settings;
     settings.hWindow = hWindow;
     settings.hPage = ::GetParent(hControl);
     settings.hOK = FindDescendant(hWindow, IDC_SETMAIN_OK);
     return settings;
+}
+
+// Its "高级设置", the second of its page tabs (a column of 20-pixel rows
+// from 4 below the strip's top), with the page that holds the control; the
+// page null when it does not show.
+inline stSettingsPage ShowExtraPage(const stSettingsPage& settings, int nControl)
+{
+    stSettingsPage extra = settings;
+    extra.hPage = nullptr;
+    const HWND hTabs = settings.hWindow ? FindDescendant(settings.hWindow, IDC_SETMAIN_TAB) : nullptr;
+    if (!hTabs)
+        return extra;
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
+    HWND hControl = nullptr;
+    if (WaitUntil([&] { return (hControl = FindDescendant(settings.hWindow, nControl)) != nullptr; }))
+        extra.hPage = ::GetParent(hControl);
+    return extra;
 }
 
 // A change on a settings page, made again until the page holds it (a page
