@@ -1308,7 +1308,7 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
         return false;
     std::string reply;
     if (para == protocol::FIND_VOICE_PARA_BY_ID && ReadAs(record, byID)) {
-        if (const stDemoChannel* pChannel = m_world.FindChannel(byID.qwChannelID)) {
+        if (const stDemoChannel* pChannel = FindChannel(byID.qwChannelID)) {
             stFoundChannelOneHead head;
             head.cmd = protocol::FIND_VOICE_CMD;
             head.para = protocol::FIND_VOICE_PARA_FOUND_ONE;

@@ -3249,6 +3249,10 @@ TEST_F(DemoServerChannelNotices, TheChannelsNoticeNumberAndNetLineReachThoseItCo
     const stChannelIDChangedCmd some = As<stChannelIDChangedCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED));
     EXPECT_EQ(88105u, some.qwNewChannelID);
     EXPECT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED).empty()) << "the owner's lists change too";
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88005));
+    EXPECT_FALSE(alice.Read(protocol::FIND_VOICE_CMD, protocol::VOICE_PARA_SEARCH_EMPTY).empty()) << "the old number finds nothing";
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88105));
+    EXPECT_EQ(88105u, As<stFoundChannelOneHead>(alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_ONE)).qwChannelID);
     stEnterChannelCmd old;
     old.qwChannelID = 88005;
     bob.Send(old);
