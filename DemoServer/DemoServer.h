@@ -391,7 +391,7 @@
 //   13/183; from then on the channel answers under its new id only, and an
 //   entry (25/1, 25/3) naming the old one is answered with 13/186 naming
 //   the new. Base settings (13/55) that move the channel to another net
-//   line keep it for the run (25/5 and 13/125 carry it) and cut the voice
+//   line keep it for the run (25/5 and 28/17 carry it) and cut the voice
 //   of everyone else sitting in it: each gets 13/219 and is out of it.
 // - Games and guilds: 13/138 is answered with 13/139 listing every game
 //   of the world with its channels, 13/140 with 13/141 for a game's
