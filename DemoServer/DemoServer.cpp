@@ -431,6 +431,7 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (cmd == protocol::MAINCHAR_CMD && OnOwnProfile(conn, record)) {
     } else if (OnGuilds(conn.dwUser, record)) {
     } else if (OnGuildPage(conn.dwUser, record)) {
+    } else if (OnFormerChannelEntry(conn.dwUser, record)) {
     } else if (OnChannelAdmin(conn.dwUser, record)) {
     } else if (OnSubChannels(conn.dwUser, record)) {
     } else if (OnChannelSettings(conn.dwUser, record)) {
@@ -581,6 +582,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
         Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendWaitingNotices(conn);
+    ApplyRenumbers(conn.dwUser);
 }
 
 void CDemoServer::SendWaitingNotices(stConnection& conn)
@@ -1306,7 +1308,7 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
         return false;
     std::string reply;
     if (para == protocol::FIND_VOICE_PARA_BY_ID && ReadAs(record, byID)) {
-        if (const stDemoChannel* pChannel = m_world.FindChannel(byID.qwChannelID)) {
+        if (const stDemoChannel* pChannel = FindChannel(byID.qwChannelID)) {
             stFoundChannelOneHead head;
             head.cmd = protocol::FIND_VOICE_CMD;
             head.para = protocol::FIND_VOICE_PARA_FOUND_ONE;

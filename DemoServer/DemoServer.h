@@ -372,8 +372,12 @@
 //   channel to another room: 13/92 result 0 to everyone in the channel
 //   (out of the old room's queue first); 13/93 moves everyone of a room
 //   (13/94). An unknown room or a member nobody may move is answered 13/92
-//   or 13/94 result 2 (no right) or 3 (failed) to the actor. A room's
-//   password entry 13/36 is a 13/35: no room here has a password. 13/213
+//   or 13/94 result 2 (no right) or 3 (failed) to the actor. A room takes
+//   the password its settings (13/56) give it, or drops it, for the run:
+//   25/6 and 13/58 carry its flag, a visitor's 13/35 into it is answered
+//   13/37 result 7 (the password asked for), his 13/36 enters with the
+//   right one and gets result 4 with a wrong one; the owner and the
+//   managers enter without. 13/213
 //   and 13/215 from a general manager set and cancel the reception room
 //   (13/214, 13/216), 13/220 sets a room's item colour; all three pass to
 //   everyone in the channel and are kept for the run.
@@ -383,6 +387,16 @@
 //   result 1 when he is not in the channel or the invited user is not
 //   logged on, 3 when he is in it already, 4 when he is no friend of the
 //   sender's, 5 when the flock named does not hold them both.
+// - Notices of a channel (DemoServerChannelNotices.cpp): a channel's
+//   system notice (its sysnotice line) goes to each entrant after the
+//   channel's contents as 13/174 kind 3, the kind shown as a line. A
+//   renumber line is applied when the channel's owner logs on: those
+//   sitting in it get 13/185 and are out of it, everyone else logged on
+//   13/183; from then on the channel answers under its new id only, and an
+//   entry (25/1, 25/3) naming the old one is answered with 13/186 naming
+//   the new. Base settings (13/55) that move the channel to another net
+//   line keep it for the run (25/5 and 28/17 carry it) and cut the voice
+//   of everyone else sitting in it: each gets 13/219 and is out of it.
 // - Games and guilds: 13/138 is answered with 13/139 listing every game
 //   of the world with its channels, 13/140 with 13/141 for a game's
 //   channel (result 1 for any other). The head of a guild entering its
@@ -580,7 +594,12 @@ private:
     void KeptLimits(uint64_t qwChannelID, uint16_t wRoom, uint16_t& wFaceLimit, uint16_t& wLengthLimit, uint8_t& byLengthFlag) const;
     void LeaveChannel(uint32_t dwUser);
     void OnChannelComment(uint32_t dwUser, const std::string& record);
-    void EnterSubChannel(uint32_t dwUser, const std::string& record);
+    // 13/35, or 13/36 with the password given: a room with a password
+    // takes a visitor only with it (13/37 result 7 asks for it, 4 a wrong
+    // one); the owner and the managers need none.
+    void EnterSubChannel(uint32_t dwUser, const std::string& record, const std::string* pPassword = nullptr);
+    // The password the room's settings gave it in the run; empty: none.
+    std::string RoomPassword(uint64_t qwChannelID, uint16_t wRoom) const;
     // 13/122 passes as 13/123 to the others of the sender's room; 13/171
     // is answered with 13/172.
     void PassSpeaking(uint32_t dwUser, const std::string& record);
@@ -590,7 +609,8 @@ private:
     bool OnVoicePanel(uint32_t dwUser, const std::string& record);
     void SendCategories(uint32_t dwUser);
     void SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID);
-    // The channels of the world and of the run the user owns; 0: all of them.
+    // The channels of the world and of the run the user owns, under the
+    // numbers they have now; 0: all of them.
     std::vector<uint64_t> ChannelsOf(uint32_t dwOwner) const;
     void SendOwnList(uint32_t dwUser, uint8_t byKind, const std::vector<uint64_t>& ids);
     void SendChannelInfo(uint32_t dwUser, uint8_t para, uint64_t qwChannelID, uint32_t dwCategoryID);
@@ -601,6 +621,15 @@ private:
     void NoteEntered(uint32_t dwUser, uint64_t qwChannelID);
     // The users in the channel, but the one given.
     std::vector<uint32_t> OthersIn(uint64_t qwChannelID, uint32_t dwBut) const;
+    // The channel's notices (DemoServerChannelNotices.cpp): its system
+    // notice to an entrant; the owner's waiting new numbers applied at his
+    // logon; an entry naming a former number answered with 13/186 (false
+    // for any other record); a net line changed by the base settings.
+    void SendSystemNotice(uint32_t dwUser, const stDemoChannel& channel);
+    void ApplyRenumbers(uint32_t dwOwner);
+    bool OnFormerChannelEntry(uint32_t dwUser, const std::string& record);
+    uint8_t NetLineOf(uint64_t qwChannelID) const;
+    void MoveNetLine(uint32_t dwActor, uint64_t qwChannelID, uint8_t byNetLine);
     // 23/13, 28/9, 25/2, 13/41, 13/43 and 13/45 answered; false for any
     // other record.
     bool OnChannelAdmin(uint32_t dwUser, const std::string& record);
@@ -628,7 +657,8 @@ private:
     std::string HallComment(uint64_t qwChannelID) const;
     // 25/4 result 7: the channel wants its password.
     void AskForPassword(uint32_t dwUser, uint64_t qwChannelID);
-    // The world's channel or one made in this run.
+    // The world's channel or one made in this run, by the number it has
+    // now: none by a number it gave up.
     const stDemoChannel* FindChannel(uint64_t qwChannelID) const;
     // The receiver's answer to an offer the owner confirmed: on acceptance
     // the channel is his, he is told by 13/46 and the old owner and those
@@ -942,6 +972,11 @@ private:
     };
     std::map<std::pair<uint64_t, uint16_t>, stMicTurn> m_micTurns;
     std::vector<stDemoChannel> m_createdChannels;  // made in this run, from kFirstCreatedChannel on
+    std::vector<stDemoChannel> m_renumberedChannels;  // the world's channels under the numbers they took
+    std::map<uint64_t, uint64_t> m_formerIDs;         // a renumbered channel's old id -> its new one
+    std::map<uint64_t, uint8_t> m_netLines;           // channel -> the net line its owner moved it to
+    // (channel, room) -> the password its settings gave it in the run, 8-bit.
+    std::map<std::pair<uint64_t, uint16_t>, std::string> m_roomPasswords;
     std::map<uint64_t, uint32_t> m_transferOffers;   // channel -> the user its owner offered it to
     // The world's flocks and those made in this run, their members, names,
     // announcements and join rules as the run left them; a dismissed flock

@@ -34,6 +34,11 @@ std::string CreateReply(uint8_t byResult, uint64_t qwChannelID, const std::strin
 
 const stDemoChannel* CDemoServer::FindChannel(uint64_t qwChannelID) const
 {
+    if (m_formerIDs.count(qwChannelID))
+        return nullptr;
+    for (const stDemoChannel& channel : m_renumberedChannels)
+        if (channel.qwID == qwChannelID)
+            return &channel;
     if (const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID))
         return pChannel;
     for (const stDemoChannel& channel : m_createdChannels)

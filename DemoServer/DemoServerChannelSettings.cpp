@@ -38,6 +38,7 @@ void CDemoServer::SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& cha
     reply.dwSubType = channel.dwMainGame;
     appCopyText(reply.szName, ChannelName(channel).c_str(), sizeof(reply.szName));
     reply.dwMicTime = kMicTime;
+    reply.byNetLine = NetLineOf(channel.qwID);
     Deliver(dwUser, Bytes(reply) + HallComment(channel.qwID) + '\0', dwUser);
 }
 
@@ -93,5 +94,6 @@ bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
     everyone.insert(everyone.begin(), dwUser);
     for (uint32_t dwTo : everyone)
         Deliver(dwTo, Bytes(told), dwUser);
+    MoveNetLine(dwUser, pChannel->qwID, base.settings.byNetLine);
     return true;
 }

@@ -98,9 +98,9 @@ void CDemoServer::SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID)
 std::vector<uint64_t> CDemoServer::ChannelsOf(uint32_t dwOwner) const
 {
     std::vector<uint64_t> ids;
-    for (const std::vector<stDemoChannel>* pChannels : {&m_world.Channels(), &m_createdChannels}) {
+    for (const std::vector<stDemoChannel>* pChannels : {&m_world.Channels(), &m_renumberedChannels, &m_createdChannels}) {
         for (const stDemoChannel& channel : *pChannels) {
-            if (dwOwner == 0 || channel.dwOwner == dwOwner)
+            if ((dwOwner == 0 || channel.dwOwner == dwOwner) && !m_formerIDs.count(channel.qwID))
                 ids.push_back(channel.qwID);
         }
     }

@@ -23,10 +23,10 @@ bool CDemoServer::OnRoomControls(uint32_t dwUser, const std::string& record)
     stItemColourCmd colour;
     EnterChannelPsdCmd withPassword;
     if (para == protocol::VOICE_PARA_ENTER_SUB_PASSWORD && ReadAs(record, withPassword)) {
-        // No room of the demo has a password: entering with one is entering.
         const stEnterSubChannelCmd enter(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, withPassword.qwChannelID,
                                          withPassword.wSubChannelID);
-        EnterSubChannel(dwUser, Bytes(enter));
+        const std::string password(withPassword.szPassword, strnlen(withPassword.szPassword, sizeof(withPassword.szPassword)));
+        EnterSubChannel(dwUser, Bytes(enter), &password);
     } else if (para == protocol::VOICE_PARA_DISPATCH_MEMBER_ASK) {
         DragMember(dwUser, record);
     } else if (para == protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL_ASK) {

@@ -137,6 +137,12 @@ void CDemoServer::AnswerSubChannelInfo(uint32_t dwUser, const stSubChannelIDCmd&
     Deliver(dwUser, Bytes(answer) + text + '\0', dwUser);
 }
 
+std::string CDemoServer::RoomPassword(uint64_t qwChannelID, uint16_t wRoom) const
+{
+    const auto kept = m_roomPasswords.find({qwChannelID, wRoom});
+    return kept == m_roomPasswords.end() ? std::string() : kept->second;
+}
+
 void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd& base)
 {
     const stDemoChannel* pChannel = FindChannel(base.qwChannelID);
@@ -145,6 +151,12 @@ void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd&
         SubChannelLevel(*pChannel, base.wSubChannelID) <= kHallLevel)
         return Log(Name(dwUser) + " may not change the settings of sub-channel " + std::to_string(base.wSubChannelID));
     m_runSubNames[{pChannel->qwID, base.wSubChannelID}] = name;
+    // An unchanged password comes without its text: the kept one stays.
+    const std::string password = FieldText(base.szPassword, sizeof(base.szPassword));
+    if (base.byPassword == 0)
+        m_roomPasswords.erase({pChannel->qwID, base.wSubChannelID});
+    else if (base.byPasswordChanged && !password.empty())
+        m_roomPasswords[{pChannel->qwID, base.wSubChannelID}] = password;
     Log(Name(dwUser) + " set sub-channel " + std::to_string(base.wSubChannelID) + " of voice channel " + std::to_string(pChannel->qwID));
     stSubChannelSettingsCmd told;
     told.cmd = protocol::VOICE_CMD;
@@ -154,7 +166,7 @@ void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd&
     told.wMemberLimit = base.wMemberLimit;
     told.wSubChannelID = base.wSubChannelID;
     told.wTextInterval = base.wTextInterval;
-    told.byPassword = base.byPassword;
+    told.byPassword = RoomPassword(pChannel->qwID, base.wSubChannelID).empty() ? 0 : 1;
     appCopyText(told.szName, name.c_str(), sizeof(told.szName));
     told.byTextPermission = base.byTextPermission;
     told.dwMicTime = base.dwMicTime;

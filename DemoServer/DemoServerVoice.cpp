@@ -15,6 +15,8 @@
 
 namespace {
 const uint8_t kNotEntered = 0;
+// 13/37's answers to an entry into a room with a password.
+const uint8_t kWrongRoomPassword = 4, kRoomPasswordNeeded = 7;
 const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5;
 const uint16_t kMaxCommentBytes = 1055;
 // Every demo channel was made at the start of 2026 (server seconds).
@@ -176,6 +178,7 @@ void CDemoServer::EnterChannel(uint32_t dwUser, uint64_t qwChannelID, bool bInvi
     reply.byResult = protocol::ENTER_RESULT_ENTERED;
     Deliver(dwUser, Bytes(reply), dwUser);
     SendChannelContents(dwUser, *pChannel);
+    SendSystemNotice(dwUser, *pChannel);
     if (!m_micQueues[{qwChannelID, 0}].empty())
         SendTimedMicQueue(dwUser, qwChannelID, 0);
     if (bInvisible)
@@ -205,6 +208,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
     base.dwMicTime = kMicTime;
     base.byChannelType = channel.byType;
+    base.byNetLine = NetLineOf(channel.qwID);
     base.byMicMode = RoomMicMode(channel, 0);
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
@@ -240,6 +244,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wFaceLimit = channel.wFaceLimit;
         KeptLimits(channel.qwID, sub.wID, entry.wFaceLimit, entry.wLengthLimit, entry.byLengthFlag);
         entry.byMicMode = RoomMicMode(channel, sub.wID);
+        entry.byPassword = RoomPassword(channel.qwID, sub.wID).empty() ? 0 : 1;
         entry.byGrabMicAllowed = entry.byMicMode == kQueueMicMode ? 1 : 0;
         appCopyText(entry.szName, sub.name.c_str(), sizeof(entry.szName));
         Append(subs, entry);
@@ -294,7 +299,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     Deliver(dwUser, Bytes(server), dwUser);
 }
 
-void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
+void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record, const std::string* pPassword)
 {
     stEnterSubChannelCmd enter;
     const auto seat = m_seats.find(dwUser);
@@ -321,6 +326,13 @@ void CDemoServer::EnterSubChannel(uint32_t dwUser, const std::string& record)
     reply.byGrabMicAllowed = bQueue ? 1 : 0;
     if (!bKnown) {
         Log(Name(dwUser) + " may not enter sub-channel " + std::to_string(enter.wSubChannelID));
+        return Deliver(dwUser, Bytes(reply), dwUser);
+    }
+    const std::string password = RoomPassword(enter.qwChannelID, enter.wSubChannelID);
+    if (!password.empty() && PowerIn(*pChannel, dwUser) >= kHallManagerPower && (!pPassword || *pPassword != password)) {
+        reply.byResult = pPassword ? kWrongRoomPassword : kRoomPasswordNeeded;
+        Log(Name(dwUser) + (pPassword ? " gave a wrong password of sub-channel " : " is asked for the password of sub-channel ") +
+            std::to_string(enter.wSubChannelID));
         return Deliver(dwUser, Bytes(reply), dwUser);
     }
     // A member who moves leaves the queue of the room he was in.

@@ -275,7 +275,8 @@ bool CDemoWorld::ParseLine(const std::vector<std::string>& fields, std::string& 
         return true;
     }
     if (kind == "channel" || kind == "subchannel" || kind == "role" || kind == "resident" || kind == "password" ||
-        kind == "textrules" || kind == "karaoke" || kind == "micqueue" || kind == "channelkind")
+        kind == "textrules" || kind == "karaoke" || kind == "micqueue" || kind == "channelkind" || kind == "sysnotice" ||
+        kind == "renumber")
         return ParseChannelLine(fields, error);
     if (kind == "guild" || kind == "game")
         return ParseApartChannel(fields, error);
@@ -343,6 +344,23 @@ bool CDemoWorld::ParseChannelLine(const std::vector<std::string>& fields, std::s
             !ReadNumber(fields[3], pChannel->dwMainGame))
             return error = "channelkind <known channel id> <type 0 to 255> <main game id>", false;
         pChannel->byType = static_cast<uint8_t>(dwType);
+        return true;
+    }
+    if (kind == "sysnotice") {
+        if (!pChannel || fields.size() < 3 || !pChannel->systemNotice.empty())
+            return error = "sysnotice <known channel id without one> <text>...", false;
+        pChannel->systemNotice = JoinText(fields, 2);
+        if (pChannel->systemNotice.size() > kMaxNoticeBytes)
+            return error = "sysnotice text too long", false;
+        return true;
+    }
+    if (kind == "renumber") {
+        uint32_t dwTo = 0;
+        const bool bRenumbered = std::any_of(m_renumbers.begin(), m_renumbers.end(),
+                                             [&](const stDemoRenumber& r) { return pChannel && r.qwFrom == pChannel->qwID; });
+        if (!pChannel || fields.size() != 3 || bRenumbered || !ReadNumber(fields[2], dwTo) || FindChannel(dwTo))
+            return error = "renumber <known channel id> <id no channel has>", false;
+        m_renumbers.push_back({pChannel->qwID, dwTo});
         return true;
     }
     if (kind == "karaoke") {

@@ -36,6 +36,11 @@
 //             guild's management page; not among the hot channels)
 //     game    <game id> <game name> <channel id> <channel name> <owner id>
 //             (a game and its voice channel, listed only under the game)
+//     sysnotice <channel id> <text>...
+//             (the server's system notice whoever enters the channel reads)
+//     renumber <channel id> <new id>
+//             (the new number the operators gave the channel, which it takes
+//             when its owner next logs on)
 //
 // The presence of a user line is the one the account shows while nobody is
 // logged on with it (offline by default). Names are kept in the system code
@@ -118,6 +123,13 @@ struct stDemoChannel {
     bool bGuild = false;                        // a guild's own channel, its owner the head
     uint8_t byType = 0;                         // data\ChannelGameList.xml's type; 0: none
     uint32_t dwMainGame = 0;                    // a game id of that type
+    std::string systemNotice;                   // system code page; empty: none
+};
+
+// A channel line's new number, waiting for its owner's logon.
+struct stDemoRenumber {
+    uint64_t qwFrom = 0;
+    uint64_t qwTo = 0;
 };
 
 struct stDemoGame {
@@ -153,6 +165,7 @@ public:
     // The channel lines, the hot ones; guilds and games keep theirs apart.
     const std::vector<stDemoChannel>& Channels() const { return m_channels; }
     const std::vector<stDemoGame>& Games() const { return m_games; }
+    const std::vector<stDemoRenumber>& Renumbers() const { return m_renumbers; }
 
 private:
     bool ParseLine(const std::vector<std::string>& fields, std::string& error);
@@ -169,4 +182,5 @@ private:
     std::vector<stDemoChannel> m_channels;
     std::vector<stDemoChannel> m_apartChannels;  // the guilds' and the games'
     std::vector<stDemoGame> m_games;
+    std::vector<stDemoRenumber> m_renumbers;
 };

@@ -24,19 +24,6 @@ void SelectMemberPageRow(HWND hList, int nRow)
     ::PostMessageW(hList, WM_LBUTTONUP, 0, MemberPageRow(nRow));
 }
 
-// The box shown now, answered with OK once its picture was compared.
-::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
-{
-    HWND hBox = nullptr;
-    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
-        return ::testing::AssertionFailure() << "no box showed";
-    MovePointerTo(hBox, -10, -10);
-    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
-    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
-        return ::testing::AssertionFailure() << "the box stayed";
-    return shown;
-}
 } // namespace
 
 // Bob logged on with his flock window open, then Alice with hers.

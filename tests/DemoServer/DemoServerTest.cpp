@@ -718,6 +718,10 @@ TEST(DemoWorldData, ChannelLinesNameKnownChannelsUsersAndParents)
         {"game 7 Quest 88005 Hall", false},
         {"channelkind 88001 1 101", true},        {"channelkind 88009 1 101", false},
         {"channelkind 88001 256 101", false},     {"channelkind 88001 1", false},
+        {"sysnotice 88001 Read the rules", true}, {"sysnotice 88009 Lost", false},
+        {"sysnotice 88001", false},               {"renumber 88001 88105", true},
+        {"renumber 88001 88002", false},          {"renumber 88009 88105", false},
+        {"renumber 88001", false},
     };
     for (const auto& c : kCases) {
         CDemoWorld world;
@@ -3206,6 +3210,79 @@ TEST_F(DemoServerWire, TheOwnerCreatesASubChannelKeptForTheRun)
 }
 
 namespace {
+// Carol's channel 88005, with a system notice, is to be 88105 once she
+// logs on.
+class DemoServerChannelNotices : public DemoServerWire {
+protected:
+    const char* WorldText() const override
+    {
+        static const std::string text =
+            std::string(kWorld) + "channel 88005 Old 10003\nsysnotice 88005 Read the rules\nrenumber 88005 88105\n";
+        return text.c_str();
+    }
+    // The system notice's text, empty when the record is not one to show.
+    static std::string NoticeText(const std::string& record)
+    {
+        if (record.size() <= sizeof(stSystemNoticeCmd) || As<stSystemNoticeCmd>(record).byKind != 3)
+            return std::string();
+        return std::string(record.c_str() + sizeof(stSystemNoticeCmd));
+    }
+};
+} // namespace
+
+// Bob reads the notice on entry; carol's logon gives the channel its new
+// number, which puts bob out and tells alice; his entry by the old number
+// names the new one, and the owner's move to another net line cuts off
+// everyone else sitting in it.
+TEST_F(DemoServerChannelNotices, TheChannelsNoticeNumberAndNetLineReachThoseItConcerns)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88005));
+    EXPECT_EQ("Read the rules", NoticeText(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SYSTEM_NOTICE)));
+
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    const stChannelIDChangedCmd mine = As<stChannelIDChangedCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MY_ID_CHANGED));
+    EXPECT_EQ(88005u, mine.qwChannelID);
+    EXPECT_EQ(88105u, mine.qwNewChannelID);
+    const stChannelIDChangedCmd some = As<stChannelIDChangedCmd>(alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED));
+    EXPECT_EQ(88105u, some.qwNewChannelID);
+    EXPECT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SOME_ID_CHANGED).empty()) << "the owner's lists change too";
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88005));
+    EXPECT_FALSE(alice.Read(protocol::FIND_VOICE_CMD, protocol::VOICE_PARA_SEARCH_EMPTY).empty()) << "the old number finds nothing";
+    alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88105));
+    EXPECT_EQ(88105u, As<stFoundChannelOneHead>(alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_ONE)).qwChannelID);
+    stEnterChannelCmd old;
+    old.qwChannelID = 88005;
+    bob.Send(old);
+    EXPECT_EQ(88105u, As<stChannelIDCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTERED_ID_CHANGED)).qwChannelID);
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88105));
+    EXPECT_EQ("Read the rules", NoticeText(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SYSTEM_NOTICE)));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88105));
+
+    ChannelBaseSetCmd line;
+    line.qwChannelID = 88105;
+    strcpy(line.settings.szName, "Old");
+    line.settings.byNetLine = 1;
+    bob.Send(line);
+    carol.Send(line);
+    EXPECT_EQ(88105u, As<stChannelIDCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_NETWORK_EXIT)).qwChannelID);
+    carol.Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_CHANNEL_INFO_ASK, 88105, 0));
+    ASSERT_FALSE(carol.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ANNOUNCEMENT).empty()) << "she is still in";
+    const auto exits = [&](uint32_t dwTo) {
+        size_t n = 0;
+        for (const stDemoDelivery& d : m_server.Deliveries())
+            n += d.dwTo == dwTo && d.cmd == protocol::VOICE_CMD && d.para == protocol::VOICE_PARA_NETWORK_EXIT;
+        return n;
+    };
+    EXPECT_EQ(1u, exits(10002)) << "bob's own move was refused";
+    EXPECT_EQ(0u, exits(10003)) << "the owner keeps her seat";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88105));
+    EXPECT_EQ(1, As<stChannelBaseDataCmd>(alice.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA)).byNetLine);
+}
+
+namespace {
 // The demo channel with dave, a visitor who is no friend of alice's, and
 // alice's guild and game channel.
 class DemoServerChannelAdmin : public DemoServerWire {
@@ -3285,6 +3362,23 @@ TextChatLimitCmd Limits(uint16_t wLength)
     cmd.wFaceLimit = 3;
     cmd.byLengthFlag = 1;
     cmd.wLengthLimit = wLength;
+    return cmd;
+}
+
+// A room's limits, as the sub-channel settings' "高级设置" sends them.
+TextChatLimitCmd RoomLimits(uint16_t wRoom)
+{
+    TextChatLimitCmd cmd = Limits(30);
+    cmd.dwSubChannelID = wRoom;
+    return cmd;
+}
+
+EnterChannelPsdCmd RoomPassword(uint16_t wRoom)
+{
+    EnterChannelPsdCmd cmd;
+    cmd.qwChannelID = 88001;
+    cmd.wSubChannelID = wRoom;
+    strcpy(cmd.szPassword, "any");
     return cmd;
 }
 
@@ -3430,6 +3524,10 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
          protocol::VOICE_PARA_RANKS, kNobody},
         {"a visitor's limits are refused", CAROL, Bytes(Limits(20)), protocol::VOICE_PARA_FACE_LENGTH_LIMITS, 27, 1, V,
          protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kNobody},
+        {"a visitor's limits of a room are refused", CAROL, Bytes(RoomLimits(1)), protocol::VOICE_PARA_FACE_LENGTH_LIMITS, 27, 1, V,
+         protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kNobody},
+        {"the owner's limits of a room reach everyone", ALICE, Bytes(RoomLimits(1)), 0, 0, 0, V, protocol::VOICE_PARA_FACE_LENGTH_LIMITS,
+         kAll},
         {"the owner's limits reach everyone", ALICE, Bytes(Limits(20)), 0, 0, 0, V, protocol::VOICE_PARA_FACE_LENGTH_LIMITS, kAll},
         {"a visitor's rule flags fail", CAROL, Bytes(RuleFlags()), protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, 26, 0, I,
          protocol::VOICE_INFO_PARA_EXTRA_INFO_SET, kNobody},
@@ -3495,6 +3593,8 @@ TEST_F(DemoServerChannelAdmin, EachRequestIsAnsweredToItsSenderAndReachesThoseIt
          protocol::VOICE_PARA_INVITATION, kNobody},
         {"the owner's invitation reaches carol, out of the channel", ALICE, Bytes(Invitation(ID(ALICE), ID(CAROL))),
          protocol::VOICE_PARA_INVITATION, 63, 0, V, protocol::VOICE_PARA_INVITATION, {CAROL}},
+        {"a room's password entry moves the member as an entry does", BOB, Bytes(RoomPassword(0)), protocol::VOICE_PARA_MOVED_ME, 16, 1,
+         V, protocol::VOICE_PARA_MEMBER_MOVED, {ALICE}},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pszWhat);
@@ -3629,6 +3729,43 @@ TEST_F(DemoServerChannelAdmin, TheBlackListShowsEachUserOnceUpToItsCap)
 // The limits a manager set stay with their room for the run: a later
 // entrant's base data and room list carry them, and the other rooms keep
 // the world's.
+// Alice gives "Room" a password in its settings: Carol, a visitor, is asked
+// for it and refused a wrong one, the right one lets her in; Bob, a
+// manager, needs none, and a later entrant's list marks the room.
+TEST_F(DemoServerChannelAdmin, ARoomsPasswordKeepsOutTheVisitorsWithoutIt)
+{
+    for (int n : {ALICE, BOB, CAROL})
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(n), 88001));
+    SubChannelBaseSetCmd base;
+    base.qwChannelID = 88001;
+    base.wSubChannelID = 1;
+    base.byPassword = 1;
+    base.byPasswordChanged = 1;
+    strcpy(base.szPassword, "door");
+    strcpy(base.szName, "Room");
+    Person(ALICE).Send(base);
+    EXPECT_EQ(1, As<stSubChannelSettingsCmd>(Person(CAROL).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SUB_CHANNEL_SETTINGS)).byPassword);
+    const auto moveResult = [&](int n, const std::string& record) {
+        Person(n).Send(record);
+        return ByteAt(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME), 16);
+    };
+    const stEnterSubChannelCmd plain(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 1);
+    EnterChannelPsdCmd wrong = RoomPassword(1), right = RoomPassword(1);
+    strcpy(wrong.szPassword, "window");
+    strcpy(right.szPassword, "door");
+    EXPECT_EQ(7, moveResult(CAROL, Bytes(plain))) << "asked for the password";
+    EXPECT_EQ(4, moveResult(CAROL, Bytes(wrong)));
+    const size_t nMoves = Received(BOB, protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED);
+    EXPECT_EQ(1, moveResult(CAROL, Bytes(right)));
+    Barrier(CAROL);
+    EXPECT_EQ(nMoves + 1, Received(BOB, protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_MOVED)) << "only her entry moved her";
+    EXPECT_EQ(1, moveResult(BOB, Bytes(plain))) << "a manager needs none";
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(DAVE), 88001));
+    const std::string subs = Person(DAVE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    ASSERT_GE(subs.size(), sizeof(stAccessListCmd) + sizeof(stSubChannelEntry));
+    EXPECT_EQ(1, As<stSubChannelEntry>(subs.substr(sizeof(stAccessListCmd))).byPassword);
+}
+
 TEST_F(DemoServerChannelAdmin, KeptLimitsReachWhoeverEntersLater)
 {
     ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(ALICE), 88001));

@@ -6,6 +6,7 @@
 #include "DataFixtures.h"
 #include "DemoServer/DemoServer.h"
 #include "DemoServerLog.h"
+#include "FreeUI/FreeUIMessages.h"
 #include "HistoryDBTestSupport.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatRecordIds.h"
@@ -27,6 +28,8 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Chat/ChannelCommentIds.h"
+#include "IM/VoiceChannel/Settings/ChannelSettingsIds.h"
+#include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/Window/VoiceChannelIds.h"
 #include "IM/VoiceChannel/Dice/RollDiceIds.h"
 #include "IM/VoiceChannel/Panel/VoicePanelIds.h"
@@ -888,6 +891,97 @@ inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
     return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
 }
 
+// The box shown now, answered with OK once its picture was compared.
+inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
+{
+    HWND hBox = nullptr;
+    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
+        return ::testing::AssertionFailure() << "no box showed";
+    MovePointerTo(hBox, -10, -10);
+    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
+        return ::testing::AssertionFailure() << "the box stayed";
+    return shown;
+}
+
+// The settings window of a row of the member tree, as its "频道信息" opens
+// it ("频道设置" for the hall, "子频道信息" for a room), with the page that
+// holds the control and the window's OK; all null where one does not show.
+struct stSettingsPage {
+    HWND hWindow = nullptr, hPage = nullptr, hOK = nullptr;
+};
+inline stSettingsPage OpenRowSettings(CDemoClient& client, HWND hTree, LPARAM row, const wchar_t* pszTitle, int nControl)
+{
+    stSettingsPage settings;
+    HWND hWindow = nullptr, hControl = nullptr;
+    // Given again until it opens: a row that has just arrived moves the
+    // rows below it at the tree's next tick.
+    if (!GivesRowCommandUntil(hTree, row, ID_CHANNEL_INFO, [&] { return (hWindow = client.ShownWindow(pszTitle)) != nullptr; }) ||
+        !WaitUntil([&] { return (hControl = FindDescendant(hWindow, nControl)) != nullptr; }))
+        return settings;
+    settings.hWindow = hWindow;
+    settings.hPage = ::GetParent(hControl);
+    settings.hOK = FindDescendant(hWindow, IDC_SETMAIN_OK);
+    return settings;
+}
+
+// Its "高级设置", the second of its page tabs (a column of 20-pixel rows
+// from 4 below the strip's top), with the page that holds the control; the
+// page null when it does not show.
+inline stSettingsPage ShowExtraPage(const stSettingsPage& settings, int nControl)
+{
+    stSettingsPage extra = settings;
+    extra.hPage = nullptr;
+    const HWND hTabs = settings.hWindow ? FindDescendant(settings.hWindow, IDC_SETMAIN_TAB) : nullptr;
+    if (!hTabs)
+        return extra;
+    ::PostMessageW(hTabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 34));
+    ::PostMessageW(hTabs, WM_LBUTTONUP, 0, MAKELPARAM(60, 34));
+    HWND hControl = nullptr;
+    if (WaitUntil([&] { return (hControl = FindDescendant(settings.hWindow, nControl)) != nullptr; }))
+        extra.hPage = ::GetParent(hControl);
+    return extra;
+}
+
+// A change on a settings page, made again until the page holds it (a page
+// drops the notices of its own filling) and the window's OK is enabled.
+inline bool ChangesUntilOK(const stSettingsPage& settings, const std::function<bool()>& made, const std::function<void()>& make)
+{
+    return WaitUntil([&] {
+        if (::IsWindowEnabled(settings.hOK) && made())
+            return true;
+        make();
+        ::PostMessageW(settings.hPage, WM_FREEUI_VALUECHANGED, 0, 0);
+        ::Sleep(300);
+        return false;
+    });
+}
+
+// A line of 25 characters, longer than the limit of the user's room, is
+// refused with the notice naming the limit and never sent; a short one
+// reaches the one who watches.
+inline ::testing::AssertionResult RefusesLongerLine(CDemoClient& client, HWND hChannel, const CDemoServer& server, uint32_t dwUser,
+                                                    uint32_t dwWatcher, const wchar_t* pszRefusal)
+{
+    const HWND hInput = FindDescendant(hChannel, IDC_CHANNEL_INPUT);
+    if (!hInput)
+        return ::testing::AssertionFailure() << "no input box";
+    const std::wstring longer(25, L'长');
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longer.c_str()));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    if (!WaitUntil([&] { return client.ShownWindow(pszRefusal) != nullptr; }))
+        return ::testing::AssertionFailure() << "the longer line was not refused\n" << client.Logs();
+    ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"短句"));
+    ::PostMessageW(hChannel, WM_COMMAND, IDC_CHANNEL_SEND, 0);
+    const stDemoDelivery line = {dwWatcher, 13, 63, dwUser, 0};
+    if (!WaitUntil([&] { return HasDelivery(server, line); }))
+        return ::testing::AssertionFailure() << "the short line did not pass";
+    if (DeliveryCount(server, line) != 1)
+        return ::testing::AssertionFailure() << "the longer line went out";
+    return ::testing::AssertionSuccess();
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
@@ -937,6 +1031,11 @@ protected:
     // Null, with the failure reported, when it does not show.
     HWND EnterDemoChannelByLink(CDemoClient& client, const char* pszAccount)
     {
+        return EnterChannelByLink(client, pszAccount, L"88001", kDemoChannelTitle);
+    }
+    // The same for the channel of that id, whose window has that title.
+    HWND EnterChannelByLink(CDemoClient& client, const char* pszAccount, const wchar_t* pszID, const wchar_t* pszTitle)
+    {
         if (m_wardenFolder.empty()) {
             if (!PlaceWarden(m_temp.Path() + L"Warden\\")) {
                 ADD_FAILURE() << "the link handler was not placed";
@@ -947,8 +1046,8 @@ protected:
         CSlotsHeldBack others(pszAccount);
         DWORD dwExit = 1;
         HWND hChannel = nullptr;
-        if (!RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit) ||
-            !WaitUntil([&] { return (hChannel = client.ShownWindow(kDemoChannelTitle)) != nullptr; })) {
+        if (!RunWarden(m_wardenFolder, std::wstring(L"vorna://join_channel:id=") + pszID, &dwExit) ||
+            !WaitUntil([&] { return (hChannel = client.ShownWindow(pszTitle)) != nullptr; })) {
             ADD_FAILURE() << ServerLog() << client.Logs();
             return nullptr;
         }
@@ -975,6 +1074,22 @@ protected:
         if (hChannel && !hTree)
             ADD_FAILURE() << "her channel window has no member tree";
         return hTree;
+    }
+    // Another user logged on and in the demo channel's hall, then Alice:
+    // their channel windows, either null, with the failure reported, where
+    // it did not show.
+    struct stChannelPair {
+        HWND hOther = nullptr, hAlice = nullptr;
+    };
+    stChannelPair OtherThenAliceInChannel(CDemoClient& other, const wchar_t* pszAccount, const wchar_t* pszPassword, CDemoClient& alice)
+    {
+        stChannelPair pair;
+        const std::string account = appWideToAnsi(pszAccount);
+        if (!LogOnUser(other, pszAccount, pszPassword) || !(pair.hOther = EnterDemoChannelByLink(other, account.c_str())))
+            return pair;
+        if (LogOnAlice(alice))
+            pair.hAlice = EnterDemoChannelByLink(alice, "alice");
+        return pair;
     }
     // Her chat window with Bob as a double click on him in her tree opens
     // it, with its input box and record view; null where one is missing.
