@@ -252,6 +252,20 @@ inline void PutAwaySpeakHints()
         0);
 }
 
+// The picture of the window's top-level window brought to the front, the
+// speak hints put away, once it has repainted there: two pictures in a
+// row, each after a redraw, agree. A fixed pause is too short for the
+// repaint on a busy machine.
+inline CPixelBuffer PictureInFront(HWND hWnd)
+{
+    const HWND hTop = ::GetAncestor(hWnd, GA_ROOT);
+    PutAwaySpeakHints();
+    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CSettledCapture capture;
+    WaitUntil([&] { return capture.Take(hTop); });
+    return capture.Shot();
+}
+
 inline ::testing::AssertionResult ShowsReferenceOf(HWND hWnd, const wchar_t* pszName, const std::function<CPixelBuffer()>& capture)
 {
     ::Sleep(300);

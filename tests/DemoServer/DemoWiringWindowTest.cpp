@@ -248,9 +248,7 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     // window in front: other parts change by themselves (the level icons,
     // the voice status, the caret).
     const auto bandIsOrange = [](HWND hWnd) {
-        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::Sleep(300);
-        const CPixelBuffer shot = CaptureWindow(hWnd);
+        const CPixelBuffer shot = PictureInFront(hWnd);
         const COLORREF c = shot.Pixel(shot.Width() / 2, 8);
         return GetRValue(c) > GetBValue(c);
     };
