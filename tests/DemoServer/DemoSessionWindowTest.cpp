@@ -431,8 +431,9 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
         ::Sleep(300);
         return false;
     })) << bob.Logs();
-    const HWND hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE);
-    ASSERT_NE(nullptr, hRecordsDate);
+    // The manager fills its pages after it shows.
+    HWND hRecordsDate = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE)) != nullptr; }));
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
     EXPECT_TRUE(bob.Quit());
 }
