@@ -776,11 +776,12 @@ public:
         // capture is ready for it, which the selection's black frame shows; a
         // drag is tried again each second until then.
         auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
-        int nPolls = 0;
+        DWORD dwLastDrag = 0;
         const bool bMarked = WaitUntil([&] {
             if (ScreenPixel(edge) == RGB(0, 0, 0))
                 return true;
-            if (nPolls++ % 100 == 0) {
+            if (dwLastDrag == 0 || ::GetTickCount() - dwLastDrag >= 1000) {
+                dwLastDrag = ::GetTickCount();
                 post(WM_MOUSEMOVE, 0, from);
                 post(WM_LBUTTONDOWN, MK_LBUTTON, from);
                 post(WM_MOUSEMOVE, MK_LBUTTON, to);
