@@ -58,7 +58,8 @@ TEST_F(DemoSession, AliceOpensHerFlocksSettingsFromItsWindow)
     ASSERT_NE(nullptr, hChat) << alice.Logs();
     const HWND hSetting = OpenFlockSetting(alice, hChat);
     ASSERT_NE(nullptr, hSetting) << alice.Logs();
-    EXPECT_TRUE(ServerLogged("alice (10001): data of flock 20001 sent")) << ServerLog();
+    // The server logs the data after sending it.
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of flock 20001 sent"); })) << ServerLog();
 
     ::PostMessageW(hSetting, WM_SKINTAB_CLICKED, 0, 1);
     // The page is made and shown when the members came.
@@ -199,7 +200,7 @@ TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
     ASSERT_NE(nullptr, hOffer) << bob.Logs();
     ::PostMessageW(hOffer, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 35, 20001, 0}); })) << ServerLog();
-    EXPECT_TRUE(ServerLogged("bob (10002) took flock 20001 over")) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) took flock 20001 over"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

@@ -604,14 +604,25 @@ public:
         });
     }
 
-    // The orderly end through the hidden main frame.
-    bool Quit()
+    // The orderly end through the hidden main frame; a program that stays
+    // is reported with the windows it shows and its logs.
+    ::testing::AssertionResult Quit()
     {
         HWND hFrame = m_process.WaitForFrame();
         if (!hFrame)
-            return false;
+            return ::testing::AssertionFailure() << "no main frame\n" << Logs();
         ::PostMessageW(hFrame, WM_MAINFRAME_QUIT, 0, 0);
-        return m_process.WaitForExit();
+        if (m_process.WaitForExit())
+            return ::testing::AssertionSuccess();
+        std::string shown;
+        FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            wchar_t szTitle[128] = {}, szClass[64] = {};
+            ::GetWindowTextW(hWnd, szTitle, 128);
+            ::GetClassNameW(hWnd, szClass, 64);
+            shown += " [" + appWideToAnsi(szTitle, CP_UTF8) + " " + appWideToAnsi(szClass, CP_UTF8) + "]";
+            return false;
+        });
+        return ::testing::AssertionFailure() << "the program did not end; it shows" << shown << "\n" << Logs();
     }
 
     // A double click on the tray icon, as the shell reports it to the frame.
