@@ -14,10 +14,8 @@ namespace {
 // of its top-level window brought to the front.
 std::vector<uint32_t> CommentTimeLine(HWND hPane)
 {
+    const CPixelBuffer shot = PictureInFront(hPane);
     const HWND hTop = ::GetAncestor(hPane, GA_ROOT);
-    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::Sleep(300);
-    const CPixelBuffer shot = CaptureWindow(hTop);
     RECT rcTop = {}, rcPane = {};
     ::GetWindowRect(hTop, &rcTop);
     ::GetWindowRect(hPane, &rcPane);

@@ -268,10 +268,15 @@ TEST_F(DemoPictures, APictureTheServerLacksShowsBrokenAndOneOf2MBArrivesWhole)
     sendBob(L"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img");
     // The view's own wait gives a missing picture up after two minutes,
     // longer than the rig waits for a picture: the mark is the answer to
-    // the server's refusal.
+    // the server's refusal, looked for once the refusal went: the mark
+    // takes fewer pixels than a picture's comparison lets differ, so the
+    // picture alone cannot tell it from the view before the answer. His
+    // window asks for the picture once open.
+    EXPECT_NE(nullptr, bob.ShownThroughTray(kCarolsChat)) << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] {
+        return ServerLogged("temporary files: \"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img\" asked by 10002, not held");
+    })) << ServerLog();
     EXPECT_TRUE(BobsWindowShows(bob, kCarolsChat, L"Bob_picture_not_held"));
-    EXPECT_TRUE(ServerLogged("temporary files: \"0f1e2d3c4b5a69788796a5b4c3d2e1f0.img\" asked by 10002, not held"))
-        << ServerLog();
     EXPECT_TRUE(Pictures(bob, kBob).empty()) << "nothing kept of it";
 
     const std::string picture = NoiseBitmapFile(840, 840);

@@ -58,7 +58,8 @@ TEST_F(DemoSession, AliceOpensHerFlocksSettingsFromItsWindow)
     ASSERT_NE(nullptr, hChat) << alice.Logs();
     const HWND hSetting = OpenFlockSetting(alice, hChat);
     ASSERT_NE(nullptr, hSetting) << alice.Logs();
-    EXPECT_TRUE(ServerLogged("alice (10001): data of flock 20001 sent")) << ServerLog();
+    // The server logs the data after sending it.
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): data of flock 20001 sent"); })) << ServerLog();
 
     ::PostMessageW(hSetting, WM_SKINTAB_CLICKED, 0, 1);
     // The page is made and shown when the members came.
@@ -199,7 +200,7 @@ TEST_F(DemoSession, AliceOffersHerFlockToBobAndHeTakesIt)
     ASSERT_NE(nullptr, hOffer) << bob.Logs();
     ::PostMessageW(hOffer, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 35, 20001, 0}); })) << ServerLog();
-    EXPECT_TRUE(ServerLogged("bob (10002) took flock 20001 over")) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) took flock 20001 over"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
@@ -336,17 +337,22 @@ TEST_F(DemoSession, AliceCreatesAFlockAndOpensItsInvitation)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
-    // The groups tab's tree takes "创建群" from its menu.
+    // The groups tab's tree takes "创建群" from its menu. The tab shows its
+    // tree in its own time after the click: until it does, the command
+    // goes to the friends' tree, and is given again.
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ClickAt(hMain, 131, 127);
-    ::Sleep(300);
-    RECT rc = {};
-    ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint(POINT{rc.left + 60, rc.top + 184});
-    ASSERT_NE(nullptr, hTree);
-    ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(kCreateFlockCommand, 0), 0);
     HWND hCreate = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hCreate = alice.ShownWindow(L"创建群")) != nullptr; })) << ServerLog() << alice.Logs();
+    const auto created = [&] { return (hCreate = alice.ShownWindow(L"创建群")) != nullptr; };
+    ASSERT_TRUE(WaitUntil([&] {
+        ClickAt(hMain, 131, 127);
+        ::Sleep(300);
+        RECT rc = {};
+        ::GetWindowRect(hMain, &rc);
+        const HWND hTree = ::WindowFromPoint(POINT{rc.left + 60, rc.top + 184});
+        if (hTree)
+            ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(kCreateFlockCommand, 0), 0);
+        return WaitUntil(created, 3000);
+    })) << ServerLog() << alice.Logs();
     const HWND hName = FindDescendant(hCreate, IDC_CREATE_FLOCK_NAME);
     ASSERT_NE(nullptr, hName);
     ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"爱丽丝的群"));

@@ -255,6 +255,20 @@ inline void PutAwaySpeakHints()
         0);
 }
 
+// The picture of the window's top-level window brought to the front, the
+// speak hints put away, once it has repainted there: two pictures in a
+// row, each after a redraw, agree. A fixed pause is too short for the
+// repaint on a busy machine.
+inline CPixelBuffer PictureInFront(HWND hWnd)
+{
+    const HWND hTop = ::GetAncestor(hWnd, GA_ROOT);
+    PutAwaySpeakHints();
+    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CSettledCapture capture;
+    WaitUntil([&] { return capture.Take(hTop); });
+    return capture.Shot();
+}
+
 inline ::testing::AssertionResult ShowsReferenceOf(HWND hWnd, const wchar_t* pszName, const std::function<CPixelBuffer()>& capture)
 {
     ::Sleep(300);
@@ -629,14 +643,25 @@ public:
         });
     }
 
-    // The orderly end through the hidden main frame.
-    bool Quit()
+    // The orderly end through the hidden main frame; a program that stays
+    // is reported with the windows it shows and its logs.
+    ::testing::AssertionResult Quit()
     {
         HWND hFrame = m_process.WaitForFrame();
         if (!hFrame)
-            return false;
+            return ::testing::AssertionFailure() << "no main frame\n" << Logs();
         ::PostMessageW(hFrame, WM_MAINFRAME_QUIT, 0, 0);
-        return m_process.WaitForExit();
+        if (m_process.WaitForExit())
+            return ::testing::AssertionSuccess();
+        std::string shown;
+        FindShownWindowOf(m_process.GetProcessID(), [&](HWND hWnd) {
+            wchar_t szTitle[128] = {}, szClass[64] = {};
+            ::GetWindowTextW(hWnd, szTitle, 128);
+            ::GetClassNameW(hWnd, szClass, 64);
+            shown += " [" + appWideToAnsi(szTitle, CP_UTF8) + " " + appWideToAnsi(szClass, CP_UTF8) + "]";
+            return false;
+        });
+        return ::testing::AssertionFailure() << "the program did not end; it shows" << shown << "\n" << Logs();
     }
 
     // A double click on the tray icon, as the shell reports it to the frame.
@@ -812,11 +837,12 @@ public:
         // capture is ready for it, which the selection's black frame shows; a
         // drag is tried again each second until then.
         auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
-        int nPolls = 0;
+        DWORD dwLastDrag = 0;
         const bool bMarked = WaitUntil([&] {
             if (ScreenPixel(edge) == RGB(0, 0, 0))
                 return true;
-            if (nPolls++ % 100 == 0) {
+            if (dwLastDrag == 0 || ::GetTickCount() - dwLastDrag >= 1000) {
+                dwLastDrag = ::GetTickCount();
                 post(WM_MOUSEMOVE, 0, from);
                 post(WM_LBUTTONDOWN, MK_LBUTTON, from);
                 post(WM_MOUSEMOVE, MK_LBUTTON, to);

@@ -162,14 +162,13 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ClickAt(hMain, kBobNameX, kBobNameY);
     MovePointerTo(hMain, 400, 400);
     // A posted command overtakes the click still in the input queue: it is
-    // posted again until the click has selected him.
+    // posted again until the click has selected him, each time once the
+    // window had a while to show: commands given faster than it shows on a
+    // busy machine pile up behind it.
     HWND hInfo = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        if ((hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr)
-            return true;
         ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
-        ::Sleep(200);
-        return false;
+        return WaitUntil([&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }, 3000);
     })) << ServerLog() << alice.Logs();
     const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
     ASSERT_NE(nullptr, hNick);
@@ -431,8 +430,9 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
         ::Sleep(300);
         return false;
     })) << bob.Logs();
-    const HWND hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE);
-    ASSERT_NE(nullptr, hRecordsDate);
+    // The manager fills its pages after it shows.
+    HWND hRecordsDate = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE)) != nullptr; }));
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
     EXPECT_TRUE(bob.Quit());
 }

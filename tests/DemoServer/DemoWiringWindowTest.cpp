@@ -112,10 +112,14 @@ TEST_F(DemoWiring, BobsLogonPopsAlicesNoticeAndHerTreeSendsHimAFile)
     const HWND hChat = alice.ShownWindow(L"和鲍勃聊天中");
     ASSERT_NE(nullptr, hChat);
     // A dialog answered before it is ready stays open: it is answered again.
+    // A command given again while the first dialog was on its way opens a
+    // second over it, which the first waits for: each dialog shown is
+    // answered, until none is left.
     EXPECT_TRUE(WaitUntil([&] {
-        if (FindDescendant(hChat, IDC_SEND_FILE_NAME) != nullptr)
+        hDialog = alice.ShownFileDialog();
+        if (FindDescendant(hChat, IDC_SEND_FILE_NAME) != nullptr && !hDialog)
             return true;
-        if (::IsWindowVisible(hDialog)) {
+        if (hDialog) {
             ::SendMessageW(::GetDlgItem(hDialog, CDemoClient::kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
             ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             ::Sleep(1000);
@@ -248,9 +252,7 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     // window in front: other parts change by themselves (the level icons,
     // the voice status, the caret).
     const auto bandIsOrange = [](HWND hWnd) {
-        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::Sleep(300);
-        const CPixelBuffer shot = CaptureWindow(hWnd);
+        const CPixelBuffer shot = PictureInFront(hWnd);
         const COLORREF c = shot.Pixel(shot.Width() / 2, 8);
         return GetRValue(c) > GetBValue(c);
     };

@@ -76,6 +76,13 @@ public:
     {
         if (m_unix.empty())
             return false;
+        // The last rig's server may still be on its way out: it answers at
+        // the socket for a moment after its exit, and the new server cannot
+        // take the socket until it has gone. A client that met it then
+        // lost its sound with it.
+        Run("pactl exit");
+        if (!WaitUntil([&] { return Run("pactl info") != 0; }))
+            return false;
         Spawn("timeout 900 pulseaudio -n -F " + m_unix + "/default.pa --daemonize=no --use-pid-file=no "
               "--exit-idle-time=-1 --disable-shm=yes --log-target=file:" + m_unix + "/log >/dev/null 2>&1");
         m_bStarted = true;

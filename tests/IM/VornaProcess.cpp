@@ -8,7 +8,6 @@ namespace {
 const wchar_t* const kProgramFiles[] = {L"Vorna.exe", L"Afx.dll", L"WySystem.dll", L"wyImage.dll", L"Pixbank.dll",
                                         L"Cameo.dll", L"Headpack.dll", L"Smileset.dll", L"Panelset.dll", L"Tunnelo.dll", L"wyP2PFileTrans.dll",
                                         L"Easel.dll", L"iceclientlib.dll", L"wyVoiceClientEx.dll", L"Voxmix.dll"};
-const DWORD kPollMs = 20;
 
 std::wstring BuildFolder()
 {
@@ -94,18 +93,6 @@ BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
-template <class Found>
-bool PollFor(DWORD nWaitMs, Found found)
-{
-    const DWORD dwStart = ::GetTickCount();
-    for (;;) {
-        if (found())
-            return true;
-        if (::GetTickCount() - dwStart > nWaitMs)
-            return false;
-        ::Sleep(kPollMs);
-    }
-}
 } // namespace
 
 CVornaFolder::CVornaFolder(const std::wstring& parent, const std::wstring& name) : m_path(parent + name + L"\\")
@@ -197,7 +184,7 @@ std::vector<std::wstring> CVornaProcess::LoadedModules() const
 HWND CVornaProcess::WaitForWindow(const wchar_t* pszTitle, bool bVisible, DWORD nWaitMs) const
 {
     HWND hFound = nullptr;
-    PollFor(nWaitMs, [&] { return (hFound = FindTopWindow(m_pi.dwProcessId, pszTitle, nullptr, bVisible)) != nullptr; });
+    WaitUntil([&] { return (hFound = FindTopWindow(m_pi.dwProcessId, pszTitle, nullptr, bVisible)) != nullptr; }, nWaitMs);
     return hFound;
 }
 
@@ -209,7 +196,8 @@ HWND CVornaProcess::WaitForLogonWindow(DWORD nWaitMs) const
 bool CVornaProcess::WaitForBox(stProgramBox& box, DWORD nWaitMs) const
 {
     box = stProgramBox();
-    if (!PollFor(nWaitMs, [&] { return (box.hWnd = FindTopWindow(m_pi.dwProcessId, nullptr, L"#32770", true, kLogonTitle)) != nullptr; }))
+    if (!WaitUntil([&] { return (box.hWnd = FindTopWindow(m_pi.dwProcessId, nullptr, L"#32770", true, kLogonTitle)) != nullptr; },
+                   nWaitMs))
         return false;
     ::EnumChildWindows(box.hWnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
     return true;

@@ -114,8 +114,12 @@ bool CSettledCapture::Take(HWND hWnd)
 
 bool CSettledCapture::Settle(HWND hWnd)
 {
-    if (m_dwFirstTake == 0)
-        m_dwFirstTake = ::GetTickCount() | 1;
+    // The first take's time as the clock gave it: marked a tick ahead, the
+    // clock still on that tick read as a wait of 49 days, and the driver
+    // acted on a window not shown yet.
+    if (!m_bTaken)
+        m_dwFirstTake = ::GetTickCount();
+    m_bTaken = true;
     if (Take(hWnd))
         return true;
     if (!m_shot.Empty())

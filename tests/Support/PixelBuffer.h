@@ -64,5 +64,6 @@ public:
 private:
     CPixelBuffer m_shot;
     int m_nShownTakes = 0;
+    bool m_bTaken = false;
     DWORD m_dwFirstTake = 0;
 };

@@ -177,7 +177,7 @@ bool SavePng(const CPixelBuffer& image, const std::wstring& path)
                                                 const stImageTolerance& tolerance)
 {
     if (actual.Empty())
-        return ::testing::AssertionFailure() << "no picture to compare with " << ShownPath(files.reference);
+        return ::testing::AssertionFailure() << "nothing was captured to compare with " << ShownPath(files.reference);
     if (files.bUpdate) {
         MakeFolders(FolderOf(files.reference));
         if (!SavePng(actual, files.reference))
