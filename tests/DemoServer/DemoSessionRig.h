@@ -531,14 +531,13 @@ inline ::testing::AssertionResult RunsRowCommand(HWND hTree, LPARAM row, UINT nC
     return opened;
 }
 
-// A row's command, its menu opened first, given again every few seconds
-// until what it does shows: a row joins its tree at the tree's next tick,
-// and a menu opened over the place before then runs the command for
-// another row or none.
-inline bool GivesRowCommandUntil(HWND hTree, LPARAM row, UINT nCommand, const std::function<bool()>& done)
+// A step given again every five seconds until what it does shows, for a
+// step that a busy client can lose (a click that lands before its window
+// is ready, a pop-up closed by a late change of the active window).
+inline bool GivesUntil(const std::function<void()>& give, const std::function<bool()>& done)
 {
     return WaitUntil([&] {
-        RunsRowCommand(hTree, row, nCommand);
+        give();
         for (int i = 0; i < 50; ++i) {
             if (done())
                 return true;
@@ -546,6 +545,14 @@ inline bool GivesRowCommandUntil(HWND hTree, LPARAM row, UINT nCommand, const st
         }
         return false;
     });
+}
+
+// A row's command, its menu opened first, given again until what it does
+// shows: a row joins its tree at the tree's next tick, and a menu opened
+// over the place before then runs the command for another row or none.
+inline bool GivesRowCommandUntil(HWND hTree, LPARAM row, UINT nCommand, const std::function<bool()>& done)
+{
+    return GivesUntil([&] { RunsRowCommand(hTree, row, nCommand); }, done);
 }
 
 // One client: its program folder pointed at the server, and its process.

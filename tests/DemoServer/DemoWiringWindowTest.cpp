@@ -263,10 +263,16 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     // it too.
     const HWND hPaletteButton = FindDescendant(hMain, IDC_IM_PALETTE);
     ASSERT_NE(nullptr, hPaletteButton);
-    ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(hPaletteButton));
+    // The palette closes when its owner loses the front, which the
+    // pictures above may still bring about under load: it is asked again.
     HWND hHue = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(GivesUntil(
+        [&] {
+            ::PostMessageW(::GetParent(hPaletteButton), WM_COMMAND, MAKEWPARAM(IDC_IM_PALETTE, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(hPaletteButton));
+        },
+        [&] { return (hHue = alice.FindShownControl(IDC_HUE_SLIDER)) != nullptr; }))
+        << alice.Logs();
     const HWND hColourPage = ::GetParent(hHue);
     ::PostMessageW(hColourPage, WM_MOUSEMOVE, 0, MAKELPARAM(56, 28));
     ::PostMessageW(hColourPage, WM_LBUTTONUP, 0, MAKELPARAM(56, 28));
