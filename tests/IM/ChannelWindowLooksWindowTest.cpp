@@ -204,4 +204,5 @@ TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)
     ASSERT_FALSE(shot.Empty());
     const RECT corner = {shot.Width() - 12, 0, shot.Width(), shot.Height()};
     EXPECT_EQ(0, shot.CountColour(corner, RGB(0, 0, 0))) << "no black left under the right cap";
+    EXPECT_EQ(0, shot.CountColour(corner, RGB(255, 255, 255))) << "the right end is the bar's band, not the search box's field";
 }
