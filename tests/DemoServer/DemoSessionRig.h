@@ -354,6 +354,31 @@ inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int
     return hChat;
 }
 
+// The friend at the name position of a main window's tree selected, then
+// the tree's "查看资料", until the information window shows. The tree is
+// found before his card can cover it; a posted command overtakes the click
+// still in the input queue, so it is posted again until the click has
+// selected him.
+inline HWND OpenInfoFromTree(HWND hMain, const std::function<HWND()>& shown)
+{
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
+    if (!hTree)
+        return nullptr;
+    ClickAt(hMain, kBobNameX, kBobNameY);
+    MovePointerTo(hMain, 400, 400);
+    HWND hInfo = nullptr;
+    WaitUntil([&] {
+        if ((hInfo = shown()) != nullptr)
+            return true;
+        ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
+        ::Sleep(200);
+        return false;
+    });
+    return hInfo;
+}
+
 struct stChildSearch {
     int nID;
     bool bShownOnly;

@@ -153,24 +153,9 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
-    // Bob selected, then the tree's "查看资料". The tree is found before
-    // his card can cover it.
-    RECT rc = {};
-    ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
-    ASSERT_NE(nullptr, hTree);
-    ClickAt(hMain, kBobNameX, kBobNameY);
-    MovePointerTo(hMain, 400, 400);
-    // A posted command overtakes the click still in the input queue: it is
-    // posted again until the click has selected him.
-    HWND hInfo = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr)
-            return true;
-        ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
-        ::Sleep(200);
-        return false;
-    })) << ServerLog() << alice.Logs();
+    // Bob selected, then the tree's "查看资料".
+    const HWND hInfo = OpenInfoFromTree(hMain, [&] { return alice.ShownWindow(L"鲍勃的资料"); });
+    ASSERT_NE(nullptr, hInfo) << ServerLog() << alice.Logs();
     const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
     ASSERT_NE(nullptr, hNick);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
