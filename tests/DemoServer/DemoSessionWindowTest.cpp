@@ -419,6 +419,11 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     const HWND hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE);
     ASSERT_NE(nullptr, hRecordsDate);
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
+    const HWND hRecordsView = FindDescendant(hRecords, IDC_RECORD_DISPLAY);
+    ASSERT_NE(nullptr, hRecordsView);
+    ::SetWindowPos(hRecords, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    MovePointerTo(hRecords, 10, 10);
+    EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_manager", hRecordsDate));
     EXPECT_TRUE(bob.Quit());
 }
 
