@@ -400,29 +400,26 @@ inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int
     return hChat;
 }
 
-// The friend at the name position of a main window's tree selected, then
-// the tree's "查看资料", until the information window shows. The tree is
-// found before his card can cover it; a posted command overtakes the click
-// still in the input queue, so it is posted again until the click has
-// selected him.
-inline HWND OpenInfoFromTree(HWND hMain, const std::function<HWND()>& shown)
+// A command of the friend tree for the friend at the point of the main
+// window: he is selected by a click, then the command posted again until
+// done says it took (a posted command overtakes the click still queued).
+inline bool TreeCommandOn(HWND hMain, int x, int y, UINT nCommand, const std::function<bool()>& done)
 {
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RECT rc = {};
     ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
     if (!hTree)
-        return nullptr;
-    ClickAt(hMain, kBobNameX, kBobNameY);
+        return false;
+    ClickAt(hMain, x, y);
     MovePointerTo(hMain, 400, 400);
-    HWND hInfo = nullptr;
-    WaitUntil([&] {
-        if ((hInfo = shown()) != nullptr)
+    return WaitUntil([&] {
+        if (done())
             return true;
-        ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
-        ::Sleep(200);
+        ::PostMessageW(hTree, WM_COMMAND, nCommand, 0);
+        ::Sleep(500);
         return false;
     });
-    return hInfo;
 }
 
 struct stChildSearch {

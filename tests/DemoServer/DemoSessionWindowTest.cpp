@@ -154,8 +154,10 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // Bob selected, then the tree's "查看资料".
-    const HWND hInfo = OpenInfoFromTree(hMain, [&] { return alice.ShownWindow(L"鲍勃的资料"); });
-    ASSERT_NE(nullptr, hInfo) << ServerLog() << alice.Logs();
+    HWND hInfo = nullptr;
+    ASSERT_TRUE(TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_SEE_INFO,
+                              [&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }))
+        << ServerLog() << alice.Logs();
     const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
     ASSERT_NE(nullptr, hNick);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
@@ -401,21 +403,10 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 
     // Alice selected in his tree, then its "查看聊天记录": the
     // message-records manager opens on their conversation.
-    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RECT rcBobMain = {};
-    ::GetWindowRect(hBobMain, &rcBobMain);
-    const HWND hBobTree = ::WindowFromPoint({rcBobMain.left + kBobNameX, rcBobMain.top + kBobNameY});
-    ASSERT_NE(nullptr, hBobTree);
-    ClickAt(hBobMain, kBobNameX, kBobNameY);
-    MovePointerTo(hBobMain, 400, 400);
     HWND hRecords = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hRecords = bob.ShownWindow(L"信息管理器－鲍勃(10002)")) != nullptr)
-            return true;
-        ::PostMessageW(hBobTree, WM_COMMAND, CRichFriendTree::ID_CHAT_RECORD, 0);
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    ASSERT_TRUE(TreeCommandOn(hBobMain, kBobNameX, kBobNameY, CRichFriendTree::ID_CHAT_RECORD,
+                              [&] { return (hRecords = bob.ShownWindow(L"信息管理器－鲍勃(10002)")) != nullptr; }))
+        << bob.Logs();
     const HWND hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE);
     ASSERT_NE(nullptr, hRecordsDate);
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
