@@ -76,7 +76,9 @@ TEST(ChannelStatusRules, TheLabelsMoveLeftThenShortenBeforeTheControlsAtTheirLef
     const struct {
         const char* name;
         int nWanted, nFloor, nLimit;
-        stStatusLabelPlaces expected;
+        struct {
+            int x0, nScoreWidth, nPopularityWidth;
+        } expected;
     } kCases[] = {
         {"room enough: where wanted", 500, 460, 800, {500, 74, 86}},
         {"moved left to end by the limit", 700, 460, 800, {602, 74, 86}},
@@ -88,6 +90,8 @@ TEST(ChannelStatusRules, TheLabelsMoveLeftThenShortenBeforeTheControlsAtTheirLef
     for (const auto& c : kCases) {
         const stStatusLabelPlaces places = PlaceStatusLabels(c.nWanted, c.nFloor, c.nLimit, 54, 84);
         EXPECT_EQ(c.expected.x0, places.x0) << c.name;
+        EXPECT_EQ(places.x0 + 38, places.xScore) << c.name;
+        EXPECT_EQ(places.x0 + 54 + 58, places.xPopularity) << c.name;
         EXPECT_EQ(c.expected.nScoreWidth, places.nScoreWidth) << c.name;
         EXPECT_EQ(c.expected.nPopularityWidth, places.nPopularityWidth) << c.name;
     }

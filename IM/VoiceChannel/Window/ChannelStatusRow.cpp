@@ -187,8 +187,8 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp, int nRightLi
     const stStatusLabelPlaces places = PlaceStatusLabels(static_cast<int>(client.cx) - nToRight, LeftControlsRight() + kLabelsGap,
                                                          nRightLimit - kLabelsToRightLimit, nScore, nPopularity);
     m_btnNet.MoveWindow(places.x0, y - 15, kNetIconSize, kNetIconSize);
-    PlaceLabel(m_stcScore, places.x0 + 38, y, places.nScoreWidth);
-    PlaceLabel(m_stcPopularity, places.x0 + nScore + 58, y, places.nPopularityWidth);
+    PlaceLabel(m_stcScore, places.xScore, y, places.nScoreWidth);
+    PlaceLabel(m_stcPopularity, places.xPopularity, y, places.nPopularityWidth);
     for (CWnd* pControl : Controls())
         pControl->Invalidate();
 }

@@ -65,11 +65,13 @@ std::wstring PopularityText(bool bLinking, uint32_t dwRank)
 
 stStatusLabelPlaces PlaceStatusLabels(int nWanted, int nFloor, int nLimit, int nScoreText, int nPopularityText)
 {
-    const int xPopularity = nScoreText + kPopularityAfterScore;
+    const int nPopularityX = nScoreText + kPopularityAfterScore;
     stStatusLabelPlaces places;
-    places.x0 = std::max(nFloor, std::min(nWanted, nLimit - (xPopularity + nPopularityText + kPopularityPadding)));
-    places.nScoreWidth = WidthInRoom(nScoreText + kScorePadding, nLimit - (places.x0 + kScoreX));
-    places.nPopularityWidth = WidthInRoom(nPopularityText + kPopularityPadding, nLimit - (places.x0 + xPopularity));
+    places.x0 = std::max(nFloor, std::min(nWanted, nLimit - (nPopularityX + nPopularityText + kPopularityPadding)));
+    places.xScore = places.x0 + kScoreX;
+    places.nScoreWidth = WidthInRoom(nScoreText + kScorePadding, nLimit - places.xScore);
+    places.xPopularity = places.x0 + nPopularityX;
+    places.nPopularityWidth = WidthInRoom(nPopularityText + kPopularityPadding, nLimit - places.xPopularity);
     return places;
 }
 

@@ -21,11 +21,13 @@ UINT NetStateIcon(enChannelNetState state);
 std::wstring ScoreText(bool bLinking, uint32_t dwScore);
 std::wstring PopularityText(bool bLinking, uint32_t dwRank);
 
-// Where the network icon and the score and popularity labels stand (the
-// labels' widths as they are placed; 0 leaves a label out).
+// Where the network icon and the score and popularity labels stand, with
+// the labels' widths as they are placed (0 leaves a label out).
 struct stStatusLabelPlaces {
     int x0 = 0;
+    int xScore = 0;
     int nScoreWidth = 0;
+    int xPopularity = 0;
     int nPopularityWidth = 0;
 };
 // The icon at nWanted, moved left so the labels end by nLimit, but never
