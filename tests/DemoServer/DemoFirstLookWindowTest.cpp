@@ -117,10 +117,8 @@ TEST_F(DemoSession, AliceOpensBobsGuildTabAndSeesHisChannelNicknameAndGuild)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
-    HWND hInfo = nullptr;
-    ASSERT_TRUE(TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_SEE_INFO,
-                              [&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }))
-        << ServerLog() << alice.Logs();
+    const HWND hInfo = OpenBobsInformation(alice, hMain);
+    ASSERT_NE(nullptr, hInfo);
     const HWND hTabs = FindDescendant(hInfo, IDC_SEE_TAB);
     ASSERT_NE(nullptr, hTabs);
     // The guild tab's button stands at the foot of the tab window once the

@@ -1030,6 +1030,16 @@ protected:
             alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
         return LogOnAlice(alice);
     }
+    // Bob's information window from Alice's tree ("查看资料" on him); null,
+    // with the failure reported, when it does not show.
+    HWND OpenBobsInformation(CDemoClient& alice, HWND hMain)
+    {
+        HWND hInfo = nullptr;
+        if (!TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_SEE_INFO,
+                           [&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }))
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+        return hInfo;
+    }
     // Alice's nickname typed into her 个人设置 once the server's answers
     // (the nProfile-th of the run) filled its pages with the one she had,
     // and saved with its "确定"; false, with the failure reported, where a

@@ -154,10 +154,8 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
     // Bob selected, then the tree's "查看资料".
-    HWND hInfo = nullptr;
-    ASSERT_TRUE(TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_SEE_INFO,
-                              [&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }))
-        << ServerLog() << alice.Logs();
+    const HWND hInfo = OpenBobsInformation(alice, hMain);
+    ASSERT_NE(nullptr, hInfo);
     const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
     ASSERT_NE(nullptr, hNick);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
