@@ -695,8 +695,8 @@ private:
     // (DemoServerChannelOrder.cpp).
     bool OnChannelOrder(uint32_t dwUser, const std::string& record);
     bool IsSeatedIn(uint32_t dwUser, uint64_t qwChannelID) const;
-    // 3/27, 3/30, 3/38, 13/147 and 13/151 answered; false for any other
-    // record (DemoServerGuilds.cpp).
+    // 3/27, 3/30, 3/38, 13/147, 13/151 and 28/1 answered; false for any
+    // other record (DemoServerGuilds.cpp).
     bool OnGuilds(uint32_t dwUser, const std::string& record);
     std::vector<stGuildListEntry> GuildsOf(uint32_t dwUser) const;
     // 5/48 answered with 5/49 (DemoServerGuildPage.cpp); false for any other
@@ -705,6 +705,7 @@ private:
     uint64_t ResidentGuildOf(uint32_t dwUser) const;
     void SendChannelUserInfo(uint32_t dwUser);
     void SendGuildList(uint32_t dwTo, uint32_t dwAbout);
+    void SendChannelNickName(uint32_t dwTo, uint32_t dwAbout);
     // 13/81, 13/82, 13/87 and 13/136 answered for the sender's own room;
     // false for any other record (DemoServerMicQueue.cpp).
     bool OnMicQueue(uint32_t dwUser, const std::string& record);

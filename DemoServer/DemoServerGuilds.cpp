@@ -4,7 +4,9 @@
 // his guilds (13/147, answered by 13/148) are the channels of the accounts
 // file that give him a role or a seat, less those he left in the run
 // (13/151, confirmed by 13/152); any of them may become his resident guild
-// (3/38, answered by 3/39).
+// (3/38, answered by 3/39). A guild tab's 28/1 about anyone is answered in
+// its own layout with that user's channel nickname, his nickname while he
+// has set none.
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -66,6 +68,20 @@ void CDemoServer::SendChannelUserInfo(uint32_t dwUser)
     Deliver(dwUser, Bytes(info), dwUser);
 }
 
+void CDemoServer::SendChannelNickName(uint32_t dwTo, uint32_t dwAbout)
+{
+    const stDemoUser* pUser = m_world.Find(dwAbout);
+    if (!pUser) {
+        Log(Name(dwTo) + " asked for the channel nickname of " + std::to_string(dwAbout) + ", who has no account");
+        return;
+    }
+    stGuildCardCmd card;
+    card.dwUserID = dwAbout;
+    const auto nick = m_channelNicks.find(dwAbout);
+    appCopyText(card.szText, (nick != m_channelNicks.end() && !nick->second.empty() ? nick->second : pUser->nickName).c_str());
+    Deliver(dwTo, Bytes(card), dwAbout);
+}
+
 void CDemoServer::SendGuildList(uint32_t dwTo, uint32_t dwAbout)
 {
     const std::vector<stGuildListEntry> guilds = GuildsOf(dwAbout);
@@ -84,6 +100,7 @@ bool CDemoServer::OnGuilds(uint32_t dwUser, const std::string& record)
     const uint8_t cmd = static_cast<uint8_t>(record[0]), para = static_cast<uint8_t>(record[1]);
     stChannelCardMainCharCmd card;
     stGuildOfUserCmd ask;
+    stGuildCardCmd nickAsked;
     stResidentGuildCmd resident;
     stLeaveGuildCmd leave;
     if (cmd == protocol::MAINCHAR_CMD && para == protocol::MAINCHAR_PARA_CHANNEL_CARD && ReadAs(record, card)) {
@@ -98,6 +115,10 @@ bool CDemoServer::OnGuilds(uint32_t dwUser, const std::string& record)
     }
     if (cmd == protocol::GUILD_INFO_CMD && para == protocol::GUILD_INFO_PARA && ReadAs(record, ask)) {
         SendGuildList(dwUser, ask.dwUserID);
+        return true;
+    }
+    if (cmd == protocol::GUILD_MEMBER_CMD && para == protocol::GUILD_MEMBER_PARA && ReadAs(record, nickAsked)) {
+        SendChannelNickName(dwUser, nickAsked.dwUserID);
         return true;
     }
     if (cmd == protocol::MAINCHAR_CMD && para == protocol::MAINCHAR_PARA_SET_RESIDENT_GUILD && ReadAs(record, resident)) {

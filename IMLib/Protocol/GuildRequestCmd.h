@@ -2,7 +2,8 @@
 // The two requests for a user's guild: his guild information (13/147) and
 // his guild membership (28/1). The settings window asks them for the own
 // user, the information window for the user it shows; the replies fill the
-// guild page. Also the guild list answer (13/148) and leaving a guild.
+// guild page: 28/1 comes back in its own layout with the user's channel
+// nickname in its text. Also the guild list answer (13/148) and leaving a guild.
 #include "IMLib/Protocol/NullUserCmd.h"
 
 #include <cstdint>

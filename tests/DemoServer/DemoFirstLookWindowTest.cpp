@@ -1,7 +1,10 @@
 // What a newcomer sees first, on the demo server: the logon window's links
-// on its bottom band, the main window's tabs with their icons and tips, and
-// Bob looking through his flock's settings and cancelling.
+// on its bottom band, the main window's tabs with their icons and tips,
+// Bob looking through his flock's settings and cancelling, and Alice
+// looking at Bob's guilds.
 #include "DemoSessionRig.h"
+#include "IM/VoiceChannel/Personal/ChannelUserSetIds.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,40 @@ TEST_F(DemoSession, BobLooksThroughHisFlocksSettingsAndCancelsWithoutAQuestion)
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hSetting) || !::IsWindowVisible(hSetting); }));
     EXPECT_EQ(nullptr, bob.ShownWindow(L"Vorna提示")) << "nothing was changed";
     EXPECT_TRUE(bob.Quit());
+}
+
+// Bob's information window gets its guild tab from the server; opened, it
+// asks for his guilds and his channel nickname, and shows both.
+TEST_F(DemoSession, AliceOpensBobsGuildTabAndSeesHisChannelNicknameAndGuild)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    const HWND hMain = LogOnAliceWithFriendsOpen(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hInfo = OpenBobsInformation(alice, hMain);
+    ASSERT_NE(nullptr, hInfo);
+    const HWND hTabs = FindDescendant(hInfo, IDC_SEE_TAB);
+    ASSERT_NE(nullptr, hTabs);
+    // The guild tab's button stands at the foot of the tab window once the
+    // server said he has guilds; a click there before it does hits the
+    // personal tab's page.
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, protocol::RELATION_CMD, protocol::RELATION_PARA_GUILD_INFO, kBob, 0}); }))
+        << ServerLog();
+    HWND hGuildNick = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (const HWND hList = FindDescendant(hInfo, IDC_UNION_LIST))
+            hGuildNick = ::GetDlgItem(::GetParent(hList), IDC_UNION_NICK);
+        if (hGuildNick && ::IsWindowVisible(hGuildNick))
+            return true;
+        RECT rc = {};
+        ::GetClientRect(hTabs, &rc);
+        ClickAt(hTabs, rc.right / 2, rc.bottom - 12);
+        ::Sleep(300);
+        return false;
+    })) << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(hGuildNick) == L"鲍勃"; })) << TextOf(hGuildNick);
+    EXPECT_TRUE(HasDelivery(m_server, {kAlice, protocol::GUILD_MEMBER_CMD, protocol::GUILD_MEMBER_PARA, kBob, 0}));
+    EXPECT_TRUE(HasDelivery(m_server, {kAlice, protocol::GUILD_INFO_CMD, protocol::GUILD_LIST_PARA, kBob, 0}));
+    MovePointerTo(hMain, 600, 600);
+    EXPECT_TRUE(ShowsReference(hInfo, L"FirstLook_guildTab"));
+    EXPECT_TRUE(alice.Quit());
 }

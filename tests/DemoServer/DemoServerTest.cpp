@@ -561,12 +561,23 @@ TEST_F(DemoServerWire, TheChannelCardAndTheGuildsAreKeptForTheRun)
 {
     CBareClient bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    // A guild tab's 28/1: his channel nickname, his nickname while he has none.
+    stGuildCardCmd nickAsked;
+    nickAsked.dwUserID = 10002;
+    const auto channelNick = [&] {
+        bob.Send(nickAsked);
+        const auto answer = As<stGuildCardCmd>(bob.Read(protocol::GUILD_MEMBER_CMD, protocol::GUILD_MEMBER_PARA));
+        EXPECT_EQ(10002u, answer.dwUserID);
+        return FieldText(answer.szText);
+    };
+    EXPECT_EQ("Bob", channelNick());
     stChannelCardMainCharCmd card;
     strcpy(card.szNickName, "Bobby");
     bob.Send(card);
     const auto info = As<stChannelUserInfoMainCharCmd>(bob.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_INFO_SAVED));
     EXPECT_STREQ("Bobby", info.szNickName);
     EXPECT_EQ(0u, info.qwResidentGuild);
+    EXPECT_EQ("Bobby", channelNick());
 
     stGuildOfUserCmd ask;
     ask.dwUserID = 10002;

@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -320,10 +321,60 @@ inline ::testing::AssertionResult ShowsReferenceOfPart(HWND hPart, const wchar_t
     }, pszName);
 }
 
-// A chat window's picture with the heads of its messages (the sender's
-// name and the time, green for the own user, blue for the peer) blanked in
-// its record view: the times follow the clock. A window given as the date
-// is blanked whole.
+// The text lines of the area drawn in a strong green or blue (the heads of
+// chat messages and records: the sender's name and the time, the records'
+// date) painted over as bars of their own colour, the width of the area:
+// the times follow the clock, but the picture still shows each head where
+// it stands and in its colour. Only strong colours count, so that a
+// selected record's pale background, black text and faces stay as they
+// are.
+inline void BarStrongLines(CPixelBuffer& shot, const RECT& area)
+{
+    const int x0 = std::max(0, static_cast<int>(area.left)), x1 = std::min(shot.Width(), static_cast<int>(area.right));
+    const int y0 = std::max(0, static_cast<int>(area.top)), y1 = std::min(shot.Height(), static_cast<int>(area.bottom));
+    // Per row: the strongest green or blue pixel, -1 without one.
+    std::vector<int> strongest(std::max(0, y1 - y0), -1);
+    for (int y = y0; y < y1; ++y) {
+        int nBest = 59;
+        for (int x = x0; x < x1; ++x) {
+            const COLORREF c = shot.Pixel(x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            const int nStrength = std::max({r, g, b}) - std::min({r, g, b});
+            // Green or blue well above both other channels: a face's
+            // yellow and its olive edges are neither.
+            if ((g - std::max(r, b) >= 40 || b - std::max(r, g) >= 40) && nStrength > nBest) {
+                nBest = nStrength;
+                strongest[y - y0] = x;
+            }
+        }
+    }
+    // A line of text is a run of such rows, with the pale row of its glyphs'
+    // edges above and below it.
+    for (int y = y0; y < y1;) {
+        if (strongest[y - y0] < 0) {
+            ++y;
+            continue;
+        }
+        int yEnd = y;
+        uint32_t colour = shot.At(strongest[y - y0], y);
+        int nBest = 0;
+        for (; yEnd < y1 && strongest[yEnd - y0] >= 0; ++yEnd) {
+            const COLORREF c = shot.Pixel(strongest[yEnd - y0], yEnd);
+            const int nStrength = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) - std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+            if (nStrength > nBest) {
+                nBest = nStrength;
+                colour = shot.At(strongest[yEnd - y0], yEnd);
+            }
+        }
+        for (int yBar = std::max(y0, y - 1); yBar < std::min(y1, yEnd + 1); ++yBar)
+            for (int x = x0; x < x1; ++x)
+                shot.At(x, yBar) = colour;
+        y = yEnd + 1;
+    }
+}
+
+// A chat window's picture with the heads in its record view as bars
+// (BarStrongLines). A window given as the date is blanked whole.
 inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, const wchar_t* pszName, HWND hDate = nullptr)
 {
     return ShowsReferenceOf(hChat, pszName, [=] {
@@ -331,13 +382,8 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
         RECT rcChat = {}, rcView = {};
         ::GetWindowRect(hChat, &rcChat);
         ::GetWindowRect(hView, &rcView);
-        for (int y = rcView.top - rcChat.top; y < rcView.bottom - rcChat.top && y < shot.Height(); ++y) {
-            for (int x = rcView.left - rcChat.left; x < rcView.right - rcChat.left && x < shot.Width(); ++x) {
-                const int r = GetRValue(shot.Pixel(x, y)), g = GetGValue(shot.Pixel(x, y)), b = GetBValue(shot.Pixel(x, y));
-                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
-                    shot.At(x, y) = 0xFFFFFF;
-            }
-        }
+        ::OffsetRect(&rcView, -rcChat.left, -rcChat.top);
+        BarStrongLines(shot, rcView);
         RECT rcDate = {};
         if (hDate)
             ::GetWindowRect(hDate, &rcDate);
@@ -369,6 +415,41 @@ inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int
         return false;
     });
     return hChat;
+}
+
+// A step given again every five seconds until what it does shows, for a
+// step that a busy client can lose (a click that lands before its window
+// is ready, a pop-up closed by a late change of the active window).
+inline bool GivesUntil(const std::function<void()>& give, const std::function<bool()>& done)
+{
+    return WaitUntil([&] {
+        give();
+        for (int i = 0; i < 50; ++i) {
+            if (done())
+                return true;
+            ::Sleep(100);
+        }
+        return false;
+    });
+}
+
+// A command of the friend tree for the friend at the point of the main
+// window: he is selected by a click, then the command posted again until
+// done says it took (a posted command overtakes the click still queued).
+inline bool TreeCommandOn(HWND hMain, int x, int y, UINT nCommand, const std::function<bool()>& done)
+{
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
+    if (!hTree)
+        return false;
+    ClickAt(hMain, x, y);
+    MovePointerTo(hMain, 400, 400);
+    // A posted command overtakes the click still in the input queue, so it
+    // is given again until it shows, each time once its window had a while
+    // to show: commands given faster pile up behind it on a busy machine.
+    return GivesUntil([&] { ::PostMessageW(hTree, WM_COMMAND, nCommand, 0); }, done);
 }
 
 struct stChildSearch {
@@ -529,22 +610,6 @@ inline ::testing::AssertionResult RunsRowCommand(HWND hTree, LPARAM row, UINT nC
     if (opened)
         ::PostMessageW(hTree, WM_COMMAND, MAKEWPARAM(nCommand, 0), 0);
     return opened;
-}
-
-// A step given again every five seconds until what it does shows, for a
-// step that a busy client can lose (a click that lands before its window
-// is ready, a pop-up closed by a late change of the active window).
-inline bool GivesUntil(const std::function<void()>& give, const std::function<bool()>& done)
-{
-    return WaitUntil([&] {
-        give();
-        for (int i = 0; i < 50; ++i) {
-            if (done())
-                return true;
-            ::Sleep(100);
-        }
-        return false;
-    });
 }
 
 // A row's command, its menu opened first, given again until what it does
@@ -1177,6 +1242,16 @@ protected:
         for (const wchar_t* pszGroup : {L"1", L"10"})
             alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
         return LogOnAlice(alice);
+    }
+    // Bob's information window from Alice's tree ("查看资料" on him); null,
+    // with the failure reported, when it does not show.
+    HWND OpenBobsInformation(CDemoClient& alice, HWND hMain)
+    {
+        HWND hInfo = nullptr;
+        if (!TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_SEE_INFO,
+                           [&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }))
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+        return hInfo;
     }
     // Alice's nickname typed into her 个人设置 once the server's answers
     // (the nProfile-th of the run) filled its pages with the one she had,

@@ -153,23 +153,9 @@ TEST_F(DemoSession, AliceOpensBobsInformationFromHerFriendTree)
     ASSERT_NE(nullptr, hMain);
     ASSERT_TRUE(ShowsReference(hMain, L"Alice_friends"));
 
-    // Bob selected, then the tree's "查看资料". The tree is found before
-    // his card can cover it.
-    RECT rc = {};
-    ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
-    ASSERT_NE(nullptr, hTree);
-    ClickAt(hMain, kBobNameX, kBobNameY);
-    MovePointerTo(hMain, 400, 400);
-    // A posted command overtakes the click still in the input queue: it is
-    // posted again until the click has selected him, each time once the
-    // window had a while to show: commands given faster than it shows on a
-    // busy machine pile up behind it.
-    HWND hInfo = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_SEE_INFO, 0);
-        return WaitUntil([&] { return (hInfo = alice.ShownWindow(L"鲍勃的资料")) != nullptr; }, 3000);
-    })) << ServerLog() << alice.Logs();
+    // Bob selected, then the tree's "查看资料".
+    const HWND hInfo = OpenBobsInformation(alice, hMain);
+    ASSERT_NE(nullptr, hInfo);
     const HWND hNick = FindDescendant(hInfo, IDC_SEE_NICK);
     ASSERT_NE(nullptr, hNick);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNick) == L"鲍勃"; })) << TextOf(hNick);
@@ -415,25 +401,19 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 
     // Alice selected in his tree, then its "查看聊天记录": the
     // message-records manager opens on their conversation.
-    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RECT rcBobMain = {};
-    ::GetWindowRect(hBobMain, &rcBobMain);
-    const HWND hBobTree = ::WindowFromPoint({rcBobMain.left + kBobNameX, rcBobMain.top + kBobNameY});
-    ASSERT_NE(nullptr, hBobTree);
-    ClickAt(hBobMain, kBobNameX, kBobNameY);
-    MovePointerTo(hBobMain, 400, 400);
     HWND hRecords = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if ((hRecords = bob.ShownWindow(L"信息管理器－鲍勃(10002)")) != nullptr)
-            return true;
-        ::PostMessageW(hBobTree, WM_COMMAND, CRichFriendTree::ID_CHAT_RECORD, 0);
-        ::Sleep(300);
-        return false;
-    })) << bob.Logs();
+    ASSERT_TRUE(TreeCommandOn(hBobMain, kBobNameX, kBobNameY, CRichFriendTree::ID_CHAT_RECORD,
+                              [&] { return (hRecords = bob.ShownWindow(L"信息管理器－鲍勃(10002)")) != nullptr; }))
+        << bob.Logs();
     // The manager fills its pages after it shows.
     HWND hRecordsDate = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hRecordsDate = FindDescendant(hRecords, IDC_RECORD_DATE)) != nullptr; }));
     EXPECT_TRUE(WaitUntil([&] { return !TextOf(hRecordsDate).empty(); })) << "her records are shown";
+    const HWND hRecordsView = FindDescendant(hRecords, IDC_RECORD_DISPLAY);
+    ASSERT_NE(nullptr, hRecordsView);
+    ::SetWindowPos(hRecords, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    MovePointerTo(hRecords, 10, 10);
+    EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_manager", hRecordsDate));
     EXPECT_TRUE(bob.Quit());
 }
 

@@ -24,28 +24,6 @@ namespace {
 // The tray-corner online notice.
 const int kNoticeWidth = 240, kNoticeHeight = 145;
 
-// A command of the friend tree for the friend at the point of the main
-// window: he is selected by a click, then the command posted again until
-// done says it took (a posted command overtakes the click still queued).
-bool TreeCommandOn(HWND hMain, int x, int y, UINT nCommand, const std::function<bool()>& done)
-{
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RECT rc = {};
-    ::GetWindowRect(hMain, &rc);
-    const HWND hTree = ::WindowFromPoint({rc.left + x, rc.top + y});
-    if (!hTree)
-        return false;
-    ClickAt(hMain, x, y);
-    MovePointerTo(hMain, 400, 400);
-    return WaitUntil([&] {
-        if (done())
-            return true;
-        ::PostMessageW(hTree, WM_COMMAND, nCommand, 0);
-        ::Sleep(500);
-        return false;
-    });
-}
-
 // The box of the program with the caption answered with the button.
 bool AnswerBox(CDemoClient& client, const wchar_t* pszCaption, int nButton)
 {

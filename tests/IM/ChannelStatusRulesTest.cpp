@@ -70,6 +70,33 @@ TEST(ChannelStatusRules, LabelTextsAndTheVolumeClamp)
     EXPECT_EQ(640, ClampSliderVolume(640));
 }
 
+// Score text 54 and popularity 84 wide need 198 from the icon's left.
+TEST(ChannelStatusRules, TheLabelsMoveLeftThenShortenBeforeTheControlsAtTheirLeft)
+{
+    const struct {
+        const char* name;
+        int nWanted, nFloor, nLimit;
+        struct {
+            int x0, nScoreWidth, nPopularityWidth;
+        } expected;
+    } kCases[] = {
+        {"room enough: where wanted", 500, 460, 800, {500, 74, 86}},
+        {"moved left to end by the limit", 700, 460, 800, {602, 74, 86}},
+        {"the floor holds: popularity shortened", 700, 604, 760, {604, 74, 44}},
+        {"popularity left out", 700, 604, 718, {604, 74, 0}},
+        {"score shortened too", 700, 604, 680, {604, 38, 0}},
+        {"score left out", 700, 604, 660, {604, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        const stStatusLabelPlaces places = PlaceStatusLabels(c.nWanted, c.nFloor, c.nLimit, 54, 84);
+        EXPECT_EQ(c.expected.x0, places.x0) << c.name;
+        EXPECT_EQ(places.x0 + 38, places.xScore) << c.name;
+        EXPECT_EQ(places.x0 + 54 + 58, places.xPopularity) << c.name;
+        EXPECT_EQ(c.expected.nScoreWidth, places.nScoreWidth) << c.name;
+        EXPECT_EQ(c.expected.nPopularityWidth, places.nPopularityWidth) << c.name;
+    }
+}
+
 TEST(ChannelStatusRules, PushToTalkCountsOnlyTheChosenInput)
 {
     struct Case {

@@ -7,11 +7,13 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
+#include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
 #include "IM/VoiceChannel/Chat/SpeakSetDlg.h"
 #include "IM/VoiceChannel/Personal/ChannelUserInforSetDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "Support/MessagePump.h"
@@ -504,6 +506,11 @@ public:
         m_asked.push_back(dwUserID);
         return {&m_page};
     }
+    IChannelUnionPage* NickNamePage(uint32_t dwUserID) override
+    {
+        m_asked.push_back(dwUserID);
+        return &m_page;
+    }
     CChannelUnionInfo& m_page;
     std::vector<uint32_t> m_asked;
 };
@@ -519,6 +526,30 @@ TEST_F(GuildPage, TheGuildListEventFillsThePagesOfItsUser)
     EXPECT_EQ((std::vector<uint32_t>{kOther}), windows.m_asked);
     EXPECT_EQ(1, page.m_list.GetItemCount());
     EXPECT_EQ(kOther, page.ShownUser());
+}
+
+// The answer to a guild tab's 28/1 puts the user's channel nickname into
+// the box of the page that shows him; a short record is dropped.
+TEST_F(GuildPage, TheGuildTabsAnswerFillsTheNicknameBox)
+{
+    CChannelUnionInfo& page = OpenGuilds();
+    page.ShowNickName();
+    CGuildPages windows(page);
+    CAppCommandParser_VoiceNormal parser(nullptr, nullptr, &windows);
+    stGuildCardCmd card;
+    card.dwUserID = kOther;
+    strcpy(card.szText, Narrow(L"夜猫子").c_str());
+    const auto deliver = [&](size_t nLen) {
+        stAppEventRecord event{&card, nLen};
+        EXPECT_TRUE(parser.Parse(VOICENORMALEVT_RESIDENT_GUILD, reinterpret_cast<WPARAM>(&event), 0));
+    };
+    deliver(sizeof(card) - 1);
+    EXPECT_TRUE(windows.m_asked.empty()) << "a record short of its layout";
+    deliver(sizeof(card));
+    EXPECT_EQ((std::vector<uint32_t>{kOther}), windows.m_asked);
+    CString text;
+    page.m_edtNick.GetWindowText(text);
+    EXPECT_EQ(L"夜猫子", std::wstring(text));
 }
 
 // -- as a user sees them -------------------------------------------------------------------

@@ -161,6 +161,46 @@ TEST_F(ChannelWindowLooks, TheStatusRowOnceTheLinkIsUp)
     EXPECT_TRUE(MatchesReference(Crop(shot, row), L"ChannelWindowStatusRow", {8, 40}));
 }
 
+// In karaoke mode the box and its two buttons take the row's middle: the
+// icon and the labels stand after them, shortened where the window is
+// narrow, and never over them or the send button.
+TEST_F(ChannelWindowLooks, TheStatusRowMakesRoomForTheKaraokeControls)
+{
+    m_pModel->m_hall.byVoiceFlag = 1;
+    m_pModel->m_hall.byVoiceMode = 1;
+    LinkUp();
+    m_pDlg->UpdateChatDlgKaraOK();
+    const auto shown = [&](UINT nID) { return (m_pDlg->GetDlgItem(nID)->GetStyle() & WS_VISIBLE) != 0; };
+    ASSERT_TRUE(shown(CChannelStatusRow::IDC_RECORD));
+    for (const int nWidth : {820, 900, 1100}) {
+        m_pDlg->SetWindowPos(nullptr, 0, 0, nWidth, 650, SWP_NOMOVE | SWP_NOZORDER);
+        const CRect record = Rect(CChannelStatusRow::IDC_RECORD);
+        const CRect icon = Rect(CChannelStatusRow::IDC_NET_ICON);
+        const CRect score = Rect(CChannelStatusRow::IDC_SCORE);
+        const CRect popularity = Rect(CChannelStatusRow::IDC_POPULARITY);
+        const CRect send = Rect(IDC_CHANNEL_SEND);
+        EXPECT_GT(icon.left, record.right) << nWidth;
+        EXPECT_LE(icon.right, score.left) << nWidth;
+        EXPECT_TRUE(shown(CChannelStatusRow::IDC_SCORE)) << nWidth << ": the score keeps its label";
+        const CRect& last = shown(CChannelStatusRow::IDC_POPULARITY) ? popularity : score;
+        EXPECT_LE(last.right, send.left) << nWidth;
+        if (shown(CChannelStatusRow::IDC_POPULARITY))
+            EXPECT_LE(score.right, popularity.left) << nWidth;
+    }
+    EXPECT_TRUE(shown(CChannelStatusRow::IDC_POPULARITY)) << "a wide window shows the popularity whole";
+    EXPECT_EQ(Rect(CChannelStatusRow::IDC_POPULARITY).Width(), [&] {
+        m_pDlg->SetWindowPos(nullptr, 0, 0, 1400, 650, SWP_NOMOVE | SWP_NOZORDER);
+        return Rect(CChannelStatusRow::IDC_POPULARITY).Width();
+    }());
+
+    m_pDlg->SetWindowPos(nullptr, 0, 0, 820, 650, SWP_NOMOVE | SWP_NOZORDER);
+    const CPixelBuffer shot = Shot();
+    const CRect send = Rect(IDC_CHANNEL_SEND);
+    CRect row(CPoint(250, send.top - 12), CSize(send.right + 20 - 250, send.Height() + 24));
+    row.OffsetRect(ClientOrigin());
+    EXPECT_TRUE(MatchesReference(Crop(shot, row), L"ChannelWindowStatusRowKaraoke", {8, 40}));
+}
+
 // The title takes the caption's picture under it; a box of one colour
 // taken from its middle would differ from the caption at its edges.
 TEST_F(ChannelWindowLooks, TheTitleStandsOnTheCaption)
@@ -204,4 +244,5 @@ TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)
     ASSERT_FALSE(shot.Empty());
     const RECT corner = {shot.Width() - 12, 0, shot.Width(), shot.Height()};
     EXPECT_EQ(0, shot.CountColour(corner, RGB(0, 0, 0))) << "no black left under the right cap";
+    EXPECT_EQ(0, shot.CountColour(corner, RGB(255, 255, 255))) << "the right end is the bar's band, not the search box's field";
 }

@@ -206,6 +206,8 @@ protected:
     {
         stChatMessage msg;
         msg.senderId = dwSender;
+        // As the parser names a member who has neither card nor nickname.
+        msg.senderName = std::to_string(dwSender);
         msg.receiverId = kFlock;
         CHARFORMATW format = {};
         format.cbSize = sizeof(format);
@@ -601,11 +603,17 @@ TEST_F(FlockChat, AManagersMarkTellsHisRoleUnderTheMouse)
 
 TEST_F(FlockChat, TheWindowWithMembersMessagesAndItsRecordsView)
 {
+    // Stored as the receiving parser stores them, for the records view.
+    LoadMsgIndexInfo(kFlock, 7);
+    const stChatMessage messages[] = {Message(kCreator, Narrow(L"大家晚上好【/14】").c_str()), Message(kMember, Narrow(L"我来了").c_str()),
+                                      Message(kAdmin, Narrow(L"欢迎").c_str())};
+    for (const stChatMessage& msg : messages)
+        Flock().m_msgIndex.AddMsg(msg);
+    FlushMsgCacheToLocalDB(kFlock, 7);
     CFlockChatMainDlg& chat = Open();
     chat.SetAnnouncement(Narrow(L"周末晚上八点一起开黑【/14】").c_str());
-    chat.RecvChatMessage(Message(kCreator, Narrow(L"大家晚上好【/14】").c_str()));
-    chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
-    chat.RecvChatMessage(Message(kAdmin, Narrow(L"欢迎").c_str()));
+    for (const stChatMessage& msg : messages)
+        chat.RecvChatMessage(msg);
     chat.ShowWindow(SW_SHOW);
     const auto shot = [&](const wchar_t* pszName) {
         chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

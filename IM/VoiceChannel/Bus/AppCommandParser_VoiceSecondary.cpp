@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
 
+#include "IM/Managers/ChannelUnionPage.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/ExportChannelInfoDlg.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
@@ -14,6 +15,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -52,6 +54,8 @@ bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM
         OnDiceRoll(wParam);
         return true;
     case VOICENORMALEVT_RESIDENT_GUILD:
+        OnChannelNickName(wParam);
+        return true;
     case VOICENORMALEVT_RECENT_CHANGED:
     case VOICENORMALEVT_DICE_ENABLED:
         return true;
@@ -75,6 +79,18 @@ bool CAppCommandParser_VoiceNormal::OnTimedMicQueue(const SubChannel* pRoom)
     if (pRoom->byControlledMic != 1)
         m_pWindows->RestartMicTimer();
     return true;
+}
+
+// The answer to a guild tab's 28/1: the user's channel nickname for the
+// box above his guild list.
+void CAppCommandParser_VoiceNormal::OnChannelNickName(WPARAM wParam)
+{
+    stGuildCardCmd card;
+    if (!ReadAppEventRecord(wParam, card))
+        return;
+    card.szText[sizeof(card.szText) - 1] = 0;
+    if (IChannelUnionPage* pPage = m_pWindows->NickNamePage(card.dwUserID))
+        pPage->SetNickName(card.szText);
 }
 
 void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)

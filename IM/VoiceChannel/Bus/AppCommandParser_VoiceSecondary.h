@@ -38,6 +38,7 @@ private:
     // A dice activity of a sub-channel started or ended.
     void OnDiceActivity(WPARAM wParam);
     void OnDiceRoll(WPARAM wParam);
+    void OnChannelNickName(WPARAM wParam);
     // The answer to my launch check.
     void OnDiceLaunchChecked(WPARAM wParam);
     // The queue of my sub-channel came with the time left of its turn.

@@ -224,6 +224,10 @@ public:
     // for me those of the personal channel settings and of the settings
     // window, for another user that of his information window.
     virtual std::vector<IChannelUnionPage*> GuildPages(uint32_t dwUserID);
+    // The guild page that shows the user's channel nickname: for me the
+    // settings window's, for another user his information window's; null
+    // while it has no window.
+    virtual IChannelUnionPage* NickNamePage(uint32_t dwUserID);
 
     // -- one-to-one talks (VoiceEventWindowsTalk.cpp) ----------------------------------
     // A one-to-one talk is asked for or runs.

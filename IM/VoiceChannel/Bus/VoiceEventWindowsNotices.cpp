@@ -117,14 +117,18 @@ std::vector<IChannelUnionPage*> CVoiceEventWindows::GuildPages(uint32_t dwUserID
 {
     std::vector<IChannelUnionPage*> pages;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (pMe && dwUserID == pMe->m_id) {
-        for (IChannelUnionPage* pPage : {ChannelUserUnionPage(), GetSettingWindowManager().GuildPage()})
-            if (pPage)
-                pages.push_back(pPage);
-        return pages;
-    }
-    ISeeInfoWindowManager* pInfos = GetSeeInfoWindowManager();
-    if (IChannelUnionPage* pPage = pInfos ? pInfos->GuildPage(dwUserID) : nullptr)
+    if (IChannelUnionPage* pSheet = pMe && dwUserID == pMe->m_id ? ChannelUserUnionPage() : nullptr)
+        pages.push_back(pSheet);
+    if (IChannelUnionPage* pPage = NickNamePage(dwUserID))
         pages.push_back(pPage);
     return pages;
+}
+
+IChannelUnionPage* CVoiceEventWindows::NickNamePage(uint32_t dwUserID)
+{
+    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    if (pMe && dwUserID == pMe->m_id)
+        return GetSettingWindowManager().GuildPage();
+    ISeeInfoWindowManager* pInfos = GetSeeInfoWindowManager();
+    return pInfos ? pInfos->GuildPage(dwUserID) : nullptr;
 }

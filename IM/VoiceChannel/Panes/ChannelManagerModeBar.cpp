@@ -8,7 +8,9 @@
 #include <algorithm>
 
 namespace {
-const UINT kBackBitmaps[3] = {123, 124, 125};
+// Left cap, middle, right cap. The skin's 124 and 125 are the search box's
+// frame (a white field), so the bar's own plain band, 123, draws all three.
+const UINT kBackBitmaps[3] = {123, 123, 123};
 // By state (normal, hover, current), then by tab.
 const UINT kTabBitmaps[3][3] = {{121, 118, 107}, {122, 119, 108}, {120, 117, 106}};
 const UINT kTabIcons[3] = {443, 498, 462};

@@ -47,8 +47,12 @@ void CChannelUnionList::InitColumns()
 {
     m_nRowHeight = 20;
     m_nRowGap = 1;
-    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+    // The information window shows the list before any channel window has
+    // made the member icons.
+    if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton()) {
+        pHeads->InitVoiceMemberIcons();
         m_pImageList = pHeads->GetVoiceMemberIconList();
+    }
     const struct {
         const wchar_t* pszText;
         int nWidth;

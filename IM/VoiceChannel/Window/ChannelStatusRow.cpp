@@ -16,8 +16,10 @@ const int kLabelHeight = 15;
 const int kButtonSize = 20;
 const int kSliderWidth = 70;
 const int kNetIconSize = 26;
-// The labels' room before what stands at the right of the row.
+// The labels' room before what stands at the right of the row, and the
+// icon's after the controls at its left.
 const int kLabelsToRightLimit = 8;
+const int kLabelsGap = 8;
 const UINT kRecordIcon = 674;
 const UINT kRecordHoverIcon = 676;
 const UINT kRecordingIcon = 675;
@@ -119,16 +121,33 @@ void CChannelStatusRow::ShowRecording(bool bRecording)
     m_btnRecord.Invalidate();
 }
 
-void CChannelStatusRow::PlaceLabel(CFreeUIStatic& label, int x, int y, int nExtra)
+void CChannelStatusRow::PlaceLabel(CFreeUIStatic& label, int x, int y, int nWidth)
 {
-    CString text;
-    label.GetWindowText(text);
-    label.MoveWindow(x, y, TextWidth(label, m_font, text) + nExtra, kLabelHeight);
+    label.MoveWindow(x, y, nWidth, kLabelHeight);
+    label.ShowWindow(nWidth > 0 ? SW_SHOW : SW_HIDE);
     label.Invalidate();
 }
 
+int CChannelStatusRow::LeftControlsRight()
+{
+    int nRight = 0;
+    std::vector<HWND> controls = {m_hKaraokeBox, m_btnSoundMix.GetSafeHwnd(), m_btnRecord.GetSafeHwnd()};
+    for (CWnd* pControl : SoundControls())
+        controls.push_back(pControl->GetSafeHwnd());
+    for (HWND hControl : controls) {
+        // The style, not IsWindowVisible: the window itself may not show yet.
+        if (!::IsWindow(hControl) || !(::GetWindowLongW(hControl, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT rc = {};
+        ::GetWindowRect(hControl, &rc);
+        ::MapWindowPoints(nullptr, m_pParent->GetSafeHwnd(), reinterpret_cast<POINT*>(&rc), 2);
+        nRight = std::max(nRight, static_cast<int>(rc.right));
+    }
+    return nRight;
+}
+
 // The sound controls stand at their places from the left; the icon and
-// the labels at the right, clear of them.
+// the labels at the right, clear of them and of what stands at the right.
 void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp, int nRightLimit)
 {
     if (!m_btnNet.GetSafeHwnd())
@@ -137,18 +156,7 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp, int nRightLi
     m_nToRight = nToRight;
     m_nUp = nUp;
     m_nRightLimit = nRightLimit;
-    CString score, popularity;
-    m_stcScore.GetWindowText(score);
-    m_stcPopularity.GetWindowText(popularity);
-    const int nScore = TextWidth(m_stcScore, m_font, score);
-    const int nPopularity = TextWidth(m_stcPopularity, m_font, popularity);
-    const int xPopularity = nScore + 58;
-    const int nLabelsRight = xPopularity + nPopularity + 2;
-    const int x0 = std::min(static_cast<int>(client.cx) - nToRight, nRightLimit - kLabelsToRightLimit - nLabelsRight);
     const int y = client.cy - nUp;
-    m_btnNet.MoveWindow(x0, y - 15, kNetIconSize, kNetIconSize);
-    PlaceLabel(m_stcScore, x0 + 38, y, 20);
-    PlaceLabel(m_stcPopularity, x0 + xPopularity, y, 2);
     CRect rcSlider;
     m_sliderSpeaker.GetWindowRect(&rcSlider);
     m_btnSpeaker.MoveWindow(258, y - 5, kButtonSize, kButtonSize);
@@ -170,8 +178,25 @@ void CChannelStatusRow::LayOut(CSize client, int nToRight, int nUp, int nRightLi
     m_btnSoundMix.MoveWindow(xMix, y - 2, rcMix.Width(), rcMix.Height());
     m_btnSoundMix.RecalcContentPos();
     m_btnRecord.MoveWindow(xMix + rcMix.Width() + 5, y - 2, kButtonSize, kButtonSize);
+
+    CString score, popularity;
+    m_stcScore.GetWindowText(score);
+    m_stcPopularity.GetWindowText(popularity);
+    const int nScore = TextWidth(m_stcScore, m_font, score);
+    const int nPopularity = TextWidth(m_stcPopularity, m_font, popularity);
+    const stStatusLabelPlaces places = PlaceStatusLabels(static_cast<int>(client.cx) - nToRight, LeftControlsRight() + kLabelsGap,
+                                                         nRightLimit - kLabelsToRightLimit, nScore, nPopularity);
+    m_btnNet.MoveWindow(places.x0, y - 15, kNetIconSize, kNetIconSize);
+    PlaceLabel(m_stcScore, places.xScore, y, places.nScoreWidth);
+    PlaceLabel(m_stcPopularity, places.xPopularity, y, places.nPopularityWidth);
     for (CWnd* pControl : Controls())
         pControl->Invalidate();
+}
+
+void CChannelStatusRow::LayOutAgain()
+{
+    if (m_client.cy)
+        LayOut(m_client, m_nToRight, m_nUp, m_nRightLimit);
 }
 
 void CChannelStatusRow::TakeFrameColours(const std::function<COLORREF(CWnd&)>& colourUnder)
@@ -226,8 +251,7 @@ void CChannelStatusRow::UpdateIntegration()
     if (!m_bLinking && !WY_CHECK(pModel, "pVoiceChannel"))
         return;
     m_stcScore.SetWindowText(ScoreText(m_bLinking, pModel ? pModel->m_dwScore : 0).c_str());
-    if (m_client.cy)
-        LayOut(m_client, m_nToRight, m_nUp, m_nRightLimit);
+    LayOutAgain();
 }
 
 void CChannelStatusRow::UpdateLivelyOrder()
@@ -235,8 +259,7 @@ void CChannelStatusRow::UpdateLivelyOrder()
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const uint32_t dwRank = pModel ? pModel->m_dwPopularityRank : CMainVoiceChannel::kDefaultPopularityRank;
     m_stcPopularity.SetWindowText(PopularityText(m_bLinking, dwRank).c_str());
-    if (m_client.cy)
-        LayOut(m_client, m_nToRight, m_nUp, m_nRightLimit);
+    LayOutAgain();
 }
 
 void CChannelStatusRow::InitSoundControls()

@@ -43,8 +43,13 @@ public:
     // above the bottom of a client area of that size; the sound controls
     // keep their places from the left. The labels end before nRightLimit
     // (what stands at the right of the row, such as the send button): when
-    // they would pass it, the icon and the labels move left together.
+    // they would pass it, the icon and the labels move left together, but
+    // not over the sound and karaoke controls; without room there the
+    // labels shorten (PlaceStatusLabels).
     void LayOut(CSize client, int nToRight, int nUp, int nRightLimit);
+    // Once more with the last sizes, as when controls came or went; nothing
+    // before the first.
+    void LayOutAgain();
 
     // What the compact view hides: the sound buttons, sliders and settings.
     std::vector<CWnd*> SoundControls();
@@ -95,7 +100,11 @@ private:
     // Inverts the user's mute setting and tells the voice manager.
     void ToggleMute(uint8_t CMainCharacter::*pFlag, void (CVoiceManager::*pMute)(bool));
     void SetButtonIcon(CFreeUIButton& button, UINT& nShown, UINT nIcon);
-    void PlaceLabel(CFreeUIStatic& label, int x, int y, int nExtra);
+    // A width of 0 hides the label.
+    void PlaceLabel(CFreeUIStatic& label, int x, int y, int nWidth);
+    // Where the shown controls left of the icon end, in the parent's
+    // client coordinates; 0 without any.
+    int LeftControlsRight();
 
     CWnd* m_pParent = nullptr;
     // The labels' 12-pixel font, which also measures them.

@@ -8,6 +8,22 @@ namespace {
 const int32_t kGoodDelayLimit = 499;
 const int32_t kSlowDelayLimit = 5000;
 const uint32_t kTopPopularityRanks = 100;
+// From the icon's left: the score label, and the popularity label after
+// the score's text.
+const int kScoreX = 38;
+const int kScorePadding = 20;
+const int kPopularityAfterScore = 58;
+const int kPopularityPadding = 2;
+
+// A shortened label keeps at least a character and its ellipsis.
+const int kShortestLabel = 24;
+
+int WidthInRoom(int nWidth, int nRoom)
+{
+    if (nRoom >= nWidth)
+        return nWidth;
+    return nRoom >= kShortestLabel ? nRoom : 0;
+}
 } // namespace
 
 enChannelNetState NetStateOfDelay(int32_t nDelay)
@@ -45,6 +61,18 @@ std::wstring PopularityText(bool bLinking, uint32_t dwRank)
     if (dwRank <= kTopPopularityRanks)
         return L"人气排名：" + std::to_wstring(static_cast<int>(dwRank));
     return L"人气排名：一般";
+}
+
+stStatusLabelPlaces PlaceStatusLabels(int nWanted, int nFloor, int nLimit, int nScoreText, int nPopularityText)
+{
+    const int nPopularityX = nScoreText + kPopularityAfterScore;
+    stStatusLabelPlaces places;
+    places.x0 = std::max(nFloor, std::min(nWanted, nLimit - (nPopularityX + nPopularityText + kPopularityPadding)));
+    places.xScore = places.x0 + kScoreX;
+    places.nScoreWidth = WidthInRoom(nScoreText + kScorePadding, nLimit - places.xScore);
+    places.xPopularity = places.x0 + nPopularityX;
+    places.nPopularityWidth = WidthInRoom(nPopularityText + kPopularityPadding, nLimit - places.xPopularity);
+    return places;
 }
 
 int ClampSliderVolume(int nVolume)

@@ -21,6 +21,22 @@ UINT NetStateIcon(enChannelNetState state);
 std::wstring ScoreText(bool bLinking, uint32_t dwScore);
 std::wstring PopularityText(bool bLinking, uint32_t dwRank);
 
+// Where the network icon and the score and popularity labels stand, with
+// the labels' widths as they are placed (0 leaves a label out).
+struct stStatusLabelPlaces {
+    int x0 = 0;
+    int xScore = 0;
+    int nScoreWidth = 0;
+    int xPopularity = 0;
+    int nPopularityWidth = 0;
+};
+// The icon at nWanted, moved left so the labels end by nLimit, but never
+// left of nFloor, where the row's sound and karaoke controls end. Without
+// room for both whole the popularity label shortens first, then the score
+// label; one with no room for a character and its ellipsis is left out.
+// The text widths are measured ones.
+stStatusLabelPlaces PlaceStatusLabels(int nWanted, int nFloor, int nLimit, int nScoreText, int nPopularityText);
+
 // The volumes of the sliders run from 0 to this.
 const int kVolumeSliderMax = 1000;
 int ClampSliderVolume(int nVolume);

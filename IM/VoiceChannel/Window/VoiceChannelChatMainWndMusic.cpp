@@ -169,4 +169,6 @@ void CVoiceChannelChatMainWnd::UpdateChatDlgKaraOK()
         pControl->ShowWindow(bKaraokeMode ? SW_SHOW : SW_HIDE);
         pControl->Invalidate();
     }
+    // The labels make room for the karaoke controls, or take it back.
+    m_status.LayOutAgain();
 }
