@@ -10,6 +10,7 @@
 #include <string>
 
 class CChannelMicListDlg;
+class IChannelWindowEvents;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
 struct stCreateMainChannelReplyCmd;
@@ -79,6 +80,9 @@ public:
     virtual bool IsPointInMemberTree(POINT) const { return false; }
     // The left pane's microphone pane; null while it has none.
     virtual CChannelMicListDlg* MicPane() { return nullptr; }
+    // The window as the voice bus tells it what happened in the channel;
+    // null for a window that hears none of it.
+    virtual IChannelWindowEvents* BusEvents() { return nullptr; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

@@ -10,6 +10,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
+#include "QuietChannelWindow.h"
 #include "RecordingEventLines.h"
 #include "Voice/ChannelFixture.h"
 
@@ -23,7 +24,7 @@ using namespace channel_fixture;
 
 class CMicWindows : public CVoiceEventWindows {
 public:
-    bool IsChannelWindowUsable() override { return true; }
+    IChannelWindowEvents* ChannelWindow() override { return &m_window; }
     bool HasChannelWindow() override { return true; }
     CChannelMemberTree* MemberTree() override { return nullptr; }
     CChannelEventLines* EventLines() override { return &m_eventLines; }
@@ -43,6 +44,7 @@ public:
 
     CRecordingLines m_area;
     CChannelEventLines m_eventLines{m_area};
+    CQuietChannelWindow m_window{m_eventLines, nullptr};
     std::vector<std::string> m_log;
 };
 

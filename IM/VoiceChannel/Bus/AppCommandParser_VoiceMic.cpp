@@ -50,15 +50,16 @@ void CAppCommandParser_Voice::RestartTurn()
 
 bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pRoom = Room(lParam);
     stMicQueueResultCmd cmd;
-    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
-    m_pWindows->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
+    pWnd->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
     if (pModel->GetMicQueueHead(*pRoom) == pMe->dwUserID)
         RestartTurn();
     return true;
@@ -263,14 +264,15 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
 
 bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stMicModeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
         return true;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (cmd.byResult == protocol::MIC_MODE_RESULT_CHANGED && pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         m_pWindows->StopPlayMusic();
-    m_pWindows->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
+    pWnd->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
     return true;
 }
 
@@ -278,6 +280,7 @@ bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
 // which shows the room I am in.
 bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
@@ -289,7 +292,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     const uint8_t byMode = cmd.byMicMode;
     const SubChannel* pRoom = pModel->FindSubChannel(wRoom);
     const ChannelMember* pMe = pModel->GetMyMember();
-    if (!pRoom || !m_pWindows->IsChannelWindowUsable())
+    if (!pRoom || !pWnd)
         return true;
     const bool bMine = pMe && pMe->wSubChannelID == wRoom;
     if (bMine) {
@@ -306,7 +309,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
         m_pWindows->SetTicketLinks(pRoom->byTicketSwitch == 0);
     }
     if (lParam == 1)
-        m_pWindows->OnChannelModeChange(byMode, 0);
+        pWnd->OnChannelModeChange(byMode, 0);
     if (bMine) {
         std::string text;
         in.ReadZText(text, SubChannel::kAnnouncementBytes);

@@ -99,13 +99,14 @@ bool CAppCommandParser_Voice::OnRecvVoiceBoardNotify(WPARAM wParam)
 // The notice is a chat text: its pictures are shown as names, never fetched.
 bool CAppCommandParser_Voice::OnRecvSystemNotice(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CRecordReader in = AppEventRecordReader(wParam);
     stSystemNoticeCmd cmd;
-    if (!in.Read(cmd) || cmd.byKind != kNoticeKindLine || !m_pWindows->IsChannelWindowUsable())
+    if (!in.Read(cmd) || cmd.byKind != kNoticeKindLine || !pWnd)
         return true;
     std::string text;
     in.ReadZText(text, kNoticeTextBytes);
-    m_pWindows->ShowSystemNotice(kNoticeHeader + std::wstring(L"系统公告：") + appAnsiToWide(text));
+    pWnd->ShowSystemNotice(kNoticeHeader + std::wstring(L"系统公告：") + appAnsiToWide(text));
     return true;
 }
 
