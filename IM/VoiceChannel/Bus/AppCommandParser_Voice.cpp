@@ -645,6 +645,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, L
 
 bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
@@ -656,7 +657,8 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
     pTree->QueueMemberMove(cmd.dwUserID, cmd.wSubChannelID);
     if (const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID))
         pWnd->AddManager(*pMember);
-    m_pWindows->UpdateMicItemInfo(cmd.dwUserID);
+    if (pMic)
+        pMic->UpdateMicItemInfo(cmd.dwUserID);
     return true;
 }
 
@@ -692,6 +694,7 @@ bool CAppCommandParser_Voice::OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam
 
 bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
@@ -702,9 +705,11 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
     const uint16_t wTarget = cmd.wSubChannelID;
     if (cmd.byResult == kMovedToSubChannel) {
         pWnd->ReloadManagerList();
-        m_pWindows->CheckGrabMicState();
-        m_pWindows->UpdateMicItemInfo(MyID());
-        m_pWindows->StopMicTimer();
+        if (pMic) {
+            pMic->CheckGrabMicState();
+            pMic->UpdateMicItemInfo(MyID());
+            pMic->StopMicTimer();
+        }
         if (const SubChannel* pTarget = pModel->FindSubChannel(wTarget))
             m_pWindows->SetTicketLinks(pTarget->byTicketSwitch == 0);
         pWnd->ResetPlayMusic();
@@ -762,6 +767,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lP
 void CAppCommandParser_Voice::ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled,
                                              uint32_t dwHolder)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
@@ -776,9 +782,11 @@ void CAppCommandParser_Voice::ApplyMyArrival(uint32_t dwActor, uint16_t wTarget,
         pTarget->byControlledMic = byControlled;
         pTarget->dwMicHolder = dwHolder;
     }
-    m_pWindows->CheckGrabMicState();
-    m_pWindows->UpdateMicItemInfo(MyID());
-    m_pWindows->StopMicTimer();
+    if (pMic) {
+        pMic->CheckGrabMicState();
+        pMic->UpdateMicItemInfo(MyID());
+        pMic->StopMicTimer();
+    }
 }
 
 bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
@@ -820,6 +828,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CRecordReader in = AppEventRecordReader(wParam);
     stDispatchSubChannelCmd cmd;
@@ -856,7 +865,8 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
             in.Read(entry);
             if (const ChannelMember* pMember = pModel->FindMember(entry.dwUserID))
                 pTree->AddUserToTree(hTarget, pMember, false, true, false);
-            m_pWindows->UpdateMicItemInfo(entry.dwUserID);
+            if (pMic)
+                pMic->UpdateMicItemInfo(entry.dwUserID);
             if (entry.dwUserID != MyID())
                 continue;
             ApplyMyArrival(dwActor, wTarget, cmd.byGrabMicAllowed, cmd.byControlledMic, cmd.dwMicHolder);

@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/Bus/ChannelCreateResult.h"
 #include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/IMTimeManager.h"
@@ -68,6 +69,13 @@ CChannelEventLines* CVoiceEventWindows::EventLines()
 {
     IChannelWindowEvents* pWnd = ChannelWindow();
     return pWnd ? &pWnd->EventLines() : nullptr;
+}
+
+IChannelMicEvents* CVoiceEventWindows::MicPane()
+{
+    CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
+    CChannelMicListDlg* pPane = pWnd ? pWnd->MicPane() : nullptr;
+    return pPane && pPane->GetSafeHwnd() ? pPane : nullptr;
 }
 
 void CVoiceEventWindows::ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name)

@@ -3,13 +3,15 @@
 // the handlers make it. The channel window, the voice panel and the find
 // window hear their events through their own interfaces
 // (IChannelWindowEvents, implemented by the channel window;
-// IVoicePanelEvents, by the panel; IFindChannelEvents, by the find window),
+// IChannelMicEvents, by its microphone pane; IVoicePanelEvents, by the
+// panel; IFindChannelEvents, by the find window),
 // handed out here while the window is usable. A window is usable when it
 // exists and has its window; the handlers ask before they touch one. The
 // defaults reach the windows the client has (the channel window, the voice
 // panel, the find window, the program's boxes and system messages); the
 // parts still to come (some of the left pane's lists, the settings
 // dialogs) count as absent and do nothing.
+#include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
 #include "IMBaseLib/ChatMessage.h"
@@ -23,7 +25,6 @@
 
 class CChannelEventLines;
 class IChannelUnionPage;
-class CChannelMicListDlg;
 class CChannelMemberTree;
 class CPrivateChatDlg2;
 class IFindChannelEvents;
@@ -54,6 +55,9 @@ public:
     // usable window.
     virtual CChannelMemberTree* MemberTree();
     virtual CChannelEventLines* EventLines();
+    // The channel window's microphone pane while it has its window; null
+    // otherwise.
+    virtual IChannelMicEvents* MicPane();
 
     // -- the channel window through its class ---------------------------------
     // What the shell and the other areas reach of it as well.
@@ -78,31 +82,13 @@ public:
     // name and the ban in seconds.
     virtual void ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds);
 
-    // -- the left pane's parts ----------------------------------------------
+    // Still to come: the whisper list's member and the queue rows of the
+    // sub-channel.
     virtual void DeleteWhisperUser(uint32_t) {}
-    // The microphone pane (VoiceEventWindowsMic.cpp): each reaches the
-    // channel window's pane while it has a window.
-    virtual CChannelMicListDlg* MicPane();
-    virtual void CheckGrabMicState();
-    virtual void CheckControlMicState();
-    virtual void UpdateMicItemInfo(uint32_t dwUserID);
-    virtual void ResetMicItemSpeakState(uint32_t dwUserID);
-    virtual void AddMicMember(uint32_t dwUserID);
-    virtual void RemoveMicMember(uint32_t dwUserID);
-    virtual void ClearMicQueue();
-    virtual void UpdateMicListState();
-    virtual void UpdateMicItemsInRange(uint32_t dwFrom, uint32_t dwTo);
-    virtual void StartGrabMicDelay();
-    virtual void StartMicTimer();
-    virtual void StopMicTimer();
-    virtual void RestartMicTimer();
-    virtual bool IsMicTimerRunning();
-    virtual void UpdateMicTimeText(uint32_t dwSeconds);
-    virtual void RefreshMicTimeText();
-    // The channel window's queue rows of the sub-channel.
     virtual void UpdateManagerInfor(uint32_t) {}
     virtual void ResetMicListItemsSpeakState(uint16_t) {}
-    // The member tree's boxes of a refused move.
+
+    // -- the member tree's boxes of a refused move ---------------------------------
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
     virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);
 
