@@ -18,6 +18,15 @@ public:
         EXPECT_TRUE(m_pTree) << "the test's windows answer the tree";
         return *m_pTree;
     }
+    void StartInitTimer() override {}
+    void StartRankTimer() override {}
+    void ShowChannelRestored() override {}
+    void SetChannelComment(const char*) override {}
+    void ShowTextSpeedTips(uint16_t, uint32_t) override {}
+    void ShowTextChatLimitTips(uint8_t, uint32_t) override {}
+    void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) override {}
+    void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) override {}
+    void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) override {}
     void AddNewUser(const ChannelMember&) override {}
     void MemberEnterMyChannel(const ChannelMember*, uint32_t) override {}
     void MemberLeaveMyChannel(const ChannelMember*, uint32_t) override {}

@@ -60,6 +60,12 @@ public:
             std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
     }
 
+    void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring&) override
+    {
+        m_log.push_back("created by " + std::to_string(dwCreator));
+    }
+    void SetChannelComment(const char* pszUtf8) override { m_log.push_back(std::string("comment ") + pszUtf8); }
+
     CChannelMemberTree*& m_pTreeOf;
     std::vector<std::string>& m_log;
 };
@@ -74,7 +80,6 @@ public:
     IFindChannelEvents& FindWindow() override { return *this; }
     CChannelMemberTree* MemberTree() override { return m_bWindow ? m_pTree : nullptr; }
     IChannelWindowEvents* ChannelWindow() override { return m_bWindow ? &m_window : nullptr; }
-    void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring&) override { Log("created by " + std::to_string(dwCreator)); }
     int ShowBox(const std::wstring& text, int nIcon) override
     {
         m_boxes.push_back(text);
@@ -112,7 +117,6 @@ public:
     void UpdateTaggedChannelItem(uint32_t, const VoiceChannelInfo&) override {}
     void RefreshFromCache() override {}
     void UpdateGameChannelItem(const VoiceChannelInfo&) override {}
-    void SetChannelComment(const char* pszUtf8) override { Log(std::string("comment ") + pszUtf8); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
     void ExitVoiceChannel(bool) override { Log("exit"); }
     void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwSeconds) override

@@ -566,7 +566,7 @@ bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, 
     if (qwChannelID != pModel->GetChannelID() || !pMe || pMe->wSubChannelID != wRoom)
         return true;
     if (pWnd)
-        m_pWindows->SetChannelComment(text.c_str());
+        pWnd->SetChannelComment(text.c_str());
     if (!pModel->FindMember(dwActor))
         return false;
     if (pWnd)
@@ -735,8 +735,10 @@ bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
     const uint8_t byMyLevel = pMine ? pMine->byLevel : pMe->byLevel;
     // The creator travels in the word after the name.
-    if (pRecord->byLevel == byMyLevel + 1)
-        m_pWindows->ShowSubChannelCreated(cmd.dwReserved, Oem(NameText(cmd.szName)));
+    if (pRecord->byLevel != byMyLevel + 1)
+        return true;
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->ShowSubChannelCreatedTips(cmd.dwReserved, Oem(NameText(cmd.szName)));
     return true;
 }
 

@@ -340,7 +340,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     if (bMine) {
         std::string text;
         in.ReadZText(text, SubChannel::kAnnouncementBytes);
-        m_pWindows->SetChannelComment(text.c_str());
+        pWnd->SetChannelComment(text.c_str());
     }
     return true;
 }

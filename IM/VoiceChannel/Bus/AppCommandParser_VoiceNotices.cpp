@@ -91,8 +91,9 @@ bool CAppCommandParser_Voice::OnRecvVoiceBoardNotify(WPARAM wParam)
     stVoiceBoardNoticeCmd cmd;
     if (!in.Read(cmd))
         return in.Reject("13/117 voice board notice");
-    if (IsMyRoom(cmd.wSubChannelID) && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RecvChannelVoiceBoardNotify(cmd.dwActorID, FieldText(cmd.szActorName), cmd.byState);
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (IsMyRoom(cmd.wSubChannelID) && pWnd)
+        pWnd->RecvChannelVoiceBoardNotify(cmd.dwActorID, FieldText(cmd.szActorName).c_str(), cmd.byState);
     return true;
 }
 

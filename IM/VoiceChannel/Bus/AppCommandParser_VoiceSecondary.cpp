@@ -208,8 +208,8 @@ void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
         SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+        pWnd->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
 }
 
 bool CAppCommandParser_VoiceGuild::Parse(unsigned nSubId, WPARAM, LPARAM)

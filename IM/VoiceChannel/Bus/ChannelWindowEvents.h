@@ -19,6 +19,13 @@ public:
     virtual CChannelEventLines& EventLines() = 0;
     virtual CChannelMemberTree& MemberTree() = 0;
 
+    // -- the entry ----------------------------------------------------------------
+    // The second of two calls starts the window's finishing timer.
+    virtual void StartInitTimer() = 0;
+    virtual void StartRankTimer() = 0;
+    // The line that the server restored the channel after a network fault.
+    virtual void ShowChannelRestored() = 0;
+
     // -- members coming and going ---------------------------------------------------
     // A member entered the channel: his line when he came into my sub-channel.
     virtual void AddNewUser(const ChannelMember& member) = 0;
@@ -44,8 +51,14 @@ public:
     virtual void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg) = 0;
     // The system's notice, a chat text with its font header.
     virtual void ShowSystemNotice(const std::wstring& chatText) = 0;
-    // The event line that the member changed the announcement.
+    // The announcement the server reported (UTF-8) goes to the announcement
+    // pane; the event line that the member changed it.
+    virtual void SetChannelComment(const char* pszUtf8) = 0;
     virtual void ShowCommentUpdated(uint32_t dwActor) = 0;
+    // The channel's text interval in seconds and its text permission bits as
+    // notice lines, each with the manager who set it (0: the channel's own).
+    virtual void ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager) = 0;
+    virtual void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) = 0;
     // The announcement pane's bar shows the (sub-)channel's new name.
     virtual void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID) = 0;
 
@@ -59,6 +72,9 @@ public:
     virtual void UpdateLivelyOrder() = 0;
     // The server's answer whether I may broadcast to the sub-channel.
     virtual void OpenChannelBoard(uint16_t wSubChannelID, uint8_t byAnswer) = 0;
+    // A voice broadcast's state: its value, text and kind (1 started, 2
+    // ended, 3 refused, 4 failed).
+    virtual void RecvChannelVoiceBoardNotify(uint32_t dwValue, const char* pszText, uint8_t byKind) = 0;
     // The server allowed my music (the file dialog) or refused it (a notice).
     virtual void OpenMusicFile() = 0;
     virtual void CannotPlayMusicTips() = 0;
@@ -83,6 +99,11 @@ public:
     // The (sub-)channel's settings are in the model: its item in the member
     // tree follows, and for the main channel (0) the title.
     virtual void UpdataChannelInfor(uint16_t wSubChannelID) = 0;
+    // The event line of a sub-channel that the member created.
+    virtual void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) = 0;
+    // A manager changed a sub-channel's extra information (grab-mic and
+    // dice rights); the model holds the new word, the argument the old one.
+    virtual void ShowGrabMicRightTips(uint32_t dwManager, uint16_t wSubChannelID, uint32_t dwPrevious) = 0;
 
     // -- the left pane --------------------------------------------------------------
     // The manager list takes the member, loses him, or reloads from the model.

@@ -8,3 +8,10 @@ inline CVoiceChannelChatMainDlg* UsableChannelWindow()
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
     return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
 }
+
+// The same window as it hears the bus's events.
+inline IChannelWindowEvents* UsableChannelWindowEvents()
+{
+    CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow();
+    return pDlg ? pDlg->BusEvents() : nullptr;
+}

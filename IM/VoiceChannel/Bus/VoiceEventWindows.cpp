@@ -35,8 +35,7 @@ CVoiceChannelPanelDlg* UsablePanel()
 
 IChannelWindowEvents* CVoiceEventWindows::ChannelWindow()
 {
-    CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow();
-    return pDlg ? pDlg->BusEvents() : nullptr;
+    return UsableChannelWindowEvents();
 }
 
 bool CVoiceEventWindows::HasChannelWindow()
@@ -76,12 +75,6 @@ IChannelMicEvents* CVoiceEventWindows::MicPane()
     CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
     CChannelMicListDlg* pPane = pWnd ? pWnd->MicPane() : nullptr;
     return pPane && pPane->GetSafeHwnd() ? pPane : nullptr;
-}
-
-void CVoiceEventWindows::ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name)
-{
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ShowSubChannelCreatedTips(dwCreator, name);
 }
 
 void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
@@ -154,12 +147,6 @@ void CVoiceEventWindows::CreateMainChannelReturn(const void* pRecord, size_t nLe
         pPanel->CreateMainChannelReturn(reply);
     else
         CreateMainChannelReturnOver(nullptr, reply);
-}
-
-void CVoiceEventWindows::SetChannelComment(const char* pszUtf8)
-{
-    if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
-        pWindow->SetChannelComment(pszUtf8);
 }
 
 void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)

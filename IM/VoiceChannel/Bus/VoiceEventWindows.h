@@ -61,9 +61,6 @@ public:
 
     // -- the channel window through its class ---------------------------------
     // What the shell and the other areas reach of it as well.
-    virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
-    // The announcement of the user's room (UTF-8) in the announcement pane.
-    virtual void SetChannelComment(const char* pszUtf8);
     virtual void ExitVoiceChannel(bool bSendRequest);
     // The entering-wait box closes; the window is enabled and in front.
     virtual void ReturnFromEntry();
@@ -139,9 +136,8 @@ public:
     virtual uint64_t PendingChannelID();
 
     // -- board texts, notices, icons and guilds (VoiceEventWindowsNotices.cpp) --
-    // The texts as the record carries them, 8-bit.
+    // The text as the record carries it, 8-bit.
     virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text);
-    virtual void RecvChannelVoiceBoardNotify(uint32_t dwValue, const std::string& text, uint8_t byKind);
     virtual void ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet);
     // The channel's icon changed (its own file's name, empty for a built-in
     // one): the panel's trees and, for my channel, the window's head.

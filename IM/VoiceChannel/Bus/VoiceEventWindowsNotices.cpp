@@ -27,12 +27,6 @@ void CVoiceEventWindows::RecvChannelBoardTextMsg(uint32_t dwActor, const std::st
         pWnd->RecvChannelBoardTextMsg(dwActor, text.c_str(), static_cast<uint16_t>(text.size()));
 }
 
-void CVoiceEventWindows::RecvChannelVoiceBoardNotify(uint32_t dwValue, const std::string& text, uint8_t byKind)
-{
-    if (CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow())
-        pWnd->RecvChannelVoiceBoardNotify(dwValue, text.c_str(), byKind);
-}
-
 void CVoiceEventWindows::ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet)
 {
     if (CChannelEventLines* pLines = EventLines())
