@@ -131,11 +131,7 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
         pWnd->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
         pWnd->SetChannelComment(pModel->m_hall.szAnnouncement);
     }
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
-        pDlg->HideEnterWaitBox();
-        pDlg->EnableWindow(TRUE);
-        pDlg->SetForegroundWindow();
-    }
+    ReturnChannelWindowFromEntry();
     if (pWnd)
         pWnd->StartInitTimer();
     NoteFirstEntry();

@@ -9,6 +9,16 @@ inline CVoiceChannelChatMainDlg* UsableChannelWindow()
     return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
 }
 
+// The entering-wait box closes; the window is enabled and in front.
+inline void ReturnChannelWindowFromEntry()
+{
+    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
+        pDlg->HideEnterWaitBox();
+        pDlg->EnableWindow(TRUE);
+        pDlg->SetForegroundWindow();
+    }
+}
+
 // The same window as it hears the bus's events.
 inline IChannelWindowEvents* UsableChannelWindowEvents()
 {

@@ -55,7 +55,8 @@ IFindChannelEvents& CVoiceEventWindows::FindWindow()
 
 CChannelMemberTree* UsableMemberTree()
 {
-    return CVoiceEventWindows().MemberTree();
+    IChannelWindowEvents* pWnd = UsableChannelWindowEvents();
+    return pWnd ? &pWnd->MemberTree() : nullptr;
 }
 
 CChannelMemberTree* CVoiceEventWindows::MemberTree()
@@ -85,11 +86,7 @@ void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
 
 void CVoiceEventWindows::ReturnFromEntry()
 {
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
-        pDlg->HideEnterWaitBox();
-        pDlg->EnableWindow(TRUE);
-        pDlg->SetForegroundWindow();
-    }
+    ReturnChannelWindowFromEntry();
 }
 
 int CVoiceEventWindows::EngineType()
