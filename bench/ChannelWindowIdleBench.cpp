@@ -10,6 +10,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/IMTestSupport.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IMLib/Config/UserParameter.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/FakeSoundSystem.h"
@@ -73,7 +74,7 @@ int main()
         }
         CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
         pDlg->HideEnterWaitBox();
-        pDlg->StartInitTimer();
+        pDlg->BusEvents()->StartInitTimer();
         const bench::CIdleBaseline baseline;
         const bench::CLinuxProcess self = bench::CLinuxProcess::Own(), server = bench::CLinuxProcess::WineServer();
         if (!baseline.Found() || !self.Found() || !server.Found()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class CChannelMicListDlg;
+class IChannelWindowEvents;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
 struct stCreateMainChannelReplyCmd;
@@ -41,34 +42,14 @@ public:
     virtual void HideEnterWaitBox() {}
     // Timer 13: the entry request goes again in 3 s.
     virtual void StartEntryRetryTimer() {}
-    // The second of two calls starts the window's finishing timer.
-    virtual void StartInitTimer() {}
-    virtual void StartRankTimer() {}
     // The title shows the model's channel id, name and line again.
     virtual void SetRoomName() {}
-    // The channel's text interval in seconds and its text permission bits as
-    // notice lines, each with the manager who set it (0: the channel's own).
-    virtual void ShowTextSpeedTips(uint16_t, uint32_t) {}
-    virtual void ShowTextChatLimitTips(uint8_t, uint32_t) {}
-    // The line that the server restored the channel after a network fault.
-    virtual void ShowChannelRestored() {}
-    // A manager changed a sub-channel's extra information (grab-mic and
-    // dice rights); the model holds the new word, the argument the old one.
-    virtual void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) {}
-    // The event line of a sub-channel that the member created.
-    virtual void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) {}
-
-    // The announcement the server reported (UTF-8) goes to the announcement pane.
-    virtual void SetChannelComment(const char*) {}
     // The whisper panel opens on the member as the partner.
     virtual void StartWhisper(uint32_t) {}
     // A board text of my sub-channel from the member: the 8-bit text of
     // the stated length, which the caller has checked lies inside the
     // record.
     virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
-    // A voice broadcast's state: its value, text and kind (1 started, 2
-    // ended, 3 refused, 4 failed).
-    virtual void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) {}
     // The channel's head shows the model's icon again.
     virtual void UpdateChannelHead() {}
     // The always-on-top setting changed.
@@ -79,6 +60,9 @@ public:
     virtual bool IsPointInMemberTree(POINT) const { return false; }
     // The left pane's microphone pane; null while it has none.
     virtual CChannelMicListDlg* MicPane() { return nullptr; }
+    // The window as the voice bus tells it what happened in the channel;
+    // null for a window that hears none of it.
+    virtual IChannelWindowEvents* BusEvents() { return nullptr; }
 
     // Set when the channel was entered from one of the channel trees.
     bool m_bEnteredFromTree = false;

@@ -427,7 +427,7 @@ TEST_F(ChannelListPagesWindow, TheManagerMenuRevokesAndTheConfirmationTakesTheRo
     EXPECT_EQ(std::vector<uint32_t>{kOwnID}, m_host.m_located);
 
     CVoiceEventWindows windows;
-    windows.ReturnDelMemberPower(kOwnID, kAbsentGeneral, protocol::POWER_RESULT_DONE, 0);
+    windows.SettingsRoleChanged(kAbsentGeneral, false);
     EXPECT_EQ((std::vector<uint32_t>{kOwnID, kBob, kHallManager}), RowUsers(list));
 }
 
@@ -617,11 +617,8 @@ TEST_F(ChannelListPagesWindow, TheMemberPageAppendsRepliesSortsAndRevokesAMember
     EXPECT_EQ(60013u, Field<uint32_t>(sent[0], 6));
 
     CVoiceEventWindows windows;
-    windows.ReturnDelMemberPower(kOwnID, 60011, protocol::POWER_RESULT_DONE, 0);
-    stChannelMaster master;
-    master.dwUserID = 60010;
-    master.byPower = POWER_HALL_MANAGER;
-    windows.NotifySetMemberPower(kOwnID, master, protocol::POWER_RESULT_DONE);
+    windows.SettingsRoleChanged(60011, false);
+    windows.SettingsRoleChanged(60010, true);
     EXPECT_EQ((std::vector<uint32_t>{60013, 60012}), RowUsers(page.m_list)) << "a role taken and a role given";
 }
 

@@ -208,11 +208,12 @@ TEST_F(LatestSpeakers, ANewNicknameReachesMyRowAndMyManagerRecord)
 
 TEST_F(LatestSpeakers, DeleteClearAndTheWindowsReachTheList)
 {
-    CVoiceEventWindows windows;
+    IChannelWindowEvents* pWnd = CVoiceEventWindows().ChannelWindow();
+    ASSERT_TRUE(pWnd);
     for (uint32_t id : {kOwner, kGeneral, kHallManager})
-        windows.AddLatestSpeaker(*m_fixture.Member(id));
+        pWnd->AddLatestSpeaker(*m_fixture.Member(id));
     EXPECT_EQ((std::vector<uint32_t>{kHallManager, kGeneral, kOwner}), m_pList->RowMembers());
-    windows.DeleteLatestSpeaker(kGeneral);
+    pWnd->DeleteLatestSpeaker(kGeneral);
     EXPECT_EQ((std::vector<uint32_t>{kHallManager, kOwner}), m_pList->RowMembers());
     EXPECT_EQ(0u, m_pList->SpeakerMap().count(kGeneral));
     m_pList->DeleteSpeaker(12345);

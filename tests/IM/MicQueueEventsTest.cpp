@@ -10,6 +10,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
+#include "QuietChannelWindow.h"
 #include "RecordingEventLines.h"
 #include "Voice/ChannelFixture.h"
 
@@ -21,12 +22,14 @@
 namespace {
 using namespace channel_fixture;
 
-class CMicWindows : public CVoiceEventWindows {
+// The seam and the microphone pane in one recorder.
+class CMicWindows : public CVoiceEventWindows, public IChannelMicEvents {
 public:
-    bool IsChannelWindowUsable() override { return true; }
+    IChannelWindowEvents* ChannelWindow() override { return &m_window; }
     bool HasChannelWindow() override { return true; }
     CChannelMemberTree* MemberTree() override { return nullptr; }
     CChannelEventLines* EventLines() override { return &m_eventLines; }
+    IChannelMicEvents* MicPane() override { return this; }
     void AddMicMember(uint32_t dwUserID) override { Log("add " + std::to_string(dwUserID)); }
     void RemoveMicMember(uint32_t dwUserID) override { Log("remove " + std::to_string(dwUserID)); }
     void StartGrabMicDelay() override { Log("grab delay"); }
@@ -34,15 +37,21 @@ public:
     void StopMicTimer() override { Log("stop"); }
     void RestartMicTimer() override { Log("run"); }
     void UpdateMicTimeText(uint32_t dwSeconds) override { Log("shows " + std::to_string(dwSeconds)); }
-    void UpdateMicItemsInRange(uint32_t dwFrom, uint32_t dwTo) override
-    {
-        Log("rows " + std::to_string(dwFrom) + "-" + std::to_string(dwTo));
-    }
+    void UpdateItemsInRange(uint32_t dwFrom, uint32_t dwTo) override { Log("rows " + std::to_string(dwFrom) + "-" + std::to_string(dwTo)); }
+    void ClearMicQueue() override {}
+    void UpdateMicListState() override {}
+    void UpdateMicItemInfo(uint32_t) override {}
+    void ResetMicItemSpeakState(uint32_t) override {}
+    void CheckGrabMicState() override {}
+    void CheckControlMicState() override {}
+    bool IsMicTimerRunning() const override { return false; }
+    void RefreshMicTimeText() override {}
     void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     CRecordingLines m_area;
     CChannelEventLines m_eventLines{m_area};
+    CQuietChannelWindow m_window{m_eventLines, nullptr};
     std::vector<std::string> m_log;
 };
 

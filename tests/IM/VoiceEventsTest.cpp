@@ -15,6 +15,7 @@
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
+#include "QuietChannelWindow.h"
 #include "RecordingEventLines.h"
 #include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
@@ -29,20 +30,56 @@
 namespace {
 using namespace channel_fixture;
 
-// The seam, the voice panel and the find window in one recorder.
+// The channel window's events, written into the log it is given; a member
+// who enters goes to the tree's queue.
+class CRecordingChannelWindow : public CQuietChannelWindow {
+public:
+    CRecordingChannelWindow(CChannelEventLines& lines, CChannelMemberTree*& pTree, std::vector<std::string>& log)
+        : CQuietChannelWindow(lines, nullptr), m_pTreeOf(pTree), m_log(log)
+    {
+    }
+    void SetSubChannelComment(const std::wstring&, uint16_t wSub) override { m_log.push_back("comment of " + std::to_string(wSub)); }
+    void AddNewUser(const ChannelMember& member) override { m_pTreeOf->QueueNewMember(member); }
+    void MemberLeaveMyChannel(const ChannelMember*, uint32_t dwUserID) override { m_log.push_back("leave " + std::to_string(dwUserID)); }
+    void MemberEnterMyChannel(const ChannelMember*, uint32_t dwUserID) override { m_log.push_back("enter " + std::to_string(dwUserID)); }
+    void ShowCommentUpdated(uint32_t dwActor) override { m_log.push_back("updated by " + std::to_string(dwActor)); }
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override
+    {
+        m_log.push_back("given " + std::to_string(master.dwUserID) + " " + master.szNickName + " power " + std::to_string(master.byPower) + " by " +
+            std::to_string(dwActor) + " result " + std::to_string(byResult));
+    }
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSub, const std::string&, uint32_t) override
+    {
+        const bool bRoles = !CMainVoiceChannel::GetSingleton()->HasNoPower(dwUserID);
+        m_log.push_back("kicked " + std::to_string(dwUserID) + " from " + std::to_string(wSub) + " by " + std::to_string(dwActor) +
+            (bRoles ? " with roles" : ""));
+    }
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld) override
+    {
+        m_log.push_back("state of " + std::to_string(pMember->dwUserID) + " " + std::to_string(byOld) + " to " + std::to_string(byNew) + " by " +
+            std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
+    }
+
+    void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring&) override
+    {
+        m_log.push_back("created by " + std::to_string(dwCreator));
+    }
+    void SetChannelComment(const char* pszUtf8) override { m_log.push_back(std::string("comment ") + pszUtf8); }
+
+    CChannelMemberTree*& m_pTreeOf;
+    std::vector<std::string>& m_log;
+};
+
+// The seam, the voice panel and the find window in one recorder, with the
+// channel window beside it.
 class CRecordingWindows : public CVoiceEventWindows, public IVoicePanelEvents, public IFindChannelEvents {
 public:
     CChannelEventLines* EventLines() override { return m_bWindow ? &m_eventLines : nullptr; }
-    void SetSubChannelComment(const std::wstring&, uint16_t wSub) override { Log("comment of " + std::to_string(wSub)); }
-    bool IsChannelWindowUsable() override { return m_bWindow; }
     bool HasChannelWindow() override { return m_bWindow; }
     IVoicePanelEvents* Panel() override { return m_bPanel ? this : nullptr; }
     IFindChannelEvents& FindWindow() override { return *this; }
     CChannelMemberTree* MemberTree() override { return m_bWindow ? m_pTree : nullptr; }
-    void AddNewUser(const ChannelMember& member) override { m_pTree->QueueNewMember(member); }
-    void MemberLeaveMyChannel(const ChannelMember*, uint32_t dwUserID) override { Log("leave " + std::to_string(dwUserID)); }
-    void MemberEnterMyChannel(const ChannelMember*, uint32_t dwUserID) override { Log("enter " + std::to_string(dwUserID)); }
-    void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring&) override { Log("created by " + std::to_string(dwCreator)); }
+    IChannelWindowEvents* ChannelWindow() override { return m_bWindow ? &m_window : nullptr; }
     int ShowBox(const std::wstring& text, int nIcon) override
     {
         m_boxes.push_back(text);
@@ -80,25 +117,7 @@ public:
     void UpdateTaggedChannelItem(uint32_t, const VoiceChannelInfo&) override {}
     void RefreshFromCache() override {}
     void UpdateGameChannelItem(const VoiceChannelInfo&) override {}
-    void SetChannelComment(const char* pszUtf8) override { Log(std::string("comment ") + pszUtf8); }
-    void ShowCommentUpdated(uint32_t dwActor) override { Log("updated by " + std::to_string(dwActor)); }
     void CloseDeletedChannelDialogs(uint64_t) override {}
-    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override
-    {
-        Log("given " + std::to_string(master.dwUserID) + " " + master.szNickName + " power " + std::to_string(master.byPower) + " by " +
-            std::to_string(dwActor) + " result " + std::to_string(byResult));
-    }
-    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSub, const std::string&, uint32_t) override
-    {
-        const bool bRoles = !CMainVoiceChannel::GetSingleton()->HasNoPower(dwUserID);
-        Log("kicked " + std::to_string(dwUserID) + " from " + std::to_string(wSub) + " by " + std::to_string(dwActor) +
-            (bRoles ? " with roles" : ""));
-    }
-    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld) override
-    {
-        Log("state of " + std::to_string(pMember->dwUserID) + " " + std::to_string(byOld) + " to " + std::to_string(byNew) + " by " +
-            std::to_string(dwActor) + ", stored " + std::to_string(pMember->byState));
-    }
     void ExitVoiceChannel(bool) override { Log("exit"); }
     void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwSeconds) override
     {
@@ -124,6 +143,7 @@ public:
     uint32_t m_dwRefusedGame = 0;
     CChannelMemberTree* m_pTree = nullptr;
     std::vector<std::string> m_log;
+    CRecordingChannelWindow m_window{m_eventLines, m_pTree, m_log};
     std::vector<std::wstring> m_boxes;
     std::vector<int> m_icons;
 };

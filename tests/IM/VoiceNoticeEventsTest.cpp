@@ -13,6 +13,8 @@
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/TestNetIO.h"
+#include "QuietChannelWindow.h"
+#include "RecordingEventLines.h"
 #include "Platform/Afx/Afx.h"
 #include "Support/TempDir.h"
 #include "Voice/ChannelFixture.h"
@@ -54,15 +56,27 @@ public:
     std::vector<std::string> m_log;
 };
 
+// The window's notices, in order.
+class CNoticeWindow : public CQuietChannelWindow {
+public:
+    CNoticeWindow() : CQuietChannelWindow(m_lines, nullptr) {}
+    void ShowSystemNotice(const std::wstring& chatText) override { m_notices.push_back(chatText); }
+
+    CRecordingLines m_area;
+    CChannelEventLines m_lines{m_area};
+    std::vector<std::wstring> m_notices;
+};
+
 class CRecordingWindows : public CVoiceEventWindows {
 public:
-    bool IsChannelWindowUsable() override { return true; }
+    IChannelWindowEvents* ChannelWindow() override { return &m_window; }
+    CChannelMemberTree* MemberTree() override { return nullptr; }
+    CChannelEventLines* EventLines() override { return nullptr; }
     IVoicePanelEvents* Panel() override { return nullptr; }
     bool IsInVoiceCall() override { return m_bInCall; }
     void PopPrivateChat(uint32_t dwUserID) override { m_popped.push_back(dwUserID); }
     CPrivateChatDlg2* PrivateChat(uint32_t) override { return &m_chat; }
     void BringChatForward(CPrivateChatDlg2&) override { m_chat.Log("forward"); }
-    void ShowSystemNotice(const std::wstring& chatText) override { m_notices.push_back(chatText); }
     void ChannelIconChanged(uint64_t, const std::string& name) override { m_icons.push_back(name); }
     void CustomIconDownloaded(uint64_t, const std::string& name) override { m_icons.push_back("dialog " + name); }
     std::wstring ChannelIconFolder() override { return m_folder; }
@@ -74,9 +88,10 @@ public:
     }
 
     bool m_bInCall = false;
+    CNoticeWindow m_window;
     CRecordingChat m_chat;
     std::vector<uint32_t> m_popped;
-    std::vector<std::wstring> m_notices, m_boxes;
+    std::vector<std::wstring> m_boxes;
     std::vector<std::string> m_icons;
     std::vector<CSystemMessageManager::SystemMessage> m_messages;
     std::wstring m_folder;
@@ -305,11 +320,11 @@ TEST_F(VoiceNoticeEvents, OnlyTheLineKindOfTheSystemNoticeShowsAndAnUnknownInvit
     notice += appWideToAnsi(L"今晚维护");
     notice[6] = 2;
     EXPECT_TRUE(RaiseBytes(VOICEEVT_SYSTEM_NOTICE, notice));
-    EXPECT_TRUE(m_windows.m_notices.empty());
+    EXPECT_TRUE(m_windows.m_window.m_notices.empty());
     notice[6] = 3;
     EXPECT_TRUE(RaiseBytes(VOICEEVT_SYSTEM_NOTICE, notice));
-    ASSERT_EQ(1u, m_windows.m_notices.size());
-    EXPECT_EQ(L"系统公告：今晚维护", m_windows.m_notices[0].substr(70));
+    ASSERT_EQ(1u, m_windows.m_window.m_notices.size());
+    EXPECT_EQ(L"系统公告：今晚维护", m_windows.m_window.m_notices[0].substr(70));
 
     std::string invitation(69, '\0');
     memcpy(&invitation[6], &kChannelID, sizeof(kChannelID));

@@ -243,8 +243,8 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_ORDER_SAVED, 0, &Call<&Self::OnReturnSaveChannelOrder>},
     {VOICEEVT_SCORE, 0,
      [](Self& p, unsigned, WPARAM, LPARAM) {
-         if (p.m_pWindows->HasChannelWindow())
-             p.m_pWindows->UpdateIntegration(true);
+         if (IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow())
+             pWnd->UpdateIntegration();
          return true;
      }},
     {VOICEEVT_RANKS, 0, &Call<&Self::OnRecvRanks>},
@@ -278,23 +278,26 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_MEMBER_INFO, 0, &Call<&Self::OnRecvMemberInfoChange>},
     {VOICEEVT_KICK_BY_TIME_FAILED, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
          KickOutByTimeCmd cmd;
-         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && p.m_pWindows->IsChannelWindowUsable())
-             p.m_pWindows->OnKickByTimeFail();
+         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && pWnd)
+             pWnd->OnKickByTimeFail();
          return true;
      }},
     {VOICEEVT_LOCK_FAILED, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
          LockIDAndMacCmd cmd;
-         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && p.m_pWindows->IsChannelWindowUsable())
-             p.m_pWindows->OnLockIDAndMacFail();
+         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && pWnd)
+             pWnd->OnLockIDAndMacFail();
          return true;
      }},
     {VOICEEVT_BLACK_LIST_RESULT, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
          stBlackListResultCmd cmd;
-         if (p.m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(w, cmd))
-             p.m_pWindows->OnAddUserToBlackListReturn(cmd.dwUserID, cmd.byResult);
+         if (pWnd && ReadAppEventRecord(w, cmd))
+             pWnd->OnAddUserToBlackListReturn(cmd.dwUserID, cmd.byResult);
          return true;
      }},
     {VOICEEVT_BLACK_LIST_REFUSES, 0,
@@ -324,26 +327,29 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_CHAT_TEXT, 0, &Call<&Self::OnRecvChatText>},
     {VOICEEVT_WHISPER, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM l) {
-         if (l)
-             p.m_pWindows->RecvSecretChatMessage(static_cast<uint32_t>(w), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(l));
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
+         if (l && pWnd)
+             pWnd->RecvSecretChatMessage(static_cast<uint32_t>(w), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(l));
          return true;
      }},
     {VOICEEVT_OPEN_BOARD, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
          stOpenBoardCmd cmd;
-         if (p.m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(w, cmd))
-             p.m_pWindows->OpenChannelBoard(cmd.wSubChannelID, cmd.byAnswer);
+         if (pWnd && ReadAppEventRecord(w, cmd))
+             pWnd->OpenChannelBoard(cmd.wSubChannelID, cmd.byAnswer);
          return true;
      }},
     {VOICEEVT_MUSIC_REPLY, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
+         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
          stMusicReplyCmd cmd;
-         if (!p.m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(w, cmd))
+         if (!pWnd || !ReadAppEventRecord(w, cmd))
              return true;
          if (cmd.byAnswer == protocol::MUSIC_ALLOWED)
-             p.m_pWindows->OpenMusicFile();
+             pWnd->OpenMusicFile();
          else
-             p.m_pWindows->CannotPlayMusicTips();
+             pWnd->CannotPlayMusicTips();
          return true;
      }},
     {VOICEEVT_ITEM_COLOUR, NEEDS_W,
@@ -402,7 +408,8 @@ bool CAppCommandParser_Voice::OnRecvChatText(WPARAM wParam, LPARAM lParam)
         ReportNoModel("lParam", "CAppCommandParser_Voice::OnVoiceChannelChatMsg");
         return true;
     }
-    m_pWindows->QueueChatMessage(*reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam), wParam != 0);
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->QueueChatMessage(*reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(lParam), wParam != 0);
     return true;
 }
 
@@ -422,13 +429,14 @@ bool CAppCommandParser_Voice::PassToDialog(unsigned nSubId, WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvRanks(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     const CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return false;
     stRankCmd cmd;
     if (ReadAppEventRecord(wParam, cmd) && cmd.dwKind == protocol::RANK_POPULARITY && cmd.qwChannelID == pModel->GetChannelID() &&
-        m_pWindows->HasChannelWindow())
-        m_pWindows->UpdateLivelyOrder(true);
+        pWnd)
+        pWnd->UpdateLivelyOrder();
     return true;
 }
 
@@ -550,17 +558,19 @@ bool CAppCommandParser_Voice::OnUpdateSubChannelComment(WPARAM wParam)
 bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, uint32_t dwActor, const std::string& text,
                                           const char* pszHandler)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", pszHandler);
     const ChannelMember* pMe = pModel->GetMyMember();
     if (qwChannelID != pModel->GetChannelID() || !pMe || pMe->wSubChannelID != wRoom)
         return true;
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->SetChannelComment(text.c_str());
+    if (pWnd)
+        pWnd->SetChannelComment(text.c_str());
     if (!pModel->FindMember(dwActor))
         return false;
-    m_pWindows->ShowCommentUpdated(dwActor);
+    if (pWnd)
+        pWnd->ShowCommentUpdated(dwActor);
     return true;
 }
 
@@ -582,16 +592,18 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnNotifyOtherAddToChannel(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     const auto& member = *reinterpret_cast<const ChannelMember*>(wParam);
-    if (m_pWindows->IsChannelWindowUsable()) {
-        m_pWindows->AddNewUser(member);
-        m_pWindows->AddManager(member);
+    if (pWnd) {
+        pWnd->AddNewUser(member);
+        pWnd->AddManager(member);
     }
     return true;
 }
 
 bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
@@ -601,48 +613,52 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
     const uint32_t dwUserID = cmd.dwUserID;
     const ChannelMember* pMe = pModel->GetMyMember();
     const ChannelMember* pMember = pModel->FindMember(dwUserID);
-    if (!m_pWindows->IsChannelWindowUsable())
+    if (!pWnd)
         return true;
     if (pMe && pMember && dwUserID != pMe->dwUserID && pMember->wSubChannelID == pMe->wSubChannelID)
-        m_pWindows->MemberLeaveMyChannel(pMember, dwUserID);
+        pWnd->MemberLeaveMyChannel(pMember, dwUserID);
     m_pWindows->DeleteWhisperUser(dwUserID);
-    m_pWindows->DeleteManager(dwUserID);
-    m_pWindows->DeleteLatestSpeaker(dwUserID);
+    pWnd->DeleteManager(dwUserID);
+    pWnd->DeleteLatestSpeaker(dwUserID);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
     const ChannelMember* pMe = pModel->GetMyMember();
-    if (!pMember || !pMe || !m_pWindows->IsChannelWindowUsable())
+    if (!pMember || !pMe || !pWnd)
         return true;
     stMemberMovedCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || cmd.dwUserID == pMe->dwUserID)
         return true;
     if (pMember->wSubChannelID == pMe->wSubChannelID)
-        m_pWindows->MemberLeaveMyChannel(pMember, cmd.dwUserID);
+        pWnd->MemberLeaveMyChannel(pMember, cmd.dwUserID);
     else if (cmd.wSubChannelID == pMe->wSubChannelID)
-        m_pWindows->MemberEnterMyChannel(pMember, cmd.dwUserID);
+        pWnd->MemberEnterMyChannel(pMember, cmd.dwUserID);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     stMemberMovedCmd cmd;
-    if (!pTree || !ReadAppEventRecord(wParam, cmd))
+    if (!pTree || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
     pTree->QueueMemberMove(cmd.dwUserID, cmd.wSubChannelID);
     if (const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID))
-        m_pWindows->AddManager(*pMember);
-    m_pWindows->UpdateMicItemInfo(cmd.dwUserID);
+        pWnd->AddManager(*pMember);
+    if (pMic)
+        pMic->UpdateMicItemInfo(cmd.dwUserID);
     return true;
 }
 
@@ -660,38 +676,43 @@ bool CAppCommandParser_Voice::OnReturnCreateSubChannel(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stSubChannelResultCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (!pTree || !in.Read(cmd) || cmd.byResult != kSubChannelDeleted)
+    if (!pTree || !pWnd || !in.Read(cmd) || cmd.byResult != kSubChannelDeleted)
         return true;
     if (static_cast<uint16_t>(lParam) == cmd.wSubChannelID && lParam != 0)
         pTree->m_wReceptionChannel = 0;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (pMe && pMe->wSubChannelID == cmd.wSubChannelID)
-        m_pWindows->ResetPlayMusic();
+        pWnd->ResetPlayMusic();
     pTree->DelSubChannelSucc(cmd.wSubChannelID);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     stMovedMeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
         return true;
     const uint16_t wTarget = cmd.wSubChannelID;
     if (cmd.byResult == kMovedToSubChannel) {
-        m_pWindows->ReloadManagerList();
-        m_pWindows->CheckGrabMicState();
-        m_pWindows->UpdateMicItemInfo(MyID());
-        m_pWindows->StopMicTimer();
+        pWnd->ReloadManagerList();
+        if (pMic) {
+            pMic->CheckGrabMicState();
+            pMic->UpdateMicItemInfo(MyID());
+            pMic->StopMicTimer();
+        }
         if (const SubChannel* pTarget = pModel->FindSubChannel(wTarget))
             m_pWindows->SetTicketLinks(pTarget->byTicketSwitch == 0);
-        m_pWindows->ResetPlayMusic();
+        pWnd->ResetPlayMusic();
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
@@ -714,8 +735,10 @@ bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
     const uint8_t byMyLevel = pMine ? pMine->byLevel : pMe->byLevel;
     // The creator travels in the word after the name.
-    if (pRecord->byLevel == byMyLevel + 1)
-        m_pWindows->ShowSubChannelCreated(cmd.dwReserved, Oem(NameText(cmd.szName)));
+    if (pRecord->byLevel != byMyLevel + 1)
+        return true;
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->ShowSubChannelCreatedTips(cmd.dwReserved, Oem(NameText(cmd.szName)));
     return true;
 }
 
@@ -723,12 +746,13 @@ bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stDispatchMemberCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
     if (!in.Read(cmd))
         return true;
     if (cmd.byResult != 0) {
-        if (m_pWindows->IsChannelWindowUsable())
+        if (pWnd)
             m_pWindows->DispatchMemberFail(cmd.dwUserID, cmd.wSubChannelID, cmd.byResult);
         return true;
     }
@@ -737,39 +761,44 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lP
         return ReportNoModel("pMoveUser", __PRETTY_FUNCTION__), true;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    if (pMe && pMoved->wSubChannelID == pMe->wSubChannelID && cmd.dwUserID != pMe->dwUserID && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->MemberLeaveMyChannel(pMoved, cmd.dwUserID);
+    if (pMe && pMoved->wSubChannelID == pMe->wSubChannelID && cmd.dwUserID != pMe->dwUserID && pWnd)
+        pWnd->MemberLeaveMyChannel(pMoved, cmd.dwUserID);
     return true;
 }
 
 void CAppCommandParser_Voice::ApplyMyArrival(uint32_t dwActor, uint16_t wTarget, uint8_t byGrabMic, uint8_t byControlled,
                                              uint32_t dwHolder)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (!pModel || !pTree)
+    if (!pModel || !pTree || !pWnd)
         return;
     pTree->RequestUpdateChannelInfor(wTarget);
     if (dwActor != MyID())
-        m_pWindows->BeDispatchTips(dwActor, wTarget);
-    m_pWindows->ResetPlayMusic();
+        pWnd->BeDispatchTips(dwActor, wTarget);
+    pWnd->ResetPlayMusic();
     if (SubChannel* pTarget = pModel->FindSubChannel(wTarget)) {
         pTarget->byGrabMicAllowed = byGrabMic;
         pTarget->byControlledMic = byControlled;
         pTarget->dwMicHolder = dwHolder;
     }
-    m_pWindows->CheckGrabMicState();
-    m_pWindows->UpdateMicItemInfo(MyID());
-    m_pWindows->StopMicTimer();
+    if (pMic) {
+        pMic->CheckGrabMicState();
+        pMic->UpdateMicItemInfo(MyID());
+        pMic->StopMicTimer();
+    }
 }
 
 bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     stDispatchMemberCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
-    if (!pModel || !pTree || !in.Read(cmd))
+    if (!pModel || !pTree || !pWnd || !in.Read(cmd))
         return true;
     stDispatchMemberMicTail tail;
     const bool bTail = in.Read(tail);
@@ -784,23 +813,25 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
             tail.dwMicHolder = pTarget->dwMicHolder;
         }
         ApplyMyArrival(cmd.dwActorID, cmd.wSubChannelID, tail.byGrabMicAllowed, tail.byControlledMic, tail.dwMicHolder);
-        m_pWindows->ReloadManagerList();
+        pWnd->ReloadManagerList();
         if (pModel->GetMyMember())
             pTree->ResetMicAllItemsSpeakState();
         if (pTarget)
             m_pWindows->SetTicketLinks(pTarget->byTicketSwitch == 0);
     }
     if (const ChannelMember* pMoved = pModel->FindMember(cmd.dwUserID)) {
-        m_pWindows->AddManager(*pMoved);
+        pWnd->AddManager(*pMoved);
         const ChannelMember* pMe = pModel->GetMyMember();
         if (pMe && pMe->wSubChannelID == cmd.wSubChannelID && cmd.dwUserID != dwMe)
-            m_pWindows->MemberEnterMyChannel(pMoved, cmd.dwUserID);
+            pWnd->MemberEnterMyChannel(pMoved, cmd.dwUserID);
     }
     return true;
 }
 
 bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CRecordReader in = AppEventRecordReader(wParam);
     stDispatchSubChannelCmd cmd;
     if (!in.Read(cmd) || !in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
@@ -812,9 +843,9 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     if (lParam == 0) {
         if (cmd.byResult == 0) {
             const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-            if (pMe && pMe->wSubChannelID == wTarget && cmd.wCount > 0)
-                m_pWindows->ChannelDispatchTips(dwActor, cmd.wCount);
-        } else if (m_pWindows->IsChannelWindowUsable()) {
+            if (pWnd && pMe && pMe->wSubChannelID == wTarget && cmd.wCount > 0)
+                pWnd->ChannelDispatchTips(dwActor, cmd.wCount);
+        } else if (pWnd) {
             m_pWindows->DispatchChannelFail(wSource, wTarget, cmd.byResult);
         }
         return true;
@@ -822,7 +853,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     const SubChannel* pSource = pModel ? pModel->FindSubChannel(wSource) : nullptr;
     SubChannel* pTargetRecord = pModel ? pModel->FindSubChannel(wTarget) : nullptr;
-    if (!pTree || !pSource || !pTargetRecord)
+    if (!pTree || !pWnd || !pSource || !pTargetRecord)
         return true;
     pTree->ForgetChannelMembers(wSource);
     if (wyCommonTreeCtrlItem* hSource = pTree->FindChannelItem(wSource)) {
@@ -836,7 +867,8 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
             in.Read(entry);
             if (const ChannelMember* pMember = pModel->FindMember(entry.dwUserID))
                 pTree->AddUserToTree(hTarget, pMember, false, true, false);
-            m_pWindows->UpdateMicItemInfo(entry.dwUserID);
+            if (pMic)
+                pMic->UpdateMicItemInfo(entry.dwUserID);
             if (entry.dwUserID != MyID())
                 continue;
             ApplyMyArrival(dwActor, wTarget, cmd.byGrabMicAllowed, cmd.byControlledMic, cmd.dwMicHolder);
@@ -846,7 +878,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     }
     pTree->UpdateChannelText(wSource);
     pTree->UpdateChannelText(wTarget);
-    m_pWindows->ReloadManagerList();
+    pWnd->ReloadManagerList();
     return true;
 }
 
@@ -927,6 +959,7 @@ bool CAppCommandParser_Voice::OnRecvTransferNotice(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stTransferResultCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
     if (!in.Read(cmd))
@@ -939,15 +972,15 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
         return true;
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (pModel && pTree && cmd.qwChannelID == pModel->GetChannelID()) {
+    if (pModel && pTree && pWnd && cmd.qwChannelID == pModel->GetChannelID()) {
         if (const auto* pOld = reinterpret_cast<const ChannelMember*>(lParam)) {
-            m_pWindows->DeleteManager(pOld->dwUserID);
+            pWnd->DeleteManager(pOld->dwUserID);
             pTree->UpdateMemberItem(*pOld, true);
         }
         if (const ChannelMember* pNew = pModel->FindMember(cmd.dwNewOwner)) {
-            m_pWindows->AddManager(*pNew);
+            pWnd->AddManager(*pNew);
             pTree->UpdateMemberItem(*pNew, true);
-            m_pWindows->UpdateSpeakerItem(*pNew);
+            pWnd->UpdateSpeakerItem(*pNew);
         }
     }
     IVoicePanelEvents* pPanel = m_pWindows->Panel();
@@ -958,20 +991,21 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
 
 bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stBecameOwnerCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || cmd.byResult != protocol::OWNER_RESULT_DONE)
         return true;
     const uint64_t qwChannelID = cmd.qwChannelID;
     CMainVoiceChannel* pModel = Model();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    if (pModel && pTree && qwChannelID == pModel->GetChannelID()) {
+    if (pModel && pTree && pWnd && qwChannelID == pModel->GetChannelID()) {
         if (const ChannelMember* pMe = pModel->GetMyMember()) {
-            m_pWindows->AddManager(*pMe);
+            pWnd->AddManager(*pMe);
             pTree->UpdateMemberItem(*pMe, true);
-            m_pWindows->UpdateSpeakerItem(*pMe);
+            pWnd->UpdateSpeakerItem(*pMe);
         }
         if (const auto* pOld = reinterpret_cast<const ChannelMember*>(lParam)) {
-            m_pWindows->DeleteManager(pOld->dwUserID);
+            pWnd->DeleteManager(pOld->dwUserID);
             pTree->UpdateMemberItem(*pOld, true);
         }
     }
@@ -1084,18 +1118,19 @@ bool CAppCommandParser_Voice::OnRecvNetworkExit(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvVoiceServer(WPARAM)
 {
-    if (!m_pWindows->IsChannelWindowUsable())
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (!pWnd)
         return true;
     switch (m_pWindows->EngineType()) {
     case kEngineOne:
-        m_pWindows->InitSoundControls();
-        m_pWindows->UpdateNetDelayIcon(false);
-        m_pWindows->StopVoiceRecord();
+        pWnd->InitSoundControls();
+        pWnd->UpdateNetDelayIcon(false);
+        pWnd->StopVoiceRecord();
         break;
     case kEngineTwo:
         m_pWindows->SwitchEngine(kEngineTwo);
-        m_pWindows->InitSoundControls();
-        m_pWindows->UpdateNetDelayIcon(false);
+        pWnd->InitSoundControls();
+        pWnd->UpdateNetDelayIcon(false);
         break;
     default:
         break;

@@ -74,8 +74,8 @@ bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     case VOICEACCESSEVT_RESTORED:
         if (CChannelMemberTree* pTree = UsableMemberTree())
             pTree->InitMemberListTree(true);
-        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-            pDlg->ShowChannelRestored();
+        if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+            pWnd->ShowChannelRestored();
         break;
     case VOICEACCESSEVT_ENGINE_VALUE:
         OnEngineValueChanged();
@@ -107,8 +107,9 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
         // The base data are in: the title names the channel and its line
         // from now on, not only once the entry completes.
         pDlg->SetRoomName();
-        pDlg->StartRankTimer();
     }
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+        pWnd->StartRankTimer();
     if (CChannelMemberTree* pTree = UsableMemberTree()) {
         pTree->ResetItems();
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
@@ -123,17 +124,16 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
         ::SetTimer(hFrame, kReportTimer, kChannelTimerMs, nullptr);
         ::SetTimer(hFrame, kRefreshTimer, kChannelTimerMs, nullptr);
     }
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
-        if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-            pDlg->ShowTextSpeedTips(pModel->m_hall.wTextInterval, 0);
-            pDlg->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
-            pDlg->SetChannelComment(pModel->m_hall.szAnnouncement);
-        }
-        pDlg->HideEnterWaitBox();
-        pDlg->EnableWindow(TRUE);
-        pDlg->SetForegroundWindow();
-        pDlg->StartInitTimer();
+    IChannelWindowEvents* pWnd = UsableChannelWindowEvents();
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (pWnd && pModel) {
+        pWnd->ShowTextSpeedTips(pModel->m_hall.wTextInterval, 0);
+        pWnd->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
+        pWnd->SetChannelComment(pModel->m_hall.szAnnouncement);
     }
+    ReturnChannelWindowFromEntry();
+    if (pWnd)
+        pWnd->StartInitTimer();
     NoteFirstEntry();
 }
 

@@ -44,21 +44,25 @@ const uint8_t kQueueMode = SubChannel::MIC_QUEUE;
 
 void CAppCommandParser_Voice::RestartTurn()
 {
-    m_pWindows->StopMicTimer();
-    m_pWindows->StartMicTimer();
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    if (pMic) {
+        pMic->StopMicTimer();
+        pMic->StartMicTimer();
+    }
 }
 
 bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pRoom = Room(lParam);
     stMicQueueResultCmd cmd;
-    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
-    m_pWindows->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
+    pWnd->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
     if (pModel->GetMicQueueHead(*pRoom) == pMe->dwUserID)
         RestartTurn();
     return true;
@@ -66,10 +70,12 @@ bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM l
 
 bool CAppCommandParser_Voice::OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     stMicQueueJoinedCmd cmd;
     if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
-    m_pWindows->AddMicMember(cmd.dwUserID);
+    if (pMic)
+        pMic->AddMicMember(cmd.dwUserID);
     if (lParam == 0)
         RestartTurn();
     return true;
@@ -77,15 +83,17 @@ bool CAppCommandParser_Voice::OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnReturnCancelMicQueue()
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     if (!CMainCharacter::GetSingleton())
         return false;
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RemoveMicMember(MyID());
+    if (pMic)
+        pMic->RemoveMicMember(MyID());
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
@@ -96,9 +104,10 @@ bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lPara
     const uint32_t dwUserID = cmd.dwUserID;
     if (!pModel->FindMember(dwActor) || !pModel->FindMember(dwUserID) || !pModel->GetMyMember() || !m_pWindows->IsChannelWindowUsable())
         return true;
-    m_pWindows->AddMicMember(dwUserID);
-    if (dwUserID == MyID())
-        m_pWindows->StartGrabMicDelay();
+    if (pMic)
+        pMic->AddMicMember(dwUserID);
+    if (pMic && dwUserID == MyID())
+        pMic->StartGrabMicDelay();
     if (lParam == 0)
         RestartTurn();
     if (CChannelEventLines* pLines = m_pWindows->EventLines())
@@ -108,6 +117,7 @@ bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lPara
 
 bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
@@ -117,13 +127,14 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
         return true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint32_t dwUserID = cmd.dwUserID;
-    m_pWindows->RemoveMicMember(dwUserID);
+    if (pMic)
+        pMic->RemoveMicMember(dwUserID);
     if (dwUserID == pMe->dwUserID && !pModel->IsMemberManager(pMe->dwUserID))
         m_pWindows->StopPlayMusic();
     if (const SubChannel* pRoom = pModel->FindSubChannel(cmd.wSubChannelID)) {
-        if (pRoom->micQueue.empty())
-            m_pWindows->StopMicTimer();
-        else if (lParam == 0)
+        if (pRoom->micQueue.empty() && pMic)
+            pMic->StopMicTimer();
+        else if (!pRoom->micQueue.empty() && lParam == 0)
             RestartTurn();
     }
     const bool bConcernsMe = pMe->dwUserID == dwUserID || pMe->dwUserID == dwActor;
@@ -135,16 +146,19 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
 
 bool CAppCommandParser_Voice::OnRecvMicQueueList(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = Model();
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (!pModel || !pRoom)
         return false;
     if (!m_pWindows->IsChannelWindowUsable())
         return true;
-    if (lParam == 1 && pModel->GetMicQueueHead(*pRoom) == MyID() && !m_pWindows->IsMicTimerRunning())
+    if (lParam == 1 && pModel->GetMicQueueHead(*pRoom) == MyID() && !(pMic && pMic->IsMicTimerRunning()))
         RestartTurn();
-    m_pWindows->CheckGrabMicState();
-    m_pWindows->UpdateMicListState();
+    if (pMic) {
+        pMic->CheckGrabMicState();
+        pMic->UpdateMicListState();
+    }
     return true;
 }
 
@@ -152,29 +166,33 @@ bool CAppCommandParser_Voice::OnRecvMicQueueList(WPARAM wParam, LPARAM lParam)
 // sub-channel's mic time.
 bool CAppCommandParser_Voice::OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = Model();
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (!pModel || !pRoom || !lParam)
         return false;
     if (!m_pWindows->IsChannelWindowUsable())
         return true;
-    m_pWindows->StopMicTimer();
+    if (pMic)
+        pMic->StopMicTimer();
     if (const CIMTimeManager* pTime = CIMTimeManager::GetSingleton()) {
         stMicTurnCmd cmd;
         ReadAppEventRecord(static_cast<WPARAM>(lParam), cmd);
         pModel->m_dwMicTurnStart = pTime->GetServerTime();
         pModel->m_dwMicTurnLength = cmd.dwLength;
     }
-    m_pWindows->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
-    if (pRoom->byControlledMic != 1)
-        m_pWindows->RestartMicTimer();
+    if (pMic)
+        pMic->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
+    if (pMic && pRoom->byControlledMic != 1)
+        pMic->RestartMicTimer();
     return true;
 }
 
 bool CAppCommandParser_Voice::OnRecvAddMicTime(WPARAM wParam)
 {
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RefreshMicTimeText();
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    if (pMic)
+        pMic->RefreshMicTimeText();
     if (!Model())
         return false;
     stMicTimeAddedCmd cmd;
@@ -186,6 +204,7 @@ bool CAppCommandParser_Voice::OnRecvAddMicTime(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     stMicQueueMovedCmd cmd;
     if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
         return true;
@@ -193,7 +212,8 @@ bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
     const uint32_t dwUserID = cmd.dwUserID;
     const uint32_t dwOld = cmd.dwOldPosition;
     const uint32_t dwNew = cmd.dwNewPosition;
-    m_pWindows->UpdateMicItemsInRange(std::min(dwOld, dwNew), std::max(dwOld, dwNew));
+    if (pMic)
+        pMic->UpdateItemsInRange(std::min(dwOld, dwNew), std::max(dwOld, dwNew));
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe)
@@ -216,9 +236,10 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueueBegin(LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam)
 {
-    if (lParam && m_pWindows->IsChannelWindowUsable()) {
-        m_pWindows->StopMicTimer();
-        m_pWindows->ClearMicQueue();
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    if (lParam && pMic) {
+        pMic->StopMicTimer();
+        pMic->ClearMicQueue();
     }
     stMicQueueClearedCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || cmd.dwActorID == 0)
@@ -233,8 +254,9 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->CheckGrabMicState();
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    if (pMic)
+        pMic->CheckGrabMicState();
     if (!Model())
         return false;
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
@@ -246,9 +268,11 @@ bool CAppCommandParser_Voice::OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (m_pWindows->IsChannelWindowUsable()) {
-        m_pWindows->CheckControlMicState();
+        if (pMic)
+            pMic->CheckControlMicState();
         m_pWindows->ResetMicListItemsSpeakState(pRoom->wID);
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
@@ -263,14 +287,15 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
 
 bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stMicModeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
         return true;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (cmd.byResult == protocol::MIC_MODE_RESULT_CHANGED && pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         m_pWindows->StopPlayMusic();
-    m_pWindows->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
+    pWnd->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
     return true;
 }
 
@@ -278,6 +303,8 @@ bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
 // which shows the room I am in.
 bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM lParam)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
@@ -289,28 +316,31 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     const uint8_t byMode = cmd.byMicMode;
     const SubChannel* pRoom = pModel->FindSubChannel(wRoom);
     const ChannelMember* pMe = pModel->GetMyMember();
-    if (!pRoom || !m_pWindows->IsChannelWindowUsable())
+    if (!pRoom || !pWnd)
         return true;
     const bool bMine = pMe && pMe->wSubChannelID == wRoom;
     if (bMine) {
         if (byMode == kQueueMode) {
             if (pModel->IsManagerInOwnSubChannel(pMe->dwUserID))
                 m_pWindows->UpdateManagerInfor(pMe->dwUserID);
-            m_pWindows->CheckGrabMicState();
-            m_pWindows->UpdateMicItemInfo(pMe->dwUserID);
-            m_pWindows->StopMicTimer();
+            if (pMic) {
+                pMic->CheckGrabMicState();
+                pMic->UpdateMicItemInfo(pMe->dwUserID);
+                pMic->StopMicTimer();
+            }
             if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
                 pTree->RequestMicList(wRoom);
         }
-        m_pWindows->ResetMicItemSpeakState(pMe->dwUserID);
+        if (pMic)
+            pMic->ResetMicItemSpeakState(pMe->dwUserID);
         m_pWindows->SetTicketLinks(pRoom->byTicketSwitch == 0);
     }
     if (lParam == 1)
-        m_pWindows->OnChannelModeChange(byMode, 0);
+        pWnd->OnChannelModeChange(byMode, 0);
     if (bMine) {
         std::string text;
         in.ReadZText(text, SubChannel::kAnnouncementBytes);
-        m_pWindows->SetChannelComment(text.c_str());
+        pWnd->SetChannelComment(text.c_str());
     }
     return true;
 }

@@ -91,21 +91,23 @@ bool CAppCommandParser_Voice::OnRecvVoiceBoardNotify(WPARAM wParam)
     stVoiceBoardNoticeCmd cmd;
     if (!in.Read(cmd))
         return in.Reject("13/117 voice board notice");
-    if (IsMyRoom(cmd.wSubChannelID) && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RecvChannelVoiceBoardNotify(cmd.dwActorID, FieldText(cmd.szActorName), cmd.byState);
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (IsMyRoom(cmd.wSubChannelID) && pWnd)
+        pWnd->RecvChannelVoiceBoardNotify(cmd.dwActorID, FieldText(cmd.szActorName).c_str(), cmd.byState);
     return true;
 }
 
 // The notice is a chat text: its pictures are shown as names, never fetched.
 bool CAppCommandParser_Voice::OnRecvSystemNotice(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CRecordReader in = AppEventRecordReader(wParam);
     stSystemNoticeCmd cmd;
-    if (!in.Read(cmd) || cmd.byKind != kNoticeKindLine || !m_pWindows->IsChannelWindowUsable())
+    if (!in.Read(cmd) || cmd.byKind != kNoticeKindLine || !pWnd)
         return true;
     std::string text;
     in.ReadZText(text, kNoticeTextBytes);
-    m_pWindows->ShowSystemNotice(kNoticeHeader + std::wstring(L"系统公告：") + appAnsiToWide(text));
+    pWnd->ShowSystemNotice(kNoticeHeader + std::wstring(L"系统公告：") + appAnsiToWide(text));
     return true;
 }
 

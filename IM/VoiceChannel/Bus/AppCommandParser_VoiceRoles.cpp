@@ -41,11 +41,12 @@ std::wstring ActorName(const CVoiceChannel& model, uint32_t dwActor)
 
 bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerGivenCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!WY_CHECK(pMember, "pMemberItem"))
@@ -54,19 +55,26 @@ bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
     master.dwUserID = cmd.dwUserID;
     memcpy(master.szNickName, pMember->szNickName, sizeof(master.szNickName) - 1);
     master.byPower = cmd.byPower;
-    m_pWindows->NotifySetMemberPower(cmd.dwActorID, master, cmd.byResult);
+    pWnd->NotifySetMemberPower(cmd.dwActorID, master, cmd.byResult);
+    if (cmd.byResult == protocol::POWER_RESULT_DONE)
+        m_pWindows->SettingsRoleChanged(cmd.dwUserID, true);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerRemovedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
-    m_pWindows->ReturnDelMemberPower(cmd.dwActorID, cmd.dwUserID, cmd.byResult, cmd.wSubChannelID);
+    pWnd->ReturnDelMemberPower(cmd.dwActorID, cmd.dwUserID, cmd.byResult, cmd.wSubChannelID);
+    if (cmd.byResult == protocol::POWER_RESULT_DONE && cmd.wSubChannelID == 0)
+        m_pWindows->SettingsRoleChanged(cmd.dwUserID, false);
+    else if (cmd.byResult == protocol::POWER_RESULT_DONE)
+        m_pWindows->SubChannelManagerRemoved(cmd.dwUserID, cmd.wSubChannelID);
     const ChannelMember* pMe = pModel->GetMyMember();
     if (cmd.dwUserID != MyID() || !pMe || pMe->byPower != POWER_MEMBER)
         return true;
@@ -79,6 +87,7 @@ bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
 // Raised before (L 0) and after (L 1) the model changes.
 bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     stMemberKickedCmd cmd;
     if (!pModel || !ReadAppEventRecord(wParam, cmd))
@@ -86,7 +95,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
     const uint16_t wSub = cmd.wKind;
     const bool bMe = cmd.dwUserID == MyID();
     if (lParam == 0) {
-        if (wSub == 0 && bMe && m_pWindows->IsChannelWindowUsable()) {
+        if (wSub == 0 && bMe && pWnd) {
             const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
             m_pWindows->ExitVoiceChannel(false);
             m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, 0);
@@ -94,21 +103,22 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
         return true;
     }
     const SubChannel* pRoom = wSub != 0 && bMe ? pModel->FindSubChannel(wSub) : nullptr;
-    if (pRoom && m_pWindows->IsChannelWindowUsable()) {
+    if (pRoom && pWnd) {
         const uint16_t wParent = pRoom->wParentID;
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->RequestUpdateChannelInfor(wParent);
-        m_pWindows->ResetPlayMusic();
+        pWnd->ResetPlayMusic();
         if (const SubChannel* pParent = pModel->FindSubChannel(wParent))
             m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
     }
-    if (m_pWindows->IsChannelWindowUsable())
-        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, wSub, std::string(), 0);
+    if (pWnd)
+        pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, wSub, std::string(), 0);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     stKickedToParentCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
@@ -118,26 +128,27 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
     in.ReadZText(reason, kKickReasonBytes - 1);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
-    if (cmd.dwUserID == MyID() && pMine && m_pWindows->IsChannelWindowUsable()) {
+    if (cmd.dwUserID == MyID() && pMine && pWnd) {
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->RequestUpdateChannelInfor(pMine->wParentID);
-        m_pWindows->ResetPlayMusic();
+        pWnd->ResetPlayMusic();
         if (const SubChannel* pParent = pModel->FindSubChannel(pMine->wParentID))
             m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
     }
-    if (pMe && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, pMe->wSubChannelID, reason, 0);
+    if (pMe && pWnd)
+        pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, pMe->wSubChannelID, reason, 0);
     return true;
 }
 
 bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     stKickedOutCmd cmd;
-    if (!pModel || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!pModel || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
     if (cmd.dwUserID != MyID()) {
-        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), cmd.dwBanSeconds);
+        pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), cmd.dwBanSeconds);
         return true;
     }
     const std::wstring channel = RoomName(*pModel, cmd.wSubChannelID), actor = ActorName(*pModel, cmd.dwActorID);
@@ -148,13 +159,14 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     stMemberRemovedCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     if (cmd.dwUserID != MyID()) {
         pModel->RevokeAllPowers(cmd.dwUserID);
-        m_pWindows->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), 0);
+        pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), 0);
         return true;
     }
     const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
@@ -167,6 +179,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 // with the old one first.
 bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
@@ -179,8 +192,8 @@ bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
     if (!pMember)
         return true;
     const ChannelMember* pMe = pModel->GetMyMember();
-    if (pMe && pMe->wSubChannelID == pMember->wSubChannelID && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->OnMemberStateChange(pMember, dwActor, cmd.byState, pMember->byState);
+    if (pMe && pMe->wSubChannelID == pMember->wSubChannelID && pWnd)
+        pWnd->OnMemberStateChange(pMember, dwActor, cmd.byState, pMember->byState);
     pMember->byState = cmd.byState;
     if (cmd.dwUserID == MyID() && (cmd.byState == MEMBER_STATE_SILENCED || cmd.byState == MEMBER_STATE_VOICE_FORBIDDEN))
         m_pWindows->StopPlayMusic();
@@ -191,14 +204,15 @@ bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvMemberSpeakState(LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pMember && pTree)
         pTree->UpdateMemberItem(*pMember, false);
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    if (pMember && pMe && pMember->bySpeaking == 1 && pMember->wSubChannelID == pMe->wSubChannelID)
-        m_pWindows->AddLatestSpeaker(*pMember);
+    if (pWnd && pMember && pMe && pMember->bySpeaking == 1 && pMember->wSubChannelID == pMe->wSubChannelID)
+        pWnd->AddLatestSpeaker(*pMember);
     return true;
 }
 
@@ -218,6 +232,7 @@ bool CAppCommandParser_Voice::OnRecvMemberStateList(LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stMemberChannelEndedCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || cmd.byFlag == 0)
         return true;
@@ -226,9 +241,9 @@ bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
     CMainVoiceChannel* pModel = Model();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
-    if (cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
-    m_pWindows->ReturnExitResidentGuild(cmd.dwUserID);
+    pWnd->ReturnExitResidentGuild(cmd.dwUserID);
     const ChannelMember* pMe = pModel->GetMyMember();
     if (cmd.dwUserID != MyID() || !pMe || pMe->byPower != POWER_MEMBER)
         return true;

@@ -68,16 +68,19 @@ bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM
 // from now, as every other pane of the room does.
 bool CAppCommandParser_VoiceNormal::OnTimedMicQueue(const SubChannel* pRoom)
 {
+    IChannelMicEvents* pMic = m_pWindows->MicPane();
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pModel)
         return false;
     if (!pRoom || !m_pWindows->IsChannelWindowUsable())
         return true;
-    m_pWindows->CheckGrabMicState();
-    m_pWindows->UpdateMicListState();
-    m_pWindows->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
-    if (pRoom->byControlledMic != 1)
-        m_pWindows->RestartMicTimer();
+    if (pMic) {
+        pMic->CheckGrabMicState();
+        pMic->UpdateMicListState();
+        pMic->UpdateMicTimeText(pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength : pRoom->dwMicTime);
+    }
+    if (pMic && pRoom->byControlledMic != 1)
+        pMic->RestartMicTimer();
     return true;
 }
 
@@ -221,8 +224,8 @@ void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
         SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+        pWnd->ShowGrabMicRightTips(cmd.dwManager, static_cast<uint16_t>(cmd.dwSubChannelID), static_cast<uint32_t>(lParam));
 }
 
 bool CAppCommandParser_VoiceGuild::Parse(unsigned nSubId, WPARAM, LPARAM)

@@ -54,17 +54,20 @@ void TellSharedChanges(CChannelEventLines& lines, const SubChannel& record, cons
 
 bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     if (lParam) {
-        if (m_pWindows->IsChannelWindowUsable() || m_pWindows->Panel())
-            m_pWindows->ChannelSettingsApplied(*reinterpret_cast<const VoiceChannelInfo*>(lParam));
+        if (pWnd)
+            pWnd->UpdataChannelInfor(0);
+        if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+            pPanel->UpdateChannelInTrees(*reinterpret_cast<const VoiceChannelInfo*>(lParam));
         return true;
     }
     stChannelSettingsCmd cmd;
     CChannelEventLines* pLines = m_pWindows->EventLines();
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines)
+    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines || !pWnd)
         return true;
     const SubChannel& hall = pModel->m_hall;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -72,7 +75,7 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
         TellSharedChanges(*pLines, hall, cmd);
         const std::string name = NameOf(cmd.szName, sizeof(cmd.szName));
         if (name != NameOf(hall.szName, sizeof(hall.szName)))
-            m_pWindows->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), 0);
+            pWnd->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), 0);
     }
     if (cmd.byMembersOnly != pModel->m_byMembersOnly)
         pLines->ShowMembersOnlyTips(cmd.byMembersOnly, cmd.dwActorID);
@@ -89,6 +92,7 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
 
 bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
@@ -96,20 +100,20 @@ bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, L
     if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
         return true;
     if (lParam) {
-        if (m_pWindows->IsChannelWindowUsable())
-            m_pWindows->SubChannelSettingsApplied(cmd.wSubChannelID);
+        if (pWnd)
+            pWnd->UpdataChannelInfor(cmd.wSubChannelID);
         return true;
     }
     const SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
     CChannelEventLines* pLines = m_pWindows->EventLines();
-    if (!pRecord || !pLines)
+    if (!pRecord || !pLines || !pWnd)
         return true;
     const ChannelMember* pMe = pModel->GetMyMember();
     if (pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         TellSharedChanges(*pLines, *pRecord, cmd);
     const std::string name = NameOf(cmd.szName, sizeof(cmd.szName));
     if (name != NameOf(pRecord->szName, sizeof(pRecord->szName)))
-        m_pWindows->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), cmd.wSubChannelID);
+        pWnd->SetSubChannelComment(appAnsiToWide(name, CP_OEMCP), cmd.wSubChannelID);
     return true;
 }
 
@@ -120,6 +124,7 @@ const size_t kPushToTalkAllBytes = 55;
 
 bool CAppCommandParser_Voice::OnRecvPushToTalk(WPARAM wParam, bool bEverybody)
 {
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     CRecordReader in = AppEventRecordReader(wParam);
@@ -140,7 +145,8 @@ bool CAppCommandParser_Voice::OnRecvPushToTalk(WPARAM wParam, bool bEverybody)
         pLines->ShowAllPushToTalkTips(cmd.dwActorID, cmd.szActorName, wHotKey);
     else
         pLines->ShowBePushToTalkTips(cmd.dwActorID, cmd.szActorName, wHotKey);
-    m_pWindows->ResetPlayMusic();
+    if (pWnd)
+        pWnd->ResetPlayMusic();
     return true;
 }
 

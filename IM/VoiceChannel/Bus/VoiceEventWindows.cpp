@@ -8,9 +8,9 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IM/VoiceChannel/Bus/ChannelCreateResult.h"
 #include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
-#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
+#include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
@@ -25,11 +25,6 @@ const uint8_t kEnteredSubChannel = 1;
 // The system message of a channel transfer.
 const uint16_t kTransferMessage = 200;
 
-CVoiceChannelChatMainWnd* Window()
-{
-    return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
-}
-
 CVoiceChannelPanelDlg* UsablePanel()
 {
     CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
@@ -38,9 +33,9 @@ CVoiceChannelPanelDlg* UsablePanel()
 
 } // namespace
 
-bool CVoiceEventWindows::IsChannelWindowUsable()
+IChannelWindowEvents* CVoiceEventWindows::ChannelWindow()
 {
-    return UsableChannelWindow() != nullptr;
+    return UsableChannelWindowEvents();
 }
 
 bool CVoiceEventWindows::HasChannelWindow()
@@ -60,90 +55,27 @@ IFindChannelEvents& CVoiceEventWindows::FindWindow()
 
 CChannelMemberTree* UsableMemberTree()
 {
-    CVoiceChannelChatMainWnd* pWnd = Window();
+    IChannelWindowEvents* pWnd = UsableChannelWindowEvents();
     return pWnd ? &pWnd->MemberTree() : nullptr;
 }
 
 CChannelMemberTree* CVoiceEventWindows::MemberTree()
 {
-    return UsableMemberTree();
+    IChannelWindowEvents* pWnd = ChannelWindow();
+    return pWnd ? &pWnd->MemberTree() : nullptr;
 }
 
-static CLatestSpeakerList* UsableSpeakerList()
+CChannelEventLines* CVoiceEventWindows::EventLines()
 {
-    return CLatestSpeakerList::InWindow(Window());
+    IChannelWindowEvents* pWnd = ChannelWindow();
+    return pWnd ? &pWnd->EventLines() : nullptr;
 }
 
-void CVoiceEventWindows::DeleteLatestSpeaker(uint32_t dwUserID)
+IChannelMicEvents* CVoiceEventWindows::MicPane()
 {
-    if (CLatestSpeakerList* pList = UsableSpeakerList())
-        pList->DeleteSpeaker(dwUserID);
-}
-
-void CVoiceEventWindows::UpdateSpeakerItem(const ChannelMember& member)
-{
-    if (CLatestSpeakerList* pList = UsableSpeakerList())
-        pList->UpdateSpeakerItem(member, true);
-}
-
-void CVoiceEventWindows::AddLatestSpeaker(const ChannelMember& member)
-{
-    if (CLatestSpeakerList* pList = UsableSpeakerList())
-        pList->UpdateSpeakerItem(member, false);
-}
-
-void CVoiceEventWindows::AddNewUser(const ChannelMember& member)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->AddNewUser(member);
-}
-
-void CVoiceEventWindows::QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->QueueChatMessage(msg, bShowNow);
-}
-
-void CVoiceEventWindows::RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg)
-{
-    CVoiceChannelChatMainWnd* pWnd = Window();
-    if (!pWnd)
-        return;
-    pWnd->RecvSecretChatMessage(dwReceiver, msg);
-    if (!pWnd->IsIconic() && ::GetForegroundWindow() == pWnd->GetSafeHwnd())
-        return;
-    FLASHWINFO flash = {sizeof(flash), pWnd->GetSafeHwnd(), FLASHW_ALL, 6, 0};
-    ::FlashWindowEx(&flash);
-}
-
-void CVoiceEventWindows::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->EventLines().MemberEnterMyChannel(pMember, dwUserID);
-}
-
-void CVoiceEventWindows::MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->EventLines().MemberLeaveMyChannel(pMember, dwUserID);
-}
-
-void CVoiceEventWindows::BeDispatchTips(uint32_t dwActor, uint16_t wTarget)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->EventLines().BeDispatchTips(dwActor, wTarget);
-}
-
-void CVoiceEventWindows::ChannelDispatchTips(uint32_t dwActor, uint16_t wCount)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->EventLines().ChannelDispatchTips(dwActor, wCount);
-}
-
-void CVoiceEventWindows::ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name)
-{
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ShowSubChannelCreatedTips(dwCreator, name);
+    CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
+    CChannelMicListDlg* pPane = pWnd ? pWnd->MicPane() : nullptr;
+    return pPane && pPane->GetSafeHwnd() ? pPane : nullptr;
 }
 
 void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
@@ -154,11 +86,7 @@ void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
 
 void CVoiceEventWindows::ReturnFromEntry()
 {
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
-        pDlg->HideEnterWaitBox();
-        pDlg->EnableWindow(TRUE);
-        pDlg->SetForegroundWindow();
-    }
+    ReturnChannelWindowFromEntry();
 }
 
 int CVoiceEventWindows::EngineType()
@@ -173,7 +101,6 @@ void CVoiceEventWindows::SwitchEngine(int nEngine)
         pVoice->SwitchEngine(nEngine);
 }
 
-// The window's answer moves me in the member tree.
 void CVoiceEventWindows::EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult)
 {
     CChannelMemberTree* pTree = MemberTree();
@@ -217,18 +144,6 @@ void CVoiceEventWindows::CreateMainChannelReturn(const void* pRecord, size_t nLe
         pPanel->CreateMainChannelReturn(reply);
     else
         CreateMainChannelReturnOver(nullptr, reply);
-}
-
-void CVoiceEventWindows::SetChannelComment(const char* pszUtf8)
-{
-    if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
-        pWindow->SetChannelComment(pszUtf8);
-}
-
-void CVoiceEventWindows::ShowCommentUpdated(uint32_t dwActor)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->EventLines().ShowCommentUpdatedTips(dwActor);
 }
 
 void CVoiceEventWindows::EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)

@@ -1,14 +1,18 @@
 #pragma once
 // The windows the voice category of the command bus reaches, each call as
-// the handlers make it. The voice panel and the find window hear their
-// events through their own interfaces (IVoicePanelEvents, implemented by
-// the panel; IFindChannelEvents, by the find window), handed out here
-// while the window is usable. A window is usable when it exists and has
-// its window; the handlers ask before they touch one. The defaults reach
-// the windows the client has (the channel window with its member tree and
-// event lines, the voice panel, the find window, the program's boxes and
-// system messages); the parts still to come (the left pane's lists, the
-// settings dialogs) count as absent and do nothing.
+// the handlers make it. The channel window, the voice panel and the find
+// window hear their events through their own interfaces
+// (IChannelWindowEvents, implemented by the channel window;
+// IChannelMicEvents, by its microphone pane; IVoicePanelEvents, by the
+// panel; IFindChannelEvents, by the find window),
+// handed out here while the window is usable. A window is usable when it
+// exists and has its window; the handlers ask before they touch one. The
+// defaults reach the windows the client has (the channel window, the voice
+// panel, the find window, the program's boxes and system messages); the
+// parts still to come (some of the left pane's lists, the settings
+// dialogs) count as absent and do nothing.
+#include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
+#include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
 #include "IMBaseLib/ChatMessage.h"
 #include "IMBaseLib/SystemMessageManager.h"
@@ -21,7 +25,6 @@
 
 class CChannelEventLines;
 class IChannelUnionPage;
-class CChannelMicListDlg;
 class CChannelMemberTree;
 class CPrivateChatDlg2;
 class IFindChannelEvents;
@@ -39,114 +42,50 @@ public:
     virtual ~CVoiceEventWindows() = default;
 
     // -- usable windows -----------------------------------------------------
-    virtual bool IsChannelWindowUsable();
+    // The channel window while it has its window; null otherwise.
+    virtual IChannelWindowEvents* ChannelWindow();
+    bool IsChannelWindowUsable() { return ChannelWindow() != nullptr; }
     // The channel window's pointer is set, with or without its window.
     virtual bool HasChannelWindow();
     // The voice panel while it has its window; null otherwise.
     virtual IVoicePanelEvents* Panel();
     // The find window's channel page, which drops what it cannot take.
     virtual IFindChannelEvents& FindWindow();
-    // The channel window's member tree; null without a usable window.
+    // The channel window's member tree and event lines; null without a
+    // usable window.
     virtual CChannelMemberTree* MemberTree();
+    virtual CChannelEventLines* EventLines();
+    // The channel window's microphone pane while it has its window; null
+    // otherwise.
+    virtual IChannelMicEvents* MicPane();
 
-    // -- the channel window -------------------------------------------------
-    virtual void AddNewUser(const ChannelMember& member);
-    virtual void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID);
-    virtual void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID);
-    virtual void BeDispatchTips(uint32_t dwActor, uint16_t wTarget);
-    virtual void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount);
-    virtual void ShowSubChannelCreated(uint32_t dwCreator, const std::wstring& name);
-    virtual void SetTicketLinks(bool) {}
-    // A channel message for the display queue; a whisper addressed to
-    // dwReceiver, the window flashing unless it is in front.
-    virtual void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow);
-    virtual void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
-    // The announcement of the user's room (UTF-8) in the announcement pane.
-    virtual void SetChannelComment(const char* pszUtf8);
-    // The event line that the member changed it.
-    virtual void ShowCommentUpdated(uint32_t dwActor);
-    virtual void ResetPlayMusic();
-    virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
-    virtual void MainChannelBeDel(uint8_t) {}
+    // -- the channel window through its class ---------------------------------
+    // What the shell and the other areas reach of it as well.
     virtual void ExitVoiceChannel(bool bSendRequest);
     // The entering-wait box closes; the window is enabled and in front.
     virtual void ReturnFromEntry();
-    // The status row (VoiceEventWindowsStatus.cpp).
-    virtual void InitSoundControls();
-    virtual void UpdateNetDelayIcon(bool bCached);
-    virtual void StopVoiceRecord();
-    virtual void UpdateIntegration(bool bFullLayout);
-    virtual void UpdateLivelyOrder(bool bFullLayout);
-    virtual void OnKickByTimeFail();
-    virtual void OpenChannelBoard(uint16_t wSubChannelID, uint8_t byAnswer);
-    virtual void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
-    virtual void OpenMusicFile();
-    virtual void CannotPlayMusicTips();
-    virtual void OnLockIDAndMacFail();
+    virtual void StopPlayMusic();
+    // The window's answer moves me in the member tree.
+    virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
+    // Still to come: the ticket links and the deleted main channel's notice.
+    virtual void SetTicketLinks(bool) {}
+    virtual void MainChannelBeDel(uint8_t) {}
+
+    // -- the voice engine and the kicked notice ---------------------------------
     // The voice manager's engine type; -1 without the manager.
     virtual int EngineType();
     virtual void SwitchEngine(int nEngine);
-
-    // -- roles, kicks and states (VoiceEventWindowsRoles.cpp) ----------------
-    virtual void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
-    virtual void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
-    virtual void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,
-                                uint32_t dwBanSeconds);
-    virtual void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
-    virtual void StopPlayMusic();
-    virtual void ReturnExitResidentGuild(uint32_t dwUserID);
     // The kicked notice: the channel I was put out of, the actor's display
     // name and the ban in seconds.
     virtual void ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds);
 
-    // The channel window's event lines; null without a usable window.
-    virtual CChannelEventLines* EventLines();
-    // The announcement pane's bar shows the (sub-)channel's new name.
-    virtual void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID);
-    // The main channel's settings are in the model: the title, the hall's
-    // item and the panel's trees follow.
-    virtual void ChannelSettingsApplied(const VoiceChannelInfo& info);
-    // A sub-channel's settings are in the model.
-    virtual void SubChannelSettingsApplied(uint16_t wSubChannelID);
-
-    // -- the left pane's parts ----------------------------------------------
-    virtual void AddManager(const ChannelMember& member);
-    virtual void DeleteManager(uint32_t dwUserID);
-    virtual void ReloadManagerList();
-    // The server's answer to a mode change of the sub-channel, and a mode
-    // to show (changer 0: as found).
-    virtual void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger);
-    virtual void OnChannelModeChange(uint8_t byMode, uint32_t dwChanger);
-    virtual void AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult);
-    virtual void DeleteLatestSpeaker(uint32_t dwUserID);
-    // The member's row in the recent speakers shows his role and name again.
-    virtual void UpdateSpeakerItem(const ChannelMember& member);
-    // A member of my sub-channel speaks: he comes to the recent speakers' top.
-    virtual void AddLatestSpeaker(const ChannelMember& member);
+    // Still to come: the whisper list's member and the queue rows of the
+    // sub-channel.
     virtual void DeleteWhisperUser(uint32_t) {}
-    // The microphone pane (VoiceEventWindowsMic.cpp): each reaches the
-    // channel window's pane while it has a window.
-    virtual CChannelMicListDlg* MicPane();
-    virtual void CheckGrabMicState();
-    virtual void CheckControlMicState();
-    virtual void UpdateMicItemInfo(uint32_t dwUserID);
-    virtual void ResetMicItemSpeakState(uint32_t dwUserID);
-    virtual void AddMicMember(uint32_t dwUserID);
-    virtual void RemoveMicMember(uint32_t dwUserID);
-    virtual void ClearMicQueue();
-    virtual void UpdateMicListState();
-    virtual void UpdateMicItemsInRange(uint32_t dwFrom, uint32_t dwTo);
-    virtual void StartGrabMicDelay();
-    virtual void StartMicTimer();
-    virtual void StopMicTimer();
-    virtual void RestartMicTimer();
-    virtual bool IsMicTimerRunning();
-    virtual void UpdateMicTimeText(uint32_t dwSeconds);
-    virtual void RefreshMicTimeText();
-    // The channel window's queue rows of the sub-channel.
     virtual void UpdateManagerInfor(uint32_t) {}
     virtual void ResetMicListItemsSpeakState(uint16_t) {}
-    // The member tree's boxes of a refused move.
+
+    // -- the member tree's boxes of a refused move ---------------------------------
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
     virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);
 
@@ -197,11 +136,8 @@ public:
     virtual uint64_t PendingChannelID();
 
     // -- board texts, notices, icons and guilds (VoiceEventWindowsNotices.cpp) --
-    // The texts as the record carries them, 8-bit.
+    // The text as the record carries it, 8-bit.
     virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text);
-    virtual void RecvChannelVoiceBoardNotify(uint32_t dwValue, const std::string& text, uint8_t byKind);
-    // A chat text, its font header first, as a notice line of the message area.
-    virtual void ShowSystemNotice(const std::wstring& chatText);
     virtual void ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet);
     // The channel's icon changed (its own file's name, empty for a built-in
     // one): the panel's trees and, for my channel, the window's head.

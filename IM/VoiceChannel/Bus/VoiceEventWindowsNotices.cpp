@@ -5,20 +5,15 @@
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "Voice/VoiceChannel.h"
 
 namespace {
-CVoiceChannelChatMainWnd* Window()
-{
-    return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
-}
-
 CGuildHeadDlg* IconChooserFor(uint64_t qwChannelID)
 {
     CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
@@ -30,18 +25,6 @@ void CVoiceEventWindows::RecvChannelBoardTextMsg(uint32_t dwActor, const std::st
 {
     if (CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow())
         pWnd->RecvChannelBoardTextMsg(dwActor, text.c_str(), static_cast<uint16_t>(text.size()));
-}
-
-void CVoiceEventWindows::RecvChannelVoiceBoardNotify(uint32_t dwValue, const std::string& text, uint8_t byKind)
-{
-    if (CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow())
-        pWnd->RecvChannelVoiceBoardNotify(dwValue, text.c_str(), byKind);
-}
-
-void CVoiceEventWindows::ShowSystemNotice(const std::wstring& chatText)
-{
-    if (CVoiceChannelChatMainWnd* pWnd = Window())
-        pWnd->ShowSystemNotice(chatText);
 }
 
 void CVoiceEventWindows::ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet)

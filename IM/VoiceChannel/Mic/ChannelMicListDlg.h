@@ -9,6 +9,7 @@
 // and places it with MoveWindow. UI thread only.
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
 #include "IM/VoiceChannel/Mic/ChannelMicList.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
 #include "Platform/Afx/Afx.h"
@@ -39,7 +40,7 @@ public:
     virtual std::vector<uint32_t> RecentSpeakers() { return {}; }
 };
 
-class CChannelMicListDlg : public CDialog {
+class CChannelMicListDlg : public CDialog, public IChannelMicEvents {
 public:
     enum { IDD = IDD_CHANNEL_MIC_LIST };
     enum : UINT_PTR { TIMER_COUNTDOWN = 1, TIMER_GRAB_DELAY = 2 };
@@ -55,34 +56,29 @@ public:
 
     BOOL Create(CWnd* pParent) { return CDialog::Create(IDD, pParent); }
 
-    // -- queue changes -----------------------------------------------------
-    void AddMicMember(uint32_t dwUserID);
-    void RemoveMicMember(uint32_t dwUserID);
-    void ClearMicQueue();
-    // After the whole queue arrived.
-    void UpdateMicListState();
-    void UpdateItemsInRange(uint32_t dwFrom, uint32_t dwTo);
-    void UpdateMicItemInfo(uint32_t dwUserID);
+    // -- the bus's events (IChannelMicEvents) ---------------------------------
+    void AddMicMember(uint32_t dwUserID) override;
+    void RemoveMicMember(uint32_t dwUserID) override;
+    void ClearMicQueue() override;
+    void UpdateMicListState() override;
+    void UpdateItemsInRange(uint32_t dwFrom, uint32_t dwTo) override;
+    void UpdateMicItemInfo(uint32_t dwUserID) override;
+    void ResetMicItemSpeakState(uint32_t dwUserID) override;
+    void CheckGrabMicState() override;
+    void CheckControlMicState() override;
+    void StartGrabMicDelay() override;
+    void StartMicTimer() override;
+    void StopMicTimer() override;
+    void RestartMicTimer() override;
+    bool IsMicTimerRunning() const override { return m_bCountdown; }
+    void UpdateMicTimeText(uint32_t dwSeconds) override;
+    void RefreshMicTimeText() override;
+
+    // -- queue rows, buttons and the countdown ---------------------------------
     void UpdateMicMemberInfo(const ChannelMember& member);
-    void ResetMicItemSpeakState(uint32_t dwUserID);
     void ResetMicAllItemsSpeakState();
-
-    // -- buttons -------------------------------------------------------------
     void SetDlgByPower();
-    void CheckGrabMicState();
-    void CheckControlMicState();
-    // Two seconds in which the grab button stays disabled after a join.
-    void StartGrabMicDelay();
-
-    // -- the turn's countdown --------------------------------------------------
-    void StartMicTimer();
-    void StopMicTimer();
-    void RestartMicTimer();
     void PauseMicTimer();
-    bool IsMicTimerRunning() const { return m_bCountdown; }
-    // Stores the seconds as the turn's length and shows the time left.
-    void UpdateMicTimeText(uint32_t dwSeconds);
-    void RefreshMicTimeText();
 
     // -- requests --------------------------------------------------------------
     void RequestMicQueueList();

@@ -10,6 +10,7 @@
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
 #include "IM/VoiceChannel/Chat/ChannelChatQueue.h"
@@ -37,7 +38,7 @@
 struct ChannelMember;
 class CSkinMenu;
 
-class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, private IChannelEventHost {
+class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, public IChannelWindowEvents, private IChannelEventHost {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_MAIN };
     enum : UINT_PTR {
@@ -79,9 +80,8 @@ public:
     void HideEnterWaitBox() override;
     bool IsEnterWaitBoxShown() const;
     // A member entered: his line when he came into my sub-channel.
-    void AddNewUser(const ChannelMember& member);
-    // The (sub-)channel's information changed; 0 is the main channel.
-    void UpdataChannelInfor(uint16_t wSubChannelID);
+    void AddNewUser(const ChannelMember& member) override;
+    void UpdataChannelInfor(uint16_t wSubChannelID) override;
     void ShowChannelRestored() override;
     void ShowGrabMicRightTips(uint32_t dwManager, uint16_t wSubChannelID, uint32_t dwPrevious) override;
     void StartEntryRetryTimer() override;
@@ -93,8 +93,8 @@ public:
 
     void ShowSubChannelCreatedTips(uint32_t dwCreator, const std::wstring& name) override;
 
-    CChannelEventLines& EventLines() { return m_lines; }
-    CChannelMemberTree& MemberTree() { return m_tree; }
+    CChannelEventLines& EventLines() override { return m_lines; }
+    CChannelMemberTree& MemberTree() override { return m_tree; }
     CVoiceChannelChatLeftDlg& LeftPane() { return m_left; }
     CChannelMicListDlg* MicPane() override { return m_micPane.GetSafeHwnd() ? &m_micPane : nullptr; }
     CVoiceChannelChatRightDlg& RightPane() { return m_right; }
@@ -103,20 +103,42 @@ public:
     const CChannelMixerWatch& Mixers() const { return m_mixers; }
     // Roles, kicks and bans as the server reports them
     // (VoiceChannelChatMainWndRoles.cpp).
-    void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID);
-    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult);
-    void ReturnExitResidentGuild(uint32_t dwUserID);
-    // reason: 8-bit text, empty for none; a ban in seconds, 0 none.
-    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason, uint32_t dwBanSeconds);
-    // Before the model stores the new state; a member of my sub-channel.
-    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld);
-    void OnLockIDAndMacFail();
-    void OnKickByTimeFail();
-    // The server's answer to putting the user on the channel's black list.
-    void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult);
+    void ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID) override;
+    void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) override;
+    void ReturnExitResidentGuild(uint32_t dwUserID) override;
+    void MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,
+                        uint32_t dwBanSeconds) override;
+    void OnMemberStateChange(const ChannelMember* pMember, uint32_t dwActor, uint8_t byNew, uint8_t byOld) override;
+    void OnLockIDAndMacFail() override;
+    void OnKickByTimeFail() override;
+    void OnAddUserToBlackListReturn(uint32_t dwUserID, uint8_t byResult) override;
 
     // The other click on a member-id link: the whisper panel's menu for him.
     void OnMemberLinkMenu(uint32_t dwUserID);
+
+    // The bus's events that the window hands on to its parts
+    // (VoiceChannelChatMainWndEvents.cpp).
+    IChannelWindowEvents* BusEvents() override { return this; }
+    void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
+    void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
+    void BeDispatchTips(uint32_t dwActor, uint16_t wTarget) override;
+    void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount) override;
+    void DeleteLatestSpeaker(uint32_t dwUserID) override;
+    void UpdateSpeakerItem(const ChannelMember& member) override;
+    void AddLatestSpeaker(const ChannelMember& member) override;
+    void ShowCommentUpdated(uint32_t dwActor) override;
+    void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID) override;
+    void InitSoundControls() override;
+    void UpdateNetDelayIcon(bool bCached) override;
+    void UpdateIntegration() override;
+    void UpdateLivelyOrder() override;
+    void OpenChannelBoard(uint16_t wSubChannelID, uint8_t byAnswer) override;
+    void AddManager(const ChannelMember& member) override;
+    void DeleteManager(uint32_t dwUserID) override;
+    void ReloadManagerList() override;
+    void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger) override;
+    void OnChannelModeChange(uint8_t byMode, uint32_t dwChanger) override;
+    void AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult) override;
 
     // Menus, tips and sizes (VoiceChannelChatMainWndMenus.cpp). The plain
     // main menu (378) or favourites drop-down (381) with the user's own
@@ -148,7 +170,7 @@ public:
     void ShowChannelTipOnHover();
     bool IsPointInChannelHead(POINT pt) const override;
     bool IsPointInMemberTree(POINT pt) const override;
-    void StopVoiceRecord();
+    void StopVoiceRecord() override;
 
     // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
     // wLen bytes, the length the record states.
@@ -165,10 +187,10 @@ public:
     // Music (VoiceChannelChatMainWndMusic.cpp).
     void UpdateChatDlgKaraOK();
     void RequestPlayMusic();
-    void OpenMusicFile();
-    void CannotPlayMusicTips();
+    void OpenMusicFile() override;
+    void CannotPlayMusicTips() override;
     void StopPlayMusic() override;
-    void ResetPlayMusic();
+    void ResetPlayMusic() override;
     // The file dialog; tests choose in its place. True with a file chosen.
     std::function<bool(CWnd* pParent, std::wstring& path)> m_chooseMusicFile;
 
@@ -189,14 +211,13 @@ public:
     void SendSecretMsg();
     // A received channel message: at once when bShowNow (mine, or staff's),
     // else through the display queue that timer 14 empties.
-    void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow);
+    void QueueChatMessage(const CChatMessageManager::stP2PChatMessage& msg, bool bShowNow) override;
     void FlushQueuedChatMessage();
     void ShowChatMessage(const CChatMessageManager::stP2PChatMessage& msg);
-    // A whisper addressed to dwReceiver; only mine show, in the whisper panel.
-    void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
+    // Only mine show, in the whisper panel.
+    void RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg) override;
     void SelectWhisperPartnerLink(uint32_t dwUserID);
-    // The system's notice, a chat text with its font header.
-    void ShowSystemNotice(const std::wstring& chatText);
+    void ShowSystemNotice(const std::wstring& chatText) override;
     void UpdateChannelHead() override;
     bool IsKaraokeTicked() const;
 
@@ -258,6 +279,9 @@ private:
     void ShowNotice(const wchar_t* pszText) override;
     void StartWhisper(uint32_t dwUserID) override;
 
+    // The whisper in the panel when it is mine; RecvSecretChatMessage also
+    // flashes the window.
+    void ShowWhisper(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg);
     void SendChannelChat(bool bWhisper);
     void AddNotice(const std::wstring& text, int nIcon);
     void EchoWhisper(uint32_t dwPartner, const std::wstring& text);

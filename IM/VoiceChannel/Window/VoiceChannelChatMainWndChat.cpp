@@ -174,6 +174,15 @@ bool CVoiceChannelChatMainWnd::MayShowWhisper(uint32_t dwSender, uint32_t dwRece
 
 void CVoiceChannelChatMainWnd::RecvSecretChatMessage(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg)
 {
+    ShowWhisper(dwReceiver, msg);
+    if (!IsIconic() && ::GetForegroundWindow() == GetSafeHwnd())
+        return;
+    FLASHWINFO flash = {sizeof(flash), GetSafeHwnd(), FLASHW_ALL, 6, 0};
+    ::FlashWindowEx(&flash);
+}
+
+void CVoiceChannelChatMainWnd::ShowWhisper(uint32_t dwReceiver, const CChatMessageManager::stP2PChatMessage& msg)
+{
     if (!MayShowWhisper(msg.senderId, dwReceiver))
         return;
     CSecretChatContentsDlg& panel = m_right.m_whisper;
