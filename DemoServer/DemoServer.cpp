@@ -708,6 +708,29 @@ void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
         std::lock_guard<std::mutex> guard(m_mutex);
         m_deliveries.push_back({dwWatcher, change.cmd, change.para, dwUser, wShown});
     }
+    TellFlocksOfPresence(dwUser, wShown);
+}
+
+void CDemoServer::TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown)
+{
+    // A member's head in the others' open member lists follows 6/38, not
+    // the friends' 5/8: members who are no friends see it too.
+    for (const stDemoTeam& team : AllFlocksOf(dwUser)) {
+        stMemberStateGroupUserCmd state;
+        state.cmd = protocol::GROUPUSER_CMD;
+        state.para = protocol::GROUPUSER_PARA_MEMBER_STATE;
+        state.dwFlockID = team.dwID;
+        state.dwUserID = dwUser;
+        state.wState = wShown;
+        for (uint32_t dwMember : team.members) {
+            stConnection* pTo = dwMember != dwUser ? ConnectionOf(dwMember) : nullptr;
+            if (!pTo)
+                continue;
+            Send(*pTo, Bytes(state));
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_deliveries.push_back({dwMember, state.cmd, state.para, dwUser, wShown});
+        }
+    }
 }
 
 void CDemoServer::PassTempChat(stConnection& from, const std::string& record)

@@ -23,7 +23,8 @@
 //   answer is answered.
 // - The gateway logon's state is the first presence (offline counts as
 //   online). Others see invisible as offline, and a 5/8 goes to the friends
-//   logged on only when what they see changes. An account nobody uses shows
+//   logged on only when what they see changes, a 6/38 then to the other
+//   members logged on of each of his flocks. An account nobody uses shows
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
 // - The gateway's result is followed by the server's clock (2/1), so that
@@ -535,6 +536,8 @@ private:
     void SendLogonData(stConnection& conn);
     void SendWaitingNotices(stConnection& conn);
     void SetPresence(uint32_t dwUser, uint16_t wState);
+    // 6/38 to the other members logged on of each of his flocks.
+    void TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     // 6/27, 6/91 and 6/8 answered; false for any other record.

@@ -633,6 +633,12 @@ public:
         ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
         return m_process.WaitForWindow(L"个人设置", true);
     }
+    // The shown top-level window of the process that holds the shown
+    // control; null while there is none.
+    HWND ShownWindowWith(int nID) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [nID](HWND hWnd) { return FindDescendant(hWnd, nID) != nullptr; });
+    }
     // A control, shown or on a hidden page, of any shown window of the process.
     HWND FindShownControl(int nID) const
     {
@@ -806,20 +812,21 @@ private:
     HWND m_hLogon = nullptr;
 };
 
-// The groups tab, then a double click on the flock, again until the
-// flock's window shows; null when it never did.
-inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
+// The groups tab, then a double click on the flock of that row (the
+// flocks by number, 26 pixels apart), again until the flock's window with
+// its title shows; null when it never did.
+inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0)
 {
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
     WaitUntil([&] {
-        if ((hChat = client.ShownWindow(L"Vorna玩家群")) != nullptr)
+        if ((hChat = client.ShownWindow(pszTitle)) != nullptr)
             return true;
         ClickAt(hMain, 131, 127);
         ::Sleep(300);
         RECT rc = {};
         ::GetWindowRect(hMain, &rc);
-        POINT pt = {rc.left + 60, rc.top + 184};
+        POINT pt = {rc.left + 60, rc.top + 184 + 26 * nRow};
         const HWND hTree = ::WindowFromPoint(pt);
         ::ScreenToClient(hTree, &pt);
         ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
@@ -827,6 +834,33 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
         return false;
     });
     return hChat;
+}
+
+// The main window's find button opens the find window; null when it did
+// not show.
+inline HWND OpenFindWindow(CDemoClient& client, HWND hMain)
+{
+    const HWND hFindButton = FindDescendant(hMain, IDC_IM_FIND);
+    if (!hFindButton)
+        return nullptr;
+    ::PostMessageW(::GetParent(hFindButton), WM_COMMAND, MAKEWPARAM(IDC_IM_FIND, BN_CLICKED), reinterpret_cast<LPARAM>(hFindButton));
+    HWND hFind = nullptr;
+    WaitUntil([&] { return (hFind = client.ShownWindow(L"查找联系人/群/频道")) != nullptr; });
+    return hFind;
+}
+
+// The find window's "群查找" page searches the flock of that number; false
+// when the page did not show.
+inline bool SearchFlockByNumber(HWND hFind, const wchar_t* pszNumber)
+{
+    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 3);
+    HWND hNumber = nullptr;
+    if (!WaitUntil([&] { return (hNumber = FindDescendant(hFind, IDC_FINDFLOCK_NUMBER)) != nullptr; }))
+        return false;
+    ::SendMessageW(hNumber, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszNumber));
+    const HWND hSearch = FindDescendant(hFind, IDC_FIND_SEARCH);
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    return true;
 }
 
 // The flock window's "群设置" opens the flock's settings window on its

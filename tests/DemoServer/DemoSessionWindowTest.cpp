@@ -185,12 +185,8 @@ TEST_F(DemoSession, AliceFindsBobByName)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
-    const HWND hFindButton = FindDescendant(hMain, IDC_IM_FIND);
-    ASSERT_NE(nullptr, hFindButton);
-    ::PostMessageW(::GetParent(hFindButton), WM_COMMAND, MAKEWPARAM(IDC_IM_FIND, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(hFindButton));
-    HWND hFind = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hFind = alice.ShownWindow(L"查找联系人/群/频道")) != nullptr; })) << alice.Logs();
+    const HWND hFind = OpenFindWindow(alice, hMain);
+    ASSERT_NE(nullptr, hFind) << alice.Logs();
     const HWND hNick = FindDescendant(hFind, IDC_BASEFIND_NICK);
     const HWND hSearch = FindDescendant(hFind, IDC_FIND_SEARCH);
     ASSERT_TRUE(hNick && hSearch);
@@ -207,11 +203,7 @@ TEST_F(DemoSession, AliceFindsBobByName)
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(FindDescendant(hFind, IDC_FIND_RETURN)) != FALSE; }));
 
     // The flock page finds her flock by its number.
-    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 3);
-    HWND hNumber = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hNumber = FindDescendant(hFind, IDC_FINDFLOCK_NUMBER)) != nullptr; }));
-    ::SendMessageW(hNumber, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20001"));
-    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    ASSERT_TRUE(SearchFlockByNumber(hFind, L"20001"));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found flocks sent"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hFind, IDC_FINDFLOCK_LIST) != nullptr; }));
     EXPECT_TRUE(alice.Quit());
