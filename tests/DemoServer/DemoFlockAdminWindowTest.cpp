@@ -2,7 +2,8 @@
 // own words, as a user does it: Alice, the flock's creator, right-clicks
 // Bob in her flock window and gets the creator's menu once the server has
 // answered, and its "从本群中移除" puts Bob out: his flock window closes
-// with the flock; Alice's signature typed in her main window and her
+// with the flock; her dismissal of the flock takes it from every member's
+// tree; Alice's signature typed in her main window and her
 // remark on Bob are hers again at her next logon.
 #include "DemoSessionRig.h"
 #include "IM/Main/FriendDialogIds.h"
@@ -101,6 +102,45 @@ TEST_F(DemoSession, AliceRemovesBobFromHerFlockThroughTheCreatorsMenu)
     EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 20, kFlock, 0}));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBobFlock) || !::IsWindowVisible(hBobFlock); }))
         << "his flock window goes with the flock" << bob.Logs();
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The creator's "解散该群" in her flock window asks first and, confirmed,
+// dismisses the flock for every member: Bob's open flock window closes
+// and both groups trees drop it.
+TEST_F(DemoSession, AliceDismissesHerFlockAndItLeavesEveryMembersTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    const HWND hBobFlock = OpenFlockFromTree(bob, hBobMain);
+    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_DISMISS, 0);
+    HWND hQuestion = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hQuestion = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ::PostMessageW(hQuestion, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) dismissed flock 20001"); })) << ServerLog();
+    EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 32, kFlock, 0}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBobFlock) || !::IsWindowVisible(hBobFlock); }))
+        << "his flock window goes with the flock" << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChat) || !::IsWindowVisible(hChat); })) << "and hers" << alice.Logs();
+    // Her second flock stays in her tree; his holds his discussion group alone.
+    for (const auto& user : {std::make_pair(hMain, L"Alice_groups_after_the_dismissal"),
+                             std::make_pair(hBobMain, L"Bob_groups_after_the_dismissal")}) {
+        ::SetWindowPos(user.first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ClickAt(user.first, 131, 127);
+        MovePointerTo(user.first, 400, 400);
+        EXPECT_TRUE(ShowsReference(user.first, user.second));
+    }
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
