@@ -179,6 +179,8 @@ void CDemoServer::WriteClientSetup(const std::wstring& setupFile) const
                  {L"vornaLoginPort", logon},          {L"verifyAddress", L"127.0.0.1"}, {L"verifyPort", verify}};
     for (const auto& key : kKeys)
         ::WritePrivateProfileStringW(L"Server", key.pszKey, key.value.c_str(), setupFile.c_str());
+    if (m_pEmoticons)
+        m_pEmoticons->WriteClientSetup(setupFile);
 }
 
 uint16_t CDemoServer::ShownState(uint32_t dwID) const

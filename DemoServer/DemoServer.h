@@ -313,6 +313,7 @@
 //   file it does not hold gets 15/5. Files are kept for the run, at most
 //   256 MB in all, the oldest dropped first. Every flock's data (6/24)
 //   allows its members 20 pictures a day.
+#include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoTempFileServer.h"
 // - Channel administration (DemoServerChannelBroadcast.cpp,
 //   DemoServerChannelDiscipline.cpp, DemoServerRoomControls.cpp,
@@ -460,7 +461,11 @@ public:
     // The server's own channel category, "热门频道".
     static constexpr uint32_t kHotCategory = 100;
 
-    // Writes the [Server] keys of a client's imsetup.ini naming this server.
+    // The emoticon server the clients' setups name beside this one; it
+    // outlives the server.
+    void SetEmoticonServer(const CDemoEmoticonServer& emoticons) { m_pEmoticons = &emoticons; }
+    // Writes the [Server] keys of a client's imsetup.ini naming this server,
+    // and the [Glimmer] keys of the emoticon server when there is one.
     void WriteClientSetup(const std::wstring& setupFile) const;
 
     // What others see of the user now.
@@ -964,6 +969,7 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
+    const CDemoEmoticonServer* m_pEmoticons = nullptr;
     CVoiceRelay* m_pVoiceRelay = nullptr;
     // The rooms the relay was last told: user -> channel and sub-channel.
     std::map<uint32_t, std::pair<uint64_t, uint16_t>> m_voiceRooms;

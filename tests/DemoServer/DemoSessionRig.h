@@ -35,6 +35,7 @@
 #include "IMTestSupport.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/GuardWait.h"
+#include "Support/ScreenOrder.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "ToneFrames.h"
@@ -75,6 +76,11 @@ inline std::wstring AccountsFile()
     return path;
 }
 
+// The build's program folder, ending in a backslash.
+inline std::wstring BuiltProgramFolder()
+{
+    return BuiltSkinFolder() + L"..\\..\\";
+}
 
 // How many deliveries of the kind the server has made so far: a step's
 // answer is one more than before it.
@@ -332,6 +338,81 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
     });
 }
 
+// The magic emoticon's player over the window shows the reference: the
+// screen under the player is compared as fast as it can be taken while it
+// plays, since its frames change on their own; the player holds its last
+// frame half a second before it ends. The record view's heads (green and
+// blue, the time in them) are blanked as in ShowsChatReference. Fails when
+// no player came over the window.
+inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
+{
+    RECT rcView = {}, rcWindow = {};
+    const auto player = [&]() -> HWND {
+        ::GetWindowRect(::GetAncestor(hWnd, GA_ROOT), &rcWindow);
+        HWND hFound = nullptr;
+        for (HWND h = ::FindWindowW(L"GlimmerAxHost", nullptr); h && !hFound; h = ::FindWindowExW(nullptr, h, L"GlimmerAxHost", nullptr)) {
+            RECT rcBoth = {};
+            if (::IsWindowVisible(h) && ::GetWindowRect(h, &rcView) && ::IntersectRect(&rcBoth, &rcView, &rcWindow) &&
+                ::EqualRect(&rcBoth, &rcView))
+                hFound = h;
+        }
+        return hFound;
+    };
+    HWND hPlayer = nullptr;
+    if (!WaitUntil([&] { return (hPlayer = player()) != nullptr; }))
+        return ::testing::AssertionFailure() << "no player came over the window";
+    const auto shot = [&] {
+        CPixelBuffer screen = CaptureScreen(rcView);
+        for (int y = 0; y < screen.Height(); ++y) {
+            for (int x = 0; x < screen.Width(); ++x) {
+                const int r = GetRValue(screen.Pixel(x, y)), g = GetGValue(screen.Pixel(x, y)), b = GetBValue(screen.Pixel(x, y));
+                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
+                    screen.At(x, y) = 0xFFFFFF;
+            }
+        }
+        return screen;
+    };
+    wchar_t szSource[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", szSource, MAX_PATH);
+    std::wstring referencePath = std::wstring(L"Z:") + szSource + L"/tests/DemoServer/ref/" + pszName + L".png";
+    std::replace(referencePath.begin(), referencePath.end(), L'/', L'\\');
+    CPixelBuffer expected, last;
+    const bool bHaveReference = LoadPng(referencePath, &expected);
+    const stImageTolerance kScreen = {8, 40};
+    WaitUntil([&] {
+        if (!::IsWindow(hPlayer) || !::IsWindowVisible(hPlayer))
+            return true;
+        CPixelBuffer now = shot();
+        if (::IsWindowVisible(hPlayer))
+            last = std::move(now);
+        return bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+    });
+    return MatchesReference(last, pszName, kScreen);
+}
+
+// A click on the "重播" link that ends a magic emoticon's line at the
+// bottom of a record view: the right end of the lowest row of link blue on
+// the screen there. False when the view shows no link.
+inline bool ClickReplayLink(HWND hView)
+{
+    RECT rc = {};
+    ::GetWindowRect(hView, &rc);
+    const CPixelBuffer screen = CaptureScreen(rc);
+    for (int y = screen.Height() - 1; y >= 0; --y) {
+        for (int x = screen.Width() - 1; x >= 0; --x) {
+            const COLORREF c = screen.Pixel(x, y);
+            if (GetBValue(c) < 200 || GetRValue(c) > 60 || GetGValue(c) > 60)
+                continue;
+            const LPARAM at = MAKELPARAM(x - 3, y - 3);
+            ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A double click on the friend at the name position of a main window's
 // tree, again until the chat window with that title shows.
 inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int x = kBobNameX, int y = kBobNameY)
@@ -507,6 +588,9 @@ public:
         // The flock categories the program installs: the demo's flock has one.
         ::CopyFileW((BuiltSkinFolder() + L"..\\..\\data\\Flock.xml").c_str(), (m_folder.Path() + L"data\\Flock.xml").c_str(),
                     FALSE);
+        // The magic emoticons' player; the movies come from the emoticon server.
+        for (const wchar_t* pszFile : {L"Glimmer.exe", L"MovieControl.dll"})
+            ::CopyFileW((BuiltProgramFolder() + pszFile).c_str(), (m_folder.Path() + pszFile).c_str(), FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
 
@@ -736,6 +820,45 @@ public:
         ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
         return true;
     }
+    // The magic emoticon picker as the left pane's button opens it, once its
+    // page shows the emoticon server's thumbnails, and a click on the first
+    // one, a red heart at the view's corner, given again every few seconds
+    // until it was sent. False where a step fails.
+    bool PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
+    {
+        const HWND hLeft = ::GetParent(hInput);
+        HWND hPicker = nullptr;
+        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
+        if (!WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }))
+            return false;
+        const POINT thumb = {20, 20};
+        HWND hView = nullptr;
+        const bool bDrawn = WaitUntil([&] {
+            // The innermost window at the corner: the page's view.
+            hView = hPicker;
+            for (HWND hChild; (hChild = ::ChildWindowFromPointEx(hView, thumb, CWP_SKIPINVISIBLE)) != nullptr && hChild != hView;)
+                hView = hChild;
+            // Taken from the top-level window: a child's of another process draws nothing.
+            RECT rcPicker = {}, rcView = {};
+            ::GetWindowRect(hPicker, &rcPicker);
+            ::GetWindowRect(hView, &rcView);
+            const CPixelBuffer shot = CaptureWindow(hPicker);
+            const int x = rcView.left - rcPicker.left + thumb.x, y = rcView.top - rcPicker.top + thumb.y;
+            if (shot.Width() <= x || shot.Height() <= y)
+                return false;
+            const COLORREF c = shot.Pixel(x, y);
+            return GetRValue(c) > 150 && GetGValue(c) < 120;
+        });
+        if (!bDrawn)
+            return false;
+        return WaitUntil([&] {
+            const LPARAM at = MAKELPARAM(thumb.x, thumb.y);
+            ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
+            return WaitUntil(sent, 3000);
+        });
+    }
     // The capture hot key pressed with the chat window on top (or, with a
     // pane given, the pane's capture button), an area of its frozen picture
     // marked and double-clicked: the capture goes into the window's input
@@ -882,6 +1005,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(LoadWorld(error)) << error;
+        ASSERT_TRUE(m_emoticons.Start(BuiltProgramFolder() + L"magic\\"));
+        m_server.SetEmoticonServer(m_emoticons);
         ASSERT_TRUE(m_server.Start());
     }
     // Every program fails on a request the client made that went unanswered.
@@ -946,6 +1071,8 @@ protected:
     // it, with its input box and record view; null where one is missing.
     struct stChatWindow {
         HWND hChat = nullptr, hInput = nullptr, hView = nullptr;
+        // Both main windows, where the chat was opened from the trees.
+        HWND hMain = nullptr, hBobMain = nullptr;
     };
     static stChatWindow OpenChatWithBob(CDemoClient& alice, HWND hMain)
     {
@@ -986,6 +1113,8 @@ protected:
         }
         chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
         chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        chat.hMain = hMain;
+        chat.hBobMain = hBobMain;
         return chat;
     }
     // Alice logged on with both her friend groups open, so Bob stands at
@@ -1032,10 +1161,12 @@ protected:
         return true;
     }
     // How often the server answered the settings window's profile requests.
-    size_t ProfilesSent() const
+    size_t ProfilesSent() const { return TimesLogged("alice (10001): own profile sent"); }
+    // How often the server logged the line so far.
+    size_t TimesLogged(const std::string& line) const
     {
         const std::vector<std::string> lines = m_log.Lines();
-        return std::count(lines.begin(), lines.end(), std::string("alice (10001): own profile sent"));
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
     }
     bool ServerLogged(const std::string& line) const
     {
@@ -1061,5 +1192,6 @@ protected:
     std::wstring m_wardenFolder;
     CDemoWorld m_world;
     CDemoServerLog m_log;
+    CDemoEmoticonServer m_emoticons;
     CDemoServer m_server{m_world, m_log.Sink()};
 };
