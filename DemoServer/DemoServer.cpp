@@ -595,6 +595,7 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
         Send(conn, Bytes(head) + notice.text);
     }
     SendFriendRequests(conn.dwUser);
+    SendJoinRequests(conn.dwUser);
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)

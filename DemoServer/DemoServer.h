@@ -201,7 +201,8 @@
 // - Joining: the invitee's 6/16 answers an invitation of the creator or an
 //   administrator once: he joins, and the inviter gets 6/97; his 6/17
 //   refuses it, the inviter getting 6/17 naming him. A request to join
-//   (6/11) goes to the creator and the administrators logged on; the first
+//   (6/11) goes to the creator and the administrators logged on, and to
+//   each of them at his next logon while it waits; the first
 //   6/14 of one of them answers it: the applicant gets 6/15 kind 1 with the
 //   decision and the reason, and joins when accepted. A flock that takes
 //   anybody takes a 6/11 at once. Whoever joins gets the flock's 6/24, the
@@ -778,6 +779,8 @@ private:
     void CreateFlock(uint32_t dwUser, const std::string& record);
     void InviteToFlock(uint32_t dwUser, const std::string& record);
     void AskToJoinFlock(uint32_t dwUser, const std::string& record);
+    // The requests to join that wait for the user, a manager of their flocks.
+    void SendJoinRequests(uint32_t dwUser);
     // 6/33 and the member's 6/35.
     void DisposeFlock(uint32_t dwUser, const std::string& record);
     void AnswerFlockDispose(uint32_t dwUser, const std::string& record);
@@ -954,7 +957,7 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, stFriendAsk> m_friendAsks;  // (asked, asker) -> the request
     // (owner, user) -> the remark the owner keeps on him (5/27 as sent).
     std::map<std::pair<uint32_t, uint32_t>, stUserRemarkInfoRelationUserCmd> m_remarks;
-    std::set<std::pair<uint32_t, uint32_t>> m_joinRequests;              // (flock, user) waiting for a manager
+    std::map<std::pair<uint32_t, uint32_t>, std::string> m_joinRequests;  // (flock, user): his 6/12, waiting for a manager
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_flockInvitations;  // (flock, invitee) -> inviter
     std::map<uint32_t, uint32_t> m_flockCreators;  // flock -> its creator after a transfer in this run
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_flockOffers;  // flock -> (offered member, creator)

@@ -24,47 +24,10 @@ void SelectMemberPageRow(HWND hList, int nRow)
     ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, MemberPageRow(nRow));
     ::PostMessageW(hList, WM_LBUTTONUP, 0, MemberPageRow(nRow));
 }
-
-// The box shown now, answered with OK once its picture (when one is
-// named) was compared.
-::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
-{
-    HWND hBox = nullptr;
-    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
-        return ::testing::AssertionFailure() << "no box showed";
-    MovePointerTo(hBox, -10, -10);
-    const ::testing::AssertionResult shown = pszPicture ? ShowsReference(hBox, pszPicture) : ::testing::AssertionSuccess();
-    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
-        return ::testing::AssertionFailure() << "the box stayed";
-    return shown;
-}
 } // namespace
 
-// Bob logged on with his flock window open, then Alice with hers.
-class DemoFlockRounds : public DemoSession {
-protected:
-    struct stWindows {
-        HWND hBobFlock = nullptr, hBobList = nullptr, hChat = nullptr;
-    };
-    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stWindows& w)
-    {
-        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-        if (!LogOnUser(bob, L"bob", L"bob123"))
-            return ::testing::AssertionFailure() << "bob's logon";
-        if ((w.hBobFlock = OpenFlockFromTree(bob, bob.MainWindow())) == nullptr)
-            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
-        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
-            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
-        const HWND hMain = LogOnAlice(alice);
-        if (!hMain)
-            return ::testing::AssertionFailure() << "alice's logon";
-        if ((w.hChat = OpenFlockFromTree(alice, hMain)) == nullptr)
-            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
-        return ::testing::AssertionSuccess();
-    }
-};
+// Alice, creator of flock 20001, and Bob, a member, in their rounds.
+class DemoFlockRounds : public DemoSession {};
 
 // The creator's "设置管理员" on Bob's row asks, and confirmed makes him an
 // administrator for both: she is told so, her button turns to "取消管理员"
@@ -74,7 +37,7 @@ protected:
 TEST_F(DemoFlockRounds, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    stWindows w;
+    stFlockWindows w;
     ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
     const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
@@ -144,7 +107,7 @@ TEST_F(DemoFlockRounds, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem
 {
     const wchar_t kNewName[] = L"Vorna玩家新群";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    stWindows w;
+    stFlockWindows w;
     ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
     const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobTitle = FindDescendant(hBobFlock, IDC_FLOCK_TITLE_LINK);

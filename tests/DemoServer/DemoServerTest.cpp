@@ -2142,6 +2142,28 @@ TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
     EXPECT_EQ("Team", FieldText(apply.szFlockName));
 }
 
+TEST_F(DemoServerFlocks, ARequestToJoinWaitsForTheCreatorsNextLogon)
+{
+    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    stRequestJoinFlockGroupUserCmd join;
+    join.dwFlockID = 20001;
+    join.dwUserID = 10003;
+    appCopyText(join.szText, "let me in", sizeof(join.szText));
+    carol.Send(join);
+    // The join rule's answer comes after the request was taken.
+    stRequestFlockVerifyTypeGroupUserCmd rule;
+    rule.dwFlockID = 20001;
+    carol.Send(rule);
+    ASSERT_FALSE(carol.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FORWARD_10).empty());
+
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    const stApplyGroupUserCmd apply = As<stApplyGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY));
+    EXPECT_EQ(20001u, apply.dwFlockID);
+    EXPECT_EQ(10003u, apply.dwUserID);
+    EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
+}
+
 TEST_F(DemoServerFlocks, AFlockIsHandedOverOnlyToTheMemberItWasOfferedTo)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());

@@ -184,7 +184,6 @@ void PlaceApart(HWND hLeft, HWND hRight)
 // flock window, whose "重播" plays it there.
 TEST_F(DemoSession, AliceSendsBobAMagicEmoticonPrivatelyAndIntoTheFlockAndHisWindowsPlayIt)
 {
-    const uint32_t kFlock = 20001;
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
     alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
     bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");

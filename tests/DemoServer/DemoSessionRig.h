@@ -998,6 +998,21 @@ inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
     return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
 }
 
+// The box shown now, answered with OK once its picture (when one is
+// named) was compared.
+inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture = nullptr)
+{
+    HWND hBox = nullptr;
+    if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
+        return ::testing::AssertionFailure() << "no box showed";
+    MovePointerTo(hBox, -10, -10);
+    const ::testing::AssertionResult shown = pszPicture ? ShowsReference(hBox, pszPicture) : ::testing::AssertionSuccess();
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
+        return ::testing::AssertionFailure() << "the box stayed";
+    return shown;
+}
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
@@ -1116,6 +1131,30 @@ protected:
         chat.hMain = hMain;
         chat.hBobMain = hBobMain;
         return chat;
+    }
+    // Bob logged on with his flock window open, then Alice with hers, both
+    // groups trees open; each window's member list found.
+    struct stFlockWindows {
+        HWND hBobMain = nullptr, hBobFlock = nullptr, hBobList = nullptr;
+        HWND hMain = nullptr, hChat = nullptr, hList = nullptr;
+    };
+    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stFlockWindows& w)
+    {
+        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+        if (!LogOnUser(bob, L"bob", L"bob123") || (w.hBobMain = bob.MainWindow()) == nullptr)
+            return ::testing::AssertionFailure() << "bob's logon";
+        if ((w.hBobFlock = OpenFlockFromTree(bob, w.hBobMain)) == nullptr)
+            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
+        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
+        if ((w.hMain = LogOnAlice(alice)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's logon";
+        if ((w.hChat = OpenFlockFromTree(alice, w.hMain)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
+        if (!WaitUntil([&] { return (w.hList = FindDescendant(w.hChat, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "alice's member list" << alice.Logs();
+        return ::testing::AssertionSuccess();
     }
     // Alice logged on with both her friend groups open, so Bob stands at
     // his place in her tree.
