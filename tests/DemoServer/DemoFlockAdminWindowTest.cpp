@@ -93,10 +93,7 @@ TEST_F(DemoSession, AliceRemovesBobFromHerFlockThroughTheCreatorsMenu)
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBobFlock) || !::IsWindowVisible(hBobFlock); }))
         << "his flock window goes with the flock" << bob.Logs();
     // And his groups tree drops it.
-    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ClickAt(hBobMain, 131, 127);
-    MovePointerTo(hBobMain, 400, 400);
-    EXPECT_TRUE(ShowsReference(hBobMain, L"Bob_groups_without_the_flock"));
+    EXPECT_TRUE(ShowsGroupsTree(hBobMain, L"Bob_groups_without_the_flock"));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }
@@ -120,12 +117,8 @@ TEST_F(DemoSession, AliceDismissesHerFlockAndItLeavesEveryMembersTree)
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChat) || !::IsWindowVisible(hChat); })) << "and hers" << alice.Logs();
     // Her second flock stays in her tree; his holds his discussion group alone.
     for (const auto& user : {std::make_pair(hMain, L"Alice_groups_after_the_dismissal"),
-                             std::make_pair(hBobMain, L"Bob_groups_without_the_flock")}) {
-        ::SetWindowPos(user.first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ClickAt(user.first, 131, 127);
-        MovePointerTo(user.first, 400, 400);
-        EXPECT_TRUE(ShowsReference(user.first, user.second));
-    }
+                             std::make_pair(hBobMain, L"Bob_groups_without_the_flock")})
+        EXPECT_TRUE(ShowsGroupsTree(user.first, user.second));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

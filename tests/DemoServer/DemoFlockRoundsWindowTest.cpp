@@ -210,10 +210,7 @@ TEST_F(DemoFlockRounds, BobAsksToJoinAliceFlockWithAVerificationAndSheLetsHimIn)
     // Her member list holds him, his groups tree the flock.
     MovePointerTo(hChat, -10, -10);
     EXPECT_TRUE(ShowsReferenceOfPart(hList, L"Alice_second_flock_members_with_Bob"));
-    ::SetWindowPos(hBobMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ClickAt(hBobMain, 131, 127);
-    MovePointerTo(hBobMain, 400, 400);
-    EXPECT_TRUE(ShowsReference(hBobMain, L"Bob_groups_with_the_second_flock"));
+    EXPECT_TRUE(ShowsGroupsTree(hBobMain, L"Bob_groups_with_the_second_flock"));
     EXPECT_NE(nullptr, OpenFlockFromTree(bob, hBobMain, kSecondName, 1)) << bob.Logs();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());

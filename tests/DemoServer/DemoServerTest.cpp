@@ -2121,7 +2121,7 @@ TEST_F(DemoServerFlocks, InvitationsReachTheInviteesLoggedOn)
               })) << "not to a member, someone away, an unknown account, nor for a short record or from a stranger";
 }
 
-TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
+TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreatorNowAndAtHerNextLogon)
 {
     CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
@@ -2140,28 +2140,14 @@ TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
     EXPECT_EQ("Carol", FieldText(apply.szUserName));
     EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
     EXPECT_EQ("Team", FieldText(apply.szFlockName));
-}
 
-TEST_F(DemoServerFlocks, ARequestToJoinWaitsForTheCreatorsNextLogon)
-{
-    CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
-    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
-    stRequestJoinFlockGroupUserCmd join;
-    join.dwFlockID = 20001;
-    join.dwUserID = 10003;
-    appCopyText(join.szText, "let me in", sizeof(join.szText));
-    carol.Send(join);
-    // The join rule's answer comes after the request was taken.
-    stRequestFlockVerifyTypeGroupUserCmd rule;
-    rule.dwFlockID = 20001;
-    carol.Send(rule);
-    ASSERT_FALSE(carol.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FORWARD_10).empty());
-
-    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
-    const stApplyGroupUserCmd apply = As<stApplyGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY));
-    EXPECT_EQ(20001u, apply.dwFlockID);
-    EXPECT_EQ(10003u, apply.dwUserID);
-    EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
+    // Unanswered, it waits for her: her next logon brings it again.
+    CBareClient again(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(again, "alice", "alice123").empty());
+    const stApplyGroupUserCmd waiting = As<stApplyGroupUserCmd>(again.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY));
+    EXPECT_EQ(20001u, waiting.dwFlockID);
+    EXPECT_EQ(10003u, waiting.dwUserID);
+    EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(waiting.byText)));
 }
 
 TEST_F(DemoServerFlocks, AFlockIsHandedOverOnlyToTheMemberItWasOfferedTo)

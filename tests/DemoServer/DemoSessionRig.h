@@ -986,6 +986,20 @@ inline bool SearchFlockByNumber(HWND hFind, const wchar_t* pszNumber)
     return true;
 }
 
+// The main window's groups tab, its tree below the tab strip compared:
+// the tab under the pointer marks itself, whenever its leave arrives.
+inline ::testing::AssertionResult ShowsGroupsTree(HWND hMain, const wchar_t* pszName)
+{
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hMain, 131, 127);
+    MovePointerTo(hMain, 400, 400);
+    return ShowsReferenceOfArea(hMain, [hMain] {
+        RECT rc = {};
+        ::GetWindowRect(hMain, &rc);
+        return RECT{rc.left + 2, rc.top + 170, rc.right - 2, rc.top + 300};
+    }, pszName);
+}
+
 // The flock window's "群设置" opens the flock's settings window on its
 // data, filled once the server answered; null when it never was.
 inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
