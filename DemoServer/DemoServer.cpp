@@ -726,12 +726,8 @@ void CDemoServer::TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown)
         state.dwUserID = dwUser;
         state.wState = wShown;
         for (uint32_t dwMember : team.members) {
-            stConnection* pTo = dwMember != dwUser ? ConnectionOf(dwMember) : nullptr;
-            if (!pTo)
-                continue;
-            Send(*pTo, Bytes(state));
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_deliveries.push_back({dwMember, state.cmd, state.para, dwUser, wShown});
+            if (dwMember != dwUser)
+                Deliver(dwMember, Bytes(state), dwUser, wShown);
         }
     }
 }

@@ -746,8 +746,9 @@ private:
     std::string DiceRollList(const stDiceActivity& activity) const;
     stDiceActivity* FindDiceActivity(uint32_t dwActivityID);
     bool DiceRunningIn(uint64_t qwChannelID, uint32_t dwSubChannelID) const;
-    // Sends to the user when logged on, noted among the deliveries.
-    void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout);
+    // Sends to the user when logged on, noted among the deliveries with the
+    // presence it carries, if any.
+    void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout, uint16_t wState = 0);
     // 6/70 and 6/73 answered; false for any other record.
     bool OnDiscussion(uint32_t dwUser, const std::string& record);
     void CreateDiscussion(uint32_t dwUser, const std::string& record);
