@@ -89,6 +89,8 @@ void CDemoEmoticonServer::WriteClientSetup(const std::wstring& setupFile) const
 {
     ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerServerIP", L"127.0.0.1", setupFile.c_str());
     ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerPort", std::to_wstring(GetPort()).c_str(), setupFile.c_str());
+    // A received emoticon plays only from a host of this list.
+    ::WritePrivateProfileStringW(L"Setup", L"FlashHosts", L"127.0.0.1", setupFile.c_str());
 }
 
 void CDemoEmoticonServer::Run()

@@ -32,7 +32,8 @@ public:
     uint16_t GetPort() const { return m_listener.Port(); }
 
     // Writes [Glimmer] GlimmerServerIP and GlimmerPort of a client's
-    // imsetup.ini naming this server.
+    // imsetup.ini naming this server, and its host as [Setup] FlashHosts,
+    // the one host whose emoticons the client plays.
     void WriteClientSetup(const std::wstring& setupFile) const;
 
     // The answer to one request's text, status line, headers and body.

@@ -179,6 +179,8 @@ void CDemoServer::WriteClientSetup(const std::wstring& setupFile) const
                  {L"vornaLoginPort", logon},          {L"verifyAddress", L"127.0.0.1"}, {L"verifyPort", verify}};
     for (const auto& key : kKeys)
         ::WritePrivateProfileStringW(L"Server", key.pszKey, key.value.c_str(), setupFile.c_str());
+    if (m_pEmoticons)
+        m_pEmoticons->WriteClientSetup(setupFile);
 }
 
 uint16_t CDemoServer::ShownState(uint32_t dwID) const
@@ -595,6 +597,7 @@ void CDemoServer::SendWaitingNotices(stConnection& conn)
         Send(conn, Bytes(head) + notice.text);
     }
     SendFriendRequests(conn.dwUser);
+    SendJoinRequests(conn.dwUser);
 }
 
 void CDemoServer::SendLogonData(stConnection& conn)
@@ -709,6 +712,25 @@ void CDemoServer::SetPresence(uint32_t dwUser, uint16_t wState)
         Send(*pTo, Bytes(change));
         std::lock_guard<std::mutex> guard(m_mutex);
         m_deliveries.push_back({dwWatcher, change.cmd, change.para, dwUser, wShown});
+    }
+    TellFlocksOfPresence(dwUser, wShown);
+}
+
+void CDemoServer::TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown)
+{
+    // A member's head in the others' open member lists follows 6/38, not
+    // the friends' 5/8: members who are no friends see it too.
+    for (const stDemoTeam& team : AllFlocksOf(dwUser)) {
+        stMemberStateGroupUserCmd state;
+        state.cmd = protocol::GROUPUSER_CMD;
+        state.para = protocol::GROUPUSER_PARA_MEMBER_STATE;
+        state.dwFlockID = team.dwID;
+        state.dwUserID = dwUser;
+        state.wState = wShown;
+        for (uint32_t dwMember : team.members) {
+            if (dwMember != dwUser)
+                Deliver(dwMember, Bytes(state), dwUser, wShown);
+        }
     }
 }
 

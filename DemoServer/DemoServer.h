@@ -23,7 +23,8 @@
 //   answer is answered.
 // - The gateway logon's state is the first presence (offline counts as
 //   online). Others see invisible as offline, and a 5/8 goes to the friends
-//   logged on only when what they see changes. An account nobody uses shows
+//   logged on only when what they see changes, a 6/38 then to the other
+//   members logged on of each of his flocks. An account nobody uses shows
 //   the presence of its data line.
 // - A newer logon of an account puts the older connection out with 104/9.
 // - The gateway's result is followed by the server's clock (2/1), so that
@@ -201,7 +202,8 @@
 // - Joining: the invitee's 6/16 answers an invitation of the creator or an
 //   administrator once: he joins, and the inviter gets 6/97; his 6/17
 //   refuses it, the inviter getting 6/17 naming him. A request to join
-//   (6/11) goes to the creator and the administrators logged on; the first
+//   (6/11) goes to the creator and the administrators logged on, and to
+//   each of them at his next logon while it waits; the first
 //   6/14 of one of them answers it: the applicant gets 6/15 kind 1 with the
 //   decision and the reason, and joins when accepted. A flock that takes
 //   anybody takes a 6/11 at once. Whoever joins gets the flock's 6/24, the
@@ -313,6 +315,7 @@
 //   file it does not hold gets 15/5. Files are kept for the run, at most
 //   256 MB in all, the oldest dropped first. Every flock's data (6/24)
 //   allows its members 20 pictures a day.
+#include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoTempFileServer.h"
 // - Channel administration (DemoServerChannelBroadcast.cpp,
 //   DemoServerChannelDiscipline.cpp, DemoServerRoomControls.cpp,
@@ -480,7 +483,11 @@ public:
     // The users a channel's black list holds at most.
     static constexpr size_t kBlackListCap = 2;
 
-    // Writes the [Server] keys of a client's imsetup.ini naming this server.
+    // The emoticon server the clients' setups name beside this one; it
+    // outlives the server.
+    void SetEmoticonServer(const CDemoEmoticonServer& emoticons) { m_pEmoticons = &emoticons; }
+    // Writes the [Server] keys of a client's imsetup.ini naming this server,
+    // and the [Glimmer] keys of the emoticon server when there is one.
     void WriteClientSetup(const std::wstring& setupFile) const;
 
     // What others see of the user now.
@@ -556,6 +563,8 @@ private:
     void SendLogonData(stConnection& conn);
     void SendWaitingNotices(stConnection& conn);
     void SetPresence(uint32_t dwUser, uint16_t wState);
+    // 6/38 to the other members logged on of each of his flocks.
+    void TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown);
     void PassChat(stConnection& from, const std::string& record);
     void AnswerFlockRequest(stConnection& conn, uint32_t dwFlockID);
     // 6/27, 6/91 and 6/8 answered; false for any other record.
@@ -780,8 +789,9 @@ private:
     std::string DiceRollList(const stDiceActivity& activity) const;
     stDiceActivity* FindDiceActivity(uint32_t dwActivityID);
     bool DiceRunningIn(uint64_t qwChannelID, uint32_t dwSubChannelID) const;
-    // Sends to the user when logged on, noted among the deliveries.
-    void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout);
+    // Sends to the user when logged on, noted among the deliveries with the
+    // presence it carries, if any.
+    void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout, uint16_t wState = 0);
     // 6/70 and 6/73 answered; false for any other record.
     bool OnDiscussion(uint32_t dwUser, const std::string& record);
     void CreateDiscussion(uint32_t dwUser, const std::string& record);
@@ -813,6 +823,8 @@ private:
     void CreateFlock(uint32_t dwUser, const std::string& record);
     void InviteToFlock(uint32_t dwUser, const std::string& record);
     void AskToJoinFlock(uint32_t dwUser, const std::string& record);
+    // The requests to join that wait for the user, a manager of their flocks.
+    void SendJoinRequests(uint32_t dwUser);
     // 6/33 and the member's 6/35.
     void DisposeFlock(uint32_t dwUser, const std::string& record);
     void AnswerFlockDispose(uint32_t dwUser, const std::string& record);
@@ -994,7 +1006,7 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, stFriendAsk> m_friendAsks;  // (asked, asker) -> the request
     // (owner, user) -> the remark the owner keeps on him (5/27 as sent).
     std::map<std::pair<uint32_t, uint32_t>, stUserRemarkInfoRelationUserCmd> m_remarks;
-    std::set<std::pair<uint32_t, uint32_t>> m_joinRequests;              // (flock, user) waiting for a manager
+    std::map<std::pair<uint32_t, uint32_t>, std::string> m_joinRequests;  // (flock, user): his 6/12, waiting for a manager
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_flockInvitations;  // (flock, invitee) -> inviter
     std::map<uint32_t, uint32_t> m_flockCreators;  // flock -> its creator after a transfer in this run
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_flockOffers;  // flock -> (offered member, creator)
@@ -1009,6 +1021,7 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
+    const CDemoEmoticonServer* m_pEmoticons = nullptr;
     CVoiceRelay* m_pVoiceRelay = nullptr;
     // The rooms the relay was last told: user -> channel and sub-channel.
     std::map<uint32_t, std::pair<uint64_t, uint16_t>> m_voiceRooms;

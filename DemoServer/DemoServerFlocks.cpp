@@ -1,7 +1,7 @@
 // The demo server's flocks made in a run: the create question (6/1), the
 // creation (6/2), invitations (6/13), requests to join one that wants
-// verification (6/11) and the transfer of a flock to another member (6/33,
-// 6/35).
+// verification (6/11, kept until a manager answers) and the transfer of a
+// flock to another member (6/33, 6/35).
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/DemoRecords.h"
 
@@ -151,7 +151,6 @@ void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
         return JoinFlock(*pFlock, dwUser, dwUser, true);
     if (pFlock->byJoinRule != protocol::FLOCK_JOIN_VERIFY)
         return;
-    m_joinRequests.insert({pFlock->dwID, dwUser});
     stApplyGroupUserCmd apply;
     apply.cmd = protocol::GROUPUSER_CMD;
     apply.para = protocol::GROUPUSER_PARA_APPLY;
@@ -161,9 +160,19 @@ void CDemoServer::AskToJoinFlock(uint32_t dwUser, const std::string& record)
     memcpy(apply.byText, join.szText, sizeof(apply.byText));
     appCopyText(apply.szFlockName, pFlock->name.c_str(), sizeof(apply.szFlockName));
     apply.dwValue = static_cast<uint32_t>(time(nullptr));
+    m_joinRequests[{pFlock->dwID, dwUser}] = Bytes(apply);
     for (uint32_t dwMember : pFlock->members) {
         if (IsFlockManager(*pFlock, dwMember))
             Deliver(dwMember, Bytes(apply), pFlock->dwID);
+    }
+}
+
+void CDemoServer::SendJoinRequests(uint32_t dwUser)
+{
+    for (const auto& request : m_joinRequests) {
+        const stDemoTeam* pFlock = FindAnyFlock(request.first.first);
+        if (pFlock && pFlock->Holds(dwUser) && IsFlockManager(*pFlock, dwUser))
+            Deliver(dwUser, request.second, pFlock->dwID);
     }
 }
 

@@ -67,10 +67,9 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "demo server: the emoticon server's port is taken\n");
         return 1;
     }
-    if (argc >= 3) {
+    server.SetEmoticonServer(emoticons);
+    if (argc >= 3)
         server.WriteClientSetup(argv[2]);
-        emoticons.WriteClientSetup(argv[2]);
-    }
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
               std::to_string(server.GetVerifyPort()) + ", gateway 127.0.0.1:" + std::to_string(server.GetGatewayPort()));
     PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));

@@ -2,7 +2,8 @@
 // own words, as a user does it: Alice, the flock's creator, right-clicks
 // Bob in her flock window and gets the creator's menu once the server has
 // answered, and its "从本群中移除" puts Bob out: his flock window closes
-// with the flock; Alice's signature typed in her main window and her
+// and his tree drops the flock; her dismissal of the flock takes it from every member's
+// tree; Alice's signature typed in her main window and her
 // remark on Bob are hers again at her next logon.
 #include "DemoSessionRig.h"
 #include "IM/Main/FriendDialogIds.h"
@@ -41,19 +42,9 @@ bool PaintedMenu(HWND hMenu, CPixelBuffer& shot)
 TEST_F(DemoSession, AliceRemovesBobFromHerFlockThroughTheCreatorsMenu)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
-    const HWND hBobMain = bob.MainWindow();
-    ASSERT_NE(nullptr, hBobMain);
-    const HWND hBobFlock = OpenFlockFromTree(bob, hBobMain);
-    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
-    const HWND hMain = LogOnAlice(alice);
-    ASSERT_NE(nullptr, hMain);
-    const HWND hChat = OpenFlockFromTree(alice, hMain);
-    ASSERT_NE(nullptr, hChat) << alice.Logs();
-    HWND hList = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hChat, IDC_FLOCK_USER_LIST)) != nullptr; })) << alice.Logs();
+    stFlockWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobMain = w.hBobMain, hBobFlock = w.hBobFlock, hChat = w.hChat, hList = w.hList;
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 6, kFlock, 0}); })) << ServerLog();
 
     // The pointer away from the list: a member's tip over the menu spoils
@@ -101,6 +92,33 @@ TEST_F(DemoSession, AliceRemovesBobFromHerFlockThroughTheCreatorsMenu)
     EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 20, kFlock, 0}));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBobFlock) || !::IsWindowVisible(hBobFlock); }))
         << "his flock window goes with the flock" << bob.Logs();
+    // And his groups tree drops it.
+    EXPECT_TRUE(ShowsGroupsTree(hBobMain, L"Bob_groups_without_the_flock"));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// The creator's "解散该群" in her flock window asks first and, confirmed,
+// dismisses the flock for every member: Bob's open flock window closes
+// and both groups trees drop it.
+TEST_F(DemoSession, AliceDismissesHerFlockAndItLeavesEveryMembersTree)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    stFlockWindows w;
+    ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
+    const HWND hBobMain = w.hBobMain, hBobFlock = w.hBobFlock, hMain = w.hMain, hChat = w.hChat;
+
+    ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_DISMISS, 0);
+    ASSERT_TRUE(AnswersBoxWithOK(alice)) << "真的要解散该群吗？" << alice.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) dismissed flock 20001"); })) << ServerLog();
+    EXPECT_TRUE(HasDelivery(m_server, {kBob, 6, 32, kFlock, 0}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBobFlock) || !::IsWindowVisible(hBobFlock); }))
+        << "his flock window goes with the flock" << bob.Logs();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hChat) || !::IsWindowVisible(hChat); })) << "and hers" << alice.Logs();
+    // Her second flock stays in her tree; his holds his discussion group alone.
+    for (const auto& user : {std::make_pair(hMain, L"Alice_groups_after_the_dismissal"),
+                             std::make_pair(hBobMain, L"Bob_groups_without_the_flock")})
+        EXPECT_TRUE(ShowsGroupsTree(user.first, user.second));
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

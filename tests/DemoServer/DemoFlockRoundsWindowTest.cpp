@@ -2,7 +2,8 @@
 // program on the local demo server: Alice, creator of flock 20001, makes
 // Bob an administrator on her settings window's members page and takes the
 // role back, renames the flock and sets her card, and Bob's open flock
-// window follows each step.
+// window follows each step; Bob asks to join her flock 20002, which wants
+// a verification, and she lets him in.
 #include "DemoSessionRig.h"
 
 #include <gtest/gtest.h>
@@ -23,46 +24,29 @@ void SelectMemberPageRow(HWND hList, int nRow)
     ::PostMessageW(hList, WM_LBUTTONDOWN, MK_LBUTTON, MemberPageRow(nRow));
     ::PostMessageW(hList, WM_LBUTTONUP, 0, MemberPageRow(nRow));
 }
-
 } // namespace
 
-// Bob logged on with his flock window open, then Alice with hers.
-class DemoFlockRounds : public DemoSession {
-protected:
-    struct stWindows {
-        HWND hBobFlock = nullptr, hBobList = nullptr, hChat = nullptr;
-    };
-    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stWindows& w)
-    {
-        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
-        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
-        if (!LogOnUser(bob, L"bob", L"bob123"))
-            return ::testing::AssertionFailure() << "bob's logon";
-        if ((w.hBobFlock = OpenFlockFromTree(bob, bob.MainWindow())) == nullptr)
-            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
-        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
-            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
-        const HWND hMain = LogOnAlice(alice);
-        if (!hMain)
-            return ::testing::AssertionFailure() << "alice's logon";
-        if ((w.hChat = OpenFlockFromTree(alice, hMain)) == nullptr)
-            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
-        return ::testing::AssertionSuccess();
-    }
-};
+// Alice, creator of flock 20001, and Bob, a member, in their rounds.
+class DemoFlockRounds : public DemoSession {};
 
 // The creator's "设置管理员" on Bob's row asks, and confirmed makes him an
 // administrator for both: she is told so, her button turns to "取消管理员"
 // for him, and his flock window says he became one and marks his line; the
-// dismissal goes the same way back.
+// dismissal goes the same way back. Her logon shows her online in his
+// member list, opened while she was away.
 TEST_F(DemoFlockRounds, AliceMakesBobAnAdministratorAndTakesTheRoleBack)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    stWindows w;
+    stFlockWindows w;
     ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
     const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
     ASSERT_NE(nullptr, hBobView);
+    // Bob's list was filled while Alice was away: her logon turns her head
+    // in it to online, her row to the top.
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 38, kAlice, IMSTATE_ONLINE}); })) << ServerLog();
+    MovePointerTo(hBobFlock, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hBobList, L"Bob_flock_members_with_Alice_online"));
 
     ::PostMessageW(hChat, WM_COMMAND, ID_FLOCK_MEMBERS, 0);
     HWND hSetting = nullptr, hList = nullptr;
@@ -123,7 +107,7 @@ TEST_F(DemoFlockRounds, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem
 {
     const wchar_t kNewName[] = L"Vorna玩家新群";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    stWindows w;
+    stFlockWindows w;
     ASSERT_TRUE(OpenBothFlockWindows(alice, bob, w));
     const HWND hBobFlock = w.hBobFlock, hBobList = w.hBobList, hChat = w.hChat;
     const HWND hBobTitle = FindDescendant(hBobFlock, IDC_FLOCK_TITLE_LINK);
@@ -157,6 +141,77 @@ TEST_F(DemoFlockRounds, AliceRenamesHerFlockAndSetsHerCardAndBobsWindowShowsThem
         ::GetWindowRect(hBobList, &rc);
         return RECT{rc.left + 56, rc.top, rc.right - 20, rc.top + 27};
     }, L"Bob_flock_members_with_Alices_card_name"));
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
+// Bob finds Alice's second flock by its number and asks to join it; the
+// flock wants a verification, so he is asked for a text first. His
+// request reaches Alice, its creator, through her notices; her "同意"
+// lets him in: her open flock window lists him, his groups tree holds the
+// flock.
+TEST_F(DemoFlockRounds, BobAsksToJoinAliceFlockWithAVerificationAndSheLetsHimIn)
+{
+    const uint32_t kSecondFlock = 20002;
+    const wchar_t kSecondName[] = L"爱丽丝的攻略群";
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    const HWND hChat = OpenFlockFromTree(alice, hMain, kSecondName, 1);
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    HWND hList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hList = FindDescendant(hChat, IDC_FLOCK_USER_LIST)) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 6, kSecondFlock, 0}); })) << ServerLog();
+
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hBobMain = bob.MainWindow();
+    ASSERT_NE(nullptr, hBobMain);
+    const HWND hFind = OpenFindWindow(bob, hBobMain);
+    ASSERT_NE(nullptr, hFind) << bob.Logs();
+    ASSERT_TRUE(SearchFlockByNumber(hFind, L"20002"));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002): 1 found flocks sent"); })) << ServerLog();
+    // "加入该群" on the found row, selected as the results come: the flock's
+    // join rule decides what follows.
+    const HWND hAdd = FindDescendant(hFind, IDC_FIND_ADD, false);
+    ASSERT_TRUE(WaitUntil([&] { return FindDescendant(hFind, IDC_FINDFLOCK_LIST) != nullptr; }));
+    HWND hVerify = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hVerify = bob.ShownWindowWith(IDC_VERIFY_TEXT)) != nullptr)
+            return true;
+        ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_ADD, BN_CLICKED), reinterpret_cast<LPARAM>(hAdd));
+        ::Sleep(1000);
+        return false;
+    })) << ServerLog() << bob.Logs();
+    EXPECT_TRUE(ServerLogged("bob (10002) asked the join rule of flock 20002")) << ServerLog();
+    EXPECT_EQ(L"申请加入群填写验证信息：", TextOf(hVerify));
+    ::SendMessageW(FindDescendant(hVerify, IDC_VERIFY_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"我是鲍勃"));
+    ::PostMessageW(hVerify, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(AnswersBoxWithOK(bob, nullptr)) << "请求已发送，请等候验证。";
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 6, 12, kSecondFlock, 0}); })) << ServerLog();
+
+    // The request waits among her notices until the tray opens it.
+    HWND hRequest = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        if ((hRequest = alice.ShownWindowWith(IDC_JOIN_ACCEPT)) != nullptr)
+            return true;
+        alice.DoubleClickTray();
+        ::Sleep(500);
+        return false;
+    })) << alice.Logs();
+    const HWND hRequestView = FindDescendant(hRequest, IDC_JOIN_VIEW);
+    EXPECT_TRUE(hRequestView && WaitUntil([&] { return WholeTextOf(hRequestView).find(L"我是鲍勃") != std::wstring::npos; }))
+        << "the request shows his text";
+    ::PostMessageW(hRequest, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) let bob (10002) into flock 20002"); })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 6, 24, kSecondFlock, 0}); })) << ServerLog();
+
+    // Her member list holds him, his groups tree the flock.
+    MovePointerTo(hChat, -10, -10);
+    EXPECT_TRUE(ShowsReferenceOfPart(hList, L"Alice_second_flock_members_with_Bob"));
+    EXPECT_TRUE(ShowsGroupsTree(hBobMain, L"Bob_groups_with_the_second_flock"));
+    EXPECT_NE(nullptr, OpenFlockFromTree(bob, hBobMain, kSecondName, 1)) << bob.Logs();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());
 }

@@ -2136,7 +2136,7 @@ TEST_F(DemoServerFlocks, InvitationsReachTheInviteesLoggedOn)
               })) << "not to a member, someone away, an unknown account, nor for a short record or from a stranger";
 }
 
-TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
+TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreatorNowAndAtHerNextLogon)
 {
     CBareClient alice(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
@@ -2155,6 +2155,14 @@ TEST_F(DemoServerFlocks, ARequestToJoinAVerifyingFlockReachesItsCreator)
     EXPECT_EQ("Carol", FieldText(apply.szUserName));
     EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(apply.byText)));
     EXPECT_EQ("Team", FieldText(apply.szFlockName));
+
+    // Unanswered, it waits for her: her next logon brings it again.
+    CBareClient again(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(again, "alice", "alice123").empty());
+    const stApplyGroupUserCmd waiting = As<stApplyGroupUserCmd>(again.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_APPLY));
+    EXPECT_EQ(20001u, waiting.dwFlockID);
+    EXPECT_EQ(10003u, waiting.dwUserID);
+    EXPECT_EQ("let me in", std::string(reinterpret_cast<const char*>(waiting.byText)));
 }
 
 TEST_F(DemoServerFlocks, AFlockIsHandedOverOnlyToTheMemberItWasOfferedTo)

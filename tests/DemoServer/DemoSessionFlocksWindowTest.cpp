@@ -166,6 +166,61 @@ TEST_F(DemoSession, AliceWritesHerFlockWithAFaceAndBobsFlockWindowShowsIt)
     }
 }
 
+namespace {
+// Her window at the screen's left, his at its right, so that the player
+// over each plays apart from the other's.
+void PlaceApart(HWND hLeft, HWND hRight)
+{
+    RECT rc = {};
+    ::GetWindowRect(hRight, &rc);
+    ::SetWindowPos(hLeft, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    ::SetWindowPos(hRight, HWND_TOP, ::GetSystemMetrics(SM_CXSCREEN) - (rc.right - rc.left), 0, 0, 0, SWP_NOSIZE);
+}
+} // namespace
+
+// Alice picks a magic emoticon from the picker the emoticon server's page
+// fills, in her chat with Bob and then in their flock: the server passes
+// each to him, his client fetches the movie from the emoticon server and
+// plays it over his chat window's record view; the flock's is shown in his
+// flock window, whose "重播" plays it there.
+TEST_F(DemoSession, AliceSendsBobAMagicEmoticonPrivatelyAndIntoTheFlockAndHisWindowsPlayIt)
+{
+    CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+    const stChatWindow chat = LogOnBobThenAliceInChat(alice, bob);
+    ASSERT_TRUE(chat.hChat && chat.hInput && chat.hView);
+    // A text first opens his chat window.
+    TypeAndSend(chat.hInput, L"看我的魔法表情");
+    const HWND hBobChat = bob.ShownThroughTray(L"和爱丽丝聊天中");
+    ASSERT_NE(nullptr, hBobChat) << bob.Logs();
+    const HWND hBobView = FindDescendant(hBobChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hBobView);
+    PlaceApart(chat.hChat, hBobChat);
+    ASSERT_TRUE(alice.PickMagicEmoticon(chat.hInput, [&] { return HasDelivery(m_server, {kBob, 4, 5, kAlice, 0}); }))
+        << ServerLog() << alice.Logs();
+    EXPECT_TRUE(PlaysEmoticonOver(hBobView, L"Bob_chat_plays_the_heart")) << bob.Logs();
+
+    ::ShowWindow(chat.hBobMain, SW_RESTORE);
+    const HWND hBobFlock = OpenFlockFromTree(bob, chat.hBobMain);
+    ASSERT_NE(nullptr, hBobFlock) << bob.Logs();
+    const HWND hFlock = OpenFlockFromTree(alice, chat.hMain);
+    ASSERT_NE(nullptr, hFlock) << alice.Logs();
+    const HWND hBobFlockView = FindDescendant(hBobFlock, IDC_CHAT_RECORD_VIEW);
+    const HWND hFlockInput = FindDescendant(hFlock, IDC_CHAT_INPUT);
+    ASSERT_TRUE(hBobFlockView && hFlockInput);
+    PlaceApart(hFlock, hBobFlock);
+    ASSERT_TRUE(alice.PickMagicEmoticon(hFlockInput, [&] { return HasDelivery(m_server, {kBob, 6, 95, kAlice, 0}); }))
+        << ServerLog() << alice.Logs();
+    // A flock's emoticon is shown, not played by itself: his "重播" plays it.
+    ASSERT_TRUE(WaitUntil([&] { return WholeTextOf(hBobFlockView).find(L"魔法表情:<<") != std::wstring::npos; })) << bob.Logs();
+    ::SetWindowPos(hBobFlock, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(WaitUntil([&] { return ClickReplayLink(hBobFlockView); }));
+    EXPECT_TRUE(PlaysEmoticonOver(hBobFlockView, L"Bob_flock_plays_the_heart")) << bob.Logs();
+    EXPECT_TRUE(alice.Quit());
+    EXPECT_TRUE(bob.Quit());
+}
+
 // Alice hands her flock to Bob from its window: the transfer dialog lists
 // the members once the server answered, her confirmation goes to the
 // server, Bob's tray opens the offer, and his "接受" makes the flock his:

@@ -38,6 +38,7 @@
 #include "IMTestSupport.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 #include "Support/GuardWait.h"
+#include "Support/ScreenOrder.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 #include "ToneFrames.h"
@@ -79,6 +80,11 @@ inline std::wstring AccountsFile()
     return path;
 }
 
+// The build's program folder, ending in a backslash.
+inline std::wstring BuiltProgramFolder()
+{
+    return BuiltSkinFolder() + L"..\\..\\";
+}
 
 // How many deliveries of the kind the server has made so far: a step's
 // answer is one more than before it.
@@ -395,6 +401,81 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
     });
 }
 
+// The magic emoticon's player over the window shows the reference: the
+// screen under the player is compared as fast as it can be taken while it
+// plays, since its frames change on their own; the player holds its last
+// frame half a second before it ends. The record view's heads (green and
+// blue, the time in them) are blanked as in ShowsChatReference. Fails when
+// no player came over the window.
+inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
+{
+    RECT rcView = {}, rcWindow = {};
+    const auto player = [&]() -> HWND {
+        ::GetWindowRect(::GetAncestor(hWnd, GA_ROOT), &rcWindow);
+        HWND hFound = nullptr;
+        for (HWND h = ::FindWindowW(L"GlimmerAxHost", nullptr); h && !hFound; h = ::FindWindowExW(nullptr, h, L"GlimmerAxHost", nullptr)) {
+            RECT rcBoth = {};
+            if (::IsWindowVisible(h) && ::GetWindowRect(h, &rcView) && ::IntersectRect(&rcBoth, &rcView, &rcWindow) &&
+                ::EqualRect(&rcBoth, &rcView))
+                hFound = h;
+        }
+        return hFound;
+    };
+    HWND hPlayer = nullptr;
+    if (!WaitUntil([&] { return (hPlayer = player()) != nullptr; }))
+        return ::testing::AssertionFailure() << "no player came over the window";
+    const auto shot = [&] {
+        CPixelBuffer screen = CaptureScreen(rcView);
+        for (int y = 0; y < screen.Height(); ++y) {
+            for (int x = 0; x < screen.Width(); ++x) {
+                const int r = GetRValue(screen.Pixel(x, y)), g = GetGValue(screen.Pixel(x, y)), b = GetBValue(screen.Pixel(x, y));
+                if ((g - r >= 4 && g - b >= 4) || (b - r >= 4 && b - g >= 4))
+                    screen.At(x, y) = 0xFFFFFF;
+            }
+        }
+        return screen;
+    };
+    wchar_t szSource[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"VORNA_SOURCE", szSource, MAX_PATH);
+    std::wstring referencePath = std::wstring(L"Z:") + szSource + L"/tests/DemoServer/ref/" + pszName + L".png";
+    std::replace(referencePath.begin(), referencePath.end(), L'/', L'\\');
+    CPixelBuffer expected, last;
+    const bool bHaveReference = LoadPng(referencePath, &expected);
+    const stImageTolerance kScreen = {8, 40};
+    WaitUntil([&] {
+        if (!::IsWindow(hPlayer) || !::IsWindowVisible(hPlayer))
+            return true;
+        CPixelBuffer now = shot();
+        if (::IsWindowVisible(hPlayer))
+            last = std::move(now);
+        return bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+    });
+    return MatchesReference(last, pszName, kScreen);
+}
+
+// A click on the "重播" link that ends a magic emoticon's line at the
+// bottom of a record view: the right end of the lowest row of link blue on
+// the screen there. False when the view shows no link.
+inline bool ClickReplayLink(HWND hView)
+{
+    RECT rc = {};
+    ::GetWindowRect(hView, &rc);
+    const CPixelBuffer screen = CaptureScreen(rc);
+    for (int y = screen.Height() - 1; y >= 0; --y) {
+        for (int x = screen.Width() - 1; x >= 0; --x) {
+            const COLORREF c = screen.Pixel(x, y);
+            if (GetBValue(c) < 200 || GetRValue(c) > 60 || GetGValue(c) > 60)
+                continue;
+            const LPARAM at = MAKELPARAM(x - 3, y - 3);
+            ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A double click on the friend at the name position of a main window's
 // tree, again until the chat window with that title shows.
 inline HWND OpenChatFromTree(HWND hMain, const std::function<HWND()>& shown, int x = kBobNameX, int y = kBobNameY)
@@ -632,6 +713,9 @@ public:
         // The flock categories the program installs: the demo's flock has one.
         ::CopyFileW((BuiltSkinFolder() + L"..\\..\\data\\Flock.xml").c_str(), (m_folder.Path() + L"data\\Flock.xml").c_str(),
                     FALSE);
+        // The magic emoticons' player; the movies come from the emoticon server.
+        for (const wchar_t* pszFile : {L"Glimmer.exe", L"MovieControl.dll"})
+            ::CopyFileW((BuiltProgramFolder() + pszFile).c_str(), (m_folder.Path() + pszFile).c_str(), FALSE);
         server.WriteClientSetup(m_folder.Path() + L"imsetup.ini");
     }
 
@@ -780,6 +864,12 @@ public:
         ::PostMessageW(hFrame, WM_COMMAND, ID_MENU_PERSONAL_SETTING, 0);
         return m_process.WaitForWindow(L"个人设置", true);
     }
+    // The shown top-level window of the process that holds the shown
+    // control; null while there is none.
+    HWND ShownWindowWith(int nID) const
+    {
+        return FindShownWindowOf(m_process.GetProcessID(), [nID](HWND hWnd) { return FindDescendant(hWnd, nID) != nullptr; });
+    }
     // A control, shown or on a hidden page, of any shown window of the process.
     HWND FindShownControl(int nID) const
     {
@@ -877,6 +967,45 @@ public:
         ::PostMessageW(hLeft, WM_COMMAND, IDC_CHAT_SEND, 0);
         return true;
     }
+    // The magic emoticon picker as the left pane's button opens it, once its
+    // page shows the emoticon server's thumbnails, and a click on the first
+    // one, a red heart at the view's corner, given again every few seconds
+    // until it was sent. False where a step fails.
+    bool PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
+    {
+        const HWND hLeft = ::GetParent(hInput);
+        HWND hPicker = nullptr;
+        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
+        if (!WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }))
+            return false;
+        const POINT thumb = {20, 20};
+        HWND hView = nullptr;
+        const bool bDrawn = WaitUntil([&] {
+            // The innermost window at the corner: the page's view.
+            hView = hPicker;
+            for (HWND hChild; (hChild = ::ChildWindowFromPointEx(hView, thumb, CWP_SKIPINVISIBLE)) != nullptr && hChild != hView;)
+                hView = hChild;
+            // Taken from the top-level window: a child's of another process draws nothing.
+            RECT rcPicker = {}, rcView = {};
+            ::GetWindowRect(hPicker, &rcPicker);
+            ::GetWindowRect(hView, &rcView);
+            const CPixelBuffer shot = CaptureWindow(hPicker);
+            const int x = rcView.left - rcPicker.left + thumb.x, y = rcView.top - rcPicker.top + thumb.y;
+            if (shot.Width() <= x || shot.Height() <= y)
+                return false;
+            const COLORREF c = shot.Pixel(x, y);
+            return GetRValue(c) > 150 && GetGValue(c) < 120;
+        });
+        if (!bDrawn)
+            return false;
+        return WaitUntil([&] {
+            const LPARAM at = MAKELPARAM(thumb.x, thumb.y);
+            ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
+            return WaitUntil(sent, 3000);
+        });
+    }
     // The capture hot key pressed with the chat window on top (or, with a
     // pane given, the pane's capture button), an area of its frozen picture
     // marked and double-clicked: the capture goes into the window's input
@@ -954,20 +1083,21 @@ private:
     HWND m_hLogon = nullptr;
 };
 
-// The groups tab, then a double click on the flock, again until the
-// flock's window shows; null when it never did.
-inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
+// The groups tab, then a double click on the flock of that row (the
+// flocks by number, 26 pixels apart), again until the flock's window with
+// its title shows; null when it never did.
+inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0)
 {
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
     WaitUntil([&] {
-        if ((hChat = client.ShownWindow(L"Vorna玩家群")) != nullptr)
+        if ((hChat = client.ShownWindow(pszTitle)) != nullptr)
             return true;
         ClickAt(hMain, 131, 127);
         ::Sleep(300);
         RECT rc = {};
         ::GetWindowRect(hMain, &rc);
-        POINT pt = {rc.left + 60, rc.top + 184};
+        POINT pt = {rc.left + 60, rc.top + 184 + 26 * nRow};
         const HWND hTree = ::WindowFromPoint(pt);
         ::ScreenToClient(hTree, &pt);
         ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
@@ -975,6 +1105,47 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain)
         return false;
     });
     return hChat;
+}
+
+// The main window's find button opens the find window; null when it did
+// not show.
+inline HWND OpenFindWindow(CDemoClient& client, HWND hMain)
+{
+    const HWND hFindButton = FindDescendant(hMain, IDC_IM_FIND);
+    if (!hFindButton)
+        return nullptr;
+    ::PostMessageW(::GetParent(hFindButton), WM_COMMAND, MAKEWPARAM(IDC_IM_FIND, BN_CLICKED), reinterpret_cast<LPARAM>(hFindButton));
+    HWND hFind = nullptr;
+    WaitUntil([&] { return (hFind = client.ShownWindow(L"查找联系人/群/频道")) != nullptr; });
+    return hFind;
+}
+
+// The find window's "群查找" page searches the flock of that number; false
+// when the page did not show.
+inline bool SearchFlockByNumber(HWND hFind, const wchar_t* pszNumber)
+{
+    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 3);
+    HWND hNumber = nullptr;
+    if (!WaitUntil([&] { return (hNumber = FindDescendant(hFind, IDC_FINDFLOCK_NUMBER)) != nullptr; }))
+        return false;
+    ::SendMessageW(hNumber, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszNumber));
+    const HWND hSearch = FindDescendant(hFind, IDC_FIND_SEARCH);
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    return true;
+}
+
+// The main window's groups tab, its tree below the tab strip compared:
+// the tab under the pointer marks itself, whenever its leave arrives.
+inline ::testing::AssertionResult ShowsGroupsTree(HWND hMain, const wchar_t* pszName)
+{
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClickAt(hMain, 131, 127);
+    MovePointerTo(hMain, 400, 400);
+    return ShowsReferenceOfArea(hMain, [hMain] {
+        RECT rc = {};
+        ::GetWindowRect(hMain, &rc);
+        return RECT{rc.left + 2, rc.top + 170, rc.right - 2, rc.top + 300};
+    }, pszName);
 }
 
 // The flock window's "群设置" opens the flock's settings window on its
@@ -989,14 +1160,15 @@ inline HWND OpenFlockSetting(CDemoClient& client, HWND hChat)
     return WaitUntil([&] { return TextOf(hName) == L"Vorna玩家群"; }) ? hSetting : nullptr;
 }
 
-// The box shown now, answered with OK once its picture was compared.
-inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture)
+// The box shown now, answered with OK once its picture (when one is
+// named) was compared.
+inline ::testing::AssertionResult AnswersBoxWithOK(CDemoClient& client, const wchar_t* pszPicture = nullptr)
 {
     HWND hBox = nullptr;
     if (!WaitUntil([&] { return (hBox = client.ShownWindow(L"Vorna提示")) != nullptr; }))
         return ::testing::AssertionFailure() << "no box showed";
     MovePointerTo(hBox, -10, -10);
-    const ::testing::AssertionResult shown = ShowsReference(hBox, pszPicture);
+    const ::testing::AssertionResult shown = pszPicture ? ShowsReference(hBox, pszPicture) : ::testing::AssertionSuccess();
     ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
         return ::testing::AssertionFailure() << "the box stayed";
@@ -1080,6 +1252,7 @@ inline ::testing::AssertionResult RefusesLongerLine(CDemoClient& client, HWND hC
     return ::testing::AssertionSuccess();
 }
 
+
 class DemoSession : public ::testing::Test {
 protected:
     virtual bool LoadWorld(std::string& error) { return m_world.Load(AccountsFile(), error); }
@@ -1087,6 +1260,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(LoadWorld(error)) << error;
+        ASSERT_TRUE(m_emoticons.Start(BuiltProgramFolder() + L"magic\\"));
+        m_server.SetEmoticonServer(m_emoticons);
         ASSERT_TRUE(m_server.Start());
     }
     // Every program fails on a request the client made that went unanswered.
@@ -1193,6 +1368,8 @@ protected:
     // it, with its input box and record view; null where one is missing.
     struct stChatWindow {
         HWND hChat = nullptr, hInput = nullptr, hView = nullptr;
+        // Both main windows, where the chat was opened from the trees.
+        HWND hMain = nullptr, hBobMain = nullptr;
     };
     static stChatWindow OpenChatWithBob(CDemoClient& alice, HWND hMain)
     {
@@ -1233,7 +1410,33 @@ protected:
         }
         chat.hInput = FindDescendant(chat.hChat, IDC_CHAT_INPUT);
         chat.hView = FindDescendant(chat.hChat, IDC_CHAT_RECORD_VIEW);
+        chat.hMain = hMain;
+        chat.hBobMain = hBobMain;
         return chat;
+    }
+    // Bob logged on with his flock window open, then Alice with hers, both
+    // groups trees open; each window's member list found.
+    struct stFlockWindows {
+        HWND hBobMain = nullptr, hBobFlock = nullptr, hBobList = nullptr;
+        HWND hMain = nullptr, hChat = nullptr, hList = nullptr;
+    };
+    ::testing::AssertionResult OpenBothFlockWindows(CDemoClient& alice, CDemoClient& bob, stFlockWindows& w)
+    {
+        alice.PresetUserConfig(kAlice, L"GroupTreeShowMode", L"ExpandState", L"1");
+        bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
+        if (!LogOnUser(bob, L"bob", L"bob123") || (w.hBobMain = bob.MainWindow()) == nullptr)
+            return ::testing::AssertionFailure() << "bob's logon";
+        if ((w.hBobFlock = OpenFlockFromTree(bob, w.hBobMain)) == nullptr)
+            return ::testing::AssertionFailure() << "bob's flock window" << bob.Logs();
+        if (!WaitUntil([&] { return (w.hBobList = FindDescendant(w.hBobFlock, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "bob's member list" << bob.Logs();
+        if ((w.hMain = LogOnAlice(alice)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's logon";
+        if ((w.hChat = OpenFlockFromTree(alice, w.hMain)) == nullptr)
+            return ::testing::AssertionFailure() << "alice's flock window" << alice.Logs();
+        if (!WaitUntil([&] { return (w.hList = FindDescendant(w.hChat, IDC_FLOCK_USER_LIST)) != nullptr; }))
+            return ::testing::AssertionFailure() << "alice's member list" << alice.Logs();
+        return ::testing::AssertionSuccess();
     }
     // Alice logged on with both her friend groups open, so Bob stands at
     // his place in her tree.
@@ -1289,10 +1492,12 @@ protected:
         return true;
     }
     // How often the server answered the settings window's profile requests.
-    size_t ProfilesSent() const
+    size_t ProfilesSent() const { return TimesLogged("alice (10001): own profile sent"); }
+    // How often the server logged the line so far.
+    size_t TimesLogged(const std::string& line) const
     {
         const std::vector<std::string> lines = m_log.Lines();
-        return std::count(lines.begin(), lines.end(), std::string("alice (10001): own profile sent"));
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
     }
     bool ServerLogged(const std::string& line) const
     {
@@ -1318,5 +1523,6 @@ protected:
     std::wstring m_wardenFolder;
     CDemoWorld m_world;
     CDemoServerLog m_log;
+    CDemoEmoticonServer m_emoticons;
     CDemoServer m_server{m_world, m_log.Sink()};
 };

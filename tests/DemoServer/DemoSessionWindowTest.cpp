@@ -22,6 +22,7 @@
 // to Bob. A channel link handed to her running client opens the channel
 // window of the server's channel, whose "退出" leaves the channel.
 #include "DemoSessionRig.h"
+#include "IM/Search/ChannelFindIds.h"
 #include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 
 #include <gtest/gtest.h>
@@ -170,12 +171,8 @@ TEST_F(DemoSession, AliceFindsBobByName)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAlice(alice);
     ASSERT_NE(nullptr, hMain);
-    const HWND hFindButton = FindDescendant(hMain, IDC_IM_FIND);
-    ASSERT_NE(nullptr, hFindButton);
-    ::PostMessageW(::GetParent(hFindButton), WM_COMMAND, MAKEWPARAM(IDC_IM_FIND, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(hFindButton));
-    HWND hFind = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hFind = alice.ShownWindow(L"查找联系人/群/频道")) != nullptr; })) << alice.Logs();
+    const HWND hFind = OpenFindWindow(alice, hMain);
+    ASSERT_NE(nullptr, hFind) << alice.Logs();
     const HWND hNick = FindDescendant(hFind, IDC_BASEFIND_NICK);
     const HWND hSearch = FindDescendant(hFind, IDC_FIND_SEARCH);
     ASSERT_TRUE(hNick && hSearch);
@@ -192,13 +189,35 @@ TEST_F(DemoSession, AliceFindsBobByName)
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(FindDescendant(hFind, IDC_FIND_RETURN)) != FALSE; }));
 
     // The flock page finds her flock by its number.
-    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 3);
-    HWND hNumber = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hNumber = FindDescendant(hFind, IDC_FINDFLOCK_NUMBER)) != nullptr; }));
-    ::SendMessageW(hNumber, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20001"));
-    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    ASSERT_TRUE(SearchFlockByNumber(hFind, L"20001"));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): 1 found flocks sent"); })) << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hFind, IDC_FINDFLOCK_LIST) != nullptr; }));
+
+    // "分类查找" with the first category and its default item, 游戏 and
+    // 雾港迷航, the demo flock's: it is listed again.
+    const size_t nFlockFinds = TimesLogged("alice (10001): 1 found flocks sent");
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_RETURN, BN_CLICKED), reinterpret_cast<LPARAM>(FindDescendant(hFind, IDC_FIND_RETURN)));
+    HWND hByType = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hByType = FindDescendant(hFind, IDC_FINDFLOCK_BY_TYPE)) != nullptr; }));
+    ::SendMessageW(hByType, BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageW(FindDescendant(hFind, IDC_FINDFLOCK_EXACT, false), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::PostMessageW(::GetParent(hByType), WM_COMMAND, MAKEWPARAM(IDC_FINDFLOCK_BY_TYPE, BN_CLICKED), reinterpret_cast<LPARAM>(hByType));
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(WaitUntil([&] { return TimesLogged("alice (10001): 1 found flocks sent") > nFlockFinds; })) << ServerLog();
+    ::SetWindowPos(hFind, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    MovePointerTo(hFind, -10, -10);
+    EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_flocks_of_the_category"));
+
+    // "频道查找" by type: 音乐 and its default item, 流行, channel 88002's.
+    ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 4);
+    HWND hType = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hType = FindDescendant(hFind, IDC_FINDCHANNEL_TYPE)) != nullptr; }));
+    ::SendMessageW(hType, CB_SETCURSEL, 1, 0);
+    ::PostMessageW(::GetParent(hType), WM_COMMAND, MAKEWPARAM(IDC_FINDCHANNEL_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hType));
+    ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001): page 0 of found channels sent"); })) << ServerLog();
+    MovePointerTo(hFind, -10, -10);
+    EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_channels_of_the_type"));
     EXPECT_TRUE(alice.Quit());
 }
 
