@@ -680,33 +680,3 @@ void CSelectContactPersonDlg::OnCancel()
     m_btnDel.EnableWindow(FALSE);
 }
 
-template <class Fn>
-void CSelectContactPersonDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_btnAdd);
-    fn(m_btnDel);
-    fn(m_btnOK);
-    fn(m_btnCancel);
-    fn(m_cmbRange);
-    fn(m_edtName);
-    fn(m_list);
-    fn(m_tree);
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

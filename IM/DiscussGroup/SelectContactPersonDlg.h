@@ -59,9 +59,6 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     CGroupSelectTree m_tree;
     CFreeComboBox m_cmbRange;
@@ -119,8 +116,6 @@ private:
     void UpdateCount();
     void ClearListSelection();
     void Refuse(const wchar_t* pszText);
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     CImageList m_nodeImages;
     std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;

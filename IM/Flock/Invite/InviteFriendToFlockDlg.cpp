@@ -554,32 +554,3 @@ void CInviteFriendToFlockDlg::OnCancel()
     CancelInvite();
 }
 
-template <class Fn>
-void CInviteFriendToFlockDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_btnAdd);
-    fn(m_btnDel);
-    fn(m_btnInvite);
-    fn(m_btnCancel);
-    fn(m_cmbSource);
-    fn(m_list);
-    fn(m_tree);
-}
-
-BOOL CInviteFriendToFlockDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CInviteFriendToFlockDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CInviteFriendToFlockDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

@@ -70,9 +70,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     uint32_t m_dwFlockID = 0;
     std::vector<stSource> m_sources;
@@ -112,8 +109,6 @@ private:
                     uint16_t wState);
     void ClearSelections();
     void Refuse(const wchar_t* pszText);
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     bool m_bWaiting = false;
     CImageList m_rootImages;

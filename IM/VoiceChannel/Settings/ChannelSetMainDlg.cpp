@@ -38,7 +38,8 @@ CChannelSetMainDlg::CChannelSetMainDlg(int nLevel, SendFn send, AskElementFn ask
                        ChannelSettings::PageCount(nLevel)),
       m_baseSet(send), m_extraSet(send), m_commendSet(send, std::move(ask))
 {
-    ColourWithSheet(m_btnChangeHead);
+    // The channel's head picture keeps its own colours.
+    KeepColours(m_btnHead);
     AddChannelOwnedWindow(*this);
 }
 

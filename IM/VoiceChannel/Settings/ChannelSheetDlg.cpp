@@ -254,38 +254,12 @@ void CChannelSheetDlg::OnDrawClient()
     m_tab.m_pParentBkBitmap = &m_bmpFrame;
 }
 
-template <class TFn>
-void CChannelSheetDlg::ForEachColoured(TFn fn)
+void CChannelSheetDlg::ColourChildren(const CColourChange& change)
 {
+    CSkinDialog::ColourChildren(change);
     if (m_layout.column == EColumn::OnWindow)
-        fn(m_column);
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            fn(*pButton);
-    for (CFreeUIButton* pButton : m_ownButtons)
-        if (pButton->GetSafeHwnd())
-            fn(*pButton);
-    if (m_tab.GetSafeHwnd())
-        fn(m_tab);
+        change.To(m_column);
     for (const stPage& row : m_pages)
-        fn(*row.pPage);
+        change.To(*row.pPage);
     Invalidate();
-}
-
-BOOL CChannelSheetDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CChannelSheetDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CChannelSheetDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }

@@ -94,10 +94,6 @@ protected:
     {
         return (... || (pages.GetSafeHwnd() && !pages.CheckInput()));
     }
-    // A button of the window's own that takes the colour scheme with the
-    // sheet's parts.
-    void ColourWithSheet(CFreeUIButton& button) { m_ownButtons.push_back(&button); }
-
     // The page in front refuses to be left (its balloon says why).
     virtual bool HoldsWrongEntry() { return false; }
     // After a tab's page came in front by a click or SelectTab; bNewPage
@@ -119,9 +115,9 @@ protected:
     void LoadSkinImage() override;
     void ReloadSkin() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The column picture and the pages (their own controls) take the
+    // scheme with the skinned children.
+    void ColourChildren(const CColourChange& change) override;
     void PostNcDestroy() override;
 
     afx_msg LRESULT OnTabClicked(WPARAM wParam, LPARAM lParam);
@@ -135,13 +131,10 @@ private:
     void LayOut();
     void OnBtnOK();
     int TabOf(const CWnd* pPage) const;
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     const stLayout m_layout;
     const std::vector<stPage> m_pages;
     const int m_nTabs;
-    std::vector<CFreeUIButton*> m_ownButtons;
     bool m_bEditing = false;
     CChannelSetPageDlg* m_pCurPage = nullptr;
     CSettingListBack m_column;
