@@ -12,15 +12,13 @@
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SingleDialogTL.h"
-#include "IM/ChatBase/GroupSelcetTree.h"
+#include "IM/ChatBase/ContactChooser.h"
 #include "IM/Flock/FlockDialogIds.h"
 #include "IM/Flock/Invite/GroupSelectList.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 class CIMUser;
@@ -36,11 +34,12 @@ public:
     enum { IDD = IDD_INVITE_FRIEND_TO_FLOCK };
     enum { WIDTH = 515, HEIGHT = 460 };
     // The kinds of the source rows.
-    enum ESourceKind { SOURCE_FRIEND_GROUP = 0, SOURCE_FLOCK = 1, SOURCE_ALL_FRIENDS = 2, SOURCE_ALL_FLOCKS = 3, SOURCE_ALL = 4 };
-
-    struct stSource {
-        uint32_t dwID;
-        uint32_t dwKind;
+    enum ESourceKind {
+        SOURCE_FRIEND_GROUP = CContactChooser::SOURCE_FRIEND_GROUP,
+        SOURCE_FLOCK = CContactChooser::SOURCE_FLOCK,
+        SOURCE_ALL_FRIENDS = CContactChooser::SOURCE_ALL_FRIENDS,
+        SOURCE_ALL_FLOCKS = CContactChooser::SOURCE_ALL_FLOCKS,
+        SOURCE_ALL = CContactChooser::SOURCE_ALL
     };
 
     CInviteFriendToFlockDlg();
@@ -72,11 +71,14 @@ public:
     void OnDrawClient() override;
 
     uint32_t m_dwFlockID = 0;
-    std::vector<stSource> m_sources;
     std::vector<uint32_t> m_vecAddedUser;
     CFreeComboBox m_cmbSource;
     CFreeUIStatic m_stcSource;
     CGroupSelectTree m_tree;
+    // The tree and its sources for the flock: no source or node of the
+    // flock itself, no member of it offered, another flock as a node.
+    CContactChooser m_chooser;
+    std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
     CGroupSelectList m_list;
     CFreeUIButton m_btnAdd;
     CFreeUIButton m_btnDel;
@@ -100,18 +102,9 @@ protected:
 
 private:
     bool IsInvited(uint32_t dwUserID) const;
-    void AddSource(const std::wstring& text, uint32_t dwID, uint32_t dwKind);
-    void AddFriendGroupRoots();
-    void AddFlockRoots();
-    void AddFriendGroupUsers(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
-    void AddFlockUsers(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
-    void InsertUser(wyCommonTreeCtrlItem* hParent, uint32_t dwUserID, uint32_t dwFromFlock, const std::wstring& name,
-                    uint16_t wState);
     void ClearSelections();
     void Refuse(const wchar_t* pszText);
 
     bool m_bWaiting = false;
-    CImageList m_rootImages;
-    std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
     CCommonDlgEntry m_liveEntry{this};
 };
