@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/NameStringHelper.h"
+#include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/FieldText.h"
@@ -277,4 +278,67 @@ std::vector<int> CContactChooser::SelectedRowsFromLast(CFreeFlexListCtrl& list, 
     }
     std::sort(rows.rbegin(), rows.rend());
     return rows;
+}
+
+// -- the dialog ------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CContactChooserDlg, CSkinDialog)
+
+BEGIN_MESSAGE_MAP(CContactChooserDlg, CSkinDialog)
+    ON_MESSAGE(WM_GROUPSELECT_CLICK, OnTreeClick)
+    ON_MESSAGE(WM_GROUPSELECT_RCLICK, OnTreeRightClick)
+    ON_MESSAGE(WM_GROUPSELECT_DBLCLK, OnTreeDoubleClick)
+END_MESSAGE_MAP()
+
+CContactChooserDlg::CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources,
+                                       CContactChooser::stConfig config)
+    : CSkinDialog(nIDTemplate, pParent, nTitleButton), m_chooser(m_tree, sources, std::move(config))
+{
+}
+
+void CContactChooserDlg::Refuse(const wchar_t* pszText)
+{
+    SysMsgBox(pszText, this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+}
+
+LRESULT CContactChooserDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
+{
+    m_btnAdd.EnableWindow(FALSE);
+    m_btnDel.EnableWindow(FALSE);
+    ClearListSelection();
+    const bool bAddable = m_chooser.OffersAny(wParam, lParam, [this](uint32_t dwUserID) { return IsInvited(dwUserID); });
+    m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
+    m_tree.Invalidate();
+    return 0;
+}
+
+LRESULT CContactChooserDlg::OnTreeRightClick(WPARAM, LPARAM)
+{
+    m_btnAdd.EnableWindow(FALSE);
+    m_btnDel.EnableWindow(FALSE);
+    Invalidate(FALSE);
+    return 0;
+}
+
+LRESULT CContactChooserDlg::OnTreeDoubleClick(WPARAM, LPARAM)
+{
+    AddSelectedUser(false);
+    return 0;
+}
+
+void CContactChooserDlg::OnListDoubleClick(NMHDR*, LRESULT* pResult)
+{
+    DelSelectedUser();
+    if (pResult)
+        *pResult = 0;
+}
+
+void CContactChooserDlg::OnAdd()
+{
+    AddSelectedUser(true);
+}
+
+void CContactChooserDlg::OnDel()
+{
+    DelSelectedUser();
 }

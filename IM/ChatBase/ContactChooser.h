@@ -9,7 +9,9 @@
 // limit and what OK does. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeFlexListCtrl.h"
+#include "FreeUI/FreeUIButton.h"
 #include "IM/ChatBase/GroupSelcetTree.h"
+#include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,4 +97,42 @@ private:
     stConfig m_config;
     CImageList m_nodeImages;
     std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
+};
+
+// A dialog built on a chooser: the tree's clicks (a click offers "添加"
+// when it shows someone to add, a right click greys the two move buttons,
+// a double click adds the chosen leaves), the two move buttons, a double
+// click on the list and the refusal boxes. The dialog gives the list's
+// side: who is on it, what an add and a removal do.
+class CContactChooserDlg : public CSkinDialog {
+    DECLARE_DYNAMIC(CContactChooserDlg)
+public:
+    // The selected leaves onto the list (with bWholeSubtrees also the
+    // people under a selected node), as far as there is room.
+    virtual void AddSelectedUser(bool bWholeSubtrees) = 0;
+    // The list's selected rows that may go, gone.
+    virtual void DelSelectedUser() = 0;
+
+    CGroupSelectTree m_tree;
+    CFreeUIButton m_btnAdd;
+    CFreeUIButton m_btnDel;
+
+protected:
+    // sources: the dialog's box of source rows, a member of the dialog.
+    CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources, CContactChooser::stConfig config);
+
+    virtual bool IsInvited(uint32_t dwUserID) const = 0;
+    virtual void ClearListSelection() = 0;
+    // A box with the text over the dialog; it stays open.
+    void Refuse(const wchar_t* pszText);
+
+    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
+    afx_msg void OnAdd();
+    afx_msg void OnDel();
+    DECLARE_MESSAGE_MAP()
+
+    CContactChooser m_chooser;
 };

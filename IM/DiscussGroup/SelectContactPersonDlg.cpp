@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-IMPLEMENT_DYNAMIC(CSelectContactPersonDlg, CSkinDialog)
+IMPLEMENT_DYNAMIC(CSelectContactPersonDlg, CContactChooserDlg)
 
-BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CSkinDialog)
+BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CContactChooserDlg)
     ON_WM_SIZE()
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDC_SELECT_ADD, OnAdd)
@@ -27,9 +27,6 @@ BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CSkinDialog)
     ON_BN_CLICKED(IDC_SELECT_OK, OnConfirm)
     ON_BN_CLICKED(IDC_SELECT_CANCEL, OnCancelButton)
     ON_CBN_SELCHANGE(IDC_SELECT_RANGE, OnRangeChange)
-    ON_MESSAGE(WM_GROUPSELECT_CLICK, OnTreeClick)
-    ON_MESSAGE(WM_GROUPSELECT_RCLICK, OnTreeRightClick)
-    ON_MESSAGE(WM_GROUPSELECT_DBLCLK, OnTreeDoubleClick)
     ON_MESSAGE(WM_DISGRPSELECT_CLICK, OnListClick)
     ON_NOTIFY(NM_DBLCLK, IDC_SELECT_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
@@ -63,6 +60,8 @@ std::wstring ShownName(uint32_t dwUserID)
     return CContactChooser::NameWithID(CNameStringHelper::GetUIShowName(dwUserID), dwUserID);
 }
 
+// Every contact but the own user, a chosen flock's people at the top,
+// each node's people sorted.
 CContactChooser::stConfig ChooserConfig()
 {
     CContactChooser::stConfig config;
@@ -89,7 +88,7 @@ std::vector<uint8_t> BuildRecord(const THead& head, const std::vector<stDisGrpMe
 } // namespace
 
 CSelectContactPersonDlg::CSelectContactPersonDlg(CWnd* pParent)
-    : CSkinDialog(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton), m_chooser(m_tree, m_cmbRange, ChooserConfig())
+    : CContactChooserDlg(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton, m_cmbRange, ChooserConfig())
 {
     if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
         pManager->AddDialog(this);
@@ -103,7 +102,7 @@ CSelectContactPersonDlg::~CSelectContactPersonDlg()
 
 void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CSkinDialog::DoDataExchange(pDX);
+    CContactChooserDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SELECT_RANGE, m_cmbRange);
     DDX_Control(pDX, IDC_SELECT_NAME, m_edtName);
     DDX_Control(pDX, IDC_SELECT_ADD, m_btnAdd);
@@ -116,7 +115,7 @@ void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CSelectContactPersonDlg::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
+    CContactChooserDlg::OnInitDialog();
     m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -151,7 +150,7 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
 
 void CSelectContactPersonDlg::LoadSkinImage()
 {
-    CSkinDialog::LoadSkinImage();
+    CContactChooserDlg::LoadSkinImage();
     if (!m_btnOK.GetSafeHwnd())
         return;
     for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnOK, &m_btnCancel})
@@ -161,7 +160,7 @@ void CSelectContactPersonDlg::LoadSkinImage()
 
 void CSelectContactPersonDlg::OnSize(UINT nType, int cx, int cy)
 {
-    CSkinDialog::OnSize(nType, cx, cy);
+    CContactChooserDlg::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
     m_stcNameLabel.MoveWindow(12, 46, 80, 14);
@@ -180,7 +179,7 @@ HBRUSH CSelectContactPersonDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         if (HBRUSH hBrush = FrameBrushFor(pDC, pWnd))
             return hBrush;
     }
-    return CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    return CContactChooserDlg::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 // -- the range and the tree ------------------------------------------------------------------
@@ -270,31 +269,6 @@ void CSelectContactPersonDlg::ClearListSelection()
 
 // -- adding and removing ---------------------------------------------------------------------
 
-LRESULT CSelectContactPersonDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
-{
-    m_btnDel.EnableWindow(FALSE);
-    m_btnAdd.EnableWindow(FALSE);
-    ClearListSelection();
-    const bool bAddable = m_chooser.OffersAny(wParam, lParam, [this](uint32_t dwUserID) { return IsInvited(dwUserID); });
-    m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
-    m_tree.Invalidate();
-    return 0;
-}
-
-LRESULT CSelectContactPersonDlg::OnTreeRightClick(WPARAM, LPARAM)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    Invalidate(FALSE);
-    return 0;
-}
-
-LRESULT CSelectContactPersonDlg::OnTreeDoubleClick(WPARAM, LPARAM)
-{
-    AddSelection(false);
-    return 0;
-}
-
 LRESULT CSelectContactPersonDlg::OnListClick(WPARAM wParam, LPARAM)
 {
     m_btnAdd.EnableWindow(FALSE);
@@ -303,24 +277,7 @@ LRESULT CSelectContactPersonDlg::OnListClick(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CSelectContactPersonDlg::OnListDoubleClick(NMHDR*, LRESULT* pResult)
-{
-    DelSelectedUser();
-    if (pResult)
-        *pResult = 0;
-}
-
-void CSelectContactPersonDlg::OnAdd()
-{
-    AddSelection(true);
-}
-
-void CSelectContactPersonDlg::OnDel()
-{
-    DelSelectedUser();
-}
-
-void CSelectContactPersonDlg::AddSelection(bool bExpandNodes)
+void CSelectContactPersonDlg::AddSelectedUser(bool bExpandNodes)
 {
     const size_t nRows = static_cast<size_t>(m_list.GetItemCount());
     const CContactChooser::EAdd result =
@@ -357,11 +314,6 @@ void CSelectContactPersonDlg::DelSelectedUser()
 }
 
 // -- the requests ----------------------------------------------------------------------------
-
-void CSelectContactPersonDlg::Refuse(const wchar_t* pszText)
-{
-    SysMsgBox(pszText, this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
-}
 
 bool CSelectContactPersonDlg::CreateNewGroup()
 {

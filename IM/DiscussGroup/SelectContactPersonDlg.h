@@ -20,7 +20,7 @@
 #include <map>
 #include <string>
 
-class CSelectContactPersonDlg : public CSkinDialog {
+class CSelectContactPersonDlg : public CContactChooserDlg {
     DECLARE_DYNAMIC(CSelectContactPersonDlg)
 public:
     enum { MAX_MEMBERS = 20, MIN_MEMBERS = 3, NAME_CHARS = 16 };
@@ -37,7 +37,10 @@ public:
     bool CreateNewGroup();
     bool AddUserToGroup();
     // Removes the selected removable rows.
-    void DelSelectedUser();
+    void DelSelectedUser() override;
+    // The leaves onto the list up to 20 people; a refusal when they do not
+    // all fit.
+    void AddSelectedUser(bool bExpandNodes) override;
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
@@ -45,19 +48,13 @@ public:
     void OnCancel() override;
     void OnCloseBtn() override;
 
-    CGroupSelectTree m_tree;
     CFreeComboBox m_cmbRange;
     CDisGrpSelectList m_list;
     CFreeLimitedEdit m_edtName;
-    CFreeUIButton m_btnAdd;
-    CFreeUIButton m_btnDel;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
-    // The tree and its sources: every contact but the own user, a chosen
-    // flock's people at the top, sorted.
-    CContactChooser m_chooser;
     // Every invited person with the flock he was picked from.
     std::map<uint32_t, stGroupSelectRecord> m_addedUserList;
     // Every contact leaf of the tree with its person.
@@ -69,27 +66,19 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    afx_msg void OnAdd();
-    afx_msg void OnDel();
     afx_msg void OnConfirm();
     afx_msg void OnCancelButton();
     afx_msg void OnRangeChange();
-    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool IsInvite() const { return m_dwGroupID != 0; }
-    bool IsInvited(uint32_t dwUserID) const { return m_addedUserList.count(dwUserID) != 0; }
+    bool IsInvited(uint32_t dwUserID) const override { return m_addedUserList.count(dwUserID) != 0; }
+    void ClearListSelection() override;
     void CreateList();
     void AddOwnRow();
     void AddGroupMembers();
-    void AddSelection(bool bExpandNodes);
     void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);
     void UpdateCount();
-    void ClearListSelection();
-    void Refuse(const wchar_t* pszText);
 };

@@ -16,24 +16,19 @@
 #include <algorithm>
 #include <cstring>
 
-IMPLEMENT_DYNAMIC(CInviteFriendToFlockDlg, CSkinDialog)
+IMPLEMENT_DYNAMIC(CInviteFriendToFlockDlg, CContactChooserDlg)
 
-BEGIN_MESSAGE_MAP(CInviteFriendToFlockDlg, CSkinDialog)
+BEGIN_MESSAGE_MAP(CInviteFriendToFlockDlg, CContactChooserDlg)
     ON_BN_CLICKED(IDC_INVITE_ADD, OnAdd)
     ON_BN_CLICKED(IDC_INVITE_DEL, OnDel)
     ON_BN_CLICKED(IDC_INVITE_OK, OnInvite)
     ON_CONTROL(CBN_SELCHANGE, IDC_INVITE_SOURCE, OnSourceChange)
-    ON_MESSAGE(WM_GROUPSELECT_CLICK, OnTreeClick)
-    ON_MESSAGE(WM_GROUPSELECT_RCLICK, OnTreeRightClick)
-    ON_MESSAGE(WM_GROUPSELECT_DBLCLK, OnTreeDoubleClick)
     ON_MESSAGE(WM_GROUPSELECTLIST_CLICK, OnListClick)
     ON_NOTIFY(NM_DBLCLK, IDC_INVITE_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
 namespace {
 const wchar_t kTitle[] = L"群——邀请联系人";
-const wchar_t kCaption[] = L"Vorna提示";
-const int kIconNotice = 4;
 // The kind of the notice of a flock that takes nobody.
 const uint32_t kNoticeNobody = 0;
 
@@ -56,7 +51,8 @@ CImageList* HeadList()
     return pFlockHeads ? pFlockHeads->GetImageList(false) : nullptr;
 }
 
-// Members are never offered: they cannot be invited twice.
+// No source or node of the flock itself, another flock as a node; its
+// members are never offered: they cannot be invited twice.
 CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
 {
     CContactChooser::stConfig config;
@@ -90,7 +86,7 @@ std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<
 }
 
 CInviteFriendToFlockDlg::CInviteFriendToFlockDlg()
-    : CSkinDialog(IDD, nullptr, ExitButton | MinimizeButton), m_chooser(m_tree, m_cmbSource, ChooserConfig(m_dwFlockID))
+    : CContactChooserDlg(IDD, nullptr, ExitButton | MinimizeButton, m_cmbSource, ChooserConfig(m_dwFlockID))
 {
 }
 
@@ -108,7 +104,7 @@ CInviteFriendToFlockDlg* CInviteFriendToFlockDlg::ShowFor(uint32_t dwFlockID)
 
 void CInviteFriendToFlockDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CSkinDialog::DoDataExchange(pDX);
+    CContactChooserDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_INVITE_SOURCE, m_cmbSource);
     DDX_Control(pDX, IDC_INVITE_SOURCE_LABEL, m_stcSource);
     DDX_Control(pDX, IDC_INVITE_ADD, m_btnAdd);
@@ -119,7 +115,7 @@ void CInviteFriendToFlockDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CInviteFriendToFlockDlg::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
+    CContactChooserDlg::OnInitDialog();
     m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -157,7 +153,7 @@ BOOL CInviteFriendToFlockDlg::OnInitDialog()
 
 void CInviteFriendToFlockDlg::LoadSkinImage()
 {
-    CSkinDialog::LoadSkinImage();
+    CContactChooserDlg::LoadSkinImage();
     if (!m_btnInvite.GetSafeHwnd())
         return;
     for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnInvite, &m_btnCancel})
@@ -168,7 +164,7 @@ void CInviteFriendToFlockDlg::LoadSkinImage()
 void CInviteFriendToFlockDlg::OnDrawClient()
 {
     m_stcSource.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
-    CSkinDialog::OnDrawClient();
+    CContactChooserDlg::OnDrawClient();
 }
 
 // -- the sources and the tree ----------------------------------------------------------------
@@ -208,36 +204,17 @@ bool CInviteFriendToFlockDlg::IsInvited(uint32_t dwUserID) const
     return std::find(m_vecAddedUser.begin(), m_vecAddedUser.end(), dwUserID) != m_vecAddedUser.end();
 }
 
+void CInviteFriendToFlockDlg::ClearListSelection()
+{
+    m_list.ClearSelVec();
+    m_list.Invalidate(FALSE);
+}
+
 void CInviteFriendToFlockDlg::ClearSelections()
 {
     m_tree.ClearSelection();
-    m_list.ClearSelVec();
-    m_list.Invalidate(FALSE);
+    ClearListSelection();
     m_tree.Invalidate(FALSE);
-}
-
-LRESULT CInviteFriendToFlockDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    m_list.ClearSelVec();
-    m_list.Invalidate(FALSE);
-    const bool bAddable = m_chooser.OffersAny(wParam, lParam, [this](uint32_t dwUserID) { return IsInvited(dwUserID); });
-    m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
-    m_tree.Invalidate();
-    return 0;
-}
-
-LRESULT CInviteFriendToFlockDlg::OnTreeRightClick(WPARAM, LPARAM)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    return 0;
-}
-
-LRESULT CInviteFriendToFlockDlg::OnTreeDoubleClick(WPARAM, LPARAM)
-{
-    AddSelectedUser(false);
-    return 0;
 }
 
 LRESULT CInviteFriendToFlockDlg::OnListClick(WPARAM, LPARAM lParam)
@@ -246,23 +223,6 @@ LRESULT CInviteFriendToFlockDlg::OnListClick(WPARAM, LPARAM lParam)
     m_btnDel.EnableWindow(lParam == 1 ? TRUE : FALSE);
     m_tree.ClearSelection();
     return 0;
-}
-
-void CInviteFriendToFlockDlg::OnListDoubleClick(NMHDR*, LRESULT* pResult)
-{
-    DelSelectedUser();
-    if (pResult)
-        *pResult = 0;
-}
-
-void CInviteFriendToFlockDlg::OnAdd()
-{
-    AddSelectedUser(true);
-}
-
-void CInviteFriendToFlockDlg::OnDel()
-{
-    DelSelectedUser();
 }
 
 void CInviteFriendToFlockDlg::AddSelectedUser(bool bWholeSubtrees)
@@ -306,11 +266,6 @@ void CInviteFriendToFlockDlg::DelSelectedUser()
 }
 
 // -- inviting --------------------------------------------------------------------------------
-
-void CInviteFriendToFlockDlg::Refuse(const wchar_t* pszText)
-{
-    SysMsgBox(pszText, this, kIconNotice, kCaption, CSysMsgDlg::BUTTONS_OK);
-}
 
 void CInviteFriendToFlockDlg::OnInvite()
 {

@@ -28,7 +28,7 @@ struct stFlockUser;
 // room for 256 ids: 14 + 4 x n bytes; ids past the 256th are left out.
 std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<uint32_t>& users);
 
-class CInviteFriendToFlockDlg : public CSkinDialog, public CSingleDialog<CInviteFriendToFlockDlg> {
+class CInviteFriendToFlockDlg : public CContactChooserDlg, public CSingleDialog<CInviteFriendToFlockDlg> {
     DECLARE_DYNAMIC(CInviteFriendToFlockDlg)
 public:
     enum { IDD = IDD_INVITE_FRIEND_TO_FLOCK };
@@ -55,8 +55,8 @@ public:
     void RefreshTree();
     // Moves the selected users (with bWholeSubtrees also the users under a
     // selected root) into the list, as far as the flock has room.
-    void AddSelectedUser(bool bWholeSubtrees);
-    void DelSelectedUser();
+    void AddSelectedUser(bool bWholeSubtrees) override;
+    void DelSelectedUser() override;
     // The reply to 6/9 for the flock.
     void RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule);
     bool IsWaiting() const { return m_bWaiting; }
@@ -74,14 +74,8 @@ public:
     std::vector<uint32_t> m_vecAddedUser;
     CFreeComboBox m_cmbSource;
     CFreeUIStatic m_stcSource;
-    CGroupSelectTree m_tree;
-    // The tree and its sources for the flock: no source or node of the
-    // flock itself, no member of it offered, another flock as a node.
-    CContactChooser m_chooser;
     std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
     CGroupSelectList m_list;
-    CFreeUIButton m_btnAdd;
-    CFreeUIButton m_btnDel;
     CFreeUIButton m_btnInvite;
     CFreeUIButton m_btnCancel;
 
@@ -89,21 +83,15 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
     void OnCancel() override;
-    afx_msg void OnAdd();
-    afx_msg void OnDel();
     afx_msg void OnInvite();
     afx_msg void OnSourceChange();
-    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool IsInvited(uint32_t dwUserID) const;
+    bool IsInvited(uint32_t dwUserID) const override;
+    void ClearListSelection() override;
     void ClearSelections();
-    void Refuse(const wchar_t* pszText);
 
     bool m_bWaiting = false;
     CCommonDlgEntry m_liveEntry{this};
