@@ -4,6 +4,7 @@
 // bitmaps that are never drawn to. The controls hold their bitmaps
 // themselves and name the pairs through ColorizeCopies.
 #include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
 #include <vector>
@@ -14,7 +15,7 @@ struct stColorizeCopy {
     CBitmap* pCopy;
 };
 
-class CFreeColorizeCopies {
+class CFreeColorizeCopies : public IColourTarget {
 public:
     stCOLORIZEPARAM m_colorizeParam{};
     bool m_bColorizeOnly = false;
@@ -25,9 +26,9 @@ public:
     // with the stored record, tint then brightness unless the
     // colourize-only mark is set, and clears the mark. Each then has the
     // control recompute its colours.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
     virtual void UpdateColorize();
     // Empty screen-compatible copies of the plain bitmaps' sizes.
     virtual void CreateColorizeBitmaps();

@@ -4,9 +4,10 @@
 // icons and a caption. The caption buttons of skinned dialogs are built on
 // it. Owners set the public members directly after construction.
 #include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
-class CFreeUIButton : public CButton {
+class CFreeUIButton : public CButton, public IColourTarget {
     DECLARE_DYNAMIC(CFreeUIButton)
 public:
     enum { STATE_NORMAL = 1, STATE_HOVER = 2, STATE_PRESSED = 4, STATE_DISABLED = 8 };
@@ -40,9 +41,9 @@ public:
     void DrawButton(CDC* pDC);
 
     // The colour scheme.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
     virtual void UpdateColorize();
     virtual void CreateColorizeBitmaps();
     virtual void LoadColorizeParam();

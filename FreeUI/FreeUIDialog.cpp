@@ -5,7 +5,6 @@
 
 #include "WySystem/Log.h"
 
-#include <algorithm>
 #include <functional>
 
 IMPLEMENT_DYNAMIC(CFreeUIDialog, CDialog)
@@ -607,19 +606,29 @@ void CFreeUIDialog::CreateColorizeBitmaps()
     recreate(&m_bmpCaptionPlain, m_bmpCaption);
 }
 
-BOOL CFreeUIDialog::SetChildrenShiftRGB(int, int, int)
+BOOL CFreeUIDialog::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
+    ColourChildren(CColourChange::Shift(nShiftR, nShiftG, nShiftB));
     return TRUE;
 }
 
-BOOL CFreeUIDialog::SetChildrenColorize(BYTE, BYTE, float)
+BOOL CFreeUIDialog::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
+    ColourChildren(CColourChange::Colorize(byHue, bySaturation, fAmount));
     return TRUE;
 }
 
-BOOL CFreeUIDialog::SetChildrenBright(int, int)
+BOOL CFreeUIDialog::SetChildrenBright(int nBright, int nContrast)
 {
+    ColourChildren(CColourChange::Bright(nBright, nContrast));
     return TRUE;
+}
+
+void CFreeUIDialog::ColourChildren(const CColourChange& change)
+{
+    std::vector<const CWnd*> kept = m_keptColours;
+    kept.insert(kept.end(), {&m_btnClose, &m_btnMin, &m_btnMax});
+    ColourSkinnedChildren(*this, change, kept);
 }
 
 void CFreeUIDialog::LoadColorizeParam()

@@ -8,12 +8,14 @@
 // the cache rebuilt only when the window is resized or reskinned, and a
 // scheme change recolours the cache in one library call.
 #include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "Platform/Afx/Afx.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CFreeUIDialog : public CDialog {
     DECLARE_DYNAMIC(CFreeUIDialog)
@@ -36,10 +38,27 @@ public:
     virtual BOOL SetBright(int nBright, int nContrast);
     virtual void UpdateColorize();
     virtual void CreateColorizeBitmaps();
-    // Hooks that derived dialogs use to hand the scheme on to their controls.
+    // The scheme handed on to the dialog's parts after the dialog took it
+    // itself; each hands its change to ColourChildren.
     virtual BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB);
     virtual BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount);
     virtual BOOL SetChildrenBright(int nBright, int nContrast);
+    // The colour visitor: the change to every direct child window that is a
+    // colour target, but for the caption buttons (the dialog's own Set*
+    // recolour them) and the children that keep their colours. A dialog
+    // with parts beyond its skinned children (panes, pictures without a
+    // window, things drawn from the scheme) overrides it, calling it first.
+    virtual void ColourChildren(const CColourChange& change);
+    // The change to the dialog standing as a pane of another: its own
+    // pictures, then its parts.
+    void TakeScheme(const CColourChange& change)
+    {
+        change.To(*this);
+        ColourChildren(change);
+    }
+    // A child that keeps its own colours under every scheme (a head
+    // picture, say).
+    void KeepColours(const CWnd& child) { m_keptColours.push_back(&child); }
     virtual void LoadColorizeParam();
     // Recolours a bitmap of the derived dialog's own into its copy.
     virtual BOOL ColorizeImage(CBitmap& plain, CBitmap& copy);
@@ -125,6 +144,7 @@ protected:
 
 private:
     CBrush m_brFrame;
+    std::vector<const CWnd*> m_keptColours;
 
     BOOL SetPartImage(int nPart, HMODULE hModule, UINT nID);
     void SetCaptionButton(CFreeUIButton& button, HMODULE hModule, const UINT ids[4], int x, int y, COLORREF crKey);

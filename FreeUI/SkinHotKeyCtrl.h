@@ -3,9 +3,10 @@
 // frame and hover frame, the key combination's name ("无" for none) and a
 // caret of its own, since the system caret stays hidden. Each key release
 // posts WM_FREEUI_VALUECHANGED to the parent.
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
-class CSkinHotKeyCtrl : public CHotKeyCtrl {
+class CSkinHotKeyCtrl : public CHotKeyCtrl, public IColourTarget {
     DECLARE_DYNAMIC(CSkinHotKeyCtrl)
 public:
     CSkinHotKeyCtrl();
@@ -19,9 +20,9 @@ public:
     void DrawBox(CDC* pDC);
 
     // Recolour the hover-frame copies with the current scheme.
-    virtual BOOL SetShiftRGB(int, int, int);
-    virtual BOOL SetColorize(BYTE, BYTE, float);
-    virtual BOOL SetBright(int, int);
+    BOOL SetShiftRGB(int, int, int) override;
+    BOOL SetColorize(BYTE, BYTE, float) override;
+    BOOL SetBright(int, int) override;
     virtual void UpdateColorize();
     virtual void CreateColorizeBitmaps();
 

@@ -6,9 +6,10 @@
 // MoveContainer. Expanding never asks the parent: TVN_ITEMEXPANDING is
 // answered inside with "go ahead".
 #include "FreeUI/ColorizeParam.h"
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
-class CSkinTree : public CTreeCtrl {
+class CSkinTree : public CTreeCtrl, public IColourTarget {
 public:
     CSkinTree();
     ~CSkinTree() override;
@@ -24,9 +25,9 @@ public:
     virtual void DrawAlignedText(CDC* pDC, CString text, CRect rect, int nAlign);
 
     // The tree has no bitmaps of its own: these only keep the record.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    BOOL SetBright(int nBright, int nContrast) override;
     virtual void LoadColorizeParam();
 
     bool m_bSkinned = false;

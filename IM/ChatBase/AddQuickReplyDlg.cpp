@@ -141,32 +141,6 @@ void CAddQuickReplyDlg::PostNcDestroy()
     delete this;
 }
 
-template <class Fn>
-void CAddQuickReplyDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_edtText);
-    fn(m_btnOK);
-    fn(m_btnCancel);
-}
-
-BOOL CAddQuickReplyDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CAddQuickReplyDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CAddQuickReplyDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 int OpenAddQuickReplyDlg()
 {
     if (!g_pAddQuickReplyDlg) {

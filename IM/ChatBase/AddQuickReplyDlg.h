@@ -27,9 +27,6 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     CFreeLimitedEdit m_edtText;
     CFreeUIButton m_btnOK;
@@ -45,8 +42,6 @@ protected:
 
 private:
     // The skinned controls that follow the colour scheme.
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 };
 
 // Opens the dialog (modeless, the desktop its parent) or brings the open

@@ -233,36 +233,12 @@ void CChatLeftBaseDlg::SetSwitchLook()
         m_btnSwitchRight.Invalidate(FALSE);
 }
 
-template <class F>
-void CChatLeftBaseDlg::PassScheme(F apply)
+void CChatLeftBaseDlg::ColourChildren(const CColourChange& change)
 {
-    for (CFreeUIButton* pButton : {&m_btnSwitchRight, &m_btnSend, &m_btnClose, &m_btnSendKey, &m_btnScrollEnd})
-        apply(*pButton);
-    apply(m_midToolBar);
-    if (m_pFontBar)
-        apply(*m_pFontBar);
-    apply(m_richChat);
-    apply(m_richSend);
+    CFreeUIDialog::ColourChildren(change);
+    change.ToEach(m_richChat, m_richSend);
     if (m_pShowFace && m_pShowFace->m_hWnd)
-        apply(*m_pShowFace);
-}
-
-BOOL CChatLeftBaseDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    PassScheme([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CChatLeftBaseDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    PassScheme([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CChatLeftBaseDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    PassScheme([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
+        change.To(*m_pShowFace);
 }
 
 // -- layout -------------------------------------------------------------------

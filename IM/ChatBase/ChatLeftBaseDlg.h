@@ -81,9 +81,9 @@ public:
 
     // Hands the scheme on to the buttons, the tool bar, the face picker,
     // the font bar and both edits.
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The two rich edits and the face picker, which are no skinned children,
+    // take the scheme too.
+    void ColourChildren(const CColourChange& change) override;
 
     // The picture file into the input box; "图片加载失败！" when it cannot
     // be loaded.
@@ -201,8 +201,6 @@ private:
     void SetSwitchLook();
     bool HidesForCatch() const;
     // The same scheme call on every control that takes it.
-    template <class F>
-    void PassScheme(F apply);
     // The capture tip's text, kept while the tip shows it.
     std::wstring m_tipText;
 };

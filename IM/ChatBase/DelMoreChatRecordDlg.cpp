@@ -123,29 +123,3 @@ void CDelMoreChatRecordDlg::OnOK()
     EndDialog(IDOK);
 }
 
-BOOL CDelMoreChatRecordDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    m_radioAll.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_radioOlder.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_comboPeriod.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CDelMoreChatRecordDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    m_radioAll.SetColorize(byHue, bySaturation, fAmount);
-    m_radioOlder.SetColorize(byHue, bySaturation, fAmount);
-    m_comboPeriod.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CDelMoreChatRecordDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    m_radioAll.SetBright(nBright, nContrast);
-    m_radioOlder.SetBright(nBright, nContrast);
-    m_comboPeriod.SetBright(nBright, nContrast);
-    return TRUE;
-}

@@ -20,9 +20,6 @@ public:
     void OnDrawClient() override;
     // Result 0 with "全部删除" checked, else the period's place + 1.
     void OnOK() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     int GetResult() const { return m_nResult; }
 

@@ -235,23 +235,3 @@ void CNoteBook::PostNcDestroy()
     delete this;
 }
 
-BOOL CNoteBook::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_btnSave.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnClose.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CNoteBook::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_btnSave.SetColorize(byHue, bySaturation, fAmount);
-    m_btnClose.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CNoteBook::SetChildrenBright(int nBright, int nContrast)
-{
-    m_btnSave.SetBright(nBright, nContrast);
-    m_btnClose.SetBright(nBright, nContrast);
-    return TRUE;
-}

@@ -44,9 +44,6 @@ public:
     void LoadSkinImage() override;
     void OnCancel() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     void InsertNoteText(const std::string& text);
     // Sends the box's text (3/16); false offline, with the message shown.

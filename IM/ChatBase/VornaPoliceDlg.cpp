@@ -411,33 +411,3 @@ HBRUSH CVornaPoliceDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
-template <class Fn>
-void CVornaPoliceDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_btnOK);
-    fn(m_btnCancel);
-    fn(m_edtDescription);
-    fn(m_cboTarget);
-    for (CSkinCheckBox& box : m_chkReasons)
-        fn(box);
-    for (CSkinCheckBox& box : m_chkEvidence)
-        fn(box);
-}
-
-BOOL CVornaPoliceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CVornaPoliceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CVornaPoliceDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

@@ -33,9 +33,6 @@ public:
     void OnDrawClient() override;
     // Ends the dialog, then tells the user what became of the report.
     void OnOK() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // What an evidence row says for a stored chat text: the body after the
     // font header, or "表情", "图片" or nothing when its first code is a
@@ -86,8 +83,6 @@ private:
     void UpdateSubmit();
     COLORREF FrameColourUnder(CWnd& control);
     // The skinned controls that follow the colour scheme.
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     int m_nKind;
     uint32_t m_dwID;

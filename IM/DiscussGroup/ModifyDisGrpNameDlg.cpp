@@ -138,26 +138,3 @@ bool CModifyDisGrpNameDlg::SendNewName(uint32_t dwGroupID, const std::wstring& n
     return true;
 }
 
-BOOL CModifyDisGrpNameDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_edtName.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnOK.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CModifyDisGrpNameDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_edtName.SetColorize(byHue, bySaturation, fAmount);
-    m_btnOK.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CModifyDisGrpNameDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_edtName.SetBright(nBright, nContrast);
-    m_btnOK.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
-    return TRUE;
-}

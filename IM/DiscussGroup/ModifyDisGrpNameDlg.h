@@ -28,9 +28,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnOK() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     CFreeLimitedEdit m_edtName;
     CFreeUIButton m_btnOK;

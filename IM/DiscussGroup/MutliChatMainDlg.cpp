@@ -752,28 +752,11 @@ void CMutliChatMainDlg::OnSetFocus(CWnd*)
         m_left.m_richSend.SetFocus();
 }
 
-BOOL CMutliChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CMutliChatMainDlg::ColourChildren(const CColourChange& change)
 {
-    m_topToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_edtName.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_left.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return m_right.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CMutliChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_topToolBar.SetColorize(byHue, bySaturation, fAmount);
-    m_edtName.SetColorize(byHue, bySaturation, fAmount);
-    m_left.SetColorize(byHue, bySaturation, fAmount);
-    return m_right.SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CMutliChatMainDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_topToolBar.SetBright(nBright, nContrast);
-    m_edtName.SetBright(nBright, nContrast);
-    m_left.SetBright(nBright, nContrast);
-    return m_right.SetBright(nBright, nContrast);
+    CChatMainBaseDlg::ColourChildren(change);
+    m_left.TakeScheme(change);
+    change.To(m_right);
 }
 
 // -- closing ------------------------------------------------------------------------

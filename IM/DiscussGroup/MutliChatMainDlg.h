@@ -63,9 +63,8 @@ public:
     int GetRightPaneWidth() override { return m_right.GetPaneWidth(); }
     CChatLeftBaseDlg* GetLeftPane() override { return &m_left; }
     bool IsInputEmpty() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The two panes take the scheme as panes.
+    void ColourChildren(const CColourChange& change) override;
 
     // IMutliChatWnd
     CWnd* GetChatWnd() override { return this; }

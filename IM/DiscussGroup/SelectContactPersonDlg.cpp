@@ -5,9 +5,7 @@
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
-#include "FreeUI/FreeUIHelper.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -16,14 +14,12 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
-IMPLEMENT_DYNAMIC(CSelectContactPersonDlg, CSkinDialog)
+IMPLEMENT_DYNAMIC(CSelectContactPersonDlg, CContactChooserDlg)
 
-BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CSkinDialog)
+BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CContactChooserDlg)
     ON_WM_SIZE()
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDC_SELECT_ADD, OnAdd)
@@ -31,9 +27,6 @@ BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CSkinDialog)
     ON_BN_CLICKED(IDC_SELECT_OK, OnConfirm)
     ON_BN_CLICKED(IDC_SELECT_CANCEL, OnCancelButton)
     ON_CBN_SELCHANGE(IDC_SELECT_RANGE, OnRangeChange)
-    ON_MESSAGE(WM_GROUPSELECT_CLICK, OnTreeClick)
-    ON_MESSAGE(WM_GROUPSELECT_RCLICK, OnTreeRightClick)
-    ON_MESSAGE(WM_GROUPSELECT_DBLCLK, OnTreeDoubleClick)
     ON_MESSAGE(WM_DISGRPSELECT_CLICK, OnListClick)
     ON_NOTIFY(NM_DBLCLK, IDC_SELECT_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
@@ -43,9 +36,6 @@ const int kWidth = 515;
 const int kHeight = 460;
 const COLORREF kReadOnlyBack = 0xD8E9EC;
 const wchar_t kTitle[] = L"讨论组——邀请联系人";
-// The images of group nodes: the flock icon, then the friend group's open
-// and closed arrows.
-const int kFlockNodeImage = 0, kGroupOpenImage = 1, kGroupClosedImage = 2;
 
 uint32_t OwnID()
 {
@@ -54,19 +44,6 @@ uint32_t OwnID()
 }
 
 using im_context::IsOffline;
-
-// Away, online, busy and the further online states show the head in
-// colour; every other state greyed.
-uint16_t HeadState(uint16_t wState)
-{
-    return wState >= 4 && wState <= 7 ? 6 : 1;
-}
-
-int HeadIndex(uint32_t dwUserID, uint16_t wState)
-{
-    CHeadImageManager* pHeads = CHeadImageManager::GetSingleton();
-    return pHeads ? pHeads->GetUserHeadIndex(dwUserID, wState) : 0;
-}
 
 // The manager's 16-pixel user heads, made first when needed.
 CImageList* HeadList()
@@ -78,19 +55,19 @@ CImageList* HeadList()
     return pHeads->GetUserHeadList16();
 }
 
-// "name(id)", the id alone when the name is empty.
-std::wstring NameWithID(const std::wstring& name, uint32_t dwUserID)
-{
-    wchar_t szID[16];
-    swprintf(szID, 16, L"%u", dwUserID);
-    wchar_t szTail[24];
-    swprintf(szTail, 24, L"(%u)", dwUserID);
-    return (name.empty() ? std::wstring(szID) : name) + szTail;
-}
-
 std::wstring ShownName(uint32_t dwUserID)
 {
-    return NameWithID(CNameStringHelper::GetUIShowName(dwUserID), dwUserID);
+    return CContactChooser::NameWithID(CNameStringHelper::GetUIShowName(dwUserID), dwUserID);
+}
+
+// Every contact but the own user, a chosen flock's people at the top,
+// each node's people sorted.
+CContactChooser::stConfig ChooserConfig()
+{
+    CContactChooser::stConfig config;
+    config.bSortLeaves = true;
+    config.offered = [](uint32_t dwUserID) { return dwUserID != OwnID(); };
+    return config;
 }
 
 void Send(const std::vector<uint8_t>& record)
@@ -111,7 +88,7 @@ std::vector<uint8_t> BuildRecord(const THead& head, const std::vector<stDisGrpMe
 } // namespace
 
 CSelectContactPersonDlg::CSelectContactPersonDlg(CWnd* pParent)
-    : CSkinDialog(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton)
+    : CContactChooserDlg(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton, m_cmbRange, ChooserConfig())
 {
     if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
         pManager->AddDialog(this);
@@ -125,7 +102,7 @@ CSelectContactPersonDlg::~CSelectContactPersonDlg()
 
 void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CSkinDialog::DoDataExchange(pDX);
+    CContactChooserDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SELECT_RANGE, m_cmbRange);
     DDX_Control(pDX, IDC_SELECT_NAME, m_edtName);
     DDX_Control(pDX, IDC_SELECT_ADD, m_btnAdd);
@@ -138,7 +115,7 @@ void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CSelectContactPersonDlg::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
+    CContactChooserDlg::OnInitDialog();
     m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -159,9 +136,9 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
         m_edtName.m_brBack.DeleteObject();
         m_edtName.m_brBack.CreateSolidBrush(kReadOnlyBack);
     }
-    FillRange();
-    CreateTree();
-    FillTree();
+    m_chooser.FillSources();
+    m_chooser.CreateTree(*this, CRect(12, 97, 206, 420), IDC_SELECT_TREE, HeadList());
+    m_chooser.FillTree();
     CreateList();
     m_btnOK.EnableWindow(FALSE);
     if (m_dwPresetUser)
@@ -173,23 +150,17 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
 
 void CSelectContactPersonDlg::LoadSkinImage()
 {
-    CSkinDialog::LoadSkinImage();
+    CContactChooserDlg::LoadSkinImage();
     if (!m_btnOK.GetSafeHwnd())
         return;
     for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnOK, &m_btnCancel})
         LoadPushButtonImages(*pButton);
-    m_nodeImages.DeleteImageList();
-    m_nodeImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
-    m_nodeImages.Add(::LoadIconW(g_AppResources.hPixbank, MAKEINTRESOURCEW(480)));
-    CFreeUIHelper::AddImageListBitmap(&m_nodeImages, g_AppResources.hPixbank, 338);
-    CFreeUIHelper::AddImageListBitmap(&m_nodeImages, g_AppResources.hPixbank, 337);
-    if (m_tree.GetSafeHwnd())
-        m_tree.SetImageList(&m_nodeImages);
+    m_chooser.LoadNodeImages();
 }
 
 void CSelectContactPersonDlg::OnSize(UINT nType, int cx, int cy)
 {
-    CSkinDialog::OnSize(nType, cx, cy);
+    CContactChooserDlg::OnSize(nType, cx, cy);
     if (!m_btnOK.GetSafeHwnd())
         return;
     m_stcNameLabel.MoveWindow(12, 46, 80, 14);
@@ -208,166 +179,14 @@ HBRUSH CSelectContactPersonDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         if (HBRUSH hBrush = FrameBrushFor(pDC, pWnd))
             return hBrush;
     }
-    return CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    return CContactChooserDlg::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 // -- the range and the tree ------------------------------------------------------------------
 
-void CSelectContactPersonDlg::FillRange()
-{
-    m_ranges = {{0, RANGE_ALL}, {0, RANGE_ALL_FRIENDS}, {0, RANGE_ALL_FLOCKS}};
-    m_cmbRange.ResetContent();
-    m_cmbRange.AddString(L"<全部>");
-    m_cmbRange.AddString(L"<所有好友列表>");
-    m_cmbRange.AddString(L"<所有群列表>");
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (pRelation) {
-        for (const auto& group : pRelation->GetFriendGroups()) {
-            if (group.first == RELATIONGROUPID_SYSTEM_STRANGER || group.first == RELATIONGROUPID_SYSTEM_BLACKLIST ||
-                group.second.GetUsers().empty())
-                continue;
-            m_cmbRange.AddString(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP).c_str());
-            m_ranges.push_back({group.first, RANGE_FRIEND_GROUP});
-        }
-        for (const auto& flock : pRelation->GetFlocks()) {
-            m_cmbRange.AddString(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP).c_str());
-            m_ranges.push_back({flock.first, RANGE_FLOCK});
-        }
-    }
-    m_cmbRange.SetCurSel(0);
-}
-
-void CSelectContactPersonDlg::CreateTree()
-{
-    m_tree.m_metrics.nImageWidth = m_tree.m_metrics.nImageHeight = 16;
-    m_tree.CreateEx(0, L"FreeCommonTree", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(12, 97, 206, 420), this,
-                    IDC_SELECT_TREE);
-    m_tree.m_hNotifyWnd = m_hWnd;
-    m_tree.SetImageList(&m_nodeImages);
-    m_tree.m_pImageList = HeadList();
-}
-
-void CSelectContactPersonDlg::ClearTree()
-{
-    m_tree.DeleteAllNodes();
-    m_itemMap.clear();
-    m_records.clear();
-}
-
-void CSelectContactPersonDlg::FillTree()
-{
-    ClearTree();
-    const int nSel = m_cmbRange.GetCurSel();
-    if (nSel < 0 || nSel >= static_cast<int>(m_ranges.size()))
-        return;
-    const stRange range = m_ranges[nSel];
-    switch (range.kind) {
-    case RANGE_FRIEND_GROUP:
-        AddFriendGroupLeaves(CTI_ROOT, static_cast<uint16_t>(range.dwID));
-        break;
-    case RANGE_FLOCK:
-        AddFlockLeaves(CTI_ROOT, range.dwID);
-        break;
-    case RANGE_ALL_FRIENDS:
-        AddFriendGroupNodes();
-        break;
-    case RANGE_ALL_FLOCKS:
-        AddFlockNodes();
-        break;
-    case RANGE_ALL:
-        AddFriendGroupNodes();
-        AddFlockNodes();
-        break;
-    }
-    m_tree.Invalidate();
-}
-
-void CSelectContactPersonDlg::AddFriendGroupLeaves(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    const CFriendGroup* pGroup = pRelation ? pRelation->GetFriendGroup(wGroupID) : nullptr;
-    if (!pGroup)
-        return;
-    for (const auto& user : pGroup->GetUsers())
-        AddUserToTree(hParent, user.second);
-    m_tree.m_bFlockMode = false;
-    m_tree.SortChildrenCB(hParent, CGroupSelectTree::S_TreeCompare);
-}
-
-void CSelectContactPersonDlg::AddFlockLeaves(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID)
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    const CFlock* pFlock = pRelation ? pRelation->GetFlock(dwFlockID) : nullptr;
-    if (!pFlock)
-        return;
-    for (const auto& member : pFlock->GetMembers())
-        AddUserToTree(hParent, &member.second, dwFlockID);
-    m_tree.m_bFlockMode = true;
-    m_tree.m_dwFlockID = dwFlockID;
-    m_tree.SortChildrenCB(hParent, CGroupSelectTree::S_TreeCompare);
-}
-
-void CSelectContactPersonDlg::AddFriendGroupNodes()
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!pRelation)
-        return;
-    for (const auto& group : pRelation->GetFriendGroups()) {
-        if (group.first == RELATIONGROUPID_SYSTEM_STRANGER || group.first == RELATIONGROUPID_SYSTEM_BLACKLIST ||
-            group.second.GetUsers().empty())
-            continue;
-        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP).c_str(),
-                                                            kGroupOpenImage, kGroupClosedImage, CTI_ROOT);
-        if (hNode)
-            AddFriendGroupLeaves(hNode, group.first);
-    }
-}
-
-void CSelectContactPersonDlg::AddFlockNodes()
-{
-    CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!pRelation)
-        return;
-    for (const auto& flock : pRelation->GetFlocks()) {
-        wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(appFieldToWide(flock.second.m_name, sizeof(flock.second.m_name), CP_OEMCP).c_str(),
-                                                            kFlockNodeImage, kFlockNodeImage, CTI_ROOT);
-        if (hNode)
-            AddFlockLeaves(hNode, flock.first);
-    }
-}
-
-void CSelectContactPersonDlg::AddUserToTree(wyCommonTreeCtrlItem* hParent, const CIMUser* pUser)
-{
-    if (!pUser || pUser->m_id == OwnID())
-        return;
-    InsertLeaf(hParent, ShownName(pUser->m_id), HeadIndex(pUser->m_id, HeadState(pUser->m_state)), pUser->m_id, 0);
-}
-
-void CSelectContactPersonDlg::AddUserToTree(wyCommonTreeCtrlItem* hParent, const stFlockUser* pMember, uint32_t dwFlockID)
-{
-    if (!pMember || !pMember->pUser || pMember->pUser->m_id == OwnID())
-        return;
-    const uint32_t dwUserID = pMember->pUser->m_id;
-    InsertLeaf(hParent, NameWithID(CNameStringHelper::GetFlockShowName(dwFlockID, dwUserID), dwUserID),
-               HeadIndex(dwUserID, HeadState(pMember->pUser->m_state)), dwUserID, dwFlockID);
-}
-
-wyCommonTreeCtrlItem* CSelectContactPersonDlg::InsertLeaf(wyCommonTreeCtrlItem* hParent, const std::wstring& text, int nHead,
-                                                          uint32_t dwUserID, uint32_t dwFlockID)
-{
-    wyCommonTreeCtrlItem* hItem = m_tree.InsertItem(COMMONTREE_MASK_HEAD | COMMONTREE_MASK_TEXT, text.c_str(), 0, nHead,
-                                                    hParent != CTI_ROOT, hParent);
-    if (!WY_CHECK(hItem, "hItem"))
-        return nullptr;
-    m_records.emplace_back(new stGroupSelectRecord{dwUserID, dwFlockID});
-    hItem->m_dwData = reinterpret_cast<DWORD_PTR>(m_records.back().get());
-    m_itemMap[hItem] = *m_records.back();
-    return hItem;
-}
-
 void CSelectContactPersonDlg::OnRangeChange()
 {
-    FillTree();
+    m_chooser.FillTree();
 }
 
 // -- the invited list ------------------------------------------------------------------------
@@ -400,7 +219,7 @@ void CSelectContactPersonDlg::AddOwnRow()
     if (!pSelf)
         return;
     const std::wstring name = appFieldToWide(pSelf->m_nickName, sizeof(pSelf->m_nickName), CP_OEMCP);
-    m_list.AddRow(pSelf->m_id, NameWithID(name, pSelf->m_id).c_str(), HeadIndex(pSelf->m_id, 6), false);
+    m_list.AddRow(pSelf->m_id, CContactChooser::NameWithID(name, pSelf->m_id).c_str(), CContactChooser::HeadIndex(pSelf->m_id, 6), false);
     m_addedUserList[pSelf->m_id] = {pSelf->m_id, 0};
 }
 
@@ -424,7 +243,7 @@ void CSelectContactPersonDlg::InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem*
     if (!pUser || dwUserID == OwnID())
         return;
     const std::wstring text = hItem && bRemovable ? std::wstring(static_cast<LPCWSTR>(hItem->m_strText)) : ShownName(dwUserID);
-    m_list.AddRow(dwUserID, text.c_str(), HeadIndex(dwUserID, HeadState(pUser->m_state)), bRemovable);
+    m_list.AddRow(dwUserID, text.c_str(), CContactChooser::HeadIndex(dwUserID, pUser->m_state), bRemovable);
     m_addedUserList[dwUserID] = {dwUserID, dwFlockID};
     UpdateCount();
     if (m_list.GetItemCount() >= MIN_MEMBERS)
@@ -450,51 +269,6 @@ void CSelectContactPersonDlg::ClearListSelection()
 
 // -- adding and removing ---------------------------------------------------------------------
 
-bool CSelectContactPersonDlg::HasUninvitedChild(wyCommonTreeCtrlItem* hNode)
-{
-    for (wyCommonTreeCtrlItem* pChild : hNode->m_listItems) {
-        const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(pChild);
-        if (pRecord && !IsInvited(pRecord->dwUserID))
-            return true;
-    }
-    return false;
-}
-
-LRESULT CSelectContactPersonDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
-{
-    m_btnDel.EnableWindow(FALSE);
-    m_btnAdd.EnableWindow(FALSE);
-    ClearListSelection();
-    bool bAddable = false;
-    if (lParam == 1) {
-        bAddable = !IsInvited(static_cast<uint32_t>(wParam));
-        for (wyCommonTreeCtrlItem* pItem : m_tree.m_vecSelItems) {
-            const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(pItem);
-            bAddable = bAddable || (pRecord && !IsInvited(pRecord->dwUserID));
-        }
-    } else if (wParam == static_cast<WPARAM>(-1)) {
-        const std::vector<wyCommonTreeCtrlItem*> items = m_tree.SelectedItems();
-        bAddable = !items.empty() && HasUninvitedChild(items.front());
-    }
-    m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
-    m_tree.Invalidate();
-    return 0;
-}
-
-LRESULT CSelectContactPersonDlg::OnTreeRightClick(WPARAM, LPARAM)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    Invalidate(FALSE);
-    return 0;
-}
-
-LRESULT CSelectContactPersonDlg::OnTreeDoubleClick(WPARAM, LPARAM)
-{
-    AddSelection(false);
-    return 0;
-}
-
 LRESULT CSelectContactPersonDlg::OnListClick(WPARAM wParam, LPARAM)
 {
     m_btnAdd.EnableWindow(FALSE);
@@ -503,60 +277,16 @@ LRESULT CSelectContactPersonDlg::OnListClick(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CSelectContactPersonDlg::OnListDoubleClick(NMHDR*, LRESULT* pResult)
+void CSelectContactPersonDlg::AddSelectedUser(bool bExpandNodes)
 {
-    DelSelectedUser();
-    if (pResult)
-        *pResult = 0;
-}
-
-void CSelectContactPersonDlg::OnAdd()
-{
-    AddSelection(true);
-}
-
-void CSelectContactPersonDlg::OnDel()
-{
-    DelSelectedUser();
-}
-
-void CSelectContactPersonDlg::AddSelection(bool bExpandNodes)
-{
-    if (m_list.GetItemCount() >= MAX_MEMBERS) {
-        Refuse(L"添加失败，已经达到最大人数！");
-        return;
-    }
-    std::vector<wyCommonTreeCtrlItem*> candidates;
-    for (wyCommonTreeCtrlItem* pItem : m_tree.SelectedItems()) {
-        if (pItem->m_bRoot) {
-            if (bExpandNodes) {
-                for (wyCommonTreeCtrlItem* pChild : pItem->m_listItems) {
-                    const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(pChild);
-                    if (pRecord && !IsInvited(pRecord->dwUserID))
-                        candidates.push_back(pChild);
-                }
-            }
-            break;
-        }
-        const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(pItem);
-        if (pRecord && !IsInvited(pRecord->dwUserID))
-            candidates.push_back(pItem);
-    }
-    // One person shown in two flocks is invited once, from the first.
-    std::set<uint32_t> seen;
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](wyCommonTreeCtrlItem* pItem) {
-                                        const uint32_t dwUserID = CGroupSelectTree::RecordOf(pItem)->dwUserID;
-                                        return IsInvited(dwUserID) || !seen.insert(dwUserID).second;
-                                    }),
-                     candidates.end());
-    const size_t nRoom = MAX_MEMBERS - static_cast<size_t>(m_list.GetItemCount());
-    for (size_t i = 0; i < candidates.size() && i < nRoom; ++i) {
-        const stGroupSelectRecord* pRecord = CGroupSelectTree::RecordOf(candidates[i]);
-        InviteOne(pRecord->dwUserID, candidates[i], true, pRecord->dwFlockID);
-    }
-    if (candidates.size() > nRoom) {
-        Refuse(L"部分成员添加失败，已经达到最大人数！");
+    const size_t nRows = static_cast<size_t>(m_list.GetItemCount());
+    const CContactChooser::EAdd result =
+        m_chooser.AddSelection(bExpandNodes, nRows < MAX_MEMBERS ? MAX_MEMBERS - nRows : 0, [this](uint32_t dwUserID) { return IsInvited(dwUserID); },
+                               [this](wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) {
+                                   InviteOne(record.dwUserID, pItem, true, record.dwFlockID);
+                               });
+    if (const wchar_t* pszRefusal = CContactChooser::RefusalOf(result)) {
+        Refuse(pszRefusal);
         return;
     }
     m_btnAdd.EnableWindow(FALSE);
@@ -568,19 +298,13 @@ void CSelectContactPersonDlg::AddSelection(bool bExpandNodes)
 void CSelectContactPersonDlg::DelSelectedUser()
 {
     m_btnDel.EnableWindow(FALSE);
-    std::vector<int> rows;
-    for (CFreeFlexListCtrl::POSITION pos = m_list.GetFirstSelectedItemPosition(); pos;) {
-        const int nRow = m_list.GetNextSelectedItem(pos);
-        if (nRow >= 0 && m_list.IsRemovable(nRow))
-            rows.push_back(nRow);
-    }
-    std::sort(rows.begin(), rows.end());
+    const std::vector<int> rows = CContactChooser::SelectedRowsFromLast(m_list, [this](int nRow) { return m_list.IsRemovable(nRow); });
     m_list.ClearSelVec();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        auto added = m_addedUserList.find(m_list.UserOf(*it));
+    for (const int nRow : rows) {
+        auto added = m_addedUserList.find(m_list.UserOf(nRow));
         if (WY_CHECK(added != m_addedUserList.end(), "it!=m_addedUserList.end()"))
             m_addedUserList.erase(added);
-        m_list.DeleteItem(*it);
+        m_list.DeleteItem(nRow);
     }
     UpdateCount();
     if (m_list.GetItemCount() < MIN_MEMBERS)
@@ -590,11 +314,6 @@ void CSelectContactPersonDlg::DelSelectedUser()
 }
 
 // -- the requests ----------------------------------------------------------------------------
-
-void CSelectContactPersonDlg::Refuse(const wchar_t* pszText)
-{
-    SysMsgBox(pszText, this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
-}
 
 bool CSelectContactPersonDlg::CreateNewGroup()
 {
@@ -680,33 +399,3 @@ void CSelectContactPersonDlg::OnCancel()
     m_btnDel.EnableWindow(FALSE);
 }
 
-template <class Fn>
-void CSelectContactPersonDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_btnAdd);
-    fn(m_btnDel);
-    fn(m_btnOK);
-    fn(m_btnCancel);
-    fn(m_cmbRange);
-    fn(m_edtName);
-    fn(m_list);
-    fn(m_tree);
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSelectContactPersonDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

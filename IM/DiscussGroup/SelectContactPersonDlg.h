@@ -11,30 +11,19 @@
 // it. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
+#include "IM/ChatBase/ContactChooser.h"
 #include "IM/ChatBase/DisGrpSelectList.h"
 #include "IM/ChatBase/GroupSelcetTree.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
-class CIMUser;
-struct stFlockUser;
-
-class CSelectContactPersonDlg : public CSkinDialog {
+class CSelectContactPersonDlg : public CContactChooserDlg {
     DECLARE_DYNAMIC(CSelectContactPersonDlg)
 public:
-    // Kinds of the range entries.
-    enum ERangeKind { RANGE_FRIEND_GROUP = 0, RANGE_FLOCK = 1, RANGE_ALL_FRIENDS = 2, RANGE_ALL_FLOCKS = 3, RANGE_ALL = 4 };
     enum { MAX_MEMBERS = 20, MIN_MEMBERS = 3, NAME_CHARS = 16 };
-
-    struct stRange {
-        uint32_t dwID;
-        ERangeKind kind;
-    };
 
     explicit CSelectContactPersonDlg(CWnd* pParent);
     ~CSelectContactPersonDlg() override;
@@ -47,37 +36,29 @@ public:
     // The OK actions; false when refused.
     bool CreateNewGroup();
     bool AddUserToGroup();
-    // One contact leaf under the parent (CTI_ROOT: the top level); nothing
-    // for a missing user or the own user.
-    void AddUserToTree(wyCommonTreeCtrlItem* hParent, const CIMUser* pUser);
-    void AddUserToTree(wyCommonTreeCtrlItem* hParent, const stFlockUser* pMember, uint32_t dwFlockID);
     // Removes the selected removable rows.
-    void DelSelectedUser();
+    void DelSelectedUser() override;
+    // The leaves onto the list up to 20 people; a refusal when they do not
+    // all fit.
+    void AddSelectedUser(bool bExpandNodes) override;
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
-    CGroupSelectTree m_tree;
     CFreeComboBox m_cmbRange;
     CDisGrpSelectList m_list;
     CFreeLimitedEdit m_edtName;
-    CFreeUIButton m_btnAdd;
-    CFreeUIButton m_btnDel;
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
-    std::vector<stRange> m_ranges;
     // Every invited person with the flock he was picked from.
     std::map<uint32_t, stGroupSelectRecord> m_addedUserList;
     // Every contact leaf of the tree with its person.
-    std::map<wyCommonTreeCtrlItem*, stGroupSelectRecord> m_itemMap;
+    std::map<wyCommonTreeCtrlItem*, stGroupSelectRecord>& m_itemMap = m_chooser.m_itemMap;
     // The name shown in invite mode.
     std::wstring m_strGroupName;
 
@@ -85,43 +66,19 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    afx_msg void OnAdd();
-    afx_msg void OnDel();
     afx_msg void OnConfirm();
     afx_msg void OnCancelButton();
     afx_msg void OnRangeChange();
-    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool IsInvite() const { return m_dwGroupID != 0; }
-    bool IsInvited(uint32_t dwUserID) const { return m_addedUserList.count(dwUserID) != 0; }
-    void FillRange();
-    void FillTree();
-    void ClearTree();
-    void AddFriendGroupNodes();
-    void AddFlockNodes();
-    void AddFriendGroupLeaves(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
-    void AddFlockLeaves(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
-    wyCommonTreeCtrlItem* InsertLeaf(wyCommonTreeCtrlItem* hParent, const std::wstring& text, int nHead, uint32_t dwUserID,
-                                     uint32_t dwFlockID);
-    void CreateTree();
+    bool IsInvited(uint32_t dwUserID) const override { return m_addedUserList.count(dwUserID) != 0; }
+    void ClearListSelection() override;
     void CreateList();
     void AddOwnRow();
     void AddGroupMembers();
-    bool HasUninvitedChild(wyCommonTreeCtrlItem* hNode);
-    void AddSelection(bool bExpandNodes);
     void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);
     void UpdateCount();
-    void ClearListSelection();
-    void Refuse(const wchar_t* pszText);
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
-
-    CImageList m_nodeImages;
-    std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
 };

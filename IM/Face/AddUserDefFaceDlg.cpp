@@ -151,34 +151,6 @@ void CAddUserDefFaceDlg::LoadSkinImage()
         LoadFaceDialogButton(*pButton);
 }
 
-template <class F>
-void CAddUserDefFaceDlg::ForEachSkinned(F apply)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnBrowse, &m_btnAddGroup})
-        apply(*pButton);
-    apply(m_edtPath);
-    apply(m_edtName);
-    apply(m_cmbGroup);
-}
-
-BOOL CAddUserDefFaceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CAddUserDefFaceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CAddUserDefFaceDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 HBRUSH CAddUserDefFaceDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     return FaceDialogCtlColor(pDC, pWnd, CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor));

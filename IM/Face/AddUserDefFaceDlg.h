@@ -58,9 +58,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void LoadSkinImage() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
     // The path in the edit and, when it names a file, its picture.
     void ShowPicture(const std::wstring& path);
 
@@ -77,6 +74,4 @@ private:
     // Steps of OK after the checks; false when the dialog stays open.
     bool CopyAndEnter(const std::wstring& name, uint8_t byGroup);
     int UpdateChatPickers(uint8_t byGroup) const;
-    template <class F>
-    void ForEachSkinned(F apply);
 };

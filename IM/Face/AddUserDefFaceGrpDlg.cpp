@@ -62,30 +62,6 @@ void CAddUserDefFaceGrpDlg::LoadSkinImage()
     LoadFaceDialogButton(m_btnCancel);
 }
 
-BOOL CAddUserDefFaceGrpDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_edtName.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnOK.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CAddUserDefFaceGrpDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_edtName.SetColorize(byHue, bySaturation, fAmount);
-    m_btnOK.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CAddUserDefFaceGrpDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_edtName.SetBright(nBright, nContrast);
-    m_btnOK.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 HBRUSH CAddUserDefFaceGrpDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     return FaceDialogCtlColor(pDC, pWnd, CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor));

@@ -76,33 +76,6 @@ void CModifyFaceGrpNameDlg::LoadSkinImage()
     LoadFaceDialogButton(m_btnCancel);
 }
 
-template <class F>
-void CModifyFaceGrpNameDlg::ForEachSkinned(F apply)
-{
-    apply(m_btnOK);
-    apply(m_btnCancel);
-    apply(m_edtOldName);
-    apply(m_edtNewName);
-}
-
-BOOL CModifyFaceGrpNameDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CModifyFaceGrpNameDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CModifyFaceGrpNameDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 HBRUSH CModifyFaceGrpNameDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     return FaceDialogCtlColor(pDC, pWnd, CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor));

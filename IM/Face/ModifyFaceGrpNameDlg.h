@@ -24,9 +24,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void LoadSkinImage() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -37,6 +34,4 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    template <class F>
-    void ForEachSkinned(F apply);
 };

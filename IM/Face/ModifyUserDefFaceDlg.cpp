@@ -89,33 +89,6 @@ void CModifyUserDefFaceDlg::LoadSkinImage()
         LoadFaceDialogButton(*pButton);
 }
 
-template <class F>
-void CModifyUserDefFaceDlg::ForEachSkinned(F apply)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnAddGroup})
-        apply(*pButton);
-    apply(m_edtName);
-    apply(m_cmbGroup);
-}
-
-BOOL CModifyUserDefFaceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CModifyUserDefFaceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CModifyUserDefFaceDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 HBRUSH CModifyUserDefFaceDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     return FaceDialogCtlColor(pDC, pWnd, CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor));

@@ -116,24 +116,6 @@ void CGameDialogBase::ShowError(const wchar_t* pszText, UINT nControl)
         m_balloon.SetWindowText(pszText);
 }
 
-BOOL CGameDialogBase::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CGameDialogBase::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CGameDialogBase::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    return TRUE;
-}
-
 void CGameDialogBase::OnCancel() { Close(); }
 
 void CGameDialogBase::PostNcDestroy()

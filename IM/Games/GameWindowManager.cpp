@@ -12,7 +12,7 @@ public:
         if (CNetGamePanelDlg* pPanel = CNetGamePanelDlg::GetSingleton())
             pPanel->Refresh();
     }
-    IGamePanelColours* GetGamePanelColours() override
+    IColourTarget* GetGamePanelColours() override
     {
         CNetGamePanelDlg* pPanel = CNetGamePanelDlg::GetSingleton();
         return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;

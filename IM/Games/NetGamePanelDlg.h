@@ -7,7 +7,7 @@
 #include "IM/Games/NetGameCollectTree.h"
 #include "IM/Managers/GameWindowManager.h"
 
-class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg>, public IGamePanelColours {
+class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg>, public IColourTarget {
 public:
     enum { IDD = IDD_NET_GAME_PANEL };
 

@@ -146,27 +146,6 @@ void CUserDefHeadDlg::LoadSkinImage()
     m_btnUpload.SetImageID(g_AppResources.hVeneer, 325, 327, 326, 325, TRUE);
 }
 
-BOOL CUserDefHeadDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* p : {&m_btnUpload, &m_btnOK, &m_btnCancel})
-        p->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CUserDefHeadDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* p : {&m_btnUpload, &m_btnOK, &m_btnCancel})
-        p->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CUserDefHeadDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* p : {&m_btnUpload, &m_btnOK, &m_btnCancel})
-        p->SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 void CUserDefHeadDlg::LoadHeadList()
 {
     CMainCharacter* pMe = Me();

@@ -332,27 +332,6 @@ void CUserDefHeadEditDlg::LoadSkinImage()
     m_btnReload.SetImageID(g_AppResources.hVeneer, 325, 327, 326, 325, TRUE);
 }
 
-BOOL CUserDefHeadEditDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* p : {&m_btnCommit, &m_btnClose, &m_btnReload, &m_btnFit, &m_btnActual, &m_btnZoomIn, &m_btnZoomOut})
-        p->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CUserDefHeadEditDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* p : {&m_btnCommit, &m_btnClose, &m_btnReload, &m_btnFit, &m_btnActual, &m_btnZoomIn, &m_btnZoomOut})
-        p->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CUserDefHeadEditDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* p : {&m_btnCommit, &m_btnClose, &m_btnReload, &m_btnFit, &m_btnActual, &m_btnZoomIn, &m_btnZoomOut})
-        p->SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 void CUserDefHeadEditDlg::RenderWorkArea()
 {
     CDC& screen = m_MemDC;

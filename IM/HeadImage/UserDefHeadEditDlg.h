@@ -103,9 +103,6 @@ protected:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
     virtual void OnSliderScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

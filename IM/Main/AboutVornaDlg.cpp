@@ -127,23 +127,9 @@ void CAboutVornaDlg::OnSiteLink()
     OpenURL(appAnsiToWide(HomePage(), CP_OEMCP).c_str());
 }
 
-BOOL CAboutVornaDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CAboutVornaDlg::ColourChildren(const CColourChange& change)
 {
-    ShiftMsgBoxButtons({&m_btnOK}, nShiftR, nShiftG, nShiftB);
+    CSkinDialog::ColourChildren(change);
     RemakeBanner();
-    return TRUE;
 }
 
-BOOL CAboutVornaDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK}, byHue, bySaturation, fAmount);
-    RemakeBanner();
-    return TRUE;
-}
-
-BOOL CAboutVornaDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK}, nBright, nContrast);
-    RemakeBanner();
-    return TRUE;
-}

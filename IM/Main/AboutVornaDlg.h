@@ -14,9 +14,8 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The banner is drawn from the scheme.
+    void ColourChildren(const CColourChange& change) override;
 
     CFreeUIStatic m_stcVersion;
     CFreeUIStatic m_stcSiteLabel;

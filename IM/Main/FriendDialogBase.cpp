@@ -147,24 +147,6 @@ void CFriendDialogBase::OnDrawClient()
     CSkinDialog::OnDrawClient();
 }
 
-BOOL CFriendDialogBase::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CFriendDialogBase::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CFriendDialogBase::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 CFreeUIButton* CFriendDialogBase::GetButton(UINT nID) const
 {
     return WithID(m_buttons, nID);

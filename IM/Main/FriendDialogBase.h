@@ -32,9 +32,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // The skinned push button with the id; null when the template has none.
     CFreeUIButton* GetButton(UINT nID) const;
@@ -79,16 +76,6 @@ private:
     void TakeControls();
     CFreeComboBox* GetCombo(UINT nID) const;
     // The buttons, edits and combo boxes, which follow the colour scheme.
-    template <class Fn>
-    void ForEachColoured(Fn fn)
-    {
-        for (const auto& pButton : m_buttons)
-            fn(*pButton);
-        for (const auto& pEdit : m_edits)
-            fn(*pEdit);
-        for (const auto& pCombo : m_combos)
-            fn(*pCombo);
-    }
 
     std::wstring m_caption;
     CBitmap m_bmpHead;

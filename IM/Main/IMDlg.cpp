@@ -438,7 +438,7 @@ static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targ
         fn(*pTarget);
     if (dlg.m_funcPanel.GetSafeHwnd())
         fn(dlg.m_funcPanel);
-    if (IGamePanelColours* pGames = GetGameWindowManager().GetGamePanelColours())
+    if (IColourTarget* pGames = GetGameWindowManager().GetGamePanelColours())
         fn(*pGames);
     IVoiceChannelPanel* pVoice = GetVoiceChannelPanel();
     if (pVoice && pVoice->PanelWindow())

@@ -1,19 +1,9 @@
 #pragma once
 // The games panel as the main window shows and colours it. The games area
 // implements it. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "IM/Managers/AreaManager.h"
 #include "Platform/Afx/Afx.h"
-
-// The panel's share of the main window's colour operations.
-class IGamePanelColours {
-public:
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) = 0;
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
-    virtual BOOL SetBright(int nBright, int nContrast) = 0;
-
-protected:
-    ~IGamePanelColours() = default;
-};
 
 class IGameWindowManager {
 public:
@@ -22,8 +12,9 @@ public:
     virtual CWnd* GetGamePanel(CWnd* pParent) = 0;
     // Called each time the main window shows the panel.
     virtual void RefreshGamePanel() = 0;
-    // The panel's colours while it has its window; null otherwise.
-    virtual IGamePanelColours* GetGamePanelColours() = 0;
+    // The panel's share of the main window's colour operations while it
+    // has its window; null otherwise.
+    virtual IColourTarget* GetGamePanelColours() = 0;
 
 protected:
     ~IGameWindowManager() = default;

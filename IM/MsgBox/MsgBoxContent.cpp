@@ -114,20 +114,3 @@ void LendMsgBoxButtonsBack(MsgBoxButtons buttons, HBITMAP hBack)
         pButton->SetBackBitmap(hBack);
 }
 
-void ShiftMsgBoxButtons(MsgBoxButtons buttons, int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : buttons)
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-void ColorizeMsgBoxButtons(MsgBoxButtons buttons, BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : buttons)
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-}
-
-void BrightMsgBoxButtons(MsgBoxButtons buttons, int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : buttons)
-        pButton->SetBright(nBright, nContrast);
-}

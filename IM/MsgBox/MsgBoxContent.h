@@ -62,6 +62,3 @@ void StyleMsgBoxButtons(MsgBoxButtons buttons);
 void LoadMsgBoxButtonImages(MsgBoxButtons buttons);
 // The box's frame behind the buttons' transparent parts.
 void LendMsgBoxButtonsBack(MsgBoxButtons buttons, HBITMAP hBack);
-void ShiftMsgBoxButtons(MsgBoxButtons buttons, int nShiftR, int nShiftG, int nShiftB);
-void ColorizeMsgBoxButtons(MsgBoxButtons buttons, BYTE byHue, BYTE bySaturation, float fAmount);
-void BrightMsgBoxButtons(MsgBoxButtons buttons, int nBright, int nContrast);

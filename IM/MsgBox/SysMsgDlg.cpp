@@ -144,24 +144,6 @@ void CSysMsgDlg::OnDrawClient()
     CSkinDialog::OnDrawClient();
 }
 
-BOOL CSysMsgDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CSysMsgDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CSysMsgDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    return TRUE;
-}
-
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet)
 {
     if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook())

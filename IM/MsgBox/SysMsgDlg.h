@@ -29,9 +29,6 @@ public:
     void LoadSkinImage() override;
     void OnCloseBtn() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // The Pixbank icon of an icon kind.
     static UINT IconIDOfKind(int nIconKind);

@@ -96,24 +96,6 @@ void CSysMultiSelMsgDlg::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
-BOOL CSysMultiSelMsgDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CSysMultiSelMsgDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CSysMultiSelMsgDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnFirst, &m_btnSecond, &m_btnCancel}, nBright, nContrast);
-    return TRUE;
-}
-
 int ShowTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, const std::wstring& secondChoice, CWnd* pParent,
                      const std::wstring& caption)
 {

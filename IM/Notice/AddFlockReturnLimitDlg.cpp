@@ -135,20 +135,3 @@ void CAddFlockReturnLimitDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CAddFlockReturnLimitDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CAddFlockReturnLimitDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CAddFlockReturnLimitDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK}, nBright, nContrast);
-    return TRUE;
-}

@@ -82,20 +82,3 @@ void CAskOnceDlg::OnDrawClient()
     CSkinDialog::OnDrawClient();
 }
 
-BOOL CAskOnceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CAskOnceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CAskOnceDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    return TRUE;
-}

@@ -142,29 +142,3 @@ void CDelayUpdateDlg::OnOK()
     EndDialog(IDOK);
 }
 
-BOOL CDelayUpdateDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    m_radioNow.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_radioLater.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_comboDays.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CDelayUpdateDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    m_radioNow.SetColorize(byHue, bySaturation, fAmount);
-    m_radioLater.SetColorize(byHue, bySaturation, fAmount);
-    m_comboDays.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CDelayUpdateDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    m_radioNow.SetBright(nBright, nContrast);
-    m_radioLater.SetBright(nBright, nContrast);
-    m_comboDays.SetBright(nBright, nContrast);
-    return TRUE;
-}

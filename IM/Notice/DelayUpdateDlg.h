@@ -22,9 +22,6 @@ public:
     void LoadSkinImage() override;
     void OnDrawClient() override;
     void OnOK() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // The two lines of the prompt.
     static const wchar_t* SecondLine(int nMustClose);

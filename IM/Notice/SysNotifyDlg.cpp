@@ -134,20 +134,9 @@ void CSysNotifyDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CSysNotifyDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CSysNotifyDlg::ColourChildren(const CColourChange& change)
 {
-    m_edit.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
+    CTraySlideDlg::ColourChildren(change);
+    change.To(m_edit);
 }
 
-BOOL CSysNotifyDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_edit.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CSysNotifyDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_edit.SetBright(nBright, nContrast);
-    return TRUE;
-}

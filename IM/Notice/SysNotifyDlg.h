@@ -33,9 +33,8 @@ public:
 
     BOOL OnInitDialog() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The rich edit takes the scheme as a part of its own.
+    void ColourChildren(const CColourChange& change) override;
 
     CWYIMShowRichEdit m_edit;
     uint8_t m_byAutoClose = 0;

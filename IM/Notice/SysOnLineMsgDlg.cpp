@@ -164,20 +164,3 @@ void CSysOnLineMsgDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CSysOnLineMsgDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_btnHead.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CSysOnLineMsgDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_btnHead.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CSysOnLineMsgDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_btnHead.SetBright(nBright, nContrast);
-    return TRUE;
-}

@@ -36,9 +36,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     uint32_t m_dwUserID = 0;
     CString m_strName;

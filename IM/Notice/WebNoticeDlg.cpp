@@ -148,23 +148,11 @@ void CWebNoticeDlg::LoadSkinImage()
     RefreshView();
 }
 
-BOOL CWebNoticeDlg::SetChildrenShiftRGB(int, int, int)
+void CWebNoticeDlg::ColourChildren(const CColourChange& change)
 {
-    RefreshView();
-    return TRUE;
-}
-
-BOOL CWebNoticeDlg::SetChildrenColorize(BYTE, BYTE, float)
-{
-    RefreshView();
-    return TRUE;
-}
-
-BOOL CWebNoticeDlg::SetChildrenBright(int, int)
-{
+    CTraySlideDlg::ColourChildren(change);
     RefreshView();
     Invalidate(FALSE);
-    return TRUE;
 }
 
 void CWebNoticeDlg::PostNcDestroy()

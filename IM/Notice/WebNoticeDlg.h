@@ -58,9 +58,8 @@ public:
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The page shows the scheme's colours once drawn again.
+    void ColourChildren(const CColourChange& change) override;
 
     IWebNoticeView* GetView() const { return m_pView.get(); }
     uint32_t GetSequence() const { return m_dwSequence; }

@@ -362,34 +362,11 @@ BOOL CFindUserDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // The scheme goes to every button and the tab strip that have a window,
 // and to every page.
-template <class TFn>
-void CFindUserDlg::ForEachColoured(TFn fn)
+void CFindUserDlg::ColourChildren(const CColourChange& change)
 {
-    for (CFreeUIButton& button : m_buttons)
-        if (button.GetSafeHwnd())
-            fn(button);
-    if (m_tab.GetSafeHwnd())
-        fn(m_tab);
+    CSkinDialog::ColourChildren(change);
     for (int i = 0; i < TAB_COUNT; ++i)
-        fn(*GetPage(i));
-}
-
-BOOL CFindUserDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CFindUserDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CFindUserDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
+        change.To(*GetPage(i));
 }
 
 // -- how the other areas open it -------------------------------------------------------------------

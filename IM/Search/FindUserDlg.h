@@ -72,9 +72,8 @@ protected:
     void ReloadSkin() override;
     void OnDrawClient() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The find pages take the scheme with the skinned children.
+    void ColourChildren(const CColourChange& change) override;
     void OnOK() override;
     void OnCancel() override { CloseInstance(); }
     void PostNcDestroy() override;
@@ -96,8 +95,6 @@ private:
     void SetUpTabs();
     void LayOut();
     void CreateButtons();
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     static CFindUserDlg* s_pInstance;
 

@@ -436,39 +436,15 @@ void CSeeInformationDlg::OnBnClickApplyBtn()
     EnableApply(false);
 }
 
-template <class TFn>
-void CSeeInformationDlg::ForEachColoured(TFn fn)
+void CSeeInformationDlg::ColourChildren(const CColourChange& change)
 {
-    fn(m_leftBack);
-    fn(m_tab);
-    for (CFreeUIButton* pButton : {&m_btnUpdate, &m_btnAdd, &m_btnCancel, &m_btnApply})
-        fn(*pButton);
-    for (CSettingListCtrl* pList : {&m_pageList, &m_guildList})
-        fn(*pList);
-    for (EPage page : {PAGE_ATTRIBUTE, PAGE_JIAOYOU, PAGE_COMMUNITY, PAGE_REMARK, PAGE_FLOCK_CARD, PAGE_GUILD}) {
-        Page(page).ForEachEdit(fn);
-    }
+    CSkinDialog::ColourChildren(change);
+    change.To(m_leftBack);
+    for (EPage page : {PAGE_ATTRIBUTE, PAGE_JIAOYOU, PAGE_COMMUNITY, PAGE_REMARK, PAGE_FLOCK_CARD, PAGE_GUILD})
+        Page(page).ForEachEdit([&](auto& edit) { change.To(edit); });
     GiveListsBackground();
     Invalidate();
     m_tab.Invalidate();
-}
-
-BOOL CSeeInformationDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSeeInformationDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSeeInformationDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }
 
 void CSeeInformationDlg::OnCancel()

@@ -60,9 +60,9 @@ protected:
     void LoadSkinImage() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The column picture and the pages' edits take the scheme too; the
+    // lists get their background again.
+    void ColourChildren(const CColourChange& change) override;
     void OnCancel() override;
     void OnOK() override {}
     void PostNcDestroy() override;
@@ -86,8 +86,6 @@ private:
     void OpenGuildTab();
     // False, after the box, while the own user is offline.
     bool CheckOnline();
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     wyTabWnd m_tab;
     CSettingListCtrl m_pageList;

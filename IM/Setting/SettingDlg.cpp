@@ -177,6 +177,8 @@ END_MESSAGE_MAP()
 
 CSettingDlg::CSettingDlg() : CSkinDialog(IDD_SETTING, nullptr, ExitButton), m_slots(MakeSettingPageSlots())
 {
+    // The head picture shows the user's own colours under every scheme.
+    KeepColours(m_headDisplay);
     g_pSettingDlg = this;
     if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
         pManager->AddDialog(this);
@@ -754,38 +756,15 @@ void CSettingDlg::DrawHeadBack(CDC* pDC)
     pDC->FrameRect(&rc, &frame);
 }
 
-template <class TFn>
-void CSettingDlg::ForEachColoured(TFn fn)
+void CSettingDlg::ColourChildren(const CColourChange& change)
 {
-    fn(m_listBack);
-    fn(m_tab);
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnApply, &m_btnHead})
-        fn(*pButton);
-    for (CSettingListCtrl& list : m_lists)
-        fn(list);
-    for (stSettingPageSlot& slot : m_slots) {
+    CSkinDialog::ColourChildren(change);
+    change.To(m_listBack);
+    for (stSettingPageSlot& slot : m_slots)
         if (slot.pPage && slot.pPage->GetSafeHwnd())
-            fn(*slot.pPage);
-    }
+            change.To(*slot.pPage);
     GiveListsBackground();
     Invalidate();
     m_tab.Invalidate();
 }
 
-BOOL CSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSettingDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
-}

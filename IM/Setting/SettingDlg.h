@@ -127,9 +127,9 @@ protected:
     void LoadSkinImage() override;
     void ReloadSkin() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The column picture and the pages that have a window take the scheme
+    // too; the lists get their background again.
+    void ColourChildren(const CColourChange& change) override;
     void PostNcDestroy() override;
 
     afx_msg void OnBnClickedCancel();
@@ -162,8 +162,6 @@ private:
     void DrawHeadBack(CDC* pDC);
     // The list background, the buttons, the tab window, the lists and the
     // made pages, which take the colours.
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     wyTabWnd m_tab;
     CSettingListCtrl m_lists[TAB_COUNT];

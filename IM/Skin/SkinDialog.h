@@ -9,8 +9,9 @@
 // A derived dialog registers itself with CCommonDlgManager in its
 // constructor and unregisters in its destructor (when the manager exists),
 // calls CSkinDialog::OnInitDialog and CSkinDialog::LoadSkinImage first in
-// its own overrides, and hands the colourize hooks on to its skinned
-// controls.
+// its own overrides. Its skinned children take the colour scheme by
+// themselves (CFreeUIDialog::ColourChildren); it names only the parts
+// beyond them.
 #include "FreeUI/FreeUIDialog.h"
 
 class CSkinDialog : public CFreeUIDialog {

@@ -17,10 +17,11 @@ public:
     static COLORREF BackColour();
 
     // The scheme for the skinned controls, once the page has a window;
-    // the page is drawn again.
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    void SetBright(int nBright, int nContrast);
+    // the page is drawn again. A page with controls of other kinds adds
+    // them in its override.
+    virtual void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
+    virtual void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
+    virtual void SetBright(int nBright, int nContrast);
 
 protected:
     // The skinned controls that take the colour scheme.

@@ -854,32 +854,12 @@ void CPrivateChatMainDlg::Close(int nAsk)
     DestroyWindow();
 }
 
-template <class F, class G>
-BOOL CPrivateChatMainDlg::PassScheme(F apply, G applyToChildren)
+void CPrivateChatMainDlg::ColourChildren(const CColourChange& change)
 {
-    apply(m_topToolBar);
+    CChatMainBaseDlg::ColourChildren(change);
     m_headButton.Invalidate();
-    apply(m_left);
-    applyToChildren(m_left);
-    return apply(m_right);
-}
-
-BOOL CPrivateChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    return PassScheme([&](auto& target) { return target.SetShiftRGB(nShiftR, nShiftG, nShiftB); },
-                      [&](CChatLeftBaseDlg& left) { left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB); });
-}
-
-BOOL CPrivateChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    return PassScheme([&](auto& target) { return target.SetColorize(byHue, bySaturation, fAmount); },
-                      [&](CChatLeftBaseDlg& left) { left.SetChildrenColorize(byHue, bySaturation, fAmount); });
-}
-
-BOOL CPrivateChatMainDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    return PassScheme([&](auto& target) { return target.SetBright(nBright, nContrast); },
-                      [&](CChatLeftBaseDlg& left) { left.SetChildrenBright(nBright, nContrast); });
+    m_left.TakeScheme(change);
+    change.To(m_right);
 }
 
 void CPrivateChatMainDlg::OnDestroy()

@@ -175,18 +175,15 @@ protected:
     afx_msg LRESULT OnSendTaskEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecvTaskEnded(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    // The scheme reaches the tool bar, the head and both panes.
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The two panes take the scheme as panes; the head button draws the
+    // scheme's colours again.
+    void ColourChildren(const CColourChange& change) override;
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateTopToolBar();
     // apply reaches the tool bar and both panes, applyToChildren the left
     // pane's own controls.
-    template <class F, class G>
-    BOOL PassScheme(F apply, G applyToChildren);
     void CreateToolTips();
     bool IsMoodControl(HWND hWnd) const;
     void OnMoodEnter(HWND hWnd);

@@ -377,23 +377,3 @@ void CExportChatRecordDlg::LoadSkinImage()
     m_btnCancel.RecalcContentPos();
 }
 
-BOOL CExportChatRecordDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_progress.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CExportChatRecordDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    m_progress.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CExportChatRecordDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_btnCancel.SetBright(nBright, nContrast);
-    m_progress.SetBright(nBright, nContrast);
-    return TRUE;
-}

@@ -77,9 +77,6 @@ protected:
     // A cancel by the user: the file is deleted.
     void OnCancel() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     afx_msg void OnCancelButton();
     afx_msg LRESULT OnExportProgress(WPARAM wParam, LPARAM lParam);

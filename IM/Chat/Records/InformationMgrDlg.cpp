@@ -855,38 +855,22 @@ void CInformationMgrDlg::LoadSkinImage()
     m_viewer.LoadSkin();
 }
 
-BOOL CInformationMgrDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+namespace {
+// The record viewer names the three changes its own way.
+struct ViewerScheme {
+    CWebChatRecordDlg& viewer;
+    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) { viewer.OnShaderChanged(nShiftR, nShiftG, nShiftB); }
+    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) { viewer.OnColorizeChanged(byHue, bySaturation, fAmount); }
+    void SetBright(int nBright, int nContrast) { viewer.OnPaletteChanged(nBright, nContrast); }
+};
+} // namespace
+
+void CInformationMgrDlg::ColourChildren(const CColourChange& change)
 {
     RefreshColours();
-    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh, &m_btnSearch})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_comboScope.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_viewer.OnShaderChanged(nShiftR, nShiftG, nShiftB);
+    CSkinDialog::ColourChildren(change);
+    ViewerScheme viewer{m_viewer};
+    change.To(viewer);
     Invalidate(FALSE);
-    return TRUE;
 }
 
-BOOL CInformationMgrDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    RefreshColours();
-    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh, &m_btnSearch})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_comboScope.SetColorize(byHue, bySaturation, fAmount);
-    m_list.SetColorize(byHue, bySaturation, fAmount);
-    m_viewer.OnColorizeChanged(byHue, bySaturation, fAmount);
-    Invalidate(FALSE);
-    return TRUE;
-}
-
-BOOL CInformationMgrDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    RefreshColours();
-    for (CFreeUIButton* pButton : {&m_btnInport, &m_btnExport, &m_btnDelete, &m_btnRefresh, &m_btnSearch})
-        pButton->SetBright(nBright, nContrast);
-    m_comboScope.SetBright(nBright, nContrast);
-    m_list.SetBright(nBright, nContrast);
-    m_viewer.OnPaletteChanged(nBright, nContrast);
-    Invalidate(FALSE);
-    return TRUE;
-}

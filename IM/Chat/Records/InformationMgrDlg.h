@@ -110,9 +110,9 @@ protected:
     void OnCloseBtn() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The record viewer takes the scheme in its own terms; the window's own
+    // colours are worked out again first.
+    void ColourChildren(const CColourChange& change) override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();

@@ -402,31 +402,11 @@ void CInportChatRecordDlg::LoadSkinImage()
     m_btnCancel.RecalcContentPos();
 }
 
-BOOL CInportChatRecordDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CInportChatRecordDlg::ColourChildren(const CColourChange& change)
 {
-    for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_progress.m_progress.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    CSkinDialog::ColourChildren(change);
+    change.ToEach(m_choose.m_btnBrowse, m_progress.m_progress);
     RecolourPages();
-    return TRUE;
-}
-
-BOOL CInportChatRecordDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_progress.m_progress.SetColorize(byHue, bySaturation, fAmount);
-    RecolourPages();
-    return TRUE;
-}
-
-BOOL CInportChatRecordDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnStart, &m_btnCancel, &m_choose.m_btnBrowse})
-        pButton->SetBright(nBright, nContrast);
-    m_progress.m_progress.SetBright(nBright, nContrast);
-    RecolourPages();
-    return TRUE;
 }
 
 void CInportChatRecordDlg::RecolourPages()

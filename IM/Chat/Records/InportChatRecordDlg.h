@@ -146,9 +146,9 @@ protected:
     void LoadSkinImage() override;
     void OnOK() override {}
     void OnCancel() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The pages' browse button and progress bar take the scheme from here;
+    // the pages draw their own colours again.
+    void ColourChildren(const CColourChange& change) override;
 
     afx_msg void OnStartButton();
     afx_msg void OnCancelButton();

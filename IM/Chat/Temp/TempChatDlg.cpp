@@ -350,43 +350,13 @@ void CTempChatDlg::OnSetFocus(CWnd*)
         m_left.m_richSend.SetFocus();
 }
 
-BOOL CTempChatDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CTempChatDlg::ColourChildren(const CColourChange& change)
 {
-    CChatMainBaseDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_topToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (m_left.m_hWnd) {
-        m_left.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-        m_left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
-    }
+    CChatMainBaseDlg::ColourChildren(change);
+    if (m_left.m_hWnd)
+        m_left.TakeScheme(change);
     if (m_right.m_hWnd)
-        m_right.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CTempChatDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CChatMainBaseDlg::SetColorize(byHue, bySaturation, fAmount);
-    m_topToolBar.SetColorize(byHue, bySaturation, fAmount);
-    if (m_left.m_hWnd) {
-        m_left.SetColorize(byHue, bySaturation, fAmount);
-        m_left.SetChildrenColorize(byHue, bySaturation, fAmount);
-    }
-    if (m_right.m_hWnd)
-        m_right.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CTempChatDlg::SetBright(int nBright, int nContrast)
-{
-    CChatMainBaseDlg::SetBright(nBright, nContrast);
-    m_topToolBar.SetBright(nBright, nContrast);
-    if (m_left.m_hWnd) {
-        m_left.SetBright(nBright, nContrast);
-        m_left.SetChildrenBright(nBright, nContrast);
-    }
-    if (m_right.m_hWnd)
-        m_right.SetBright(nBright, nContrast);
-    return TRUE;
+        change.To(m_right);
 }
 
 void CTempChatDlg::AddSysMsg(const std::wstring& text, int nFace)

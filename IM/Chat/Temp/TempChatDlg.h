@@ -77,9 +77,8 @@ public:
     const std::wstring& GetTitleText() const { return m_title; }
     const std::wstring& GetNameText() const { return m_name; }
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
+    // The two panes take the scheme as panes, once they have windows.
+    void ColourChildren(const CColourChange& change) override;
 
     CTempChatLeftDlg m_left;
     CTempChatRightDlg m_right;

@@ -181,25 +181,10 @@ void CFlockChatMainDlg::LoadSkinPos()
     CChatMainBaseDlg::LoadSkinPos();
 }
 
-BOOL CFlockChatMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CFlockChatMainDlg::ColourChildren(const CColourChange& change)
 {
-    m_topToolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_left.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
-    return m_left.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CFlockChatMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_topToolBar.SetColorize(byHue, bySaturation, fAmount);
-    m_left.SetChildrenColorize(byHue, bySaturation, fAmount);
-    return m_left.SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CFlockChatMainDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_topToolBar.SetBright(nBright, nContrast);
-    m_left.SetChildrenBright(nBright, nContrast);
-    return m_left.SetBright(nBright, nContrast);
+    CChatMainBaseDlg::ColourChildren(change);
+    m_left.TakeScheme(change);
 }
 
 // -- title and members ------------------------------------------------------------

@@ -256,35 +256,3 @@ void CCreateFlockDlg::PostNcDestroy()
     delete this;
 }
 
-template <class Fn>
-void CCreateFlockDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_edtName);
-    fn(m_edtIntroduction);
-    fn(m_cmbCategory);
-    fn(m_cmbSubCategory);
-    fn(m_chkAgree);
-    fn(m_rdoAnybody);
-    fn(m_rdoVerify);
-    fn(m_rdoNobody);
-    fn(m_btnOK);
-    fn(m_btnCancel);
-}
-
-BOOL CCreateFlockDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CCreateFlockDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CCreateFlockDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

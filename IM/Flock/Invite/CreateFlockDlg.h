@@ -37,9 +37,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     CFreeLimitedEdit m_edtName;
     CFreeComboBox m_cmbCategory;
@@ -68,8 +65,6 @@ protected:
 private:
     void FillCategories();
     uint8_t JoinRule() const;
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     static CCreateFlockDlg* s_pDlg;
     CCommonDlgEntry m_liveEntry{this};

@@ -226,23 +226,3 @@ void CCreateFlockSuccDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CCreateFlockSuccDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnInvite})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CCreateFlockSuccDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnInvite})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CCreateFlockSuccDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnInvite})
-        pButton->SetBright(nBright, nContrast);
-    return TRUE;
-}

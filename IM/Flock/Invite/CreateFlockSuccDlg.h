@@ -32,9 +32,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     uint32_t m_dwFlockID = 0;
     CEdit m_edtName;

@@ -12,15 +12,13 @@
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/SingleDialogTL.h"
-#include "IM/ChatBase/GroupSelcetTree.h"
+#include "IM/ChatBase/ContactChooser.h"
 #include "IM/Flock/FlockDialogIds.h"
 #include "IM/Flock/Invite/GroupSelectList.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 class CIMUser;
@@ -30,17 +28,18 @@ struct stFlockUser;
 // room for 256 ids: 14 + 4 x n bytes; ids past the 256th are left out.
 std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<uint32_t>& users);
 
-class CInviteFriendToFlockDlg : public CSkinDialog, public CSingleDialog<CInviteFriendToFlockDlg> {
+class CInviteFriendToFlockDlg : public CContactChooserDlg, public CSingleDialog<CInviteFriendToFlockDlg> {
     DECLARE_DYNAMIC(CInviteFriendToFlockDlg)
 public:
     enum { IDD = IDD_INVITE_FRIEND_TO_FLOCK };
     enum { WIDTH = 515, HEIGHT = 460 };
     // The kinds of the source rows.
-    enum ESourceKind { SOURCE_FRIEND_GROUP = 0, SOURCE_FLOCK = 1, SOURCE_ALL_FRIENDS = 2, SOURCE_ALL_FLOCKS = 3, SOURCE_ALL = 4 };
-
-    struct stSource {
-        uint32_t dwID;
-        uint32_t dwKind;
+    enum ESourceKind {
+        SOURCE_FRIEND_GROUP = CContactChooser::SOURCE_FRIEND_GROUP,
+        SOURCE_FLOCK = CContactChooser::SOURCE_FLOCK,
+        SOURCE_ALL_FRIENDS = CContactChooser::SOURCE_ALL_FRIENDS,
+        SOURCE_ALL_FLOCKS = CContactChooser::SOURCE_ALL_FLOCKS,
+        SOURCE_ALL = CContactChooser::SOURCE_ALL
     };
 
     CInviteFriendToFlockDlg();
@@ -56,8 +55,8 @@ public:
     void RefreshTree();
     // Moves the selected users (with bWholeSubtrees also the users under a
     // selected root) into the list, as far as the flock has room.
-    void AddSelectedUser(bool bWholeSubtrees);
-    void DelSelectedUser();
+    void AddSelectedUser(bool bWholeSubtrees) override;
+    void DelSelectedUser() override;
     // The reply to 6/9 for the flock.
     void RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule);
     bool IsWaiting() const { return m_bWaiting; }
@@ -70,19 +69,13 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     uint32_t m_dwFlockID = 0;
-    std::vector<stSource> m_sources;
     std::vector<uint32_t> m_vecAddedUser;
     CFreeComboBox m_cmbSource;
     CFreeUIStatic m_stcSource;
-    CGroupSelectTree m_tree;
+    std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
     CGroupSelectList m_list;
-    CFreeUIButton m_btnAdd;
-    CFreeUIButton m_btnDel;
     CFreeUIButton m_btnInvite;
     CFreeUIButton m_btnCancel;
 
@@ -90,33 +83,16 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
     void OnCancel() override;
-    afx_msg void OnAdd();
-    afx_msg void OnDel();
     afx_msg void OnInvite();
     afx_msg void OnSourceChange();
-    afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool IsInvited(uint32_t dwUserID) const;
-    void AddSource(const std::wstring& text, uint32_t dwID, uint32_t dwKind);
-    void AddFriendGroupRoots();
-    void AddFlockRoots();
-    void AddFriendGroupUsers(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID);
-    void AddFlockUsers(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID);
-    void InsertUser(wyCommonTreeCtrlItem* hParent, uint32_t dwUserID, uint32_t dwFromFlock, const std::wstring& name,
-                    uint16_t wState);
+    bool IsInvited(uint32_t dwUserID) const override;
+    void ClearListSelection() override;
     void ClearSelections();
-    void Refuse(const wchar_t* pszText);
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     bool m_bWaiting = false;
-    CImageList m_rootImages;
-    std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
     CCommonDlgEntry m_liveEntry{this};
 };

@@ -224,33 +224,6 @@ void CFlockDisposeDlg::OnDrawClient()
             pButton->SetBackBitmap(hFrame);
 }
 
-BOOL CFlockDisposeDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_btnDispose.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CFlockDisposeDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_btnDispose.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    m_list.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CFlockDisposeDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_btnDispose.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
-    m_list.SetBright(nBright, nContrast);
-    Invalidate();
-    return TRUE;
-}
-
 // -- what the three boxes share ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CFlockDisposeNoticeDlg, CFlockNoticeBaseDlg)

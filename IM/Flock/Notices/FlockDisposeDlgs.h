@@ -55,9 +55,6 @@ protected:
     void OnCancel() override { Close(); }
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
     void PostNcDestroy() override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);

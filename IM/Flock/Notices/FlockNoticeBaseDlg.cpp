@@ -87,20 +87,3 @@ void CFlockNoticeBaseDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CFlockNoticeBaseDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ShiftMsgBoxButtons({&m_btnOK, &m_btnCancel}, nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CFlockNoticeBaseDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ColorizeMsgBoxButtons({&m_btnOK, &m_btnCancel}, byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CFlockNoticeBaseDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    BrightMsgBoxButtons({&m_btnOK, &m_btnCancel}, nBright, nContrast);
-    return TRUE;
-}

@@ -244,30 +244,3 @@ void CRequestAddFlockConfirmDlg::PostNcDestroy()
     delete this;
 }
 
-template <class Fn>
-void CRequestAddFlockConfirmDlg::ForEachSkinned(Fn fn)
-{
-    fn(m_btnOK);
-    fn(m_btnCancel);
-    fn(m_rdoAccept);
-    fn(m_rdoRefuse);
-    fn(m_edtReason);
-}
-
-BOOL CRequestAddFlockConfirmDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CRequestAddFlockConfirmDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CRequestAddFlockConfirmDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

@@ -58,9 +58,6 @@ public:
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     CFreeUIButton m_btnOK;
     CFreeUIButton m_btnCancel;
@@ -89,8 +86,6 @@ private:
     void PlaceButtons();
     bool MayAccept() const;
     void SendAnswer(uint8_t byDecision, const std::wstring& reason);
-    template <class Fn>
-    void ForEachSkinned(Fn fn);
 
     CCommonDlgEntry m_liveEntry{this};
 };

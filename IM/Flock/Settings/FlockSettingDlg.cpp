@@ -53,6 +53,8 @@ END_MESSAGE_MAP()
 
 CFlockSettingDlg::CFlockSettingDlg() : CSkinDialog(IDD, nullptr, ExitButton | MinimizeButton)
 {
+    // The flock's picture keeps its own colours.
+    KeepColours(m_btnPicture);
 }
 
 void CFlockSettingDlg::SetFlockID(uint32_t dwFlockID)
@@ -470,35 +472,11 @@ void CFlockSettingDlg::DrawPicture(int x, int y)
     dcPicture.SelectObject(pOld);
 }
 
-template <class TFn>
-void CFlockSettingDlg::ForEachColoured(TFn fn)
+void CFlockSettingDlg::ColourChildren(const CColourChange& change)
 {
-    fn(m_leftBack);
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        if (pButton->GetSafeHwnd())
-            fn(*pButton);
-    if (m_tab.GetSafeHwnd())
-        fn(m_tab);
-    for (CFlockSetPageDlg* pPage : {static_cast<CFlockSetPageDlg*>(&m_baseSet), static_cast<CFlockSetPageDlg*>(&m_memberManage),
-                                    static_cast<CFlockSetPageDlg*>(&m_cardSet), static_cast<CFlockSetPageDlg*>(&m_msgNotifySet)})
-        fn(*pPage);
+    CSkinDialog::ColourChildren(change);
+    change.To(m_leftBack);
+    change.ToEach(m_baseSet, m_memberManage, m_cardSet, m_msgNotifySet);
     Invalidate();
 }
 
-BOOL CFlockSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CFlockSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CFlockSettingDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
-}

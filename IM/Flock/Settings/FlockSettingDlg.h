@@ -92,9 +92,8 @@ protected:
     void LoadSkinImage() override;
     void ReloadSkin() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The column picture and the pages take the scheme too.
+    void ColourChildren(const CColourChange& change) override;
     void PostNcDestroy() override;
 
     afx_msg LRESULT OnTabClicked(WPARAM wParam, LPARAM lParam);
@@ -112,8 +111,6 @@ private:
     void CreateButtons();
     void Destroy();
     void DrawPicture(int x, int y);
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     uint32_t m_dwFlockID = 0;
     CSettingListBack m_leftBack;

@@ -104,26 +104,3 @@ void CFlockTypeVerifyInfoDLg::OnCancel()
     ShowWindow(SW_HIDE);
 }
 
-BOOL CFlockTypeVerifyInfoDLg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_edtText.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CFlockTypeVerifyInfoDLg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_edtText.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CFlockTypeVerifyInfoDLg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel})
-        pButton->SetBright(nBright, nContrast);
-    m_edtText.SetBright(nBright, nContrast);
-    return TRUE;
-}

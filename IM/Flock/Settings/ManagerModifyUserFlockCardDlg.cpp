@@ -177,27 +177,6 @@ void CManagerModifyUserFlockCardDlg::OnDrawClient()
             pButton->SetBackBitmap(hFrame);
 }
 
-BOOL CManagerModifyUserFlockCardDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_btnOK.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnCancel.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CManagerModifyUserFlockCardDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_btnOK.SetColorize(byHue, bySaturation, fAmount);
-    m_btnCancel.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CManagerModifyUserFlockCardDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_btnOK.SetBright(nBright, nContrast);
-    m_btnCancel.SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 void CManagerModifyUserFlockCardDlg::OnDestroy()
 {
     CSkinDialog::OnDestroy();

@@ -109,7 +109,6 @@ CChannelTimeLimitDlg::CChannelTimeLimitDlg(UINT nIDTemplate, CWnd* pParent, IWYN
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtMinutes);
 }
 
 CChannelTimeLimitDlg::~CChannelTimeLimitDlg() = default;
@@ -311,7 +310,6 @@ CChannelKickMemberDlg::CChannelKickMemberDlg(CWnd* pParent) : CChannelPromptDlg(
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtReason);
 }
 
 CChannelKickMemberDlg::~CChannelKickMemberDlg() = default;

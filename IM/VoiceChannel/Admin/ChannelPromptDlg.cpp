@@ -113,29 +113,3 @@ HBRUSH CChannelPromptDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return CSkinDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
-BOOL CChannelPromptDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CSkinEdit* pEdit : m_edits)
-        pEdit->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CChannelPromptDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    for (CSkinEdit* pEdit : m_edits)
-        pEdit->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CChannelPromptDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetBright(nBright, nContrast);
-    for (CSkinEdit* pEdit : m_edits)
-        pEdit->SetBright(nBright, nContrast);
-    return TRUE;
-}

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class CSkinEdit;
 
 class CChannelPromptDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CChannelPromptDlg)
@@ -24,9 +23,6 @@ public:
 
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // A password box's text, wiped from the CString it passed through.
     static std::wstring TakeSecretText(CWnd& edit);
@@ -39,10 +35,8 @@ protected:
     // on the desktop, the buttons styled.
     void PlaceWindow(const wchar_t* pszCaption, int cx, int cy);
     void SetIcon(UINT nIconID, CPoint ptIcon = CPoint(12, 45));
-    // The controls the colour scheme and the button look reach; set before
-    // OnInitDialog.
+    // The buttons that take the common look; set before OnInitDialog.
     void AddPushButton(CFreeUIButton& button) { m_buttons.push_back(&button); }
-    void AddSkinEdit(CSkinEdit& edit) { m_edits.push_back(&edit); }
     // The bottom margin's middle for a button of height cy.
     int ButtonTop(int cy) const;
     // The buttons in a row at the bottom right, the last one rightmost, 10
@@ -57,7 +51,6 @@ protected:
 private:
     CCommonDlgEntry m_liveEntry{this};
     std::vector<CFreeUIButton*> m_buttons;
-    std::vector<CSkinEdit*> m_edits;
     UINT m_nIconID = 0;
     CPoint m_ptIcon{12, 45};
     CFreeIcon m_icon;

@@ -103,24 +103,6 @@ void CChannelSequenceDlg::OnDrawClient()
     CChannelPromptDlg::OnDrawClient();
 }
 
-BOOL CChannelSequenceDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    CChannelPromptDlg::SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
-    return m_list.GetSafeHwnd() ? m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB) : TRUE;
-}
-
-BOOL CChannelSequenceDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CChannelPromptDlg::SetChildrenColorize(byHue, bySaturation, fAmount);
-    return m_list.GetSafeHwnd() ? m_list.SetColorize(byHue, bySaturation, fAmount) : TRUE;
-}
-
-BOOL CChannelSequenceDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    CChannelPromptDlg::SetChildrenBright(nBright, nContrast);
-    return m_list.GetSafeHwnd() ? m_list.SetBright(nBright, nContrast) : TRUE;
-}
-
 bool CChannelSequenceDlg::ExportRuns()
 {
     const CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();

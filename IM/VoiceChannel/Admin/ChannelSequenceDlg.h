@@ -37,9 +37,6 @@ public:
     void LoadSkinImage() override;
     void OnDrawClient() override;
     void OnCloseBtn() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     // The server's answer to the order: the dialog ends and says how it
     // went.

@@ -116,7 +116,6 @@ CChannelTransferDlg::CChannelTransferDlg(CWnd* pParent, IWYNetworkIO* pNet)
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtReceiver);
 }
 
 CChannelTransferDlg::~CChannelTransferDlg() = default;

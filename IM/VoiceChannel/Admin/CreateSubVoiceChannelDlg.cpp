@@ -63,9 +63,10 @@ CCreateSubVoiceChannelDlg::CCreateSubVoiceChannelDlg(CWnd* pParent, SendFn send,
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtParent);
-    AddSkinEdit(m_edtName);
-    AddSkinEdit(m_edtPassword);
+    // The announcement tools keep their pictures, as on the announcement
+    // page.
+    for (const CFreeUIButton& tool : m_btnTools)
+        KeepColours(tool);
 }
 
 CCreateSubVoiceChannelDlg::~CCreateSubVoiceChannelDlg() = default;
@@ -273,31 +274,12 @@ void CCreateSubVoiceChannelDlg::RepaintTools()
             button.Invalidate();
 }
 
-BOOL CCreateSubVoiceChannelDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CCreateSubVoiceChannelDlg::ColourChildren(const CColourChange& change)
 {
-    CChannelPromptDlg::SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
+    CChannelPromptDlg::ColourChildren(change);
     if (m_pFacePicker)
-        m_pFacePicker->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        change.To(*m_pFacePicker);
     RepaintTools();
-    return TRUE;
-}
-
-BOOL CCreateSubVoiceChannelDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CChannelPromptDlg::SetChildrenColorize(byHue, bySaturation, fAmount);
-    if (m_pFacePicker)
-        m_pFacePicker->SetColorize(byHue, bySaturation, fAmount);
-    RepaintTools();
-    return TRUE;
-}
-
-BOOL CCreateSubVoiceChannelDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    CChannelPromptDlg::SetChildrenBright(nBright, nContrast);
-    if (m_pFacePicker)
-        m_pFacePicker->SetBright(nBright, nContrast);
-    RepaintTools();
-    return TRUE;
 }
 
 bool RunCreateSubChannel(CWnd* pParent, uint16_t wParentID, SubChannel& created)

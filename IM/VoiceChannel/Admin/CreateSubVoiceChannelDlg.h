@@ -62,9 +62,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The face picker, a window of its own, takes the scheme too; the editor
+    // and the tool buttons are drawn again.
+    void ColourChildren(const CColourChange& change) override;
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnFaceTool();
     afx_msg void OnPictureTool();

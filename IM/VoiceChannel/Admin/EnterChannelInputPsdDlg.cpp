@@ -35,7 +35,6 @@ CEnterChannelInputPsdDlg::CEnterChannelInputPsdDlg(CWnd* pParent, uint32_t dwFir
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtPassword);
 }
 
 CEnterChannelInputPsdDlg::~CEnterChannelInputPsdDlg() = default;

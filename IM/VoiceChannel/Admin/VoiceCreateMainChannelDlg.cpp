@@ -67,9 +67,6 @@ CVoiceCreateMainChannelDlg::CVoiceCreateMainChannelDlg(IWYNetworkIO* pNet)
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtName);
-    AddSkinEdit(m_edtCreator);
-    AddSkinEdit(m_edtPassword);
 }
 
 CVoiceCreateMainChannelDlg::~CVoiceCreateMainChannelDlg() = default;

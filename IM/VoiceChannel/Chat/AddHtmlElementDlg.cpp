@@ -83,9 +83,6 @@ CAddHtmlElementDlg::CAddHtmlElementDlg(CWnd* pParent, int nKind)
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);
-    AddSkinEdit(m_edtAddress);
-    AddSkinEdit(m_edtWidth);
-    AddSkinEdit(m_edtHeight);
 }
 
 CAddHtmlElementDlg::~CAddHtmlElementDlg() = default;
@@ -205,25 +202,10 @@ void CAddHtmlElementDlg::ColourLink()
         m_linkSites.Invalidate();
 }
 
-BOOL CAddHtmlElementDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CAddHtmlElementDlg::ColourChildren(const CColourChange& change)
 {
-    CChannelPromptDlg::SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
+    CChannelPromptDlg::ColourChildren(change);
     ColourLink();
-    return TRUE;
-}
-
-BOOL CAddHtmlElementDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CChannelPromptDlg::SetChildrenColorize(byHue, bySaturation, fAmount);
-    ColourLink();
-    return TRUE;
-}
-
-BOOL CAddHtmlElementDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    CChannelPromptDlg::SetChildrenBright(nBright, nContrast);
-    ColourLink();
-    return TRUE;
 }
 
 bool AskHtmlElement(CWnd* pParent, int nKind, std::wstring& url, uint32_t& nWidth, uint32_t& nHeight)

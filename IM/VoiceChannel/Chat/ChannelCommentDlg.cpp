@@ -609,37 +609,11 @@ void CChannelCommentDlg::OnDrawClient()
     }
 }
 
-BOOL CChannelCommentDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CChannelCommentDlg::ColourChildren(const CColourChange& change)
 {
-    for (CFreeUIButton* pButton : {&m_btnToggle, &m_btnFace, &m_btnPicture, &m_btnFlash, &m_btnMedia, &m_btnSave, &m_btnCancel, &m_btnEdit}) {
-        if (pButton->m_hWnd)
-            pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    }
+    CFreeUIDialog::ColourChildren(change);
     if (m_linkBar.m_hWnd)
         m_linkBar.Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelCommentDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnToggle, &m_btnFace, &m_btnPicture, &m_btnFlash, &m_btnMedia, &m_btnSave, &m_btnCancel, &m_btnEdit}) {
-        if (pButton->m_hWnd)
-            pButton->SetColorize(byHue, bySaturation, fAmount);
-    }
-    if (m_linkBar.m_hWnd)
-        m_linkBar.Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelCommentDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnToggle, &m_btnFace, &m_btnPicture, &m_btnFlash, &m_btnMedia, &m_btnSave, &m_btnCancel, &m_btnEdit}) {
-        if (pButton->m_hWnd)
-            pButton->SetBright(nBright, nContrast);
-    }
-    if (m_linkBar.m_hWnd)
-        m_linkBar.Invalidate();
-    return TRUE;
 }
 
 LRESULT CChannelCommentDlg::OnWebContextMenu(WPARAM, LPARAM)

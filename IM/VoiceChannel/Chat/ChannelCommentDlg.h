@@ -95,9 +95,8 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The link bar draws its colours from the scheme.
+    void ColourChildren(const CColourChange& change) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnWebContextMenu(WPARAM wParam, LPARAM lParam);

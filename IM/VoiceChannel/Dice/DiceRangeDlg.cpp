@@ -151,24 +151,6 @@ void CRollDiceSettingDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CRollDiceSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CRollDiceSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CRollDiceSettingDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}
-
 CRollDiceSettingDlg* ShowRollDiceSettingDlg()
 {
     return ShowSingleDiceWindow(ThePointer());

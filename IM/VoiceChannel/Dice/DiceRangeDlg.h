@@ -26,9 +26,6 @@ public:
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
     uint32_t m_nMin = 0;
     uint32_t m_nMax = 100;
@@ -45,14 +42,6 @@ protected:
 
 private:
     // The edits and buttons, which follow the colour scheme.
-    template <class F>
-    void ForEachSkinned(F apply)
-    {
-        apply(m_edtMin);
-        apply(m_edtMax);
-        apply(m_btnSave);
-        apply(m_btnCancel);
-    }
 
     CFreeLimitedEdit m_edtMin;
     CFreeLimitedEdit m_edtMax;

@@ -117,21 +117,6 @@ void CChannelUserRollDiceCheckDetail::PostNcDestroy()
     delete this;
 }
 
-BOOL CChannelUserRollDiceCheckDetail::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    return m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CChannelUserRollDiceCheckDetail::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    return m_list.SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CChannelUserRollDiceCheckDetail::SetChildrenBright(int nBright, int nContrast)
-{
-    return m_list.SetBright(nBright, nContrast);
-}
-
 CChannelUserRollDiceCheckDetail* ShowRollDiceCheckDetail()
 {
     return ShowSingleDiceWindow(ThePointer());

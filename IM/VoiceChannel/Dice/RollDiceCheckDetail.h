@@ -28,9 +28,6 @@ public:
     CFreeFlexListCtrl& List() { return m_list; }
 
     BOOL OnInitDialog() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
 
 protected:
     void OnOK() override {}

@@ -268,28 +268,10 @@ void CChannelUserRollDiceMgrDlg::PostNcDestroy()
     delete this;
 }
 
-BOOL CChannelUserRollDiceMgrDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CChannelUserRollDiceMgrDlg::ColourChildren(const CColourChange& change)
 {
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CFreeUIButton* pButton : {&m_btnDismiss, &m_btnLaunch, &m_btnDetail})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return m_setting.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CChannelUserRollDiceMgrDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    for (CFreeUIButton* pButton : {&m_btnDismiss, &m_btnLaunch, &m_btnDetail})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    return m_setting.SetChildrenColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CChannelUserRollDiceMgrDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    m_tabs.SetBright(nBright, nContrast);
-    for (CFreeUIButton* pButton : {&m_btnDismiss, &m_btnLaunch, &m_btnDetail})
-        pButton->SetBright(nBright, nContrast);
-    return m_setting.SetChildrenBright(nBright, nContrast);
+    CSkinDialog::ColourChildren(change);
+    ColourSkinnedChildren(m_setting, change);
 }
 
 CChannelUserRollDiceMgrDlg* ShowRollDiceMgrDlg()

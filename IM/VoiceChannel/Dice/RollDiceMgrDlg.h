@@ -42,9 +42,9 @@ public:
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The settings page is a plain dialog: its skinned children take the
+    // scheme from here.
+    void ColourChildren(const CColourChange& change) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

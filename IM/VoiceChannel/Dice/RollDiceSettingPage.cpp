@@ -189,20 +189,3 @@ HBRUSH CChannelUserRollDiceSettingDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCt
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
-BOOL CChannelUserRollDiceSettingDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachSkinned([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CChannelUserRollDiceSettingDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinned([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CChannelUserRollDiceSettingDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachSkinned([&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
-}

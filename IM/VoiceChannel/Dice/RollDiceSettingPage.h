@@ -38,10 +38,6 @@ public:
     // The balloon's text while it shows, else empty.
     std::wstring BalloonText() const;
 
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetChildrenBright(int nBright, int nContrast);
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -53,17 +49,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The combo and the row edits, which follow the colour scheme.
-    template <class F>
-    void ForEachSkinned(F apply)
-    {
-        apply(m_cmbKinds);
-        for (int i = 0; i < ROWS; ++i) {
-            apply(m_edtPoints[i]);
-            apply(m_edtNames[i]);
-            apply(m_edtCounts[i]);
-        }
-    }
     void LayoutRows();
     void ShowRows(size_t nKinds);
 

@@ -62,28 +62,25 @@ void CChannelUserHotKeySetDlg::LayOut()
     }
 }
 
-BOOL CChannelUserHotKeySetDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CChannelUserHotKeySetDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
 {
     for (CSkinHotKeyCtrl& box : m_boxes)
         box.SetShiftRGB(nShiftR, nShiftG, nShiftB);
     CChannelSetPageDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
 }
 
-BOOL CChannelUserHotKeySetDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
+void CChannelUserHotKeySetDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
 {
     for (CSkinHotKeyCtrl& box : m_boxes)
         box.SetColorize(byHue, bySaturation, fAmount);
     CChannelSetPageDlg::SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
 }
 
-BOOL CChannelUserHotKeySetDlg::SetBright(int nBright, int nContrast)
+void CChannelUserHotKeySetDlg::SetBright(int nBright, int nContrast)
 {
     for (CSkinHotKeyCtrl& box : m_boxes)
         box.SetBright(nBright, nContrast);
     CChannelSetPageDlg::SetBright(nBright, nContrast);
-    return TRUE;
 }
 
 void CChannelUserHotKeySetDlg::LoadHotKeys()

@@ -38,9 +38,9 @@ public:
     uint32_t BoxValue(int nBox) const;
 
     // The page's colours, its three boxes included.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
+    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
+    void SetBright(int nBright, int nContrast) override;
 
     CSkinHotKeyCtrl m_boxes[KEY_COUNT];
 

@@ -68,7 +68,7 @@ BOOL CChannelCommendSetDlg::OnInitDialog()
     return TRUE;
 }
 
-void CChannelCommendSetDlg::LoadToolSkin()
+void CChannelCommendSetDlg::LoadSkin()
 {
     LoadAnnouncementToolSkin(m_btnTools);
 }

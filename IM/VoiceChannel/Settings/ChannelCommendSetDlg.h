@@ -33,7 +33,7 @@ public:
     // 1 done, 0 keep the window open.
     int SaveResult();
     // The tool skin again after the skin changed.
-    void LoadToolSkin();
+    void LoadSkin() override;
 
     void InsertPickedFace(int nFace) override;
     void InsertPickedPicture(const std::wstring&) override {}

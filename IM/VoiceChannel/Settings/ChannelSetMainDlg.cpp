@@ -4,7 +4,6 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
-#include "IM/VoiceChannel/Settings/ChannelSetWindowParts.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
@@ -14,12 +13,10 @@
 #include <cstring>
 
 namespace {
-const wchar_t kCaption[] = L"频道设置";
-const wchar_t* const kTabTexts[8] = {L"基本信息", L"高级设置", L"频道公告", L"公会贡献",
-                                     L"管理员信息", L"成员信息", L"黑名单管理", L"冻结用户管理"};
-const UINT kTabColumn = 411, kHeadFrame = 143;
+const UINT kHeadFrame = 143;
 const UINT kChangeHeadNormal = 464, kChangeHeadHover = 466, kChangeHeadDisabled = 465;
-const SIZE kDefaultColumn = {130, 340};
+// The strip stands under the head picture and its change button.
+const CChannelSheetDlg::stLayout kLayout = {L"频道设置", CChannelSheetDlg::EColumn::OnWindow, 90, 128};
 
 uint32_t OwnID()
 {
@@ -28,16 +25,21 @@ uint32_t OwnID()
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CChannelSetMainDlg, CSkinDialog)
-    ON_MESSAGE(WM_SKINTAB_CLICKED, OnTabClicked)
-    ON_MESSAGE(WM_CHANNELSET_PAGE_CHANGED, OnPageChanged)
-    ON_WM_SIZE()
-END_MESSAGE_MAP()
-
 CChannelSetMainDlg::CChannelSetMainDlg(int nLevel, SendFn send, AskElementFn ask)
-    : CSkinDialog(IDD, nullptr, ExitButton | MinimizeButton), m_baseSet(send), m_extraSet(send), m_commendSet(send, std::move(ask)),
-      m_nPageCount(ChannelSettings::PageCount(nLevel))
+    : CChannelSheetDlg(IDD, kLayout,
+                       {{L"基本信息", &m_baseSet, CChannelBaseSetDlg::IDD},
+                        {L"高级设置", &m_extraSet, CChannelExtraSetDlg::IDD},
+                        {L"频道公告", &m_commendSet, CChannelCommendSetDlg::IDD},
+                        {L"公会贡献", &m_guildPage, IDD_GUILD_CONTRIBUTION},
+                        {L"管理员信息", &m_managerPage, IDD_CHANNEL_MANAGER_INFOR},
+                        {L"成员信息", &m_vipPage, IDD_CHANNEL_VIP_INFO},
+                        {L"黑名单管理", &m_blackListPage, IDD_CHANNEL_BLACK_LIST},
+                        {L"冻结用户管理", &m_lockedPage, IDD_LOCKED_ID_MAC_LIST}},
+                       ChannelSettings::PageCount(nLevel)),
+      m_baseSet(send), m_extraSet(send), m_commendSet(send, std::move(ask))
 {
+    // The channel's head picture keeps its own colours.
+    KeepColours(m_btnHead);
     AddChannelOwnedWindow(*this);
 }
 
@@ -54,128 +56,35 @@ void CChannelSetMainDlg::CloseForChannelExit(uint64_t qwChannelID)
 
 void CChannelSetMainDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CSkinDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_SETMAIN_TAB, m_tab);
+    CChannelSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SETMAIN_HEAD, m_btnHead);
 }
 
 BOOL CChannelSetMainDlg::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
-    ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-    m_bResizable = false;
-    InitTabs();
-    CreateButtons();
-    m_baseSet.Create(CChannelBaseSetDlg::IDD, this);
-    m_baseSet.ShowWindow(SW_SHOW);
-    m_pCurPage = &m_baseSet;
+    m_btnChangeHead.CreateFromImage(this, IDC_SETMAIN_CHANGE_HEAD, g_AppResources.hPixbank, kChangeHeadNormal, 0, 0, TRUE);
+    CChannelSheetDlg::OnInitDialog();
     m_extraSet.Create(CChannelExtraSetDlg::IDD, this);
     m_commendSet.Create(CChannelCommendSetDlg::IDD, this);
-    SetCaptionText(kCaption);
-    SetWindowText(kCaption);
-    SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CenterWindow(CWnd::FromHandle(::GetDesktopWindow()));
+    // The role changes reach the manager page whatever the level.
     if (!m_managerPage.GetSafeHwnd())
         m_managerPage.Create(IDD_CHANNEL_MANAGER_INFOR, this);
-    LayOut();
     return TRUE;
-}
-
-void CChannelSetMainDlg::CreateButtons()
-{
-    ChannelSetWindow::CreateButtons(*this, m_btnOK, m_btnCancel);
-    m_btnChangeHead.CreateFromImage(this, IDC_SETMAIN_CHANGE_HEAD, g_AppResources.hPixbank, kChangeHeadNormal, 0, 0, TRUE);
-    LoadSkinImage();
 }
 
 // -- tabs and pages -------------------------------------------------------------------------
 
-void CChannelSetMainDlg::InitTabs()
+void CChannelSetMainDlg::OnTabShown(int nTab, bool)
 {
-    ChannelSetWindow::InitTabs(m_tab, kTabTexts, m_nPageCount, &m_bmpFrame);
-}
-
-SIZE CChannelSetMainDlg::TabColumn()
-{
-    const SIZE size = m_tabColumn.GetSize();
-    return size.cx > 0 ? size : kDefaultColumn;
-}
-
-CRect CChannelSetMainDlg::PageArea()
-{
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int nLeft = m_nLeftMargin + TabColumn().cx;
-    return CRect(nLeft, m_nTopMargin, rcClient.Width() - m_nRightMargin, rcClient.Height() - m_nBottomMargin);
-}
-
-void CChannelSetMainDlg::SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate)
-{
-    ChannelSetWindow::SwitchToPage(*this, m_pCurPage, page, nTemplate, PageArea());
-}
-
-bool CChannelSetMainDlg::SelectTab(int nTab)
-{
-    if (m_baseSet.GetSafeHwnd() && !m_baseSet.CheckInput())
-        return false;
-    if (m_extraSet.GetSafeHwnd() && !m_extraSet.CheckInput())
-        return false;
-    if (nTab < 0 || nTab >= m_nPageCount)
-        return false;
-    switch (nTab) {
-    case TAB_BASE: SwitchToPage(m_baseSet, CChannelBaseSetDlg::IDD); break;
-    case TAB_EXTRA: SwitchToPage(m_extraSet, CChannelExtraSetDlg::IDD); break;
-    case TAB_COMMEND:
-        SwitchToPage(m_commendSet, CChannelCommendSetDlg::IDD);
+    if (nTab == TAB_COMMEND)
         m_commendSet.SetFocus();
-        break;
-    case TAB_GUILD: SwitchToPage(m_guildPage, IDD_GUILD_CONTRIBUTION); break;
-    case TAB_MANAGERS: SwitchToPage(m_managerPage, IDD_CHANNEL_MANAGER_INFOR); break;
-    case TAB_VIP: SwitchToPage(m_vipPage, IDD_CHANNEL_VIP_INFO); break;
-    case TAB_BLACK_LIST: SwitchToPage(m_blackListPage, IDD_CHANNEL_BLACK_LIST); break;
-    default: SwitchToPage(m_lockedPage, IDD_LOCKED_ID_MAC_LIST); break;
-    }
-    m_tab.m_nSelectedTab = nTab;
-    m_tab.Invalidate();
-    return true;
-}
-
-LRESULT CChannelSetMainDlg::OnTabClicked(WPARAM, LPARAM lParam)
-{
-    const int nPrevious = m_tab.m_nSelectedTab;
-    if (!SelectTab(static_cast<int>(lParam))) {
-        m_tab.m_nSelectedTab = nPrevious;
-        m_tab.Invalidate();
-    }
-    return 0;
-}
-
-LRESULT CChannelSetMainDlg::OnPageChanged(WPARAM, LPARAM)
-{
-    if (m_btnOK.GetSafeHwnd())
-        m_btnOK.EnableWindow(TRUE);
-    return 0;
-}
-
-void CChannelSetMainDlg::FocusExtraPage()
-{
-    if (m_tab.GetTabCount() <= 1)
-        return;
-    m_tab.m_nSelectedTab = TAB_EXTRA;
-    SwitchToPage(m_extraSet, CChannelExtraSetDlg::IDD);
-    m_tab.Invalidate();
-    m_extraSet.m_edtDice.SetFocus();
 }
 
 void CChannelSetMainDlg::ShowBlackListPage(uint64_t qwChannelID)
 {
     if (!m_blackListPage.GetSafeHwnd())
         m_blackListPage.m_qwChannelID = qwChannelID;
-    SwitchToPage(m_blackListPage, IDD_CHANNEL_BLACK_LIST);
-    if (m_tab.GetTabCount() > TAB_BLACK_LIST) {
-        m_tab.m_nSelectedTab = TAB_BLACK_LIST;
-        m_tab.Invalidate();
-    }
+    ShowPage(m_blackListPage, IDD_CHANNEL_BLACK_LIST);
     Invalidate();
 }
 
@@ -192,7 +101,7 @@ void CChannelSetMainDlg::InitChannelData(CMainVoiceChannel* pModel)
     m_baseSet.InitFromChannel(pModel);
     m_extraSet.InitFromChannel(pModel);
     m_commendSet.InitFromChannel(pModel);
-    if (m_nPageCount > 3) {
+    if (TabCount() > 3) {
         m_guildPage.m_qwChannelID = m_qwChannelID;
         m_vipPage.m_qwChannelID = m_qwChannelID;
         m_managerPage.LoadManagerList(pModel);
@@ -211,21 +120,6 @@ void CChannelSetMainDlg::InitChannelDataFromReply(const uint8_t* pReply, size_t 
     m_baseSet.InitFromReply(pReply, nLen);
     m_commendSet.InitFromReply(pReply, nLen);
     UpdateChannelHead();
-}
-
-void CChannelSetMainDlg::SetEditMode(bool bEditing)
-{
-    m_bEditing = bEditing;
-    if (m_btnOK.GetSafeHwnd())
-        m_btnOK.EnableWindow(!bEditing);
-    m_baseSet.SetEditMode(bEditing);
-    m_extraSet.SetEditMode(bEditing);
-    m_commendSet.SetEditMode(bEditing);
-}
-
-void CChannelSetMainDlg::SetViewingFromReply()
-{
-    SetEditMode(false);
 }
 
 void CChannelSetMainDlg::UpdateMemberInfor(uint32_t dwUserID)
@@ -263,7 +157,7 @@ void CChannelSetMainDlg::UpdateChannelHead()
         ShowHead(m_bmpHead);
         const ChannelMember* pMe = m_pModel->GetMyMember();
         if (m_pModel->m_dwOwner == OwnID())
-            m_btnChangeHead.ShowWindow(m_nPageCount == 3 ? SW_HIDE : SW_SHOW);
+            m_btnChangeHead.ShowWindow(TabCount() == 3 ? SW_HIDE : SW_SHOW);
         else if (pMe)
             m_btnChangeHead.ShowWindow(pMe->byStaffKind == STAFF_SUPER_ADMIN && !m_pModel->IsViewerRestricted(pMe) ? SW_SHOW : SW_HIDE);
         return;
@@ -279,101 +173,37 @@ void CChannelSetMainDlg::UpdateChannelHead()
 
 // -- buttons -----------------------------------------------------------------------------------
 
-bool CChannelSetMainDlg::SaveAllPages()
-{
-    return m_baseSet.SaveResult() && m_extraSet.SaveResult() && m_commendSet.SaveResult();
-}
-
-void CChannelSetMainDlg::OnBtnOK()
-{
-    if (m_bEditing && !SaveAllPages())
-        return;
-    DestroyWindow();
-}
-
-void CChannelSetMainDlg::OnBtnChangeHead()
-{
-    ShowGuildHeadDlg(m_qwChannelID);
-}
-
 BOOL CChannelSetMainDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    switch (LOWORD(wParam)) {
-    case IDC_SETMAIN_OK: OnBtnOK(); return TRUE;
-    case IDC_SETMAIN_CANCEL: DestroyWindow(); return TRUE;
-    case IDC_SETMAIN_CHANGE_HEAD: OnBtnChangeHead(); return TRUE;
-    default: return CSkinDialog::OnCommand(wParam, lParam);
-    }
-}
-
-void CChannelSetMainDlg::OnCancel()
-{
-    DestroyWindow();
-}
-
-void CChannelSetMainDlg::OnCloseBtn()
-{
-    DestroyWindow();
-}
-
-void CChannelSetMainDlg::PostNcDestroy()
-{
-    CSkinDialog::PostNcDestroy();
-    delete this;
+    if (LOWORD(wParam) != IDC_SETMAIN_CHANGE_HEAD)
+        return CChannelSheetDlg::OnCommand(wParam, lParam);
+    ShowGuildHeadDlg(m_qwChannelID);
+    return TRUE;
 }
 
 // -- layout, painting and colours ----------------------------------------------------------
 
-void CChannelSetMainDlg::OnSize(UINT nType, int cx, int cy)
+void CChannelSetMainDlg::LayOutOwnParts()
 {
-    CSkinDialog::OnSize(nType, cx, cy);
-    LayOut();
-}
-
-void CChannelSetMainDlg::LayOut()
-{
-    if (!m_btnCancel.GetSafeHwnd())
-        return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (m_pCurPage && m_pCurPage->GetSafeHwnd())
-        m_pCurPage->MoveWindow(PageArea());
-    const SIZE column = TabColumn();
-    m_tab.MoveWindow(m_nLeftMargin, m_nTopMargin + 90, column.cx, 340 - m_nBottomMargin - m_nTopMargin);
-    ChannelSetWindow::PlaceButtons(rcClient, m_nRightMargin, m_nBottomMargin, m_btnOK, m_btnCancel);
     CRect rcChange;
     m_btnChangeHead.GetWindowRect(&rcChange);
-    m_btnChangeHead.MoveWindow(m_nLeftMargin + (column.cx - rcChange.Width()) / 2, m_nTopMargin + 70, rcChange.Width(), rcChange.Height());
+    m_btnChangeHead.MoveWindow(m_nLeftMargin + (COLUMN_WIDTH - rcChange.Width()) / 2, m_nTopMargin + 70, rcChange.Width(), rcChange.Height());
     m_btnHead.MoveWindow(m_nLeftMargin + 42, m_nTopMargin + 15, 46, 46);
-    Invalidate();
 }
 
 void CChannelSetMainDlg::LoadSkinImage()
 {
-    CSkinDialog::LoadSkinImage();
-    ChannelSetWindow::LoadButtonImages(m_btnOK, m_btnCancel);
+    CChannelSheetDlg::LoadSkinImage();
     if (m_btnChangeHead.GetSafeHwnd())
         m_btnChangeHead.SetImageID(g_AppResources.hPixbank, kChangeHeadNormal, kChangeHeadHover, kChangeHeadNormal, kChangeHeadDisabled,
                                    FALSE);
-    m_tabColumn.Load(g_AppResources.hPixbank, kTabColumn);
     m_bmpHeadFrame.DeleteObject();
     m_bmpHeadFrame.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kHeadFrame)));
 }
 
-void CChannelSetMainDlg::ReloadSkin()
-{
-    CSkinDialog::ReloadSkin();
-    ChannelSetWindow::LoadTabSkins(m_tab);
-    m_commendSet.LoadToolSkin();
-    LayOut();
-}
-
 void CChannelSetMainDlg::OnDrawClient()
 {
-    CSkinDialog::OnDrawClient();
-    const SIZE column = m_tabColumn.GetSize();
-    if (column.cx > 0)
-        m_tabColumn.Draw(&m_MemDC, CRect(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + column.cx, m_nTopMargin + column.cy));
+    CChannelSheetDlg::OnDrawClient();
     if (m_bmpHeadFrame.GetSafeHandle()) {
         CDC dc;
         dc.CreateCompatibleDC(&m_MemDC);
@@ -383,55 +213,14 @@ void CChannelSetMainDlg::OnDrawClient()
         dc.SelectObject(pOld);
     }
     const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnHead, &m_btnChangeHead})
+    for (CFreeUIButton* pButton : {&m_btnHead, &m_btnChangeHead})
         if (pButton->GetSafeHwnd())
             pButton->SetBackBitmap(hFrame);
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
-}
-
-template <class TFn>
-void CChannelSetMainDlg::ForEachColoured(TFn fn)
-{
-    fn(m_tabColumn);
-    for (CFreeUIButton* pButton : {&m_btnOK, &m_btnCancel, &m_btnChangeHead})
-        if (pButton->GetSafeHwnd())
-            fn(*pButton);
-    if (m_tab.GetSafeHwnd())
-        fn(m_tab);
-    for (CChannelSetPageDlg* pPage : {static_cast<CChannelSetPageDlg*>(&m_baseSet), static_cast<CChannelSetPageDlg*>(&m_extraSet),
-                                      static_cast<CChannelSetPageDlg*>(&m_commendSet), static_cast<CChannelSetPageDlg*>(&m_guildPage)})
-        fn(*pPage);
-    if (m_nPageCount > 3) {
-        fn(m_managerPage);
-        fn(m_vipPage);
-    }
-    for (CChannelSetPageDlg* pPage : {static_cast<CChannelSetPageDlg*>(&m_blackListPage), static_cast<CChannelSetPageDlg*>(&m_lockedPage)})
-        if (pPage->GetSafeHwnd())
-            fn(*pPage);
-    Invalidate();
-}
-
-BOOL CChannelSetMainDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CChannelSetMainDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CChannelSetMainDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }
 
 int ShowChannelSetMainDlg(int nLevel, CWnd* pParent, bool bFocusExtra)
 {
-    CChannelSetMainDlg* pDlg = ChannelSetWindow::ShowSingleWindow<CChannelSetMainDlg>(pParent, [&] { return new CChannelSetMainDlg(nLevel); });
+    CChannelSetMainDlg* pDlg = ShowSingleSheet<CChannelSetMainDlg>(pParent, [&] { return new CChannelSetMainDlg(nLevel); });
     if (!pDlg)
         return 0;
     if (bFocusExtra)

@@ -34,6 +34,9 @@ public:
     static const SubChannel* SubChannelToSave(uint16_t wID);
     // Where a page's request goes unless its window is given another way.
     static void SendOnMainConnection(const void* pRecord, int nLen);
+    // The page's own pictures again after the skin changed; the settings
+    // window calls it once the page has a window.
+    virtual void LoadSkin() {}
 
 protected:
     void OnOK() override {}

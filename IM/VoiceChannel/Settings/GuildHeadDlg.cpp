@@ -180,27 +180,6 @@ void CGuildHeadDlg::LoadSkinImage()
     m_btnUpload.SetImageID(g_AppResources.hVeneer, 325, 327, 326, 325, TRUE);
 }
 
-BOOL CGuildHeadDlg::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* p : {&m_btnOK, &m_btnCancel, &m_btnUpload})
-        p->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CGuildHeadDlg::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* p : {&m_btnOK, &m_btnCancel, &m_btnUpload})
-        p->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CGuildHeadDlg::SetChildrenBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* p : {&m_btnOK, &m_btnCancel, &m_btnUpload})
-        p->SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 // -- the custom icons ------------------------------------------------------------------
 
 void CGuildHeadDlg::OnRecvIconList(const void* pRecord, size_t nLen)

@@ -7,10 +7,8 @@
 // extra and announcement pages send what changed, in that order, stopping
 // at the first refusal. One window at a time on the desktop; its end
 // deletes it. UI thread only.
-#include "FreeUI/FreeUIButton.h"
 #include "IM/Skin/CommonDlgManager.h"
-#include "IM/Skin/SkinDialog.h"
-#include "IM/Skin/SkinTab.h"
+#include "IM/VoiceChannel/Settings/ChannelSheetDlg.h"
 #include "IM/VoiceChannel/Settings/SubChannelBaseSetDlg.h"
 #include "IM/VoiceChannel/Settings/SubChannelCommendSetDlg.h"
 #include "IM/VoiceChannel/Settings/SubChannelExtraSetDlg.h"
@@ -21,9 +19,9 @@
 #include <cstdint>
 #include <functional>
 
-class CSubChannelSetMainDlg : public CSkinDialog, public Singleton<CSubChannelSetMainDlg>, public IChannelOwnedWindow {
+class CSubChannelSetMainDlg : public CChannelSheetDlg, public Singleton<CSubChannelSetMainDlg>, public IChannelOwnedWindow {
 public:
-    enum { IDD = IDD_SUB_CHANNEL_SET_MAIN, WIDTH = 524, HEIGHT = 430, TAB_WIDTH = 130 };
+    enum { IDD = IDD_SUB_CHANNEL_SET_MAIN };
     enum { TAB_BASE, TAB_EXTRA, TAB_COMMEND, TAB_MANAGERS };
     typedef std::function<void(const void* pRecord, int nLen)> SendFn;
 
@@ -31,67 +29,37 @@ public:
     explicit CSubChannelSetMainDlg(bool bWithManagers, SendFn send = SendFn(), AskElementFn ask = AskElementFn());
     ~CSubChannelSetMainDlg() override;
 
-    // Editing: the pages take input and OK starts greyed until a page
-    // changes; viewing: the pages are read-only and OK only closes.
-    void SetEditMode(bool bEditing);
+    void SetEditMode(bool bEditing) { SetEditing(bEditing, m_baseSet, m_extraSet, m_commendSet); }
     // The window's own copy of the record, then every page's.
     void InitChannelData(const SubChannel* pRecord);
     // The extra page in front, its dice box focused.
-    void FocusExtraPage();
+    void FocusExtraPage() { FocusTab(TAB_EXTRA, m_extraSet.m_edtDice); }
     // Runs the saves in order; false when a page keeps the window open.
-    bool SaveAllPages();
+    bool SaveAllPages() { return SaveInOrder(m_baseSet, m_extraSet, m_commendSet); }
     // Leaving the channel of its sub-channel closes it.
     void CloseForChannelExit(uint64_t qwChannelID) override;
-    // Tab selected: refused (false) while the base or the extra page holds
-    // a wrong entry, whichever page shows.
-    bool SelectTab(int nTab);
 
     bool HasManagers() const { return m_bWithManagers; }
-    bool IsEditing() const { return m_bEditing; }
-    CWnd* CurrentPage() const { return m_pCurPage; }
+    bool IsEditing() const { return IsEditingSheet(); }
     const SubChannel& Record() const { return m_record; }
 
     CSubChannelBaseSetDlg m_baseSet;
     CSubChannelExtraSetDlg m_extraSet;
     CSubChannelCommendSetDlg m_commendSet;
     CSubChannelManagerInforDlg m_managerPage;
-    CSkinTab m_tab;
-    CFreeUIButton m_btnOK;
-    CFreeUIButton m_btnCancel;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override;
-    void OnCloseBtn() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void LoadSkinImage() override;
-    void ReloadSkin() override;
-    void OnDrawClient() override;
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
-    void PostNcDestroy() override;
+    // The base or the extra page holding a wrong entry keeps its tab,
+    // whichever page shows.
+    bool HoldsWrongEntry() override { return AnyWrongEntry(m_baseSet, m_extraSet); }
+    bool SaveOnOK() override { return SaveAllPages(); }
 
-    afx_msg LRESULT OnTabClicked(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnPageChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    DECLARE_MESSAGE_MAP()
+    BOOL OnInitDialog() override;
 
 private:
-    void SwitchToPage(CChannelSetPageDlg& page, UINT nTemplate);
-    CRect PageArea() const;
-    void LayOut();
-    void OnBtnOK();
-    template <class TFn>
-    void ForEachColoured(TFn fn);
-
     const bool m_bWithManagers;
-    bool m_bEditing = false;
     uint64_t m_qwChannelID = 0;
     SubChannel m_record;
-    CChannelSetPageDlg* m_pCurPage = nullptr;
     CCommonDlgEntry m_liveEntry{this};
 };
 

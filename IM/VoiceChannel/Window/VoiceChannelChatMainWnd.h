@@ -162,10 +162,8 @@ public:
     void ApplyTopMostSetting() override;
     void Repaint() override;
     void LoadSkinColor() override;
-    // A change of the skin's colours reaches the right pane.
-    BOOL SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetChildrenBright(int nBright, int nContrast) override;
+    // The right pane takes the scheme too, once it has a window.
+    void ColourChildren(const CColourChange& change) override;
     COLORREF LeftBorderColour() const { return m_crLeftBorder; }
     void ShowChannelTipOnHover();
     bool IsPointInChannelHead(POINT pt) const override;

@@ -170,22 +170,11 @@ void CVoiceChannelChatMainWnd::LoadSkinColor()
     m_crLeftBorder = CCommonDlgManager::GetColorRGB(L"VoiceChannelUI", L"VoiceLeftBorderColor");
 }
 
-BOOL CVoiceChannelChatMainWnd::SetChildrenShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CVoiceChannelChatMainWnd::ColourChildren(const CColourChange& change)
 {
-    CVoiceChannelChatMainDlg::SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB);
-    return !m_right.GetSafeHwnd() || m_right.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CVoiceChannelChatMainWnd::SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CVoiceChannelChatMainDlg::SetChildrenColorize(byHue, bySaturation, fAmount);
-    return !m_right.GetSafeHwnd() || m_right.SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CVoiceChannelChatMainWnd::SetChildrenBright(int nBright, int nContrast)
-{
-    CVoiceChannelChatMainDlg::SetChildrenBright(nBright, nContrast);
-    return !m_right.GetSafeHwnd() || m_right.SetBright(nBright, nContrast);
+    CVoiceChannelChatMainDlg::ColourChildren(change);
+    if (m_right.GetSafeHwnd())
+        change.To(m_right);
 }
 
 void CVoiceChannelChatMainWnd::OnHeadNotify(NMHDR* pNotify, LRESULT* pResult)

@@ -1,0 +1,63 @@
+#pragma once
+// A part of a window that takes the colour scheme: the skinned controls
+// (buttons, edits, combo boxes, lists, tabs and the like). Each call
+// rebuilds the part's pictures from their plain copies, so a change given
+// twice leaves the part as given once; FALSE while the part keeps its
+// plain colours. UI thread only.
+#include "Platform/Afx/Afx.h"
+
+#include <vector>
+
+class IColourTarget {
+public:
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) = 0;
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
+    virtual BOOL SetBright(int nBright, int nContrast) = 0;
+
+protected:
+    ~IColourTarget() = default;
+};
+
+// One change of the scheme as a value, handed to any number of parts: a
+// colour target or anything else with the three calls (a pane, a page).
+class CColourChange {
+public:
+    static CColourChange Shift(int nShiftR, int nShiftG, int nShiftB) { return CColourChange(EKind::Shift, nShiftR, nShiftG, nShiftB); }
+    static CColourChange Colorize(BYTE byHue, BYTE bySaturation, float fAmount)
+    {
+        CColourChange change(EKind::Colorize, byHue, bySaturation, 0);
+        change.m_fAmount = fAmount;
+        return change;
+    }
+    static CColourChange Bright(int nBright, int nContrast) { return CColourChange(EKind::Bright, nBright, nContrast, 0); }
+
+    template <class TTarget>
+    void To(TTarget& target) const
+    {
+        switch (m_kind) {
+        case EKind::Shift: target.SetShiftRGB(m_n[0], m_n[1], m_n[2]); break;
+        case EKind::Colorize: target.SetColorize(static_cast<BYTE>(m_n[0]), static_cast<BYTE>(m_n[1]), m_fAmount); break;
+        case EKind::Bright: target.SetBright(m_n[0], m_n[1]); break;
+        }
+    }
+    // The same change to each part.
+    template <class... TTargets>
+    void ToEach(TTargets&... targets) const
+    {
+        (To(targets), ...);
+    }
+
+private:
+    enum class EKind { Shift, Colorize, Bright };
+    CColourChange(EKind kind, int n0, int n1, int n2) : m_kind(kind), m_n{n0, n1, n2} {}
+
+    EKind m_kind;
+    int m_n[3];
+    float m_fAmount = 0;
+};
+
+// The change to every direct child window of the parent that is a colour
+// target, but for those in kept (a dialog's caption buttons, a picture
+// that keeps its colours). Children without a permanent object are passed
+// by.
+void ColourSkinnedChildren(CWnd& parent, const CColourChange& change, const std::vector<const CWnd*>& kept = {});
