@@ -126,18 +126,22 @@ TEST_F(DemoSession, AliceOpensBobsGuildTabAndSeesHisChannelNicknameAndGuild)
     // personal tab's page.
     ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, protocol::RELATION_CMD, protocol::RELATION_PARA_GUILD_INFO, kBob, 0}); }))
         << ServerLog();
+    // A second click while the page is still coming would land below the
+    // opened tab and take its item's selection away: it comes only after a
+    // while.
     HWND hGuildNick = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (const HWND hList = FindDescendant(hInfo, IDC_UNION_LIST))
-            hGuildNick = ::GetDlgItem(::GetParent(hList), IDC_UNION_NICK);
-        if (hGuildNick && ::IsWindowVisible(hGuildNick))
-            return true;
-        RECT rc = {};
-        ::GetClientRect(hTabs, &rc);
-        ClickAt(hTabs, rc.right / 2, rc.bottom - 12);
-        ::Sleep(300);
-        return false;
-    })) << alice.Logs();
+    ASSERT_TRUE(GivesUntil(
+        [&] {
+            RECT rc = {};
+            ::GetClientRect(hTabs, &rc);
+            ClickAt(hTabs, rc.right / 2, rc.bottom - 12);
+        },
+        [&] {
+            if (const HWND hList = FindDescendant(hInfo, IDC_UNION_LIST))
+                hGuildNick = ::GetDlgItem(::GetParent(hList), IDC_UNION_NICK);
+            return hGuildNick && ::IsWindowVisible(hGuildNick);
+        }))
+        << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hGuildNick) == L"鲍勃"; })) << TextOf(hGuildNick);
     EXPECT_TRUE(HasDelivery(m_server, {kAlice, protocol::GUILD_MEMBER_CMD, protocol::GUILD_MEMBER_PARA, kBob, 0}));
     EXPECT_TRUE(HasDelivery(m_server, {kAlice, protocol::GUILD_INFO_CMD, protocol::GUILD_LIST_PARA, kBob, 0}));

@@ -129,10 +129,15 @@ TEST_F(DemoSession, AliceSeesHerGroupsFlockAndDiscussionWithPresence)
 
     // Resting on bob's head opens his card; her window comes to the front
     // again first, since Bob's windows may have opened over it meanwhile.
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    MovePointerTo(hMain, kBobHeadX, kBobHeadY);
-    MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
-    EXPECT_TRUE(WaitUntil([&] { return alice.ShownCard() != nullptr; })) << alice.Logs();
+    // A pointer's rest a busy client missed is made again, as a user would.
+    EXPECT_TRUE(GivesUntil(
+        [&] {
+            ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            MovePointerTo(hMain, kBobHeadX, kBobHeadY);
+            MovePointerTo(hMain, kBobHeadX + 1, kBobHeadY);
+        },
+        [&] { return alice.ShownCard() != nullptr; }))
+        << alice.Logs();
     MovePointerTo(hMain, 400, 400);
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownCard() == nullptr; })) << "the card goes when the pointer left";
 
