@@ -270,7 +270,8 @@ void CFreeUIDialog::RebuildFrame(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     BuildFrame(pDC, m_bmpFrame, false, rc.Width(), rc.Height());
-    BuildFrame(pDC, m_bmpFramePlain, true, rc.Width(), rc.Height());
+    // Only a scheme change reads the uncoloured frame: it is built then.
+    m_bmpFramePlain.DeleteObject();
 }
 
 HBRUSH CFreeUIDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
@@ -530,6 +531,12 @@ void CFreeUIDialog::OnDestroy()
 void CFreeUIDialog::ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
                                       const std::function<void(CFreeUIButton&)>& toButton)
 {
+    if (m_bmpFrame.GetSafeHandle() && !m_bmpFramePlain.GetSafeHandle() && GetSafeHwnd()) {
+        CClientDC client(this);
+        CRect rc;
+        GetClientRect(&rc);
+        BuildFrame(&client, m_bmpFramePlain, true, rc.Width(), rc.Height());
+    }
     if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
         CSelectedDC dc(nullptr, m_bmpFrame);
         recolourFrame(dc);
