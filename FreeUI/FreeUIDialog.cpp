@@ -270,8 +270,7 @@ void CFreeUIDialog::RebuildFrame(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     BuildFrame(pDC, m_bmpFrame, false, rc.Width(), rc.Height());
-    // Only a scheme change reads the uncoloured frame: it is built then.
-    m_bmpFramePlain.DeleteObject();
+    BuildFrame(pDC, m_bmpFramePlain, true, rc.Width(), rc.Height());
 }
 
 HBRUSH CFreeUIDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
@@ -531,12 +530,6 @@ void CFreeUIDialog::OnDestroy()
 void CFreeUIDialog::ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
                                       const std::function<void(CFreeUIButton&)>& toButton)
 {
-    if (m_bmpFrame.GetSafeHandle() && !m_bmpFramePlain.GetSafeHandle() && GetSafeHwnd()) {
-        CClientDC client(this);
-        CRect rc;
-        GetClientRect(&rc);
-        BuildFrame(&client, m_bmpFramePlain, true, rc.Width(), rc.Height());
-    }
     if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
         CSelectedDC dc(nullptr, m_bmpFrame);
         recolourFrame(dc);
