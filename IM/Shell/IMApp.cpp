@@ -150,8 +150,6 @@ void CIMApp::FinishStartUp()
 {
     if (CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd))
         pFrame->AddTrayIcon();
-    // A game's call waits for the class object as long as it takes.
-    ServeInstance();
     if (CClientApplication* pClient = CClientApplication::GetSingleton())
         pClient->StartFileTransfer();
 }
@@ -212,10 +210,6 @@ void CIMApp::RegisterInstance()
         Release_WriteLogF("The instance table could not be opened\n");
     ::CoCreateGuid(&m_instanceGUID);
     m_instanceTable.RegisterInstanceSlot("", m_instanceGUID);
-}
-
-void CIMApp::ServeInstance()
-{
     if (!CFactory::RegisterAll(m_instanceGUID))
         Release_WriteLogF("The class object could not be registered\n");
     SendInstanceGUIDToService(m_instanceGUID);

@@ -52,8 +52,7 @@ public:
     void SetCheckAfterLogon(bool bCheck) { m_bCheckAfterLogon = bCheck; }
 
     // The part of start-up the logon window does not need, once it is on
-    // the screen: the tray icon, the class object and the file-transfer
-    // library.
+    // the screen: the tray icon and the file-transfer library.
     void FinishStartUp();
 
     // The resource part of start-up; 0 when a library is missing.
@@ -71,8 +70,6 @@ private:
     bool CreateMainFrame();
     bool StartClientLibrary();
     void RegisterInstance();
-    // The class object for games and the instance's id for the service.
-    void ServeInstance();
     void StopClientLibrary();
     void Restart();
 
