@@ -191,12 +191,18 @@ void CClientApplication::CreateUserObjects()
     Make<CSkinParameter>();
     if (CBBNetWorkIOManager* pSecondary = Make<CBBNetWorkIOManager>())
         pSecondary->Init(&m_parsers);
-    if (CWyP2PFileTransFacade* pFacade = Make<CWyP2PFileTransFacade>())
-        pFacade->SetHost(&g_p2pHost);
     if (TunneloProxy* pProxy = Make<TunneloProxy>())
         pProxy->SetHost(&g_p2pHost);
     if (CSoundManager* pSound = Make<CSoundManager>())
         pSound->SetMainChar(CMainCharacter::GetSingleton());
+}
+
+void CClientApplication::StartFileTransfer()
+{
+    if (CWyP2PFileTransFacade::GetSingleton())
+        return;
+    if (CWyP2PFileTransFacade* pFacade = Make<CWyP2PFileTransFacade>())
+        pFacade->SetHost(&g_p2pHost);
 }
 
 void CClientApplication::DestroyUserObjects()
@@ -266,6 +272,8 @@ int CClientApplication::BeginUserSession()
 {
     if (IsUserSessionBegun())
         return 1;
+    // A session begun before the shell finished its start still sends files.
+    StartFileTransfer();
     if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
         LoadUserSession(*pMainChar);
     m_byFlags |= FLAG_SESSION;

@@ -71,6 +71,9 @@ public:
     // connections, peer-to-peer bindings, sounds.
     void CreateUserObjects();
     void DestroyUserObjects();
+    // The file-transfer library loads after the logon window shows, or as
+    // a session begins; once.
+    void StartFileTransfer();
     bool IsLibraryStarted() const { return (m_byFlags & FLAG_LIBRARY) != 0; }
 
     // After a complete logon: loads the main character's settings and opens

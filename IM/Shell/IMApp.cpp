@@ -140,12 +140,21 @@ bool CIMApp::StartUp()
     m_bSingletonsReady = true;
     RegisterInstance();
     CLogonExDlg* pLogon = CLogonExDlg::ShowLogonDlg();
+    static_cast<CMainFrame*>(m_pMainWnd)->FinishStartAfterPaint();
     if (m_commandLine.eStartMode != START_CHANGE_USER && pLogon)
         pLogon->TryAutoLogin();
     CSysParameter* pSys = CSysParameter::GetSingleton();
     if (pSys && pSys->GetEngineLogOutput() && CVoiceManager::GetSingleton())
         CVoiceManager::GetSingleton()->SetLogging(pSys->GetEngineLogLevel());
     return true;
+}
+
+void CIMApp::FinishStartUp()
+{
+    if (CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd))
+        pFrame->AddTrayIcon();
+    if (CClientApplication* pClient = CClientApplication::GetSingleton())
+        pClient->StartFileTransfer();
 }
 
 int CIMApp::CheckUpdate(CVersionCheckAhead* pVersionCheck)

@@ -51,6 +51,10 @@ public:
     bool IsCheckAfterLogon() const { return m_bCheckAfterLogon; }
     void SetCheckAfterLogon(bool bCheck) { m_bCheckAfterLogon = bCheck; }
 
+    // The part of start-up the logon window does not need, once it is on
+    // the screen: the tray icon and the file-transfer library.
+    void FinishStartUp();
+
     // The resource part of start-up; 0 when a library is missing.
     int LoadResource();
     // The updater gate: 1 when it started the updater, and start-up ends.

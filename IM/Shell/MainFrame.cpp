@@ -32,7 +32,6 @@
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-    ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_MESSAGE(WM_NET_COMMANDS, OnNetCommands)
@@ -132,22 +131,26 @@ CMainFrame* CMainFrame::GetMainFrame()
     return DYNAMIC_DOWNCAST(CMainFrame, pWnd);
 }
 
-int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
+void CMainFrame::FinishStartAfterPaint()
 {
-    if (CFrameWnd::OnCreate(lpcs) == -1)
-        return -1;
+    SetTimer(TIMER_FINISH_START, 0);
+}
+
+void CMainFrame::AddTrayIcon()
+{
+    if (m_hNormalIcon)
+        return;
     CString tooltip;
     tooltip.LoadString(IDS_TRAY_TOOLTIP);
     HICON hTrayIcon = LoadProgramIcon(IDI_TRAY_NORMAL);
     if (!g_TrayIcon.Create(this, tooltip, hTrayIcon)) {
         DestroyIconHandle(hTrayIcon);
-        return 0;
+        return;
     }
     m_hNormalIcon = hTrayIcon;
     for (int i = 0; i < kAnimationFrames; ++i)
         m_hAnimationIcons[i] = LoadProgramIcon(kAnimationIconIDs[i]);
     m_nTaskbarCreatedMsg = ::RegisterWindowMessageW(L"TaskbarCreated");
-    return 0;
 }
 
 void CMainFrame::OnDestroy()
@@ -350,6 +353,11 @@ void CMainFrame::OnHeadRequestTick()
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
+    case TIMER_FINISH_START:
+        KillTimer(TIMER_FINISH_START);
+        if (CIMApp* pApp = GetIMApp())
+            pApp->FinishStartUp();
+        break;
     case TIMER_TRAY_CLICK:
         OnTrayClick();
         break;

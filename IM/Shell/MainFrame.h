@@ -24,6 +24,10 @@ public:
     BOOL CreateHidden();
     // The frame the client application posts to; null when there is none.
     static CMainFrame* GetMainFrame();
+    // Finishes the start once the logon window has painted (TIMER_FINISH_START).
+    void FinishStartAfterPaint();
+    // The tray icon and the connecting animation's frames.
+    void AddTrayIcon();
 
     // The timers a completed logon starts: 1335, 1340, 1333 (the first time
     // only) and 1342.
@@ -45,7 +49,6 @@ public:
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 

@@ -27,6 +27,10 @@ enum : UINT_PTR {
     // One-shot, 5 s after logon: the first now-playing text, then 1336 and 1339.
     TIMER_FIRST_MESSENGER_TEXT = 1342,
     TIMER_CHANNEL_REFRESH = 1343,
+    // One-shot, set at start-up: what the logon window does not need. A
+    // timer's message comes only once the windows have painted, so the
+    // logon window is on the screen first.
+    TIMER_FINISH_START = 1344,
 };
 
 const UINT kTrayAnimationMs = 100;

@@ -604,6 +604,7 @@ protected:
         CClientApplication* pApp = Singleton<CClientApplication>::NewInstance();
         m_pFrame = new CMainFrame;
         ASSERT_TRUE(m_pFrame->CreateHidden());
+        m_pFrame->AddTrayIcon();
         pApp->SetMainFrame(m_pFrame->GetSafeHwnd());
         GamesTab::SetUp();
     }

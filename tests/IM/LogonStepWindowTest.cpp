@@ -35,6 +35,7 @@ protected:
         m_pClient->SetCommandBus(&m_bus);
         m_pFrame = new CMainFrame;
         ASSERT_TRUE(m_pFrame->CreateHidden());
+        m_pFrame->AddTrayIcon();
         m_pClient->SetMainFrame(m_pFrame->GetSafeHwnd());
         // The skin library of the session is the one under test.
         m_hSavedSkin = g_AppResources.hVeneer;

@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(m_pClient->StartLibrary());
         m_pFrame = new CMainFrame;
         ASSERT_TRUE(m_pFrame->CreateHidden());
+        m_pFrame->AddTrayIcon();
         m_pClient->SetMainFrame(m_pFrame->GetSafeHwnd());
         m_pMainChar = CMainCharacter::GetSingleton();
         m_pMainChar->m_state = 6;

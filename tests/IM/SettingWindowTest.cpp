@@ -475,6 +475,7 @@ TEST_F(SettingWindow, AnOwnCustomHeadFromTheServerReachesTheOpenWindow)
 
     CMainFrame frame;
     ASSERT_TRUE(frame.CreateHidden());
+    frame.AddTrayIcon();
     m_pMe->m_headType = 1;
     appCopyText(m_pMe->m_userDefHead, "fresh.bmp");
     frame.OnUserDefHeadResult("fresh.bmp", reinterpret_cast<const uint8_t*>(bytes.data()), kUser,

@@ -323,6 +323,7 @@ protected:
         m_pMainChar = Singleton<CMainCharacter>::NewInstance();
         m_pFrame = new CMainFrame;
         ASSERT_TRUE(m_pFrame->CreateHidden());
+        m_pFrame->AddTrayIcon();
     }
     void TearDown() override
     {

@@ -255,7 +255,13 @@ TEST_F(ClientApplication, EachUsersSessionOpensAndWritesBackHisOwnFiles)
     ASSERT_NE(nullptr, CUserParameter::GetSingleton());
     EXPECT_NE(nullptr, CSkinParameter::GetSingleton());
     EXPECT_NE(nullptr, CBBNetWorkIOManager::GetSingleton());
-    EXPECT_NE(nullptr, CWyP2PFileTransFacade::GetSingleton());
+    // The file-transfer library waits for the shell's start or the session.
+    EXPECT_EQ(nullptr, CWyP2PFileTransFacade::GetSingleton());
+    m_pApp->StartFileTransfer();
+    CWyP2PFileTransFacade* pFacade = CWyP2PFileTransFacade::GetSingleton();
+    ASSERT_NE(nullptr, pFacade);
+    m_pApp->StartFileTransfer();
+    EXPECT_EQ(pFacade, CWyP2PFileTransFacade::GetSingleton());
     EXPECT_NE(nullptr, TunneloProxy::GetSingleton());
     EXPECT_NE(nullptr, CSoundManager::GetSingleton());
     ASSERT_NE(nullptr, CSysParameter::GetSingleton());
