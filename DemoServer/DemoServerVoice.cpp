@@ -93,7 +93,7 @@ void CDemoServer::PassSpeaking(uint32_t dwUser, const std::string& record)
     notice.bySpeaking = state.bySpeaking;
     for (uint32_t dwOther : OthersIn(state.qwChannelID, dwUser)) {
         if (m_seats[dwOther].wSubChannelID == seat->second.wSubChannelID)
-            Deliver(dwOther, Bytes(notice), dwUser);
+            Deliver(dwOther, Bytes(notice), dwUser, notice.bySpeaking);
     }
 }
 
@@ -407,7 +407,7 @@ void CDemoServer::SyncVoiceRooms()
     m_pVoiceRelay->SetRooms(table);
 }
 
-void CDemoServer::Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout)
+void CDemoServer::Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout, uint16_t wState)
 {
     stConnection* pTo = ConnectionOf(dwTo);
     if (!pTo)
@@ -415,7 +415,7 @@ void CDemoServer::Deliver(uint32_t dwTo, const std::string& record, uint32_t dwA
     {
         // Noted first: a test that has read the record finds it noted.
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_deliveries.push_back({dwTo, static_cast<uint8_t>(record[0]), static_cast<uint8_t>(record[1]), dwAbout, 0});
+        m_deliveries.push_back({dwTo, static_cast<uint8_t>(record[0]), static_cast<uint8_t>(record[1]), dwAbout, wState});
     }
     Send(*pTo, record);
 }
