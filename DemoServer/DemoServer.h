@@ -436,7 +436,7 @@ struct stDemoDelivery {
     uint32_t dwTo;
     uint8_t cmd, para;
     uint32_t dwAbout;  // the user whose presence or message it carries; the flock of a member list
-    uint16_t wState;   // presence records only
+    uint16_t wState;   // presence records; 1 in a speaking notice that says he speaks
 };
 
 class CDemoServer {
@@ -790,7 +790,7 @@ private:
     stDiceActivity* FindDiceActivity(uint32_t dwActivityID);
     bool DiceRunningIn(uint64_t qwChannelID, uint32_t dwSubChannelID) const;
     // Sends to the user when logged on, noted among the deliveries with the
-    // presence it carries, if any.
+    // presence or speaking state it carries, if any.
     void Deliver(uint32_t dwTo, const std::string& record, uint32_t dwAbout, uint16_t wState = 0);
     // 6/70 and 6/73 answered; false for any other record.
     bool OnDiscussion(uint32_t dwUser, const std::string& record);

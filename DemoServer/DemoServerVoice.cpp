@@ -93,7 +93,7 @@ void CDemoServer::PassSpeaking(uint32_t dwUser, const std::string& record)
     notice.bySpeaking = state.bySpeaking;
     for (uint32_t dwOther : OthersIn(state.qwChannelID, dwUser)) {
         if (m_seats[dwOther].wSubChannelID == seat->second.wSubChannelID)
-            Deliver(dwOther, Bytes(notice), dwUser);
+            Deliver(dwOther, Bytes(notice), dwUser, notice.bySpeaking);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 namespace {
 
@@ -46,16 +47,51 @@ protected:
         }, pszName);
     }
 
-    // The window comes to the front, then the key goes down: the key held
-    // by the test's input is taken as let go when the focus moves.
-    static void HoldSpeakKeyWith(HWND hFront)
+    // Whether the last speaking notice the server gave the listener about
+    // the speaker says that he speaks.
+    bool SaysSpeaking(uint32_t dwListener, uint32_t dwSpeaker) const
+    {
+        const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
+        const auto last = std::find_if(deliveries.rbegin(), deliveries.rend(), [&](const stDemoDelivery& d) {
+            return d.dwTo == dwListener && d.cmd == 13 && d.para == 123 && d.dwAbout == dwSpeaker;
+        });
+        return last != deliveries.rend() && last->wState == 1;
+    }
+
+    // The window comes to the front and the key is held until the server
+    // has told the listener that the speaker speaks. The display takes the
+    // key held by the test's input as let go when the focus moves, which on
+    // a busy machine can come after the key went down: it goes down again.
+    ::testing::AssertionResult HoldSpeakKeyWith(HWND hFront, uint32_t dwListener, uint32_t dwSpeaker)
     {
         const HWND hRoot = ::GetAncestor(hFront, GA_ROOT);
         ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ::SetForegroundWindow(hRoot);
         WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
-        ::Sleep(300);
-        HoldSpeakKey(true);
+        const bool bSpeaks = WaitUntil([&] {
+            KeepSpeakKeyDown();
+            return SaysSpeaking(dwListener, dwSpeaker) && SpeakKeyDown();
+        });
+        if (!bSpeaks)
+            return ::testing::AssertionFailure() << "no notice that he speaks\n" << ServerLog();
+        return ::testing::AssertionSuccess();
+    }
+    static bool SpeakKeyDown() { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
+    static void KeepSpeakKeyDown()
+    {
+        if (!SpeakKeyDown())
+            HoldSpeakKey(true);
+    }
+    // The part's picture while the key is held: should the display have let
+    // it go since, it goes down again before each try.
+    static ::testing::AssertionResult ShowsHeldPart(HWND hPart, const wchar_t* pszName)
+    {
+        return ShowsReferenceOfArea(hPart, [hPart] {
+            KeepSpeakKeyDown();
+            RECT rc = {};
+            ::GetWindowRect(hPart, &rc);
+            return rc;
+        }, pszName);
     }
 
     CVoiceRelay m_relay;
@@ -141,11 +177,10 @@ TEST_F(DemoSpeaking, HoldingTheSpeakKeyMarksTheSpeakerInTheOthersTree)
     const HWND hAliceTree = FindDescendant(hAlice, 1539);
     const HWND hBobSpeak = FindDescendant(hBob, IDC_CHATBAR_SPEAK);
     ASSERT_TRUE(hAliceTree && hBobSpeak);
-    HoldSpeakKeyWith(hAlice);
-    EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 123, kBob, 0}); })) << ServerLog();
-    EXPECT_TRUE(ShowsReferenceOfPart(hAliceTree, L"Alice_tree_bob_speaking"));
-    HoldSpeakKeyWith(hBob);
-    EXPECT_TRUE(ShowsReferenceOfPart(hBobSpeak, L"Bob_speak_button_held"));
+    EXPECT_TRUE(HoldSpeakKeyWith(hAlice, kAlice, kBob));
+    EXPECT_TRUE(ShowsHeldPart(hAliceTree, L"Alice_tree_bob_speaking"));
+    EXPECT_TRUE(HoldSpeakKeyWith(hBob, kBob, kAlice));
+    EXPECT_TRUE(ShowsHeldPart(hBobSpeak, L"Bob_speak_button_held"));
 
     HoldSpeakKey(false);
     EXPECT_TRUE(ShowsReferenceOfPart(hAliceTree, L"Alice_tree_nobody_speaking"));

@@ -143,6 +143,37 @@ HWND VisibleMenuOf(const CPlayerProcess& player)
     return player.FindWindowOfClass(L"#32768", true);
 }
 
+// Right clicks the player and clicks the item of the menu that opens until
+// the player ends. The menu's window shows before its loop takes clicks: on
+// a busy machine a click can come too early and be lost, or close the menu;
+// it is then given again.
+bool EndsThroughItsMenu(const CPlayerProcess& player, HWND hPlayer)
+{
+    const DWORD kClickAgainMs = 3000;
+    DWORD dwLastClick = 0;
+    bool bMenuAtLastClick = false;
+    return PumpUntil(
+        [&] {
+            if (::WaitForSingleObject(player.Handle(), 0) == WAIT_OBJECT_0)
+                return true;
+            const HWND hMenu = VisibleMenuOf(player);
+            const bool bMenu = hMenu != nullptr;
+            if (dwLastClick != 0 && bMenu == bMenuAtLastClick && ::GetTickCount() - dwLastClick < kClickAgainMs)
+                return false;
+            // On the movie's disc, not on a transparent corner.
+            const POINT pt = Centre(WindowRect(bMenu ? hMenu : hPlayer));
+            ::SetCursorPos(pt.x, pt.y);
+            if (bMenu)
+                Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+            else
+                Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+            bMenuAtLastClick = bMenu;
+            dwLastClick = ::GetTickCount() | 1;
+            return false;
+        },
+        60000);
+}
+
 TEST(PlayerProgram, RightClickOpensTheMenuWhoseItemEndsThePlayerBeforeItsMovie)
 {
     CPatternWindow covered({60, 60, 360, 300});
@@ -153,15 +184,7 @@ TEST(PlayerProgram, RightClickOpensTheMenuWhoseItemEndsThePlayerBeforeItsMovie)
     HWND hPlayer = player.WaitForPlayerWindow();
     ASSERT_TRUE(hPlayer);
     ExpectSameRect(WindowRect(covered.Get()), WindowRect(hPlayer));
-    // On the movie's disc, not on a transparent corner.
-    const POINT pt = Centre(WindowRect(hPlayer));
-    ::SetCursorPos(pt.x, pt.y);
-    Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (hMenu = VisibleMenuOf(player)) != nullptr; }));
-    const POINT item = Centre(WindowRect(hMenu));
-    ::SetCursorPos(item.x, item.y);
-    Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(EndsThroughItsMenu(player, hPlayer));
     DWORD dwCode = 99;
     ASSERT_TRUE(player.WaitForExit(&dwCode));
     EXPECT_EQ(0u, dwCode);

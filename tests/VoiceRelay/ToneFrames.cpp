@@ -24,38 +24,53 @@ double Amplitude(int nIndex)
     return kToneBase * std::pow(kToneRatio, nIndex);
 }
 
-} // namespace
+const size_t kHalfSamples = kVoiceFrameSamples / 2;
 
-int ToneIndex(const int16_t* pFrame, int nVoice)
+// The digit one half of a frame holds; -1 when it is not that voice's tone.
+// A half is a whole number of periods, so it starts at the frame's phase.
+int HalfDigit(const int16_t* pHalf, int nVoice)
 {
     double dCross = 0;
     double dNorm = 0;
-    for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
-        dCross += pFrame[i] * Wave(i, nVoice);
+    for (size_t i = 0; i < kHalfSamples; ++i) {
+        dCross += pHalf[i] * Wave(i, nVoice);
         dNorm += Wave(i, nVoice) * Wave(i, nVoice);
     }
     const double dAmplitude = dCross / dNorm;
     if (dAmplitude < kToneBase / kToneRatio)
         return -1;
-    const int nIndex = static_cast<int>(std::lround(std::log(dAmplitude / kToneBase) / std::log(kToneRatio)));
-    if (nIndex < 0 || nIndex >= kToneCycle)
+    const int nDigit = static_cast<int>(std::lround(std::log(dAmplitude / kToneBase) / std::log(kToneRatio)));
+    if (nDigit < 0 || nDigit >= kToneDigits)
         return -1;
-    const double dExpected = Amplitude(nIndex);
+    const double dExpected = Amplitude(nDigit);
     // µ-law keeps each sample within about 3% of its value.
-    for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
-        if (std::fabs(pFrame[i] - dExpected * Wave(i, nVoice)) > 0.04 * dExpected + 16)
+    for (size_t i = 0; i < kHalfSamples; ++i) {
+        if (std::fabs(pHalf[i] - dExpected * Wave(i, nVoice)) > 0.04 * dExpected + 16)
             return -1;
     }
-    return nIndex;
+    return nDigit;
+}
+
+} // namespace
+
+int ToneIndex(const int16_t* pFrame, int nVoice)
+{
+    const int nLow = HalfDigit(pFrame, nVoice);
+    const int nHigh = HalfDigit(pFrame + kHalfSamples, nVoice);
+    if (nLow < 0 || nHigh < 0)
+        return -1;
+    return nLow + kToneDigits * nHigh;
 }
 
 bool CToneSource::Fill(int16_t* pFrame, void* pThis)
 {
     CToneSource& self = *static_cast<CToneSource*>(pThis);
     std::lock_guard<std::mutex> guard(self.m_mutex);
-    const double dAmplitude = Amplitude(self.m_nFrames % kToneCycle);
-    for (size_t i = 0; i < kVoiceFrameSamples; ++i)
-        pFrame[i] = static_cast<int16_t>(std::lround(dAmplitude * Wave(i, self.m_nVoice)));
+    const int nIndex = self.m_nFrames % kToneCycle;
+    for (size_t i = 0; i < kVoiceFrameSamples; ++i) {
+        const int nDigit = i < kHalfSamples ? nIndex % kToneDigits : nIndex / kToneDigits;
+        pFrame[i] = static_cast<int16_t>(std::lround(Amplitude(nDigit) * Wave(i, self.m_nVoice)));
+    }
     ++self.m_nFrames;
     self.m_changed.notify_all();
     return true;

@@ -1,10 +1,13 @@
 #pragma once
 // The sound of the voice tests: a 1 kHz tone whose amplitude names each
-// frame (1500 × 1.15 to the power of the frame mod 16: µ-law keeps a ratio,
-// not a difference) and whose phase names the voice (0: sine, 1: cosine),
-// so that a tap can tell whose tone a played frame is, which frame it was,
-// and whether it survived µ-law within tolerance. Both ends are called from the engine's own thread;
-// the test waits on them with generous guards.
+// frame and whose phase names the voice (0: sine, 1: cosine). Each half of
+// a frame holds one digit base 16 of the frame's number, the low one first,
+// as 1500 × 1.15 to the power of the digit (µ-law keeps a ratio, not a
+// difference): the number wraps only after 256 frames, so a long run of
+// lost frames still reads as going forward. A tap can so tell whose tone
+// a played frame is, which frame it was, and whether it survived µ-law
+// within tolerance. Both ends are called from the engine's own thread; the
+// test waits on them with generous guards.
 #include <windows.h>
 
 #include <condition_variable>
@@ -13,7 +16,8 @@
 #include <string>
 #include <vector>
 
-const int kToneCycle = 16;
+const int kToneDigits = 16;
+const int kToneCycle = kToneDigits * kToneDigits;
 // Long enough for a slow machine; a pass takes far less.
 const DWORD kGuardMs = 30000;
 
