@@ -479,7 +479,7 @@ bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
 void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
 {
     if (IsFriendOf(conn.dwUser, dwUserID))
-        Send(conn, RemarkRecord(conn.dwUser, dwUserID));
+        Deliver(conn.dwUser, RemarkRecord(conn.dwUser, dwUserID), dwUserID);
 }
 
 void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t dwKind)

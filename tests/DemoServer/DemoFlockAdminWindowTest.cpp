@@ -162,24 +162,8 @@ TEST_F(DemoSession, AlicesRemarkOnBobComesBackFromTheServerAtHerNextLogon)
     ASSERT_NE(nullptr, hMain);
     // Bob selected, then the tree's "修改备注", posted until the click has
     // selected him.
-    const auto openRemark = [&](CDemoClient& client, HWND hWindow) {
-        RECT rc = {};
-        ::GetWindowRect(hWindow, &rc);
-        const HWND hTree = ::WindowFromPoint({rc.left + kBobNameX, rc.top + kBobNameY});
-        ClickAt(hWindow, kBobNameX, kBobNameY);
-        MovePointerTo(hWindow, 400, 400);
-        HWND hRemark = nullptr;
-        WaitUntil([&] {
-            if ((hRemark = client.ShownWindow(L"修改备注")) != nullptr)
-                return true;
-            ::PostMessageW(hTree, WM_COMMAND, CRichFriendTree::ID_MODIFY_REMARK, 0);
-            ::Sleep(200);
-            return false;
-        });
-        return hRemark;
-    };
-    const HWND hRemark = openRemark(alice, hMain);
-    ASSERT_NE(nullptr, hRemark) << alice.Logs();
+    const HWND hRemark = OpenRemarkOnBob(alice, hMain);
+    ASSERT_NE(nullptr, hRemark);
     const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
     ASSERT_NE(nullptr, hName);
     ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
@@ -191,8 +175,8 @@ TEST_F(DemoSession, AlicesRemarkOnBobComesBackFromTheServerAtHerNextLogon)
     CDemoClient again(m_temp, L"AliceAgain", m_server);
     hMain = LogOnAliceWithFriendsOpen(again);
     ASSERT_NE(nullptr, hMain);
-    const HWND hShown = openRemark(again, hMain);
-    ASSERT_NE(nullptr, hShown) << again.Logs();
+    const HWND hShown = OpenRemarkOnBob(again, hMain);
+    ASSERT_NE(nullptr, hShown);
     const HWND hNameAgain = FindDescendant(hShown, IDC_REMARK_NAME);
     ASSERT_NE(nullptr, hNameAgain);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(hNameAgain) == L"老鲍"; })) << appWideToAnsi(TextOf(hNameAgain), CP_UTF8);

@@ -1448,6 +1448,23 @@ protected:
     }
     // Bob's information window from Alice's tree ("查看资料" on him); null,
     // with the failure reported, when it does not show.
+    // Her "修改备注" on Bob from the friend tree of her main window, once
+    // the server's answer to the question it asks has filled it: a remark
+    // typed before then would be overwritten by the answer. Null, with the
+    // failure reported, where it does not show.
+    HWND OpenRemarkOnBob(CDemoClient& alice, HWND hMain)
+    {
+        const stDemoDelivery answer{kAlice, protocol::RELATION_CMD, protocol::RELATION_PARA_REMARK, kBob, 0};
+        const size_t nAnswers = DeliveryCount(m_server, answer);
+        HWND hRemark = nullptr;
+        if (!TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_MODIFY_REMARK,
+                           [&] { return (hRemark = alice.ShownWindow(L"修改备注")) != nullptr; }) ||
+            !WaitUntil([&] { return DeliveryCount(m_server, answer) > nAnswers; })) {
+            ADD_FAILURE() << ServerLog() << alice.Logs();
+            return nullptr;
+        }
+        return hRemark;
+    }
     HWND OpenBobsInformation(CDemoClient& alice, HWND hMain)
     {
         HWND hInfo = nullptr;

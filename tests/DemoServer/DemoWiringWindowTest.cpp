@@ -258,9 +258,8 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     EXPECT_TRUE(WaitUntil([&] { return bandIsOrange(hChannel); })) << "the channel window recoloured";
 
     // A remark for Bob saved in his "修改备注": the open window names him by it.
-    HWND hRemark = nullptr;
-    ASSERT_TRUE(TreeCommandOn(hMain, kBobNameX, kBobNameY, CRichFriendTree::ID_MODIFY_REMARK,
-                              [&] { return (hRemark = alice.ShownWindow(L"修改备注")) != nullptr; }));
+    const HWND hRemark = OpenRemarkOnBob(alice, hMain);
+    ASSERT_NE(nullptr, hRemark);
     const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
     ASSERT_NE(nullptr, hName);
     ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
