@@ -347,7 +347,8 @@ void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, s
     if (byResult == 1 && in.Read(qwGuild)) {
         if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
             pMe->m_guildID = qwGuild;
-        for (IChannelUnionPage* pPage : {GetVoiceChannelWindows().UserUnionPage(), GetSettingWindowManager().GuildPage()})
+        IChannelUnionPage* pChannelPage = GetVoiceChannelWindows().UserUnionPage();
+        for (IChannelUnionPage* pPage : {pChannelPage, GetSettingWindowManager().GuildPage()})
             if (pPage)
                 pPage->SetResidentGuild(qwGuild);
         Box(L"设置常驻公会成功。", 4);
