@@ -11,6 +11,7 @@
 #include "IM/IMTestSupport.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/Config/UserParameter.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/FakeSoundSystem.h"

@@ -250,7 +250,9 @@ void CChatLeftBaseDlg::InsertChannelInvite(const std::wstring& who, uint32_t dwI
     link.strText = std::to_wstring(qwChannelID);
     link.dwParam = dwInviterID;
     link.kind = CWYIMShowRichEdit::LINK_ACTION;
-    link.action = [](const std::wstring& text, uint32_t) { EnterVoiceChannel(std::wcstoull(text.c_str(), nullptr, 10), 0); };
+    link.action = [](const std::wstring& text, uint32_t) {
+        GetVoiceChannelWindows().EnterChannel(std::wcstoull(text.c_str(), nullptr, 10), 0);
+    };
     m_richChat.InsertMsgText(L"接受", kLinkColour, false, true, &link);
     m_richChat.InsertMsgText(L" ", kInviteColour, false);
     link.action = ignore;

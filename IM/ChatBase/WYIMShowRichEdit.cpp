@@ -70,7 +70,7 @@ bool FaceShortcut(uint32_t nFace, std::wstring& shortcut)
 } // namespace
 
 CWYIMShowRichEdit::CWYIMShowRichEdit()
-    : m_enterChannel([](uint64_t qwChannelID) { EnterVoiceChannel(qwChannelID, 0); })
+    : m_enterChannel([](uint64_t qwChannelID) { GetVoiceChannelWindows().EnterChannel(qwChannelID, 0); })
 {
 }
 

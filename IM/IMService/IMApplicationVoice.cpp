@@ -659,7 +659,7 @@ STDMETHODIMP CIMApplication::JoinChannel(hyper qwChannelID)
 STDMETHODIMP CIMApplication::JoinChannelEx(hyper qwChannelID, BYTE)
 {
     if (qwChannelID != 0)
-        EnterVoiceChannel(static_cast<uint64_t>(qwChannelID), 1);
+        GetVoiceChannelWindows().EnterChannel(static_cast<uint64_t>(qwChannelID), 1);
     return S_OK;
 }
 

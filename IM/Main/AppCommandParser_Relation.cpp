@@ -225,7 +225,7 @@ namespace {
 // The channel member card while it is up showing this member of the channel.
 CChannelMemberInforTipsDlg* MemberCardShowing(uint32_t dwUserID)
 {
-    CChannelMemberInforTipsDlg* pTips = CChannelMemberInforTipsDlg::GetSingleton();
+    CChannelMemberInforTipsDlg* pTips = GetVoiceChannelWindows().MemberCard();
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pTips || !pTips->IsShown() || !pTips->ShowsMember(dwUserID) || !pModel || !pModel->FindMember(dwUserID))
         return nullptr;
@@ -241,7 +241,7 @@ void CRelationWindows::SetMemberLevel(uint32_t dwUserID, uint16_t wLevel)
 
 void CRelationWindows::SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t byExtraIcon, const void* pRecord, size_t nLen)
 {
-    const CChannelMemberInforTipsDlg* pCard = CChannelMemberInforTipsDlg::GetSingleton();
+    const CChannelMemberInforTipsDlg* pCard = GetVoiceChannelWindows().MemberCard();
     if (pCard && pCard->IsShown()) {
         if (CChannelMemberInforTipsDlg* pTips = MemberCardShowing(dwUserID)) {
             pTips->SetMemberLevel(wLevel);

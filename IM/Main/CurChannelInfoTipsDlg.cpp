@@ -110,7 +110,7 @@ void CCurChannelInfoTipsDlg::OnMouseMove(UINT, CPoint point)
 void CCurChannelInfoTipsDlg::OnLButtonDown(UINT, CPoint point)
 {
     if (m_rcEnter.PtInRect(point)) {
-        EnterVoiceChannel(m_qwChannelID, 0);
+        GetVoiceChannelWindows().EnterChannel(m_qwChannelID, 0);
         HideChannelTips();
     } else if (m_rcView.PtInRect(point)) {
         const stChannelIDCmd request(protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_CHANNEL_INFO, m_qwChannelID);

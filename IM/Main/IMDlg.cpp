@@ -440,7 +440,7 @@ static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targ
         fn(dlg.m_funcPanel);
     if (IColourTarget* pGames = GetGameWindowManager().GetGamePanelColours())
         fn(*pGames);
-    IVoiceChannelPanel* pVoice = GetVoiceChannelPanel();
+    IVoiceChannelPanel* pVoice = GetVoiceChannelWindows().Panel();
     if (pVoice && pVoice->PanelWindow())
         fn(*pVoice);
     dlg.Invalidate();
@@ -860,13 +860,13 @@ void CIMDlg::ShowFriendPanel()
 // the channels' information when a refresh is due.
 void CIMDlg::ShowVoicePanel()
 {
-    IVoiceChannelPanel* pPanel = CreateVoiceChannelPanel(this);
+    IVoiceChannelPanel* pPanel = GetVoiceChannelWindows().CreatePanel(this);
     if (!pPanel)
         return;
     ShowCenterPanel(pPanel->PanelWindow());
     if (!m_bVoicePanelShown) {
         m_bVoicePanelShown = true;
-        RefreshVoiceChannelPanel();
+        GetVoiceChannelWindows().RefreshPanel();
     } else if (CVoiceChannelInfoManager* pCache = CVoiceChannelInfoManager::GetSingleton()) {
         if (pCache->m_bRefreshDue) {
             pCache->RequestChannelInfos();
@@ -883,7 +883,7 @@ void CIMDlg::ShowVoicePanel()
 
 bool CIMDlg::IsVoicePanelShown() const
 {
-    const IVoiceChannelPanel* pPanel = GetVoiceChannelPanel();
+    const IVoiceChannelPanel* pPanel = GetVoiceChannelWindows().Panel();
     return pPanel && m_pCenterPanel && m_pCenterPanel == const_cast<IVoiceChannelPanel*>(pPanel)->PanelWindow();
 }
 

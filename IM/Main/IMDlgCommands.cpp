@@ -338,10 +338,10 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
         StartCatchScreen();
         return;
     case HOTKEY_ID_VOLUME_UP:
-        StepChannelSpeakerVolume(kVolumeStep);
+        GetVoiceChannelWindows().StepSpeakerVolume(kVolumeStep);
         return;
     case HOTKEY_ID_VOLUME_DOWN:
-        StepChannelSpeakerVolume(-kVolumeStep);
+        GetVoiceChannelWindows().StepSpeakerVolume(-kVolumeStep);
         return;
     default:
         return;

@@ -174,7 +174,7 @@ void CIMFriendDlg::CTreeHost::CloseTempChat(uint32_t dwUserID)
 
 void CIMFriendDlg::CTreeHost::EnterVoiceChannel(uint64_t qwChannelID)
 {
-    ::EnterVoiceChannel(qwChannelID, 0);
+    GetVoiceChannelWindows().EnterChannel(qwChannelID, 0);
 }
 
 void CIMFriendDlg::CTreeHost::RemarkChanged(uint32_t dwUserID)

@@ -329,7 +329,7 @@ void CIMMainDlg::CloseOtherWindows()
     // The settings window deletes itself with its window.
     GetSettingWindowManager().CloseSettingWindow();
     CloseFaceMgrDlg();
-    CloseChannelIconWindow();
+    GetVoiceChannelWindows().CloseChannelIconWindow();
     GetRecordsManagerWindow().Close();
 }
 

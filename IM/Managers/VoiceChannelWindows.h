@@ -1,7 +1,8 @@
 #pragma once
 // The voice channel window and the voice panel of the main window, as the
 // shell and the other areas reach them. The voice channel area makes them;
-// each exists at most once.
+// each exists at most once. UI thread only.
+#include "IM/Managers/AreaManager.h"
 #include "IM/Skin/SkinDialog.h"
 #include "Platform/Afx/Afx.h"
 #include "WySystem/Singleton.h"
@@ -10,6 +11,7 @@
 #include <string>
 
 class CChannelMicListDlg;
+class IChannelUnionPage;
 class IChannelWindowEvents;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
@@ -88,20 +90,6 @@ protected:
     ~IVoiceChannelPanel() = default;
 };
 
-// The one panel while it exists, with or without its window; null before.
-IVoiceChannelPanel* GetVoiceChannelPanel();
-// The panel, made with its window as a child of pParent on first use;
-// null when it cannot be made.
-IVoiceChannelPanel* CreateVoiceChannelPanel(CWnd* pParent);
-// Unless offline, the voice tree takes the cache's categories and asks the
-// server for them (0x1C/0x02) while it has none.
-void RefreshVoiceChannelPanel();
-// Before switching to another channel or leaving this one: while my own
-// dice activity runs in my sub-channel, asks, and on OK stops it; the dice
-// windows close. True when the user chose to stay.
-bool ConfirmSwitchWithRollDice();
-bool ConfirmExitWithRollDice();
-
 // The channel trees' hover card (one channel's information), as the trees
 // fill and place it. Until its window exists it shows nothing and counts
 // as hidden.
@@ -126,10 +114,6 @@ public:
     // line, main game and popularity rank.
     virtual void UpdateChannelExtrInfo(uint8_t, uint8_t, uint32_t, uint32_t) {}
 };
-// The program's one channel card, made on first use; null when it cannot
-// be made.
-CChannelInforTipsDlg* GetChannelInforTipsDlg();
-
 // The channel members' hover card, as the member tree fills and places it.
 // Until its window exists it shows nothing; it counts as hidden.
 class CChannelMemberInforTipsDlg : public Singleton<CChannelMemberInforTipsDlg> {
@@ -153,45 +137,55 @@ public:
     virtual void HideTips() {}
     virtual bool ContainsCursor() const { return false; }
 };
-// The program's one hover card, made on first use; null when it cannot be
-// made.
-CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg();
 
-// Creates the channel window when it has none and shows it; false while
-// there is no such window.
-bool ShowVoiceChannelChatMainDlg();
-// The personal channel settings window: made on the desktop when there is
-// none, then shown without taking the activation and brought forward.
-void ShowChannelUserInforSetDlg();
-// The same, on its first page.
-void ShowChannelUserBasePage();
-// The main character's own information arrived: an open settings window's
-// first page and hot-key page show it again.
-void ReloadChannelUserSettings();
-// The guild page of the personal channel settings while it has a window;
-// null otherwise.
-class IChannelUnionPage;
-IChannelUnionPage* ChannelUserUnionPage();
-// The buddy list's volume hot keys: the channel window's speaker volume by
-// the step, when the window is open.
-void StepChannelSpeakerVolume(int nStep);
-// The client quits: the channel icon window closes when it has a window.
-void CloseChannelIconWindow();
+// The voice channel area's windows as the shell and the other areas open
+// and update them.
+class IVoiceChannelWindows {
+public:
+    // The one voice panel while it exists, with or without its window;
+    // null before.
+    virtual IVoiceChannelPanel* Panel() = 0;
+    // The panel, made with its window as a child of pParent on first use;
+    // null when it cannot be made.
+    virtual IVoiceChannelPanel* CreatePanel(CWnd* pParent) = 0;
+    // Unless offline, the voice tree takes the cache's categories and asks
+    // the server for them (0x1C/0x02) while it has none.
+    virtual void RefreshPanel() = 0;
+    // The one way into a channel: nothing while offline; the current
+    // channel (not a game's) only shows its window; otherwise, unless the
+    // user stays for his dice activity, the main frame leaves the current
+    // channel and enters this one with the flags (1: entered for a game).
+    virtual void EnterChannel(uint64_t qwChannelID, uint8_t byFlags) = 0;
+    // Adds the item's channel to the favourites (13/70) through the
+    // client's service: nothing while offline or for channel 0;
+    // "您已经收藏过此频道！" when the favourites hold it already.
+    virtual void CollectChannel(const stChannelItemInfo& item) = 0;
+    // Creates the channel window when it has none and shows it; false
+    // while there is no such window.
+    virtual bool ShowChannelWindow() = 0;
+    // The buddy list's volume hot keys: the channel window's speaker volume
+    // by the step, when the window is open.
+    virtual void StepSpeakerVolume(int nStep) = 0;
+    // The personal channel settings window: made on the desktop when there
+    // is none, then shown without taking the activation and brought forward.
+    virtual void ShowUserSettings() = 0;
+    // The main character's own information arrived: an open settings
+    // window's first page and hot-key page show it again.
+    virtual void ReloadUserSettings() = 0;
+    // The guild page of the personal channel settings while it has a
+    // window; null otherwise.
+    virtual IChannelUnionPage* UserUnionPage() = 0;
+    // The channel members' hover card while it exists; null before.
+    virtual CChannelMemberInforTipsDlg* MemberCard() = 0;
+    // The client quits: the channel icon window closes when it has a window.
+    virtual void CloseChannelIconWindow() = 0;
 
-// The one way into a channel: nothing while offline; the current channel
-// (not a game's) only shows its window; otherwise, unless the user stays
-// for his dice activity, the main frame leaves the current channel and
-// enters this one with the flags (1: entered for a game).
-void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
+protected:
+    ~IVoiceChannelWindows() = default;
+};
 
-// Adds the item's channel to the favourites (13/70): nothing while offline
-// or for channel 0; "您已经收藏过此频道！" when the favourites hold it
-// already.
-// The request goes through pNet, or the client's service when null.
-void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet = nullptr);
-// The box that tells the server's answer to adding or removing a favourite
-// (13/72); a removal that succeeded and unknown results say nothing.
-void ShowCollectChannelResult(uint8_t byResult);
-// The channel trees' transfer command: the owner names the receiver of the
-// channel (8-bit name, its id in decimal when empty), modal over the tree.
-void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);
+// Implemented in IM/VoiceChannel/Panel/VoiceChannelAreaWindows.cpp, handed in by the shell.
+inline IVoiceChannelWindows& GetVoiceChannelWindows()
+{
+    return CAreaManager<IVoiceChannelWindows>::Get();
+}

@@ -16,14 +16,14 @@ const UINT kChannelIconsID = 151;
 // without it they do nothing.
 bool HasVoicePanel()
 {
-    return GetVoiceChannelPanel() != nullptr;
+    return GetVoiceChannelWindows().Panel() != nullptr;
 }
 
 void Collect(uint64_t qwChannelID)
 {
     stChannelItemInfo item;
     item.qwChannelID = qwChannelID;
-    CollectVoiceChannel(item);
+    GetVoiceChannelWindows().CollectChannel(item);
 }
 } // namespace
 
@@ -137,7 +137,7 @@ void CFindChannelResultDlg::OnEnterChannel(bool bAskWithoutSelection)
     if (!SelectedChannel(qwChannelID, bAskWithoutSelection ? L"请选择要进入的频道" : nullptr))
         return;
     if (HasVoicePanel())
-        EnterVoiceChannel(qwChannelID, 0);
+        GetVoiceChannelWindows().EnterChannel(qwChannelID, 0);
 }
 
 void CFindChannelResultDlg::OnCollectChannel()
@@ -156,7 +156,7 @@ void CFindChannelResultDlg::OnCollectAndEnter()
         return;
     if (!HasVoicePanel())
         return;
-    EnterVoiceChannel(qwChannelID, 0);
+    GetVoiceChannelWindows().EnterChannel(qwChannelID, 0);
     Collect(qwChannelID);
 }
 

@@ -287,7 +287,7 @@ bool CAppCommandParser_MainChar::OnChannelUserInfo(const void* pRecord, size_t n
     pMe->m_bChannelInfoPending = false;
     if (CIMDlg* pBuddy = GetBuddyListWindow())
         pBuddy->RegisterAllHotKeys();
-    ReloadChannelUserSettings();
+    GetVoiceChannelWindows().ReloadUserSettings();
     return true;
 }
 
@@ -347,7 +347,8 @@ void CAppCommandParser_MainChar::OnSetResidentGuildResult(const void* pRecord, s
     if (byResult == 1 && in.Read(qwGuild)) {
         if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
             pMe->m_guildID = qwGuild;
-        for (IChannelUnionPage* pPage : {ChannelUserUnionPage(), GetSettingWindowManager().GuildPage()})
+        IChannelUnionPage* pChannelPage = GetVoiceChannelWindows().UserUnionPage();
+        for (IChannelUnionPage* pPage : {pChannelPage, GetSettingWindowManager().GuildPage()})
             if (pPage)
                 pPage->SetResidentGuild(qwGuild);
         Box(L"设置常驻公会成功。", 4);

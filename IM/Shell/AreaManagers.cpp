@@ -8,6 +8,7 @@
 #include "IM/Main/UserTipsWindow.h"
 #include "IM/Search/FindUserDlg.h"
 #include "IM/Setting/SettingWindowManager.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 
 namespace {
 template <class I>
@@ -27,4 +28,5 @@ void RegisterAreaManagers()
     Hand(SearchAreaFindWindow());
     Hand(SettingAreaWindowManager());
     Hand(GamesAreaWindowManager());
+    Hand(VoiceChannelAreaWindows());
 }

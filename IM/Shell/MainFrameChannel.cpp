@@ -102,7 +102,7 @@ void CMainFrame::SendEnterRequest(uint64_t qwChannelID)
         state.bEnterInvisibly = false;
         return;
     }
-    IVoiceChannelPanel* pPanel = GetVoiceChannelPanel();
+    IVoiceChannelPanel* pPanel = GetVoiceChannelWindows().Panel();
     CWnd* pOwner = pPanel ? pPanel->PanelWindow() : nullptr;
     const bool bInvisible = SysMsgBox(L"您是否要以隐身方式进入频道？", pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
     stEnterChannelHiddenCmd cmd;
@@ -144,7 +144,7 @@ LRESULT CMainFrame::OnJoinLink(WPARAM wParam, LPARAM)
     const uint64_t qwCurrent = pChannel ? pChannel->GetChannelID() : 0;
     if (qwCurrent != 0 && qwCurrent != qwWanted && !ConfirmLinkSwitch(*pChannel, qwWanted))
         return 0;
-    EnterVoiceChannel(qwWanted, 0);
+    GetVoiceChannelWindows().EnterChannel(qwWanted, 0);
     return 0;
 }
 
@@ -165,7 +165,7 @@ LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
     }
     CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
     if (!pDlg || !pDlg->GetSafeHwnd()) {
-        ShowVoiceChannelChatMainDlg();
+        GetVoiceChannelWindows().ShowChannelWindow();
         pDlg = CVoiceChannelChatMainDlg::GetSingleton();
         if (pDlg && wParam != 0)
             pDlg->m_bEnteredFromTree = true;
@@ -178,7 +178,7 @@ LRESULT CMainFrame::OnHeadSize(WPARAM wParam, LPARAM)
     const bool bSmall = wParam == 1;
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         pPanel->SetTreeShowMode(bSmall);
-    if (IVoiceChannelPanel* pVoicePanel = GetVoiceChannelPanel())
+    if (IVoiceChannelPanel* pVoicePanel = GetVoiceChannelWindows().Panel())
         pVoicePanel->SetTreeDisplayMode(bSmall);
     if (CNetGamePanelDlg* pGames = CNetGamePanelDlg::GetSingleton())
         pGames->m_tree.SetSmallIcons(bSmall);

@@ -181,7 +181,7 @@ void CMainFrame::OnShownStateSetting()
 
 void CMainFrame::OnChannelPersonalSetting()
 {
-    ShowChannelUserInforSetDlg();
+    GetVoiceChannelWindows().ShowUserSettings();
 }
 
 void CMainFrame::OnSecurityCenter()
@@ -243,7 +243,7 @@ void CMainFrame::OnMessageManager()
 void CMainFrame::OnCurrentChannel()
 {
     if (CVoiceChannelChatMainDlg::GetSingleton())
-        ShowVoiceChannelChatMainDlg();
+        GetVoiceChannelWindows().ShowChannelWindow();
 }
 
 void CMainFrame::OnOpenMainPanel()

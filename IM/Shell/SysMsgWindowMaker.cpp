@@ -128,7 +128,7 @@ public:
         memcpy(&qwChannelID, msg.payload.data() + 1, sizeof(qwChannelID));
         ShowChannelTransferReturn(msg.payload[0], qwChannelID, msg.sourceId);
     }
-    void ShowChannelUserSettings() override { ShowChannelUserInforSetDlg(); }
+    void ShowChannelUserSettings() override { GetVoiceChannelWindows().ShowUserSettings(); }
 
     int AskForUpdate(bool bMustClose) override
     {

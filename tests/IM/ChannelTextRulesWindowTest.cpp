@@ -6,6 +6,7 @@
 #include "FakeServer/FakeServer.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IMLib/Config/UserParameter.h"

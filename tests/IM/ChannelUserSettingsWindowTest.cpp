@@ -9,6 +9,7 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
 #include "IM/VoiceChannel/Chat/SpeakSetDlg.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Personal/ChannelUserInforSetDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEventRecord.h"

@@ -15,6 +15,7 @@
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/ChatBase/ChatIds.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"

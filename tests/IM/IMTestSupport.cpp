@@ -5,6 +5,7 @@
 #include "FreeUI/SkinDropDownList.h"
 #include "FreeUI/WyImageDll.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/SkinParameter.h"

@@ -8,6 +8,7 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
 #include "IM/VoiceChannel/Personal/ChannelNickName.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"

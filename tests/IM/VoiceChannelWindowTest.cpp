@@ -17,6 +17,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceSecondary.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelOwnedWindows.h"
 #include "IM/VoiceChannel/Dice/RollDiceWindows.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"

@@ -12,6 +12,7 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"

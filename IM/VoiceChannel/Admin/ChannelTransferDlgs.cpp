@@ -4,6 +4,7 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"

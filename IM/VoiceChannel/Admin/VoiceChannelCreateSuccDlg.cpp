@@ -2,6 +2,7 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

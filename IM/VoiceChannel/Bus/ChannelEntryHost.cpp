@@ -1,6 +1,7 @@
 // The answer to entering a main channel, acted on by the voice panel for
 // the channel window.
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/MsgBox/SysMsgDlg.h"

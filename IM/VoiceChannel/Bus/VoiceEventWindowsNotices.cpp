@@ -5,6 +5,7 @@
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"

@@ -2,6 +2,7 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoicePanelIds.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"

@@ -4,6 +4,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/ShellServices/ShellMessages.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoicePanelIds.h"
 #include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
 #include "IMLib/ClientApplication.h"

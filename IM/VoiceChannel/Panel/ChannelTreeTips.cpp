@@ -2,6 +2,7 @@
 
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 
 CRect CChannelTreeTips::PlaceFor(const CRect& rcItem)
 {

@@ -12,6 +12,7 @@
 #include "IM/VoiceChannel/Dice/ChannelDiceCommands.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"

@@ -6,6 +6,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Personal/ChannelNickName.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/RelationManager.h"

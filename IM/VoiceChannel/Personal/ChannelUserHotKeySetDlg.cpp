@@ -6,6 +6,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Logon/MainCharacter.h"
 

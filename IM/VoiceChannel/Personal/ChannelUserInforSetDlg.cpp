@@ -2,6 +2,7 @@
 
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"

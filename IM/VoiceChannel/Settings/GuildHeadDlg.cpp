@@ -12,6 +12,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Settings/GuildHeadEditDlg.h"
 #include "IM/VoiceChannel/Settings/GuildHeadIds.h"
 #include "IM/VoiceChannel/Window/ChannelBitmaps.h"

@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelTipsRules.h"
 #include "IMLib/DataList/DataList.h"

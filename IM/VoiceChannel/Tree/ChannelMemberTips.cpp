@@ -1,3 +1,4 @@
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Tree/ChannelInforTipsWnd.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberInforTipsWnd.h"
 

@@ -5,6 +5,7 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"

@@ -10,6 +10,7 @@
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Dice/ChannelDiceCommands.h"
 #include "IM/VoiceChannel/Bus/ChannelEntryResult.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelLeave.h"
 #include "IM/VoiceChannel/Window/ChannelPlacement.h"
 #include "IM/VoiceChannel/Window/ChannelTitle.h"

@@ -7,6 +7,7 @@
 #include "IM/Managers/VoiceSettingWindow.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/AppResources.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 #include "IM/VoiceChannel/Window/ChannelWindowRules.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"

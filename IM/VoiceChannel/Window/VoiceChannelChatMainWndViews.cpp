@@ -3,6 +3,7 @@
 // the head, and the stop of a recording.
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/CommonDlgManager.h"
+#include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelLeave.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
