@@ -36,7 +36,7 @@ public:
     void OnExitGuild(uint64_t qwChannelID) override;
     void SetResidentGuild(uint64_t qwChannelID) override;
     uint32_t ShownUser() const override { return m_dwUserID; }
-    // The page's own take, named once for both its bases.
+    // One take for both bases: the interface's is the white page's.
     void TakeScheme(const CColourChange& change) override { CChannelSetPageDlg::TakeScheme(change); }
 
     // The menu's greyed commands for the row: the resident guild and
