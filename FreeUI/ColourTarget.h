@@ -56,6 +56,62 @@ private:
     float m_fAmount = 0;
 };
 
+// A pane or page that takes the scheme as a whole: the three calls its
+// hosts make become one change handed to TakeScheme, so the pane writes
+// its parts once.
+class CSchemeTaker {
+public:
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) { return Take(CColourChange::Shift(nShiftR, nShiftG, nShiftB)); }
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) { return Take(CColourChange::Colorize(byHue, bySaturation, fAmount)); }
+    BOOL SetBright(int nBright, int nContrast) { return Take(CColourChange::Bright(nBright, nContrast)); }
+    virtual void TakeScheme(const CColourChange& change) = 0;
+
+protected:
+    ~CSchemeTaker() = default;
+
+private:
+    BOOL Take(const CColourChange& change)
+    {
+        TakeScheme(change);
+        return TRUE;
+    }
+};
+
+// A colour target that owns parts beyond itself (a window whose panes and
+// controls it recolours): each of the three calls recolours the target
+// through its base and hands the same change once to ColourParts.
+template <class TBase>
+class CColourTargetWithParts : public TBase {
+public:
+    using TBase::TBase;
+
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override
+    {
+        TBase::SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        return Parts(CColourChange::Shift(nShiftR, nShiftG, nShiftB));
+    }
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
+    {
+        TBase::SetColorize(byHue, bySaturation, fAmount);
+        return Parts(CColourChange::Colorize(byHue, bySaturation, fAmount));
+    }
+    BOOL SetBright(int nBright, int nContrast) override
+    {
+        TBase::SetBright(nBright, nContrast);
+        return Parts(CColourChange::Bright(nBright, nContrast));
+    }
+
+protected:
+    virtual void ColourParts(const CColourChange& change) = 0;
+
+private:
+    BOOL Parts(const CColourChange& change)
+    {
+        ColourParts(change);
+        return TRUE;
+    }
+};
+
 // The change to every direct child window of the parent that is a colour
 // target, but for those in kept (a dialog's caption buttons, a picture
 // that keeps its colours). Children without a permanent object are passed

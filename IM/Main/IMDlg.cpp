@@ -161,7 +161,7 @@ const stToolTip kToolTips[] = {
 };
 } // namespace
 
-CIMDlg::CIMDlg() : CIMBaseDlg(IDD) {}
+CIMDlg::CIMDlg() : CColourTargetWithParts(IDD) {}
 
 CIMDlg::~CIMDlg() = default;
 
@@ -413,58 +413,27 @@ void CIMDlg::CreateColorizeBitmaps()
     }
 }
 
-std::vector<CFreeColorizeCopies*> CIMDlg::ColourTargets()
+// Everything the window owns that is coloured: the buttons, the edits and
+// statics, the contact panel, the function panel and the games and voice
+// panels.
+void CIMDlg::ColourParts(const CColourChange& change)
 {
-    std::vector<CFreeColorizeCopies*> targets = {&m_editNickName, &m_editSignature, &m_stcNickName, &m_stcSignature,
-                                                 &m_stcCurChannel};
+    for (CFreeUIButton* pButton : {&m_btnClose, &m_btnMin, &m_btnMax, static_cast<CFreeUIButton*>(&m_btnMainMenu), &m_btnFind,
+                                   &m_btnNotebook, &m_btnMsgMgr, &m_btnCreateChannel, &m_btnNewbieCard, &m_btnState, &m_btnPalette})
+        if (pButton->GetSafeHwnd())
+            change.To(*pButton);
+    change.ToEach(m_editNickName, m_editSignature, m_stcNickName, m_stcSignature, m_stcCurChannel);
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         if (pPanel->GetSafeHwnd())
-            targets.push_back(pPanel);
-    return targets;
-}
-
-// Hands one colour operation to everything the window owns that is
-// coloured: the buttons, the edits and statics, the function panel, the
-// contact panel and the games panel.
-template <class Fn>
-static void Propagate(CIMDlg& dlg, const std::vector<CFreeColorizeCopies*>& targets, Fn fn)
-{
-    for (CFreeUIButton* pButton : {&dlg.m_btnClose, &dlg.m_btnMin, &dlg.m_btnMax, static_cast<CFreeUIButton*>(&dlg.m_btnMainMenu),
-                                   &dlg.m_btnFind, &dlg.m_btnNotebook, &dlg.m_btnMsgMgr, &dlg.m_btnCreateChannel,
-                                   &dlg.m_btnNewbieCard, &dlg.m_btnState, &dlg.m_btnPalette})
-        if (pButton->GetSafeHwnd())
-            fn(*pButton);
-    for (CFreeColorizeCopies* pTarget : targets)
-        fn(*pTarget);
-    if (dlg.m_funcPanel.GetSafeHwnd())
-        fn(dlg.m_funcPanel);
+            change.To(*pPanel);
+    if (m_funcPanel.GetSafeHwnd())
+        m_funcPanel.TakeScheme(change);
     if (IColourTarget* pGames = GetGameWindowManager().GetGamePanelColours())
-        fn(*pGames);
+        change.To(*pGames);
     IVoiceChannelPanel* pVoice = GetVoiceChannelWindows().Panel();
     if (pVoice && pVoice->PanelWindow())
-        fn(*pVoice);
-    dlg.Invalidate();
-}
-
-BOOL CIMDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    CIMBaseDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CIMDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CIMBaseDlg::SetColorize(byHue, bySaturation, fAmount);
-    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CIMDlg::SetBright(int nBright, int nContrast)
-{
-    CIMBaseDlg::SetBright(nBright, nContrast);
-    Propagate(*this, ColourTargets(), [&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
+        change.To(*pVoice);
+    Invalidate();
 }
 
 // -- own data -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 // channel bar and the centre panel — and lays them out from the skin's
 // "mainskinpos" positions, where a negative x or y counts from the right
 // or bottom edge.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/FreeUIButton.h"
@@ -58,7 +59,7 @@ struct stMainSkinPos {
     int nCurChannelY, nCurChannelH;
 };
 
-class CIMDlg : public CIMBaseDlg, public IPaletteHost {
+class CIMDlg : public CColourTargetWithParts<CIMBaseDlg>, public IPaletteHost {
 public:
     enum { IDD = IDD_IM_BASE };
     // Menus and their commands.
@@ -153,9 +154,6 @@ public:
     void LoadSkinColor();
     void LoadMainDlgSkin();
     void CreateColorizeBitmaps() override;
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -195,6 +193,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     std::vector<stColorizeCopy> ExtraCopies() override;
+    void ColourParts(const CColourChange& change) override;
     void OnOK() override;
     void OnCancel() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -234,7 +233,6 @@ private:
     void HideBalloon();
     void CommitOpenEdits();
     void LoadButtonImages();
-    std::vector<CFreeColorizeCopies*> ColourTargets();
     CWnd* m_pCenterPanel = nullptr;
     std::unique_ptr<CPaletteDlg> m_pPalette;
 };

@@ -188,7 +188,7 @@ bool CIMFriendDlg::CTreeHost::IsSmallHeads()
     return pMainChar && pMainChar->m_displayMode == 1;
 }
 
-CIMFriendDlg::CIMFriendDlg() : CObscureSearchFuncBaseDlg(IDD) {}
+CIMFriendDlg::CIMFriendDlg() : CColourTargetWithParts(IDD) {}
 
 CIMFriendDlg::~CIMFriendDlg() = default;
 
@@ -780,45 +780,23 @@ void CIMFriendDlg::SaveExpandStates()
         m_friendPage.m_friendTree.SaveGroupExpandState();
 }
 
-void CIMFriendDlg::ForEachColourTarget(const std::function<void(CFreeColorizeCopies&)>& fn)
+void CIMFriendDlg::ColourParts(const CColourChange& change)
 {
     for (CContactPageDlg* pPage : {static_cast<CContactPageDlg*>(&m_friendPage), static_cast<CContactPageDlg*>(&m_flockPage),
                                    static_cast<CContactPageDlg*>(&m_latestPage)}) {
         if (!pPage->m_tree.GetSafeHwnd())
             continue;
-        fn(*pPage);
-        fn(pPage->m_tree);
+        change.ToEach(*pPage, pPage->m_tree);
     }
     if (m_pTabWnd && m_pTabWnd->GetSafeHwnd()) {
-        fn(*m_pTabWnd);
+        change.To(*m_pTabWnd);
         m_pTabWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
     }
     if (m_pFreeTab && m_pFreeTab->GetSafeHwnd()) {
-        fn(*m_pFreeTab);
+        change.To(*m_pFreeTab);
         m_pFreeTab->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
     }
     if (!GetSafeHwnd())
         return;
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-BOOL CIMFriendDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    CObscureSearchFuncBaseDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CIMFriendDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CObscureSearchFuncBaseDlg::SetColorize(byHue, bySaturation, fAmount);
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CIMFriendDlg::SetBright(int nBright, int nContrast)
-{
-    CObscureSearchFuncBaseDlg::SetBright(nBright, nContrast);
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }

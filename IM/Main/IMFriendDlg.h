@@ -5,6 +5,7 @@
 // items with unread messages, the coalesced re-sort of the friend and
 // recent trees and the batched refresh of users whose data changed. One
 // per process; never deleted before exit.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "FreeUI/wyTabWnd.h"
@@ -22,7 +23,7 @@
 
 class CRelationWindows;
 
-class CIMFriendDlg : public CObscureSearchFuncBaseDlg, public CSingleDialog<CIMFriendDlg> {
+class CIMFriendDlg : public CColourTargetWithParts<CObscureSearchFuncBaseDlg>, public CSingleDialog<CIMFriendDlg> {
 public:
     enum { IDD = IDD_IM_FRIEND };
     enum { TIMER_FLASH = 1324, TIMER_BATCH = 1325, TIMER_BATCH_HOLD = 1326, TIMER_RESORT = 1327 };
@@ -117,10 +118,6 @@ public:
     // user's settings.
     virtual void SaveExpandStates();
 
-    // Colours for the panel, its pages, their trees and the tab windows.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -146,6 +143,9 @@ public:
     std::deque<uint32_t> m_batchQueue;
 
 protected:
+    // The panel's parts beyond itself: its pages, their trees and the tab
+    // windows.
+    void ColourParts(const CColourChange& change) override;
     BOOL OnInitDialog() override;
     // Sorts the users of every friend group and the recent tree.
     virtual void ResortTrees();
@@ -171,7 +171,6 @@ private:
     void RestoreFriendEntry(const stFlashEntry& entry);
     void SetFlockImage(const stFlashEntry& entry, bool bShow);
     void RepaintItem(wyRichTreeCtrl& tree, wyRichTreeCtrlItem* pItem);
-    void ForEachColourTarget(const std::function<void(CFreeColorizeCopies&)>& fn);
     int m_nLayout = -1;
 };
 

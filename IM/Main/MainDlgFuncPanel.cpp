@@ -139,26 +139,8 @@ void CMainDlgFuncPanel::OnPaint()
         button.SetBackBitmap(static_cast<HBITMAP>(m_bmpPaint.GetSafeHandle()));
 }
 
-BOOL CMainDlgFuncPanel::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CMainDlgFuncPanel::TakeScheme(const CColourChange& change)
 {
-    for (CFreeUIButton& button : m_buttons)
-        button.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CMainDlgFuncPanel::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton& button : m_buttons)
-        button.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CMainDlgFuncPanel::SetBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton& button : m_buttons)
-        button.SetBright(nBright, nContrast);
-    Invalidate();
-    return TRUE;
 }

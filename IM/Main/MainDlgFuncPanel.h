@@ -2,11 +2,12 @@
 // The switch of the main window's centre area: one image button each for
 // the contact panel, the voice-channel panel and the games panel, stacked
 // or side by side as the skin says ("FuncPanelMode" 1: side by side).
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Main/MainIds.h"
 #include "Platform/Afx/Afx.h"
 
-class CMainDlgFuncPanel : public CDialog {
+class CMainDlgFuncPanel : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = IDD_FUNC_PANEL };
     enum { BUTTON_FRIENDS, BUTTON_VOICE, BUTTON_GAMES, BUTTON_COUNT };
@@ -21,9 +22,8 @@ public:
     // it is already selected.
     void Select(int nButton);
 
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    // The buttons take the change and the panel repaints.
+    void TakeScheme(const CColourChange& change) override;
 
     CFreeUIButton m_buttons[BUTTON_COUNT];
 

@@ -4,6 +4,7 @@
 // "所属公会" and the user information window. The voice channel area makes
 // it. The host creates its window as a child, places it, asks the server
 // for the list (13/147) and hands the answer on. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstddef>
@@ -37,9 +38,8 @@ public:
     // The user whose list the page shows; 0 before the first reply.
     virtual uint32_t ShownUser() const = 0;
 
-    virtual void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) = 0;
-    virtual void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
-    virtual void SetBright(int nBright, int nContrast) = 0;
+    // The scheme's change for the page and its controls.
+    virtual void TakeScheme(const CColourChange& change) = 0;
 };
 
 std::unique_ptr<IChannelUnionPage> MakeChannelUnionPage();

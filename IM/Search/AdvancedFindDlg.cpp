@@ -153,7 +153,7 @@ void CAdvancedFindDlg::OnPaint()
     PaintPage(dc, kLine, {21});
 }
 
-std::vector<CFreeColorizeCopies*> CAdvancedFindDlg::ColouredControls()
+std::vector<IColourTarget*> CAdvancedFindDlg::ColouredControls()
 {
     return {&m_cmbSex, &m_cmbProvince, &m_cmbCity, &m_cmbAge, &m_cmbState};
 }

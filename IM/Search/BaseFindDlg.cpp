@@ -148,7 +148,7 @@ void CBaseFindDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtAccount.SetFocus();
 }
 
-std::vector<CFreeColorizeCopies*> CBaseFindDlg::ColouredControls()
+std::vector<IColourTarget*> CBaseFindDlg::ColouredControls()
 {
     return {&m_radExact, &m_radOnline};
 }

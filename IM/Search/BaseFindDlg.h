@@ -26,7 +26,7 @@ public:
     CSkinRadioButton m_radOnline;
 
 protected:
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

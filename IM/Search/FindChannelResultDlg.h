@@ -36,7 +36,7 @@ public:
     CFindChannelResaultList m_list;
 
 protected:
-    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&m_list}; }
+    std::vector<IColourTarget*> ColouredControls() override { return {&m_list}; }
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

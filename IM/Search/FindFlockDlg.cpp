@@ -228,7 +228,7 @@ void CFindFlockDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtNumber.SetFocus();
 }
 
-std::vector<CFreeColorizeCopies*> CFindFlockDlg::ColouredControls()
+std::vector<IColourTarget*> CFindFlockDlg::ColouredControls()
 {
     return {&m_radExact, &m_radByType, &m_edtNumber, &m_cmbType, &m_cmbSubType};
 }

@@ -37,7 +37,7 @@ public:
     CBubbleTipsDlg m_balloon;
 
 protected:
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -34,7 +34,7 @@ public:
     CFlockFindResultList m_list;
 
 protected:
-    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&m_list}; }
+    std::vector<IColourTarget*> ColouredControls() override { return {&m_list}; }
     BOOL OnInitDialog() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

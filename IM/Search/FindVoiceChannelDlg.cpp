@@ -278,7 +278,7 @@ void CFindVoiceChannelDlg::OnPaint()
     PaintPage(dc, kLine, {21, 98});
 }
 
-std::vector<CFreeColorizeCopies*> CFindVoiceChannelDlg::ColouredControls()
+std::vector<IColourTarget*> CFindVoiceChannelDlg::ColouredControls()
 {
     return {&m_radExact, &m_radClassified, &m_radByID, &m_radByName, &m_radByType, &m_radByKeyword,
             &m_edtID, &m_edtName, &m_edtKeyword, &m_cmbType, &m_cmbSubType};

@@ -178,7 +178,7 @@ BOOL CFoundUsersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     return CFindResultPageDlg::OnNotify(wParam, lParam, pResult);
 }
 
-std::vector<CFreeColorizeCopies*> CFoundUsersDlg::ColouredControls()
+std::vector<IColourTarget*> CFoundUsersDlg::ColouredControls()
 {
     return {&m_list};
 }

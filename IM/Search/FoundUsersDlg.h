@@ -46,7 +46,7 @@ protected:
     // "查看资料" on the own account.
     virtual void SeeOwnInfo(uint32_t dwOwnID);
 
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     BOOL OnInitDialog() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

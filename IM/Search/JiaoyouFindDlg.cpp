@@ -207,7 +207,7 @@ void CJiaoyouFindDlg::OnSetFocus(CWnd* pOldWnd)
         m_edtSchool.SetFocus();
 }
 
-std::vector<CFreeColorizeCopies*> CJiaoyouFindDlg::ColouredControls()
+std::vector<IColourTarget*> CJiaoyouFindDlg::ColouredControls()
 {
     return {&m_radGame, &m_radUniversity, &m_radHighSchool, &m_edtSchool, &m_cmbGame};
 }

@@ -33,7 +33,7 @@ public:
     CGameListDropDownWnd m_gameList;
 
 protected:
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 

@@ -58,20 +58,8 @@ LRESULT CSettingGuildPage::OnGuildChanged(WPARAM, LPARAM)
     return 0;
 }
 
-BOOL CSettingGuildPage::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CSettingGuildPage::TakeScheme(const CColourChange& change)
 {
-    m_pGuild->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return CSettingPage::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CSettingGuildPage::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_pGuild->SetColorize(byHue, bySaturation, fAmount);
-    return CSettingPage::SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CSettingGuildPage::SetBright(int nBright, int nContrast)
-{
-    m_pGuild->SetBright(nBright, nContrast);
-    return CSettingPage::SetBright(nBright, nContrast);
+    m_pGuild->TakeScheme(change);
+    CSettingPage::TakeScheme(change);
 }

@@ -15,9 +15,9 @@ public:
     BOOL CreatePage(CWnd* pParent) override;
     void InitData() override;
     bool SaveData() override;
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
+    // The hosted guild page is a dialog of its own: it takes the change
+    // before the page's controls.
+    void TakeScheme(const CColourChange& change) override;
 
     // The hosted page while it has its window; null otherwise.
     IChannelUnionPage* GuildPage();

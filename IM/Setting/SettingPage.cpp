@@ -1,8 +1,6 @@
 #include "IM/Setting/SettingPage.h"
 
-#include "FreeUI/ColorizeCopies.h"
 #include "FreeUI/FreeUIHelper.h"
-#include "FreeUI/SkinHotKeyCtrl.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingIds.h"
 
@@ -16,27 +14,6 @@ const COLORREF kSeparator = RGB(200, 233, 242);
 const int kMaxSeparators = 8;
 // Posted behind the notices of a load: the page takes changes again.
 const UINT WM_SETTING_PAGE_LOADED = WM_APP + 38;
-
-// The page's controls that carry the colour operations: the edits, combo
-// boxes, check and radio boxes of the control library, and the hot-key
-// boxes. The page is painted again afterwards.
-template <class TFn>
-void ForEachSkinnedControl(CWnd& page, TFn fn)
-{
-    if (!page.GetSafeHwnd())
-        return;
-    for (HWND hChild = ::GetWindow(page.GetSafeHwnd(), GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        CWnd* pChild = CWnd::FromHandlePermanent(hChild);
-        if (CFreeColorizeCopies* pSkinned = dynamic_cast<CFreeColorizeCopies*>(pChild)) {
-            fn(*pSkinned);
-            pChild->Invalidate();
-        } else if (CSkinHotKeyCtrl* pHotKey = dynamic_cast<CSkinHotKeyCtrl*>(pChild)) {
-            fn(*pHotKey);
-            pHotKey->Invalidate();
-        }
-    }
-    page.Invalidate();
-}
 } // namespace
 
 void CSettingBalloon::Show(CWnd* pControl, const std::wstring& text)
@@ -101,22 +78,12 @@ void CSettingPage::OnCancel()
         pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTING_CANCEL, BN_CLICKED), 0);
 }
 
-BOOL CSettingPage::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CSettingPage::TakeScheme(const CColourChange& change)
 {
-    ForEachSkinnedControl(*this, [&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSettingPage::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachSkinnedControl(*this, [&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSettingPage::SetBright(int nBright, int nContrast)
-{
-    ForEachSkinnedControl(*this, [&](auto& control) { control.SetBright(nBright, nContrast); });
-    return TRUE;
+    if (!GetSafeHwnd())
+        return;
+    ColourSkinnedChildren(*this, change);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CSettingPage::NotifyModified()

@@ -3,6 +3,7 @@
 // the window calls, the change notice, the refused-value balloon, the white
 // page with its separator lines, Enter doing nothing and Esc closing the
 // window as its "取消" does, and dragging the window by the page.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "Platform/Afx/Afx.h"
@@ -25,7 +26,7 @@ private:
     std::wstring m_text;
 };
 
-class CSettingPage : public CDialog {
+class CSettingPage : public CDialog, public CSchemeTaker {
     DECLARE_DYNAMIC(CSettingPage)
 public:
     explicit CSettingPage(UINT nIDTemplate);
@@ -40,11 +41,9 @@ public:
     // Controls into the stored values; false ends the window's save there.
     virtual bool SaveData() = 0;
 
-    // Passed on to every skinned control of the page, then the page is
-    // painted again.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    // Passed on to every skinned control of the page, then the page and
+    // its controls are painted again.
+    void TakeScheme(const CColourChange& change) override;
     // The page's controls take their pictures from the current skin again;
     // the window calls it when the skin changes.
     virtual void LoadSkinImage() {}

@@ -36,29 +36,11 @@ HBRUSH CWhitePageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
-void CWhitePageDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CWhitePageDlg::TakeScheme(const CColourChange& change)
 {
     if (!GetSafeHwnd())
         return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    Invalidate();
-}
-
-void CWhitePageDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-}
-
-void CWhitePageDlg::SetBright(int nBright, int nContrast)
-{
-    if (!GetSafeHwnd())
-        return;
-    for (CFreeColorizeCopies* pControl : ColouredControls())
-        pControl->SetBright(nBright, nContrast);
+    for (IColourTarget* pControl : ColouredControls())
+        change.To(*pControl);
     Invalidate();
 }

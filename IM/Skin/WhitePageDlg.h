@@ -9,23 +9,20 @@
 
 #include <vector>
 
-class CWhitePageDlg : public CDialog {
+class CWhitePageDlg : public CDialog, public CSchemeTaker {
 public:
     explicit CWhitePageDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
 
     // The page's white as the current scheme shows it.
     static COLORREF BackColour();
 
-    // The scheme for the skinned controls, once the page has a window;
-    // the page is drawn again. A page with controls of other kinds adds
-    // them in its override.
-    virtual void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual void SetBright(int nBright, int nContrast);
+    // The change to the skinned controls the page names, once the page
+    // has a window; the page is drawn again.
+    void TakeScheme(const CColourChange& change) override;
 
 protected:
     // The skinned controls that take the colour scheme.
-    virtual std::vector<CFreeColorizeCopies*> ColouredControls() { return {}; }
+    virtual std::vector<IColourTarget*> ColouredControls() { return {}; }
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -55,13 +55,6 @@ public:
     std::vector<LPARAM> m_linkClicks;
     std::vector<UINT> m_commands;
 
-    BOOL SetChildrenColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
-    {
-        for (CFreeUIButton* p : {&m_ok, &m_cancel, &m_disabled})
-            p->SetColorize(byHue, bySaturation, fAmount);
-        return TRUE;
-    }
-
 protected:
     BOOL OnInitDialog() override
     {
@@ -278,6 +271,30 @@ TEST_F(SkinnedDialog, FramePaintsFromTheSkinAndRecolours)
     EXPECT_TRUE(rgn.PtInRegion(200, 130));
 
     ::DeleteObject(hTop);
+}
+
+// The dialog's own visitor: a child marked to keep its colours is passed
+// by, a skinned child beside it takes the change.
+TEST_F(SkinnedDialog, KeptChildStaysPlainWhileSkinnedChildTakesTheChange)
+{
+    Create(CFreeUIDialog::ExitButton);
+    m_dlg->KeepColours(m_dlg->m_cancel);
+    const CPixelBuffer plain = Shot();
+    const CRect rcOk = RectIn(*m_dlg, m_dlg->m_ok);
+    const CRect rcCancel = RectIn(*m_dlg, m_dlg->m_cancel);
+
+    CTestColorizeManager manager;
+    manager.m_param.byHue = 20;
+    manager.m_param.bySaturation = 200;
+    manager.m_param.fAmount = 0.7f;
+    manager.UpdateColorizeTable();
+    EXPECT_TRUE(m_dlg->SetChildrenColorize(20, 200, 0.7f));
+    const CPixelBuffer after = Shot();
+
+    const CPoint okFace(rcOk.left + 10, rcOk.top + 3);
+    const CPoint cancelFace(rcCancel.left + 10, rcCancel.top + 3);
+    EXPECT_NE(Rgb(plain.Pixel(okFace.x, okFace.y)), Rgb(after.Pixel(okFace.x, okFace.y))) << "the skinned child is recoloured";
+    EXPECT_EQ(Rgb(plain.Pixel(cancelFace.x, cancelFace.y)), Rgb(after.Pixel(cancelFace.x, cancelFace.y))) << "the kept child stays plain";
 }
 
 TEST_F(SkinnedDialog, SkinAfterLogonWithAllCaptionButtons)

@@ -102,7 +102,7 @@ BOOL CFlockBaseSetDlg::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CFlockBaseSetDlg::ColouredControls()
+std::vector<IColourTarget*> CFlockBaseSetDlg::ColouredControls()
 {
     return {&m_edtName, &m_edtNumber, &m_edtCreator, &m_edtAnnouncement, &m_edtIntro, &m_cmbLimit, &m_cmbKind, &m_cmbSubKind};
 }

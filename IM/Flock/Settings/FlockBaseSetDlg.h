@@ -52,7 +52,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()

@@ -62,7 +62,7 @@ BOOL CFlockCardSetDlg::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CFlockCardSetDlg::ColouredControls()
+std::vector<IColourTarget*> CFlockCardSetDlg::ColouredControls()
 {
     return {&m_edtName, &m_edtPhone, &m_edtMail, &m_edtNote, &m_chkEditable};
 }

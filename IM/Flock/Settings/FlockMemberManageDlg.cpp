@@ -111,7 +111,7 @@ BOOL CFlockMemberManageDlg::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CFlockMemberManageDlg::ColouredControls()
+std::vector<IColourTarget*> CFlockMemberManageDlg::ColouredControls()
 {
     for (CWordButton* pButton : {&m_btnRemove, &m_btnAdmin, &m_btnInvite}) {
         pButton->m_crBack = BackColour();

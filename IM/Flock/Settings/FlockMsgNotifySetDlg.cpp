@@ -78,9 +78,9 @@ BOOL CFlockMsgNotifySetDlg::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CFlockMsgNotifySetDlg::ColouredControls()
+std::vector<IColourTarget*> CFlockMsgNotifySetDlg::ColouredControls()
 {
-    std::vector<CFreeColorizeCopies*> controls = {&m_chkKeepOnServer, &m_chkSendPictures, &m_chkRefusePictures};
+    std::vector<IColourTarget*> controls = {&m_chkKeepOnServer, &m_chkSendPictures, &m_chkRefusePictures};
     for (CSkinRadioButton& radio : m_radJoinRules)
         controls.push_back(&radio);
     for (CSkinRadioButton& radio : m_radModes)

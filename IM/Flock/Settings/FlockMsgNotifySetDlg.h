@@ -47,7 +47,7 @@ protected:
     BOOL OnInitDialog() override;
     // Enter on the page applies nothing: the settings window saves.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()

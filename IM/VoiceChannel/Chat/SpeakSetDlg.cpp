@@ -162,33 +162,12 @@ HBRUSH CSpeakSetDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
 }
 
-template <class TFn>
-void CSpeakSetDlg::ForEachColoured(TFn fn)
+void CSpeakSetDlg::TakeScheme(const CColourChange& change)
 {
     if (!GetSafeHwnd())
         return;
-    fn(m_btnAudio);
-    for (CFreeColorizeCopies* pControl : m_speak.Controls())
-        fn(*pControl);
+    ColourSkinnedChildren(*this, change);
     for (CSkinRadioButton& radio : m_speak.m_radios)
         radio.m_crBack = BackColour();
     Invalidate();
-}
-
-BOOL CSpeakSetDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColoured([&](auto& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CSpeakSetDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColoured([&](auto& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CSpeakSetDlg::SetBright(int nBright, int nContrast)
-{
-    ForEachColoured([&](auto& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }

@@ -5,12 +5,13 @@
 // choice and hides as soon as another window than itself or its list's
 // drop-down is activated; "音频设置" opens the audio settings window. The
 // chat bar makes it once and keeps it. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/VoiceChannel/Chat/ChannelSpeakChoice.h"
 #include "IM/VoiceChannel/Personal/ChannelUserSetIds.h"
 #include "Platform/Afx/Afx.h"
 
-class CSpeakSetDlg : public CDialog {
+class CSpeakSetDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = IDD_SPEAK_SET, WIDTH = 293, HEIGHT = 139 };
 
@@ -26,9 +27,9 @@ public:
     // and shown.
     void ShowAbove(POINT ptBottomCentre);
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The skinned controls take the change; the radios' back follows the
+    // scheme's white, which they draw under their text.
+    void TakeScheme(const CColourChange& change) override;
 
     CChannelSpeakChoice m_speak{IDC_SPEAKSET_FREE_RADIO};
     CFreeUIButton m_btnAudio;
@@ -50,8 +51,6 @@ protected:
 private:
     void LayOut();
     COLORREF BackColour() const;
-    template <class TFn>
-    void ForEachColoured(TFn fn);
 
     CBrush m_brBack;
     COLORREF m_crBrush = 0;

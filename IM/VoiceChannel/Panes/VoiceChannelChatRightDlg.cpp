@@ -296,24 +296,21 @@ BOOL CVoiceChannelChatRightDlg::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-template <class ToControl, class ToChildren>
-void CVoiceChannelChatRightDlg::PassScheme(ToControl apply, ToChildren applyChildren)
+void CVoiceChannelChatRightDlg::TakeScheme(const CColourChange& change)
 {
     if (m_pFacePicker && m_pFacePicker->GetSafeHwnd())
-        apply(*m_pFacePicker);
+        change.To(*m_pFacePicker);
     if (m_pFontBar && m_pFontBar->GetSafeHwnd())
-        apply(*m_pFontBar);
+        change.To(*m_pFontBar);
     for (CFreeUIDialog* pDlg : {static_cast<CFreeUIDialog*>(&m_comment), static_cast<CFreeUIDialog*>(&m_whisper)}) {
-        if (!pDlg->GetSafeHwnd())
-            continue;
-        apply(*pDlg);
-        applyChildren(*pDlg);
+        if (pDlg->GetSafeHwnd())
+            pDlg->TakeScheme(change);
     }
     if (m_chatBar.GetSafeHwnd())
-        apply(m_chatBar);
+        change.To(m_chatBar);
     for (CFreeRichEdit* pEdit : {static_cast<CFreeRichEdit*>(&m_view), static_cast<CFreeRichEdit*>(&m_input)}) {
         if (pEdit->GetSafeHwnd())
-            apply(*pEdit);
+            change.To(*pEdit);
     }
     RecolourOwnParts();
 }
@@ -328,27 +325,6 @@ void CVoiceChannelChatRightDlg::RecolourOwnParts()
     }
     if (GetSafeHwnd())
         Invalidate();
-}
-
-BOOL CVoiceChannelChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    PassScheme([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); },
-               [&](CFreeUIDialog& dlg) { dlg.SetChildrenShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CVoiceChannelChatRightDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    PassScheme([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); },
-               [&](CFreeUIDialog& dlg) { dlg.SetChildrenColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CVoiceChannelChatRightDlg::SetBright(int nBright, int nContrast)
-{
-    PassScheme([&](auto& control) { control.SetBright(nBright, nContrast); },
-               [&](CFreeUIDialog& dlg) { dlg.SetChildrenBright(nBright, nContrast); });
-    return TRUE;
 }
 
 void CVoiceChannelChatRightDlg::BeginLine(int nIcon)

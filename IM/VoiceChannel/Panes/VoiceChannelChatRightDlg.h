@@ -6,6 +6,7 @@
 // checks before the window sends, and the speaking meter at the foot; the
 // three splitters between them move their heights (RightPaneLayout.h).
 // Typing into the message area lands in the input. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "IM/ChatBase/FontBarDlg.h"
 #include "IM/ChatBase/WYIMSendRichEdit.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
@@ -29,7 +30,7 @@
 struct ChannelMember;
 struct SubChannel;
 
-class CVoiceChannelChatRightDlg : public CDialog, public IChannelMessageArea {
+class CVoiceChannelChatRightDlg : public CDialog, public IChannelMessageArea, public CSchemeTaker {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_RIGHT };
     // The text-speed countdown after a public text.
@@ -104,9 +105,7 @@ public:
     // take the change (the skinned dialogs for themselves and for their own
     // controls), the meter and the pane's back are re-coloured and the pane
     // repaints.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    void TakeScheme(const CColourChange& change) override;
     COLORREF BackColour() const { return m_crBack; }
 
     CWYIMShowRichEdit m_view;
@@ -146,10 +145,6 @@ private:
     // The whisper panel showed or hid itself.
     void OnWhisperLayout();
     stChannelCommentHooks CommentHooks();
-    // apply(control) for every child that takes the skin's colours, then
-    // applyChildren(dialog) for the skinned dialogs that pass them on.
-    template <class ToControl, class ToChildren>
-    void PassScheme(ToControl apply, ToChildren applyChildren);
     void RecolourOwnParts();
 
     bool IsSendKey(const MSG& msg) const;

@@ -111,27 +111,6 @@ void CChannelUnionInfo::OnPaint()
     dc.FrameRect(&rc, &frame);
 }
 
-void CChannelUnionInfo::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    CChannelSetPageDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-void CChannelUnionInfo::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetColorize(byHue, bySaturation, fAmount);
-    CChannelSetPageDlg::SetColorize(byHue, bySaturation, fAmount);
-}
-
-void CChannelUnionInfo::SetBright(int nBright, int nContrast)
-{
-    if (m_list.GetSafeHwnd())
-        m_list.SetBright(nBright, nContrast);
-    CChannelSetPageDlg::SetBright(nBright, nContrast);
-}
-
 // -- the nickname box ----------------------------------------------------------------------
 
 void CChannelUnionInfo::SetNickName(const char* pszNickName)

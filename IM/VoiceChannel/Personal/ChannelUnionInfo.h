@@ -36,9 +36,8 @@ public:
     void OnExitGuild(uint64_t qwChannelID) override;
     void SetResidentGuild(uint64_t qwChannelID) override;
     uint32_t ShownUser() const override { return m_dwUserID; }
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    void SetBright(int nBright, int nContrast) override;
+    // One take for both bases: the interface's is the white page's.
+    void TakeScheme(const CColourChange& change) override { CChannelSetPageDlg::TakeScheme(change); }
 
     // The menu's greyed commands for the row: the resident guild and
     // leaving are the own list's, and the owner never leaves.
@@ -57,7 +56,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&m_edtNick}; }
+    std::vector<IColourTarget*> ColouredControls() override { return {&m_edtNick}; }
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnPaint();

@@ -88,9 +88,10 @@ void CChannelUserBaseInforSetDlg::LayOut()
             pWnd->MoveWindow(place.x, place.y, place.cx, place.cy);
 }
 
-std::vector<CFreeColorizeCopies*> CChannelUserBaseInforSetDlg::ColouredControls()
+std::vector<IColourTarget*> CChannelUserBaseInforSetDlg::ColouredControls()
 {
-    std::vector<CFreeColorizeCopies*> controls = m_speak.Controls();
+    const std::vector<CFreeColorizeCopies*> speak = m_speak.Controls();
+    std::vector<IColourTarget*> controls(speak.begin(), speak.end());
     controls.push_back(&m_edtNick);
     for (CSkinCheckBox& box : m_chkOptions)
         controls.push_back(&box);

@@ -63,25 +63,12 @@ void CChannelUserHotKeySetDlg::LayOut()
     }
 }
 
-void CChannelUserHotKeySetDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+std::vector<IColourTarget*> CChannelUserHotKeySetDlg::ColouredControls()
 {
+    std::vector<IColourTarget*> controls;
     for (CSkinHotKeyCtrl& box : m_boxes)
-        box.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    CChannelSetPageDlg::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-void CChannelUserHotKeySetDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CSkinHotKeyCtrl& box : m_boxes)
-        box.SetColorize(byHue, bySaturation, fAmount);
-    CChannelSetPageDlg::SetColorize(byHue, bySaturation, fAmount);
-}
-
-void CChannelUserHotKeySetDlg::SetBright(int nBright, int nContrast)
-{
-    for (CSkinHotKeyCtrl& box : m_boxes)
-        box.SetBright(nBright, nContrast);
-    CChannelSetPageDlg::SetBright(nBright, nContrast);
+        controls.push_back(&box);
+    return controls;
 }
 
 void CChannelUserHotKeySetDlg::LoadHotKeys()

@@ -37,16 +37,12 @@ public:
     // The box's key as a stored value.
     uint32_t BoxValue(int nBox) const;
 
-    // The page's colours, its three boxes included.
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    void SetBright(int nBright, int nContrast) override;
-
     CSkinHotKeyCtrl m_boxes[KEY_COUNT];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    std::vector<IColourTarget*> ColouredControls() override;
 
 private:
     void LayOut();

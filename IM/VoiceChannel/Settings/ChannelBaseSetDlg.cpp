@@ -108,9 +108,9 @@ BOOL CChannelBaseSetDlg::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CChannelBaseSetDlg::ColouredControls()
+std::vector<IColourTarget*> CChannelBaseSetDlg::ColouredControls()
 {
-    std::vector<CFreeColorizeCopies*> controls = {&m_edtName, &m_edtNumber, &m_edtRank, &m_edtMemberLimit, &m_edtMicTime,
+    std::vector<IColourTarget*> controls = {&m_edtName, &m_edtNumber, &m_edtRank, &m_edtMemberLimit, &m_edtMicTime,
                                                   &m_edtInterval, &m_edtPassword, &m_cmbNet, &m_cmbType, &m_cmbGame};
     for (CSkinCheckBox& box : m_chkBoxes)
         controls.push_back(&box);

@@ -59,7 +59,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     afx_msg void OnIntervalClicked();
     afx_msg void OnPasswordClicked();
     afx_msg void OnTypeChanged();

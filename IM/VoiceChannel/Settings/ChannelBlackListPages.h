@@ -41,7 +41,7 @@ protected:
     void AppendRow(uint32_t dwUserID, const std::wstring& first, const std::wstring& second, const std::wstring& third);
 
     CFreeFlexListCtrl& List() override { return m_list; }
-    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&m_list, &m_chkAll}; }
+    std::vector<IColourTarget*> ColouredControls() override { return {&m_list, &m_chkAll}; }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -37,9 +37,9 @@ BOOL CChannelExtraSetBase::OnInitDialog()
     return TRUE;
 }
 
-std::vector<CFreeColorizeCopies*> CChannelExtraSetBase::ColouredControls()
+std::vector<IColourTarget*> CChannelExtraSetBase::ColouredControls()
 {
-    std::vector<CFreeColorizeCopies*> controls = {&m_edtFaces, &m_edtLength, &m_edtDice};
+    std::vector<IColourTarget*> controls = {&m_edtFaces, &m_edtLength, &m_edtDice};
     for (CSkinCheckBox& box : m_chkBoxes)
         controls.push_back(&box);
     return controls;

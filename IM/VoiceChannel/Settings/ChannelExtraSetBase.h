@@ -35,7 +35,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
 
     // The record's limits and restriction word into the boxes.
     void ShowRecord(const SubChannel& record);

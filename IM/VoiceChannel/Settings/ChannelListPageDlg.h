@@ -38,7 +38,7 @@ protected:
     void EnableHostOK();
     void Send(const void* pRecord, int nLen) { Host().Send(pRecord, nLen); }
 
-    std::vector<CFreeColorizeCopies*> ColouredControls() override { return {&List()}; }
+    std::vector<IColourTarget*> ColouredControls() override { return {&List()}; }
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()

@@ -84,9 +84,9 @@ void CSubChannelBaseSetDlg::PlaceControls()
             pControl->MoveWindow(place.x, place.y, place.cx, place.cy);
 }
 
-std::vector<CFreeColorizeCopies*> CSubChannelBaseSetDlg::ColouredControls()
+std::vector<IColourTarget*> CSubChannelBaseSetDlg::ColouredControls()
 {
-    std::vector<CFreeColorizeCopies*> controls = {&m_edtName, &m_edtMemberLimit, &m_edtMicTime, &m_edtInterval, &m_edtPassword};
+    std::vector<IColourTarget*> controls = {&m_edtName, &m_edtMemberLimit, &m_edtMicTime, &m_edtInterval, &m_edtPassword};
     for (CSkinCheckBox& box : m_chkBoxes)
         controls.push_back(&box);
     return controls;

@@ -49,7 +49,7 @@ protected:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    std::vector<CFreeColorizeCopies*> ColouredControls() override;
+    std::vector<IColourTarget*> ColouredControls() override;
     afx_msg void OnIntervalClicked();
     afx_msg void OnPasswordClicked();
     DECLARE_MESSAGE_MAP()
