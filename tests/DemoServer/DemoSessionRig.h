@@ -1319,9 +1319,12 @@ protected:
         CSlotsHeldBack others(pszAccount);
         DWORD dwExit = 1;
         HWND hChannel = nullptr;
-        if (!RunWarden(m_wardenFolder, std::wstring(L"vorna://join_channel:id=") + pszID, &dwExit) ||
-            !WaitUntil([&] { return (hChannel = client.ShownWindow(pszTitle)) != nullptr; })) {
-            ADD_FAILURE() << ServerLog() << client.Logs();
+        if (!RunWarden(m_wardenFolder, std::wstring(L"vorna://join_channel:id=") + pszID, &dwExit)) {
+            ADD_FAILURE() << "the link handler did not run and end: error " << ::GetLastError() << "\n" << ServerLog();
+            return nullptr;
+        }
+        if (!WaitUntil([&] { return (hChannel = client.ShownWindow(pszTitle)) != nullptr; })) {
+            ADD_FAILURE() << "the link handler ended with " << dwExit << "\n" << ServerLog() << client.Logs();
             return nullptr;
         }
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
