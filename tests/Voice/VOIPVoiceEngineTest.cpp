@@ -154,8 +154,9 @@ TEST_F(VOIPVoiceEngineTest, LocalPortsAreEvenFrom6046To15000)
     const std::pair<int, uint16_t> kCases[] = {{0, 6046}, {1, 6046}, {16384, 10524}, {32767, 15000}};
     for (const auto& c : kCases) {
         s_nRandom = c.first;
+        // Other programs of a run open voice links on these ports too: one
+        // that holds it already keeps it taken all the same.
         CHeldPort held(c.second);
-        ASSERT_TRUE(held.IsHeld()) << c.second;
         // A taken local port is the client's failure 14: the engine asked for it.
         auto pEngine = Engine();
         int nResult = 0;
@@ -167,7 +168,7 @@ TEST_F(VOIPVoiceEngineTest, LocalPortsAreEvenFrom6046To15000)
             << logged;
     }
     s_nRandom = 0;
-    EXPECT_EQ(Engine()->Connect("tester", 1, 1), 0) << "the port is free again";
+    EXPECT_TRUE(WaitUntil([&] { return Engine()->Connect("tester", 1, 1) == 0; })) << "the port is free again";
 }
 
 TEST_F(VOIPVoiceEngineTest, MicrophoneStartsMutedAtEveryConnect)
