@@ -1314,9 +1314,9 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
     std::vector<const stDemoChannel*> found;
     const auto holding = [&](const char* pszText, size_t nField) {
         const std::string text(pszText, strnlen(pszText, nField));
-        for (const stDemoChannel& channel : m_world.Channels())
-            if (channel.name.find(text) != std::string::npos)
-                found.push_back(&channel);
+        for (const stDemoChannel* pChannel : ChannelsNow())
+            if (pChannel->name.find(text) != std::string::npos)
+                found.push_back(pChannel);
     };
     if (cmd == protocol::CHANNEL_INFO_CMD && para == protocol::CHANNEL_INFO_PARA_REQUEST && ReadAs(record, byID)) {
         Log(Name(conn.dwUser) + " asked the information of channel " + std::to_string(byID.qwChannelID));
@@ -1355,9 +1355,9 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
         if (classified.wPage == 0 && classified.szKeyword[0])
             holding(classified.szKeyword, sizeof(classified.szKeyword));
         else if (classified.wPage == 0)
-            for (const stDemoChannel& channel : m_world.Channels())
-                if (IsOfType(channel, classified.byMainType, classified.dwSubType))
-                    found.push_back(&channel);
+            for (const stDemoChannel* pChannel : ChannelsNow())
+                if (IsOfType(*pChannel, classified.byMainType, classified.dwSubType))
+                    found.push_back(pChannel);
         stFoundChannelClassifiedHead head;
         head.cmd = protocol::FIND_VOICE_CMD;
         head.para = protocol::FIND_VOICE_PARA_CLASSIFIED_RESULT;

@@ -618,6 +618,8 @@ private:
     bool OnVoicePanel(uint32_t dwUser, const std::string& record);
     void SendCategories(uint32_t dwUser);
     void SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID);
+    // Every channel of the world and of the run, under the number it has now.
+    std::vector<const stDemoChannel*> ChannelsNow() const;
     // The channels of the world and of the run the user owns, under the
     // numbers they have now; 0: all of them.
     std::vector<uint64_t> ChannelsOf(uint32_t dwOwner) const;

@@ -95,14 +95,24 @@ void CDemoServer::SendCategoryChannels(uint32_t dwUser, uint32_t dwCategoryID)
     Deliver(dwUser, out, dwUser);
 }
 
+std::vector<const stDemoChannel*> CDemoServer::ChannelsNow() const
+{
+    std::vector<const stDemoChannel*> channels;
+    for (const std::vector<stDemoChannel>* pChannels : {&m_world.Channels(), &m_renumberedChannels, &m_createdChannels}) {
+        for (const stDemoChannel& channel : *pChannels) {
+            if (!m_formerIDs.count(channel.qwID))
+                channels.push_back(&channel);
+        }
+    }
+    return channels;
+}
+
 std::vector<uint64_t> CDemoServer::ChannelsOf(uint32_t dwOwner) const
 {
     std::vector<uint64_t> ids;
-    for (const std::vector<stDemoChannel>* pChannels : {&m_world.Channels(), &m_renumberedChannels, &m_createdChannels}) {
-        for (const stDemoChannel& channel : *pChannels) {
-            if ((dwOwner == 0 || channel.dwOwner == dwOwner) && !m_formerIDs.count(channel.qwID))
-                ids.push_back(channel.qwID);
-        }
+    for (const stDemoChannel* pChannel : ChannelsNow()) {
+        if (dwOwner == 0 || pChannel->dwOwner == dwOwner)
+            ids.push_back(pChannel->qwID);
     }
     return ids;
 }

@@ -3272,6 +3272,13 @@ TEST_F(DemoServerChannelNotices, TheChannelsNoticeNumberAndNetLineReachThoseItCo
     EXPECT_FALSE(alice.Read(protocol::FIND_VOICE_CMD, protocol::VOICE_PARA_SEARCH_EMPTY).empty()) << "the old number finds nothing";
     alice.Send(stFindChannelIDCmd(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_BY_ID, 88105));
     EXPECT_EQ(88105u, As<stFoundChannelOneHead>(alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_ONE)).qwChannelID);
+    stFindChannelByNameUserCmd byName;
+    appCopyText(byName.szName, "Old");
+    alice.Send(byName);
+    const std::string named = alice.Read(protocol::FIND_VOICE_CMD, protocol::FIND_VOICE_PARA_FOUND_LIST);
+    ASSERT_LE(sizeof(stFoundChannelListHead) + 8, named.size());
+    EXPECT_EQ(1, As<stFoundChannelListHead>(named).wCount) << "the name finds it once";
+    EXPECT_EQ(88105u, As<uint64_t>(named.substr(sizeof(stFoundChannelListHead)))) << "under its new number";
     stEnterChannelCmd old;
     old.qwChannelID = 88005;
     bob.Send(old);
