@@ -35,10 +35,14 @@ CTempDir::CTempDir()
 {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
+    // Wine gives a later program the process id of an earlier one, whose
+    // folder may still be there with what it could not delete (a library
+    // it had loaded): a fresh folder is one that did not exist.
     wchar_t name[64];
-    swprintf(name, 64, L"vorna-%lu-%u\\", GetCurrentProcessId(), g_counter++);
-    m_path = std::wstring(base) + name;
-    CreateDirectoryW(m_path.c_str(), nullptr);
+    do {
+        swprintf(name, 64, L"vorna-%lu-%u\\", GetCurrentProcessId(), g_counter++);
+        m_path = std::wstring(base) + name;
+    } while (!CreateDirectoryW(m_path.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 CTempDir::~CTempDir()
