@@ -22,6 +22,7 @@
 // to Bob. A channel link handed to her running client opens the channel
 // window of the server's channel, whose "退出" leaves the channel.
 #include "DemoSessionRig.h"
+#include "IM/Chat/Records/ChatRecordTransferIds.h"
 #include "IM/Search/ChannelFindIds.h"
 #include "IM/VoiceChannel/Window/ChannelWindowMenuIds.h"
 
@@ -438,6 +439,15 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     ::SetWindowPos(hRecords, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
     MovePointerTo(hRecords, 10, 10);
     EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_manager", hRecordsDate));
+
+    // A word of the stored conversation searched in the scope the manager
+    // opened with, "当前联系人", finds her message: the band says
+    // "已搜索到1条消息记录".
+    const HWND hKeyword = FindDescendant(hRecords, IDC_RECORDS_KEYWORD), hSearch = FindDescendant(hRecords, IDC_RECORDS_SEARCH);
+    ASSERT_TRUE(hKeyword && hSearch);
+    ::SendMessageW(hKeyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"打副本"));
+    ::PostMessageW(hRecords, WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
+    EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_found", hRecordsDate));
     EXPECT_TRUE(bob.Quit());
 }
 
