@@ -76,7 +76,7 @@ TEST_F(DemoChannelNotices, TheChannelsNoticeShowsAndItsNewNumberPutsBobOutAndLea
 TEST_F(DemoChannelNotices, AlicesNewNetLineCutsBobOff)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    const stChannelPair both = OtherThenAliceInChannel(bob, L"bob", L"bob123", alice);
+    const stChannelPair both = OtherThenAliceInChannel(bob, "bob", alice);
     ASSERT_TRUE(both.hOther && both.hAlice);
     const HWND hTree = FindDescendant(both.hAlice, kMemberTree);
     ASSERT_NE(nullptr, hTree);

@@ -39,7 +39,7 @@ void Click(HWND hDialog, int nID)
 TEST_F(DemoSession, AlicesVoiceBroadcastAndHerPushToTalkReachBob)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
-    const stChannelPair both = OtherThenAliceInChannel(bob, L"bob", L"bob123", alice);
+    const stChannelPair both = OtherThenAliceInChannel(bob, "bob", alice);
     ASSERT_TRUE(both.hOther && both.hAlice);
     const HWND hBobView = FindDescendant(both.hOther, IDC_CHANNEL_MESSAGE_VIEW), hTree = FindDescendant(both.hAlice, kMemberTree);
     ASSERT_TRUE(hBobView && hTree);
@@ -120,7 +120,7 @@ TEST_F(DemoSession, AlicesRoomLimitRefusesDavesLongerLineInHerRoom)
 TEST_F(DemoSession, AlicesRoomPasswordIsAskedOfDave)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    const stChannelPair both = OtherThenAliceInChannel(dave, L"dave", L"dave123", alice);
+    const stChannelPair both = OtherThenAliceInChannel(dave, "dave", alice);
     ASSERT_TRUE(both.hOther && both.hAlice);
     const HWND hTree = FindDescendant(both.hAlice, kMemberTree), hDaveTree = FindDescendant(both.hOther, kMemberTree);
     ASSERT_TRUE(hTree && hDaveTree);
@@ -169,7 +169,7 @@ TEST_F(DemoSession, AlicesRoomPasswordIsAskedOfDave)
 TEST_F(DemoSession, AlicesGrabRuleIsWrittenInDavesWindow)
 {
     CDemoClient alice(m_temp, L"Alice", m_server), dave(m_temp, L"Dave", m_server);
-    const stChannelPair both = OtherThenAliceInChannel(dave, L"dave", L"dave123", alice);
+    const stChannelPair both = OtherThenAliceInChannel(dave, "dave", alice);
     ASSERT_TRUE(both.hOther && both.hAlice);
     const HWND hTree = FindDescendant(both.hAlice, kMemberTree), hDaveView = FindDescendant(both.hOther, IDC_CHANNEL_MESSAGE_VIEW);
     ASSERT_TRUE(hTree && hDaveView);

@@ -1330,6 +1330,13 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(hChannel) != FALSE; })) << "the wait box went with the entry";
         return hChannel;
     }
+    // A demo user logged on (his password is his account and "123") and in
+    // the demo channel: his channel window, null where a step fails.
+    HWND SitsInDemoChannel(CDemoClient& client, const char* pszAccount)
+    {
+        const std::wstring account = appAnsiToWide(pszAccount);
+        return LogOnUser(client, account.c_str(), (account + L"123").c_str()) ? EnterDemoChannelByLink(client, pszAccount) : nullptr;
+    }
     // Each of the others logged on and in the demo channel in turn (their
     // passwords are their accounts and "123"), then Alice: her channel
     // window's member tree; null, with the failure reported, where a step
@@ -1341,8 +1348,7 @@ protected:
     HWND AlicesTreeAfter(CDemoClient& alice, std::initializer_list<stSitter> others)
     {
         for (const stSitter& other : others) {
-            const std::wstring account = appAnsiToWide(other.pszAccount);
-            if (!LogOnUser(other.client, account.c_str(), (account + L"123").c_str()) || !EnterDemoChannelByLink(other.client, other.pszAccount))
+            if (!SitsInDemoChannel(other.client, other.pszAccount))
                 return nullptr;
         }
         const HWND hChannel = LogOnAlice(alice) ? EnterDemoChannelByLink(alice, "alice") : nullptr;
@@ -1357,11 +1363,10 @@ protected:
     struct stChannelPair {
         HWND hOther = nullptr, hAlice = nullptr;
     };
-    stChannelPair OtherThenAliceInChannel(CDemoClient& other, const wchar_t* pszAccount, const wchar_t* pszPassword, CDemoClient& alice)
+    stChannelPair OtherThenAliceInChannel(CDemoClient& other, const char* pszAccount, CDemoClient& alice)
     {
         stChannelPair pair;
-        const std::string account = appWideToAnsi(pszAccount);
-        if (!LogOnUser(other, pszAccount, pszPassword) || !(pair.hOther = EnterDemoChannelByLink(other, account.c_str())))
+        if (!(pair.hOther = SitsInDemoChannel(other, pszAccount)))
             return pair;
         if (LogOnAlice(alice))
             pair.hAlice = EnterDemoChannelByLink(alice, "alice");
