@@ -1,8 +1,8 @@
 #include "IM/ChatBase/NoteBook.h"
 
 #include "IM/ChatBase/NoteBookIds.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/StringConv.h"
@@ -28,13 +28,6 @@ const COLORREF kButtonKey = RGB(250, 0, 0);
 const size_t kMaxTextBytes = 1024;
 
 CNoteBook* g_pNoteBook = nullptr;
-
-// Offline as the notebook sees it: a logged-on user whose state is offline.
-bool IsOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf && pSelf->m_state == 1;
-}
 
 void Send(const void* pRecord, size_t nLen)
 {
@@ -183,7 +176,7 @@ bool CNoteBook::IsSaveEnabled() const
 
 bool CNoteBook::Save()
 {
-    if (IsOffline()) {
+    if (im_context::IsOffline()) {
         SysMsgBox(L"您目前处于离线状态，请上线后再次尝试。", this, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
         return false;
     }
@@ -203,7 +196,7 @@ bool CNoteBook::Save()
 
 bool CNoteBook::AskBeforeClose(bool bAskOffline)
 {
-    if (!IsSaveEnabled() || (!bAskOffline && IsOffline()))
+    if (!IsSaveEnabled() || (!bAskOffline && im_context::IsOffline()))
         return true;
     switch (SysMsgBox(L"是否保存至服务器？", this, 4, kCaption, CSysMsgDlg::BUTTONS_YES_NO)) {
     case IDOK:
