@@ -285,6 +285,30 @@ CContactChooserDlg::CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTit
 {
 }
 
+BOOL CContactChooserDlg::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    m_bResizable = false;
+    GreyMoveButtons();
+    return TRUE;
+}
+
+void CContactChooserDlg::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    if (!m_btnConfirm.GetSafeHwnd())
+        return;
+    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnConfirm, &m_btnCancel})
+        LoadPushButtonImages(*pButton);
+    m_chooser.LoadNodeImages();
+}
+
+void CContactChooserDlg::GreyMoveButtons()
+{
+    m_btnAdd.EnableWindow(FALSE);
+    m_btnDel.EnableWindow(FALSE);
+}
+
 void CContactChooserDlg::Refuse(const wchar_t* pszText)
 {
     SysMsgBox(pszText, this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
@@ -345,8 +369,7 @@ void CContactChooserDlg::DelSelectedUser()
 
 LRESULT CContactChooserDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
     m_list.ClearSelection();
     const bool bAddable = m_chooser.OffersAny(wParam, lParam, [this](uint32_t dwUserID) { return IsInvited(dwUserID); });
     m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
@@ -356,8 +379,7 @@ LRESULT CContactChooserDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
 
 LRESULT CContactChooserDlg::OnTreeRightClick(WPARAM, LPARAM)
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
     Invalidate(FALSE);
     return 0;
 }

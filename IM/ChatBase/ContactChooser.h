@@ -102,8 +102,8 @@ private:
 // the two move buttons, a double click adds the chosen leaves), the list's
 // clicks (a selected row that may go offers "删除"), the two move buttons,
 // a double click on the list, OK that waits for enough rows, and the
-// refusal boxes. The dialog gives the room on the list and how a leaf
-// becomes a row.
+// refusal boxes, and the buttons' and the tree's pictures. The dialog gives
+// the room on the list and how a leaf becomes a row.
 class CContactChooserDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CContactChooserDlg)
 public:
@@ -128,6 +128,7 @@ public:
     CDisGrpSelectList m_list;
     CFreeUIButton m_btnAdd;
     CFreeUIButton m_btnDel;
+    CFreeUIButton m_btnCancel;
 
 protected:
     // sources and ok: the dialog's box of source rows and its OK button,
@@ -144,6 +145,8 @@ protected:
     virtual void OnRowsChanged() {}
 
     bool IsInvited(uint32_t dwUserID) const { return m_list.Holds(dwUserID); }
+    // "添加" and "删除" greyed.
+    void GreyMoveButtons();
     // OK once the list holds enough rows; greyed when it holds too few.
     void EnableOKWhenEnough();
     void GreyOKWhenTooFew();
@@ -151,6 +154,10 @@ protected:
     void ClearSelections();
     // A box with the text over the dialog; it stays open.
     void Refuse(const wchar_t* pszText);
+
+    // The move buttons start greyed.
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
 
     afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);

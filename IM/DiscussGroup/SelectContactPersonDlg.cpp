@@ -121,14 +121,11 @@ void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSelectContactPersonDlg::OnInitDialog()
 {
     CContactChooserDlg::OnInitDialog();
-    m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_edtName.UseDefaultImages();
     m_cmbRange.UseDefaultImages();
     m_edtName.EnableWindow(TRUE);
-    m_btnDel.EnableWindow(FALSE);
-    m_btnAdd.EnableWindow(FALSE);
     // The edit cuts every text before it knows its limit.
     m_edtName.SetLimitChars(NAME_CHARS);
     if (IsInvite()) {
@@ -153,16 +150,6 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
     UpdateCount();
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
-}
-
-void CSelectContactPersonDlg::LoadSkinImage()
-{
-    CContactChooserDlg::LoadSkinImage();
-    if (!m_btnOK.GetSafeHwnd())
-        return;
-    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnOK, &m_btnCancel})
-        LoadPushButtonImages(*pButton);
-    m_chooser.LoadNodeImages();
 }
 
 void CSelectContactPersonDlg::OnSize(UINT nType, int cx, int cy)
@@ -265,6 +252,12 @@ void CSelectContactPersonDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGrou
 
 // -- the requests ----------------------------------------------------------------------------
 
+stDisGrpMemberEntry CSelectContactPersonDlg::MemberEntry(uint32_t dwUserID) const
+{
+    const auto added = m_addedUserList.find(dwUserID);
+    return {dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0};
+}
+
 bool CSelectContactPersonDlg::CreateNewGroup()
 {
     if (IsOffline()) {
@@ -286,11 +279,8 @@ bool CSelectContactPersonDlg::CreateNewGroup()
     }
     stCreateDisGrpGroupUserCmd head;
     std::vector<stDisGrpMemberEntry> members;
-    for (int i = 0; i < nRows && i < static_cast<int>(MAX_MEMBERS); ++i) {
-        const uint32_t dwUserID = m_list.UserOf(i);
-        auto added = m_addedUserList.find(dwUserID);
-        members.push_back({dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0});
-    }
+    for (int i = 0; i < nRows && i < static_cast<int>(MAX_MEMBERS); ++i)
+        members.push_back(MemberEntry(m_list.UserOf(i)));
     head.byCount = static_cast<uint8_t>(members.size());
     appFillAnsiField(head.szName, sizeof(head.szName), static_cast<LPCWSTR>(name), CP_OEMCP);
     Send(BuildRecord(head, members));
@@ -308,9 +298,7 @@ bool CSelectContactPersonDlg::AddUserToGroup()
     for (int i = 0; i < m_list.GetItemCount(); ++i) {
         if (!m_list.IsRemovable(i))
             continue;
-        const uint32_t dwUserID = m_list.UserOf(i);
-        auto added = m_addedUserList.find(dwUserID);
-        members.push_back({dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0});
+        members.push_back(MemberEntry(m_list.UserOf(i)));
     }
     if (members.empty())
         return true;
@@ -345,7 +333,6 @@ void CSelectContactPersonDlg::OnOK() {}
 // Esc and Alt+F4 keep the dialog; they only grey the two move buttons.
 void CSelectContactPersonDlg::OnCancel()
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
 }
 

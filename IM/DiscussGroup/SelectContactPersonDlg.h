@@ -12,6 +12,7 @@
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "IM/ChatBase/ContactChooser.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 
 #include <cstdint>
 #include <map>
@@ -35,7 +36,6 @@ public:
     bool AddUserToGroup();
 
     BOOL OnInitDialog() override;
-    void LoadSkinImage() override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseBtn() override;
@@ -43,7 +43,6 @@ public:
     CFreeComboBox m_cmbRange;
     CFreeLimitedEdit m_edtName;
     CFreeUIButton m_btnOK;
-    CFreeUIButton m_btnCancel;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
     // Every invited person with the flock he was picked from.
@@ -72,6 +71,8 @@ private:
     void CreateList();
     void AddOwnRow();
     void AddGroupMembers();
+    // The person with the flock he was picked from, for a request.
+    stDisGrpMemberEntry MemberEntry(uint32_t dwUserID) const;
     void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);
     void UpdateCount();
 };

@@ -119,12 +119,9 @@ void CInviteFriendToFlockDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CInviteFriendToFlockDlg::OnInitDialog()
 {
     CContactChooserDlg::OnInitDialog();
-    m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_cmbSource.UseDefaultImages();
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
     m_stcSource.MoveWindow(12, 44, 64, 15);
     m_cmbSource.MoveWindow(76, 40, 130, 20);
     // The buttons keep the size of their pictures.
@@ -143,16 +140,6 @@ BOOL CInviteFriendToFlockDlg::OnInitDialog()
     m_list.CreateIn(*this, CRect(312, 67, 504, 420), IDC_INVITE_LIST, HeadList());
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
-}
-
-void CInviteFriendToFlockDlg::LoadSkinImage()
-{
-    CContactChooserDlg::LoadSkinImage();
-    if (!m_btnInvite.GetSafeHwnd())
-        return;
-    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnInvite, &m_btnCancel})
-        LoadPushButtonImages(*pButton);
-    m_chooser.LoadNodeImages();
 }
 
 void CInviteFriendToFlockDlg::OnDrawClient()
@@ -255,8 +242,7 @@ void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t by
 
 void CInviteFriendToFlockDlg::CancelInvite()
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
     // The rows stay until the next opening clears them.
     m_list.ForgetPeople();
     ShowWindow(SW_HIDE);

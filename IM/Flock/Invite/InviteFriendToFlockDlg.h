@@ -63,7 +63,6 @@ public:
     static void CloseForFlock(uint32_t dwFlockID);
 
     BOOL OnInitDialog() override;
-    void LoadSkinImage() override;
     void OnDrawClient() override;
 
     uint32_t m_dwFlockID = 0;
@@ -73,7 +72,6 @@ public:
     CFreeUIStatic m_stcSource;
     std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
     CFreeUIButton m_btnInvite;
-    CFreeUIButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -19,12 +19,12 @@ public:
         CChannelSetPageDlg* pPage;
         UINT nTemplate;
     };
+    // What the channel windows set of the sheet's layout; the size, the
+    // pictures and the column's width are the channels' own.
     struct stLayout {
         const wchar_t* pszCaption;
         EColumn column;
-        // The strip's top below the top margin.
         int nStripTop;
-        // The right edge of every tab inside the strip.
         int nTabRight;
     };
 
