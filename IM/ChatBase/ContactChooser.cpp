@@ -9,7 +9,6 @@
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
 
-#include <algorithm>
 #include <cwchar>
 #include <set>
 
@@ -268,18 +267,6 @@ const wchar_t* CContactChooser::RefusalOf(EAdd result)
     }
 }
 
-std::vector<int> CContactChooser::SelectedRowsFromLast(CFreeFlexListCtrl& list, const std::function<bool(int nRow)>& passes)
-{
-    std::vector<int> rows;
-    for (CFreeFlexListCtrl::POSITION pos = list.GetFirstSelectedItemPosition(); pos;) {
-        const int nRow = list.GetNextSelectedItem(pos);
-        if (nRow >= 0 && passes(nRow))
-            rows.push_back(nRow);
-    }
-    std::sort(rows.rbegin(), rows.rend());
-    return rows;
-}
-
 // -- the dialog ------------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CContactChooserDlg, CSkinDialog)
@@ -288,12 +275,38 @@ BEGIN_MESSAGE_MAP(CContactChooserDlg, CSkinDialog)
     ON_MESSAGE(WM_GROUPSELECT_CLICK, OnTreeClick)
     ON_MESSAGE(WM_GROUPSELECT_RCLICK, OnTreeRightClick)
     ON_MESSAGE(WM_GROUPSELECT_DBLCLK, OnTreeDoubleClick)
+    ON_MESSAGE(WM_DISGRPSELECT_CLICK, OnListClick)
 END_MESSAGE_MAP()
 
-CContactChooserDlg::CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources,
-                                       CContactChooser::stConfig config)
-    : CSkinDialog(nIDTemplate, pParent, nTitleButton), m_chooser(m_tree, sources, std::move(config))
+CContactChooserDlg::CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources, CFreeUIButton& ok,
+                                       CContactChooser::stConfig config, const stListSide& side)
+    : CSkinDialog(nIDTemplate, pParent, nTitleButton), m_list(side.list), m_chooser(m_tree, sources, std::move(config)),
+      m_btnConfirm(ok), m_nMinRows(side.nMinRows), m_bPartKeepsSelection(side.bPartKeepsSelection)
 {
+}
+
+BOOL CContactChooserDlg::OnInitDialog()
+{
+    CSkinDialog::OnInitDialog();
+    m_bResizable = false;
+    GreyMoveButtons();
+    return TRUE;
+}
+
+void CContactChooserDlg::LoadSkinImage()
+{
+    CSkinDialog::LoadSkinImage();
+    if (!m_btnConfirm.GetSafeHwnd())
+        return;
+    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnConfirm, &m_btnCancel})
+        LoadPushButtonImages(*pButton);
+    m_chooser.LoadNodeImages();
+}
+
+void CContactChooserDlg::GreyMoveButtons()
+{
+    m_btnAdd.EnableWindow(FALSE);
+    m_btnDel.EnableWindow(FALSE);
 }
 
 void CContactChooserDlg::Refuse(const wchar_t* pszText)
@@ -301,11 +314,63 @@ void CContactChooserDlg::Refuse(const wchar_t* pszText)
     SysMsgBox(pszText, this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
 }
 
+void CContactChooserDlg::EnableOKWhenEnough()
+{
+    if (m_list.GetItemCount() >= m_nMinRows)
+        m_btnConfirm.EnableWindow(TRUE);
+}
+
+void CContactChooserDlg::GreyOKWhenTooFew()
+{
+    if (m_list.GetItemCount() < m_nMinRows)
+        m_btnConfirm.EnableWindow(FALSE);
+}
+
+void CContactChooserDlg::ClearSelections()
+{
+    m_tree.ClearSelection();
+    m_list.ClearSelection();
+    m_tree.Invalidate(FALSE);
+}
+
+// -- adding and removing ---------------------------------------------------------------------
+
+void CContactChooserDlg::AddSelectedUser(bool bWholeSubtrees)
+{
+    size_t nRoom = 0;
+    if (!RoomLeft(nRoom))
+        return;
+    const CContactChooser::EAdd result = m_chooser.AddSelection(
+        bWholeSubtrees, nRoom, [this](uint32_t dwUserID) { return IsInvited(dwUserID); },
+        [this](wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) { TakeLeaf(pItem, record); });
+    if (result != CContactChooser::EAdd::Full) {
+        OnRowsChanged();
+        EnableOKWhenEnough();
+    }
+    if (const wchar_t* pszRefusal = CContactChooser::RefusalOf(result)) {
+        Refuse(pszRefusal);
+        if (result == CContactChooser::EAdd::Full || m_bPartKeepsSelection)
+            return;
+    }
+    m_btnAdd.EnableWindow(FALSE);
+    ClearSelections();
+}
+
+void CContactChooserDlg::DelSelectedUser()
+{
+    m_btnDel.EnableWindow(FALSE);
+    m_list.RemoveSelected();
+    OnRowsChanged();
+    GreyOKWhenTooFew();
+    ClearSelections();
+}
+
+// -- clicks ------------------------------------------------------------------------------------
+
 LRESULT CContactChooserDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    ClearListSelection();
+    GreyMoveButtons();
+    m_list.ClearSelection();
     const bool bAddable = m_chooser.OffersAny(wParam, lParam, [this](uint32_t dwUserID) { return IsInvited(dwUserID); });
     m_btnAdd.EnableWindow(bAddable ? TRUE : FALSE);
     m_tree.Invalidate();
@@ -314,8 +379,7 @@ LRESULT CContactChooserDlg::OnTreeClick(WPARAM wParam, LPARAM lParam)
 
 LRESULT CContactChooserDlg::OnTreeRightClick(WPARAM, LPARAM)
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
     Invalidate(FALSE);
     return 0;
 }
@@ -323,6 +387,14 @@ LRESULT CContactChooserDlg::OnTreeRightClick(WPARAM, LPARAM)
 LRESULT CContactChooserDlg::OnTreeDoubleClick(WPARAM, LPARAM)
 {
     AddSelectedUser(false);
+    return 0;
+}
+
+LRESULT CContactChooserDlg::OnListClick(WPARAM wParam, LPARAM)
+{
+    m_btnAdd.EnableWindow(FALSE);
+    m_btnDel.EnableWindow(wParam ? TRUE : FALSE);
+    m_tree.ClearSelection();
     return 0;
 }
 

@@ -5,11 +5,12 @@
 // the chosen row with a record per person, what a click on the tree
 // offers and which leaves an add takes. A chooser is configured by its
 // sources (a flock left out, a chosen flock as a node or as its people)
-// and by who may be offered; its dialog keeps the list of the chosen, the
-// limit and what OK does. UI thread only.
+// and by who may be offered; its dialog keeps the room on the list, how a
+// leaf becomes a row and what OK does. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeFlexListCtrl.h"
 #include "FreeUI/FreeUIButton.h"
+#include "IM/ChatBase/DisGrpSelectList.h"
 #include "IM/ChatBase/GroupSelcetTree.h"
 #include "IM/Skin/SkinDialog.h"
 
@@ -72,9 +73,6 @@ public:
     // The refusal box's text of an add, null for one that took all.
     static const wchar_t* RefusalOf(EAdd result);
 
-    // The list's selected rows that pass, from the last one up: the order
-    // in which they can be deleted.
-    static std::vector<int> SelectedRowsFromLast(CFreeFlexListCtrl& list, const std::function<bool(int nRow)>& passes);
     // The head picture of a person in a state: in colour while present.
     static int HeadIndex(uint32_t dwUserID, uint16_t wState);
     // "name(id)", the id alone when the name is empty.
@@ -99,40 +97,81 @@ private:
     std::vector<std::unique_ptr<stGroupSelectRecord>> m_records;
 };
 
-// A dialog built on a chooser: the tree's clicks (a click offers "添加"
-// when it shows someone to add, a right click greys the two move buttons,
-// a double click adds the chosen leaves), the two move buttons, a double
-// click on the list and the refusal boxes. The dialog gives the list's
-// side: who is on it, what an add and a removal do.
+// A dialog built on a chooser and the list of the chosen: the tree's clicks
+// (a click offers "添加" when it shows someone to add, a right click greys
+// the two move buttons, a double click adds the chosen leaves), the list's
+// clicks (a selected row that may go offers "删除"), the two move buttons,
+// a double click on the list, OK that waits for enough rows, and the
+// refusal boxes, and the buttons' and the tree's pictures. The dialog gives
+// the room on the list and how a leaf becomes a row.
 class CContactChooserDlg : public CSkinDialog {
     DECLARE_DYNAMIC(CContactChooserDlg)
 public:
+    // The list's side of a dialog.
+    struct stListSide {
+        CDisGrpSelectList::stConfig list;
+        // OK takes this many rows.
+        int nMinRows;
+        // An add that took only a part leaves the selections as they were
+        // (else it ends as a whole add does).
+        bool bPartKeepsSelection;
+    };
+
     // The selected leaves onto the list (with bWholeSubtrees also the
-    // people under a selected node), as far as there is room.
-    virtual void AddSelectedUser(bool bWholeSubtrees) = 0;
+    // people under a selected node), as far as there is room; a refusal
+    // when not all fit.
+    void AddSelectedUser(bool bWholeSubtrees);
     // The list's selected rows that may go, gone.
-    virtual void DelSelectedUser() = 0;
+    void DelSelectedUser();
 
     CGroupSelectTree m_tree;
+    CDisGrpSelectList m_list;
     CFreeUIButton m_btnAdd;
     CFreeUIButton m_btnDel;
+    CFreeUIButton m_btnCancel;
 
 protected:
-    // sources: the dialog's box of source rows, a member of the dialog.
-    CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources, CContactChooser::stConfig config);
+    // sources and ok: the dialog's box of source rows and its OK button,
+    // members of the dialog.
+    CContactChooserDlg(UINT nIDTemplate, CWnd* pParent, int nTitleButton, CFreeComboBox& sources, CFreeUIButton& ok,
+                       CContactChooser::stConfig config, const stListSide& side);
 
-    virtual bool IsInvited(uint32_t dwUserID) const = 0;
-    virtual void ClearListSelection() = 0;
+    // The rows the list may still take; false when no add may be tried
+    // (the dialog reported why).
+    virtual bool RoomLeft(size_t& nRoom) = 0;
+    // A leaf the add took, onto the list.
+    virtual void TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) = 0;
+    // After rows came or went.
+    virtual void OnRowsChanged() {}
+
+    bool IsInvited(uint32_t dwUserID) const { return m_list.Holds(dwUserID); }
+    // "添加" and "删除" greyed.
+    void GreyMoveButtons();
+    // OK once the list holds enough rows; greyed when it holds too few.
+    void EnableOKWhenEnough();
+    void GreyOKWhenTooFew();
+    // Neither the tree nor the list keeps a selection.
+    void ClearSelections();
     // A box with the text over the dialog; it stays open.
     void Refuse(const wchar_t* pszText);
+
+    // The move buttons start greyed.
+    BOOL OnInitDialog() override;
+    void LoadSkinImage() override;
 
     afx_msg LRESULT OnTreeClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTreeRightClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTreeDoubleClick(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
     afx_msg void OnListDoubleClick(NMHDR* pHeader, LRESULT* pResult);
     afx_msg void OnAdd();
     afx_msg void OnDel();
     DECLARE_MESSAGE_MAP()
 
     CContactChooser m_chooser;
+
+private:
+    CFreeUIButton& m_btnConfirm;
+    const int m_nMinRows;
+    const bool m_bPartKeepsSelection;
 };

@@ -4,6 +4,9 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
+#include <algorithm>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CDisGrpSelectList, CFreeFlexListCtrl)
 
 BEGIN_MESSAGE_MAP(CDisGrpSelectList, CFreeFlexListCtrl)
@@ -12,6 +15,7 @@ END_MESSAGE_MAP()
 
 namespace {
 const wchar_t kRemovableMark[] = L"*";
+const int kMarkWidth = 7, kRowHeight = 16;
 
 int StateRank(uint16_t wState)
 {
@@ -30,12 +34,35 @@ uint32_t OwnID()
 }
 } // namespace
 
-CDisGrpSelectList::CDisGrpSelectList()
+CDisGrpSelectList::CDisGrpSelectList(const stConfig& config) : m_config(config)
 {
     m_bMultiSel = true;
 }
 
 CDisGrpSelectList::~CDisGrpSelectList() = default;
+
+bool CDisGrpSelectList::CreateIn(CWnd& owner, const CRect& rc, UINT nID, CImageList* pHeads)
+{
+    if (!Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rc, &owner, nID))
+        return false;
+    m_nRowHeight = kRowHeight;
+    m_pImageList = pHeads;
+    m_hNotifyWnd = owner.GetSafeHwnd();
+    if (m_config.bMarks) {
+        stCOLUMN mark;
+        mark.nWidth = kMarkWidth;
+        mark.nPosition = 0;
+        mark.nType = CFreeFlexBaseItem::KIND_TEXT;
+        InsertColumn(&mark);
+    }
+    stCOLUMN name;
+    name.strText = m_config.pszTitle;
+    name.nWidth = m_config.nNameWidth;
+    name.nPosition = NameColumn();
+    name.nType = CFreeFlexBaseItem::KIND_IMAGE_TEXT;
+    InsertColumn(&name);
+    return true;
+}
 
 int CDisGrpSelectList::S_ListCompare(void* pRow1, void* pRow2, void*)
 {
@@ -57,21 +84,24 @@ int CDisGrpSelectList::S_ListCompare(void* pRow1, void* pRow2, void*)
     return nFirstRank < nSecondRank ? -1 : 1;
 }
 
-int CDisGrpSelectList::AddRow(uint32_t dwUserID, const wchar_t* pszText, int nHeadImage, bool bRemovable)
+int CDisGrpSelectList::AddRow(uint32_t dwUserID, const wchar_t* pszText, int nHeadImage, bool bRemovable, uint32_t dwFlockID)
 {
-    const int nRow = InsertItem(CreateItem(CFreeFlexBaseItem::KIND_TEXT), -1, COLUMN_MARK);
+    const UINT nFirstKind = m_config.bMarks ? CFreeFlexBaseItem::KIND_TEXT : CFreeFlexBaseItem::KIND_IMAGE_TEXT;
+    const int nRow = InsertItem(CreateItem(nFirstKind), -1, 0);
     if (nRow < 0)
         return -1;
-    SetItemText(nRow, COLUMN_MARK, bRemovable ? kRemovableMark : L"", 0);
-    SetItemText(nRow, COLUMN_NAME, pszText, 0);
-    SetItemImage(nRow, COLUMN_NAME, nHeadImage, 0);
+    if (m_config.bMarks)
+        SetItemText(nRow, 0, bRemovable ? kRemovableMark : L"", 0);
+    SetItemText(nRow, NameColumn(), pszText, 0);
+    SetItemImage(nRow, NameColumn(), nHeadImage, 0);
     SetItemData(nRow, static_cast<INT_PTR>(dwUserID), m_nDataColumn);
+    m_people[dwUserID] = {dwUserID, dwFlockID};
     return nRow;
 }
 
 bool CDisGrpSelectList::IsRemovable(int nRow)
 {
-    return !GetItemText(nRow, COLUMN_MARK).IsEmpty();
+    return !m_config.bMarks || !GetItemText(nRow, 0).IsEmpty();
 }
 
 uint32_t CDisGrpSelectList::UserOf(int nRow)
@@ -82,6 +112,37 @@ uint32_t CDisGrpSelectList::UserOf(int nRow)
 void CDisGrpSelectList::Sort()
 {
     SortItems(S_ListCompare, reinterpret_cast<void*>(static_cast<INT_PTR>(m_nDataColumn)), m_nDataColumn);
+}
+
+void CDisGrpSelectList::RemoveSelected()
+{
+    // From the last row up, so that the rows still to go keep their index.
+    std::vector<int> rows;
+    for (POSITION pos = GetFirstSelectedItemPosition(); pos;) {
+        const int nRow = GetNextSelectedItem(pos);
+        if (nRow >= 0 && IsRemovable(nRow))
+            rows.push_back(nRow);
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    ClearSelVec();
+    for (const int nRow : rows) {
+        const auto person = m_people.find(UserOf(nRow));
+        if (WY_CHECK(person != m_people.end(), m_config.pszMissing))
+            m_people.erase(person);
+        DeleteItem(nRow);
+    }
+}
+
+void CDisGrpSelectList::Clear()
+{
+    DeleteAllItems();
+    m_people.clear();
+}
+
+void CDisGrpSelectList::ClearSelection()
+{
+    ClearSelVec();
+    Invalidate(FALSE);
 }
 
 void CDisGrpSelectList::OnLButtonUp(UINT nFlags, CPoint point)

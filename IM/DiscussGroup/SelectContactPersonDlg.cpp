@@ -27,7 +27,6 @@ BEGIN_MESSAGE_MAP(CSelectContactPersonDlg, CContactChooserDlg)
     ON_BN_CLICKED(IDC_SELECT_OK, OnConfirm)
     ON_BN_CLICKED(IDC_SELECT_CANCEL, OnCancelButton)
     ON_CBN_SELCHANGE(IDC_SELECT_RANGE, OnRangeChange)
-    ON_MESSAGE(WM_DISGRPSELECT_CLICK, OnListClick)
     ON_NOTIFY(NM_DBLCLK, IDC_SELECT_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
@@ -60,6 +59,12 @@ std::wstring ShownName(uint32_t dwUserID)
     return CContactChooser::NameWithID(CNameStringHelper::GetUIShowName(dwUserID), dwUserID);
 }
 
+// A first column of marks: the own user, a preset user and the group's
+// members stay; OK takes 3 people; an add that took a part keeps the
+// selections.
+const CContactChooserDlg::stListSide kListSide = {
+    {true, L"受邀请的成员列表", 170, "it!=m_addedUserList.end()"}, CSelectContactPersonDlg::MIN_MEMBERS, true};
+
 // Every contact but the own user, a chosen flock's people at the top,
 // each node's people sorted.
 CContactChooser::stConfig ChooserConfig()
@@ -88,7 +93,7 @@ std::vector<uint8_t> BuildRecord(const THead& head, const std::vector<stDisGrpMe
 } // namespace
 
 CSelectContactPersonDlg::CSelectContactPersonDlg(CWnd* pParent)
-    : CContactChooserDlg(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton, m_cmbRange, ChooserConfig())
+    : CContactChooserDlg(IDD_SELECT_CONTACT_PERSON, pParent, ExitButton, m_cmbRange, m_btnOK, ChooserConfig(), kListSide)
 {
     if (CCommonDlgManager* pManager = CCommonDlgManager::GetSingleton())
         pManager->AddDialog(this);
@@ -116,14 +121,11 @@ void CSelectContactPersonDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSelectContactPersonDlg::OnInitDialog()
 {
     CContactChooserDlg::OnInitDialog();
-    m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_edtName.UseDefaultImages();
     m_cmbRange.UseDefaultImages();
     m_edtName.EnableWindow(TRUE);
-    m_btnDel.EnableWindow(FALSE);
-    m_btnAdd.EnableWindow(FALSE);
     // The edit cuts every text before it knows its limit.
     m_edtName.SetLimitChars(NAME_CHARS);
     if (IsInvite()) {
@@ -141,21 +143,13 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
     m_chooser.FillTree();
     CreateList();
     m_btnOK.EnableWindow(FALSE);
-    if (m_dwPresetUser)
+    if (m_dwPresetUser) {
         InviteOne(m_dwPresetUser, nullptr, false, 0);
+        EnableOKWhenEnough();
+    }
     UpdateCount();
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
-}
-
-void CSelectContactPersonDlg::LoadSkinImage()
-{
-    CContactChooserDlg::LoadSkinImage();
-    if (!m_btnOK.GetSafeHwnd())
-        return;
-    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnOK, &m_btnCancel})
-        LoadPushButtonImages(*pButton);
-    m_chooser.LoadNodeImages();
 }
 
 void CSelectContactPersonDlg::OnSize(UINT nType, int cx, int cy)
@@ -193,21 +187,7 @@ void CSelectContactPersonDlg::OnRangeChange()
 
 void CSelectContactPersonDlg::CreateList()
 {
-    m_list.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(307, 59, 503, 420), this, IDC_SELECT_LIST);
-    m_list.m_nRowHeight = 16;
-    m_list.m_pImageList = HeadList();
-    m_list.m_hNotifyWnd = m_hWnd;
-    stCOLUMN mark;
-    mark.nWidth = 7;
-    mark.nPosition = CDisGrpSelectList::COLUMN_MARK;
-    mark.nType = CFreeFlexBaseItem::KIND_TEXT;
-    m_list.InsertColumn(&mark);
-    stCOLUMN name;
-    name.strText = L"受邀请的成员列表";
-    name.nWidth = 170;
-    name.nPosition = CDisGrpSelectList::COLUMN_NAME;
-    name.nType = CFreeFlexBaseItem::KIND_IMAGE_TEXT;
-    m_list.InsertColumn(&name);
+    m_list.CreateIn(*this, CRect(307, 59, 503, 420), IDC_SELECT_LIST, HeadList());
     AddOwnRow();
     if (IsInvite())
         AddGroupMembers();
@@ -220,7 +200,6 @@ void CSelectContactPersonDlg::AddOwnRow()
         return;
     const std::wstring name = appFieldToWide(pSelf->m_nickName, sizeof(pSelf->m_nickName), CP_OEMCP);
     m_list.AddRow(pSelf->m_id, CContactChooser::NameWithID(name, pSelf->m_id).c_str(), CContactChooser::HeadIndex(pSelf->m_id, 6), false);
-    m_addedUserList[pSelf->m_id] = {pSelf->m_id, 0};
 }
 
 void CSelectContactPersonDlg::AddGroupMembers()
@@ -243,11 +222,7 @@ void CSelectContactPersonDlg::InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem*
     if (!pUser || dwUserID == OwnID())
         return;
     const std::wstring text = hItem && bRemovable ? std::wstring(static_cast<LPCWSTR>(hItem->m_strText)) : ShownName(dwUserID);
-    m_list.AddRow(dwUserID, text.c_str(), CContactChooser::HeadIndex(dwUserID, pUser->m_state), bRemovable);
-    m_addedUserList[dwUserID] = {dwUserID, dwFlockID};
-    UpdateCount();
-    if (m_list.GetItemCount() >= MIN_MEMBERS)
-        m_btnOK.EnableWindow(TRUE);
+    m_list.AddRow(dwUserID, text.c_str(), CContactChooser::HeadIndex(dwUserID, pUser->m_state), bRemovable, dwFlockID);
 }
 
 void CSelectContactPersonDlg::UpdateCount()
@@ -261,59 +236,27 @@ void CSelectContactPersonDlg::UpdateCount()
     InvalidateRect(&rc);
 }
 
-void CSelectContactPersonDlg::ClearListSelection()
-{
-    m_list.ClearSelVec();
-    m_list.Invalidate(FALSE);
-}
+// -- adding ------------------------------------------------------------------------------------
 
-// -- adding and removing ---------------------------------------------------------------------
-
-LRESULT CSelectContactPersonDlg::OnListClick(WPARAM wParam, LPARAM)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(wParam ? TRUE : FALSE);
-    m_tree.ClearSelection();
-    return 0;
-}
-
-void CSelectContactPersonDlg::AddSelectedUser(bool bExpandNodes)
+bool CSelectContactPersonDlg::RoomLeft(size_t& nRoom)
 {
     const size_t nRows = static_cast<size_t>(m_list.GetItemCount());
-    const CContactChooser::EAdd result =
-        m_chooser.AddSelection(bExpandNodes, nRows < MAX_MEMBERS ? MAX_MEMBERS - nRows : 0, [this](uint32_t dwUserID) { return IsInvited(dwUserID); },
-                               [this](wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) {
-                                   InviteOne(record.dwUserID, pItem, true, record.dwFlockID);
-                               });
-    if (const wchar_t* pszRefusal = CContactChooser::RefusalOf(result)) {
-        Refuse(pszRefusal);
-        return;
-    }
-    m_btnAdd.EnableWindow(FALSE);
-    m_tree.ClearSelection();
-    ClearListSelection();
-    Invalidate(FALSE);
+    nRoom = nRows < MAX_MEMBERS ? MAX_MEMBERS - nRows : 0;
+    return true;
 }
 
-void CSelectContactPersonDlg::DelSelectedUser()
+void CSelectContactPersonDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record)
 {
-    m_btnDel.EnableWindow(FALSE);
-    const std::vector<int> rows = CContactChooser::SelectedRowsFromLast(m_list, [this](int nRow) { return m_list.IsRemovable(nRow); });
-    m_list.ClearSelVec();
-    for (const int nRow : rows) {
-        auto added = m_addedUserList.find(m_list.UserOf(nRow));
-        if (WY_CHECK(added != m_addedUserList.end(), "it!=m_addedUserList.end()"))
-            m_addedUserList.erase(added);
-        m_list.DeleteItem(nRow);
-    }
-    UpdateCount();
-    if (m_list.GetItemCount() < MIN_MEMBERS)
-        m_btnOK.EnableWindow(FALSE);
-    m_tree.ClearSelection();
-    ClearListSelection();
+    InviteOne(record.dwUserID, pItem, true, record.dwFlockID);
 }
 
 // -- the requests ----------------------------------------------------------------------------
+
+stDisGrpMemberEntry CSelectContactPersonDlg::MemberEntry(uint32_t dwUserID) const
+{
+    const auto added = m_addedUserList.find(dwUserID);
+    return {dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0};
+}
 
 bool CSelectContactPersonDlg::CreateNewGroup()
 {
@@ -336,11 +279,8 @@ bool CSelectContactPersonDlg::CreateNewGroup()
     }
     stCreateDisGrpGroupUserCmd head;
     std::vector<stDisGrpMemberEntry> members;
-    for (int i = 0; i < nRows && i < static_cast<int>(MAX_MEMBERS); ++i) {
-        const uint32_t dwUserID = m_list.UserOf(i);
-        auto added = m_addedUserList.find(dwUserID);
-        members.push_back({dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0});
-    }
+    for (int i = 0; i < nRows && i < static_cast<int>(MAX_MEMBERS); ++i)
+        members.push_back(MemberEntry(m_list.UserOf(i)));
     head.byCount = static_cast<uint8_t>(members.size());
     appFillAnsiField(head.szName, sizeof(head.szName), static_cast<LPCWSTR>(name), CP_OEMCP);
     Send(BuildRecord(head, members));
@@ -358,9 +298,7 @@ bool CSelectContactPersonDlg::AddUserToGroup()
     for (int i = 0; i < m_list.GetItemCount(); ++i) {
         if (!m_list.IsRemovable(i))
             continue;
-        const uint32_t dwUserID = m_list.UserOf(i);
-        auto added = m_addedUserList.find(dwUserID);
-        members.push_back({dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0});
+        members.push_back(MemberEntry(m_list.UserOf(i)));
     }
     if (members.empty())
         return true;
@@ -395,7 +333,6 @@ void CSelectContactPersonDlg::OnOK() {}
 // Esc and Alt+F4 keep the dialog; they only grey the two move buttons.
 void CSelectContactPersonDlg::OnCancel()
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
+    GreyMoveButtons();
 }
 

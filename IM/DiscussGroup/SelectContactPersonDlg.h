@@ -12,9 +12,7 @@
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
 #include "IM/ChatBase/ContactChooser.h"
-#include "IM/ChatBase/DisGrpSelectList.h"
-#include "IM/ChatBase/GroupSelcetTree.h"
-#include "IM/Skin/SkinDialog.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 
 #include <cstdint>
 #include <map>
@@ -36,27 +34,19 @@ public:
     // The OK actions; false when refused.
     bool CreateNewGroup();
     bool AddUserToGroup();
-    // Removes the selected removable rows.
-    void DelSelectedUser() override;
-    // The leaves onto the list up to 20 people; a refusal when they do not
-    // all fit.
-    void AddSelectedUser(bool bExpandNodes) override;
 
     BOOL OnInitDialog() override;
-    void LoadSkinImage() override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseBtn() override;
 
     CFreeComboBox m_cmbRange;
-    CDisGrpSelectList m_list;
     CFreeLimitedEdit m_edtName;
     CFreeUIButton m_btnOK;
-    CFreeUIButton m_btnCancel;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
     // Every invited person with the flock he was picked from.
-    std::map<uint32_t, stGroupSelectRecord> m_addedUserList;
+    const std::map<uint32_t, stGroupSelectRecord>& m_addedUserList = m_list.People();
     // Every contact leaf of the tree with its person.
     std::map<wyCommonTreeCtrlItem*, stGroupSelectRecord>& m_itemMap = m_chooser.m_itemMap;
     // The name shown in invite mode.
@@ -69,16 +59,20 @@ protected:
     afx_msg void OnConfirm();
     afx_msg void OnCancelButton();
     afx_msg void OnRangeChange();
-    afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // Up to 20 people.
+    bool RoomLeft(size_t& nRoom) override;
+    void TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) override;
+    void OnRowsChanged() override { UpdateCount(); }
 
 private:
     bool IsInvite() const { return m_dwGroupID != 0; }
-    bool IsInvited(uint32_t dwUserID) const override { return m_addedUserList.count(dwUserID) != 0; }
-    void ClearListSelection() override;
     void CreateList();
     void AddOwnRow();
     void AddGroupMembers();
+    // The person with the flock he was picked from, for a request.
+    stDisGrpMemberEntry MemberEntry(uint32_t dwUserID) const;
     void InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem* hItem, bool bRemovable, uint32_t dwFlockID);
     void UpdateCount();
 };

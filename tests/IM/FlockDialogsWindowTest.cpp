@@ -273,7 +273,7 @@ TEST_F(FlockDialogs, ARootAddsItsUsersOnlyThroughTheButton)
     EXPECT_EQ(4u, Rows(*pDlg).size()) << "a double-clicked user is added";
 
     pDlg->m_list.SetCurSel(0);
-    pDlg->SendMessage(WM_GROUPSELECTLIST_CLICK, FALSE, 1);
+    pDlg->SendMessage(WM_DISGRPSELECT_CLICK, TRUE, 1);
     EXPECT_TRUE(pDlg->m_btnDel.IsWindowEnabled());
     Press(pDlg, IDC_INVITE_DEL);
     EXPECT_EQ(3u, Rows(*pDlg).size());

@@ -212,6 +212,20 @@ TEST_F(FlockSettingWindow, SavingSendsOnlyWhatTheShownPagesHold)
     EXPECT_EQ(nullptr, Window()) << "saving closes";
 }
 
+TEST_F(FlockSettingWindow, EnterAndTabClicksWhileOfflineChangeNothing)
+{
+    CFlockSettingDlg& dlg = Open(IFlockWindows::PAGE_BASE, {kAskFlockData}, "opening");
+    ExpectSentRecords(m_server, [&] { dlg.SendMessage(WM_COMMAND, IDOK); }, {}, "Enter");
+    PumpPending();
+    ASSERT_EQ(&dlg, Window()) << "only the button saves and closes";
+    m_pMe->m_state = 1;
+    ClickTab(CFlockSettingDlg::TAB_CARD, {}, "offline");
+    m_pMe->m_state = 6;
+    EXPECT_EQ(&dlg.m_baseSet, dlg.m_pCurPage);
+    ClickTab(CFlockSettingDlg::TAB_CARD, {SentKind(6, 50)}, "online again");
+    EXPECT_EQ(&dlg.m_cardSet, dlg.m_pCurPage);
+}
+
 TEST_F(FlockSettingWindow, AFailedDataCheckKeepsTheWindowOnTheDataTab)
 {
     CFlockSettingDlg& dlg = Open(IFlockWindows::PAGE_NOTIFY, {SentKind(6, 9), SentKind(6, 44)}, "settings");

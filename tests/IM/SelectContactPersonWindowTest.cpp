@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -441,6 +442,59 @@ TEST_F(SelectContactPerson, TheInvitedListPutsTheOwnUserFirstThenStatesInTheirOr
         EXPECT_EQ(c.nExpected, CDisGrpSelectList::S_ListCompare(&rows[0], &rows[1], nullptr)) << c.pszCase;
     }
     Me().m_state = 6;
+}
+
+// Both lists of the chosen, the discussion group's with its marks and the
+// flock invitation's with the names alone: a click tells whether a
+// selected row may go, and a removal takes only those rows, with their
+// people.
+TEST_F(SelectContactPerson, TheChosenListsTellAndRemoveOnlyTheRowsThatMayGo)
+{
+    const struct {
+        const char* pszCase;
+        bool bMarks;
+        int nClicked;
+        WPARAM wParam;
+        std::vector<uint32_t> left;
+    } kCases[] = {
+        {"marks, a fixed row", true, 1, FALSE, {kOwnID, kBob, kCarol}},
+        {"marks, an added row", true, 2, TRUE, {kOwnID, kBob}},
+        {"names alone: every row may go", false, 1, TRUE, {kOwnID, kCarol}},
+    };
+    for (const auto& c : kCases) {
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 220, nullptr, nullptr)) << c.pszCase;
+        CDisGrpSelectList list({c.bMarks, L"名单", 150, "it!=m_people.end()"});
+        ASSERT_TRUE(list.CreateIn(host, CRect(0, 0, 180, 200), IDC_SELECT_LIST, nullptr)) << c.pszCase;
+        list.AddRow(kOwnID, L"晨风", 0, false);
+        list.AddRow(kBob, L"鲍勃", 0, false);
+        list.AddRow(kCarol, L"卡罗尔", 0, true, 501);
+        CPoint pt(60, 0);
+        while (pt.y < 200 && list.ItemFromPoint(pt) != c.nClicked)
+            ++pt.y;
+        ASSERT_EQ(c.nClicked, list.ItemFromPoint(pt)) << c.pszCase;
+        CMessageRecorder recorder(host.m_hWnd);
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        const stSeenMessage* pSeen = recorder.Last(WM_DISGRPSELECT_CLICK);
+        ASSERT_NE(nullptr, pSeen) << c.pszCase;
+        EXPECT_EQ(c.wParam, pSeen->wParam) << c.pszCase;
+        EXPECT_EQ(1, pSeen->lParam) << c.pszCase;
+        list.RemoveSelected();
+        std::vector<uint32_t> rows, people;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.UserOf(i));
+        for (const auto& person : list.People())
+            people.push_back(person.first);
+        EXPECT_EQ(c.left, rows) << c.pszCase;
+        std::vector<uint32_t> sorted = c.left;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, people) << c.pszCase;
+        if (list.Holds(kCarol))
+            EXPECT_EQ(501u, list.People().at(kCarol).dwFlockID) << c.pszCase;
+        list.DestroyWindow();
+        host.DestroyWindow();
+    }
 }
 
 TEST_F(SelectContactPerson, TheTreeTellsItsClicksAndTipsOnlyWideLeaves)

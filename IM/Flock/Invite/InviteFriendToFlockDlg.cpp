@@ -23,7 +23,6 @@ BEGIN_MESSAGE_MAP(CInviteFriendToFlockDlg, CContactChooserDlg)
     ON_BN_CLICKED(IDC_INVITE_DEL, OnDel)
     ON_BN_CLICKED(IDC_INVITE_OK, OnInvite)
     ON_CONTROL(CBN_SELCHANGE, IDC_INVITE_SOURCE, OnSourceChange)
-    ON_MESSAGE(WM_GROUPSELECTLIST_CLICK, OnListClick)
     ON_NOTIFY(NM_DBLCLK, IDC_INVITE_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
@@ -64,6 +63,10 @@ CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
     return config;
 }
 
+// One column of names, every row removable; "确定" takes one person; an add
+// that took a part ends as a whole one does.
+const CContactChooserDlg::stListSide kListSide = {{false, L"即将邀请联系人列表", 187, "it!=m_vecAddedUser.end()"}, 1, false};
+
 void Send(const void* pRecord, size_t nLength)
 {
     if (CClientNetService* pNet = CClientNetService::GetSingleton())
@@ -86,7 +89,7 @@ std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<
 }
 
 CInviteFriendToFlockDlg::CInviteFriendToFlockDlg()
-    : CContactChooserDlg(IDD, nullptr, ExitButton | MinimizeButton, m_cmbSource, ChooserConfig(m_dwFlockID))
+    : CContactChooserDlg(IDD, nullptr, ExitButton | MinimizeButton, m_cmbSource, m_btnInvite, ChooserConfig(m_dwFlockID), kListSide)
 {
 }
 
@@ -116,12 +119,9 @@ void CInviteFriendToFlockDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CInviteFriendToFlockDlg::OnInitDialog()
 {
     CContactChooserDlg::OnInitDialog();
-    m_bResizable = false;
     SetCaptionText(kTitle);
     SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_cmbSource.UseDefaultImages();
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
     m_stcSource.MoveWindow(12, 44, 64, 15);
     m_cmbSource.MoveWindow(76, 40, 130, 20);
     // The buttons keep the size of their pictures.
@@ -137,28 +137,9 @@ BOOL CInviteFriendToFlockDlg::OnInitDialog()
 
     m_chooser.CreateTree(*this, CRect(12, 67, 206, 420), IDC_INVITE_TREE, HeadList());
 
-    m_list.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(312, 67, 504, 420), this, IDC_INVITE_LIST);
-    m_list.m_nRowHeight = 16;
-    m_list.m_pImageList = HeadList();
-    m_list.m_hNotifyWnd = m_hWnd;
-    stCOLUMN column;
-    column.strText = L"即将邀请联系人列表";
-    column.nWidth = 187;
-    column.nPosition = 0;
-    column.nType = CFreeFlexBaseItem::KIND_IMAGE_TEXT;
-    m_list.InsertColumn(&column);
+    m_list.CreateIn(*this, CRect(312, 67, 504, 420), IDC_INVITE_LIST, HeadList());
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
-}
-
-void CInviteFriendToFlockDlg::LoadSkinImage()
-{
-    CContactChooserDlg::LoadSkinImage();
-    if (!m_btnInvite.GetSafeHwnd())
-        return;
-    for (CFreeUIButton* pButton : {&m_btnAdd, &m_btnDel, &m_btnInvite, &m_btnCancel})
-        LoadPushButtonImages(*pButton);
-    m_chooser.LoadNodeImages();
 }
 
 void CInviteFriendToFlockDlg::OnDrawClient()
@@ -174,8 +155,7 @@ void CInviteFriendToFlockDlg::LoadFlockContacts()
     m_chooser.SkipFlock(m_dwFlockID);
     if (!m_chooser.FillSources())
         Refuse(L"插入分组异常！");
-    m_list.DeleteAllItems();
-    m_vecAddedUser.clear();
+    m_list.Clear();
     RefreshTree();
     m_btnInvite.EnableWindow(FALSE);
     CenterWindow(CWnd::GetDesktopWindow());
@@ -199,70 +179,21 @@ void CInviteFriendToFlockDlg::RefreshTree()
 
 // -- choosing --------------------------------------------------------------------------------
 
-bool CInviteFriendToFlockDlg::IsInvited(uint32_t dwUserID) const
-{
-    return std::find(m_vecAddedUser.begin(), m_vecAddedUser.end(), dwUserID) != m_vecAddedUser.end();
-}
-
-void CInviteFriendToFlockDlg::ClearListSelection()
-{
-    m_list.ClearSelVec();
-    m_list.Invalidate(FALSE);
-}
-
-void CInviteFriendToFlockDlg::ClearSelections()
-{
-    m_tree.ClearSelection();
-    ClearListSelection();
-    m_tree.Invalidate(FALSE);
-}
-
-LRESULT CInviteFriendToFlockDlg::OnListClick(WPARAM, LPARAM lParam)
-{
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(lParam == 1 ? TRUE : FALSE);
-    m_tree.ClearSelection();
-    return 0;
-}
-
-void CInviteFriendToFlockDlg::AddSelectedUser(bool bWholeSubtrees)
+bool CInviteFriendToFlockDlg::RoomLeft(size_t& nRoom)
 {
     const CFlock* pFlock = Relations() ? Relations()->GetFlock(m_dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
-        return;
-    const size_t nTaken = pFlock->GetMembers().size() + m_vecAddedUser.size();
-    const size_t nRoom = nTaken < pFlock->m_memberLimit ? pFlock->m_memberLimit - nTaken : 0;
-    const CContactChooser::EAdd result = m_chooser.AddSelection(
-        bWholeSubtrees, nRoom, [this](uint32_t dwUserID) { return IsInvited(dwUserID); },
-        [this](wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) {
-            const CIMUser* pUser = Relations()->GetUser(record.dwUserID);
-            m_list.AddRow(record.dwUserID, static_cast<LPCWSTR>(pItem->m_strText), CContactChooser::HeadIndex(record.dwUserID, pUser ? pUser->m_state : 1));
-            m_vecAddedUser.push_back(record.dwUserID);
-        });
-    if (const wchar_t* pszRefusal = CContactChooser::RefusalOf(result)) {
-        Refuse(pszRefusal);
-        if (result == CContactChooser::EAdd::Full)
-            return;
-    }
-    m_btnInvite.EnableWindow(m_list.GetItemCount() > 0 ? TRUE : FALSE);
-    m_btnAdd.EnableWindow(FALSE);
-    ClearSelections();
+        return false;
+    const size_t nTaken = pFlock->GetMembers().size() + m_list.People().size();
+    nRoom = nTaken < pFlock->m_memberLimit ? pFlock->m_memberLimit - nTaken : 0;
+    return true;
 }
 
-void CInviteFriendToFlockDlg::DelSelectedUser()
+void CInviteFriendToFlockDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record)
 {
-    const std::vector<int> rows = CContactChooser::SelectedRowsFromLast(m_list, [](int) { return true; });
-    m_list.ClearSelVec();
-    for (const int nRow : rows) {
-        auto added = std::find(m_vecAddedUser.begin(), m_vecAddedUser.end(), m_list.UserOf(nRow));
-        if (WY_CHECK(added != m_vecAddedUser.end(), "it!=m_vecAddedUser.end()"))
-            m_vecAddedUser.erase(added);
-        m_list.DeleteItem(nRow);
-    }
-    if (m_list.GetItemCount() == 0)
-        m_btnInvite.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    ClearSelections();
+    const CIMUser* pUser = Relations()->GetUser(record.dwUserID);
+    m_list.AddRow(record.dwUserID, static_cast<LPCWSTR>(pItem->m_strText), CContactChooser::HeadIndex(record.dwUserID, pUser ? pUser->m_state : 1),
+                  true, record.dwFlockID);
 }
 
 // -- inviting --------------------------------------------------------------------------------
@@ -304,17 +235,16 @@ void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t by
             users.push_back(m_list.UserOf(i));
         const std::vector<uint8_t> record = BuildFlockInvitation(m_dwFlockID, users);
         Send(record.data(), record.size());
-        m_vecAddedUser.clear();
-        m_list.DeleteAllItems();
+        m_list.Clear();
     }
     ShowWindow(SW_HIDE);
 }
 
 void CInviteFriendToFlockDlg::CancelInvite()
 {
-    m_btnAdd.EnableWindow(FALSE);
-    m_btnDel.EnableWindow(FALSE);
-    m_vecAddedUser.clear();
+    GreyMoveButtons();
+    // The rows stay until the next opening clears them.
+    m_list.ForgetPeople();
     ShowWindow(SW_HIDE);
 }
 

@@ -14,11 +14,11 @@
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/ChatBase/ContactChooser.h"
 #include "IM/Flock/FlockDialogIds.h"
-#include "IM/Flock/Invite/GroupSelectList.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CIMUser;
@@ -53,10 +53,6 @@ public:
     // disables "确定", centres the dialog in front.
     void LoadFlockContacts();
     void RefreshTree();
-    // Moves the selected users (with bWholeSubtrees also the users under a
-    // selected root) into the list, as far as the flock has room.
-    void AddSelectedUser(bool bWholeSubtrees) override;
-    void DelSelectedUser() override;
     // The reply to 6/9 for the flock.
     void RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule);
     bool IsWaiting() const { return m_bWaiting; }
@@ -67,17 +63,15 @@ public:
     static void CloseForFlock(uint32_t dwFlockID);
 
     BOOL OnInitDialog() override;
-    void LoadSkinImage() override;
     void OnDrawClient() override;
 
     uint32_t m_dwFlockID = 0;
-    std::vector<uint32_t> m_vecAddedUser;
+    // The invited set: the people on the list.
+    const std::map<uint32_t, stGroupSelectRecord>& m_vecAddedUser = m_list.People();
     CFreeComboBox m_cmbSource;
     CFreeUIStatic m_stcSource;
     std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
-    CGroupSelectList m_list;
     CFreeUIButton m_btnInvite;
-    CFreeUIButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -85,13 +79,13 @@ protected:
     void OnCancel() override;
     afx_msg void OnInvite();
     afx_msg void OnSourceChange();
-    afx_msg LRESULT OnListClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    // As many as the flock has room for beside its members.
+    bool RoomLeft(size_t& nRoom) override;
+    void TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record) override;
+
 private:
-    bool IsInvited(uint32_t dwUserID) const override;
-    void ClearListSelection() override;
-    void ClearSelections();
 
     bool m_bWaiting = false;
     CCommonDlgEntry m_liveEntry{this};

@@ -4,14 +4,13 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Helpers/FlockCmdHelper.h"
-#include "IM/Skin/AppResources.h"
+#include "IM/Skin/SettingSheetDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 
 namespace {
 const COLORREF kSeparator = RGB(200, 233, 242);
-const UINT kPushNormal = 333, kPushPressed = 334, kPushHover = 335, kPushDisabled = 336;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CFlockSetPageDlg, CWhitePageDlg)
@@ -45,17 +44,12 @@ void CFlockSetPageDlg::Send(const stNullUserCmd& cmd, int nLen)
 
 void CFlockSetPageDlg::CreatePushButton(CFreeUIButton& button, CWnd* pParent, UINT nID, const wchar_t* pszText)
 {
-    button.CreateFromImage(pParent, nID, g_AppResources.hPixbank, kPushNormal, 0, 0, FALSE);
-    button.SetWindowText(pszText);
-    button.SetTextPos(20, 5);
-    button.m_pFont = g_pDefaultFont;
-    LoadPushButtonStates(button);
+    CSettingSheetDlg::CreatePushButton(button, pParent, nID, pszText);
 }
 
 void CFlockSetPageDlg::LoadPushButtonStates(CFreeUIButton& button)
 {
-    if (button.GetSafeHwnd())
-        button.SetImageID(g_AppResources.hPixbank, kPushNormal, kPushHover, kPushPressed, kPushDisabled, FALSE);
+    CSettingSheetDlg::LoadPushButtonStates(button);
 }
 
 std::wstring CFlockSetPageDlg::WindowText(const CWnd& wnd)

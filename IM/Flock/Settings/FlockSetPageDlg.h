@@ -21,11 +21,8 @@ public:
 
     // A record on the main connection.
     static void Send(const stNullUserCmd& cmd, int nLen);
-    // The push buttons the settings and transfer windows make themselves:
-    // the size of Pixbank 333, its four state pictures, the text at (20, 5)
-    // in the shared font.
+    // The transfer windows' push buttons, those of the settings sheet.
     static void CreatePushButton(CFreeUIButton& button, CWnd* pParent, UINT nID, const wchar_t* pszText);
-    // The four state pictures again, for a new skin.
     static void LoadPushButtonStates(CFreeUIButton& button);
 
     uint32_t m_dwFlockID = 0;

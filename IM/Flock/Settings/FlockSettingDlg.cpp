@@ -19,11 +19,16 @@
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kAskSave[] = L"您已经对设置作了修改，是否保存？";
-const wchar_t* const kTabTexts[CFlockSettingDlg::TAB_COUNT] = {L"群资料", L"群成员", L"群名片", L"群设置"};
-const UINT kLeftColumn = 175, kSelectedTab = 176, kFlockPicture = 143, kPictureButton = 118;
-const int kButtonGap = 15;
-const int kTabTop = 90;
+const UINT kFlockPicture = 143, kPictureButton = 118;
 const int kListItemHeight = 25;
+// The column is as wide as its picture; the flock's picture stands above
+// the strip.
+const CSettingSheetDlg::stSheetLayout kLayout = {
+    nullptr, {CFlockSettingDlg::WIDTH, CFlockSettingDlg::HEIGHT}, CSettingSheetDlg::EColumn::OnWindow, 175, 176, 0, 90, 3, 110};
+
+static_assert(IDC_FLOCKSET_TAB == CSettingSheetDlg::IDC_SHEET_TAB && IDC_FLOCKSET_SAVE == CSettingSheetDlg::IDC_SHEET_OK &&
+                  IDC_FLOCKSET_CANCEL == CSettingSheetDlg::IDC_SHEET_CANCEL,
+              "the flock's template and the sheet agree on the strip and the buttons");
 // The own card came once: the network core marks the flock so.
 const uint32_t kOwnCardCame = 1;
 
@@ -44,14 +49,17 @@ void MembersCame(uint32_t dwFlockID, uint32_t)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CFlockSettingDlg, CSkinDialog)
-    ON_MESSAGE(WM_SKINTAB_CLICKED, OnTabClicked)
+BEGIN_MESSAGE_MAP(CFlockSettingDlg, CSettingSheetDlg)
     ON_WM_MEASUREITEM()
-    ON_WM_SIZE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CFlockSettingDlg::CFlockSettingDlg() : CSkinDialog(IDD, nullptr, ExitButton | MinimizeButton)
+CFlockSettingDlg::CFlockSettingDlg()
+    : CSettingSheetDlg(IDD, kLayout,
+                       {{L"群资料", &m_baseSet, CFlockBaseSetDlg::IDD},
+                        {L"群成员", &m_memberManage, CFlockMemberManageDlg::IDD},
+                        {L"群名片", &m_cardSet, CFlockCardSetDlg::IDD},
+                        {L"群设置", &m_msgNotifySet, CFlockMsgNotifySetDlg::IDD}})
 {
     // The flock's picture keeps its own colours.
     KeepColours(m_btnPicture);
@@ -68,107 +76,45 @@ void CFlockSettingDlg::SetFlockID(uint32_t dwFlockID)
 
 void CFlockSettingDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CSkinDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FLOCKSET_TAB, m_tab);
+    CSettingSheetDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FLOCKSET_PICTURE, m_btnPicture);
 }
 
 BOOL CFlockSettingDlg::OnInitDialog()
 {
-    CSkinDialog::OnInitDialog();
-    m_bResizable = false;
-    PlacePage(m_baseSet, CFlockBaseSetDlg::IDD);
-    CreateButtons();
+    CSettingSheetDlg::OnInitDialog();
     m_btnPicture.SetImageID(g_AppResources.hPixbank, kPictureButton, kPictureButton, kPictureButton, kPictureButton, TRUE);
-    SetTabs(TAB_COUNT);
-    SelectTab(TAB_BASE);
     LoadTitle();
-    SetWindowPos(nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CenterWindow(CWnd::FromHandle(::GetDesktopWindow()));
-    LayOut();
     return TRUE;
 }
 
-void CFlockSettingDlg::CreateButtons()
-{
-    CFlockSetPageDlg::CreatePushButton(m_btnSave, this, IDC_FLOCKSET_SAVE, L"确定");
-    CFlockSetPageDlg::CreatePushButton(m_btnCancel, this, IDC_FLOCKSET_CANCEL, L"取消");
-}
-
 // -- the tabs ----------------------------------------------------------------------------------------
-
-void CFlockSettingDlg::SetTabs(int nCount)
-{
-    if (!m_tab.GetSafeHwnd())
-        return;
-    m_tab.SetTabCount(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        m_tab.SetRect(i, CRect(3, 4 + 20 * i, 110, 24 + 20 * i));
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kSelectedTab);
-        m_tab.SetText(i, kTabTexts[i]);
-    }
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
-    m_tab.Invalidate();
-}
 
 void CFlockSettingDlg::InitTab(bool bMember)
 {
     if (m_bTabInited)
         return;
     m_bTabInited = true;
-    const int nSelected = m_tab.m_nSelectedTab;
-    SetTabs(bMember ? TAB_COUNT : 1);
-    if (nSelected >= 0 && nSelected < m_tab.GetTabCount())
-        m_tab.m_nSelectedTab = nSelected;
+    SetTabCount(bMember ? TAB_COUNT : 1);
     m_bBaseRequested = false;
     m_bAddWayRequested = false;
     m_bRecvModeRequested = false;
 }
 
-void CFlockSettingDlg::SelectTab(int nTab)
-{
-    if (!m_tab.GetSafeHwnd() || m_tab.GetTabCount() <= nTab)
-        return;
-    m_tab.m_nSelectedTab = nTab;
-    m_tab.Invalidate();
-}
-
-LRESULT CFlockSettingDlg::OnTabClicked(WPARAM, LPARAM lParam)
+void CFlockSettingDlg::OpenTab(int nTab)
 {
     if (IsOffline())
-        return 0;
-    switch (lParam) {
+        return;
+    switch (nTab) {
     case TAB_BASE: ShowBaseSetPage(); break;
     case TAB_MEMBERS: ShowMemberManagePage(); break;
     case TAB_CARD: ShowCardSetPage(); break;
     case TAB_NOTIFY: ShowNotifySetPage(); break;
     default: break;
     }
-    return 0;
 }
 
 // -- the pages -----------------------------------------------------------------------------------------
-
-CRect CFlockSettingDlg::PageArea()
-{
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int nLeft = m_nLeftMargin + m_leftBack.GetSize().cx;
-    return CRect(nLeft, m_nTopMargin, rcClient.Width() - m_nRightMargin, rcClient.Height() - m_nBottomMargin);
-}
-
-void CFlockSettingDlg::PlacePage(CFlockSetPageDlg& page, UINT nTemplate)
-{
-    if (!page.GetSafeHwnd())
-        page.Create(nTemplate, this);
-    if (m_pCurPage == &page)
-        return;
-    page.MoveWindow(PageArea());
-    if (m_pCurPage)
-        m_pCurPage->ShowWindow(SW_HIDE);
-    page.ShowWindow(SW_SHOW);
-    m_pCurPage = &page;
-}
 
 void CFlockSettingDlg::ShowBaseSetPage()
 {
@@ -178,9 +124,7 @@ void CFlockSettingDlg::ShowBaseSetPage()
         CFlockSetPageDlg::Send(request, sizeof(request));
         m_bBaseRequested = true;
     }
-    PlacePage(m_baseSet, CFlockBaseSetDlg::IDD);
-    SelectTab(TAB_BASE);
-    m_tab.Invalidate();
+    ShowPage(m_baseSet, CFlockBaseSetDlg::IDD);
     SetForegroundWindow();
 }
 
@@ -198,9 +142,7 @@ void CFlockSettingDlg::ShowMemberManagePage()
 void CFlockSettingDlg::OnMembersCame()
 {
     InitTab(true);
-    PlacePage(m_memberManage, CFlockMemberManageDlg::IDD);
-    SelectTab(TAB_MEMBERS);
-    m_tab.Invalidate();
+    ShowPage(m_memberManage, CFlockMemberManageDlg::IDD);
     m_memberManage.m_dwFlockID = m_dwFlockID;
     m_memberManage.m_list.m_dwFlockID = m_dwFlockID;
     m_memberManage.m_list.InternalAddFlockUser();
@@ -210,9 +152,7 @@ void CFlockSettingDlg::OnMembersCame()
 
 void CFlockSettingDlg::ShowCardSetPage()
 {
-    PlacePage(m_cardSet, CFlockCardSetDlg::IDD);
-    SelectTab(TAB_CARD);
-    m_tab.Invalidate();
+    ShowPage(m_cardSet, CFlockCardSetDlg::IDD);
     m_cardSet.m_dwFlockID = m_dwFlockID;
     const CFlock* pFlock = CFlockCmdHelper::FindFlock(m_dwFlockID);
     if (pFlock && pFlock->m_pictureAllowance != kOwnCardCame) {
@@ -228,17 +168,15 @@ void CFlockSettingDlg::ShowNotifySetPage()
 {
     if (!CFlockCmdHelper::FindFlock(m_dwFlockID)) {
         ShowBaseSetPage();
-        SelectTab(TAB_BASE);
         return;
     }
-    SelectTab(TAB_NOTIFY);
     if (!m_bAddWayRequested) {
         stRequestFlockVerifyTypeGroupUserCmd request;
         request.dwFlockID = m_dwFlockID;
         CFlockSetPageDlg::Send(request, sizeof(request));
         m_bAddWayRequested = true;
     }
-    PlacePage(m_msgNotifySet, CFlockMsgNotifySetDlg::IDD);
+    ShowPage(m_msgNotifySet, CFlockMsgNotifySetDlg::IDD);
     if (!m_bRecvModeRequested) {
         stRequestFlockMsgRecvModeGroupUserCmd request;
         request.dwFlockID = m_dwFlockID;
@@ -327,50 +265,28 @@ bool CFlockSettingDlg::IsModified() const
     return false;
 }
 
-void CFlockSettingDlg::Save()
+bool CFlockSettingDlg::SaveForOK()
 {
     if (m_bBaseRequested && m_baseSet.GetSafeHwnd() && !m_baseSet.SaveBaseInfo()) {
         ShowBaseSetPage();
-        SelectTab(TAB_BASE);
         m_baseSet.m_edtName.SetFocus();
-        return;
+        return false;
     }
     if (m_cardSet.GetSafeHwnd())
         m_cardSet.SaveCard();
     if (m_bAddWayRequested || m_bRecvModeRequested)
         m_msgNotifySet.OnOK();
-    CSkinDialog::OnOK();
-    Destroy();
+    return true;
 }
 
-void CFlockSettingDlg::CloseDlg()
+CSettingSheetDlg::ECancel CFlockSettingDlg::CancelChoice()
 {
-    if (IsModified() && !IsOffline()) {
-        const int nAnswer = SysMsgBox(kAskSave, this, 2, kCaption, CSysMsgDlg::BUTTONS_YES_NO);
-        if (nAnswer == IDOK) {
-            Save();
-            return;
-        }
-        if (nAnswer == CSysMsgDlg::IDCLOSEBOX)
-            return;
-    }
-    CSkinDialog::OnCancel();
-    Destroy();
-}
-
-void CFlockSettingDlg::Destroy()
-{
-    if (GetSafeHwnd())
-        DestroyWindow();
-}
-
-BOOL CFlockSettingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    switch (LOWORD(wParam)) {
-    case IDC_FLOCKSET_SAVE: Save(); return TRUE;
-    case IDC_FLOCKSET_CANCEL:
-    case IDC_CLOSE_BUTTON: CloseDlg(); return TRUE;
-    default: return CSkinDialog::OnCommand(wParam, lParam);
+    if (!IsModified() || IsOffline())
+        return ECancel::Close;
+    switch (SysMsgBox(kAskSave, this, 2, kCaption, CSysMsgDlg::BUTTONS_YES_NO)) {
+    case IDOK: return ECancel::SaveFirst;
+    case CSysMsgDlg::IDCLOSEBOX: return ECancel::Keep;
+    default: return ECancel::Close;
     }
 }
 
@@ -379,12 +295,6 @@ void CFlockSettingDlg::OnDestroy()
     CSkinDialog::OnDestroy();
     if (CFlockSettingDlgManager* pManager = CFlockSettingDlgManager::GetSingleton())
         pManager->RemoveFlockSettingDlg(m_dwFlockID);
-}
-
-void CFlockSettingDlg::PostNcDestroy()
-{
-    CSkinDialog::PostNcDestroy();
-    delete this;
 }
 
 // -- layout and painting ------------------------------------------------------------------------------
@@ -398,29 +308,8 @@ void CFlockSettingDlg::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureIt
     CSkinDialog::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
 }
 
-void CFlockSettingDlg::OnSize(UINT nType, int cx, int cy)
+void CFlockSettingDlg::LayOutOwnParts()
 {
-    CSkinDialog::OnSize(nType, cx, cy);
-    LayOut();
-}
-
-void CFlockSettingDlg::LayOut()
-{
-    if (!m_btnCancel.GetSafeHwnd())
-        return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (m_pCurPage && m_pCurPage->GetSafeHwnd())
-        m_pCurPage->MoveWindow(PageArea());
-    const SIZE column = m_leftBack.GetSize();
-    const int nTabTop = m_nTopMargin + kTabTop;
-    m_tab.MoveWindow(m_nLeftMargin, nTabTop, column.cx, rcClient.Height() - m_nBottomMargin - nTabTop);
-    CRect rcButton;
-    m_btnCancel.GetWindowRect(&rcButton);
-    const int y = rcClient.Height() - m_nBottomMargin + (m_nBottomMargin - rcButton.Height()) / 2;
-    const int xCancel = rcClient.Width() - m_nRightMargin - kButtonGap - rcButton.Width();
-    m_btnCancel.MoveWindow(xCancel, y, rcButton.Width(), rcButton.Height());
-    m_btnSave.MoveWindow(xCancel - kButtonGap - rcButton.Width(), y, rcButton.Width(), rcButton.Height());
     CRect rcPicture;
     m_btnPicture.GetWindowRect(&rcPicture);
     m_btnPicture.MoveWindow(m_nLeftMargin + 31, m_nTopMargin + 15, rcPicture.Width(), rcPicture.Height());
@@ -428,38 +317,18 @@ void CFlockSettingDlg::LayOut()
 
 void CFlockSettingDlg::LoadSkinImage()
 {
-    CSkinDialog::LoadSkinImage();
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel})
-        CFlockSetPageDlg::LoadPushButtonStates(*pButton);
-    m_leftBack.Load(g_AppResources.hPixbank, kLeftColumn);
+    CSettingSheetDlg::LoadSkinImage();
     m_bmpPicture.DeleteObject();
     m_bmpPicture.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockPicture)));
 }
 
-void CFlockSettingDlg::ReloadSkin()
-{
-    CSkinDialog::ReloadSkin();
-    for (int i = 0; i < m_tab.GetTabCount(); ++i)
-        m_tab.SetSkin(i, g_AppResources.hPixbank, 0, 0, kSelectedTab);
-    LayOut();
-    Invalidate();
-}
-
 void CFlockSettingDlg::OnDrawClient()
 {
-    CSkinDialog::OnDrawClient();
-    const SIZE column = m_leftBack.GetSize();
-    if (column.cx > 0) {
-        // The column reaches down to the buttons' band.
-        m_leftBack.Draw(&m_MemDC, CRect(m_nLeftMargin, m_nTopMargin, m_nLeftMargin + column.cx, PageArea().bottom));
-        if (m_bmpPicture.GetSafeHandle())
-            DrawPicture(m_nLeftMargin + 26, m_nTopMargin + 10);
-    }
-    const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
-    for (CFreeUIButton* pButton : {&m_btnSave, &m_btnCancel, &m_btnPicture})
-        if (pButton->GetSafeHwnd())
-            pButton->SetBackBitmap(hFrame);
-    m_tab.m_pParentBkBitmap = &m_bmpFrame;
+    CSettingSheetDlg::OnDrawClient();
+    if (ColumnWidth() > 0 && m_bmpPicture.GetSafeHandle())
+        DrawPicture(m_nLeftMargin + 26, m_nTopMargin + 10);
+    if (m_btnPicture.GetSafeHwnd())
+        m_btnPicture.SetBackBitmap(static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle()));
 }
 
 void CFlockSettingDlg::DrawPicture(int x, int y)
@@ -471,12 +340,3 @@ void CFlockSettingDlg::DrawPicture(int x, int y)
     m_MemDC.BitBlt(x, y, size.cx, size.cy, &dcPicture, 0, 0, SRCCOPY);
     dcPicture.SelectObject(pOld);
 }
-
-void CFlockSettingDlg::ColourChildren(const CColourChange& change)
-{
-    CSkinDialog::ColourChildren(change);
-    change.To(m_leftBack);
-    change.ToEach(m_baseSet, m_memberManage, m_cardSet, m_msgNotifySet);
-    Invalidate();
-}
-

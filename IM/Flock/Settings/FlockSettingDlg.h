@@ -1,11 +1,12 @@
 #pragma once
-// The settings window of one flock: a tab strip in the left column and one
-// of four pages on the right, the basic data, the members, the own card and
-// the message and join settings. Each page asks the server for what it
-// shows when it is first shown (the members every time); saving sends what
-// the pages shown hold. The window lives until it is saved or closed; the
-// settings window manager keeps it and is the only way to open one. UI
-// thread only.
+// The settings window of one flock, on the settings sheet: four pages, the
+// basic data, the members, the own card and the message and join settings,
+// under the flock's picture in the left column. Each page asks the server
+// for what it shows when it is first shown (the members every time, the
+// page showing when they came); saving sends what the pages shown hold,
+// and closing a changed window asks whether to save. The window lives
+// until it is saved or closed; the settings window manager keeps it and is
+// the only way to open one. UI thread only.
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Flock/Settings/FlockBaseSetDlg.h"
 #include "IM/Flock/Settings/FlockCardSetDlg.h"
@@ -13,13 +14,11 @@
 #include "IM/Flock/Settings/FlockMsgNotifySetDlg.h"
 #include "IM/Flock/Settings/FlockSetIds.h"
 #include "IM/Skin/CommonDlgManager.h"
-#include "IM/Skin/SettingListCtrl.h"
-#include "IM/Skin/SkinDialog.h"
-#include "IM/Skin/SkinTab.h"
+#include "IM/Skin/SettingSheetDlg.h"
 
 #include <cstdint>
 
-class CFlockSettingDlg : public CSkinDialog {
+class CFlockSettingDlg : public CSettingSheetDlg {
 public:
     enum { IDD = IDD_FLOCK_SETTING, WIDTH = 495, HEIGHT = 420 };
     enum { TAB_BASE = 0, TAB_MEMBERS = 1, TAB_CARD = 2, TAB_NOTIFY = 3, TAB_COUNT = 4 };
@@ -60,10 +59,7 @@ public:
     void LoadTitle();
     // Asks whether to save when a page was changed and the user is online;
     // "是" saves, the box's own close button keeps the window.
-    void CloseDlg();
-    // Sends what the shown pages hold and closes; a failed check of the
-    // basic data keeps the window on that page.
-    void Save();
+    void CloseDlg() { Dismiss(); }
     // A page with its window carries its modified mark.
     bool IsModified() const;
 
@@ -71,11 +67,9 @@ public:
     CFlockMemberManageDlg m_memberManage;
     CFlockCardSetDlg m_cardSet;
     CFlockMsgNotifySetDlg m_msgNotifySet;
-    CSkinTab m_tab;
-    CFreeUIButton m_btnSave;
-    CFreeUIButton m_btnCancel;
     CFreeUIButton m_btnPicture;
-    CFlockSetPageDlg* m_pCurPage = nullptr;
+    // The page in front, for those who look.
+    using CSettingSheetDlg::m_pCurPage;
 
     bool m_bTabInited = false;
     bool m_bBaseRequested = false;
@@ -85,35 +79,24 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnOK() override { Save(); }
-    void OnCancel() override { CloseDlg(); }
-    void OnCloseBtn() override { CloseDlg(); }
+    // A tab click, ignored while offline: the page's show operation.
+    void OpenTab(int nTab) override;
+    // Sends what the shown pages hold; a failed check of the basic data
+    // keeps the window on that page.
+    bool SaveForOK() override;
+    ECancel CancelChoice() override;
+    void LayOutOwnParts() override;
     void LoadSkinImage() override;
-    void ReloadSkin() override;
     void OnDrawClient() override;
-    // The column picture and the pages take the scheme too.
-    void ColourChildren(const CColourChange& change) override;
-    void PostNcDestroy() override;
 
-    afx_msg LRESULT OnTabClicked(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SetTabs(int nCount);
-    void SelectTab(int nTab);
-    void PlacePage(CFlockSetPageDlg& page, UINT nTemplate);
-    CRect PageArea();
-    void LayOut();
-    void CreateButtons();
-    void Destroy();
     void DrawPicture(int x, int y);
 
     uint32_t m_dwFlockID = 0;
-    CSettingListBack m_leftBack;
     CBitmap m_bmpPicture;
     CCommonDlgEntry m_liveEntry{this};
 };
