@@ -22,6 +22,15 @@
 namespace {
 using namespace channel_fixture;
 
+// The channel window's music, written into the log it is given.
+class CMusicChannelWindow : public CQuietChannelWindow {
+public:
+    CMusicChannelWindow(CChannelEventLines& lines, std::vector<std::string>& log) : CQuietChannelWindow(lines, nullptr), m_log(log) {}
+    void StopPlayMusic() override { m_log.push_back("music stops"); }
+
+    std::vector<std::string>& m_log;
+};
+
 // The seam and the microphone pane in one recorder.
 class CMicWindows : public CVoiceEventWindows, public IChannelMicEvents {
 public:
@@ -46,13 +55,12 @@ public:
     void CheckControlMicState() override {}
     bool IsMicTimerRunning() const override { return false; }
     void RefreshMicTimeText() override {}
-    void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     CRecordingLines m_area;
     CChannelEventLines m_eventLines{m_area};
-    CQuietChannelWindow m_window{m_eventLines, nullptr};
     std::vector<std::string> m_log;
+    CMusicChannelWindow m_window{m_eventLines, m_log};
 };
 
 class MicQueueEvents : public ::testing::Test {

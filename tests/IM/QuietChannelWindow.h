@@ -18,6 +18,16 @@ public:
         EXPECT_TRUE(m_pTree) << "the test's windows answer the tree";
         return *m_pTree;
     }
+    CChannelMicListDlg* MicPane() override { return nullptr; }
+    void ExitVoiceChannel(bool) override {}
+    void HideEnterWaitBox() override {}
+    void ReturnFromEntry() override {}
+    void StartEntryRetryTimer() override {}
+    void SetRoomName() override {}
+    void UpdateChannelHead() override {}
+    void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) override {}
+    void SetTicketLinks(bool) override {}
+    void StopPlayMusic() override {}
     void StartInitTimer() override {}
     void StartRankTimer() override {}
     void ShowChannelRestored() override {}

@@ -65,6 +65,8 @@ public:
         m_log.push_back("created by " + std::to_string(dwCreator));
     }
     void SetChannelComment(const char* pszUtf8) override { m_log.push_back(std::string("comment ") + pszUtf8); }
+    void ExitVoiceChannel(bool) override { m_log.push_back("exit"); }
+    void StopPlayMusic() override { m_log.push_back("music stops"); }
 
     CChannelMemberTree*& m_pTreeOf;
     std::vector<std::string>& m_log;
@@ -118,12 +120,10 @@ public:
     void RefreshFromCache() override {}
     void UpdateGameChannelItem(const VoiceChannelInfo&) override {}
     void CloseDeletedChannelDialogs(uint64_t) override {}
-    void ExitVoiceChannel(bool) override { Log("exit"); }
     void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwSeconds) override
     {
         Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwSeconds));
     }
-    void StopPlayMusic() override { Log("music stops"); }
     void OpenChannelSettings(int nLevel, bool bEditing) override
     {
         Log("settings level " + std::to_string(nLevel) + (bEditing ? " editing" : " viewing"));

@@ -41,7 +41,7 @@ IChannelWindowEvents* CVoiceEventWindows::ChannelWindow()
 
 bool CVoiceEventWindows::HasChannelWindow()
 {
-    return CVoiceChannelChatMainDlg::GetSingleton() != nullptr;
+    return GetVoiceChannelWindow() != nullptr;
 }
 
 IVoicePanelEvents* CVoiceEventWindows::Panel()
@@ -74,20 +74,9 @@ CChannelEventLines* CVoiceEventWindows::EventLines()
 
 IChannelMicEvents* CVoiceEventWindows::MicPane()
 {
-    CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
+    IChannelWindowEvents* pWnd = ChannelWindow();
     CChannelMicListDlg* pPane = pWnd ? pWnd->MicPane() : nullptr;
     return pPane && pPane->GetSafeHwnd() ? pPane : nullptr;
-}
-
-void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
-{
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ExitVoiceChannel(bSendRequest);
-}
-
-void CVoiceEventWindows::ReturnFromEntry()
-{
-    ReturnChannelWindowFromEntry();
 }
 
 int CVoiceEventWindows::EngineType()

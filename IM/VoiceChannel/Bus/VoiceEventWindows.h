@@ -59,16 +59,10 @@ public:
     // otherwise.
     virtual IChannelMicEvents* MicPane();
 
-    // -- the channel window through its class ---------------------------------
-    // What the shell and the other areas reach of it as well.
-    virtual void ExitVoiceChannel(bool bSendRequest);
-    // The entering-wait box closes; the window is enabled and in front.
-    virtual void ReturnFromEntry();
-    virtual void StopPlayMusic();
+    // -- the channel window's answers ---------------------------------------------
     // The window's answer moves me in the member tree.
     virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
-    // Still to come: the ticket links and the deleted main channel's notice.
-    virtual void SetTicketLinks(bool) {}
+    // Still to come: the deleted main channel's notice.
     virtual void MainChannelBeDel(uint8_t) {}
 
     // -- the voice engine and the kicked notice ---------------------------------
@@ -136,8 +130,6 @@ public:
     virtual uint64_t PendingChannelID();
 
     // -- board texts, notices, icons and guilds (VoiceEventWindowsNotices.cpp) --
-    // The text as the record carries it, 8-bit.
-    virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text);
     virtual void ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet);
     // The channel's icon changed (its own file's name, empty for a built-in
     // one): the panel's trees and, for my channel, the window's head.

@@ -38,7 +38,10 @@
 struct ChannelMember;
 class CSkinMenu;
 
-class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, public IChannelWindowEvents, private IChannelEventHost {
+class CVoiceChannelChatMainWnd : public CSkinDialog,
+                                 public IVoiceChannelWindow,
+                                 public IChannelWindowEvents,
+                                 private IChannelEventHost {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_MAIN };
     enum : UINT_PTR {
@@ -70,6 +73,12 @@ public:
     static constexpr double kInitialSplitRatio = 0.3;
 
     CVoiceChannelChatMainWnd();
+    ~CVoiceChannelChatMainWnd() override;
+    // The one window while it exists, with or without its window; null
+    // before and after. The area hands it out as IVoiceChannelWindow.
+    static CVoiceChannelChatMainWnd* Existing();
+
+    CSkinDialog& Dialog() override { return *this; }
 
     // The title from the model: "[id]", name, "-", line.
     void SetRoomName() override;
@@ -79,6 +88,7 @@ public:
     void ShowEnterWaitBox();
     void HideEnterWaitBox() override;
     bool IsEnterWaitBoxShown() const;
+    void ReturnFromEntry() override;
     // A member entered: his line when he came into my sub-channel.
     void AddNewUser(const ChannelMember& member) override;
     void UpdataChannelInfor(uint16_t wSubChannelID) override;
@@ -166,8 +176,10 @@ public:
     void ColourChildren(const CColourChange& change) override;
     COLORREF LeftBorderColour() const { return m_crLeftBorder; }
     void ShowChannelTipOnHover();
-    bool IsPointInChannelHead(POINT pt) const override;
-    bool IsPointInMemberTree(POINT pt) const override;
+    // Screen points, for the hover tips: on the channel's head, in the
+    // shown member tree.
+    bool IsPointInChannelHead(POINT pt) const;
+    bool IsPointInMemberTree(POINT pt) const;
     void StopVoiceRecord() override;
 
     // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
@@ -218,6 +230,14 @@ public:
     void ShowSystemNotice(const std::wstring& chatText) override;
     void UpdateChannelHead() override;
     bool IsKaraokeTicked() const;
+    // The message area's ticket links, as the bus and the event lines set
+    // them.
+    void SetTicketLinks(bool bOn) override;
+    // The whisper panel opens on the member as the partner.
+    void StartWhisper(uint32_t dwUserID) override;
+    // The value range of the chat bar's dice in my sub-channel.
+    uint32_t m_dwDiceMin = 1;
+    uint32_t m_dwDiceMax = 100;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -271,11 +291,9 @@ private:
     void SendRecord(const stNullUserCmd& cmd, int nLen) override;
     void EndDiceQuestion() override;
     void AllowNextText() override;
-    void SetTicketLinks(bool bOn) override;
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
     bool IsBlackListed(uint32_t dwUserID) override;
     void ShowNotice(const wchar_t* pszText) override;
-    void StartWhisper(uint32_t dwUserID) override;
 
     // The whisper in the panel when it is mine; RecvSecretChatMessage also
     // flashes the window.
