@@ -34,9 +34,9 @@ public:
     // Its dialog, a top-level window over the desktop, which may not have
     // its window yet or any more.
     virtual CSkinDialog& Dialog() = 0;
-    // Sends the channel's exit request when bAsk, stops the voice and
+    // Sends the channel's exit request (bSendRequest), stops the voice and
     // clears the window.
-    virtual void ExitVoiceChannel(bool bAsk) = 0;
+    virtual void ExitVoiceChannel(bool bSendRequest) = 0;
     // The always-on-top setting changed.
     virtual void ApplyTopMostSetting() = 0;
     // The window as the voice bus and the area's parts tell it what happened

@@ -26,7 +26,7 @@ public:
 
     // -- the entry and the exit ------------------------------------------------------
     // As IVoiceChannelWindow::ExitVoiceChannel, for the bus.
-    virtual void ExitVoiceChannel(bool bAsk) = 0;
+    virtual void ExitVoiceChannel(bool bSendRequest) = 0;
     // The entering-channel wait box closes and the window takes input again.
     virtual void HideEnterWaitBox() = 0;
     // The wait box closes; the window is enabled and in front.
