@@ -51,6 +51,7 @@ public:
     void UpdateMicListState() override {}
     void UpdateMicItemInfo(uint32_t) override {}
     void ResetMicItemSpeakState(uint32_t) override {}
+    void ResetMicAllItemsSpeakState() override { Log("marks reset"); }
     void CheckGrabMicState() override {}
     void CheckControlMicState() override {}
     bool IsMicTimerRunning() const override { return false; }
@@ -205,5 +206,13 @@ TEST_F(MicQueueEvents, TheQueueWithItsTimeLeftShowsItAndRunsUnlessTheMicrophoneI
         EXPECT_TRUE(normal.Parse(VOICENORMALEVT_MIC_QUEUE_TIMED, 0, reinterpret_cast<LPARAM>(&Room()))) << c.pszCase;
         EXPECT_EQ(c.expected, windows.m_log) << c.pszCase;
     }
+}
+// A switch of the controlled microphone clears the queue's speaking marks
+// only in my own sub-channel.
+TEST_F(MicQueueEvents, AControlledMicSwitchResetsTheSpeakingMarksOfMySubChannelOnly)
+{
+    for (uint16_t wRoom : {kFirst, kSecond})
+        EXPECT_TRUE(m_parser.Parse(VOICEEVT_CONTROLLED_MIC, reinterpret_cast<WPARAM>(m_fixture.Model().FindSubChannel(wRoom)), 0));
+    EXPECT_EQ((Log{"marks reset"}), m_windows.m_log);
 }
 } // namespace

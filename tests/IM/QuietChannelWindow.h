@@ -43,6 +43,7 @@ public:
     void BeDispatchTips(uint32_t, uint16_t) override {}
     void ChannelDispatchTips(uint32_t, uint16_t) override {}
     void DeleteLatestSpeaker(uint32_t) override {}
+    void DeleteWhisperUser(uint32_t) override {}
     void UpdateSpeakerItem(const ChannelMember&) override {}
     void AddLatestSpeaker(const ChannelMember&) override {}
     void QueueChatMessage(const CChatMessageManager::stP2PChatMessage&, bool) override {}
@@ -71,6 +72,7 @@ public:
     void AddManager(const ChannelMember&) override {}
     void DeleteManager(uint32_t) override {}
     void ReloadManagerList() override {}
+    void UpdateManagerInfor(uint32_t) override {}
     void ChangeChannelModeReturn(uint16_t, uint8_t, uint8_t, uint32_t) override {}
     void OnChannelModeChange(uint8_t, uint32_t) override {}
     void AddMicQueueReturn(uint32_t, uint8_t) override {}

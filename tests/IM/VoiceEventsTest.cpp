@@ -67,9 +67,13 @@ public:
     void SetChannelComment(const char* pszUtf8) override { m_log.push_back(std::string("comment ") + pszUtf8); }
     void ExitVoiceChannel(bool) override { m_log.push_back("exit"); }
     void StopPlayMusic() override { m_log.push_back("music stops"); }
+    void SetTicketLinks(bool bOn) override { m_tickets.push_back(bOn); }
+    void DeleteWhisperUser(uint32_t dwUserID) override { m_whispersGone.push_back(dwUserID); }
 
     CChannelMemberTree*& m_pTreeOf;
     std::vector<std::string>& m_log;
+    std::vector<bool> m_tickets;
+    std::vector<uint32_t> m_whispersGone;
 };
 
 // The seam, the voice panel and the find window in one recorder, with the
@@ -420,6 +424,7 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     left.dwUserID = 900;
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_BEGIN, left));
     EXPECT_EQ(std::vector<std::string>{"leave 900"}, m_windows.m_log) << "he was in my hall";
+    EXPECT_EQ(std::vector<uint32_t>{900}, m_windows.m_window.m_whispersGone) << "the whisper panel no longer offers him";
     model.RemoveMember(900);
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_END, left));
     m_tree.ApplyDeferredUpdates();
@@ -483,6 +488,28 @@ TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeav
     kick.wKind = 0;
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
     EXPECT_EQ((std::vector<std::string>{"exit", "kicked notice 1 0"}), m_windows.m_log);
+}
+
+// The message area turns ticket texts into links as the sub-channel I land
+// in allows.
+TEST_F(VoiceEvents, AKickToTheParentGivesTheMessageAreaTheParentsTicketSwitch)
+{
+    m_fixture.Model().MoveMember(kMe, kSecond);
+    stMemberKickedCmd kick;
+    kick.cmd = protocol::VOICE_CMD;
+    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
+    kick.qwChannelID = kChannelID;
+    kick.dwActorID = kOwner;
+    kick.dwUserID = kMe;
+    kick.wKind = kSecond;
+    for (uint8_t byDisabled : {1, 0}) {
+        m_fixture.Model().FindSubChannel(kFirst)->byTicketSwitch = byDisabled;
+        EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), m_windows.m_window.m_tickets);
+    m_windows.m_bWindow = false;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    EXPECT_EQ(2u, m_windows.m_window.m_tickets.size()) << "without the window nothing";
 }
 
 TEST_F(VoiceEvents, ALockOfAnotherMemberRevokesHisRolesBeforeTheLine)

@@ -617,7 +617,7 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
         return true;
     if (pMe && pMember && dwUserID != pMe->dwUserID && pMember->wSubChannelID == pMe->wSubChannelID)
         pWnd->MemberLeaveMyChannel(pMember, dwUserID);
-    m_pWindows->DeleteWhisperUser(dwUserID);
+    pWnd->DeleteWhisperUser(dwUserID);
     pWnd->DeleteManager(dwUserID);
     pWnd->DeleteLatestSpeaker(dwUserID);
     return true;

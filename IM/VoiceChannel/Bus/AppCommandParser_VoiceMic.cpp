@@ -275,7 +275,9 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
     if (m_pWindows->IsChannelWindowUsable()) {
         if (pMic)
             pMic->CheckControlMicState();
-        m_pWindows->ResetMicListItemsSpeakState(pRoom->wID);
+        const ChannelMember* pMe = Model() ? Model()->GetMyMember() : nullptr;
+        if (pMic && pMe && pMe->wSubChannelID == pRoom->wID)
+            pMic->ResetMicAllItemsSpeakState();
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
@@ -324,7 +326,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     if (bMine) {
         if (byMode == kQueueMode) {
             if (pModel->IsManagerInOwnSubChannel(pMe->dwUserID))
-                m_pWindows->UpdateManagerInfor(pMe->dwUserID);
+                pWnd->UpdateManagerInfor(pMe->dwUserID);
             if (pMic) {
                 pMic->CheckGrabMicState();
                 pMic->UpdateMicItemInfo(pMe->dwUserID);

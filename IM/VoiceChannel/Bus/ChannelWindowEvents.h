@@ -56,6 +56,8 @@ public:
     // The member's row in the recent speakers goes; shows his role and name
     // again; comes to the top as he speaks in my sub-channel.
     virtual void DeleteLatestSpeaker(uint32_t dwUserID) = 0;
+    // A member left the channel: the whisper panel no longer offers him.
+    virtual void DeleteWhisperUser(uint32_t dwUserID) = 0;
     virtual void UpdateSpeakerItem(const ChannelMember& member) = 0;
     virtual void AddLatestSpeaker(const ChannelMember& member) = 0;
 
@@ -135,6 +137,8 @@ public:
     virtual void AddManager(const ChannelMember& member) = 0;
     virtual void DeleteManager(uint32_t dwUserID) = 0;
     virtual void ReloadManagerList() = 0;
+    // The manager list's rows of the user show his nickname and icon again.
+    virtual void UpdateManagerInfor(uint32_t dwUserID) = 0;
     // The server's answer to a mode change of the sub-channel, and a mode
     // to show (changer 0: as found).
     virtual void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger) = 0;

@@ -73,12 +73,6 @@ public:
     // name and the ban in seconds.
     virtual void ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds);
 
-    // Still to come: the whisper list's member and the queue rows of the
-    // sub-channel.
-    virtual void DeleteWhisperUser(uint32_t) {}
-    virtual void UpdateManagerInfor(uint32_t) {}
-    virtual void ResetMicListItemsSpeakState(uint16_t) {}
-
     // -- the member tree's boxes of a refused move ---------------------------------
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
     virtual void DispatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult);

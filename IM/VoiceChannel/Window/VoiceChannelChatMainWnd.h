@@ -134,6 +134,7 @@ public:
     void BeDispatchTips(uint32_t dwActor, uint16_t wTarget) override;
     void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount) override;
     void DeleteLatestSpeaker(uint32_t dwUserID) override;
+    void DeleteWhisperUser(uint32_t dwUserID) override;
     void UpdateSpeakerItem(const ChannelMember& member) override;
     void AddLatestSpeaker(const ChannelMember& member) override;
     void ShowCommentUpdated(uint32_t dwActor) override;
@@ -146,6 +147,7 @@ public:
     void AddManager(const ChannelMember& member) override;
     void DeleteManager(uint32_t dwUserID) override;
     void ReloadManagerList() override;
+    void UpdateManagerInfor(uint32_t dwUserID) override;
     void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger) override;
     void OnChannelModeChange(uint8_t byMode, uint32_t dwChanger) override;
     void AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult) override;

@@ -1,6 +1,6 @@
 // The bus's events that the channel window hands on to its parts: the event
-// lines, the recent speakers, the status row, the announcement pane and
-// the left pane.
+// lines, the recent speakers, the whisper panel, the status row, the
+// announcement pane and the left pane.
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 
 void CVoiceChannelChatMainWnd::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
@@ -21,6 +21,11 @@ void CVoiceChannelChatMainWnd::BeDispatchTips(uint32_t dwActor, uint16_t wTarget
 void CVoiceChannelChatMainWnd::ChannelDispatchTips(uint32_t dwActor, uint16_t wCount)
 {
     m_lines.ChannelDispatchTips(dwActor, wCount);
+}
+
+void CVoiceChannelChatMainWnd::DeleteWhisperUser(uint32_t dwUserID)
+{
+    m_right.m_whisper.DeleteUserID(dwUserID);
 }
 
 void CVoiceChannelChatMainWnd::ShowCommentUpdated(uint32_t dwActor)
@@ -84,6 +89,11 @@ void CVoiceChannelChatMainWnd::AddManager(const ChannelMember& member)
 void CVoiceChannelChatMainWnd::DeleteManager(uint32_t dwUserID)
 {
     m_left.DeleteManager(dwUserID);
+}
+
+void CVoiceChannelChatMainWnd::UpdateManagerInfor(uint32_t dwUserID)
+{
+    m_left.m_managerList.UpdateManagerInfor(dwUserID);
 }
 
 void CVoiceChannelChatMainWnd::ReloadManagerList()
