@@ -195,6 +195,19 @@ std::string Header(uint8_t byPara, uint64_t qwChannel)
     return s;
 }
 
+// The owner kicks me out of the sub-channel (0: out of the channel).
+stMemberKickedCmd OwnerKicksMe(uint16_t wSubChannelID)
+{
+    stMemberKickedCmd kick;
+    kick.cmd = protocol::VOICE_CMD;
+    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
+    kick.qwChannelID = kChannelID;
+    kick.dwActorID = kOwner;
+    kick.dwUserID = kMe;
+    kick.wKind = wSubChannelID;
+    return kick;
+}
+
 TEST_F(VoiceEvents, NullWordsAndUnknownSubIdsAnswerAsTheGuardsSay)
 {
     const struct {
@@ -473,13 +486,7 @@ TEST_F(VoiceEvents, AGivenPowerReachesTheWindowOfMyChannelOnly)
 TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeavesIt)
 {
     m_fixture.Model().MoveMember(kMe, kFirst);
-    stMemberKickedCmd kick;
-    kick.cmd = protocol::VOICE_CMD;
-    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
-    kick.qwChannelID = kChannelID;
-    kick.dwActorID = kOwner;
-    kick.dwUserID = kMe;
-    kick.wKind = kFirst;
+    stMemberKickedCmd kick = OwnerKicksMe(kFirst);
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
     EXPECT_EQ(std::vector<std::string>{"kicked 500 from 10 by 1"}, m_windows.m_log);
@@ -495,13 +502,7 @@ TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeav
 TEST_F(VoiceEvents, AKickToTheParentGivesTheMessageAreaTheParentsTicketSwitch)
 {
     m_fixture.Model().MoveMember(kMe, kSecond);
-    stMemberKickedCmd kick;
-    kick.cmd = protocol::VOICE_CMD;
-    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
-    kick.qwChannelID = kChannelID;
-    kick.dwActorID = kOwner;
-    kick.dwUserID = kMe;
-    kick.wKind = kSecond;
+    const stMemberKickedCmd kick = OwnerKicksMe(kSecond);
     for (uint8_t byDisabled : {1, 0}) {
         m_fixture.Model().FindSubChannel(kFirst)->byTicketSwitch = byDisabled;
         EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
