@@ -37,6 +37,8 @@ public:
     void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) override {}
     void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) override {}
     void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) override {}
+    void EnterSubChannelReturn(uint16_t, uint8_t) override {}
+    void MainChannelBeDel(uint8_t) override {}
     void AddNewUser(const ChannelMember&) override {}
     void MemberEnterMyChannel(const ChannelMember*, uint32_t) override {}
     void MemberLeaveMyChannel(const ChannelMember*, uint32_t) override {}

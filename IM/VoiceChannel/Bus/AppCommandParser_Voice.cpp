@@ -716,7 +716,7 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
-    m_pWindows->EnterSubChannelReturn(wTarget, cmd.byResult);
+    pWnd->EnterSubChannelReturn(wTarget, cmd.byResult);
     return true;
 }
 
@@ -905,8 +905,8 @@ bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
     m_pWindows->CloseDeletedChannelDialogs(cmd.qwChannelID);
     const bool bGone = cmd.byResult == 1 || cmd.byResult == 6;
     if (cmd.qwChannelID == pModel->GetChannelID()) {
-        if (m_pWindows->IsChannelWindowUsable())
-            m_pWindows->MainChannelBeDel(cmd.byResult);
+        if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+            pWnd->MainChannelBeDel(cmd.byResult);
         else if (bGone || cmd.byResult == 7)
             pModel->Reset();
         if (bGone)

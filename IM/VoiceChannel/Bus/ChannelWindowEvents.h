@@ -43,6 +43,12 @@ public:
     // The line that the server restored the channel after a network fault.
     virtual void ShowChannelRestored() = 0;
 
+    // -- my moves ---------------------------------------------------------------------
+    // The server's result byte of my entering the sub-channel, and of the
+    // deletion of the main channel (or of the notice that it was deleted).
+    virtual void EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult) = 0;
+    virtual void MainChannelBeDel(uint8_t byResult) = 0;
+
     // -- members coming and going ---------------------------------------------------
     // A member entered the channel: his line when he came into my sub-channel.
     virtual void AddNewUser(const ChannelMember& member) = 0;

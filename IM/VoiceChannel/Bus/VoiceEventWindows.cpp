@@ -22,7 +22,6 @@
 #include <cstring>
 
 namespace {
-const uint8_t kEnteredSubChannel = 1;
 // The system message of a channel transfer.
 const uint16_t kTransferMessage = 200;
 
@@ -89,13 +88,6 @@ void CVoiceEventWindows::SwitchEngine(int nEngine)
 {
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
         pVoice->SwitchEngine(nEngine);
-}
-
-void CVoiceEventWindows::EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult)
-{
-    CChannelMemberTree* pTree = MemberTree();
-    if (pTree && byResult == kEnteredSubChannel)
-        pTree->EnterChannelSucc(wTarget);
 }
 
 int CVoiceEventWindows::ShowBox(const std::wstring& text, int nIconKind)

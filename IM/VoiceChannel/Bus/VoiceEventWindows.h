@@ -59,12 +59,6 @@ public:
     // otherwise.
     virtual IChannelMicEvents* MicPane();
 
-    // -- the channel window's answers ---------------------------------------------
-    // The window's answer moves me in the member tree.
-    virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
-    // Still to come: the deleted main channel's notice.
-    virtual void MainChannelBeDel(uint8_t) {}
-
     // -- the voice engine and the kicked notice ---------------------------------
     // The voice manager's engine type; -1 without the manager.
     virtual int EngineType();

@@ -10,6 +10,7 @@
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Bus/ChannelRoomResults.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
@@ -41,7 +42,8 @@ class CSkinMenu;
 class CVoiceChannelChatMainWnd : public CSkinDialog,
                                  public IVoiceChannelWindow,
                                  public IChannelWindowEvents,
-                                 private IChannelEventHost {
+                                 private IChannelEventHost,
+                                 private IChannelRoomHost {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_MAIN };
     enum : UINT_PTR {
@@ -129,6 +131,8 @@ public:
     // The bus's events that the window hands on to its parts
     // (VoiceChannelChatMainWndEvents.cpp).
     IChannelWindowEvents* BusEvents() override { return this; }
+    void EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult) override;
+    void MainChannelBeDel(uint8_t byResult) override;
     void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
     void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
     void BeDispatchTips(uint32_t dwActor, uint16_t wTarget) override;
@@ -296,6 +300,11 @@ private:
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
     bool IsBlackListed(uint32_t dwUserID) override;
     void ShowNotice(const wchar_t* pszText) override;
+    // IChannelRoomHost (VoiceChannelChatMainWndEvents.cpp).
+    void ShowRoomMessage(const wchar_t* pszText, int nIconKind) override;
+    void MovedToSubChannel(uint16_t wSubChannelID) override;
+    void AskSubChannelPassword(uint16_t wSubChannelID) override;
+    void LeaveWithRequest() override;
 
     // The whisper in the panel when it is mine; RecvSecretChatMessage also
     // flashes the window.

@@ -3,6 +3,45 @@
 // announcement pane and the left pane.
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
+#include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
+#include "IMLib/Net/ClientNetService.h"
+
+void CVoiceChannelChatMainWnd::EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult)
+{
+    ::EnterSubChannelReturn(byResult, wSubChannelID, CClientNetService::GetSingleton(), *this);
+}
+
+void CVoiceChannelChatMainWnd::MainChannelBeDel(uint8_t byResult)
+{
+    ::MainChannelBeDel(byResult, *this);
+}
+
+void CVoiceChannelChatMainWnd::ShowRoomMessage(const wchar_t* pszText, int nIconKind)
+{
+    SysMsgBox(pszText, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CVoiceChannelChatMainWnd::MovedToSubChannel(uint16_t wSubChannelID)
+{
+    DestroyRollDiceMgrDlg();
+    m_tree.EnterChannelSucc(wSubChannelID);
+    m_dwDiceMin = 1;
+    m_dwDiceMax = 100;
+}
+
+void CVoiceChannelChatMainWnd::AskSubChannelPassword(uint16_t wSubChannelID)
+{
+    ::AskSubChannelPassword(this, wSubChannelID);
+}
+
+void CVoiceChannelChatMainWnd::LeaveWithRequest()
+{
+    ExitVoiceChannel(true);
+}
+
 void CVoiceChannelChatMainWnd::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
 {
     m_lines.MemberEnterMyChannel(pMember, dwUserID);
