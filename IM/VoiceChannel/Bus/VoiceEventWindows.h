@@ -9,8 +9,7 @@
 // exists and has its window; the handlers ask before they touch one. The
 // defaults reach the windows the client has (the channel window, the voice
 // panel, the find window, the program's boxes and system messages); the
-// parts still to come (some of the left pane's lists, the settings
-// dialogs) count as absent and do nothing.
+// settings dialogs still to come count as absent and do nothing.
 #include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
@@ -77,8 +76,10 @@ public:
     virtual void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult);
 
     // -- dialogs -------------------------------------------------------------------
-    // Those that show the deleted channel close.
-    virtual void CloseDeletedChannelDialogs(uint64_t) {}
+    // Those that show the deleted channel close: its creation notice and
+    // settings window, and the dice manager and activity windows
+    // (VoiceEventWindowsSettings.cpp).
+    virtual void CloseDeletedChannelDialogs(uint64_t qwChannelID);
     // The settings window of that channel closes (VoiceEventWindowsSettings.cpp).
     virtual void CloseSettingsDialogFor(uint64_t qwChannelID);
     // The main channel's settings window at the level, filled from the
