@@ -73,9 +73,9 @@ int main()
             fprintf(stderr, "ChannelWindowIdleBench could not open the channel window\n");
             return 1;
         }
-        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        pDlg->HideEnterWaitBox();
-        pDlg->BusEvents()->StartInitTimer();
+        IVoiceChannelWindow* pWindow = GetVoiceChannelWindow();
+        pWindow->BusEvents()->HideEnterWaitBox();
+        pWindow->BusEvents()->StartInitTimer();
         const bench::CIdleBaseline baseline;
         const bench::CLinuxProcess self = bench::CLinuxProcess::Own(), server = bench::CLinuxProcess::WineServer();
         if (!baseline.Found() || !self.Found() || !server.Found()) {
@@ -98,7 +98,7 @@ int main()
         bench::PrintWineServerShare(serverBefore, serverAfter, dWall);
         bench::Verdict("channel window idle, share of one core", dProcessor * 100 / dWall, "%",
                        (emptyAfter.dRunSeconds - emptyBefore.dRunSeconds) * 100 / dWall, bench::FigureBound{kBudgetPercent});
-        pDlg->DestroyWindow();
+        pWindow->Dialog().DestroyWindow();
         pVoice.reset();
     }
     CUserParameter::RemoveInstance();

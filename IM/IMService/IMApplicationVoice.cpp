@@ -480,9 +480,9 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
         return S_OK;
     }
     if (pModel) {
-        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        if (!pModel->IsGameChannel() && pDlg && pDlg->GetSafeHwnd())
-            pDlg->ExitVoiceChannel(true);
+        IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow();
+        if (!pModel->IsGameChannel() && pWindow)
+            pWindow->ExitVoiceChannel(true);
         pModel->Reset();
         pModel->m_hall.qwChannelID = qwID;
     }

@@ -842,9 +842,8 @@ void CIMDlg::ShowVoicePanel()
             pCache->m_bRefreshDue = false;
         }
     }
-    const CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton();
     const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
-    if (pWindow && pWindow->GetSafeHwnd() && pChannel) {
+    if (UsableVoiceChannelWindow() && pChannel) {
         const std::wstring name = appFieldToWide(pChannel->m_hall.szName, sizeof(pChannel->m_hall.szName), CP_OEMCP);
         UpdateChannelInfoText(true, name.c_str(), pChannel->GetChannelID());
     }

@@ -95,7 +95,7 @@ void CIMDlg::PopMainMenu(CPoint pt)
     // The separator moves "更改用户" (22) to 23, and "打开主面板" pushes "退出" (23) to 25.
     for (const auto& icon : kMainMenuIcons)
         menu.icons[icon.nPosition == 22 ? 23 : icon.nPosition == 23 ? 25 : icon.nPosition] = icon.nIcon;
-    menu.Gray(ID_CURRENT_CHANNEL, !CVoiceChannelChatMainDlg::GetSingleton());
+    menu.Gray(ID_CURRENT_CHANNEL, !GetVoiceChannelWindow());
     m_bMainMenuShown = true;
     ShowContextMenu(menu, AfxGetMainWnd() ? AfxGetMainWnd() : this);
     m_bMainMenuShown = false;
@@ -113,7 +113,7 @@ void CIMDlg::PopMainMenuFromButton()
         menu.icons[icon.nPosition] = icon.nIcon;
     // The button form has no "打开主面板".
     menu.removed.insert(ID_OPEN_MAIN);
-    menu.Gray(ID_CURRENT_CHANNEL, !CVoiceChannelChatMainDlg::GetSingleton());
+    menu.Gray(ID_CURRENT_CHANNEL, !GetVoiceChannelWindow());
     m_bMainMenuShown = true;
     ShowContextMenu(menu, AfxGetMainWnd() ? AfxGetMainWnd() : this);
     m_bMainMenuShown = false;
@@ -330,9 +330,8 @@ void CIMDlg::OnHotKey(UINT nHotKeyID)
         GetShellServices().ToggleBossKeyHide(m_hideInfo);
         return;
     case HOTKEY_ID_SHOW_CHANNEL:
-        if (CVoiceChannelChatMainDlg* pVoice = CVoiceChannelChatMainDlg::GetSingleton())
-            if (pVoice->GetSafeHwnd())
-                pVoice->ShowWindow(pVoice->IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
+        if (IVoiceChannelWindow* pVoice = UsableVoiceChannelWindow())
+            pVoice->Dialog().ShowWindow(pVoice->Dialog().IsZoomed() ? SW_SHOWMAXIMIZED : SW_RESTORE);
         return;
     case HOTKEY_ID_CATCH_SCREEN:
         StartCatchScreen();

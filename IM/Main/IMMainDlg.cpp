@@ -323,9 +323,8 @@ CRect CIMMainDlg::ClampSavedRect(const CRect& rcWindow)
 
 void CIMMainDlg::CloseOtherWindows()
 {
-    if (CVoiceChannelChatMainDlg* pVoice = CVoiceChannelChatMainDlg::GetSingleton())
-        if (pVoice->GetSafeHwnd())
-            pVoice->DestroyWindow();
+    if (IVoiceChannelWindow* pVoice = UsableVoiceChannelWindow())
+        pVoice->Dialog().DestroyWindow();
     // The settings window deletes itself with its window.
     GetSettingWindowManager().CloseSettingWindow();
     CloseFaceMgrDlg();

@@ -65,7 +65,7 @@ public:
             ::SetWindowPos(pMain->GetSafeHwnd(), hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
         pMain->ApplyDockSetting();
-        if (CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton())
+        if (IVoiceChannelWindow* pChannel = GetVoiceChannelWindow())
             pChannel->ApplyTopMostSetting();
     }
     void RebuildContactTabs() override

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-class CChannelMicListDlg;
 class IChannelUnionPage;
 class IChannelWindowEvents;
 class IWYNetworkIO;
@@ -26,51 +25,26 @@ struct stChannelItemInfo {
     uint8_t byHeadKind = 0;
 };
 
-class CVoiceChannelChatMainDlg : public CSkinDialog, public Singleton<CVoiceChannelChatMainDlg> {
+// The voice channel window of the channel the user is in, as the shell and
+// the other areas reach it: through IVoiceChannelWindows::ChannelWindow(),
+// which gives the voice channel area's window while it exists. The bus and
+// the area's own parts tell it the rest through BusEvents(). UI thread only.
+class IVoiceChannelWindow {
 public:
-    // A top-level window over the desktop with the three caption buttons.
-    explicit CVoiceChannelChatMainDlg(UINT nIDTemplate)
-        : CSkinDialog(nIDTemplate, nullptr, ExitButton | MaximizeButton | MinimizeButton)
-    {
-    }
-
-    // Sends the channel's exit request, stops the voice and clears the window.
-    virtual void ExitVoiceChannel(bool bAsk) = 0;
-    // The channel's background music stops.
-    virtual void StopPlayMusic() {}
-    // The microphone button shows the mute and boost state anew.
-    virtual void UpdateMicButtonIcon() {}
-    // The entering-channel wait box closes and the window takes input again.
-    virtual void HideEnterWaitBox() {}
-    // Timer 13: the entry request goes again in 3 s.
-    virtual void StartEntryRetryTimer() {}
-    // The title shows the model's channel id, name and line again.
-    virtual void SetRoomName() {}
-    // The whisper panel opens on the member as the partner.
-    virtual void StartWhisper(uint32_t) {}
-    // A board text of my sub-channel from the member: the 8-bit text of
-    // the stated length, which the caller has checked lies inside the
-    // record.
-    virtual void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) {}
-    // The channel's head shows the model's icon again.
-    virtual void UpdateChannelHead() {}
+    // Its dialog, a top-level window over the desktop, which may not have
+    // its window yet or any more.
+    virtual CSkinDialog& Dialog() = 0;
+    // Sends the channel's exit request (bSendRequest), stops the voice and
+    // clears the window.
+    virtual void ExitVoiceChannel(bool bSendRequest) = 0;
     // The always-on-top setting changed.
-    virtual void ApplyTopMostSetting() {}
-    // Screen points, for the hover tips: on the channel's head (also when
-    // it has no window), in the shown member tree.
-    virtual bool IsPointInChannelHead(POINT) const { return true; }
-    virtual bool IsPointInMemberTree(POINT) const { return false; }
-    // The left pane's microphone pane; null while it has none.
-    virtual CChannelMicListDlg* MicPane() { return nullptr; }
-    // The window as the voice bus tells it what happened in the channel;
-    // null for a window that hears none of it.
-    virtual IChannelWindowEvents* BusEvents() { return nullptr; }
+    virtual void ApplyTopMostSetting() = 0;
+    // The window as the voice bus and the area's parts tell it what happened
+    // in the channel; null for a window that hears none of it.
+    virtual IChannelWindowEvents* BusEvents() = 0;
 
-    // Set when the channel was entered from one of the channel trees.
-    bool m_bEnteredFromTree = false;
-    // The value range of the chat bar's dice in my sub-channel.
-    uint32_t m_dwDiceMin = 1;
-    uint32_t m_dwDiceMax = 100;
+protected:
+    ~IVoiceChannelWindow() = default;
 };
 
 // The voice panel of the main window's voice tab, as the shell and the
@@ -145,6 +119,9 @@ public:
     // The one voice panel while it exists, with or without its window;
     // null before.
     virtual IVoiceChannelPanel* Panel() = 0;
+    // The one channel window while it exists, with or without its window;
+    // null before and after.
+    virtual IVoiceChannelWindow* ChannelWindow() = 0;
     // The panel, made with its window as a child of pParent on first use;
     // null when it cannot be made.
     virtual IVoiceChannelPanel* CreatePanel(CWnd* pParent) = 0;
@@ -188,4 +165,18 @@ protected:
 inline IVoiceChannelWindows& GetVoiceChannelWindows()
 {
     return CAreaManager<IVoiceChannelWindows>::Get();
+}
+
+// The channel window while it exists, with or without its window; null
+// before and after.
+inline IVoiceChannelWindow* GetVoiceChannelWindow()
+{
+    return GetVoiceChannelWindows().ChannelWindow();
+}
+
+// The same only while it has its window.
+inline IVoiceChannelWindow* UsableVoiceChannelWindow()
+{
+    IVoiceChannelWindow* pWindow = GetVoiceChannelWindow();
+    return pWindow && pWindow->Dialog().GetSafeHwnd() ? pWindow : nullptr;
 }

@@ -66,8 +66,8 @@ bool ConfirmLinkSwitch(const CMainVoiceChannel& current, uint64_t qwWanted)
     const std::wstring question = L"是否离开当前频道 " +
                                   ChannelLabel(current.GetChannelID(), current.m_hall.szName, sizeof(current.m_hall.szName)) +
                                   L"，\n进入频道 " + WantedChannelLabel(qwWanted) + L"？";
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    CWnd* pOwner = pDlg && pDlg->GetSafeHwnd() && pDlg->IsWindowVisible() ? pDlg : nullptr;
+    IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow();
+    CWnd* pOwner = pWindow && pWindow->Dialog().IsWindowVisible() ? &pWindow->Dialog() : nullptr;
     return SysMsgBox(question, pOwner, kIconQuestion, kPromptCaption, CSysMsgDlg::BUTTONS_YES_NO) == IDOK;
 }
 
@@ -79,9 +79,9 @@ bool ConfirmLinkSwitch(const CMainVoiceChannel& current, uint64_t qwWanted)
 // the new channel.
 void LeaveForAnotherChannel(uint64_t qwCurrent)
 {
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    if (!IsGameVoiceChannelID(qwCurrent) && pDlg && pDlg->GetSafeHwnd()) {
-        pDlg->ExitVoiceChannel(true);
+    IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow();
+    if (!IsGameVoiceChannelID(qwCurrent) && pWindow) {
+        pWindow->ExitVoiceChannel(true);
         return;
     }
     LeaveVoiceChannel(CClientNetService::GetSingleton(), true, false);
@@ -119,9 +119,8 @@ LRESULT CMainFrame::OnLeaveChannel(WPARAM, LPARAM)
     if (!pChannel)
         return 0;
     if (!pChannel->m_byInChannel) {
-        CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        if (pDlg && pDlg->GetSafeHwnd())
-            pDlg->ExitVoiceChannel(false);
+        if (IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow())
+            pWindow->ExitVoiceChannel(false);
     } else if (pChannel->GetChannelID() != 0) {
         CClientApplication* pApp = CClientApplication::GetSingleton();
         RaiseAppCommand(pApp ? pApp->GetCommandBus() : nullptr, APPCMD_GAME, GAMEEVT_CHANNEL_LEFT, 0, 0);
@@ -148,7 +147,7 @@ LRESULT CMainFrame::OnJoinLink(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnEnterChannel(WPARAM, LPARAM)
 {
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     if (!pMainChar || pMainChar->m_state == 1)
@@ -163,13 +162,8 @@ LRESULT CMainFrame::OnEnterChannel(WPARAM wParam, LPARAM)
         if (const VoiceChannelInfo* pInfo = pInfos ? pInfos->FindChannelInfo(qwWanted) : nullptr)
             memcpy(pChannel->m_hall.szName, pInfo->szName, sizeof(pChannel->m_hall.szName));
     }
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    if (!pDlg || !pDlg->GetSafeHwnd()) {
+    if (!UsableVoiceChannelWindow())
         GetVoiceChannelWindows().ShowChannelWindow();
-        pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-        if (pDlg && wParam != 0)
-            pDlg->m_bEnteredFromTree = true;
-    }
     return 0;
 }
 

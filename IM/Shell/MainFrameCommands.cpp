@@ -242,7 +242,7 @@ void CMainFrame::OnMessageManager()
 
 void CMainFrame::OnCurrentChannel()
 {
-    if (CVoiceChannelChatMainDlg::GetSingleton())
+    if (GetVoiceChannelWindow())
         GetVoiceChannelWindows().ShowChannelWindow();
 }
 

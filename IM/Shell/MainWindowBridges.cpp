@@ -107,8 +107,8 @@ public:
     }
     CFreeUIDialog* GetVoiceChannelWindow() override
     {
-        CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton();
-        return pChannel && pChannel->GetSafeHwnd() ? pChannel : nullptr;
+        IVoiceChannelWindow* pChannel = UsableVoiceChannelWindow();
+        return pChannel ? &pChannel->Dialog() : nullptr;
     }
 
 private:

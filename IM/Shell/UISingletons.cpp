@@ -67,11 +67,11 @@ void RemoveSingleDialog(const char* pszName)
 
 void DestroyVoiceChannelWindow()
 {
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    if (!pDlg || !pDlg->GetSafeHwnd())
+    IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow();
+    if (!pWindow)
         return;
     Release_WriteLogF("DeleteUISingletons: CVoiceChannelChatMainDlg\n");
-    pDlg->DestroyWindow();
+    pWindow->Dialog().DestroyWindow();
 }
 } // namespace
 

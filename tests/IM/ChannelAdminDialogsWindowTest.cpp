@@ -4,6 +4,7 @@
 // they send, their refusals and their pictures.
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Bus/ChannelCreateResult.h"
+#include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 #include "IM/VoiceChannel/Admin/CreateMainChannelRecord.h"
 #include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
@@ -696,6 +697,21 @@ TEST_F(CreateMainChannel, TheAnswerOpensTheDialogsOrSaysWhy)
     Press(*pSucc, IDOK);
     EXPECT_EQ(nullptr, CVoiceChannelCreateSuccDlg::GetSingleton());
     EXPECT_EQ(88100u, GetShellState().qwWantedChannelID) << "OK enters the new channel";
+}
+
+// The deletion of a channel closes its creation notice, not another's.
+TEST_F(CreateMainChannel, TheDeletionOfTheChannelClosesItsSuccessNotice)
+{
+    stCreateMainChannelReplyCmd created;
+    created.byResult = protocol::CREATE_CHANNEL_CREATED;
+    created.qwChannelID = 88100;
+    CreateMainChannelReturnOver(nullptr, created);
+    ASSERT_TRUE(CVoiceChannelCreateSuccDlg::GetSingleton());
+    CVoiceEventWindows windows;
+    windows.CloseDeletedChannelDialogs(88101);
+    EXPECT_TRUE(CVoiceChannelCreateSuccDlg::GetSingleton()) << "another channel's";
+    windows.CloseDeletedChannelDialogs(88100);
+    EXPECT_EQ(nullptr, CVoiceChannelCreateSuccDlg::GetSingleton());
 }
 
 TEST_F(CreateMainChannel, ClosingTheSuccessLeavesTheChannelEnteredMeanwhile)

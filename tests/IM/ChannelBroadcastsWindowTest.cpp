@@ -53,7 +53,7 @@ protected:
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
         m_pDlg->m_hooks.stopWhisperBlink = [this] { ++m_nBlinkStops; };
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         m_pVoice.reset();
         CRelationManager::RemoveInstance();

@@ -53,14 +53,14 @@ protected:
         pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(m_server.Start());
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
         Input().LimitText(20000);
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         CUserParameter::RemoveInstance();
         Singleton<CPhraseFilter>::RemoveInstance();

@@ -5,10 +5,12 @@
 #include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
 #include "IM/VoiceChannel/Admin/MemberBeKickedDlg.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "Voice/VoiceChannel.h"
 #include "DrivenDialog.h"
 #include "MainWindowTestBase.h"
+#include "QuietChannelWindow.h"
+#include "RecordingEventLines.h"
+#include "StandInChannelWindow.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +48,19 @@ std::string Oem(const std::wstring& text)
 
 // The channel window as the broadcast window finds it: open, keeping the
 // echoed broadcasts.
-class CEchoChannelWindow : public CVoiceChannelChatMainDlg {
+class CEchoChannelWindow : public CStandInChannelWindow, private CQuietChannelWindow {
 public:
-    CEchoChannelWindow() : CVoiceChannelChatMainDlg(IDD_MEMBER_BE_KICKED) {}
-    void ExitVoiceChannel(bool) override {}
+    CEchoChannelWindow() : CStandInChannelWindow(IDD_MEMBER_BE_KICKED), CQuietChannelWindow(m_eventLines, nullptr) {}
+    IChannelWindowEvents* BusEvents() override { return this; }
     void RecvChannelBoardTextMsg(uint32_t dwUserID, const char* pszText, uint16_t wLength) override
     {
         m_echoes.push_back(std::to_string(dwUserID) + ":" + std::string(pszText, wLength - 1u));
     }
     std::vector<std::string> m_echoes;
+
+private:
+    CRecordingLines m_area;
+    CChannelEventLines m_eventLines{m_area};
 };
 
 class ChannelDiscipline : public CMainWindowTestBase {

@@ -60,7 +60,7 @@ protected:
         m_pVoice.reset(new CVoiceManager(m_devices, m_engines));
         m_pVoice->EnsureEngine();
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
         // The test ticks the poll itself, on a voice link that is up.
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         m_pVoice.reset();
         CVoiceChannelInfoManager::RemoveInstance();
@@ -334,6 +334,46 @@ TEST_F(ChannelWindowHandlers, CollectingNeedsNoVoicePanel)
     EXPECT_EQ(L"您已经收藏过此频道！", shown[0].text);
     EXPECT_EQ(L"您已经收藏过此频道！", shown[1].text);
     EXPECT_EQ(L"收藏频道成功！", shown[2].text);
+}
+
+// The server's answer to my entering a sub-channel: a success takes the
+// dice range back to 1-100, a refusal says why over the desktop, the rest
+// says nothing; the owner alone hears why his channel was not deleted.
+TEST_F(ChannelWindowHandlers, TheAnswersToMyMovesMoveMeOrSayWhyNot)
+{
+    CMessageBoxAnswerer boxes;
+    boxes.Always(IDOK);
+    const struct {
+        uint8_t byResult;
+        const wchar_t* pszBox;
+        uint32_t dwDiceMin;
+    } kEntries[] = {
+        {1, nullptr, 1},
+        {2, L"该频道人数已达上限！", 5},
+        {3, L"您没有权限进入该频道！", 5},
+        {4, L"密码错误！", 5},
+        {5, nullptr, 5},
+    };
+    IChannelWindowEvents& window = *m_pDlg;
+    for (const auto& c : kEntries) {
+        m_pDlg->m_dwDiceMin = 5;
+        m_pDlg->m_dwDiceMax = 50;
+        const size_t nBefore = boxes.Shown().size();
+        window.EnterSubChannelReturn(kFirst, c.byResult);
+        const std::vector<stShownBox> shown = boxes.Shown();
+        ASSERT_EQ(nBefore + (c.pszBox ? 1 : 0), shown.size()) << int(c.byResult);
+        if (c.pszBox)
+            EXPECT_EQ(c.pszBox, shown.back().text) << int(c.byResult);
+        EXPECT_EQ(c.dwDiceMin, m_pDlg->m_dwDiceMin) << int(c.byResult);
+        EXPECT_EQ(c.dwDiceMin == 1 ? 100u : 50u, m_pDlg->m_dwDiceMax) << int(c.byResult);
+    }
+    const size_t nBefore = boxes.Shown().size();
+    window.MainChannelBeDel(2);
+    EXPECT_EQ(nBefore, boxes.Shown().size()) << "not my channel to delete";
+    m_fixture.Model().m_dwOwner = m_fixture.MainChar().m_id;
+    window.MainChannelBeDel(2);
+    ASSERT_EQ(nBefore + 1, boxes.Shown().size());
+    EXPECT_EQ(L"权限不足，删除频道失败！", boxes.Shown().back().text);
 }
 
 TEST_F(ChannelWindowHandlers, TheSendKeyCommandsSetTheSettingAndFocusTheInput)

@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         m_pVoice.reset();
         CMainVoiceChannel::RemoveInstance();

@@ -3,11 +3,11 @@
 // page shown, the links that stay in the window, and when no window opens.
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
 #include "IM/VoiceChannel/Personal/GuildMgrDlg.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/Config/ConfigFolder.h"
 #include "Voice/VoiceChannel.h"
 #include "MainWindowTestBase.h"
+#include "StandInChannelWindow.h"
 #include "Support/TempDir.h"
 #include "Support/PeerServers.h"
 #include "Support/Window/ReferenceImage.h"
@@ -21,10 +21,9 @@ namespace {
 const uint64_t kChannel = 88001;
 const uint32_t kToken = 4242;
 
-class COpenChannelWindow : public CVoiceChannelChatMainDlg {
+class COpenChannelWindow : public CStandInChannelWindow {
 public:
-    COpenChannelWindow() : CVoiceChannelChatMainDlg(IDD_MEMBER_BE_KICKED) {}
-    void ExitVoiceChannel(bool) override {}
+    COpenChannelWindow() : CStandInChannelWindow(IDD_MEMBER_BE_KICKED) {}
 };
 
 class GuildMgr : public CMainWindowTestBase {

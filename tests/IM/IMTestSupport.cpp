@@ -49,7 +49,7 @@ CVoiceChannelChatMainWnd* ShowReadyChannelWindow()
 {
     if (!ShowVoiceChannelChatMainDlg())
         return nullptr;
-    auto* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    auto* pDlg = CVoiceChannelChatMainWnd::Existing();
     if (!pDlg || !pDlg->GetSafeHwnd())
         return nullptr;
     pDlg->HideEnterWaitBox();

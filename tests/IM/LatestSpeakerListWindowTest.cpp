@@ -41,7 +41,7 @@ protected:
         pUser->m_nVoiceChannelPosX = 820;
         pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
         m_pDlg->MemberTree().InitMemberListTree(true);
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         CUserParameter::RemoveInstance();
         Singleton<CHeadImageManager>::RemoveInstance();

@@ -82,8 +82,8 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pChannelWindow = CVoiceChannelChatMainDlg::GetSingleton())
-            pChannelWindow->DestroyWindow();
+        if (IVoiceChannelWindow* pChannelWindow = GetVoiceChannelWindow())
+            pChannelWindow->Dialog().DestroyWindow();
         if (m_pFrame)
             m_pFrame->DestroyWindow();
         Singleton<CVoiceManager>::RemoveInstance();
@@ -251,8 +251,8 @@ TEST_F(MainFrameTest, ALinkFromOutsideAsksBeforeItMovesTheUserOutOfHisChannel)
         ASSERT_EQ(c.nAnswer ? 1u : 0u, shown.size()) << c.name;
         if (c.nAnswer)
             EXPECT_EQ(L"是否离开当前频道 [123456789012]Demo，\n进入频道 42？", shown[0].text) << c.name;
-        if (CVoiceChannelChatMainDlg* pWindow = CVoiceChannelChatMainDlg::GetSingleton())
-            pWindow->DestroyWindow();
+        if (IVoiceChannelWindow* pWindow = GetVoiceChannelWindow())
+            pWindow->Dialog().DestroyWindow();
     }
 }
 

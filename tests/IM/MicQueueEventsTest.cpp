@@ -22,6 +22,15 @@
 namespace {
 using namespace channel_fixture;
 
+// The channel window's music, written into the log it is given.
+class CMusicChannelWindow : public CQuietChannelWindow {
+public:
+    CMusicChannelWindow(CChannelEventLines& lines, std::vector<std::string>& log) : CQuietChannelWindow(lines, nullptr), m_log(log) {}
+    void StopPlayMusic() override { m_log.push_back("music stops"); }
+
+    std::vector<std::string>& m_log;
+};
+
 // The seam and the microphone pane in one recorder.
 class CMicWindows : public CVoiceEventWindows, public IChannelMicEvents {
 public:
@@ -42,17 +51,17 @@ public:
     void UpdateMicListState() override {}
     void UpdateMicItemInfo(uint32_t) override {}
     void ResetMicItemSpeakState(uint32_t) override {}
+    void ResetMicAllItemsSpeakState() override { Log("marks reset"); }
     void CheckGrabMicState() override {}
     void CheckControlMicState() override {}
     bool IsMicTimerRunning() const override { return false; }
     void RefreshMicTimeText() override {}
-    void StopPlayMusic() override { Log("music stops"); }
     void Log(const std::string& line) { m_log.push_back(line); }
 
     CRecordingLines m_area;
     CChannelEventLines m_eventLines{m_area};
-    CQuietChannelWindow m_window{m_eventLines, nullptr};
     std::vector<std::string> m_log;
+    CMusicChannelWindow m_window{m_eventLines, m_log};
 };
 
 class MicQueueEvents : public ::testing::Test {
@@ -197,5 +206,13 @@ TEST_F(MicQueueEvents, TheQueueWithItsTimeLeftShowsItAndRunsUnlessTheMicrophoneI
         EXPECT_TRUE(normal.Parse(VOICENORMALEVT_MIC_QUEUE_TIMED, 0, reinterpret_cast<LPARAM>(&Room()))) << c.pszCase;
         EXPECT_EQ(c.expected, windows.m_log) << c.pszCase;
     }
+}
+// A switch of the controlled microphone clears the queue's speaking marks
+// only in my own sub-channel.
+TEST_F(MicQueueEvents, AControlledMicSwitchResetsTheSpeakingMarksOfMySubChannelOnly)
+{
+    for (uint16_t wRoom : {kFirst, kSecond})
+        EXPECT_TRUE(m_parser.Parse(VOICEEVT_CONTROLLED_MIC, reinterpret_cast<WPARAM>(m_fixture.Model().FindSubChannel(wRoom)), 0));
+    EXPECT_EQ((Log{"marks reset"}), m_windows.m_log);
 }
 } // namespace

@@ -18,6 +18,16 @@ public:
         EXPECT_TRUE(m_pTree) << "the test's windows answer the tree";
         return *m_pTree;
     }
+    CChannelMicListDlg* MicPane() override { return nullptr; }
+    void ExitVoiceChannel(bool) override {}
+    void HideEnterWaitBox() override {}
+    void ReturnFromEntry() override {}
+    void StartEntryRetryTimer() override {}
+    void SetRoomName() override {}
+    void UpdateChannelHead() override {}
+    void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) override {}
+    void SetTicketLinks(bool) override {}
+    void StopPlayMusic() override {}
     void StartInitTimer() override {}
     void StartRankTimer() override {}
     void ShowChannelRestored() override {}
@@ -27,12 +37,15 @@ public:
     void RecvChannelVoiceBoardNotify(uint32_t, const char*, uint8_t) override {}
     void ShowSubChannelCreatedTips(uint32_t, const std::wstring&) override {}
     void ShowGrabMicRightTips(uint32_t, uint16_t, uint32_t) override {}
+    void EnterSubChannelReturn(uint16_t, uint8_t) override {}
+    void MainChannelBeDel(uint8_t) override {}
     void AddNewUser(const ChannelMember&) override {}
     void MemberEnterMyChannel(const ChannelMember*, uint32_t) override {}
     void MemberLeaveMyChannel(const ChannelMember*, uint32_t) override {}
     void BeDispatchTips(uint32_t, uint16_t) override {}
     void ChannelDispatchTips(uint32_t, uint16_t) override {}
     void DeleteLatestSpeaker(uint32_t) override {}
+    void DeleteWhisperUser(uint32_t) override {}
     void UpdateSpeakerItem(const ChannelMember&) override {}
     void AddLatestSpeaker(const ChannelMember&) override {}
     void QueueChatMessage(const CChatMessageManager::stP2PChatMessage&, bool) override {}
@@ -61,6 +74,7 @@ public:
     void AddManager(const ChannelMember&) override {}
     void DeleteManager(uint32_t) override {}
     void ReloadManagerList() override {}
+    void UpdateManagerInfor(uint32_t) override {}
     void ChangeChannelModeReturn(uint16_t, uint8_t, uint8_t, uint32_t) override {}
     void OnChannelModeChange(uint8_t, uint32_t) override {}
     void AddMicQueueReturn(uint32_t, uint8_t) override {}

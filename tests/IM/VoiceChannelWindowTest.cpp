@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         CMainVoiceChannel::RemoveInstance();
         CMainCharacter::RemoveInstance();
@@ -120,7 +120,7 @@ public:
 TEST_F(VoiceChannelWindow, LeavingClosesTheChannelsOwnWindows)
 {
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing();
     pDlg->HideEnterWaitBox();
     CRecordingOwnedWindow first, second;
     AddChannelOwnedWindow(first);
@@ -161,7 +161,7 @@ protected:
         m_engines.m_pLast->m_nOutputVolume = 5000;
         m_pModel->m_dwScore = 77;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         m_pDlg->HideEnterWaitBox();
     }
     void TearDown() override
@@ -295,7 +295,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     ASSERT_TRUE(m_rig.Connect(server.GetPort()));
 
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing();
     ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
     EXPECT_TRUE(pDlg->IsEnterWaitBoxShown()) << "a new window waits for the entry";
     EXPECT_FALSE(pDlg->IsWindowEnabled());
@@ -320,7 +320,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
         EXPECT_EQ(kTools[n].nCommand, tb.idCommand) << n;
         EXPECT_EQ(kTools[n].byStyle, tb.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) << n;
     }
-    EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "a second call shows the same window";
+    EXPECT_EQ(pDlg, CVoiceChannelChatMainWnd::Existing()) << "a second call shows the same window";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
     EXPECT_FALSE(pDlg->IsEnterWaitBoxShown()) << "only a new window shows the box";
 
@@ -329,7 +329,7 @@ TEST_F(VoiceChannelWindow, TitledFrameLeavesWithTheExitButton)
     EXPECT_TRUE(MatchesReference(capture.Shot(), L"VoiceChannelFrame", {8, 40}));
 
     pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_EXIT, BN_CLICKED), 0);
-    EXPECT_EQ(nullptr, CVoiceChannelChatMainDlg::GetSingleton()) << "the window went";
+    EXPECT_EQ(nullptr, CVoiceChannelChatMainWnd::Existing()) << "the window went";
     EXPECT_EQ(0u, m_pModel->GetChannelID()) << "the model is emptied";
     ASSERT_TRUE(server.WaitDone()) << server.GetError();
     // The network service stamps the time between the head and the id.
@@ -347,14 +347,14 @@ TEST_F(VoiceChannelWindow, TheWaitBoxCancelLeavesWithoutARequest)
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(m_rig.Connect(server.GetPort()));
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing();
     ASSERT_TRUE(pDlg->IsEnterWaitBoxShown());
     HWND hBox = nullptr;
     ::EnumThreadWindows(::GetCurrentThreadId(), FindWaitBox, reinterpret_cast<LPARAM>(&hBox));
     ASSERT_NE(nullptr, hBox);
     EXPECT_EQ(pDlg->m_hWnd, ::GetWindow(hBox, GW_OWNER));
     ::SendMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDC_WAITING_CANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainDlg::GetSingleton() == nullptr; })) << "the window went";
+    EXPECT_TRUE(PumpUntil([] { return CVoiceChannelChatMainWnd::Existing() == nullptr; })) << "the window went";
     EXPECT_EQ(0u, m_pModel->GetChannelID());
     // A record sent after the cancel would come before this one.
     server.Expect(3, 34);
@@ -371,7 +371,7 @@ TEST_F(VoiceChannelWindow, TheRankTimerAsksAndTheCloseButtonOnlyHides)
     server.Expect(13, 102);
     ASSERT_TRUE(m_rig.Connect(server.GetPort()));
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-    CVoiceChannelChatMainWnd* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+    CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing();
     pDlg->HideEnterWaitBox();
 
     pDlg->SendMessage(WM_TIMER, CVoiceChannelChatMainWnd::TIMER_RANK, 0);
@@ -385,7 +385,7 @@ TEST_F(VoiceChannelWindow, TheRankTimerAsksAndTheCloseButtonOnlyHides)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&dwKind), 4), record.substr(14, 4));
 
     pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(CSkinDialog::IDC_CLOSE_BUTTON, BN_CLICKED), 0);
-    EXPECT_EQ(pDlg, CVoiceChannelChatMainDlg::GetSingleton()) << "closing keeps the window";
+    EXPECT_EQ(pDlg, CVoiceChannelChatMainWnd::Existing()) << "closing keeps the window";
     EXPECT_FALSE(pDlg->IsWindowVisible());
     EXPECT_EQ(88001u, m_pModel->GetChannelID()) << "and the user in the channel";
     ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
@@ -404,13 +404,13 @@ protected:
         pUser->m_nVoiceChannelPosX = 820;
         pUser->m_nVoiceChannelPosY = 650;
         ASSERT_TRUE(ShowVoiceChannelChatMainDlg());
-        m_pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
+        m_pDlg = CVoiceChannelChatMainWnd::Existing();
         ASSERT_TRUE(m_pDlg && m_pDlg->GetSafeHwnd());
         m_pDlg->HideEnterWaitBox();
     }
     void TearDown() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton())
+        if (CVoiceChannelChatMainWnd* pDlg = CVoiceChannelChatMainWnd::Existing())
             pDlg->DestroyWindow();
         CUserParameter::RemoveInstance();
     }

@@ -65,9 +65,15 @@ public:
         m_log.push_back("created by " + std::to_string(dwCreator));
     }
     void SetChannelComment(const char* pszUtf8) override { m_log.push_back(std::string("comment ") + pszUtf8); }
+    void ExitVoiceChannel(bool) override { m_log.push_back("exit"); }
+    void StopPlayMusic() override { m_log.push_back("music stops"); }
+    void SetTicketLinks(bool bOn) override { m_tickets.push_back(bOn); }
+    void DeleteWhisperUser(uint32_t dwUserID) override { m_whispersGone.push_back(dwUserID); }
 
     CChannelMemberTree*& m_pTreeOf;
     std::vector<std::string>& m_log;
+    std::vector<bool> m_tickets;
+    std::vector<uint32_t> m_whispersGone;
 };
 
 // The seam, the voice panel and the find window in one recorder, with the
@@ -118,12 +124,10 @@ public:
     void RefreshFromCache() override {}
     void UpdateGameChannelItem(const VoiceChannelInfo&) override {}
     void CloseDeletedChannelDialogs(uint64_t) override {}
-    void ExitVoiceChannel(bool) override { Log("exit"); }
     void ShowKickedNotice(uint32_t dwActor, const std::wstring&, const std::wstring&, uint32_t dwSeconds) override
     {
         Log("kicked notice " + std::to_string(dwActor) + " " + std::to_string(dwSeconds));
     }
-    void StopPlayMusic() override { Log("music stops"); }
     void OpenChannelSettings(int nLevel, bool bEditing) override
     {
         Log("settings level " + std::to_string(nLevel) + (bEditing ? " editing" : " viewing"));
@@ -189,6 +193,19 @@ std::string Header(uint8_t byPara, uint64_t qwChannel)
     std::string s;
     Append(s, stChannelIDCmd(protocol::VOICE_CMD, byPara, qwChannel));
     return s;
+}
+
+// The owner kicks me out of the sub-channel (0: out of the channel).
+stMemberKickedCmd OwnerKicksMe(uint16_t wSubChannelID)
+{
+    stMemberKickedCmd kick;
+    kick.cmd = protocol::VOICE_CMD;
+    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
+    kick.qwChannelID = kChannelID;
+    kick.dwActorID = kOwner;
+    kick.dwUserID = kMe;
+    kick.wKind = wSubChannelID;
+    return kick;
 }
 
 TEST_F(VoiceEvents, NullWordsAndUnknownSubIdsAnswerAsTheGuardsSay)
@@ -420,6 +437,7 @@ TEST_F(VoiceEvents, MembersAndSubChannelsReachTheTree)
     left.dwUserID = 900;
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_BEGIN, left));
     EXPECT_EQ(std::vector<std::string>{"leave 900"}, m_windows.m_log) << "he was in my hall";
+    EXPECT_EQ(std::vector<uint32_t>{900}, m_windows.m_window.m_whispersGone) << "the whisper panel no longer offers him";
     model.RemoveMember(900);
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_LEAVE_END, left));
     m_tree.ApplyDeferredUpdates();
@@ -468,13 +486,7 @@ TEST_F(VoiceEvents, AGivenPowerReachesTheWindowOfMyChannelOnly)
 TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeavesIt)
 {
     m_fixture.Model().MoveMember(kMe, kFirst);
-    stMemberKickedCmd kick;
-    kick.cmd = protocol::VOICE_CMD;
-    kick.para = protocol::VOICE_PARA_MEMBER_KICKED;
-    kick.qwChannelID = kChannelID;
-    kick.dwActorID = kOwner;
-    kick.dwUserID = kMe;
-    kick.wKind = kFirst;
+    stMemberKickedCmd kick = OwnerKicksMe(kFirst);
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
     EXPECT_EQ(std::vector<std::string>{"kicked 500 from 10 by 1"}, m_windows.m_log);
@@ -483,6 +495,22 @@ TEST_F(VoiceEvents, AKickFromASubChannelKeepsMeInTheChannelAndOneFromTheHallLeav
     kick.wKind = 0;
     EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 0));
     EXPECT_EQ((std::vector<std::string>{"exit", "kicked notice 1 0"}), m_windows.m_log);
+}
+
+// The message area turns ticket texts into links as the sub-channel I land
+// in allows.
+TEST_F(VoiceEvents, AKickToTheParentGivesTheMessageAreaTheParentsTicketSwitch)
+{
+    m_fixture.Model().MoveMember(kMe, kSecond);
+    const stMemberKickedCmd kick = OwnerKicksMe(kSecond);
+    for (uint8_t byDisabled : {1, 0}) {
+        m_fixture.Model().FindSubChannel(kFirst)->byTicketSwitch = byDisabled;
+        EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), m_windows.m_window.m_tickets);
+    m_windows.m_bWindow = false;
+    EXPECT_TRUE(Raise(VOICEEVT_MEMBER_KICKED, kick, 1));
+    EXPECT_EQ(2u, m_windows.m_window.m_tickets.size()) << "without the window nothing";
 }
 
 TEST_F(VoiceEvents, ALockOfAnotherMemberRevokesHisRolesBeforeTheLine)

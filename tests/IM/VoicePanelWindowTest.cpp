@@ -19,6 +19,7 @@
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/TestNetIO.h"
 #include "IMTestSupport.h"
+#include "StandInChannelWindow.h"
 #include "Support/MessagePump.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -42,10 +43,9 @@ uint32_t DrivenClock()
 }
 
 // The channel window as the entry finds it: there, without its window.
-class CAbsentChannelWindow : public CVoiceChannelChatMainDlg {
+class CAbsentChannelWindow : public CStandInChannelWindow {
 public:
-    CAbsentChannelWindow() : CVoiceChannelChatMainDlg(329) {}
-    void ExitVoiceChannel(bool) override {}
+    CAbsentChannelWindow() : CStandInChannelWindow(329) {}
 };
 
 std::string Head(uint8_t cmd, uint8_t para)

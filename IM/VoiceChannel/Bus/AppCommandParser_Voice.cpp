@@ -260,8 +260,8 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_VOICE_SERVER, 0, &Call<&Self::OnRecvVoiceServer>},
     {VOICEEVT_LEAVE_CHANNEL, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
-         if (p.m_pWindows->IsChannelWindowUsable())
-             p.m_pWindows->ExitVoiceChannel(w != 0);
+         if (IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow())
+             pWnd->ExitVoiceChannel(w != 0);
          return true;
      }},
     // Managers acting on members.
@@ -617,7 +617,7 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
         return true;
     if (pMe && pMember && dwUserID != pMe->dwUserID && pMember->wSubChannelID == pMe->wSubChannelID)
         pWnd->MemberLeaveMyChannel(pMember, dwUserID);
-    m_pWindows->DeleteWhisperUser(dwUserID);
+    pWnd->DeleteWhisperUser(dwUserID);
     pWnd->DeleteManager(dwUserID);
     pWnd->DeleteLatestSpeaker(dwUserID);
     return true;
@@ -711,12 +711,12 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
             pMic->StopMicTimer();
         }
         if (const SubChannel* pTarget = pModel->FindSubChannel(wTarget))
-            m_pWindows->SetTicketLinks(pTarget->byTicketSwitch == 0);
+            pWnd->SetTicketLinks(pTarget->byTicketSwitch == 0);
         pWnd->ResetPlayMusic();
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
-    m_pWindows->EnterSubChannelReturn(wTarget, cmd.byResult);
+    pWnd->EnterSubChannelReturn(wTarget, cmd.byResult);
     return true;
 }
 
@@ -817,7 +817,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
         if (pModel->GetMyMember())
             pTree->ResetMicAllItemsSpeakState();
         if (pTarget)
-            m_pWindows->SetTicketLinks(pTarget->byTicketSwitch == 0);
+            pWnd->SetTicketLinks(pTarget->byTicketSwitch == 0);
     }
     if (const ChannelMember* pMoved = pModel->FindMember(cmd.dwUserID)) {
         pWnd->AddManager(*pMoved);
@@ -872,7 +872,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
             if (entry.dwUserID != MyID())
                 continue;
             ApplyMyArrival(dwActor, wTarget, cmd.byGrabMicAllowed, cmd.byControlledMic, cmd.dwMicHolder);
-            m_pWindows->SetTicketLinks(pTargetRecord->byTicketSwitch == 0);
+            pWnd->SetTicketLinks(pTargetRecord->byTicketSwitch == 0);
         }
         pTree->SortChildItems(hTarget);
     }
@@ -905,8 +905,8 @@ bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
     m_pWindows->CloseDeletedChannelDialogs(cmd.qwChannelID);
     const bool bGone = cmd.byResult == 1 || cmd.byResult == 6;
     if (cmd.qwChannelID == pModel->GetChannelID()) {
-        if (m_pWindows->IsChannelWindowUsable())
-            m_pWindows->MainChannelBeDel(cmd.byResult);
+        if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+            pWnd->MainChannelBeDel(cmd.byResult);
         else if (bGone || cmd.byResult == 7)
             pModel->Reset();
         if (bGone)
@@ -1057,7 +1057,8 @@ bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
     }
     if (qwOld != pModel->GetChannelID())
         return true;
-    m_pWindows->ExitVoiceChannel(true);
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->ExitVoiceChannel(true);
     wchar_t szText[160];
     swprintf(szText, 160, L"您所在频道的频道ID已被更改，\n您被退出当前频道。\n新的频道号：%llu", static_cast<unsigned long long>(qwNew));
     m_pWindows->ShowBox(szText, kIconFailure);
@@ -1089,9 +1090,9 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
     if (!ReadAppEventRecord(wParam, cmd))
         return true;
     const uint64_t qwNew = cmd.qwChannelID;
-    if (m_pWindows->IsChannelWindowUsable()) {
-        m_pWindows->ReturnFromEntry();
-        m_pWindows->ExitVoiceChannel(false);
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow()) {
+        pWnd->ReturnFromEntry();
+        pWnd->ExitVoiceChannel(false);
     }
     wchar_t szText[160];
     swprintf(szText, 160, L"您要进入的频道ID已更改为%llu， \n点击“确定”进入频道。", static_cast<unsigned long long>(qwNew));
@@ -1106,12 +1107,13 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvNetworkExit(WPARAM wParam)
 {
     const CMainVoiceChannel* pModel = Model();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stChannelIDCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !m_pWindows->IsChannelWindowUsable())
+    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     const std::wstring text = L"由于网络异常，您已经退出了频道：" +
                               Oem(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, SubChannel::kNameBytes - 1)));
-    m_pWindows->ExitVoiceChannel(false);
+    pWnd->ExitVoiceChannel(false);
     m_pWindows->ShowBox(text, kIconFailure);
     return true;
 }

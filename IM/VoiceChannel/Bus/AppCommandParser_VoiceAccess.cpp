@@ -103,13 +103,12 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelDone()
 {
     if (CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
         pModel->m_byStealthEntry = GetShellState().bEnterInvisibly ? 1 : 0;
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow()) {
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents()) {
         // The base data are in: the title names the channel and its line
         // from now on, not only once the entry completes.
-        pDlg->SetRoomName();
-    }
-    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+        pWnd->SetRoomName();
         pWnd->StartRankTimer();
+    }
     if (CChannelMemberTree* pTree = UsableMemberTree()) {
         pTree->ResetItems();
         if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton())
@@ -131,9 +130,10 @@ void CAppCommandParser_VoiceAccess::OnEnterChannelReady()
         pWnd->ShowTextChatLimitTips(pModel->m_hall.byTextPermission, 0);
         pWnd->SetChannelComment(pModel->m_hall.szAnnouncement);
     }
-    ReturnChannelWindowFromEntry();
-    if (pWnd)
+    if (pWnd) {
+        pWnd->ReturnFromEntry();
         pWnd->StartInitTimer();
+    }
     NoteFirstEntry();
 }
 

@@ -122,15 +122,16 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stMicQueueUserCmd cmd;
-    if (!pMe || !m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint32_t dwUserID = cmd.dwUserID;
     if (pMic)
         pMic->RemoveMicMember(dwUserID);
     if (dwUserID == pMe->dwUserID && !pModel->IsMemberManager(pMe->dwUserID))
-        m_pWindows->StopPlayMusic();
+        pWnd->StopPlayMusic();
     if (const SubChannel* pRoom = pModel->FindSubChannel(cmd.wSubChannelID)) {
         if (pRoom->micQueue.empty() && pMic)
             pMic->StopMicTimer();
@@ -229,8 +230,9 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueueBegin(LPARAM lParam)
 {
     const CMainVoiceChannel* pModel = Model();
     const SubChannel* pRoom = Room(lParam);
-    if (pModel && pRoom && m_pWindows->IsChannelWindowUsable() && pModel->GetMicQueueHead(*pRoom) == MyID())
-        m_pWindows->StopPlayMusic();
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (pModel && pRoom && pWnd && pModel->GetMicQueueHead(*pRoom) == MyID())
+        pWnd->StopPlayMusic();
     return true;
 }
 
@@ -273,7 +275,9 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
     if (m_pWindows->IsChannelWindowUsable()) {
         if (pMic)
             pMic->CheckControlMicState();
-        m_pWindows->ResetMicListItemsSpeakState(pRoom->wID);
+        const ChannelMember* pMe = Model() ? Model()->GetMyMember() : nullptr;
+        if (pMic && pMe && pMe->wSubChannelID == pRoom->wID)
+            pMic->ResetMicAllItemsSpeakState();
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
@@ -294,7 +298,7 @@ bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (cmd.byResult == protocol::MIC_MODE_RESULT_CHANGED && pMe && pMe->wSubChannelID == cmd.wSubChannelID)
-        m_pWindows->StopPlayMusic();
+        pWnd->StopPlayMusic();
     pWnd->ChangeChannelModeReturn(cmd.wSubChannelID, cmd.byMode, cmd.byResult, cmd.dwActorID);
     return true;
 }
@@ -322,7 +326,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
     if (bMine) {
         if (byMode == kQueueMode) {
             if (pModel->IsManagerInOwnSubChannel(pMe->dwUserID))
-                m_pWindows->UpdateManagerInfor(pMe->dwUserID);
+                pWnd->UpdateManagerInfor(pMe->dwUserID);
             if (pMic) {
                 pMic->CheckGrabMicState();
                 pMic->UpdateMicItemInfo(pMe->dwUserID);
@@ -333,7 +337,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
         }
         if (pMic)
             pMic->ResetMicItemSpeakState(pMe->dwUserID);
-        m_pWindows->SetTicketLinks(pRoom->byTicketSwitch == 0);
+        pWnd->SetTicketLinks(pRoom->byTicketSwitch == 0);
     }
     if (lParam == 1)
         pWnd->OnChannelModeChange(byMode, 0);

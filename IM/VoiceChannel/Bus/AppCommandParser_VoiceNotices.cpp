@@ -80,8 +80,9 @@ bool CAppCommandParser_Voice::OnRecvBoardText(WPARAM wParam)
     std::string text;
     if (!in.Read(cmd) || !in.ReadText(text, cmd.wLength, kBoardTextBytes))
         return in.Reject("13/114 board text");
-    if (IsMyRoom(cmd.wSubChannelID) && m_pWindows->IsChannelWindowUsable())
-        m_pWindows->RecvChannelBoardTextMsg(cmd.dwUserID, text);
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (IsMyRoom(cmd.wSubChannelID) && pWnd)
+        pWnd->RecvChannelBoardTextMsg(cmd.dwUserID, text.c_str(), static_cast<uint16_t>(text.size()));
     return true;
 }
 

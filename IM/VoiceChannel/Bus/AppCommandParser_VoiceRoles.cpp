@@ -80,7 +80,7 @@ bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
         return true;
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
     if (pMine && pMine->byMicMode == SubChannel::MIC_MANAGERS)
-        m_pWindows->StopPlayMusic();
+        pWnd->StopPlayMusic();
     return true;
 }
 
@@ -97,7 +97,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
     if (lParam == 0) {
         if (wSub == 0 && bMe && pWnd) {
             const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
-            m_pWindows->ExitVoiceChannel(false);
+            pWnd->ExitVoiceChannel(false);
             m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, 0);
         }
         return true;
@@ -109,7 +109,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
             pTree->RequestUpdateChannelInfor(wParent);
         pWnd->ResetPlayMusic();
         if (const SubChannel* pParent = pModel->FindSubChannel(wParent))
-            m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
+            pWnd->SetTicketLinks(pParent->byTicketSwitch == 0);
     }
     if (pWnd)
         pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, wSub, std::string(), 0);
@@ -133,7 +133,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
             pTree->RequestUpdateChannelInfor(pMine->wParentID);
         pWnd->ResetPlayMusic();
         if (const SubChannel* pParent = pModel->FindSubChannel(pMine->wParentID))
-            m_pWindows->SetTicketLinks(pParent->byTicketSwitch == 0);
+            pWnd->SetTicketLinks(pParent->byTicketSwitch == 0);
     }
     if (pMe && pWnd)
         pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, pMe->wSubChannelID, reason, 0);
@@ -152,7 +152,7 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
         return true;
     }
     const std::wstring channel = RoomName(*pModel, cmd.wSubChannelID), actor = ActorName(*pModel, cmd.dwActorID);
-    m_pWindows->ExitVoiceChannel(false);
+    pWnd->ExitVoiceChannel(false);
     m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, cmd.dwBanSeconds);
     return true;
 }
@@ -170,7 +170,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
         return true;
     }
     const std::wstring channel = RoomName(*pModel, 0), actor = ActorName(*pModel, cmd.dwActorID);
-    m_pWindows->ExitVoiceChannel(false);
+    pWnd->ExitVoiceChannel(false);
     m_pWindows->ShowKickedNotice(cmd.dwActorID, channel, actor, 0);
     return true;
 }
@@ -195,8 +195,8 @@ bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
     if (pMe && pMe->wSubChannelID == pMember->wSubChannelID && pWnd)
         pWnd->OnMemberStateChange(pMember, dwActor, cmd.byState, pMember->byState);
     pMember->byState = cmd.byState;
-    if (cmd.dwUserID == MyID() && (cmd.byState == MEMBER_STATE_SILENCED || cmd.byState == MEMBER_STATE_VOICE_FORBIDDEN))
-        m_pWindows->StopPlayMusic();
+    if (pWnd && cmd.dwUserID == MyID() && (cmd.byState == MEMBER_STATE_SILENCED || cmd.byState == MEMBER_STATE_VOICE_FORBIDDEN))
+        pWnd->StopPlayMusic();
     if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
         pTree->UpdateMemberItem(*pMember, false);
     return true;
@@ -249,7 +249,7 @@ bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
         return true;
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
     if (pMine && pMine->byMicMode == SubChannel::MIC_MANAGERS)
-        m_pWindows->StopPlayMusic();
+        pWnd->StopPlayMusic();
     return true;
 }
 

@@ -102,7 +102,7 @@ void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)
     stDiceRollCmd roll;
     if (!in.Read(roll) || roll.byShown != 1)
         return;
-    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow()))
+    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
         pWnd->RecvChannelChatBarRollDiceMsg(roll.wSubChannelID, roll.dwPoints, roll.dwMin, roll.dwMax, roll.dwSenderID, roll.byWhisper,
                                             roll.dwReceiverID);
 }

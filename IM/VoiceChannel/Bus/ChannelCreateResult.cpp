@@ -59,8 +59,8 @@ void CreateMainChannelReturnOver(CWnd* pParent, const stCreateMainChannelReplyCm
 {
     switch (reply.byResult) {
     case protocol::CREATE_CHANNEL_ALLOWED:
-        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-            pDlg->ExitVoiceChannel(true);
+        if (IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow())
+            pWindow->ExitVoiceChannel(true);
         ShowVoiceCreateMainChannelDlg();
         return;
     case protocol::CREATE_CHANNEL_CREATED:

@@ -23,17 +23,17 @@ public:
 
     void HideEnterWaitBox() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-            pDlg->HideEnterWaitBox();
+        if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+            pWnd->HideEnterWaitBox();
     }
     void LeaveWithoutRequest() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-            pDlg->ExitVoiceChannel(false);
+        if (IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow())
+            pWindow->ExitVoiceChannel(false);
     }
     void ShowChannelWindow() override
     {
-        if (!UsableChannelWindow())
+        if (!UsableVoiceChannelWindow())
             ShowVoiceChannelChatMainDlg();
     }
     bool AskMainChannelPassword(uint64_t qwChannelID) override
@@ -52,8 +52,8 @@ public:
     }
     void StartEntryRetryTimer() override
     {
-        if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-            pDlg->StartEntryRetryTimer();
+        if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+            pWnd->StartEntryRetryTimer();
     }
 
 private:

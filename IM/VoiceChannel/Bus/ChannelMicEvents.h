@@ -17,6 +17,8 @@ public:
     virtual void UpdateItemsInRange(uint32_t dwFrom, uint32_t dwTo) = 0;
     virtual void UpdateMicItemInfo(uint32_t dwUserID) = 0;
     virtual void ResetMicItemSpeakState(uint32_t dwUserID) = 0;
+    // Every row of the queue loses its speaking mark.
+    virtual void ResetMicAllItemsSpeakState() = 0;
 
     // -- the buttons --------------------------------------------------------------------
     // Grabbing, and holding the microphone, as the sub-channel's mode and my

@@ -1,6 +1,8 @@
 #pragma once
-// What the voice category of the command bus tells the channel window. The
-// window implements it; the bus reaches it through
+// What the voice category of the command bus and the voice channel area's
+// own parts tell the channel window; the shell and the other areas reach
+// it as IVoiceChannelWindow (IM/Managers/VoiceChannelWindows.h). The window
+// implements both; the bus reaches this one through
 // CVoiceEventWindows::ChannelWindow() only while the window has its
 // window, so none of these asks again. UI thread only.
 #include "IMBaseLib/ChatMessage.h"
@@ -10,6 +12,7 @@
 
 class CChannelEventLines;
 class CChannelMemberTree;
+class CChannelMicListDlg;
 struct ChannelMember;
 struct stChannelMaster;
 
@@ -18,13 +21,33 @@ public:
     // -- its parts ----------------------------------------------------------------
     virtual CChannelEventLines& EventLines() = 0;
     virtual CChannelMemberTree& MemberTree() = 0;
+    // The left pane's microphone pane; null while it has none.
+    virtual CChannelMicListDlg* MicPane() = 0;
 
-    // -- the entry ----------------------------------------------------------------
+    // -- the entry and the exit ------------------------------------------------------
+    // As IVoiceChannelWindow::ExitVoiceChannel, for the bus.
+    virtual void ExitVoiceChannel(bool bSendRequest) = 0;
+    // The entering-channel wait box closes and the window takes input again.
+    virtual void HideEnterWaitBox() = 0;
+    // The wait box closes; the window is enabled and in front.
+    virtual void ReturnFromEntry() = 0;
+    // Timer 13: the entry request goes again in 3 s.
+    virtual void StartEntryRetryTimer() = 0;
+    // The title shows the model's channel id, name and line again.
+    virtual void SetRoomName() = 0;
+    // The channel's head shows the model's icon again.
+    virtual void UpdateChannelHead() = 0;
     // The second of two calls starts the window's finishing timer.
     virtual void StartInitTimer() = 0;
     virtual void StartRankTimer() = 0;
     // The line that the server restored the channel after a network fault.
     virtual void ShowChannelRestored() = 0;
+
+    // -- my moves ---------------------------------------------------------------------
+    // The server's result byte of my entering the sub-channel, and of the
+    // deletion of the main channel (or of the notice that it was deleted).
+    virtual void EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult) = 0;
+    virtual void MainChannelBeDel(uint8_t byResult) = 0;
 
     // -- members coming and going ---------------------------------------------------
     // A member entered the channel: his line when he came into my sub-channel.
@@ -39,6 +62,8 @@ public:
     // The member's row in the recent speakers goes; shows his role and name
     // again; comes to the top as he speaks in my sub-channel.
     virtual void DeleteLatestSpeaker(uint32_t dwUserID) = 0;
+    // A member left the channel: the whisper panel no longer offers him.
+    virtual void DeleteWhisperUser(uint32_t dwUserID) = 0;
     virtual void UpdateSpeakerItem(const ChannelMember& member) = 0;
     virtual void AddLatestSpeaker(const ChannelMember& member) = 0;
 
@@ -61,6 +86,12 @@ public:
     virtual void ShowTextChatLimitTips(uint8_t byPermission, uint32_t dwManager) = 0;
     // The announcement pane's bar shows the (sub-)channel's new name.
     virtual void SetSubChannelComment(const std::wstring& name, uint16_t wSubChannelID) = 0;
+    // A board text of my sub-channel from the member: the 8-bit text of the
+    // stated length, which the caller has checked lies inside the record.
+    virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const char* pszText, uint16_t wLen) = 0;
+    // The message area turns channel ticket texts into links (the ticket
+    // switch of my sub-channel is on) or not.
+    virtual void SetTicketLinks(bool bOn) = 0;
 
     // -- the status row, broadcasts and music -------------------------------------
     virtual void InitSoundControls() = 0;
@@ -80,6 +111,8 @@ public:
     virtual void CannotPlayMusicTips() = 0;
     // My sub-channel changed: its music button as without music.
     virtual void ResetPlayMusic() = 0;
+    // The channel's background music stops.
+    virtual void StopPlayMusic() = 0;
 
     // -- roles, kicks and refusals ----------------------------------------------------
     virtual void NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult) = 0;
@@ -110,6 +143,8 @@ public:
     virtual void AddManager(const ChannelMember& member) = 0;
     virtual void DeleteManager(uint32_t dwUserID) = 0;
     virtual void ReloadManagerList() = 0;
+    // The manager list's rows of the user show his nickname and icon again.
+    virtual void UpdateManagerInfor(uint32_t dwUserID) = 0;
     // The server's answer to a mode change of the sub-channel, and a mode
     // to show (changer 0: as found).
     virtual void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger) = 0;

@@ -22,7 +22,6 @@
 #include <cstring>
 
 namespace {
-const uint8_t kEnteredSubChannel = 1;
 // The system message of a channel transfer.
 const uint16_t kTransferMessage = 200;
 
@@ -41,7 +40,7 @@ IChannelWindowEvents* CVoiceEventWindows::ChannelWindow()
 
 bool CVoiceEventWindows::HasChannelWindow()
 {
-    return CVoiceChannelChatMainDlg::GetSingleton() != nullptr;
+    return GetVoiceChannelWindow() != nullptr;
 }
 
 IVoicePanelEvents* CVoiceEventWindows::Panel()
@@ -74,20 +73,9 @@ CChannelEventLines* CVoiceEventWindows::EventLines()
 
 IChannelMicEvents* CVoiceEventWindows::MicPane()
 {
-    CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
+    IChannelWindowEvents* pWnd = ChannelWindow();
     CChannelMicListDlg* pPane = pWnd ? pWnd->MicPane() : nullptr;
     return pPane && pPane->GetSafeHwnd() ? pPane : nullptr;
-}
-
-void CVoiceEventWindows::ExitVoiceChannel(bool bSendRequest)
-{
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->ExitVoiceChannel(bSendRequest);
-}
-
-void CVoiceEventWindows::ReturnFromEntry()
-{
-    ReturnChannelWindowFromEntry();
 }
 
 int CVoiceEventWindows::EngineType()
@@ -100,13 +88,6 @@ void CVoiceEventWindows::SwitchEngine(int nEngine)
 {
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
         pVoice->SwitchEngine(nEngine);
-}
-
-void CVoiceEventWindows::EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult)
-{
-    CChannelMemberTree* pTree = MemberTree();
-    if (pTree && byResult == kEnteredSubChannel)
-        pTree->EnterChannelSucc(wTarget);
 }
 
 int CVoiceEventWindows::ShowBox(const std::wstring& text, int nIconKind)

@@ -9,8 +9,7 @@
 // exists and has its window; the handlers ask before they touch one. The
 // defaults reach the windows the client has (the channel window, the voice
 // panel, the find window, the program's boxes and system messages); the
-// parts still to come (some of the left pane's lists, the settings
-// dialogs) count as absent and do nothing.
+// settings dialogs still to come count as absent and do nothing.
 #include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/VoiceChannel/Bus/VoicePanelEvents.h"
@@ -59,18 +58,6 @@ public:
     // otherwise.
     virtual IChannelMicEvents* MicPane();
 
-    // -- the channel window through its class ---------------------------------
-    // What the shell and the other areas reach of it as well.
-    virtual void ExitVoiceChannel(bool bSendRequest);
-    // The entering-wait box closes; the window is enabled and in front.
-    virtual void ReturnFromEntry();
-    virtual void StopPlayMusic();
-    // The window's answer moves me in the member tree.
-    virtual void EnterSubChannelReturn(uint16_t wTarget, uint8_t byResult);
-    // Still to come: the ticket links and the deleted main channel's notice.
-    virtual void SetTicketLinks(bool) {}
-    virtual void MainChannelBeDel(uint8_t) {}
-
     // -- the voice engine and the kicked notice ---------------------------------
     // The voice manager's engine type; -1 without the manager.
     virtual int EngineType();
@@ -78,12 +65,6 @@ public:
     // The kicked notice: the channel I was put out of, the actor's display
     // name and the ban in seconds.
     virtual void ShowKickedNotice(uint32_t dwActor, const std::wstring& channel, const std::wstring& actor, uint32_t dwSeconds);
-
-    // Still to come: the whisper list's member and the queue rows of the
-    // sub-channel.
-    virtual void DeleteWhisperUser(uint32_t) {}
-    virtual void UpdateManagerInfor(uint32_t) {}
-    virtual void ResetMicListItemsSpeakState(uint16_t) {}
 
     // -- the member tree's boxes of a refused move ---------------------------------
     virtual void DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult);
@@ -95,8 +76,10 @@ public:
     virtual void CollectChannelReturn(uint64_t qwChannelID, uint8_t byResult);
 
     // -- dialogs -------------------------------------------------------------------
-    // Those that show the deleted channel close.
-    virtual void CloseDeletedChannelDialogs(uint64_t) {}
+    // Those that show the deleted channel close: its creation notice and
+    // settings window, and the dice manager and activity windows
+    // (VoiceEventWindowsSettings.cpp).
+    virtual void CloseDeletedChannelDialogs(uint64_t qwChannelID);
     // The settings window of that channel closes (VoiceEventWindowsSettings.cpp).
     virtual void CloseSettingsDialogFor(uint64_t qwChannelID);
     // The main channel's settings window at the level, filled from the
@@ -136,8 +119,6 @@ public:
     virtual uint64_t PendingChannelID();
 
     // -- board texts, notices, icons and guilds (VoiceEventWindowsNotices.cpp) --
-    // The text as the record carries it, 8-bit.
-    virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text);
     virtual void ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet);
     // The channel's icon changed (its own file's name, empty for a built-in
     // one): the panel's trees and, for my channel, the window's head.

@@ -4,7 +4,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
-#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
@@ -22,12 +21,6 @@ CGuildHeadDlg* IconChooserFor(uint64_t qwChannelID)
 }
 } // namespace
 
-void CVoiceEventWindows::RecvChannelBoardTextMsg(uint32_t dwActor, const std::string& text)
-{
-    if (CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow())
-        pWnd->RecvChannelBoardTextMsg(dwActor, text.c_str(), static_cast<uint16_t>(text.size()));
-}
-
 void CVoiceEventWindows::ShowReceptionChannelTips(uint32_t dwActor, uint16_t wSubChannelID, uint16_t wPrevious, bool bSet)
 {
     if (CChannelEventLines* pLines = EventLines())
@@ -40,7 +33,7 @@ void CVoiceEventWindows::ChannelIconChanged(uint64_t qwChannelID, const std::str
     if (pPanel && pPanel->GetSafeHwnd())
         pPanel->SetChannelIconFile(qwChannelID, fileName.c_str());
     const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    CVoiceChannelChatMainDlg* pWnd = UsableChannelWindow();
+    IChannelWindowEvents* pWnd = ChannelWindow();
     if (pWnd && pModel && pModel->GetChannelID() == qwChannelID)
         pWnd->UpdateChannelHead();
 }

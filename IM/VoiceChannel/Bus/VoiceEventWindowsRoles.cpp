@@ -1,17 +1,9 @@
-// The channel window's music, the member tree's refused moves and the
-// kicked notice as the voice category reaches them.
+// The member tree's refused moves and the kicked notice as the voice
+// category reaches them.
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/MemberBeKickedDlg.h"
-#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
-
-void CVoiceEventWindows::StopPlayMusic()
-{
-    if (CVoiceChannelChatMainDlg* pDlg = UsableChannelWindow())
-        pDlg->StopPlayMusic();
-}
 
 void CVoiceEventWindows::DispatchMemberFail(uint32_t dwUserID, uint16_t wSubChannelID, uint8_t byResult)
 {

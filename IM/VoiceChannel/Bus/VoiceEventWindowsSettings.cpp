@@ -1,7 +1,11 @@
-// The main channel's settings window as the voice category reaches it.
+// The main channel's settings window and the other dialogs of a channel as
+// the voice category reaches them.
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 
 #include "IM/VoiceChannel/Admin/ChannelSequenceDlg.h"
+#include "IM/VoiceChannel/Admin/VoiceChannelCreateSuccDlg.h"
+#include "IM/VoiceChannel/Dice/RollDiceActivityDlg.h"
+#include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelSetMainDlg.h"
 #include "IM/VoiceChannel/Settings/SubChannelSetMainDlg.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
@@ -47,6 +51,16 @@ void CVoiceEventWindows::CloseSettingsDialogFor(uint64_t qwChannelID)
     CChannelSetMainDlg* pDlg = UsableSettingsWindow();
     if (pDlg && pDlg->GetChannelID() == qwChannelID)
         pDlg->DestroyWindow();
+}
+
+void CVoiceEventWindows::CloseDeletedChannelDialogs(uint64_t qwChannelID)
+{
+    CVoiceChannelCreateSuccDlg* pNotice = CVoiceChannelCreateSuccDlg::GetSingleton();
+    if (pNotice && pNotice->GetSafeHwnd() && pNotice->GetChannelID() == qwChannelID)
+        pNotice->DestroyWindow();
+    CloseSettingsDialogFor(qwChannelID);
+    DestroyRollDiceMgrDlg();
+    DestroyRollDiceActivityDlg();
 }
 
 void CVoiceEventWindows::OpenChannelSettings(int nLevel, bool bEditing)

@@ -230,7 +230,7 @@ void CChannelBoardDlg::OnBnClickedSendTextBoard()
     Send(record.data(), sizeof(cmd) + wLength);
     m_edtText.SetWindowText(L"");
     const ChannelMember* pMe = pModel->GetMyMember();
-    CVoiceChannelChatMainDlg* pWindow = UsableChannelWindow();
+    IChannelWindowEvents* pWindow = UsableChannelWindowEvents();
     if (!pMe || !pWindow)
         return;
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
@@ -241,7 +241,7 @@ void CChannelBoardDlg::OnBnClickedSendTextBoard()
 void CChannelBoardDlg::OnBnClickedBeginVoiceBoard()
 {
     const CMainVoiceChannel* pModel = Model();
-    if (!WY_CHECK(pModel, "pVoiceChannel") || !Target(true) || !UsableChannelWindow())
+    if (!WY_CHECK(pModel, "pVoiceChannel") || !Target(true) || !UsableVoiceChannelWindow())
         return;
     const VoiceBoardCmd cmd(protocol::VOICE_PARA_BEGIN_VOICE_BOARD, pModel->GetChannelID(), m_wTarget);
     Send(&cmd, sizeof(cmd));
@@ -264,7 +264,7 @@ void CChannelBoardDlg::EndVoiceBoard()
     if (!IsBroadcasting())
         return;
     const CMainVoiceChannel* pModel = Model();
-    if (!WY_CHECK(pModel, "pVoiceChannel") || !UsableChannelWindow())
+    if (!WY_CHECK(pModel, "pVoiceChannel") || !UsableVoiceChannelWindow())
         return;
     const VoiceBoardCmd cmd(protocol::VOICE_PARA_END_VOICE_BOARD, pModel->GetChannelID(), m_wTarget);
     Send(&cmd, sizeof(cmd));

@@ -81,8 +81,7 @@ void IChannelChatBarHost::ShowBox(const std::wstring& text)
 
 bool IChannelChatBarHost::IsChannelWindowOpen()
 {
-    const CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    return pDlg && pDlg->GetSafeHwnd();
+    return UsableVoiceChannelWindow() != nullptr;
 }
 
 void IChannelChatBarHost::SetFreeSpeakLevel(int nLevel)

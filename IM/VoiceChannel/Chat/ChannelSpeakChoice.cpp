@@ -97,7 +97,7 @@ void CChannelSpeakChoice::Store(stVoiceChannelSysSet& set, stVoiceChannelSysSetE
 
 void CChannelSpeakChoice::UpdateChannelSpeakButton(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra)
 {
-    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
+    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
     if (!pWnd)
         return;
     pWnd->RightPane().m_chatBar.ShowSpeakMode(set, extra, true);

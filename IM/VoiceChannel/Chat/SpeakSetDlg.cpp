@@ -113,8 +113,8 @@ BOOL CSpeakSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) == BN_CLICKED && m_speak.OnRadio(nID))
         return TRUE;
     if (nID == IDC_SPEAKSET_AUDIO) {
-        if (UsableChannelWindow())
-            OpenVoiceSettings(UsableChannelWindow());
+        if (IVoiceChannelWindow* pWindow = UsableVoiceChannelWindow())
+            OpenVoiceSettings(&pWindow->Dialog());
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -1,6 +1,6 @@
 #include "IM/VoiceChannel/Dice/ChannelDiceCommands.h"
 
-#include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Dice/DiceRangeDlg.h"
@@ -49,7 +49,7 @@ void OpenDiceRangeSetting()
     if (!Me())
         return;
     CRollDiceSettingDlg* pDlg = ShowRollDiceSettingDlg();
-    const CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton();
+    const auto* pChannel = dynamic_cast<const CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow());
     if (pDlg && pChannel)
         pDlg->SetRange(pChannel->m_dwDiceMin, pChannel->m_dwDiceMax);
 }

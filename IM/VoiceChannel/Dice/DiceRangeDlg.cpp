@@ -1,7 +1,7 @@
 #include "IM/VoiceChannel/Dice/DiceRangeDlg.h"
 
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -116,7 +116,7 @@ void CRollDiceSettingDlg::OnSave()
     }
     m_nMin = check.nMin;
     m_nMax = check.nMax;
-    if (CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton()) {
+    if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow())) {
         pChannel->m_dwDiceMin = m_nMin;
         pChannel->m_dwDiceMax = m_nMax;
     }

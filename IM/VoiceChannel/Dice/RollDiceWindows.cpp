@@ -130,7 +130,7 @@ public:
     }
     void Announce(uint32_t dwInitiatorID, const std::wstring& nickName) override
     {
-        if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow()))
+        if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
             pChannel->EventLines().ShowRollDiceActivityTips(dwInitiatorID, nickName);
     }
 };

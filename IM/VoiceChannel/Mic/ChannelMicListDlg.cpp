@@ -67,8 +67,7 @@ void IChannelMicListHost::TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt)
 
 bool IChannelMicListHost::IsChannelWindowOpen()
 {
-    const CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
-    return pDlg && pDlg->GetSafeHwnd();
+    return UsableVoiceChannelWindow() != nullptr;
 }
 
 void IChannelMicListHost::BeginSecretChat(uint32_t dwUserID)

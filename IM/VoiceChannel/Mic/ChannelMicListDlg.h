@@ -64,6 +64,7 @@ public:
     void UpdateItemsInRange(uint32_t dwFrom, uint32_t dwTo) override;
     void UpdateMicItemInfo(uint32_t dwUserID) override;
     void ResetMicItemSpeakState(uint32_t dwUserID) override;
+    void ResetMicAllItemsSpeakState() override;
     void CheckGrabMicState() override;
     void CheckControlMicState() override;
     void StartGrabMicDelay() override;
@@ -76,7 +77,6 @@ public:
 
     // -- queue rows, buttons and the countdown ---------------------------------
     void UpdateMicMemberInfo(const ChannelMember& member);
-    void ResetMicAllItemsSpeakState();
     void SetDlgByPower();
     void PauseMicTimer();
 

@@ -1,25 +1,74 @@
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 
-namespace {
-class CVoiceChannelWindows : public IVoiceChannelWindows {
-public:
-    IVoiceChannelPanel* Panel() override { return GetVoiceChannelPanel(); }
-    IVoiceChannelPanel* CreatePanel(CWnd* pParent) override { return CreateVoiceChannelPanel(pParent); }
-    void RefreshPanel() override { RefreshVoiceChannelPanel(); }
-    void EnterChannel(uint64_t qwChannelID, uint8_t byFlags) override { EnterVoiceChannel(qwChannelID, byFlags); }
-    void CollectChannel(const stChannelItemInfo& item) override { CollectVoiceChannel(item); }
-    bool ShowChannelWindow() override { return ShowVoiceChannelChatMainDlg(); }
-    void StepSpeakerVolume(int nStep) override { StepChannelSpeakerVolume(nStep); }
-    void ShowUserSettings() override { ShowChannelUserInforSetDlg(); }
-    void ReloadUserSettings() override { ReloadChannelUserSettings(); }
-    IChannelUnionPage* UserUnionPage() override { return ChannelUserUnionPage(); }
-    CChannelMemberInforTipsDlg* MemberCard() override { return CChannelMemberInforTipsDlg::GetSingleton(); }
-    void CloseChannelIconWindow() override { ::CloseChannelIconWindow(); }
-};
-} // namespace
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+
+IVoiceChannelPanel* CVoiceChannelAreaWindows::Panel()
+{
+    return GetVoiceChannelPanel();
+}
+
+IVoiceChannelWindow* CVoiceChannelAreaWindows::ChannelWindow()
+{
+    return CVoiceChannelChatMainWnd::Existing();
+}
+
+IVoiceChannelPanel* CVoiceChannelAreaWindows::CreatePanel(CWnd* pParent)
+{
+    return CreateVoiceChannelPanel(pParent);
+}
+
+void CVoiceChannelAreaWindows::RefreshPanel()
+{
+    RefreshVoiceChannelPanel();
+}
+
+void CVoiceChannelAreaWindows::EnterChannel(uint64_t qwChannelID, uint8_t byFlags)
+{
+    EnterVoiceChannel(qwChannelID, byFlags);
+}
+
+void CVoiceChannelAreaWindows::CollectChannel(const stChannelItemInfo& item)
+{
+    CollectVoiceChannel(item);
+}
+
+bool CVoiceChannelAreaWindows::ShowChannelWindow()
+{
+    return ShowVoiceChannelChatMainDlg();
+}
+
+void CVoiceChannelAreaWindows::StepSpeakerVolume(int nStep)
+{
+    StepChannelSpeakerVolume(nStep);
+}
+
+void CVoiceChannelAreaWindows::ShowUserSettings()
+{
+    ShowChannelUserInforSetDlg();
+}
+
+void CVoiceChannelAreaWindows::ReloadUserSettings()
+{
+    ReloadChannelUserSettings();
+}
+
+IChannelUnionPage* CVoiceChannelAreaWindows::UserUnionPage()
+{
+    return ChannelUserUnionPage();
+}
+
+CChannelMemberInforTipsDlg* CVoiceChannelAreaWindows::MemberCard()
+{
+    return CChannelMemberInforTipsDlg::GetSingleton();
+}
+
+void CVoiceChannelAreaWindows::CloseChannelIconWindow()
+{
+    ::CloseChannelIconWindow();
+}
 
 IVoiceChannelWindows& VoiceChannelAreaWindows()
 {
-    static CVoiceChannelWindows s_windows;
+    static CVoiceChannelAreaWindows s_windows;
     return s_windows;
 }

@@ -44,5 +44,25 @@ void ShowCollectChannelResult(uint8_t byResult);
 // channel (8-bit name, its id in decimal when empty), modal over the tree.
 void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName);
 
+// The area's windows as the shell hands them in; a test that stands its own
+// channel window in overrides ChannelWindow() of a copy.
+class CVoiceChannelAreaWindows : public IVoiceChannelWindows {
+public:
+    virtual ~CVoiceChannelAreaWindows() = default;
+    IVoiceChannelPanel* Panel() override;
+    IVoiceChannelWindow* ChannelWindow() override;
+    IVoiceChannelPanel* CreatePanel(CWnd* pParent) override;
+    void RefreshPanel() override;
+    void EnterChannel(uint64_t qwChannelID, uint8_t byFlags) override;
+    void CollectChannel(const stChannelItemInfo& item) override;
+    bool ShowChannelWindow() override;
+    void StepSpeakerVolume(int nStep) override;
+    void ShowUserSettings() override;
+    void ReloadUserSettings() override;
+    IChannelUnionPage* UserUnionPage() override;
+    CChannelMemberInforTipsDlg* MemberCard() override;
+    void CloseChannelIconWindow() override;
+};
+
 // The implementation the shell hands in as IVoiceChannelWindows.
 IVoiceChannelWindows& VoiceChannelAreaWindows();

@@ -252,7 +252,7 @@ void CVoiceChannelPanelDlg::BlackListUserAddChannelReturn(const stBlackListInfo*
         appAssertReleaseReport("pBlackListItem", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
     }
-    if (CVoiceChannelChatMainDlg* pWindow = UsableChannelWindow()) {
+    if (IChannelWindowEvents* pWindow = UsableChannelWindowEvents()) {
         pWindow->HideEnterWaitBox();
         pWindow->ExitVoiceChannel(false);
     }

@@ -21,8 +21,7 @@ using channel_context::Model;
 
 CVoiceChannelChatMainWnd* ChannelWindow()
 {
-    auto* pDlg = static_cast<CVoiceChannelChatMainWnd*>(CVoiceChannelChatMainDlg::GetSingleton());
-    return pDlg && pDlg->GetSafeHwnd() ? pDlg : nullptr;
+    return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
 }
 
 CChannelMemberTree* WindowTree()

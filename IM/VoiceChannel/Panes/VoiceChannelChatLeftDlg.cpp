@@ -407,7 +407,7 @@ void CVoiceChannelChatLeftDlg::OnChannelModeChange(uint8_t byMode, uint32_t dwCh
 
 void CVoiceChannelChatLeftDlg::WriteModeLine(uint8_t byMode, uint32_t dwChanger)
 {
-    if (CVoiceChannelChatMainWnd* pWindow = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow()))
+    if (CVoiceChannelChatMainWnd* pWindow = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
         pWindow->EventLines().ShowChannelModeTips(byMode, dwChanger);
 }
 

@@ -19,7 +19,7 @@ const size_t kNickBytes = 32;
 void ShowInChannelWindow(const std::string& nick)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow());
+    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
     ChannelMember* pMember = pModel && pModel->GetChannelID() ? pModel->GetMyMember() : nullptr;
     if (!pWnd || !pMember)
         return;

@@ -154,7 +154,7 @@ BOOL CChannelUserBaseInforSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CChannelUserBaseInforSetDlg::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
 {
-    if (pScrollBar && pScrollBar->GetSafeHwnd() == m_speak.m_level.GetSafeHwnd() && UsableChannelWindow())
+    if (pScrollBar && pScrollBar->GetSafeHwnd() == m_speak.m_level.GetSafeHwnd() && UsableVoiceChannelWindow())
         CChannelSpeakChoice::ApplyLevel(m_speak.m_level.GetPos());
 }
 

@@ -141,7 +141,7 @@ void CChannelUserHotKeySetDlg::RestoreStoredHotKeys()
 
 void StepChannelSpeakerVolume(int nStep)
 {
-    if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableChannelWindow())) {
+    if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow())) {
         CChannelStatusRow& status = pWnd->StatusRow();
         status.SetSpeakerVolume(status.GetSpeakerVolume() + nStep);
     }

@@ -134,7 +134,7 @@ void CGuildMgrDlg::PostNcDestroy()
 
 int ShowGuildMgrDlg(uint32_t dwChannelLow, uint32_t dwChannelHigh, uint32_t dwUserID, int nPower, uint32_t dwToken)
 {
-    if (!UsableChannelWindow())
+    if (!UsableVoiceChannelWindow())
         return 0;
     CGuildMgrDlg* pDlg = CGuildMgrDlg::GetInstance();
     if (!pDlg) {

@@ -1,7 +1,8 @@
 #include "IM/VoiceChannel/Personal/VoiceSettingDlg.h"
 
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
-#include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -247,7 +248,7 @@ void CVoiceSettingWnd::RefreshDeviceState()
     if (!pVoice)
         return;
     if (!pVoice->IsStereoMixerMute()) {
-        if (CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton())
+        if (IChannelWindowEvents* pChannel = UsableChannelWindowEvents())
             pChannel->StopPlayMusic();
     }
     pVoice->SetDeviceMicMute(false);
@@ -381,8 +382,8 @@ void CVoiceSettingWnd::OnBoostClicked()
     }
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
         pVoice->SetMicrophoneBoost(bOn);
-    if (CVoiceChannelChatMainDlg* pChannel = CVoiceChannelChatMainDlg::GetSingleton())
-        pChannel->UpdateMicButtonIcon();
+    if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
+        pChannel->StatusRow().UpdateMicButtonIcon();
 }
 
 void CVoiceSettingWnd::OnTestStart()

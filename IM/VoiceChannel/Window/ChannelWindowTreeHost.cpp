@@ -63,7 +63,7 @@ void CChannelWindowTreeHost::OpenPrivateChat(uint32_t dwUserID)
 
 void CChannelWindowTreeHost::StartWhisper(uint32_t dwUserID)
 {
-    if (CVoiceChannelChatMainDlg* pDlg = Window())
+    if (CVoiceChannelChatMainWnd* pDlg = Window())
         pDlg->StartWhisper(dwUserID);
 }
 

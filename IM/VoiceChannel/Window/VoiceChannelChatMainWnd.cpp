@@ -123,13 +123,30 @@ BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
     ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CVoiceChannelChatMainDlg(IDD)
+namespace {
+CVoiceChannelChatMainWnd* s_pExisting = nullptr;
+} // namespace
+
+// A top-level window over the desktop with the three caption buttons.
+CVoiceChannelChatMainWnd::CVoiceChannelChatMainWnd() : CSkinDialog(IDD, nullptr, ExitButton | MaximizeButton | MinimizeButton)
 {
     LOGFONTW lf = {};
     lf.lfHeight = -kTitleFontHeight;
     lf.lfCharSet = GB2312_CHARSET;
     wcscpy(lf.lfFaceName, L"宋体");
     m_fontTitle.CreateFontIndirect(&lf);
+    s_pExisting = this;
+}
+
+CVoiceChannelChatMainWnd::~CVoiceChannelChatMainWnd()
+{
+    if (s_pExisting == this)
+        s_pExisting = nullptr;
+}
+
+CVoiceChannelChatMainWnd* CVoiceChannelChatMainWnd::Existing()
+{
+    return s_pExisting;
 }
 
 void CVoiceChannelChatMainWnd::DoDataExchange(CDataExchange* pDX)
@@ -441,6 +458,13 @@ void CVoiceChannelChatMainWnd::HideEnterWaitBox()
         m_waitBox.DestroyWindow();
     EnableWindow(TRUE);
     BringWindowToTop();
+}
+
+void CVoiceChannelChatMainWnd::ReturnFromEntry()
+{
+    HideEnterWaitBox();
+    EnableWindow(TRUE);
+    SetForegroundWindow();
 }
 
 void CVoiceChannelChatMainWnd::OnEntryCancelled()
@@ -790,25 +814,26 @@ void CVoiceChannelChatMainWnd::ShowNotice(const wchar_t* pszText)
 
 bool ShowVoiceChannelChatMainDlg()
 {
-    CVoiceChannelChatMainDlg* pDlg = CVoiceChannelChatMainDlg::GetSingleton();
+    IVoiceChannelWindow* pWindow = GetVoiceChannelWindow();
     CVoiceChannelChatMainWnd* pCreated = nullptr;
-    if (!pDlg) {
+    if (!pWindow) {
         pCreated = new CVoiceChannelChatMainWnd;
         if (!pCreated->Create(CVoiceChannelChatMainWnd::IDD, CWnd::GetDesktopWindow())) {
             delete pCreated;
             return false;
         }
-        pDlg = pCreated;
+        pWindow = pCreated;
     }
-    if (!pDlg->GetSafeHwnd())
+    CSkinDialog& dlg = pWindow->Dialog();
+    if (!dlg.GetSafeHwnd())
         return false;
-    pDlg->ShowWindow(pDlg->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
+    dlg.ShowWindow(dlg.IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
     if (pCreated)
         pCreated->SetRoomName();
-    pDlg->SetForegroundWindow();
+    dlg.SetForegroundWindow();
     if (pCreated)
         pCreated->ShowEnterWaitBox();
-    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pDlg))
+    if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pWindow))
         pWnd->ShowPendingWhisperPanel();
     if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
         const std::wstring name = appAnsiToWide(

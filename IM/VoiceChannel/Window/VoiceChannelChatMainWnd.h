@@ -10,6 +10,7 @@
 // it deletes itself when it is destroyed. UI thread only.
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/VoiceChannel/Bus/ChannelRoomResults.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
@@ -38,7 +39,11 @@
 struct ChannelMember;
 class CSkinMenu;
 
-class CVoiceChannelChatMainWnd : public CVoiceChannelChatMainDlg, public IChannelWindowEvents, private IChannelEventHost {
+class CVoiceChannelChatMainWnd : public CSkinDialog,
+                                 public IVoiceChannelWindow,
+                                 public IChannelWindowEvents,
+                                 private IChannelEventHost,
+                                 private IChannelRoomHost {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_MAIN };
     enum : UINT_PTR {
@@ -70,6 +75,12 @@ public:
     static constexpr double kInitialSplitRatio = 0.3;
 
     CVoiceChannelChatMainWnd();
+    ~CVoiceChannelChatMainWnd() override;
+    // The one window while it exists, with or without its window; null
+    // before and after. The area hands it out as IVoiceChannelWindow.
+    static CVoiceChannelChatMainWnd* Existing();
+
+    CSkinDialog& Dialog() override { return *this; }
 
     // The title from the model: "[id]", name, "-", line.
     void SetRoomName() override;
@@ -79,6 +90,7 @@ public:
     void ShowEnterWaitBox();
     void HideEnterWaitBox() override;
     bool IsEnterWaitBoxShown() const;
+    void ReturnFromEntry() override;
     // A member entered: his line when he came into my sub-channel.
     void AddNewUser(const ChannelMember& member) override;
     void UpdataChannelInfor(uint16_t wSubChannelID) override;
@@ -119,11 +131,14 @@ public:
     // The bus's events that the window hands on to its parts
     // (VoiceChannelChatMainWndEvents.cpp).
     IChannelWindowEvents* BusEvents() override { return this; }
+    void EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult) override;
+    void MainChannelBeDel(uint8_t byResult) override;
     void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
     void MemberLeaveMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
     void BeDispatchTips(uint32_t dwActor, uint16_t wTarget) override;
     void ChannelDispatchTips(uint32_t dwActor, uint16_t wCount) override;
     void DeleteLatestSpeaker(uint32_t dwUserID) override;
+    void DeleteWhisperUser(uint32_t dwUserID) override;
     void UpdateSpeakerItem(const ChannelMember& member) override;
     void AddLatestSpeaker(const ChannelMember& member) override;
     void ShowCommentUpdated(uint32_t dwActor) override;
@@ -136,6 +151,7 @@ public:
     void AddManager(const ChannelMember& member) override;
     void DeleteManager(uint32_t dwUserID) override;
     void ReloadManagerList() override;
+    void UpdateManagerInfor(uint32_t dwUserID) override;
     void ChangeChannelModeReturn(uint16_t wSubChannelID, uint8_t byMode, uint8_t byResult, uint32_t dwChanger) override;
     void OnChannelModeChange(uint8_t byMode, uint32_t dwChanger) override;
     void AddMicQueueReturn(uint32_t dwUserID, uint8_t byResult) override;
@@ -166,8 +182,10 @@ public:
     void ColourChildren(const CColourChange& change) override;
     COLORREF LeftBorderColour() const { return m_crLeftBorder; }
     void ShowChannelTipOnHover();
-    bool IsPointInChannelHead(POINT pt) const override;
-    bool IsPointInMemberTree(POINT pt) const override;
+    // Screen points, for the hover tips: on the channel's head, in the
+    // shown member tree.
+    bool IsPointInChannelHead(POINT pt) const;
+    bool IsPointInMemberTree(POINT pt) const;
     void StopVoiceRecord() override;
 
     // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
@@ -218,6 +236,14 @@ public:
     void ShowSystemNotice(const std::wstring& chatText) override;
     void UpdateChannelHead() override;
     bool IsKaraokeTicked() const;
+    // The message area's ticket links, as the bus and the event lines set
+    // them.
+    void SetTicketLinks(bool bOn) override;
+    // The whisper panel opens on the member as the partner.
+    void StartWhisper(uint32_t dwUserID) override;
+    // The value range of the chat bar's dice in my sub-channel.
+    uint32_t m_dwDiceMin = 1;
+    uint32_t m_dwDiceMax = 100;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -271,11 +297,14 @@ private:
     void SendRecord(const stNullUserCmd& cmd, int nLen) override;
     void EndDiceQuestion() override;
     void AllowNextText() override;
-    void SetTicketLinks(bool bOn) override;
     void MarkReceptionChannel(uint16_t, uint16_t, bool) override {}
     bool IsBlackListed(uint32_t dwUserID) override;
     void ShowNotice(const wchar_t* pszText) override;
-    void StartWhisper(uint32_t dwUserID) override;
+    // IChannelRoomHost (VoiceChannelChatMainWndEvents.cpp).
+    void ShowRoomMessage(const wchar_t* pszText, int nIconKind) override;
+    void MovedToSubChannel(uint16_t wSubChannelID) override;
+    void AskSubChannelPassword(uint16_t wSubChannelID) override;
+    void LeaveWithRequest() override;
 
     // The whisper in the panel when it is mine; RecvSecretChatMessage also
     // flashes the window.

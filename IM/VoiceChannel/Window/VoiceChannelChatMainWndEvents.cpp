@@ -1,7 +1,46 @@
 // The bus's events that the channel window hands on to its parts: the event
-// lines, the recent speakers, the status row, the announcement pane and
-// the left pane.
+// lines, the recent speakers, the whisper panel, the status row, the
+// announcement pane and the left pane.
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/ShellServices/PromptKinds.h"
+#include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
+#include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
+#include "IMLib/Net/ClientNetService.h"
+
+void CVoiceChannelChatMainWnd::EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult)
+{
+    ::EnterSubChannelReturn(byResult, wSubChannelID, CClientNetService::GetSingleton(), *this);
+}
+
+void CVoiceChannelChatMainWnd::MainChannelBeDel(uint8_t byResult)
+{
+    ::MainChannelBeDel(byResult, *this);
+}
+
+void CVoiceChannelChatMainWnd::ShowRoomMessage(const wchar_t* pszText, int nIconKind)
+{
+    SysMsgBox(pszText, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CVoiceChannelChatMainWnd::MovedToSubChannel(uint16_t wSubChannelID)
+{
+    DestroyRollDiceMgrDlg();
+    m_tree.EnterChannelSucc(wSubChannelID);
+    m_dwDiceMin = 1;
+    m_dwDiceMax = 100;
+}
+
+void CVoiceChannelChatMainWnd::AskSubChannelPassword(uint16_t wSubChannelID)
+{
+    ::AskSubChannelPassword(this, wSubChannelID);
+}
+
+void CVoiceChannelChatMainWnd::LeaveWithRequest()
+{
+    ExitVoiceChannel(true);
+}
 
 void CVoiceChannelChatMainWnd::MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID)
 {
@@ -21,6 +60,11 @@ void CVoiceChannelChatMainWnd::BeDispatchTips(uint32_t dwActor, uint16_t wTarget
 void CVoiceChannelChatMainWnd::ChannelDispatchTips(uint32_t dwActor, uint16_t wCount)
 {
     m_lines.ChannelDispatchTips(dwActor, wCount);
+}
+
+void CVoiceChannelChatMainWnd::DeleteWhisperUser(uint32_t dwUserID)
+{
+    m_right.m_whisper.DeleteUserID(dwUserID);
 }
 
 void CVoiceChannelChatMainWnd::ShowCommentUpdated(uint32_t dwActor)
@@ -84,6 +128,11 @@ void CVoiceChannelChatMainWnd::AddManager(const ChannelMember& member)
 void CVoiceChannelChatMainWnd::DeleteManager(uint32_t dwUserID)
 {
     m_left.DeleteManager(dwUserID);
+}
+
+void CVoiceChannelChatMainWnd::UpdateManagerInfor(uint32_t dwUserID)
+{
+    m_left.m_managerList.UpdateManagerInfor(dwUserID);
 }
 
 void CVoiceChannelChatMainWnd::ReloadManagerList()

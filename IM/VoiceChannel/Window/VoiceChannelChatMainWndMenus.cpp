@@ -298,12 +298,12 @@ BOOL CVoiceChannelChatMainWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* p
 {
     NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(lParam);
     if (pInfo->hdr.code != TTN_NEEDTEXTW)
-        return CVoiceChannelChatMainDlg::OnNotify(wParam, lParam, pResult);
+        return CSkinDialog::OnNotify(wParam, lParam, pResult);
     const UINT nID = (pInfo->uFlags & TTF_IDISHWND) ? ::GetDlgCtrlID(reinterpret_cast<HWND>(pInfo->hdr.idFrom))
                                                      : static_cast<UINT>(pInfo->hdr.idFrom);
     m_strTip = ChannelWindowTipText(nID, TipState());
     if (m_strTip.empty())
-        return CVoiceChannelChatMainDlg::OnNotify(wParam, lParam, pResult);
+        return CSkinDialog::OnNotify(wParam, lParam, pResult);
     pInfo->lpszText = const_cast<wchar_t*>(m_strTip.c_str());
     *pResult = 0;
     return TRUE;
@@ -342,5 +342,5 @@ BOOL CVoiceChannelChatMainWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (m_tips.GetSafeHwnd())
         m_tips.RelayEvent(pMsg);
-    return CVoiceChannelChatMainDlg::PreTranslateMessage(pMsg);
+    return CSkinDialog::PreTranslateMessage(pMsg);
 }

@@ -131,7 +131,7 @@ void DrawEngravedLine(CDC& dc, int x, int yTop, int nHeight)
 // button and left of the karaoke box while it shows.
 void CVoiceChannelChatMainWnd::OnDrawClient()
 {
-    CVoiceChannelChatMainDlg::OnDrawClient();
+    CSkinDialog::OnDrawClient();
     if (m_bCompact)
         return;
     if (CWnd* pSpeaker = GetDlgItem(CChannelStatusRow::IDC_SPEAKER_MUTE)) {
@@ -173,7 +173,7 @@ void CVoiceChannelChatMainWnd::LoadSkinColor()
 
 void CVoiceChannelChatMainWnd::ColourChildren(const CColourChange& change)
 {
-    CVoiceChannelChatMainDlg::ColourChildren(change);
+    CSkinDialog::ColourChildren(change);
     if (m_right.GetSafeHwnd())
         change.To(m_right);
 }
