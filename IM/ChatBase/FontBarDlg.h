@@ -61,6 +61,7 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    // The bar's whole record goes to its buttons and lists.
     void ColourParts(const CColourChange&) override { PassScheme(); }
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnPaint();

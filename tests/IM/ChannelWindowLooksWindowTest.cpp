@@ -260,7 +260,8 @@ TEST_F(ChannelWindowLooks, TheColourSchemeReachesEveryPartOfTheLeftPane)
     CVoiceChannelChatLeftDlg& left = m_pDlg->LeftPane();
     CChannelMicListDlg* pMic = m_pDlg->MicPane();
     ASSERT_NE(nullptr, pMic);
-    auto* pSpeakers = dynamic_cast<CLatestSpeakerList*>(CWnd::FromHandlePermanent(::GetDlgItem(left.m_hWnd, CLatestSpeakerList::IDC_LATEST_SPEAKERS)));
+    CWnd* pSpeakersWnd = CWnd::FromHandlePermanent(::GetDlgItem(left.m_hWnd, CLatestSpeakerList::IDC_LATEST_SPEAKERS));
+    auto* pSpeakers = dynamic_cast<CLatestSpeakerList*>(pSpeakersWnd);
     ASSERT_NE(nullptr, pSpeakers);
     const struct {
         const char* name;
