@@ -263,21 +263,12 @@ TEST_F(ChannelWindowLooks, TheColourSchemeReachesEveryPartOfTheLeftPane)
     CWnd* pSpeakersWnd = CWnd::FromHandlePermanent(::GetDlgItem(left.m_hWnd, CLatestSpeakerList::IDC_LATEST_SPEAKERS));
     auto* pSpeakers = dynamic_cast<CLatestSpeakerList*>(pSpeakersWnd);
     ASSERT_NE(nullptr, pSpeakers);
-    const struct {
-        const char* name;
-        const stCOLORIZEPARAM* pParam;
-    } kTargets[] = {
-        {"mode bar", &left.m_modeBar.m_colorizeParam},
-        {"find bar", &left.m_findBar.m_colorizeParam},
-        {"find button", &left.m_findBar.m_btnFind.m_colorizeParam},
-        {"member tree", &left.m_tree.m_colorizeParam},
-        {"recent speakers", &pSpeakers->m_colorizeParam},
-        {"microphone queue", &pMic->List().m_colorizeParam},
-        {"grab button", &pMic->GrabButton().m_colorizeParam},
-    };
-    for (const auto& target : kTargets) {
-        EXPECT_EQ(12, target.pParam->nShiftR) << target.name;
-        EXPECT_EQ(-8, target.pParam->nShiftG) << target.name;
-        EXPECT_EQ(30, target.pParam->nShiftB) << target.name;
-    }
+    ExpectShiftReached({{"mode bar", left.m_modeBar.m_colorizeParam},
+                        {"find bar", left.m_findBar.m_colorizeParam},
+                        {"find button", left.m_findBar.m_btnFind.m_colorizeParam},
+                        {"member tree", left.m_tree.m_colorizeParam},
+                        {"recent speakers", pSpeakers->m_colorizeParam},
+                        {"microphone queue", pMic->List().m_colorizeParam},
+                        {"grab button", pMic->GrabButton().m_colorizeParam}},
+                       12, -8, 30);
 }

@@ -84,6 +84,24 @@ CPaletteDlg* FindPalette()
     return pFound;
 }
 
+// The three colour operations as the palette spreads them, and what a part
+// that follows the window holds after them.
+void SpreadSampleScheme(CIMDlg& dlg)
+{
+    dlg.SetShiftRGB(5, -6, 7);
+    dlg.SetColorize(40, 90, 0.25f);
+    dlg.SetBright(12, -3);
+}
+
+void ExpectSampleScheme(const stCOLORIZEPARAM& param)
+{
+    EXPECT_EQ(-6, param.nShiftG);
+    EXPECT_EQ(40, param.byHue);
+    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
+    EXPECT_EQ(12, param.nBright);
+    EXPECT_EQ(-3, param.nContrast);
+}
+
 void Fire(CWnd& wnd, UINT_PTR nTimer)
 {
     ::SendMessageW(wnd.GetSafeHwnd(), WM_TIMER, nTimer, 0);
@@ -966,15 +984,8 @@ TEST_F(MainWindowTest, TheColourOperationsReachTheGamesTree)
     ASSERT_TRUE(pGames && pGames->GetSafeHwnd());
     EXPECT_EQ(pGames, Buddy().GetCenterPanel());
 
-    Buddy().SetShiftRGB(5, -6, 7);
-    Buddy().SetColorize(40, 90, 0.25f);
-    Buddy().SetBright(12, -3);
-    const stCOLORIZEPARAM& param = pGames->m_tree.m_colorizeParam;
-    EXPECT_EQ(-6, param.nShiftG);
-    EXPECT_EQ(40, param.byHue);
-    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
-    EXPECT_EQ(12, param.nBright);
-    EXPECT_EQ(-3, param.nContrast);
+    SpreadSampleScheme(Buddy());
+    ExpectSampleScheme(pGames->m_tree.m_colorizeParam);
 }
 
 // The palette's own tab strip follows every change the window takes.
@@ -985,15 +996,8 @@ TEST_F(MainWindowTest, TheColourOperationsReachThePalettePopUp)
     CPaletteDlg* pPalette = FindPalette();
     ASSERT_TRUE(pPalette && pPalette->GetSafeHwnd());
 
-    Buddy().SetShiftRGB(5, -6, 7);
-    Buddy().SetColorize(40, 90, 0.25f);
-    Buddy().SetBright(12, -3);
-    const stCOLORIZEPARAM& param = pPalette->m_tab.m_colorizeParam;
-    EXPECT_EQ(-6, param.nShiftG);
-    EXPECT_EQ(40, param.byHue);
-    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
-    EXPECT_EQ(12, param.nBright);
-    EXPECT_EQ(-3, param.nContrast);
+    SpreadSampleScheme(Buddy());
+    ExpectSampleScheme(pPalette->m_tab.m_colorizeParam);
 }
 
 TEST_F(MainWindowTest, TheResizeGripShowsNoKeyColourAfterAPaletteChangeAndARestore)
