@@ -56,18 +56,37 @@ private:
     float m_fAmount = 0;
 };
 
-// A pane or page that takes the scheme as a whole: the three calls its
-// hosts make become one change handed to TakeScheme, so the pane writes
-// its parts once.
-class CSchemeTaker {
+// The three calls as a host makes them to a pane or page that is no
+// skinned control, so a parent's visitor passes it by and the host hands
+// it the change itself.
+class ISchemeCalls {
 public:
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) { return Take(CColourChange::Shift(nShiftR, nShiftG, nShiftB)); }
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) { return Take(CColourChange::Colorize(byHue, bySaturation, fAmount)); }
-    BOOL SetBright(int nBright, int nContrast) { return Take(CColourChange::Bright(nBright, nContrast)); }
+    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) = 0;
+    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
+    virtual BOOL SetBright(int nBright, int nContrast) = 0;
+
+protected:
+    ~ISchemeCalls() = default;
+};
+
+// A pane or page that takes the scheme as a whole: the three calls of
+// TCalls (ISchemeCalls, IColourTarget for a pane its parent's visitor
+// reaches like a skinned child, or an interface of the pane's own that
+// declares them) become one change handed to TakeScheme, so the pane
+// writes its parts once.
+template <class TCalls>
+class CSchemeTakerOf : public TCalls {
+public:
+    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override { return Take(CColourChange::Shift(nShiftR, nShiftG, nShiftB)); }
+    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
+    {
+        return Take(CColourChange::Colorize(byHue, bySaturation, fAmount));
+    }
+    BOOL SetBright(int nBright, int nContrast) override { return Take(CColourChange::Bright(nBright, nContrast)); }
     virtual void TakeScheme(const CColourChange& change) = 0;
 
 protected:
-    ~CSchemeTaker() = default;
+    ~CSchemeTakerOf() = default;
 
 private:
     BOOL Take(const CColourChange& change)
@@ -77,9 +96,13 @@ private:
     }
 };
 
+using CSchemeTaker = CSchemeTakerOf<ISchemeCalls>;
+using CSkinnedPane = CSchemeTakerOf<IColourTarget>;
+
 // A colour target that owns parts beyond itself (a window whose panes and
-// controls it recolours): each of the three calls recolours the target
-// through its base and hands the same change once to ColourParts.
+// controls it recolours, a control with pictures of its own): each of the
+// three calls recolours the target through its base and hands the same
+// change once to ColourParts.
 template <class TBase>
 class CColourTargetWithParts : public TBase {
 public:
@@ -87,28 +110,27 @@ public:
 
     BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override
     {
-        TBase::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-        return Parts(CColourChange::Shift(nShiftR, nShiftG, nShiftB));
+        return Parts(TBase::SetShiftRGB(nShiftR, nShiftG, nShiftB), CColourChange::Shift(nShiftR, nShiftG, nShiftB));
     }
     BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
     {
-        TBase::SetColorize(byHue, bySaturation, fAmount);
-        return Parts(CColourChange::Colorize(byHue, bySaturation, fAmount));
+        return Parts(TBase::SetColorize(byHue, bySaturation, fAmount), CColourChange::Colorize(byHue, bySaturation, fAmount));
     }
     BOOL SetBright(int nBright, int nContrast) override
     {
-        TBase::SetBright(nBright, nContrast);
-        return Parts(CColourChange::Bright(nBright, nContrast));
+        return Parts(TBase::SetBright(nBright, nContrast), CColourChange::Bright(nBright, nContrast));
     }
 
 protected:
     virtual void ColourParts(const CColourChange& change) = 0;
 
 private:
-    BOOL Parts(const CColourChange& change)
+    // The parts follow even while the target itself keeps its plain
+    // colours; the answer is the target's own.
+    BOOL Parts(BOOL bTaken, const CColourChange& change)
     {
         ColourParts(change);
-        return TRUE;
+        return bTaken;
     }
 };
 

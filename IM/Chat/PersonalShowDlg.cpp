@@ -224,24 +224,6 @@ void CPersonalShowDlg::RefreshAll()
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-BOOL CPersonalShowDlg::SetShiftRGB(int, int, int)
-{
-    RedrawBackground();
-    return TRUE;
-}
-
-BOOL CPersonalShowDlg::SetColorize(BYTE, BYTE, float)
-{
-    RedrawBackground();
-    return TRUE;
-}
-
-BOOL CPersonalShowDlg::SetBright(int, int)
-{
-    RedrawBackground();
-    return TRUE;
-}
-
 void CPersonalShowDlg::OnPaint()
 {
     CPaintDC dc(this);

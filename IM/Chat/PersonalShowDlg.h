@@ -7,13 +7,14 @@
 // it and calls RefreshAll when heads or the own data change. A left-button
 // press is handed on to the host, which drags the chat window with it.
 // UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "IM/Face/LevelPlayCtrl.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
 #include <string>
 
-class CPersonalShowDlg : public CDialog {
+class CPersonalShowDlg : public CDialog, public CSkinnedPane {
 public:
     CPersonalShowDlg();
     ~CPersonalShowDlg() override;
@@ -37,9 +38,7 @@ public:
     // Both heads, both levels, the background, a repaint.
     void RefreshAll();
     // The colour scheme changed: the colourised images are drawn anew.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    void TakeScheme(const CColourChange&) override { RedrawBackground(); }
 
     // The tooltip a level row carries.
     static std::wstring LevelTipText(unsigned nLevel);

@@ -4,6 +4,7 @@
 // records and copies a double-clicked one into the window's input box. The
 // pane makes it through a maker, which the shell sets to the records
 // viewer; without one the pane opens no records tab. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/wyTabWnd.h"
 
 #include <cstdint>
@@ -17,7 +18,9 @@ class CWYIMSendRichEdit;
 #define WM_RECORD_CLOSE_KEY (WM_USER + 210)
 #define WM_RECORD_SEND_KEY (WM_USER + 211)
 
-class IChatRecordTab : public IChildTabWnd {
+// A child of its pane that the pane's colour visitor reaches like a skinned
+// control.
+class IChatRecordTab : public IChildTabWnd, public CSkinnedPane {
 public:
     virtual ~IChatRecordTab() = default;
     // A hidden child of the pane; the tab window shows it.
@@ -28,10 +31,6 @@ public:
     // 2 flock), dwID the conversation.
     virtual void LoadConversation(int nType, uint32_t dwID) = 0;
     virtual void LoadSkin() = 0;
-    // The three colour-scheme changes of the window.
-    virtual void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB) = 0;
-    virtual void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount) = 0;
-    virtual void OnPaletteChanged(int nBright, int nContrast) = 0;
 
     // Create under the pane's control id.
     bool CreateTab(CWnd* pParent, UINT nID);

@@ -303,27 +303,6 @@ void CFontBarDlg::PassScheme()
     }
 }
 
-BOOL CFontBarDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    const BOOL bDone = CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    PassScheme();
-    return bDone;
-}
-
-BOOL CFontBarDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    const BOOL bDone = CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount);
-    PassScheme();
-    return bDone;
-}
-
-BOOL CFontBarDlg::SetBright(int nBright, int nContrast)
-{
-    const BOOL bDone = CFreeColorizeCopies::SetBright(nBright, nContrast);
-    PassScheme();
-    return bDone;
-}
-
 // -- painting --------------------------------------------------------------------
 BOOL CFontBarDlg::OnEraseBkgnd(CDC*)
 {

@@ -7,6 +7,7 @@
 // messages whose height leaves that range, so no screen resolution may
 // bend them. UI thread only.
 #include "FreeUI/ColorizeCopies.h"
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FontComboBox.h"
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIButton.h"
@@ -17,7 +18,7 @@ class CWYIMSendRichEdit;
 // The standard colour dialog over pParent, starting at cr; false on cancel.
 bool SystemColorDialog(CWnd* pParent, COLORREF& cr);
 
-class CFontBarDlg : public CDialog, public CFreeColorizeCopies {
+class CFontBarDlg : public CDialog, public CColourTargetWithParts<CFreeColorizeCopies> {
     DECLARE_DYNAMIC(CFontBarDlg)
 public:
     static constexpr int kMinPoints = 8;
@@ -43,10 +44,6 @@ public:
     typedef bool (*ColorDialogFn)(CWnd* pParent, COLORREF& cr);
     static void SetColorDialog(ColorDialogFn pfn);
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
-
     CFontComboBox m_cboFace;
     CFreeComboBox m_cboSize;
     CFreeUIButton m_btnBold;
@@ -64,6 +61,8 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    // The bar's whole record goes to its buttons and lists.
+    void ColourParts(const CColourChange&) override { PassScheme(); }
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

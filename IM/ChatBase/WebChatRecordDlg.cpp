@@ -224,31 +224,14 @@ void CWebChatRecordDlg::Repaint()
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-template <class Change>
-void CWebChatRecordDlg::ChangeColours(Change change)
+void CWebChatRecordDlg::TakeScheme(const CColourChange& change)
 {
     for (CFreeUIButton* pButton : {&m_btnFirst, &m_btnPrevious, &m_btnNext, &m_btnLast, &m_btnCalendar})
-        change(*pButton);
-    change(m_edtPage);
-    change(m_edtDate);
+        change.To(*pButton);
+    change.ToEach(m_edtPage, m_edtDate);
     if (m_pCalendar)
-        change(*m_pCalendar);
+        change.To(*m_pCalendar);
     RefreshSkin();
-}
-
-void CWebChatRecordDlg::OnShaderChanged(int nShiftR, int nShiftG, int nShiftB)
-{
-    ChangeColours([&](auto& control) { control.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-}
-
-void CWebChatRecordDlg::OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ChangeColours([&](auto& control) { control.SetColorize(byHue, bySaturation, fAmount); });
-}
-
-void CWebChatRecordDlg::OnPaletteChanged(int nBright, int nContrast)
-{
-    ChangeColours([&](auto& control) { control.SetBright(nBright, nContrast); });
 }
 
 void CWebChatRecordDlg::LoadConversation(int nType, uint32_t dwID)

@@ -76,9 +76,9 @@ public:
     void LoadSkin() override;
     void RefreshSkin();
     // The three colour-scheme changes.
-    void OnShaderChanged(int nShiftR, int nShiftG, int nShiftB) override;
-    void OnColorizeChanged(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    void OnPaletteChanged(int nBright, int nContrast) override;
+    // The page edit, the date box, the buttons and the calendar take the
+    // change, then a repaint.
+    void TakeScheme(const CColourChange& change) override;
 
     // What the display reported of the last right click, for the menu.
     struct stMenuState {
@@ -182,10 +182,6 @@ private:
     void HidePageTip();
     void ShowDateOf(int nRecord);
     void Repaint();
-    // The colour-scheme change applied to the page edit, the date box, the
-    // buttons and the calendar, then a repaint.
-    template <class Change>
-    void ChangeColours(Change change);
     uint8_t Kind() const { return CChatRecordPages::KindOf(m_pages.GetType()); }
     // The path chosen in the save-file dialog with the filter's extension,
     // after the replace question; empty when the user went no further.

@@ -105,25 +105,10 @@ void CPaletteDlg::Repaint()
         Invalidate(FALSE);
 }
 
-BOOL CPaletteDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CPaletteDlg::TakeScheme(const CColourChange& change)
 {
-    m_tab.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Repaint();
-    return TRUE;
-}
-
-BOOL CPaletteDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tab.SetColorize(byHue, bySaturation, fAmount);
-    Repaint();
-    return TRUE;
-}
-
-BOOL CPaletteDlg::SetBright(int nBright, int nContrast)
-{
-    m_tab.SetBright(nBright, nContrast);
-    Repaint();
-    return TRUE;
 }
 
 BOOL CPaletteDlg::OnEraseBkgnd(CDC*)

@@ -5,6 +5,7 @@
 // click on the palette button then hides it through the button's own
 // click, and a click elsewhere on that window hides it at the next tick of
 // timer 1. Hiding finishes any recolouring still being spread.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeTab.h"
 #include "IM/Colorize/ColorizeDlg.h"
 #include "IM/Colorize/ShaderDlg.h"
@@ -22,7 +23,7 @@ protected:
     ~IPaletteHost() = default;
 };
 
-class CPaletteDlg : public CDialog {
+class CPaletteDlg : public CDialog, public CSchemeTaker {
     DECLARE_DYNAMIC(CPaletteDlg)
 public:
     enum { TIMER_HIDE = 1, TIMER_HIDE_MS = 100, PALETTE_WIDTH = 143, PALETTE_HEIGHT = 178, TAB_HEIGHT = 27 };
@@ -38,9 +39,7 @@ public:
 
     BOOL OnInitDialog() override;
     // The scheme goes to the tab strip; the palette repaints.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    void TakeScheme(const CColourChange& change) override;
 
     CFreeTab m_tab;
     CColorizeDlg m_colorizeDlg;

@@ -287,31 +287,3 @@ void CMutliChatRightDlg::SwitchRecordView()
     m_pRecords->SetInputEdit(m_pInput);
     m_pRecords->RefreshSkin();
 }
-
-// -- colours ---------------------------------------------------------------------------------
-BOOL CMutliChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_userList.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (IsRecordsShown())
-        m_pRecords->OnShaderChanged(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CMutliChatRightDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    m_userList.SetColorize(byHue, bySaturation, fAmount);
-    if (IsRecordsShown())
-        m_pRecords->OnColorizeChanged(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CMutliChatRightDlg::SetBright(int nBright, int nContrast)
-{
-    m_tabs.SetBright(nBright, nContrast);
-    m_userList.SetBright(nBright, nContrast);
-    if (IsRecordsShown())
-        m_pRecords->OnPaletteChanged(nBright, nContrast);
-    return TRUE;
-}

@@ -7,6 +7,7 @@
 // Alt+C become the owner's send and close, Esc the owner's close question.
 // The owner sets itself, the group and its input box before creating the
 // pane from dialog 182. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/DiscussGroup/MultiChatUserList.h"
@@ -20,7 +21,7 @@ class CChatMainBaseDlg;
 class CIMUser;
 class CWYIMSendRichEdit;
 
-class CMutliChatRightDlg : public CDialog {
+class CMutliChatRightDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = 182 };
     enum { WM_PANE_CLOSE = WM_USER + 210, WM_PANE_SEND = WM_USER + 211 };
@@ -55,9 +56,8 @@ public:
     // The head state a member's row shows.
     uint16_t HeadStateOf(uint32_t dwUserID, uint16_t wState) const;
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The tabs, the member list and the records view take the scheme.
+    void TakeScheme(const CColourChange& change) override { ColourSkinnedChildren(*this, change); }
 
     CChatMainBaseDlg* m_pOwner = nullptr;
     CWYIMSendRichEdit* m_pInput = nullptr;

@@ -284,25 +284,10 @@ void CShowFaceDlg::UpdatePageText()
     m_pageText.Invalidate();
 }
 
-BOOL CShowFaceDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CShowFaceDlg::TakeScheme(const CColourChange& change)
 {
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     ApplyTextColours();
-    return TRUE;
-}
-
-BOOL CShowFaceDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    ApplyTextColours();
-    return TRUE;
-}
-
-BOOL CShowFaceDlg::SetBright(int nBright, int nContrast)
-{
-    m_tabs.SetBright(nBright, nContrast);
-    ApplyTextColours();
-    return TRUE;
 }
 
 LRESULT CShowFaceDlg::OnTabChanged(WPARAM, LPARAM lParam)

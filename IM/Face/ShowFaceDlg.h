@@ -6,6 +6,7 @@
 // in a preview frame with its name as a tip. A click inserts the face into
 // the input the picker serves and hides the picker; with Ctrl held it stays
 // open for more faces. The right button edits, deletes or moves an own face.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "FreeUI/WordButton.h"
 #include "FreeUI/WyPictureEx.h"
@@ -38,7 +39,7 @@ struct stFaceCell {
     bool bStored;
 };
 
-class CShowFaceDlg : public CDialog {
+class CShowFaceDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = 164 };
     enum { COLUMNS = 15, ROWS = 7, PAGE_CELLS = COLUMNS * ROWS, GRID_LEFT = 4, GRID_TOP = 27 };
@@ -84,9 +85,7 @@ public:
 
     // The colour scheme: the tabs take it, the word buttons and the page
     // label their text colours from it.
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    void TakeScheme(const CColourChange& change) override;
     // The 1-based cell under a client point, or -1; the flag tells whether
     // the cell holds a face of the page.
     int HitTest(CPoint pt, bool* pbHolds) const;

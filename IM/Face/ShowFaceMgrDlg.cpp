@@ -322,36 +322,6 @@ void CShowFaceMgrDlg::LoadSkinImage()
     }
 }
 
-BOOL CShowFaceMgrDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    CSkinDialog::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CFreeUIButton* pButton : {&m_btnRestore, &m_btnOK, &m_btnCancel})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_toolBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CShowFaceMgrDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CSkinDialog::SetColorize(byHue, bySaturation, fAmount);
-    for (CFreeUIButton* pButton : {&m_btnRestore, &m_btnOK, &m_btnCancel})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_toolBar.SetColorize(byHue, bySaturation, fAmount);
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CShowFaceMgrDlg::SetBright(int nBright, int nContrast)
-{
-    CSkinDialog::SetBright(nBright, nContrast);
-    for (CFreeUIButton* pButton : {&m_btnRestore, &m_btnOK, &m_btnCancel})
-        pButton->SetBright(nBright, nContrast);
-    m_toolBar.SetBright(nBright, nContrast);
-    m_tabs.SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 // -- the hot-key slots ---------------------------------------------------------
 
 void CShowFaceMgrDlg::LoadSlotImage(int nSlot)

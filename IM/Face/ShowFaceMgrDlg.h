@@ -62,9 +62,6 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void LoadSkinImage() override;
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
 
     // The grid shows the selected tab's group again, a custom one forced.
     void RefreshCurrentGroup();

@@ -87,25 +87,10 @@ void CNetGamePanelDlg::OnSize(UINT, int cx, int cy)
     }
 }
 
-BOOL CNetGamePanelDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CNetGamePanelDlg::TakeScheme(const CColourChange& change)
 {
-    m_tree.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     RepaintAfterColour();
-    return TRUE;
-}
-
-BOOL CNetGamePanelDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tree.SetColorize(byHue, bySaturation, fAmount);
-    RepaintAfterColour();
-    return TRUE;
-}
-
-BOOL CNetGamePanelDlg::SetBright(int nBright, int nContrast)
-{
-    m_tree.SetBright(nBright, nContrast);
-    RepaintAfterColour();
-    return TRUE;
 }
 
 // First over the children too, so no stale colour stays between them;

@@ -2,12 +2,13 @@
 // The games tab: the games tree filling the panel. The first show reads
 // the game catalogue and the user's paths, fills the tree and asks the
 // server for the user's web games; later shows change nothing.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/Games/GameDialogIds.h"
 #include "IM/Games/NetGameCollectTree.h"
 #include "IM/Managers/GameWindowManager.h"
 
-class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg>, public IColourTarget {
+class CNetGamePanelDlg : public CDialog, public CSingleDialog<CNetGamePanelDlg>, public CSkinnedPane {
 public:
     enum { IDD = IDD_NET_GAME_PANEL };
 
@@ -20,9 +21,7 @@ public:
     void Refresh();
 
     // The main window's colour operations: they recolour the tree.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
+    void TakeScheme(const CColourChange& change) override;
 
     CNetGameCollectTree m_tree;
 

@@ -414,8 +414,8 @@ void CIMDlg::CreateColorizeBitmaps()
 }
 
 // Everything the window owns that is coloured: the buttons, the edits and
-// statics, the contact panel, the function panel and the games and voice
-// panels.
+// statics, the contact panel, the function panel, the palette pop-up and
+// the games and voice panels.
 void CIMDlg::ColourParts(const CColourChange& change)
 {
     for (CFreeUIButton* pButton : {&m_btnClose, &m_btnMin, &m_btnMax, static_cast<CFreeUIButton*>(&m_btnMainMenu), &m_btnFind,
@@ -428,6 +428,8 @@ void CIMDlg::ColourParts(const CColourChange& change)
             change.To(*pPanel);
     if (m_funcPanel.GetSafeHwnd())
         m_funcPanel.TakeScheme(change);
+    if (m_pPalette && m_pPalette->GetSafeHwnd())
+        change.To(*m_pPalette);
     if (IColourTarget* pGames = GetGameWindowManager().GetGamePanelColours())
         change.To(*pGames);
     IVoiceChannelPanel* pVoice = GetVoiceChannelWindows().Panel();

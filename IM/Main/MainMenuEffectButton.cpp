@@ -21,28 +21,7 @@ void CMainMenuEffectButton::SetupEffect(HMODULE hModule)
     pAnimations->ColorizeAniWnd(m_hWnd);
 }
 
-BOOL CMainMenuEffectButton::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    const BOOL bDone = CFreeUIButton::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    RecolourEffect();
-    return bDone;
-}
-
-BOOL CMainMenuEffectButton::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    const BOOL bDone = CFreeUIButton::SetColorize(byHue, bySaturation, fAmount);
-    RecolourEffect();
-    return bDone;
-}
-
-BOOL CMainMenuEffectButton::SetBright(int nBright, int nContrast)
-{
-    const BOOL bDone = CFreeUIButton::SetBright(nBright, nContrast);
-    RecolourEffect();
-    return bDone;
-}
-
-void CMainMenuEffectButton::RecolourEffect()
+void CMainMenuEffectButton::ColourParts(const CColourChange&)
 {
     if (CAnimationManager* pAnimations = CAnimationManager::GetSingleton())
         pAnimations->ColorizeAniWnd(m_hWnd);

@@ -2,9 +2,10 @@
 // The main-menu button: when the pointer comes onto it, a glint of three
 // skin bitmaps plays once over the button's own picture, 200 ms a frame,
 // on the animation manager's shared timer.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 
-class CMainMenuEffectButton : public CFreeUIButton {
+class CMainMenuEffectButton : public CColourTargetWithParts<CFreeUIButton> {
 public:
     enum { kFirstFrame = 1027, kFrameCount = 3, kFrameDelayMs = 200 };
 
@@ -12,15 +13,12 @@ public:
     // and 1029 of the module, recoloured.
     void SetupEffect(HMODULE hModule);
     bool IsEffectRunning() const { return m_bEffectRunning; }
-    // The frames follow the button into a new colour scheme.
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
 
     bool m_bEffectRunning = false;
 
 protected:
-    void RecolourEffect();
+    // The frames follow the button into a new colour scheme.
+    void ColourParts(const CColourChange& change) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();

@@ -45,21 +45,7 @@ private:
 template <class TCondition, class TResult>
 class CFindPageOf : public CFindPage {
 public:
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override
-    {
-        m_result.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-        m_condition.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    }
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override
-    {
-        m_result.SetColorize(byHue, bySaturation, fAmount);
-        m_condition.SetColorize(byHue, bySaturation, fAmount);
-    }
-    void SetBright(int nBright, int nContrast) override
-    {
-        m_result.SetBright(nBright, nContrast);
-        m_condition.SetBright(nBright, nContrast);
-    }
+    void TakeScheme(const CColourChange& change) override { change.ToEach(m_result, m_condition); }
 
     TCondition m_condition;
     TResult m_result;

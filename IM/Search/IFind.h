@@ -3,6 +3,7 @@
 // same rectangle, one of them current, and the page state byte, the only
 // state the window asks a page for. Every operation of the interface does
 // nothing until a page gives it a meaning.
+#include "FreeUI/ColourTarget.h"
 #include "Platform/Afx/Afx.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ enum FindPageState : uint8_t {
     FIND_CHANNEL_RESULT = 9,
 };
 
-class IFind {
+class IFind : public CSchemeTaker {
 public:
     virtual ~IFind() = default;
     // Makes both dialogs as hidden children of the find window.
@@ -38,7 +39,5 @@ public:
     virtual uint8_t GetFindType() { return 0; }
     virtual void SetFocus() {}
     // The colour scheme, for both dialogs.
-    virtual void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) {}
-    virtual void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) {}
-    virtual void SetBright(int nBright, int nContrast) {}
+    void TakeScheme(const CColourChange&) override {}
 };

@@ -1,10 +1,12 @@
 // The channel window as the default skin lays it out: the status row once
 // the voice link is up keeps its labels clear of the send button at every
 // width, the title shows the caption's picture under it and takes the
-// channel's line as soon as the base data are in, and the mode bar leaves
-// no unpainted corner.
+// channel's line as soon as the base data are in, the mode bar leaves no
+// unpainted corner, and a scheme change reaches every part of the left
+// pane.
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
+#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
 #include "IM/VoiceChannel/Window/VoiceChannelIds.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Config/SkinParameter.h"
@@ -245,4 +247,28 @@ TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)
     const RECT corner = {shot.Width() - 12, 0, shot.Width(), shot.Height()};
     EXPECT_EQ(0, shot.CountColour(corner, RGB(0, 0, 0))) << "no black left under the right cap";
     EXPECT_EQ(0, shot.CountColour(corner, RGB(255, 255, 255))) << "the right end is the bar's band, not the search box's field";
+}
+
+// The palette hands the window the scheme and then its children: the left
+// pane passes it to its bars, tree and lists and to both upper panes (the
+// manager list keeps its plain colours).
+TEST_F(ChannelWindowLooks, TheColourSchemeReachesEveryPartOfTheLeftPane)
+{
+    CFreeUIDialog& dlg = *m_pDlg;
+    dlg.SetShiftRGB(12, -8, 30);
+    dlg.SetChildrenShiftRGB(12, -8, 30);
+    CVoiceChannelChatLeftDlg& left = m_pDlg->LeftPane();
+    CChannelMicListDlg* pMic = m_pDlg->MicPane();
+    ASSERT_NE(nullptr, pMic);
+    CWnd* pSpeakersWnd = CWnd::FromHandlePermanent(::GetDlgItem(left.m_hWnd, CLatestSpeakerList::IDC_LATEST_SPEAKERS));
+    auto* pSpeakers = dynamic_cast<CLatestSpeakerList*>(pSpeakersWnd);
+    ASSERT_NE(nullptr, pSpeakers);
+    ExpectShiftReached({{"mode bar", left.m_modeBar.m_colorizeParam},
+                        {"find bar", left.m_findBar.m_colorizeParam},
+                        {"find button", left.m_findBar.m_btnFind.m_colorizeParam},
+                        {"member tree", left.m_tree.m_colorizeParam},
+                        {"recent speakers", pSpeakers->m_colorizeParam},
+                        {"microphone queue", pMic->List().m_colorizeParam},
+                        {"grab button", pMic->GrabButton().m_colorizeParam}},
+                       12, -8, 30);
 }

@@ -125,3 +125,12 @@ void MouseClicksAt(POINT ptScreen, DWORD dwDown, DWORD dwUp, int nClicks)
         ::SendInput(2, inputs, sizeof(INPUT));
     }
 }
+
+void ExpectShiftReached(std::initializer_list<stSchemePart> parts, int nShiftR, int nShiftG, int nShiftB)
+{
+    for (const stSchemePart& part : parts) {
+        EXPECT_EQ(nShiftR, part.param.nShiftR) << part.name;
+        EXPECT_EQ(nShiftG, part.param.nShiftG) << part.name;
+        EXPECT_EQ(nShiftB, part.param.nShiftB) << part.name;
+    }
+}

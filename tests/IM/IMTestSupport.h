@@ -2,11 +2,13 @@
 // What the tests of the client's windows share: the shell's resources as
 // start-up loads them, and a logged-on session whose skin folder the test
 // chooses.
+#include "FreeUI/ColorizeParam.h"
 #include "Platform/Afx/Afx.h"
 #include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 class CFreeComboBox;
@@ -49,3 +51,12 @@ public:
 // Real mouse input: the cursor to the screen point, then nClicks presses of
 // the button whose down and up flags are given.
 void MouseClicksAt(POINT ptScreen, DWORD dwDown, DWORD dwUp, int nClicks = 1);
+
+// A part of a window by name and the colour record it holds.
+struct stSchemePart {
+    const char* name;
+    const stCOLORIZEPARAM& param;
+};
+
+// Each part holds the shift values its window's scheme change gave.
+void ExpectShiftReached(std::initializer_list<stSchemePart> parts, int nShiftR, int nShiftG, int nShiftB);

@@ -6,6 +6,7 @@
 
 #include "IM/Face/AnimationManager.h"
 #include "IM/Colorize/AppColorizeManager.h"
+#include "IM/Colorize/PaletteDlg.h"
 #include "IM/Games/NetGamePanelDlg.h"
 #include "IM/Main/AppCommandParser_Relation.h"
 #include "IM/Main/FriendSortOrder.h"
@@ -67,6 +68,40 @@ std::wstring Dump(wyRichTreeCtrl& tree)
 }
 
 // Fires a timer as if it came due, leaving it running as Windows would.
+// The palette pop-up among the thread's windows; null before it is made.
+CPaletteDlg* FindPalette()
+{
+    CPaletteDlg* pFound = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) {
+            CPaletteDlg* pPalette = dynamic_cast<CPaletteDlg*>(CWnd::FromHandlePermanent(hWnd));
+            if (pPalette)
+                *reinterpret_cast<CPaletteDlg**>(lParam) = pPalette;
+            return pPalette ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&pFound));
+    return pFound;
+}
+
+// The three colour operations as the palette spreads them, and what a part
+// that follows the window holds after them.
+void SpreadSampleScheme(CIMDlg& dlg)
+{
+    dlg.SetShiftRGB(5, -6, 7);
+    dlg.SetColorize(40, 90, 0.25f);
+    dlg.SetBright(12, -3);
+}
+
+void ExpectSampleScheme(const stCOLORIZEPARAM& param)
+{
+    EXPECT_EQ(-6, param.nShiftG);
+    EXPECT_EQ(40, param.byHue);
+    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
+    EXPECT_EQ(12, param.nBright);
+    EXPECT_EQ(-3, param.nContrast);
+}
+
 void Fire(CWnd& wnd, UINT_PTR nTimer)
 {
     ::SendMessageW(wnd.GetSafeHwnd(), WM_TIMER, nTimer, 0);
@@ -949,15 +984,20 @@ TEST_F(MainWindowTest, TheColourOperationsReachTheGamesTree)
     ASSERT_TRUE(pGames && pGames->GetSafeHwnd());
     EXPECT_EQ(pGames, Buddy().GetCenterPanel());
 
-    Buddy().SetShiftRGB(5, -6, 7);
-    Buddy().SetColorize(40, 90, 0.25f);
-    Buddy().SetBright(12, -3);
-    const stCOLORIZEPARAM& param = pGames->m_tree.m_colorizeParam;
-    EXPECT_EQ(-6, param.nShiftG);
-    EXPECT_EQ(40, param.byHue);
-    EXPECT_FLOAT_EQ(0.25f, param.fAmount);
-    EXPECT_EQ(12, param.nBright);
-    EXPECT_EQ(-3, param.nContrast);
+    SpreadSampleScheme(Buddy());
+    ExpectSampleScheme(pGames->m_tree.m_colorizeParam);
+}
+
+// The palette's own tab strip follows every change the window takes.
+TEST_F(MainWindowTest, TheColourOperationsReachThePalettePopUp)
+{
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Buddy().TogglePaletteDlg();
+    CPaletteDlg* pPalette = FindPalette();
+    ASSERT_TRUE(pPalette && pPalette->GetSafeHwnd());
+
+    SpreadSampleScheme(Buddy());
+    ExpectSampleScheme(pPalette->m_tab.m_colorizeParam);
 }
 
 TEST_F(MainWindowTest, TheResizeGripShowsNoKeyColourAfterAPaletteChangeAndARestore)

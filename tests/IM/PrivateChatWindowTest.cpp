@@ -387,21 +387,12 @@ TEST_F(PrivateChat, TheColourSchemeReachesTheToolBarsAndBothPanes)
     CFreeUIDialog& dlg = chat;
     dlg.SetShiftRGB(12, -8, 30);
     dlg.SetChildrenShiftRGB(12, -8, 30);
-    const struct {
-        const char* name;
-        const stCOLORIZEPARAM* pParam;
-    } kTargets[] = {
-        {"header bar", &chat.m_topToolBar.m_colorizeParam},
-        {"left pane", &chat.m_left.m_colorizeParam},
-        {"middle bar", &chat.m_left.m_midToolBar.m_colorizeParam},
-        {"record view", &chat.m_left.m_richChat.m_colorizeParam},
-        {"input", &chat.m_left.m_richSend.m_colorizeParam},
-    };
-    for (const auto& target : kTargets) {
-        EXPECT_EQ(12, target.pParam->nShiftR) << target.name;
-        EXPECT_EQ(-8, target.pParam->nShiftG) << target.name;
-        EXPECT_EQ(30, target.pParam->nShiftB) << target.name;
-    }
+    ExpectShiftReached({{"header bar", chat.m_topToolBar.m_colorizeParam},
+                        {"left pane", chat.m_left.m_colorizeParam},
+                        {"middle bar", chat.m_left.m_midToolBar.m_colorizeParam},
+                        {"record view", chat.m_left.m_richChat.m_colorizeParam},
+                        {"input", chat.m_left.m_richSend.m_colorizeParam}},
+                       12, -8, 30);
 }
 
 TEST_F(PrivateChat, TheCacheIsStoredAtTenAndWhenTheWindowCloses)

@@ -72,40 +72,10 @@ void CPrivateChatRight::Repaint()
         ModifyStyle(0, WS_CLIPCHILDREN);
 }
 
-BOOL CPrivateChatRight::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CPrivateChatRight::TakeScheme(const CColourChange& change)
 {
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_voice.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (m_pRecordTab)
-        m_pRecordTab->OnShaderChanged(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Repaint();
-    return TRUE;
-}
-
-BOOL CPrivateChatRight::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    m_voice.SetColorize(byHue, bySaturation, fAmount);
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetColorize(byHue, bySaturation, fAmount);
-    if (m_pRecordTab)
-        m_pRecordTab->OnColorizeChanged(byHue, bySaturation, fAmount);
-    Repaint();
-    return TRUE;
-}
-
-BOOL CPrivateChatRight::SetBright(int nBright, int nContrast)
-{
-    m_tabs.SetBright(nBright, nContrast);
-    m_voice.SetBright(nBright, nContrast);
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetBright(nBright, nContrast);
-    if (m_pRecordTab)
-        m_pRecordTab->OnPaletteChanged(nBright, nContrast);
-    Repaint();
-    return TRUE;
 }
 
 void CPrivateChatRight::OnPaint()

@@ -6,6 +6,7 @@
 // gets no panel), and ends a one-to-one voice talk when the window stops
 // it. The owner sets the peer and itself before creating the pane (dialog
 // 149). UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PersonalShowDlg.h"
@@ -19,7 +20,7 @@
 
 class CPrivateChatMainDlg;
 
-class CPrivateChatRight : public CDialog {
+class CPrivateChatRight : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = 149 };
     enum { VOICE_NONE = -1, VOICE_OWN_REQUEST = 0, VOICE_PEER_REQUEST = 1, VOICE_TALKING = 2 };
@@ -65,9 +66,9 @@ public:
     bool HasRecordTab() const { return m_pRecordTab != nullptr; }
     IChatRecordTab* GetRecordTab() const { return m_pRecordTab.get(); }
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The tabs and the pages on them take the scheme; the pane repaints
+    // under its children.
+    void TakeScheme(const CColourChange& change) override;
 
     CPersonalShowDlg m_personalShow;
     CTransFileDlg m_transFile;

@@ -855,22 +855,10 @@ void CInformationMgrDlg::LoadSkinImage()
     m_viewer.LoadSkin();
 }
 
-namespace {
-// The record viewer names the three changes its own way.
-struct ViewerScheme {
-    CWebChatRecordDlg& viewer;
-    void SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) { viewer.OnShaderChanged(nShiftR, nShiftG, nShiftB); }
-    void SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) { viewer.OnColorizeChanged(byHue, bySaturation, fAmount); }
-    void SetBright(int nBright, int nContrast) { viewer.OnPaletteChanged(nBright, nContrast); }
-};
-} // namespace
-
 void CInformationMgrDlg::ColourChildren(const CColourChange& change)
 {
     RefreshColours();
     CSkinDialog::ColourChildren(change);
-    ViewerScheme viewer{m_viewer};
-    change.To(viewer);
     Invalidate(FALSE);
 }
 

@@ -110,8 +110,8 @@ protected:
     void OnCloseBtn() override;
     void LoadSkinImage() override;
     void OnDrawClient() override;
-    // The record viewer takes the scheme in its own terms; the window's own
-    // colours are worked out again first.
+    // The window's own colours are worked out again before its children
+    // (the record viewer among them) take the scheme.
     void ColourChildren(const CColourChange& change) override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -19,15 +19,6 @@ void CVoiceConversationDlg::SetTabRect(const RECT* rect, wyTabWnd* pTabWnd)
     FreeUIPlaceTabPage(this, rect, pTabWnd);
 }
 
-template <class Fn>
-void CVoiceConversationDlg::ForEachPage(Fn fn)
-{
-    for (CVoicePage* pPage : {static_cast<CVoicePage*>(&m_request), static_cast<CVoicePage*>(&m_accept),
-                              static_cast<CVoicePage*>(&m_talk)})
-        if (pPage->m_hWnd)
-            fn(*pPage);
-}
-
 bool CVoiceConversationDlg::ShowPage(CVoicePage& page, bool bShow)
 {
     page.m_dwPeerID = m_dwPeerID;
@@ -84,24 +75,6 @@ void CVoiceConversationDlg::HideCurrentPage()
         ShowAcceptVoice(false);
     else if (m_pCurrent == &m_talk)
         ShowInVoiceConversation(false);
-}
-
-BOOL CVoiceConversationDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachPage([&](CVoicePage& page) { page.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CVoiceConversationDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachPage([&](CVoicePage& page) { page.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CVoiceConversationDlg::SetBright(int nBright, int nContrast)
-{
-    ForEachPage([&](CVoicePage& page) { page.SetBright(nBright, nContrast); });
-    return TRUE;
 }
 
 void CVoiceConversationDlg::FitCurrentPage()

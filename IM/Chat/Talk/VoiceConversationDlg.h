@@ -3,6 +3,7 @@
 // of a one-to-one talk and shows one at a time, the own request waiting
 // for the peer, the peer's request waiting for the user, and the talk.
 // Pages are made on first show and go with the tab. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/Chat/Talk/AcceptVoiceDlg.h"
 #include "IM/Chat/Talk/InVoiceConversationDlg.h"
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 
-class CVoiceConversationDlg : public CDialog, public IChildTabWnd {
+class CVoiceConversationDlg : public CDialog, public IChildTabWnd, public CSkinnedPane {
 public:
     enum { IDD = 310 };
 
@@ -28,9 +29,8 @@ public:
     void ShowInVoiceConversation(bool bShow);
     // The page shown now hides.
     void HideCurrentPage();
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // Each page that has its window takes the scheme.
+    void TakeScheme(const CColourChange& change) override { ColourSkinnedChildren(*this, change); }
 
     CVoicePage* GetCurrentPage() const { return m_pCurrent; }
     CRequestVoiceDlg& GetRequestPage() { return m_request; }
@@ -52,9 +52,6 @@ private:
     // Makes the page on first use; shows or hides it as the current page.
     bool ShowPage(CVoicePage& page, bool bShow);
     void FitCurrentPage();
-    // Each page that has its window.
-    template <class Fn>
-    void ForEachPage(Fn fn);
 
     CRequestVoiceDlg m_request;
     CAcceptVoiceDlg m_accept;

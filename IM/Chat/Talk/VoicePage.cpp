@@ -40,27 +40,6 @@ void CVoicePage::ApplySkin()
     }
 }
 
-BOOL CVoicePage::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return TRUE;
-}
-
-BOOL CVoicePage::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    return TRUE;
-}
-
-BOOL CVoicePage::SetBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : m_buttons)
-        pButton->SetBright(nBright, nContrast);
-    return TRUE;
-}
-
 CPrivateChatMainDlg* CVoicePage::FindChat(const char* pszCaller) const
 {
     CChatManager* pChats = CChatManager::GetSingleton();

@@ -4,6 +4,7 @@
 // missing one is reported), a press anywhere drags that window by its
 // caption unless it is maximised, and the peer's head in its grey frame
 // above icon 550. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "Platform/Afx/Afx.h"
 
@@ -13,7 +14,7 @@
 
 class CPrivateChatMainDlg;
 
-class CVoicePage : public CDialog {
+class CVoicePage : public CDialog, public CSkinnedPane {
 public:
     // Where the request and accept pages put their line and buttons.
     enum { kStatusTop = 190, kStatusHeight = 14, kStatusWidth = 160, kButtonTop = 212, kButtonHeight = 22, kPictureWidth = 0 };
@@ -26,9 +27,8 @@ public:
 
     // The skin's pictures on the page's buttons again.
     void ApplySkin();
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The buttons and boxes take the chat window's scheme.
+    void TakeScheme(const CColourChange& change) override { ColourSkinnedChildren(*this, change); }
 
     // The peer's private chat window; null, reported with the caller's
     // name, when there is none.

@@ -96,28 +96,10 @@ int CTempChatRightDlg::GetPaneWidth() const
     return m_personalShow.GetShowWidth();
 }
 
-BOOL CTempChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CTempChatRightDlg::TakeScheme(const CColourChange& change)
 {
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CTempChatRightDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CTempChatRightDlg::SetBright(int nBright, int nContrast)
-{
-    if (m_personalShow.m_hWnd)
-        m_personalShow.SetBright(nBright, nContrast);
-    Invalidate();
-    return TRUE;
 }
 
 void CTempChatRightDlg::OnPaint()

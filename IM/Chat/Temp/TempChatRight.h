@@ -3,6 +3,7 @@
 // on demand, the chat-records page in its place, 350 pixels wide. The
 // owner sets the peer and itself before creating the pane (dialog 275).
 // UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "IM/ChatBase/ChatRecordTab.h"
 #include "IM/Chat/PersonalShowDlg.h"
 
@@ -11,7 +12,7 @@
 
 class CTempChatDlg;
 
-class CTempChatRightDlg : public CDialog {
+class CTempChatRightDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = 275 };
     static constexpr int kRecordPageWidth = 350;
@@ -32,9 +33,8 @@ public:
     bool HasRecordPage() const { return m_pRecordPage != nullptr; }
     IChatRecordTab* GetRecordPage() const { return m_pRecordPage.get(); }
 
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    // The heads page or the records page takes the scheme.
+    void TakeScheme(const CColourChange& change) override;
 
     CPersonalShowDlg m_personalShow;
 

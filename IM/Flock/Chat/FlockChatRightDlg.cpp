@@ -215,34 +215,10 @@ void CFlockChatRightDlg::ToggleChatRecordView()
     m_pRecords->RefreshSkin();
 }
 
-BOOL CFlockChatRightDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CFlockChatRightDlg::TakeScheme(const CColourChange& change)
 {
-    m_tabs.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_members.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    if (IsRecordsShown())
-        m_pRecords->OnShaderChanged(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CFlockChatRightDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_tabs.SetColorize(byHue, bySaturation, fAmount);
-    m_members.SetColorize(byHue, bySaturation, fAmount);
-    if (IsRecordsShown())
-        m_pRecords->OnColorizeChanged(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CFlockChatRightDlg::SetBright(int nBright, int nContrast)
-{
-    m_tabs.SetBright(nBright, nContrast);
-    m_members.SetBright(nBright, nContrast);
-    if (IsRecordsShown())
-        m_pRecords->OnPaletteChanged(nBright, nContrast);
-    Invalidate();
-    return TRUE;
 }
 
 LRESULT CFlockChatRightDlg::OnCloseRequest(WPARAM, LPARAM)

@@ -6,6 +6,7 @@
 // turns Alt+S and Alt+C into the owner's send and close. The owner sets
 // the flock, itself and its input box before creating the pane from dialog
 // 203. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/wyTabWnd.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IM/Flock/Chat/FlockAnnouncement.h"
@@ -18,7 +19,7 @@
 class CChatMainBaseDlg;
 class CWYIMSendRichEdit;
 
-class CFlockChatRightDlg : public CDialog {
+class CFlockChatRightDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = 203 };
     enum { WM_PANE_CLOSE = 1234, WM_PANE_SEND = 1235 };
@@ -51,9 +52,8 @@ public:
     // it shows.
     void ToggleChatRecordView();
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The tabs, the member list and the records view take the scheme.
+    void TakeScheme(const CColourChange& change) override;
 
     wyTabWnd m_tabs;
     CFlockAnnouncement m_announcement;

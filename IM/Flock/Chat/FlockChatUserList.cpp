@@ -270,26 +270,9 @@ BOOL CFlockChatUserList::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CFlockChatUserList::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CFlockChatUserList::TakeScheme(const CColourChange& change)
 {
-    const BOOL bDone = m_userList.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     m_userList.Invalidate(FALSE);
     Invalidate(FALSE);
-    return bDone;
-}
-
-BOOL CFlockChatUserList::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    const BOOL bDone = m_userList.SetColorize(byHue, bySaturation, fAmount);
-    m_userList.Invalidate(FALSE);
-    Invalidate(FALSE);
-    return bDone;
-}
-
-BOOL CFlockChatUserList::SetBright(int nBright, int nContrast)
-{
-    const BOOL bDone = m_userList.SetBright(nBright, nContrast);
-    m_userList.Invalidate(FALSE);
-    Invalidate(FALSE);
-    return bDone;
 }

@@ -5,6 +5,7 @@
 // member search box (names and their pinyin) below the header, and the
 // list moves below it until the box closes itself and EndSearch ends the
 // search.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeControlTip.h"
 #include "FreeUI/FreeIcon.h"
 #include "IM/Flock/Chat/WyFlockUserListCtrl.h"
@@ -16,7 +17,7 @@
 
 class CObscureSearchDlg;
 
-class CFlockChatUserList : public CDialog, public IObscureSearchHost {
+class CFlockChatUserList : public CDialog, public IObscureSearchHost, public CSkinnedPane {
 public:
     enum { IDD = 517 };
     enum { TIMER_TIP = 1, TIP_DELAY_MS = 500, WM_PANE_CLOSE = 1234, WM_PANE_SEND = 1235 };
@@ -31,9 +32,8 @@ public:
     void EndSearch();
     void ReLayout();
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The list and the search box take the scheme.
+    void TakeScheme(const CColourChange& change) override;
 
     int GetHeaderHeight() const;
     // The icon's hit rectangle in client coordinates.

@@ -386,40 +386,13 @@ void CChannelChatBarDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-BOOL CChannelChatBarDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CChannelChatBarDlg::TakeScheme(const CColourChange& change)
 {
     RebuildBackground();
-    m_diceBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     if (m_pSpeakSet)
-        m_pSpeakSet->SetShiftRGB(nShiftR, nShiftG, nShiftB);
+        change.To(*m_pSpeakSet);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelChatBarDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    RebuildBackground();
-    m_diceBar.SetColorize(byHue, bySaturation, fAmount);
-    for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    if (m_pSpeakSet)
-        m_pSpeakSet->SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelChatBarDlg::SetBright(int nBright, int nContrast)
-{
-    RebuildBackground();
-    m_diceBar.SetBright(nBright, nContrast);
-    for (CFreeUIButton* pButton : {&m_btnFont, &m_btnFace, &m_btnLock, &m_btnBlock, &m_btnSpeak, &m_btnWhisper, &m_btnApps, &m_btnSpeakSet})
-        pButton->SetBright(nBright, nContrast);
-    if (m_pSpeakSet)
-        m_pSpeakSet->SetBright(nBright, nContrast);
-    Invalidate();
-    return TRUE;
 }
 
 // -- the speak mode ------------------------------------------------------------------------

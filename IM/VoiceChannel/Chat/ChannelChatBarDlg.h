@@ -5,6 +5,7 @@
 // speaking, or push-to-talk with the hot key or a mouse button) and the
 // button of the speak-mode settings; the dice tool bar; "应用"; and the
 // whisper button with its blinking alert. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeToolBar.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Notice/BubbleTipsDlg.h"
@@ -58,7 +59,7 @@ public:
     virtual void OpenChannelSettings(uint16_t) {}
 };
 
-class CChannelChatBarDlg : public CDialog {
+class CChannelChatBarDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = IDD_CHANNEL_CHAT_BAR };
     enum : UINT_PTR { TIMER_SPEAK_HINT = 1, TIMER_WHISPER_BLINK = 2 };
@@ -116,9 +117,9 @@ public:
     void OpenSpeakSettings();
     CSpeakSetDlg* SpeakSettings() { return m_pSpeakSet && m_pSpeakSet->GetSafeHwnd() ? m_pSpeakSet.get() : nullptr; }
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The background rebuilt; the buttons, the dice bar and the
+    // speak-settings popup take the scheme.
+    void TakeScheme(const CColourChange& change) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

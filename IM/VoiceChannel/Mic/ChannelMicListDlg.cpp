@@ -192,34 +192,11 @@ void CChannelMicListDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-BOOL CChannelMicListDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CChannelMicListDlg::TakeScheme(const CColourChange& change)
 {
-    for (CFreeUIButton* pButton : {&m_btnGrab, &m_btnGrabSwitch, &m_btnControl})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_list.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     m_caption.m_crBack = m_list.ColorizeColor(m_crStrip);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelMicListDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnGrab, &m_btnGrabSwitch, &m_btnControl})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    m_list.SetColorize(byHue, bySaturation, fAmount);
-    m_caption.m_crBack = m_list.ColorizeColor(m_crStrip);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CChannelMicListDlg::SetBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnGrab, &m_btnGrabSwitch, &m_btnControl})
-        pButton->SetBright(nBright, nContrast);
-    m_list.SetBright(nBright, nContrast);
-    m_caption.m_crBack = m_list.ColorizeColor(m_crStrip);
-    Invalidate();
-    return TRUE;
 }
 
 CString CChannelMicListDlg::CaptionText() const

@@ -7,6 +7,7 @@
 // turn down once a second on the server clock and, when my own turn runs
 // out, gives the microphone back. The owner creates it with Create(parent)
 // and places it with MoveWindow. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
 #include "IM/VoiceChannel/Bus/ChannelMicEvents.h"
@@ -40,7 +41,7 @@ public:
     virtual std::vector<uint32_t> RecentSpeakers() { return {}; }
 };
 
-class CChannelMicListDlg : public CDialog, public IChannelMicEvents {
+class CChannelMicListDlg : public CDialog, public IChannelMicEvents, public CSkinnedPane {
 public:
     enum { IDD = IDD_CHANNEL_MIC_LIST };
     enum : UINT_PTR { TIMER_COUNTDOWN = 1, TIMER_GRAB_DELAY = 2 };
@@ -100,9 +101,9 @@ public:
 
     // The skin's colours of the strip, the list and the buttons.
     void LoadColours();
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    BOOL SetBright(int nBright, int nContrast);
+    // The buttons and the list take the scheme; the caption's strip
+    // follows the list.
+    void TakeScheme(const CColourChange& change) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

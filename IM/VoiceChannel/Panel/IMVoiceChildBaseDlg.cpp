@@ -217,26 +217,8 @@ HBRUSH CIMVoiceChildBaseDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return hBrush;
 }
 
-BOOL CIMVoiceChildBaseDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CIMVoiceChildBaseDlg::ColourParts(const CColourChange& change)
 {
-    CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_btnGo.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Invalidate();
-    return TRUE;
-}
-
-BOOL CIMVoiceChildBaseDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount);
-    m_btnGo.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate();
-    return TRUE;
-}
-
-BOOL CIMVoiceChildBaseDlg::SetBright(int nBright, int nContrast)
-{
-    CFreeColorizeCopies::SetBright(nBright, nContrast);
-    m_btnGo.SetBright(nBright, nContrast);
-    Invalidate();
-    return TRUE;
 }

@@ -6,6 +6,7 @@
 // id; "0" and anything that is not a number show the error balloon and
 // empty the box. UI thread only.
 #include "FreeUI/ColorizeCopies.h"
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/ObscureSearch/ObcureSearchEdit.h"
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <functional>
 
-class CIMVoiceChildBaseDlg : public CDialog, public CFreeColorizeCopies {
+class CIMVoiceChildBaseDlg : public CDialog, public CColourTargetWithParts<CFreeColorizeCopies> {
 public:
     enum { BOX_X = 34, BOX_Y = 7, BOX_HEIGHT = 16, PROMPT_Y = 8, PROMPT_HEIGHT = 15, RIGHT_MARGIN = 48 };
 
@@ -32,10 +33,6 @@ public:
     // The page's tree below the background, or the whole page without it.
     CRect TreeRect() const;
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
-
     CObcureSearchEdit m_editID;
     CStatic m_stcPrompt;
     CFreeUIButton m_btnGo;
@@ -52,6 +49,8 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    // The go button and the page's tree take the page's scheme.
+    void ColourParts(const CColourChange& change) override;
     // Places the page's own tree; the base has none.
     virtual void PlaceTree() {}
 

@@ -369,36 +369,13 @@ void CVoiceChannelPanelDlg::SetTreeDisplayMode(bool bSmallHeads)
 
 // -- colours ----------------------------------------------------------------------------
 
-template <class Fn>
-void CVoiceChannelPanelDlg::ForEachColourTarget(Fn fn)
+void CVoiceChannelPanelDlg::TakeScheme(const CColourChange& change)
 {
-    fn(static_cast<CFreeColorizeCopies&>(m_tab));
-    for (CIMVoiceChildBaseDlg* pPage : {static_cast<CIMVoiceChildBaseDlg*>(&m_voicePage),
-                                        static_cast<CIMVoiceChildBaseDlg*>(&m_gamePage),
-                                        static_cast<CIMVoiceChildBaseDlg*>(&m_3dPage)})
-        fn(static_cast<CFreeColorizeCopies&>(*pPage));
-    for (wyRichTreeCtrl* pTree : {static_cast<wyRichTreeCtrl*>(&m_voicePage.m_tree), static_cast<wyRichTreeCtrl*>(&m_gamePage.m_tree),
-                                  static_cast<wyRichTreeCtrl*>(&m_3dPage.m_tree), static_cast<wyRichTreeCtrl*>(&m_communicateTree)})
-        fn(static_cast<CFreeColorizeCopies&>(*pTree));
+    ColourSkinnedChildren(*this, change);
+    // The communication tree is no child of the panel; its copies follow
+    // all the same.
+    change.To(m_communicateTree);
     ClearClipChildren();
-}
-
-BOOL CVoiceChannelPanelDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
-    return TRUE;
-}
-
-BOOL CVoiceChannelPanelDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetColorize(byHue, bySaturation, fAmount); });
-    return TRUE;
-}
-
-BOOL CVoiceChannelPanelDlg::SetBright(int nBright, int nContrast)
-{
-    ForEachColourTarget([&](CFreeColorizeCopies& target) { target.SetBright(nBright, nContrast); });
-    return TRUE;
 }
 
 // First over the children too, so no stale colour stays between them; then

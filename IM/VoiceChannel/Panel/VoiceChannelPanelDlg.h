@@ -7,6 +7,7 @@
 // and every 300 s, while the main window shows it, has the cache ask for
 // the listed channels' information. One instance, made by the main window
 // with its window. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeTab.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -68,7 +69,7 @@ protected:
 
 class CVoiceChannelPanelDlg : public CDialog,
                               public CSingleDialog<CVoiceChannelPanelDlg>,
-                              public IVoiceChannelPanel,
+                              public CSchemeTakerOf<IVoiceChannelPanel>,
                               public IVoicePanelEvents {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_PANEL };
@@ -114,9 +115,9 @@ public:
     // -- IVoiceChannelPanel ------------------------------------------------------
     CWnd* PanelWindow() override { return GetSafeHwnd() ? this : nullptr; }
     void SetTreeDisplayMode(bool bSmallHeads) override;
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
+    // The tab strip and the pages take the scheme, the pages their trees;
+    // then the panel repaints through its children.
+    void TakeScheme(const CColourChange& change) override;
 
     CVoiceChannelTreeDlg m_voicePage;
     CGameChannelTreeDlg m_gamePage;
@@ -139,8 +140,6 @@ protected:
 private:
     void Send(const void* pCmd, int nLen);
     void InitTree(wyRichTreeCtrl& tree);
-    template <class Fn>
-    void ForEachColourTarget(Fn fn);
 
     CImageList m_groupImages;
     CToolTipCtrl m_tooltip;

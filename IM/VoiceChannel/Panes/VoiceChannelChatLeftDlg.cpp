@@ -104,34 +104,10 @@ BOOL CVoiceChannelChatLeftDlg::OnInitDialog()
     return TRUE;
 }
 
-BOOL CVoiceChannelChatLeftDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
+void CVoiceChannelChatLeftDlg::TakeScheme(const CColourChange& change)
 {
-    m_modeBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_findBar.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_tree.SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    m_managerList.SetShiftRGB(nShiftR, nShiftG, nShiftB);
+    ColourSkinnedChildren(*this, change);
     Invalidate(FALSE);
-    return TRUE;
-}
-
-BOOL CVoiceChannelChatLeftDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    m_modeBar.SetColorize(byHue, bySaturation, fAmount);
-    m_findBar.SetColorize(byHue, bySaturation, fAmount);
-    m_tree.SetColorize(byHue, bySaturation, fAmount);
-    m_managerList.SetColorize(byHue, bySaturation, fAmount);
-    Invalidate(FALSE);
-    return TRUE;
-}
-
-BOOL CVoiceChannelChatLeftDlg::SetBright(int nBright, int nContrast)
-{
-    m_modeBar.SetBright(nBright, nContrast);
-    m_findBar.SetBright(nBright, nContrast);
-    m_tree.SetBright(nBright, nContrast);
-    m_managerList.SetBright(nBright, nContrast);
-    Invalidate(FALSE);
-    return TRUE;
 }
 
 void CVoiceChannelChatLeftDlg::ApplySkin()

@@ -8,6 +8,7 @@
 // commands of the manager list's menu and of the find bar. The recent
 // speakers and the queue pane come from their own classes through
 // IChannelSpeakerPane and IChannelMicPane. UI thread only.
+#include "FreeUI/ColourTarget.h"
 #include "IM/ObscureSearch/ObscureSearchHosts.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneHooks.h"
@@ -26,7 +27,7 @@ class CObscureSearchDlg;
 class IWYNetworkIO;
 struct SubChannel;
 
-class CVoiceChannelChatLeftDlg : public CDialog, public IObscureSearchHost {
+class CVoiceChannelChatLeftDlg : public CDialog, public IObscureSearchHost, public CSkinnedPane {
 public:
     enum { IDD = IDD_VOICE_CHANNEL_CHAT_LEFT };
     enum { UPPER_MANAGERS = 0, UPPER_SPEAKERS = 1, UPPER_MIC = 2 };
@@ -50,9 +51,9 @@ public:
     void SetSpeakerPane(IChannelSpeakerPane* pPane) { m_pSpeakers = pPane; }
     void SetMicPane(IChannelMicPane* pPane) { m_pMicPane = pPane; }
 
-    virtual BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB);
-    virtual BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount);
-    virtual BOOL SetBright(int nBright, int nContrast);
+    // The bars, the tree, the lists, the microphone-queue pane and the
+    // member search take the scheme.
+    void TakeScheme(const CColourChange& change) override;
 
     void ApplySkin();
     void RecalcLayout();

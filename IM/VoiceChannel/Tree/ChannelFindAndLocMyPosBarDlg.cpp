@@ -102,27 +102,6 @@ void CChannelFindAndLocMyPosBarDlg::LoadSkinImage()
         Invalidate(FALSE);
 }
 
-BOOL CChannelFindAndLocMyPosBarDlg::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
-{
-    for (CFreeUIButton* pButton : {&m_btnMyPos, &m_btnFind, &m_btnExpand})
-        pButton->SetShiftRGB(nShiftR, nShiftG, nShiftB);
-    return CFreeColorizeCopies::SetShiftRGB(nShiftR, nShiftG, nShiftB);
-}
-
-BOOL CChannelFindAndLocMyPosBarDlg::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
-{
-    for (CFreeUIButton* pButton : {&m_btnMyPos, &m_btnFind, &m_btnExpand})
-        pButton->SetColorize(byHue, bySaturation, fAmount);
-    return CFreeColorizeCopies::SetColorize(byHue, bySaturation, fAmount);
-}
-
-BOOL CChannelFindAndLocMyPosBarDlg::SetBright(int nBright, int nContrast)
-{
-    for (CFreeUIButton* pButton : {&m_btnMyPos, &m_btnFind, &m_btnExpand})
-        pButton->SetBright(nBright, nContrast);
-    return CFreeColorizeCopies::SetBright(nBright, nContrast);
-}
-
 void CChannelFindAndLocMyPosBarDlg::SetButtonTextColour(COLORREF cr)
 {
     for (CFreeUIButton* pButton : {&m_btnMyPos, &m_btnFind}) {

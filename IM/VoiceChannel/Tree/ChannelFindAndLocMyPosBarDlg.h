@@ -4,13 +4,14 @@
 // third button expands or collapses all channels. The actions are the
 // pane's; the bar draws, lays out and reports. UI thread only.
 #include "FreeUI/ColorizeCopies.h"
+#include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
 #include "IM/VoiceChannel/Panes/ChannelLeftPaneIds.h"
 #include "Platform/Afx/Afx.h"
 
 class CVoiceChannelChatLeftDlg;
 
-class CChannelFindAndLocMyPosBarDlg : public CDialog, public CFreeColorizeCopies {
+class CChannelFindAndLocMyPosBarDlg : public CDialog, public CColourTargetWithParts<CFreeColorizeCopies> {
 public:
     enum { IDD = IDD_CHANNEL_FIND_BAR };
     enum : UINT { ICON_MY_POS = 517, ICON_FIND = 439, ICON_COLLAPSED = 457, ICON_EXPANDED = 476 };
@@ -33,10 +34,6 @@ public:
     const wchar_t* ExpandTip() const;
     int BarHeight() const { return m_sizeLeft.cy; }
 
-    BOOL SetShiftRGB(int nShiftR, int nShiftG, int nShiftB) override;
-    BOOL SetColorize(BYTE byHue, BYTE bySaturation, float fAmount) override;
-    BOOL SetBright(int nBright, int nContrast) override;
-
     CFreeUIButton m_btnMyPos;
     CFreeUIButton m_btnFind;
     CFreeUIButton m_btnExpand;
@@ -49,6 +46,8 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     std::vector<stColorizeCopy> ColorizeCopies() override;
+    // The buttons take the bar's scheme.
+    void ColourParts(const CColourChange& change) override { ColourSkinnedChildren(*this, change); }
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
