@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/ChangeUserDlg.h"
@@ -83,11 +84,7 @@ bool IsOwnUserOffline()
     return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 void ShowBox(const wchar_t* pszText, CWnd* pParent, int nIconKind)
 {
@@ -172,7 +169,7 @@ void CVornaPoliceDlg::FillTargets()
     m_cboTarget.ResetContent();
     m_cboTarget.SetWindowText(L"");
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    const uint32_t dwOwn = OwnID();
+    const uint32_t dwOwn = MyID();
     bool bComplete = true;
     if (m_nKind == KIND_USER) {
         AddTarget(CNameStringHelper::GetUIShowName(m_dwID), m_dwID);

@@ -11,6 +11,7 @@
 #include "IM/DiscussGroup/ModifyDisGrpNameDlg.h"
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -359,8 +360,7 @@ void CMutliChatMainDlg::AddUserToList(uint32_t dwUserID)
 void CMutliChatMainDlg::RefreshTabWinTitle()
 {
     const CDiscussGroup* pGroup = GroupOf(m_dwGroupID);
-    const CMainCharacter* pSelf = Self();
-    const int nOnline = pGroup ? pGroup->GetOnlineUserCount(pSelf ? pSelf->m_id : 0) : 0;
+    const int nOnline = pGroup ? pGroup->GetOnlineUserCount(im_context::MyID()) : 0;
     const int nMembers = pGroup ? static_cast<int>(pGroup->GetMembers().size()) : 0;
     wchar_t szTitle[64] = {};
     swprintf(szTitle, 64, L"成员列表(%d/%d)", nOnline, nMembers);

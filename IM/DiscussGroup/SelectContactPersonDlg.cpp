@@ -36,11 +36,7 @@ const int kHeight = 460;
 const COLORREF kReadOnlyBack = 0xD8E9EC;
 const wchar_t kTitle[] = L"讨论组——邀请联系人";
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 using im_context::IsOffline;
 
@@ -71,7 +67,7 @@ CContactChooser::stConfig ChooserConfig()
 {
     CContactChooser::stConfig config;
     config.bSortLeaves = true;
-    config.offered = [](uint32_t dwUserID) { return dwUserID != OwnID(); };
+    config.offered = [](uint32_t dwUserID) { return dwUserID != MyID(); };
     return config;
 }
 
@@ -219,7 +215,7 @@ void CSelectContactPersonDlg::InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem*
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     const CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-    if (!pUser || dwUserID == OwnID())
+    if (!pUser || dwUserID == MyID())
         return;
     const std::wstring text = hItem && bRemovable ? std::wstring(static_cast<LPCWSTR>(hItem->m_strText)) : ShownName(dwUserID);
     m_list.AddRow(dwUserID, text.c_str(), CContactChooser::HeadIndex(dwUserID, pUser->m_state), bRemovable, dwFlockID);

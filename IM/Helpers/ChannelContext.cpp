@@ -1,7 +1,7 @@
 #include "IM/Helpers/ChannelContext.h"
 
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
 
 namespace channel_context {
 CMainVoiceChannel* Model()
@@ -9,9 +9,14 @@ CMainVoiceChannel* Model()
     return CMainVoiceChannel::GetSingleton();
 }
 
-uint32_t MyID()
+ChannelMember* MyMember()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
+    CMainVoiceChannel* pModel = Model();
+    return pModel ? pModel->GetMyMember() : nullptr;
+}
+
+CVoiceChannelInfoManager* InfoCache()
+{
+    return CVoiceChannelInfoManager::GetSingleton();
 }
 } // namespace channel_context

@@ -4,6 +4,17 @@
 #include "IMLib/Logon/MainCharacter.h"
 
 namespace im_context {
+CMainCharacter* Me()
+{
+    return CMainCharacter::GetSingleton();
+}
+
+uint32_t MyID()
+{
+    const CMainCharacter* pMe = Me();
+    return pMe ? pMe->m_id : 0;
+}
+
 CRelationManager* Model()
 {
     return CRelationManager::GetSingleton();
@@ -11,7 +22,7 @@ CRelationManager* Model()
 
 bool IsOffline()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
+    const CMainCharacter* pMe = Me();
     return !pMe || pMe->m_state == IMSTATE_OFFLINE;
 }
 } // namespace im_context

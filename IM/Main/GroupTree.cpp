@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -338,8 +339,7 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
         });
         return;
     }
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    const uint32_t dwOwnID = pMe ? pMe->m_id : 0;
+    const uint32_t dwOwnID = im_context::MyID();
     const bool bOffline = IsOwnOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;

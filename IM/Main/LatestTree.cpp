@@ -1,5 +1,6 @@
 #include "IM/Main/LatestTree.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
@@ -438,8 +439,7 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         });
         return;
     }
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    const uint32_t dwOwnID = pMe ? pMe->m_id : 0;
+    const uint32_t dwOwnID = im_context::MyID();
     const bool bOffline = IsOwnOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;

@@ -6,6 +6,7 @@
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Chat/Temp/TempChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -397,8 +398,7 @@ std::vector<uint8_t> CTempChatDlg::BuildRecord(const std::wstring& text, uint32_
 void CTempChatDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     CWYIMShowRichEdit& view = m_left.m_richChat;
-    const CMainCharacter* pSelf = Self();
-    const uint32_t dwOwnID = pSelf ? pSelf->m_id : 0;
+    const uint32_t dwOwnID = im_context::MyID();
     if (const int nIcon = RoleIcon(dwOwnID))
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();

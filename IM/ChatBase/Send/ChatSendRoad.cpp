@@ -3,6 +3,7 @@
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
@@ -45,11 +46,7 @@ public:
         return pTime ? pTime->GetServerTime() : 0;
     }
     stIMDateTime ServerNow() override { return ChatServerNow(); }
-    uint32_t MyID() override
-    {
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        return pSelf ? pSelf->m_id : 0;
-    }
+    uint32_t MyID() override { return im_context::MyID(); }
     std::string OwnName() override
     {
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();

@@ -12,6 +12,7 @@
 #include "IM/Flock/Settings/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Flock/Notices/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
@@ -65,11 +66,7 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 void Send(const stNullUserCmd& cmd, int nLen)
 {
@@ -205,7 +202,7 @@ void CFlockChatMainDlg::ShowSettingMenu()
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     if (!pFlock || !m_showMenu)
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     m_dwMenuUserID = dwOwnID;
     const bool bOffline = IsOffline();
     stFlockMemberMenu menu;
@@ -232,7 +229,7 @@ void CFlockChatMainDlg::ShowMemberMenu(uint32_t dwUserID)
     if (!WY_CHECK(pFlock, "pFlock") || !m_showMenu)
         return;
     m_dwMenuUserID = dwUserID;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     stFlockMemberMenu menu;
     if (dwUserID == dwOwnID)
         menu.nMenu = pFlock->IsCreator(dwOwnID) ? IDR_FLOCK_CREATOR_SELF_MENU : IDR_FLOCK_SELF_MENU;
@@ -311,7 +308,7 @@ void CFlockChatMainDlg::OnMenuChatToUser()
 void CFlockChatMainDlg::ChatToUser(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (!pRelations || dwUserID == OwnID())
+    if (!pRelations || dwUserID == MyID())
         return;
     const uint16_t wGroup = pRelations->GetUserGroupID(dwUserID);
     if (wGroup == RELATIONGROUPID_SYSTEM_BLACKLIST) {
@@ -343,7 +340,7 @@ void CFlockChatMainDlg::OnMenuAddFriend()
 {
     const uint32_t dwUserID = MenuUser();
     m_dwMenuUserID = 0;
-    if (dwUserID == OwnID()) {
+    if (dwUserID == MyID()) {
         Box(this, L"不能添加自己为好友。", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
@@ -381,7 +378,7 @@ void CFlockChatMainDlg::OnMenuMoveAway()
         Box(this, L"您不能移除群主。", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (pFlock->IsAdmin(dwUserID) && !pFlock->IsCreator(OwnID())) {
+    if (pFlock->IsAdmin(dwUserID) && !pFlock->IsCreator(MyID())) {
         Box(this, L"您不能移除管理员！", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
@@ -416,7 +413,7 @@ void CFlockChatMainDlg::OnMenuInviteUserToChannel()
     stInviteFriendToChannelCmd cmd;
     cmd.dwChannelLow = static_cast<uint32_t>(qwChannel);
     cmd.dwChannelHigh = static_cast<uint32_t>(qwChannel >> 32);
-    cmd.dwOwnID = OwnID();
+    cmd.dwOwnID = MyID();
     cmd.dwFriendID = dwUserID;
     memcpy(cmd.szChannelName, pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(cmd.szChannelName) - 1));
     // A member who is no friend is invited through the flock.

@@ -5,6 +5,7 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/UserTipsWindow.h"
@@ -38,11 +39,7 @@ CMainCharacter* Me()
     return CMainCharacter::GetSingleton();
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = Me();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 bool IsOwnOffline()
 {
@@ -311,7 +308,7 @@ void CWyFlockUserListCtrl::SetUserItem(int nRow, const stFlockUser& member)
 {
     const uint32_t dwUserID = member.pUser ? member.pUser->m_id : 0;
     CFlock* pFlock = FindFlock(m_dwFlockID);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     const uint16_t wState = StateOf(dwUserID, member.pUser);
     if (member.dwMask == FLOCKMASK_CREATOR) {
         SetItemImage(nRow, COLUMN_ROLE, IMAGE_CREATOR, 0);
@@ -353,7 +350,7 @@ int CWyFlockUserListCtrl::S_ListCompare(void* pFirst, void* pSecond, void* pData
     const CFlock* pFlock = pList ? FindFlock(pList->m_dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return -1;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     uint16_t wFirst = StateOf(dwFirst, pFirstUser);
     uint16_t wSecond = StateOf(dwSecond, pSecondUser);
     if (dwFirst != dwOwnID && wFirst == IMSTATE_INVISIBLE)
@@ -457,7 +454,7 @@ void CWyFlockUserListCtrl::OnRButtonDown(UINT, CPoint point)
         return;
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     const bool bOffline = IsOwnOffline();
     stFlockMemberMenu menu;
     menu.ptScreen = ptScreen;
@@ -514,7 +511,7 @@ void CWyFlockUserListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
         SysMsgBox(L"对方在您的黑名单中，不能发起聊天。", this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (dwUserID == OwnID()) {
+    if (dwUserID == MyID()) {
         GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
     } else if (pRelation && (pRelation->GetFriend(dwUserID) || pRelation->GetUserInGroup(dwUserID, kStrangersGroup))) {
         CInfoManageHelper::PopPrivateChatMessage(dwUserID);

@@ -3,6 +3,7 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/Notices/FlockInforNotifyDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
@@ -36,11 +37,7 @@ CRelationManager* Relations()
     return CRelationManager::GetSingleton();
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 CImageList* HeadList()
 {
@@ -219,7 +216,7 @@ void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t by
     const CFlock* pFlock = Relations() ? Relations()->GetFlock(dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     if (byRule == protocol::FLOCK_JOIN_NOBODY && !pFlock->IsCreator(dwOwnID) && !pFlock->IsAdmin(dwOwnID)) {
         if (!CFlockInforNotifyDlg::IsShowing(dwFlockID, kNoticeNobody)) {
             if (CFlockInforNotifyDlg* pNotice = CFlockInforNotifyDlg::CreateDlg(nullptr)) {

@@ -2,6 +2,7 @@
 
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -22,16 +23,12 @@ void Send(const stNullUserCmd& cmd, size_t nLength)
         pNet->NetSendCommand(&cmd, static_cast<int>(nLength));
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 bool IsOwnMember(uint32_t dwFlockID)
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    return pRelation && pRelation->IsUserInFlock(OwnID(), dwFlockID);
+    return pRelation && pRelation->IsUserInFlock(MyID(), dwFlockID);
 }
 
 size_t OwnFlockCount()
@@ -140,7 +137,7 @@ void CFlockSysMsgNotifyDlg::RefuseInvitation()
         return;
     stInviteAnswerGroupUserCmd cmd(protocol::GROUPUSER_PARA_INVITE_ANSWER);
     cmd.dwFlockID = m_content.dwFlockID;
-    cmd.dwUserID = OwnID();
+    cmd.dwUserID = MyID();
     cmd.dwInviterID = m_content.dwUserID;
     Send(cmd, sizeof(cmd));
 }

@@ -2,6 +2,7 @@
 
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
 #include "IM/Flock/Notices/FlockSysMsgText.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
@@ -49,11 +50,7 @@ std::wstring NameAndID(const std::string& name, uint32_t dwID)
     return Wide(name) + szID;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 bool ReadFlockJoinRequest(const CSystemMessageManager::SystemMessage& msg, stFlockJoinRequest& request)
@@ -207,7 +204,7 @@ bool CRequestAddFlockConfirmDlg::MayAccept() const
     const CFlock* pFlock = pRelations ? pRelations->GetFlock(m_dwFlockID) : nullptr;
     if (!pFlock || pFlock->GetMember(m_dwRequesterID))
         return false;
-    return pFlock->IsAdmin(OwnID()) || pFlock->IsCreator(OwnID());
+    return pFlock->IsAdmin(MyID()) || pFlock->IsCreator(MyID());
 }
 
 void CRequestAddFlockConfirmDlg::SendAnswer(uint8_t byDecision, const std::wstring& reason)

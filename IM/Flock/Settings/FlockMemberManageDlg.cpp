@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
@@ -132,7 +133,7 @@ void CFlockMemberManageDlg::InitPowerSetting()
     const CFlock* pFlock = Flock();
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     const bool bCreator = pFlock->IsCreator(dwOwnID);
     if (!bCreator && !pFlock->IsAdmin(dwOwnID)) {
         for (CWordButton* pButton : {&m_btnRemove, &m_btnAdmin, &m_btnInvite})
@@ -167,7 +168,7 @@ void CFlockMemberManageDlg::OnRemoveMember()
     const CFlock* pFlock = Flock();
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     if (!pFlock->HasUser(dwUserID)) {
         Notice(this, kNoMember);
         return;
@@ -206,7 +207,7 @@ void CFlockMemberManageDlg::OnSetAdmin()
     const CFlock* pFlock = Flock();
     if (dwUserID == 0 || !pFlock)
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     // The button's text tells what the selection offered: a member who
     // left since still meets his refusal.
     if (IsDismissal()) {

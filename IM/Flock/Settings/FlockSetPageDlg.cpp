@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/SettingSheetDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -23,16 +24,10 @@ CFlock* CFlockSetPageDlg::Flock() const
     return CFlockCmdHelper::FindFlock(m_dwFlockID);
 }
 
-uint32_t CFlockSetPageDlg::OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
-
 bool CFlockSetPageDlg::IsManager() const
 {
     const CFlock* pFlock = Flock();
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     return pFlock && (pFlock->IsCreator(dwOwnID) || pFlock->IsAdmin(dwOwnID));
 }
 

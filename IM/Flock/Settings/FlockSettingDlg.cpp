@@ -34,11 +34,7 @@ const uint32_t kOwnCardCame = 1;
 
 using im_context::IsOffline;
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 void MembersCame(uint32_t dwFlockID, uint32_t)
 {
@@ -158,7 +154,7 @@ void CFlockSettingDlg::ShowCardSetPage()
     if (pFlock && pFlock->m_pictureAllowance != kOwnCardCame) {
         stRequestFlockCardGroupUserCmd request;
         request.dwFlockID = m_dwFlockID;
-        request.dwUserID = OwnID();
+        request.dwUserID = MyID();
         CFlockSetPageDlg::Send(request, sizeof(request));
     }
     SetForegroundWindow();

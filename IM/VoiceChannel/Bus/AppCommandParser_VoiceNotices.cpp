@@ -3,7 +3,7 @@
 // sub-channels, channel icons, invitations and the guild of a member.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
 #include "IMBaseLib/FixedText.h"
@@ -56,7 +56,7 @@ bool IsMyRoom(uint16_t wRoom)
     return pMe && pMe->wSubChannelID == wRoom;
 }
 
-using channel_context::MyID;
+using im_context::MyID;
 
 std::string Ansi(const wchar_t* pszText)
 {

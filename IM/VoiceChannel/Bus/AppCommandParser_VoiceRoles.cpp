@@ -3,6 +3,7 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -22,7 +23,7 @@ namespace {
 const size_t kKickReasonBytes = 41;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {

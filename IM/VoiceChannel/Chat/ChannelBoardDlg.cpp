@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
@@ -223,7 +224,7 @@ void CChannelBoardDlg::OnBnClickedSendTextBoard()
     ChannelBoardTextCmd cmd;
     cmd.qwChannelID = pModel->GetChannelID();
     cmd.wSubChannelID = m_wTarget;
-    cmd.dwUserID = MainChar() ? MainChar()->m_id : 0;
+    cmd.dwUserID = im_context::MyID();
     cmd.wLength = wLength;
     memcpy(record.data(), &cmd, sizeof(cmd));
     memcpy(record.data() + sizeof(cmd), bytes.data(), bytes.size());

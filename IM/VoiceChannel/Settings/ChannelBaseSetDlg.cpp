@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Settings/ChannelBaseSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelGameCombo.h"
 #include "IMLib/DataList/DataList.h"
@@ -25,11 +26,7 @@ std::wstring Number(unsigned long long n)
     return std::to_wstring(n);
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 void SendOnMainConnection(const void* pRecord, int nLen)
 {
@@ -159,7 +156,7 @@ void CChannelBaseSetDlg::InitFromChannel(CMainVoiceChannel* pModel)
     SetText(IDC_BASESET_MEMBER_LIMIT, hall.wMemberLimit ? Number(hall.wMemberLimit) : L"");
     LoadType(pModel->m_byChannelType, pModel->m_dwSubType);
     LoadNetLine(pModel->m_byNetLine);
-    const bool bChooser = (pModel->m_dwOwner == OwnID() || pMe->byStaffKind == STAFF_SUPER_ADMIN) && !pModel->IsViewerRestricted(pMe);
+    const bool bChooser = (pModel->m_dwOwner == MyID() || pMe->byStaffKind == STAFF_SUPER_ADMIN) && !pModel->IsViewerRestricted(pMe);
     for (UINT nID : {IDC_BASESET_TYPE, IDC_BASESET_GAME, IDC_BASESET_NET})
         Enable(nID, bChooser);
     SetText(IDC_BASESET_MIC_TIME, Number(hall.dwMicTime));

@@ -1,7 +1,7 @@
 #include "IM/VoiceChannel/Settings/ChannelListPageHost.h"
 
 #include "FreeUI/SkinMenu.h"
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -95,7 +95,7 @@ IChannelListPageHost& IChannelListPageHost::Default()
 
 namespace channel_list_actions {
 
-using channel_context::MyID;
+using im_context::MyID;
 
 void BeginConversation(IChannelListPageHost& host, uint32_t dwUserID)
 {

@@ -4,6 +4,7 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMBaseLib/RelationManager.h"
@@ -31,7 +32,7 @@ const UINT kTreeControlID = 1539;
 const int kIconSize = 18;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 // Staff kinds 1, 3 and 2 head the members in that order.
 int StaffClass(uint8_t byStaffKind)

@@ -6,6 +6,7 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
 #include "IMBaseLib/RelationManager.h"
@@ -29,7 +30,7 @@ const size_t kNickChars = 32;
 const size_t kChannelNameChars = 40;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 ChannelMember* Me()
 {
