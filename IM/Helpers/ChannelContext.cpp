@@ -15,6 +15,12 @@ ChannelMember* MyMember()
     return pModel ? pModel->GetMyMember() : nullptr;
 }
 
+SubChannel* MyRoom()
+{
+    const ChannelMember* pMe = MyMember();
+    return pMe ? Model()->FindSubChannel(pMe->wSubChannelID) : nullptr;
+}
+
 CVoiceChannelInfoManager* InfoCache()
 {
     return CVoiceChannelInfoManager::GetSingleton();

@@ -1,17 +1,21 @@
 #pragma once
 // What the channel's windows, panes and bus handlers ask of the client
 // alike, as the voice parsers' steps do for the parsers: the channel model,
-// the own member in it and the cache of channel lists. The logged-on user
-// and his id are the IM windows' alike (ImContext.h). UI thread only.
+// the own member and his sub-channel in it, and the cache of channel lists.
+// The logged-on user and his id are all IM windows' (ImContext.h). UI
+// thread only.
 class CMainVoiceChannel;
 class CVoiceChannelInfoManager;
 struct ChannelMember;
+struct SubChannel;
 
 namespace channel_context {
 // The channel model, or null.
 CMainVoiceChannel* Model();
 // The logged-on user's member in the channel, or null outside one.
 ChannelMember* MyMember();
+// The sub-channel the own member is in, or null outside one.
+SubChannel* MyRoom();
 // The cache of channel lists and channel cards, or null.
 CVoiceChannelInfoManager* InfoCache();
 } // namespace channel_context

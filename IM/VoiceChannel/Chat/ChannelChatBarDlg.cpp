@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -59,11 +60,7 @@ bool SkinnedPopup(CMenu& popup, CSkinMenu& menu)
     return true;
 }
 
-const ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
+using channel_context::MyMember;
 } // namespace
 
 // -- the default host ----------------------------------------------------------------
@@ -621,7 +618,7 @@ void CChannelChatBarDlg::OpenDiceMenu()
     CSkinMenu menu;
     if (!menu.LoadMenu(IDR_CHATBAR_DICE_MENU))
         return;
-    if (const ChannelMember* pMe = Me()) {
+    if (const ChannelMember* pMe = MyMember()) {
         const bool bLowPower = pMe->byPower > 5 && pMe->byStaffKind != 1;
         const bool bStealthSuper = pMe->byStaffKind == 1 && m_pHost->StealthChoice() == 1;
         menu.EnableItem(ID_CHATBAR_DICE_RIGHTS, bLowPower || bStealthSuper);
@@ -634,7 +631,7 @@ void CChannelChatBarDlg::OpenDiceMenu()
 void CChannelChatBarDlg::OnDiceRights()
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pModel || !pMe)
         return;
     m_pHost->OpenChannelSettings(pMe->wSubChannelID);
@@ -730,11 +727,11 @@ BOOL CChannelChatBarDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnBlockCommand(nID);
         return TRUE;
     case ID_CHATBAR_APPS_DICE:
-        if (Me())
+        if (MyMember())
             m_pHost->LaunchRollDice();
         return TRUE;
     case ID_CHATBAR_DICE_RANGE:
-        if (Me())
+        if (MyMember())
             m_pHost->OpenDiceRange();
         return TRUE;
     case ID_CHATBAR_DICE_RIGHTS:

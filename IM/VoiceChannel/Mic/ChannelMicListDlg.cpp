@@ -32,17 +32,9 @@ const int kRightMargin = 5;
 
 using channel_context::Model;
 
-ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = Model();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
+using channel_context::MyMember;
 
-SubChannel* MyRoom()
-{
-    ChannelMember* pMe = Me();
-    return pMe ? Model()->FindSubChannel(pMe->wSubChannelID) : nullptr;
-}
+using channel_context::MyRoom;
 
 uint32_t ServerNow()
 {
@@ -357,7 +349,7 @@ void CChannelMicListDlg::EndGrabDelay()
 
 void CChannelMicListDlg::SetDlgByPower()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const BOOL bPower = pMe && HasMicPower(*pMe);
     if (m_btnGrabSwitch.GetSafeHwnd())
         m_btnGrabSwitch.EnableWindow(bPower);
@@ -367,7 +359,7 @@ void CChannelMicListDlg::SetDlgByPower()
 
 void CChannelMicListDlg::CheckGrabMicState()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || !m_btnGrab.GetSafeHwnd())
         return;
@@ -380,7 +372,7 @@ void CChannelMicListDlg::CheckGrabMicState()
 
 void CChannelMicListDlg::CheckControlMicState()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || !m_btnControl.GetSafeHwnd())
         return;
@@ -456,7 +448,7 @@ BOOL CChannelMicListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
     const uint64_t qwChannel = pModel->GetChannelID();
@@ -476,7 +468,7 @@ void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 void CChannelMicListDlg::OnGrabSwitchClicked()
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
         return;
@@ -487,7 +479,7 @@ void CChannelMicListDlg::OnGrabSwitchClicked()
 void CChannelMicListDlg::OnControlClicked()
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
         return;
@@ -498,7 +490,7 @@ void CChannelMicListDlg::OnControlClicked()
 void CChannelMicListDlg::RunQueueCommand(UINT nID)
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!m_dwSelUser || !pMe || !pRoom)
         return;
@@ -553,7 +545,7 @@ LRESULT CChannelMicListDlg::OnRowSelected(WPARAM wParam, LPARAM lParam)
 
 void CChannelMicListDlg::OpenRowMenu(CPoint ptScreen)
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe || !m_dwSelUser)
         return;
     CSkinMenu menu;
@@ -577,7 +569,7 @@ void CChannelMicListDlg::AddMicMember(uint32_t dwUserID)
 {
     if (m_list.GetSafeHwnd())
         m_list.AddMicItem(dwUserID);
-    if (const ChannelMember* pMe = Me())
+    if (const ChannelMember* pMe = MyMember())
         if (pMe->dwUserID == dwUserID)
             SetQueued(true);
 }
@@ -586,7 +578,7 @@ void CChannelMicListDlg::RemoveMicMember(uint32_t dwUserID)
 {
     if (m_list.GetSafeHwnd())
         m_list.RemoveMicItem(dwUserID);
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe || pMe->dwUserID != dwUserID)
         return;
     SetQueued(false);
@@ -651,7 +643,7 @@ void CChannelMicListDlg::ResetMicAllItemsSpeakState()
 
 void CChannelMicListDlg::RequestMicQueueList()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
     const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, Model()->GetChannelID(), pMe->wSubChannelID);
@@ -660,7 +652,7 @@ void CChannelMicListDlg::RequestMicQueueList()
 
 void CChannelMicListDlg::RequestDelMicQueue()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || Model()->GetMicQueueHead(*pRoom) != pMe->dwUserID)
         return;
