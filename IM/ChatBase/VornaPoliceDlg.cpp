@@ -78,11 +78,7 @@ uint8_t HistoryKind(int nKind)
     }
 }
 
-bool IsOwnUserOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 using im_context::MyID;
 
@@ -338,7 +334,7 @@ void CVornaPoliceDlg::OnDescriptionLeave()
 void CVornaPoliceDlg::OnOK()
 {
     EndDialog(IDOK);
-    if (IsOwnUserOffline())
+    if (IsOffline())
         ShowBox(L"您目前处于离线状态，请上线后再次尝试。", nullptr, 4);
     else
         ShowBox(L"举报网站正在维护中。", nullptr, 4);

@@ -75,16 +75,9 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"MultiChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
-bool IsOwnOffline()
-{
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 CDiscussGroup* GroupOf(uint32_t dwGroupID)
 {
@@ -119,7 +112,7 @@ void OnSenderLink(const std::wstring& text, uint32_t dwGroupID)
         return;
     const uint32_t dwUserID = static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 10));
     pDlg->SendMessage(CMutliChatMainDlg::WM_MEMBER_MENU, dwGroupID, dwUserID);
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (pSelf && dwUserID == pSelf->m_id)
         return;
     stDisGrpMenu menu = MemberMenuFor(dwGroupID, dwUserID, true);
@@ -435,7 +428,7 @@ void CMutliChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& 
 
 void CMutliChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf)
         return;
     std::wstring name = NameOf(pSelf->m_nickName);
@@ -587,7 +580,7 @@ void CMutliChatMainDlg::OnQuit()
 
 void CMutliChatMainDlg::OnInvite()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         AddSysNotice(L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。", kIconNotice);
         SetFocus();
         return;
@@ -603,7 +596,7 @@ void CMutliChatMainDlg::OnInvite()
 
 void CMutliChatMainDlg::OnReport()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         AddSysNotice(L" 您目前处于离线状态，无法举报他人，请上线后再次尝试。", kIconNotice);
         return;
     }
@@ -641,7 +634,7 @@ void CMutliChatMainDlg::OnMemberCommand(UINT nID)
             pInfo->PopSeeInforDlgByID(dwUserID, 1);
         break;
     case ID_DISGRP_ADD_FRIEND: {
-        const CMainCharacter* pSelf = Self();
+        const CMainCharacter* pSelf = Me();
         if (pSelf && dwUserID == pSelf->m_id) {
             SysMsgBox(L"不能添加自己为好友。", this, kBoxIcon, kCaption, CSysMsgDlg::BUTTONS_OK);
             break;

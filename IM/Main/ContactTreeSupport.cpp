@@ -35,12 +35,6 @@ enum : UINT {
 };
 } // namespace
 
-uint16_t OwnPresence()
-{
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_state : 1;
-}
-
 void SendToServer(const void* pRecord, size_t nLen)
 {
     if (CMainCharacter* pMe = CMainCharacter::GetSingleton())

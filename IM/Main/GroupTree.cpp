@@ -231,7 +231,7 @@ void CGroupTree::PopFlockChatDlg(wyRichTreeCtrlItem* pItem)
 
 bool CGroupTree::OpenItem(wyRichTreeCtrlItem* pItem)
 {
-    if (!pItem || IsOwnOffline())
+    if (!pItem || im_context::IsOffline())
         return false;
     if (GetParentItem(pItem) == RTI_ROOT) {
         if (!pItem->m_dwData)
@@ -274,7 +274,7 @@ void CGroupTree::ShowPageMenu(CPoint ptScreen)
     menu.nResource = MENU_BLANK;
     menu.ptScreen = ptScreen;
     menu.icons[m_nViewMode == VIEW_SMALL ? 3 : 2] = kCheckIcon;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     for (UINT nID : {ID_FIND_FLOCK, ID_CREATE_FLOCK, ID_CREATE_DISCUSS})
         menu.Gray(nID, bOffline);
     ShowContextMenu(menu, this);
@@ -289,7 +289,7 @@ void CGroupTree::RightClick(CPoint point)
         ShowPageMenu(ptScreen);
         return;
     }
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     if (GetParentItem(pItem) != RTI_ROOT) {
@@ -340,7 +340,7 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
         return;
     }
     const uint32_t dwOwnID = im_context::MyID();
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     std::vector<UINT> grayed = {ID_FLOCK_SEND, ID_FLOCK_INFO, ID_FLOCK_CARD, ID_FLOCK_QUIT};
@@ -389,7 +389,7 @@ void CGroupTree::CreateFlock(CWnd* pOwner)
 
 void CGroupTree::CreateDiscussGroup(CWnd* pOwner)
 {
-    if (IsOwnOffline()) {
+    if (im_context::IsOffline()) {
         NotifyBox(pOwner, kOfflineDiscuss);
         if (pOwner && pOwner->GetSafeHwnd())
             pOwner->SetFocus();
@@ -400,7 +400,7 @@ void CGroupTree::CreateDiscussGroup(CWnd* pOwner)
 
 void CGroupTree::FindFlock(CWnd* pOwner)
 {
-    if (IsOwnOffline())
+    if (im_context::IsOffline())
         NotifyBox(pOwner, kOffline);
     // The find window comes with the search subsystem.
 }
@@ -421,7 +421,7 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         FindFlock(this);
         return TRUE;
     case ID_FLOCK_SEND:
-        if (!IsOwnOffline())
+        if (!im_context::IsOffline())
             PopFlockChatDlg(pItem);
         return TRUE;
     case ID_FLOCK_QUIT:

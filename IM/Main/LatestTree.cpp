@@ -306,13 +306,13 @@ bool CLatestTree::OpenItem(wyRichTreeCtrlItem* pItem)
         return true;
     }
     case 3:
-        if (IsOwnOffline())
+        if (im_context::IsOffline())
             return false;
         CInfoManageHelper::PopFlockMessage(dwID);
         return true;
     case 2:
         // Discussion-group chats come with the group chat windows.
-        return !IsOwnOffline();
+        return !im_context::IsOffline();
     case 4:
         CInfoManageHelper::PopPrivateChatMessage(dwID);
         return true;
@@ -366,7 +366,7 @@ void CLatestTree::ShowOptionsMenu(CPoint ptScreen)
     menu.ptScreen = ptScreen;
     menu.icons[m_nViewMode == VIEW_SMALL ? 3 : 2] = kCheckIcon;
     menu.icons[m_bySortMode == SORT_BY_PRESENCE ? 6 : 5] = kCheckIcon;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     for (UINT nID : {ID_SORT_BY_TIME, ID_SORT_BY_PRESENCE, ID_CLEAR_ALL})
         menu.Gray(nID, bOffline);
     ShowContextMenu(menu, this);
@@ -376,7 +376,7 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
 {
     stContextMenu menu;
     menu.ptScreen = ptScreen;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     switch (key.Kind()) {
     case 1: {
         CRelationManager* pRelation = Relation();
@@ -440,7 +440,7 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         return;
     }
     const uint32_t dwOwnID = im_context::MyID();
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     std::vector<UINT> grayed;
@@ -550,7 +550,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             RemoveEntry(key);
         return;
     case ID_DISCUSS_SEND:
-        if (byKind == 2 && !IsOwnOffline())
+        if (byKind == 2 && !im_context::IsOffline())
             OpenItem(pItem);
         return;
     case ID_DISCUSS_QUIT:
@@ -566,7 +566,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             GetDiscussGroupWindows().ModifyDisGrpName(this, key.dwID);
         return;
     case ID_FLOCK_SEND:
-        if (byKind == 3 && !IsOwnOffline())
+        if (byKind == 3 && !im_context::IsOffline())
             CInfoManageHelper::PopFlockMessage(key.dwID);
         return;
     case ID_FLOCK_DISMISS:

@@ -3,6 +3,7 @@
 #include "IM/Chat/Files/FileTaskDlg.h"
 #include "IM/Chat/Private/PrivateChatDlg.h"
 #include "IM/Helpers/FileTransSecurityHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -56,11 +57,7 @@ CPrivateChatMainDlg::OpenFilesFn& OpenFiles()
     return s_pfn;
 }
 
-bool IsOfflineNow()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == kStateOffline;
-}
+using im_context::IsOffline;
 
 std::wstring FileNameOf(const std::wstring& path)
 {
@@ -79,7 +76,7 @@ void CPrivateChatMainDlg::SetOpenFilesDialog(OpenFilesFn pfn)
 void CPrivateChatMainDlg::OnMenuFileSend()
 {
     const std::wstring time = TimeText();
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发送文件，请上线后再次尝试。", kFaceNotice);
         return;
     }
@@ -104,7 +101,7 @@ void CPrivateChatMainDlg::OnDropFiles(HDROP hDrop)
             paths.push_back(szPath);
     }
     ::DragFinish(hDrop);
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发送文件，请上线后再次尝试。", kFaceNotice);
         return;
     }
@@ -292,7 +289,7 @@ void CPrivateChatMainDlg::OnMenuVoiceConversation()
         SysMsgBox(L"对不起！您已在通话中。", this, 0, L"Vorna提示", 0);
         return;
     }
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发起语音，请上线后再次尝试。", kFaceNotice);
         return;
     }

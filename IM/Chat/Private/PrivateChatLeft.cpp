@@ -50,10 +50,7 @@ const int kRecordsButton = 10;
 const int kQuickReplyButton = 8;
 const int kCaptureButton = 6;
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 using im_context::IsOffline;
 
@@ -269,7 +266,7 @@ void CPrivateChatLeft::BuildQuickReplyMenu(CMenu& menu)
     menu.CreateMenu();
     CMenu popup;
     popup.CreatePopupMenu();
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const uint32_t nCount = pSelf ? std::min<uint32_t>(pSelf->m_sysSet.autoReplySet.dwQuickReplyCount, kMaxQuickReplies) : 0;
     for (uint32_t i = 0; i < nCount; ++i) {
         const std::wstring text = ReplyText(pSelf->m_sysSet.autoReplySet.szQuickReply[i]);
@@ -304,7 +301,7 @@ void CPrivateChatLeft::OnQuickReplyCommand(UINT nID)
         GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_AUTO_REPLY, true);
         return;
     }
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const uint32_t i = nID - ID_QUICK_REPLY_FIRST;
     if (!pSelf || i >= pSelf->m_sysSet.autoReplySet.dwQuickReplyCount || i >= kMaxQuickReplies || !m_pOwner)
         return;

@@ -63,10 +63,7 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"TempChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {
@@ -78,7 +75,7 @@ CIMUser* UserOf(uint32_t dwUserID)
 // non-empty account string, else the id.
 std::string OwnAccount()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf)
         return std::string();
     std::string name(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
@@ -427,7 +424,7 @@ void CTempChatDlg::RecvChatMessage(const stChatMessage& msg)
 {
     if (!m_hWnd)
         return;
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const bool bOwn = pSelf && msg.senderId == pSelf->m_id;
     std::wstring name;
     if (bOwn) {
@@ -519,7 +516,7 @@ void CTempChatDlg::ShowVoiceMenu()
 
 void CTempChatDlg::OnClickedAddFriendBar()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!WY_CHECK(pSelf, "pMainChar"))
         return;
     if (pSelf->m_state == kStateOffline) {

@@ -31,8 +31,7 @@ class CClientSendWorld : public IChatSendWorld {
 public:
     bool IsOffline() override
     {
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
+        return im_context::IsOffline();
     }
     bool IsNetworkBusy() override
     {

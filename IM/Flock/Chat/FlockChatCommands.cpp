@@ -244,8 +244,7 @@ void CFlockChatMainDlg::ShowMemberMenu(uint32_t dwUserID)
 // -- the tool bar's commands ------------------------------------------------------------------------
 bool CFlockChatMainDlg::IsOffline() const
 {
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == kStateOffline;
+    return im_context::IsOffline();
 }
 
 void CFlockChatMainDlg::OnInvite()

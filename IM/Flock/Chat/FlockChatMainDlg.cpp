@@ -6,6 +6,7 @@
 #include "IM/Face/GlimmerText.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -62,10 +63,7 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 CFlock* FindFlock(uint32_t dwFlockID)
 {
@@ -408,7 +406,7 @@ void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
 
 void CFlockChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     if (!pSelf || !pFlock || !WY_CHECK(pFlock->GetMember(pSelf->m_id), "pUser"))
         return;
@@ -426,7 +424,7 @@ stChatHistoryNames CFlockChatMainDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwFlockID;
-    if (const CMainCharacter* pSelf = Self()) {
+    if (const CMainCharacter* pSelf = Me()) {
         names.senderName =
             appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
         if (names.senderName.empty())
@@ -452,7 +450,7 @@ bool CFlockChatMainDlg::PushMsg(const stChatMessage& msg)
 
 void CFlockChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& time, bool bLink)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     const bool bOwn = pSelf && dwSenderID == pSelf->m_id;
     const bool bManager = pFlock && RoleIcon(*pFlock, dwSenderID) != 0;
@@ -585,7 +583,7 @@ void CFlockChatMainDlg::ShowGlimmer(const stGlimmerText& info)
 void CFlockChatMainDlg::ShowGlimmerMsg()
 {
     CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pMagic || !pSelf || !m_hWnd)
         return;
     const stGlimmerText& info = pMagic->GetCurrent();

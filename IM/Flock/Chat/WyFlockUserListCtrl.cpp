@@ -34,18 +34,11 @@ const int kMemberShieldPosition = 4;
 const wchar_t kInviteFriend[] = L"邀请好友到我所在频道";
 const wchar_t kInviteMember[] = L"邀请群友到我所在频道";
 
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 using im_context::MyID;
 
-bool IsOwnOffline()
-{
-    const CMainCharacter* pMe = Me();
-    return !pMe || pMe->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 CFlock* FindFlock(uint32_t dwFlockID)
 {
@@ -383,7 +376,7 @@ void CWyFlockUserListCtrl::PopMenu(const stFlockMemberMenu& menu)
 void CWyFlockUserListCtrl::BuildOwnMenu(bool bCreator, stFlockMemberMenu& menu) const
 {
     menu.nMenu = bCreator ? IDR_FLOCK_CREATOR_SELF_MENU : IDR_FLOCK_SELF_MENU;
-    if (!IsOwnOffline())
+    if (!IsOffline())
         return;
     menu.grayed = {ID_FLOCK_MODIFY_OWN_CARD, ID_FLOCK_SEE_OWN_INFO};
     menu.grayed.insert(bCreator ? ID_FLOCK_DISMISS : ID_FLOCK_QUIT);
@@ -455,7 +448,7 @@ void CWyFlockUserListCtrl::OnRButtonDown(UINT, CPoint point)
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
     const uint32_t dwOwnID = MyID();
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = IsOffline();
     stFlockMemberMenu menu;
     menu.ptScreen = ptScreen;
     if (dwUserID == dwOwnID) {

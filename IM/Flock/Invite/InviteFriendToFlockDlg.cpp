@@ -197,8 +197,7 @@ void CInviteFriendToFlockDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGrou
 
 void CInviteFriendToFlockDlg::OnInvite()
 {
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    if (!pSelf || pSelf->m_state == IMSTATE_OFFLINE) {
+    if (im_context::IsOffline()) {
         Refuse(L"您目前处于离线状态，无法发起邀请，请上线后再次尝试。");
         return;
     }

@@ -57,11 +57,7 @@ void SendMask(uint32_t dwFlockID, uint32_t dwUserID, uint32_t dwMask)
     CFlockSetPageDlg::Send(cmd, sizeof(cmd));
 }
 
-bool IsOwnOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CFlockMemberManageDlg, CFlockSetPageDlg)
@@ -235,7 +231,7 @@ void CFlockMemberManageDlg::OnSetAdmin()
 
 void CFlockMemberManageDlg::OnInviteMembers()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         Notice(this, L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。");
         return;
     }

@@ -29,20 +29,17 @@ const size_t kRecordBytes = 1024;
 
 using channel_context::Model;
 
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void SetBroadcasting(uint8_t byOn)
 {
-    if (CMainCharacter* pMe = MainChar())
+    if (CMainCharacter* pMe = Me())
         pMe->m_byVoiceBroadcast = byOn;
 }
 
 bool IsBroadcasting()
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     return pMe && pMe->m_byVoiceBroadcast != 0;
 }
 

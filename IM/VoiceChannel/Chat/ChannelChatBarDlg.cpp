@@ -5,6 +5,7 @@
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -38,10 +39,7 @@ const UINT kHoverImage = 184, kPressedImage = 183;
 const UINT kCheckIcon = 514;
 const COLORREF kSeparatorDark = RGB(140, 196, 228);
 
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 std::wstring KeyNamePart(uint32_t dwValue, int nShift)
 {
@@ -90,7 +88,7 @@ void IChannelChatBarHost::SetFreeSpeakLevel(int nLevel)
 
 int IChannelChatBarHost::PresenceState()
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     return pMe ? static_cast<int>(pMe->m_state) : static_cast<int>(IMSTATE_OFFLINE);
 }
 
@@ -114,7 +112,7 @@ void IChannelChatBarHost::CloseDiceWindows()
 CChannelChatBarDlg::CChannelChatBarDlg(IChannelChatBarHost* pHost) : CDialog(IDD), m_pHost(pHost ? pHost : &m_defaultHost)
 {
     // Every channel window starts unmuted.
-    if (CMainCharacter* pMe = MainChar()) {
+    if (CMainCharacter* pMe = Me()) {
         pMe->m_byMicMuted = 0;
         pMe->m_bySpeakerMuted = 0;
     }
@@ -194,7 +192,7 @@ void CChannelChatBarDlg::InitButtons()
     m_btnSpeak.m_crLight = kTextColour;
     m_btnSpeak.m_pFont = g_pDefaultFont;
     m_btnWhisper.SetIcon(hPix, 737, 737);
-    if (const CMainCharacter* pMe = MainChar())
+    if (const CMainCharacter* pMe = Me())
         ShowSpeakMode(pMe->m_sysSet.voiceChannelSet, pMe->m_sysSet.voiceChannelSetExtra, false);
     else
         UpdateSpeakButton(SPEAK_FREE, 0, false);
@@ -495,7 +493,7 @@ void CChannelChatBarDlg::ShowSpeakMode(const stVoiceChannelSysSet& set, const st
 
 void CChannelChatBarDlg::ToggleSpeakMode()
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe)
         return;
     stVoiceChannelSysSet& set = pMe->m_sysSet.voiceChannelSet;
@@ -534,7 +532,7 @@ void CChannelChatBarDlg::StartSpeakHint()
     // The caption follows the icon inside the button's width (text + 19),
     // its last character whole even when drawn pressed.
     m_btnSpeak.m_nTextX = kSpeakTextX;
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     if (!pMe || m_bHintPending)
         return;
     const uint32_t dwFlags = pMe->m_sysSet.voiceChannelSet.dwOptionBits;

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -440,8 +441,7 @@ void RefreshVoiceChannelPanel()
 
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == 1)
+    if (im_context::IsOffline())
         return;
     const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     if (pChannel && pChannel->GetChannelID() == qwChannelID && !pChannel->IsGameChannel()) {
@@ -478,8 +478,7 @@ void ShowCollectChannelResult(uint8_t byResult)
 
 void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet)
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == 1)
+    if (im_context::IsOffline())
         return;
     const CVoiceChannelInfoManager* pCache = InfoCache();
     if (pCache && pCache->IsChannelInCategory(item.qwChannelID, CVoiceChannelInfoManager::CATEGORY_FAVOURITES)) {

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
@@ -32,10 +33,7 @@ CVoiceManager* Voice()
     return CVoiceManager::GetSingleton();
 }
 
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 // The karaoke engine takes its volume from the user's voice settings at
 // every entry: a new volume is kept there and saved.
