@@ -2,7 +2,6 @@
 
 #include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>

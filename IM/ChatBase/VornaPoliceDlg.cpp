@@ -9,7 +9,6 @@
 #include "IM/Notice/ChangeUserDlg.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "IM/ShellServices/FileDigest.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Platform/Afx/Image.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"

@@ -13,7 +13,6 @@
 #include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
 #include <commctrl.h>

@@ -5,7 +5,6 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 
 #include <utility>
 

@@ -3,7 +3,6 @@
 #include "IM/ChatBase/ChatMemberActions.h"
 #include "IM/DiscussGroup/DisGrpMenus.h"
 #include "IM/Helpers/ImContext.h"
-#include "IMLib/Logon/MainCharacter.h"
 
 namespace {
 const int kCell = 0;

@@ -8,7 +8,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/DiscussGroupCommands.h"
 #include "WySystem/Log.h"
 

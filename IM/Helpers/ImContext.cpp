@@ -1,6 +1,7 @@
 #include "IM/Helpers/ImContext.h"
 
 #include "IMBaseLib/RelationManager.h"
+#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
 namespace im_context {
@@ -24,5 +25,17 @@ bool IsOffline()
 {
     const CMainCharacter* pMe = Me();
     return !pMe || pMe->m_state == IMSTATE_OFFLINE;
+}
+
+bool AutoPopChat()
+{
+    const CMainCharacter* pMe = Me();
+    return pMe && pMe->m_sysSet.baseSet.byAutoPopChat != 0;
+}
+
+uint32_t ServerTime()
+{
+    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
+    return pTime ? pTime->GetServerTime() : 0;
 }
 } // namespace im_context

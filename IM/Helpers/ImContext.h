@@ -1,7 +1,8 @@
 #pragma once
-// What the IM windows ask of the client alike: the logged-on user and his
-// id, the relation manager, the model of friends, groups and flocks, and
-// whether the user is offline. UI thread only.
+// What the IM windows ask of the client alike: the logged-on user, his id
+// and his choices, the relation manager, the model of friends, groups and
+// flocks, whether the user is offline, and the server's clock. UI thread
+// only.
 #include <cstdint>
 
 class CMainCharacter;
@@ -16,4 +17,9 @@ uint32_t MyID();
 CRelationManager* Model();
 // True when no user is logged on or the logged-on user is offline.
 bool IsOffline();
+// True when the user chose that a received message opens its chat window;
+// false without a user.
+bool AutoPopChat();
+// The server's time in seconds, 0 without the time manager.
+uint32_t ServerTime();
 } // namespace im_context

@@ -12,7 +12,6 @@
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -30,14 +29,11 @@ const wchar_t kFlockLimit[] = L"群已达上限，请退出一个群再进行创
 const wchar_t kOfflineDiscuss[] = L"您目前是离线状态，无法创建讨论组，请上线后再尝试操作。";
 const wchar_t kOffline[] = L"您目前处于离线状态，请上线后再次尝试。";
 
-CRelationManager* Relation()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 std::wstring NodeText()
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     wchar_t szText[64];
     swprintf(szText, 64, L"讨论组 [%u]", pRelation ? static_cast<unsigned>(pRelation->GetDiscussGroups().size()) : 0u);
     return szText;
@@ -75,7 +71,7 @@ void CGroupTree::InitTree(bool bExpandDiscussNode)
         return;
     m_hDiscussGrp->m_dwData = 0;
     Expand(m_hDiscussGrp, bExpandDiscussNode);
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     for (const auto& group : pRelation->GetDiscussGroups())
@@ -141,7 +137,7 @@ void CGroupTree::AddDiscussGroup(uint32_t dwGroupID, const char* pszName)
 
 void CGroupTree::UpdateDiscussGroupText(uint32_t dwGroupID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwGroupID) : nullptr;
     wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr;
     if (pGroup && pItem)
@@ -194,7 +190,7 @@ void CGroupTree::UpdateFlockText(uint32_t dwFlockID)
 
 void CGroupTree::UpdateFlockIcons()
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     for (const auto& flock : pRelation->GetFlocks()) {
@@ -221,7 +217,7 @@ void CGroupTree::PopFlockChatDlg(wyRichTreeCtrlItem* pItem)
     const uint32_t dwFlockID = pItem ? static_cast<uint32_t>(pItem->m_dwData) : 0;
     if (!dwFlockID)
         return;
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation || !pRelation->GetFlock(dwFlockID)) {
         appAssertReleaseReport("pFlock", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
@@ -295,7 +291,7 @@ void CGroupTree::RightClick(CPoint point)
     if (GetParentItem(pItem) != RTI_ROOT) {
         SelectItem(pItem);
         menu.nResource = MENU_DISCUSS;
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(static_cast<uint32_t>(pItem->m_dwData)) : nullptr;
         MarkMode(menu, pGroup ? static_cast<int>(pGroup->m_msgSetting) : 0, 5);
         for (UINT nID : {ID_DISCUSS_SEND, ID_DISCUSS_RENAME, ID_DISCUSS_QUIT})
@@ -378,7 +374,7 @@ void CGroupTree::OnFlockReply(uint32_t dwFlockID)
 
 void CGroupTree::CreateFlock(CWnd* pOwner)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (pRelation && pRelation->GetFlocks().size() >= kMaxFlocks) {
         NotifyBox(pOwner, kFlockLimit);
         return;

@@ -13,7 +13,6 @@
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/Log.h"
@@ -34,14 +33,11 @@ const wchar_t kAskRemoveDiscuss[] = L"确定要从最近联系人列表中删除
 const wchar_t kAskRemoveFlock[] = L"确定要从最近联系人列表中删除群？";
 const wchar_t kAskDismiss[] = L"真的要解散该群吗？";
 
-CRelationManager* Relation()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
 }
 
@@ -53,7 +49,7 @@ std::wstring UserText(uint32_t dwUserID)
 
 std::wstring GroupText(uint8_t byKind, uint32_t dwID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (byKind == 2) {
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwID) : nullptr;
         return FieldOrID(pGroup ? pGroup->m_name : nullptr, dwID);
@@ -87,7 +83,7 @@ void CLatestTree::UpdateTree()
         DeleteItem(pItem);
     m_hHoverItem = nullptr;
     m_keys.clear();
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     const CLatestGroup::ItemList entries = pRelation->GetLatestGroup().GetItems();
@@ -282,7 +278,7 @@ void CLatestTree::DeleteLatestItem(uint8_t byKind, uint32_t dwID)
 {
     if (byKind < 1 || byKind > 4)
         return;
-    if (CRelationManager* pRelation = Relation())
+    if (CRelationManager* pRelation = Model())
         pRelation->RemoveFromLatest(byKind, dwID);
     UpdateTree();
 }
@@ -297,7 +293,7 @@ bool CLatestTree::OpenItem(wyRichTreeCtrlItem* pItem)
     const uint32_t dwID = pKey->dwID;
     switch (pKey->Kind()) {
     case 1: {
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         if (pRelation && pRelation->GetUserGroupID(dwID) == 3) {
             NotifyBox(nullptr, kBlackListRefusal);
             return false;
@@ -379,7 +375,7 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
     const bool bOffline = im_context::IsOffline();
     switch (key.Kind()) {
     case 1: {
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         const uint16_t wGroup = pRelation ? pRelation->GetUserGroupID(key.dwID) : 0;
         if (wGroup == 2) {
             menu.nResource = MENU_STRANGER;
@@ -398,7 +394,7 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
     }
     case 2: {
         menu.nResource = MENU_DISCUSS;
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(key.dwID) : nullptr;
         MarkMode(menu, pGroup ? static_cast<int>(pGroup->m_msgSetting) : 0);
         for (UINT nID : {ID_DISCUSS_SEND, ID_DISCUSS_RENAME, ID_REMOVE_GROUP_ENTRY})
@@ -482,7 +478,7 @@ BOOL CLatestTree::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     switch (nID) {
     case ID_CLEAR_ALL:
-        if (CRelationManager* pRelation = Relation()) {
+        if (CRelationManager* pRelation = Model()) {
             const CLatestGroup::ItemList entries = pRelation->GetLatestGroup().GetItems();
             for (const stLatestItem& entry : entries)
                 pRelation->RemoveFromLatest(entry.byKind, entry.dwID);
@@ -634,7 +630,7 @@ void CLatestTree::RemoveEntry(const stLatestKey& key)
     if (!AskOkCancel(this, pszQuestion))
         return;
     m_keys.erase(key.dwSerial);
-    if (CRelationManager* pRelation = Relation())
+    if (CRelationManager* pRelation = Model())
         pRelation->RemoveFromLatest(byKind, key.dwID);
     UpdateTree();
 }

@@ -8,7 +8,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/DataList/DataFileText.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Notice/SysMsgPayload.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/SystemMessageText.h"
 #include "WySystem/StringConv.h"
 

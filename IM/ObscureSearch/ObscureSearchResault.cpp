@@ -13,7 +13,6 @@
 #include "IM/ObscureSearch/ObscureSearchIds.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "Voice/VoiceChannel.h"

@@ -8,7 +8,6 @@
 #include "IM/Search/SeeInfoRecords.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 

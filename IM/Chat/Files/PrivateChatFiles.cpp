@@ -8,7 +8,6 @@
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/VoiceCmd.h"

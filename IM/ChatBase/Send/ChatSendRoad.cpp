@@ -7,7 +7,6 @@
 #include "IM/Managers/MainWindowManager.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
@@ -39,11 +38,7 @@ public:
         return pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING;
     }
     uint32_t NowMs() override { return ChatNow(); }
-    uint32_t ServerSeconds() override
-    {
-        const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-        return pTime ? pTime->GetServerTime() : 0;
-    }
+    uint32_t ServerSeconds() override { return im_context::ServerTime(); }
     stIMDateTime ServerNow() override { return ChatServerNow(); }
     uint32_t MyID() override { return im_context::MyID(); }
     std::string OwnName() override

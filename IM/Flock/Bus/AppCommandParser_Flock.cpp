@@ -21,7 +21,6 @@
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
@@ -71,11 +70,7 @@ CFlockCmdHelper* Helper()
 
 using im_context::MyID;
 
-bool AutoPopChat()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf && pSelf->m_sysSet.baseSet.byAutoPopChat != 0;
-}
+using im_context::AutoPopChat;
 
 std::wstring FlockName(const CFlock& flock)
 {

@@ -24,7 +24,6 @@
 #include "IMBaseLib/FriendGroup.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"

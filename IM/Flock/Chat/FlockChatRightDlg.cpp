@@ -8,7 +8,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 

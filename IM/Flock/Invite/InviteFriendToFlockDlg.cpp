@@ -7,7 +7,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
@@ -32,10 +31,7 @@ const wchar_t kTitle[] = L"群——邀请联系人";
 // The kind of the notice of a flock that takes nobody.
 const uint32_t kNoticeNobody = 0;
 
-CRelationManager* Relations()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 using im_context::MyID;
 
@@ -54,7 +50,7 @@ CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
     CContactChooser::stConfig config;
     config.bFlockAsNode = true;
     config.offered = [&dwFlockID](uint32_t dwUserID) {
-        const CFlock* pTarget = Relations() ? Relations()->GetFlock(dwFlockID) : nullptr;
+        const CFlock* pTarget = Model() ? Model()->GetFlock(dwFlockID) : nullptr;
         return pTarget && !pTarget->GetMember(dwUserID);
     };
     return config;
@@ -166,7 +162,7 @@ void CInviteFriendToFlockDlg::OnSourceChange()
 
 void CInviteFriendToFlockDlg::RefreshTree()
 {
-    CRelationManager* pRelations = Relations();
+    CRelationManager* pRelations = Model();
     if (!WY_CHECK(pRelations && pRelations->GetFlock(m_dwFlockID), "pCurFlock")) {
         m_chooser.ClearTree();
         return;
@@ -178,7 +174,7 @@ void CInviteFriendToFlockDlg::RefreshTree()
 
 bool CInviteFriendToFlockDlg::RoomLeft(size_t& nRoom)
 {
-    const CFlock* pFlock = Relations() ? Relations()->GetFlock(m_dwFlockID) : nullptr;
+    const CFlock* pFlock = Model() ? Model()->GetFlock(m_dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return false;
     const size_t nTaken = pFlock->GetMembers().size() + m_list.People().size();
@@ -188,7 +184,7 @@ bool CInviteFriendToFlockDlg::RoomLeft(size_t& nRoom)
 
 void CInviteFriendToFlockDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record)
 {
-    const CIMUser* pUser = Relations()->GetUser(record.dwUserID);
+    const CIMUser* pUser = Model()->GetUser(record.dwUserID);
     m_list.AddRow(record.dwUserID, static_cast<LPCWSTR>(pItem->m_strText), CContactChooser::HeadIndex(record.dwUserID, pUser ? pUser->m_state : 1),
                   true, record.dwFlockID);
 }
@@ -212,7 +208,7 @@ void CInviteFriendToFlockDlg::OnInvite()
 void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule)
 {
     m_bWaiting = false;
-    const CFlock* pFlock = Relations() ? Relations()->GetFlock(dwFlockID) : nullptr;
+    const CFlock* pFlock = Model() ? Model()->GetFlock(dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
     const uint32_t dwOwnID = MyID();

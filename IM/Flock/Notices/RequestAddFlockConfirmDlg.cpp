@@ -6,7 +6,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/RecordReader.h"

@@ -7,7 +7,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 

@@ -7,7 +7,6 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Skin/SettingSheetDlg.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 
 namespace {

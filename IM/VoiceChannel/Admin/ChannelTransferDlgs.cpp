@@ -6,7 +6,6 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "Voice/VoiceChannelInfoManager.h"

@@ -1,11 +1,11 @@
 #include "IM/VoiceChannel/Admin/ExportChannelInfoDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelSequenceIds.h"
 #include "IMLib/Config/SysParameter.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -37,11 +37,7 @@ std::string ProductHost()
     return page.empty() ? kDefaultHost : page;
 }
 
-uint32_t ServerTime()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
+using im_context::ServerTime;
 
 void Tell(const wchar_t* pszText)
 {

@@ -8,7 +8,6 @@
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/Voice2Cmd.h"

@@ -10,7 +10,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/ChannelIconCmd.h"
@@ -264,8 +263,7 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (const CIMUser* pInviter = pRelations ? pRelations->GetUser(dwInviter) : nullptr)
         msg.text = InvitationText(*pInviter, dwInviter, cmd.byRelation, FieldText(cmd.szChannelName), cmd.qwChannelID);
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    msg.localTime = MessageLocalDate(im_context::ServerTime());
     m_pWindows->AddSystemMessage(msg);
     return true;
 }

@@ -7,7 +7,6 @@
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"

@@ -9,7 +9,6 @@
 #include "IM/VoiceChannel/Chat/ChannelCommentRules.h"
 #include "IM/VoiceChannel/Settings/ChannelSettingsRules.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"

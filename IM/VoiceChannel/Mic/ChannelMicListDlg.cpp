@@ -5,13 +5,13 @@
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Mic/ChannelMicRules.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MicQueueCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -36,11 +36,7 @@ using channel_context::MyMember;
 
 using channel_context::MyRoom;
 
-uint32_t ServerNow()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
+using im_context::ServerTime;
 } // namespace
 
 // -- the default host ----------------------------------------------------------------
@@ -258,7 +254,7 @@ void CChannelMicListDlg::StartMicTimer()
     const SubChannel* pRoom = MyRoom();
     if (pRoom) {
         Model()->m_dwMicTurnLength = pRoom->dwMicTime;
-        Model()->m_dwMicTurnStart = ServerNow();
+        Model()->m_dwMicTurnStart = ServerTime();
     }
     ShowTimeLeft();
     if (pRoom && pRoom->byControlledMic)
@@ -294,7 +290,7 @@ void CChannelMicListDlg::OnCountdownTick()
     const CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return;
-    const uint32_t dwElapsed = ServerNow() - pModel->m_dwMicTurnStart;
+    const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
     if (dwElapsed < pModel->m_dwMicTurnLength) {
         ShowTimeLeft();
         return;
@@ -308,7 +304,7 @@ void CChannelMicListDlg::ShowTimeLeft()
     const CMainVoiceChannel* pModel = Model();
     uint32_t dwLeft = 0;
     if (pModel && pModel->m_dwMicTurnLength) {
-        const uint32_t dwElapsed = ServerNow() - pModel->m_dwMicTurnStart;
+        const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
         dwLeft = dwElapsed < pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength - dwElapsed : 0;
     }
     if (m_caption.GetSafeHwnd()) {

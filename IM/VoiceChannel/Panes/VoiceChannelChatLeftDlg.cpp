@@ -15,7 +15,6 @@
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"

@@ -6,7 +6,6 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"

@@ -8,7 +8,6 @@
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -695,8 +694,7 @@ void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
     case 4:
         if (pModel && m_hCreating) {
             m_creating.wID = wID;
-            const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-            m_creating.dwCreated = pTime ? pTime->GetServerTime() : 0;
+            m_creating.dwCreated = im_context::ServerTime();
             if (m_creating.byLevel == 2 || m_creating.byLevel == 3)
                 m_creating.wMemberLimit = kSubChannelMemberLimit;
             m_creating.qwChannelID = pModel->GetChannelID();

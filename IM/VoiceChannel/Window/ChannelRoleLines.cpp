@@ -4,7 +4,6 @@
 
 #include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Window/ChannelRoleRules.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "IM/VoiceChannel/Chat/ChannelSendTarget.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 #include "Voice/VoiceChannel.h"
