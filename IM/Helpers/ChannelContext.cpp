@@ -2,6 +2,7 @@
 
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceManager.h"
 
 namespace channel_context {
 CMainVoiceChannel* Model()
@@ -24,5 +25,10 @@ SubChannel* MyRoom()
 CVoiceChannelInfoManager* InfoCache()
 {
     return CVoiceChannelInfoManager::GetSingleton();
+}
+
+CVoiceManager* Voice()
+{
+    return CVoiceManager::GetSingleton();
 }
 } // namespace channel_context

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -28,10 +29,7 @@ const UINT kRecordingHoverIcon = 740;
 // The voice manager's karaoke engine.
 const int kKaraokeEngineType = 2;
 
-CVoiceManager* Voice()
-{
-    return CVoiceManager::GetSingleton();
-}
+using channel_context::Voice;
 
 using im_context::Me;
 
