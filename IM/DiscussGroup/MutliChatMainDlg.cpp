@@ -24,7 +24,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/FieldText.h"
@@ -96,11 +95,7 @@ std::wstring UserNotice(const wchar_t* pszFormat, uint32_t dwUserID)
     return szText;
 }
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::SendToServer;
 
 // A click on a sender's id: the member menu for him, over the left pane.
 void OnSenderLink(const std::wstring& text, uint32_t dwGroupID)
@@ -640,7 +635,7 @@ void CMutliChatMainDlg::OnMemberCommand(UINT nID)
         }
         stAddRequestRelationUserCmd request;
         request.dwUserID = dwUserID;
-        Send(request, sizeof(request));
+        SendToServer(&request, sizeof(request));
         break;
     }
     case ID_DISGRP_MASK_OFF:

@@ -8,7 +8,6 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -73,8 +72,7 @@ CContactChooser::stConfig ChooserConfig()
 
 void Send(const std::vector<uint8_t>& record)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+    im_context::SendToServer(record.data(), record.size());
 }
 
 template <class THead>

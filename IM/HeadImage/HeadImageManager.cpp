@@ -10,7 +10,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -108,8 +107,7 @@ void LoadPlainResource(HMODULE hModule, UINT nResourceID, CBitmap* pBitmap)
 
 CHeadImageManager::CHeadImageManager()
     : m_send([](const void* pRecord, size_t nLen) {
-          if (CClientNetService* pNet = CClientNetService::GetSingleton())
-              pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+          im_context::SendToServer(pRecord, nLen);
       })
 {
 }

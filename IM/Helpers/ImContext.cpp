@@ -3,6 +3,7 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Net/ClientNetService.h"
 
 namespace im_context {
 CMainCharacter* Me()
@@ -37,5 +38,16 @@ uint32_t ServerTime()
 {
     const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
     return pTime ? pTime->GetServerTime() : 0;
+}
+
+CClientNetService* Net()
+{
+    return CClientNetService::GetSingleton();
+}
+
+void SendToServer(const void* pRecord, size_t nLen)
+{
+    if (CClientNetService* pNet = Net())
+        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
 }
 } // namespace im_context

@@ -1,10 +1,12 @@
 #pragma once
 // What the IM windows ask of the client alike: the logged-on user, his id
 // and his choices, the relation manager, the model of friends, groups and
-// flocks, whether the user is offline, and the server's clock. UI thread
-// only.
+// flocks, whether the user is offline, the server's clock and the main
+// connection. UI thread only.
+#include <cstddef>
 #include <cstdint>
 
+class CClientNetService;
 class CMainCharacter;
 class CRelationManager;
 
@@ -22,4 +24,8 @@ bool IsOffline();
 bool AutoPopChat();
 // The server's time in seconds, 0 without the time manager.
 uint32_t ServerTime();
+// The main connection, or null.
+CClientNetService* Net();
+// Hands a record to the main connection; nothing without one.
+void SendToServer(const void* pRecord, size_t nLen);
 } // namespace im_context

@@ -320,11 +320,11 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
     if (bStale || bNoLevel) {
         if (bStale) {
             const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
-            SendToServer(&members, sizeof(members));
+            im_context::SendToServer(&members, sizeof(members));
         }
         if (bNoLevel) {
             const stFlockIDCmd mode(44, dwFlockID);
-            SendToServer(&mode, sizeof(mode));
+            im_context::SendToServer(&mode, sizeof(mode));
         }
         m_dwWaitingFlock = dwFlockID;
         m_ptWaiting = point;
@@ -380,7 +380,7 @@ void CGroupTree::CreateFlock(CWnd* pOwner)
         return;
     }
     const stFlockIDCmd create(1, 0);
-    SendToServer(&create, sizeof(create));
+    im_context::SendToServer(&create, sizeof(create));
 }
 
 void CGroupTree::CreateDiscussGroup(CWnd* pOwner)

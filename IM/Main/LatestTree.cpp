@@ -422,9 +422,9 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         return;
     if (pFlock->m_version != pFlock->m_serverVersion) {
         const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
-        SendToServer(&members, sizeof(members));
+        im_context::SendToServer(&members, sizeof(members));
         const stFlockIDCmd mode(44, dwFlockID);
-        SendToServer(&mode, sizeof(mode));
+        im_context::SendToServer(&mode, sizeof(mode));
         m_waiting.dwFlockID = dwFlockID;
         m_waiting.nFlags = nFlags;
         m_waiting.point = point;
@@ -568,7 +568,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
     case ID_FLOCK_DISMISS:
         if (byKind == 3 && AskOkCancel(this, kAskDismiss)) {
             const stFlockIDCmd dismiss(31, key.dwID);
-            SendToServer(&dismiss, sizeof(dismiss));
+            im_context::SendToServer(&dismiss, sizeof(dismiss));
         }
         return;
     case ID_FLOCK_QUIT:
@@ -620,7 +620,7 @@ void CLatestTree::OnMenuStrange_AddFriend(uint32_t dwUserID)
 {
     stAddRequestRelationUserCmd request;
     request.dwUserID = dwUserID;
-    SendToServer(&request, sizeof(request));
+    im_context::SendToServer(&request, sizeof(request));
 }
 
 void CLatestTree::RemoveEntry(const stLatestKey& key)

@@ -13,7 +13,6 @@
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
@@ -71,8 +70,7 @@ void PresentFlashing(CWnd* pWnd)
 
 void Send(const std::string& record)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+    im_context::SendToServer(record.data(), record.size());
 }
 
 bool IsFriend(uint32_t dwUserID)

@@ -15,7 +15,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -194,8 +193,7 @@ void CPrivateChatLeft::OnRichSendInput()
     stInputNotifyChatUserCmd notify;
     notify.dwSenderID = m_pOwner->GetChatTarget();
     notify.byTyping = 1;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&notify, sizeof(notify));
+    im_context::SendToServer(&notify, sizeof(notify));
 }
 
 bool CPrivateChatLeft::RefusedForPeer(const wchar_t* pszOffline, const wchar_t* pszStranger, const wchar_t* pszAbsent)
@@ -232,8 +230,7 @@ void CPrivateChatLeft::OnShakeWindow()
     m_dwLastShake = dwNow;
     stShakeWindowChatUserCmd shake;
     shake.dwSenderID = m_pOwner->GetChatTarget();
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&shake, sizeof(shake));
+    im_context::SendToServer(&shake, sizeof(shake));
     if (m_pChat)
         m_pChat->ShakeWindow();
     m_richChat.AddSysMsg(WithTime(L" 您给对方发送了一次窗口抖动。%ls"), kIconShake);

@@ -19,7 +19,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/FieldText.h"
@@ -535,8 +534,7 @@ void CTempChatDlg::OnClickedAddFriendBar()
     }
     stAddRequestRelationUserCmd request;
     request.dwUserID = m_dwPeerID;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&request, sizeof(request));
+    im_context::SendToServer(&request, sizeof(request));
 }
 
 BOOL CTempChatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -24,7 +24,6 @@
 #include "IMBaseLib/FriendGroup.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -67,11 +66,7 @@ CFlock* FindFlock(uint32_t dwFlockID)
 
 using im_context::MyID;
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::SendToServer;
 
 int Box(CWnd* pParent, const std::wstring& text, int nIcon, int nButtons)
 {
@@ -344,7 +339,7 @@ void CFlockChatMainDlg::OnMenuAddFriend()
     }
     stAddRequestRelationUserCmd cmd;
     cmd.dwUserID = dwUserID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuShieldMsg()
@@ -417,7 +412,7 @@ void CFlockChatMainDlg::OnMenuInviteUserToChannel()
     // A member who is no friend is invited through the flock.
     cmd.byZero2 = bFriend ? 0 : 1;
     cmd.dwZero = bFriend ? 0 : m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuExit()
@@ -427,7 +422,7 @@ void CFlockChatMainDlg::OnMenuExit()
         return;
     stFlockLeaveGroupUserCmd cmd(protocol::GROUPUSER_PARA_QUIT);
     cmd.dwFlockID = m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuDisBand()
@@ -437,5 +432,5 @@ void CFlockChatMainDlg::OnMenuDisBand()
         return;
     stFlockLeaveGroupUserCmd cmd(protocol::GROUPUSER_PARA_DISMISS);
     cmd.dwFlockID = m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }

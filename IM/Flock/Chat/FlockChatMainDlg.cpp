@@ -17,7 +17,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/FlockCommands.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
@@ -71,11 +70,7 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::SendToServer;
 
 // The member's name in the flock, or his id.
 std::wstring MemberName(uint32_t dwFlockID, uint32_t dwUserID)
@@ -160,7 +155,7 @@ BOOL CFlockChatMainDlg::OnInitDialog()
     m_sendStrategy.SetOwnerWindow(m_hWnd);
     stRequestFlockDataGroupUserCmd data;
     data.dwFlockID = m_dwFlockID;
-    Send(data, sizeof(data));
+    SendToServer(&data, sizeof(data));
     SendPictureCount(0);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     LoadUserList(0);
@@ -401,7 +396,7 @@ void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
     stFlockPictureCountGroupUserCmd count;
     count.dwFlockID = m_dwFlockID;
     count.byCount = byCount;
-    Send(count, sizeof(count));
+    SendToServer(&count, sizeof(count));
 }
 
 void CFlockChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)

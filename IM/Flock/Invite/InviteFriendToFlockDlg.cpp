@@ -7,7 +7,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "WySystem/Log.h"
@@ -60,11 +59,7 @@ CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
 // that took a part ends as a whole one does.
 const CContactChooserDlg::stListSide kListSide = {{false, L"即将邀请联系人列表", 187, "it!=m_vecAddedUser.end()"}, 1, false};
 
-void Send(const void* pRecord, size_t nLength)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLength));
-}
+using im_context::SendToServer;
 } // namespace
 
 std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<uint32_t>& users)
@@ -201,7 +196,7 @@ void CInviteFriendToFlockDlg::OnInvite()
         return;
     stRequestFlockVerifyTypeGroupUserCmd cmd;
     cmd.dwFlockID = m_dwFlockID;
-    Send(&cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
     m_bWaiting = true;
 }
 
@@ -226,7 +221,7 @@ void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t by
         for (int i = 0; i < m_list.GetItemCount(); ++i)
             users.push_back(m_list.UserOf(i));
         const std::vector<uint8_t> record = BuildFlockInvitation(m_dwFlockID, users);
-        Send(record.data(), record.size());
+        SendToServer(record.data(), record.size());
         m_list.Clear();
     }
     ShowWindow(SW_HIDE);

@@ -6,7 +6,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -16,11 +15,7 @@ const CRect kViewRect(57, 44, 57 + 265, 44 + 60);
 const int kNoticeIndent = 100;
 const int kIconNotice = 4;
 
-void Send(const stNullUserCmd& cmd, size_t nLength)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, static_cast<int>(nLength));
-}
+using im_context::SendToServer;
 
 using im_context::MyID;
 
@@ -106,7 +101,7 @@ void CFlockSysMsgNotifyDlg::FillMsgContext()
         // The new member asks for the flock's full member data at once.
         stRequestFlockMembersGroupUserCmd cmd;
         cmd.dwFlockID = m_content.dwFlockID;
-        Send(cmd, sizeof(cmd));
+        SendToServer(&cmd, sizeof(cmd));
     }
 }
 
@@ -123,7 +118,7 @@ void CFlockSysMsgNotifyDlg::AcceptInvitation()
         cmd.dwFlockID = m_content.dwFlockID;
         cmd.dwUserID = m_content.dwUserID;
         cmd.dwInviterID = m_content.dwUserID;
-        Send(cmd, sizeof(cmd));
+        SendToServer(&cmd, sizeof(cmd));
         return;
     }
     // An ordinary member's invitation still needs the managers' consent.
@@ -138,7 +133,7 @@ void CFlockSysMsgNotifyDlg::RefuseInvitation()
     cmd.dwFlockID = m_content.dwFlockID;
     cmd.dwUserID = MyID();
     cmd.dwInviterID = m_content.dwUserID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockSysMsgNotifyDlg::OnOK()
@@ -152,13 +147,13 @@ void CFlockSysMsgNotifyDlg::OnOK()
             cmd.para = protocol::GROUPUSER_PARA_REMOVE_MEMBER;
             cmd.dwFirst = m_content.dwFlockID;
             cmd.dwSecond = m_content.dwUserID;
-            Send(cmd, sizeof(cmd));
+            SendToServer(&cmd, sizeof(cmd));
         } else if (m_byKind == KIND_DISMISS) {
             stOneIdGroupUserCmd cmd;
             cmd.cmd = protocol::GROUPUSER_CMD;
             cmd.para = protocol::GROUPUSER_PARA_DISMISS;
             cmd.dwID = m_content.dwFlockID;
-            Send(cmd, sizeof(cmd));
+            SendToServer(&cmd, sizeof(cmd));
         }
     }
     CFlockNoticeBaseDlg::OnOK();

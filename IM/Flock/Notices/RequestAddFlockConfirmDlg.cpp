@@ -6,7 +6,6 @@
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/StringConv.h"
@@ -213,8 +212,7 @@ void CRequestAddFlockConfirmDlg::SendAnswer(uint8_t byDecision, const std::wstri
     cmd.dwUserID = m_dwRequesterID;
     cmd.byDecision = byDecision;
     appFillAnsiField(cmd.szReason, sizeof(cmd.szReason), reason, CP_OEMCP);
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    im_context::SendToServer(&cmd, sizeof(cmd));
 }
 
 void CRequestAddFlockConfirmDlg::OnOK()

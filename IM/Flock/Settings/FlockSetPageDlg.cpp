@@ -7,7 +7,6 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Skin/SettingSheetDlg.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Net/ClientNetService.h"
 
 namespace {
 const COLORREF kSeparator = RGB(200, 233, 242);
@@ -32,8 +31,7 @@ bool CFlockSetPageDlg::IsManager() const
 
 void CFlockSetPageDlg::Send(const stNullUserCmd& cmd, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
+    im_context::SendToServer(&cmd, nLen);
 }
 
 void CFlockSetPageDlg::CreatePushButton(CFreeUIButton& button, CWnd* pParent, UINT nID, const wchar_t* pszText)

@@ -12,7 +12,6 @@
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Mic/ChannelMicRules.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MicQueueCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
@@ -43,8 +42,7 @@ using im_context::ServerTime;
 
 void IChannelMicListHost::Send(const stNullUserCmd& cmd, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
+    im_context::SendToServer(&cmd, nLen);
 }
 
 void IChannelMicListHost::TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt)

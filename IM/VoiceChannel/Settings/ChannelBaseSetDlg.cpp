@@ -4,7 +4,6 @@
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelGameCombo.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -28,11 +27,7 @@ std::wstring Number(unsigned long long n)
 
 using im_context::MyID;
 
-void SendOnMainConnection(const void* pRecord, int nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, nLen);
-}
+using im_context::SendToServer;
 
 void Wipe(std::wstring& text)
 {
@@ -62,7 +57,7 @@ BEGIN_MESSAGE_MAP(CChannelBaseSetDlg, CChannelSetPageDlg)
     ON_CONTROL(CBN_SELCHANGE, IDC_BASESET_TYPE, OnTypeChanged)
 END_MESSAGE_MAP()
 
-CChannelBaseSetDlg::CChannelBaseSetDlg(SendFn send) : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendOnMainConnection)
+CChannelBaseSetDlg::CChannelBaseSetDlg(SendFn send) : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendToServer)
 {
 }
 

@@ -12,7 +12,6 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 
 namespace {
@@ -41,8 +40,7 @@ void SendAddFriend(IChannelListPageHost& host, uint32_t dwUserID)
 
 void IChannelListPageHost::Send(const void* pRecord, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), nLen);
+    im_context::SendToServer(pRecord, nLen);
 }
 
 void IChannelListPageHost::ShowNotice(const std::wstring& text)
