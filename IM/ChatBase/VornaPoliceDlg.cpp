@@ -78,7 +78,6 @@ uint8_t HistoryKind(int nKind)
 }
 
 using im_context::IsOffline;
-
 using im_context::MyID;
 
 void ShowBox(const wchar_t* pszText, CWnd* pParent, int nIconKind)

@@ -74,7 +74,6 @@ int Pos(const wchar_t* pszKey)
 }
 
 using im_context::Me;
-
 using im_context::IsOffline;
 
 CDiscussGroup* GroupOf(uint32_t dwGroupID)

@@ -36,7 +36,6 @@ const COLORREF kReadOnlyBack = 0xD8E9EC;
 const wchar_t kTitle[] = L"讨论组——邀请联系人";
 
 using im_context::MyID;
-
 using im_context::IsOffline;
 
 // The manager's 16-pixel user heads, made first when needed.

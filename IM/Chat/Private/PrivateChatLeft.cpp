@@ -50,7 +50,6 @@ const int kQuickReplyButton = 8;
 const int kCaptureButton = 6;
 
 using im_context::Me;
-
 using im_context::IsOffline;
 
 std::wstring ServerClock()

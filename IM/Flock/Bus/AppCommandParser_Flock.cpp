@@ -69,7 +69,6 @@ CFlockCmdHelper* Helper()
 }
 
 using im_context::MyID;
-
 using im_context::AutoPopChat;
 
 std::wstring FlockName(const CFlock& flock)

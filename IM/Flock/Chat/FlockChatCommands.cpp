@@ -65,7 +65,6 @@ CFlock* FindFlock(uint32_t dwFlockID)
 }
 
 using im_context::MyID;
-
 using im_context::SendToServer;
 
 int Box(CWnd* pParent, const std::wstring& text, int nIcon, int nButtons)

@@ -35,9 +35,7 @@ const wchar_t kInviteFriend[] = L"邀请好友到我所在频道";
 const wchar_t kInviteMember[] = L"邀请群友到我所在频道";
 
 using im_context::Me;
-
 using im_context::MyID;
-
 using im_context::IsOffline;
 
 CFlock* FindFlock(uint32_t dwFlockID)

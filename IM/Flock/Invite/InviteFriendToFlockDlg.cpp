@@ -31,7 +31,6 @@ const wchar_t kTitle[] = L"群——邀请联系人";
 const uint32_t kNoticeNobody = 0;
 
 using im_context::Model;
-
 using im_context::MyID;
 
 CImageList* HeadList()

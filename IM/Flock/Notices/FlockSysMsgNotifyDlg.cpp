@@ -16,7 +16,6 @@ const int kNoticeIndent = 100;
 const int kIconNotice = 4;
 
 using im_context::SendToServer;
-
 using im_context::MyID;
 
 bool IsOwnMember(uint32_t dwFlockID)

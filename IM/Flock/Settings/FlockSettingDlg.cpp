@@ -32,7 +32,6 @@ static_assert(IDC_FLOCKSET_TAB == CSettingSheetDlg::IDC_SHEET_TAB && IDC_FLOCKSE
 const uint32_t kOwnCardCame = 1;
 
 using im_context::IsOffline;
-
 using im_context::MyID;
 
 void MembersCame(uint32_t dwFlockID, uint32_t)

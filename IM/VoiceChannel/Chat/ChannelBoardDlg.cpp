@@ -28,7 +28,6 @@ const uint8_t kHallLevel = 1;
 const size_t kRecordBytes = 1024;
 
 using channel_context::Model;
-
 using im_context::Me;
 
 void SetBroadcasting(uint8_t byOn)

@@ -76,7 +76,6 @@ std::wstring FormatTime(const stIMDateTime& t)
 }
 
 using channel_context::Model;
-
 using im_context::SendToServer;
 
 } // namespace

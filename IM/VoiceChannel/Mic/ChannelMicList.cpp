@@ -22,7 +22,6 @@ namespace {
 const size_t kNickChars = 32;
 
 using channel_context::Model;
-
 using channel_context::MyRoom;
 
 std::wstring RowText(const ChannelMember* pMember, uint32_t dwUserID)

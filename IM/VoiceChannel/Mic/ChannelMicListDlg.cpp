@@ -30,11 +30,8 @@ const int kButtonGap = 3;
 const int kRightMargin = 5;
 
 using channel_context::Model;
-
 using channel_context::MyMember;
-
 using channel_context::MyRoom;
-
 using im_context::ServerTime;
 } // namespace
 

@@ -26,7 +26,6 @@ std::wstring Number(unsigned long long n)
 }
 
 using im_context::MyID;
-
 using im_context::SendToServer;
 
 void Wipe(std::wstring& text)

@@ -31,7 +31,6 @@ const size_t kChannelNameChars = 40;
 
 using channel_context::Model;
 using im_context::MyID;
-
 using channel_context::MyMember;
 
 bool IsOnBlackList(uint32_t dwUserID)

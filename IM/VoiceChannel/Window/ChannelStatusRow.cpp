@@ -30,7 +30,6 @@ const UINT kRecordingHoverIcon = 740;
 const int kKaraokeEngineType = 2;
 
 using channel_context::Voice;
-
 using im_context::Me;
 
 // The karaoke engine takes its volume from the user's voice settings at
