@@ -3,7 +3,6 @@
 #include "IM/Chat/Files/FileTaskDlg.h"
 #include "IM/Chat/Private/PrivateChatDlg.h"
 #include "IM/Helpers/FileTransSecurityHelper.h"
-#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -55,8 +54,6 @@ CPrivateChatMainDlg::OpenFilesFn& OpenFiles()
     static CPrivateChatMainDlg::OpenFilesFn s_pfn = SystemOpenFiles;
     return s_pfn;
 }
-
-using im_context::IsOffline;
 
 std::wstring FileNameOf(const std::wstring& path)
 {
