@@ -213,7 +213,7 @@ void CFlockCmdHelper::PushReplyCallBack(uint8_t byKey, ReplyCallBack pfnCallBack
     record.dwArg1 = dwArg1;
     record.dwArg2 = dwArg2;
     record.pfnCallBack = pfnCallBack;
-    record.dwPushedAt = ChatNow();
+    record.dwPushedAt = im_context::NowMs();
     queue.push_back(record);
 }
 
@@ -240,7 +240,7 @@ void CFlockCmdHelper::PopReplyCallBack(uint8_t byKey, uint32_t dwFlockID)
     std::deque<stFlockReplyCallBack>& queue = found->second;
     // A reply that never came must not hold back the later ones: a lost
     // record goes when it is old, and each flock's oldest runs by itself.
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     while (!queue.empty() && dwNow - queue.front().dwPushedAt >= kReplyLifeMs)
         queue.pop_front();
     for (auto it = queue.begin(); it != queue.end(); ++it) {

@@ -4,6 +4,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
+#include "WySystem/TimeCounter.h"
 
 namespace im_context {
 CMainCharacter* Me()
@@ -32,6 +33,12 @@ bool AutoPopChat()
 {
     const CMainCharacter* pMe = Me();
     return pMe && pMe->m_sysSet.baseSet.byAutoPopChat != 0;
+}
+
+uint32_t NowMs()
+{
+    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    return pClock ? pClock->GetMilliseconds() : 0;
 }
 
 uint32_t ServerTime()

@@ -1,7 +1,7 @@
 #pragma once
 // What the IM windows ask of the client alike: the logged-on user, his id
 // and his choices, the relation manager, the model of friends, groups and
-// flocks, whether the user is offline, the server's clock and the main
+// flocks, whether the user is offline, the clocks and the main
 // connection. UI thread only.
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,8 @@ bool IsOffline();
 // True when the user chose that a received message opens its chat window;
 // false without a user.
 bool AutoPopChat();
+// The shared counter's milliseconds, which tests drive; 0 before it exists.
+uint32_t NowMs();
 // The server's time in seconds, 0 without the time manager.
 uint32_t ServerTime();
 // The main connection, or null.

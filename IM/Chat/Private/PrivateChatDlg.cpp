@@ -657,7 +657,7 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
 // -- shakes ----------------------------------------------------------------------
 void CPrivateChatMainDlg::RecvWindowShake()
 {
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs)
         return;
     m_bShookOnce = true;

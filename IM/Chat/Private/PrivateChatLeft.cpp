@@ -184,7 +184,7 @@ void CPrivateChatLeft::OnRichSendInput()
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     if (!pSelf || !pSelf->m_privacy[kPrivacyInputState])
         return;
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bTypedOnce && dwNow - m_dwLastTyping <= kTypingGapMs)
         return;
     m_bTypedOnce = true;
@@ -220,7 +220,7 @@ void CPrivateChatLeft::OnShakeWindow()
     if (RefusedForPeer(L" 您目前处于离线状态，无法发送窗口抖动，请上线后再次尝试。", L" 对方不是您的好友，因此您不能发送窗口抖动。%ls",
                        L" 您的好友不在线或隐身，因此您不能发送窗口抖动。"))
         return;
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs) {
         m_richChat.AddSysMsg(L" 手累了吧，请休息一会儿。", kIconNotice);
         return;

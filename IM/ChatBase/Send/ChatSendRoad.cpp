@@ -37,7 +37,7 @@ public:
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
         return pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING;
     }
-    uint32_t NowMs() override { return ChatNow(); }
+    uint32_t NowMs() override { return im_context::NowMs(); }
     uint32_t ServerSeconds() override { return im_context::ServerTime(); }
     stIMDateTime ServerNow() override { return ChatServerNow(); }
     uint32_t MyID() override { return im_context::MyID(); }

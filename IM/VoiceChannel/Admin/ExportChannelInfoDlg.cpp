@@ -9,7 +9,6 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "Voice/VoiceChannel.h"
-#include "WySystem/TimeCounter.h"
 
 #include <string>
 
@@ -19,11 +18,7 @@ const wchar_t kCreateFailed[] = L"无法创建导出文件，频道列表导出�
 const wchar_t kWriteFailed[] = L"写入导出文件失败，导出的频道列表不完整！";
 const wchar_t kIncomplete[] = L"频道列表导出未完成，导出的频道列表不完整！";
 
-uint32_t NowMs()
-{
-    const CTimeCounter* pCounter = CTimeCounter::GetSingleton();
-    return pCounter ? pCounter->GetMilliseconds() : 0;
-}
+using im_context::NowMs;
 
 // The host of the product's home page, which the trailer credits.
 std::string ProductHost()

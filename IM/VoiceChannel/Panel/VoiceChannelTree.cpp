@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Panel/VoiceChannelTree.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
@@ -9,7 +10,6 @@
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <cstring>
 
@@ -18,11 +18,7 @@ const wchar_t kHotChannels[] = L"热门频道";
 
 using channel_context::InfoCache;
 
-uint32_t NowMs()
-{
-    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
+using im_context::NowMs;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVoiceChannelTree, CChannelTreeBase)
