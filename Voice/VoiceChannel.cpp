@@ -178,7 +178,7 @@ void SubChannel::AddMember(ChannelMember& member)
         return;
     if (IsStaff(stored.byStaffKind))
         pModel->m_staffKinds[stored.dwUserID] = stored.byStaffKind;
-    if (stored.dwUserID == CVoiceChannel::OwnUserID())
+    if (stored.dwUserID == CVoiceChannel::MyID())
         pModel->m_pMyMember = &stored;
     pModel->m_memberIndex[stored.dwUserID] = &stored;
     stored.byVoiceRefused = pModel->IsVoiceRefused(stored.dwUserID) ? 1 : 0;
@@ -266,7 +266,7 @@ CVoiceChannel::CVoiceChannel()
     Reset();
 }
 
-uint32_t CVoiceChannel::OwnUserID()
+uint32_t CVoiceChannel::MyID()
 {
     const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     return pMainChar ? pMainChar->m_id : 0;
@@ -790,7 +790,7 @@ stChannelBaseSettings CVoiceChannel::GetBaseSettings() const
 
 ChannelMember* CMainVoiceChannel::GetMyMember()
 {
-    const uint32_t dwOwnID = OwnUserID();
+    const uint32_t dwOwnID = MyID();
     if (m_pMyMember && m_pMyMember->dwUserID == dwOwnID)
         return m_pMyMember;
     m_pMyMember = FindMember(dwOwnID);

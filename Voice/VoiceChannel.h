@@ -190,6 +190,10 @@ public:
     CVoiceChannel(const CVoiceChannel&) = delete;
     CVoiceChannel& operator=(const CVoiceChannel&) = delete;
 
+    // The logged-on user's id, 0 without one: the model and the voice
+    // parsers tell the own member and the own actions by it.
+    static uint32_t MyID();
+
     // Empties the channel for leaving or entering one: rooms, members and
     // choices go, the channel fields return to their defaults, and the
     // hall keeps its microphone, ticket, voice, colour and text-limit
@@ -306,9 +310,6 @@ public:
     uint32_t m_dwGameChannel = 0;
 
 protected:
-    // The logged-on user's id from the main character; 0 without one.
-    static uint32_t OwnUserID();
-
     ChannelMember* m_pMyMember = nullptr;
 
 private:

@@ -1,15 +1,8 @@
 #include "IM/ChatBase/ChatClock.h"
 
 #include "IMLib/IMTimeManager.h"
-#include "WySystem/TimeCounter.h"
 
 #include <cwchar>
-
-uint32_t ChatNow()
-{
-    CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
 
 stIMDateTime ChatServerNow()
 {

@@ -7,6 +7,7 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/HotKeyText.h"
 #include "IM/Face/ShowFaceDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/ShellLog.h"
@@ -46,10 +47,7 @@ CChatLeftBaseDlg::OpenDialogFn& OpenDialog()
     return s_pfn;
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void Pop(CSkinMenu& menu, int x, int y, CWnd* pOwner)
 {
@@ -87,7 +85,7 @@ void CChatLeftBaseDlg::OnSendPicture()
 // -- screen capture -----------------------------------------------------------
 bool CChatLeftBaseDlg::HidesForCatch() const
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     return pSelf && pSelf->m_sysSet.hideCurrentWnd != 0;
 }
 
@@ -115,7 +113,7 @@ void CChatLeftBaseDlg::OnCatchScreen()
 
 void CChatLeftBaseDlg::OnCatchHide()
 {
-    CMainCharacter* pSelf = Self();
+    CMainCharacter* pSelf = Me();
     if (!pSelf)
         return;
     pSelf->m_sysSet.hideCurrentWnd = pSelf->m_sysSet.hideCurrentWnd ? 0 : 1;
@@ -125,7 +123,7 @@ void CChatLeftBaseDlg::OnCatchHide()
 void CChatLeftBaseDlg::BuildCatchScreenMenu(CSkinMenu& menu)
 {
     menu.LoadMenu(IDR_CHAT_CATCH_MENU);
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const uint32_t dwKey = pSelf ? pSelf->m_sysSet.hotKeySet.dwCaptureKey : 0;
     menu.SetItemText(ID_CHAT_CATCH_SCREEN, (L"屏幕截图 " + GetHotKeyText(dwKey)).c_str());
     if (HidesForCatch())
@@ -143,7 +141,7 @@ void CChatLeftBaseDlg::ShowCatchScreenMenu(int x, int y)
 void CChatLeftBaseDlg::BuildSendKeyMenu(CSkinMenu& menu)
 {
     menu.LoadMenu(IDR_SEND_KEY_MENU);
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const bool bEnter = pSelf && pSelf->m_sysSet.hotKeySet.dwSendKey != 0;
     menu.SetItemIcon(bEnter ? kEnterItem : kCtrlEnterItem, g_AppResources.hPixbank, kCheckIcon);
 }
@@ -159,7 +157,7 @@ void CChatLeftBaseDlg::OnSendKeyMenu()
 
 void CChatLeftBaseDlg::OnSendKey(UINT nID)
 {
-    if (CMainCharacter* pSelf = Self())
+    if (CMainCharacter* pSelf = Me())
         pSelf->m_sysSet.hotKeySet.dwSendKey = nID == ID_SEND_ENTER ? 1 : 0;
     m_richSend.SetFocus();
 }
@@ -201,7 +199,7 @@ bool CChatLeftBaseDlg::FillToolTip(NMHDR* pHeader, UINT nCapture, const stChatTo
     NMTTDISPINFOW* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHeader);
     const UINT nID = static_cast<UINT>(pHeader->idFrom);
     if (nID == nCapture) {
-        const CMainCharacter* pSelf = Self();
+        const CMainCharacter* pSelf = Me();
         m_tipText = L"屏幕截图 " + GetHotKeyText(pSelf ? pSelf->m_sysSet.hotKeySet.dwCaptureKey : 0);
         wcsncpy(pInfo->szText, m_tipText.c_str(), 79);
         pInfo->szText[79] = 0;

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
@@ -17,10 +18,7 @@ namespace {
 // closed arrows.
 const int kFlockNodeImage = 0, kGroupOpenImage = 1, kGroupClosedImage = 2;
 
-CRelationManager* Relations()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 // No strangers, no black list, none without people.
 bool IsShownGroup(uint16_t wGroupID, const CFriendGroup& group)
@@ -94,7 +92,7 @@ bool CContactChooser::FillSources()
     AddSource(L"<全部>", 0, SOURCE_ALL, bAllTaken);
     AddSource(L"<所有好友列表>", 0, SOURCE_ALL_FRIENDS, bAllTaken);
     AddSource(L"<所有群列表>", 0, SOURCE_ALL_FLOCKS, bAllTaken);
-    if (CRelationManager* pRelations = Relations()) {
+    if (CRelationManager* pRelations = Model()) {
         for (const auto& group : pRelations->GetFriendGroups())
             if (IsShownGroup(group.first, group.second))
                 AddSource(appFieldToWide(group.second.m_name, sizeof(group.second.m_name), CP_OEMCP), group.first, SOURCE_FRIEND_GROUP,
@@ -120,13 +118,13 @@ void CContactChooser::FillTree()
 {
     ClearTree();
     const int nSel = m_cmbSources.GetCurSel();
-    if (nSel < 0 || nSel >= static_cast<int>(m_sources.size()) || !Relations())
+    if (nSel < 0 || nSel >= static_cast<int>(m_sources.size()) || !Model())
         return;
     const stSource source = m_sources[static_cast<size_t>(nSel)];
     switch (source.dwKind) {
     case SOURCE_FRIEND_GROUP: AddGroupLeaves(CTI_ROOT, static_cast<uint16_t>(source.dwID)); break;
     case SOURCE_FLOCK: {
-        const CFlock* pFlock = Relations()->GetFlock(source.dwID);
+        const CFlock* pFlock = Model()->GetFlock(source.dwID);
         wyCommonTreeCtrlItem* hParent = CTI_ROOT;
         if (pFlock && m_config.bFlockAsNode)
             hParent = m_tree.InsertRootItem(NodeText(pFlock->m_name, sizeof(pFlock->m_name)).c_str(), kFlockNodeImage, kFlockNodeImage,
@@ -148,7 +146,7 @@ void CContactChooser::FillTree()
 
 void CContactChooser::AddGroupNodes()
 {
-    for (const auto& group : Relations()->GetFriendGroups()) {
+    for (const auto& group : Model()->GetFriendGroups()) {
         if (!IsShownGroup(group.first, group.second))
             continue;
         wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(NodeText(group.second.m_name, sizeof(group.second.m_name)).c_str(),
@@ -160,7 +158,7 @@ void CContactChooser::AddGroupNodes()
 
 void CContactChooser::AddFlockNodes()
 {
-    for (const auto& flock : Relations()->GetFlocks()) {
+    for (const auto& flock : Model()->GetFlocks()) {
         if (flock.first == m_config.dwSkipFlock)
             continue;
         wyCommonTreeCtrlItem* hNode = m_tree.InsertRootItem(NodeText(flock.second.m_name, sizeof(flock.second.m_name)).c_str(),
@@ -172,7 +170,7 @@ void CContactChooser::AddFlockNodes()
 
 void CContactChooser::AddGroupLeaves(wyCommonTreeCtrlItem* hParent, uint16_t wGroupID)
 {
-    const CFriendGroup* pGroup = Relations()->GetFriendGroup(wGroupID);
+    const CFriendGroup* pGroup = Model()->GetFriendGroup(wGroupID);
     if (!pGroup)
         return;
     for (const auto& user : pGroup->GetUsers())
@@ -186,7 +184,7 @@ void CContactChooser::AddGroupLeaves(wyCommonTreeCtrlItem* hParent, uint16_t wGr
 
 void CContactChooser::AddFlockLeaves(wyCommonTreeCtrlItem* hParent, uint32_t dwFlockID)
 {
-    const CFlock* pFlock = Relations()->GetFlock(dwFlockID);
+    const CFlock* pFlock = Model()->GetFlock(dwFlockID);
     if (!pFlock)
         return;
     for (const auto& member : pFlock->GetMembers())

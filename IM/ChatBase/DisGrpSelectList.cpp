@@ -1,7 +1,7 @@
 #include "IM/ChatBase/DisGrpSelectList.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>
@@ -27,11 +27,7 @@ int StateRank(uint16_t wState)
     return 5;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 CDisGrpSelectList::CDisGrpSelectList(const stConfig& config) : m_config(config)
@@ -68,7 +64,7 @@ int CDisGrpSelectList::S_ListCompare(void* pRow1, void* pRow2, void*)
 {
     const uint32_t dwFirst = static_cast<uint32_t>(static_cast<stFLEXROW*>(pRow1)->nData);
     const uint32_t dwSecond = static_cast<uint32_t>(static_cast<stFLEXROW*>(pRow2)->nData);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     if (dwFirst == dwOwnID)
         return -1;
     if (dwSecond == dwOwnID)

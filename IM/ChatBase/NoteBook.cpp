@@ -3,7 +3,6 @@
 #include "IM/ChatBase/NoteBookIds.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/StringConv.h"
 
@@ -29,11 +28,7 @@ const size_t kMaxTextBytes = 1024;
 
 CNoteBook* g_pNoteBook = nullptr;
 
-void Send(const void* pRecord, size_t nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
-}
+using im_context::SendToServer;
 } // namespace
 
 CNoteBook::CNoteBook() : CSkinDialog(IDD, nullptr, ExitButton | MaximizeButton | MinimizeButton) {}
@@ -91,7 +86,7 @@ BOOL CNoteBook::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
     const stNullUserCmd request(protocol::MAINCHAR_CMD, kNotebookRequest);
-    Send(&request, sizeof(request));
+    SendToServer(&request, sizeof(request));
     m_richText.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN,
                       CRect(0, 0, 0, 0), this, IDC_NOTE_TEXT);
     m_richText.Init(m_hWnd);
@@ -190,7 +185,7 @@ bool CNoteBook::Save()
     head.wLength = static_cast<uint16_t>(note.size() + 1);
     memcpy(record.data(), &head, sizeof(head));
     memcpy(record.data() + sizeof(head), note.data(), note.size());
-    Send(record.data(), sizeof(head) + note.size() + 1);
+    SendToServer(record.data(), sizeof(head) + note.size() + 1);
     return true;
 }
 

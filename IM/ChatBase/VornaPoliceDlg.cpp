@@ -3,12 +3,12 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/ChatBase/ChatTextScanner.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/ChangeUserDlg.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
 #include <algorithm>
@@ -77,17 +77,8 @@ uint8_t HistoryKind(int nKind)
     }
 }
 
-bool IsOwnUserOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::IsOffline;
+using im_context::MyID;
 
 void ShowBox(const wchar_t* pszText, CWnd* pParent, int nIconKind)
 {
@@ -172,7 +163,7 @@ void CVornaPoliceDlg::FillTargets()
     m_cboTarget.ResetContent();
     m_cboTarget.SetWindowText(L"");
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    const uint32_t dwOwn = OwnID();
+    const uint32_t dwOwn = MyID();
     bool bComplete = true;
     if (m_nKind == KIND_USER) {
         AddTarget(CNameStringHelper::GetUIShowName(m_dwID), m_dwID);
@@ -341,7 +332,7 @@ void CVornaPoliceDlg::OnDescriptionLeave()
 void CVornaPoliceDlg::OnOK()
 {
     EndDialog(IDOK);
-    if (IsOwnUserOffline())
+    if (IsOffline())
         ShowBox(L"您目前处于离线状态，请上线后再次尝试。", nullptr, 4);
     else
         ShowBox(L"举报网站正在维护中。", nullptr, 4);

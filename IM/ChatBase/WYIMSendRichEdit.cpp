@@ -2,11 +2,11 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/FileDigest.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Platform/Afx/Image.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -27,17 +27,13 @@ namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kTempPicture[] = L"___vorna___temp___.png";
 
-uint32_t LoggedOnUser()
-{
-    CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 // The picture folder of the logged-on user, ending in a backslash; empty
 // without a user.
 std::wstring PictureFolder()
 {
-    const uint32_t dwUser = LoggedOnUser();
+    const uint32_t dwUser = MyID();
     return dwUser ? GetSRImagePath(dwUser) : std::wstring();
 }
 

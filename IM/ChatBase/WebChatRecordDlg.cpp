@@ -5,6 +5,7 @@
 #include "FreeUI/SkinMenuChar.h"
 #include "IM/ChatBase/ChatRecordIds.h"
 #include "IM/ChatBase/DelMoreChatRecordDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Skin/AppResources.h"
@@ -12,7 +13,6 @@
 #include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
 #include <commctrl.h>
@@ -84,11 +84,7 @@ bool SameDay(const stIMDateTime& a, const stIMDateTime& b)
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 COLORREF ReadColour(const wchar_t* pszName, COLORREF crDefault)
 {
@@ -326,7 +322,7 @@ void CWebChatRecordDlg::AddHeaderItem(const std::wstring& text)
 
 void CWebChatRecordDlg::RenderRecords()
 {
-    const uint32_t dwOwn = OwnID();
+    const uint32_t dwOwn = MyID();
     const bool bFriend = m_pages.GetType() == CChatRecordPages::TYPE_FRIEND;
     const stIMDateTime* pPrevious = nullptr;
     for (const CChatMessageManager::stP2PChatMessage& msg : m_pages.GetRecords()) {
@@ -364,7 +360,7 @@ void CWebChatRecordDlg::RenderSysRecords()
 
 void CWebChatRecordDlg::RenderHits()
 {
-    const uint32_t dwOwn = OwnID();
+    const uint32_t dwOwn = MyID();
     const stLocalMsgSearchHit* pPrevious = nullptr;
     for (const stLocalMsgSearchHit& hit : m_pages.GetHits()) {
         if (!pPrevious || pPrevious->byKind != hit.byKind || pPrevious->dwID != hit.dwID) {

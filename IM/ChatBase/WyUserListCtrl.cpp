@@ -1,5 +1,6 @@
 #include "IM/ChatBase/WyUserListCtrl.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
@@ -10,11 +11,7 @@ namespace {
 const uint16_t kStateOrder[] = {IMSTATE_ONLINE, 3, IMSTATE_BUSY, 5, IMSTATE_AWAY, IMSTATE_INVISIBLE};
 const int kUnranked = sizeof(kStateOrder) / sizeof(kStateOrder[0]);
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 // The own user is looked up like any member; a list that holds him without
 // the model holding him as a contact finds him as the logged-on user.
@@ -58,7 +55,7 @@ int CWyUserListCtrl::S_ListCompare(void* pFirst, void* pSecond, void*)
 {
     const CFreeFlexBaseItem* pFirstCell = static_cast<const CFreeFlexBaseItem*>(pFirst);
     const CFreeFlexBaseItem* pSecondCell = static_cast<const CFreeFlexBaseItem*>(pSecond);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     const CCharBase* pFirstUser = pFirstCell ? FindMember(static_cast<uint32_t>(pFirstCell->m_dwData), dwOwnID) : nullptr;
     const CCharBase* pSecondUser = pSecondCell ? FindMember(static_cast<uint32_t>(pSecondCell->m_dwData), dwOwnID) : nullptr;
     if (!WY_CHECK(pFirstUser && pSecondUser, "pFirstUser && pSecondUser"))

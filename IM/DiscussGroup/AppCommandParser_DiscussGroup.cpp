@@ -1,6 +1,7 @@
 #include "IM/DiscussGroup/AppCommandParser_DiscussGroup.h"
 
 #include "IM/Helpers/DisGrpCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
@@ -12,7 +13,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEvents_DiscussGroup.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
 
@@ -53,11 +53,7 @@ std::string NameOf(const char* pszField)
     return pszField ? std::string(pszField, strnlen(pszField, kNameBytes)) : std::string();
 }
 
-bool AutoPopChat()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf && pSelf->m_sysSet.baseSet.byAutoPopChat != 0;
-}
+using im_context::AutoPopChat;
 
 void SaveWhenFull(const CDiscussGroup& group)
 {

@@ -2,9 +2,9 @@
 
 #include "FreeUI/SkinMenu.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 
 #include <utility>
 
@@ -34,11 +34,7 @@ DisGrpMenuFn& Popup()
     return s_pfn;
 }
 
-bool IsOwnOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 
 CDiscussGroup* GroupOf(uint32_t dwGroupID)
 {
@@ -64,7 +60,7 @@ stDisGrpMenu MemberMenuFor(uint32_t dwGroupID, uint32_t dwUserID, bool bIgnoreOf
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (pRelations && pRelations->GetFriend(dwUserID))
         menu.grayed.insert(ID_DISGRP_ADD_FRIEND);
-    if (!bIgnoreOffline && IsOwnOffline())
+    if (!bIgnoreOffline && IsOffline())
         menu.grayed = {ID_DISGRP_START_CHAT, ID_DISGRP_SEE_INFO, ID_DISGRP_ADD_FRIEND, ID_DISGRP_MASK_OFF};
     if (const CDiscussGroup* pGroup = GroupOf(dwGroupID); pGroup && pGroup->HasUser(dwUserID))
         menu.nMarkPosition = kMaskPosition;
@@ -75,7 +71,7 @@ stDisGrpMenu OwnMenu()
 {
     stDisGrpMenu menu;
     menu.nMenu = IDR_DISGRP_SELF_MENU;
-    if (IsOwnOffline())
+    if (IsOffline())
         menu.grayed = {ID_DISGRP_SEE_OWN_INFO, ID_DISGRP_QUIT_GROUP};
     return menu;
 }

@@ -2,17 +2,13 @@
 
 #include "IM/ChatBase/ChatMemberActions.h"
 #include "IM/DiscussGroup/DisGrpMenus.h"
-#include "IMLib/Logon/MainCharacter.h"
+#include "IM/Helpers/ImContext.h"
 
 namespace {
 const int kCell = 0;
 const uint8_t kOriginDiscuss = 1;
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMultiChatUserList, CWyUserListCtrl)
@@ -62,7 +58,7 @@ void CMultiChatUserList::OnRButtonDown(UINT, CPoint point)
     PushSelCell(nRow);
     Invalidate(FALSE);
     const uint32_t dwUserID = UserAt(nRow);
-    stDisGrpMenu menu = dwUserID == OwnID() ? OwnMenu() : MemberMenuFor(m_dwGroupID, dwUserID, false);
+    stDisGrpMenu menu = dwUserID == MyID() ? OwnMenu() : MemberMenuFor(m_dwGroupID, dwUserID, false);
     menu.ptScreen = point;
     ClientToScreen(&menu.ptScreen);
     menu.pOwner = m_pMainWnd;

@@ -11,6 +11,7 @@
 #include "IM/DiscussGroup/ModifyDisGrpNameDlg.h"
 #include "IM/DiscussGroup/SelectContactPersonDlg.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -22,9 +23,7 @@
 #include "IMBaseLib/LatestGroup.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/FieldText.h"
@@ -74,16 +73,8 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"MultiChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
-
-bool IsOwnOffline()
-{
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::Me;
+using im_context::IsOffline;
 
 CDiscussGroup* GroupOf(uint32_t dwGroupID)
 {
@@ -103,11 +94,7 @@ std::wstring UserNotice(const wchar_t* pszFormat, uint32_t dwUserID)
     return szText;
 }
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::SendToServer;
 
 // A click on a sender's id: the member menu for him, over the left pane.
 void OnSenderLink(const std::wstring& text, uint32_t dwGroupID)
@@ -118,7 +105,7 @@ void OnSenderLink(const std::wstring& text, uint32_t dwGroupID)
         return;
     const uint32_t dwUserID = static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 10));
     pDlg->SendMessage(CMutliChatMainDlg::WM_MEMBER_MENU, dwGroupID, dwUserID);
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (pSelf && dwUserID == pSelf->m_id)
         return;
     stDisGrpMenu menu = MemberMenuFor(dwGroupID, dwUserID, true);
@@ -359,8 +346,7 @@ void CMutliChatMainDlg::AddUserToList(uint32_t dwUserID)
 void CMutliChatMainDlg::RefreshTabWinTitle()
 {
     const CDiscussGroup* pGroup = GroupOf(m_dwGroupID);
-    const CMainCharacter* pSelf = Self();
-    const int nOnline = pGroup ? pGroup->GetOnlineUserCount(pSelf ? pSelf->m_id : 0) : 0;
+    const int nOnline = pGroup ? pGroup->GetOnlineUserCount(im_context::MyID()) : 0;
     const int nMembers = pGroup ? static_cast<int>(pGroup->GetMembers().size()) : 0;
     wchar_t szTitle[64] = {};
     swprintf(szTitle, 64, L"成员列表(%d/%d)", nOnline, nMembers);
@@ -435,7 +421,7 @@ void CMutliChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& 
 
 void CMutliChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf)
         return;
     std::wstring name = NameOf(pSelf->m_nickName);
@@ -587,7 +573,7 @@ void CMutliChatMainDlg::OnQuit()
 
 void CMutliChatMainDlg::OnInvite()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         AddSysNotice(L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。", kIconNotice);
         SetFocus();
         return;
@@ -603,7 +589,7 @@ void CMutliChatMainDlg::OnInvite()
 
 void CMutliChatMainDlg::OnReport()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         AddSysNotice(L" 您目前处于离线状态，无法举报他人，请上线后再次尝试。", kIconNotice);
         return;
     }
@@ -641,14 +627,14 @@ void CMutliChatMainDlg::OnMemberCommand(UINT nID)
             pInfo->PopSeeInforDlgByID(dwUserID, 1);
         break;
     case ID_DISGRP_ADD_FRIEND: {
-        const CMainCharacter* pSelf = Self();
+        const CMainCharacter* pSelf = Me();
         if (pSelf && dwUserID == pSelf->m_id) {
             SysMsgBox(L"不能添加自己为好友。", this, kBoxIcon, kCaption, CSysMsgDlg::BUTTONS_OK);
             break;
         }
         stAddRequestRelationUserCmd request;
         request.dwUserID = dwUserID;
-        Send(request, sizeof(request));
+        SendToServer(&request, sizeof(request));
         break;
     }
     case ID_DISGRP_MASK_OFF:

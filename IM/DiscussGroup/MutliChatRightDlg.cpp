@@ -4,6 +4,7 @@
 #include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/DiscussGroup/DiscussGroupIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
@@ -31,10 +32,7 @@ const size_t kNameBytes = 33;
 // The context bit of a key message: Alt is held.
 const LPARAM kAltDown = 1 << 29;
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 CDiscussGroup* GroupOf(uint32_t dwGroupID)
 {
@@ -166,7 +164,7 @@ int CMutliChatRightDlg::AppendRow(uint32_t dwUserID, const std::wstring& text, u
 
 void CMutliChatRightDlg::AddMainCharToList()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf || !m_userList.m_hWnd)
         return;
     AppendRow(pSelf->m_id, OwnText(*pSelf), pSelf->m_state);
@@ -175,7 +173,7 @@ void CMutliChatRightDlg::AddMainCharToList()
 
 void CMutliChatRightDlg::AddUserToList(const CIMUser& user, bool bSort)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if ((pSelf && user.m_id == pSelf->m_id) || !m_userList.m_hWnd)
         return;
     AppendRow(user.m_id, MemberText(user.m_id), HeadStateOf(user.m_id, user.m_state));
@@ -206,7 +204,7 @@ void CMutliChatRightDlg::RefreshMemberRow(int nRow)
 
 void CMutliChatRightDlg::OnMainCharStateChange(uint16_t wOldState, uint16_t wNewState)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (wOldState == wNewState || !pSelf || !GroupOf(m_dwGroupID))
         return;
     const bool bWentOffline = wNewState == IMSTATE_OFFLINE;
@@ -221,7 +219,7 @@ void CMutliChatRightDlg::OnMainCharStateChange(uint16_t wOldState, uint16_t wNew
 
 void CMutliChatRightDlg::UpdateMainCharInfo()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const int nRow = pSelf ? m_userList.LastRowOf(pSelf->m_id) : -1;
     if (!WY_CHECK(nRow >= 0, "0"))
         return;

@@ -8,7 +8,6 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -36,12 +35,7 @@ const int kHeight = 460;
 const COLORREF kReadOnlyBack = 0xD8E9EC;
 const wchar_t kTitle[] = L"讨论组——邀请联系人";
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
-
+using im_context::MyID;
 using im_context::IsOffline;
 
 // The manager's 16-pixel user heads, made first when needed.
@@ -71,14 +65,13 @@ CContactChooser::stConfig ChooserConfig()
 {
     CContactChooser::stConfig config;
     config.bSortLeaves = true;
-    config.offered = [](uint32_t dwUserID) { return dwUserID != OwnID(); };
+    config.offered = [](uint32_t dwUserID) { return dwUserID != MyID(); };
     return config;
 }
 
 void Send(const std::vector<uint8_t>& record)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+    im_context::SendToServer(record.data(), record.size());
 }
 
 template <class THead>
@@ -219,7 +212,7 @@ void CSelectContactPersonDlg::InviteOne(uint32_t dwUserID, wyCommonTreeCtrlItem*
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     const CIMUser* pUser = pRelation ? pRelation->GetUser(dwUserID) : nullptr;
-    if (!pUser || dwUserID == OwnID())
+    if (!pUser || dwUserID == MyID())
         return;
     const std::wstring text = hItem && bRemovable ? std::wstring(static_cast<LPCWSTR>(hItem->m_strText)) : ShownName(dwUserID);
     m_list.AddRow(dwUserID, text.c_str(), CContactChooser::HeadIndex(dwUserID, pUser->m_state), bRemovable, dwFlockID);

@@ -2,6 +2,7 @@
 
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/HeadImage/ImageListBuilders.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Skin/AppResources.h"
@@ -9,7 +10,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -58,10 +58,7 @@ HMODULE Headpack()
     return ::GetModuleHandleW(L"Headpack.dll");
 }
 
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 // The local file of a person's custom head; empty when he has none or the
 // name is no bare ".zip" name.
@@ -110,8 +107,7 @@ void LoadPlainResource(HMODULE hModule, UINT nResourceID, CBitmap* pBitmap)
 
 CHeadImageManager::CHeadImageManager()
     : m_send([](const void* pRecord, size_t nLen) {
-          if (CClientNetService* pNet = CClientNetService::GetSingleton())
-              pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+          im_context::SendToServer(pRecord, nLen);
       })
 {
 }
@@ -247,7 +243,7 @@ int CHeadImageManager::GetCustomHeadIndex(const std::string& fileName, const std
 
 int CHeadImageManager::GetUserHeadIndex(uint32_t dwUserID, uint16_t wState)
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     const bool bOwn = pMe && pMe->m_id == dwUserID;
     const CCharBase* pPerson = pMe && bOwn ? static_cast<const CCharBase*>(pMe) : nullptr;
     if (!bOwn) {
@@ -310,7 +306,7 @@ bool CHeadImageManager::LoadCustomHeadBitmap(CDC* pDC, CBitmap* pBitmap, const s
 void CHeadImageManager::GetHeadBitmapByID(CDC* pDC, CBitmap* pBitmap, uint32_t dwUserID, int nSize, bool bWithState,
                                           bool bRequest, bool bUseGivenState, uint16_t wGivenState)
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe || !pBitmap)
         return;
     pBitmap->DeleteObject();
@@ -343,7 +339,7 @@ void CHeadImageManager::GetHeadBitmapByID(CDC* pDC, CBitmap* pBitmap, uint32_t d
 
 void CHeadImageManager::GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, int nSize, CBitmap* pBitmap, bool bRequest)
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe || !pBitmap)
         return;
     pBitmap->DeleteObject();
@@ -369,7 +365,7 @@ void CHeadImageManager::GetHeadBitmapByUser(CDC* pDC, const CCharBase* pPerson, 
 void CHeadImageManager::UpdateHeadImageByUserID(uint32_t dwUserID)
 {
     GetMainWindowManager().UpdateUserHead(dwUserID);
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe) {
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;

@@ -6,6 +6,7 @@
 #include "IM/HeadImage/UserDefHeadEditDlg.h"
 #include "IM/HeadImage/UserDefHeadIds.h"
 #include "IM/HeadImage/UserDefHeadPaint.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -44,10 +45,7 @@ const size_t kMaxRecordName = 65;
 const COLORREF kLinkHover = RGB(255, 0, 0);
 const COLORREF kLinkNormal = RGB(1, 78, 144);
 
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 bool FileExists(const std::wstring& path)
 {

@@ -1,7 +1,8 @@
 #include "IM/Helpers/ChannelContext.h"
 
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
+#include "Voice/VoiceChannelInfoManager.h"
+#include "Voice/VoiceManager.h"
 
 namespace channel_context {
 CMainVoiceChannel* Model()
@@ -9,9 +10,25 @@ CMainVoiceChannel* Model()
     return CMainVoiceChannel::GetSingleton();
 }
 
-uint32_t MyID()
+ChannelMember* MyMember()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
+    CMainVoiceChannel* pModel = Model();
+    return pModel ? pModel->GetMyMember() : nullptr;
+}
+
+SubChannel* MyRoom()
+{
+    const ChannelMember* pMe = MyMember();
+    return pMe ? Model()->FindSubChannel(pMe->wSubChannelID) : nullptr;
+}
+
+CVoiceChannelInfoManager* InfoCache()
+{
+    return CVoiceChannelInfoManager::GetSingleton();
+}
+
+CVoiceManager* Voice()
+{
+    return CVoiceManager::GetSingleton();
 }
 } // namespace channel_context

@@ -1,5 +1,6 @@
 #include "IM/Helpers/DisGrpCmdHelper.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -7,7 +8,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/DiscussGroupCommands.h"
 #include "WySystem/Log.h"
 
@@ -28,11 +28,7 @@ IMutliChatWnd* ChatOf(uint32_t dwGroupID)
     return HasChatWnd(pDlg) ? pDlg : nullptr;
 }
 
-bool IsOwnOffline()
-{
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return !pMe || pMe->m_state == kStateOffline;
-}
+using im_context::IsOffline;
 
 void SetReceiveMode(uint32_t dwGroupID, uint32_t dwMode)
 {
@@ -53,7 +49,7 @@ void SetReceiveMode(uint32_t dwGroupID, uint32_t dwMode)
 bool CDisGrpCmdHelper::QuitDiscussGroup(uint32_t dwGroupID, CWnd* pWnd)
 {
     CWnd* pOwner = pWnd ? pWnd : CWnd::GetDesktopWindow();
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         if (IMutliChatWnd* pChat = ChatOf(dwGroupID))
             pChat->AddSysNotice(kOffline, kNoticeIcon);
         else

@@ -1,6 +1,7 @@
 #include "IM/Helpers/FlockCmdHelper.h"
 
 #include "IM/ChatBase/ChatClock.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/FlockWindows.h"
@@ -11,7 +12,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -50,8 +50,7 @@ void ChangeReceiveMode(uint32_t dwFlockID, int nMode, const char* pszSignature)
     stSetFlockReceiveModeGroupUserCmd cmd;
     cmd.dwFlockID = dwFlockID;
     cmd.byMode = stSetFlockReceiveModeGroupUserCmd::RECEIVE_MODE_LOCAL;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    im_context::SendToServer(&cmd, sizeof(cmd));
     pFlock->m_msgSetting = (pFlock->m_msgSetting & kKeptBits) | (1u << (nMode - 1));
     SaveFlockToLocalDB(dwFlockID, false);
     // Receiving and notifying again needs no word; the other modes say what
@@ -214,7 +213,7 @@ void CFlockCmdHelper::PushReplyCallBack(uint8_t byKey, ReplyCallBack pfnCallBack
     record.dwArg1 = dwArg1;
     record.dwArg2 = dwArg2;
     record.pfnCallBack = pfnCallBack;
-    record.dwPushedAt = ChatNow();
+    record.dwPushedAt = im_context::NowMs();
     queue.push_back(record);
 }
 
@@ -226,8 +225,7 @@ bool CFlockCmdHelper::RequestFlockMembers(uint32_t dwFlockID, ReplyCallBack pfnC
     stRequestFlockMembersGroupUserCmd request;
     request.dwFlockID = dwFlockID;
     request.dwVersion = pFlock->m_version;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&request, sizeof(request));
+    im_context::SendToServer(&request, sizeof(request));
     // The server answers with the states alone when the list is current.
     const uint8_t byKey = pFlock->m_version == pFlock->m_serverVersion ? REPLY_MEMBER_STATES : REPLY_MEMBER_LIST;
     PushReplyCallBack(byKey, pfnCallBack, dwFlockID, dwFlockID, 0);
@@ -242,7 +240,7 @@ void CFlockCmdHelper::PopReplyCallBack(uint8_t byKey, uint32_t dwFlockID)
     std::deque<stFlockReplyCallBack>& queue = found->second;
     // A reply that never came must not hold back the later ones: a lost
     // record goes when it is old, and each flock's oldest runs by itself.
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     while (!queue.empty() && dwNow - queue.front().dwPushedAt >= kReplyLifeMs)
         queue.pop_front();
     for (auto it = queue.begin(); it != queue.end(); ++it) {

@@ -1,6 +1,7 @@
 #include "IM/IMService/AppCommandParser_Game.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/IMService/FixedRecord.h"
 #include "IM/Shell/IMApp.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -118,11 +119,7 @@ bool IsCurrentChannel(uint64_t qwChannelID)
     return pModel && qwChannelID == pModel->GetChannelID();
 }
 
-uint32_t OwnUserID()
-{
-    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
-    return pMainChar ? pMainChar->m_id : 0;
-}
+using im_context::MyID;
 
 // A row that reads its layout and makes one callback record of it.
 template <class TIn, class TOut>
@@ -479,7 +476,7 @@ void OnSpeaker(CGameEvent& ev)
 {
     stGameSpeakerEvent in;
     if (ev.Read(in) && in.byOwn == 1 && CMainCharacter::GetSingleton())
-        ev.Send(stVornaMicQueueUserCallBack{{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, OwnUserID()}});
+        ev.Send(stVornaMicQueueUserCallBack{{VCB_MIC_QUEUE_JOINED}, {in.qwChannelID, in.wSubChannelID, 0, MyID()}});
 }
 
 // 69: every top-level sub-channel followed by its children; entries beyond
@@ -759,7 +756,7 @@ bool CAppCommandParser_Game::PassesThrottle(uint32_t dwSender)
         ++m_dwChatCount;
         return true;
     }
-    if (dwSender == OwnUserID())
+    if (dwSender == MyID())
         return true;
     CMainVoiceChannel* pModel = Model();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwSender) : nullptr;

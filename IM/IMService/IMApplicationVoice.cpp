@@ -2,6 +2,7 @@
 // channel, channel lists, and the channel the user is in. Requests go to the
 // server through the game links; replies come back later as game events.
 #include "IM/IMService/FixedRecord.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/IMService/GameServiceLinks.h"
 #include "IM/IMService/IMApplication.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -46,10 +47,7 @@ const size_t kChannelTextBuffer = 2000;
 const UINT_PTR kGameTimerA = 1341;
 const UINT_PTR kGameTimerB = 1343;
 
-CVoiceManager* VoiceManager()
-{
-    return CVoiceManager::GetSingleton();
-}
+using channel_context::Voice;
 
 // The model when qwChannelID is its channel; else null.
 CMainVoiceChannel* CurrentChannel(uint64_t qwChannelID)
@@ -161,7 +159,7 @@ uint8_t RoleCode(BYTE byRole)
 
 HRESULT SetVolume(LONG nVolume, bool bSpeaker)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     if (bSpeaker)
@@ -173,7 +171,7 @@ HRESULT SetVolume(LONG nVolume, bool bSpeaker)
 
 HRESULT GetVolume(LONG* pnVolume, bool bSpeaker)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     if (!pnVolume)
@@ -185,7 +183,7 @@ HRESULT GetVolume(LONG* pnVolume, bool bSpeaker)
 
 HRESULT SetMute(bool bSpeaker, bool bOn)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     pVoice->EnsureEngine();
@@ -198,7 +196,7 @@ HRESULT SetMute(bool bSpeaker, bool bOn)
 
 HRESULT MicTest(int (CVoiceManager::*pfnPhase)())
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     (pVoice->*pfnPhase)();
@@ -315,7 +313,7 @@ STDMETHODIMP CIMApplication::SetNetLine(BYTE byLine)
 
 STDMETHODIMP CIMApplication::SetVoiceFont(LONG nType)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     const int nFont = nType == 1 || nType == 2 ? static_cast<int>(nType) : 0;
@@ -326,7 +324,7 @@ STDMETHODIMP CIMApplication::SetVoiceFont(LONG nType)
 
 STDMETHODIMP CIMApplication::IsSpeakerOn(LONG* pnOn)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     if (pnOn)
@@ -336,7 +334,7 @@ STDMETHODIMP CIMApplication::IsSpeakerOn(LONG* pnOn)
 
 STDMETHODIMP CIMApplication::IsMicOn(LONG* pnOn)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     if (pnOn)
@@ -346,7 +344,7 @@ STDMETHODIMP CIMApplication::IsMicOn(LONG* pnOn)
 
 STDMETHODIMP CIMApplication::SetTalkMute(LONG nOn)
 {
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (!pVoice)
         return S_FALSE;
     pVoice->EnsureEngine();
@@ -486,7 +484,7 @@ STDMETHODIMP CIMApplication::JoinGameChannel(hyper qwChannelID, LONG nValue, BST
         pModel->Reset();
         pModel->m_hall.qwChannelID = qwID;
     }
-    if (CVoiceManager* pVoice = VoiceManager())
+    if (CVoiceManager* pVoice = Voice())
         pVoice->ClearLinkFlags();
     CRequestRecord rec(GAME_VOICE, 41, 85);
     rec.Put(6, qwID);
@@ -551,7 +549,7 @@ STDMETHODIMP CIMApplication::ExitGameChannel(hyper)
     }
     const uint64_t qwID = pModel->GetChannelID();
     SendChannelID(VOICE, 39, qwID);
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     if (pVoice)
         pVoice->Disconnect(qwID);
     pModel->Reset();
@@ -586,7 +584,7 @@ STDMETHODIMP CIMApplication::UpdateSpeaking(hyper qwChannelID, BYTE* pbySpeaking
         return E_POINTER;
     *pbySpeaking = 0;
     CMainVoiceChannel* pModel = CurrentChannel(static_cast<uint64_t>(qwChannelID));
-    CVoiceManager* pVoice = VoiceManager();
+    CVoiceManager* pVoice = Voice();
     ChannelMember* pMe = pModel && pVoice ? pModel->GetMyMember() : nullptr;
     if (!pMe)
         return S_OK;
@@ -774,7 +772,7 @@ STDMETHODIMP CIMApplication::SetStereoMixMode(hyper qwChannelID, BYTE byOn)
         Send(rec);
         return S_OK;
     }
-    if (CVoiceManager* pVoice = VoiceManager())
+    if (CVoiceManager* pVoice = Voice())
         pVoice->SetStereoMixerMute(true);
     auto mix = EventRecord<stGameSubChannelByteEvent>(VOICE, 172);
     mix.qwChannelID = pModel->GetChannelID();

@@ -3,10 +3,10 @@
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/DisGrpCmdHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/FlockWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
@@ -34,18 +34,6 @@ enum : UINT {
     kFlockBlock = 33087,
 };
 } // namespace
-
-uint16_t OwnPresence()
-{
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_state : 1;
-}
-
-void SendToServer(const void* pRecord, size_t nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, static_cast<int>(nLen));
-}
 
 int UserHeadIndex(uint32_t dwUserID, uint16_t wState)
 {
@@ -93,7 +81,7 @@ void AskAndQuitFlock(CWnd* pParent, uint32_t dwFlockID)
     if (!dwFlockID || !AskOkCancel(pParent, kAskQuitFlock))
         return;
     const stFlockIDCmd quit(21, dwFlockID);
-    SendToServer(&quit, sizeof(quit));
+    im_context::SendToServer(&quit, sizeof(quit));
 }
 
 bool RunFlockSettingCommand(UINT nID, uint32_t dwFlockID)

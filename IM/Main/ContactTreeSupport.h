@@ -1,7 +1,6 @@
 #pragma once
-// What the recent and groups trees share: the own presence, the main
-// connection, the head images, texts of 8-bit record fields and the
-// standard boxes.
+// What the recent and groups trees share: the head images, texts of 8-bit
+// record fields and the standard boxes.
 #include "Platform/Afx/Afx.h"
 
 class CFlock;
@@ -11,11 +10,6 @@ class CFlock;
 #include <string>
 #include <vector>
 
-// The own presence state; 1 (offline) without a main character.
-uint16_t OwnPresence();
-inline bool IsOwnOffline() { return OwnPresence() == 1; }
-// Hands a record to the main connection; nothing without a main character.
-void SendToServer(const void* pRecord, size_t nLen);
 // The head image of a user in a state, in the head-image manager's user
 // lists; 0 without the manager.
 int UserHeadIndex(uint32_t dwUserID, uint16_t wState);

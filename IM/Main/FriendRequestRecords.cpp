@@ -1,7 +1,7 @@
 #include "IM/Main/FriendRequestRecords.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMLib/DataList/DataFileText.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "WySystem/StringConv.h"
 
 #include <windows.h>
@@ -107,8 +107,7 @@ void SendRelationRecord(const void* pRecord, size_t nLen)
         g_pfnSink(pRecord, nLen);
         return;
     }
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+    im_context::SendToServer(pRecord, nLen);
 }
 
 void SetRelationRecordSink(RelationRecordSink pfnSink)

@@ -1,6 +1,7 @@
 #include "IM/Main/FriendTreeHost.h"
 
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
@@ -168,8 +169,7 @@ uint16_t CFriendTreeHost::GetOwnState()
 
 uint32_t CFriendTreeHost::GetOwnID()
 {
-    CMainCharacter* pMain = CMainCharacter::GetSingleton();
-    return pMain ? pMain->m_id : 0;
+    return im_context::MyID();
 }
 
 int CFriendTreeHost::GetHeadIndex(uint32_t dwUserID, uint16_t wState)

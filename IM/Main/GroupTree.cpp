@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/ContactTreeSupport.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -11,7 +12,6 @@
 #include "IM/ShellServices/ShellServices.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -29,14 +29,11 @@ const wchar_t kFlockLimit[] = L"群已达上限，请退出一个群再进行创
 const wchar_t kOfflineDiscuss[] = L"您目前是离线状态，无法创建讨论组，请上线后再尝试操作。";
 const wchar_t kOffline[] = L"您目前处于离线状态，请上线后再次尝试。";
 
-CRelationManager* Relation()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 std::wstring NodeText()
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     wchar_t szText[64];
     swprintf(szText, 64, L"讨论组 [%u]", pRelation ? static_cast<unsigned>(pRelation->GetDiscussGroups().size()) : 0u);
     return szText;
@@ -74,7 +71,7 @@ void CGroupTree::InitTree(bool bExpandDiscussNode)
         return;
     m_hDiscussGrp->m_dwData = 0;
     Expand(m_hDiscussGrp, bExpandDiscussNode);
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     for (const auto& group : pRelation->GetDiscussGroups())
@@ -140,7 +137,7 @@ void CGroupTree::AddDiscussGroup(uint32_t dwGroupID, const char* pszName)
 
 void CGroupTree::UpdateDiscussGroupText(uint32_t dwGroupID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwGroupID) : nullptr;
     wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr;
     if (pGroup && pItem)
@@ -193,7 +190,7 @@ void CGroupTree::UpdateFlockText(uint32_t dwFlockID)
 
 void CGroupTree::UpdateFlockIcons()
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     for (const auto& flock : pRelation->GetFlocks()) {
@@ -220,7 +217,7 @@ void CGroupTree::PopFlockChatDlg(wyRichTreeCtrlItem* pItem)
     const uint32_t dwFlockID = pItem ? static_cast<uint32_t>(pItem->m_dwData) : 0;
     if (!dwFlockID)
         return;
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation || !pRelation->GetFlock(dwFlockID)) {
         appAssertReleaseReport("pFlock", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return;
@@ -230,7 +227,7 @@ void CGroupTree::PopFlockChatDlg(wyRichTreeCtrlItem* pItem)
 
 bool CGroupTree::OpenItem(wyRichTreeCtrlItem* pItem)
 {
-    if (!pItem || IsOwnOffline())
+    if (!pItem || im_context::IsOffline())
         return false;
     if (GetParentItem(pItem) == RTI_ROOT) {
         if (!pItem->m_dwData)
@@ -273,7 +270,7 @@ void CGroupTree::ShowPageMenu(CPoint ptScreen)
     menu.nResource = MENU_BLANK;
     menu.ptScreen = ptScreen;
     menu.icons[m_nViewMode == VIEW_SMALL ? 3 : 2] = kCheckIcon;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     for (UINT nID : {ID_FIND_FLOCK, ID_CREATE_FLOCK, ID_CREATE_DISCUSS})
         menu.Gray(nID, bOffline);
     ShowContextMenu(menu, this);
@@ -288,13 +285,13 @@ void CGroupTree::RightClick(CPoint point)
         ShowPageMenu(ptScreen);
         return;
     }
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     if (GetParentItem(pItem) != RTI_ROOT) {
         SelectItem(pItem);
         menu.nResource = MENU_DISCUSS;
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(static_cast<uint32_t>(pItem->m_dwData)) : nullptr;
         MarkMode(menu, pGroup ? static_cast<int>(pGroup->m_msgSetting) : 0, 5);
         for (UINT nID : {ID_DISCUSS_SEND, ID_DISCUSS_RENAME, ID_DISCUSS_QUIT})
@@ -323,11 +320,11 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
     if (bStale || bNoLevel) {
         if (bStale) {
             const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
-            SendToServer(&members, sizeof(members));
+            im_context::SendToServer(&members, sizeof(members));
         }
         if (bNoLevel) {
             const stFlockIDCmd mode(44, dwFlockID);
-            SendToServer(&mode, sizeof(mode));
+            im_context::SendToServer(&mode, sizeof(mode));
         }
         m_dwWaitingFlock = dwFlockID;
         m_ptWaiting = point;
@@ -338,9 +335,8 @@ void CGroupTree::ShowFlockMenu(wyRichTreeCtrlItem* pItem, CPoint point, CPoint p
         });
         return;
     }
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    const uint32_t dwOwnID = pMe ? pMe->m_id : 0;
-    const bool bOffline = IsOwnOffline();
+    const uint32_t dwOwnID = im_context::MyID();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     std::vector<UINT> grayed = {ID_FLOCK_SEND, ID_FLOCK_INFO, ID_FLOCK_CARD, ID_FLOCK_QUIT};
@@ -378,18 +374,18 @@ void CGroupTree::OnFlockReply(uint32_t dwFlockID)
 
 void CGroupTree::CreateFlock(CWnd* pOwner)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (pRelation && pRelation->GetFlocks().size() >= kMaxFlocks) {
         NotifyBox(pOwner, kFlockLimit);
         return;
     }
     const stFlockIDCmd create(1, 0);
-    SendToServer(&create, sizeof(create));
+    im_context::SendToServer(&create, sizeof(create));
 }
 
 void CGroupTree::CreateDiscussGroup(CWnd* pOwner)
 {
-    if (IsOwnOffline()) {
+    if (im_context::IsOffline()) {
         NotifyBox(pOwner, kOfflineDiscuss);
         if (pOwner && pOwner->GetSafeHwnd())
             pOwner->SetFocus();
@@ -400,7 +396,7 @@ void CGroupTree::CreateDiscussGroup(CWnd* pOwner)
 
 void CGroupTree::FindFlock(CWnd* pOwner)
 {
-    if (IsOwnOffline())
+    if (im_context::IsOffline())
         NotifyBox(pOwner, kOffline);
     // The find window comes with the search subsystem.
 }
@@ -421,7 +417,7 @@ BOOL CGroupTree::OnCommand(WPARAM wParam, LPARAM lParam)
         FindFlock(this);
         return TRUE;
     case ID_FLOCK_SEND:
-        if (!IsOwnOffline())
+        if (!im_context::IsOffline())
             PopFlockChatDlg(pItem);
         return TRUE;
     case ID_FLOCK_QUIT:

@@ -4,6 +4,7 @@
 #include "IM/ChatBase/ChatLeftBaseDlg.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/NoteBook.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/HotKeys/HotKeyRules.h"
 #include "IM/Main/ContextMenu.h"
 #include "IM/Main/IMDlg.h"
@@ -39,10 +40,7 @@ const struct {
 } kStateCommands[] = {{CIMDlg::ID_STATE_ONLINE, 6}, {CIMDlg::ID_STATE_BUSY, 7}, {CIMDlg::ID_STATE_AWAY, 4},
                       {CIMDlg::ID_STATE_INVISIBLE, 2}, {CIMDlg::ID_STATE_OFFLINE, 1}};
 
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void OpenSettings(ISettingWindowManager::enPage ePage)
 {
@@ -230,8 +228,7 @@ void CIMDlg::OnCreateChannel()
 
 void CIMDlg::OnFindButton()
 {
-    CMainCharacter* pMe = Me();
-    if (!pMe || pMe->m_state == 1) {
+    if (im_context::IsOffline()) {
         SysMsgBox(kOffline, this, 4, kCaption, 0);
         return;
     }

@@ -1,5 +1,6 @@
 #include "IM/Main/LatestTree.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Main/ContactTreeSupport.h"
@@ -12,7 +13,6 @@
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/ShellServices/ShellServices.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/Log.h"
@@ -33,14 +33,11 @@ const wchar_t kAskRemoveDiscuss[] = L"确定要从最近联系人列表中删除
 const wchar_t kAskRemoveFlock[] = L"确定要从最近联系人列表中删除群？";
 const wchar_t kAskDismiss[] = L"真的要解散该群吗？";
 
-CRelationManager* Relation()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     return pRelation ? pRelation->GetUser(dwUserID) : nullptr;
 }
 
@@ -52,7 +49,7 @@ std::wstring UserText(uint32_t dwUserID)
 
 std::wstring GroupText(uint8_t byKind, uint32_t dwID)
 {
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (byKind == 2) {
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwID) : nullptr;
         return FieldOrID(pGroup ? pGroup->m_name : nullptr, dwID);
@@ -86,7 +83,7 @@ void CLatestTree::UpdateTree()
         DeleteItem(pItem);
     m_hHoverItem = nullptr;
     m_keys.clear();
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     if (!pRelation)
         return;
     const CLatestGroup::ItemList entries = pRelation->GetLatestGroup().GetItems();
@@ -281,7 +278,7 @@ void CLatestTree::DeleteLatestItem(uint8_t byKind, uint32_t dwID)
 {
     if (byKind < 1 || byKind > 4)
         return;
-    if (CRelationManager* pRelation = Relation())
+    if (CRelationManager* pRelation = Model())
         pRelation->RemoveFromLatest(byKind, dwID);
     UpdateTree();
 }
@@ -296,7 +293,7 @@ bool CLatestTree::OpenItem(wyRichTreeCtrlItem* pItem)
     const uint32_t dwID = pKey->dwID;
     switch (pKey->Kind()) {
     case 1: {
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         if (pRelation && pRelation->GetUserGroupID(dwID) == 3) {
             NotifyBox(nullptr, kBlackListRefusal);
             return false;
@@ -305,13 +302,13 @@ bool CLatestTree::OpenItem(wyRichTreeCtrlItem* pItem)
         return true;
     }
     case 3:
-        if (IsOwnOffline())
+        if (im_context::IsOffline())
             return false;
         CInfoManageHelper::PopFlockMessage(dwID);
         return true;
     case 2:
         // Discussion-group chats come with the group chat windows.
-        return !IsOwnOffline();
+        return !im_context::IsOffline();
     case 4:
         CInfoManageHelper::PopPrivateChatMessage(dwID);
         return true;
@@ -365,7 +362,7 @@ void CLatestTree::ShowOptionsMenu(CPoint ptScreen)
     menu.ptScreen = ptScreen;
     menu.icons[m_nViewMode == VIEW_SMALL ? 3 : 2] = kCheckIcon;
     menu.icons[m_bySortMode == SORT_BY_PRESENCE ? 6 : 5] = kCheckIcon;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     for (UINT nID : {ID_SORT_BY_TIME, ID_SORT_BY_PRESENCE, ID_CLEAR_ALL})
         menu.Gray(nID, bOffline);
     ShowContextMenu(menu, this);
@@ -375,10 +372,10 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
 {
     stContextMenu menu;
     menu.ptScreen = ptScreen;
-    const bool bOffline = IsOwnOffline();
+    const bool bOffline = im_context::IsOffline();
     switch (key.Kind()) {
     case 1: {
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         const uint16_t wGroup = pRelation ? pRelation->GetUserGroupID(key.dwID) : 0;
         if (wGroup == 2) {
             menu.nResource = MENU_STRANGER;
@@ -397,7 +394,7 @@ void CLatestTree::ShowItemMenu(const stLatestKey& key, UINT nFlags, CPoint point
     }
     case 2: {
         menu.nResource = MENU_DISCUSS;
-        CRelationManager* pRelation = Relation();
+        CRelationManager* pRelation = Model();
         CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(key.dwID) : nullptr;
         MarkMode(menu, pGroup ? static_cast<int>(pGroup->m_msgSetting) : 0);
         for (UINT nID : {ID_DISCUSS_SEND, ID_DISCUSS_RENAME, ID_REMOVE_GROUP_ENTRY})
@@ -425,9 +422,9 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         return;
     if (pFlock->m_version != pFlock->m_serverVersion) {
         const stRequestFlockMembersCmd members(dwFlockID, pFlock->m_version);
-        SendToServer(&members, sizeof(members));
+        im_context::SendToServer(&members, sizeof(members));
         const stFlockIDCmd mode(44, dwFlockID);
-        SendToServer(&mode, sizeof(mode));
+        im_context::SendToServer(&mode, sizeof(mode));
         m_waiting.dwFlockID = dwFlockID;
         m_waiting.nFlags = nFlags;
         m_waiting.point = point;
@@ -438,9 +435,8 @@ void CLatestTree::ShowFlockMenu(uint32_t dwFlockID, UINT nFlags, CPoint point, C
         });
         return;
     }
-    CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    const uint32_t dwOwnID = pMe ? pMe->m_id : 0;
-    const bool bOffline = IsOwnOffline();
+    const uint32_t dwOwnID = im_context::MyID();
+    const bool bOffline = im_context::IsOffline();
     stContextMenu menu;
     menu.ptScreen = ptScreen;
     std::vector<UINT> grayed;
@@ -482,7 +478,7 @@ BOOL CLatestTree::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     switch (nID) {
     case ID_CLEAR_ALL:
-        if (CRelationManager* pRelation = Relation()) {
+        if (CRelationManager* pRelation = Model()) {
             const CLatestGroup::ItemList entries = pRelation->GetLatestGroup().GetItems();
             for (const stLatestItem& entry : entries)
                 pRelation->RemoveFromLatest(entry.byKind, entry.dwID);
@@ -550,7 +546,7 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             RemoveEntry(key);
         return;
     case ID_DISCUSS_SEND:
-        if (byKind == 2 && !IsOwnOffline())
+        if (byKind == 2 && !im_context::IsOffline())
             OpenItem(pItem);
         return;
     case ID_DISCUSS_QUIT:
@@ -566,13 +562,13 @@ void CLatestTree::RunItemCommand(UINT nID, const stLatestKey& keyIn, wyRichTreeC
             GetDiscussGroupWindows().ModifyDisGrpName(this, key.dwID);
         return;
     case ID_FLOCK_SEND:
-        if (byKind == 3 && !IsOwnOffline())
+        if (byKind == 3 && !im_context::IsOffline())
             CInfoManageHelper::PopFlockMessage(key.dwID);
         return;
     case ID_FLOCK_DISMISS:
         if (byKind == 3 && AskOkCancel(this, kAskDismiss)) {
             const stFlockIDCmd dismiss(31, key.dwID);
-            SendToServer(&dismiss, sizeof(dismiss));
+            im_context::SendToServer(&dismiss, sizeof(dismiss));
         }
         return;
     case ID_FLOCK_QUIT:
@@ -624,7 +620,7 @@ void CLatestTree::OnMenuStrange_AddFriend(uint32_t dwUserID)
 {
     stAddRequestRelationUserCmd request;
     request.dwUserID = dwUserID;
-    SendToServer(&request, sizeof(request));
+    im_context::SendToServer(&request, sizeof(request));
 }
 
 void CLatestTree::RemoveEntry(const stLatestKey& key)
@@ -634,7 +630,7 @@ void CLatestTree::RemoveEntry(const stLatestKey& key)
     if (!AskOkCancel(this, pszQuestion))
         return;
     m_keys.erase(key.dwSerial);
-    if (CRelationManager* pRelation = Relation())
+    if (CRelationManager* pRelation = Model())
         pRelation->RemoveFromLatest(byKind, key.dwID);
     UpdateTree();
 }

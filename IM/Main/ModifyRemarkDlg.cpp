@@ -1,5 +1,6 @@
 #include "IM/Main/ModifyRemarkDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
@@ -7,7 +8,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/DataList/DataFileText.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 namespace {
@@ -88,8 +88,7 @@ void CModifyRemarkDlg::RefreshRemarkInfo()
 
 void CModifyRemarkDlg::OnOK()
 {
-    CMainCharacter* pMain = CMainCharacter::GetSingleton();
-    if (!pMain || pMain->m_state == IMSTATE_OFFLINE) {
+    if (im_context::IsOffline()) {
         SysMsgBox(L"您目前处于离线状态，请上线后再次尝试。", this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
         Delete();
         return;

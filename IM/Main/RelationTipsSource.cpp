@@ -1,5 +1,6 @@
 #include "IM/Main/RelationTipsSource.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -40,8 +41,7 @@ stTipsPerson PersonOf(const CCharBase& who)
 
 uint32_t CRelationTipsSource::GetOwnID()
 {
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
+    return im_context::MyID();
 }
 
 stTipsPerson CRelationTipsSource::GetOwnPerson()

@@ -1,10 +1,10 @@
 #include "IM/Notice/DelayUpdateDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Notice/NoticeDlgIds.h"
 #include "IM/Skin/AppResources.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
 IMPLEMENT_DYNAMIC(CDelayUpdateDlg, CSkinDialog)
@@ -20,11 +20,7 @@ const int kHeight = 175;
 const UINT kIconID = 473;
 const uint16_t kDays[] = {3, 10, 30};
 
-uint32_t ServerTime()
-{
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
+using im_context::ServerTime;
 } // namespace
 
 CDelayUpdateDlg::CDelayUpdateDlg(int nMustClose, CWnd* pParent)

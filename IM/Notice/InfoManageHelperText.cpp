@@ -2,9 +2,9 @@
 // read from the data the producers laid out.
 #include "IM/Notice/InfoManageHelper.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Notice/SysMsgPayload.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/SystemMessageText.h"
 #include "WySystem/StringConv.h"
 
@@ -37,11 +37,7 @@ std::string FlockNameOrNumber(uint32_t dwFlockID)
     return FormatOemText(L"%u", dwFlockID);
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 bool FlockTransferText(const SystemMessage& msg, const CSysMsgPayload& data, std::string& out)
 {
@@ -151,7 +147,7 @@ bool GroupFullText(const SystemMessage& msg, const CSysMsgPayload& data, std::st
     uint8_t byAction = 0;
     if (!data.DWord(0, g) || !data.Byte(4, byAction) || (byAction != 1 && byAction != 2))
         return false;
-    if (msg.sourceId == OwnID()) {
+    if (msg.sourceId == MyID()) {
         out = HeaderAnd(FormatOemText(L"添加失败，该群人数已经达最大人数上限！"));
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
@@ -12,7 +13,6 @@
 #include "IM/ObscureSearch/ObscureSearchIds.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -27,11 +27,7 @@ const uint16_t kBlackListGroup = 3;
 const wchar_t kCaption[] = L"Vorna提示";
 const char kSourcePath[] = "IM/ObscureSearchResault";
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 std::wstring Decimal(uint32_t dwValue)
 {
@@ -157,7 +153,7 @@ void CObscureSearchResault::PopVoiceMemberMenu(CPoint ptScreen, uint32_t dwMembe
     menu.LoadMenu(IDR_OBSCURE_VOICE_MENU);
     for (const auto& icon : kVoiceMenuIcons)
         menu.SetItemIcon(static_cast<int>(icon[0]), g_AppResources.hPixbank, icon[1]);
-    if (dwMemberID == OwnID()) {
+    if (dwMemberID == MyID()) {
         menu.EnableItem(ID_OBSCURE_VOICE_CHAT, true);
         menu.EnableItem(ID_OBSCURE_VOICE_ADD_FRIEND, true);
     }
@@ -189,7 +185,7 @@ void CObscureSearchResault::RunListCommand(UINT nID, uint32_t dwUserID)
 void CObscureSearchResault::OnVoiceCommand(UINT nID, uint32_t dwUserID)
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    const bool bSelf = dwUserID == OwnID();
+    const bool bSelf = dwUserID == MyID();
     switch (nID) {
     case ID_OBSCURE_VOICE_CHAT:
         if (pRelation && pRelation->GetUserInGroup(dwUserID, kBlackListGroup))

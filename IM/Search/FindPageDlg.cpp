@@ -1,8 +1,8 @@
 #include "IM/Search/FindPageDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Search/FindUserDlg.h"
-#include "IMLib/Net/ClientNetService.h"
 
 void CFindPageDlg::OnCancel()
 {
@@ -35,8 +35,7 @@ bool CFindPageDlg::SearchOnEnter(const MSG* pMsg)
 
 void CFindPageDlg::SendRequest(const void* pRecord, size_t nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+    im_context::SendToServer(pRecord, nLen);
 }
 
 void CFindPageDlg::ShowBalloon(CBubbleTipsDlg& balloon, CWnd& target, const wchar_t* pszText, bool bActivate)

@@ -1,5 +1,6 @@
 #include "IM/Search/FoundUsersDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Search/BaseFindResults.h"
@@ -7,7 +8,6 @@
 #include "IM/Search/SeeInfoRecords.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 
@@ -21,11 +21,7 @@ void Box(CWnd* pOwner, const wchar_t* pszText)
     SysMsgBox(pszText, pOwner, 4, kCaption, CSysMsgDlg::BUTTONS_OK);
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 
 const CIMUser* Friend(uint32_t dwUserID)
 {
@@ -130,7 +126,7 @@ void CFoundUsersDlg::OnSeeInfo()
         Box(this, L"请选择要查看的用户。");
         return;
     }
-    if (dwAccount == OwnID()) {
+    if (dwAccount == MyID()) {
         SeeOwnInfo(dwAccount);
         return;
     }
@@ -155,7 +151,7 @@ void CFoundUsersDlg::OnAddFriend()
         Box(this, L"对方已经是您的好友，不需要再添加。");
         return;
     }
-    if (dwAccount == OwnID()) {
+    if (dwAccount == MyID()) {
         Box(this, L"不能添加自己为好友。");
         return;
     }

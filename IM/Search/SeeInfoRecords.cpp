@@ -1,6 +1,6 @@
 #include "IM/Search/SeeInfoRecords.h"
 
-#include "IMLib/Net/ClientNetService.h"
+#include "IM/Helpers/ImContext.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -11,8 +11,7 @@ namespace {
 template <class T>
 void Send(const T& record)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&record, static_cast<int>(sizeof(record)));
+    im_context::SendToServer(&record, sizeof(record));
 }
 
 void SendUserID(uint8_t byPara, uint32_t dwUserID)

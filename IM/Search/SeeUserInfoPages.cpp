@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Search/SeeInfoDlgManager.h"
@@ -11,7 +12,6 @@
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -289,8 +289,7 @@ void CSeeUserRemarkInfoDlg::SaveResult(const CIMUser* pUser)
     memcpy(cmd.szRemarkPhone, pModel->m_remarkPhone, sizeof(cmd.szRemarkPhone));
     memcpy(cmd.szRemarkMail, pModel->m_remarkMail, sizeof(cmd.szRemarkMail));
     memcpy(cmd.szRemarkOther, pModel->m_remarkOther, sizeof(cmd.szRemarkOther));
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, static_cast<int>(sizeof(cmd)));
+    im_context::SendToServer(&cmd, sizeof(cmd));
     GetMainWindowManager().UpdateUserName(pModel->m_id);
     ShowChangedRemark(pModel->m_id);
 }

@@ -1,5 +1,6 @@
 #include "IM/Setting/BaseInfoSettingDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Setting/ProfileDates.h"
 #include "IM/Setting/ProfileNamedLists.h"
@@ -25,10 +26,7 @@ const int kSignChars = 50;
 const uint8_t kSexValues[] = {0, 1, 3};
 const int kTipWidth = 235;
 
-CMainCharacter& Me()
-{
-    return *CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 std::wstring TwoDigits(int n)
 {
@@ -197,7 +195,7 @@ BOOL CBaseInfoSettingDlg::OnInitDialog()
 
 void CBaseInfoSettingDlg::InitData()
 {
-    const CMainCharacter& me = Me();
+    const CMainCharacter& me = *Me();
     m_nStoredSexEntry = me.m_info.bySex < 3 ? me.m_info.bySex : 2;
     m_cmbSex.SetCurSel(m_nStoredSexEntry);
     m_cmbZodiac.SetCurSel(me.m_info.byShengXiao);
@@ -218,7 +216,7 @@ void CBaseInfoSettingDlg::InitData()
 
 void CBaseInfoSettingDlg::UpdateLevelInfo()
 {
-    const CMainCharacter& me = Me();
+    const CMainCharacter& me = *Me();
     m_levelIcons.SetLevel(me.m_info.wLevel);
     SetDlgItemText(IDC_BASE_POINTS, Decimal(me.m_points).c_str());
     wchar_t sz[256] = {};
@@ -247,7 +245,7 @@ void CBaseInfoSettingDlg::SetTip(UINT nID, const std::wstring& text)
 
 void CBaseInfoSettingDlg::InitLocation()
 {
-    const CMainCharacter& me = Me();
+    const CMainCharacter& me = *Me();
     SelectOrType(m_cmbCountry, FromField(me.m_info.szCountry));
     RebuildProvinces();
     SelectOrType(m_cmbProvince, FromField(me.m_info.szProvince));
@@ -349,7 +347,7 @@ bool CBaseInfoSettingDlg::CheckData()
 
 bool CBaseInfoSettingDlg::SaveData()
 {
-    CMainCharacter& me = Me();
+    CMainCharacter& me = *Me();
     stCharInfo& info = me.m_info;
     info.byAge = static_cast<uint8_t>(wcstol(EditText(m_edtAge).c_str(), nullptr, 10));
     const int nSexEntry = std::max(m_cmbSex.GetCurSel(), 0);

@@ -1,5 +1,6 @@
 #include "IM/Setting/ProfileMorePages.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Setting/ProfileNamedLists.h"
 #include "IM/Setting/ProfilePagesData.h"
 #include "IM/Setting/SettingPageIds2.h"
@@ -13,10 +14,7 @@ namespace {
 const int kGameNameChars = 20;
 const UINT kModeRadios[3] = {IDC_PRIVACY_ANYONE, IDC_PRIVACY_VERIFY, IDC_PRIVACY_NOBODY};
 
-CMainCharacter& Me()
-{
-    return *CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 std::wstring WindowText(const CWnd& wnd)
 {
@@ -105,7 +103,7 @@ void CJiaoyouInfoSetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const
 
 void CJiaoyouInfoSetDlg::InitData()
 {
-    const stSchoolPageValues values = LoadSchoolPage(Me());
+    const stSchoolPageValues values = LoadSchoolPage(*Me());
     m_edtUniversity.SetWindowText(values.university.c_str());
     m_edtHighSchool.SetWindowText(values.highSchool.c_str());
     m_edtCompany.SetWindowText(values.company.c_str());
@@ -121,7 +119,7 @@ bool CJiaoyouInfoSetDlg::SaveData()
     values.company = WindowText(m_edtCompany);
     values.game1 = WindowText(m_cmbGames[0].m_edit);
     values.game2 = WindowText(m_cmbGames[1].m_edit);
-    SaveSchoolPage(values, Me());
+    SaveSchoolPage(values, *Me());
     return true;
 }
 
@@ -166,7 +164,7 @@ BOOL CMoreInfoSetDlg::OnInitDialog()
 
 void CMoreInfoSetDlg::InitData()
 {
-    const stMoreInfoPageValues values = LoadMoreInfoPage(Me());
+    const stMoreInfoPageValues values = LoadMoreInfoPage(*Me());
     Select(m_cmbVisibility, values.byVisibility);
     for (int i = 0; i < 3; ++i)
         Select(m_cmbLanguages[i], values.languages[i]);
@@ -190,7 +188,7 @@ bool CMoreInfoSetDlg::SaveData()
     values.occupation = WindowText(m_edtOccupation);
     values.homePage = WindowText(m_edtHomePage);
     values.description = WindowText(m_edtDescription);
-    SaveMoreInfoPage(values, Me());
+    SaveMoreInfoPage(values, *Me());
     return true;
 }
 
@@ -232,7 +230,7 @@ void CShowStateSetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const
 
 void CShowStateSetDlg::InitData()
 {
-    const stPrivacyPageValues values = LoadPrivacyPage(Me());
+    const stPrivacyPageValues values = LoadPrivacyPage(*Me());
     Check(m_chkInputState, values.bShowInputState);
     Check(m_chkLocation, values.bShowLocation);
     Check(m_chkPlayingGame, values.bShowPlayingGame);
@@ -257,6 +255,6 @@ bool CShowStateSetDlg::SaveData()
     values.bCameraVisible = IsChecked(m_chkCamera);
     values.bGuildBoxChecked = IsChecked(m_chkGuild);
     values.byAddFriendMode = m_byMode;
-    SavePrivacyPage(values, Me());
+    SavePrivacyPage(values, *Me());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "IM/Setting/SettingDlg.h"
 
 #include "IM/HeadImage/HeadPictures.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Setting/SettingHooks.h"
@@ -45,15 +46,12 @@ const wchar_t kHeadTip[] = L"选择头像";
 // The default skin's, for the window shown before a skin is loaded.
 const COLORREF kBuiltInTabText = RGB(30, 60, 90);
 
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void SendHeaderOnly(uint8_t byPara)
 {
     stNullUserCmd cmd(protocol::MAINCHAR_CMD, byPara);
-    if (CMainCharacter* pMe = MainChar())
+    if (CMainCharacter* pMe = Me())
         pMe->SendNetCommand(&cmd, sizeof(cmd));
 }
 
@@ -467,7 +465,7 @@ bool CSettingDlg::CheckPages()
 
 bool CSettingDlg::SaveAllPages()
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe)
         return false;
     auto made = [](const stSettingPageSlot& slot) { return slot.pPage && slot.pPage->GetSafeHwnd(); };
@@ -498,8 +496,7 @@ bool CSettingDlg::SaveAllPages()
 
 bool CSettingDlg::IsOffline() const
 {
-    const CMainCharacter* pMe = MainChar();
-    return !pMe || pMe->m_state == IMSTATE_OFFLINE;
+    return im_context::IsOffline();
 }
 
 void CSettingDlg::OnBnClickedOk()
@@ -576,7 +573,7 @@ void CSettingDlg::SendProfileRequests()
 
 void CSettingDlg::SendGuildRequests()
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe)
         return;
     stGuildOfUserCmd guild;
@@ -589,7 +586,7 @@ void CSettingDlg::SendGuildRequests()
 
 void CSettingDlg::SendHeadChange()
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!m_bHeadChanged || !pMe)
         return;
     stSetHeadMainCharCmd cmd;
@@ -637,7 +634,7 @@ void CSettingDlg::SetUserDefHeadFile(const wchar_t* pszPath)
 
 void CSettingDlg::UpdateHeadFace()
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     if (!pMe || !m_headDisplay.GetSafeHwnd())
         return;
     if (pMe->m_headType > 1) {
@@ -660,7 +657,7 @@ void CSettingDlg::ShowSysHead(uint32_t nHeadNumber)
 // Heads the window does not find keep the one on show.
 void CSettingDlg::ShowUserDefHead(const std::string& fileName)
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     const std::wstring path = pMe ? UserHeadFilePath(true, pMe->m_id, fileName) : std::wstring();
     if (!path.empty())
         m_headDisplay.ShowFile(path);

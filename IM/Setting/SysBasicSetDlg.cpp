@@ -1,5 +1,6 @@
 #include "IM/Setting/SysBasicSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Setting/SettingPageIds2.h"
 #include "IM/Setting/StartupShortcut.h"
@@ -25,10 +26,7 @@ const stPlace kPlaces[] = {
     {IDC_BASIC_NO_REMINDER, 38, 308, 150, 15},
 };
 
-CMainCharacter& Me()
-{
-    return *CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void Check(CButton& button, bool bChecked)
 {
@@ -92,13 +90,13 @@ void CSysBasicSetDlg::GetSeparatorTitles(UINT* pIDs, int& nCount) const
 
 void CSysBasicSetDlg::RefreshInfo()
 {
-    const stSysBasicPageValues values = LoadSysBasicPage(Me().m_sysSet.baseSet);
+    const stSysBasicPageValues values = LoadSysBasicPage(Me()->m_sysSet.baseSet);
     Check(m_chkAutoStart, values.bAutoStart);
     Check(m_chkTopMost, values.bAlwaysOnTop);
     Check(m_chkNoPopup, values.bNoPopupInFullScreen);
     Check(m_chkAutoHide, values.bAutoHideWhenDocked);
     Check(m_chkVideoRequest, values.bAutoPopupVideoRequest);
-    Check(m_chkAutoLogon, CAutoLoginHelper::IsAutoLogin(Me().m_logonAccount));
+    Check(m_chkAutoLogon, CAutoLoginHelper::IsAutoLogin(Me()->m_logonAccount));
     m_cmbState.SetCurSel(DefaultStateEntry(StoredDefaultState()));
     Check(m_radExit, values.bExitOnClose);
     Check(m_radHide, !values.bExitOnClose);
@@ -107,7 +105,7 @@ void CSysBasicSetDlg::RefreshInfo()
 
 bool CSysBasicSetDlg::SaveResult()
 {
-    CMainCharacter& me = Me();
+    CMainCharacter& me = *Me();
     stSysBasicPageValues values;
     values.bAutoStart = IsChecked(m_chkAutoStart);
     values.bAlwaysOnTop = IsChecked(m_chkTopMost);

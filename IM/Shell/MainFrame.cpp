@@ -2,6 +2,7 @@
 
 #include "IM/Face/AnimationManager.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Logon/LoginWaittingDlg.h"
 #include "IM/Logon/LogonExDlg.h"
 #include "IM/Main/IMMainDlg.h"
@@ -22,7 +23,6 @@
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Net/ClientSocket.h"
 #include "IMLib/Net/FrameSendQueue.h"
 #include "IMLib/P2P/P2PHost.h"
@@ -182,8 +182,7 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
 
 void CMainFrame::SendRecordBytes(const void* pRecord, size_t nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLen));
+    im_context::SendToServer(pRecord, nLen);
 }
 
 void CMainFrame::StartLogonTimers()
@@ -228,8 +227,7 @@ LRESULT CMainFrame::OnTimeProbe(WPARAM, LPARAM)
 LRESULT CMainFrame::OnSendNetCommand(WPARAM, LPARAM)
 {
     FrameSendQueue::Drain(m_hWnd, [](const stNullUserCmd* pCmd, int nLen) {
-        if (CClientNetService* pNet = CClientNetService::GetSingleton())
-            pNet->NetSendCommand(pCmd, nLen);
+        im_context::SendToServer(pCmd, nLen);
     });
     return 0;
 }

@@ -2,6 +2,7 @@
 // the channel trees and for links from outside, the hourly channel reports, the now-playing text of
 // the outside messenger, and the head size of the trees.
 #include "IM/Games/NetGamePanelDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -136,8 +137,7 @@ LRESULT CMainFrame::OnJoinLink(WPARAM wParam, LPARAM)
 {
     static_assert(sizeof(WPARAM) >= sizeof(uint64_t), "a channel id fits the message");
     const uint64_t qwWanted = static_cast<uint64_t>(wParam);
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == 1)
+    if (im_context::IsOffline())
         return 0;
     const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     const uint64_t qwCurrent = pChannel ? pChannel->GetChannelID() : 0;
@@ -149,8 +149,7 @@ LRESULT CMainFrame::OnJoinLink(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnEnterChannel(WPARAM, LPARAM)
 {
-    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
-    if (!pMainChar || pMainChar->m_state == 1)
+    if (im_context::IsOffline())
         return 0;
     const uint64_t qwWanted = GetShellState().qwWantedChannelID;
     SendEnterRequest(qwWanted);

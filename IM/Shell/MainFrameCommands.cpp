@@ -1,6 +1,7 @@
 // The main menu's commands, the change of user and the version prompts of
 // the main frame.
 #include "IM/Main/AboutVornaDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/IMMainDlg.h"
 #include "IM/Managers/RecordsManagerWindow.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -16,7 +17,6 @@
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/MainCharSettings.h"
 #include "IMLib/Config/SysParameter.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/Log.h"
@@ -79,8 +79,7 @@ bool IsUpdatePostponed()
     const stDelayUpdateSysSet& delay = pMainChar->m_sysSet.delayUpdateSet;
     if (delay.byPostpone != 1)
         return false;
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    const uint32_t dwNow = pTime ? pTime->GetServerTime() : 0;
+    const uint32_t dwNow = im_context::ServerTime();
     const uint32_t dwDays = dwNow > delay.dwChoiceTime ? (dwNow - delay.dwChoiceTime) / kSecondsPerDay : 0;
     return dwDays < delay.wDays;
 }

@@ -2,6 +2,7 @@
 // ready: into the open chat window, into a window that pops up by the
 // user's setting, or into the waiting notices.
 #include "IM/Face/GlimmerManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -12,7 +13,6 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
 
@@ -29,11 +29,7 @@ const UINT kChatShowQueued = WM_USER + 500;
 // Receive modes of a flock.
 const uint32_t kFlockNotify = 1, kFlockNoNotice = 2, kFlockCountOnly = 4;
 
-bool AutoPopChat()
-{
-    CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
-    return pMainChar && pMainChar->m_sysSet.baseSet.byAutoPopChat != 0;
-}
+using im_context::AutoPopChat;
 
 bool IsVisible(IChatWnd* pChat)
 {

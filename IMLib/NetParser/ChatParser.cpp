@@ -48,12 +48,6 @@ bool IsMemberOfChatGroup(const CRelationManager& relation, uint32_t dwUserID, ui
     return false;
 }
 
-bool ShowsNickNames()
-{
-    CUserParameter* pParameter = CUserParameter::GetSingleton();
-    return pParameter && pParameter->ShowsNickName();
-}
-
 Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text, const CMainCharBase& self)
 {
     Message msg;

@@ -11,6 +11,7 @@
 #include "IMLib/AppCommand/AppEvents_MainChar.h"
 #include "IMLib/AppCommand/AppEvents_Relation.h"
 #include "IMLib/ClientApplication.h"
+#include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
 #include "WySystem/FileNameCheck.h"
@@ -64,6 +65,12 @@ CMainCharBase* GetParserMainChar()
     if (!pMainChar)
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
     return pMainChar;
+}
+
+bool ShowsNickNames()
+{
+    const CUserParameter* pSettings = CUserParameter::GetSingleton();
+    return pSettings && pSettings->ShowsNickName();
 }
 
 bool RaiseParserEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam)

@@ -32,6 +32,9 @@ enum enChatConversationKind : uint8_t {
 // The logged-on user for a parser that is about to build a message; a
 // missing one is reported ("pMainChar") and the caller builds nothing.
 CMainCharBase* GetParserMainChar();
+// True when the user chose to see nick names in place of accounts; false
+// without the user's settings.
+bool ShowsNickNames();
 
 // Raises one event on the client application's command bus. Without an
 // application or a bus the event is skipped; model changes already made

@@ -22,12 +22,6 @@ const int kBlockEverything = 4;
 
 typedef CChatMessageManager::stP2PChatMessage ChatMessage;
 
-bool ShowsNickName()
-{
-    CUserParameter* pSettings = CUserParameter::GetSingleton();
-    return pSettings && pSettings->ShowsNickName();
-}
-
 // How a flock member is named in the flock's chat: his card name when he is
 // no friend or his card name is to be shown, else as friends are named.
 std::string FlockSenderName(const CFlock& flock, uint32_t dwSenderID)
@@ -36,7 +30,7 @@ std::string FlockSenderName(const CFlock& flock, uint32_t dwSenderID)
     CIMUser* pFriend = pRelation ? pRelation->GetFriend(dwSenderID) : nullptr;
     if (!pFriend || flock.TestUserFlagBit1(dwSenderID))
         return flock.GetUserName(dwSenderID);
-    return ShowsNickName() ? FieldText(pFriend->m_nickName) : pFriend->GetShowAccount();
+    return ShowsNickNames() ? FieldText(pFriend->m_nickName) : pFriend->GetShowAccount();
 }
 
 // Messages of a member the user shields, and every message of a flock set

@@ -83,7 +83,7 @@ bool CVoiceParser::OnMicQueueResult(CRecordReader& in)
             AskForMicQueue(cmd.qwChannelID, cmd.wSubChannelID);
             return false;
         }
-        pRecord->PushMicQueue(MyID());
+        pRecord->PushMicQueue(CMainVoiceChannel::MyID());
     }
     RaiseRouted(in, VOICEEVT_MIC_QUEUE_REQUEST, GAMEEVT_SPEAKER, IsGame() ? 0 : AsWord(pRecord));
     return true;
@@ -97,7 +97,7 @@ bool CVoiceParser::OnMicQueueLeftMe(CRecordReader& in)
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
-    pRecord->RemoveFromMicQueue(MyID());
+    pRecord->RemoveFromMicQueue(CMainVoiceChannel::MyID());
     if (!IsGame())
         RaiseVoice(in, VOICEEVT_MIC_QUEUE_LEFT_ME, AsWord(pRecord));
     return true;
@@ -178,7 +178,7 @@ bool CVoiceParser::OnMicQueueList(CRecordReader& in)
         uint32_t dwUserID = 0;
         in.Read(dwUserID);
         pRecord->PushMicQueue(dwUserID);
-        bQueued = bQueued || dwUserID == MyID();
+        bQueued = bQueued || dwUserID == CMainVoiceChannel::MyID();
     }
     if (!pRecord->micQueue.empty())
         Send(stMicQueueHeadCmd(cmd.qwChannelID, cmd.wSubChannelID, pRecord->micQueue.front()));

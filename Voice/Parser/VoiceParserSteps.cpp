@@ -38,12 +38,6 @@ bool IsGame()
     return pModel && pModel->IsGameChannel();
 }
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
-    return pMainChar ? pMainChar->m_id : 0;
-}
-
 ChannelMember* MyMember()
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();

@@ -39,8 +39,6 @@ CMainVoiceChannel* ReadForCurrent(CRecordReader& in, T& cmd, const char* pszWhat
 // While the model holds a game channel the game category hears the events.
 bool IsGame();
 
-// The logged-on user's id, 0 without one.
-uint32_t MyID();
 // The logged-on user's own member in the channel, or null.
 ChannelMember* MyMember();
 

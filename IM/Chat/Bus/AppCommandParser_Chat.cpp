@@ -1,6 +1,7 @@
 #include "IM/Chat/Bus/AppCommandParser_Chat.h"
 
 #include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Notice/InfoManageHelper.h"
@@ -12,8 +13,6 @@
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/SoundManager.h"
 #include "WySystem/Log.h"
@@ -30,11 +29,7 @@ const size_t kSysTextAt = 13;
 const size_t kNoticeTextAt = 9;
 const size_t kMaxNoticeText = 1024;
 
-bool AutoPopChat()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf && pSelf->m_sysSet.baseSet.byAutoPopChat != 0;
-}
+using im_context::AutoPopChat;
 
 bool IsVisible(IChatWnd* pChat)
 {
@@ -75,8 +70,7 @@ void PresentFlashing(CWnd* pWnd)
 
 void Send(const std::string& record)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<int>(record.size()));
+    im_context::SendToServer(record.data(), record.size());
 }
 
 bool IsFriend(uint32_t dwUserID)

@@ -7,7 +7,6 @@
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -56,12 +55,6 @@ CPrivateChatMainDlg::OpenFilesFn& OpenFiles()
     return s_pfn;
 }
 
-bool IsOfflineNow()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == kStateOffline;
-}
-
 std::wstring FileNameOf(const std::wstring& path)
 {
     const size_t nSlash = path.find_last_of(L"\\/");
@@ -79,7 +72,7 @@ void CPrivateChatMainDlg::SetOpenFilesDialog(OpenFilesFn pfn)
 void CPrivateChatMainDlg::OnMenuFileSend()
 {
     const std::wstring time = TimeText();
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发送文件，请上线后再次尝试。", kFaceNotice);
         return;
     }
@@ -104,7 +97,7 @@ void CPrivateChatMainDlg::OnDropFiles(HDROP hDrop)
             paths.push_back(szPath);
     }
     ::DragFinish(hDrop);
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发送文件，请上线后再次尝试。", kFaceNotice);
         return;
     }
@@ -292,7 +285,7 @@ void CPrivateChatMainDlg::OnMenuVoiceConversation()
         SysMsgBox(L"对不起！您已在通话中。", this, 0, L"Vorna提示", 0);
         return;
     }
-    if (IsOfflineNow()) {
+    if (IsOffline()) {
         AddSysMsg(L" 您目前处于离线状态，无法发起语音，请上线后再次尝试。", kFaceNotice);
         return;
     }

@@ -8,6 +8,7 @@
 #include "IM/ChatBase/VornaPoliceDlg.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Managers/ChatManager.h"
@@ -83,10 +84,7 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"PrivateChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 std::wstring Format(const wchar_t* pszFormat, const std::wstring& value)
 {
@@ -97,7 +95,7 @@ std::wstring Format(const wchar_t* pszFormat, const std::wstring& value)
 
 std::wstring OwnName()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf)
         return std::wstring();
     const std::wstring nick = appFieldToWide(pSelf->m_nickName, 32, CP_OEMCP);
@@ -436,8 +434,7 @@ void CPrivateChatMainDlg::OnSetFocus(CWnd*)
 
 bool CPrivateChatMainDlg::IsOffline() const
 {
-    const CMainCharacter* pSelf = Self();
-    return !pSelf || pSelf->m_state == kStateOffline;
+    return im_context::IsOffline();
 }
 
 bool CPrivateChatMainDlg::IsFriend() const
@@ -531,7 +528,7 @@ void CPrivateChatMainDlg::RecvChatMessage(const stChatMessage& msg)
     KillTimer(TIMER_TYPING);
     SetWindowText((L"和" + m_peerName + L"聊天中").c_str());
     m_left.SetInputNotify(L"", false);
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const bool bOwn = pSelf && msg.senderId == pSelf->m_id;
     std::wstring name = bOwn ? OwnName() : CNameStringHelper::GetUIShowName(msg.senderId);
     if (name.empty())
@@ -660,7 +657,7 @@ void CPrivateChatMainDlg::OnTimer(UINT_PTR nIDEvent)
 // -- shakes ----------------------------------------------------------------------
 void CPrivateChatMainDlg::RecvWindowShake()
 {
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs)
         return;
     m_bShookOnce = true;

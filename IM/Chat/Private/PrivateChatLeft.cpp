@@ -15,7 +15,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -50,11 +49,7 @@ const int kRecordsButton = 10;
 const int kQuickReplyButton = 8;
 const int kCaptureButton = 6;
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
-
+using im_context::Me;
 using im_context::IsOffline;
 
 std::wstring ServerClock()
@@ -189,7 +184,7 @@ void CPrivateChatLeft::OnRichSendInput()
     const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     if (!pSelf || !pSelf->m_privacy[kPrivacyInputState])
         return;
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bTypedOnce && dwNow - m_dwLastTyping <= kTypingGapMs)
         return;
     m_bTypedOnce = true;
@@ -197,8 +192,7 @@ void CPrivateChatLeft::OnRichSendInput()
     stInputNotifyChatUserCmd notify;
     notify.dwSenderID = m_pOwner->GetChatTarget();
     notify.byTyping = 1;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&notify, sizeof(notify));
+    im_context::SendToServer(&notify, sizeof(notify));
 }
 
 bool CPrivateChatLeft::RefusedForPeer(const wchar_t* pszOffline, const wchar_t* pszStranger, const wchar_t* pszAbsent)
@@ -226,7 +220,7 @@ void CPrivateChatLeft::OnShakeWindow()
     if (RefusedForPeer(L" 您目前处于离线状态，无法发送窗口抖动，请上线后再次尝试。", L" 对方不是您的好友，因此您不能发送窗口抖动。%ls",
                        L" 您的好友不在线或隐身，因此您不能发送窗口抖动。"))
         return;
-    const uint32_t dwNow = ChatNow();
+    const uint32_t dwNow = im_context::NowMs();
     if (m_bShookOnce && dwNow - m_dwLastShake < kShakeGapMs) {
         m_richChat.AddSysMsg(L" 手累了吧，请休息一会儿。", kIconNotice);
         return;
@@ -235,8 +229,7 @@ void CPrivateChatLeft::OnShakeWindow()
     m_dwLastShake = dwNow;
     stShakeWindowChatUserCmd shake;
     shake.dwSenderID = m_pOwner->GetChatTarget();
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&shake, sizeof(shake));
+    im_context::SendToServer(&shake, sizeof(shake));
     if (m_pChat)
         m_pChat->ShakeWindow();
     m_richChat.AddSysMsg(WithTime(L" 您给对方发送了一次窗口抖动。%ls"), kIconShake);
@@ -269,7 +262,7 @@ void CPrivateChatLeft::BuildQuickReplyMenu(CMenu& menu)
     menu.CreateMenu();
     CMenu popup;
     popup.CreatePopupMenu();
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const uint32_t nCount = pSelf ? std::min<uint32_t>(pSelf->m_sysSet.autoReplySet.dwQuickReplyCount, kMaxQuickReplies) : 0;
     for (uint32_t i = 0; i < nCount; ++i) {
         const std::wstring text = ReplyText(pSelf->m_sysSet.autoReplySet.szQuickReply[i]);
@@ -304,7 +297,7 @@ void CPrivateChatLeft::OnQuickReplyCommand(UINT nID)
         GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_AUTO_REPLY, true);
         return;
     }
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const uint32_t i = nID - ID_QUICK_REPLY_FIRST;
     if (!pSelf || i >= pSelf->m_sysSet.autoReplySet.dwQuickReplyCount || i >= kMaxQuickReplies || !m_pOwner)
         return;

@@ -6,6 +6,7 @@
 #include "IM/Chat/Records/InportChatRecordDlg.h"
 #include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Helpers/StrParseHelper.h"
 #include "IM/Managers/RecordsManagerWindow.h"
@@ -64,10 +65,7 @@ const stScopeItem kScopes[] = {{L"全部", CInformationMgrDlg::SCOPE_ALL},
                                {L"系统消息", CInformationMgrDlg::SCOPE_SYSTEM}};
 const wchar_t kCurrentScope[] = L"当前联系人";
 
-CRelationManager* Relation()
-{
-    return CRelationManager::GetSingleton();
-}
+using im_context::Model;
 
 std::wstring Printed(const wchar_t* pszFormat, const std::wstring& text, uint64_t nValue)
 {
@@ -100,7 +98,7 @@ int CALLBACK CompareMembers(LPARAM lParam1, LPARAM lParam2, LPARAM)
 {
     const auto* pFirst = reinterpret_cast<const CInformationMgrDlg::stTreeRecord*>(lParam1);
     const auto* pSecond = reinterpret_cast<const CInformationMgrDlg::stTreeRecord*>(lParam2);
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     const CIMUser* pA = pRelation ? pRelation->GetUser(pFirst->dwID) : nullptr;
     const CIMUser* pB = pRelation ? pRelation->GetUser(pSecond->dwID) : nullptr;
     if (!pA || !pB)
@@ -331,7 +329,7 @@ void CInformationMgrDlg::InitTree()
     m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     m_tree.SetItemHeight(20);
     m_tree.SetBkColor(RGB(255, 255, 255));
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     const HTREEITEM hRoot = AddItem(L"所有分组", pMainChar ? HeadIndex(pMainChar->m_id, pMainChar->m_state) : 0, KIND_ALL_GROUPS, 0, TVI_ROOT);
     const size_t nDiscuss = pRelation ? pRelation->GetDiscussGroups().size() : 0;
     const size_t nFlocks = pRelation ? pRelation->GetFlocks().size() : 0;
@@ -421,7 +419,7 @@ void CInformationMgrDlg::FillList(const stTreeRecord& record)
 {
     m_list.DeleteAllItems();
     m_list.DeleteAllColumns();
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     switch (record.wKind) {
     case KIND_ALL_GROUPS:
         AddColumn(m_list, 0, L"   组名", 100, CFreeFlexBaseItem::KIND_TEXT);
@@ -552,7 +550,7 @@ std::wstring CInformationMgrDlg::ExportPathFor(const std::wstring& chosen, int n
 std::wstring CInformationMgrDlg::NodeName(const stTreeRecord& record, bool& bFound) const
 {
     bFound = true;
-    CRelationManager* pRelation = Relation();
+    CRelationManager* pRelation = Model();
     switch (record.wKind) {
     case KIND_ALL_GROUPS:
         return L"所有分组";

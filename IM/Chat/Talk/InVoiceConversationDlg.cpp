@@ -5,6 +5,7 @@
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Chat/Private/PrivateChatRight.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/VoiceButtonIcons.h"
 #include "IM/Skin/AppResources.h"
 #include "FreeUI/FreeUIHelper.h"
@@ -201,7 +202,7 @@ LRESULT CInVoiceConversationDlg::OnMixerControlChange(WPARAM, LPARAM)
 void CInVoiceConversationDlg::StartClock()
 {
     m_bClock = true;
-    m_dwStartMs = ChatNow();
+    m_dwStartMs = im_context::NowMs();
     if (!m_hWnd)
         return;
     SetTimer(TIMER_CLOCK, kClockMs, nullptr);
@@ -217,7 +218,7 @@ void CInVoiceConversationDlg::StopClock()
 
 uint32_t CInVoiceConversationDlg::GetTalkSeconds() const
 {
-    return m_bClock ? (ChatNow() - m_dwStartMs) / 1000 : 0;
+    return m_bClock ? (im_context::NowMs() - m_dwStartMs) / 1000 : 0;
 }
 
 void CInVoiceConversationDlg::SplitTalkLength(uint32_t dwSeconds, wchar_t (&szHours)[8], wchar_t (&szMinutes)[8],

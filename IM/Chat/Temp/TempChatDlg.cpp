@@ -6,6 +6,7 @@
 #include "IM/Chat/Private/PrivateChatIds.h"
 #include "IM/Chat/Temp/TempChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -18,7 +19,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/FieldText.h"
@@ -62,10 +62,7 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"TempChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 CIMUser* UserOf(uint32_t dwUserID)
 {
@@ -77,7 +74,7 @@ CIMUser* UserOf(uint32_t dwUserID)
 // non-empty account string, else the id.
 std::string OwnAccount()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pSelf)
         return std::string();
     std::string name(pSelf->m_nickName, strnlen(pSelf->m_nickName, 32));
@@ -397,8 +394,7 @@ std::vector<uint8_t> CTempChatDlg::BuildRecord(const std::wstring& text, uint32_
 void CTempChatDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
     CWYIMShowRichEdit& view = m_left.m_richChat;
-    const CMainCharacter* pSelf = Self();
-    const uint32_t dwOwnID = pSelf ? pSelf->m_id : 0;
+    const uint32_t dwOwnID = im_context::MyID();
     if (const int nIcon = RoleIcon(dwOwnID))
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();
@@ -427,7 +423,7 @@ void CTempChatDlg::RecvChatMessage(const stChatMessage& msg)
 {
     if (!m_hWnd)
         return;
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const bool bOwn = pSelf && msg.senderId == pSelf->m_id;
     std::wstring name;
     if (bOwn) {
@@ -519,7 +515,7 @@ void CTempChatDlg::ShowVoiceMenu()
 
 void CTempChatDlg::OnClickedAddFriendBar()
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!WY_CHECK(pSelf, "pMainChar"))
         return;
     if (pSelf->m_state == kStateOffline) {
@@ -538,8 +534,7 @@ void CTempChatDlg::OnClickedAddFriendBar()
     }
     stAddRequestRelationUserCmd request;
     request.dwUserID = m_dwPeerID;
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&request, sizeof(request));
+    im_context::SendToServer(&request, sizeof(request));
 }
 
 BOOL CTempChatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

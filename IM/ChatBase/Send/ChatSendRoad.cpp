@@ -3,10 +3,10 @@
 #include "IM/ChatBase/ChatClock.h"
 #include "IM/ChatBase/Send/ChatSendRecord.h"
 #include "IM/ChatBase/Send/ChatTextHeader.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
@@ -30,26 +30,17 @@ class CClientSendWorld : public IChatSendWorld {
 public:
     bool IsOffline() override
     {
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
+        return im_context::IsOffline();
     }
     bool IsNetworkBusy() override
     {
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
         return pSelf && pSelf->m_reconnectState == CMainCharacter::RECONNECT_RUNNING;
     }
-    uint32_t NowMs() override { return ChatNow(); }
-    uint32_t ServerSeconds() override
-    {
-        const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-        return pTime ? pTime->GetServerTime() : 0;
-    }
+    uint32_t NowMs() override { return im_context::NowMs(); }
+    uint32_t ServerSeconds() override { return im_context::ServerTime(); }
     stIMDateTime ServerNow() override { return ChatServerNow(); }
-    uint32_t MyID() override
-    {
-        const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-        return pSelf ? pSelf->m_id : 0;
-    }
+    uint32_t MyID() override { return im_context::MyID(); }
     std::string OwnName() override
     {
         const CMainCharacter* pSelf = CMainCharacter::GetSingleton();

@@ -8,6 +8,7 @@
 #include "IM/Flock/Settings/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
 #include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -20,7 +21,6 @@
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
@@ -68,17 +68,8 @@ CFlockCmdHelper* Helper()
     return CFlockCmdHelper::GetSingleton();
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
-
-bool AutoPopChat()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf && pSelf->m_sysSet.baseSet.byAutoPopChat != 0;
-}
+using im_context::MyID;
+using im_context::AutoPopChat;
 
 std::wstring FlockName(const CFlock& flock)
 {
@@ -254,7 +245,7 @@ void CAppCommandParser_Flock::OnMemberRemoved(WPARAM wParam)
     CFlockCmdHelper* pHelper = Helper();
     if (!ReadEventRecord(wParam, cmd, "6/20 member removed") || !pHelper)
         return;
-    if (cmd.dwUserID == OwnID()) {
+    if (cmd.dwUserID == MyID()) {
         pHelper->DelFlock(cmd.dwFlockID);
         return;
     }
@@ -268,7 +259,7 @@ void CAppCommandParser_Flock::OnMemberLeft(uint32_t dwFlockID, uint32_t dwUserID
     CFlockCmdHelper* pHelper = Helper();
     if (!pHelper)
         return;
-    if (dwUserID != OwnID()) {
+    if (dwUserID != MyID()) {
         pHelper->DelFlockUser(dwFlockID, dwUserID);
         if (IFlockChatWnd* pChat = ChatOf(dwFlockID))
             pChat->RemoveUser(dwUserID, false, 0);
@@ -335,7 +326,7 @@ void CAppCommandParser_Flock::OnRightsChanged(WPARAM wParam)
     stMemberRoleGroupUserCmd cmd;
     if (!ReadEventRecord(wParam, cmd, "6/29 member role"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     const CFlock* pFlock = FindFlock(cmd.dwFlockID);
     if (cmd.dwUserID != dwOwnID && pFlock && pFlock->IsCreator(dwOwnID)) {
         CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -431,7 +422,7 @@ void CAppCommandParser_Flock::OnOwnDismissal(uint32_t dwFlockID)
     strncpy(szField, name.c_str(), kNameBytes - 1);
     const uint8_t byLength = kNameBytes;
     CSystemMessageManager::SystemMessage msg;
-    msg.sourceId = OwnID();
+    msg.sourceId = MyID();
     msg.SetData(sizeof(dwFlockID), &dwFlockID);
     msg.AppendData(sizeof(byLength), &byLength);
     msg.AppendData(sizeof(szField), szField);

@@ -12,6 +12,7 @@
 #include "IM/Flock/Settings/ManagerModifyUserFlockCardDlg.h"
 #include "IM/Flock/Notices/FlockSysMsgNotifyDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
@@ -23,8 +24,6 @@
 #include "IMBaseLib/FriendGroup.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "Voice/VoiceChannel.h"
@@ -65,17 +64,8 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
-
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::MyID;
+using im_context::SendToServer;
 
 int Box(CWnd* pParent, const std::wstring& text, int nIcon, int nButtons)
 {
@@ -205,7 +195,7 @@ void CFlockChatMainDlg::ShowSettingMenu()
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     if (!pFlock || !m_showMenu)
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     m_dwMenuUserID = dwOwnID;
     const bool bOffline = IsOffline();
     stFlockMemberMenu menu;
@@ -232,7 +222,7 @@ void CFlockChatMainDlg::ShowMemberMenu(uint32_t dwUserID)
     if (!WY_CHECK(pFlock, "pFlock") || !m_showMenu)
         return;
     m_dwMenuUserID = dwUserID;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     stFlockMemberMenu menu;
     if (dwUserID == dwOwnID)
         menu.nMenu = pFlock->IsCreator(dwOwnID) ? IDR_FLOCK_CREATOR_SELF_MENU : IDR_FLOCK_SELF_MENU;
@@ -247,8 +237,7 @@ void CFlockChatMainDlg::ShowMemberMenu(uint32_t dwUserID)
 // -- the tool bar's commands ------------------------------------------------------------------------
 bool CFlockChatMainDlg::IsOffline() const
 {
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == kStateOffline;
+    return im_context::IsOffline();
 }
 
 void CFlockChatMainDlg::OnInvite()
@@ -311,7 +300,7 @@ void CFlockChatMainDlg::OnMenuChatToUser()
 void CFlockChatMainDlg::ChatToUser(uint32_t dwUserID)
 {
     CRelationManager* pRelations = CRelationManager::GetSingleton();
-    if (!pRelations || dwUserID == OwnID())
+    if (!pRelations || dwUserID == MyID())
         return;
     const uint16_t wGroup = pRelations->GetUserGroupID(dwUserID);
     if (wGroup == RELATIONGROUPID_SYSTEM_BLACKLIST) {
@@ -343,13 +332,13 @@ void CFlockChatMainDlg::OnMenuAddFriend()
 {
     const uint32_t dwUserID = MenuUser();
     m_dwMenuUserID = 0;
-    if (dwUserID == OwnID()) {
+    if (dwUserID == MyID()) {
         Box(this, L"不能添加自己为好友。", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
     stAddRequestRelationUserCmd cmd;
     cmd.dwUserID = dwUserID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuShieldMsg()
@@ -381,7 +370,7 @@ void CFlockChatMainDlg::OnMenuMoveAway()
         Box(this, L"您不能移除群主。", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (pFlock->IsAdmin(dwUserID) && !pFlock->IsCreator(OwnID())) {
+    if (pFlock->IsAdmin(dwUserID) && !pFlock->IsCreator(MyID())) {
         Box(this, L"您不能移除管理员！", kBoxNotice, CSysMsgDlg::BUTTONS_OK);
         return;
     }
@@ -416,13 +405,13 @@ void CFlockChatMainDlg::OnMenuInviteUserToChannel()
     stInviteFriendToChannelCmd cmd;
     cmd.dwChannelLow = static_cast<uint32_t>(qwChannel);
     cmd.dwChannelHigh = static_cast<uint32_t>(qwChannel >> 32);
-    cmd.dwOwnID = OwnID();
+    cmd.dwOwnID = MyID();
     cmd.dwFriendID = dwUserID;
     memcpy(cmd.szChannelName, pChannel->m_hall.szName, strnlen(pChannel->m_hall.szName, sizeof(cmd.szChannelName) - 1));
     // A member who is no friend is invited through the flock.
     cmd.byZero2 = bFriend ? 0 : 1;
     cmd.dwZero = bFriend ? 0 : m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuExit()
@@ -432,7 +421,7 @@ void CFlockChatMainDlg::OnMenuExit()
         return;
     stFlockLeaveGroupUserCmd cmd(protocol::GROUPUSER_PARA_QUIT);
     cmd.dwFlockID = m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockChatMainDlg::OnMenuDisBand()
@@ -442,5 +431,5 @@ void CFlockChatMainDlg::OnMenuDisBand()
         return;
     stFlockLeaveGroupUserCmd cmd(protocol::GROUPUSER_PARA_DISMISS);
     cmd.dwFlockID = m_dwFlockID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }

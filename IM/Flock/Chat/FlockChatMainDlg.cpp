@@ -6,6 +6,7 @@
 #include "IM/Face/GlimmerText.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/Helpers/GlimmerCheck.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -16,7 +17,6 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/FlockCommands.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
@@ -62,10 +62,7 @@ int Pos(const wchar_t* pszKey)
     return CCommonDlgManager::GetSkinPosValue(L"FlockChatMainDlg", pszKey);
 }
 
-CMainCharacter* Self()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 CFlock* FindFlock(uint32_t dwFlockID)
 {
@@ -73,11 +70,7 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-void Send(const stNullUserCmd& cmd, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
-}
+using im_context::SendToServer;
 
 // The member's name in the flock, or his id.
 std::wstring MemberName(uint32_t dwFlockID, uint32_t dwUserID)
@@ -162,7 +155,7 @@ BOOL CFlockChatMainDlg::OnInitDialog()
     m_sendStrategy.SetOwnerWindow(m_hWnd);
     stRequestFlockDataGroupUserCmd data;
     data.dwFlockID = m_dwFlockID;
-    Send(data, sizeof(data));
+    SendToServer(&data, sizeof(data));
     SendPictureCount(0);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     LoadUserList(0);
@@ -403,12 +396,12 @@ void CFlockChatMainDlg::SendPictureCount(uint8_t byCount)
     stFlockPictureCountGroupUserCmd count;
     count.dwFlockID = m_dwFlockID;
     count.byCount = byCount;
-    Send(count, sizeof(count));
+    SendToServer(&count, sizeof(count));
 }
 
 void CFlockChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime& now)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     if (!pSelf || !pFlock || !WY_CHECK(pFlock->GetMember(pSelf->m_id), "pUser"))
         return;
@@ -426,7 +419,7 @@ stChatHistoryNames CFlockChatMainDlg::HistoryNames()
 {
     stChatHistoryNames names;
     names.dwConversationID = m_dwFlockID;
-    if (const CMainCharacter* pSelf = Self()) {
+    if (const CMainCharacter* pSelf = Me()) {
         names.senderName =
             appWideToAnsi(CNameStringHelper::GetFlockShowName(m_dwFlockID, pSelf->m_id), CP_OEMCP).substr(0, kNameBytes - 1);
         if (names.senderName.empty())
@@ -452,7 +445,7 @@ bool CFlockChatMainDlg::PushMsg(const stChatMessage& msg)
 
 void CFlockChatMainDlg::ShowSenderLine(uint32_t dwSenderID, const std::wstring& time, bool bLink)
 {
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     const CFlock* pFlock = FindFlock(m_dwFlockID);
     const bool bOwn = pSelf && dwSenderID == pSelf->m_id;
     const bool bManager = pFlock && RoleIcon(*pFlock, dwSenderID) != 0;
@@ -585,7 +578,7 @@ void CFlockChatMainDlg::ShowGlimmer(const stGlimmerText& info)
 void CFlockChatMainDlg::ShowGlimmerMsg()
 {
     CGlimmerManager* pMagic = CGlimmerManager::GetSingleton();
-    const CMainCharacter* pSelf = Self();
+    const CMainCharacter* pSelf = Me();
     if (!pMagic || !pSelf || !m_hWnd)
         return;
     const stGlimmerText& info = pMagic->GetCurrent();

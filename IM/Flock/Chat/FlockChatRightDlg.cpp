@@ -3,11 +3,11 @@
 #include "IM/ChatBase/ChatMainBaseDlg.h"
 #include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/Flock/FlockIds.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>
@@ -33,11 +33,7 @@ CFlock* FindFlock(uint32_t dwFlockID)
     return pRelations ? pRelations->GetFlock(dwFlockID) : nullptr;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 // The user of a member-list row, from its member cell's data word.
 uint32_t RowUser(CWyFlockUserListCtrl& list, int nRow)
@@ -143,7 +139,7 @@ void CFlockChatRightDlg::UpdateUserOnlineStatus()
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
     CWyFlockUserListCtrl& list = m_members.m_userList;
-    const uint32_t dwOwn = OwnID();
+    const uint32_t dwOwn = MyID();
     unsigned nOnline = 0;
     for (int nRow = list.GetItemCount() - 1; nRow >= 0; --nRow) {
         const uint32_t dwUserID = RowUser(list, nRow);

@@ -5,6 +5,7 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/FlockIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/Managers/UserTipsWindow.h"
@@ -33,22 +34,9 @@ const int kMemberShieldPosition = 4;
 const wchar_t kInviteFriend[] = L"邀请好友到我所在频道";
 const wchar_t kInviteMember[] = L"邀请群友到我所在频道";
 
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = Me();
-    return pMe ? pMe->m_id : 0;
-}
-
-bool IsOwnOffline()
-{
-    const CMainCharacter* pMe = Me();
-    return !pMe || pMe->m_state == IMSTATE_OFFLINE;
-}
+using im_context::Me;
+using im_context::MyID;
+using im_context::IsOffline;
 
 CFlock* FindFlock(uint32_t dwFlockID)
 {
@@ -311,7 +299,7 @@ void CWyFlockUserListCtrl::SetUserItem(int nRow, const stFlockUser& member)
 {
     const uint32_t dwUserID = member.pUser ? member.pUser->m_id : 0;
     CFlock* pFlock = FindFlock(m_dwFlockID);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     const uint16_t wState = StateOf(dwUserID, member.pUser);
     if (member.dwMask == FLOCKMASK_CREATOR) {
         SetItemImage(nRow, COLUMN_ROLE, IMAGE_CREATOR, 0);
@@ -353,7 +341,7 @@ int CWyFlockUserListCtrl::S_ListCompare(void* pFirst, void* pSecond, void* pData
     const CFlock* pFlock = pList ? FindFlock(pList->m_dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return -1;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     uint16_t wFirst = StateOf(dwFirst, pFirstUser);
     uint16_t wSecond = StateOf(dwSecond, pSecondUser);
     if (dwFirst != dwOwnID && wFirst == IMSTATE_INVISIBLE)
@@ -386,7 +374,7 @@ void CWyFlockUserListCtrl::PopMenu(const stFlockMemberMenu& menu)
 void CWyFlockUserListCtrl::BuildOwnMenu(bool bCreator, stFlockMemberMenu& menu) const
 {
     menu.nMenu = bCreator ? IDR_FLOCK_CREATOR_SELF_MENU : IDR_FLOCK_SELF_MENU;
-    if (!IsOwnOffline())
+    if (!IsOffline())
         return;
     menu.grayed = {ID_FLOCK_MODIFY_OWN_CARD, ID_FLOCK_SEE_OWN_INFO};
     menu.grayed.insert(bCreator ? ID_FLOCK_DISMISS : ID_FLOCK_QUIT);
@@ -457,8 +445,8 @@ void CWyFlockUserListCtrl::OnRButtonDown(UINT, CPoint point)
         return;
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
-    const uint32_t dwOwnID = OwnID();
-    const bool bOffline = IsOwnOffline();
+    const uint32_t dwOwnID = MyID();
+    const bool bOffline = IsOffline();
     stFlockMemberMenu menu;
     menu.ptScreen = ptScreen;
     if (dwUserID == dwOwnID) {
@@ -514,7 +502,7 @@ void CWyFlockUserListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
         SysMsgBox(L"对方在您的黑名单中，不能发起聊天。", this, 4, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
         return;
     }
-    if (dwUserID == OwnID()) {
+    if (dwUserID == MyID()) {
         GetSettingWindowManager().ShowSettingPage(ISettingWindowManager::PAGE_BASE_INFO, true);
     } else if (pRelation && (pRelation->GetFriend(dwUserID) || pRelation->GetUserInGroup(dwUserID, kStrangersGroup))) {
         CInfoManageHelper::PopPrivateChatMessage(dwUserID);

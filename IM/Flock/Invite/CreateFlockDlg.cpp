@@ -1,12 +1,12 @@
 #include "IM/Flock/Invite/CreateFlockDlg.h"
 
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
 #include "IM/Skin/ClassifyCombo.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "WySystem/Log.h"
@@ -240,8 +240,7 @@ void CCreateFlockDlg::OnOK()
                                      : static_cast<uint16_t>(GetFlockClassifyDefault(Categories(), static_cast<uint8_t>(nCategory)));
     }
     cmd.byJoinRule = JoinRule();
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    im_context::SendToServer(&cmd, sizeof(cmd));
     DestroyWindow();
 }
 

@@ -2,11 +2,11 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Flock/Invite/InviteFriendToFlockDlg.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
@@ -177,8 +177,7 @@ void CCreateFlockSuccDlg::SetInfomation(const stGroupMainDataGroupUserCmd* pCmdI
     m_edtName.SetWindowText(appAnsiToWide(std::string(pCmdInfo->szName, strnlen(pCmdInfo->szName, sizeof(pCmdInfo->szName))),
                                           CP_OEMCP).c_str());
     m_edtNumber.SetWindowText(std::to_wstring(pCmdInfo->dwFlockID).c_str());
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    m_edtCreator.SetWindowText(std::to_wstring(pMe ? pMe->m_id : 0).c_str());
+    m_edtCreator.SetWindowText(std::to_wstring(im_context::MyID()).c_str());
     WY_CHECK(m_dwFlockID == pCmdInfo->dwFlockID, "m_dwFlockID == pCmdInfo->dwGroupID");
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     CFlock* pFlock = pRelations ? pRelations->GetFlock(m_dwFlockID) : nullptr;

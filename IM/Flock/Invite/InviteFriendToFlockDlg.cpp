@@ -3,11 +3,10 @@
 #include "IM/Flock/FlockHeadImageManager.h"
 #include "IM/Flock/Notices/FlockInforNotifyDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "WySystem/Log.h"
@@ -31,16 +30,8 @@ const wchar_t kTitle[] = L"群——邀请联系人";
 // The kind of the notice of a flock that takes nobody.
 const uint32_t kNoticeNobody = 0;
 
-CRelationManager* Relations()
-{
-    return CRelationManager::GetSingleton();
-}
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::Model;
+using im_context::MyID;
 
 CImageList* HeadList()
 {
@@ -57,7 +48,7 @@ CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
     CContactChooser::stConfig config;
     config.bFlockAsNode = true;
     config.offered = [&dwFlockID](uint32_t dwUserID) {
-        const CFlock* pTarget = Relations() ? Relations()->GetFlock(dwFlockID) : nullptr;
+        const CFlock* pTarget = Model() ? Model()->GetFlock(dwFlockID) : nullptr;
         return pTarget && !pTarget->GetMember(dwUserID);
     };
     return config;
@@ -67,11 +58,7 @@ CContactChooser::stConfig ChooserConfig(const uint32_t& dwFlockID)
 // that took a part ends as a whole one does.
 const CContactChooserDlg::stListSide kListSide = {{false, L"即将邀请联系人列表", 187, "it!=m_vecAddedUser.end()"}, 1, false};
 
-void Send(const void* pRecord, size_t nLength)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), static_cast<int>(nLength));
-}
+using im_context::SendToServer;
 } // namespace
 
 std::vector<uint8_t> BuildFlockInvitation(uint32_t dwFlockID, const std::vector<uint32_t>& users)
@@ -169,7 +156,7 @@ void CInviteFriendToFlockDlg::OnSourceChange()
 
 void CInviteFriendToFlockDlg::RefreshTree()
 {
-    CRelationManager* pRelations = Relations();
+    CRelationManager* pRelations = Model();
     if (!WY_CHECK(pRelations && pRelations->GetFlock(m_dwFlockID), "pCurFlock")) {
         m_chooser.ClearTree();
         return;
@@ -181,7 +168,7 @@ void CInviteFriendToFlockDlg::RefreshTree()
 
 bool CInviteFriendToFlockDlg::RoomLeft(size_t& nRoom)
 {
-    const CFlock* pFlock = Relations() ? Relations()->GetFlock(m_dwFlockID) : nullptr;
+    const CFlock* pFlock = Model() ? Model()->GetFlock(m_dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return false;
     const size_t nTaken = pFlock->GetMembers().size() + m_list.People().size();
@@ -191,7 +178,7 @@ bool CInviteFriendToFlockDlg::RoomLeft(size_t& nRoom)
 
 void CInviteFriendToFlockDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGroupSelectRecord& record)
 {
-    const CIMUser* pUser = Relations()->GetUser(record.dwUserID);
+    const CIMUser* pUser = Model()->GetUser(record.dwUserID);
     m_list.AddRow(record.dwUserID, static_cast<LPCWSTR>(pItem->m_strText), CContactChooser::HeadIndex(record.dwUserID, pUser ? pUser->m_state : 1),
                   true, record.dwFlockID);
 }
@@ -200,8 +187,7 @@ void CInviteFriendToFlockDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGrou
 
 void CInviteFriendToFlockDlg::OnInvite()
 {
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    if (!pSelf || pSelf->m_state == IMSTATE_OFFLINE) {
+    if (im_context::IsOffline()) {
         Refuse(L"您目前处于离线状态，无法发起邀请，请上线后再次尝试。");
         return;
     }
@@ -209,17 +195,17 @@ void CInviteFriendToFlockDlg::OnInvite()
         return;
     stRequestFlockVerifyTypeGroupUserCmd cmd;
     cmd.dwFlockID = m_dwFlockID;
-    Send(&cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
     m_bWaiting = true;
 }
 
 void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t byRule)
 {
     m_bWaiting = false;
-    const CFlock* pFlock = Relations() ? Relations()->GetFlock(dwFlockID) : nullptr;
+    const CFlock* pFlock = Model() ? Model()->GetFlock(dwFlockID) : nullptr;
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     if (byRule == protocol::FLOCK_JOIN_NOBODY && !pFlock->IsCreator(dwOwnID) && !pFlock->IsAdmin(dwOwnID)) {
         if (!CFlockInforNotifyDlg::IsShowing(dwFlockID, kNoticeNobody)) {
             if (CFlockInforNotifyDlg* pNotice = CFlockInforNotifyDlg::CreateDlg(nullptr)) {
@@ -234,7 +220,7 @@ void CInviteFriendToFlockDlg::RecvFlockVerifyType(uint32_t dwFlockID, uint8_t by
         for (int i = 0; i < m_list.GetItemCount(); ++i)
             users.push_back(m_list.UserOf(i));
         const std::vector<uint8_t> record = BuildFlockInvitation(m_dwFlockID, users);
-        Send(record.data(), record.size());
+        SendToServer(record.data(), record.size());
         m_list.Clear();
     }
     ShowWindow(SW_HIDE);

@@ -5,6 +5,7 @@
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
 #include "IM/Flock/Settings/FlockSetPageDlg.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/WindowLifeManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -32,11 +33,7 @@ const UINT kIconNotice = IDI_FLOCK_NOTICE;
 const CRect kTextRect(60, 59, 320, 74);
 const int kUserInfoMode = 1;
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 std::wstring Number(uint32_t dwValue)
 {
@@ -169,7 +166,7 @@ void CFlockDisposeDlg::OnDispose()
     const stFlockUser* pMember = pFlock->GetMember(dwUserID);
     if (!WY_CHECK(pMember && pMember->pUser, "pUser"))
         return;
-    if (dwUserID == OwnID()) {
+    if (dwUserID == MyID()) {
         SysMsgBox(kNotToSelf, this, kBoxNotice, kCaption, CSysMsgDlg::BUTTONS_OK);
         return;
     }
@@ -340,7 +337,7 @@ void CFlockDisposeAccRej::OnOK()
     // Pressed again after the flock became mine: nothing more to answer.
     const CFlock* pFlock = CFlockCmdHelper::FindFlock(m_dwFlockID);
     const CIMUser* pCreator = pFlock ? pFlock->GetCreator() : nullptr;
-    if (pCreator && pCreator->m_id == OwnID()) {
+    if (pCreator && pCreator->m_id == MyID()) {
         DestroyWindow();
         return;
     }

@@ -2,11 +2,10 @@
 
 #include "IM/Flock/FlockIds.h"
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -16,22 +15,13 @@ const CRect kViewRect(57, 44, 57 + 265, 44 + 60);
 const int kNoticeIndent = 100;
 const int kIconNotice = 4;
 
-void Send(const stNullUserCmd& cmd, size_t nLength)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, static_cast<int>(nLength));
-}
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::SendToServer;
+using im_context::MyID;
 
 bool IsOwnMember(uint32_t dwFlockID)
 {
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    return pRelation && pRelation->IsUserInFlock(OwnID(), dwFlockID);
+    return pRelation && pRelation->IsUserInFlock(MyID(), dwFlockID);
 }
 
 size_t OwnFlockCount()
@@ -110,7 +100,7 @@ void CFlockSysMsgNotifyDlg::FillMsgContext()
         // The new member asks for the flock's full member data at once.
         stRequestFlockMembersGroupUserCmd cmd;
         cmd.dwFlockID = m_content.dwFlockID;
-        Send(cmd, sizeof(cmd));
+        SendToServer(&cmd, sizeof(cmd));
     }
 }
 
@@ -127,7 +117,7 @@ void CFlockSysMsgNotifyDlg::AcceptInvitation()
         cmd.dwFlockID = m_content.dwFlockID;
         cmd.dwUserID = m_content.dwUserID;
         cmd.dwInviterID = m_content.dwUserID;
-        Send(cmd, sizeof(cmd));
+        SendToServer(&cmd, sizeof(cmd));
         return;
     }
     // An ordinary member's invitation still needs the managers' consent.
@@ -140,9 +130,9 @@ void CFlockSysMsgNotifyDlg::RefuseInvitation()
         return;
     stInviteAnswerGroupUserCmd cmd(protocol::GROUPUSER_PARA_INVITE_ANSWER);
     cmd.dwFlockID = m_content.dwFlockID;
-    cmd.dwUserID = OwnID();
+    cmd.dwUserID = MyID();
     cmd.dwInviterID = m_content.dwUserID;
-    Send(cmd, sizeof(cmd));
+    SendToServer(&cmd, sizeof(cmd));
 }
 
 void CFlockSysMsgNotifyDlg::OnOK()
@@ -156,13 +146,13 @@ void CFlockSysMsgNotifyDlg::OnOK()
             cmd.para = protocol::GROUPUSER_PARA_REMOVE_MEMBER;
             cmd.dwFirst = m_content.dwFlockID;
             cmd.dwSecond = m_content.dwUserID;
-            Send(cmd, sizeof(cmd));
+            SendToServer(&cmd, sizeof(cmd));
         } else if (m_byKind == KIND_DISMISS) {
             stOneIdGroupUserCmd cmd;
             cmd.cmd = protocol::GROUPUSER_CMD;
             cmd.para = protocol::GROUPUSER_PARA_DISMISS;
             cmd.dwID = m_content.dwFlockID;
-            Send(cmd, sizeof(cmd));
+            SendToServer(&cmd, sizeof(cmd));
         }
     }
     CFlockNoticeBaseDlg::OnOK();

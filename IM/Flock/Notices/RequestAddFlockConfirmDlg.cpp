@@ -2,11 +2,10 @@
 
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
 #include "IM/Flock/Notices/FlockSysMsgText.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/StringConv.h"
@@ -49,11 +48,7 @@ std::wstring NameAndID(const std::string& name, uint32_t dwID)
     return Wide(name) + szID;
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 bool ReadFlockJoinRequest(const CSystemMessageManager::SystemMessage& msg, stFlockJoinRequest& request)
@@ -207,7 +202,7 @@ bool CRequestAddFlockConfirmDlg::MayAccept() const
     const CFlock* pFlock = pRelations ? pRelations->GetFlock(m_dwFlockID) : nullptr;
     if (!pFlock || pFlock->GetMember(m_dwRequesterID))
         return false;
-    return pFlock->IsAdmin(OwnID()) || pFlock->IsCreator(OwnID());
+    return pFlock->IsAdmin(MyID()) || pFlock->IsCreator(MyID());
 }
 
 void CRequestAddFlockConfirmDlg::SendAnswer(uint8_t byDecision, const std::wstring& reason)
@@ -217,8 +212,7 @@ void CRequestAddFlockConfirmDlg::SendAnswer(uint8_t byDecision, const std::wstri
     cmd.dwUserID = m_dwRequesterID;
     cmd.byDecision = byDecision;
     appFillAnsiField(cmd.szReason, sizeof(cmd.szReason), reason, CP_OEMCP);
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    im_context::SendToServer(&cmd, sizeof(cmd));
 }
 
 void CRequestAddFlockConfirmDlg::OnOK()

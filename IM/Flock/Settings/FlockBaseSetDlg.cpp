@@ -1,5 +1,6 @@
 #include "IM/Flock/Settings/FlockBaseSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/ClassifyCombo.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/Flock.h"
@@ -133,7 +134,7 @@ void CFlockBaseSetDlg::ShowData(const stFlockInfoGroupUserCmd& info)
 void CFlockBaseSetDlg::ApplyRights()
 {
     const CFlock* pFlock = Flock();
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     const bool bCreator = pFlock && pFlock->IsCreator(dwOwnID);
     const bool bManager = bCreator || (pFlock && pFlock->IsAdmin(dwOwnID));
     m_edtName.SetReadOnly(!bCreator);

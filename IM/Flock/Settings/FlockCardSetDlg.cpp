@@ -1,5 +1,6 @@
 #include "IM/Flock/Settings/FlockCardSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/Flock.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -70,7 +71,7 @@ std::vector<IColourTarget*> CFlockCardSetDlg::ColouredControls()
 void CFlockCardSetDlg::UpdateCardInfo()
 {
     const CFlock* pFlock = Flock();
-    const stFlockUser* pOwn = pFlock ? pFlock->GetMember(OwnID()) : nullptr;
+    const stFlockUser* pOwn = pFlock ? pFlock->GetMember(im_context::MyID()) : nullptr;
     if (!pOwn)
         return;
     Fill([&] {
@@ -89,7 +90,7 @@ bool CFlockCardSetDlg::SaveCard()
     const std::wstring mail = WindowText(m_edtMail);
     const std::wstring note = WindowText(m_edtNote);
     CFlock* pFlock = Flock();
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     stFlockUser* pOwn = pFlock ? pFlock->GetMember(dwOwnID) : nullptr;
     if (!pOwn)
         return true;

@@ -2,11 +2,11 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Flock/Notices/FlockNoticeOpeners.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/Log.h"
 
@@ -56,11 +56,7 @@ void SendMask(uint32_t dwFlockID, uint32_t dwUserID, uint32_t dwMask)
     CFlockSetPageDlg::Send(cmd, sizeof(cmd));
 }
 
-bool IsOwnOffline()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return !pSelf || pSelf->m_state == IMSTATE_OFFLINE;
-}
+using im_context::IsOffline;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CFlockMemberManageDlg, CFlockSetPageDlg)
@@ -132,7 +128,7 @@ void CFlockMemberManageDlg::InitPowerSetting()
     const CFlock* pFlock = Flock();
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     const bool bCreator = pFlock->IsCreator(dwOwnID);
     if (!bCreator && !pFlock->IsAdmin(dwOwnID)) {
         for (CWordButton* pButton : {&m_btnRemove, &m_btnAdmin, &m_btnInvite})
@@ -167,7 +163,7 @@ void CFlockMemberManageDlg::OnRemoveMember()
     const CFlock* pFlock = Flock();
     if (!WY_CHECK(pFlock, "pFlock"))
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     if (!pFlock->HasUser(dwUserID)) {
         Notice(this, kNoMember);
         return;
@@ -206,7 +202,7 @@ void CFlockMemberManageDlg::OnSetAdmin()
     const CFlock* pFlock = Flock();
     if (dwUserID == 0 || !pFlock)
         return;
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     // The button's text tells what the selection offered: a member who
     // left since still meets his refusal.
     if (IsDismissal()) {
@@ -234,7 +230,7 @@ void CFlockMemberManageDlg::OnSetAdmin()
 
 void CFlockMemberManageDlg::OnInviteMembers()
 {
-    if (IsOwnOffline()) {
+    if (IsOffline()) {
         Notice(this, L" 您目前处于离线状态，无法发起邀请，请上线后再次尝试。");
         return;
     }

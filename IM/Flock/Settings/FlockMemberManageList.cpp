@@ -4,6 +4,7 @@
 #include "IM/Flock/Settings/FlockMemberManageDlg.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/NameStringHelper.h"
 #include "IM/Helpers/StrParseHelper.h"
 #include "IMBaseLib/Flock.h"
@@ -18,11 +19,7 @@ namespace {
 // The states that lead, in this order; offline and invisible follow.
 const uint16_t kLeadingStates[] = {IMSTATE_ONLINE, 3, IMSTATE_BUSY, 5, IMSTATE_AWAY};
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 // The own presence is the logged-on user's; his invisibility counts as
 // online here.
@@ -220,7 +217,7 @@ int CFlockMemberManageList::S_ListCompare(void* pFirst, void* pSecond, void* pDa
     const int nSecondRole = RankOfRole(*pFlock, dwSecond);
     if (nFirstRole != nSecondRole)
         return Order(nFirstRole < nSecondRole);
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = MyID();
     if (wFirst == wSecond && (dwFirst == dwOwnID) != (dwSecond == dwOwnID))
         return Order(dwFirst == dwOwnID);
     return ByNameAndID(*pFirstCell, *pSecondCell, dwFirst, dwSecond);

@@ -1,6 +1,7 @@
 #include "IM/Flock/Settings/FlockMsgNotifySetDlg.h"
 
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatWindows.h"
 #include "IMBaseLib/Flock.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
@@ -186,7 +187,7 @@ void CFlockMsgNotifySetDlg::OnOK()
         cmd.cmd = protocol::GROUPUSER_CMD;
         cmd.para = protocol::GROUPUSER_PARA_FLOCK_FLAG;
         cmd.dwFlockID = m_dwFlockID;
-        cmd.dwValue = OwnID();
+        cmd.dwValue = im_context::MyID();
         cmd.byFlag = bAllow ? 1 : 0;
         Send(cmd, sizeof(cmd));
     }

@@ -4,10 +4,9 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Helpers/FlockCmdHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/SettingSheetDlg.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 
 namespace {
 const COLORREF kSeparator = RGB(200, 233, 242);
@@ -23,23 +22,16 @@ CFlock* CFlockSetPageDlg::Flock() const
     return CFlockCmdHelper::FindFlock(m_dwFlockID);
 }
 
-uint32_t CFlockSetPageDlg::OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
-
 bool CFlockSetPageDlg::IsManager() const
 {
     const CFlock* pFlock = Flock();
-    const uint32_t dwOwnID = OwnID();
+    const uint32_t dwOwnID = im_context::MyID();
     return pFlock && (pFlock->IsCreator(dwOwnID) || pFlock->IsAdmin(dwOwnID));
 }
 
 void CFlockSetPageDlg::Send(const stNullUserCmd& cmd, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
+    im_context::SendToServer(&cmd, nLen);
 }
 
 void CFlockSetPageDlg::CreatePushButton(CFreeUIButton& button, CWnd* pParent, UINT nID, const wchar_t* pszText)

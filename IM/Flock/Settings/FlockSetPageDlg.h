@@ -58,9 +58,8 @@ protected:
             --m_nFills;
     }
 
-    // The flock of the page and the own user's place in it.
+    // The flock of the page.
     CFlock* Flock() const;
-    static uint32_t OwnID();
     // The creator or an administrator of the page's flock.
     bool IsManager() const;
     static std::wstring WindowText(const CWnd& wnd);

@@ -7,7 +7,6 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/Flock.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "WySystem/FieldText.h"
@@ -33,12 +32,7 @@ static_assert(IDC_FLOCKSET_TAB == CSettingSheetDlg::IDC_SHEET_TAB && IDC_FLOCKSE
 const uint32_t kOwnCardCame = 1;
 
 using im_context::IsOffline;
-
-uint32_t OwnID()
-{
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
-    return pSelf ? pSelf->m_id : 0;
-}
+using im_context::MyID;
 
 void MembersCame(uint32_t dwFlockID, uint32_t)
 {
@@ -158,7 +152,7 @@ void CFlockSettingDlg::ShowCardSetPage()
     if (pFlock && pFlock->m_pictureAllowance != kOwnCardCame) {
         stRequestFlockCardGroupUserCmd request;
         request.dwFlockID = m_dwFlockID;
-        request.dwUserID = OwnID();
+        request.dwUserID = MyID();
         CFlockSetPageDlg::Send(request, sizeof(request));
     }
     SetForegroundWindow();

@@ -1,8 +1,8 @@
 #include "IM/Flock/Settings/FlockTypeVerifyInfoDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "WySystem/StringConv.h"
 
@@ -93,8 +93,7 @@ void CFlockTypeVerifyInfoDLg::OnOK()
         cmd.szNickName[sizeof(cmd.szNickName) - 1] = '\0';
     }
     appFillAnsiField(cmd.szText, sizeof(cmd.szText), static_cast<LPCWSTR>(text), CP_OEMCP);
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, sizeof(cmd));
+    im_context::SendToServer(&cmd, sizeof(cmd));
     ShowWindow(SW_HIDE);
     SysMsgBox(L"请求已发送，请等候验证。", nullptr, kIconNotice, kCaption, CSysMsgDlg::BUTTONS_OK);
 }

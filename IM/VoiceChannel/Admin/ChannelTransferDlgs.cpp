@@ -1,11 +1,11 @@
 #include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "Voice/VoiceChannelInfoManager.h"
@@ -153,8 +153,7 @@ void CChannelTransferDlg::OnConfirm()
 {
     CString text;
     m_edtReceiver.GetWindowText(text);
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    const enTransferReceiver eCheck = CheckTransferReceiver(static_cast<LPCWSTR>(text), pMe ? pMe->m_id : 0, m_dwReceiverID);
+    const enTransferReceiver eCheck = CheckTransferReceiver(static_cast<LPCWSTR>(text), im_context::MyID(), m_dwReceiverID);
     if (eCheck != RECEIVER_OK) {
         m_tip.ShowBubbleTips(&m_edtReceiver, false);
         m_tip.SetWindowText(eCheck == RECEIVER_SELF ? L"不能将频道转让给自己" : L"您输入的id不合法，请重新输入");

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Admin/CreateSubVoiceChannelDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
@@ -59,7 +60,7 @@ END_MESSAGE_MAP()
 
 CCreateSubVoiceChannelDlg::CCreateSubVoiceChannelDlg(CWnd* pParent, SendFn send, AskElementFn ask)
     : CChannelPromptDlg(IDD_CREATE_SUB_CHANNEL, pParent, ExitButton),
-      m_send(send ? std::move(send) : CChannelSetPageDlg::SendOnMainConnection), m_ask(std::move(ask))
+      m_send(send ? std::move(send) : im_context::SendToServer), m_ask(std::move(ask))
 {
     AddPushButton(m_btnOK);
     AddPushButton(m_btnCancel);

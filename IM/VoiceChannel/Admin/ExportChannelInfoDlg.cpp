@@ -1,15 +1,14 @@
 #include "IM/VoiceChannel/Admin/ExportChannelInfoDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelSequenceIds.h"
 #include "IMLib/Config/SysParameter.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "Voice/VoiceChannel.h"
-#include "WySystem/TimeCounter.h"
 
 #include <string>
 
@@ -19,11 +18,7 @@ const wchar_t kCreateFailed[] = L"无法创建导出文件，频道列表导出�
 const wchar_t kWriteFailed[] = L"写入导出文件失败，导出的频道列表不完整！";
 const wchar_t kIncomplete[] = L"频道列表导出未完成，导出的频道列表不完整！";
 
-uint32_t NowMs()
-{
-    const CTimeCounter* pCounter = CTimeCounter::GetSingleton();
-    return pCounter ? pCounter->GetMilliseconds() : 0;
-}
+using im_context::NowMs;
 
 // The host of the product's home page, which the trailer credits.
 std::string ProductHost()
@@ -37,11 +32,7 @@ std::string ProductHost()
     return page.empty() ? kDefaultHost : page;
 }
 
-uint32_t ServerTime()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
+using im_context::ServerTime;
 
 void Tell(const wchar_t* pszText)
 {

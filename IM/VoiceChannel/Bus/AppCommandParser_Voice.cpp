@@ -1,13 +1,13 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
@@ -44,7 +44,7 @@ const stAppEventRecord* Record(WPARAM wParam)
 }
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 // The record of 23/19 or 23/20 and the text after it; false, logged, when
 // the text does not fit.

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelPanelDlg.h"
 #include "IM/VoiceChannel/Bus/ChannelEntryResult.h"
@@ -15,7 +16,6 @@
 #include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMInfoNotifyQueue.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
@@ -48,8 +48,7 @@ void NoteFirstEntry()
         return;
     CSystemMessageManager::SystemMessage msg;
     msg.type = CAppCommandParser_VoiceAccess::kFirstEntryMessage;
-    CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    msg.localTime = MessageLocalDate(im_context::ServerTime());
     if (AddAndDeliverSystemMessage(msg))
         s_bFirstEntryNoted = true;
 }

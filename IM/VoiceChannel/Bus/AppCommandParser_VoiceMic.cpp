@@ -3,6 +3,7 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -19,7 +20,7 @@
 
 namespace {
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 bool NoModel(const char* pszHandler)
 {

@@ -3,14 +3,13 @@
 // sub-channels, channel icons, invitations and the guild of a member.
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Bus/ChannelIconFiles.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/ChannelIconCmd.h"
@@ -56,7 +55,7 @@ bool IsMyRoom(uint16_t wRoom)
     return pMe && pMe->wSubChannelID == wRoom;
 }
 
-using channel_context::MyID;
+using im_context::MyID;
 
 std::string Ansi(const wchar_t* pszText)
 {
@@ -265,8 +264,7 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (const CIMUser* pInviter = pRelations ? pRelations->GetUser(dwInviter) : nullptr)
         msg.text = InvitationText(*pInviter, dwInviter, cmd.byRelation, FieldText(cmd.szChannelName), cmd.qwChannelID);
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    msg.localTime = MessageLocalDate(im_context::ServerTime());
     m_pWindows->AddSystemMessage(msg);
     return true;
 }

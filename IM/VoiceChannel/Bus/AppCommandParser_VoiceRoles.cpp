@@ -3,10 +3,10 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
@@ -22,7 +22,7 @@ namespace {
 const size_t kKickReasonBytes = 41;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
 {

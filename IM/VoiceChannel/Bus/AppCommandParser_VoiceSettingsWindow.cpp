@@ -4,11 +4,11 @@
 // (28/17).
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
 #include "IM/VoiceChannel/Chat/ChannelCommentRules.h"
 #include "IM/VoiceChannel/Settings/ChannelSettingsRules.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
@@ -46,9 +46,8 @@ bool CAppCommandParser_Voice::OnReturnChannelComment(WPARAM wParam)
     StoreAnnouncement(*pRoom, text);
     if (head.wSubChannelID != 0)
         return OpenSubChannelSettings(*pModel, *pRoom);
-    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
     const ChannelSettings::stOpening opening =
-        ChannelSettings::OpeningForAnnouncement(*pModel, pSelf ? pSelf->m_id : 0, pModel->GetMyMember());
+        ChannelSettings::OpeningForAnnouncement(*pModel, im_context::MyID(), pModel->GetMyMember());
     if (opening.bOpen)
         m_pWindows->OpenChannelSettings(opening.nLevel, opening.bEditing);
     return true;

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/AppCommandParser_Voice.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChatWindows.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -7,7 +8,6 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "Voice/VoiceManager.h"
 #include "WySystem/Log.h"
-#include "WySystem/TimeCounter.h"
 
 namespace {
 const int kPeerRequestPage = 1;
@@ -40,11 +40,7 @@ bool ForgetTalkRequest(uint32_t dwRequester)
     return false;
 }
 
-uint32_t NowMs()
-{
-    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
+using im_context::NowMs;
 } // namespace
 
 // A refused caller hears nothing back: he learns neither the black list

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/FindWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
@@ -13,7 +14,6 @@
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/SystemMessageManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
@@ -102,8 +102,7 @@ void CVoiceEventWindows::AddTransferNotice(uint32_t dwUserID, const std::string&
     msg.type = kTransferMessage;
     msg.sourceId = dwUserID;
     msg.text = text;
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    msg.localTime = MessageLocalDate(pTime ? pTime->GetServerTime() : 0);
+    msg.localTime = MessageLocalDate(im_context::ServerTime());
     msg.SetData(sizeof(qwChannelID), &qwChannelID);
     msg.AppendData(sizeof(msg.localTime), &msg.localTime);
     AddAndDeliverSystemMessage(msg);

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/ChannelUnionPage.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
@@ -64,8 +65,7 @@ void CVoiceEventWindows::CustomIconRemoved(uint64_t qwChannelID, const std::stri
 
 std::wstring CVoiceEventWindows::ChannelIconFolder()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return GetChannelHeadImagePath(pMe ? pMe->m_id : 0);
+    return GetChannelHeadImagePath(im_context::MyID());
 }
 
 void CVoiceEventWindows::AddSystemMessage(const CSystemMessageManager::SystemMessage& msg)

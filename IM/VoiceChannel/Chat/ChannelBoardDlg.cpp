@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineIds.h"
@@ -27,21 +28,17 @@ const uint8_t kHallLevel = 1;
 const size_t kRecordBytes = 1024;
 
 using channel_context::Model;
-
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 void SetBroadcasting(uint8_t byOn)
 {
-    if (CMainCharacter* pMe = MainChar())
+    if (CMainCharacter* pMe = Me())
         pMe->m_byVoiceBroadcast = byOn;
 }
 
 bool IsBroadcasting()
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     return pMe && pMe->m_byVoiceBroadcast != 0;
 }
 
@@ -223,7 +220,7 @@ void CChannelBoardDlg::OnBnClickedSendTextBoard()
     ChannelBoardTextCmd cmd;
     cmd.qwChannelID = pModel->GetChannelID();
     cmd.wSubChannelID = m_wTarget;
-    cmd.dwUserID = MainChar() ? MainChar()->m_id : 0;
+    cmd.dwUserID = im_context::MyID();
     cmd.wLength = wLength;
     memcpy(record.data(), &cmd, sizeof(cmd));
     memcpy(record.data() + sizeof(cmd), bytes.data(), bytes.size());

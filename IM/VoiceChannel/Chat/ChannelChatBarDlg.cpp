@@ -4,6 +4,8 @@
 #include "FreeUI/FreeUIInput.h"
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -37,10 +39,7 @@ const UINT kHoverImage = 184, kPressedImage = 183;
 const UINT kCheckIcon = 514;
 const COLORREF kSeparatorDark = RGB(140, 196, 228);
 
-CMainCharacter* MainChar()
-{
-    return CMainCharacter::GetSingleton();
-}
+using im_context::Me;
 
 std::wstring KeyNamePart(uint32_t dwValue, int nShift)
 {
@@ -59,11 +58,7 @@ bool SkinnedPopup(CMenu& popup, CSkinMenu& menu)
     return true;
 }
 
-const ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
+using channel_context::MyMember;
 } // namespace
 
 // -- the default host ----------------------------------------------------------------
@@ -92,7 +87,7 @@ void IChannelChatBarHost::SetFreeSpeakLevel(int nLevel)
 
 int IChannelChatBarHost::PresenceState()
 {
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     return pMe ? static_cast<int>(pMe->m_state) : static_cast<int>(IMSTATE_OFFLINE);
 }
 
@@ -116,7 +111,7 @@ void IChannelChatBarHost::CloseDiceWindows()
 CChannelChatBarDlg::CChannelChatBarDlg(IChannelChatBarHost* pHost) : CDialog(IDD), m_pHost(pHost ? pHost : &m_defaultHost)
 {
     // Every channel window starts unmuted.
-    if (CMainCharacter* pMe = MainChar()) {
+    if (CMainCharacter* pMe = Me()) {
         pMe->m_byMicMuted = 0;
         pMe->m_bySpeakerMuted = 0;
     }
@@ -196,7 +191,7 @@ void CChannelChatBarDlg::InitButtons()
     m_btnSpeak.m_crLight = kTextColour;
     m_btnSpeak.m_pFont = g_pDefaultFont;
     m_btnWhisper.SetIcon(hPix, 737, 737);
-    if (const CMainCharacter* pMe = MainChar())
+    if (const CMainCharacter* pMe = Me())
         ShowSpeakMode(pMe->m_sysSet.voiceChannelSet, pMe->m_sysSet.voiceChannelSetExtra, false);
     else
         UpdateSpeakButton(SPEAK_FREE, 0, false);
@@ -470,7 +465,7 @@ void CChannelChatBarDlg::ShowSpeakMode(const stVoiceChannelSysSet& set, const st
 
 void CChannelChatBarDlg::ToggleSpeakMode()
 {
-    CMainCharacter* pMe = MainChar();
+    CMainCharacter* pMe = Me();
     if (!pMe)
         return;
     stVoiceChannelSysSet& set = pMe->m_sysSet.voiceChannelSet;
@@ -509,7 +504,7 @@ void CChannelChatBarDlg::StartSpeakHint()
     // The caption follows the icon inside the button's width (text + 19),
     // its last character whole even when drawn pressed.
     m_btnSpeak.m_nTextX = kSpeakTextX;
-    const CMainCharacter* pMe = MainChar();
+    const CMainCharacter* pMe = Me();
     if (!pMe || m_bHintPending)
         return;
     const uint32_t dwFlags = pMe->m_sysSet.voiceChannelSet.dwOptionBits;
@@ -593,7 +588,7 @@ void CChannelChatBarDlg::OpenDiceMenu()
     CSkinMenu menu;
     if (!menu.LoadMenu(IDR_CHATBAR_DICE_MENU))
         return;
-    if (const ChannelMember* pMe = Me()) {
+    if (const ChannelMember* pMe = MyMember()) {
         const bool bLowPower = pMe->byPower > 5 && pMe->byStaffKind != 1;
         const bool bStealthSuper = pMe->byStaffKind == 1 && m_pHost->StealthChoice() == 1;
         menu.EnableItem(ID_CHATBAR_DICE_RIGHTS, bLowPower || bStealthSuper);
@@ -606,7 +601,7 @@ void CChannelChatBarDlg::OpenDiceMenu()
 void CChannelChatBarDlg::OnDiceRights()
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pModel || !pMe)
         return;
     m_pHost->OpenChannelSettings(pMe->wSubChannelID);
@@ -702,11 +697,11 @@ BOOL CChannelChatBarDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnBlockCommand(nID);
         return TRUE;
     case ID_CHATBAR_APPS_DICE:
-        if (Me())
+        if (MyMember())
             m_pHost->LaunchRollDice();
         return TRUE;
     case ID_CHATBAR_DICE_RANGE:
-        if (Me())
+        if (MyMember())
             m_pHost->OpenDiceRange();
         return TRUE;
     case ID_CHATBAR_DICE_RIGHTS:

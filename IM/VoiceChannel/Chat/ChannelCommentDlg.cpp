@@ -4,6 +4,7 @@
 #include "FreeUI/FreeUIMessages.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/IMDateTime.h"
@@ -75,12 +76,7 @@ std::wstring FormatTime(const stIMDateTime& t)
 }
 
 using channel_context::Model;
-
-void SendOnMainConnection(const void* pRecord, int nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, nLen);
-}
+using im_context::SendToServer;
 
 } // namespace
 
@@ -88,7 +84,7 @@ CChannelCommentDlg::CChannelCommentDlg(stChannelCommentHooks hooks)
     : CFreeUIDialog(IDD, nullptr, TRUE, 0), m_hooks(std::move(hooks))
 {
     if (!m_hooks.send)
-        m_hooks.send = SendOnMainConnection;
+        m_hooks.send = SendToServer;
     m_bShowIcon = false;
     m_bResizable = false;
     m_bWindowRgn = false;

@@ -1,6 +1,6 @@
 #include "IM/VoiceChannel/Dice/ChannelDiceCommands.h"
 
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Dice/DiceRangeDlg.h"
@@ -8,6 +8,7 @@
 #include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
 #include "IM/VoiceChannel/Dice/RollDiceRequests.h"
 #include "IM/VoiceChannel/Dice/RollDiceWindows.h"
+#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
@@ -15,11 +16,7 @@ namespace {
 // Sub-channel managers and above may launch.
 const uint8_t kLastLaunchingPower = 4;
 
-const ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
+using channel_context::MyMember;
 } // namespace
 
 void CloseDiceWindows()
@@ -31,7 +28,7 @@ void CloseDiceWindows()
 
 void OpenRollDiceManager()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
     CChannelUserRollDiceMgrDlg* pMgr = ShowRollDiceMgrDlg();
@@ -46,7 +43,7 @@ void OpenRollDiceManager()
 
 void OpenDiceRangeSetting()
 {
-    if (!Me())
+    if (!MyMember())
         return;
     CRollDiceSettingDlg* pDlg = ShowRollDiceSettingDlg();
     const auto* pChannel = dynamic_cast<const CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow());

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Dice/RollDiceActivityDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -53,10 +54,7 @@ void Blit(CDC& dc, CBitmap& bitmap, int x, int y)
         CFreeUIHelper::DrawImage(&dc, &bitmap, x, y);
 }
 
-IWYNetworkIO* Net()
-{
-    return CClientNetService::GetSingleton();
-}
+using im_context::Net;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CChannelUserRollDiceActivityDlg, CDialog)

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
 
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -23,12 +24,7 @@ CChannelUserRollDiceMgrDlg*& ThePointer()
     return pDlg;
 }
 
-const SubChannel* MySubChannel()
-{
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    return pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
-}
+using channel_context::MyRoom;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CChannelUserRollDiceMgrDlg, CSkinDialog)
@@ -172,7 +168,7 @@ void CChannelUserRollDiceMgrDlg::ResetPages()
 
 void CChannelUserRollDiceMgrDlg::UpdateJoinLink()
 {
-    const SubChannel* pRoom = MySubChannel();
+    const SubChannel* pRoom = MyRoom();
     m_lnkJoin.ShowWindow(pRoom && pRoom->diceRunning ? SW_SHOW : SW_HIDE);
 }
 
@@ -234,7 +230,7 @@ void CChannelUserRollDiceMgrDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CChannelUserRollDiceMgrDlg::OnJoin()
 {
-    const SubChannel* pRoom = MySubChannel();
+    const SubChannel* pRoom = MyRoom();
     if (!pRoom || pRoom->diceRunning != 1)
         return;
     if (GetRollDiceActivityDlg()) {

@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Dice/RollDiceSettingPage.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Dice/RollDiceRequests.h"
@@ -25,12 +26,7 @@ std::wstring TextOf(const CWnd& edit)
     return static_cast<LPCWSTR>(text);
 }
 
-bool MySubChannelExists()
-{
-    CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    return pMe && pModel->FindSubChannel(pMe->wSubChannelID);
-}
+using channel_context::MyRoom;
 
 bool IsRowLabel(int nID)
 {
@@ -161,7 +157,7 @@ std::wstring CChannelUserRollDiceSettingDlg::BalloonText() const
 
 bool CChannelUserRollDiceSettingDlg::LaunchActivity(uint32_t dwTicket)
 {
-    if (!MySubChannelExists()) {
+    if (!MyRoom()) {
         SysMsgBox(L"发起活动失败，有未结束的活动或当前频道不允许发起活动。", nullptr, kIconNotice, kPromptCaption,
                   CSysMsgDlg::BUTTONS_OK);
         return false;

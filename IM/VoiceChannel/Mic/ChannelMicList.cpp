@@ -22,13 +22,7 @@ namespace {
 const size_t kNickChars = 32;
 
 using channel_context::Model;
-
-const SubChannel* MyRoom()
-{
-    CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
-    return pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
-}
+using channel_context::MyRoom;
 
 std::wstring RowText(const ChannelMember* pMember, uint32_t dwUserID)
 {

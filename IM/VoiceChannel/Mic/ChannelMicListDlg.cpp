@@ -5,14 +5,13 @@
 #include "FreeUI/MemDC.h"
 #include "FreeUI/SkinMenu.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Mic/ChannelMicRules.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
-#include "IMLib/IMTimeManager.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/MicQueueCmd.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
@@ -31,32 +30,16 @@ const int kButtonGap = 3;
 const int kRightMargin = 5;
 
 using channel_context::Model;
-
-ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = Model();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
-
-SubChannel* MyRoom()
-{
-    ChannelMember* pMe = Me();
-    return pMe ? Model()->FindSubChannel(pMe->wSubChannelID) : nullptr;
-}
-
-uint32_t ServerNow()
-{
-    const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-    return pTime ? pTime->GetServerTime() : 0;
-}
+using channel_context::MyMember;
+using channel_context::MyRoom;
+using im_context::ServerTime;
 } // namespace
 
 // -- the default host ----------------------------------------------------------------
 
 void IChannelMicListHost::Send(const stNullUserCmd& cmd, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(&cmd, nLen);
+    im_context::SendToServer(&cmd, nLen);
 }
 
 void IChannelMicListHost::TrackMenu(CSkinMenu& menu, CWnd& owner, POINT pt)
@@ -242,7 +225,7 @@ void CChannelMicListDlg::StartMicTimer()
     const SubChannel* pRoom = MyRoom();
     if (pRoom) {
         Model()->m_dwMicTurnLength = pRoom->dwMicTime;
-        Model()->m_dwMicTurnStart = ServerNow();
+        Model()->m_dwMicTurnStart = ServerTime();
     }
     ShowTimeLeft();
     if (pRoom && pRoom->byControlledMic)
@@ -278,7 +261,7 @@ void CChannelMicListDlg::OnCountdownTick()
     const CMainVoiceChannel* pModel = Model();
     if (!pModel)
         return;
-    const uint32_t dwElapsed = ServerNow() - pModel->m_dwMicTurnStart;
+    const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
     if (dwElapsed < pModel->m_dwMicTurnLength) {
         ShowTimeLeft();
         return;
@@ -292,7 +275,7 @@ void CChannelMicListDlg::ShowTimeLeft()
     const CMainVoiceChannel* pModel = Model();
     uint32_t dwLeft = 0;
     if (pModel && pModel->m_dwMicTurnLength) {
-        const uint32_t dwElapsed = ServerNow() - pModel->m_dwMicTurnStart;
+        const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
         dwLeft = dwElapsed < pModel->m_dwMicTurnLength ? pModel->m_dwMicTurnLength - dwElapsed : 0;
     }
     if (m_caption.GetSafeHwnd()) {
@@ -333,7 +316,7 @@ void CChannelMicListDlg::EndGrabDelay()
 
 void CChannelMicListDlg::SetDlgByPower()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const BOOL bPower = pMe && HasMicPower(*pMe);
     if (m_btnGrabSwitch.GetSafeHwnd())
         m_btnGrabSwitch.EnableWindow(bPower);
@@ -343,7 +326,7 @@ void CChannelMicListDlg::SetDlgByPower()
 
 void CChannelMicListDlg::CheckGrabMicState()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || !m_btnGrab.GetSafeHwnd())
         return;
@@ -356,7 +339,7 @@ void CChannelMicListDlg::CheckGrabMicState()
 
 void CChannelMicListDlg::CheckControlMicState()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || !m_btnControl.GetSafeHwnd())
         return;
@@ -432,7 +415,7 @@ BOOL CChannelMicListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
     const uint64_t qwChannel = pModel->GetChannelID();
@@ -452,7 +435,7 @@ void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 void CChannelMicListDlg::OnGrabSwitchClicked()
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
         return;
@@ -463,7 +446,7 @@ void CChannelMicListDlg::OnGrabSwitchClicked()
 void CChannelMicListDlg::OnControlClicked()
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
         return;
@@ -474,7 +457,7 @@ void CChannelMicListDlg::OnControlClicked()
 void CChannelMicListDlg::RunQueueCommand(UINT nID)
 {
     CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!m_dwSelUser || !pMe || !pRoom)
         return;
@@ -529,7 +512,7 @@ LRESULT CChannelMicListDlg::OnRowSelected(WPARAM wParam, LPARAM lParam)
 
 void CChannelMicListDlg::OpenRowMenu(CPoint ptScreen)
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe || !m_dwSelUser)
         return;
     CSkinMenu menu;
@@ -553,7 +536,7 @@ void CChannelMicListDlg::AddMicMember(uint32_t dwUserID)
 {
     if (m_list.GetSafeHwnd())
         m_list.AddMicItem(dwUserID);
-    if (const ChannelMember* pMe = Me())
+    if (const ChannelMember* pMe = MyMember())
         if (pMe->dwUserID == dwUserID)
             SetQueued(true);
 }
@@ -562,7 +545,7 @@ void CChannelMicListDlg::RemoveMicMember(uint32_t dwUserID)
 {
     if (m_list.GetSafeHwnd())
         m_list.RemoveMicItem(dwUserID);
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe || pMe->dwUserID != dwUserID)
         return;
     SetQueued(false);
@@ -627,7 +610,7 @@ void CChannelMicListDlg::ResetMicAllItemsSpeakState()
 
 void CChannelMicListDlg::RequestMicQueueList()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
     const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, Model()->GetChannelID(), pMe->wSubChannelID);
@@ -636,7 +619,7 @@ void CChannelMicListDlg::RequestMicQueueList()
 
 void CChannelMicListDlg::RequestDelMicQueue()
 {
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || Model()->GetMicQueueHead(*pRoom) != pMe->dwUserID)
         return;

@@ -1,10 +1,10 @@
 #include "IM/VoiceChannel/Panel/ChannelTreeBase.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IM/VoiceChannel/Panel/VoicePanelIds.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannelInfoManager.h"
 
@@ -26,8 +26,7 @@ bool CChannelTreeBase::IsOnline() const
 {
     if (m_isOnline)
         return m_isOnline();
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe && pMe->m_state != 1;
+    return !im_context::IsOffline();
 }
 
 void CChannelTreeBase::Send(const void* pCmd, int nLen)

@@ -2,6 +2,8 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -42,10 +44,7 @@ bool IsSmallHeadsSetting()
     return pMe && pMe->m_displayMode == 1;
 }
 
-CVoiceChannelInfoManager* Cache()
-{
-    return CVoiceChannelInfoManager::GetSingleton();
-}
+using channel_context::InfoCache;
 
 // Expands every group when they are collapsed, collapses them when they
 // are expanded, and shows the top.
@@ -208,7 +207,7 @@ void CVoiceChannelPanelDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != TIMER_REFRESH)
         return;
-    CVoiceChannelInfoManager* pCache = Cache();
+    CVoiceChannelInfoManager* pCache = InfoCache();
     if (!pCache)
         return;
     if (GetMainWindowManager().IsVoicePanelShown() && pCache->m_bRefreshDue)
@@ -224,7 +223,7 @@ LRESULT CVoiceChannelPanelDlg::OnTabActivated(WPARAM, LPARAM lParam)
 
 void CVoiceChannelPanelDlg::OnTabChanged(int nTab)
 {
-    CVoiceChannelInfoManager* pCache = Cache();
+    CVoiceChannelInfoManager* pCache = InfoCache();
     if (pCache && pCache->m_bRefreshDue) {
         pCache->RequestChannelInfos();
         pCache->m_bRefreshDue = false;
@@ -288,7 +287,7 @@ void CVoiceChannelPanelDlg::SetChannelIconFile(uint64_t qwChannelID, const char*
 {
     if (IsGameTreeUsable())
         m_gamePage.m_tree.SetChannelIconFile(qwChannelID, pszFile);
-    const CVoiceChannelInfoManager* pCache = Cache();
+    const CVoiceChannelInfoManager* pCache = InfoCache();
     const VoiceChannelInfo* pInfo = pCache ? pCache->FindChannelInfo(qwChannelID) : nullptr;
     if (pInfo && IsVoiceTreeUsable())
         m_voicePage.m_tree.UpdateChannelInfo(*pInfo, true);
@@ -419,8 +418,7 @@ void RefreshVoiceChannelPanel()
 
 void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags)
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == 1)
+    if (im_context::IsOffline())
         return;
     const CMainVoiceChannel* pChannel = CMainVoiceChannel::GetSingleton();
     if (pChannel && pChannel->GetChannelID() == qwChannelID && !pChannel->IsGameChannel()) {
@@ -457,10 +455,9 @@ void ShowCollectChannelResult(uint8_t byResult)
 
 void CollectVoiceChannel(stChannelItemInfo item, IWYNetworkIO* pNet)
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == 1)
+    if (im_context::IsOffline())
         return;
-    const CVoiceChannelInfoManager* pCache = Cache();
+    const CVoiceChannelInfoManager* pCache = InfoCache();
     if (pCache && pCache->IsChannelInCategory(item.qwChannelID, CVoiceChannelInfoManager::CATEGORY_FAVOURITES)) {
         SysMsgBox(L"您已经收藏过此频道！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;

@@ -1,5 +1,7 @@
 #include "IM/VoiceChannel/Panel/VoiceChannelTree.h"
 
+#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/ChannelTreeMenus.h"
@@ -8,23 +10,15 @@
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
-#include "WySystem/TimeCounter.h"
 
 #include <cstring>
 
 namespace {
 const wchar_t kHotChannels[] = L"热门频道";
 
-CVoiceChannelInfoManager* Cache()
-{
-    return CVoiceChannelInfoManager::GetSingleton();
-}
+using channel_context::InfoCache;
 
-uint32_t NowMs()
-{
-    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return pClock ? pClock->GetMilliseconds() : 0;
-}
+using im_context::NowMs;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVoiceChannelTree, CChannelTreeBase)
@@ -64,7 +58,7 @@ void CVoiceChannelTree::RefreshFromCache(bool bAskCategories)
 {
     if (m_bLoaded)
         return;
-    const CVoiceChannelInfoManager* pCache = Cache();
+    const CVoiceChannelInfoManager* pCache = InfoCache();
     const std::vector<uint32_t> order = pCache ? pCache->GetCategoryOrder() : std::vector<uint32_t>();
     for (uint32_t dwKind : order) {
         const stChannelGroup* pCategory = pCache->FindCategory(dwKind);
@@ -167,7 +161,7 @@ void CVoiceChannelTree::AddChannelItem(const VoiceChannelInfo* pInfo, uint32_t d
             DeleteItem(pItem);
             pItem = nullptr;
         }
-        const CVoiceChannelInfoManager* pCache = Cache();
+        const CVoiceChannelInfoManager* pCache = InfoCache();
         const size_t nCached = pCache ? pCache->GetCategoryCount(GROUP_HISTORY) : 0;
         if (nCached > HISTORY_KEPT && pGroup->m_lstChildren.size() >= HISTORY_KEPT + 1) {
             auto tenth = pGroup->m_lstChildren.begin();
@@ -241,7 +235,7 @@ void CVoiceChannelTree::UpdateChannelInfo(const VoiceChannelInfo& info, bool bIm
 
 void CVoiceChannelTree::UpdateChannelID(uint64_t qwOldID, uint64_t qwNewID)
 {
-    CVoiceChannelInfoManager* pCache = Cache();
+    CVoiceChannelInfoManager* pCache = InfoCache();
     const VoiceChannelInfo* pNew = pCache ? pCache->FindChannelInfo(qwNewID) : nullptr;
     if (!pNew)
         return;
@@ -273,7 +267,7 @@ void CVoiceChannelTree::BuildMenu(wyRichTreeCtrlItem* pItem, CMenu& menu)
         return;
     }
     const uint32_t dwKind = KindOf(pItem);
-    const CVoiceChannelInfoManager* pCache = Cache();
+    const CVoiceChannelInfoManager* pCache = InfoCache();
     stChannelMenuState state;
     state.bOnline = IsOnline();
     state.bFavourite = pCache && pCache->IsChannelInCategory(pInfo->qwChannelID, GROUP_FAVOURITES);

@@ -2,6 +2,7 @@
 
 // The channel window first: its tool bar names a command as the menus do.
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
@@ -14,7 +15,6 @@
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -35,7 +35,7 @@ const uint8_t kQueueJoined = 1;
 const uint8_t kQueueFull = 5;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 const wchar_t* ModeName(uint8_t byMode)
 {

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
@@ -26,11 +27,7 @@ const COLORREF kFrame = RGB(200, 233, 242);
 const int kNickChars = 16;
 const size_t kGuildNameBytes = 40;
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 std::unique_ptr<IChannelUnionPage> MakeChannelUnionPage()
@@ -139,7 +136,7 @@ void CChannelUnionInfo::SaveResult()
 
 bool CChannelUnionInfo::IsOwnList() const
 {
-    return m_dwUserID != 0 && m_dwUserID == OwnID();
+    return m_dwUserID != 0 && m_dwUserID == MyID();
 }
 
 void CChannelUnionInfo::StoreResident(uint64_t qwChannelID, const std::string& name)

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Personal/ChannelUserInforSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
@@ -58,8 +59,7 @@ void CChannelUserInforSetDlg::OnTabShown(int nTab, bool bNewPage)
 
 bool CChannelUserInforSetDlg::SaveOnOK()
 {
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || pMe->m_state == IMSTATE_OFFLINE) {
+    if (im_context::IsOffline()) {
         SysMsgBox(L"您目前处于离线状态，请上线后再次尝试。", this, 4, L"Vorna提示", 0);
         return true;
     }

@@ -1,9 +1,9 @@
 #include "IM/VoiceChannel/Settings/ChannelBaseSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 #include "IM/VoiceChannel/Settings/ChannelGameCombo.h"
 #include "IMLib/DataList/DataList.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -25,17 +25,8 @@ std::wstring Number(unsigned long long n)
     return std::to_wstring(n);
 }
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
-
-void SendOnMainConnection(const void* pRecord, int nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, nLen);
-}
+using im_context::MyID;
+using im_context::SendToServer;
 
 void Wipe(std::wstring& text)
 {
@@ -65,7 +56,7 @@ BEGIN_MESSAGE_MAP(CChannelBaseSetDlg, CChannelSetPageDlg)
     ON_CONTROL(CBN_SELCHANGE, IDC_BASESET_TYPE, OnTypeChanged)
 END_MESSAGE_MAP()
 
-CChannelBaseSetDlg::CChannelBaseSetDlg(SendFn send) : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendOnMainConnection)
+CChannelBaseSetDlg::CChannelBaseSetDlg(SendFn send) : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendToServer)
 {
 }
 
@@ -159,7 +150,7 @@ void CChannelBaseSetDlg::InitFromChannel(CMainVoiceChannel* pModel)
     SetText(IDC_BASESET_MEMBER_LIMIT, hall.wMemberLimit ? Number(hall.wMemberLimit) : L"");
     LoadType(pModel->m_byChannelType, pModel->m_dwSubType);
     LoadNetLine(pModel->m_byNetLine);
-    const bool bChooser = (pModel->m_dwOwner == OwnID() || pMe->byStaffKind == STAFF_SUPER_ADMIN) && !pModel->IsViewerRestricted(pMe);
+    const bool bChooser = (pModel->m_dwOwner == MyID() || pMe->byStaffKind == STAFF_SUPER_ADMIN) && !pModel->IsViewerRestricted(pMe);
     for (UINT nID : {IDC_BASESET_TYPE, IDC_BASESET_GAME, IDC_BASESET_NET})
         Enable(nID, bChooser);
     SetText(IDC_BASESET_MIC_TIME, Number(hall.dwMicTime));

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Settings/ChannelCommendSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Chat/AnnouncementEditorParts.h"
 #include "IM/VoiceChannel/Window/SkinMenuChar.h"
@@ -41,7 +42,7 @@ CChannelCommendSetDlg::CChannelCommendSetDlg(ChannelComment::SendFn send, AskEle
 }
 
 CChannelCommendSetDlg::CChannelCommendSetDlg(UINT nIDTemplate, ChannelComment::SendFn send, AskElementFn ask)
-    : CChannelSetPageDlg(nIDTemplate), m_send(send ? std::move(send) : SendOnMainConnection), m_ask(std::move(ask))
+    : CChannelSetPageDlg(nIDTemplate), m_send(send ? std::move(send) : im_context::SendToServer), m_ask(std::move(ask))
 {
 }
 

@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Settings/ChannelExtraSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "Voice/VoiceChannel.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@ T FieldAt(const uint8_t* p, size_t nOffset)
 } // namespace
 
 CChannelExtraSetDlg::CChannelExtraSetDlg(SendFn send)
-    : CChannelExtraSetBase(IDD), m_send(send ? std::move(send) : SendOnMainConnection)
+    : CChannelExtraSetBase(IDD), m_send(send ? std::move(send) : im_context::SendToServer)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "IM/VoiceChannel/Settings/ChannelListPageHost.h"
 
 #include "FreeUI/SkinMenu.h"
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/SettingWindowManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -12,8 +12,6 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 
 namespace {
@@ -42,8 +40,7 @@ void SendAddFriend(IChannelListPageHost& host, uint32_t dwUserID)
 
 void IChannelListPageHost::Send(const void* pRecord, int nLen)
 {
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), nLen);
+    im_context::SendToServer(pRecord, nLen);
 }
 
 void IChannelListPageHost::ShowNotice(const std::wstring& text)
@@ -95,7 +92,7 @@ IChannelListPageHost& IChannelListPageHost::Default()
 
 namespace channel_list_actions {
 
-using channel_context::MyID;
+using im_context::MyID;
 
 void BeginConversation(IChannelListPageHost& host, uint32_t dwUserID)
 {

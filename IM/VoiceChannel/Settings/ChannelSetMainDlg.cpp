@@ -2,10 +2,10 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/HeadImage/HeadImageManager.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Settings/GuildHeadDlg.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"
@@ -18,11 +18,7 @@ const UINT kChangeHeadNormal = 464, kChangeHeadHover = 466, kChangeHeadDisabled 
 // The strip stands under the head picture and its change button.
 const CChannelSheetDlg::stLayout kLayout = {L"频道设置", CChannelSheetDlg::EColumn::OnWindow, 90, 128};
 
-uint32_t OwnID()
-{
-    const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    return pMe ? pMe->m_id : 0;
-}
+using im_context::MyID;
 } // namespace
 
 CChannelSetMainDlg::CChannelSetMainDlg(int nLevel, SendFn send, AskElementFn ask)
@@ -156,7 +152,7 @@ void CChannelSetMainDlg::UpdateChannelHead()
             pHeads->LoadChannelHeadBitmap(&info, &m_bmpHead);
         ShowHead(m_bmpHead);
         const ChannelMember* pMe = m_pModel->GetMyMember();
-        if (m_pModel->m_dwOwner == OwnID())
+        if (m_pModel->m_dwOwner == MyID())
             m_btnChangeHead.ShowWindow(TabCount() == 3 ? SW_HIDE : SW_SHOW);
         else if (pMe)
             m_btnChangeHead.ShowWindow(pMe->byStaffKind == STAFF_SUPER_ADMIN && !m_pModel->IsViewerRestricted(pMe) ? SW_SHOW : SW_HIDE);

@@ -1,7 +1,6 @@
 #include "IM/VoiceChannel/Settings/ChannelSetPageDlg.h"
 
 #include "FreeUI/FreeUIMessages.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/Log.h"
 
@@ -101,10 +100,4 @@ bool CChannelSetPageDlg::IsCurrentChannel(const CVoiceChannel& model)
         return false;
     }
     return pCurrent->GetChannelID() == model.GetChannelID();
-}
-
-void CChannelSetPageDlg::SendOnMainConnection(const void* pRecord, int nLen)
-{
-    if (CMainCharacter* pMe = CMainCharacter::GetSingleton())
-        pMe->SendNetCommand(pRecord, nLen);
 }

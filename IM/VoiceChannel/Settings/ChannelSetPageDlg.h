@@ -32,8 +32,6 @@ public:
     // The sub-channel a page saves, from the channel model (a missing model
     // is reported); null when it has gone.
     static const SubChannel* SubChannelToSave(uint16_t wID);
-    // Where a page's request goes unless its window is given another way.
-    static void SendOnMainConnection(const void* pRecord, int nLen);
     // The page's own pictures again after the skin changed; the settings
     // window calls it once the page has a window.
     virtual void LoadSkin() {}

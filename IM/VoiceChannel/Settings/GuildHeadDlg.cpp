@@ -6,6 +6,7 @@
 #include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/HeadImage/UserDefHeadEditDlg.h"
 #include "IM/HeadImage/UserDefHeadPaint.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -18,7 +19,6 @@
 #include "IM/VoiceChannel/Window/ChannelBitmaps.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
-#include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/ChannelIconCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "Voice/VoiceChannel.h"
@@ -61,11 +61,7 @@ bool ChoosePicture(HWND hOwner, std::wstring& path)
     return ChooseHeadPicture(hOwner, kPictureFilter, L"调用系统保存文件对话框失败！\n", path);
 }
 
-void Send(const void* pRecord, int nLen)
-{
-    if (CClientNetService* pNet = CClientNetService::GetSingleton())
-        pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pRecord), nLen);
-}
+using im_context::SendToServer;
 
 template <size_t N>
 void CopyName(char (&field)[N], const std::string& name)
@@ -450,13 +446,13 @@ void CGuildHeadDlg::SendNameRecord(uint8_t byPara, const std::string& name)
         ChannelIconDownloadCmd request;
         request.qwChannelID = m_qwChannelID;
         CopyName(request.szIconName, name);
-        Send(&request, sizeof(request));
+        SendToServer(&request, sizeof(request));
         return;
     }
     ChannelIconDeleteCmd request;
     request.qwChannelID = m_qwChannelID;
     CopyName(request.szIconName, name);
-    Send(&request, sizeof(request));
+    SendToServer(&request, sizeof(request));
 }
 
 void CGuildHeadDlg::OnDownloadLink()
@@ -493,7 +489,7 @@ void CGuildHeadDlg::OnUpload()
         return Tell(L"您上传的公会图标已达到上限，请删除部分公会图标后再上传！");
     ChannelPointsQueryCmd request;
     request.qwChannelID = m_qwChannelID;
-    Send(&request, sizeof(request));
+    SendToServer(&request, sizeof(request));
 }
 
 void CGuildHeadDlg::OnUploadPoints(const void* pRecord, size_t nLen)
@@ -529,14 +525,14 @@ void CGuildHeadDlg::OnOK()
             request.byIconKind = protocol::CHANNEL_ICON_BUILT_IN;
             request.wIconNumber = static_cast<uint16_t>(m_nSelection);
             if (!bSame)
-                Send(&request, sizeof(request));
+                SendToServer(&request, sizeof(request));
         } else if (k < m_customIcons.size()) {
             const bool bSame = pInfo->byIconKind == protocol::CHANNEL_ICON_CUSTOM && IconName(*pInfo) == m_customIcons[k];
             request.byIconKind = protocol::CHANNEL_ICON_CUSTOM;
             request.wIconNumber = 1;
             CopyName(request.szIconName, m_customIcons[k]);
             if (!bSame)
-                Send(&request, sizeof(request));
+                SendToServer(&request, sizeof(request));
         }
     }
     DestroyWindow();
@@ -563,7 +559,7 @@ void ShowGuildHeadDlg(uint64_t qwChannelID, CGuildHeadDlg::PickFn pick)
         }
         ChannelIconQueryCmd request;
         request.qwChannelID = qwChannelID;
-        Send(&request, sizeof(request));
+        SendToServer(&request, sizeof(request));
     }
     pDlg->ShowWindow(SW_SHOW);
     pDlg->SetForegroundWindow();

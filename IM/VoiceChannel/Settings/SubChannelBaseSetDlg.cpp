@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Settings/SubChannelBaseSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "WySystem/FieldText.h"
@@ -42,7 +43,7 @@ BEGIN_MESSAGE_MAP(CSubChannelBaseSetDlg, CChannelSetPageDlg)
 END_MESSAGE_MAP()
 
 CSubChannelBaseSetDlg::CSubChannelBaseSetDlg(SendFn send)
-    : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : SendOnMainConnection)
+    : CChannelSetPageDlg(IDD), m_send(send ? std::move(send) : im_context::SendToServer)
 {
 }
 

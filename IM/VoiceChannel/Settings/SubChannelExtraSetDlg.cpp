@@ -1,9 +1,10 @@
 #include "IM/VoiceChannel/Settings/SubChannelExtraSetDlg.h"
 
+#include "IM/Helpers/ImContext.h"
 #include "Voice/VoiceChannel.h"
 
 CSubChannelExtraSetDlg::CSubChannelExtraSetDlg(SendFn send)
-    : CChannelExtraSetBase(IDD), m_send(send ? std::move(send) : SendOnMainConnection)
+    : CChannelExtraSetBase(IDD), m_send(send ? std::move(send) : im_context::SendToServer)
 {
 }
 

@@ -4,10 +4,10 @@
 #include "FreeUI/SkinMenu.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMBaseLib/RelationManager.h"
-#include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationCmd.h"
@@ -31,7 +31,7 @@ const UINT kTreeControlID = 1539;
 const int kIconSize = 18;
 
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 // Staff kinds 1, 3 and 2 head the members in that order.
 int StaffClass(uint8_t byStaffKind)
@@ -694,8 +694,7 @@ void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
     case 4:
         if (pModel && m_hCreating) {
             m_creating.wID = wID;
-            const CIMTimeManager* pTime = CIMTimeManager::GetSingleton();
-            m_creating.dwCreated = pTime ? pTime->GetServerTime() : 0;
+            m_creating.dwCreated = im_context::ServerTime();
             if (m_creating.byLevel == 2 || m_creating.byLevel == 3)
                 m_creating.wMemberLimit = kSubChannelMemberLimit;
             m_creating.qwChannelID = pModel->GetChannelID();

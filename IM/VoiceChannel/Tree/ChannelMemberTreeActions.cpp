@@ -6,6 +6,7 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
 #include "IMBaseLib/RelationManager.h"
@@ -29,13 +30,8 @@ const size_t kNickChars = 32;
 const size_t kChannelNameChars = 40;
 
 using channel_context::Model;
-using channel_context::MyID;
-
-ChannelMember* Me()
-{
-    CMainVoiceChannel* pModel = Model();
-    return pModel ? pModel->GetMyMember() : nullptr;
-}
+using im_context::MyID;
+using channel_context::MyMember;
 
 bool IsOnBlackList(uint32_t dwUserID)
 {
@@ -152,7 +148,7 @@ void CChannelMemberTree::DeleteSubChannel(uint16_t wID)
 void CChannelMemberTree::SetAllPushToTalk(uint16_t wID)
 {
     const CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pMe || !(pModel->IsSubChannelManager(wID, pMe->dwUserID) || pMe->byStaffKind == STAFF_SUPER_ADMIN))
         return;
     if (wID != pMe->wSubChannelID) {
@@ -324,7 +320,7 @@ void CChannelMemberTree::DelChannelMemberPower(uint32_t dwUserID)
 void CChannelMemberTree::RevokeMembership(uint32_t dwUserID)
 {
     const CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     if (!pModel || !FindMemberItem(dwUserID))
         return;
     if (!pModel->HasNoPower(dwUserID)) {
@@ -485,7 +481,7 @@ void CChannelMemberTree::RefuseContactText(uint32_t dwUserID)
 void CChannelMemberTree::SetMemberCtrlSpeaker(uint32_t dwUserID)
 {
     const CMainVoiceChannel* pModel = Model();
-    const ChannelMember* pMe = Me();
+    const ChannelMember* pMe = MyMember();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMe || !pMember)
         return;
@@ -530,7 +526,7 @@ void CChannelMemberTree::DispatchChannel(uint16_t wDestination, uint16_t wSource
     const CMainVoiceChannel* pModel = Model();
     const SubChannel* pTo = pModel ? pModel->FindSubChannel(wDestination) : nullptr;
     const SubChannel* pFrom = pModel ? pModel->FindSubChannel(wSource) : nullptr;
-    if (!pTo || !pFrom || !Me())
+    if (!pTo || !pFrom || !MyMember())
         return;
     if (!m_pHost->Ask(L"您确定要将频道\n" + FramedChannelName(*pFrom) + L"\n中的用户调度到频道\n" + FramedChannelName(*pTo) + L"\n 吗？",
                       kIconNotice))

@@ -2,13 +2,12 @@
 // bans.
 #include "IM/VoiceChannel/Window/ChannelEventLines.h"
 
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Window/ChannelRoleRules.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
 
 namespace {
-using channel_context::MyID;
+using im_context::MyID;
 } // namespace
 
 void CChannelEventLines::ShowPowerGivenLine(uint32_t dwActor, uint32_t dwUserID, uint8_t byPower)

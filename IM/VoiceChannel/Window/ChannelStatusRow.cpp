@@ -1,5 +1,7 @@
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 
+#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Skin/AppResources.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/VoiceChannel.h"
@@ -27,15 +29,8 @@ const UINT kRecordingHoverIcon = 740;
 // The voice manager's karaoke engine.
 const int kKaraokeEngineType = 2;
 
-CVoiceManager* Voice()
-{
-    return CVoiceManager::GetSingleton();
-}
-
-CMainCharacter* Me()
-{
-    return CMainCharacter::GetSingleton();
-}
+using channel_context::Voice;
+using im_context::Me;
 
 // The karaoke engine takes its volume from the user's voice settings at
 // every entry: a new volume is kept there and saved.

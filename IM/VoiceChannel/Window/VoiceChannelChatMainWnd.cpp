@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/Managers/MainWindowManager.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
@@ -76,10 +77,7 @@ void SetLook(CFreeUIButton& button, const UINT (&ids)[3])
     button.SetImageID(g_AppResources.hVeneer, ids[0], ids[1], ids[2], ids[0], TRUE);
 }
 
-CClientNetService* Net()
-{
-    return CClientNetService::GetSingleton();
-}
+using im_context::Net;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVoiceChannelChatMainWnd, CSkinDialog)
@@ -796,8 +794,7 @@ void CVoiceChannelChatMainWnd::PlayInOutSound()
 
 void CVoiceChannelChatMainWnd::SendRecord(const stNullUserCmd& cmd, int nLen)
 {
-    if (CClientNetService* pNet = Net())
-        pNet->NetSendCommand(&cmd, nLen);
+    im_context::SendToServer(&cmd, nLen);
 }
 
 bool CVoiceChannelChatMainWnd::IsBlackListed(uint32_t dwUserID)

@@ -3,7 +3,7 @@
 // public and in a whisper, and the whisper panel that waited for the
 // window.
 #include "IM/ChatBase/ChatClock.h"
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Chat/ChannelBoardText.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Logon/MainCharacter.h"
@@ -33,7 +33,7 @@ const uint32_t kPublicRoll = 0;
 const uint32_t kAutoShowWhisperBit = 0x20;
 const size_t kBoardNameChars = 40;
 
-using channel_context::MyID;
+using im_context::MyID;
 
 std::wstring Decimal(uint32_t dwValue, const wchar_t* pszFormat = L"%u")
 {

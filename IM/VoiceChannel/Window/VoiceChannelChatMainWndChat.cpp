@@ -1,10 +1,9 @@
 // The channel window's text chat: public text and whispers out, the
 // display queue and the lines of received messages and whispers.
-#include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/VoiceChannel/Chat/ChannelSendTarget.h"
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/IMTimeManager.h"
-#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 #include "Voice/VoiceChannel.h"
@@ -26,7 +25,7 @@ const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kMagenta = RGB(255, 0, 255);
 const size_t kMaxBodyChars = 8000;
 
-using channel_context::MyID;
+using im_context::MyID;
 
 std::wstring ServerClock()
 {

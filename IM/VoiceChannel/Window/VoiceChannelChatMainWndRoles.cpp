@@ -4,6 +4,7 @@
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 
 #include "IM/Helpers/ChannelContext.h"
+#include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Admin/ChannelDisciplineDlgs.h"
@@ -19,7 +20,7 @@
 
 namespace {
 using channel_context::Model;
-using channel_context::MyID;
+using im_context::MyID;
 
 // Visitors and guests without a staff kind are not told of others' roles.
 bool SeesOthersRoles(CMainVoiceChannel& model)

@@ -3,6 +3,7 @@
 #include "FreeUI/FreeUIInput.h"
 #include "IM/CatchScreen/CatchScreen.h"
 #include "IM/ChatBase/WYIMShowRichEdit.h"
+#include "IM/Helpers/ChannelContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "Voice/VoiceEngine.h"
@@ -17,14 +18,11 @@ const int kNoticeIcon = 2055;
 const COLORREF kNoticeLinkColour = RGB(0, 0, 255);
 const int kMaxPathBytes = 259;
 
-CVoiceManager* Manager()
-{
-    return CVoiceManager::GetSingleton();
-}
+using channel_context::Voice;
 
 IVoiceEngine* EnsuredEngine()
 {
-    CVoiceManager* pManager = Manager();
+    CVoiceManager* pManager = Voice();
     if (!pManager)
         return nullptr;
     if (!pManager->HasEngine())
@@ -82,7 +80,7 @@ CVoiceRecordDlg::~CVoiceRecordDlg()
 {
     if (m_nStopped == 1)
         return;
-    if (CVoiceManager* pManager = Manager())
+    if (CVoiceManager* pManager = Voice())
         pManager->StopRecord();
 }
 
@@ -225,7 +223,7 @@ int CVoiceRecordDlg::StartRecord()
     if (!GetSafeHwnd())
         return 0;
     m_strPath.clear();
-    CVoiceManager* pManager = Manager();
+    CVoiceManager* pManager = Voice();
     if (!pManager)
         return 0;
     if (m_nStopped != 1) {
@@ -259,7 +257,7 @@ int CVoiceRecordDlg::StopRecord()
         return 0;
     if (m_nStopped == 1)
         return 1;
-    CVoiceManager* pManager = Manager();
+    CVoiceManager* pManager = Voice();
     if (!pManager)
         return 0;
     StopClock();
@@ -329,7 +327,7 @@ void CVoiceRecordDlg::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent != TIMER_LEVELS)
         return CDialog::OnTimer(nIDEvent);
-    CVoiceManager* pManager = Manager();
+    CVoiceManager* pManager = Voice();
     IVoiceEngine* pEngine = pManager ? pManager->GetEngine() : nullptr;
     if (pEngine && pEngine->SetEngineParams(m_nLevels, kLevels) == kVoiceResultOK)
         InvalidateRect(CRect(kBarsLeft, 0, kBarsRight, kHeight), FALSE);
