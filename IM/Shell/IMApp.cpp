@@ -114,23 +114,25 @@ bool CIMApp::StartUp()
     const std::wstring folder = CFileHelper::GetModuleDir();
     CopyRenewer(folder);
     // The version check waits on the network: it asks the servers while
-    // the resources load.
+    // the resources load and the main frame is made.
     std::unique_ptr<CVersionCheckAhead> pVersionCheck;
     if (UpdateGateChecksVersion(m_commandLine.args))
         pVersionCheck = std::make_unique<CVersionCheckAhead>();
     ::SetThreadLocale(kChineseLocale);
     if (!LoadResource())
         return false;
-    if (CheckUpdate(pVersionCheck.get()) == 1)
-        return false;
-    WriteInstallPath(folder);
-    RegisterLinkScheme(folder);
     ::SetCurrentDirectoryW(folder.c_str());
     if (!CreateMainFrame())
         return false;
     if (!NetInit())
         return false;
     FillCommandBus(m_commandBus);
+    // As late as the settings allow: the client library reads the servers
+    // the answer may name, and until then the check runs beside the start.
+    if (CheckUpdate(pVersionCheck.get()) == 1)
+        return false;
+    WriteInstallPath(folder);
+    RegisterLinkScheme(folder);
     if (!StartClientLibrary())
         return false;
     CreateVoiceSingletons();
