@@ -49,7 +49,7 @@ void Recolour(HBITMAP hPlain, HBITMAP hCopy, HDC hCopyDC, const stCOLORIZEPARAM&
 {
     g_wyImageDll.ColorizeHBITMAP(hPlain, hCopyDC, p.byHue, p.bySaturation, p.fAmount);
     if (!bTintOnly)
-        g_wyImageDll.BrightHBITMAP(hCopy, hCopyDC, p.nBright, p.nContrast);
+        g_wyImageDll.Brighten(hCopy, hCopyDC, p.nBright, p.nContrast);
 }
 } // namespace
 
