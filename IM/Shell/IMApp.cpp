@@ -127,12 +127,6 @@ bool CIMApp::StartUp()
     if (!NetInit())
         return false;
     FillCommandBus(m_commandBus);
-    // As late as the settings allow: the client library reads the servers
-    // the answer may name, and until then the check runs beside the start.
-    if (CheckUpdate(pVersionCheck.get()) == 1)
-        return false;
-    WriteInstallPath(folder);
-    RegisterLinkScheme(folder);
     if (!StartClientLibrary())
         return false;
     CreateVoiceSingletons();
@@ -140,6 +134,13 @@ bool CIMApp::StartUp()
     CClientApplication::GetSingleton()->SetMainFrame(m_pMainWnd->GetSafeHwnd());
     CreateUISingletons();
     m_bSingletonsReady = true;
+    // As late as it can be: before this instance can be found by a game or
+    // another instance, and before its logon window; until then the check
+    // runs beside the start.
+    if (CheckUpdate(pVersionCheck.get()) == 1)
+        return false;
+    WriteInstallPath(folder);
+    RegisterLinkScheme(folder);
     RegisterInstance();
     CLogonExDlg* pLogon = CLogonExDlg::ShowLogonDlg();
     static_cast<CMainFrame*>(m_pMainWnd)->FinishStartAfterPaint();
