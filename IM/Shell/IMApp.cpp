@@ -114,7 +114,7 @@ bool CIMApp::StartUp()
     const std::wstring folder = CFileHelper::GetModuleDir();
     CopyRenewer(folder);
     // The version check waits on the network: it asks the servers while
-    // the resources load and the main frame is made.
+    // the start goes on, up to the instance's registration.
     std::unique_ptr<CVersionCheckAhead> pVersionCheck;
     if (UpdateGateChecksVersion(m_commandLine.args))
         pVersionCheck = std::make_unique<CVersionCheckAhead>();
