@@ -31,7 +31,7 @@ void CFreeColorizeCopies::Rebuild(EStep step)
         } else {
             g_wyImageDll.ColorizeHBITMAP(hPlain, dc, p.byHue, p.bySaturation, p.fAmount);
             if (step == EStep::TintBright)
-                g_wyImageDll.BrightHBITMAP(static_cast<HBITMAP>(pair.pCopy->GetSafeHandle()), dc, p.nBright, p.nContrast);
+                g_wyImageDll.Brighten(static_cast<HBITMAP>(pair.pCopy->GetSafeHandle()), dc, p.nBright, p.nContrast);
         }
         dc.SelectObject(pOld);
     }

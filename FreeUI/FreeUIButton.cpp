@@ -493,7 +493,7 @@ BOOL CFreeUIButton::SetBright(int nBright, int nContrast)
     const stCOLORIZEPARAM& p = m_colorizeParam;
     RecolourStates([&](CBitmap& plain, CBitmap& copy, CDC& dc) {
         g_wyImageDll.ColorizeHBITMAP(plain, dc, p.byHue, p.bySaturation, p.fAmount);
-        g_wyImageDll.BrightHBITMAP(copy, dc, nBright, nContrast);
+        g_wyImageDll.Brighten(copy, dc, nBright, nContrast);
     });
     RefreshKeyColor();
     return TRUE;
@@ -508,7 +508,7 @@ void CFreeUIButton::UpdateColorize()
     RecolourStates([&](CBitmap& plain, CBitmap& copy, CDC& dc) {
         g_wyImageDll.ColorizeHBITMAP(plain, dc, p.byHue, p.bySaturation, p.fAmount);
         if (bBright)
-            g_wyImageDll.BrightHBITMAP(copy, dc, p.nBright, p.nContrast);
+            g_wyImageDll.Brighten(copy, dc, p.nBright, p.nContrast);
     });
     m_bColorizeOnly = false;
     RefreshKeyColor();

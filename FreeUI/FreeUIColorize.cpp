@@ -143,7 +143,7 @@ BOOL CFreeUIHelper::ColorizeBitmap(CBitmap& target, CBitmap& source)
     }
     CBitmap* pOld = dc.SelectObject(&target);
     g_wyImageDll.ColorizeHBITMAP(source, dc, param.byHue, param.bySaturation, param.fAmount);
-    g_wyImageDll.BrightHBITMAP(target, dc, param.nBright, param.nContrast);
+    g_wyImageDll.Brighten(target, dc, param.nBright, param.nContrast);
     dc.SelectObject(pOld);
     return TRUE;
 }
@@ -179,7 +179,7 @@ BOOL CFreeUIHelper::ColorizeBitmapPair(HBITMAP& hPlain, HBITMAP& hCopy)
     HDC hDC = ::CreateCompatibleDC(nullptr);
     HGDIOBJ hOld = ::SelectObject(hDC, hCopy);
     g_wyImageDll.ColorizeHBITMAP(hPlain, hDC, param.byHue, param.bySaturation, param.fAmount);
-    g_wyImageDll.BrightHBITMAP(hCopy, hDC, param.nBright, param.nContrast);
+    g_wyImageDll.Brighten(hCopy, hDC, param.nBright, param.nContrast);
     ::SelectObject(hDC, hOld);
     ::DeleteDC(hDC);
     return TRUE;

@@ -49,7 +49,7 @@ void Recolour(HBITMAP hPlain, HBITMAP hCopy, HDC hCopyDC, const stCOLORIZEPARAM&
 {
     g_wyImageDll.ColorizeHBITMAP(hPlain, hCopyDC, p.byHue, p.bySaturation, p.fAmount);
     if (!bTintOnly)
-        g_wyImageDll.BrightHBITMAP(hCopy, hCopyDC, p.nBright, p.nContrast);
+        g_wyImageDll.Brighten(hCopy, hCopyDC, p.nBright, p.nContrast);
 }
 } // namespace
 
@@ -106,7 +106,7 @@ BOOL CFreeUIDialog::SetPartImage(int nPart, HMODULE hModule, UINT nID)
     m_pPartPlain[nPart].reset(new CBitmap);
     m_pPartPlain[nPart]->Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
     m_sizePart[nPart] = CFreeUIHelper::GetBitmapSize(m_pPartPlain[nPart].get());
-    if (m_pPartPlain[nPart]->GetSafeHandle()) {
+    if (!m_bNoColorize && m_pPartPlain[nPart]->GetSafeHandle()) {
         CClientDC dc(this);
         ReplaceCopy(*m_pPartPlain[nPart], m_bmpPart[nPart], &dc);
     }
@@ -178,7 +178,7 @@ void CFreeUIDialog::SetCaptionImage(HMODULE hModule, UINT nID)
     m_bmpCaptionPlain.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
     m_sizeCaption = CFreeUIHelper::GetBitmapSize(&m_bmpCaptionPlain);
     CClientDC dc(this);
-    if (m_bmpCaptionPlain.GetSafeHandle())
+    if (!m_bNoColorize && m_bmpCaptionPlain.GetSafeHandle())
         ReplaceCopy(m_bmpCaptionPlain, m_bmpCaption, &dc);
     if (bHadCaption)
         RebuildFrame(&dc);
@@ -269,7 +269,19 @@ void CFreeUIDialog::RebuildFrame(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     BuildFrame(pDC, m_bmpFrame, false, rc.Width(), rc.Height());
-    BuildFrame(pDC, m_bmpFramePlain, true, rc.Width(), rc.Height());
+    m_bmpFramePlain.DeleteObject();
+}
+
+CBitmap* CFreeUIDialog::PlainFrame()
+{
+    if (!m_bmpFrame.GetSafeHandle() || !m_hWnd)
+        return nullptr;
+    if (!m_bmpFramePlain.GetSafeHandle()) {
+        CClientDC screen(this);
+        const SIZE size = CFreeUIHelper::GetBitmapSize(&m_bmpFrame);
+        BuildFrame(&screen, m_bmpFramePlain, true, size.cx, size.cy);
+    }
+    return &m_bmpFramePlain;
 }
 
 HBRUSH CFreeUIDialog::FrameBrushFor(CDC* pDC, CWnd* pLabel)
@@ -526,12 +538,12 @@ void CFreeUIDialog::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CFreeUIDialog::ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
+void CFreeUIDialog::ApplySchemeChange(const std::function<void(HBITMAP, HDC)>& recolourFrame,
                                       const std::function<void(CFreeUIButton&)>& toButton)
 {
-    if (m_bmpFrame.GetSafeHandle() && m_bmpFramePlain.GetSafeHandle()) {
+    if (CBitmap* pPlain = PlainFrame()) {
         CSelectedDC dc(nullptr, m_bmpFrame);
-        recolourFrame(dc);
+        recolourFrame(*pPlain, dc);
     }
     for (CFreeUIButton* p : {&m_btnClose, &m_btnMin, &m_btnMax}) {
         if (p->m_hWnd)
@@ -546,7 +558,7 @@ BOOL CFreeUIDialog::SetShiftRGB(int nShiftR, int nShiftG, int nShiftB)
     m_colorizeParam.nShiftR = nShiftR;
     m_colorizeParam.nShiftG = nShiftG;
     m_colorizeParam.nShiftB = nShiftB;
-    ApplySchemeChange([&](HDC dc) { g_wyImageDll.ShiftRGBHBITMAP(m_bmpFramePlain, dc, nShiftR, nShiftG, nShiftB); },
+    ApplySchemeChange([&](HBITMAP hPlain, HDC dc) { g_wyImageDll.ShiftRGBHBITMAP(hPlain, dc, nShiftR, nShiftG, nShiftB); },
                       [&](CFreeUIButton& button) { button.SetShiftRGB(nShiftR, nShiftG, nShiftB); });
     return TRUE;
 }
@@ -559,7 +571,7 @@ BOOL CFreeUIDialog::SetColorize(BYTE byHue, BYTE bySaturation, float fAmount)
     m_colorizeParam.bySaturation = bySaturation;
     m_colorizeParam.fAmount = fAmount;
     m_bColorizeOnly = true;
-    ApplySchemeChange([&](HDC dc) { Recolour(m_bmpFramePlain, m_bmpFrame, dc, m_colorizeParam, true); },
+    ApplySchemeChange([&](HBITMAP hPlain, HDC dc) { Recolour(hPlain, m_bmpFrame, dc, m_colorizeParam, true); },
                       [&](CFreeUIButton& button) { button.SetColorize(byHue, bySaturation, fAmount); });
     return TRUE;
 }
@@ -570,7 +582,7 @@ BOOL CFreeUIDialog::SetBright(int nBright, int nContrast)
         return FALSE;
     m_colorizeParam.nBright = nBright;
     m_colorizeParam.nContrast = nContrast;
-    ApplySchemeChange([&](HDC dc) { Recolour(m_bmpFramePlain, m_bmpFrame, dc, m_colorizeParam); },
+    ApplySchemeChange([&](HBITMAP hPlain, HDC dc) { Recolour(hPlain, m_bmpFrame, dc, m_colorizeParam); },
                       [&](CFreeUIButton& button) { button.SetBright(nBright, nContrast); });
     return TRUE;
 }

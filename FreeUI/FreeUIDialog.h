@@ -6,7 +6,7 @@
 //
 // Painting copies one prepared frame cache; the parts are recoloured and
 // the cache rebuilt only when the window is resized or reskinned, and a
-// scheme change recolours the cache in one library call.
+// scheme change recolours the cache from the plain frame.
 #include "FreeUI/ColorizeParam.h"
 #include "FreeUI/ColourTarget.h"
 #include "FreeUI/FreeUIButton.h"
@@ -98,6 +98,8 @@ public:
     void SetMaxButton(HMODULE hModule, int x, int y);
 
     std::unique_ptr<CBitmap> m_pPartPlain[PartCount];
+    // The recoloured copies; a dialog that keeps its colours has none and
+    // draws the plain parts.
     CBitmap m_bmpPart[PartCount];
     SIZE m_sizePart[PartCount] = {};
     bool m_bShowIcon = true;
@@ -110,9 +112,13 @@ public:
     int m_nMinX = 0, m_nMinY = 0;
     CFreeUIButton m_btnMax;
     int m_nMaxX = 0, m_nMaxY = 0;
-    // The frame of the current size, recoloured and plain.
+    // The frame of the current size, recoloured.
     CBitmap m_bmpFrame;
-    CBitmap m_bmpFramePlain;
+    // The same frame without the scheme (what a label's background colour
+    // is read from, what a scheme change recolours), made on first use
+    // and dropped with each rebuild; null before the frame exists. Most
+    // windows never ask for it, and it is as large as the window.
+    CBitmap* PlainFrame();
     CBitmap m_bmpCaptionPlain;
     CBitmap m_bmpCaption;
     SIZE m_sizeCaption = {};
@@ -139,11 +145,12 @@ protected:
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
-    // Rebuilds both frame caches at the client size.
+    // Rebuilds the frame cache at the client size.
     void RebuildFrame(CDC* pDC);
 
 private:
     CBrush m_brFrame;
+    CBitmap m_bmpFramePlain;
     std::vector<const CWnd*> m_keptColours;
 
     BOOL SetPartImage(int nPart, HMODULE hModule, UINT nID);
@@ -151,8 +158,9 @@ private:
     void BuildFrame(CDC* pDC, CBitmap& target, bool bPlain, int cx, int cy);
     void SetWindowRegion(CDC* pDC, int cx, int cy);
     void ReplaceCopy(CBitmap& plain, CBitmap& copy, CDC* pDC);
-    // A scheme change: the frame cache is recoloured from its plain copy
-    // (when both exist) and each caption button that has a window takes it.
-    void ApplySchemeChange(const std::function<void(HDC)>& recolourFrame,
+    // A scheme change: the frame cache (when it exists) is recoloured from
+    // the plain frame, handed to recolourFrame with the cache's DC, and
+    // each caption button that has a window takes it.
+    void ApplySchemeChange(const std::function<void(HBITMAP, HDC)>& recolourFrame,
                            const std::function<void(CFreeUIButton&)>& toButton);
 };

@@ -23,6 +23,14 @@ public:
     PFN_RGBToHSLColor RGBToHSLColor = nullptr;
     PFN_EnBmpsToGIF EnBmpsToGIF = nullptr;
     PFN_CreateImageObj CreateImageObj = nullptr;
+
+    // BrightHBITMAP on a copy a recolouring has just written: the neutral
+    // pair (0, 0) would give every pixel back as it is, so it is skipped
+    // (the schemes most users keep).
+    BOOL Brighten(HBITMAP hTarget, HDC hTargetDC, int nBright, int nContrast) const
+    {
+        return (nBright == 0 && nContrast == 0) || BrightHBITMAP(hTarget, hTargetDC, nBright, nContrast);
+    }
 };
 
 extern CWyImageDll g_wyImageDll;

@@ -104,7 +104,7 @@ HBRUSH CDelMoreChatRecordDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CDelMoreChatRecordDlg::OnDrawClient()
 {
-    if (m_bmpFramePlain.GetSafeHandle() && m_radioAll.m_hWnd) {
+    if (PlainFrame() && m_radioAll.m_hWnd) {
         m_radioAll.m_crBack = PlainFrameColourUnder(m_radioAll);
         m_radioOlder.m_crBack = PlainFrameColourUnder(m_radioOlder);
     }

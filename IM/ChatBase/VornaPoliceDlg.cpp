@@ -344,7 +344,7 @@ void CVornaPoliceDlg::OnDrawClient()
     // them: the labels the frame itself, the boxes its colour where they
     // stand.
     const HBITMAP hFrame = static_cast<HBITMAP>(m_bmpFrame.GetSafeHandle());
-    if (hFrame && m_bmpFramePlain.GetSafeHandle() && m_btnOK.m_hWnd) {
+    if (hFrame && PlainFrame() && m_btnOK.m_hWnd) {
         for (CFreeUIStatic* pStatic : {&m_stcTarget, &m_stcReason, &m_stcEvidence, &m_stcDescription})
             pStatic->SetBackBitmap(hFrame);
         m_lnkHelp.SetBackBitmap(hFrame);
@@ -374,7 +374,7 @@ COLORREF CVornaPoliceDlg::FrameColourUnder(CWnd& control)
     ScreenToClient(&rc);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CBitmap* pOld = dc.SelectObject(&m_bmpFramePlain);
+    CBitmap* pOld = dc.SelectObject(PlainFrame());
     const COLORREF cr = dc.GetPixel(rc.left, rc.CenterPoint().y);
     dc.SelectObject(pOld);
     return cr;

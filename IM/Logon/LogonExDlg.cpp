@@ -36,6 +36,7 @@ const wchar_t CLogonExDlg::kTokenPlaceholder[] = L"********";
 BEGIN_MESSAGE_MAP(CLogonExDlg, CFreeUIDialog)
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_DESTROY()
     ON_WM_LBUTTONDOWN()
     ON_WM_CTLCOLOR()
     ON_WM_GETMINMAXINFO()
@@ -317,6 +318,18 @@ void CLogonExDlg::PlaceWindow()
     if (y > cyScreen)
         y = cyScreen - cy;
     SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Four rewrites of the settings file: after the paint (a timer comes
+    // after it), not before the window can show.
+    m_bNextPlacePending = true;
+    SetTimer(TIMER_NEXT_PLACE, 0, nullptr);
+}
+
+void CLogonExDlg::WriteNextPlace()
+{
+    if (!m_bNextPlacePending)
+        return;
+    m_bNextPlacePending = false;
+    KillTimer(TIMER_NEXT_PLACE);
     CRect rc;
     GetWindowRect(&rc);
     WriteCascadedPlace(rc);
@@ -518,6 +531,8 @@ LRESULT CLogonExDlg::OnCapsTip(WPARAM, LPARAM)
 
 void CLogonExDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == TIMER_NEXT_PLACE)
+        return WriteNextPlace();
     if (nIDEvent != TIMER_CAPS_TIP)
         return CFreeUIDialog::OnTimer(nIDEvent);
     KillTimer(TIMER_CAPS_TIP);
@@ -525,6 +540,12 @@ void CLogonExDlg::OnTimer(UINT_PTR nIDEvent)
         return;
     ShowBalloon(IDC_LOGON_PASSWORD, L"大写Caps Lock已打开");
     m_byCapsTip = 1;
+}
+
+void CLogonExDlg::OnDestroy()
+{
+    WriteNextPlace();
+    CFreeUIDialog::OnDestroy();
 }
 
 void CLogonExDlg::OnPasswordFocus()

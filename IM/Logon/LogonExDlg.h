@@ -35,7 +35,7 @@ public:
     static const int kWidth = 265;
     static const int kHeight = 600;
     static const int kMinWidth = 245;
-    enum { TIMER_CAPS_TIP = 1 };
+    enum { TIMER_CAPS_TIP = 1, TIMER_NEXT_PLACE = 2 };
     // What the password edit shows for a saved token.
     static const wchar_t kTokenPlaceholder[];
 
@@ -87,6 +87,7 @@ protected:
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
@@ -115,6 +116,9 @@ private:
     void PaintLinkBand(CDC& dc, const CRect& rcClient);
     void CreateControls();
     void PlaceWindow();
+    // The place the next logon window cascades to, written into the
+    // settings once this one has painted, or as it closes before that.
+    void WriteNextPlace();
     void InitLoginInfo();
     void UpdateAccountInfo();
     void SetAccountType(uint8_t byType);
@@ -147,5 +151,6 @@ private:
     uint16_t m_wLogonState = 6;
     uint8_t m_byCapsTip = 0;
     bool m_bHasToken = false;
+    bool m_bNextPlacePending = false;
     int m_nLastTypedLength = 0;
 };

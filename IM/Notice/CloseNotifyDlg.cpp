@@ -49,7 +49,7 @@ void CCloseNotifyDlg::PlaceOwnControls()
 
 void CCloseNotifyDlg::TakeFrameColours()
 {
-    if (m_bmpFramePlain.GetSafeHandle() && m_chkNoAsk.m_hWnd) {
+    if (PlainFrame() && m_chkNoAsk.m_hWnd) {
         m_chkNoAsk.m_crBack = PlainFrameColourUnder(m_chkNoAsk);
         m_radioMinimize.m_crBack = PlainFrameColourUnder(m_radioMinimize);
         m_radioExit.m_crBack = PlainFrameColourUnder(m_radioExit);

@@ -104,7 +104,7 @@ void CDelayUpdateDlg::OnUpdateLater()
 void CDelayUpdateDlg::OnDrawClient()
 {
     // The choices stand on the frame, in its colour where they stand.
-    if (m_bmpFramePlain.GetSafeHandle() && m_radioNow.m_hWnd) {
+    if (PlainFrame() && m_radioNow.m_hWnd) {
         m_radioNow.m_crBack = PlainFrameColourUnder(m_radioNow);
         m_radioLater.m_crBack = PlainFrameColourUnder(m_radioLater);
     }

@@ -27,8 +27,6 @@ CTrayPos::CTrayPos()
     ::InitializeCriticalSection(&m_lock);
     m_hEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (m_hEvent && m_hStop)
-        m_hThread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
 }
 
 CTrayPos::~CTrayPos()
@@ -53,6 +51,10 @@ void CTrayPos::Stop()
 
 void CTrayPos::StartTrack()
 {
+    // The worker comes with the first hover: a client whose icon is never
+    // pointed at keeps no thread (and its stack) for it.
+    if (!m_hThread && m_hEvent && m_hStop)
+        m_hThread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     // Written without the lock: the worker only compares it.
     ReadCursor(m_ptCursor);
     ::EnterCriticalSection(&m_lock);

@@ -9,7 +9,7 @@
 
 class CTrayPos {
 public:
-    // Starts the worker.
+    // The worker starts with the first StartTrack.
     CTrayPos();
     // Stops the worker and waits for it.
     virtual ~CTrayPos();

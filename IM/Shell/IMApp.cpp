@@ -114,17 +114,13 @@ bool CIMApp::StartUp()
     const std::wstring folder = CFileHelper::GetModuleDir();
     CopyRenewer(folder);
     // The version check waits on the network: it asks the servers while
-    // the resources load.
+    // the start goes on, up to the instance's registration.
     std::unique_ptr<CVersionCheckAhead> pVersionCheck;
     if (UpdateGateChecksVersion(m_commandLine.args))
         pVersionCheck = std::make_unique<CVersionCheckAhead>();
     ::SetThreadLocale(kChineseLocale);
     if (!LoadResource())
         return false;
-    if (CheckUpdate(pVersionCheck.get()) == 1)
-        return false;
-    WriteInstallPath(folder);
-    RegisterLinkScheme(folder);
     ::SetCurrentDirectoryW(folder.c_str());
     if (!CreateMainFrame())
         return false;
@@ -138,6 +134,13 @@ bool CIMApp::StartUp()
     CClientApplication::GetSingleton()->SetMainFrame(m_pMainWnd->GetSafeHwnd());
     CreateUISingletons();
     m_bSingletonsReady = true;
+    // As late as it can be: before this instance can be found by a game or
+    // another instance, and before its logon window; until then the check
+    // runs beside the start.
+    if (CheckUpdate(pVersionCheck.get()) == 1)
+        return false;
+    WriteInstallPath(folder);
+    RegisterLinkScheme(folder);
     RegisterInstance();
     CLogonExDlg* pLogon = CLogonExDlg::ShowLogonDlg();
     static_cast<CMainFrame*>(m_pMainWnd)->FinishStartAfterPaint();

@@ -2,6 +2,8 @@
 
 #include "IM/ShellServices/ProcessStart.h"
 #include "IMLib/Config/LogonServerSelection.h"
+#include "IMLib/Config/ProfileFile.h"
+#include "IMLib/Config/SysParameter.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/HttpFile.h"
 #include "WySystem/Log.h"
@@ -197,6 +199,9 @@ void TakePublishedServers(const stPublishedServers& servers, const std::wstring&
     ::CreateDirectoryW((programFolder + L"data").c_str(), nullptr);
     ::WritePrivateProfileStringW(L"Server", L"verifyAddress", appAnsiToWide(servers.verifyAddress).c_str(), productIni.c_str());
     ::WritePrivateProfileStringW(L"Server", L"verifyPort", appAnsiToWide(servers.verifyPort).c_str(), productIni.c_str());
+    // The record may have read the file already: it reads it again, so the
+    // next logon asks the servers just published.
+    CLogonServerSelection::Get().LoadVerifyServerList(CProfileFile(CSysParameter::SetupFilePath()));
 }
 
 bool ReadProductList(const std::wstring& file, bool bVerified, std::string& published, stPublishedServers& servers)

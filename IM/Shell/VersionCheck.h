@@ -65,8 +65,9 @@ struct stPublishedServers {
 // changes nothing itself.
 bool ReadProductList(const std::wstring& file, bool bVerified, std::string& published, stPublishedServers& servers);
 // Takes the servers: the token-verify server into "data\Product.ini"
-// [Server] "verifyAddress" and "verifyPort", the logon server into the
-// logon's server record. UI thread only: the record is the logon's.
+// [Server] "verifyAddress" and "verifyPort" and the logon's server record
+// read again from there, the logon server into that record. UI thread
+// only: the record is the logon's.
 void TakePublishedServers(const stPublishedServers& servers, const std::wstring& programFolder);
 
 // What one check found out.

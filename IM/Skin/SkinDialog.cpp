@@ -87,14 +87,14 @@ void CSkinDialog::SetCaptionText(const wchar_t* pszText)
 
 COLORREF CSkinDialog::PlainFrameColourUnder(CWnd& control)
 {
-    if (!m_bmpFramePlain.GetSafeHandle() || !control.GetSafeHwnd())
+    if (!PlainFrame() || !control.GetSafeHwnd())
         return RGB(255, 255, 255);
     CRect rc;
     control.GetWindowRect(&rc);
     ScreenToClient(&rc);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CBitmap* pOld = dc.SelectObject(&m_bmpFramePlain);
+    CBitmap* pOld = dc.SelectObject(PlainFrame());
     const COLORREF cr = dc.GetPixel(rc.CenterPoint());
     dc.SelectObject(pOld);
     return cr;

@@ -9,7 +9,6 @@ CBBNetWorkIOManager::CBBNetWorkIOManager()
     : m_hWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
-    m_thread.BeginThread(&CBBNetWorkIOManager::WorkerProc, 0, this, CThread::ThreadInit_Run);
 }
 
 CBBNetWorkIOManager::~CBBNetWorkIOManager()
@@ -35,6 +34,10 @@ void CBBNetWorkIOManager::Init(IParserManager* pMgr)
 CBBNetWorkIOManager::CSmartNetIO* CBBNetWorkIOManager::GetNetIO(uint32_t dwIP, uint16_t wPort)
 {
     CSafeLock guard(&m_tableLock);
+    // The worker comes with the first connection: a session that opens
+    // none keeps no thread (and its stack) for it.
+    if (!m_thread.IsThreadStart())
+        m_thread.BeginThread(&CBBNetWorkIOManager::WorkerProc, 0, this, CThread::ThreadInit_Run);
     std::unique_ptr<CNetClient>& pClient = m_table[Key(dwIP, wPort)];
     if (!pClient)
         pClient.reset(new CNetClient(dwIP, wPort, m_pParserManager));

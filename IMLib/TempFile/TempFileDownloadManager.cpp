@@ -20,7 +20,6 @@ void LogWide(const wchar_t* pszText)
 CTempFileDownloadManager::CTempFileDownloadManager()
     : CTempFileTransfer(protocol::TEMPFILE_SERVICE_DOWNLOAD, "!pDownloadMgr->IsDisconnect()")
 {
-    StartWorker();
 }
 
 CTempFileDownloadManager::~CTempFileDownloadManager()

@@ -160,6 +160,10 @@ uint32_t CTempFileTransfer::Token()
 
 void CTempFileTransfer::Enqueue(const stEntry& entry)
 {
+    // The worker comes with the first file: most sessions send none, and
+    // an idle thread keeps its stack for the whole session.
+    if (!m_thread.IsThreadStart())
+        StartWorker();
     CSafeLock guard(&m_lock);
     m_queue.push_back(entry);
     if (!m_bThreadWorking) {

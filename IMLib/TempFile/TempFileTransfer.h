@@ -65,8 +65,8 @@ protected:
     CTempFileTransfer(uint8_t byService, const char* pszLostConnection);
     virtual ~CTempFileTransfer();
 
-    // Called last by the derived constructor and first by its destructor.
-    void StartWorker();
+    // Called first by the derived destructor: the worker runs the derived
+    // class's steps. It was started by the first Enqueue.
     void StopWorker();
 
     // One file, oldest in the queue: false when it failed. Runs on the
@@ -81,7 +81,8 @@ protected:
     // After a file was finished and reported.
     virtual void OnFileEnded() {}
 
-    // Appends under the lock and wakes the worker when it is idle.
+    // Appends under the lock and wakes the worker when it is idle, starting
+    // it on the first call.
     void Enqueue(const stEntry& entry);
     bool PeekOldest(stEntry& out);
     // The 15/3 request through the main frame; false when it cannot go.
@@ -104,6 +105,7 @@ protected:
     bool m_bFinishFailed = false;
 
 private:
+    void StartWorker();
     static unsigned int __stdcall WorkerProc(void* pArg);
     static LRESULT CALLBACK NotifyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     void Work();

@@ -12,7 +12,6 @@
 CTempFileUploadManager::CTempFileUploadManager()
     : CTempFileTransfer(protocol::TEMPFILE_SERVICE_UPLOAD, "!pUploadMgr->IsDisconnect()")
 {
-    StartWorker();
 }
 
 CTempFileUploadManager::~CTempFileUploadManager()

@@ -16,6 +16,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IMLib/AutoLoginHelper.h"
 #include "IMLib/Config/SkinParameter.h"
+#include "IMLib/Config/SysParameter.h"
 #include "IMLib/Logon/PendingLogon.h"
 #include "IMTestSupport.h"
 #include "LocalClassObject.h"
@@ -297,6 +298,30 @@ TEST_F(LogonDialog, StoredSizeBelowTheMinimumOpensAt265By600AndCascadesTheNext)
     pDlg->GetWindowRect(&rc);
     EXPECT_EQ(CSize(265, 600), rc.Size());
     EXPECT_EQ(CPoint(100, 80), rc.TopLeft());
+}
+
+// The place the next logon window cascades to reaches the settings once
+// the window has painted, or as it closes before that (a logon at once).
+TEST_F(LogonDialog, TheNextWindowsPlaceIsWrittenAfterThePaintOrAsItCloses)
+{
+    ASSERT_GT(::GetSystemMetrics(SM_CYSCREEN), 720);
+    ASSERT_GT(::GetSystemMetrics(SM_CXSCREEN), 400);
+    m_pRig->m_pSys->SetMainUIPos(100, 80, 265, 600);
+    const std::wstring config = CSysParameter::ConfigFilePath();
+    for (const bool bClosedAtOnce : {false, true}) {
+        ::WritePrivateProfileStringW(L"MainUIPos", nullptr, nullptr, config.c_str());
+        CLogonExDlg* pDlg = CLogonExDlg::ShowLogonDlg();
+        ASSERT_NE(nullptr, pDlg);
+        if (bClosedAtOnce)
+            CLogonExDlg::CloseLogonDlg();
+        PumpPending(AfxPreTranslateMessage);
+        const int x = static_cast<int>(::GetPrivateProfileIntW(L"MainUIPos", L"MainPosX", -1, config.c_str()));
+        const int y = static_cast<int>(::GetPrivateProfileIntW(L"MainUIPos", L"MainPosY", -1, config.c_str()));
+        EXPECT_EQ(CPoint(125, 105), CPoint(x, y)) << (bClosedAtOnce ? "closed at once" : "painted");
+        EXPECT_EQ(265u, ::GetPrivateProfileIntW(L"MainUIPos", L"MainPosCX", 0, config.c_str()));
+        CLogonExDlg::CloseLogonDlg();
+        PumpPending();
+    }
 }
 
 TEST_F(LogonDialog, LooksAsItsReference)

@@ -4,6 +4,7 @@
 #include "IM/ShellServices/FileDigest.h"
 #include "IM/Shell/UpdateGate.h"
 #include "IM/Shell/VersionCheck.h"
+#include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/Config/LogonServerSelection.h"
 
 #include "WySystem/Net.h"
@@ -358,6 +359,29 @@ TEST_F(VersionCheck, ServerAddressesOfAVerifiedListAreTakenWhenHandedOver)
     stPublishedServers unverified;
     ASSERT_TRUE(ReadProductList(list, false, published, unverified));
     EXPECT_TRUE(unverified.verifyAddress.empty() && unverified.loginAddress.empty());
+}
+
+// The logon's record has read its verify servers before the answer comes:
+// the servers the answer hands over are the ones the next logon asks.
+TEST_F(VersionCheck, VerifyServersHandedOverAfterTheSettingsWereReadAreAskedNext)
+{
+    SetConfigFolder(m_program.Path());
+    ::CreateDirectoryW(m_program.File(L"data").c_str(), nullptr);
+    ::WritePrivateProfileStringW(L"Server", L"verifyAddress", L"10.1.1.1", m_program.File(L"data\\Product.ini").c_str());
+    ::WritePrivateProfileStringW(L"Server", L"verifyPort", L"1000", m_program.File(L"data\\Product.ini").c_str());
+    CLogonServerSelection& selection = CLogonServerSelection::Get();
+    selection.Reset();
+    selection.LoadVerifyServerList(CProfileFile(m_program.File(L"imsetup.ini")));
+    stPublishedServers servers;
+    servers.verifyAddress = "10.9.9.9";
+    servers.verifyPort = "9000";
+    TakePublishedServers(servers, m_program.Path());
+    std::string address, port;
+    selection.PickVerifyServer(address, port);
+    SetConfigFolder(L"");
+    selection.Reset();
+    EXPECT_EQ("10.9.9.9", address);
+    EXPECT_EQ("9000", port);
 }
 
 TEST(UpdateServers, HttpsHostsAreReachedSecurely)

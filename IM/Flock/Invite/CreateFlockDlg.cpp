@@ -153,7 +153,7 @@ void CCreateFlockDlg::LoadSkinImage()
 void CCreateFlockDlg::OnDrawClient()
 {
     // The boxes take the frame's colour where they stand.
-    if (m_bmpFramePlain.GetSafeHandle() && m_chkAgree.m_hWnd) {
+    if (PlainFrame() && m_chkAgree.m_hWnd) {
         m_chkAgree.m_crBack = PlainFrameColourUnder(m_chkAgree);
         for (CSkinRadioButton* pRadio : {&m_rdoAnybody, &m_rdoVerify, &m_rdoNobody})
             pRadio->m_crBack = PlainFrameColourUnder(*pRadio);

@@ -121,7 +121,7 @@ void CRequestAddFlockConfirmDlg::LoadSkinImage()
 void CRequestAddFlockConfirmDlg::OnDrawClient()
 {
     // The radio buttons take the frame's colour where they stand.
-    if (m_bmpFramePlain.GetSafeHandle() && m_rdoAccept.m_hWnd) {
+    if (PlainFrame() && m_rdoAccept.m_hWnd) {
         m_rdoAccept.m_crBack = PlainFrameColourUnder(m_rdoAccept);
         m_rdoRefuse.m_crBack = PlainFrameColourUnder(m_rdoRefuse);
     }
