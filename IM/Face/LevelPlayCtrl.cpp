@@ -87,12 +87,10 @@ void CLevelPlayCtrl::SetLevel(unsigned short wLevel)
         return;
     SetWindowPos(nullptr, 0, 0, ICON_PITCH * static_cast<int>(m_icons.size()), ICON_SIZE,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    BuildBackBuffer(false);
+    BuildBackBuffer();
     Invalidate(TRUE);
     // Still icons have nothing to play: the control then never wakes.
-    const bool bAnimated = std::any_of(m_icons.begin(), m_icons.end(),
-                                       [](const stIcon& icon) { return icon.pImage && icon.pImage->GetFrameCount() > 1; });
-    if (bAnimated)
+    if (std::any_of(m_icons.begin(), m_icons.end(), [](const stIcon& icon) { return icon.FrameCount() > 1; }))
         StartPlaying(this);
     else
         StopPlaying(this);
@@ -142,58 +140,84 @@ void CLevelPlayCtrl::SetParentBkBitmap(HBITMAP hParentBk)
     CRect rc;
     GetClientRect(&rc);
     ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&rc), 2);
-    CClientDC screen(nullptr);
-    m_bmpParentBk.DeleteObject();
-    m_bmpParentBk.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height());
-    CDC source, target;
-    source.CreateCompatibleDC(&screen);
-    target.CreateCompatibleDC(&screen);
-    HGDIOBJ hOldSource = ::SelectObject(source.GetSafeHdc(), hParentBk);
-    HGDIOBJ hOldTarget = ::SelectObject(target.GetSafeHdc(), m_bmpParentBk.GetSafeHandle());
-    ::BitBlt(target.GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), source.GetSafeHdc(), rc.left, rc.top, SRCCOPY);
-    ::SelectObject(target.GetSafeHdc(), hOldTarget);
-    ::SelectObject(source.GetSafeHdc(), hOldSource);
-    BuildBackBuffer(false);
+    m_parentBk.Create(rc.Width(), rc.Height());
+    CDC source;
+    source.CreateCompatibleDC(&m_parentBk.DC());
+    HGDIOBJ hOld = ::SelectObject(source.GetSafeHdc(), hParentBk);
+    m_parentBk.DC().BitBlt(0, 0, rc.Width(), rc.Height(), &source, rc.left, rc.top, SRCCOPY);
+    ::SelectObject(source.GetSafeHdc(), hOld);
+    BuildBackBuffer();
     Invalidate(TRUE);
 }
 
-void CLevelPlayCtrl::BuildBackBuffer(bool bAdvance)
-{
-    CClientDC screen(nullptr);
-    m_bmpBack.DeleteObject();
-    BuildBackBuffer(screen, bAdvance);
-}
-
-void CLevelPlayCtrl::BuildBackBuffer(CDC& reference, bool bAdvance)
+void CLevelPlayCtrl::BuildBackBuffer()
 {
     CRect rc;
     GetClientRect(&rc);
-    BITMAP bm = {};
-    if (!m_bmpBack.GetSafeHandle() || !m_bmpBack.GetBitmap(&bm) || bm.bmWidth != rc.Width() || bm.bmHeight != rc.Height()) {
-        m_bmpBack.DeleteObject();
-        m_bmpBack.CreateCompatibleBitmap(&reference, rc.Width(), rc.Height());
-    }
-    CDC dc;
-    dc.CreateCompatibleDC(&reference);
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), m_bmpBack.GetSafeHandle());
-    if (m_bParentBk && m_bmpParentBk.GetSafeHandle())
-        CFreeUIHelper::DrawImage(&dc, &m_bmpParentBk, 0, 0);
+    if (!m_back.HasSize(rc.Width(), rc.Height()))
+        m_back.Create(rc.Width(), rc.Height());
+    if (m_bParentBk && !m_parentBk.IsEmpty())
+        m_back.DC().BitBlt(0, 0, rc.Width(), rc.Height(), &m_parentBk.DC(), 0, 0, SRCCOPY);
     else
-        dc.FillSolidRect(&rc, m_crBack);
+        m_back.DC().FillSolidRect(&rc, m_crBack);
     for (stIcon& icon : m_icons)
-        if (icon.pImage)
-            icon.pImage->DrawNextFrame(dc.GetSafeHdc(), &icon.rect, bAdvance);
-    ::SelectObject(dc.GetSafeHdc(), hOld);
+        DrawIcon(icon);
+}
+
+void CLevelPlayCtrl::DrawIcon(stIcon& icon)
+{
+    const CRect& rc = icon.rect;
+    if (m_bParentBk && !m_parentBk.IsEmpty())
+        m_back.DC().BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_parentBk.DC(), rc.left, rc.top, SRCCOPY);
+    else
+        m_back.DC().FillSolidRect(&rc, m_crBack);
+    if (icon.pImage)
+        icon.pImage->DrawFrame(icon.nFrame, m_back.DC().GetSafeHdc(), &rc, 0);
 }
 
 void CLevelPlayCtrl::PlayNextFrame()
 {
     // A minimised window keeps its children visible: nothing shows them.
-    if (!m_hWnd || !IsWindowVisible() || ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)))
+    if (!m_hWnd || m_back.IsEmpty() || !IsWindowVisible() || ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)))
+        return;
+    CRect changed;
+    for (stIcon& icon : m_icons) {
+        const UINT nFrames = icon.FrameCount();
+        if (nFrames < 2)
+            continue;
+        icon.nFrame = (icon.nFrame + 1) % nFrames;
+        DrawIcon(icon);
+        changed.UnionRect(&changed, &icon.rect);
+    }
+    if (changed.IsRectEmpty())
         return;
     CClientDC dc(this);
-    BuildBackBuffer(dc, true);
-    CFreeUIHelper::DrawImage(&dc, &m_bmpBack, 0, 0);
+    dc.BitBlt(changed.left, changed.top, changed.Width(), changed.Height(), &m_back.DC(), changed.left, changed.top, SRCCOPY);
+}
+
+void CLevelPlayCtrl::CKeptBitmap::Create(int cx, int cy)
+{
+    Release();
+    CClientDC screen(nullptr);
+    m_bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+    m_dc.CreateCompatibleDC(&screen);
+    m_hOld = ::SelectObject(m_dc.GetSafeHdc(), m_bitmap.GetSafeHandle());
+}
+
+void CLevelPlayCtrl::CKeptBitmap::Release()
+{
+    if (m_hOld)
+        ::SelectObject(m_dc.GetSafeHdc(), m_hOld);
+    m_hOld = nullptr;
+    m_dc.DeleteDC();
+    m_bitmap.DeleteObject();
+}
+
+bool CLevelPlayCtrl::CKeptBitmap::HasSize(int cx, int cy) const
+{
+    BITMAP bm = {};
+    return m_bitmap.GetSafeHandle() && ::GetObjectW(m_bitmap.GetSafeHandle(), sizeof(bm), &bm) && bm.bmWidth == cx &&
+           bm.bmHeight == cy;
 }
 
 BOOL CLevelPlayCtrl::OnEraseBkgnd(CDC*)
@@ -205,6 +229,8 @@ BOOL CLevelPlayCtrl::OnEraseBkgnd(CDC*)
 void CLevelPlayCtrl::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_bmpBack.GetSafeHandle())
-        CFreeUIHelper::DrawImage(&dc, &m_bmpBack, 0, 0);
+    CRect rc;
+    GetClientRect(&rc);
+    if (!m_back.IsEmpty())
+        dc.BitBlt(0, 0, rc.Width(), rc.Height(), &m_back.DC(), 0, 0, SRCCOPY);
 }

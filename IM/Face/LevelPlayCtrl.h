@@ -6,7 +6,9 @@
 // library; they play every 250 ms while the control is visible and its
 // window not minimised. One timer of the thread plays every control with
 // animated icons, each tick drawn straight onto the control, so two
-// controls of a window cost one wake-up a tick and no paint messages.
+// controls of a window cost one wake-up a tick and no paint messages. A
+// tick redraws only the icons whose picture moved on, in DCs the control
+// keeps: under Wine every DC made costs the UI thread server round trips.
 // UI thread only.
 #include "FreeUI/WyImageDll.h"
 #include "Platform/Afx/Afx.h"
@@ -50,14 +52,36 @@ private:
         CRect rect;
         UINT nID = 0;
         WyImageObjectPtr pImage;
+        UINT nFrame = 0;
+        UINT FrameCount() const { return pImage ? pImage->GetFrameCount() : 0; }
     };
 
-    // The background, then every icon's current picture, composed on a
-    // bitmap compatible with the reference DC; bAdvance moves each icon on
-    // to its next picture.
-    void BuildBackBuffer(CDC& reference, bool bAdvance);
-    void BuildBackBuffer(bool bAdvance);
-    // The next pictures drawn onto the shown control.
+    // A bitmap kept selected into a memory DC of its own.
+    class CKeptBitmap {
+    public:
+        CKeptBitmap() = default;
+        ~CKeptBitmap() { Release(); }
+        CKeptBitmap(const CKeptBitmap&) = delete;
+        CKeptBitmap& operator=(const CKeptBitmap&) = delete;
+        // A new bitmap of that size, compatible with the screen.
+        void Create(int cx, int cy);
+        void Release();
+        bool HasSize(int cx, int cy) const;
+        bool IsEmpty() const { return !m_bitmap.GetSafeHandle(); }
+        CDC& DC() { return m_dc; }
+
+    private:
+        CBitmap m_bitmap;
+        CDC m_dc;
+        HGDIOBJ m_hOld = nullptr;
+    };
+
+    // The back buffer of the client size: the background, then every
+    // icon's current picture.
+    void BuildBackBuffer();
+    // The background under the rectangle, then the icon's current picture.
+    void DrawIcon(stIcon& icon);
+    // The animated icons' next pictures drawn onto the shown control.
     void PlayNextFrame();
     static void CALLBACK OnPlayTimer(HWND, UINT, UINT_PTR, DWORD);
     // The controls the thread's timer plays, which runs while there is one.
@@ -66,7 +90,7 @@ private:
 
     bool m_bTimerRunning = false;
     bool m_bParentBk = false;
-    CBitmap m_bmpParentBk;
-    CBitmap m_bmpBack;
+    CKeptBitmap m_parentBk;
+    CKeptBitmap m_back;
     std::vector<stIcon> m_icons;
 };
