@@ -514,6 +514,33 @@ inline bool GivesUntil(const std::function<void()>& give, const std::function<bo
     });
 }
 
+// The drop list a skinned combo shows under itself, null while closed.
+inline HWND DropListUnder(HWND hCombo)
+{
+    RECT rc = {};
+    ::GetWindowRect(hCombo, &rc);
+    const HWND hAt = ::WindowFromPoint({rc.left + 20, rc.bottom + 12});
+    wchar_t szClass[32] = {};
+    return hAt && ::GetClassNameW(hAt, szClass, 32) && wcscmp(szClass, L"FreeDropList") == 0 ? hAt : nullptr;
+}
+
+// A row of a skinned combo picked as a user does: a click on the combo
+// opens its drop list, a click on the row (20 pixels high below the list's
+// 2-pixel frame) chooses it and closes the list; false when the list never
+// showed or stayed open.
+inline bool PickComboRow(HWND hCombo, int nRow)
+{
+    HWND hList = nullptr;
+    const auto open = [&] {
+        if (!DropListUnder(hCombo))
+            ClickAt(hCombo, 20, 10);
+    };
+    if (!GivesUntil(open, [&] { return (hList = DropListUnder(hCombo)) != nullptr; }))
+        return false;
+    ClickAt(hList, 20, 12 + 20 * nRow);
+    return WaitUntil([&] { return DropListUnder(hCombo) == nullptr; });
+}
+
 // A command of the friend tree for the friend at the point of the main
 // window: he is selected by a click, then the command posted again until
 // done says it took (a posted command overtakes the click still queued).
@@ -1085,8 +1112,9 @@ private:
 
 // The groups tab, then a double click on the flock of that row (the
 // flocks by number, 26 pixels apart), again until the flock's window with
-// its title shows; null when it never did.
-inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0)
+// its title shows; null when it never did. A discussion group's row takes
+// the click on its name, further in.
+inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0, int x = 60)
 {
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
@@ -1097,7 +1125,7 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* ps
         ::Sleep(300);
         RECT rc = {};
         ::GetWindowRect(hMain, &rc);
-        POINT pt = {rc.left + 60, rc.top + 184 + 26 * nRow};
+        POINT pt = {rc.left + x, rc.top + 184 + 26 * nRow};
         const HWND hTree = ::WindowFromPoint(pt);
         ::ScreenToClient(hTree, &pt);
         ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
