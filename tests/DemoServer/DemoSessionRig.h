@@ -1061,24 +1061,21 @@ public:
         if (!bStarted || !WaitUntil([&] { return (hOverlay = ShownCaptureOverlay()) != nullptr; }))
             return ::testing::AssertionFailure() << "no capture overlay\n" << Logs();
 
-        // The selection over the chat window. The area takes a drag once the
-        // capture is ready for it, which the selection's black frame shows; a
-        // drag is tried again each second until then.
+        // The selection over the chat window. The capture takes a drag once
+        // it made its tool windows, children of the overlay hidden until a
+        // tool is chosen: a drag before is lost, and one given again over a
+        // selection made meanwhile would move its corner. The selection's
+        // black frame shows on the dimmed screen; an overlay not painted yet
+        // is black all over.
         auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
-        DWORD dwLastDrag = 0;
-        const bool bMarked = WaitUntil([&] {
-            if (ScreenPixel(edge) == RGB(0, 0, 0))
-                return true;
-            if (dwLastDrag == 0 || ::GetTickCount() - dwLastDrag >= 1000) {
-                dwLastDrag = ::GetTickCount();
-                post(WM_MOUSEMOVE, 0, from);
-                post(WM_LBUTTONDOWN, MK_LBUTTON, from);
-                post(WM_MOUSEMOVE, MK_LBUTTON, to);
-                post(WM_LBUTTONUP, 0, to);
-            }
-            return false;
-        });
-        if (!bMarked)
+        if (!WaitUntil([&] { return ::GetWindow(hOverlay, GW_CHILD) != nullptr; }))
+            return ::testing::AssertionFailure() << "the capture never got ready for a selection\n" << Logs();
+        post(WM_MOUSEMOVE, 0, from);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        post(WM_MOUSEMOVE, MK_LBUTTON, to);
+        post(WM_LBUTTONUP, 0, to);
+        const POINT beyond = {to.x + 20, edge.y};
+        if (!WaitUntil([&] { return ScreenPixel(edge) == RGB(0, 0, 0) && ScreenPixel(beyond) != RGB(0, 0, 0); }))
             return ::testing::AssertionFailure() << "the area was not marked";
         post(WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{from.x + 100, from.y + 50});
         if (!WaitUntil([&] { return !::IsWindow(hOverlay) || !::IsWindowVisible(hOverlay); }))
