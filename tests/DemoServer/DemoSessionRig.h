@@ -1061,12 +1061,15 @@ public:
         if (!bStarted || !WaitUntil([&] { return (hOverlay = ShownCaptureOverlay()) != nullptr; }))
             return ::testing::AssertionFailure() << "no capture overlay\n" << Logs();
 
-        // The selection over the chat window. The capture takes a drag once
-        // it made its tool windows, children of the overlay hidden until a
-        // tool is chosen: a drag before is lost, and one given again over a
-        // selection made meanwhile would move its corner. The selection's
-        // black frame shows on the dimmed screen; an overlay not painted yet
-        // is black all over.
+        // The selection over the chat window, dragged once: the capture
+        // takes a drag once it made its tool windows (children of the
+        // overlay, hidden until a tool is chosen); a drag before that is
+        // lost, and one given again over a selection made meanwhile would
+        // move its corner. The double click goes behind the drag in the
+        // overlay's queue, so it finds the selection whatever the screen
+        // showed when it was given (a frozen screen caught while a window
+        // repainted may be black where the frame comes); the frame, black
+        // on the dimmed screen beside it, shows the selection was drawn.
         auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
         if (!WaitUntil([&] { return ::GetWindow(hOverlay, GW_CHILD) != nullptr; }))
             return ::testing::AssertionFailure() << "the capture never got ready for a selection\n" << Logs();
