@@ -235,7 +235,8 @@ bool CGroupTree::OpenItem(wyRichTreeCtrlItem* pItem)
         PopFlockChatDlg(pItem);
         return true;
     }
-    // Discussion chats come with the group chat windows.
+    if (pItem->m_dwData)
+        CInfoManageHelper::PopDiscussMessage(static_cast<uint32_t>(pItem->m_dwData));
     return true;
 }
 

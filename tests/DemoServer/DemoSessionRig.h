@@ -514,6 +514,33 @@ inline bool GivesUntil(const std::function<void()>& give, const std::function<bo
     });
 }
 
+// The drop list a skinned combo shows under itself, null while closed.
+inline HWND DropListUnder(HWND hCombo)
+{
+    RECT rc = {};
+    ::GetWindowRect(hCombo, &rc);
+    const HWND hAt = ::WindowFromPoint({rc.left + 20, rc.bottom + 12});
+    wchar_t szClass[32] = {};
+    return hAt && ::GetClassNameW(hAt, szClass, 32) && wcscmp(szClass, L"FreeDropList") == 0 ? hAt : nullptr;
+}
+
+// A row of a skinned combo picked as a user does: a click on the combo
+// opens its drop list, a click on the row (20 pixels high below the list's
+// 2-pixel frame) chooses it and closes the list; false when the list never
+// showed or stayed open.
+inline bool PickComboRow(HWND hCombo, int nRow)
+{
+    HWND hList = nullptr;
+    const auto open = [&] {
+        if (!DropListUnder(hCombo))
+            ClickAt(hCombo, 20, 10);
+    };
+    if (!GivesUntil(open, [&] { return (hList = DropListUnder(hCombo)) != nullptr; }))
+        return false;
+    ClickAt(hList, 20, 12 + 20 * nRow);
+    return WaitUntil([&] { return DropListUnder(hCombo) == nullptr; });
+}
+
 // A command of the friend tree for the friend at the point of the main
 // window: he is selected by a click, then the command posted again until
 // done says it took (a posted command overtakes the click still queued).
@@ -1034,24 +1061,24 @@ public:
         if (!bStarted || !WaitUntil([&] { return (hOverlay = ShownCaptureOverlay()) != nullptr; }))
             return ::testing::AssertionFailure() << "no capture overlay\n" << Logs();
 
-        // The selection over the chat window. The area takes a drag once the
-        // capture is ready for it, which the selection's black frame shows; a
-        // drag is tried again each second until then.
+        // The selection over the chat window, dragged once: the capture
+        // takes a drag once it made its tool windows (children of the
+        // overlay, hidden until a tool is chosen); a drag before that is
+        // lost, and one given again over a selection made meanwhile would
+        // move its corner. The double click goes behind the drag in the
+        // overlay's queue, so it finds the selection whatever the screen
+        // showed when it was given (a frozen screen caught while a window
+        // repainted may be black where the frame comes); the frame, black
+        // on the dimmed screen beside it, shows the selection was drawn.
         auto post = [&](UINT msg, WPARAM flags, POINT pt) { ::PostMessageW(hOverlay, msg, flags, MAKELPARAM(pt.x, pt.y)); };
-        DWORD dwLastDrag = 0;
-        const bool bMarked = WaitUntil([&] {
-            if (ScreenPixel(edge) == RGB(0, 0, 0))
-                return true;
-            if (dwLastDrag == 0 || ::GetTickCount() - dwLastDrag >= 1000) {
-                dwLastDrag = ::GetTickCount();
-                post(WM_MOUSEMOVE, 0, from);
-                post(WM_LBUTTONDOWN, MK_LBUTTON, from);
-                post(WM_MOUSEMOVE, MK_LBUTTON, to);
-                post(WM_LBUTTONUP, 0, to);
-            }
-            return false;
-        });
-        if (!bMarked)
+        if (!WaitUntil([&] { return ::GetWindow(hOverlay, GW_CHILD) != nullptr; }))
+            return ::testing::AssertionFailure() << "the capture never got ready for a selection\n" << Logs();
+        post(WM_MOUSEMOVE, 0, from);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        post(WM_MOUSEMOVE, MK_LBUTTON, to);
+        post(WM_LBUTTONUP, 0, to);
+        const POINT beyond = {to.x + 20, edge.y};
+        if (!WaitUntil([&] { return ScreenPixel(edge) == RGB(0, 0, 0) && ScreenPixel(beyond) != RGB(0, 0, 0); }))
             return ::testing::AssertionFailure() << "the area was not marked";
         post(WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{from.x + 100, from.y + 50});
         if (!WaitUntil([&] { return !::IsWindow(hOverlay) || !::IsWindowVisible(hOverlay); }))
@@ -1085,8 +1112,9 @@ private:
 
 // The groups tab, then a double click on the flock of that row (the
 // flocks by number, 26 pixels apart), again until the flock's window with
-// its title shows; null when it never did.
-inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0)
+// its title shows; null when it never did. A discussion group's row takes
+// the click on its name, further in.
+inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0, int x = 60)
 {
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
@@ -1097,7 +1125,7 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* ps
         ::Sleep(300);
         RECT rc = {};
         ::GetWindowRect(hMain, &rc);
-        POINT pt = {rc.left + 60, rc.top + 184 + 26 * nRow};
+        POINT pt = {rc.left + x, rc.top + 184 + 26 * nRow};
         const HWND hTree = ::WindowFromPoint(pt);
         ::ScreenToClient(hTree, &pt);
         ::PostMessageW(hTree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));

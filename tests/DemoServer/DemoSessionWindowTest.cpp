@@ -16,8 +16,9 @@
 // alone by its first conditions, and her flock by its number. Her chat
 // message with a face from the picker shows in both clients' windows and
 // stays in both histories, where Bob's records tab finds it when he comes
-// back, and alone she gets the answer the server gives for a friend not
-// logged on. Her chat window's invite
+// back; with lines of his in his flock and discussion group, his records
+// manager finds a word of them in each scope picked from its combo. Alone
+// she gets the answer the server gives for a friend not logged on. Her chat window's invite
 // makes a discussion group of Bob, Carol and her, which the server shows
 // to Bob. A channel link handed to her running client opens the channel
 // window of the server's channel, whose "退出" leaves the channel.
@@ -369,6 +370,7 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
 {
     const wchar_t kText[] = L"周末一起打副本吗";
     CDemoClient alice(m_temp, L"Alice", m_server), bob(m_temp, L"Bob", m_server);
+    bob.PresetUserConfig(kBob, L"GroupTreeShowMode", L"ExpandState", L"1");
     const stChatWindow chat = LogOnBobThenAliceInChat(alice, bob);
     ASSERT_TRUE(chat.hInput && chat.hView);
     const HWND hChat = chat.hChat, hInput = chat.hInput, hView = chat.hView;
@@ -440,14 +442,54 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
     MovePointerTo(hRecords, 10, 10);
     EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_manager", hRecordsDate));
 
-    // A word of the stored conversation searched in the scope the manager
+    // His flock and discussion group hold a word of it too: he writes in
+    // each from his groups tab, the server's double answers as Alice, and
+    // the window he closes keeps both; the manager comes to the front again.
+    const struct {
+        const wchar_t* pszTitle;
+        int nRow, x;
+        const wchar_t* pszText;
+    } kTeams[] = {{L"Vorna玩家群", 0, 60, L"周六晚上打副本"}, {L"周末副本", 2, 90, L"打副本的人齐了吗"}};
+    for (const auto& team : kTeams) {
+        const HWND hTeam = OpenFlockFromTree(bob, hBobMain, team.pszTitle, team.nRow, team.x);
+        ASSERT_NE(nullptr, hTeam) << team.nRow << bob.Logs();
+        const HWND hTeamInput = FindDescendant(hTeam, IDC_CHAT_INPUT), hTeamView = FindDescendant(hTeam, IDC_CHAT_RECORD_VIEW);
+        ASSERT_TRUE(hTeamInput && hTeamView);
+        TypeAndSend(hTeamInput, team.pszText);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsSentAndAnswered(hTeamView, team.pszText); })) << bob.Logs();
+        ::PostMessageW(hTeam, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hTeam); }));
+    }
+    ::SetWindowPos(hRecords, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+    // A word of the stored conversations searched in the scope the manager
     // opened with, "当前联系人", finds her message: the band says
-    // "已搜索到1条消息记录".
+    // "已搜索到1条消息记录". Each scope picked from the combo then finds
+    // the records of its conversations; "系统消息" searches none.
     const HWND hKeyword = FindDescendant(hRecords, IDC_RECORDS_KEYWORD), hSearch = FindDescendant(hRecords, IDC_RECORDS_SEARCH);
-    ASSERT_TRUE(hKeyword && hSearch);
+    const HWND hScope = FindDescendant(hRecords, IDC_RECORDS_SCOPE);
+    ASSERT_TRUE(hKeyword && hSearch && hScope);
     ::SendMessageW(hKeyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"打副本"));
-    ::PostMessageW(hRecords, WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
-    EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_found", hRecordsDate));
+    // The band counts the hits: 1 of hers, 2 in the flock and 2 in the
+    // discussion group, his line and the double's.
+    const struct {
+        int nRow;
+        const wchar_t* pszScope;
+        const wchar_t* pszPicture;
+    } kScopes[] = {{-1, L"当前联系人", L"Bob_records_found"},
+                   {0, L"全部", L"Bob_records_found_everywhere"},
+                   {1, L"所有好友分组", L"Bob_records_found_among_friends"},
+                   {2, L"群", L"Bob_records_found_in_flocks"},
+                   {3, L"讨论组", L"Bob_records_found_in_discussions"},
+                   {4, L"系统消息", L"Bob_records_found_in_system_messages"}};
+    for (const auto& scope : kScopes) {
+        if (scope.nRow >= 0)
+            ASSERT_TRUE(PickComboRow(hScope, scope.nRow)) << scope.nRow;
+        EXPECT_EQ(scope.pszScope, TextOf(::GetDlgItem(hScope, 1)));
+        ClickAt(hSearch, 10, 10);
+        MovePointerTo(hRecords, 10, 10);
+        EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, scope.pszPicture, hRecordsDate)) << scope.nRow;
+    }
     EXPECT_TRUE(bob.Quit());
 }
 
