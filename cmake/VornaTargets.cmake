@@ -39,6 +39,10 @@ function(vorna_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     ENVIRONMENT "VORNA_BUILD=${CMAKE_BINARY_DIR};VORNA_SOURCE=${CMAKE_SOURCE_DIR}"
     TIMEOUT ${VORNA_TEST_GUARD_SECONDS})
+  # The long programs' measured seconds (tests/CMakeLists.txt) start them first.
+  if(DEFINED VORNA_TEST_COST_${name})
+    set_tests_properties(${name} PROPERTIES COST ${VORNA_TEST_COST_${name}})
+  endif()
 endfunction()
 
 # The libraries below a target, as its links name them, once each.

@@ -178,10 +178,13 @@ private:
         return std::string(w.begin(), w.end());
     }
     // Starts the command under sh, the environment the test's own; false
-    // when it does not start.
+    // when it does not start. The shell lets go of the test's output first:
+    // a command left waiting on a server that hangs would otherwise keep
+    // whoever reads that output (ctest) waiting long after the test ended.
     bool Spawn(const std::string& command) const
     {
-        std::wstring line = L"Z:\\bin\\sh -c \"" + std::wstring(command.begin(), command.end()) + L"\"";
+        const std::string detached = "exec </dev/null >/dev/null 2>&1; " + command;
+        std::wstring line = L"Z:\\bin\\sh -c \"" + std::wstring(detached.begin(), detached.end()) + L"\"";
         STARTUPINFOW si = {};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
