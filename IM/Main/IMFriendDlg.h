@@ -74,6 +74,11 @@ public:
 
     // The panel when it exists (with or without its window).
     static CIMFriendDlg* GetSingleton() { return s_tSingleDialog; }
+    // The panel while its window exists, else null.
+    static CIMFriendDlg* WithWindow()
+    {
+        return s_tSingleDialog && s_tSingleDialog->GetSafeHwnd() ? s_tSingleDialog : nullptr;
+    }
 
     // Flashing of friends (user ids), discussion groups and flocks.
     virtual void FriendFlashNode_Add(uint32_t dwUserID);

@@ -12,12 +12,6 @@
 #include "WySystem/Log.h"
 
 namespace {
-CIMFriendDlg* PanelWithWindow()
-{
-    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
-}
-
 const uint16_t kStrangerGroup = 2;
 // The friend groups: 1 and from 10 custom groups.
 const uint16_t kFriendGroup = 1;
@@ -70,12 +64,12 @@ public:
     }
     void RebuildContactTabs() override
     {
-        if (CIMFriendDlg* pPanel = PanelWithWindow())
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow())
             pPanel->InitTabs();
     }
     void RemoveFlashNode(uint32_t dwKind, uint32_t dwID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         if (dwKind == IMNOTIFY_DISCUSSGROUP)
@@ -99,7 +93,7 @@ public:
     }
     void RemoveDiscussGroup(uint32_t dwGroupID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         pPanel->m_flockPage.m_groupTree.DeleteDiscussGroup(dwGroupID);
@@ -109,7 +103,7 @@ public:
     }
     void RefreshDiscussGroup(uint32_t dwGroupID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
@@ -117,7 +111,7 @@ public:
     }
     void AddDiscussGroup(uint32_t dwGroupID, const char* pszName) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         CountGroups(*pPanel);
@@ -129,12 +123,12 @@ public:
     }
     void UpdateDiscussGroupText(uint32_t dwGroupID) override
     {
-        if (CIMFriendDlg* pPanel = PanelWithWindow())
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow())
             pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
     }
     void UpdateDiscussGroupName(uint32_t dwGroupID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
@@ -149,7 +143,7 @@ public:
             pOwn->UpdateFace();
         if (ISeeInfoWindowManager* pWindows = GetSeeInfoWindowManager())
             pWindows->RefreshHead(dwUserID);
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         if (pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
@@ -159,18 +153,18 @@ public:
     }
     void AddStranger(uint32_t dwUserID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (pPanel && pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
             pPanel->m_friendPage.m_friendTree.AddNewUser(kStrangerGroup, dwUserID);
     }
     void RefreshLatestTree() override
     {
-        if (CIMFriendDlg* pPanel = PanelWithWindow())
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow())
             pPanel->RefreshLatestTree();
     }
     void UpdateUserName(uint32_t dwUserID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         if (pPanel->m_friendPage.m_friendTree.GetSafeHwnd())
@@ -196,7 +190,7 @@ public:
     }
     void AddFlock(uint32_t dwFlockID, const char* pszName) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         CountGroups(*pPanel);
@@ -204,7 +198,7 @@ public:
     }
     void RemoveFlock(uint32_t dwFlockID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         if (pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
@@ -215,7 +209,7 @@ public:
     }
     void RefreshFlockMode(uint32_t dwFlockID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel || !pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
             return;
         pPanel->m_flockPage.m_groupTree.UpdateFlockText(dwFlockID);
@@ -228,7 +222,7 @@ public:
     }
     void UpdateFlockName(uint32_t dwFlockID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         if (pPanel->m_flockPage.m_groupTree.GetSafeHwnd())
@@ -238,7 +232,7 @@ public:
     }
     void UpdateMemberPresence(uint32_t dwUserID) override
     {
-        CIMFriendDlg* pPanel = PanelWithWindow();
+        CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
         if (!pPanel)
             return;
         CRelationManager* pRelations = CRelationManager::GetSingleton();

@@ -81,6 +81,12 @@ public:
     bool IsHintBoxBusy() const;
     // Hides the box unless it is busy (the tray's leave and right click).
     void HideIfNotBusy();
+    // The same for the box when it exists.
+    static void HideShownIfNotBusy()
+    {
+        if (CMessageHintBoxDlg* pHint = GetSingleton())
+            pHint->HideIfNotBusy();
+    }
     static void GetFriendName(const CIMUser* pUser, CString& strName);
 
     // Which entry (1-based) and which command a client point lies on, -1

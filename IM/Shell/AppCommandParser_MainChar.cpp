@@ -32,22 +32,16 @@ void Box(const wchar_t* pszText, int nIconKind)
     SysMsgBox(pszText, nullptr, nIconKind, kCaption, 0);
 }
 
-CIMFriendDlg* PanelWithWindow()
-{
-    CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton();
-    return pPanel && pPanel->GetSafeHwnd() ? pPanel : nullptr;
-}
-
 CRichFriendTree* FriendTreeWithWindow()
 {
-    CIMFriendDlg* pPanel = PanelWithWindow();
+    CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
     CRichFriendTree* pTree = pPanel ? &pPanel->m_friendPage.m_friendTree : nullptr;
     return pTree && pTree->GetSafeHwnd() ? pTree : nullptr;
 }
 
 CLatestTree* LatestTreeWithWindow()
 {
-    CIMFriendDlg* pPanel = PanelWithWindow();
+    CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
     CLatestTree* pTree = pPanel ? &pPanel->m_latestPage.m_latestTree : nullptr;
     return pTree && pTree->GetSafeHwnd() ? pTree : nullptr;
 }
@@ -241,7 +235,7 @@ void CAppCommandParser_MainChar::OnDelUserDefHeadResult(const void* pRecord, siz
 // conversation with him, which show his state beside his name.
 void CAppCommandParser_MainChar::OnUserStateChange(uint32_t dwUserID, bool bDelayRebuild)
 {
-    if (CIMFriendDlg* pPanel = PanelWithWindow()) {
+    if (CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow()) {
         if (CRichFriendTree* pTree = FriendTreeWithWindow())
             pTree->UpdateState(dwUserID, false);
         if (CLatestTree* pTree = LatestTreeWithWindow())
@@ -255,7 +249,7 @@ void CAppCommandParser_MainChar::OnUserStateChange(uint32_t dwUserID, bool bDela
 
 void CAppCommandParser_MainChar::OnUsersStateChange(const void* pRecord, size_t nLen)
 {
-    CIMFriendDlg* pPanel = PanelWithWindow();
+    CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow();
     if (!pRecord || !pPanel)
         return;
     CRecordReader in(pRecord, nLen);

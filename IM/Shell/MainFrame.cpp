@@ -97,12 +97,6 @@ uint16_t OwnPresence()
     return pMainChar ? pMainChar->m_state : 0;
 }
 
-void HideEmptyHintBox()
-{
-    if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
-        pHint->HideIfNotBusy();
-}
-
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -273,7 +267,7 @@ void CMainFrame::OnTrayClick()
         return;
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
     if (!pQueue || pQueue->IsEmpty()) {
-        HideEmptyHintBox();
+        CMessageHintBoxDlg::HideShownIfNotBusy();
         pMain->SetForegroundWindow();
         pBuddy->PopStateMenu(g_TrayIcon.m_ptLastPress);
         return;

@@ -36,12 +36,6 @@ const uint16_t kSystemMessageFromPerson = 202;
 // The message the buddy list hears every tray event with.
 const UINT kBuddyListTrayEvent = WM_ACTIVATE;
 
-void HideEmptyHintBox()
-{
-    if (CMessageHintBoxDlg* pHint = CMessageHintBoxDlg::GetSingleton())
-        pHint->HideIfNotBusy();
-}
-
 CPoint CursorPos()
 {
     CPoint pt;
@@ -299,7 +293,7 @@ LRESULT CTrayNotifyIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
             return 1;
         break;
     case WM_RBUTTONUP:
-        HideEmptyHintBox();
+        CMessageHintBoxDlg::HideShownIfNotBusy();
         pMain->SetForegroundWindow();
         pBuddy->PopMainMenu(CursorPos());
         break;
@@ -311,7 +305,7 @@ LRESULT CTrayNotifyIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
         pHint->ShowHintBox(m_ptLastMove.x, m_ptLastMove.y);
         break;
     case WM_MOUSELEAVE:
-        HideEmptyHintBox();
+        CMessageHintBoxDlg::HideShownIfNotBusy();
         break;
     default:
         break;
