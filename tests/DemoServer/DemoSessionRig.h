@@ -621,6 +621,16 @@ inline void TypeAndSend(HWND hInput, const wchar_t* pszText)
     ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
 }
 
+// The text typed over an edit's own as the user types it, so that the edit
+// counts as changed by him; posted behind whatever the program was given
+// before.
+inline void TypeOver(HWND hEdit, const wchar_t* pszText)
+{
+    ::PostMessageW(hEdit, EM_SETSEL, 0, -1);
+    for (const wchar_t* p = pszText; *p; ++p)
+        ::PostMessageW(hEdit, WM_CHAR, *p, 1);
+}
+
 // The record view shows the text twice: as sent and as answered.
 inline bool ShowsSentAndAnswered(HWND hView, const wchar_t* pszText)
 {
