@@ -401,12 +401,42 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
     });
 }
 
-// The magic emoticon's player over the window shows the reference: the
-// screen under the player is compared as fast as it can be taken while it
-// plays, since its frames change on their own; the player holds its last
-// frame half a second before it ends. The record view's heads (green and
-// blue, the time in them) are blanked as in ShowsChatReference. Fails when
-// no player came over the window.
+// A window's thread held still, so that what it shows stays as it is until
+// it is let go; let go at the latest when this goes.
+class CHeldThread {
+public:
+    explicit CHeldThread(HWND hWnd)
+        : m_thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(hWnd, nullptr)))
+    {
+    }
+    ~CHeldThread() { Let(); }
+    CHeldThread(const CHeldThread&) = delete;
+    CHeldThread& operator=(const CHeldThread&) = delete;
+    void Hold()
+    {
+        if (!m_bHeld && m_thread.IsValid())
+            m_bHeld = ::SuspendThread(m_thread.Get()) != static_cast<DWORD>(-1);
+    }
+    void Let()
+    {
+        if (m_bHeld)
+            ::ResumeThread(m_thread.Get());
+        m_bHeld = false;
+    }
+
+private:
+    CKernelHandle m_thread;
+    bool m_bHeld = false;
+};
+
+// The magic emoticon's player over the window shows the reference. Its
+// frames change on their own and it holds its last one only half a second
+// before it ends, which a busy machine can keep the test from seeing: the
+// player is held still for each picture and runs only between them, so
+// that every frame it reaches, the last one included, is on the screen
+// when the test looks. The record view's heads (green and blue, the time
+// in them) are blanked as in ShowsChatReference. Fails when no player came
+// over the window.
 inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
 {
     RECT rcView = {}, rcWindow = {};
@@ -442,13 +472,15 @@ inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* ps
     CPixelBuffer expected, last;
     const bool bHaveReference = LoadPng(referencePath, &expected);
     const stImageTolerance kScreen = {8, 40};
+    CHeldThread playing(hPlayer);
     WaitUntil([&] {
+        playing.Hold();
         if (!::IsWindow(hPlayer) || !::IsWindowVisible(hPlayer))
             return true;
-        CPixelBuffer now = shot();
-        if (::IsWindowVisible(hPlayer))
-            last = std::move(now);
-        return bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+        last = shot();
+        const bool bMatches = bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+        playing.Let();
+        return bMatches;
     });
     return MatchesReference(last, pszName, kScreen);
 }
@@ -980,14 +1012,14 @@ public:
     // The magic emoticon picker as the left pane's button opens it, once its
     // page shows the emoticon server's thumbnails, and a click on the first
     // one, a red heart at the view's corner, given again every few seconds
-    // until it was sent. False where a step fails.
-    bool PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
+    // until it was sent. A failure names the step.
+    ::testing::AssertionResult PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
     {
         const HWND hLeft = ::GetParent(hInput);
         HWND hPicker = nullptr;
         ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
         if (!WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }))
-            return false;
+            return ::testing::AssertionFailure() << "no picker showed";
         const POINT thumb = {20, 20};
         HWND hView = nullptr;
         const bool bDrawn = WaitUntil([&] {
@@ -1007,14 +1039,17 @@ public:
             return GetRValue(c) > 150 && GetGValue(c) < 120;
         });
         if (!bDrawn)
-            return false;
-        return WaitUntil([&] {
+            return ::testing::AssertionFailure() << "the picker showed no heart at its corner";
+        const bool bSent = WaitUntil([&] {
             const LPARAM at = MAKELPARAM(thumb.x, thumb.y);
             ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
             ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
             ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
             return WaitUntil(sent, 3000);
         });
+        if (!bSent)
+            return ::testing::AssertionFailure() << "the heart clicked was not sent";
+        return ::testing::AssertionSuccess();
     }
     // The capture hot key pressed with the chat window on top (or, with a
     // pane given, the pane's capture button), an area of its frozen picture
