@@ -64,7 +64,7 @@ protected:
     // a busy machine can come after the key went down: it goes down again.
     ::testing::AssertionResult HoldSpeakKeyWith(HWND hFront, uint32_t dwListener, uint32_t dwSpeaker)
     {
-        ComeToFront(hFront);
+        BringToFront(hFront);
         const bool bSpeaks = WaitUntil([&] {
             KeepSpeakKeyDown();
             return SaysSpeaking(dwListener, dwSpeaker) && SpeakKeyDown();
@@ -72,16 +72,6 @@ protected:
         if (!bSpeaks)
             return ::testing::AssertionFailure() << "no notice that he speaks\n" << ServerLog();
         return ::testing::AssertionSuccess();
-    }
-    // The window's top-level window on top and active, as the display
-    // reports it: a click into it then activates nothing, whose late news
-    // from the display would take the activation from what the click shows.
-    static void ComeToFront(HWND hWnd)
-    {
-        const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
-        ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::SetForegroundWindow(hRoot);
-        WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
     }
     static bool SpeakKeyDown() { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
     static void KeepSpeakKeyDown()
@@ -203,7 +193,7 @@ TEST_F(DemoSpeaking, HoldingTheSpeakKeyMarksTheSpeakerInTheOthersTree)
     ::GetWindowRect(hAliceChoice, &rcChoice);
     // The popup hides when it loses the activation: her window is made
     // active before the click, not by it.
-    ComeToFront(hAlice);
+    BringToFront(hAlice);
     ClickAt(hAliceChoice, (rcChoice.right - rcChoice.left) / 2, (rcChoice.bottom - rcChoice.top) / 2);
     DWORD dwAlice = 0;
     ::GetWindowThreadProcessId(hAlice, &dwAlice);

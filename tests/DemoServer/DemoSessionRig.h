@@ -232,6 +232,19 @@ inline void HoldSpeakKey(bool bDown)
     ::SendInput(1, &input, sizeof(input));
 }
 
+// The window's top-level window on top and active, as the display reports
+// it. What a program shows on a click or command that must keep the
+// activation (a pop-up that closes when it loses it) is asked for then:
+// the activation the click or the program's other windows would bring
+// comes late on a busy machine and takes it from the pop-up.
+inline void BringToFront(HWND hWnd)
+{
+    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hRoot);
+    WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
+}
+
 inline void ClickAt(HWND hWnd, int x, int y)
 {
     MovePointerTo(hWnd, x, y);
@@ -473,10 +486,21 @@ inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* ps
     const bool bHaveReference = LoadPng(referencePath, &expected);
     const stImageTolerance kScreen = {8, 40};
     CHeldThread playing(hPlayer);
+    const HWND hCovered = ::GetAncestor(hWnd, GA_ROOT);
     WaitUntil([&] {
+        // The display stacks the player over the window only as their
+        // programs' requests reach it: the window's, for the activation its
+        // program gave it just before starting the player, can come after
+        // the player's on a busy machine and cover it. The player is asked
+        // to the top again, in its own time, before each picture.
+        ::SetWindowPos(hPlayer, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
         playing.Hold();
         if (!::IsWindow(hPlayer) || !::IsWindowVisible(hPlayer))
             return true;
+        // The player is keyed: the window under it shows through, and
+        // another of the program's windows coming forward late (the one a
+        // click activated) would show instead.
+        ::SetWindowPos(hCovered, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         last = shot();
         const bool bMatches = bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
         playing.Let();
@@ -1016,13 +1040,25 @@ public:
     ::testing::AssertionResult PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
     {
         const HWND hLeft = ::GetParent(hInput);
+        // The picker closes when it loses the activation, which Bob's
+        // windows (a tray double click shows his main window too) may still
+        // take on a busy machine: asked again should it close before its
+        // thumbnails show.
+        BringToFront(hInput);
         HWND hPicker = nullptr;
-        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
-        if (!WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }))
+        const auto opened = [&] {
+            if (hPicker && ::IsWindowVisible(hPicker))
+                return true;
+            ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
+            return WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }, 5000);
+        };
+        if (!WaitUntil(opened))
             return ::testing::AssertionFailure() << "no picker showed";
         const POINT thumb = {20, 20};
         HWND hView = nullptr;
         const bool bDrawn = WaitUntil([&] {
+            if (!opened())
+                return false;
             // The innermost window at the corner: the page's view.
             hView = hPicker;
             for (HWND hChild; (hChild = ::ChildWindowFromPointEx(hView, thumb, CWP_SKIPINVISIBLE)) != nullptr && hChild != hView;)
@@ -1130,14 +1166,17 @@ private:
 
 // The groups tab, then a double click on the flock of that row (the
 // flocks by number, 26 pixels apart), again until the flock's window with
-// its title shows; null when it never did.
+// its title shows; null when it never did. The clicks are the display's,
+// at the screen's points: the main window is brought to the front before
+// each try, as another program's window it activated late comes forward
+// over it on a busy machine.
 inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0)
 {
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
     WaitUntil([&] {
         if ((hChat = client.ShownWindow(pszTitle)) != nullptr)
             return true;
+        BringToFront(hMain);
         ClickAt(hMain, 131, 127);
         ::Sleep(300);
         RECT rc = {};
