@@ -443,13 +443,12 @@ private:
 };
 
 // The magic emoticon's player over the window shows the reference. Its
-// frames change on their own and it holds its last one only half a second
-// before it ends, which a busy machine can keep the test from seeing: the
-// player is held still for each picture and runs only between them, so
-// that every frame it reaches, the last one included, is on the screen
-// when the test looks. The record view's heads (green and blue, the time
-// in them) are blanked as in ShowsChatReference. Fails when no player came
-// over the window.
+// frames change on their own and it holds its last one half a second
+// before it ends: the screen under it is compared as fast as it can be
+// taken, the player held still while each picture is taken, so that none
+// catches it between two frames or drawing one. The record view's heads
+// (green and blue, the time in them) are blanked as in ShowsChatReference.
+// Fails when no player came over the window.
 inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
 {
     RECT rcView = {}, rcWindow = {};
