@@ -275,18 +275,6 @@ inline void PutAwaySpeakHints()
         0);
 }
 
-// The window's top-level window brought forward on the display itself, for
-// its picture. The display restacks a window brought to the top only when
-// no shown window stands before it, and a topmost one (a notice of another
-// program) does: the window is made topmost, which the display follows,
-// and then no longer topmost, which leaves it where the display put it.
-inline void BringForwardOnDisplay(HWND hWnd)
-{
-    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
-    ::SetWindowPos(hRoot, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SetWindowPos(hRoot, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 // The picture of the window's top-level window brought to the front, the
 // speak hints put away, once it has repainted there: two pictures in a
 // row, each after a redraw, agree. A fixed pause is too short for the
@@ -295,7 +283,7 @@ inline CPixelBuffer PictureInFront(HWND hWnd)
 {
     const HWND hTop = ::GetAncestor(hWnd, GA_ROOT);
     PutAwaySpeakHints();
-    BringForwardOnDisplay(hTop);
+    ::SetWindowPos(hTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     CSettledCapture capture;
     WaitUntil([&] { return capture.Take(hTop); });
     return capture.Shot();
@@ -307,7 +295,7 @@ inline ::testing::AssertionResult ShowsReferenceOf(HWND hWnd, const wchar_t* psz
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     WaitUntil([&] {
         PutAwaySpeakHints();
-        BringForwardOnDisplay(hWnd);
+        ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         result = MatchesReference(capture(), pszName, {8, 40});
         if (!result)
             ::Sleep(200);
