@@ -68,20 +68,35 @@ void CModifyRemarkDlg::PopRemarkDlg(uint32_t dwUserID)
     SendRelationRecord(MakeAskRemark(dwUserID));
     if (!m_hWnd && !Create(m_lpszTemplateName, nullptr))
         return;
+    // What was typed for the user before is no longer his to keep.
+    for (const auto& field : kFields)
+        ::SendDlgItemMessageW(m_hWnd, field.nEdit, EM_SETMODIFY, FALSE, 0);
     CenterWindow();
     ShowWindow(SW_SHOWNORMAL);
     RefreshRemarkInfo();
 }
 
+bool CModifyRemarkDlg::IsTyped(UINT nEdit) const
+{
+    return ::SendDlgItemMessageW(m_hWnd, nEdit, EM_GETMODIFY, 0, 0) != 0;
+}
+
+// The server's answer comes while the dialog shows and may come after the
+// user began to type: an edit he changed keeps what he typed, and the
+// remark name he is typing keeps its caret.
 void CModifyRemarkDlg::RefreshRemarkInfo()
 {
     CIMUser* pUser = ModelUser(m_dwUserID);
     if (!WY_CHECK(pUser, "0") || !m_hWnd)
         return;
-    SetText(IDC_REMARK_NAME, OemToWide(pUser->m_remarkName, 32));
-    SetText(IDC_REMARK_PHONE, OemToWide(pUser->m_remarkPhone, 32));
-    SetText(IDC_REMARK_MAIL, OemToWide(pUser->m_remarkMail, 80));
-    SetText(IDC_REMARK_OTHER, OemToWide(pUser->m_remarkOther, 64));
+    const std::wstring texts[] = {OemToWide(pUser->m_remarkName, 32), OemToWide(pUser->m_remarkPhone, 32),
+                                  OemToWide(pUser->m_remarkMail, 80), OemToWide(pUser->m_remarkOther, 64)};
+    for (int i = 0; i < 4; ++i) {
+        if (!IsTyped(kFields[i].nEdit))
+            SetText(kFields[i].nEdit, texts[i]);
+    }
+    if (IsTyped(IDC_REMARK_NAME))
+        return;
     ::SetFocus(::GetDlgItem(m_hWnd, IDC_REMARK_NAME));
     ::SendDlgItemMessageW(m_hWnd, IDC_REMARK_NAME, EM_SETSEL, 0, -1);
 }

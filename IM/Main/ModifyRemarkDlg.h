@@ -17,7 +17,8 @@ public:
 
     // Asks the server for the remark (5/26) and shows the dialog for the user.
     void PopRemarkDlg(uint32_t dwUserID);
-    // The edits from the user's remark fields.
+    // The edits from the user's remark fields, but for those the user has
+    // typed into since the dialog showed him.
     void RefreshRemarkInfo();
     uint32_t GetUserID() const { return m_dwUserID; }
 
@@ -29,6 +30,7 @@ protected:
 private:
     CModifyRemarkDlg();
     void Delete();
+    bool IsTyped(UINT nEdit) const;
 
     uint32_t m_dwUserID = 0;
     bool m_bDeleting = false;

@@ -232,7 +232,7 @@ TEST_F(DemoSession, AliceFreezesDaveFromHerFullBlackListAndLiftsIt)
     {
         CSlotsHeldBack others("dave");
         DWORD dwExit = 1;
-        ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit));
+        ASSERT_TRUE(RunWarden(m_wardenFolder, L"vorna://join_channel:id=88001", &dwExit)) << "error " << ::GetLastError();
         EXPECT_TRUE(WaitUntil([&] { return DeliveryCount(m_server, {10004, 25, 4, 10004, 0}) > nRefusals; })) << ServerLog();
     }
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("dave (10004) is frozen in voice channel 88001"); })) << ServerLog();

@@ -27,6 +27,22 @@ std::vector<uint32_t> CommentTimeLine(HWND hPane)
     }
     return line;
 }
+
+// One window at the screen's top right, the other at its bottom left. The
+// two channel windows open at one place, and bringing one to the front
+// restacks the display only when no other shown window (a topmost one)
+// stands before it: the picture of the one left behind comes out black.
+// Apart, each announcement pane's time line shows whatever the order.
+void PlaceCornerToCorner(HWND hTopRight, HWND hBottomLeft)
+{
+    RECT rcTopRight = {}, rcBottomLeft = {};
+    ::GetWindowRect(hTopRight, &rcTopRight);
+    ::GetWindowRect(hBottomLeft, &rcBottomLeft);
+    ::SetWindowPos(hTopRight, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - (rcTopRight.right - rcTopRight.left), 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hBottomLeft, nullptr, 0, ::GetSystemMetrics(SM_CYSCREEN) - (rcBottomLeft.bottom - rcBottomLeft.top), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 } // namespace
 
 // The owner edits the channel announcement in the pane of the channel
@@ -53,6 +69,7 @@ TEST_F(DemoSession, AliceSavesTheChannelAnnouncementAndBobSeesItInHisPane)
     ASSERT_TRUE(WaitUntil([&] { return (hChannel = alice.ShownWindow(kDemoChannelTitle)) != nullptr; })) << alice.Logs();
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88001"); })) << ServerLog();
 
+    PlaceCornerToCorner(hBobChannel, hChannel);
     HWND hBobDisplay = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hBobDisplay = FindDescendant(hBobChannel, IDC_COMMENT_DISPLAY)) != nullptr; }));
     const HWND hBobPane = ::GetParent(hBobDisplay);

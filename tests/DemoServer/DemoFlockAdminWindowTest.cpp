@@ -166,7 +166,7 @@ TEST_F(DemoSession, AlicesRemarkOnBobComesBackFromTheServerAtHerNextLogon)
     ASSERT_NE(nullptr, hRemark);
     const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
     ASSERT_NE(nullptr, hName);
-    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
+    TypeOver(hName, L"老鲍");
     ::PostMessageW(hRemark, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) keeps a remark on bob (10002)"); })) << ServerLog();
     ASSERT_TRUE(alice.Quit());

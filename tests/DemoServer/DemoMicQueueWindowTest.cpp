@@ -64,10 +64,7 @@ protected:
     // a busy machine can come after the key went down: it goes down again.
     ::testing::AssertionResult HoldSpeakKeyWith(HWND hFront, uint32_t dwListener, uint32_t dwSpeaker)
     {
-        const HWND hRoot = ::GetAncestor(hFront, GA_ROOT);
-        ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ::SetForegroundWindow(hRoot);
-        WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
+        BringToFront(hFront);
         const bool bSpeaks = WaitUntil([&] {
             KeepSpeakKeyDown();
             return SaysSpeaking(dwListener, dwSpeaker) && SpeakKeyDown();
@@ -194,7 +191,9 @@ TEST_F(DemoSpeaking, HoldingTheSpeakKeyMarksTheSpeakerInTheOthersTree)
     const std::wstring mode = TextOf(hAliceSpeak);
     RECT rcChoice = {};
     ::GetWindowRect(hAliceChoice, &rcChoice);
-    ::SetWindowPos(hAlice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The popup hides when it loses the activation: her window is made
+    // active before the click, not by it.
+    BringToFront(hAlice);
     ClickAt(hAliceChoice, (rcChoice.right - rcChoice.left) / 2, (rcChoice.bottom - rcChoice.top) / 2);
     DWORD dwAlice = 0;
     ::GetWindowThreadProcessId(hAlice, &dwAlice);

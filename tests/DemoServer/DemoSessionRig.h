@@ -232,6 +232,19 @@ inline void HoldSpeakKey(bool bDown)
     ::SendInput(1, &input, sizeof(input));
 }
 
+// The window's top-level window on top and active, as the display reports
+// it. What a program shows on a click or command that must keep the
+// activation (a pop-up that closes when it loses it) is asked for then:
+// the activation the click or the program's other windows would bring
+// comes late on a busy machine and takes it from the pop-up.
+inline void BringToFront(HWND hWnd)
+{
+    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hRoot);
+    WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
+}
+
 inline void ClickAt(HWND hWnd, int x, int y)
 {
     MovePointerTo(hWnd, x, y);
@@ -401,12 +414,41 @@ inline ::testing::AssertionResult ShowsChatReference(HWND hChat, HWND hView, con
     });
 }
 
-// The magic emoticon's player over the window shows the reference: the
-// screen under the player is compared as fast as it can be taken while it
-// plays, since its frames change on their own; the player holds its last
-// frame half a second before it ends. The record view's heads (green and
-// blue, the time in them) are blanked as in ShowsChatReference. Fails when
-// no player came over the window.
+// A window's thread held still, so that what it shows stays as it is until
+// it is let go; let go at the latest when this goes.
+class CHeldThread {
+public:
+    explicit CHeldThread(HWND hWnd)
+        : m_thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(hWnd, nullptr)))
+    {
+    }
+    ~CHeldThread() { Let(); }
+    CHeldThread(const CHeldThread&) = delete;
+    CHeldThread& operator=(const CHeldThread&) = delete;
+    void Hold()
+    {
+        if (!m_bHeld && m_thread.IsValid())
+            m_bHeld = ::SuspendThread(m_thread.Get()) != static_cast<DWORD>(-1);
+    }
+    void Let()
+    {
+        if (m_bHeld)
+            ::ResumeThread(m_thread.Get());
+        m_bHeld = false;
+    }
+
+private:
+    CKernelHandle m_thread;
+    bool m_bHeld = false;
+};
+
+// The magic emoticon's player over the window shows the reference. Its
+// frames change on their own and it holds its last one half a second
+// before it ends: the screen under it is compared as fast as it can be
+// taken, the player held still while each picture is taken, so that none
+// catches it between two frames or drawing one. The record view's heads
+// (green and blue, the time in them) are blanked as in ShowsChatReference.
+// Fails when no player came over the window.
 inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
 {
     RECT rcView = {}, rcWindow = {};
@@ -442,13 +484,26 @@ inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* ps
     CPixelBuffer expected, last;
     const bool bHaveReference = LoadPng(referencePath, &expected);
     const stImageTolerance kScreen = {8, 40};
+    CHeldThread playing(hPlayer);
+    const HWND hCovered = ::GetAncestor(hWnd, GA_ROOT);
     WaitUntil([&] {
+        // The display stacks the player over the window only as their
+        // programs' requests reach it: the window's, for the activation its
+        // program gave it just before starting the player, can come after
+        // the player's on a busy machine and cover it. The player is asked
+        // to the top again, in its own time, before each picture.
+        ::SetWindowPos(hPlayer, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+        playing.Hold();
         if (!::IsWindow(hPlayer) || !::IsWindowVisible(hPlayer))
             return true;
-        CPixelBuffer now = shot();
-        if (::IsWindowVisible(hPlayer))
-            last = std::move(now);
-        return bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+        // The player is keyed: the window under it shows through, and
+        // another of the program's windows coming forward late (the one a
+        // click activated) would show instead.
+        ::SetWindowPos(hCovered, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        last = shot();
+        const bool bMatches = bHaveReference && CompareImages(expected, last, kScreen.nChannel).Matches(kScreen);
+        playing.Let();
+        return bMatches;
     });
     return MatchesReference(last, pszName, kScreen);
 }
@@ -646,6 +701,16 @@ inline void TypeAndSend(HWND hInput, const wchar_t* pszText)
 {
     ::SendMessageW(hInput, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
     ::PostMessageW(::GetParent(hInput), WM_COMMAND, IDC_CHAT_SEND, 0);
+}
+
+// The text typed over an edit's own as the user types it, so that the edit
+// counts as changed by him; posted behind whatever the program was given
+// before.
+inline void TypeOver(HWND hEdit, const wchar_t* pszText)
+{
+    ::PostMessageW(hEdit, EM_SETSEL, 0, -1);
+    for (const wchar_t* p = pszText; *p; ++p)
+        ::PostMessageW(hEdit, WM_CHAR, *p, 1);
 }
 
 // The record view shows the text twice: as sent and as answered.
@@ -997,17 +1062,29 @@ public:
     // The magic emoticon picker as the left pane's button opens it, once its
     // page shows the emoticon server's thumbnails, and a click on the first
     // one, a red heart at the view's corner, given again every few seconds
-    // until it was sent. False where a step fails.
-    bool PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
+    // until it was sent. A failure names the step.
+    ::testing::AssertionResult PickMagicEmoticon(HWND hInput, const std::function<bool()>& sent) const
     {
         const HWND hLeft = ::GetParent(hInput);
+        // The picker closes when it loses the activation, which Bob's
+        // windows (a tray double click shows his main window too) may still
+        // take on a busy machine: asked again should it close before its
+        // thumbnails show.
+        BringToFront(hInput);
         HWND hPicker = nullptr;
-        ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
-        if (!WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }))
-            return false;
+        const auto opened = [&] {
+            if (hPicker && ::IsWindowVisible(hPicker))
+                return true;
+            ::PostMessageW(hLeft, WM_COMMAND, ID_CHAT_MAGIC_FACE, 0);
+            return WaitUntil([&] { return (hPicker = ShownWindowSized(420, 261)) != nullptr; }, 5000);
+        };
+        if (!WaitUntil(opened))
+            return ::testing::AssertionFailure() << "no picker showed";
         const POINT thumb = {20, 20};
         HWND hView = nullptr;
         const bool bDrawn = WaitUntil([&] {
+            if (!opened())
+                return false;
             // The innermost window at the corner: the page's view.
             hView = hPicker;
             for (HWND hChild; (hChild = ::ChildWindowFromPointEx(hView, thumb, CWP_SKIPINVISIBLE)) != nullptr && hChild != hView;)
@@ -1024,14 +1101,17 @@ public:
             return GetRValue(c) > 150 && GetGValue(c) < 120;
         });
         if (!bDrawn)
-            return false;
-        return WaitUntil([&] {
+            return ::testing::AssertionFailure() << "the picker showed no heart at its corner";
+        const bool bSent = WaitUntil([&] {
             const LPARAM at = MAKELPARAM(thumb.x, thumb.y);
             ::PostMessageW(hView, WM_MOUSEMOVE, 0, at);
             ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, at);
             ::PostMessageW(hView, WM_LBUTTONUP, 0, at);
             return WaitUntil(sent, 3000);
         });
+        if (!bSent)
+            return ::testing::AssertionFailure() << "the heart clicked was not sent";
+        return ::testing::AssertionSuccess();
     }
     // The capture hot key pressed with the chat window on top (or, with a
     // pane given, the pane's capture button), an area of its frozen picture
@@ -1113,14 +1193,17 @@ private:
 // The groups tab, then a double click on the flock of that row (the
 // flocks by number, 26 pixels apart), again until the flock's window with
 // its title shows; null when it never did. A discussion group's row takes
-// the click on its name, further in.
+// the click on its name, further in. The clicks are the display's, at the
+// screen's points: the main window is brought to the front before each
+// try, as another program's window it activated late comes forward over it
+// on a busy machine.
 inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* pszTitle = L"Vorna玩家群", int nRow = 0, int x = 60)
 {
-    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND hChat = nullptr;
     WaitUntil([&] {
         if ((hChat = client.ShownWindow(pszTitle)) != nullptr)
             return true;
+        BringToFront(hMain);
         ClickAt(hMain, 131, 127);
         ::Sleep(300);
         RECT rc = {};

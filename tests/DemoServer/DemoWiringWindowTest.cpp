@@ -262,7 +262,7 @@ TEST_F(DemoWiring, APaletteColourARemarkAndTheRecordsButtonReachTheirWindows)
     ASSERT_NE(nullptr, hRemark);
     const HWND hName = FindDescendant(hRemark, IDC_REMARK_NAME);
     ASSERT_NE(nullptr, hName);
-    ::SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"老鲍"));
+    TypeOver(hName, L"老鲍");
     ::PostMessageW(hRemark, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return alice.ShownWindow(L"和老鲍聊天中") != nullptr; })) << alice.Logs();
 

@@ -253,6 +253,31 @@ TEST_F(FriendDialogs, RemarkDialogAsksShowsAndSavesTheFourFields)
     EXPECT_EQ(CModifyRemarkDlg::GetSingleDlg(), nullptr);
 }
 
+// The server's answer to the dialog's question may come after the user
+// began to type: what he typed stays, the edits he left take the answer.
+TEST_F(FriendDialogs, RemarkArrivingLateKeepsWhatTheUserTyped)
+{
+    CModifyRemarkDlg::CreateSingleDlg();
+    CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg();
+    ASSERT_NE(pDlg, nullptr);
+    pDlg->PopRemarkDlg(101);
+    const HWND hName = ::GetDlgItem(pDlg->m_hWnd, IDC_REMARK_NAME);
+    for (const wchar_t* p = L"老王"; *p; ++p)
+        ::SendMessageW(hName, WM_CHAR, *p, 1);
+    CIMUser* pUser = m_pRelation->GetUser(101);
+    strcpy(pUser->m_remarkName, "Amy");
+    strcpy(pUser->m_remarkPhone, "139");
+    pDlg->RefreshRemarkInfo();
+    EXPECT_EQ(pDlg->GetText(IDC_REMARK_NAME), L"老王");
+    EXPECT_EQ(pDlg->GetText(IDC_REMARK_PHONE), L"139");
+
+    // Shown again, for another user, it fills anew.
+    pDlg->PopRemarkDlg(102);
+    EXPECT_EQ(pDlg->GetText(IDC_REMARK_NAME), L"");
+    Click(*pDlg, IDCANCEL);
+    EXPECT_EQ(CModifyRemarkDlg::GetSingleDlg(), nullptr);
+}
+
 TEST_F(FriendDialogs, RemarkSavedOfflineIsDroppedWithTheDialog)
 {
     m_pMain->m_state = 1;

@@ -64,6 +64,11 @@ class MessageHintBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The display's own pointer, wherever the lane's last program left
+        // it, would hover a row of a box shown under it, in its own time
+        // and over the row the test hovers: it waits in the screen's far
+        // corner, away from every box the tests show.
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         LoadAppResources();
         m_logon = std::make_unique<CTestLogon>(BuiltSkinFolder());
         SetTestTaskbar({0, 570, 800, 600});

@@ -79,6 +79,7 @@ bool RunWarden(const std::wstring& folder, const std::wstring& args, DWORD* pdwE
     CKernelHandle process(pi.hProcess), thread(pi.hThread);
     if (::WaitForSingleObject(process.Get(), nWaitMs) != WAIT_OBJECT_0) {
         ::TerminateProcess(process.Get(), 1);
+        ::SetLastError(WAIT_TIMEOUT);
         return false;
     }
     ::GetExitCodeProcess(process.Get(), pdwExitCode);

@@ -52,5 +52,6 @@ private:
 bool PlaceWarden(const std::wstring& folder);
 // Starts the folder's Warden.exe with the command line after its name.
 bool StartWarden(const std::wstring& folder, const std::wstring& args, PROCESS_INFORMATION* pPi);
-// Runs it to its end; false when it did not end within the wait.
+// Runs it to its end; false when it did not end within the wait (the last
+// error WAIT_TIMEOUT) or did not start (the last error the start's).
 bool RunWarden(const std::wstring& folder, const std::wstring& args, DWORD* pdwExitCode, DWORD nWaitMs = kGuardWaitMs);
