@@ -5,21 +5,21 @@
 #include "Voice/VoiceManager.h"
 
 namespace channel_context {
-CMainVoiceChannel* Model()
+CMainVoiceChannel* ChannelModel()
 {
     return CMainVoiceChannel::GetSingleton();
 }
 
 ChannelMember* MyMember()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     return pModel ? pModel->GetMyMember() : nullptr;
 }
 
 SubChannel* MyRoom()
 {
     const ChannelMember* pMe = MyMember();
-    return pMe ? Model()->FindSubChannel(pMe->wSubChannelID) : nullptr;
+    return pMe ? ChannelModel()->FindSubChannel(pMe->wSubChannelID) : nullptr;
 }
 
 CVoiceChannelInfoManager* InfoCache()

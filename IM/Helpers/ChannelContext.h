@@ -12,7 +12,7 @@ struct SubChannel;
 
 namespace channel_context {
 // The channel model, or null.
-CMainVoiceChannel* Model();
+CMainVoiceChannel* ChannelModel();
 // The logged-on user's member in the channel, or null outside one.
 ChannelMember* MyMember();
 // The sub-channel the own member is in, or null outside one.

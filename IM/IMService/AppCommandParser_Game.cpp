@@ -111,11 +111,11 @@ private:
     CRecordReader m_in{nullptr, 0};
 };
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 bool IsCurrentChannel(uint64_t qwChannelID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     return pModel && qwChannelID == pModel->GetChannelID();
 }
 
@@ -163,7 +163,7 @@ void TranslateList(CGameEvent& ev)
 // The settings of a sub-channel of the model (sub-ids 107 and 150).
 void SendSubChannel(const CGameEvent& ev, uint16_t wSubID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pSub = pModel ? pModel->FindSubChannel(wSubID) : nullptr;
     if (!pSub)
         return;
@@ -211,7 +211,7 @@ stVornaGameChannelJoinedCallBack GameChannelJoined(const stGameChannelJoinedEven
 
 void OnChannelLeft(CGameEvent& ev)
 {
-    if (CMainVoiceChannel* pModel = Model())
+    if (CMainVoiceChannel* pModel = ChannelModel())
         ev.Send(stVornaChannelCallBack{{VCB_CURRENT_CHANNEL}, {pModel->GetChannelID()}});
 }
 
@@ -259,7 +259,7 @@ void OnMicSetting(CGameEvent& ev)
     stGameMicSettingEvent in;
     if (!ev.Read(in) || !IsCurrentChannel(in.qwChannelID))
         return;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel->FindMember(in.dwUserID);
     const bool bOfSub = ev.SubId() == GAMEEVT_MIC_SETTING_OF_SUB;
     if (!pMember || (bOfSub && pMember->wSubChannelID == 0))
@@ -293,7 +293,7 @@ stVornaOwnDataCallBack OwnData(const stGameOwnDataEvent& in)
 void OnOffline(CGameEvent& ev)
 {
     ev.Send(stVornaCallBackCmd{VCB_OFFLINE});
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (pModel && pModel->IsGameChannel()) {
         pModel->m_hall.qwChannelID = 0;
         pModel->Reset();
@@ -380,7 +380,7 @@ stVornaDirectoryChannelCallBack DirectoryChannel(const stGameDirectoryChannelEve
 
 void OnMember(CGameEvent& ev)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(static_cast<uint32_t>(ev.Value())) : nullptr;
     if (!pMember)
         return;
@@ -409,7 +409,7 @@ void OnMicQueueList(CGameEvent& ev)
     stGameMicQueueEvent in;
     if (!ev.Read(in) || !IsCurrentChannel(in.qwChannelID))
         return;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pSub = pModel->FindSubChannel(in.wSubChannelID);
     if (!pMe || pMe->wSubChannelID != in.wSubChannelID || !pSub)
@@ -422,7 +422,7 @@ void OnMicQueueList(CGameEvent& ev)
 
 void OnMicQueue(CGameEvent& ev)
 {
-    if (CMainVoiceChannel* pModel = Model())
+    if (CMainVoiceChannel* pModel = ChannelModel())
         ev.Send(stVornaMicQueueCallBack{{VCB_MIC_QUEUE}, pModel->GetChannelID(), static_cast<uint16_t>(ev.Extra()),
                                         static_cast<uint32_t>(ev.Value())});
 }
@@ -464,7 +464,7 @@ void OnSubChannel(CGameEvent& ev)
 
 void OnSubChannelMic(CGameEvent& ev)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pSub = reinterpret_cast<const SubChannel*>(ev.Value());
     if (pModel && pSub)
         ev.Send(stVornaSubChannelValueCallBack{{VCB_SUB_CHANNEL_MIC},
@@ -483,7 +483,7 @@ void OnSpeaker(CGameEvent& ev)
 // the ones reached stay 0.
 void OnSubChannelTree(CGameEvent& ev)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     // Every sub-channel counts; those below the second level are not reached.
@@ -510,7 +510,7 @@ void OnSubChannelTree(CGameEvent& ev)
 void OnSubChannelResult(CGameEvent& ev)
 {
     stGameSubChannelByteEvent in;
-    if (!Model() || !ev.Read(in))
+    if (!ChannelModel() || !ev.Read(in))
         return;
     const bool bEnter = ev.SubId() == GAMEEVT_SUB_CHANNEL_ENTER;
     const uint8_t by = in.byValue;
@@ -524,7 +524,7 @@ void OnSubChannelResult(CGameEvent& ev)
 void OnSubChannelChange(CGameEvent& ev)
 {
     stGameSubChannelByteEvent in;
-    if (!Model() || !ev.Read(in))
+    if (!ChannelModel() || !ev.Read(in))
         return;
     const bool bChanged = in.byValue == 4;
     const uint16_t wValue = bChanged ? static_cast<uint16_t>(ev.Extra()) : 0;
@@ -580,7 +580,7 @@ stVornaChannelEntriesCallBack ChannelEntries(const stGameChannelEntriesEvent& in
 
 void OnChannelEntries(CGameEvent& ev)
 {
-    if (Model())
+    if (ChannelModel())
         TranslateList<ChannelEntries, stVornaChannelEntry, &stGameChannelEntriesEvent::wCount>(ev);
 }
 
@@ -758,7 +758,7 @@ bool CAppCommandParser_Game::PassesThrottle(uint32_t dwSender)
     }
     if (dwSender == MyID())
         return true;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwSender) : nullptr;
     return pMember && pMember->byPower <= 5;
 }

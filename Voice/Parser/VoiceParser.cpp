@@ -327,7 +327,7 @@ bool CVoiceParser::OnCreateSubChannelResult(CRecordReader& in)
         RaiseVoice(in, VOICEEVT_CREATE_SUB_CHANNEL);
         return true;
     }
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (cmd.byResult == protocol::SUB_CHANNEL_RESULT_DONE) {
         SubChannel& pending = pModel->m_pendingSubChannel;
         pending.dwCreated = ServerNow();
@@ -365,7 +365,7 @@ bool CVoiceParser::OnDeleteSubChannelResult(CRecordReader& in)
 bool CVoiceParser::OnSubChannelCreated(CRecordReader& in)
 {
     stSubChannelCreatedCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/23 sub-channel created"))
         return false;
     const uint64_t qwHall = pModel->GetChannelID();
@@ -454,7 +454,7 @@ bool CVoiceParser::OnMovedMe(CRecordReader& in)
 bool CVoiceParser::OnMemberMoved(CRecordReader& in)
 {
     stMemberMovedCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/38 member moved"))
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
@@ -482,7 +482,7 @@ bool CVoiceParser::OnMemberMoved(CRecordReader& in)
 bool CVoiceParser::OnMemberLeft(CRecordReader& in)
 {
     stMemberLeftCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/40 member left"))
         return false;
     if (IsGame()) {
@@ -499,7 +499,7 @@ bool CVoiceParser::OnMemberLeft(CRecordReader& in)
 bool CVoiceParser::OnDispatchMember(CRecordReader& in)
 {
     stDispatchMemberCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/92 dispatch member"))
         return false;
     if (cmd.byResult != protocol::DISPATCH_RESULT_MOVED) {
@@ -530,7 +530,7 @@ bool CVoiceParser::OnDispatchMember(CRecordReader& in)
 bool CVoiceParser::OnDispatchSubChannel(CRecordReader& in)
 {
     stDispatchSubChannelCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/94 dispatch sub-channel"))
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
@@ -573,7 +573,7 @@ bool CVoiceParser::OnUserIDReplaced(CRecordReader& in)
 bool CVoiceParser::OnMemberChannel(CRecordReader& in)
 {
     stMemberChannelCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/150 member channel"))
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
@@ -613,7 +613,7 @@ bool CVoiceParser::OnText(CRecordReader& in)
 {
     stChannelTextCmd cmd;
     std::string text;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/63 channel text") ||
         !ReadChatText(in, cmd.wTextLen, text, "13/63 channel text length"))
         return false;
@@ -637,7 +637,7 @@ bool CVoiceParser::OnWhisper(CRecordReader& in)
 {
     stWhisperCmd cmd;
     std::string text;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/145 whisper") || !ReadChatText(in, cmd.wTextLen, text, "13/145 whisper length"))
         return false;
     const ChannelMember* pSender = pModel->FindMember(cmd.dwSenderID);

@@ -149,7 +149,7 @@ bool CVoiceParser::OnMicQueueLeft(CRecordReader& in)
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
-    if (Model()->GetMicQueuePos(*pRecord, cmd.dwUserID) != cmd.wPosition) {
+    if (ReportedModel()->GetMicQueuePos(*pRecord, cmd.dwUserID) != cmd.wPosition) {
         AskForMicQueue(cmd.qwChannelID, cmd.wSubChannelID);
         return false;
     }
@@ -258,7 +258,7 @@ bool CVoiceParser::OnMicQueueMoved(CRecordReader& in)
     if (!ReadRecord(in, cmd, "13/134 queue moved"))
         return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
-    if (!pRecord || Model()->GetMicQueueHead(*pRecord) == cmd.dwUserID)
+    if (!pRecord || ReportedModel()->GetMicQueueHead(*pRecord) == cmd.dwUserID)
         return false;
     pRecord->MoveInMicQueue(cmd.dwUserID, cmd.dwNewPosition, cmd.dwOldPosition);
     RaiseRouted(in, VOICEEVT_MIC_QUEUE_MOVED, GAMEEVT_MIC_QUEUE_MOVED, IsGame() ? 0 : AsWord(pRecord));

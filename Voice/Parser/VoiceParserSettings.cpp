@@ -189,7 +189,7 @@ bool CVoiceParser::OnScore(CRecordReader& in)
     stScoreCmd cmd;
     if (!ReadRecord(in, cmd, "13/100 score"))
         return false;
-    if (CMainVoiceChannel* pModel = Model())
+    if (CMainVoiceChannel* pModel = ReportedModel())
         pModel->m_dwScore = std::max(pModel->m_dwScore, cmd.dwScore);
     RaiseVoice(in, VOICEEVT_SCORE);
     return true;
@@ -315,7 +315,7 @@ bool CVoiceParser::OnMemberInfo(CRecordReader& in)
 {
     stMemberInfoCmd cmd;
     std::string nick;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/97 member information"))
         return false;
     if (!in.ReadText(nick, cmd.byNickLen, cmd.byNickLen))
@@ -341,7 +341,7 @@ bool CVoiceParser::OnMemberState(CRecordReader& in)
         RaiseVoice(in, VOICEEVT_MEMBER_STATE);
         return true;
     }
-    if (ChannelMember* pMember = Model()->FindMember(cmd.dwUserID))
+    if (ChannelMember* pMember = ReportedModel()->FindMember(cmd.dwUserID))
         pMember->byState = cmd.byState;
     RaiseGame(in, GAMEEVT_SUB_MEMBER_PAIR);
     return true;
@@ -350,7 +350,7 @@ bool CVoiceParser::OnMemberState(CRecordReader& in)
 bool CVoiceParser::OnSpeaking(CRecordReader& in)
 {
     stSpeakingCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/123 speaking"))
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
@@ -369,7 +369,7 @@ bool CVoiceParser::OnSpeaking(CRecordReader& in)
 bool CVoiceParser::OnMemberStates(CRecordReader& in)
 {
     stMemberStatesCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/126 member states") || cmd.wCount == 0)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
@@ -423,7 +423,7 @@ bool CVoiceParser::OnKickedOut(CRecordReader& in)
 bool CVoiceParser::OnMemberLocked(CRecordReader& in)
 {
     stMemberRemovedCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/204 member locked"))
         return false;
     if (!IsGame()) {
@@ -441,7 +441,7 @@ bool CVoiceParser::OnMemberLocked(CRecordReader& in)
 bool CVoiceParser::OnNetworkExit(CRecordReader& in)
 {
     stChannelIDCmd cmd;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "13/219 network exit"))
         return false;
     if (!IsGame()) {

@@ -18,7 +18,7 @@ const uint32_t kPushToTalkFlags = 0x08 | 0x80;
 
 namespace voice_parser {
 
-CMainVoiceChannel* Model()
+CMainVoiceChannel* ReportedModel()
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pModel)

@@ -25,7 +25,7 @@ const int kChannelEngine = 1;
 const int kKaraokeEngine = 2;
 
 // The model, or null (reported as "pVoiceChannel").
-CMainVoiceChannel* Model();
+CMainVoiceChannel* ReportedModel();
 // The model when the record's channel is the one it holds; else null, and
 // the record is for another channel.
 CMainVoiceChannel* ForCurrent(uint64_t qwChannelID);

@@ -89,7 +89,7 @@ void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
 {
     stSubChannelModeCmd cmd;
     std::string text;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "23/18 sub-channel mode") ||
         !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "23/18 announcement"))
         return;
@@ -121,7 +121,7 @@ void CVoice2Parser::OnChannelComment(CRecordReader& in)
 {
     stChannelCommentCmd cmd;
     std::string text;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "23/19 channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/19 text"))
         return;
     SetFieldText(pModel->m_hall.szAnnouncement, text);
@@ -133,7 +133,7 @@ void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
 {
     stSubChannelCommentCmd cmd;
     std::string text;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ReportedModel();
     if (!pModel || !ReadRecord(in, cmd, "23/20 sub-channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/20 text"))
         return;
     if (SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID))

@@ -43,7 +43,7 @@ const stAppEventRecord* Record(WPARAM wParam)
     return reinterpret_cast<const stAppEventRecord*>(wParam);
 }
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 // The record of 23/19 or 23/20 and the text after it; false, logged, when
@@ -430,7 +430,7 @@ bool CAppCommandParser_Voice::PassToDialog(unsigned nSubId, WPARAM wParam)
 bool CAppCommandParser_Voice::OnRecvRanks(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return false;
     stRankCmd cmd;
@@ -559,7 +559,7 @@ bool CAppCommandParser_Voice::ShowComment(uint64_t qwChannelID, uint16_t wRoom, 
                                           const char* pszHandler)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", pszHandler);
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -604,7 +604,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToChannel(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     stMemberLeftCmd cmd;
@@ -626,7 +626,7 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     const auto* pMember = reinterpret_cast<const ChannelMember*>(lParam);
@@ -647,7 +647,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
@@ -684,7 +684,7 @@ bool CAppCommandParser_Voice::OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam
         return true;
     if (static_cast<uint16_t>(lParam) == cmd.wSubChannelID && lParam != 0)
         pTree->m_wReceptionChannel = 0;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         pWnd->ResetPlayMusic();
@@ -696,7 +696,7 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     stMovedMeCmd cmd;
@@ -722,7 +722,7 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     const auto* pRecord = reinterpret_cast<const SubChannel*>(lParam);
@@ -759,7 +759,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lP
     const auto* pMoved = reinterpret_cast<const ChannelMember*>(lParam);
     if (!pMoved)
         return ReportNoModel("pMoveUser", __PRETTY_FUNCTION__), true;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (pMe && pMoved->wSubChannelID == pMe->wSubChannelID && cmd.dwUserID != pMe->dwUserID && pWnd)
         pWnd->MemberLeaveMyChannel(pMoved, cmd.dwUserID);
@@ -771,7 +771,7 @@ void CAppCommandParser_Voice::ApplyMyArrival(uint32_t dwActor, uint16_t wTarget,
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (!pModel || !pTree || !pWnd)
         return;
@@ -794,7 +794,7 @@ void CAppCommandParser_Voice::ApplyMyArrival(uint32_t dwActor, uint16_t wTarget,
 bool CAppCommandParser_Voice::OnReturnDispatchUserEnd(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     stDispatchMemberCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
@@ -839,7 +839,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     const uint32_t dwActor = cmd.dwActorID;
     const uint16_t wSource = cmd.wSourceID;
     const uint16_t wTarget = cmd.wSubChannelID;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (lParam == 0) {
         if (cmd.byResult == 0) {
             const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
@@ -895,7 +895,7 @@ void CAppCommandParser_Voice::RemoveFromChannelGroups(uint64_t qwChannelID)
 
 bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     stDeleteMainChannelResultCmd cmd;
@@ -970,7 +970,7 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
     }
     if (cmd.byKind != 1 && cmd.byKind != 7)
         return true;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pModel && pTree && pWnd && cmd.qwChannelID == pModel->GetChannelID()) {
         if (const auto* pOld = reinterpret_cast<const ChannelMember*>(lParam)) {
@@ -996,7 +996,7 @@ bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lPa
     if (!ReadAppEventRecord(wParam, cmd) || cmd.byResult != protocol::OWNER_RESULT_DONE)
         return true;
     const uint64_t qwChannelID = cmd.qwChannelID;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pModel && pTree && pWnd && qwChannelID == pModel->GetChannelID()) {
         if (const ChannelMember* pMe = pModel->GetMyMember()) {
@@ -1019,7 +1019,7 @@ bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lPa
 
 bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(WPARAM wParam)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return false;
     stOrderSavedCmd cmd;
@@ -1038,7 +1038,7 @@ bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pMainVoiceChannel", __PRETTY_FUNCTION__);
     stChannelIDChangedCmd cmd;
@@ -1106,7 +1106,7 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvNetworkExit(WPARAM wParam)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     stChannelIDCmd cmd;
     if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)

@@ -19,7 +19,7 @@
 #include <cstdio>
 
 namespace {
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 bool NoModel(const char* pszHandler)
@@ -55,7 +55,7 @@ void CAppCommandParser_Voice::RestartTurn()
 bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -95,7 +95,7 @@ bool CAppCommandParser_Voice::OnReturnCancelMicQueue()
 bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     stMicQueueUserCmd cmd;
@@ -119,7 +119,7 @@ bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lPara
 bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -149,7 +149,7 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
 bool CAppCommandParser_Voice::OnRecvMicQueueList(WPARAM wParam, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (!pModel || !pRoom)
         return false;
@@ -169,7 +169,7 @@ bool CAppCommandParser_Voice::OnRecvMicQueueList(WPARAM wParam, LPARAM lParam)
 bool CAppCommandParser_Voice::OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (!pModel || !pRoom || !lParam)
         return false;
@@ -195,7 +195,7 @@ bool CAppCommandParser_Voice::OnRecvAddMicTime(WPARAM wParam)
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     if (pMic)
         pMic->RefreshMicTimeText();
-    if (!Model())
+    if (!ChannelModel())
         return false;
     stMicTimeAddedCmd cmd;
     CChannelEventLines* pLines = m_pWindows->EventLines();
@@ -216,7 +216,7 @@ bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
     const uint32_t dwNew = cmd.dwNewPosition;
     if (pMic)
         pMic->UpdateItemsInRange(std::min(dwOld, dwNew), std::max(dwOld, dwNew));
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe)
         return false;
@@ -229,7 +229,7 @@ bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
 
 bool CAppCommandParser_Voice::OnRecvClearMicQueueBegin(LPARAM lParam)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pRoom = Room(lParam);
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     if (pModel && pRoom && pWnd && pModel->GetMicQueueHead(*pRoom) == MyID())
@@ -248,7 +248,7 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam)
     if (!ReadAppEventRecord(wParam, cmd) || cmd.dwActorID == 0)
         return true;
     const uint32_t dwActor = cmd.dwActorID;
-    if (!Model())
+    if (!ChannelModel())
         return NoModel(__PRETTY_FUNCTION__);
     if (CChannelEventLines* pLines = m_pWindows->EventLines())
         pLines->ShowMicQueueLine(dwActor, L"将麦序清空。");
@@ -260,7 +260,7 @@ bool CAppCommandParser_Voice::OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam)
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     if (pMic)
         pMic->CheckGrabMicState();
-    if (!Model())
+    if (!ChannelModel())
         return false;
     const SubChannel* pRoom = reinterpret_cast<const SubChannel*>(wParam);
     if (CChannelEventLines* pLines = m_pWindows->EventLines())
@@ -276,13 +276,13 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
     if (m_pWindows->IsChannelWindowUsable()) {
         if (pMic)
             pMic->CheckControlMicState();
-        const ChannelMember* pMe = Model() ? Model()->GetMyMember() : nullptr;
+        const ChannelMember* pMe = ChannelModel() ? ChannelModel()->GetMyMember() : nullptr;
         if (pMic && pMe && pMe->wSubChannelID == pRoom->wID)
             pMic->ResetMicAllItemsSpeakState();
         if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
             pTree->ResetMicAllItemsSpeakState();
     }
-    if (lParam == 0 || !Model())
+    if (lParam == 0 || !ChannelModel())
         return true;
     if (CChannelEventLines* pLines = m_pWindows->EventLines())
         pLines->ShowMicQueueLine(static_cast<uint32_t>(lParam),
@@ -296,7 +296,7 @@ bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
     stMicModeCmd cmd;
     if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
         return true;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (cmd.byResult == protocol::MIC_MODE_RESULT_CHANGED && pMe && pMe->wSubChannelID == cmd.wSubChannelID)
         pWnd->StopPlayMusic();
@@ -310,7 +310,7 @@ bool CAppCommandParser_Voice::OnRecvSubChannelModeChange(WPARAM wParam, LPARAM l
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
     CRecordReader in = AppEventRecordReader(wParam);

@@ -21,7 +21,7 @@
 namespace {
 const size_t kKickReasonBytes = 41;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 std::wstring RoomName(const CVoiceChannel& model, uint16_t wID)
@@ -42,7 +42,7 @@ std::wstring ActorName(const CVoiceChannel& model, uint32_t dwActor)
 bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerGivenCmd cmd;
@@ -64,7 +64,7 @@ bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
 bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stPowerRemovedCmd cmd;
@@ -88,7 +88,7 @@ bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     stMemberKickedCmd cmd;
     if (!pModel || !ReadAppEventRecord(wParam, cmd))
         return true;
@@ -119,7 +119,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
 bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     stKickedToParentCmd cmd;
     CRecordReader in = AppEventRecordReader(wParam);
     if (!pModel || !in.Read(cmd) || cmd.qwChannelID != pModel->GetChannelID())
@@ -143,7 +143,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     stKickedOutCmd cmd;
     if (!pModel || !pWnd || !ReadAppEventRecord(wParam, cmd))
         return true;
@@ -160,7 +160,7 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     stMemberRemovedCmd cmd;
     if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
@@ -180,7 +180,7 @@ bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     stMemberStateCmd cmd;
@@ -209,7 +209,7 @@ bool CAppCommandParser_Voice::OnRecvMemberSpeakState(LPARAM lParam)
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (pMember && pTree)
         pTree->UpdateMemberItem(*pMember, false);
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (pWnd && pMember && pMe && pMember->bySpeaking == 1 && pMember->wSubChannelID == pMe->wSubChannelID)
         pWnd->AddLatestSpeaker(*pMember);
@@ -218,7 +218,7 @@ bool CAppCommandParser_Voice::OnRecvMemberSpeakState(LPARAM lParam)
 
 bool CAppCommandParser_Voice::OnRecvMemberStateList(LPARAM lParam)
 {
-    if (!Model())
+    if (!ChannelModel())
         return false;
     const auto* pMembers = reinterpret_cast<const std::vector<ChannelMember*>*>(lParam);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
@@ -238,7 +238,7 @@ bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
         return true;
     for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
         pPage->OnExitGuild(cmd.qwChannelID);
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     if (cmd.qwChannelID != pModel->GetChannelID() || !pWnd)

@@ -27,7 +27,7 @@ const int kFontPoints = 10;
 const uint8_t kHallLevel = 1;
 const size_t kRecordBytes = 1024;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::Me;
 
 void SetBroadcasting(uint8_t byOn)
@@ -167,7 +167,7 @@ void CChannelBoardDlg::OnDrawClient()
 
 const SubChannel* CChannelBoardDlg::Target(bool bTellGone)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pTarget = pModel ? pModel->FindSubChannel(m_wTarget) : nullptr;
     if (pModel && !pTarget && bTellGone)
         SysMsgBox(L"对不起，你的广播的频道已被删除！", this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
@@ -177,7 +177,7 @@ const SubChannel* CChannelBoardDlg::Target(bool bTellGone)
 void CChannelBoardDlg::RefreshInfor(uint16_t wSubChannelID)
 {
     m_wTarget = wSubChannelID;
-    if (!WY_CHECK(Model(), "pVoiceChannel"))
+    if (!WY_CHECK(ChannelModel(), "pVoiceChannel"))
         return;
     const SubChannel* pTarget = Target(false);
     std::wstring name =
@@ -198,7 +198,7 @@ void CChannelBoardDlg::Send(const void* pRecord, size_t nLength)
 
 void CChannelBoardDlg::OnBnClickedSendTextBoard()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     const SubChannel* pTarget = Target(true);
@@ -237,7 +237,7 @@ void CChannelBoardDlg::OnBnClickedSendTextBoard()
 
 void CChannelBoardDlg::OnBnClickedBeginVoiceBoard()
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel") || !Target(true) || !UsableVoiceChannelWindow())
         return;
     const VoiceBoardCmd cmd(protocol::VOICE_PARA_BEGIN_VOICE_BOARD, pModel->GetChannelID(), m_wTarget);
@@ -260,7 +260,7 @@ void CChannelBoardDlg::EndVoiceBoard()
     EnableCaller();
     if (!IsBroadcasting())
         return;
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel") || !UsableVoiceChannelWindow())
         return;
     const VoiceBoardCmd cmd(protocol::VOICE_PARA_END_VOICE_BOARD, pModel->GetChannelID(), m_wTarget);
@@ -284,7 +284,7 @@ void CChannelBoardDlg::OnTimer(UINT_PTR nIDEvent)
         EndVoiceBoard();
         KillTimer(TIMER_VOICE_LIMIT);
     } else if (nIDEvent == TIMER_LEVEL) {
-        const CMainVoiceChannel* pModel = Model();
+        const CMainVoiceChannel* pModel = ChannelModel();
         CVoiceManager* pVoice = CVoiceManager::GetSingleton();
         if (pModel && pVoice)
             m_prgLevel.SetPos(pVoice->GetLinkStateByte(pModel->GetChannelID()));

@@ -75,7 +75,7 @@ std::wstring FormatTime(const stIMDateTime& t)
     return sz;
 }
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::SendToServer;
 
 } // namespace
@@ -98,7 +98,7 @@ CChannelCommentDlg::~CChannelCommentDlg()
 
 const ChannelMember* CChannelCommentDlg::Me()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     return pModel ? pModel->GetMyMember() : nullptr;
 }
 
@@ -206,7 +206,7 @@ bool CChannelCommentDlg::CreateEditor(const std::wstring& content)
     m_pEditor = std::move(pEditor);
     m_pEditor->InitEditPage(kPageBack);
     m_pEditor->SetContentByVornaFormat(content);
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = Me();
     if (pModel && pMe && !ChannelComment::ChecksFlash(*pModel, *pMe))
         m_pEditor->m_bCheckFlash = false;
@@ -237,12 +237,12 @@ void CChannelCommentDlg::SetComment(const char* pszUtf8)
     } else {
         m_strComment = text;
         stIMDateTime local;
-        CMainVoiceChannel* pModel = Model();
+        CMainVoiceChannel* pModel = ChannelModel();
         CIMTimeManager::TimeToLocal(pModel ? pModel->m_hall.dwCreated : 0, local);
         time = FormatTime(local);
     }
     m_strUpdateTime = L"更新时间：" + time;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (const ChannelMember* pMe = Me()) {
         const SubChannel* pRoom = pModel->FindSubChannel(pMe->wSubChannelID);
         const std::wstring own = pRoom ? appAnsiToWide(pRoom->szAnnouncement, CP_UTF8) : L"";
@@ -293,7 +293,7 @@ int CChannelCommentDlg::GetPaneHeight()
 
 bool CChannelCommentDlg::ApplyEditRule()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = Me();
     if (!m_btnEdit.m_hWnd || !pModel || !pMe)
         return false;
@@ -524,7 +524,7 @@ void CChannelCommentDlg::ShowTip(const wchar_t* pszText)
 void CChannelCommentDlg::OnSave()
 {
     m_strLastTip.clear();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel) {
         OnCancelEdit();
         return;

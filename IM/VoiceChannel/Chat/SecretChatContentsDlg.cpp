@@ -22,7 +22,7 @@ namespace {
 const wchar_t kEverybody[] = L"所有人";
 const UINT kFrameParts[CFreeUIDialog::PartCount] = {415, 416, 417, 418, 419, 420, 421, 422, 423};
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 bool ReportNoModel(const char* pszFunction)
 {
@@ -146,7 +146,7 @@ void CSecretChatContentsDlg::ShowSecretDialg(uint32_t dwUserID)
 {
     if (!m_bVisible)
         ShowPanel();
-    if (!Model()) {
+    if (!ChannelModel()) {
         ReportNoModel(__PRETTY_FUNCTION__);
         return;
     }
@@ -157,7 +157,7 @@ void CSecretChatContentsDlg::ShowSecretDialg(uint32_t dwUserID)
 
 std::wstring CSecretChatContentsDlg::PartnerText(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return std::wstring();
@@ -206,7 +206,7 @@ void CSecretChatContentsDlg::InsertNewSecretUserID(uint32_t dwUserID)
 {
     if (!m_partners.GetSafeHwnd() || FindPartner(dwUserID) > 0)
         return;
-    if (!Model()) {
+    if (!ChannelModel()) {
         ReportNoModel(__PRETTY_FUNCTION__);
         return;
     }
@@ -229,7 +229,7 @@ void CSecretChatContentsDlg::DeleteUserID(uint32_t dwUserID)
 {
     if (!m_partners.GetSafeHwnd())
         return;
-    if (!Model()) {
+    if (!ChannelModel()) {
         ReportNoModel(__PRETTY_FUNCTION__);
         return;
     }
@@ -257,7 +257,7 @@ void CSecretChatContentsDlg::UpdateSecretMemberInfor(uint32_t dwUserID)
 {
     if (!m_partners.GetSafeHwnd())
         return;
-    if (!Model()) {
+    if (!ChannelModel()) {
         ReportNoModel(__PRETTY_FUNCTION__);
         return;
     }

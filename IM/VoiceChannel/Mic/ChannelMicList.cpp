@@ -21,7 +21,7 @@ END_MESSAGE_MAP()
 namespace {
 const size_t kNickChars = 32;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using channel_context::MyRoom;
 
 std::wstring RowText(const ChannelMember* pMember, uint32_t dwUserID)
@@ -76,7 +76,7 @@ bool CChannelMicList::InitMicList()
     const SubChannel* pRoom = MyRoom();
     if (!pRoom || pRoom->byMicMode != SubChannel::MIC_QUEUE)
         return false;
-    const uint32_t dwMe = Model()->GetMyMember()->dwUserID;
+    const uint32_t dwMe = ChannelModel()->GetMyMember()->dwUserID;
     bool bQueued = false;
     for (uint32_t dwUserID : pRoom->micQueue) {
         AddMicItem(dwUserID);
@@ -103,7 +103,7 @@ void CChannelMicList::SetPositionText(int nRow)
 
 void CChannelMicList::FillRow(int nRow, uint32_t dwUserID, bool bSpeakingVariant)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     const int nIcon = pMember ? CChannelMemberTree::RoleIcon(*pModel, *pMember, bSpeakingVariant) : kUnknownIcon;
     SetItemImage(nRow, COL_USER, nIcon, 0);
@@ -175,7 +175,7 @@ void CChannelMicList::ResetMicAllItemsSpeakState(const std::vector<uint32_t>& re
 void CChannelMicList::OnRButtonDown(UINT nFlags, CPoint point)
 {
     CFreeFlexListCtrl::OnRButtonDown(nFlags, point);
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe || IsStealthedStaff(*pModel, *pMe))
         return;

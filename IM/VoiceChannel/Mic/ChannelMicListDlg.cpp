@@ -29,7 +29,7 @@ namespace {
 const int kButtonGap = 3;
 const int kRightMargin = 5;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using channel_context::MyMember;
 using channel_context::MyRoom;
 using im_context::ServerTime;
@@ -224,8 +224,8 @@ void CChannelMicListDlg::StartMicTimer()
     m_bCountdown = ArmTimer(TIMER_COUNTDOWN, kCountdownMs);
     const SubChannel* pRoom = MyRoom();
     if (pRoom) {
-        Model()->m_dwMicTurnLength = pRoom->dwMicTime;
-        Model()->m_dwMicTurnStart = ServerTime();
+        ChannelModel()->m_dwMicTurnLength = pRoom->dwMicTime;
+        ChannelModel()->m_dwMicTurnStart = ServerTime();
     }
     ShowTimeLeft();
     if (pRoom && pRoom->byControlledMic)
@@ -237,7 +237,7 @@ void CChannelMicListDlg::StopMicTimer()
     if (m_bCountdown)
         StopTimer(TIMER_COUNTDOWN);
     m_bCountdown = false;
-    if (CMainVoiceChannel* pModel = Model()) {
+    if (CMainVoiceChannel* pModel = ChannelModel()) {
         pModel->m_dwMicTurnStart = 0;
         pModel->m_dwMicTurnLength = 0;
     }
@@ -258,7 +258,7 @@ void CChannelMicListDlg::PauseMicTimer()
 
 void CChannelMicListDlg::OnCountdownTick()
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
@@ -272,7 +272,7 @@ void CChannelMicListDlg::OnCountdownTick()
 
 void CChannelMicListDlg::ShowTimeLeft()
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     uint32_t dwLeft = 0;
     if (pModel && pModel->m_dwMicTurnLength) {
         const uint32_t dwElapsed = ServerTime() - pModel->m_dwMicTurnStart;
@@ -286,7 +286,7 @@ void CChannelMicListDlg::ShowTimeLeft()
 
 void CChannelMicListDlg::UpdateMicTimeText(uint32_t dwSeconds)
 {
-    if (CMainVoiceChannel* pModel = Model())
+    if (CMainVoiceChannel* pModel = ChannelModel())
         pModel->m_dwMicTurnLength = dwSeconds;
     ShowTimeLeft();
 }
@@ -330,7 +330,7 @@ void CChannelMicListDlg::CheckGrabMicState()
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || !m_btnGrab.GetSafeHwnd())
         return;
-    m_btnGrab.EnableWindow(IsGrabButtonEnabled(*Model(), *pMe, *pRoom, m_bQueued, m_bGrabDelay));
+    m_btnGrab.EnableWindow(IsGrabButtonEnabled(*ChannelModel(), *pMe, *pRoom, m_bQueued, m_bGrabDelay));
     m_btnGrabSwitch.SetWindowText(pRoom->byGrabMicAllowed ? L"禁止抢麦" : L"允许抢麦");
     m_btnGrabSwitch.EnableWindow(HasMicPower(*pMe));
     m_btnGrab.Invalidate();
@@ -353,7 +353,7 @@ void CChannelMicListDlg::CheckControlMicState()
         if (bQueueNotEmpty)
             RestartMicTimer();
     }
-    m_btnControl.EnableWindow(IsControlButtonEnabled(*Model(), *pMe));
+    m_btnControl.EnableWindow(IsControlButtonEnabled(*ChannelModel(), *pMe));
     m_btnControl.Invalidate();
 }
 
@@ -414,7 +414,7 @@ BOOL CChannelMicListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
@@ -434,7 +434,7 @@ void CChannelMicListDlg::OnGrabClicked(bool bAlwaysLeave)
 
 void CChannelMicListDlg::OnGrabSwitchClicked()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
@@ -445,7 +445,7 @@ void CChannelMicListDlg::OnGrabSwitchClicked()
 
 void CChannelMicListDlg::OnControlClicked()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!pMe || !pRoom || IsStealthedStaff(*pModel, *pMe))
@@ -456,7 +456,7 @@ void CChannelMicListDlg::OnControlClicked()
 
 void CChannelMicListDlg::RunQueueCommand(UINT nID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
     if (!m_dwSelUser || !pMe || !pRoom)
@@ -613,7 +613,7 @@ void CChannelMicListDlg::RequestMicQueueList()
     const ChannelMember* pMe = MyMember();
     if (!pMe)
         return;
-    const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, Model()->GetChannelID(), pMe->wSubChannelID);
+    const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, ChannelModel()->GetChannelID(), pMe->wSubChannelID);
     SendCmd(cmd, sizeof(cmd));
 }
 
@@ -621,8 +621,8 @@ void CChannelMicListDlg::RequestDelMicQueue()
 {
     const ChannelMember* pMe = MyMember();
     const SubChannel* pRoom = MyRoom();
-    if (!pMe || !pRoom || Model()->GetMicQueueHead(*pRoom) != pMe->dwUserID)
+    if (!pMe || !pRoom || ChannelModel()->GetMicQueueHead(*pRoom) != pMe->dwUserID)
         return;
-    const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_TURN_END, Model()->GetChannelID(), pMe->wSubChannelID);
+    const stSubChannelIDCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_TURN_END, ChannelModel()->GetChannelID(), pMe->wSubChannelID);
     SendCmd(cmd, sizeof(cmd));
 }

@@ -22,7 +22,7 @@ const int kColumn = 0;
 // Menu positions (1-based, separators counted) and their icons.
 const UINT kMenuIcons[][2] = {{1, 450}, {3, 553}, {4, 556}, {10, 448}};
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 // Staff kinds 1, 3, 2 in that order.
 int StaffRank(uint8_t byKind)
@@ -90,7 +90,7 @@ void CChannelManagerList::AddRow(const std::wstring& text, int nIcon, uint32_t d
 
 void CChannelManagerList::SetMemberRow(int nRow, const ChannelMember& member)
 {
-    SetItemImage(nRow, kColumn, CChannelMemberTree::RoleIcon(*Model(), member, false), 0);
+    SetItemImage(nRow, kColumn, CChannelMemberTree::RoleIcon(*ChannelModel(), member, false), 0);
     SetItemText(nRow, kColumn, RowText(member.szNickName, member.dwUserID).c_str(), 0);
     SetItemData(nRow, member.dwUserID, -1);
 }
@@ -107,7 +107,7 @@ void CChannelManagerList::ReLoadMangerList()
 {
     EnsureColumn();
     DeleteAllItems();
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     for (const auto& staff : pModel->m_staffKinds) {
@@ -156,7 +156,7 @@ void CChannelManagerList::AddManager(const ChannelMember& member)
         DeleteManager(member.dwUserID);
         return;
     }
-    if ((!bStaff && !bManager) || !Model())
+    if ((!bStaff && !bManager) || !ChannelModel())
         return;
     DeleteManager(member.dwUserID);
     AddRow(L"", 0, member.dwUserID);
@@ -177,7 +177,7 @@ int CChannelManagerList::DeleteManager(uint32_t dwUserID)
 
 void CChannelManagerList::UpdateManagerInfor(uint32_t dwUserID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     for (int i = 0; i < GetItemCount(); ++i) {
@@ -200,7 +200,7 @@ std::vector<uint32_t> CChannelManagerList::RowUsers()
 
 int CChannelManagerList::S_ListCompare(void* pFirst, void* pSecond, void*)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return -1;
     return CompareUsers(*pModel, RowUser(pFirst), RowUser(pSecond));
@@ -245,7 +245,7 @@ stMenuLook CChannelManagerList::MenuLook(const CVoiceChannel& model, const Chann
 
 void CChannelManagerList::OnRButtonDown(UINT, CPoint point)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     const ChannelMember* pMe = pModel->GetMyMember();

@@ -17,7 +17,7 @@
 namespace {
 const int kCell = 0;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 CVoiceChannelChatMainWnd* ChannelWindow()
 {
@@ -84,7 +84,7 @@ CLatestSpeakerList* CLatestSpeakerList::InWindow(CWnd* pWindow)
 
 void CLatestSpeakerList::MySpeakingChanged(CWnd* pWindow)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     CLatestSpeakerList* pList = pMe && pMe->bySpeaking ? InWindow(pWindow) : nullptr;
     if (pList)
@@ -139,7 +139,7 @@ std::vector<uint32_t> CLatestSpeakerList::RowMembers() const
 void CLatestSpeakerList::ShowMember(int nRow, const ChannelMember& member)
 {
     SetItemText(nRow, kCell, RowText(member).c_str(), 0);
-    if (const CMainVoiceChannel* pModel = Model())
+    if (const CMainVoiceChannel* pModel = ChannelModel())
         SetItemImage(nRow, kCell, CChannelMemberTree::RoleIcon(*pModel, member, false), 0);
 }
 
@@ -201,7 +201,7 @@ void CLatestSpeakerList::ClearSpeakingMark(ChannelMember& member)
 // while I still speak.
 void CLatestSpeakerList::OnFreshTick()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe)
         return;
@@ -260,7 +260,7 @@ void CLatestSpeakerList::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CLatestSpeakerList::OnRButtonDown(UINT, CPoint point)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe || IsStealthedStaff(*pModel, *pMe))
         return;

@@ -34,7 +34,7 @@ const uint8_t kResultNoRight = 3;
 const uint8_t kQueueJoined = 1;
 const uint8_t kQueueFull = 5;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 const wchar_t* ModeName(uint8_t byMode)
@@ -275,7 +275,7 @@ void CVoiceChannelChatLeftDlg::ShowMicList(bool bRefresh)
 
 SubChannel* CVoiceChannelChatLeftDlg::MyRecord()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!pMe)
         return nullptr;
@@ -291,7 +291,7 @@ POINT CVoiceChannelChatLeftDlg::CursorPos() const
 
 void CVoiceChannelChatLeftDlg::OnClickedMicModeBtn()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -335,7 +335,7 @@ void CVoiceChannelChatLeftDlg::OnModeCommand(UINT nID)
 
 void CVoiceChannelChatLeftDlg::RequestChangeChannelMode(uint8_t byMode)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -389,7 +389,7 @@ void CVoiceChannelChatLeftDlg::WriteModeLine(uint8_t byMode, uint32_t dwChanger)
 
 void CVoiceChannelChatLeftDlg::ResetMicState()
 {
-    if (!WY_CHECK(Model(), "pVoiceChannel"))
+    if (!WY_CHECK(ChannelModel(), "pVoiceChannel"))
         return;
     SubChannel* pRecord = MyRecord();
     if (!pRecord)

@@ -30,7 +30,7 @@ const uint8_t kGuestPower = 6;
 const UINT kTreeControlID = 1539;
 const int kIconSize = 18;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 // Staff kinds 1, 3 and 2 head the members in that order.
@@ -161,7 +161,7 @@ int CALLBACK CChannelMemberTree::UserSortFunc(LPARAM lItem1, LPARAM lItem2, LPAR
         return pDataA->byKind == stMemberTreeItemData::KIND_MEMBER ? -1 : 1;
     int n = 0;
     if (pDataA->byKind == stMemberTreeItemData::KIND_CHANNEL) {
-        const CMainVoiceChannel* pModel = Model();
+        const CMainVoiceChannel* pModel = ChannelModel();
         if (pModel)
             n = CompareChannels(pModel->FindSubChannel(static_cast<uint16_t>(pDataA->dwID)),
                                 pModel->FindSubChannel(static_cast<uint16_t>(pDataB->dwID)));
@@ -181,7 +181,7 @@ int CALLBACK CChannelMemberTree::UserSortFunc(LPARAM lItem1, LPARAM lItem2, LPAR
 
 void CChannelMemberTree::InitMemberListTree(bool bRebuild)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     wyCommonTreeCtrlItem* hHall = InsertChannelItem(CTI_ROOT, pModel->m_hall, false);
@@ -296,7 +296,7 @@ void CChannelMemberTree::ApplyDeferredUpdates()
 
 wyCommonTreeCtrlItem* CChannelMemberTree::InsertChannelItem(wyCommonTreeCtrlItem* hParent, const SubChannel& record, bool bSort)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel || !hParent)
         return nullptr;
     if (m_channels.count(record.wID))
@@ -359,7 +359,7 @@ void CChannelMemberTree::MarkIfEmpty(wyCommonTreeCtrlItem* hChannel)
 void CChannelMemberTree::AddUserToTree(wyCommonTreeCtrlItem* hChannel, const ChannelMember* pMember, bool bSort, bool bRemoveFirst,
                                        bool bSkipModeChange)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel || !pMember || !hChannel)
         return;
     if (bRemoveFirst)
@@ -428,7 +428,7 @@ void CChannelMemberTree::RemoveMemberItem(uint32_t dwUserID)
     m_members.erase(dwUserID);
     if (pChannel) {
         UpdateChannelText(static_cast<uint16_t>(pChannel->dwID));
-        const CMainVoiceChannel* pModel = Model();
+        const CMainVoiceChannel* pModel = ChannelModel();
         const ChannelMember* pMe = pModel ? const_cast<CMainVoiceChannel*>(pModel)->GetMyMember() : nullptr;
         if (pMe && pMe->wSubChannelID == pChannel->dwID && m_pHost->IsChannelWindowOpen())
             m_pHost->RemoveRecentSpeaker(dwUserID);
@@ -439,7 +439,7 @@ void CChannelMemberTree::RemoveMemberItem(uint32_t dwUserID)
 
 bool CChannelMemberTree::MoveMember(uint32_t dwUserID, uint16_t wTarget)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
     if (dwUserID == MyID() && m_pHost->IsChannelWindowOpen()) {
@@ -532,7 +532,7 @@ void CChannelMemberTree::ForgetChannelMembers(uint16_t wID)
 
 void CChannelMemberTree::UpdateMemberItem(const ChannelMember& member, bool bSort)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     auto found = m_members.find(member.dwUserID);
     if (!pModel || found == m_members.end())
         return;
@@ -548,7 +548,7 @@ void CChannelMemberTree::UpdateMemberItem(const ChannelMember& member, bool bSor
 
 wyCommonTreeCtrlItem* CChannelMemberTree::ItemAndMember(uint32_t dwUserID, const ChannelMember*& pMember) const
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     wyCommonTreeCtrlItem* hItem = FindMemberItem(dwUserID);
     pMember = pModel && hItem ? pModel->FindMember(dwUserID) : nullptr;
     return pMember ? hItem : nullptr;
@@ -557,7 +557,7 @@ wyCommonTreeCtrlItem* CChannelMemberTree::ItemAndMember(uint32_t dwUserID, const
 // The speaking mark while he speaks; the role icon without its speaking form.
 void CChannelMemberTree::ShowQuietRole(wyCommonTreeCtrlItem* hItem, const ChannelMember& member)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     hItem->m_nImage = pModel->IsMemberSpeaking(&member) ? IMAGE_SPEAKING : -1;
     hItem->m_nHeadImage = RoleIcon(*pModel, member, false);
 }
@@ -592,7 +592,7 @@ void CChannelMemberTree::ResetMicAllItemsSpeakState()
 
 void CChannelMemberTree::UpdataChannelInfor(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     auto found = m_channels.find(wID);
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wID) : nullptr;
     if (found == m_channels.end() || !pRecord)
@@ -608,7 +608,7 @@ void CChannelMemberTree::UpdataChannelInfor(uint16_t wID)
 
 void CChannelMemberTree::UpdateChannelText(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     for (const SubChannel* pRecord = pModel->FindSubChannel(wID); pRecord;
@@ -680,7 +680,7 @@ void CChannelMemberTree::BeginCreateSubChannel(wyCommonTreeCtrlItem* hParent, co
 
 void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     switch (byResult) {
     case 3:
         m_pHost->ShowNotice(L"您暂时没有创建语音频道的权限。");
@@ -716,7 +716,7 @@ void CChannelMemberTree::CreateSubChannelReturn(uint16_t wID, uint8_t byResult)
 
 void CChannelMemberTree::DelSubChannelSucc(uint16_t wID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     m_pHost->CloseDiceWindows(false);
@@ -736,7 +736,7 @@ void CChannelMemberTree::DelSubChannelSucc(uint16_t wID)
 
 void CChannelMemberTree::EnterChannelSucc(uint16_t wID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel || !m_hMyItem)
         return;
     if (const SubChannel* pRecord = pModel->FindSubChannel(wID)) {
@@ -760,7 +760,7 @@ void CChannelMemberTree::Send(const stNullUserCmd& cmd, int nLen)
 
 void CChannelMemberTree::RequestMicList(uint16_t wID)
 {
-    if (const CMainVoiceChannel* pModel = Model()) {
+    if (const CMainVoiceChannel* pModel = ChannelModel()) {
         const stSubChannelIDCmd ask(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, pModel->GetChannelID(), wID);
         Send(ask, sizeof(ask));
     }
@@ -768,7 +768,7 @@ void CChannelMemberTree::RequestMicList(uint16_t wID)
 
 void CChannelMemberTree::RequestUpdateChannelInfor(uint16_t wID)
 {
-    if (const CMainVoiceChannel* pModel = Model()) {
+    if (const CMainVoiceChannel* pModel = ChannelModel()) {
         const stSubChannelIDCmd ask(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_SUB_CHANNEL, pModel->GetChannelID(), wID);
         Send(ask, sizeof(ask));
     }
@@ -931,7 +931,7 @@ void CChannelMemberTree::OnTimer(UINT_PTR nIDEvent)
 
 void CChannelMemberTree::ShowMemberTips()
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     CChannelMemberInforTipsDlg* pTips = CChannelMemberInforTipsDlg::GetSingleton();
     const stMemberTreeItemData* pData = ItemData(m_hTipsItem);
     if (!pModel || !pTips || pTips->IsShown() || !pData)

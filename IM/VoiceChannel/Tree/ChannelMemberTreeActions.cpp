@@ -29,7 +29,7 @@ const size_t kReasonBytes = 40;
 const size_t kNickChars = 32;
 const size_t kChannelNameChars = 40;
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 using channel_context::MyMember;
 
@@ -53,7 +53,7 @@ COLORREF CChannelMemberTree::s_clrLastChosen = RGB(0, 0, 0);
 
 void CChannelMemberTree::EnterChannelByChannelID(uint16_t wID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     wyCommonTreeCtrlItem* hItem = FindChannelItem(wID);
     if (!pModel || !hItem)
         return;
@@ -96,7 +96,7 @@ void CChannelMemberTree::EnterChannelByChannelID(uint16_t wID)
 
 void CChannelMemberTree::EnterSubChannelNoPassWord(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     stEnterSubChannelCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, pModel->GetChannelID(), wID);
@@ -109,7 +109,7 @@ void CChannelMemberTree::EnterSubChannelNoPassWord(uint16_t wID)
 
 void CChannelMemberTree::SendSubChannelRequest(uint8_t byPara, uint16_t wID)
 {
-    if (const CMainVoiceChannel* pModel = Model()) {
+    if (const CMainVoiceChannel* pModel = ChannelModel()) {
         const stSubChannelIDCmd cmd(protocol::VOICE_CMD, byPara, pModel->GetChannelID(), wID);
         Send(cmd, sizeof(cmd));
     }
@@ -118,7 +118,7 @@ void CChannelMemberTree::SendSubChannelRequest(uint8_t byPara, uint16_t wID)
 void CChannelMemberTree::CreateSubChannel(uint16_t wParent)
 {
     wyCommonTreeCtrlItem* hFocused = FindChannelItem(wParent);
-    if (!Model() || !hFocused)
+    if (!ChannelModel() || !hFocused)
         return;
     SubChannel created;
     if (m_pHost->RunCreateSubChannel(wParent, created))
@@ -127,7 +127,7 @@ void CChannelMemberTree::CreateSubChannel(uint16_t wParent)
 
 void CChannelMemberTree::DeleteSubChannel(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wID) : nullptr;
     if (!pRecord || wID == 0)
         return;
@@ -147,7 +147,7 @@ void CChannelMemberTree::DeleteSubChannel(uint16_t wID)
 
 void CChannelMemberTree::SetAllPushToTalk(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     if (!pMe || !(pModel->IsSubChannelManager(wID, pMe->dwUserID) || pMe->byStaffKind == STAFF_SUPER_ADMIN))
         return;
@@ -161,7 +161,7 @@ void CChannelMemberTree::SetAllPushToTalk(uint16_t wID)
 
 void CChannelMemberTree::ToggleTextPermission(uint16_t wID, uint8_t byBit)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wID) : nullptr;
     if (!pRecord)
         return;
@@ -172,7 +172,7 @@ void CChannelMemberTree::ToggleTextPermission(uint16_t wID, uint8_t byBit)
 
 void CChannelMemberTree::SetResidentGuild()
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     if (!pModel || !pMainChar)
         return;
@@ -186,7 +186,7 @@ void CChannelMemberTree::SetResidentGuild()
 
 void CChannelMemberTree::ToggleReception(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     SendSubChannelRequest(wID == pModel->m_wReceptionSubChannel ? protocol::VOICE_PARA_CLEAR_RECEPTION : protocol::VOICE_PARA_SET_RECEPTION,
@@ -195,7 +195,7 @@ void CChannelMemberTree::ToggleReception(uint16_t wID)
 
 void CChannelMemberTree::ChooseChannelColour(uint16_t wID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     COLORREF clr = s_clrLastChosen;
     if (!pModel || !m_pHost->ChooseColour(clr))
         return;
@@ -213,7 +213,7 @@ void CChannelMemberTree::ChooseChannelColour(uint16_t wID)
 
 void CChannelMemberTree::BeginChannelSecretChat(uint32_t dwUserID)
 {
-    if (!Model() || dwUserID == MyID())
+    if (!ChannelModel() || dwUserID == MyID())
         return;
     if (IsOnBlackList(dwUserID)) {
         m_pHost->ShowNotice(L"对方在您的黑名单中，不能发起聊天。");
@@ -224,7 +224,7 @@ void CChannelMemberTree::BeginChannelSecretChat(uint32_t dwUserID)
 
 void CChannelMemberTree::BeginConversation(uint32_t dwUserID)
 {
-    if (!Model() || dwUserID == MyID())
+    if (!ChannelModel() || dwUserID == MyID())
         return;
     if (IsOnBlackList(dwUserID)) {
         m_pHost->ShowNotice(L"对方在您的黑名单中，不能发起聊天。");
@@ -245,7 +245,7 @@ void CChannelMemberTree::BeginConversation(uint32_t dwUserID)
 
 void CChannelMemberTree::AddFriend(uint32_t dwUserID)
 {
-    if (!Model())
+    if (!ChannelModel())
         return;
     if (dwUserID == MyID()) {
         m_pHost->ShowNotice(L"不能添加自己为好友。");
@@ -263,13 +263,13 @@ void CChannelMemberTree::AddFriend(uint32_t dwUserID)
 
 void CChannelMemberTree::ShowMemberInfo(uint32_t dwUserID)
 {
-    if (Model())
+    if (ChannelModel())
         m_pHost->ShowUserInfo(dwUserID, dwUserID == MyID());
 }
 
 void CChannelMemberTree::CopyMemberNickname(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember || !::OpenClipboard(GetSafeHwnd()))
         return;
@@ -292,7 +292,7 @@ void CChannelMemberTree::CopyMemberNickname(uint32_t dwUserID)
 
 void CChannelMemberTree::SetChannelMemberPower(uint32_t dwUserID, uint8_t byPower)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember || byPower == POWER_OWNER)
         return;
@@ -306,7 +306,7 @@ void CChannelMemberTree::SetChannelMemberPower(uint32_t dwUserID, uint8_t byPowe
 
 void CChannelMemberTree::DelChannelMemberPower(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return;
@@ -319,7 +319,7 @@ void CChannelMemberTree::DelChannelMemberPower(uint32_t dwUserID)
 
 void CChannelMemberTree::RevokeMembership(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     if (!pModel || !FindMemberItem(dwUserID))
         return;
@@ -339,7 +339,7 @@ void CChannelMemberTree::RevokeMembership(uint32_t dwUserID)
 
 void CChannelMemberTree::KickFromChannel(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel || !ItemData(FindMemberItem(dwUserID)))
         return;
     stKickMemberCmd cmd;
@@ -350,13 +350,13 @@ void CChannelMemberTree::KickFromChannel(uint32_t dwUserID)
 
 void CChannelMemberTree::KickFromChannelByTime(uint32_t dwUserID)
 {
-    if (const CMainVoiceChannel* pModel = Model())
+    if (const CMainVoiceChannel* pModel = ChannelModel())
         m_pHost->RunKickByTime(dwUserID, pModel->GetChannelID());
 }
 
 void CChannelMemberTree::KickFromRoom(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const wyCommonTreeCtrlItem* hItem = FindMemberItem(dwUserID);
     const stMemberTreeItemData* pChannel = hItem ? ItemData(hItem->m_hParent) : nullptr;
     if (!pModel || !pChannel || pChannel->dwID == 0)
@@ -383,7 +383,7 @@ void CChannelMemberTree::KickFromRoom(uint32_t dwUserID)
 
 void CChannelMemberTree::LockMemberID(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     const int nMode = pModel->HasNoPower(dwUserID) ? 0 : pModel->IsHallManager(MyID()) ? 2 : 1;
@@ -396,7 +396,7 @@ void CChannelMemberTree::LockMemberID(uint32_t dwUserID)
 
 void CChannelMemberTree::LockMemberIDAndMAC(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     if (!pModel->HasNoPower(dwUserID)) {
@@ -414,7 +414,7 @@ void CChannelMemberTree::LockMemberIDAndMAC(uint32_t dwUserID)
 
 void CChannelMemberTree::SendMemberState(const ChannelMember& member, uint8_t byState)
 {
-    stSetMemberStateCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SET_MEMBER_STATE, Model()->GetChannelID(), member.wSubChannelID);
+    stSetMemberStateCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SET_MEMBER_STATE, ChannelModel()->GetChannelID(), member.wSubChannelID);
     cmd.dwUserID = member.dwUserID;
     cmd.byState = byState;
     Send(cmd, sizeof(cmd));
@@ -422,21 +422,21 @@ void CChannelMemberTree::SendMemberState(const ChannelMember& member, uint8_t by
 
 void CChannelMemberTree::ForbidSpeak(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr)
         SendMemberState(*pMember, VoiceBanToggled(pMember->byState));
 }
 
 void CChannelMemberTree::ForbidTextChat(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr)
         SendMemberState(*pMember, TextBanToggled(pMember->byState));
 }
 
 void CChannelMemberTree::RefuseContactVoice(uint32_t dwUserID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return;
@@ -460,7 +460,7 @@ void CChannelMemberTree::RefuseContactVoice(uint32_t dwUserID)
 
 void CChannelMemberTree::RefuseContactText(uint32_t dwUserID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return;
@@ -480,7 +480,7 @@ void CChannelMemberTree::RefuseContactText(uint32_t dwUserID)
 
 void CChannelMemberTree::SetMemberCtrlSpeaker(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = MyMember();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMe || !pMember)
@@ -498,7 +498,7 @@ void CChannelMemberTree::SetMemberCtrlSpeaker(uint32_t dwUserID)
 
 void CChannelMemberTree::AddToMicQueue(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMember = pModel ? pModel->FindMember(dwUserID) : nullptr;
     if (!pMember)
         return;
@@ -511,7 +511,7 @@ void CChannelMemberTree::AddToMicQueue(uint32_t dwUserID)
 
 void CChannelMemberTree::MemberDispatch(uint32_t dwUserID)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const stMemberTreeItemData* pMine = m_hMyItem ? ItemData(m_hMyItem->m_hParent) : nullptr;
     if (!pModel || !pMine)
         return;
@@ -523,7 +523,7 @@ void CChannelMemberTree::MemberDispatch(uint32_t dwUserID)
 
 void CChannelMemberTree::DispatchChannel(uint16_t wDestination, uint16_t wSource)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     const SubChannel* pTo = pModel ? pModel->FindSubChannel(wDestination) : nullptr;
     const SubChannel* pFrom = pModel ? pModel->FindSubChannel(wSource) : nullptr;
     if (!pTo || !pFrom || !MyMember())
@@ -539,7 +539,7 @@ void CChannelMemberTree::DispatchChannel(uint16_t wDestination, uint16_t wSource
 void CChannelMemberTree::DispatchMemberFail(uint16_t wChannel, uint32_t dwUserID, uint8_t byResult)
 {
     const wyCommonTreeCtrlItem* hChannel = FindChannelItem(wChannel);
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!hChannel)
         return;
     const SubChannel* pRecord = pModel ? pModel->FindSubChannel(wChannel) : nullptr;
@@ -555,7 +555,7 @@ void CChannelMemberTree::DispatchMemberFail(uint16_t wChannel, uint32_t dwUserID
 
 void CChannelMemberTree::DisPatchChannelFail(uint16_t wFirst, uint16_t wSecond, uint8_t byResult)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!FindChannelItem(wFirst) || !FindChannelItem(wSecond))
         return;
     const SubChannel* pSecond = pModel ? pModel->FindSubChannel(wSecond) : nullptr;
@@ -571,7 +571,7 @@ void CChannelMemberTree::DisPatchChannelFail(uint16_t wFirst, uint16_t wSecond, 
 
 bool CChannelMemberTree::MayPress(const wyCommonTreeCtrlItem* hItem) const
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     const stMemberTreeItemData* pData = ItemData(hItem);
     if (!pMe || !pData)
@@ -609,7 +609,7 @@ void CChannelMemberTree::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CChannelMemberTree::OnDragItemToRoot(wyCommonTreeCtrlItem* hRoot, std::vector<wyCommonTreeCtrlItem*>& items)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     const stMemberTreeItemData* pTarget = ItemData(hRoot);
     const stMemberTreeItemData* pDragged = items.empty() ? nullptr : ItemData(items.front());

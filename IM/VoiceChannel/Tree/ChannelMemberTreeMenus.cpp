@@ -15,7 +15,7 @@ namespace {
 // the program's images.
 const UINT kMemberMenuIcons[][2] = {{1, 450}, {4, 553}, {5, 556}, {33, 689}, {34, 690}, {37, 562}, {38, 445}};
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 bool IsChannelCommand(UINT nID)
 {
@@ -106,7 +106,7 @@ void CChannelMemberTree::PopThirdChannelMenu(CPoint ptScreen)
 
 void CChannelMemberTree::PopChannelMenu(int nKind, CPoint ptScreen)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     const SubChannel* pChannel = pModel ? pModel->FindSubChannel(m_wMenuChannel) : nullptr;
     if (!pMe || !pChannel)
@@ -129,7 +129,7 @@ void CChannelMemberTree::TrackModal(CSkinMenu& menu, CPoint ptScreen)
 
 void CChannelMemberTree::PopUserMenu(CPoint ptScreen)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     const ChannelMember* pTarget = pModel ? pModel->FindMember(m_dwMenuMember) : nullptr;
     const wyCommonTreeCtrlItem* hItem = FindMemberItem(m_dwMenuMember);
@@ -154,7 +154,7 @@ void CChannelMemberTree::PopLinkMenu(uint32_t dwUserID, CPoint ptScreen)
         PopUserMenu(ptScreen);
         return;
     }
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!dwUserID || !pMe || IsStealthedStaff(*pModel, *pMe))
         return;
@@ -177,7 +177,7 @@ void CChannelMemberTree::OnMenuCommand(UINT nID)
 void CChannelMemberTree::OnChannelCommand(UINT nID)
 {
     const uint16_t wChannel = m_wMenuChannel;
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     switch (nID) {
     case ID_CHANNEL_ENTER_ROOM:
         if (m_hFocusRoot || !m_vecSelItems.empty())

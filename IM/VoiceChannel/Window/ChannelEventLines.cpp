@@ -51,7 +51,7 @@ std::wstring RecordName(const SubChannel* pRecord, uint16_t wID)
     return Bracketed(name.empty() ? std::to_wstring(wID) : name);
 }
 
-using channel_context::Model;
+using channel_context::ChannelModel;
 
 uint32_t OptionBits()
 {
@@ -98,7 +98,7 @@ void CChannelEventLines::WriteLine(int nIcon, const std::vector<stRun>& runs)
 
 std::wstring CChannelEventLines::ManagerName(uint32_t dwManager) const
 {
-    const ChannelMember* pManager = Model() ? Model()->FindMember(dwManager) : nullptr;
+    const ChannelMember* pManager = ChannelModel() ? ChannelModel()->FindMember(dwManager) : nullptr;
     return pManager ? DisplayName(pManager->szNickName, ChannelMember::kNickBytes, dwManager) : DisplayName(nullptr, 0, dwManager);
 }
 
@@ -125,7 +125,7 @@ void CChannelEventLines::ShowTextSpeedTips(uint16_t wSeconds, uint32_t dwManager
         if (wSeconds > 0)
             AddSystemMessage(Format(L"当前频道限制文字聊天速度，每 %lld 秒可以说一句话。", wSeconds));
     } else {
-        if (!Model())
+        if (!ChannelModel())
             return;
         WriteManagerLine(dwManager, {{wSeconds > 0 ? Format(L"将当前频道的文字聊天速度设置为每%lld秒可以说一句话。", wSeconds)
                                                    : L"将当前频道的文字聊天设置为自由发言，无速度限制。",
@@ -144,7 +144,7 @@ void CChannelEventLines::ShowTextChatLimitTips(uint8_t byPermission, uint32_t dw
             AddSystemMessage(L"当前频道禁止游客进行公开文字聊天。");
         return;
     }
-    if (!Model())
+    if (!ChannelModel())
         return;
     const wchar_t* pszText = !bEverybody ? L"将当前频道设置为禁止所有人进行公开文字聊天。"
                              : bVisitors ? L"将当前频道设置为允许所有人进行公开文字聊天。"
@@ -173,7 +173,7 @@ const wchar_t* ChannelTypeText(uint8_t byValue)
 
 void CChannelEventLines::WriteSettingLine(uint32_t dwManager, const wchar_t* pszLead, const std::wstring& value)
 {
-    if (dwManager && Model())
+    if (dwManager && ChannelModel())
         WriteManagerLine(dwManager, {{pszLead, kGrey, 0}, {value, kGrey, 0}});
 }
 
@@ -207,13 +207,13 @@ void CChannelEventLines::ShowTicketSwitchTips(uint8_t byDisabled, uint32_t dwMan
     if (!dwManager)
         return;
     m_host.SetTicketLinks(byDisabled == 0);
-    if (Model())
+    if (ChannelModel())
         WriteManagerLine(dwManager, {{byDisabled ? L"禁用了当前频道的飞机票功能。" : L"开启了当前频道的飞机票功能。", kGrey, 0}});
 }
 
 void CChannelEventLines::ShowVoiceModeTips(uint8_t byMode, uint32_t dwManager)
 {
-    if (!Model() || !Model()->m_hall.byVoiceFlag)
+    if (!ChannelModel() || !ChannelModel()->m_hall.byVoiceFlag)
         return;
     std::vector<stRun> runs = dwManager ? ManagerPart(dwManager) : std::vector<stRun>();
     runs.push_back({L"将当前频道设置为", kGrey, 0});
@@ -224,7 +224,7 @@ void CChannelEventLines::ShowVoiceModeTips(uint8_t byMode, uint32_t dwManager)
 // Mode 3 as found names the hall's turn time even in a sub-channel.
 void CChannelEventLines::ShowChannelModeTips(uint8_t byMode, uint32_t dwManager)
 {
-    const CMainVoiceChannel* pModel = Model();
+    const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return;
     const bool bChair = byMode == SubChannel::MIC_MANAGERS, bQueue = byMode == SubChannel::MIC_QUEUE;
@@ -254,7 +254,7 @@ std::wstring CChannelEventLines::HotKeyText(uint16_t wHotKey) const
 void CChannelEventLines::PushToTalkLine(const wchar_t* pszLead, uint32_t dwManager, const char* pszManagerNick,
                                         const wchar_t* pszText, uint16_t wHotKey)
 {
-    if (!dwManager || !Model())
+    if (!dwManager || !ChannelModel())
         return;
     std::vector<stRun> runs = {{pszLead, kGrey, 0},
                                {DisplayName(pszManagerNick, ChannelMember::kNickBytes, dwManager), kGrey, 0},
@@ -277,7 +277,7 @@ void CChannelEventLines::ShowAllPushToTalkTips(uint32_t dwManager, const char* p
 
 void CChannelEventLines::ShowReceptionChannelTips(uint32_t dwManager, uint16_t wSubChannelID, uint16_t wPrevious, uint8_t bySet)
 {
-    const SubChannel* pRecord = Model() ? Model()->FindSubChannel(wSubChannelID) : nullptr;
+    const SubChannel* pRecord = ChannelModel() ? ChannelModel()->FindSubChannel(wSubChannelID) : nullptr;
     if (!pRecord)
         return;
     if (dwManager)
@@ -289,7 +289,7 @@ void CChannelEventLines::ShowReceptionChannelTips(uint32_t dwManager, uint16_t w
 
 bool CChannelEventLines::ConcernsMe(uint32_t dwManager, uint16_t wSubChannelID) const
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (!dwManager || !pMe || !pModel->FindSubChannel(wSubChannelID))
         return false;
@@ -301,10 +301,10 @@ void CChannelEventLines::ShowFaceLimitTips(uint32_t dwManager, uint16_t wSubChan
     if (!ConcernsMe(dwManager, wSubChannelID))
         return;
     std::wstring text;
-    if (Model()->GetMyMember()->wSubChannelID == wSubChannelID)
+    if (ChannelModel()->GetMyMember()->wSubChannelID == wSubChannelID)
         text = Format(L"将当前频道消息中表情个数上限设置为%lld。", wLimit);
     else
-        text = L"将子频道" + RecordName(Model()->FindSubChannel(wSubChannelID), wSubChannelID) +
+        text = L"将子频道" + RecordName(ChannelModel()->FindSubChannel(wSubChannelID), wSubChannelID) +
                Format(L"的消息中表情个数上限设置为%lld。", wLimit);
     WriteManagerLine(dwManager, {{text, kGrey, 0}});
 }
@@ -313,8 +313,8 @@ void CChannelEventLines::ShowMsgLengthLimitTips(uint32_t dwManager, uint16_t wSu
 {
     if (!ConcernsMe(dwManager, wSubChannelID))
         return;
-    const SubChannel* pRecord = Model()->FindSubChannel(wSubChannelID);
-    const bool bMine = Model()->GetMyMember()->wSubChannelID == wSubChannelID;
+    const SubChannel* pRecord = ChannelModel()->FindSubChannel(wSubChannelID);
+    const bool bMine = ChannelModel()->GetMyMember()->wSubChannelID == wSubChannelID;
     const std::wstring place = bMine ? L"当前频道中" : L"子频道" + RecordName(pRecord, wSubChannelID) + L"中";
     for (const stGroup& group : kGroups) {
         if (((pRecord->byLengthFlag ^ byNewFlags) & group.dwLengthBit) == 0)
@@ -330,9 +330,9 @@ void CChannelEventLines::ShowGrabMicRightTips(uint32_t dwManager, uint16_t wSubC
 {
     if (!ConcernsMe(dwManager, wSubChannelID))
         return;
-    const SubChannel* pRecord = Model()->FindSubChannel(wSubChannelID);
+    const SubChannel* pRecord = ChannelModel()->FindSubChannel(wSubChannelID);
     std::wstring place = L"将当前频道";
-    if (Model()->GetMyMember()->wSubChannelID != wSubChannelID)
+    if (ChannelModel()->GetMyMember()->wSubChannelID != wSubChannelID)
         place = (wSubChannelID ? L"将子频道" : L"将大厅频道") + RecordName(pRecord, wSubChannelID);
     const uint32_t dwNew = pRecord->dwExtraInfo, dwChanged = dwNew ^ dwPrevious;
     const auto line = [&](const std::wstring& text) { WriteManagerLine(dwManager, {{place, kGrey, 0}, {text, kGrey, 0}}); };
@@ -358,7 +358,7 @@ void CChannelEventLines::MemberLine(const ChannelMember* pMember, uint32_t dwUse
         return;
     const uint32_t dwOptions = OptionBits();
     if (dwOptions & kInOutTextFlag) {
-        CMainVoiceChannel* pModel = Model();
+        CMainVoiceChannel* pModel = ChannelModel();
         WY_CHECK(pModel, "pVoiceChannel");
         const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
         if (pMe) {
@@ -389,7 +389,7 @@ void CChannelEventLines::MemberLeaveMyChannel(const ChannelMember* pMember, uint
 
 void CChannelEventLines::BeDispatchTips(uint32_t dwManager, uint16_t wTarget)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel") || !pModel->FindMember(dwManager))
         return;
     std::vector<stRun> runs = ManagerPart(dwManager, L"您被管理员");
@@ -409,7 +409,7 @@ void CChannelEventLines::BeDispatchTips(uint32_t dwManager, uint16_t wTarget)
 
 void CChannelEventLines::ChannelDispatchTips(uint32_t dwManager, uint16_t wCount)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -437,7 +437,7 @@ void CChannelEventLines::OnMemberLinkWhisper(uint32_t dwUserID)
         m_host.ShowNotice(L"对方在您的黑名单中，不能发起聊天。");
         return;
     }
-    if (Model() && Model()->FindMember(dwUserID)) {
+    if (ChannelModel() && ChannelModel()->FindMember(dwUserID)) {
         m_host.StartWhisper(dwUserID);
         return;
     }

@@ -19,7 +19,7 @@
 #include <cstring>
 
 namespace {
-using channel_context::Model;
+using channel_context::ChannelModel;
 using im_context::MyID;
 
 // Visitors and guests without a staff kind are not told of others' roles.
@@ -33,7 +33,7 @@ bool SeesOthersRoles(CMainVoiceChannel& model)
 
 void CVoiceChannelChatMainWnd::ReturnDelMemberPower(uint32_t dwActor, uint32_t dwUserID, uint8_t byResult, uint16_t wSubChannelID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     ChannelMember* pMember = pModel->FindMember(dwUserID);
@@ -80,7 +80,7 @@ void CVoiceChannelChatMainWnd::ReturnDelMemberPower(uint32_t dwActor, uint32_t d
 
 void CVoiceChannelChatMainWnd::NotifySetMemberPower(uint32_t dwActor, const stChannelMaster& master, uint8_t byResult)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     if (byResult != protocol::POWER_RESULT_DONE) {
@@ -105,7 +105,7 @@ void CVoiceChannelChatMainWnd::NotifySetMemberPower(uint32_t dwActor, const stCh
 
 void CVoiceChannelChatMainWnd::ReturnExitResidentGuild(uint32_t dwUserID)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     ChannelMember* pMember = pModel->FindMember(dwUserID);
@@ -120,7 +120,7 @@ void CVoiceChannelChatMainWnd::ReturnExitResidentGuild(uint32_t dwUserID)
 void CVoiceChannelChatMainWnd::MemberBeKicked(uint32_t dwActor, uint32_t dwUserID, uint16_t wSubChannelID, const std::string& reason,
                                                uint32_t dwBanSeconds)
 {
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     if (!pModel->FindMember(dwActor))
@@ -136,7 +136,7 @@ void CVoiceChannelChatMainWnd::OnMemberStateChange(const ChannelMember* pMember,
         appAssertReleaseReport("pMemberInfor", "OnMemberStateChange", "IM/VoiceChannelChatMainWndRoles", __LINE__);
         return;
     }
-    CMainVoiceChannel* pModel = Model();
+    CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return;
     if (pMember->dwUserID == MyID() || SeesOthersRoles(*pModel))
@@ -161,10 +161,10 @@ void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uin
     case 1: {
         const int nChoice = ShowTwoChoiceBox(L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！",
                                              L"整理", L"冻结", this, kPromptCaption);
-        if (nChoice == CSysMultiSelMsgDlg::IDFIRSTCHOICE && WY_CHECK(Model(), "pVoiceChannel") &&
+        if (nChoice == CSysMultiSelMsgDlg::IDFIRSTCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel") &&
             ShowChannelSetMainDlg(3, CWnd::GetDesktopWindow()))
-            CChannelSetMainDlg::GetSingleton()->ShowBlackListPage(Model()->GetChannelID());
-        if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(Model(), "pVoiceChannel"))
+            CChannelSetMainDlg::GetSingleton()->ShowBlackListPage(ChannelModel()->GetChannelID());
+        if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel"))
             m_tree.LockMemberIDAndMAC(dwUserID);
         break;
     }
