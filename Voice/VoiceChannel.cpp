@@ -178,7 +178,7 @@ void SubChannel::AddMember(ChannelMember& member)
         return;
     if (IsStaff(stored.byStaffKind))
         pModel->m_staffKinds[stored.dwUserID] = stored.byStaffKind;
-    if (stored.dwUserID == CVoiceChannel::MyID())
+    if (stored.dwUserID == main_character::MyID())
         pModel->m_pMyMember = &stored;
     pModel->m_memberIndex[stored.dwUserID] = &stored;
     stored.byVoiceRefused = pModel->IsVoiceRefused(stored.dwUserID) ? 1 : 0;
@@ -264,12 +264,6 @@ CVoiceChannel::CVoiceChannel()
 {
     m_hall.m_owner.p = this;
     Reset();
-}
-
-uint32_t CVoiceChannel::MyID()
-{
-    const CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
-    return pMainChar ? pMainChar->m_id : 0;
 }
 
 void CVoiceChannel::ClearSubChannel(SubChannel& record)
@@ -790,7 +784,7 @@ stChannelBaseSettings CVoiceChannel::GetBaseSettings() const
 
 ChannelMember* CMainVoiceChannel::GetMyMember()
 {
-    const uint32_t dwOwnID = MyID();
+    const uint32_t dwOwnID = main_character::MyID();
     if (m_pMyMember && m_pMyMember->dwUserID == dwOwnID)
         return m_pMyMember;
     m_pMyMember = FindMember(dwOwnID);

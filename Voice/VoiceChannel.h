@@ -190,10 +190,6 @@ public:
     CVoiceChannel(const CVoiceChannel&) = delete;
     CVoiceChannel& operator=(const CVoiceChannel&) = delete;
 
-    // The logged-on user's id, 0 without one: the model and the voice
-    // parsers tell the own member and the own actions by it.
-    static uint32_t MyID();
-
     // Empties the channel for leaving or entering one: rooms, members and
     // choices go, the channel fields return to their defaults, and the
     // hall keeps its microphone, ticket, voice, colour and text-limit

@@ -12,12 +12,6 @@ CMainCharacter* Me()
     return CMainCharacter::GetSingleton();
 }
 
-uint32_t MyID()
-{
-    const CMainCharacter* pMe = Me();
-    return pMe ? pMe->m_id : 0;
-}
-
 CRelationManager* Model()
 {
     return CRelationManager::GetSingleton();

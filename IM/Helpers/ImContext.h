@@ -10,11 +10,15 @@ class CClientNetService;
 class CMainCharacter;
 class CRelationManager;
 
+namespace main_character {
+uint32_t MyID();
+} // namespace main_character
+
 namespace im_context {
 // The logged-on user, or null before the logon and after the client ends.
 CMainCharacter* Me();
 // The logged-on user's id, 0 without one.
-uint32_t MyID();
+using main_character::MyID;
 // The relation manager, or null.
 CRelationManager* Model();
 // True when no user is logged on or the logged-on user is offline.

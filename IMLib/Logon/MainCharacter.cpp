@@ -741,3 +741,11 @@ void CMainCharacter::OnChangeFullScreen(bool bOn)
     if (pMgr && pMgr->GetCurrentState())
         pMgr->GetCurrentState()->OnFullScreen(bOn);
 }
+
+namespace main_character {
+uint32_t MyID()
+{
+    const CMainCharacter* pSelf = CMainCharacter::GetSingleton();
+    return pSelf ? pSelf->m_id : 0;
+}
+} // namespace main_character

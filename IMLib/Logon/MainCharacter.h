@@ -171,3 +171,9 @@ void StopHideTimer(UINT nTimer);
 void RaiseLogonFailure(unsigned nCode);
 // Raises any event of the bus of the client application.
 void RaiseLogonEvent(unsigned nCategory, CAppSubId subId, WPARAM wParam, LPARAM lParam);
+
+namespace main_character {
+// The logged-on user's id, 0 without one: what every layer above tells
+// the user's own rows, members and actions by.
+uint32_t MyID();
+} // namespace main_character

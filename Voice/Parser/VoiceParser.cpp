@@ -580,7 +580,7 @@ bool CVoiceParser::OnMemberChannel(CRecordReader& in)
     if (!pMember)
         return false;
     const std::string name = FieldText(cmd.szChannelName);
-    CCharBase* pPerson = cmd.dwUserID == CMainVoiceChannel::MyID() ? static_cast<CCharBase*>(CMainCharacter::GetSingleton()) : nullptr;
+    CCharBase* pPerson = cmd.dwUserID == main_character::MyID() ? static_cast<CCharBase*>(CMainCharacter::GetSingleton()) : nullptr;
     CRelationManager* pRelations = CRelationManager::GetSingleton();
     if (!pPerson && pRelations)
         pPerson = pRelations->GetUser(cmd.dwUserID);
@@ -598,7 +598,7 @@ bool CVoiceParser::OnMemberChannelEnded(CRecordReader& in)
     stMemberChannelEndedCmd cmd;
     if (!ReadRecord(in, cmd, "13/152 member channel ended") || !cmd.byFlag)
         return false;
-    if (cmd.dwUserID == CMainVoiceChannel::MyID())
+    if (cmd.dwUserID == main_character::MyID())
         ClearCurrentChannelOf(CMainCharacter::GetSingleton(), cmd.qwChannelID);
     if (CRelationManager* pRelations = CRelationManager::GetSingleton())
         ClearCurrentChannelOf(pRelations->GetUser(cmd.dwUserID), cmd.qwChannelID);
@@ -651,7 +651,7 @@ bool CVoiceParser::OnWhisper(CRecordReader& in)
 bool CVoiceParser::OnTransferResult(CRecordReader& in)
 {
     stTransferResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/45 transfer result") || cmd.dwNewOwner == CMainVoiceChannel::MyID())
+    if (!ReadRecord(in, cmd, "13/45 transfer result") || cmd.dwNewOwner == main_character::MyID())
         return false;
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     const bool bMoved = cmd.byKind == protocol::TRANSFER_DONE || cmd.byKind == protocol::TRANSFER_BY_STAFF;
@@ -660,7 +660,7 @@ bool CVoiceParser::OnTransferResult(CRecordReader& in)
         SetOwnerPower(*pModel, dwOldOwner, POWER_VISITOR);
         SetOwnerPower(*pModel, cmd.dwNewOwner, POWER_OWNER);
         pModel->m_dwOwner = cmd.dwNewOwner;
-        if (dwOldOwner == CMainVoiceChannel::MyID())
+        if (dwOldOwner == main_character::MyID())
             ClearCurrentChannelOf(CMainCharacter::GetSingleton(), cmd.qwChannelID);
         RaiseVoice(in, VOICEEVT_TRANSFER_RESULT, reinterpret_cast<LPARAM>(pModel->FindMember(dwOldOwner)));
     }
@@ -685,10 +685,10 @@ bool CVoiceParser::OnBecameOwner(CRecordReader& in)
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (cmd.byResult == protocol::OWNER_RESULT_DONE && pModel) {
         const uint32_t dwOldOwner = pModel->m_dwOwner;
-        pModel->m_dwOwner = CMainVoiceChannel::MyID();
-        SetOwnerPower(*pModel, CMainVoiceChannel::MyID(), POWER_OWNER);
+        pModel->m_dwOwner = main_character::MyID();
+        SetOwnerPower(*pModel, main_character::MyID(), POWER_OWNER);
         // A repeated notice names me as the former owner as well: I stay the owner.
-        if (dwOldOwner != CMainVoiceChannel::MyID())
+        if (dwOldOwner != main_character::MyID())
             SetOwnerPower(*pModel, dwOldOwner, POWER_VISITOR);
         CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
         if (pInfos && !pInfos->IsChannelInCategory(cmd.qwChannelID, CVoiceChannelInfoManager::CATEGORY_MINE)) {

@@ -290,7 +290,7 @@ bool CVoiceParser::OnInvitation(CRecordReader& in)
     stInvitationCmd cmd;
     if (!ReadRecord(in, cmd, "13/223 invitation"))
         return false;
-    const bool bFromOther = cmd.dwInviterID != CMainVoiceChannel::MyID();
+    const bool bFromOther = cmd.dwInviterID != main_character::MyID();
     const CClientApplication* pApp = CClientApplication::GetSingleton();
     if (bFromOther && pApp && pApp->m_nMode == kMiniClientMode) {
         RaiseGame(in, GAMEEVT_IGNORED_80);

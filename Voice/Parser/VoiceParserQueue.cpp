@@ -1,6 +1,7 @@
 // The handlers of category 13 that keep the microphone queue of my own
 // sub-channel in step with the server, and its turn clock.
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -83,7 +84,7 @@ bool CVoiceParser::OnMicQueueResult(CRecordReader& in)
             AskForMicQueue(cmd.qwChannelID, cmd.wSubChannelID);
             return false;
         }
-        pRecord->PushMicQueue(CMainVoiceChannel::MyID());
+        pRecord->PushMicQueue(main_character::MyID());
     }
     RaiseRouted(in, VOICEEVT_MIC_QUEUE_REQUEST, GAMEEVT_SPEAKER, IsGame() ? 0 : AsWord(pRecord));
     return true;
@@ -97,7 +98,7 @@ bool CVoiceParser::OnMicQueueLeftMe(CRecordReader& in)
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
-    pRecord->RemoveFromMicQueue(CMainVoiceChannel::MyID());
+    pRecord->RemoveFromMicQueue(main_character::MyID());
     if (!IsGame())
         RaiseVoice(in, VOICEEVT_MIC_QUEUE_LEFT_ME, AsWord(pRecord));
     return true;
@@ -178,7 +179,7 @@ bool CVoiceParser::OnMicQueueList(CRecordReader& in)
         uint32_t dwUserID = 0;
         in.Read(dwUserID);
         pRecord->PushMicQueue(dwUserID);
-        bQueued = bQueued || dwUserID == CMainVoiceChannel::MyID();
+        bQueued = bQueued || dwUserID == main_character::MyID();
     }
     if (!pRecord->micQueue.empty())
         Send(stMicQueueHeadCmd(cmd.qwChannelID, cmd.wSubChannelID, pRecord->micQueue.front()));

@@ -302,7 +302,7 @@ bool CVoiceParser::OnPowerRemoved(CRecordReader& in)
             pModel->SetMemberPower(cmd.dwUserID, cmd.wSubChannelID, POWER_MEMBER, true);
         } else {
             pModel->RevokeAllPowers(cmd.dwUserID);
-            if (cmd.dwUserID == CMainVoiceChannel::MyID())
+            if (cmd.dwUserID == main_character::MyID())
                 if (CMainCharacter* pMainChar = CMainCharacter::GetSingleton())
                     pMainChar->SetCurrentChannel("", 0);
         }
@@ -399,7 +399,7 @@ bool CVoiceParser::OnMemberKicked(CRecordReader& in)
         return true;
     }
     RaiseGame(in, GAMEEVT_MIC_SETTING);
-    if (cmd.wKind == protocol::KICK_OUT_OF_CHANNEL && cmd.dwUserID == CMainVoiceChannel::MyID())
+    if (cmd.wKind == protocol::KICK_OUT_OF_CHANNEL && cmd.dwUserID == main_character::MyID())
         LeaveChannel(*pModel, cmd.qwChannelID);
     return true;
 }
@@ -415,7 +415,7 @@ bool CVoiceParser::OnKickedOut(CRecordReader& in)
         return true;
     }
     RaiseGame(in, GAMEEVT_MIC_SETTING_RESET);
-    if (cmd.dwUserID == CMainVoiceChannel::MyID())
+    if (cmd.dwUserID == main_character::MyID())
         LeaveChannel(*pModel, cmd.qwChannelID);
     return true;
 }
@@ -432,7 +432,7 @@ bool CVoiceParser::OnMemberLocked(CRecordReader& in)
     }
     if (cmd.dwUserID != pModel->m_dwOwner)
         pModel->RevokeAllPowers(cmd.dwUserID);
-    if (cmd.dwUserID == CMainVoiceChannel::MyID())
+    if (cmd.dwUserID == main_character::MyID())
         pModel->Reset();
     RaiseGame(in, GAMEEVT_MEMBER_VALUE_PAIR);
     return true;
