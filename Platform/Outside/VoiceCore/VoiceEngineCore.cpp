@@ -55,7 +55,7 @@ struct CVoiceEngineCore::stThreadState {
     CVoiceWaveWriter sink;
     uint16_t wSequence = 0;
     // When the last ping went: by the clock, for a late thread loses ticks
-    // (a waitable timer signals once for every period it missed).
+    // (a waitable timer that fell behind signals once for all it missed).
     DWORD dwPingTime = 0;
     bool bJoined = false;
     DWORD dwClipTick = 0;
