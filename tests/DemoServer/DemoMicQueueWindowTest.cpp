@@ -60,8 +60,8 @@ protected:
 
     // The window comes to the front and the key is held until the server
     // has told the listener that the speaker speaks. The display takes the
-    // key held by the test's input as let go when the focus moves, which on
-    // a busy machine can come after the key went down: it goes down again.
+    // key held by the test's input as let go when the focus moves: it goes
+    // down again.
     ::testing::AssertionResult HoldSpeakKeyWith(HWND hFront, uint32_t dwListener, uint32_t dwSpeaker)
     {
         BringToFront(hFront);
@@ -72,12 +72,6 @@ protected:
         if (!bSpeaks)
             return ::testing::AssertionFailure() << "no notice that he speaks\n" << ServerLog();
         return ::testing::AssertionSuccess();
-    }
-    static bool SpeakKeyDown() { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
-    static void KeepSpeakKeyDown()
-    {
-        if (!SpeakKeyDown())
-            HoldSpeakKey(true);
     }
     // The part's picture while the key is held: should the display have let
     // it go since, it goes down again before each try.

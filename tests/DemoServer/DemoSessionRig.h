@@ -50,12 +50,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 inline const uint32_t kAlice = 10001, kBob = 10002;
 // Bob's head in Alice's friend tree once he is busy (window coordinates).
@@ -244,6 +246,49 @@ inline void BringToFront(HWND hWnd)
     ::SetForegroundWindow(hRoot);
     WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
 }
+
+inline bool SpeakKeyDown()
+{
+    return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+// The display takes a key held by the test's input as let go whenever the
+// focus or the window under the pointer changes: it then reads its own
+// keyboard, where the key is up. On a busy machine that can come after the
+// key went down (a client's window or hint shown late): it goes down again.
+inline void KeepSpeakKeyDown()
+{
+    if (!SpeakKeyDown())
+        HoldSpeakKey(true);
+}
+
+// The speak key held as long as the holder lives, as a finger holds it
+// through whatever windows come and go meanwhile, and let go with it.
+class CSpeakKeyHeld {
+public:
+    CSpeakKeyHeld()
+    {
+        HoldSpeakKey(true);
+        m_thread = std::thread([this] {
+            while (!m_bDone) {
+                KeepSpeakKeyDown();
+                ::Sleep(20);
+            }
+        });
+    }
+    ~CSpeakKeyHeld()
+    {
+        m_bDone = true;
+        m_thread.join();
+        HoldSpeakKey(false);
+    }
+    CSpeakKeyHeld(const CSpeakKeyHeld&) = delete;
+    CSpeakKeyHeld& operator=(const CSpeakKeyHeld&) = delete;
+
+private:
+    std::atomic<bool> m_bDone{false};
+    std::thread m_thread;
+};
 
 inline void ClickAt(HWND hWnd, int x, int y)
 {

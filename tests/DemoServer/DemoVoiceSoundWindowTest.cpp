@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override
     {
-        HoldSpeakKey(false);
         DemoSession::TearDown();
         m_relay.Stop();
     }
@@ -165,27 +164,30 @@ TEST_F(DemoVoiceSound, EachRoomHearsItsOwnAndThePushToTalkKeyOpensTheMicrophoneA
     // Three presses: Bob hears Alice in the hall each time, Carol in her
     // room never does, nor does Bob hear her; each release silences Alice.
     for (int nPress = 1; nPress <= 3; ++nPress) {
-        HoldSpeakKey(true);
-        ASSERT_TRUE(Hears("bob", kAliceHz)) << "press " << nPress << ", frames forwarded " << m_relay.Forwarded() << "\n"
-                                            << m_sound.Streams();
-        const size_t nCarolFrom = m_sound.RecordedSamples("carol"), nBobFrom = m_sound.RecordedSamples("bob");
-        ::Sleep(2000);
-        EXPECT_TRUE(Hears("bob", kAliceHz)) << "still held, press " << nPress;
-        EXPECT_EQ(0, ShareSince("carol", nCarolFrom, kAliceHz)) << "Carol in 开黑房间 heard Alice, press " << nPress;
-        EXPECT_EQ(0, ShareSince("bob", nBobFrom, kCarolHz)) << "Bob in the hall heard Carol, press " << nPress;
-        HoldSpeakKey(false);
+        {
+            const CSpeakKeyHeld held;
+            ASSERT_TRUE(Hears("bob", kAliceHz)) << "press " << nPress << ", key down " << SpeakKeyDown() << ", relay members "
+                                                << m_relay.Members() << ", frames forwarded " << m_relay.Forwarded()
+                                                << ", refused " << m_relay.Refused() << "\n" << m_sound.Streams();
+            const size_t nCarolFrom = m_sound.RecordedSamples("carol"), nBobFrom = m_sound.RecordedSamples("bob");
+            ::Sleep(2000);
+            EXPECT_TRUE(Hears("bob", kAliceHz)) << "still held, press " << nPress;
+            EXPECT_EQ(0, ShareSince("carol", nCarolFrom, kAliceHz)) << "Carol in 开黑房间 heard Alice, press " << nPress;
+            EXPECT_EQ(0, ShareSince("bob", nBobFrom, kCarolHz)) << "Bob in the hall heard Carol, press " << nPress;
+        }
         ASSERT_TRUE(Stopped("bob", kAliceHz)) << "release " << nPress;
     }
 
     // Bob moves to Carol's room (the hall holds the resident, Alice and him).
     ASSERT_TRUE(MoveToRoom(hBob, "bob (10002) entered sub-channel 1 of voice channel 88001", TeamRoomRow(3))) << ServerLog();
-    HoldSpeakKey(true);
-    EXPECT_TRUE(Hears("bob", kCarolHz)) << "Bob hears Carol in 开黑房间";
-    const size_t nBobMoved = m_sound.RecordedSamples("bob");
-    ::Sleep(3000);
-    EXPECT_TRUE(Hears("bob", kCarolHz));
-    EXPECT_EQ(0, ShareSince("bob", nBobMoved, kAliceHz)) << "nor Alice any more";
-    HoldSpeakKey(false);
+    {
+        const CSpeakKeyHeld held;
+        EXPECT_TRUE(Hears("bob", kCarolHz)) << "Bob hears Carol in 开黑房间";
+        const size_t nBobMoved = m_sound.RecordedSamples("bob");
+        ::Sleep(3000);
+        EXPECT_TRUE(Hears("bob", kCarolHz));
+        EXPECT_EQ(0, ShareSince("bob", nBobMoved, kAliceHz)) << "nor Alice any more";
+    }
 
     m_sound.Silence();
     EXPECT_TRUE(carol.Quit());
@@ -221,25 +223,26 @@ TEST_F(DemoVoiceSound, InTheQueueRoomOnlyTheHeadOfTheQueueIsHeard)
     const HWND hCarol = channels[1], hDave = channels[2];
     ASSERT_TRUE(m_sound.Tone("carol", kCarolHz));
     ASSERT_TRUE(m_sound.Tone("dave", kDaveHz));
-    HoldSpeakKey(true);
-    const size_t nBefore = m_sound.RecordedSamples("bob");
-    ::Sleep(5000);
-    EXPECT_EQ(0, ShareSince("bob", nBefore, kCarolHz)) << "Carol is not queued";
-    EXPECT_EQ(0, ShareSince("bob", nBefore, kDaveHz)) << "nor is Dave";
+    {
+        const CSpeakKeyHeld held;
+        const size_t nBefore = m_sound.RecordedSamples("bob");
+        ::Sleep(5000);
+        EXPECT_EQ(0, ShareSince("bob", nBefore, kCarolHz)) << "Carol is not queued";
+        EXPECT_EQ(0, ShareSince("bob", nBefore, kDaveHz)) << "nor is Dave";
 
-    ASSERT_TRUE(PressQueueButton(hCarol, L"抢麦"));
-    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kCarol, 0}); })) << ServerLog();
-    ASSERT_TRUE(PressQueueButton(hDave, L"抢麦"));
-    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kDave, 0}); })) << ServerLog();
-    EXPECT_TRUE(Hears("bob", kCarolHz)) << "Carol heads the queue\n" << m_sound.Streams();
-    const size_t nCarolTurn = m_sound.RecordedSamples("bob");
-    ::Sleep(3000);
-    EXPECT_EQ(0, ShareSince("bob", nCarolTurn, kDaveHz)) << "Dave waits his turn";
+        ASSERT_TRUE(PressQueueButton(hCarol, L"抢麦"));
+        ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kCarol, 0}); })) << ServerLog();
+        ASSERT_TRUE(PressQueueButton(hDave, L"抢麦"));
+        ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 85, kDave, 0}); })) << ServerLog();
+        EXPECT_TRUE(Hears("bob", kCarolHz)) << "Carol heads the queue\n" << m_sound.Streams();
+        const size_t nCarolTurn = m_sound.RecordedSamples("bob");
+        ::Sleep(3000);
+        EXPECT_EQ(0, ShareSince("bob", nCarolTurn, kDaveHz)) << "Dave waits his turn";
 
-    ASSERT_TRUE(PressQueueButton(hCarol, L"下麦"));
-    EXPECT_TRUE(Hears("bob", kDaveHz)) << "Dave's turn came";
-    EXPECT_TRUE(Stopped("bob", kCarolHz)) << "Carol stepped down";
-    HoldSpeakKey(false);
+        ASSERT_TRUE(PressQueueButton(hCarol, L"下麦"));
+        EXPECT_TRUE(Hears("bob", kDaveHz)) << "Dave's turn came";
+        EXPECT_TRUE(Stopped("bob", kCarolHz)) << "Carol stepped down";
+    }
 
     m_sound.Silence();
     EXPECT_TRUE(dave.Quit());
@@ -257,13 +260,14 @@ TEST_F(DemoVoiceSound, TheKaraokeRoomsSingerIsHeard)
     ASSERT_NE(nullptr, hBob);
     ASSERT_NE(nullptr, EnterKaraokeWithCard(alice, "alice", L"alice", L"alice123"));
     ASSERT_TRUE(m_sound.Tone("bob", kBobHz));
-    HoldSpeakKey(true);
-    const size_t nBefore = m_sound.RecordedSamples("alice");
-    ::Sleep(5000);
-    EXPECT_EQ(0, ShareSince("alice", nBefore, kBobHz)) << "not his turn yet";
-    ASSERT_TRUE(PressQueueButton(hBob, L"抢麦"));
-    EXPECT_TRUE(Hears("alice", kBobHz)) << "the singer\n" << m_sound.Streams();
-    HoldSpeakKey(false);
+    {
+        const CSpeakKeyHeld held;
+        const size_t nBefore = m_sound.RecordedSamples("alice");
+        ::Sleep(5000);
+        EXPECT_EQ(0, ShareSince("alice", nBefore, kBobHz)) << "not his turn yet";
+        ASSERT_TRUE(PressQueueButton(hBob, L"抢麦"));
+        EXPECT_TRUE(Hears("alice", kBobHz)) << "the singer\n" << m_sound.Streams();
+    }
     m_sound.Silence();
     EXPECT_TRUE(alice.Quit());
     EXPECT_TRUE(bob.Quit());

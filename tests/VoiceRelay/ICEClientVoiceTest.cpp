@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -122,6 +123,17 @@ TEST_F(ICEClientVoiceTest, LinkDelayReadsTheRoundTripAndFallsToZeroWithoutEcho)
 {
     auto a = Join(1, 0);
     ASSERT_TRUE(WaitForDelay(*a, [](int32_t n) { return n >= 1 && n <= 4999; }));
+    // Read at any moment, right after an echo too, a live link never
+    // reads 0, whoever's clock has not moved on since.
+    const uint32_t dwEchoes = m_relay.Echoed();
+    const DWORD dwStart = GetTickCount();
+    int32_t nLowest = a->GetStats().delay;
+    while (m_relay.Echoed() < dwEchoes + 6 && GetTickCount() - dwStart < kGuardMs) {
+        nLowest = std::min(nLowest, a->GetStats().delay);
+        Sleep(1);
+    }
+    EXPECT_GE(m_relay.Echoed(), dwEchoes + 6) << "pings went on";
+    EXPECT_GE(nLowest, 1);
     // The relay goes away: no echo comes, and the link reads 0 again.
     m_relay.Stop();
     EXPECT_TRUE(WaitForDelay(*a, [](int32_t n) { return n == 0; }));

@@ -120,6 +120,8 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
         if (pHead->byKind == VOICE_PING) {
             stVoiceDatagram echo = *pHead;
             echo.byKind = VOICE_ECHO;
+            // Counted first, as a frame is: the pinger may read the count at once.
+            ++m_dwEchoed;
             sendto(s, reinterpret_cast<const char*>(&echo), sizeof(echo), 0, reinterpret_cast<const sockaddr*>(&from),
                    sizeof(from));
         }

@@ -47,6 +47,7 @@ public:
     void SetRooms(const RoomTable& rooms);
 
     uint32_t Forwarded() const { return m_dwForwarded.load(); }
+    uint32_t Echoed() const { return m_dwEchoed.load(); }
     uint32_t Refused() const { return m_dwRefused.load(); }
     uint32_t Members() const { return m_dwMembers.load(); }
 
@@ -75,6 +76,7 @@ private:
     RoomTable m_rooms;       // guarded by m_roomMutex
     std::atomic<bool> m_bStop{false};
     std::atomic<uint32_t> m_dwForwarded{0};
+    std::atomic<uint32_t> m_dwEchoed{0};
     std::atomic<uint32_t> m_dwRefused{0};
     std::atomic<uint32_t> m_dwMembers{0};
     standin::CWorker m_worker;

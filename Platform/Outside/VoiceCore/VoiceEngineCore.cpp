@@ -13,7 +13,10 @@
 
 namespace {
 
-const int kPingTicks = 500 / kVoiceFrameMs;
+const DWORD kPingMs = 500;
+// The system's clock moves in steps of 10-16 ms: a tick a ping's period
+// after the last ping may read up to a step short of it.
+const DWORD kPingDueMs = kPingMs - kVoiceFrameMs;
 const DWORD kEchoTimeoutMs = 3000;
 const size_t kMaxTestSamples = 10 * kVoiceSampleRate;
 // Bounds against a flood: senders heard at once, peer packets waiting.
@@ -51,9 +54,9 @@ struct CVoiceEngineCore::stThreadState {
     size_t nFilePos = 0;
     CVoiceWaveWriter sink;
     uint16_t wSequence = 0;
-    // Frames' worth of time the ticks covered, and where the last ping went.
-    uint32_t dwTicks = 0;
-    uint32_t dwPingTicks = 0;
+    // When the last ping went: by the clock, for a late thread loses ticks
+    // (a waitable timer that fell behind signals once for all it missed).
+    DWORD dwPingTime = 0;
     bool bJoined = false;
     DWORD dwClipTick = 0;
 
@@ -206,8 +209,8 @@ void CVoiceEngineCore::MuteSpeaker(bool bMute)
 
 int32_t CVoiceEngineCore::LinkDelay() const
 {
-    const DWORD dwLast = m_dwLastEcho.load();
-    if (dwLast == 0 || GetTickCount() - dwLast > kEchoTimeoutMs)
+    const ULONGLONG qwLast = m_qwLastEcho.load();
+    if (qwLast == 0 || GetTickCount64() - qwLast > kEchoTimeoutMs)
         return 0;
     return m_nDelay.load();
 }
@@ -399,7 +402,7 @@ void CVoiceEngineCore::Loop()
             WSAResetEvent(st.hSocketEvent);
         ReceiveAll();
         if (dwWait == WAIT_OBJECT_0 + 1)
-            Tick(nArmedMs);
+            Tick();
     }
     UpdateLink(false);
     UpdateDevices(false);
@@ -436,10 +439,10 @@ void CVoiceEngineCore::UpdateLink(bool bRunning)
     st.bJoined = bRunning;
     SendControl(bRunning ? VOICE_JOIN : VOICE_LEAVE, GetTickCount());
     if (bRunning) {
-        SendControl(VOICE_PING, GetTickCount());
+        SendPing();
         return;
     }
-    m_dwLastEcho = 0;
+    m_qwLastEcho = 0;
     m_nDelay = 0;
     st.senders.clear();
 }
@@ -534,7 +537,7 @@ void CVoiceEngineCore::OnDatagram(const uint8_t* pData, size_t nLength)
         if (dwRound > kEchoTimeoutMs)
             return;
         m_nDelay = dwRound < 1 ? 1 : static_cast<int32_t>(dwRound);
-        m_dwLastEcho = GetTickCount() | 1;
+        m_qwLastEcho = GetTickCount64();
         return;
     }
     if (pHead->byKind != VOICE_FRAME || (!bPeer && pHead->qwChannelID != qwChannelID))
@@ -608,6 +611,12 @@ void CVoiceEngineCore::SendControl(uint8_t byKind, uint32_t dwTime)
         head.qwUserID = m_qwUserID;
     }
     SendDatagram(&head, sizeof(head));
+}
+
+void CVoiceEngineCore::SendPing()
+{
+    m_pState->dwPingTime = GetTickCount();
+    SendControl(VOICE_PING, m_pState->dwPingTime);
 }
 
 void CVoiceEngineCore::SendDatagram(const void* pData, size_t nLength)
@@ -712,10 +721,10 @@ int CVoiceEngineCore::TickPeriod()
         (owner.bRunning || owner.bPeer) && (owner.bOwnSource || !st.fileSource.empty() || st.capture.IsOpen());
     if (owner.test != TEST_NONE || bCapturing || !st.senders.empty())
         return kVoiceFrameMs;
-    return owner.bRunning && !owner.bPeer ? kPingTicks * kVoiceFrameMs : 0;
+    return owner.bRunning && !owner.bPeer ? static_cast<int>(kPingMs) : 0;
 }
 
-void CVoiceEngineCore::Tick(int nPeriodMs)
+void CVoiceEngineCore::Tick()
 {
     stThreadState& st = *m_pState;
     const stOwnerState owner = OwnerState();
@@ -723,7 +732,6 @@ void CVoiceEngineCore::Tick(int nPeriodMs)
                bSpeakerMuted = owner.bSpeakerMuted;
     const MicTest test = owner.test;
     const PFN_VoiceClipped pfnClipped = owner.pfnClipped;
-    st.dwTicks += static_cast<uint32_t>(nPeriodMs / kVoiceFrameMs);
     UpdateLink(bRunning && !bPeer);
     UpdateDevices(bRunning || bPeer || test != TEST_NONE);
 
@@ -783,8 +791,6 @@ void CVoiceEngineCore::Tick(int nPeriodMs)
             m_recordLevels[0] = nPeak * 52500 / 32768;
         }
     }
-    if (bRunning && !bPeer && st.dwTicks - st.dwPingTicks >= static_cast<uint32_t>(kPingTicks)) {
-        st.dwPingTicks = st.dwTicks;
-        SendControl(VOICE_PING, GetTickCount());
-    }
+    if (bRunning && !bPeer && GetTickCount() - st.dwPingTime >= kPingDueMs)
+        SendPing();
 }

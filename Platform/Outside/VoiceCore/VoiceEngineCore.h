@@ -131,7 +131,7 @@ private:
     // the core runs in a channel with none, 0 while it idles: the thread
     // then wakes only for the owner and the network.
     int TickPeriod();
-    void Tick(int nPeriodMs);
+    void Tick();
     void ReceiveAll();
     void OnDatagram(const uint8_t* pData, size_t nLength);
     bool Capture(int16_t* pFrame);
@@ -139,6 +139,7 @@ private:
     bool MixPlayback(int16_t* pFrame);
     void Play(const int16_t* pFrame);
     void SendControl(uint8_t byKind, uint32_t dwTime);
+    void SendPing();
     void SendDatagram(const void* pData, size_t nLength);
     void UpdateDevices(bool bActive);
     void UpdateLink(bool bRunning);
@@ -181,7 +182,8 @@ private:
     stVoiceTapCount m_tap = {};
 
     std::atomic<int32_t> m_nDelay{0};
-    std::atomic<DWORD> m_dwLastEcho{0};
+    // When the last echo came (GetTickCount64), 0 before the first.
+    std::atomic<ULONGLONG> m_qwLastEcho{0};
     std::atomic<uint8_t> m_byLevel{0};
     std::atomic<int> m_nVolume{100};
 
