@@ -1220,6 +1220,17 @@ public:
     // The program folder, ending in a backslash.
     const std::wstring& FolderPath() const { return m_folder.Path(); }
     DWORD ProcessID() const { return m_process.GetProcessID(); }
+    // Why a logon could not be typed: the program that did not start or
+    // ended, or the window that never showed.
+    std::string LogonTrouble()
+    {
+        DWORD dwExit = 0;
+        if (!m_process.GetProcessID())
+            return "the program did not start";
+        if (m_process.HasEnded() && m_process.WaitForExit(0, &dwExit))
+            return "the program ended with " + std::to_string(dwExit);
+        return m_hLogon ? "the logon window has no account or password box" : "the logon window did not show";
+    }
     // A value of the user's config.ini, written before he logs on.
     void PresetUserConfig(uint32_t dwUserID, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
     {
@@ -1432,7 +1443,7 @@ protected:
     HWND LogOnAlice(CDemoClient& alice)
     {
         if (!alice.StartLogon(L"alice", L"alice123")) {
-            ADD_FAILURE() << alice.Logs();
+            ADD_FAILURE() << alice.LogonTrouble() << "\n" << alice.Logs();
             return nullptr;
         }
         HWND hMain = WaitUntil([&] { return SlotReady("alice"); }) ? alice.MainWindow() : nullptr;
@@ -1449,7 +1460,11 @@ protected:
     bool LogOnUser(CDemoClient& client, const wchar_t* pszAccount, const wchar_t* pszPassword)
     {
         const std::string account = appWideToAnsi(pszAccount);
-        if (client.StartLogon(pszAccount, pszPassword) && WaitUntil([&] { return SlotReady(account.c_str()); }))
+        if (!client.StartLogon(pszAccount, pszPassword)) {
+            ADD_FAILURE() << client.LogonTrouble() << "\n" << client.Logs();
+            return false;
+        }
+        if (WaitUntil([&] { return SlotReady(account.c_str()); }))
             return true;
         ADD_FAILURE() << ServerLog() << client.Logs();
         return false;
