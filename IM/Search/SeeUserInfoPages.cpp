@@ -137,10 +137,12 @@ LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(m_brWhite.GetSafeHandle());
     case WM_LBUTTONDOWN: {
-        // Dragging a page moves the whole window.
+        // Dragging a page moves the whole window, begun at once while the
+        // button is held: a move begun after the release waits for one that
+        // never comes and takes the quit that would end the client.
         HWND hDlg = ::GetParent(m_hWnd);
-        if (hDlg && !::IsZoomed(hDlg))
-            ::PostMessageW(hDlg, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        if (hDlg && !::IsZoomed(hDlg) && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+            ::SendMessageW(hDlg, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         return 0;
     }
     default:

@@ -102,6 +102,13 @@ void ClickTab(CSeeInformationDlg& dlg, int nTab)
     pTab->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     pTab->SendMessage(WM_LBUTTONUP, 0, at);
 }
+// Set by the pump's look at each message: the thread's quit reached it.
+bool g_bQuitSeen = false;
+BOOL NoteQuit(MSG* pMsg)
+{
+    g_bQuitSeen = g_bQuitSeen || pMsg->message == WM_QUIT;
+    return FALSE;
+}
 } // namespace
 
 TEST(SeeInfoTexts, BirthdayLeavesOutTheUnknownParts)
@@ -316,6 +323,23 @@ TEST_F(SeeInfoDlg, CancelClosesTheWindow)
     Click(dlg, IDC_SEE_CANCEL);
     EXPECT_FALSE(m_pManager->FindDlg(kFriend));
     Open(kStranger);
+}
+
+// A press on a page whose button was let go before the press was handled
+// (a click under load) moves nothing: a move begun then would wait for a
+// release that never comes and take the quit that ends the client.
+TEST_F(SeeInfoDlg, APressOnAPageAfterItsReleaseStartsNoMoveAndTheQuitGetsThrough)
+{
+    CSeeInformationDlg& dlg = Open(kFriend);
+    RECT rcBefore = {};
+    ::GetWindowRect(dlg.m_hWnd, &rcBefore);
+    ::PostMessageW(PageOf(dlg, IDC_SEE_NICK), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostQuitMessage(0);
+    g_bQuitSeen = false;
+    EXPECT_TRUE(PumpUntil([] { return g_bQuitSeen; }, kPumpWaitMs, NoteQuit));
+    RECT rcAfter = {};
+    ::GetWindowRect(dlg.m_hWnd, &rcAfter);
+    EXPECT_TRUE(::EqualRect(&rcBefore, &rcAfter));
 }
 
 TEST_F(SeeInfoDlg, ThePageListShowsThePageOfTheClickedItem)
