@@ -350,9 +350,15 @@ TEST_F(DemoSession, AliceInvitesCarolFromHerFriendTree)
     ::SetWindowPos(hChat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ASSERT_TRUE(ClickShownText(hView, L"接受"));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("carol (10003) entered voice channel 88001"); })) << ServerLog() << carol.Logs();
-    EXPECT_TRUE(WaitUntil([&] { return carol.ShownWindow(kDemoChannelTitle) != nullptr; })) << carol.Logs();
+    HWND hCarols = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (hCarols = carol.ShownWindow(kDemoChannelTitle)) != nullptr; })) << carol.Logs();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 34, 10003, 0}); })) << "Alice is told of her arrival";
-    // Her tree: the hall, Alice, "大厅常客", then Carol.
+    // Her tree: the hall, Alice, "大厅常客", then Carol. Carol's channel
+    // window opened where Alice's stands, active; raised from this program,
+    // Alice's does not always come over it on the display, so Carol's goes
+    // down first.
+    if (hCarols)
+        ::ShowWindow(hCarols, SW_MINIMIZE);
     const HWND hMembers = FindDescendant(hChannel, kMemberTree);
     ASSERT_NE(nullptr, hMembers);
     ::SetWindowPos(hChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
