@@ -3,6 +3,8 @@
 #include "Voice/VoiceLog.h"
 #include "WySystem/Log.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <ctime>
 #include <cwchar>
@@ -27,7 +29,9 @@ const int kBoxTextChars = 260;
 CVOIPVoiceEngine::CVOIPVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom, const wchar_t* pszLibrary)
     : CSoundDeviceVoiceEngine(devices, pfnRandom, 0), m_pszLibrary(pszLibrary)
 {
-    srand(static_cast<unsigned>(time(nullptr)));
+    // The process id parts clients started in the same second: with the
+    // time alone they would all draw the same ports in the same order.
+    srand(static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(::GetCurrentProcessId()) << 16));
 }
 
 CVOIPVoiceEngine::~CVOIPVoiceEngine()
