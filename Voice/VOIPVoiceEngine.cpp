@@ -3,6 +3,8 @@
 #include "Voice/VoiceLog.h"
 #include "WySystem/Log.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <ctime>
 #include <cwchar>
@@ -12,6 +14,12 @@ namespace {
 const int kLocalPortSpan = 8954;
 const int kLocalPortOffset = 6046;
 const int kStartFailed = 6;
+// The client's answer when the local port asked for is held by another
+// program: it then sits on a port of the system's choosing.
+const int kLocalPortTaken = 14;
+// Draws of a local port before a taken one is given up; each draw is fresh,
+// so clients seeded in the same second part after their first.
+const int kLocalPortDraws = 8;
 // The engine mode of voice mode 0.
 const int kModeZeroEngine = 5;
 const int kBoxTextChars = 260;
@@ -21,7 +29,9 @@ const int kBoxTextChars = 260;
 CVOIPVoiceEngine::CVOIPVoiceEngine(CVoiceDeviceMgr& devices, PFN_Random pfnRandom, const wchar_t* pszLibrary)
     : CSoundDeviceVoiceEngine(devices, pfnRandom, 0), m_pszLibrary(pszLibrary)
 {
-    srand(static_cast<unsigned>(time(nullptr)));
+    // The process id parts clients started in the same second: with the
+    // time alone they would all draw the same ports in the same order.
+    srand(static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(::GetCurrentProcessId()) << 16));
 }
 
 CVOIPVoiceEngine::~CVOIPVoiceEngine()
@@ -59,8 +69,7 @@ int CVOIPVoiceEngine::Connect(const char*, uint64_t qwUserID, uint64_t)
         m_bRunning = false;
         m_pClient->Pause(true);
     }
-    const uint16_t wLocalPort = DrawLocalPort(kLocalPortSpan, kLocalPortOffset);
-    int nResult = m_pClient->SetServer(m_szServerAddress, m_wServerPort, wLocalPort);
+    int nResult = SetClientServer(m_wServerPort);
     if (nResult != 0) {
         VoiceLogF(L"VOIP引擎连接服务器失败！错误码：%d，语音服务器IP和端口[%s:%d]\n", nResult, m_szServerAddress,
                   m_wServerPort);
@@ -118,7 +127,18 @@ int CVOIPVoiceEngine::SetVoiceFont(int32_t)
 void CVOIPVoiceEngine::SetServer(uint16_t wPort)
 {
     if (m_pClient)
-        m_pClient->SetServer(m_szServerAddress, wPort, DrawLocalPort(kLocalPortSpan, kLocalPortOffset));
+        SetClientServer(wPort);
+}
+
+// Another Vorna on the machine, or an engine made again in the same second,
+// draws the port this one drew; a taken port is drawn again so the link
+// stays on one of the range rather than failing.
+int CVOIPVoiceEngine::SetClientServer(uint16_t wPort)
+{
+    int nResult = kLocalPortTaken;
+    for (int nDraw = 0; nDraw < kLocalPortDraws && nResult == kLocalPortTaken; ++nDraw)
+        nResult = m_pClient->SetServer(m_szServerAddress, wPort, DrawLocalPort(kLocalPortSpan, kLocalPortOffset));
+    return nResult;
 }
 
 int CVOIPVoiceEngine::SetVoiceMode(uint8_t byMode)

@@ -68,6 +68,8 @@ private:
     void EnsurePrepared();
     void Prepare();
     void Stop(bool bDestroy);
+    // The client's SetServer at a local port drawn from the range.
+    int SetClientServer(uint16_t wPort);
 
     IwyVoiceClient* m_pClient = nullptr;
     CwyVoiceClientDll m_library;

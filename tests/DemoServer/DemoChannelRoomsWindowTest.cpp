@@ -9,6 +9,21 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A click given to the window itself with the pointer on its point. Bob's
+// window lies right under Alice's, and a click through the screen goes to
+// whichever is in front when it arrives: his comes forward by itself at the
+// end of his entry, on a busy machine after the test brought hers forward.
+void ClickInto(HWND hWnd, int x, int y)
+{
+    MovePointerTo(hWnd, x, y);
+    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+} // namespace
+
 // The main window's voice tab: Alice enters the demo channel from its item
 // under "热门频道", Bob by typing its id into the box above the tree; both
 // channel windows show both of them, Bob's move into a sub-channel moves
@@ -74,7 +89,7 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     // The tree takes the button from where the pointer is when the click
     // arrives: the pointer stays until the picture shows it open.
     ::SetWindowPos(hAliceChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ClickAt(hAliceMembers, 24, kChatRoomY);
+    ClickInto(hAliceMembers, 24, kChatRoomY);
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_chat_room_open"));
     MovePointerTo(hAliceChannel, -10, -10);
     ::PostMessageW(hBobMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, kChatRoomY));

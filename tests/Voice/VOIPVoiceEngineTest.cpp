@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,14 @@ int AnswerBox(const wchar_t* pszText, const wchar_t* pszCaption, unsigned)
     return IDOK;
 }
 
-int s_nRandom = 0;
+// The generator's values in turn, the last one for ever after.
+std::vector<int> s_randoms;
+size_t s_nDrawn = 0;
 int ScriptedRandom()
 {
-    return s_nRandom;
+    const int nValue = s_randoms[std::min(s_nDrawn, s_randoms.size() - 1)];
+    ++s_nDrawn;
+    return nValue;
 }
 
 // A UDP port of this machine held for as long as the object lives.
@@ -69,7 +74,8 @@ protected:
     void SetUp() override
     {
         s_boxes.clear();
-        s_nRandom = 0;
+        s_randoms = {0};
+        s_nDrawn = 0;
         m_library.Reset(appLoadProgramLibrary(L"wyVoiceClientEx.dll"));
         ASSERT_TRUE(m_library.IsValid());
         m_pfnFailNextStart = reinterpret_cast<PFN_wyVoiceStandInFailNextStart>(
@@ -153,11 +159,12 @@ TEST_F(VOIPVoiceEngineTest, LocalPortsAreEvenFrom6046To15000)
 {
     const std::pair<int, uint16_t> kCases[] = {{0, 6046}, {1, 6046}, {16384, 10524}, {32767, 15000}};
     for (const auto& c : kCases) {
-        s_nRandom = c.first;
+        s_randoms = {c.first};
         // Other programs of a run open voice links on these ports too: one
         // that holds it already keeps it taken all the same.
         CHeldPort held(c.second);
-        // A taken local port is the client's failure 14: the engine asked for it.
+        // A taken local port is the client's failure 14: the engine asked for
+        // it at every draw.
         auto pEngine = Engine();
         int nResult = 0;
         const std::string logged = LoggedBy([&] { nResult = pEngine->Connect("tester", 1, 1); });
@@ -167,8 +174,24 @@ TEST_F(VOIPVoiceEngineTest, LocalPortsAreEvenFrom6046To15000)
                   std::string::npos)
             << logged;
     }
-    s_nRandom = 0;
+    s_randoms = {0};
     EXPECT_TRUE(WaitUntil([&] { return Engine()->Connect("tester", 1, 1) == 0; })) << "the port is free again";
+}
+
+// Two clients seeded in the same second draw the same ports: the second
+// draws again past the port the first holds, and both link.
+TEST_F(VOIPVoiceEngineTest, ATakenLocalPortIsDrawnAgain)
+{
+    const std::vector<int> kSequence = {1000, 20000, 30000};
+    s_randoms = kSequence;
+    auto pFirst = Engine();
+    ASSERT_EQ(pFirst->Connect("tester", 1, 1), 0);
+    s_randoms = kSequence;
+    s_nDrawn = 0;
+    auto pSecond = Engine();
+    EXPECT_EQ(pSecond->Connect("tester", 2, 1), 0);
+    EXPECT_GE(s_nDrawn, 2u) << "the first's port is not kept";
+    EXPECT_TRUE(WaitUntil([&] { return m_relay.Members() == 2; })) << "two links";
 }
 
 TEST_F(VOIPVoiceEngineTest, MicrophoneStartsMutedAtEveryConnect)
