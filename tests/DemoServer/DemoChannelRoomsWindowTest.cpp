@@ -9,21 +9,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// A click given to the window itself with the pointer on its point. Bob's
-// window lies right under Alice's, and a click through the screen goes to
-// whichever is in front when it arrives: his comes forward by itself at the
-// end of his entry, on a busy machine after the test brought hers forward.
-void ClickInto(HWND hWnd, int x, int y)
-{
-    MovePointerTo(hWnd, x, y);
-    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-} // namespace
-
 // The main window's voice tab: Alice enters the demo channel from its item
 // under "热门频道", Bob by typing its id into the box above the tree; both
 // channel windows show both of them, Bob's move into a sub-channel moves

@@ -188,7 +188,7 @@ TEST_F(DemoSpeaking, HoldingTheSpeakKeyMarksTheSpeakerInTheOthersTree)
     // The popup hides when it loses the activation: her window is made
     // active before the click, not by it.
     BringToFront(hAlice);
-    ClickAt(hAliceChoice, (rcChoice.right - rcChoice.left) / 2, (rcChoice.bottom - rcChoice.top) / 2);
+    ClickInto(hAliceChoice, (rcChoice.right - rcChoice.left) / 2, (rcChoice.bottom - rcChoice.top) / 2);
     DWORD dwAlice = 0;
     ::GetWindowThreadProcessId(hAlice, &dwAlice);
     HWND hPopup = nullptr;

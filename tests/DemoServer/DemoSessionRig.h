@@ -290,6 +290,17 @@ private:
     std::thread m_thread;
 };
 
+// A click given to the window itself with the pointer on its point. The
+// clients' windows lie one over another, and a click through the screen
+// goes to whichever is in front when it arrives: one that comes forward by
+// itself late (at the end of an entry, on a busy machine) takes it.
+inline void ClickInto(HWND hWnd, int x, int y)
+{
+    MovePointerTo(hWnd, x, y);
+    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 inline void ClickAt(HWND hWnd, int x, int y)
 {
     MovePointerTo(hWnd, x, y);
