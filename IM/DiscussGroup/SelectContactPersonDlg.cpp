@@ -247,8 +247,8 @@ void CSelectContactPersonDlg::TakeLeaf(wyCommonTreeCtrlItem* pItem, const stGrou
 
 stDisGrpMemberEntry CSelectContactPersonDlg::MemberEntry(uint32_t dwUserID) const
 {
-    const auto added = m_addedUserList.find(dwUserID);
-    return {dwUserID, added != m_addedUserList.end() ? added->second.dwFlockID : 0};
+    const auto added = m_list.People().find(dwUserID);
+    return {dwUserID, added != m_list.People().end() ? added->second.dwFlockID : 0};
 }
 
 bool CSelectContactPersonDlg::CreateNewGroup()

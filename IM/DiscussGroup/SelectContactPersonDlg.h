@@ -45,8 +45,6 @@ public:
     CFreeUIButton m_btnOK;
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
-    // Every invited person with the flock he was picked from.
-    const std::map<uint32_t, stGroupSelectRecord>& m_addedUserList = m_list.People();
     // Every contact leaf of the tree with its person.
     std::map<wyCommonTreeCtrlItem*, stGroupSelectRecord>& m_itemMap = m_chooser.m_itemMap;
     // The name shown in invite mode.

@@ -277,7 +277,7 @@ TEST_F(FlockDialogs, ARootAddsItsUsersOnlyThroughTheButton)
     EXPECT_TRUE(pDlg->m_btnDel.IsWindowEnabled());
     Press(pDlg, IDC_INVITE_DEL);
     EXPECT_EQ(3u, Rows(*pDlg).size());
-    EXPECT_EQ(3u, pDlg->m_vecAddedUser.size());
+    EXPECT_EQ(3u, pDlg->m_list.People().size());
     EXPECT_FALSE(pDlg->m_btnDel.IsWindowEnabled());
 }
 
@@ -335,7 +335,7 @@ TEST_F(FlockDialogs, InvitingAsksTheRuleAndSendsWhatItAllows)
         const std::string sent = m_server.Received()[m_server.Received().size() - 2];
         EXPECT_LT(sent.size(), 14 + 4 * 3 + protocol::kBlockSize) << "14 + 4n bytes, not the whole buffer";
         EXPECT_TRUE(Rows(*pDlg).empty());
-        EXPECT_TRUE(pDlg->m_vecAddedUser.empty());
+        EXPECT_TRUE(pDlg->m_list.People().empty());
         EXPECT_FALSE(pDlg->IsWindowVisible());
     }
 }
@@ -349,7 +349,7 @@ TEST_F(FlockDialogs, TheInviteDialogClosesWithItsFlockAndKeepsItsRowsOnCancel)
     Press(pDlg, IDC_INVITE_ADD);
     Press(pDlg, IDCANCEL);
     EXPECT_FALSE(pDlg->IsWindowVisible());
-    EXPECT_TRUE(pDlg->m_vecAddedUser.empty());
+    EXPECT_TRUE(pDlg->m_list.People().empty());
     EXPECT_EQ(3u, Rows(*pDlg).size()) << "until the next opening";
     EXPECT_EQ(pDlg, OpenInvite()) << "one dialog";
     EXPECT_TRUE(Rows(*pDlg).empty());

@@ -280,8 +280,8 @@ TEST_F(SelectContactPerson, OKNeedsThreeRowsAndOnlyAddedRowsAreRemovable)
         EXPECT_EQ((std::vector<std::wstring>{L"|晨风(80001234)", L"|鲍勃(10002)"}), Rows(dlg));
         EXPECT_EQ(L"2/20", Count(dlg));
         EXPECT_FALSE(dlg.m_btnOK.IsWindowEnabled());
-        EXPECT_EQ(0u, dlg.m_addedUserList.count(kCarol));
-        EXPECT_EQ(1u, dlg.m_addedUserList.count(kBob));
+        EXPECT_EQ(0u, dlg.m_list.People().count(kCarol));
+        EXPECT_EQ(1u, dlg.m_list.People().count(kBob));
     });
 }
 
@@ -307,9 +307,9 @@ TEST_F(SelectContactPerson, TwentyPeopleAtMostWholeOrInPart)
         Command(dlg, IDC_SELECT_ADD);
         EXPECT_EQ(20, dlg.m_list.GetItemCount());
         EXPECT_EQ(L"20/20", Count(dlg));
-        EXPECT_EQ(1u, dlg.m_addedUserList.count(21000));
-        EXPECT_EQ(1u, dlg.m_addedUserList.count(21001));
-        EXPECT_EQ(0u, dlg.m_addedUserList.count(21002));
+        EXPECT_EQ(1u, dlg.m_list.People().count(21000));
+        EXPECT_EQ(1u, dlg.m_list.People().count(21001));
+        EXPECT_EQ(0u, dlg.m_list.People().count(21002));
         Click(dlg.m_tree, Node(dlg, L"登山群"));
         Command(dlg, IDC_SELECT_ADD);
         EXPECT_EQ(20, dlg.m_list.GetItemCount());

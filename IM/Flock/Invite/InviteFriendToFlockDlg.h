@@ -66,8 +66,6 @@ public:
     void OnDrawClient() override;
 
     uint32_t m_dwFlockID = 0;
-    // The invited set: the people on the list.
-    const std::map<uint32_t, stGroupSelectRecord>& m_vecAddedUser = m_list.People();
     CFreeComboBox m_cmbSource;
     CFreeUIStatic m_stcSource;
     std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
