@@ -1,7 +1,9 @@
 // The start of the client program as its user sees it: from starting
 // Vorna.exe to its logon window on the screen, in a program folder of its
 // own. One start to warm Wine's caches, then the median and the fastest of
-// the measured ones; each start ends through the main frame's quit. Before
+// the measured ones; each start ends through the main frame's quit. The
+// bench looks for the logon window every millisecond: the tests' look
+// every 20 ms would add up to 20 ms to a start of about 200. Before
 // each start the empty windowed program starts, paints and ends: what any
 // program with a window pays under this Wine. The client should take at
 // most twice as long.
@@ -18,14 +20,20 @@
 namespace {
 const int kStarts = 9;
 const double kEmptyRatio = 2;
+const double kStartLimitSeconds = 20;
 
 // Seconds to the logon window; negative when it did not come.
 double TimeOneStart(const CVornaFolder& folder)
 {
     CVornaProcess process;
     const double dStart = bench::Seconds();
-    if (!process.Start(folder) || !process.WaitForLogonWindow())
+    if (!process.Start(folder))
         return -1;
+    while (!process.WaitForLogonWindow(0)) {
+        if (bench::Seconds() - dStart > kStartLimitSeconds)
+            return -1;
+        ::Sleep(1);
+    }
     const double dShown = bench::Seconds() - dStart;
     ::PostMessageW(process.WaitForFrame(), WM_MAINFRAME_QUIT, 0, 0);
     process.WaitForExit();

@@ -116,9 +116,43 @@ BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
     return Attach(::LoadBitmapW(hInst, lpszResourceName));
 }
 
+namespace {
+// The screen's colour depth, read once: each reading asks the display's
+// settings anew, which under Wine costs several trips to its server.
+int ScreenBits()
+{
+    static const int s_nBits = [] {
+        HDC hScreen = ::GetDC(nullptr);
+        const int nBits = ::GetDeviceCaps(hScreen, BITSPIXEL) * ::GetDeviceCaps(hScreen, PLANES);
+        ::ReleaseDC(nullptr, hScreen);
+        return nBits;
+    }();
+    return s_nBits;
+}
+
+// A bitmap of the screen's own 32-bit format, as a section of our memory:
+// it draws and reads as a screen bitmap does, and selecting it into a DC
+// needs no check against the display's depth.
+HBITMAP CreateScreenSection(int nWidth, int nHeight)
+{
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = nWidth;
+    bmi.bmiHeader.biHeight = nHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    return ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+}
+} // namespace
+
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    return Attach(::CreateCompatibleBitmap(CDC::GetSafeHdc(pDC), nWidth, nHeight));
+    HDC hDC = CDC::GetSafeHdc(pDC);
+    if (hDC && nWidth > 0 && nHeight > 0 && ::GetObjectType(hDC) == OBJ_DC && ScreenBits() == 32)
+        return Attach(CreateScreenSection(nWidth, nHeight));
+    return Attach(::CreateCompatibleBitmap(hDC, nWidth, nHeight));
 }
 
 BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)

@@ -118,6 +118,10 @@ BOOL BrightHBITMAP(HBITMAP hTarget, HDC hTargetDC, int nBright, int nContrast)
 
 BOOL ColorizeHBITMAP(HBITMAP hSource, HDC hTargetDC, BYTE byHue, BYTE bySaturation, float fAmount)
 {
+    // No tint at all, as the default scheme has: every pixel keeps its
+    // colour, so none is worked out.
+    if (!(fAmount > 0))
+        return MapInto(hSource, hTargetDC, [](Rgb c) { return c; });
     CColorizer colorizer(byHue, bySaturation, fAmount);
     return MapInto(hSource, hTargetDC, [&](Rgb c) { return colorizer.Apply(c); });
 }
