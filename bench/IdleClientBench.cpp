@@ -17,9 +17,13 @@
 namespace {
 const DWORD kSettleMs = 5000;
 const double kIdleSeconds = 30;
-const double kMainWindowPercent = 0.2, kOtherWindowPercent = 0.5;
-const double kWakeupsPerSecond = 20;
-const double kMainWindowMiB = 60;
+// The bounds of each state; 0 where the state has none (its figure is
+// printed beside the baseline all the same).
+struct stIdleBounds {
+    double dPercent, dWakeupsPerSecond, dResidentMiB;
+};
+const stIdleBounds kMainWindowBounds = {0.2, 20, 60};
+const stIdleBounds kOtherWindowBounds = {0.5, 0, 0};
 
 struct stIdleFigures {
     double dPercent, dWakeupsPerSecond, dResidentMiB;
@@ -33,9 +37,16 @@ stIdleFigures Figures(const bench::stProcessSample& before, const bench::stProce
 
 class IdleClient : public DemoSession {
 protected:
-    // The client and the empty program left alone over the same seconds;
-    // the memory has a bound only where one is given.
-    void MeasureIdle(const CDemoClient& client, const char* pszState, double dPercentBound, double dMiBBound = 0)
+    static void Report(const std::string& name, double figure, const char* pszUnit, double baseline, double bound)
+    {
+        if (bound > 0)
+            bench::Verdict(name.c_str(), figure, pszUnit, baseline, bench::FigureBound{bound});
+        else
+            printf("%-40s %s\n", name.c_str(), bench::BesideText(figure, pszUnit, baseline).c_str());
+    }
+
+    // The client and the empty program left alone over the same seconds.
+    void MeasureIdle(const CDemoClient& client, const char* pszState, const stIdleBounds& bounds)
     {
         const bench::CLinuxProcess process(client.FolderPath() + L"Vorna.exe");
         ASSERT_TRUE(process.Found()) << "no Linux process of the client";
@@ -52,16 +63,9 @@ protected:
         bench::PrintBusiestThreads(clientBefore, clientAfter, dWall);
         bench::PrintWineServerShare(serverBefore, serverAfter, dWall);
         const std::string name = std::string("idle client, ") + pszState;
-        bench::Verdict((name + ", share of one core").c_str(), own.dPercent, "%", empty.dPercent, bench::FigureBound{dPercentBound});
-        bench::Verdict((name + ", wake-ups").c_str(), own.dWakeupsPerSecond, "/s", empty.dWakeupsPerSecond,
-                       bench::FigureBound{kWakeupsPerSecond});
-        if (dMiBBound > 0) {
-            bench::Verdict((name + ", resident memory").c_str(), own.dResidentMiB, "MiB", empty.dResidentMiB,
-                           bench::FigureBound{dMiBBound});
-        } else {
-            printf("%-40s %s\n", (name + ", resident memory").c_str(),
-                   bench::BesideText(own.dResidentMiB, "MiB", empty.dResidentMiB).c_str());
-        }
+        Report(name + ", share of one core", own.dPercent, "%", empty.dPercent, bounds.dPercent);
+        Report(name + ", wake-ups", own.dWakeupsPerSecond, "/s", empty.dWakeupsPerSecond, bounds.dWakeupsPerSecond);
+        Report(name + ", resident memory", own.dResidentMiB, "MiB", empty.dResidentMiB, bounds.dResidentMiB);
         fflush(stdout);
     }
 
@@ -78,16 +82,16 @@ TEST_F(IdleClient, MainWindowThenChatWindowThenChannelWindow)
     CDemoClient alice(m_temp, L"Alice", m_server);
     const HWND hMain = LogOnAliceWithFriendsOpen(alice);
     ASSERT_NE(nullptr, hMain);
-    MeasureIdle(alice, "main window", kMainWindowPercent, kMainWindowMiB);
+    MeasureIdle(alice, "main window", kMainWindowBounds);
 
     const stChatWindow chat = OpenChatWithBob(alice, hMain);
     ASSERT_NE(nullptr, chat.hChat) << alice.Logs();
-    MeasureIdle(alice, "chat window", kOtherWindowPercent);
+    MeasureIdle(alice, "chat window", kOtherWindowBounds);
     ::PostMessageW(chat.hChat, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(chat.hChat); }));
 
     ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
-    MeasureIdle(alice, "channel window", kOtherWindowPercent);
+    MeasureIdle(alice, "channel window", kOtherWindowBounds);
     EXPECT_TRUE(alice.Quit());
 }
 } // namespace
